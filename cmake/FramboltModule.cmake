@@ -1,0 +1,72 @@
+# frambolt_module(<name> [DEPS <frambolt modules>] [LIBS <other targets>] [PCH <headers>])
+#
+# Builds src/<name>/ (every .cpp below it) as the static library frambolt_<name>.
+# Each module gets a private include root that holds only itself, so
+# `#include "<name>/x.h"` resolves only in the module and in modules that list
+# it in DEPS: an include against the direction of the dependencies fails to compile.
+function(frambolt_module name)
+    cmake_parse_arguments(ARG "" "" "DEPS;LIBS;PCH" ${ARGN})
+    set(dir ${CMAKE_SOURCE_DIR}/src/${name})
+    set(inc ${CMAKE_BINARY_DIR}/module-include/${name})
+    file(MAKE_DIRECTORY ${inc})
+    if(NOT EXISTS ${inc}/${name})
+        file(CREATE_LINK ${dir} ${inc}/${name} SYMBOLIC)
+    endif()
+    file(GLOB_RECURSE sources CONFIGURE_DEPENDS ${dir}/*.cpp ${dir}/*.h ${dir}/*.qrc)
+    set(target frambolt_${name})
+    set(deps)
+    foreach(dep IN LISTS ARG_DEPS)
+        list(APPEND deps frambolt_${dep})
+    endforeach()
+    list(FILTER sources EXCLUDE REGEX "/main\\.cpp$")
+    set(cpps ${sources})
+    list(FILTER cpps INCLUDE REGEX "\\.cpp$")
+    if(cpps)
+        add_library(${target} STATIC ${sources})
+        target_include_directories(${target} PUBLIC ${inc})
+        target_link_libraries(${target} PUBLIC ${deps} ${ARG_LIBS})
+        target_precompile_headers(${target} PRIVATE
+            <QtCore/QString> <QtCore/QObject> <QtCore/QUrl> <QtCore/QUuid> <QtCore/QDateTime>
+            <nlohmann/json.hpp> <vector> <optional> <expected> <string> <memory> <functional> ${ARG_PCH})
+    else()
+        add_library(${target} INTERFACE ${sources})
+        target_include_directories(${target} INTERFACE ${inc})
+        target_link_libraries(${target} INTERFACE ${deps} ${ARG_LIBS})
+    endif()
+endfunction()
+
+# frambolt_tests(<module> [LIBS <targets>] [LABELS <labels>])
+#
+# Builds tests/<module>/*_test.cpp into <module>_tests, linked against the module
+# and the shared test support, and registers every test case with CTest.
+function(frambolt_tests module)
+    cmake_parse_arguments(ARG "WIDGETS" "" "LIBS;LABELS" ${ARGN})
+    file(GLOB_RECURSE sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/${module}/*.cpp
+        ${CMAKE_CURRENT_SOURCE_DIR}/${module}/*.h)
+    if(NOT sources)
+        return()
+    endif()
+    set(target ${module}_tests)
+    add_executable(${target} ${sources} ${CMAKE_CURRENT_SOURCE_DIR}/support/main/test_main.cpp)
+    if(ARG_WIDGETS)
+        target_compile_definitions(${target} PRIVATE FRAMBOLT_TEST_WIDGETS)
+        target_link_libraries(${target} PRIVATE Qt6::Widgets)
+    endif()
+    target_link_libraries(${target} PRIVATE frambolt_${module} frambolt_test_support
+        GTest::gmock GTest::gtest ${ARG_LIBS})
+    target_precompile_headers(${target} PRIVATE <gtest/gtest.h> <gmock/gmock.h>
+        <QtCore/QString> <QtCore/QObject> <nlohmann/json.hpp> <vector> <optional> <string>)
+    if(NOT ARG_LABELS)
+        set(ARG_LABELS unit)
+    endif()
+    # Tests that need no X server draw offscreen; x11 and ui tests use the Xvfb display.
+    set(platform offscreen)
+    if("x11" IN_LIST ARG_LABELS OR "ui" IN_LIST ARG_LABELS)
+        set(platform xcb)
+    endif()
+    gtest_discover_tests(${target}
+        DISCOVERY_MODE PRE_TEST
+        TEST_PREFIX "${module}."
+        PROPERTIES LABELS "${ARG_LABELS}"
+        ENVIRONMENT "QT_QPA_PLATFORM=${platform};FRAMBOLT_SOURCE_DIR=${CMAKE_SOURCE_DIR};FRAMBOLT_FIXTURES=${CMAKE_SOURCE_DIR}/tests/fixtures")
+endfunction()

@@ -1,0 +1,2 @@
+// Must not compile: the project module sits below the application module.
+#include "app/main_window.h"

@@ -1,0 +1,20 @@
+// Test entry point: a Qt application object for the whole run (QApplication when the
+// test executable links Qt Widgets, else QGuiApplication), then every GoogleTest case.
+#ifdef FRAMBOLT_TEST_WIDGETS
+#include <QApplication>
+using TestApplication = QApplication;
+#else
+#include <QGuiApplication>
+using TestApplication = QGuiApplication;
+#endif
+
+#include <gmock/gmock.h>
+
+int main(int argc, char** argv)
+{
+    ::testing::InitGoogleMock(&argc, argv);
+    TestApplication app(argc, argv);
+    TestApplication::setApplicationName(QStringLiteral("Frambolt"));
+    TestApplication::setOrganizationName(QStringLiteral("Frambolt"));
+    return RUN_ALL_TESTS();
+}
