@@ -1,0 +1,74 @@
+#include "core/aspect_ratio_preset.h"
+
+#include <cmath>
+
+namespace frambolt {
+
+QString rawValue(AspectRatioPreset preset)
+{
+    switch (preset) {
+    case AspectRatioPreset::free:
+        return QStringLiteral("Free");
+    case AspectRatioPreset::ratio16x9:
+        return QStringLiteral("16:9");
+    case AspectRatioPreset::ratio4x3:
+        return QStringLiteral("4:3");
+    case AspectRatioPreset::ratio1x1:
+        return QStringLiteral("1:1");
+    case AspectRatioPreset::ratio3x4:
+        return QStringLiteral("3:4");
+    case AspectRatioPreset::ratio9x16:
+        return QStringLiteral("9:16");
+    }
+    return {};
+}
+
+std::optional<AspectRatioPreset> aspectRatioPresetFromRawValue(const QString& raw)
+{
+    for (AspectRatioPreset preset : allAspectRatioPresets) {
+        if (rawValue(preset) == raw)
+            return preset;
+    }
+    return std::nullopt;
+}
+
+std::optional<double> aspectRatio(AspectRatioPreset preset)
+{
+    switch (preset) {
+    case AspectRatioPreset::free:
+        return std::nullopt;
+    case AspectRatioPreset::ratio16x9:
+        return 16.0 / 9.0;
+    case AspectRatioPreset::ratio4x3:
+        return 4.0 / 3.0;
+    case AspectRatioPreset::ratio1x1:
+        return 1.0;
+    case AspectRatioPreset::ratio3x4:
+        return 0.75;
+    case AspectRatioPreset::ratio9x16:
+        return 0.5625;
+    }
+    return std::nullopt;
+}
+
+std::optional<AspectRatioPreset> closestLockedPreset(double ratio)
+{
+    if (!std::isfinite(ratio) || !(ratio > 0.0))
+        return std::nullopt;
+    static constexpr std::array<AspectRatioPreset, 5> candidates = {
+        AspectRatioPreset::ratio16x9, AspectRatioPreset::ratio4x3, AspectRatioPreset::ratio1x1,
+        AspectRatioPreset::ratio3x4,  AspectRatioPreset::ratio9x16,
+    };
+    AspectRatioPreset best = candidates.front();
+    double bestDistance = std::fabs(std::log(*aspectRatio(best) / ratio));
+    for (std::size_t i = 1; i < candidates.size(); ++i) {
+        const double distance = std::fabs(std::log(*aspectRatio(candidates[i]) / ratio));
+        if (distance < bestDistance) {
+            best = candidates[i];
+            bestDistance = distance;
+        }
+    }
+    return best;
+}
+
+} // namespace frambolt
