@@ -1,0 +1,117 @@
+#include "media/detail/ffmpeg_handles.h"
+
+extern "C" {
+#include <libavutil/display.h>
+}
+
+#include <QFileInfo>
+
+#include <cmath>
+#include <mutex>
+#include <limits>
+
+namespace frambolt::detail {
+
+void quietFfmpegLog()
+{
+    static std::once_flag once;
+    std::call_once(once, [] { av_log_set_level(AV_LOG_ERROR); });
+}
+
+QString describeAvError(int error)
+{
+    char buffer[AV_ERROR_MAX_STRING_SIZE] = {};
+    av_strerror(error, buffer, sizeof buffer);
+    return QString::fromUtf8(buffer);
+}
+
+MediaError makeError(MediaErrorCode code, const QString& message)
+{
+    return MediaError{code, message};
+}
+
+std::expected<InputFormatPtr, MediaError> openInput(const QString& path)
+{
+    quietFfmpegLog();
+    const QFileInfo info(path);
+    const QString name = info.fileName();
+    if (!info.exists() || !info.isFile())
+        return std::unexpected(makeError(MediaErrorCode::fileNotFound,
+                                         QStringLiteral("The file “%1” does not exist.").arg(name)));
+    if (info.size() == 0)
+        return std::unexpected(makeError(MediaErrorCode::notMedia,
+                                         QStringLiteral("The file “%1” is empty.").arg(name)));
+    AVFormatContext* raw = nullptr;
+    const QByteArray encoded = QFile::encodeName(path);
+    int result = avformat_open_input(&raw, encoded.constData(), nullptr, nullptr);
+    if (result < 0)
+        return std::unexpected(makeError(
+            MediaErrorCode::notMedia,
+            QStringLiteral("The file “%1” is not a media file that can be read (%2).")
+                .arg(name, describeAvError(result))));
+    InputFormatPtr format(raw);
+    result = avformat_find_stream_info(format.get(), nullptr);
+    if (result < 0)
+        return std::unexpected(makeError(
+            MediaErrorCode::notMedia,
+            QStringLiteral("The streams of “%1” could not be read (%2).")
+                .arg(name, describeAvError(result))));
+    return format;
+}
+
+std::expected<CodecContextPtr, MediaError> openDecoder(const AVStream* stream, int threads)
+{
+    const AVCodec* codec = avcodec_find_decoder(stream->codecpar->codec_id);
+    if (!codec)
+        return std::unexpected(makeError(
+            MediaErrorCode::decodeFailed,
+            QStringLiteral("No decoder is available for the codec “%1”.")
+                .arg(QString::fromUtf8(avcodec_get_name(stream->codecpar->codec_id)))));
+    CodecContextPtr context(avcodec_alloc_context3(codec));
+    if (!context || avcodec_parameters_to_context(context.get(), stream->codecpar) < 0)
+        return std::unexpected(makeError(MediaErrorCode::decodeFailed,
+                                         QStringLiteral("The decoder could not be set up.")));
+    context->pkt_timebase = stream->time_base;
+    context->thread_count = threads;
+    if (codec->type == AVMEDIA_TYPE_VIDEO)
+        context->thread_type = FF_THREAD_FRAME | FF_THREAD_SLICE;
+    const int result = avcodec_open2(context.get(), codec, nullptr);
+    if (result < 0)
+        return std::unexpected(makeError(
+            MediaErrorCode::decodeFailed,
+            QStringLiteral("The decoder could not be opened (%1).").arg(describeAvError(result))));
+    return context;
+}
+
+int displayRotation(const AVStream* stream)
+{
+    const uint8_t* matrix =
+        av_stream_get_side_data(stream, AV_PKT_DATA_DISPLAYMATRIX, nullptr);
+    if (!matrix)
+        return 0;
+    // av_display_rotation_get gives the counter-clockwise angle.
+    const double angle = -av_display_rotation_get(reinterpret_cast<const int32_t*>(matrix));
+    if (!std::isfinite(angle))
+        return 0;
+    int degrees = static_cast<int>(std::lround(angle / 90.0)) * 90;
+    degrees %= 360;
+    if (degrees < 0)
+        degrees += 360;
+    return degrees;
+}
+
+double streamSeconds(int64_t timestamp, AVRational timeBase)
+{
+    if (timestamp == AV_NOPTS_VALUE)
+        return std::numeric_limits<double>::quiet_NaN();
+    return static_cast<double>(timestamp) * av_q2d(timeBase);
+}
+
+double containerStartSeconds(const AVFormatContext* format)
+{
+    if (format->start_time == AV_NOPTS_VALUE)
+        return 0;
+    return static_cast<double>(format->start_time) / AV_TIME_BASE;
+}
+
+} // namespace frambolt::detail

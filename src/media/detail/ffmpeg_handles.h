@@ -1,0 +1,89 @@
+#pragma once
+
+// RAII owners for FFmpeg objects and small shared helpers. Internal to the media module.
+
+#include "media/media_error.h"
+
+extern "C" {
+#include <libavcodec/avcodec.h>
+#include <libavformat/avformat.h>
+#include <libavutil/avutil.h>
+#include <libavutil/frame.h>
+#include <libswresample/swresample.h>
+#include <libswscale/swscale.h>
+}
+
+#include <QString>
+
+#include <expected>
+#include <memory>
+
+namespace frambolt::detail {
+
+struct InputFormatDeleter {
+    void operator()(AVFormatContext* context) const { avformat_close_input(&context); }
+};
+struct OutputFormatDeleter {
+    void operator()(AVFormatContext* context) const
+    {
+        if (!context)
+            return;
+        if (context->pb && !(context->oformat->flags & AVFMT_NOFILE))
+            avio_closep(&context->pb);
+        avformat_free_context(context);
+    }
+};
+struct CodecContextDeleter {
+    void operator()(AVCodecContext* context) const { avcodec_free_context(&context); }
+};
+struct FrameDeleter {
+    void operator()(AVFrame* frame) const { av_frame_free(&frame); }
+};
+struct PacketDeleter {
+    void operator()(AVPacket* packet) const { av_packet_free(&packet); }
+};
+struct SwsDeleter {
+    void operator()(SwsContext* context) const { sws_freeContext(context); }
+};
+struct SwrDeleter {
+    void operator()(SwrContext* context) const { swr_free(&context); }
+};
+
+using InputFormatPtr = std::unique_ptr<AVFormatContext, InputFormatDeleter>;
+using OutputFormatPtr = std::unique_ptr<AVFormatContext, OutputFormatDeleter>;
+using CodecContextPtr = std::unique_ptr<AVCodecContext, CodecContextDeleter>;
+using FramePtr = std::unique_ptr<AVFrame, FrameDeleter>;
+using PacketPtr = std::unique_ptr<AVPacket, PacketDeleter>;
+using SwsPtr = std::unique_ptr<SwsContext, SwsDeleter>;
+using SwrPtr = std::unique_ptr<SwrContext, SwrDeleter>;
+
+inline FramePtr makeFrame() { return FramePtr(av_frame_alloc()); }
+inline PacketPtr makePacket() { return PacketPtr(av_packet_alloc()); }
+
+// Limits FFmpeg's own logging to errors (once per process); our calls report failures.
+void quietFfmpegLog();
+
+// FFmpeg's text for an error code.
+QString describeAvError(int error);
+
+MediaError makeError(MediaErrorCode code, const QString& message);
+
+// Opens a media file and reads its stream facts. Missing, empty, truncated or non-media
+// files give an error with a sentence naming the file.
+std::expected<InputFormatPtr, MediaError> openInput(const QString& path);
+
+// Opens a decoder for `stream` (frame threads on for video, `threads` 0 = automatic).
+std::expected<CodecContextPtr, MediaError> openDecoder(const AVStream* stream, int threads = 0);
+
+// The clockwise rotation in degrees (0, 90, 180 or 270) that the stream's display matrix
+// asks for when showing its frames.
+int displayRotation(const AVStream* stream);
+
+// Seconds of a stream timestamp; NaN when it is AV_NOPTS_VALUE.
+double streamSeconds(int64_t timestamp, AVRational timeBase);
+
+// The container's start offset in seconds (0 when unknown); media times are measured
+// from it.
+double containerStartSeconds(const AVFormatContext* format);
+
+} // namespace frambolt::detail

@@ -1,0 +1,550 @@
+#include "media/encoder.h"
+
+#include "media/detail/ffmpeg_handles.h"
+
+extern "C" {
+#include <libavutil/channel_layout.h>
+#include <libavutil/opt.h>
+}
+
+#include <QFile>
+#include <QFileInfo>
+
+#include <algorithm>
+#include <vector>
+
+namespace frambolt {
+
+using namespace detail;
+
+namespace {
+
+// Video timestamps are kept in 1/90000 s: exact for 24, 25, 30, 50, 60 and the NTSC rates.
+constexpr AVRational videoTimeBase{1, 90000};
+
+const char* muxerName(ContainerFormat container)
+{
+    switch (container) {
+    case ContainerFormat::mov: return "mov";
+    case ContainerFormat::mp4: return "mp4";
+    case ContainerFormat::m4a: return "ipod";
+    }
+    return "mp4";
+}
+
+const char* encoderName(VideoCodec codec)
+{
+    return codec == VideoCodec::hevc ? "libx265" : "libx264";
+}
+
+struct ColorTags {
+    AVColorPrimaries primaries;
+    AVColorTransferCharacteristic transfer;
+    AVColorSpace space;
+    int swsCoefficients;
+};
+
+ColorTags colorTags(ColorStandard standard)
+{
+    switch (standard) {
+    case ColorStandard::bt601:
+        return {AVCOL_PRI_SMPTE170M, AVCOL_TRC_SMPTE170M, AVCOL_SPC_SMPTE170M, SWS_CS_ITU601};
+    case ColorStandard::bt2020:
+        return {AVCOL_PRI_BT2020, AVCOL_TRC_BT709, AVCOL_SPC_BT2020_NCL, SWS_CS_BT2020};
+    case ColorStandard::bt709:
+        break;
+    }
+    return {AVCOL_PRI_BT709, AVCOL_TRC_BT709, AVCOL_SPC_BT709, SWS_CS_ITU709};
+}
+
+MediaError writeError(const QString& path, int result)
+{
+    return makeError(MediaErrorCode::writeFailed,
+                     QStringLiteral("Writing “%1” failed (%2).")
+                         .arg(QFileInfo(path).fileName(), describeAvError(result)));
+}
+
+MediaError encodeError(const QString& what, int result)
+{
+    return makeError(MediaErrorCode::encodeFailed,
+                     QStringLiteral("Encoding the %1 failed (%2).").arg(what, describeAvError(result)));
+}
+
+std::expected<void, MediaError> openOutputFile(AVFormatContext* format, const QString& path,
+                                               ContainerFormat container)
+{
+    const QByteArray encoded = QFile::encodeName(path);
+    // The fast-start pass reopens the file by the context's URL.
+    av_freep(&format->url);
+    format->url = av_strdup(encoded.constData());
+    int result = avio_open(&format->pb, encoded.constData(), AVIO_FLAG_WRITE);
+    if (result < 0)
+        return std::unexpected(makeError(
+            MediaErrorCode::writeFailed,
+            QStringLiteral("The file “%1” could not be created (%2).")
+                .arg(QFileInfo(path).fileName(), describeAvError(result))));
+    AVDictionary* options = nullptr;
+    if (container != ContainerFormat::mov)
+        av_dict_set(&options, "movflags", "+faststart", 0);
+    result = avformat_write_header(format, &options);
+    av_dict_free(&options);
+    if (result < 0)
+        return std::unexpected(writeError(path, result));
+    return {};
+}
+
+} // namespace
+
+bool isVideoCodecAvailable(VideoCodec codec)
+{
+    return avcodec_find_encoder_by_name(encoderName(codec)) != nullptr;
+}
+
+QSize evenEncoderSize(QSize requested)
+{
+    return {std::max(2, requested.width() & ~1), std::max(2, requested.height() & ~1)};
+}
+
+struct Encoder::State {
+    EncoderSettings settings;
+    OutputFormatPtr format;
+    CodecContextPtr video;
+    CodecContextPtr audio;
+    AVStream* videoStream = nullptr;
+    AVStream* audioStream = nullptr;
+    SwsPtr sws;
+    FramePtr videoFrame;
+    FramePtr audioFrame;
+    PacketPtr packet;
+    int swsCoefficients = SWS_CS_ITU709;
+    int64_t lastVideoPts = AV_NOPTS_VALUE;
+    int64_t videoFrames = 0;
+    std::vector<float> pendingAudio;  // interleaved samples not yet in a frame
+    int64_t audioSamplesQueued = 0;   // samples handed in so far (incl. padding)
+    int64_t audioSamplesEncoded = 0;
+    bool headerWritten = false;
+    bool finished = false;
+    bool failed = false;
+
+    ~State() { discard(); }
+
+    void discard()
+    {
+        if (finished)
+            return;
+        finished = true;
+        const bool opened = format && format->pb;
+        format.reset();
+        if (opened)
+            QFile::remove(settings.path);
+    }
+
+    std::expected<void, MediaError> fail(MediaError error)
+    {
+        failed = true;
+        discard();
+        return std::unexpected(std::move(error));
+    }
+
+    std::expected<void, MediaError> drain(AVCodecContext* codec, AVStream* stream)
+    {
+        while (true) {
+            int result = avcodec_receive_packet(codec, packet.get());
+            if (result == AVERROR(EAGAIN) || result == AVERROR_EOF)
+                return {};
+            if (result < 0)
+                return fail(encodeError(codec == video.get() ? QStringLiteral("video")
+                                                             : QStringLiteral("audio"),
+                                        result));
+            av_packet_rescale_ts(packet.get(), codec->time_base, stream->time_base);
+            packet->stream_index = stream->index;
+            result = av_interleaved_write_frame(format.get(), packet.get());
+            if (result < 0)
+                return fail(writeError(settings.path, result));
+        }
+    }
+
+    std::expected<void, MediaError> send(AVCodecContext* codec, AVStream* stream, AVFrame* frame)
+    {
+        const int result = avcodec_send_frame(codec, frame);
+        if (result < 0 && !(frame == nullptr && result == AVERROR_EOF))
+            return fail(encodeError(codec == video.get() ? QStringLiteral("video")
+                                                         : QStringLiteral("audio"),
+                                    result));
+        return drain(codec, stream);
+    }
+
+    std::expected<void, MediaError> encodeAudioFrames(bool flushAll)
+    {
+        const int channels = audio->ch_layout.nb_channels;
+        const int frameSize = audio->frame_size > 0 ? audio->frame_size : 1024;
+        size_t offset = 0;
+        while (true) {
+            const int64_t available = static_cast<int64_t>(pendingAudio.size() - offset) / channels;
+            if (available <= 0 || (available < frameSize && !flushAll))
+                break;
+            const int count = static_cast<int>(std::min<int64_t>(available, frameSize));
+            if (av_frame_make_writable(audioFrame.get()) < 0)
+                return fail(makeError(MediaErrorCode::encodeFailed,
+                                      QStringLiteral("Audio memory could not be allocated.")));
+            // The last frame is padded with silence to a whole frame.
+            for (int c = 0; c < channels; ++c) {
+                auto* plane = reinterpret_cast<float*>(audioFrame->data[c]);
+                for (int i = 0; i < frameSize; ++i)
+                    plane[i] = i < count ? pendingAudio[offset + size_t(i) * channels + c] : 0.f;
+            }
+            audioFrame->nb_samples = frameSize;
+            audioFrame->pts = audioSamplesEncoded;
+            audioSamplesEncoded += count;
+            offset += size_t(count) * channels;
+            if (auto sent = send(audio.get(), audioStream, audioFrame.get()); !sent)
+                return sent;
+        }
+        pendingAudio.erase(pendingAudio.begin(), pendingAudio.begin() + offset);
+        return {};
+    }
+};
+
+Encoder::Encoder(std::unique_ptr<State> state) : m_state(std::move(state)) {}
+
+Encoder::~Encoder() = default;
+
+std::expected<std::unique_ptr<Encoder>, MediaError> Encoder::create(const EncoderSettings& settings)
+{
+    if (settings.path.isEmpty())
+        return std::unexpected(makeError(MediaErrorCode::invalidArgument,
+                                         QStringLiteral("No output file was given.")));
+    if (!settings.video && !settings.audio)
+        return std::unexpected(makeError(MediaErrorCode::invalidArgument,
+                                         QStringLiteral("The output has neither video nor audio.")));
+    if (settings.container == ContainerFormat::m4a && settings.video)
+        return std::unexpected(makeError(MediaErrorCode::invalidArgument,
+                                         QStringLiteral("An M4A file holds audio only.")));
+    quietFfmpegLog();
+    auto state = std::make_unique<State>();
+    state->settings = settings;
+    state->packet = makePacket();
+
+    AVFormatContext* rawFormat = nullptr;
+    avformat_alloc_output_context2(&rawFormat, nullptr, muxerName(settings.container), nullptr);
+    if (!rawFormat)
+        return std::unexpected(makeError(MediaErrorCode::encoderUnavailable,
+                                         QStringLiteral("The container format is not available.")));
+    state->format.reset(rawFormat);
+    const bool globalHeader = rawFormat->oformat->flags & AVFMT_GLOBALHEADER;
+
+    if (settings.video) {
+        const VideoEncoderSettings& v = *settings.video;
+        if (v.frameRateNumerator <= 0 || v.frameRateDenominator <= 0 || v.size.isEmpty()
+            || v.bitRate <= 0 || v.keyFrameInterval <= 0)
+            return std::unexpected(makeError(
+                MediaErrorCode::invalidArgument,
+                QStringLiteral("The video settings need a size, a frame rate, a bit rate and a "
+                               "key-frame interval above zero.")));
+        const AVCodec* codec = avcodec_find_encoder_by_name(encoderName(v.codec));
+        if (!codec)
+            return std::unexpected(makeError(
+                MediaErrorCode::encoderUnavailable,
+                QStringLiteral("The %1 encoder is not available on this system.")
+                    .arg(v.codec == VideoCodec::hevc ? QStringLiteral("HEVC")
+                                                     : QStringLiteral("H.264"))));
+        const QSize size = evenEncoderSize(v.size);
+        const ColorTags tags = colorTags(v.color);
+        state->swsCoefficients = tags.swsCoefficients;
+        CodecContextPtr context(avcodec_alloc_context3(codec));
+        context->width = size.width();
+        context->height = size.height();
+        context->time_base = videoTimeBase;
+        context->framerate = AVRational{v.frameRateNumerator, v.frameRateDenominator};
+        context->pix_fmt = AV_PIX_FMT_YUV420P;
+        context->bit_rate = v.bitRate;
+        context->gop_size = v.keyFrameInterval;
+        context->keyint_min = std::min(v.keyFrameInterval, 25);
+        context->color_primaries = tags.primaries;
+        context->color_trc = tags.transfer;
+        context->colorspace = tags.space;
+        context->color_range = v.fullRange ? AVCOL_RANGE_JPEG : AVCOL_RANGE_MPEG;
+        context->thread_count = v.threads;
+        if (globalHeader)
+            context->flags |= AV_CODEC_FLAG_GLOBAL_HEADER;
+        AVDictionary* options = nullptr;
+        av_dict_set(&options, "preset", v.preset.toUtf8().constData(), 0);
+        if (v.codec == VideoCodec::hevc)
+            av_dict_set(&options, "x265-params", "log-level=error", 0);
+        const int result = avcodec_open2(context.get(), codec, &options);
+        av_dict_free(&options);
+        if (result < 0)
+            return std::unexpected(makeError(
+                MediaErrorCode::encoderUnavailable,
+                QStringLiteral("The video encoder could not be opened (%1).")
+                    .arg(describeAvError(result))));
+        AVStream* stream = avformat_new_stream(rawFormat, nullptr);
+        avcodec_parameters_from_context(stream->codecpar, context.get());
+        if (v.codec == VideoCodec::hevc)
+            stream->codecpar->codec_tag = MKTAG('h', 'v', 'c', '1');
+        stream->time_base = context->time_base;
+        stream->avg_frame_rate = context->framerate;
+        state->videoStream = stream;
+        state->video = std::move(context);
+        state->videoFrame = makeFrame();
+        state->videoFrame->format = AV_PIX_FMT_YUV420P;
+        state->videoFrame->width = size.width();
+        state->videoFrame->height = size.height();
+        if (av_frame_get_buffer(state->videoFrame.get(), 0) < 0)
+            return std::unexpected(makeError(MediaErrorCode::encodeFailed,
+                                             QStringLiteral("Video memory could not be allocated.")));
+    }
+
+    if (settings.audio) {
+        const AudioEncoderSettings& a = *settings.audio;
+        if (a.sampleRate <= 0 || a.channels < 1 || a.channels > 2 || a.bitRate <= 0)
+            return std::unexpected(makeError(
+                MediaErrorCode::invalidArgument,
+                QStringLiteral("The audio settings need a sample rate, one or two channels and "
+                               "a bit rate above zero.")));
+        const AVCodec* codec = avcodec_find_encoder(AV_CODEC_ID_AAC);
+        if (!codec)
+            return std::unexpected(makeError(MediaErrorCode::encoderUnavailable,
+                                             QStringLiteral("The AAC encoder is not available.")));
+        CodecContextPtr context(avcodec_alloc_context3(codec));
+        context->sample_rate = a.sampleRate;
+        av_channel_layout_default(&context->ch_layout, a.channels);
+        context->sample_fmt = AV_SAMPLE_FMT_FLTP;
+        context->bit_rate = a.bitRate;
+        context->time_base = AVRational{1, a.sampleRate};
+        if (globalHeader)
+            context->flags |= AV_CODEC_FLAG_GLOBAL_HEADER;
+        const int result = avcodec_open2(context.get(), codec, nullptr);
+        if (result < 0)
+            return std::unexpected(makeError(
+                MediaErrorCode::encoderUnavailable,
+                QStringLiteral("The audio encoder could not be opened (%1).")
+                    .arg(describeAvError(result))));
+        AVStream* stream = avformat_new_stream(rawFormat, nullptr);
+        avcodec_parameters_from_context(stream->codecpar, context.get());
+        stream->time_base = context->time_base;
+        state->audioStream = stream;
+        state->audioFrame = makeFrame();
+        state->audioFrame->format = AV_SAMPLE_FMT_FLTP;
+        av_channel_layout_copy(&state->audioFrame->ch_layout, &context->ch_layout);
+        state->audioFrame->sample_rate = a.sampleRate;
+        state->audioFrame->nb_samples = context->frame_size > 0 ? context->frame_size : 1024;
+        state->audio = std::move(context);
+        if (av_frame_get_buffer(state->audioFrame.get(), 0) < 0)
+            return std::unexpected(makeError(MediaErrorCode::encodeFailed,
+                                             QStringLiteral("Audio memory could not be allocated.")));
+    }
+
+    if (auto opened = openOutputFile(rawFormat, settings.path, settings.container); !opened) {
+        state->discard();
+        return std::unexpected(opened.error());
+    }
+    state->headerWritten = true;
+    return std::unique_ptr<Encoder>(new Encoder(std::move(state)));
+}
+
+std::expected<void, MediaError> Encoder::appendVideoFrame(const QImage& image, MediaTime time)
+{
+    State& s = *m_state;
+    if (s.finished)
+        return std::unexpected(makeError(MediaErrorCode::invalidArgument,
+                                         QStringLiteral("The encoder has already finished.")));
+    if (!s.video)
+        return std::unexpected(makeError(MediaErrorCode::invalidArgument,
+                                         QStringLiteral("This output has no video stream.")));
+    if (image.isNull() || !time.isValid())
+        return std::unexpected(makeError(MediaErrorCode::invalidArgument,
+                                         QStringLiteral("A video frame needs an image and a time.")));
+    int64_t pts = time.convertScale(videoTimeBase.den).value;
+    if (s.lastVideoPts != AV_NOPTS_VALUE && pts <= s.lastVideoPts)
+        return std::unexpected(makeError(MediaErrorCode::invalidArgument,
+                                         QStringLiteral("Video frame times must increase.")));
+
+    QImage source = image;
+    const auto format = source.format();
+    if (format != QImage::Format_ARGB32_Premultiplied && format != QImage::Format_ARGB32
+        && format != QImage::Format_RGB32)
+        source = source.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    // BGRA in memory on little-endian machines; alpha is ignored (premultiplied = over black).
+    s.sws.reset(sws_getCachedContext(s.sws.release(), source.width(), source.height(),
+                                     AV_PIX_FMT_BGRA, s.video->width, s.video->height,
+                                     AV_PIX_FMT_YUV420P, SWS_BICUBIC, nullptr, nullptr, nullptr));
+    if (!s.sws)
+        return std::unexpected(makeError(MediaErrorCode::encodeFailed,
+                                         QStringLiteral("The frame could not be converted.")));
+    const int* coefficients = sws_getCoefficients(s.swsCoefficients);
+    const bool fullRange = s.video->color_range == AVCOL_RANGE_JPEG;
+    sws_setColorspaceDetails(s.sws.get(), coefficients, 1, coefficients, fullRange ? 1 : 0, 0,
+                             1 << 16, 1 << 16);
+    if (av_frame_make_writable(s.videoFrame.get()) < 0)
+        return s.fail(makeError(MediaErrorCode::encodeFailed,
+                                QStringLiteral("Video memory could not be allocated.")));
+    const uint8_t* sourcePlanes[1] = {source.constBits()};
+    const int sourceStrides[1] = {static_cast<int>(source.bytesPerLine())};
+    sws_scale(s.sws.get(), sourcePlanes, sourceStrides, 0, source.height(), s.videoFrame->data,
+              s.videoFrame->linesize);
+    s.videoFrame->pts = pts;
+    s.lastVideoPts = pts;
+    if (auto sent = s.send(s.video.get(), s.videoStream, s.videoFrame.get()); !sent)
+        return sent;
+    ++s.videoFrames;
+    return {};
+}
+
+std::expected<void, MediaError> Encoder::appendAudioSamples(const float* interleaved,
+                                                            int64_t frameCount,
+                                                            std::optional<MediaTime> time)
+{
+    State& s = *m_state;
+    if (s.finished)
+        return std::unexpected(makeError(MediaErrorCode::invalidArgument,
+                                         QStringLiteral("The encoder has already finished.")));
+    if (!s.audio)
+        return std::unexpected(makeError(MediaErrorCode::invalidArgument,
+                                         QStringLiteral("This output has no audio stream.")));
+    if (frameCount <= 0)
+        return {};
+    if (!interleaved)
+        return std::unexpected(makeError(MediaErrorCode::invalidArgument,
+                                         QStringLiteral("No audio samples were given.")));
+    const int channels = s.audio->ch_layout.nb_channels;
+    int64_t skip = 0;
+    if (time && time->isValid()) {
+        const int64_t start = time->convertScale(s.audio->sample_rate).value;
+        if (start > s.audioSamplesQueued) {
+            s.pendingAudio.insert(s.pendingAudio.end(),
+                                  size_t(start - s.audioSamplesQueued) * channels, 0.f);
+            s.audioSamplesQueued = start;
+        } else if (start < s.audioSamplesQueued) {
+            skip = std::min(frameCount, s.audioSamplesQueued - start);
+        }
+    }
+    s.pendingAudio.insert(s.pendingAudio.end(), interleaved + skip * channels,
+                          interleaved + frameCount * channels);
+    s.audioSamplesQueued += frameCount - skip;
+    return s.encodeAudioFrames(false);
+}
+
+std::expected<void, MediaError> Encoder::finish()
+{
+    State& s = *m_state;
+    if (s.finished)
+        return s.failed ? std::unexpected(makeError(MediaErrorCode::encodeFailed,
+                                                    QStringLiteral("Encoding had failed.")))
+                        : std::expected<void, MediaError>{};
+    if (s.video)
+        if (auto flushed = s.send(s.video.get(), s.videoStream, nullptr); !flushed)
+            return flushed;
+    if (s.audio) {
+        if (auto rest = s.encodeAudioFrames(true); !rest)
+            return rest;
+        if (auto flushed = s.send(s.audio.get(), s.audioStream, nullptr); !flushed)
+            return flushed;
+    }
+    const int result = av_write_trailer(s.format.get());
+    if (result < 0)
+        return s.fail(writeError(s.settings.path, result));
+    if (s.format->pb) {
+        avio_flush(s.format->pb);
+        if (s.format->pb->error < 0)
+            return s.fail(writeError(s.settings.path, s.format->pb->error));
+        avio_closep(&s.format->pb);
+    }
+    s.format.reset();
+    s.finished = true;
+    return {};
+}
+
+void Encoder::cancel()
+{
+    m_state->discard();
+}
+
+QSize Encoder::videoSize() const
+{
+    return m_state->video ? QSize(m_state->video->width, m_state->video->height) : QSize();
+}
+
+int64_t Encoder::writtenVideoFrames() const
+{
+    return m_state->videoFrames;
+}
+
+std::expected<void, MediaError> remuxStreams(const QString& inputPath, const QString& outputPath,
+                                             ContainerFormat container)
+{
+    auto input = openInput(inputPath);
+    if (!input)
+        return std::unexpected(input.error());
+    AVFormatContext* rawOutput = nullptr;
+    avformat_alloc_output_context2(&rawOutput, nullptr, muxerName(container), nullptr);
+    if (!rawOutput)
+        return std::unexpected(makeError(MediaErrorCode::encoderUnavailable,
+                                         QStringLiteral("The container format is not available.")));
+    OutputFormatPtr output(rawOutput);
+    std::vector<int> mapping((*input)->nb_streams, -1);
+    for (unsigned i = 0; i < (*input)->nb_streams; ++i) {
+        const AVStream* in = (*input)->streams[i];
+        const AVMediaType type = in->codecpar->codec_type;
+        if (type != AVMEDIA_TYPE_AUDIO && (type != AVMEDIA_TYPE_VIDEO || container == ContainerFormat::m4a))
+            continue;
+        if (in->disposition & AV_DISPOSITION_ATTACHED_PIC)
+            continue;
+        AVStream* out = avformat_new_stream(rawOutput, nullptr);
+        if (!out || avcodec_parameters_copy(out->codecpar, in->codecpar) < 0)
+            return std::unexpected(makeError(MediaErrorCode::writeFailed,
+                                             QStringLiteral("The streams could not be copied.")));
+        out->codecpar->codec_tag = 0;
+        out->time_base = in->time_base;
+        av_dict_copy(&out->metadata, in->metadata, 0);
+        if (const uint8_t* matrix = av_stream_get_side_data(in, AV_PKT_DATA_DISPLAYMATRIX, nullptr)) {
+            if (uint8_t* copy = av_stream_new_side_data(out, AV_PKT_DATA_DISPLAYMATRIX, 36))
+                std::copy(matrix, matrix + 36, copy);
+        }
+        mapping[i] = out->index;
+    }
+    if (rawOutput->nb_streams == 0)
+        return std::unexpected(makeError(
+            MediaErrorCode::notMedia,
+            QStringLiteral("“%1” has no stream that fits the output.").arg(QFileInfo(inputPath).fileName())));
+
+    if (auto opened = openOutputFile(rawOutput, outputPath, container); !opened) {
+        output.reset();
+        QFile::remove(outputPath);
+        return opened;
+    }
+    auto failWith = [&](MediaError error) -> std::expected<void, MediaError> {
+        output.reset();
+        QFile::remove(outputPath);
+        return std::unexpected(std::move(error));
+    };
+    PacketPtr packet = makePacket();
+    while (true) {
+        int result = av_read_frame(input->get(), packet.get());
+        if (result == AVERROR_EOF)
+            break;
+        if (result < 0)
+            return failWith(makeError(MediaErrorCode::notMedia,
+                                      QStringLiteral("“%1” could not be read to the end (%2).")
+                                          .arg(QFileInfo(inputPath).fileName(),
+                                               describeAvError(result))));
+        const int target = mapping[packet->stream_index];
+        if (target < 0) {
+            av_packet_unref(packet.get());
+            continue;
+        }
+        av_packet_rescale_ts(packet.get(), (*input)->streams[packet->stream_index]->time_base,
+                             rawOutput->streams[target]->time_base);
+        packet->stream_index = target;
+        packet->pos = -1;
+        result = av_interleaved_write_frame(rawOutput, packet.get());
+        if (result < 0)
+            return failWith(writeError(outputPath, result));
+    }
+    const int result = av_write_trailer(rawOutput);
+    if (result < 0)
+        return failWith(writeError(outputPath, result));
+    return {};
+}
+
+} // namespace frambolt

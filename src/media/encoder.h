@@ -1,0 +1,107 @@
+#pragma once
+
+#include "core/media_time.h"
+#include "media/media_error.h"
+
+#include <QImage>
+#include <QSize>
+#include <QString>
+
+#include <cstdint>
+#include <expected>
+#include <memory>
+#include <optional>
+
+namespace frambolt {
+
+enum class VideoCodec { h264, hevc };
+enum class ContainerFormat { mov, mp4, m4a };
+
+// Colour description written into the stream (and used for the RGB → YUV conversion).
+enum class ColorStandard { bt709, bt601, bt2020 };
+
+struct VideoEncoderSettings {
+    VideoCodec codec = VideoCodec::h264;
+    QSize size{1920, 1080};       // odd sides are rounded down to even
+    int32_t frameRateNumerator = 30;
+    int32_t frameRateDenominator = 1;
+    int64_t bitRate = 8'000'000;  // bits per second
+    int keyFrameInterval = 60;    // frames between key frames
+    ColorStandard color = ColorStandard::bt709;
+    bool fullRange = false;
+    QString preset = QStringLiteral("veryfast"); // encoder speed preset
+    int threads = 0;              // 0 = automatic
+
+    bool operator==(const VideoEncoderSettings&) const = default;
+};
+
+struct AudioEncoderSettings {
+    int sampleRate = 48000;
+    int channels = 2;             // 1 or 2
+    int64_t bitRate = 160'000;
+
+    bool operator==(const AudioEncoderSettings&) const = default;
+};
+
+struct EncoderSettings {
+    QString path;
+    ContainerFormat container = ContainerFormat::mp4;
+    std::optional<VideoEncoderSettings> video; // m4a allows none
+    std::optional<AudioEncoderSettings> audio;
+
+    bool operator==(const EncoderSettings&) const = default;
+};
+
+// Whether this build can encode with `codec` (HEVC needs libx265).
+bool isVideoCodecAvailable(VideoCodec codec);
+
+// The size an encoder uses for `requested`: each side rounded down to even, at least 2.
+QSize evenEncoderSize(QSize requested);
+
+// Writes video frames (QImage) and float audio into a MOV, MP4 (fast start) or M4A file.
+// The output appears at `settings.path` as it is written; when writing fails, when
+// cancel() is called or when the encoder is destroyed before finish() succeeded, the
+// partial file is deleted.
+//
+// Thread contract: not thread-safe; one thread at a time (it may move between threads).
+class Encoder {
+public:
+    static std::expected<std::unique_ptr<Encoder>, MediaError> create(
+        const EncoderSettings& settings);
+    ~Encoder();
+    Encoder(const Encoder&) = delete;
+    Encoder& operator=(const Encoder&) = delete;
+
+    // Appends a frame shown from `time` (measured from the start of the file). Frames are
+    // scaled to the encoder size when they differ; times must increase.
+    std::expected<void, MediaError> appendVideoFrame(const QImage& image, MediaTime time);
+
+    // Appends interleaved 32-bit float samples at the settings' rate and channel count.
+    // Without `time` the samples follow the previous ones; with it, a gap is filled with
+    // silence and an overlap with already written audio is dropped.
+    std::expected<void, MediaError> appendAudioSamples(const float* interleaved,
+                                                       int64_t frameCount,
+                                                       std::optional<MediaTime> time = {});
+
+    // Flushes the encoders and completes the file. After an error the file is gone.
+    std::expected<void, MediaError> finish();
+
+    // Stops writing and deletes the partial output.
+    void cancel();
+
+    QSize videoSize() const;
+    int64_t writtenVideoFrames() const;
+
+    struct State;
+
+private:
+    explicit Encoder(std::unique_ptr<State> state);
+    std::unique_ptr<State> m_state;
+};
+
+// Copies the audio and video streams of `inputPath` into a new container without
+// re-encoding. The output is deleted when copying fails.
+std::expected<void, MediaError> remuxStreams(const QString& inputPath, const QString& outputPath,
+                                             ContainerFormat container);
+
+} // namespace frambolt

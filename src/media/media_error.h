@@ -1,0 +1,30 @@
+#pragma once
+
+#include <QString>
+
+namespace frambolt {
+
+// What went wrong in a media call. Every failing call carries a plain sentence in
+// `message` that can be shown or logged as is.
+enum class MediaErrorCode {
+    fileNotFound,
+    notMedia,        // empty, truncated or not a media file
+    noVideo,
+    noAudio,
+    decodeFailed,
+    encoderUnavailable,
+    encodeFailed,
+    writeFailed,
+    invalidArgument,
+    cancelled,
+};
+
+struct MediaError {
+    MediaErrorCode code = MediaErrorCode::notMedia;
+    QString message;
+
+    QString description() const { return message; }
+    bool operator==(const MediaError&) const = default;
+};
+
+} // namespace frambolt

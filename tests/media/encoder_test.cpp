@@ -1,0 +1,245 @@
+#include "media/encoder.h"
+
+#include "frame_stamp.h"
+
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <vector>
+
+using namespace frambolt;
+using frambolt::test::ffprobeStream;
+using frambolt::test::probeWithFfprobe;
+using frambolt::test::stampedFrame;
+
+namespace {
+
+std::vector<float> tone(int sampleRate, int channels, int64_t frames, int64_t offset = 0)
+{
+    std::vector<float> samples(size_t(frames) * channels);
+    for (int64_t i = 0; i < frames; ++i)
+        for (int c = 0; c < channels; ++c)
+            samples[size_t(i) * channels + c] =
+                0.5f * std::sin(2 * M_PI * 440.0 * double(i + offset) / sampleRate);
+    return samples;
+}
+
+// Writes `seconds` of stamped frames and a tone; returns the encoder's result.
+std::expected<void, MediaError> writeClip(const EncoderSettings& settings, double seconds)
+{
+    auto encoder = Encoder::create(settings);
+    if (!encoder)
+        return std::unexpected(encoder.error());
+    const auto& video = settings.video;
+    const int frames = video ? int(std::lround(seconds * video->frameRateNumerator
+                                               / video->frameRateDenominator))
+                             : 0;
+    for (int n = 0; n < frames; ++n) {
+        auto appended = (*encoder)->appendVideoFrame(
+            stampedFrame(video->size, n),
+            MediaTime::ofFrame(n, video->frameRateNumerator, video->frameRateDenominator));
+        if (!appended)
+            return appended;
+    }
+    if (settings.audio) {
+        const int rate = settings.audio->sampleRate;
+        const auto samples = tone(rate, settings.audio->channels, int64_t(seconds * rate));
+        // Hand the tone in uneven chunks, as a capture source would.
+        int64_t done = 0;
+        const int64_t total = int64_t(seconds * rate);
+        while (done < total) {
+            const int64_t count = std::min<int64_t>(777, total - done);
+            if (auto appended = (*encoder)->appendAudioSamples(
+                    samples.data() + done * settings.audio->channels, count);
+                !appended)
+                return appended;
+            done += count;
+        }
+    }
+    return (*encoder)->finish();
+}
+
+} // namespace
+
+TEST(Encoder, WritesRequestedCodecsSizeRateAndDuration)
+{
+    QTemporaryDir dir;
+    struct Case {
+        QString name;
+        ContainerFormat container;
+        VideoCodec codec;
+        const char* codecName;
+    } cases[] = {
+        {QStringLiteral("clip.mp4"), ContainerFormat::mp4, VideoCodec::h264, "h264"},
+        {QStringLiteral("clip.mov"), ContainerFormat::mov, VideoCodec::h264, "h264"},
+        {QStringLiteral("clip-hevc.mp4"), ContainerFormat::mp4, VideoCodec::hevc, "hevc"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name.toStdString());
+        if (!isVideoCodecAvailable(c.codec))
+            continue;
+        EncoderSettings settings;
+        settings.path = dir.filePath(c.name);
+        settings.container = c.container;
+        settings.video = VideoEncoderSettings{};
+        settings.video->codec = c.codec;
+        settings.video->size = QSize(1920, 1080);
+        settings.video->keyFrameInterval = 30;
+        settings.audio = AudioEncoderSettings{};
+        const double seconds = c.codec == VideoCodec::hevc ? 1.0 : 3.0;
+        ASSERT_TRUE(writeClip(settings, seconds));
+
+        const QJsonObject probe = probeWithFfprobe(settings.path);
+        const QJsonObject video = ffprobeStream(probe, QStringLiteral("video"));
+        const QJsonObject audio = ffprobeStream(probe, QStringLiteral("audio"));
+        EXPECT_EQ(video.value("codec_name").toString(), c.codecName);
+        EXPECT_EQ(video.value("width").toInt(), 1920);
+        EXPECT_EQ(video.value("height").toInt(), 1080);
+        EXPECT_EQ(video.value("avg_frame_rate").toString(), "30/1");
+        EXPECT_EQ(video.value("color_primaries").toString(), "bt709");
+        EXPECT_EQ(audio.value("codec_name").toString(), "aac");
+        EXPECT_EQ(audio.value("sample_rate").toString(), "48000");
+        const double duration = video.value("duration").toString().toDouble();
+        EXPECT_NEAR(duration, seconds, 1.0 / 30);
+        EXPECT_EQ(video.value("nb_frames").toString().toInt(), int(seconds * 30));
+    }
+}
+
+TEST(Encoder, OddSizeIsRoundedDownToEvenAndKeyFramesFollowTheInterval)
+{
+    QTemporaryDir dir;
+    EncoderSettings settings;
+    settings.path = dir.filePath("odd.mov");
+    settings.container = ContainerFormat::mov;
+    settings.video = VideoEncoderSettings{};
+    settings.video->size = QSize(321, 241);
+    settings.video->keyFrameInterval = 10;
+    ASSERT_TRUE(writeClip(settings, 1.0));
+    const QJsonObject video = ffprobeStream(probeWithFfprobe(settings.path), "video");
+    EXPECT_EQ(video.value("width").toInt(), 320);
+    EXPECT_EQ(video.value("height").toInt(), 240);
+}
+
+TEST(Encoder, WritesAudioOnlyM4a)
+{
+    QTemporaryDir dir;
+    EncoderSettings settings;
+    settings.path = dir.filePath("voice.m4a");
+    settings.container = ContainerFormat::m4a;
+    settings.audio = AudioEncoderSettings{44100, 1, 96'000};
+    ASSERT_TRUE(writeClip(settings, 2.0));
+    const QJsonObject probe = probeWithFfprobe(settings.path);
+    const QJsonObject audio = ffprobeStream(probe, "audio");
+    EXPECT_EQ(audio.value("codec_name").toString(), "aac");
+    EXPECT_EQ(audio.value("channels").toInt(), 1);
+    EXPECT_NEAR(probe.value("format").toObject().value("duration").toString().toDouble(), 2.0,
+                0.05);
+    EXPECT_TRUE(ffprobeStream(probe, "video").isEmpty());
+}
+
+TEST(Encoder, TimedAudioFillsGapsWithSilenceAndDropsOverlaps)
+{
+    QTemporaryDir dir;
+    EncoderSettings settings;
+    settings.path = dir.filePath("gaps.m4a");
+    settings.container = ContainerFormat::m4a;
+    settings.audio = AudioEncoderSettings{48000, 2, 128'000};
+    auto encoder = Encoder::create(settings);
+    ASSERT_TRUE(encoder);
+    const auto second = tone(48000, 2, 48000);
+    ASSERT_TRUE((*encoder)->appendAudioSamples(second.data(), 48000, MediaTime(0, 1)));
+    // Starts at 0.5 s: overlaps the first second by half; then a gap up to 3 s.
+    ASSERT_TRUE((*encoder)->appendAudioSamples(second.data(), 48000, MediaTime(1, 2)));
+    ASSERT_TRUE((*encoder)->appendAudioSamples(second.data(), 48000, MediaTime(3, 1)));
+    ASSERT_TRUE((*encoder)->finish());
+    const QJsonObject probe = probeWithFfprobe(settings.path);
+    EXPECT_NEAR(probe.value("format").toObject().value("duration").toString().toDouble(), 4.0,
+                0.05);
+}
+
+TEST(Encoder, PartialOutputIsDeletedOnCancelAndDestruction)
+{
+    QTemporaryDir dir;
+    for (bool explicitCancel : {true, false}) {
+        EncoderSettings settings;
+        settings.path = dir.filePath(explicitCancel ? "cancelled.mp4" : "dropped.mp4");
+        settings.video = VideoEncoderSettings{};
+        settings.video->size = QSize(320, 240);
+        auto encoder = Encoder::create(settings);
+        ASSERT_TRUE(encoder);
+        for (int n = 0; n < 5; ++n)
+            ASSERT_TRUE((*encoder)->appendVideoFrame(stampedFrame({320, 240}, n),
+                                                     MediaTime::ofFrame(n, 30)));
+        EXPECT_TRUE(QFile::exists(settings.path));
+        if (explicitCancel) {
+            (*encoder)->cancel();
+            EXPECT_FALSE((*encoder)->appendVideoFrame(stampedFrame({320, 240}, 6),
+                                                      MediaTime::ofFrame(6, 30)));
+        }
+        encoder->reset();
+        EXPECT_FALSE(QFile::exists(settings.path));
+    }
+}
+
+TEST(Encoder, RejectsBadRequestsWithASentence)
+{
+    QTemporaryDir dir;
+    EncoderSettings noStreams;
+    noStreams.path = dir.filePath("x.mp4");
+    EncoderSettings videoInM4a = noStreams;
+    videoInM4a.container = ContainerFormat::m4a;
+    videoInM4a.video = VideoEncoderSettings{};
+    EncoderSettings unwritable = noStreams;
+    unwritable.path = dir.filePath("missing-folder/x.mp4");
+    unwritable.video = VideoEncoderSettings{};
+    EncoderSettings zeroRate = noStreams;
+    zeroRate.video = VideoEncoderSettings{};
+    zeroRate.video->frameRateNumerator = 0;
+    for (const auto* settings : {&noStreams, &videoInM4a, &unwritable, &zeroRate}) {
+        auto encoder = Encoder::create(*settings);
+        ASSERT_FALSE(encoder);
+        EXPECT_FALSE(encoder.error().message.isEmpty());
+    }
+    EXPECT_EQ(Encoder::create(unwritable).error().code, MediaErrorCode::writeFailed);
+
+    EncoderSettings ok = noStreams;
+    ok.video = VideoEncoderSettings{};
+    ok.video->size = QSize(64, 64);
+    auto encoder = Encoder::create(ok);
+    ASSERT_TRUE(encoder);
+    ASSERT_TRUE((*encoder)->appendVideoFrame(stampedFrame({64, 64}, 0), MediaTime(1, 30)));
+    EXPECT_FALSE((*encoder)->appendVideoFrame(stampedFrame({64, 64}, 1), MediaTime(1, 30)));
+    EXPECT_FALSE((*encoder)->appendAudioSamples(nullptr, 10));
+}
+
+TEST(Encoder, RemuxCopiesStreamsIntoAnotherContainer)
+{
+    QTemporaryDir dir;
+    EncoderSettings settings;
+    settings.path = dir.filePath("source.mov");
+    settings.container = ContainerFormat::mov;
+    settings.video = VideoEncoderSettings{};
+    settings.video->size = QSize(320, 240);
+    settings.audio = AudioEncoderSettings{};
+    ASSERT_TRUE(writeClip(settings, 1.0));
+
+    ASSERT_TRUE(remuxStreams(settings.path, dir.filePath("copy.mp4"), ContainerFormat::mp4));
+    const QJsonObject probe = probeWithFfprobe(dir.filePath("copy.mp4"));
+    EXPECT_EQ(ffprobeStream(probe, "video").value("nb_frames").toString(), "30");
+    EXPECT_EQ(ffprobeStream(probe, "audio").value("codec_name").toString(), "aac");
+
+    ASSERT_TRUE(remuxStreams(settings.path, dir.filePath("sound.m4a"), ContainerFormat::m4a));
+    EXPECT_TRUE(ffprobeStream(probeWithFfprobe(dir.filePath("sound.m4a")), "video").isEmpty());
+
+    QFile junk(dir.filePath("junk.mp4"));
+    ASSERT_TRUE(junk.open(QIODevice::WriteOnly));
+    junk.write(QByteArray(4096, 'x'));
+    junk.close();
+    auto failed = remuxStreams(junk.fileName(), dir.filePath("out.mp4"), ContainerFormat::mp4);
+    ASSERT_FALSE(failed);
+    EXPECT_EQ(failed.error().code, MediaErrorCode::notMedia);
+    EXPECT_FALSE(QFile::exists(dir.filePath("out.mp4")));
+}

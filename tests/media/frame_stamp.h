@@ -1,0 +1,25 @@
+#pragma once
+
+#include <QImage>
+#include <QJsonObject>
+#include <QSize>
+#include <QString>
+
+#include <optional>
+
+namespace frambolt::test {
+
+// Frames whose number can be read back after lossy encoding: 16 large black/white
+// blocks along the top hold the number in binary, on a background that changes with it.
+QImage stampedFrame(QSize size, int number);
+
+// The number stamped by stampedFrame, or nullopt when the blocks are unreadable.
+std::optional<int> readStamp(const QImage& frame);
+
+// ffprobe's JSON (-show_streams -show_format) for a file; empty when ffprobe fails.
+QJsonObject probeWithFfprobe(const QString& path);
+
+// The first stream of the given codec_type ("video", "audio") in ffprobe's JSON.
+QJsonObject ffprobeStream(const QJsonObject& probe, const QString& type);
+
+} // namespace frambolt::test
