@@ -1,0 +1,58 @@
+#pragma once
+
+// The deployment configuration of the cloud backend, read on demand from the process
+// environment and the information dictionary shipped with the application
+// (resources/cloud_config.json). Nothing of it is compiled in; the environment overrides
+// the shipped file. Pure functions; any thread.
+
+#include <QString>
+#include <QUrl>
+
+#include <nlohmann/json.hpp>
+
+#include <expected>
+#include <map>
+#include <optional>
+
+namespace frambolt {
+
+// Values of any JSON type under text keys; only text values count for configuration.
+using CloudInfoDictionary = nlohmann::json;
+using CloudEnvironment = std::map<QString, QString>;
+
+struct FramboltFirebaseConfigurationError {
+    QString message; // "Firebase auth is not configured. Missing: …."
+
+    QString description() const { return message; }
+    bool operator==(const FramboltFirebaseConfigurationError&) const = default;
+};
+
+struct FramboltFirebaseConfiguration {
+    QString apiKey;
+    QString authDomain;
+    QString projectID;
+    QString storageBucket;
+    QString messagingSenderID;
+    QString appID;            // every ":web:" replaced by ":ios:"
+    QUrl functionsBaseURL;    // text always ends with "/"
+    std::optional<QString> googleClientID;
+    std::optional<QString> googleServerClientID;
+    std::optional<QString> reversedGoogleClientID;
+
+    bool operator==(const FramboltFirebaseConfiguration&) const = default;
+
+    static std::expected<FramboltFirebaseConfiguration, FramboltFirebaseConfigurationError>
+    load(const CloudInfoDictionary& infoDictionary, const CloudEnvironment& environment);
+};
+
+// The process environment as a map.
+CloudEnvironment currentProcessEnvironment();
+
+// Reads the information dictionary from a JSON file holding one object. A missing or
+// unreadable file, or one that is not an object, gives an empty dictionary.
+CloudInfoDictionary loadCloudInfoDictionary(const QString& path);
+
+// Text value of a key in the information dictionary, absent for any other type.
+std::optional<QString> infoDictionaryText(const CloudInfoDictionary& info, const QString& key);
+
+} // namespace frambolt

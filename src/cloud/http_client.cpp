@@ -1,0 +1,158 @@
+#include "cloud/http_client.h"
+
+#include <QFile>
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
+#include <QNetworkRequest>
+#include <QTimer>
+
+#include <memory>
+
+namespace frambolt {
+
+namespace {
+
+// Why a call was aborted, kept on the reply so its finished handler can tell.
+constexpr const char* abortReasonProperty = "frambolt.abortReason";
+enum AbortReason { noAbort = 0, abortCancelled = 1, abortTimedOut = 2 };
+
+void abortWith(QNetworkReply* reply, AbortReason reason)
+{
+    if (!reply || reply->isFinished())
+        return;
+    if (reply->property(abortReasonProperty).toInt() == noAbort)
+        reply->setProperty(abortReasonProperty, reason);
+    reply->abort();
+}
+
+} // namespace
+
+HttpRequest HttpRequest::json(QByteArray method, QUrl url, const nlohmann::json& body)
+{
+    HttpRequest request;
+    request.method = std::move(method);
+    request.url = std::move(url);
+    request.headers.emplace_back("Content-Type", "application/json");
+    request.body = QByteArray::fromStdString(body.dump());
+    return request;
+}
+
+QByteArray HttpResponse::header(const QByteArray& name) const
+{
+    for (const auto& [key, value] : headers) {
+        if (key.compare(name, Qt::CaseInsensitive) == 0)
+            return value;
+    }
+    return {};
+}
+
+std::optional<nlohmann::json> HttpResponse::json() const
+{
+    auto parsed = nlohmann::json::parse(body.constData(), body.constData() + body.size(), nullptr,
+                                        false);
+    if (parsed.is_discarded())
+        return std::nullopt;
+    return parsed;
+}
+
+HttpCall::HttpCall(QNetworkReply* reply)
+    : m_reply(reply)
+{
+}
+
+void HttpCall::cancel()
+{
+    abortWith(m_reply.data(), abortCancelled);
+}
+
+bool HttpCall::isRunning() const
+{
+    return m_reply && !m_reply->isFinished();
+}
+
+HttpClient::HttpClient(QObject* parent)
+    : QObject(parent)
+    , m_manager(new QNetworkAccessManager(this))
+{
+}
+
+HttpClient::~HttpClient() = default;
+
+HttpCall HttpClient::send(const HttpRequest& request, HttpCallback done)
+{
+    QNetworkRequest req(request.url);
+    req.setAttribute(QNetworkRequest::RedirectPolicyAttribute,
+                     QNetworkRequest::NoLessSafeRedirectPolicy);
+    for (const auto& [name, value] : request.headers)
+        req.setRawHeader(name, value);
+
+    QNetworkReply* reply = nullptr;
+    if (!request.uploadFilePath.isEmpty()) {
+        auto file = std::make_unique<QFile>(request.uploadFilePath);
+        if (!file->open(QIODevice::ReadOnly)) {
+            const QString message = QStringLiteral("The file could not be opened for upload: %1")
+                                        .arg(file->errorString());
+            QTimer::singleShot(0, this, [done = std::move(done), message] {
+                done(std::unexpected(HttpError{HttpError::Kind::file, 0, message}));
+            });
+            return {};
+        }
+        req.setHeader(QNetworkRequest::ContentLengthHeader, file->size());
+        reply = m_manager->sendCustomRequest(req, request.method, file.get());
+        file.release()->setParent(reply);
+    } else if (request.body.isEmpty() && (request.method == "GET" || request.method == "DELETE")) {
+        reply = m_manager->sendCustomRequest(req, request.method);
+    } else {
+        reply = m_manager->sendCustomRequest(req, request.method, request.body);
+    }
+
+    if (request.idleTimeoutMs > 0) {
+        auto* idle = new QTimer(reply);
+        idle->setSingleShot(true);
+        idle->setInterval(request.idleTimeoutMs);
+        const auto restart = [idle] { idle->start(); };
+        connect(reply, &QNetworkReply::uploadProgress, idle, restart);
+        connect(reply, &QNetworkReply::downloadProgress, idle, restart);
+        connect(reply, &QNetworkReply::metaDataChanged, idle, restart);
+        connect(idle, &QTimer::timeout, reply, [reply] { abortWith(reply, abortTimedOut); });
+        idle->start();
+    }
+    if (request.totalTimeoutMs > 0) {
+        QTimer::singleShot(request.totalTimeoutMs, reply,
+                           [reply] { abortWith(reply, abortTimedOut); });
+    }
+
+    connect(reply, &QNetworkReply::finished, this, [reply, done = std::move(done)] {
+        reply->deleteLater();
+        const int reason = reply->property(abortReasonProperty).toInt();
+        if (reason == abortTimedOut) {
+            done(std::unexpected(HttpError{HttpError::Kind::timedOut, HttpError::timedOutCode,
+                                           QStringLiteral("The request timed out.")}));
+            return;
+        }
+        if (reason == abortCancelled) {
+            done(std::unexpected(HttpError{HttpError::Kind::cancelled,
+                                           QNetworkReply::OperationCanceledError,
+                                           QStringLiteral("The request was cancelled.")}));
+            return;
+        }
+        const QVariant status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
+        if (!status.isValid()) {
+            // Qt's texts may quote the whole URL, which can carry an API key.
+            QString message = reply->errorString();
+            message.replace(reply->url().toString(), reply->url().host());
+            done(std::unexpected(HttpError{HttpError::Kind::transport,
+                                           static_cast<int>(reply->error()), message}));
+            return;
+        }
+        HttpResponse response;
+        response.status = status.toInt();
+        for (const auto& pair : reply->rawHeaderPairs())
+            response.headers.emplace_back(pair.first, pair.second);
+        response.body = reply->readAll();
+        done(std::move(response));
+    });
+    return HttpCall(reply);
+}
+
+} // namespace frambolt

@@ -1,0 +1,97 @@
+#pragma once
+
+// A small HTTP client on Qt Network for the cloud clients: JSON bodies, headers, an idle
+// and a total time-out, cancellation and uploads streamed from a file. Results come back
+// as values; HTTP error statuses are responses, not errors.
+//
+// Thread contract: an HttpClient and every call it starts live on the thread that created
+// the client (the main thread in the application); callbacks run on that thread.
+
+#include <QByteArray>
+#include <QObject>
+#include <QPointer>
+#include <QString>
+#include <QUrl>
+
+#include <nlohmann/json.hpp>
+
+#include <expected>
+#include <functional>
+#include <optional>
+#include <utility>
+#include <vector>
+
+class QNetworkAccessManager;
+class QNetworkReply;
+
+namespace frambolt {
+
+struct HttpRequest {
+    QByteArray method = "GET";
+    QUrl url;
+    std::vector<std::pair<QByteArray, QByteArray>> headers;
+    QByteArray body;
+    // When set, the body is streamed from this file instead of `body`.
+    QString uploadFilePath;
+    // Milliseconds without any bytes moving before the call fails; 0 disables.
+    int idleTimeoutMs = 60'000;
+    // Milliseconds for the whole call; 0 disables.
+    int totalTimeoutMs = 0;
+
+    // A request with a compact JSON body and "Content-Type: application/json".
+    static HttpRequest json(QByteArray method, QUrl url, const nlohmann::json& body);
+};
+
+struct HttpResponse {
+    int status = 0;
+    std::vector<std::pair<QByteArray, QByteArray>> headers;
+    QByteArray body;
+
+    bool isSuccess() const { return status >= 200 && status < 300; }
+    QByteArray header(const QByteArray& name) const; // case-insensitive; empty when absent
+    // The body parsed as JSON; absent when it is not JSON.
+    std::optional<nlohmann::json> json() const;
+};
+
+struct HttpError {
+    enum class Kind { transport, timedOut, cancelled, file };
+    // The code for a time-out, the same as the platform's "request timed out".
+    static constexpr int timedOutCode = -1001;
+
+    Kind kind = Kind::transport;
+    int code = 0; // timedOutCode for time-outs, else the Qt network error number
+    QString message;
+
+    bool operator==(const HttpError&) const = default;
+};
+
+using HttpResult = std::expected<HttpResponse, HttpError>;
+using HttpCallback = std::function<void(HttpResult)>;
+
+// Handle of a running call. Cancelling ends the call with a `cancelled` error; a finished
+// or cancelled call ignores further cancellation.
+class HttpCall {
+public:
+    HttpCall() = default;
+    explicit HttpCall(QNetworkReply* reply);
+    void cancel();
+    bool isRunning() const;
+
+private:
+    QPointer<QNetworkReply> m_reply;
+};
+
+class HttpClient : public QObject {
+    Q_OBJECT
+public:
+    explicit HttpClient(QObject* parent = nullptr);
+    ~HttpClient() override;
+
+    // Starts a call; `done` runs exactly once unless the client is destroyed first.
+    HttpCall send(const HttpRequest& request, HttpCallback done);
+
+private:
+    QNetworkAccessManager* m_manager;
+};
+
+} // namespace frambolt

@@ -1,0 +1,257 @@
+#include "cloud/identity_client.h"
+
+#include <QUrlQuery>
+
+namespace frambolt {
+
+namespace {
+
+struct KnownError {
+    const char* serverCode;
+    int code;
+    const char* message;
+};
+
+// The service's codes and the sentences shown for them.
+constexpr KnownError knownErrors[] = {
+    {"EMAIL_EXISTS", 17007, "The email address is already in use by another account."},
+    {"INVALID_EMAIL", 17008, "The email address is badly formatted."},
+    {"MISSING_EMAIL", 17034, "An email address must be provided."},
+    {"INVALID_PASSWORD", 17009, "The password is invalid or the user does not have a password."},
+    {"MISSING_PASSWORD", 17035, "A password must be provided."},
+    {"INVALID_LOGIN_CREDENTIALS", 17004,
+     "The supplied auth credential is malformed or has expired."},
+    {"INVALID_IDP_RESPONSE", 17004, "The supplied auth credential is malformed or has expired."},
+    {"EMAIL_NOT_FOUND", 17011,
+     "There is no user record corresponding to this identifier. The user may have been deleted."},
+    {"USER_NOT_FOUND", 17011,
+     "There is no user record corresponding to this identifier. The user may have been deleted."},
+    {"USER_DISABLED", 17005, "The user account has been disabled by an administrator."},
+    {"TOO_MANY_ATTEMPTS_TRY_LATER", 17010,
+     "We have blocked all requests from this device due to unusual activity. Try again later."},
+    {"OPERATION_NOT_ALLOWED", 17006,
+     "The given sign-in provider is disabled for this Firebase project."},
+    {"WEAK_PASSWORD", 17026, "The password must be 6 characters long or more."},
+    {"TOKEN_EXPIRED", 17021, "The user's credential is no longer valid. The user must sign in again."},
+    {"INVALID_REFRESH_TOKEN", 17017,
+     "This user's credential isn't valid for this project. This can happen if the user's token "
+     "has been tampered with, or if the user isn't for the project associated with this API key."},
+    {"INVALID_GRANT_TYPE", 17999, "An internal error has occurred."},
+    {"MISSING_REFRESH_TOKEN", 17999, "An internal error has occurred."},
+    {"API_KEY_INVALID", 17023, "An invalid API Key was supplied in the request."},
+};
+
+QString text(const nlohmann::json& object, const char* key)
+{
+    auto it = object.find(key);
+    if (it == object.end() || !it->is_string())
+        return {};
+    return QString::fromStdString(it->get<std::string>());
+}
+
+std::optional<QString> optionalText(const nlohmann::json& object, const char* key)
+{
+    const QString value = text(object, key);
+    return value.isEmpty() ? std::nullopt : std::optional<QString>(value);
+}
+
+int seconds(const nlohmann::json& object, const char* key)
+{
+    bool ok = false;
+    auto it = object.find(key);
+    int value = 0;
+    if (it != object.end() && it->is_string())
+        value = QString::fromStdString(it->get<std::string>()).toInt(&ok);
+    else if (it != object.end() && it->is_number_integer())
+        value = it->get<int>(), ok = true;
+    return ok && value > 0 ? value : 3600;
+}
+
+// Transport failures and unreadable answers as identity errors; HTTP errors carry the
+// service's code in {"error": {"message": …}}.
+std::optional<IdentityError> failureOf(const HttpResult& result, nlohmann::json& body)
+{
+    if (!result) {
+        return IdentityError{IdentityError::networkErrorCode,
+                             QStringLiteral("Network error (such as timeout, interrupted "
+                                            "connection or unreachable host) has occurred."),
+                             {}};
+    }
+    auto parsed = result->json();
+    if (!result->isSuccess()) {
+        QString serverMessage;
+        if (parsed && parsed->is_object()) {
+            auto error = parsed->find("error");
+            if (error != parsed->end() && error->is_object())
+                serverMessage = text(*error, "message");
+        }
+        if (serverMessage.isEmpty())
+            serverMessage = QStringLiteral("HTTP %1").arg(result->status);
+        return IdentityError::fromServerMessage(serverMessage);
+    }
+    if (!parsed || !parsed->is_object()) {
+        return IdentityError{IdentityError::internalErrorCode,
+                             QStringLiteral("An internal error has occurred."), {}};
+    }
+    body = std::move(*parsed);
+    return std::nullopt;
+}
+
+} // namespace
+
+IdentityError IdentityError::fromServerMessage(const QString& serverMessage)
+{
+    // "WEAK_PASSWORD : Password should be at least 6 characters"
+    const qsizetype separator = serverMessage.indexOf(QLatin1String(" : "));
+    const QString serverCode =
+        (separator >= 0 ? serverMessage.left(separator) : serverMessage).trimmed();
+    const QString detail = separator >= 0 ? serverMessage.mid(separator + 3).trimmed() : QString();
+    for (const KnownError& known : knownErrors) {
+        if (serverCode == QLatin1String(known.serverCode)) {
+            return IdentityError{known.code,
+                                 detail.isEmpty() ? QString::fromLatin1(known.message) : detail,
+                                 serverCode};
+        }
+    }
+    return IdentityError{internalErrorCode,
+                         detail.isEmpty() ? QStringLiteral("An internal error has occurred. (%1)")
+                                                .arg(serverCode)
+                                          : detail,
+                         serverCode};
+}
+
+IdentityClient::IdentityClient(HttpClient& http, QString apiKey, QString emulatorHost)
+    : m_http(http)
+    , m_apiKey(std::move(apiKey))
+    , m_emulatorHost(std::move(emulatorHost))
+{
+}
+
+QUrl IdentityClient::accountsUrl(const QString& operation) const
+{
+    QUrl url(usesEmulator()
+                 ? QStringLiteral("http://%1/identitytoolkit.googleapis.com/v1/accounts:%2")
+                       .arg(m_emulatorHost, operation)
+                 : QStringLiteral("https://identitytoolkit.googleapis.com/v1/accounts:%1")
+                       .arg(operation));
+    QUrlQuery query;
+    query.addQueryItem(QStringLiteral("key"), QString::fromLatin1(QUrl::toPercentEncoding(m_apiKey)));
+    url.setQuery(query);
+    return url;
+}
+
+void IdentityClient::postAccounts(const QString& operation, const nlohmann::json& body,
+                                  Callback<IdentityTokens> done)
+{
+    m_http.send(HttpRequest::json("POST", accountsUrl(operation), body),
+                [done = std::move(done)](HttpResult result) {
+                    nlohmann::json reply;
+                    if (auto failure = failureOf(result, reply)) {
+                        done(std::unexpected(*failure));
+                        return;
+                    }
+                    IdentityTokens tokens;
+                    tokens.uid = text(reply, "localId");
+                    tokens.email = optionalText(reply, "email");
+                    tokens.displayName = optionalText(reply, "displayName");
+                    tokens.idToken = text(reply, "idToken");
+                    tokens.refreshToken = text(reply, "refreshToken");
+                    tokens.expiresInSeconds = seconds(reply, "expiresIn");
+                    auto isNew = reply.find("isNewUser");
+                    tokens.isNewUser = isNew != reply.end() && isNew->is_boolean() && isNew->get<bool>();
+                    if (tokens.uid.isEmpty() || tokens.idToken.isEmpty()
+                        || tokens.refreshToken.isEmpty()) {
+                        done(std::unexpected(IdentityError{
+                            IdentityError::internalErrorCode,
+                            QStringLiteral("An internal error has occurred."), {}}));
+                        return;
+                    }
+                    done(std::move(tokens));
+                });
+}
+
+void IdentityClient::signUp(const QString& email, const QString& password,
+                            Callback<IdentityTokens> done)
+{
+    postAccounts(QStringLiteral("signUp"),
+                 {{"email", email.toStdString()},
+                  {"password", password.toStdString()},
+                  {"returnSecureToken", true}},
+                 std::move(done));
+}
+
+void IdentityClient::signInWithPassword(const QString& email, const QString& password,
+                                        Callback<IdentityTokens> done)
+{
+    postAccounts(QStringLiteral("signInWithPassword"),
+                 {{"email", email.toStdString()},
+                  {"password", password.toStdString()},
+                  {"returnSecureToken", true}},
+                 std::move(done));
+}
+
+void IdentityClient::signInWithIdp(const QString& postBody, const QString& requestUri,
+                                   Callback<IdentityTokens> done)
+{
+    postAccounts(QStringLiteral("signInWithIdp"),
+                 {{"postBody", postBody.toStdString()},
+                  {"requestUri", requestUri.toStdString()},
+                  {"returnSecureToken", true},
+                  {"returnIdpCredential", true}},
+                 std::move(done));
+}
+
+void IdentityClient::sendPasswordResetEmail(const QString& email, Callback<void> done)
+{
+    m_http.send(HttpRequest::json("POST", accountsUrl(QStringLiteral("sendOobCode")),
+                                  {{"requestType", "PASSWORD_RESET"}, {"email", email.toStdString()}}),
+                [done = std::move(done)](HttpResult result) {
+                    nlohmann::json reply;
+                    if (auto failure = failureOf(result, reply)) {
+                        done(std::unexpected(*failure));
+                        return;
+                    }
+                    done({});
+                });
+}
+
+void IdentityClient::refreshIdToken(const QString& refreshToken, Callback<RefreshedTokens> done)
+{
+    QUrl url(usesEmulator()
+                 ? QStringLiteral("http://%1/securetoken.googleapis.com/v1/token").arg(m_emulatorHost)
+                 : QStringLiteral("https://securetoken.googleapis.com/v1/token"));
+    QUrlQuery query;
+    query.addQueryItem(QStringLiteral("key"), QString::fromLatin1(QUrl::toPercentEncoding(m_apiKey)));
+    url.setQuery(query);
+
+    QUrlQuery form;
+    form.addQueryItem(QStringLiteral("grant_type"), QStringLiteral("refresh_token"));
+    form.addQueryItem(QStringLiteral("refresh_token"),
+                      QString::fromLatin1(QUrl::toPercentEncoding(refreshToken)));
+    HttpRequest request;
+    request.method = "POST";
+    request.url = url;
+    request.headers.emplace_back("Content-Type", "application/x-www-form-urlencoded");
+    request.body = form.query(QUrl::FullyEncoded).toLatin1();
+
+    m_http.send(request, [done = std::move(done)](HttpResult result) {
+        nlohmann::json reply;
+        if (auto failure = failureOf(result, reply)) {
+            done(std::unexpected(*failure));
+            return;
+        }
+        RefreshedTokens tokens;
+        tokens.idToken = text(reply, "id_token");
+        tokens.refreshToken = text(reply, "refresh_token");
+        tokens.expiresInSeconds = seconds(reply, "expires_in");
+        if (tokens.idToken.isEmpty()) {
+            done(std::unexpected(IdentityError{IdentityError::internalErrorCode,
+                                               QStringLiteral("An internal error has occurred."),
+                                               {}}));
+            return;
+        }
+        done(std::move(tokens));
+    });
+}
+
+} // namespace frambolt

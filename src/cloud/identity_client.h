@@ -1,0 +1,85 @@
+#pragma once
+
+// REST client of the cloud identity service (account sign-up, password sign-in, out-of-band
+// mails, identity-provider sign-in) and of its secure-token service (ID token refresh).
+// With an emulator host it sends every request to that host over plain HTTP. Stateless
+// apart from its endpoint; never logs passwords, tokens or request URLs.
+//
+// Thread contract: main thread only; callbacks run on the main thread.
+
+#include "cloud/http_client.h"
+
+#include <QString>
+
+#include <expected>
+#include <functional>
+#include <optional>
+
+namespace frambolt {
+
+// A failure of the identity layer. `code` follows the numbering of the platform's auth
+// client (17009 wrong password, 17020 network, 17995 session storage refused, …) so callers
+// can test for a code; `message` is the sentence to show; `serverCode` the service's own
+// code ("INVALID_PASSWORD") when the service answered.
+struct IdentityError {
+    static constexpr int keychainErrorCode = 17995;
+    static constexpr int networkErrorCode = 17020;
+    static constexpr int internalErrorCode = 17999;
+
+    int code = internalErrorCode;
+    QString message;
+    QString serverCode;
+
+    QString description() const { return message; }
+    bool operator==(const IdentityError&) const = default;
+
+    // Maps a service error code ("EMAIL_EXISTS", "WEAK_PASSWORD : …") to an error.
+    static IdentityError fromServerMessage(const QString& serverMessage);
+};
+
+// The result of any sign-in: the user and a fresh token pair.
+struct IdentityTokens {
+    QString uid;
+    std::optional<QString> email;
+    std::optional<QString> displayName;
+    QString idToken;
+    QString refreshToken;
+    int expiresInSeconds = 3600;
+    bool isNewUser = false;
+};
+
+struct RefreshedTokens {
+    QString idToken;
+    QString refreshToken;
+    int expiresInSeconds = 3600;
+};
+
+class IdentityClient {
+public:
+    template <class T> using Callback = std::function<void(std::expected<T, IdentityError>)>;
+
+    // `emulatorHost` is "host:port" (FIREBASE_AUTH_EMULATOR_HOST) or empty.
+    IdentityClient(HttpClient& http, QString apiKey, QString emulatorHost);
+
+    void signUp(const QString& email, const QString& password, Callback<IdentityTokens> done);
+    void signInWithPassword(const QString& email, const QString& password,
+                            Callback<IdentityTokens> done);
+    void sendPasswordResetEmail(const QString& email, Callback<void> done);
+    // Sign-in with an identity provider's credential ("id_token=…&providerId=google.com").
+    void signInWithIdp(const QString& postBody, const QString& requestUri,
+                       Callback<IdentityTokens> done);
+    void refreshIdToken(const QString& refreshToken, Callback<RefreshedTokens> done);
+
+    bool usesEmulator() const { return !m_emulatorHost.isEmpty(); }
+
+private:
+    QUrl accountsUrl(const QString& operation) const;
+    void postAccounts(const QString& operation, const nlohmann::json& body,
+                      Callback<IdentityTokens> done);
+
+    HttpClient& m_http;
+    QString m_apiKey;
+    QString m_emulatorHost;
+};
+
+} // namespace frambolt

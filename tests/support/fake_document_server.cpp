@@ -1,0 +1,331 @@
+#include "support/fake_document_server.h"
+
+#include <httplib.h>
+
+#include <QDateTime>
+
+namespace frambolt::test {
+
+namespace {
+
+void sendError(httplib::Response& res, int status, const std::string& name,
+               const std::string& message)
+{
+    res.status = status;
+    nlohmann::json body{{"error", {{"code", status}, {"message", message}, {"status", name}}}};
+    res.set_content(body.dump(), "application/json");
+}
+
+std::vector<std::string> splitPath(const std::string& path)
+{
+    std::vector<std::string> pieces;
+    std::string current;
+    for (char c : path) {
+        if (c == '.') {
+            pieces.push_back(current);
+            current.clear();
+        } else if (c != '`') {
+            current += c;
+        }
+    }
+    pieces.push_back(current);
+    return pieces;
+}
+
+// Walks a dotted field path through mapValue fields, creating maps when `create`.
+nlohmann::json* fieldAt(nlohmann::json& fields, const std::vector<std::string>& pieces, bool create)
+{
+    nlohmann::json* current = &fields;
+    for (std::size_t i = 0; i < pieces.size(); ++i) {
+        if (!current->contains(pieces[i])) {
+            if (!create)
+                return nullptr;
+            (*current)[pieces[i]] = nlohmann::json::object();
+        }
+        nlohmann::json& value = (*current)[pieces[i]];
+        if (i + 1 == pieces.size())
+            return &value;
+        if (!value.contains("mapValue")) {
+            if (!create)
+                return nullptr;
+            value = {{"mapValue", {{"fields", nlohmann::json::object()}}}};
+        }
+        if (!value["mapValue"].contains("fields"))
+            value["mapValue"]["fields"] = nlohmann::json::object();
+        current = &value["mapValue"]["fields"];
+    }
+    return nullptr;
+}
+
+void eraseField(nlohmann::json& fields, const std::vector<std::string>& pieces)
+{
+    nlohmann::json* current = &fields;
+    for (std::size_t i = 0; i + 1 < pieces.size(); ++i) {
+        if (!current->contains(pieces[i]) || !(*current)[pieces[i]].contains("mapValue"))
+            return;
+        current = &(*current)[pieces[i]]["mapValue"]["fields"];
+    }
+    current->erase(pieces.back());
+}
+
+std::string nowText()
+{
+    return QDateTime::currentDateTimeUtc()
+        .toString(QStringLiteral("yyyy-MM-dd'T'HH:mm:ss.zzz'Z'"))
+        .toStdString();
+}
+
+double numberOf(const nlohmann::json& v)
+{
+    if (v.contains("integerValue"))
+        return std::stod(v["integerValue"].get<std::string>());
+    if (v.contains("doubleValue"))
+        return v["doubleValue"].get<double>();
+    return 0;
+}
+
+} // namespace
+
+FakeDocumentServer::FakeDocumentServer(std::string projectID)
+    : m_projectID(std::move(projectID))
+    , m_server(std::make_unique<httplib::Server>())
+{
+    m_server->set_pre_routing_handler([this](const httplib::Request& req, httplib::Response& res) {
+        handle(req, res);
+        return httplib::Server::HandlerResponse::Handled;
+    });
+    m_port = m_server->bind_to_any_port("127.0.0.1");
+    // The socket already listens after the bind; connections queue until the loop runs.
+    m_thread = std::thread([this] { m_server->listen_after_bind(); });
+}
+
+FakeDocumentServer::~FakeDocumentServer()
+{
+    m_server->stop();
+    if (m_thread.joinable())
+        m_thread.join();
+}
+
+QString FakeDocumentServer::host() const
+{
+    return QStringLiteral("127.0.0.1:%1").arg(m_port);
+}
+
+void FakeDocumentServer::put(const std::string& path, nlohmann::json fields)
+{
+    std::lock_guard lock(m_mutex);
+    m_documents[path] = std::move(fields);
+}
+
+std::optional<nlohmann::json> FakeDocumentServer::fields(const std::string& path) const
+{
+    std::lock_guard lock(m_mutex);
+    auto it = m_documents.find(path);
+    if (it == m_documents.end())
+        return std::nullopt;
+    return it->second;
+}
+
+void FakeDocumentServer::setDenyAll(bool deny)
+{
+    std::lock_guard lock(m_mutex);
+    m_denyAll = deny;
+}
+
+void FakeDocumentServer::failNextCommits(int count, int httpStatus, std::string status)
+{
+    std::lock_guard lock(m_mutex);
+    m_failCommits = count;
+    m_failStatus = httpStatus;
+    m_failName = std::move(status);
+}
+
+void FakeDocumentServer::failNextGets(int count, int httpStatus, std::string status)
+{
+    std::lock_guard lock(m_mutex);
+    m_failGets = count;
+    m_failStatus = httpStatus;
+    m_failName = std::move(status);
+}
+
+std::vector<FakeDocumentServer::Request> FakeDocumentServer::requests() const
+{
+    std::lock_guard lock(m_mutex);
+    return m_requests;
+}
+
+std::vector<nlohmann::json> FakeDocumentServer::commits() const
+{
+    std::lock_guard lock(m_mutex);
+    return m_commits;
+}
+
+void FakeDocumentServer::handle(const httplib::Request& req, httplib::Response& res)
+{
+    std::lock_guard lock(m_mutex);
+    nlohmann::json body = nlohmann::json::parse(req.body, nullptr, false);
+    m_requests.push_back({req.method, req.path, req.get_header_value("Authorization"),
+                          body.is_discarded() ? nlohmann::json() : body});
+
+    const std::string root = "/v1/projects/" + m_projectID + "/databases/(default)/documents";
+    if (req.path.rfind(root, 0) != 0) {
+        sendError(res, 404, "NOT_FOUND", "Unknown resource.");
+        return;
+    }
+    if (m_denyAll) {
+        sendError(res, 403, "PERMISSION_DENIED", "Missing or insufficient permissions.");
+        return;
+    }
+    std::string rest = req.path.substr(root.size());
+    if (req.method == "GET" && rest.size() > 1 && rest[0] == '/') {
+        if (m_failGets > 0) {
+            --m_failGets;
+            sendError(res, m_failStatus, m_failName, "Injected failure.");
+            return;
+        }
+        const std::string path = rest.substr(1);
+        auto it = m_documents.find(path);
+        if (it == m_documents.end()) {
+            sendError(res, 404, "NOT_FOUND", "No document to read.");
+            return;
+        }
+        nlohmann::json doc{{"name", root.substr(4) + "/" + path}, {"fields", it->second}};
+        res.set_content(doc.dump(), "application/json");
+        return;
+    }
+    if (req.method != "POST" || body.is_discarded()) {
+        sendError(res, 400, "INVALID_ARGUMENT", "Bad request.");
+        return;
+    }
+    if (rest == ":commit") {
+        handleCommit(body, res);
+        return;
+    }
+    for (const auto& [suffix, count] : {std::pair{std::string(":runQuery"), false},
+                                        std::pair{std::string(":runAggregationQuery"), true}}) {
+        if (rest.size() >= suffix.size()
+            && rest.compare(rest.size() - suffix.size(), suffix.size(), suffix) == 0) {
+            std::string parent = rest.substr(0, rest.size() - suffix.size());
+            if (!parent.empty() && parent[0] == '/')
+                parent = parent.substr(1);
+            handleQuery(parent, body, count, res);
+            return;
+        }
+    }
+    sendError(res, 404, "NOT_FOUND", "Unknown operation.");
+}
+
+void FakeDocumentServer::handleCommit(const nlohmann::json& body, httplib::Response& res)
+{
+    const nlohmann::json writes = body.value("writes", nlohmann::json::array());
+    m_commits.push_back(writes);
+    if (m_failCommits > 0) {
+        --m_failCommits;
+        sendError(res, m_failStatus, m_failName, "Injected failure.");
+        return;
+    }
+    const std::string prefix = "projects/" + m_projectID + "/databases/(default)/documents/";
+    // Check every precondition first: a commit applies all of its writes or none.
+    for (const auto& write : writes) {
+        const std::string path = write["update"]["name"].get<std::string>().substr(prefix.size());
+        if (write.contains("currentDocument")) {
+            const bool mustExist = write["currentDocument"]["exists"].get<bool>();
+            const bool exists = m_documents.count(path) > 0;
+            if (mustExist && !exists) {
+                sendError(res, 404, "NOT_FOUND", "No document to update.");
+                return;
+            }
+            if (!mustExist && exists) {
+                sendError(res, 409, "ALREADY_EXISTS", "Document already exists.");
+                return;
+            }
+        }
+    }
+    for (const auto& write : writes) {
+        const std::string path = write["update"]["name"].get<std::string>().substr(prefix.size());
+        nlohmann::json incoming = write["update"].value("fields", nlohmann::json::object());
+        nlohmann::json& doc = m_documents[path];
+        if (!doc.is_object())
+            doc = nlohmann::json::object();
+        if (write.contains("updateMask")) {
+            for (const auto& fieldPath : write["updateMask"].value("fieldPaths", nlohmann::json::array())) {
+                const auto pieces = splitPath(fieldPath.get<std::string>());
+                nlohmann::json source = incoming;
+                nlohmann::json* value = fieldAt(source, pieces, false);
+                if (value)
+                    *fieldAt(doc, pieces, true) = *value;
+                else
+                    eraseField(doc, pieces);
+            }
+        } else {
+            doc = incoming;
+        }
+        for (const auto& transform : write.value("updateTransforms", nlohmann::json::array())) {
+            const auto pieces = splitPath(transform["fieldPath"].get<std::string>());
+            nlohmann::json* target = fieldAt(doc, pieces, true);
+            if (transform.contains("setToServerValue")) {
+                *target = {{"timestampValue", nowText()}};
+            } else if (transform.contains("increment")) {
+                const nlohmann::json& by = transform["increment"];
+                const double sum = numberOf(*target) + numberOf(by);
+                if (by.contains("integerValue") && !target->contains("doubleValue"))
+                    *target = {{"integerValue", std::to_string(static_cast<long long>(sum))}};
+                else
+                    *target = {{"doubleValue", sum}};
+            }
+        }
+    }
+    res.set_content(nlohmann::json{{"commitTime", nowText()}}.dump(), "application/json");
+}
+
+void FakeDocumentServer::handleQuery(const std::string& parent, const nlohmann::json& body,
+                                     bool count, httplib::Response& res)
+{
+    const nlohmann::json query =
+        count ? body["structuredAggregationQuery"]["structuredQuery"] : body["structuredQuery"];
+    const std::string collection = query["from"][0]["collectionId"].get<std::string>();
+    const std::string prefix = (parent.empty() ? "" : parent + "/") + collection + "/";
+
+    std::vector<nlohmann::json> filters;
+    if (query.contains("where")) {
+        const auto& where = query["where"];
+        if (where.contains("fieldFilter"))
+            filters.push_back(where["fieldFilter"]);
+        if (where.contains("compositeFilter")) {
+            for (const auto& f : where["compositeFilter"]["filters"])
+                filters.push_back(f["fieldFilter"]);
+        }
+    }
+    const std::string root = "projects/" + m_projectID + "/databases/(default)/documents/";
+    nlohmann::json results = nlohmann::json::array();
+    std::size_t matched = 0;
+    const std::size_t limit = query.contains("limit") ? query["limit"].get<std::size_t>() : SIZE_MAX;
+    for (const auto& [path, fields] : m_documents) {
+        if (path.rfind(prefix, 0) != 0 || path.find('/', prefix.size()) != std::string::npos)
+            continue;
+        bool ok = true;
+        for (const auto& f : filters) {
+            nlohmann::json copy = fields;
+            const nlohmann::json* value = fieldAt(copy, splitPath(f["field"]["fieldPath"]), false);
+            if (f["op"] != "EQUAL" || !value || *value != f["value"])
+                ok = false;
+        }
+        if (!ok || matched >= limit)
+            continue;
+        ++matched;
+        if (!count)
+            results.push_back({{"document", {{"name", root + path}, {"fields", fields}}},
+                               {"readTime", nowText()}});
+    }
+    if (count) {
+        results.push_back({{"result",
+                            {{"aggregateFields",
+                              {{"count", {{"integerValue", std::to_string(matched)}}}}}}},
+                           {"readTime", nowText()}});
+    } else if (results.empty()) {
+        results.push_back({{"readTime", nowText()}});
+    }
+    res.set_content(results.dump(), "application/json");
+}
+
+} // namespace frambolt::test
