@@ -1,0 +1,52 @@
+#include "project/zel_project_file.h"
+
+namespace frambolt {
+
+QString rawValue(EditorMediaType type)
+{
+    return type == EditorMediaType::image ? QStringLiteral("image") : QStringLiteral("video");
+}
+
+std::optional<EditorMediaType> editorMediaTypeFromRawValue(const QString& raw)
+{
+    if (raw == QLatin1String("image"))
+        return EditorMediaType::image;
+    if (raw == QLatin1String("video"))
+        return EditorMediaType::video;
+    return std::nullopt;
+}
+
+void readJson(const JsonObjectReader& in, ZelProjectFile& out)
+{
+    out.version = in.required<std::int64_t>("version");
+    out.projectID = in.optional<QUuid>("projectID").value_or(QUuid::createUuid());
+    out.sourceURL = in.required<QUrl>("sourceURL");
+    out.title = in.required<QString>("title");
+    const auto mediaType = editorMediaTypeFromRawValue(in.required<QString>("mediaType"));
+    if (!mediaType)
+        throw JsonDecodeError("mediaType: unknown value");
+    out.mediaType = *mediaType;
+    out.timelineDuration = in.required<double>("timelineDuration");
+    out.savedAt = in.required<QDateTime>("savedAt");
+    out.timeline = in.optional<TimelineProject>("timeline");
+    out.editorState = in.required<ZelEditorState>("editorState");
+    out.projectChat = in.optional<ZelProjectChatTranscript>("projectChat");
+    out.projectPublish = in.optional<ZelProjectPublishState>("projectPublish");
+}
+
+void writeJson(JsonObjectWriter& out, const ZelProjectFile& in)
+{
+    out.put("version", in.version);
+    out.put("projectID", in.projectID);
+    out.put("sourceURL", in.sourceURL);
+    out.put("title", in.title);
+    out.put("mediaType", rawValue(in.mediaType));
+    out.put("timelineDuration", in.timelineDuration);
+    out.put("savedAt", in.savedAt);
+    out.putIfPresent("timeline", in.timeline);
+    out.put("editorState", in.editorState);
+    out.putIfPresent("projectChat", in.projectChat);
+    out.putIfPresent("projectPublish", in.projectPublish);
+}
+
+} // namespace frambolt
