@@ -90,10 +90,10 @@ FakeDocumentServer::FakeDocumentServer(std::string projectID)
     : m_projectID(std::move(projectID))
     , m_server(std::make_unique<httplib::Server>())
 {
-    m_server->set_pre_routing_handler([this](const httplib::Request& req, httplib::Response& res) {
-        handle(req, res);
-        return httplib::Server::HandlerResponse::Handled;
-    });
+    // Every path goes to one handler, which parses the path itself.
+    const auto any = [this](const httplib::Request& req, httplib::Response& res) { handle(req, res); };
+    m_server->Get(".*", any);
+    m_server->Post(".*", any);
     m_port = m_server->bind_to_any_port("127.0.0.1");
     // The socket already listens after the bind; connections queue until the loop runs.
     m_thread = std::thread([this] { m_server->listen_after_bind(); });

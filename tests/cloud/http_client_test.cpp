@@ -1,0 +1,173 @@
+#include "cloud/http_client.h"
+
+#include "cloud_test_support.h"
+
+#include <httplib.h>
+
+#include <gtest/gtest.h>
+
+#include <QTemporaryDir>
+#include <QTcpServer>
+
+#include <atomic>
+#include <chrono>
+#include <thread>
+
+namespace frambolt {
+namespace {
+
+using test::Await;
+
+// A loopback HTTP server on a port the OS picks, serving in its own thread.
+class LoopbackServer {
+public:
+    LoopbackServer()
+    {
+        m_port = server.bind_to_any_port("127.0.0.1");
+        m_thread = std::thread([this] { server.listen_after_bind(); });
+    }
+    ~LoopbackServer()
+    {
+        server.stop();
+        m_thread.join();
+    }
+    QUrl url(const QString& path) const
+    {
+        return QUrl(QStringLiteral("http://127.0.0.1:%1%2").arg(m_port).arg(path));
+    }
+    httplib::Server server;
+
+private:
+    int m_port = 0;
+    std::thread m_thread;
+};
+
+class HttpClientTest : public ::testing::Test {
+protected:
+    LoopbackServer loopback;
+    HttpClient client;
+};
+
+TEST_F(HttpClientTest, JsonRequestAndErrorStatusAreResponses)
+{
+    std::string seenType, seenBody, seenHeader;
+    loopback.server.Post("/echo", [&](const httplib::Request& req, httplib::Response& res) {
+        seenType = req.get_header_value("Content-Type");
+        seenHeader = req.get_header_value("X-Test");
+        seenBody = req.body;
+        res.status = 418;
+        res.set_content(R"({"error":{"message":"TEAPOT"}})", "application/json");
+    });
+    HttpRequest request = HttpRequest::json("POST", loopback.url("/echo"), {{"a", 1}});
+    request.headers.emplace_back("X-Test", "yes");
+    Await<HttpResult> result;
+    client.send(request, result.callback());
+    auto& r = result.wait();
+    ASSERT_TRUE(r.has_value());
+    EXPECT_EQ(r->status, 418);
+    EXPECT_FALSE(r->isSuccess());
+    EXPECT_EQ(r->json()->at("error").at("message"), "TEAPOT");
+    EXPECT_EQ(seenType, "application/json");
+    EXPECT_EQ(seenHeader, "yes");
+    EXPECT_EQ(seenBody, R"({"a":1})");
+}
+
+TEST_F(HttpClientTest, IdleAndTotalTimeOutsAndCancellation)
+{
+    loopback.server.Get("/silent", [](const httplib::Request&, httplib::Response& res) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+        res.set_content("late", "text/plain");
+    });
+    // Trickles one byte every 100 ms: never idle, but slow overall.
+    loopback.server.Get("/trickle", [](const httplib::Request&, httplib::Response& res) {
+        auto sent = std::make_shared<int>(0);
+        res.set_chunked_content_provider("text/plain", [sent](size_t, httplib::DataSink& sink) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(100));
+            if (++*sent > 20) {
+                sink.done();
+                return true;
+            }
+            return sink.write("x", 1);
+        });
+    });
+
+    HttpRequest idle;
+    idle.url = loopback.url("/silent");
+    idle.idleTimeoutMs = 200;
+    Await<HttpResult> idleResult;
+    client.send(idle, idleResult.callback());
+    ASSERT_FALSE(idleResult.wait().has_value());
+    EXPECT_EQ(idleResult.wait().error().kind, HttpError::Kind::timedOut);
+    EXPECT_EQ(idleResult.wait().error().code, HttpError::timedOutCode);
+
+    HttpRequest total;
+    total.url = loopback.url("/trickle");
+    total.idleTimeoutMs = 1000;
+    total.totalTimeoutMs = 500;
+    Await<HttpResult> totalResult;
+    client.send(total, totalResult.callback());
+    ASSERT_FALSE(totalResult.wait().has_value());
+    EXPECT_EQ(totalResult.wait().error().kind, HttpError::Kind::timedOut);
+
+    HttpRequest slow;
+    slow.url = loopback.url("/silent");
+    Await<HttpResult> cancelled;
+    HttpCall call = client.send(slow, cancelled.callback());
+    EXPECT_TRUE(call.isRunning());
+    call.cancel();
+    ASSERT_FALSE(cancelled.wait().has_value());
+    EXPECT_EQ(cancelled.wait().error().kind, HttpError::Kind::cancelled);
+}
+
+TEST_F(HttpClientTest, UploadStreamsTheFileAndReportsFileAndTransportErrors)
+{
+    std::atomic<size_t> received{0};
+    std::string firstBytes;
+    loopback.server.Put("/upload", [&](const httplib::Request& req, httplib::Response& res) {
+        received = req.body.size();
+        firstBytes = req.body.substr(0, 4);
+        res.set_content("{}", "application/json");
+    });
+    QTemporaryDir dir;
+    const QString path = dir.filePath("clip.bin");
+    {
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        QByteArray chunk(1 << 20, 'v');
+        chunk.replace(0, 4, "HEAD");
+        file.write(chunk);
+        for (int i = 0; i < 4; ++i)
+            file.write(QByteArray(1 << 20, 'w'));
+    }
+    HttpRequest upload;
+    upload.method = "PUT";
+    upload.url = loopback.url("/upload");
+    upload.uploadFilePath = path;
+    Await<HttpResult> done;
+    client.send(upload, done.callback());
+    ASSERT_TRUE(done.wait().has_value());
+    EXPECT_EQ(received.load(), 5u << 20);
+    EXPECT_EQ(firstBytes, "HEAD");
+
+    upload.uploadFilePath = dir.filePath("missing.bin");
+    Await<HttpResult> missing;
+    client.send(upload, missing.callback());
+    ASSERT_FALSE(missing.wait().has_value());
+    EXPECT_EQ(missing.wait().error().kind, HttpError::Kind::file);
+
+    // A port nobody listens on: the server socket is closed before the request.
+    QTcpServer probe;
+    ASSERT_TRUE(probe.listen(QHostAddress::LocalHost, 0));
+    const quint16 port = probe.serverPort();
+    probe.close();
+    HttpRequest refused;
+    refused.url = QUrl(QStringLiteral("http://127.0.0.1:%1/?key=secret-key").arg(port));
+    Await<HttpResult> transport;
+    client.send(refused, transport.callback());
+    ASSERT_FALSE(transport.wait().has_value());
+    EXPECT_EQ(transport.wait().error().kind, HttpError::Kind::transport);
+    EXPECT_FALSE(transport.wait().error().message.contains("secret-key"));
+}
+
+} // namespace
+} // namespace frambolt
