@@ -1,0 +1,274 @@
+#include "capture/capture_options.h"
+
+#include <QMimeDatabase>
+
+#include <array>
+#include <cerrno>
+#include <clocale>
+#include <cmath>
+#include <cstdlib>
+#include <utility>
+
+namespace frambolt {
+namespace {
+
+template <typename T, std::size_t N>
+using Table = std::array<std::pair<T, const char*>, N>;
+
+constexpr Table<CaptureMode, 3> captureModes{{
+    {CaptureMode::display, "Display"}, {CaptureMode::window, "Window"}, {CaptureMode::region, "Region"},
+}};
+constexpr Table<CaptureOutputKind, 2> outputKinds{{
+    {CaptureOutputKind::image, "Image"}, {CaptureOutputKind::video, "Video"},
+}};
+constexpr Table<RecordingResolution, 3> resolutions{{
+    {RecordingResolution::p720, "720p"}, {RecordingResolution::p1080, "1080p"},
+    {RecordingResolution::p4k, "4K"},
+}};
+constexpr Table<RecordingQuality, 4> recordingQualities{{
+    {RecordingQuality::best, "Best"}, {RecordingQuality::high, "High"},
+    {RecordingQuality::balanced, "Balanced"}, {RecordingQuality::compact, "Compact"},
+}};
+constexpr Table<CaptureQuality, 4> captureQualities{{
+    {CaptureQuality::best, "Best"}, {CaptureQuality::high, "High"},
+    {CaptureQuality::balanced, "Balanced"}, {CaptureQuality::compact, "Compact"},
+}};
+constexpr Table<VideoExportFormat, 2> videoFormats{{
+    {VideoExportFormat::mov, "MOV"}, {VideoExportFormat::mp4, "MP4"},
+}};
+constexpr Table<ImageExportFormat, 4> imageFormats{{
+    {ImageExportFormat::png, "PNG"}, {ImageExportFormat::jpg, "JPG"},
+    {ImageExportFormat::tiff, "TIFF"}, {ImageExportFormat::heic, "HEIC"},
+}};
+constexpr Table<RecordingCursorStyle, 6> cursorStyles{{
+    {RecordingCursorStyle::defaultStyle, "Default"}, {RecordingCursorStyle::light, "Light"},
+    {RecordingCursorStyle::contrast, "Contrast"}, {RecordingCursorStyle::custom, "Custom"},
+    {RecordingCursorStyle::dark, "Dark"}, {RecordingCursorStyle::system, "System"},
+}};
+
+template <typename T, std::size_t N> QString rawOf(const Table<T, N>& table, T value)
+{
+    for (const auto& [item, raw] : table) {
+        if (item == value)
+            return QString::fromLatin1(raw);
+    }
+    return {};
+}
+
+template <typename T, std::size_t N>
+std::optional<T> parseOf(const Table<T, N>& table, const QString& raw)
+{
+    for (const auto& [item, text] : table) {
+        if (raw == QLatin1String(text))
+            return item;
+    }
+    return std::nullopt;
+}
+
+template <typename T, std::size_t N> constexpr std::array<T, N> casesOf(const Table<T, N>& table)
+{
+    std::array<T, N> out{};
+    for (std::size_t i = 0; i < N; ++i)
+        out[i] = table[i].first;
+    return out;
+}
+
+bool isBlank(QChar c) { return c.isSpace(); }
+
+QString trimmed(const QString& text)
+{
+    qsizetype begin = 0;
+    qsizetype end = text.size();
+    while (begin < end && isBlank(text[begin]))
+        ++begin;
+    while (end > begin && isBlank(text[end - 1]))
+        --end;
+    return text.mid(begin, end - begin);
+}
+
+} // namespace
+
+QString rawValue(CaptureMode value) { return rawOf(captureModes, value); }
+QString rawValue(CaptureOutputKind value) { return rawOf(outputKinds, value); }
+QString rawValue(RecordingResolution value) { return rawOf(resolutions, value); }
+QString rawValue(RecordingQuality value) { return rawOf(recordingQualities, value); }
+QString rawValue(CaptureQuality value) { return rawOf(captureQualities, value); }
+QString rawValue(VideoExportFormat value) { return rawOf(videoFormats, value); }
+QString rawValue(ImageExportFormat value) { return rawOf(imageFormats, value); }
+QString rawValue(RecordingCursorStyle value) { return rawOf(cursorStyles, value); }
+
+template <> std::optional<CaptureMode> fromRawValue(const QString& raw)
+{
+    return parseOf(captureModes, raw);
+}
+template <> std::optional<CaptureOutputKind> fromRawValue(const QString& raw)
+{
+    return parseOf(outputKinds, raw);
+}
+template <> std::optional<RecordingResolution> fromRawValue(const QString& raw)
+{
+    return parseOf(resolutions, raw);
+}
+template <> std::optional<RecordingQuality> fromRawValue(const QString& raw)
+{
+    return parseOf(recordingQualities, raw);
+}
+template <> std::optional<CaptureQuality> fromRawValue(const QString& raw)
+{
+    return parseOf(captureQualities, raw);
+}
+template <> std::optional<VideoExportFormat> fromRawValue(const QString& raw)
+{
+    return parseOf(videoFormats, raw);
+}
+template <> std::optional<ImageExportFormat> fromRawValue(const QString& raw)
+{
+    return parseOf(imageFormats, raw);
+}
+template <> std::optional<RecordingCursorStyle> fromRawValue(const QString& raw)
+{
+    return parseOf(cursorStyles, raw);
+}
+
+std::optional<RecordingFrameRate> recordingFrameRateFromRawValue(std::int64_t raw)
+{
+    if (raw == 30)
+        return RecordingFrameRate::fps30;
+    if (raw == 60)
+        return RecordingFrameRate::fps60;
+    return std::nullopt;
+}
+
+template <> std::span<const CaptureMode> allCases()
+{
+    static constexpr auto cases = casesOf(captureModes);
+    return cases;
+}
+template <> std::span<const CaptureOutputKind> allCases()
+{
+    static constexpr auto cases = casesOf(outputKinds);
+    return cases;
+}
+template <> std::span<const RecordingFrameRate> allCases()
+{
+    static constexpr std::array cases{RecordingFrameRate::fps30, RecordingFrameRate::fps60};
+    return cases;
+}
+template <> std::span<const RecordingResolution> allCases()
+{
+    static constexpr auto cases = casesOf(resolutions);
+    return cases;
+}
+template <> std::span<const RecordingQuality> allCases()
+{
+    static constexpr auto cases = casesOf(recordingQualities);
+    return cases;
+}
+template <> std::span<const CaptureQuality> allCases()
+{
+    static constexpr auto cases = casesOf(captureQualities);
+    return cases;
+}
+template <> std::span<const VideoExportFormat> allCases()
+{
+    static constexpr auto cases = casesOf(videoFormats);
+    return cases;
+}
+template <> std::span<const ImageExportFormat> allCases()
+{
+    static constexpr auto cases = casesOf(imageFormats);
+    return cases;
+}
+template <> std::span<const RecordingCursorStyle> allCases()
+{
+    static constexpr std::array cases{RecordingCursorStyle::defaultStyle,
+                                      RecordingCursorStyle::light, RecordingCursorStyle::contrast,
+                                      RecordingCursorStyle::custom};
+    return cases;
+}
+
+std::optional<RecordingCursorStyle> resolvedCursorStyle(const std::optional<QString>& raw)
+{
+    if (!raw)
+        return std::nullopt;
+    if (*raw == QLatin1String("Dark") || *raw == QLatin1String("System"))
+        return RecordingCursorStyle::defaultStyle;
+    return fromRawValue<RecordingCursorStyle>(*raw);
+}
+
+QList<QMimeType> customCursorAssetContentTypes()
+{
+    static const QList<QMimeType> types = [] {
+        QMimeDatabase db;
+        QList<QMimeType> out;
+        for (const char* ext : {"png", "svg", "jpg", "jpeg", "gif"}) {
+            const QMimeType type =
+                db.mimeTypeForFile(QStringLiteral("x.") + QLatin1String(ext),
+                                   QMimeDatabase::MatchExtension);
+            if (!type.isValid() || type.isDefault())
+                continue;
+            const bool seen = std::any_of(out.begin(), out.end(), [&](const QMimeType& t) {
+                return t.name() == type.name();
+            });
+            if (!seen)
+                out.push_back(type);
+        }
+        return out;
+    }();
+    return types;
+}
+
+bool supportsCustomCursorAsset(const std::optional<QMimeType>& contentType)
+{
+    if (!contentType || !contentType->isValid())
+        return false;
+    for (const QMimeType& accepted : customCursorAssetContentTypes()) {
+        if (contentType->inherits(accepted.name()))
+            return true;
+    }
+    return false;
+}
+
+std::optional<std::int64_t> RecordingCursorSize::parsedPercent(const QString& text)
+{
+    QString body = trimmed(text);
+    if (body.isEmpty())
+        return std::nullopt;
+    if (body.endsWith(QLatin1Char('%')))
+        body = trimmed(body.chopped(1));
+    if (body.isEmpty())
+        return std::nullopt;
+    // strtod follows the C locale, which the process keeps; it reads decimal and
+    // hexadecimal floating notation, plus inf/nan which are rejected below.
+    const QByteArray bytes = body.toLatin1();
+    if (bytes.size() != body.size() || isBlank(body[0]))
+        return std::nullopt;
+    errno = 0;
+    char* end = nullptr;
+    const double value = std::strtod(bytes.constData(), &end);
+    if (end == bytes.constData() || end != bytes.constData() + bytes.size())
+        return std::nullopt;
+    if (!std::isfinite(value))
+        return std::nullopt;
+    const double rounded = std::round(value); // halves away from zero
+    if (rounded < -9.2e18 || rounded > 9.2e18)
+        return std::nullopt;
+    return static_cast<std::int64_t>(rounded);
+}
+
+std::optional<RecordingCursorSize> RecordingCursorSize::fromRawValue(const QString& raw)
+{
+    const auto percent = parsedPercent(raw);
+    if (!percent)
+        return std::nullopt;
+    return RecordingCursorSize{std::clamp<std::int64_t>(*percent, 100, 800)};
+}
+
+QString CaptureWindow::displayName() const
+{
+    if (title.isEmpty())
+        return appName;
+    return appName + QStringLiteral(" - ") + title;
+}
+
+} // namespace frambolt

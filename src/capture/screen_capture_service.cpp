@@ -1,0 +1,569 @@
+#include "capture/screen_capture_service.h"
+
+#include "capture/capture_file_names.h"
+#include "capture/capture_targets.h"
+#include "capture/recording_segments.h"
+#include "capture/screen_capture_stream.h"
+#include "capture/screen_geometry.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFileInfo>
+#include <QLoggingCategory>
+#include <QMetaObject>
+
+#include <thread>
+
+namespace frambolt {
+
+Q_LOGGING_CATEGORY(lcScreenCapture, "frambolt.capture.screen")
+
+namespace {
+
+using Error = ScreenCaptureServiceError;
+using Code = ScreenCaptureServiceError::Code;
+
+std::unexpected<Error> failWith(Code code) { return std::unexpected(Error::of(code)); }
+std::unexpected<Error> failWith(const QString& text) { return std::unexpected(Error::failed(text)); }
+
+QString standardized(const QString& path) { return QDir::cleanPath(QFileInfo(path).absoluteFilePath()); }
+
+bool isWaylandOnly()
+{
+    return qEnvironmentVariable("XDG_SESSION_TYPE") == QLatin1String("wayland") &&
+           qEnvironmentVariableIsEmpty("DISPLAY");
+}
+
+} // namespace
+
+struct ScreenCaptureService::RecordingState {
+    std::unique_ptr<ScreenCaptureStream> stream;
+    bool streamEnded = false; // the stream stopped on its own (window closed, X lost)
+    bool outputAttached = false;
+    std::optional<QString> recordingURL;
+    std::optional<QString> finalRecordingURL;
+    QStringList recordingSegmentURLs;
+    int recordingSegmentIndex = 0;
+    std::optional<RecordingOptions> activeRecordingOptions;
+    std::optional<QString> activeRecordingOutputDirectory;
+    std::optional<QString> recordingFailureMessage;
+    std::optional<QDateTime> recordingOutputStartedAt;
+    bool recordingDidFinish = false;
+    bool isStoppingRecordingInternally = false;
+    bool pendingExternalStopNotification = false;
+    bool didNotifyExternalStopInitiated = false;
+    std::optional<QString> externallyFinishedRecordingURL;
+
+    bool hasLiveStream() const { return stream && !streamEnded; }
+};
+
+ScreenCaptureService::ScreenCaptureService(std::shared_ptr<CaptureSelectionPickers> pickers,
+                                           AccessCheck hasScreenCaptureAccess)
+    : m_pickers(std::move(pickers)),
+      m_hasScreenCaptureAccess(std::move(hasScreenCaptureAccess)),
+      m_state(std::make_unique<RecordingState>())
+{
+    if (!m_hasScreenCaptureAccess) {
+        m_hasScreenCaptureAccess = [this] { return session().has_value(); };
+    }
+}
+
+ScreenCaptureService::~ScreenCaptureService() { clearRecordingState(); }
+
+std::expected<std::shared_ptr<X11Session>, ScreenCaptureServiceError> ScreenCaptureService::session()
+{
+    std::lock_guard lock(m_mutex);
+    if (!m_session) {
+        auto opened = X11Session::open();
+        if (!opened) {
+            qCWarning(lcScreenCapture) << "X11 screen capture unavailable:" << opened.error();
+            return failWith(Code::recordingNotSupported);
+        }
+        m_session = std::move(*opened);
+    }
+    return m_session;
+}
+
+void ScreenCaptureService::deliverToOwner(std::function<void()> callback)
+{
+    if (!callback)
+        return;
+    if (QCoreApplication* app = QCoreApplication::instance())
+        QMetaObject::invokeMethod(app, std::move(callback), Qt::QueuedConnection);
+    else
+        callback();
+}
+
+// ---- Targets and geometry -------------------------------------------------------------
+
+std::expected<std::vector<CaptureWindow>, ScreenCaptureServiceError>
+ScreenCaptureService::availableWindows()
+{
+    auto x = session();
+    if (!x)
+        return std::unexpected(x.error());
+    const auto windows = (*x)->windows();
+    return capturableWindowList(windows);
+}
+
+std::optional<CapturableWindowInfo> ScreenCaptureService::windowInfo(std::uint32_t windowID)
+{
+    auto x = session();
+    if (!x)
+        return std::nullopt;
+    return (*x)->windowInfo(windowID);
+}
+
+void ScreenCaptureService::focusWindow(std::uint32_t windowID)
+{
+    if (auto x = session())
+        (*x)->focusWindow(windowID);
+}
+
+double ScreenCaptureService::referenceHeight()
+{
+    auto x = session();
+    if (!x)
+        return 0;
+    std::vector<QRect> frames;
+    for (const DisplayInfo& d : (*x)->displays())
+        frames.push_back(d.frame);
+    return frambolt::referenceHeight(frames);
+}
+
+std::optional<QRectF> ScreenCaptureService::screenRectForDisplay(std::uint32_t displayID)
+{
+    auto x = session();
+    if (!x)
+        return std::nullopt;
+    const auto displays = (*x)->displays();
+    const auto display = resolvedDisplay(displays, displayID);
+    if (!display)
+        return std::nullopt;
+    return screenRectFromRoot(QRectF(display->frame), referenceHeight());
+}
+
+std::optional<QRectF> ScreenCaptureService::screenBoundsForWindowID(std::uint32_t windowID)
+{
+    auto info = windowInfo(windowID);
+    if (!info)
+        return std::nullopt;
+    return screenRectFromRoot(QRectF(info->bounds), referenceHeight());
+}
+
+// ---- Recording lifecycle --------------------------------------------------------------
+
+std::expected<RecordingStartResult, ScreenCaptureServiceError>
+ScreenCaptureService::startRecording(const RecordingOptions& options, const QString& outputDirectory)
+{
+    if (!m_hasScreenCaptureAccess())
+        return failWith(Code::permissionDenied);
+    {
+        std::lock_guard lock(m_mutex);
+        if (m_state->hasLiveStream())
+            return failWith(Code::recordingAlreadyActive);
+    }
+    if (isWaylandOnly())
+        return failWith(Code::recordingNotSupported);
+    auto x = session();
+    if (!x)
+        return std::unexpected(x.error());
+
+    std::optional<QRectF> region;
+    std::optional<AspectRatioPreset> pickedRatio;
+    if (options.mode == CaptureMode::region) {
+        if (options.selectedRegionOnScreen) {
+            region = options.selectedRegionOnScreen;
+        } else {
+            if (!m_pickers)
+                return failWith(Code::noDisplayAvailable);
+            auto picked = m_pickers->selectRegion(options.ratioPreset,
+                                                  RegionSelectionPurpose::recording,
+                                                  onInteractiveCaptureOutputSwitchRequested);
+            if (!picked) {
+                if (picked.error().kind == PickerError::Kind::cancelled)
+                    return failWith(Code::captureCancelled);
+                return failWith(picked.error().message);
+            }
+            region = picked->rect;
+            pickedRatio = picked->ratioPreset;
+        }
+    }
+
+    // The content: displays and windows as the X server lists them now.
+    const auto displays = (*x)->displays();
+    std::vector<QRect> frames;
+    for (const DisplayInfo& d : displays)
+        frames.push_back(d.frame);
+    const double height = frambolt::referenceHeight(frames);
+
+    CaptureSource source;
+    QSizeF sourceSize;
+    QRectF captureArea;
+    bool hasCaptureArea = true;
+    switch (options.mode) {
+    case CaptureMode::display: {
+        const auto display = resolvedDisplay(displays, options.selectedDisplayID);
+        if (!display)
+            return failWith(Code::noDisplayAvailable);
+        source.rootRect = display->frame;
+        sourceSize = display->frame.size();
+        captureArea = screenRectFromRoot(QRectF(display->frame), height);
+        break;
+    }
+    case CaptureMode::window: {
+        const auto windows = (*x)->windows();
+        auto window = resolveWindow(windows, options.selectedWindowID);
+        if (!window && options.selectedWindowID) {
+            // Not among the listed windows (for example one inside a window-manager frame
+            // that is not in the client list): accept it when it still exists.
+            window = (*x)->windowInfo(*options.selectedWindowID);
+        }
+        if (!window)
+            return failWith(Code::noWindowAvailable);
+        source.kind = CaptureSource::Kind::window;
+        source.windowID = window->id;
+        sourceSize = window->bounds.size();
+        captureArea = screenRectFromRoot(QRectF(window->bounds), height);
+        break;
+    }
+    case CaptureMode::region: {
+        if (!region)
+            return failWith(Code::captureCancelled);
+        const auto display = displayForRegion(displays, *region, height);
+        if (!display)
+            return failWith(Code::noDisplayAvailable);
+        const auto pixels = regionSourceRect(*display, *region, height);
+        if (!pixels)
+            return failWith(Code::noDisplayAvailable);
+        source.rootRect = *pixels;
+        sourceSize = region->size();
+        captureArea = *region;
+        break;
+    }
+    }
+    (void)hasCaptureArea;
+
+    // The stored resolution names the box; this machine encodes in software, so the
+    // recording is never scaled above the captured pixels.
+    QSize outputSize = recordingSize(sourceSize, options.resolution);
+    const QSizeF pixelSize = options.mode == CaptureMode::region ? QSizeF(source.rootRect.size())
+                                                                 : sourceSize;
+    if (outputSize.width() > pixelSize.width() || outputSize.height() > pixelSize.height())
+        outputSize = QSize(evenDimension(pixelSize.width()), evenDimension(pixelSize.height()));
+
+    const QString extension =
+        options.exportFormat == VideoExportFormat::mov ? QStringLiteral("mov") : QStringLiteral("mp4");
+    const QDir folder(outputDirectory);
+    if (!folder.exists() && !QDir().mkpath(outputDirectory))
+        return failWith(QStringLiteral("Could not create the folder %1.").arg(outputDirectory));
+    const QString outputPath = freeCaptureFilePath(folder, QStringLiteral("recording"), extension);
+
+    ScreenCaptureStreamEvents events;
+    events.outputStarted = [this](const QDateTime& at) {
+        qCInfo(lcScreenCapture) << "Screen recording output started";
+        std::lock_guard lock(m_mutex);
+        m_state->recordingOutputStartedAt = at;
+    };
+    events.outputFailed = [this](const QString& message) {
+        qCWarning(lcScreenCapture).noquote() << "Screen recording output failed:" << message;
+        std::lock_guard lock(m_mutex);
+        m_state->recordingFailureMessage = message;
+    };
+    events.outputFinished = [this] {
+        qCInfo(lcScreenCapture) << "Screen recording output finished";
+        std::lock_guard lock(m_mutex);
+        m_state->recordingDidFinish = true;
+        handleExternalRecordingStopIfNeeded();
+    };
+    events.streamStoppedExternally = [this](const QString& message) {
+        qCInfo(lcScreenCapture).noquote() << "Screen stream stopped externally:" << message;
+        std::lock_guard lock(m_mutex);
+        if (!m_state->externallyFinishedRecordingURL) {
+            m_state->pendingExternalStopNotification = true;
+            notifyExternalStopInitiatedIfNeeded();
+        }
+        if (m_state->recordingDidFinish)
+            handleExternalRecordingStopIfNeeded();
+    };
+
+    const int fps = rawValue(options.frameRate);
+    auto stream = ScreenCaptureStream::create(source, outputSize, fps, std::move(events));
+    if (!stream)
+        return failWith(stream.error());
+    RecordingOutputConfig output{outputPath, options.exportFormat, options.quality,
+                                 options.includeSystemAudio, options.includeMicrophone};
+    if (auto added = (*stream)->addRecordingOutput(output); !added)
+        return failWith(added.error());
+    qCInfo(lcScreenCapture).noquote() << "Recording with" << (*stream)->encoderDescription();
+
+    ScreenCaptureStream* live = stream->get();
+    std::unique_ptr<ScreenCaptureStream> previous;
+    {
+        std::lock_guard lock(m_mutex);
+        previous = std::move(m_state->stream); // one that ended on its own, if any
+        *m_state = RecordingState{};
+        m_state->stream = std::move(*stream);
+        m_state->outputAttached = true;
+        m_state->recordingURL = outputPath;
+        m_state->finalRecordingURL = outputPath;
+        m_state->recordingSegmentIndex = 1;
+        m_state->activeRecordingOptions = options;
+        m_state->activeRecordingOutputDirectory = outputDirectory;
+    }
+    previous.reset();
+
+    if (auto started = live->startCapture(); !started) {
+        clearRecordingState();
+        QFile::remove(outputPath);
+        return failWith(started.error());
+    }
+    auto startedAt = waitForRecordingOutputStartDate(5000);
+    if (!startedAt) {
+        (void)live->stopCapture();
+        clearRecordingState();
+        QFile::remove(outputPath);
+        return std::unexpected(startedAt.error());
+    }
+    {
+        std::unique_lock lock(m_mutex);
+        if (m_state->recordingFailureMessage) {
+            const QString message = *m_state->recordingFailureMessage;
+            lock.unlock();
+            (void)live->stopCapture();
+            clearRecordingState();
+            QFile::remove(outputPath);
+            return failWith(message);
+        }
+    }
+
+    RecordingStartResult result;
+    result.outputURL = QUrl::fromLocalFile(outputPath);
+    result.captureAreaOnScreen = captureArea;
+    result.hudFrameOnScreen = captureArea;
+    result.selectedRegionRatioPreset = pickedRatio;
+    result.startedAt = *startedAt;
+    return result;
+}
+
+std::expected<QDateTime, ScreenCaptureServiceError>
+ScreenCaptureService::waitForRecordingOutputStartDate(int timeoutMs)
+{
+    QElapsedTimer clock; // monotonic
+    clock.start();
+    while (true) {
+        {
+            std::lock_guard lock(m_mutex);
+            if (m_state->recordingOutputStartedAt)
+                return *m_state->recordingOutputStartedAt;
+            if (m_state->recordingFailureMessage)
+                return failWith(*m_state->recordingFailureMessage);
+        }
+        if (clock.elapsed() >= timeoutMs)
+            return failWith(QStringLiteral("Screen recording did not report that it started."));
+        std::this_thread::sleep_for(std::chrono::milliseconds(25));
+    }
+}
+
+std::expected<QString, ScreenCaptureServiceError> ScreenCaptureService::stopRecording()
+{
+    ScreenCaptureStream* stream = nullptr;
+    bool hadOutput = false;
+    std::optional<QString> segment;
+    {
+        std::lock_guard lock(m_mutex);
+        RecordingState& s = *m_state;
+        if (s.externallyFinishedRecordingURL) {
+            const QString finished = *s.externallyFinishedRecordingURL;
+            s.recordingSegmentURLs.removeAll(standardized(finished));
+            s.recordingSegmentURLs.append(standardized(finished));
+        } else {
+            if (!s.stream)
+                return failWith(Code::noActiveRecording);
+            stream = s.stream.get();
+            hadOutput = s.outputAttached;
+            segment = s.recordingURL;
+            s.isStoppingRecordingInternally = true;
+        }
+    }
+    if (stream) {
+        auto stopped = stream->stopCapture();
+        std::optional<QString> failure;
+        {
+            std::lock_guard lock(m_mutex);
+            RecordingState& s = *m_state;
+            s.outputAttached = false;
+            if (s.recordingFailureMessage)
+                failure = s.recordingFailureMessage;
+            else if (!stopped && hadOutput)
+                failure = stopped.error();
+        }
+        if (failure) {
+            qCWarning(lcScreenCapture).noquote()
+                << "Screen recording failed; segments kept:" << m_state->recordingSegmentURLs;
+            clearRecordingState();
+            return failWith(*failure);
+        }
+        if (hadOutput && segment)
+            appendRecordingSegmentURL(*segment);
+    }
+    auto finalized = finalizedRecordingURL();
+    if (!finalized) {
+        // The recorder must stay usable: the state is cleared, the files stay on disk.
+        qCWarning(lcScreenCapture).noquote()
+            << "Finalizing the screen recording failed:" << finalized.error().description()
+            << "Segments kept:" << m_state->recordingSegmentURLs;
+    }
+    clearRecordingState();
+    return finalized;
+}
+
+std::expected<QString, ScreenCaptureServiceError> ScreenCaptureService::finalizedRecordingURL()
+{
+    QStringList segments;
+    std::optional<QString> finalURL;
+    VideoExportFormat format = VideoExportFormat::mp4;
+    {
+        std::lock_guard lock(m_mutex);
+        for (const QString& s : m_state->recordingSegmentURLs)
+            segments.append(standardized(s));
+        if (m_state->finalRecordingURL)
+            finalURL = standardized(*m_state->finalRecordingURL);
+        else if (!segments.isEmpty())
+            finalURL = segments.front();
+        if (m_state->activeRecordingOptions)
+            format = m_state->activeRecordingOptions->exportFormat;
+    }
+    if (!finalURL)
+        return failWith(Code::noActiveRecording);
+    if (segments.size() > 1)
+        return concatenateRecordingSegments(segments, *finalURL, format);
+    return segments.isEmpty() ? *finalURL : segments.front();
+}
+
+void ScreenCaptureService::appendRecordingSegmentURL(const QString& path)
+{
+    const QString clean = standardized(path);
+    std::lock_guard lock(m_mutex);
+    for (const QString& existing : m_state->recordingSegmentURLs) {
+        if (standardized(existing) == clean)
+            return;
+    }
+    m_state->recordingSegmentURLs.append(clean);
+}
+
+void ScreenCaptureService::clearRecordingState()
+{
+    std::unique_ptr<ScreenCaptureStream> stream;
+    {
+        std::lock_guard lock(m_mutex);
+        stream = std::move(m_state->stream);
+        *m_state = RecordingState{};
+    }
+    stream.reset(); // joins the stream's threads outside the lock
+}
+
+std::expected<QString, ScreenCaptureServiceError> ScreenCaptureService::pauseRecording()
+{
+    ScreenCaptureStream* stream = nullptr;
+    QString segment;
+    {
+        std::lock_guard lock(m_mutex);
+        RecordingState& s = *m_state;
+        if (!s.hasLiveStream() || !s.outputAttached || !s.recordingURL)
+            return failWith(Code::noActiveRecording);
+        segment = *s.recordingURL;
+        s.recordingDidFinish = false;
+        s.recordingFailureMessage.reset();
+        s.isStoppingRecordingInternally = true;
+        stream = s.stream.get();
+    }
+    auto removed = stream->removeRecordingOutput();
+    {
+        std::lock_guard lock(m_mutex);
+        RecordingState& s = *m_state;
+        if (!removed || s.recordingFailureMessage) {
+            s.isStoppingRecordingInternally = false;
+            s.outputAttached = false;
+            s.recordingURL.reset();
+            return failWith(s.recordingFailureMessage.value_or(removed ? QString() : removed.error()));
+        }
+    }
+    appendRecordingSegmentURL(segment);
+    std::lock_guard lock(m_mutex);
+    RecordingState& s = *m_state;
+    s.outputAttached = false;
+    s.recordingURL.reset();
+    s.recordingOutputStartedAt.reset();
+    s.recordingDidFinish = false;
+    s.isStoppingRecordingInternally = false;
+    return standardized(segment);
+}
+
+std::expected<QDateTime, ScreenCaptureServiceError> ScreenCaptureService::resumeRecording()
+{
+    ScreenCaptureStream* stream = nullptr;
+    RecordingOutputConfig config;
+    {
+        std::lock_guard lock(m_mutex);
+        RecordingState& s = *m_state;
+        if (!s.hasLiveStream() || s.outputAttached)
+            return failWith(Code::recordingAlreadyActive);
+        if (!s.activeRecordingOptions || !s.activeRecordingOutputDirectory || !s.finalRecordingURL)
+            return failWith(Code::noActiveRecording);
+        s.recordingSegmentIndex += 1;
+        config.path = recordingSegmentPath(*s.finalRecordingURL, s.recordingSegmentIndex,
+                                           *s.activeRecordingOutputDirectory);
+        config.format = s.activeRecordingOptions->exportFormat;
+        config.quality = s.activeRecordingOptions->quality;
+        config.includeSystemAudio = s.activeRecordingOptions->includeSystemAudio;
+        config.includeMicrophone = s.activeRecordingOptions->includeMicrophone;
+        s.recordingURL = config.path;
+        s.recordingOutputStartedAt.reset();
+        s.recordingDidFinish = false;
+        s.recordingFailureMessage.reset();
+        stream = s.stream.get();
+    }
+    if (auto added = stream->addRecordingOutput(config); !added) {
+        std::lock_guard lock(m_mutex);
+        m_state->recordingURL.reset();
+        return failWith(added.error());
+    }
+    {
+        std::lock_guard lock(m_mutex);
+        m_state->outputAttached = true;
+    }
+    return waitForRecordingOutputStartDate(5000);
+}
+
+void ScreenCaptureService::notifyExternalStopInitiatedIfNeeded()
+{
+    RecordingState& s = *m_state;
+    if (s.didNotifyExternalStopInitiated || !onRecordingStopInitiatedExternally)
+        return;
+    s.didNotifyExternalStopInitiated = true;
+    deliverToOwner(onRecordingStopInitiatedExternally);
+}
+
+void ScreenCaptureService::handleExternalRecordingStopIfNeeded()
+{
+    RecordingState& s = *m_state;
+    if (s.isStoppingRecordingInternally || s.externallyFinishedRecordingURL || !s.recordingURL)
+        return;
+    s.externallyFinishedRecordingURL = s.recordingURL;
+    s.streamEnded = true; // the stream object is released by the stop that follows
+    s.outputAttached = false;
+    if (onRecordingStoppedExternally) {
+        s.pendingExternalStopNotification = false;
+        deliverToOwner(onRecordingStoppedExternally);
+    }
+}
+
+QString ScreenCaptureService::recordingEncoderDescription() const
+{
+    std::lock_guard lock(m_mutex);
+    return m_state->stream ? m_state->stream->encoderDescription() : QString();
+}
+
+} // namespace frambolt

@@ -1,0 +1,136 @@
+#pragma once
+
+#include "capture/capture_options.h"
+#include "capture/capture_pickers.h"
+#include "capture/screen_capture_error.h"
+#include "capture/x11_session.h"
+
+#include <QDateTime>
+#include <QImage>
+#include <QRectF>
+#include <QSet>
+#include <QString>
+#include <QStringList>
+
+#include <cstdint>
+#include <expected>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <vector>
+
+namespace frambolt {
+
+class ScreenCaptureStream;
+
+// What a screenshot is taken with.
+struct CaptureOptions {
+    CaptureMode mode = CaptureMode::display;
+    std::optional<std::uint32_t> selectedDisplayID;
+    std::optional<std::uint32_t> selectedWindowID;
+    std::optional<QRectF> selectedRegionOnScreen; // screen space; none: the region picker asks
+    AspectRatioPreset ratioPreset = AspectRatioPreset::free;
+    bool hideDesktopIcons = false;
+    ImageExportFormat imageFormat = ImageExportFormat::png;
+    CaptureQuality quality = CaptureQuality::best;
+
+    bool operator==(const CaptureOptions&) const = default;
+};
+
+struct RegionCaptureSelectionResult {
+    QRectF rect;
+    AspectRatioPreset ratioPreset = AspectRatioPreset::free;
+    CaptureOutputKind outputKind = CaptureOutputKind::image;
+    bool operator==(const RegionCaptureSelectionResult&) const = default;
+};
+
+struct FrameSizeInfo {
+    int width = 0;
+    int height = 0;
+    bool operator==(const FrameSizeInfo&) const = default;
+};
+
+struct ScreenshotResult {
+    QString path;
+    FrameSizeInfo size;
+    std::optional<AspectRatioPreset> regionRatioPreset; // only when the region picker was shown
+};
+
+// The one screen recorder and screenshot taker of the process (X11).
+//
+// Thread contract: the operations are blocking and may run on any thread, one at a time
+// (the owner serialises them, typically on a worker thread); the pickers' selection
+// actions and cancelPendingInteractiveSelection() come from the main thread. The capture
+// stream's threads only set fields guarded by m_mutex. The two external-stop callbacks are
+// delivered on the thread of the application object (queued), or directly without one.
+class ScreenCaptureService {
+public:
+    using AccessCheck = std::function<bool()>;
+
+    // `pickers` may be null (every picker then reports that no screen is available);
+    // `hasScreenCaptureAccess` defaults to "an X server with the needed extensions answers".
+    explicit ScreenCaptureService(std::shared_ptr<CaptureSelectionPickers> pickers = {},
+                                  AccessCheck hasScreenCaptureAccess = {});
+    ~ScreenCaptureService();
+    ScreenCaptureService(const ScreenCaptureService&) = delete;
+    ScreenCaptureService& operator=(const ScreenCaptureService&) = delete;
+
+    // Installed by the owner before the first recording.
+    std::function<void(CaptureOutputKind)> onInteractiveCaptureOutputSwitchRequested;
+    std::function<void()> onRecordingStopInitiatedExternally;
+    std::function<void()> onRecordingStoppedExternally;
+
+    // Recording lifecycle.
+    std::expected<RecordingStartResult, ScreenCaptureServiceError>
+    startRecording(const RecordingOptions& options, const QString& outputDirectory);
+    std::expected<QString, ScreenCaptureServiceError> stopRecording();
+    std::expected<QString, ScreenCaptureServiceError> pauseRecording();
+    std::expected<QDateTime, ScreenCaptureServiceError> resumeRecording();
+
+    // Targets and geometry (live X server).
+    std::expected<std::vector<CaptureWindow>, ScreenCaptureServiceError> availableWindows();
+    std::optional<CapturableWindowInfo> windowInfo(std::uint32_t windowID);
+    void focusWindow(std::uint32_t windowID);
+    double referenceHeight();
+    std::optional<QRectF> screenRectForDisplay(std::uint32_t displayID);
+    std::optional<QRectF> screenBoundsForWindowID(std::uint32_t windowID);
+
+    // Selection actions and screenshots.
+    std::expected<DisplayCaptureSelectionResult, ScreenCaptureServiceError>
+    selectDisplayCaptureAction();
+    std::expected<WindowCaptureSelectionResult, ScreenCaptureServiceError>
+    selectWindowCaptureAction(const QSet<std::int32_t>& excludingPIDs);
+    std::expected<RegionCaptureSelectionResult, ScreenCaptureServiceError>
+    selectRegionCaptureAction(AspectRatioPreset ratioPreset);
+    // Picker errors other than a cancellation pass through with the picker's own text.
+    std::expected<std::uint32_t, std::variant<ScreenCaptureServiceError, PickerError>>
+    selectWindowID(const QSet<std::int32_t>& excludingPIDs);
+    void cancelPendingInteractiveSelection();
+    std::expected<ScreenshotResult, std::variant<ScreenCaptureServiceError, PickerError, QString>>
+    captureScreenshot(const CaptureOptions& options, const QString& outputDirectory);
+
+    // The encoder settings of the running recording, for logs.
+    QString recordingEncoderDescription() const;
+
+    struct RecordingState;
+
+private:
+    std::expected<std::shared_ptr<X11Session>, ScreenCaptureServiceError> session();
+    std::expected<QDateTime, ScreenCaptureServiceError> waitForRecordingOutputStartDate(int timeoutMs);
+    std::expected<QString, ScreenCaptureServiceError> finalizedRecordingURL();
+    void appendRecordingSegmentURL(const QString& path);
+    void clearRecordingState();
+    void handleExternalRecordingStopIfNeeded(); // m_mutex held
+    void notifyExternalStopInitiatedIfNeeded(); // m_mutex held
+    void deliverToOwner(std::function<void()> callback);
+
+    std::shared_ptr<CaptureSelectionPickers> m_pickers;
+    AccessCheck m_hasScreenCaptureAccess;
+    std::shared_ptr<X11Session> m_session; // opened on first use
+
+    mutable std::mutex m_mutex;
+    std::unique_ptr<RecordingState> m_state; // guarded by m_mutex
+};
+
+} // namespace frambolt

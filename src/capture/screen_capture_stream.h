@@ -1,0 +1,87 @@
+#pragma once
+
+#include "capture/capture_options.h"
+
+#include <QDateTime>
+#include <QRect>
+#include <QSize>
+#include <QString>
+
+#include <cstdint>
+#include <expected>
+#include <functional>
+#include <memory>
+
+namespace frambolt {
+
+// What a stream grabs: a root-space rectangle (a display or a region) or one window.
+struct CaptureSource {
+    enum class Kind { rootRect, window };
+    Kind kind = Kind::rootRect;
+    QRect rootRect;
+    std::uint32_t windowID = 0;
+};
+
+// How the attached recording output encodes: container, codec from quality, frame rate.
+struct RecordingOutputConfig {
+    QString path;
+    VideoExportFormat format = VideoExportFormat::mp4;
+    RecordingQuality quality = RecordingQuality::balanced;
+    bool includeSystemAudio = false;
+    bool includeMicrophone = false;
+};
+
+// Reported by the stream's threads (capture or encode thread, never the caller's).
+struct ScreenCaptureStreamEvents {
+    std::function<void(const QDateTime&)> outputStarted; // first frame of a file written
+    std::function<void(const QString&)> outputFailed;
+    std::function<void()> outputFinished;                 // the file was completed on its own
+    std::function<void(const QString&)> streamStoppedExternally; // window gone, X lost
+};
+
+// Counters of a running stream, for logs and benchmarks.
+struct ScreenCaptureStreamStats {
+    std::int64_t ticks = 0;          // frame slots since start
+    std::int64_t framesWritten = 0;  // frames handed to encoders
+    std::int64_t framesDropped = 0;  // slots missed (late grab or full queue)
+};
+
+// A running capture of a source at a steady frame rate into an attachable recording output
+// (one movie file). Detaching an output completes its file while the capture keeps going;
+// attaching another starts a new file. Frames are scaled to `outputSize`; the pointer is
+// not drawn.
+//
+// Thread contract: the public calls come from one thread at a time (the service's);
+// grabbing and encoding run on two threads of the stream's own, joined by stopCapture()
+// or the destructor. Events are called on those threads.
+class ScreenCaptureStream {
+public:
+    static std::expected<std::unique_ptr<ScreenCaptureStream>, QString>
+    create(const CaptureSource& source, QSize outputSize, int framesPerSecond,
+           ScreenCaptureStreamEvents events);
+    ~ScreenCaptureStream();
+    ScreenCaptureStream(const ScreenCaptureStream&) = delete;
+    ScreenCaptureStream& operator=(const ScreenCaptureStream&) = delete;
+
+    std::expected<void, QString> startCapture();
+    // Stops grabbing and completes an attached output's file.
+    std::expected<void, QString> stopCapture();
+
+    // Opens the output's file; frames go to it from the next grab on.
+    std::expected<void, QString> addRecordingOutput(const RecordingOutputConfig& config);
+    // Detaches the output and completes its file.
+    std::expected<void, QString> removeRecordingOutput();
+    bool hasRecordingOutput() const;
+
+    ScreenCaptureStreamStats stats() const;
+    // The encoder settings in use (codec, preset), for logs.
+    QString encoderDescription() const;
+
+    struct State;
+
+private:
+    explicit ScreenCaptureStream(std::unique_ptr<State> state);
+    std::unique_ptr<State> m_state;
+};
+
+} // namespace frambolt

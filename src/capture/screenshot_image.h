@@ -1,0 +1,34 @@
+#pragma once
+
+#include "capture/capture_options.h"
+
+#include <QByteArray>
+#include <QImage>
+#include <QRectF>
+
+#include <optional>
+
+// Image steps of a screenshot: crop to a selection, scale by quality, encode.
+namespace frambolt {
+
+// Scale of the image and compression quality (JPEG, HEIC) of a screenshot quality.
+double screenshotScale(CaptureQuality quality);
+double screenshotCompressionQuality(CaptureQuality quality);
+
+// The part of `image` (which shows `displayRect`) under `selection`; both rectangles in
+// screen space (y up). None when the selection is empty or covers 2 pixels or less of the
+// image in either direction.
+std::optional<QImage> cropToScreenSelection(const QImage& image, const QRectF& selection,
+                                            const QRectF& displayRect);
+
+// Scales by `scale` (at least 0.1; 0.999 and above leave the image as it is), each side
+// the nearest integer and at least 2.
+QImage resizedImageIfNeeded(const QImage& image, double scale);
+
+// Encoded bytes in the format, empty when encoding fails (or HEIC is not available here).
+QByteArray encodeScreenshot(const QImage& image, ImageExportFormat format, CaptureQuality quality);
+
+// Whether this build can write HEIC screenshots.
+bool canEncodeHeic();
+
+} // namespace frambolt

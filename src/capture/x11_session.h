@@ -1,0 +1,77 @@
+#pragma once
+
+#include <QImage>
+#include <QRect>
+#include <QString>
+
+#include <cstdint>
+#include <expected>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <vector>
+
+namespace frambolt {
+
+// One monitor of the X server, bounds in root space.
+struct DisplayInfo {
+    std::uint32_t id = 0; // RandR output of the monitor (the root window without RandR)
+    QString name;
+    QRect frame;
+    bool primary = false;
+
+    bool operator==(const DisplayInfo&) const = default;
+};
+
+// One window as the X server lists it.
+struct CapturableWindowInfo {
+    std::uint32_t id = 0;
+    std::int32_t pid = 0;                 // _NET_WM_PID, 0 when unknown
+    std::optional<QString> title;         // _NET_WM_NAME, else WM_NAME
+    std::optional<QString> appName;       // class part of WM_CLASS
+    QRect bounds;                         // root space
+
+    bool operator==(const CapturableWindowInfo&) const = default;
+};
+
+// A connection to the X server with the extensions screen capture needs (SHM, Composite,
+// RandR, XFixes). Every call is safe from any thread (guarded by m_mutex); a grab on one
+// session blocks other calls on it, so a recorder opens a session of its own.
+class X11Session {
+public:
+    // Connects to `displayName` (DISPLAY when empty). Fails with a readable sentence when
+    // there is no X server or when Composite is missing (SHM and RandR are optional).
+    static std::expected<std::shared_ptr<X11Session>, QString> open(const QByteArray& displayName = {});
+    ~X11Session();
+    X11Session(const X11Session&) = delete;
+    X11Session& operator=(const X11Session&) = delete;
+
+    // Active monitors, the primary one first. Without RandR, one display for the screen.
+    std::vector<DisplayInfo> displays() const;
+
+    // Viewable top-level client windows (override-redirect popups excluded), frontmost
+    // first: the window manager's client list when there is one, else the root's children.
+    std::vector<CapturableWindowInfo> windows() const;
+
+    // The window with this id, absent when it does not exist.
+    std::optional<CapturableWindowInfo> windowInfo(std::uint32_t id) const;
+
+    // Asks the window manager to activate the window (_NET_ACTIVE_WINDOW) and raises it.
+    void focusWindow(std::uint32_t id) const;
+
+    // Pixels of a root-space rectangle as the screen shows them (clipped to the root).
+    std::expected<QImage, QString> grabRootRect(const QRect& rootRect) const;
+
+    // Pixels of one window, independent of what covers it (through its Composite pixmap).
+    std::expected<QImage, QString> grabWindow(std::uint32_t id) const;
+
+    QRect rootBounds() const;
+
+private:
+    struct Impl;
+    explicit X11Session(std::unique_ptr<Impl> impl);
+    std::unique_ptr<Impl> m_impl; // guarded by m_mutex
+    mutable std::mutex m_mutex;
+};
+
+} // namespace frambolt
