@@ -1,0 +1,260 @@
+#include "project/project_version_store.h"
+
+#include "project/file_system.h"
+
+#include "support/temp_home.h"
+#include "zel_project_test_support.h"
+
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+#include <cmath>
+
+namespace frambolt {
+namespace {
+
+const QUuid kProjectID(QStringLiteral("6F1C2B3A-9D4E-4F5A-8B6C-7D8E9F0A1B2C"));
+const QString kFolderSuffix = QStringLiteral("--6f1c2b3a-9d4e-4f5a-8b6c-7d8e9f0a1b2c");
+
+std::string annotationJson(const char* id)
+{
+    return std::string(R"({"id": ")") + id + R"(", "toolRawValue": "rectangle",
+        "geometry": {"kind": "rect", "rect": {"x": 0, "y": 0, "width": 1, "height": 1}},
+        "color": {"red": 1, "green": 0, "blue": 0, "alpha": 1}, "lineWidth": 2})";
+}
+
+ZelProjectFile baseProject(const std::string& annotations = "[]")
+{
+    auto project = ZelProjectService().decodeProject(
+        test::minimalProjectJson("", test::minimalEditorStateJson(annotations)));
+    EXPECT_TRUE(project.has_value());
+    project->title = QStringLiteral("Demo.zel");
+    project->savedAt = QDateTime(QDate(2026, 3, 14), QTime(9, 5, 7), Qt::UTC);
+    return *project;
+}
+
+TimelineClip clip(const char* file, double start, double duration, bool hidden = false)
+{
+    TimelineClip c;
+    c.id = QUuid::createUuid();
+    c.name = QString::fromUtf8(file);
+    c.sourceURL = QUrl::fromLocalFile(QStringLiteral("/media/") + QString::fromUtf8(file));
+    c.startTime = start;
+    c.duration = duration;
+    c.isHidden = hidden;
+    return c;
+}
+
+class ProjectVersionStoreTest : public test::TempHomeTest {
+protected:
+    QString versionsRoot() const
+    {
+        return FileSystem::framboltProjectVersionsRootDirectory()->toLocalFile();
+    }
+    ProjectVersionService service{QTimeZone::utc()};
+};
+
+TEST_F(ProjectVersionStoreTest, SavesInTheSameSecondGetFreeNamesAndListNewestFirst)
+{
+    const ZelProjectFile project = baseProject();
+    const auto first = service.saveVersion(project, QStringLiteral("Demo.zel"));
+    const auto second = service.saveVersion(project, QStringLiteral("Demo.zel"));
+    ASSERT_TRUE(first.has_value()) << first.error().description().toStdString();
+    ASSERT_TRUE(second.has_value());
+    const QString folder = versionsRoot() + QStringLiteral("/Demo") + kFolderSuffix;
+    EXPECT_EQ(first->url.toLocalFile(), folder + QStringLiteral("/2026-03-14-09-05-07.zel"));
+    EXPECT_EQ(second->url.toLocalFile(), folder + QStringLiteral("/2026-03-14-09-05-07-2.zel"));
+    EXPECT_EQ(first->fileSizeBytes, QFileInfo(first->url.toLocalFile()).size());
+    EXPECT_EQ(first->contentHash.size(), 64);
+    EXPECT_EQ(first->contentHash, first->contentHash.toLower());
+    EXPECT_EQ(first->contentHash, second->contentHash);
+
+    ZelProjectFile later = project;
+    later.savedAt = project.savedAt.addSecs(60);
+    later.title = QStringLiteral("Later.zel");
+    const auto third = service.saveVersion(later, QStringLiteral("Demo.zel"));
+    ASSERT_TRUE(third.has_value());
+
+    const auto listed = service.listVersions(kProjectID, QStringLiteral("Demo.zel"));
+    ASSERT_TRUE(listed.has_value());
+    ASSERT_EQ(listed->size(), 3u);
+    EXPECT_EQ((*listed)[0], *third);
+    EXPECT_EQ((*listed)[1], *first); // "07.zel" sorts after "07-2.zel" as text
+    EXPECT_EQ((*listed)[2], *second);
+    EXPECT_NE(third->contentHash, first->contentHash);
+}
+
+TEST_F(ProjectVersionStoreTest, ListingSkipsForeignAndUnreadableFiles)
+{
+    const ZelProjectFile project = baseProject();
+    const auto saved = service.saveVersion(project, QStringLiteral("Demo.zel"));
+    ASSERT_TRUE(saved.has_value());
+    const QString folder = QFileInfo(saved->url.toLocalFile()).absolutePath();
+
+    ZelProjectFile other = project;
+    other.projectID = QUuid::createUuid();
+    QFile foreign(folder + QStringLiteral("/foreign.zel"));
+    ASSERT_TRUE(foreign.open(QIODevice::WriteOnly));
+    foreign.write(*ZelProjectService().encodedData(other));
+    foreign.close();
+    QFile::copy(saved->url.toLocalFile(), folder + QStringLiteral("/CAPITAL.ZEL"));
+    QFile::copy(saved->url.toLocalFile(), folder + QStringLiteral("/copy.zel.bak"));
+    QFile::copy(saved->url.toLocalFile(), folder + QStringLiteral("/.hidden.zel"));
+    QFile junk(folder + QStringLiteral("/junk.zel"));
+    ASSERT_TRUE(junk.open(QIODevice::WriteOnly));
+    junk.write("{ not a project");
+    junk.close();
+    QDir(folder).mkpath(QStringLiteral("folder.zel"));
+
+    const auto listed = service.listVersions(kProjectID, QStringLiteral("Demo.zel"));
+    ASSERT_TRUE(listed.has_value());
+    QStringList names;
+    for (const auto& entry : *listed)
+        names << entry.url.fileName();
+    // Equal save times: file names descending as text.
+    EXPECT_EQ(names, (QStringList{QStringLiteral("CAPITAL.ZEL"),
+                                  QStringLiteral("2026-03-14-09-05-07.zel")}));
+}
+
+TEST_F(ProjectVersionStoreTest, RenamingAProjectMovesItsHistory)
+{
+    ASSERT_TRUE(service.saveVersion(baseProject(), QStringLiteral("Demo.zel")).has_value());
+    const auto moved = service.versionsDirectory(kProjectID, QStringLiteral("Talk.zel"));
+    ASSERT_TRUE(moved.has_value());
+    EXPECT_EQ(moved->toLocalFile(), versionsRoot() + QStringLiteral("/Talk") + kFolderSuffix);
+    EXPECT_FALSE(QFileInfo::exists(versionsRoot() + QStringLiteral("/Demo") + kFolderSuffix));
+    EXPECT_EQ(service.listVersions(kProjectID, QStringLiteral("Talk.zel"))->size(), 1u);
+
+}
+
+TEST_F(ProjectVersionStoreTest, ExistingFolderUnderTheNewNameKeepsTheOldHistoryWhereItIs)
+{
+    ASSERT_TRUE(service.saveVersion(baseProject(), QStringLiteral("Demo.zel")).has_value());
+    // Another folder already carries the new name (a file stands there).
+    QFile blocker(versionsRoot() + QStringLiteral("/Talk") + kFolderSuffix);
+    ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
+    blocker.close();
+    const auto found = service.versionsDirectory(kProjectID, QStringLiteral("Talk.zel"));
+    ASSERT_TRUE(found.has_value());
+    EXPECT_EQ(found->toLocalFile(), versionsRoot() + QStringLiteral("/Demo") + kFolderSuffix);
+
+    // Two folders of the project: whichever is found first is used, neither is moved.
+    QFile::remove(blocker.fileName());
+    QDir(versionsRoot()).mkpath(QStringLiteral("Talk") + kFolderSuffix);
+    const auto either = service.versionsDirectory(kProjectID, QStringLiteral("Talk.zel"));
+    ASSERT_TRUE(either.has_value());
+    EXPECT_TRUE(QFileInfo(versionsRoot() + QStringLiteral("/Demo") + kFolderSuffix).isDir());
+    EXPECT_TRUE(QFileInfo(versionsRoot() + QStringLiteral("/Talk") + kFolderSuffix).isDir());
+}
+
+TEST(ProjectVersionNames, TitleStems)
+{
+    const struct {
+        const char* title;
+        const char* stem;
+    } cases[] = {
+        {"Demo.ZEL", "Demo"},        {"   ", "Untitled"},       {"a/b:c", "a_b_c"},
+        {"/:\\", "___"},             {" Talk \n.zel", "Talk"},  {"x?%*|\"<>y.zel", "x_______y"},
+        {".zel", "Untitled"},        {"Notes.zel.zel", "Notes.zel"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(ProjectVersionService::sanitizedProjectNameStem(QString::fromUtf8(c.title)),
+                  QString::fromUtf8(c.stem))
+            << c.title;
+}
+
+TEST_F(ProjectVersionStoreTest, ContentHashIgnoresOnlyTheSaveTime)
+{
+    const ZelProjectFile project = baseProject();
+    ZelProjectFile resaved = project;
+    resaved.savedAt = QDateTime(QDate(2030, 1, 1), QTime(0, 0), Qt::UTC);
+    ZelProjectFile retitled = project;
+    retitled.title = QStringLiteral("Other.zel");
+    EXPECT_EQ(service.contentHash(project), service.contentHash(resaved));
+    EXPECT_NE(service.contentHash(project), service.contentHash(retitled));
+}
+
+TEST_F(ProjectVersionStoreTest, AnUnencodableDocumentWritesNothing)
+{
+    ZelProjectFile broken = baseProject();
+    broken.timelineDuration = std::nan("");
+    const auto saved = service.saveVersion(broken, QStringLiteral("Demo.zel"));
+    ASSERT_FALSE(saved.has_value());
+    EXPECT_EQ(saved.error().code, ProjectVersionError::Code::encodeFailed);
+    EXPECT_EQ(saved.error().description(), QStringLiteral("Failed to encode project data."));
+    EXPECT_TRUE(QDir(versionsRoot() + QStringLiteral("/Demo") + kFolderSuffix)
+                    .entryList(QDir::Files | QDir::Hidden)
+                    .isEmpty());
+}
+
+TEST_F(ProjectVersionStoreTest, MetadataOfADocumentWithoutTimeline)
+{
+    ZelProjectFile project =
+        baseProject("[" + annotationJson("AAAAAAAA-0000-0000-0000-000000000001") + "]");
+    project.mediaType = EditorMediaType::image;
+    project.sourceURL = QUrl::fromLocalFile(QStringLiteral("/shots/./a.png"));
+    const ProjectVersionMetadata metadata = service.metadata(project);
+    EXPECT_EQ(metadata.aspectRatioRawValue, QStringLiteral("16:9"));
+    EXPECT_EQ(metadata.imageLayerCount, 1);
+    EXPECT_EQ(metadata.videoLayerCount, 0);
+    EXPECT_EQ(metadata.cameraLayerCount, 0);
+    EXPECT_EQ(metadata.annotationCount, 1);
+    EXPECT_EQ(metadata.previewSource,
+              (ProjectVersionPreviewSource{QUrl::fromLocalFile(QStringLiteral("/shots/a.png")),
+                                           EditorMediaType::image, 0}));
+}
+
+TEST_F(ProjectVersionStoreTest, MetadataCountsLayersAndDistinctAnnotations)
+{
+    ZelProjectFile project =
+        baseProject("[" + annotationJson("AAAAAAAA-0000-0000-0000-000000000001") + "]");
+    const ZelEditorState shared = project.editorState;
+    const ZelEditorState twoMore =
+        baseProject("[" + annotationJson("AAAAAAAA-0000-0000-0000-000000000001") + "," +
+                    annotationJson("AAAAAAAA-0000-0000-0000-000000000002") + "]")
+            .editorState;
+
+    TimelineProject timeline = TimelineProject::empty(QStringLiteral("Demo"));
+    TimelineClip hiddenFirst = clip("first.MOV", 0, 5, true);
+    hiddenFirst.sourceStartOffset = -2;
+    TimelineClip still = clip("still.png", 5, 3);
+    still.editorState = twoMore;
+    TimelineClip visible = clip("visible.mp4", 0, 4);
+    visible.id = QUuid(QStringLiteral("FFFFFFFF-0000-0000-0000-000000000000"));
+    visible.sourceStartOffset = 1.5;
+    hiddenFirst.id = QUuid(QStringLiteral("00000000-0000-0000-0000-000000000000"));
+    timeline.append(hiddenFirst, TimelineTrackKind::screen);
+    timeline.append(still, TimelineTrackKind::screen);
+    timeline.append(visible, TimelineTrackKind::screen);
+    timeline.append(clip("blip.mov", 9, 0.01), TimelineTrackKind::screen);
+    timeline.append(clip("face.mov", 0, 8), TimelineTrackKind::camera);
+    timeline.append(clip("blink.mov", 8, 0.005), TimelineTrackKind::camera);
+    TimelineClip overlay = clip("overlay.mov", 0, 8);
+    overlay.editorState = shared;
+    timeline.append(overlay, TimelineTrackKind::overlay);
+    project.timeline = timeline;
+
+    const ProjectVersionMetadata metadata = service.metadata(project);
+    EXPECT_EQ(metadata.videoLayerCount, 2);
+    EXPECT_EQ(metadata.imageLayerCount, 1);
+    EXPECT_EQ(metadata.cameraLayerCount, 1);
+    EXPECT_EQ(metadata.annotationCount, 2);
+    // Earliest visible clip; among equal start times the lower id string comes first.
+    EXPECT_EQ(metadata.previewSource,
+              (ProjectVersionPreviewSource{QUrl::fromLocalFile(QStringLiteral("/media/visible.mp4")),
+                                           EditorMediaType::video, 1.5}));
+
+    // All hidden: the earliest one, its negative offset read as 0.
+    for (TimelineTrack& track : project.timeline->tracks)
+        for (TimelineClip& c : track.clips)
+            c.isHidden = true;
+    EXPECT_EQ(service.metadata(project).previewSource,
+              (ProjectVersionPreviewSource{QUrl::fromLocalFile(QStringLiteral("/media/first.MOV")),
+                                           EditorMediaType::video, 0}));
+}
+
+} // namespace
+} // namespace frambolt
