@@ -1,0 +1,106 @@
+#pragma once
+
+// Which sounds the live preview plays. Usually the main video player's own sound suffices;
+// when other sounds must be heard with it or instead (standalone audio, camera sound, applied
+// or cleaned audio, overlapping screen clips), the preview plays one pre-mixed file built from
+// a PreviewAudioBuildRequest, and rebuilds it only when the source identity changes.
+//
+// Thread contract: pure functions of their inputs; the services are called on the caller's
+// thread (main thread in the editor).
+
+#include "project/timeline_model.h"
+
+#include <QString>
+#include <QUrl>
+
+#include <functional>
+#include <optional>
+#include <utility>
+#include <vector>
+
+namespace frambolt {
+
+struct PreviewAudioClipDescriptor {
+    QUrl sourceURL;          // standardised file URL
+    double startTime = 0;    // timeline seconds
+    double duration = 0;
+    double sourceStartOffset = 0;
+    double playbackRate = 1; // 0.5 … 8
+    double volume = 1;       // 0 … 1
+
+    bool operator==(const PreviewAudioClipDescriptor&) const = default;
+};
+
+struct PreviewAudioBuildRequest {
+    double timelineDuration = 0;
+    std::vector<PreviewAudioClipDescriptor> screenDescriptors;
+    std::vector<PreviewAudioClipDescriptor> cameraDescriptors;
+    std::vector<PreviewAudioClipDescriptor> audioDescriptors;
+
+    bool operator==(const PreviewAudioBuildRequest&) const = default;
+};
+
+// The segment (screen clip) a camera or audio clip belongs to: the last one whose span
+// (start − 1e-4 … start + max(duration, 0.05) − 1e-4) holds the clip's start, else one the clip
+// overlaps by more than 1e-4 s.
+std::optional<TimelineClip> screenSegment(const TimelineClip& clip,
+                                          const std::vector<TimelineClip>& screenClips);
+// The part of an item inside the segment (or the item itself), at least 0.05 s long and
+// ending no later than the timeline: (start, duration).
+std::pair<double, double> timelineDisplayRange(const std::optional<TimelineClip>& segment,
+                                               double fallbackStart, double fallbackDuration,
+                                               double timelineDuration);
+
+// Playable clips of the first audio track: longer than 0.05 s, file present, by start time.
+std::vector<TimelineClip> editorAudioClips(const TimelineProject& timeline);
+
+// True when two of the clips overlap (touching clips do not).
+bool hasTimelineAudioOverlap(std::vector<TimelineClip> clips);
+
+// The camera clip moved and shortened into its screen segment; nothing without a segment.
+std::optional<TimelineClip> constrainedCameraClip(const TimelineClip& clip,
+                                                  const std::vector<TimelineClip>& screenClips);
+
+// A file URL with "." and ".." resolved; two sources are the same file when these are equal.
+QUrl standardizedFileURL(const QUrl& url);
+
+struct PreviewAudioInputs {
+    std::vector<TimelineClip> screenClips;          // the editor's screen clips, in order
+    std::vector<TimelineClip> screenTrackClips;     // the screen track (segments)
+    std::vector<TimelineClip> cameraClips;
+    std::vector<TimelineClip> standaloneAudioClips; // audio-track clips linked to nothing
+    double timelineDuration = 0;
+};
+
+struct PreviewAudioServices {
+    // The clip's linked or applied audio clip, or the standalone clip itself.
+    std::function<std::optional<TimelineClip>(const TimelineClip&)> activeAppliedAudioClip;
+    // Whether the media file has an audio track (cached by the caller).
+    std::function<bool(const QUrl&)> mediaHasAudioTrack;
+};
+
+class PreviewAudioModel {
+public:
+    PreviewAudioModel(PreviewAudioInputs inputs, PreviewAudioServices services);
+
+    std::vector<TimelineClip> standaloneAudioClips() const;
+    std::vector<TimelineClip> screenAudioCandidateClips() const;
+    std::vector<PreviewAudioClipDescriptor> screenAudioDescriptors() const;
+    std::vector<PreviewAudioClipDescriptor> cameraAudioDescriptors() const;
+    std::vector<TimelineClip> standaloneMixedAudioClips() const;
+    bool screenAudioNeedsMixedPlayback() const;
+    bool needsMix() const;
+    // Nothing when the main player's own sound suffices.
+    std::optional<PreviewAudioBuildRequest> buildRequest() const;
+    // Nothing exactly when no mix is needed; entries joined by "||".
+    std::optional<QString> sourceIdentity() const;
+
+private:
+    // Each audible screen clip with the clip that stands for its sound.
+    std::vector<std::pair<TimelineClip, TimelineClip>> screenSounds() const;
+
+    PreviewAudioInputs m_inputs;
+    PreviewAudioServices m_services;
+};
+
+} // namespace frambolt
