@@ -1,0 +1,270 @@
+#pragma once
+
+#include "app/app_model_state.h"
+#include "app/app_services.h"
+#include "app/settings_store.h"
+#include "cloud/account_model.h"
+#include "cloud/ai_usage_summary.h"
+#include "cloud/app_version.h"
+#include "platform/permission_types.h"
+#include "platform/secret_store.h"
+
+#include <QObject>
+#include <QProcessEnvironment>
+#include <QStringList>
+
+#include <memory>
+#include <optional>
+
+namespace frambolt {
+
+// The options handed to the audio clean-up client.
+struct CleanvoiceEditOptions {
+    bool normalizeAudioLevels = true;
+    bool applyStudioSound = true;
+    bool removeBackgroundNoise = true;
+    bool keepMusic = false;
+    bool removeLongSilences = false;
+    bool removeStutters = false;
+    bool removeFillerSounds = false;
+    bool operator==(const CleanvoiceEditOptions&) const = default;
+};
+
+// Where the model keeps its settings and secrets. Empty members take the defaults: for a
+// normal instance the user's settings files and the session secret store; for a preview
+// instance an isolated in-memory store and a private memory secret store.
+struct AppModelStorage {
+    std::shared_ptr<SettingsStore> settings;
+    std::shared_ptr<SettingsStore> legacySettings;
+    std::shared_ptr<SecretStore> secrets;
+};
+
+struct AppModelOptions {
+    bool previewMode = false;
+    std::optional<QString> previewAuthConfigurationIssue;
+    std::optional<bool> previewGoogleSignInAvailability;
+    AppModelStorage storage;
+    AppServiceFactories services;
+    // The information dictionary (version, cloud keys); empty when the build has none.
+    QVariantMap infoDictionary;
+    // The process environment the credential fallbacks read.
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+};
+
+
+// The one central model of the application: services, capture and AI preferences, account
+// and usage facts, permissions, recording flags, alerts and the in-memory log. Every window
+// observes it through its change signals.
+//
+// Thread contract: main thread only. Service callbacks re-enter the main thread and hold
+// the model through a QPointer.
+class AppModel : public QObject {
+    Q_OBJECT
+public:
+    using Storage = AppModelStorage;
+    using Options = AppModelOptions;
+
+    explicit AppModel(QObject* parent = nullptr);
+    explicit AppModel(Options options, QObject* parent = nullptr);
+    ~AppModel() override;
+
+    // The legacy settings domain's name.
+    static inline const QString legacySettingsDomainName = QStringLiteral("Frambolt");
+    // The secret-store item names of the five provider keys and tokens.
+    static const QStringList& secretKeyNames();
+
+    // --- state -------------------------------------------------------------------------
+    const PermissionSnapshot& permissions() const { return m_permissions; }
+    void setPermissions(const PermissionSnapshot& permissions);
+
+    const FramboltAuthStatus& authStatus() const { return m_authStatus; }
+    const std::optional<FramboltAuthenticatedUser>& authenticatedUser() const { return m_user; }
+    const std::optional<FramboltUserProfile>& userProfile() const { return m_profile; }
+    // Applies one reported authentication state (status, user and profile together).
+    void applyAuthState(const AuthStateUpdate& update);
+
+    bool isAuthenticationGatePresented() const { return m_isAuthenticationGatePresented; }
+    const std::optional<QString>& authenticationGateMessage() const { return m_gateMessage; }
+    bool isLogsWindowPresented() const { return m_isLogsWindowPresented; }
+    void setLogsWindowPresented(bool presented);
+    bool permissionRelaunchRecommended() const { return m_permissionRelaunchRecommended; }
+    bool permissionsResetPendingRelaunch() const { return m_permissionsResetPendingRelaunch; }
+
+    const std::optional<FramboltAIUsageSummary>& aiUsageSummary() const { return m_aiUsageSummary; }
+    void setAIUsageSummary(std::optional<FramboltAIUsageSummary> summary);
+
+    const std::optional<FramboltAlert>& activeAlert() const { return m_activeAlert; }
+    void setActiveAlert(std::optional<FramboltAlert> alert);
+
+    FramboltSettingsTab settingsSelectedTab() const { return m_settingsSelectedTab; }
+
+    const FramboltAppVersion& currentAppVersion() const { return m_currentAppVersion; }
+    const std::optional<FramboltAppRelease>& latestPublishedRelease() const { return m_latestRelease; }
+    void setLatestPublishedRelease(std::optional<FramboltAppRelease> release);
+    const std::optional<QString>& skippedUpdateIdentifier() const { return m_skippedUpdateIdentifier; }
+
+    const CapturePreferences& capturePreferences() const { return m_capture; }
+    const AIPreferences& aiPreferences() const { return m_ai; }
+    const RecordingState& recordingState() const { return m_recording; }
+    const QStringList& logs() const { return m_logs; }
+
+    // Sets one stored capture preference and rewrites the stored preferences.
+    template <typename T> void setCapturePreference(T CapturePreferences::*field, T value)
+    {
+        m_capture.*field = std::move(value);
+        emit capturePreferencesChanged();
+        persistPreferencesIfNeeded();
+    }
+    // Sets one recording flag; the Escape handling follows the flags.
+    void setRecordingFlag(bool RecordingState::*flag, bool value);
+
+    void setOpenAIAPIKey(const QString& key);
+    void setCaptionDictionary(const QString& dictionary);
+    void setCaptionGenerationModel(CaptionGenerationModel model);
+    // Clamped to 1…20 before it is stored.
+    void setCaptionWordsPerSegment(int words);
+    void setCleanvoiceNormalizeAudioLevels(bool on);
+    void setCleanvoiceApplyStudioSound(bool on);
+    // Switching it off also switches keeping music off.
+    void setCleanvoiceRemoveBackgroundNoise(bool on);
+    // Switching it on also switches background-noise removal on.
+    void setCleanvoiceKeepMusic(bool on);
+    void setCleanvoiceRemoveLongSilences(bool on);
+    void setCleanvoiceRemoveStutters(bool on);
+    void setCleanvoiceRemoveFillerSounds(bool on);
+
+    // --- derived session checks -----------------------------------------------------------
+    // Screen recording and accessibility are both authorized.
+    bool hasRequiredStartupPermissions() const;
+    // Signed in with a user present.
+    bool hasAuthenticatedSession() const;
+
+    // --- log --------------------------------------------------------------------------------
+    // Inserts "[HH:mm:ss] message" (local time) at the front of the log.
+    void appendLog(const QString& message);
+
+    // --- preferences --------------------------------------------------------------------
+    void persistPreferencesIfNeeded();
+    void loadPersistedPreferences();
+    void synchronizeCaptionGenerationPreferencesAcrossDomains();
+    std::optional<QString> legacySettingsString(const QString& key) const;
+    std::optional<qint64> persistedInteger(const QString& key) const;
+    std::optional<bool> persistedBool(const QString& key) const;
+    bool isRestoringPreferences() const { return m_isRestoringPreferences; }
+
+    // --- account, AI backend and configuration getters ------------------------------------
+    QString accountEmailDisplay() const;
+    QString accountPlanDisplay() const;
+    QString accountAIUsageDisplay() const;
+    QString accountAIResetPlanDisplay() const;
+    // The next reset date of the current usage cycle, medium date style, local time.
+    QString accountAINextResetDisplay() const;
+    QString accountAITokenResetDescription() const;
+    // The medium date form ("Dec 14, 2026" in English) shared by the account texts.
+    static QString aiResetDateText(const QDateTime& date);
+    bool hasAdminAccess() const;
+    std::optional<FramboltAppRelease> availableUpdateRelease() const;
+    std::optional<FramboltAppRelease> visibleOverlayUpdateRelease() const;
+    std::optional<QUrl> resolvedFirebaseFunctionsBaseURL() const;
+    bool canUseFramboltAIBackend() const;
+    bool isAITokenLimitReached() const;
+    QString resolvedCaptionGenerationInstructions() const;
+    bool isGoogleSignInAvailable() const;
+    std::optional<QString> resolvedGeminiAPIKey() const;
+    std::optional<QString> resolvedOpenAIAPIKey() const;
+    std::optional<QString> resolvedYouTubeAccessToken() const;
+    std::optional<QString> resolvedXAccessToken() const;
+    CleanvoiceEditOptions cleanvoiceOptions() const;
+
+    // --- usage access gate ----------------------------------------------------------------
+    // True when the caller may go ahead; false after showing the permission guide or the
+    // sign-in gate (which remembers the intent).
+    bool requestUsageAccess(const std::optional<PendingUsageIntent>& intent);
+    const std::optional<PendingUsageIntent>& pendingUsageIntent() const { return m_pendingIntent; }
+    // Shows the permission guide in the main window and forgets any remembered intent.
+    void showPermissionSetupGuide();
+    // Shows the sign-in gate; a given intent replaces the remembered one.
+    void presentAuthenticationGate(const std::optional<PendingUsageIntent>& intent);
+    void dismissAuthenticationGate();
+
+    // --- services and stores ------------------------------------------------------------
+    const AppServices& services() const { return m_services; }
+    SettingsStore& settingsStore() const { return *m_settings; }
+    std::shared_ptr<SettingsStore> sharedSettingsStore() const { return m_settings; }
+    SettingsStore& legacySettingsStore() const { return *m_legacySettings; }
+    SecretStore& secretStore() const { return *m_secrets; }
+    bool isPreview() const { return m_previewMode; }
+    bool hasStartedObservingAuthState() const { return m_hasStartedObservingAuthState; }
+
+signals:
+    void permissionsChanged();
+    void authStateChanged();
+    void gateChanged();
+    void alertChanged();
+    void capturePreferencesChanged();
+    void aiPreferencesChanged();
+    void recordingStateChanged();
+    void logsChanged();
+    void usageChanged();
+    void updatesChanged();
+    // The main window should come forward (sign-in gate, logs, guide).
+    void mainWindowRequested();
+    // Escape was pressed while something could be cancelled.
+    void escapePressed();
+    // The screen capture service asked to switch the output during a selection.
+    void captureOutputSwitchRequested(CaptureOutputKind kind);
+    // A recording was stopped from outside the application.
+    void externalRecordingStopInitiated();
+    void externalRecordingStopped();
+
+private:
+    void initializeNormalMode();
+    void readPermissionSnapshot();
+    void installScreenCaptureCallbacks();
+    void startObservingAuthState();
+    void aiPreferenceChanged();
+    void writeSecretIfChanged(const QString& name, const QString& value);
+    std::optional<QString> migrateClearSecret(const QString& name);
+    std::optional<QString> resolvedCredential(const QString& preference, const char* variable) const;
+    FramboltAIUsageSummary effectiveUsageSummary() const;
+    void updateEscapeCancellationHandling();
+
+    bool m_previewMode = false;
+    std::optional<QString> m_previewAuthConfigurationIssueOverride;
+    std::optional<bool> m_previewGoogleSignInAvailabilityOverride;
+    QVariantMap m_infoDictionary;
+    QProcessEnvironment m_environment;
+
+    std::shared_ptr<SettingsStore> m_settings;
+    std::shared_ptr<SettingsStore> m_legacySettings;
+    std::shared_ptr<SecretStore> m_secrets;
+    // What the secret store holds for each key, so unchanged secrets are not rewritten.
+    std::map<QString, QString> m_storedSecrets;
+    AppServices m_services;
+
+    PermissionSnapshot m_permissions;
+    FramboltAuthStatus m_authStatus = FramboltAuthStatus::loading();
+    std::optional<FramboltAuthenticatedUser> m_user;
+    std::optional<FramboltUserProfile> m_profile;
+    bool m_isAuthenticationGatePresented = false;
+    std::optional<QString> m_gateMessage;
+    bool m_permissionRelaunchRecommended = false;
+    bool m_permissionsResetPendingRelaunch = false;
+    std::optional<FramboltAIUsageSummary> m_aiUsageSummary;
+    bool m_isLogsWindowPresented = false;
+    FramboltSettingsTab m_settingsSelectedTab = FramboltSettingsTab::general;
+    std::optional<FramboltAlert> m_activeAlert;
+    FramboltAppVersion m_currentAppVersion;
+    std::optional<FramboltAppRelease> m_latestRelease;
+    std::optional<QString> m_skippedUpdateIdentifier;
+    CapturePreferences m_capture;
+    AIPreferences m_ai;
+    RecordingState m_recording;
+    QStringList m_logs;
+
+    bool m_isRestoringPreferences = false;
+    bool m_hasStartedObservingAuthState = false;
+    std::optional<PendingUsageIntent> m_pendingIntent;
+};
+
+} // namespace frambolt

@@ -1,0 +1,386 @@
+// Persisted preferences of the app model: the key table, the loader, the writer and the
+// mirror into the older "Frambolt" domain. The five provider keys and tokens are secrets and
+// go to the secret store only; a clear value found in either settings file is moved there
+// once and deleted from the file.
+#include "app/app_model.h"
+
+#include "project/file_system.h"
+
+#include <QDir>
+
+#include <cmath>
+#include <limits>
+
+namespace frambolt {
+
+namespace {
+
+using namespace settings_reading;
+
+QString prefKey(const char* name)
+{
+    return QStringLiteral("frambolt.pref.") + QLatin1String(name);
+}
+
+std::optional<QString> storedText(const SettingsStore& store, const QString& key)
+{
+    const QVariant value = store.value(key);
+    if (isText(value))
+        return value.toString();
+    if (isNumber(value) || isBool(value))
+        return value.toString();
+    return std::nullopt;
+}
+
+template <typename T> void loadRaw(const SettingsStore& store, const char* name, T& field)
+{
+    if (const auto text = storedText(store, prefKey(name)))
+        if (const auto parsed = fromRawValue<T>(*text))
+            field = *parsed;
+}
+
+void writeOptionalText(SettingsStore& store, const char* name, const std::optional<QString>& text)
+{
+    if (text)
+        store.setValue(prefKey(name), *text);
+    else
+        store.remove(prefKey(name));
+}
+
+// Texts of the mirrored subset, in the order they are written. Secrets are not among them.
+struct MirroredValue {
+    QString key;
+    QVariant value;
+};
+
+std::vector<MirroredValue> mirroredValues(const AIPreferences& ai)
+{
+    return {
+        {prefKey("captionGenerationModel"), rawValue(ai.captionGenerationModel)},
+        {prefKey("captionWordsPerSegment"), ai.captionWordsPerSegment},
+        {prefKey("captionDictionary"), ai.captionDictionary},
+        {prefKey("cleanvoiceNormalizeAudioLevels"), ai.cleanvoiceNormalizeAudioLevels},
+        {prefKey("cleanvoiceApplyStudioSound"), ai.cleanvoiceApplyStudioSound},
+        {prefKey("cleanvoiceRemoveBackgroundNoise"), ai.cleanvoiceRemoveBackgroundNoise},
+        {prefKey("cleanvoiceKeepMusic"), ai.cleanvoiceKeepMusic},
+        {prefKey("cleanvoiceRemoveLongSilences"), ai.cleanvoiceRemoveLongSilences},
+        {prefKey("cleanvoiceRemoveStutters"), ai.cleanvoiceRemoveStutters},
+        {prefKey("cleanvoiceRemoveFillerSounds"), ai.cleanvoiceRemoveFillerSounds},
+    };
+}
+
+} // namespace
+
+// --- readers ---------------------------------------------------------------------------
+
+std::optional<QString> AppModel::legacySettingsString(const QString& key) const
+{
+    const QVariant value = m_legacySettings->value(key);
+    if (isText(value))
+        return value.toString();
+    return std::nullopt;
+}
+
+std::optional<qint64> AppModel::persistedInteger(const QString& key) const
+{
+    for (const SettingsStore* store : {m_settings.get(), m_legacySettings.get()}) {
+        const QVariant value = store->value(key);
+        if (isNumber(value)) {
+            const double number = value.toDouble();
+            if (!std::isfinite(number))
+                return std::nullopt;
+            return static_cast<qint64>(std::clamp(number, -9.0e18, 9.0e18));
+        }
+    }
+    return std::nullopt;
+}
+
+std::optional<bool> AppModel::persistedBool(const QString& key) const
+{
+    if (m_settings->contains(key))
+        return boolReading(m_settings->value(key));
+    const QVariant legacy = m_legacySettings->value(key);
+    if (isBool(legacy))
+        return legacy.toBool();
+    if (isNumber(legacy))
+        return legacy.toDouble() != 0.0;
+    return std::nullopt;
+}
+
+// --- secrets ---------------------------------------------------------------------------
+
+std::optional<QString> AppModel::migrateClearSecret(const QString& name)
+{
+    const QString key = QStringLiteral("frambolt.pref.") + name;
+    std::optional<QString> found;
+    for (SettingsStore* store : {m_settings.get(), m_legacySettings.get()}) {
+        const QVariant value = store->value(key);
+        if (!found && isText(value) && !value.toString().isEmpty())
+            found = value.toString();
+        store->remove(key);
+    }
+    return found;
+}
+
+void AppModel::writeSecretIfChanged(const QString& name, const QString& value)
+{
+    const auto known = m_storedSecrets.find(name);
+    if (known != m_storedSecrets.end() && known->second == value)
+        return;
+    const bool ok = value.isEmpty() ? m_secrets->remove(name) : m_secrets->write(name, value);
+    if (ok)
+        m_storedSecrets[name] = value;
+}
+
+// --- writer ----------------------------------------------------------------------------
+
+void AppModel::persistPreferencesIfNeeded()
+{
+    if (m_isRestoringPreferences)
+        return;
+    SettingsStore& store = *m_settings;
+    const CapturePreferences& c = m_capture;
+    store.setValue(prefKey("captureMode"), rawValue(c.captureMode));
+    store.setValue(prefKey("captureOutputKind"), rawValue(c.captureOutputKind));
+    store.setValue(prefKey("ratioPreset"), rawValue(c.ratioPreset));
+    store.setValue(prefKey("imageFormat"), rawValue(c.imageFormat));
+    store.setValue(prefKey("captureQuality"), rawValue(c.captureQuality));
+    store.setValue(prefKey("videoFormat"), rawValue(c.videoFormat));
+    store.setValue(prefKey("frameRate"), rawValue(c.frameRate));
+    store.setValue(prefKey("recordingResolution"), rawValue(c.recordingResolution));
+    store.setValue(prefKey("recordingQuality"), rawValue(c.recordingQuality));
+    store.setValue(prefKey("recordingCursorStyle"), rawValue(c.recordingCursorStyle));
+    store.setValue(prefKey("recordingCursorSize"), c.recordingCursorSize.rawValue());
+    if (c.recordingCursorCustomImageURL)
+        store.setValue(prefKey("recordingCursorCustomImagePath"),
+                       QDir::cleanPath(c.recordingCursorCustomImageURL->toLocalFile()));
+    else
+        store.remove(prefKey("recordingCursorCustomImagePath"));
+    store.setValue(prefKey("optimizeVideoAfterRecording"), c.optimizeVideoAfterRecording);
+    store.setValue(prefKey("autoGenerateCaptionsAfterRecording"), c.autoGenerateCaptionsAfterRecording);
+    store.setValue(prefKey("autoCleanMicAudioAfterRecording"), c.autoCleanMicAudioAfterRecording);
+    store.setValue(prefKey("autoOpenCapturePreview"), c.autoOpenCapturePreview);
+    store.setValue(prefKey("includeCamera"), c.includeCamera);
+    store.setValue(prefKey("includeMicrophone"), c.includeMicrophone);
+    store.setValue(prefKey("includeSystemAudio"), c.includeSystemAudio);
+    writeOptionalText(store, "selectedCameraDeviceID", c.selectedCameraDeviceID);
+    writeOptionalText(store, "selectedMicrophoneDeviceID", c.selectedMicrophoneDeviceID);
+    writeOptionalText(store, "selectedSystemAudioDeviceID", c.selectedSystemAudioDeviceID);
+    store.setValue(prefKey("selectedCameraDisplayName"), c.selectedCameraDisplayName);
+    store.setValue(prefKey("selectedMicrophoneDisplayName"), c.selectedMicrophoneDisplayName);
+    store.setValue(prefKey("selectedSystemAudioDisplayName"), c.selectedSystemAudioDisplayName);
+    store.setValue(prefKey("hideDesktopIcons"), c.hideDesktopIcons);
+    store.setValue(prefKey("overlayBarOffsetX"), c.overlayBarOffsetX);
+    store.setValue(prefKey("overlayBarOffsetY"), c.overlayBarOffsetY);
+    store.setValue(prefKey("overlayCameraOffsetX"), c.overlayCameraOffsetX);
+    store.setValue(prefKey("overlayCameraOffsetY"), c.overlayCameraOffsetY);
+    synchronizeCaptionGenerationPreferencesAcrossDomains();
+    if (c.selectedWindowID)
+        store.setValue(prefKey("selectedWindowID"), static_cast<qlonglong>(*c.selectedWindowID));
+    else
+        store.remove(prefKey("selectedWindowID"));
+    store.sync();
+}
+
+void AppModel::synchronizeCaptionGenerationPreferencesAcrossDomains()
+{
+    const std::vector<MirroredValue> values = mirroredValues(m_ai);
+    for (const MirroredValue& entry : values)
+        m_settings->setValue(entry.key, entry.value);
+    for (const MirroredValue& entry : values)
+        m_legacySettings->setValue(entry.key, entry.value);
+    const QString secrets[] = {m_ai.geminiAPIKey, m_ai.openAIAPIKey, m_ai.cleanvoiceAPIKey,
+                               m_ai.youtubeAccessToken, m_ai.xAccessToken};
+    for (qsizetype i = 0; i < secretKeyNames().size(); ++i)
+        writeSecretIfChanged(secretKeyNames()[i], secrets[i]);
+    m_settings->sync();
+    m_legacySettings->sync();
+}
+
+// --- loader ----------------------------------------------------------------------------
+
+void AppModel::loadPersistedPreferences()
+{
+    m_isRestoringPreferences = true;
+    const SettingsStore& store = *m_settings;
+    CapturePreferences& c = m_capture;
+
+    loadRaw(store, "captureMode", c.captureMode);
+    loadRaw(store, "captureOutputKind", c.captureOutputKind);
+    if (const auto text = storedText(store, prefKey("ratioPreset")))
+        if (const auto preset = aspectRatioPresetFromRawValue(*text))
+            c.ratioPreset = *preset;
+    m_settings->remove(prefKey("timer"));
+    loadRaw(store, "imageFormat", c.imageFormat);
+    loadRaw(store, "captureQuality", c.captureQuality);
+    loadRaw(store, "videoFormat", c.videoFormat);
+    if (const QVariant rate = store.value(prefKey("frameRate")); isNumber(rate)) {
+        const double number = rate.toDouble();
+        if (std::isfinite(number))
+            if (const auto parsed = recordingFrameRateFromRawValue(static_cast<std::int64_t>(number)))
+                c.frameRate = *parsed;
+    }
+    loadRaw(store, "recordingResolution", c.recordingResolution);
+    loadRaw(store, "recordingQuality", c.recordingQuality);
+    if (const auto style = resolvedCursorStyle(storedText(store, prefKey("recordingCursorStyle"))))
+        c.recordingCursorStyle = *style;
+    if (const auto text = storedText(store, prefKey("recordingCursorSize")))
+        if (const auto size = RecordingCursorSize::fromRawValue(*text))
+            c.recordingCursorSize = *size;
+    if (const auto path = storedText(store, prefKey("recordingCursorCustomImagePath"));
+        path && !path->isEmpty())
+        c.recordingCursorCustomImageURL =
+            FileSystem::resolveFramboltMediaURL(QUrl::fromLocalFile(*path));
+
+    const auto loadBool = [&](const char* name, bool& field) {
+        if (store.contains(prefKey(name)))
+            field = boolReading(store.value(prefKey(name)));
+    };
+    loadBool("optimizeVideoAfterRecording", c.optimizeVideoAfterRecording);
+    loadBool("autoGenerateCaptionsAfterRecording", c.autoGenerateCaptionsAfterRecording);
+    loadBool("autoCleanMicAudioAfterRecording", c.autoCleanMicAudioAfterRecording);
+    loadBool("autoOpenCapturePreview", c.autoOpenCapturePreview);
+    loadBool("includeCamera", c.includeCamera);
+    loadBool("includeMicrophone", c.includeMicrophone);
+    loadBool("includeSystemAudio", c.includeSystemAudio);
+    c.selectedCameraDeviceID = storedText(store, prefKey("selectedCameraDeviceID"));
+    c.selectedMicrophoneDeviceID = storedText(store, prefKey("selectedMicrophoneDeviceID"));
+    c.selectedSystemAudioDeviceID = storedText(store, prefKey("selectedSystemAudioDeviceID"));
+    c.selectedCameraDisplayName = storedText(store, prefKey("selectedCameraDisplayName")).value_or(QString());
+    c.selectedMicrophoneDisplayName =
+        storedText(store, prefKey("selectedMicrophoneDisplayName")).value_or(QString());
+    c.selectedSystemAudioDisplayName =
+        storedText(store, prefKey("selectedSystemAudioDisplayName")).value_or(QString());
+    loadBool("hideDesktopIcons", c.hideDesktopIcons);
+    if (const QVariant id = store.value(prefKey("selectedWindowID")); isNumber(id)) {
+        const double number = id.toDouble();
+        if (std::isfinite(number) && number >= 0 && number <= std::numeric_limits<std::uint32_t>::max())
+            c.selectedWindowID = static_cast<std::uint32_t>(number);
+    }
+    const auto loadDouble = [&](const char* name, double& field) {
+        if (store.contains(prefKey(name)))
+            field = doubleReading(store.value(prefKey(name)));
+    };
+    loadDouble("overlayBarOffsetX", c.overlayBarOffsetX);
+    loadDouble("overlayBarOffsetY", c.overlayBarOffsetY);
+    loadDouble("overlayCameraOffsetX", c.overlayCameraOffsetX);
+    loadDouble("overlayCameraOffsetY", c.overlayCameraOffsetY);
+
+    // Secrets: the secret store first; a clear value left in a settings file moves there once.
+    QString* secretFields[] = {&m_ai.geminiAPIKey, &m_ai.openAIAPIKey, &m_ai.cleanvoiceAPIKey,
+                               &m_ai.youtubeAccessToken, &m_ai.xAccessToken};
+    for (qsizetype i = 0; i < secretKeyNames().size(); ++i) {
+        const QString& name = secretKeyNames()[i];
+        const std::optional<QString> clear = migrateClearSecret(name);
+        std::optional<QString> stored = m_secrets->read(name);
+        if (stored)
+            m_storedSecrets[name] = *stored;
+        if (!stored && clear)
+            stored = clear;
+        *secretFields[i] = stored.value_or(QString());
+    }
+    const auto text = [&](const char* name) {
+        if (const QVariant value = store.value(prefKey(name)); isText(value))
+            return value.toString();
+        return legacySettingsString(prefKey(name)).value_or(QString());
+    };
+    m_ai.captionDictionary = text("captionDictionary");
+    m_ai.captionGenerationModel = CaptionGenerationModel::whisper;
+    if (const auto words = persistedInteger(prefKey("captionWordsPerSegment")))
+        setCaptionWordsPerSegment(static_cast<int>(std::clamp<qint64>(*words, 1, 20)));
+    const auto loadSwitch = [&](const char* name, void (AppModel::*setter)(bool)) {
+        if (const auto on = persistedBool(prefKey(name)))
+            (this->*setter)(*on);
+    };
+    loadSwitch("cleanvoiceNormalizeAudioLevels", &AppModel::setCleanvoiceNormalizeAudioLevels);
+    loadSwitch("cleanvoiceApplyStudioSound", &AppModel::setCleanvoiceApplyStudioSound);
+    loadSwitch("cleanvoiceRemoveBackgroundNoise", &AppModel::setCleanvoiceRemoveBackgroundNoise);
+    loadSwitch("cleanvoiceKeepMusic", &AppModel::setCleanvoiceKeepMusic);
+    loadSwitch("cleanvoiceRemoveLongSilences", &AppModel::setCleanvoiceRemoveLongSilences);
+    loadSwitch("cleanvoiceRemoveStutters", &AppModel::setCleanvoiceRemoveStutters);
+    loadSwitch("cleanvoiceRemoveFillerSounds", &AppModel::setCleanvoiceRemoveFillerSounds);
+
+    m_isRestoringPreferences = false;
+    emit capturePreferencesChanged();
+    emit aiPreferencesChanged();
+}
+
+// --- AI preference setters and their observers --------------------------------------------
+
+void AppModel::aiPreferenceChanged()
+{
+    emit aiPreferencesChanged();
+    persistPreferencesIfNeeded();
+}
+
+void AppModel::setOpenAIAPIKey(const QString& key)
+{
+    m_ai.openAIAPIKey = key;
+    aiPreferenceChanged();
+}
+
+void AppModel::setCaptionDictionary(const QString& dictionary)
+{
+    m_ai.captionDictionary = dictionary;
+    aiPreferenceChanged();
+}
+
+void AppModel::setCaptionGenerationModel(CaptionGenerationModel model)
+{
+    m_ai.captionGenerationModel = model;
+    aiPreferenceChanged();
+}
+
+void AppModel::setCaptionWordsPerSegment(int words)
+{
+    m_ai.captionWordsPerSegment = std::clamp(words, 1, 20);
+    aiPreferenceChanged();
+}
+
+void AppModel::setCleanvoiceNormalizeAudioLevels(bool on)
+{
+    m_ai.cleanvoiceNormalizeAudioLevels = on;
+    aiPreferenceChanged();
+}
+
+void AppModel::setCleanvoiceApplyStudioSound(bool on)
+{
+    m_ai.cleanvoiceApplyStudioSound = on;
+    aiPreferenceChanged();
+}
+
+void AppModel::setCleanvoiceRemoveBackgroundNoise(bool on)
+{
+    m_ai.cleanvoiceRemoveBackgroundNoise = on;
+    if (!on && m_ai.cleanvoiceKeepMusic)
+        m_ai.cleanvoiceKeepMusic = false;
+    aiPreferenceChanged();
+}
+
+void AppModel::setCleanvoiceKeepMusic(bool on)
+{
+    m_ai.cleanvoiceKeepMusic = on;
+    if (on && !m_ai.cleanvoiceRemoveBackgroundNoise)
+        m_ai.cleanvoiceRemoveBackgroundNoise = true;
+    aiPreferenceChanged();
+}
+
+void AppModel::setCleanvoiceRemoveLongSilences(bool on)
+{
+    m_ai.cleanvoiceRemoveLongSilences = on;
+    aiPreferenceChanged();
+}
+
+void AppModel::setCleanvoiceRemoveStutters(bool on)
+{
+    m_ai.cleanvoiceRemoveStutters = on;
+    aiPreferenceChanged();
+}
+
+void AppModel::setCleanvoiceRemoveFillerSounds(bool on)
+{
+    m_ai.cleanvoiceRemoveFillerSounds = on;
+    aiPreferenceChanged();
+}
+
+} // namespace frambolt

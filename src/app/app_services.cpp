@@ -1,0 +1,75 @@
+#include "app/app_services.h"
+
+namespace frambolt {
+
+namespace {
+
+// Until the platform probes are wired, nothing is known to be permitted.
+class UnprobedPermissions final : public PermissionsProbe {
+public:
+    bool isInert() const override { return true; }
+    bool screenCapturePreflight() override { return false; }
+    bool accessibilityTrusted() override { return false; }
+    PermissionState avPermissionState(CaptureMediaType) override
+    {
+        return PermissionState::notDetermined;
+    }
+};
+
+template <typename T, typename Factory, typename Default>
+std::unique_ptr<T> make(const Factory& factory, Default fallback)
+{
+    if (factory)
+        if (auto made = factory())
+            return made;
+    return fallback();
+}
+
+std::unique_ptr<AppService> inert(const char* name)
+{
+    return std::make_unique<InertAppService>(QString::fromLatin1(name));
+}
+
+} // namespace
+
+std::vector<const AppService*> AppServices::inOrder() const
+{
+    return {permissionsService.get(),   authService.get(),          aiUsageService.get(),
+            appUpdateService.get(),     screenCaptureService.get(), cameraCaptureService.get(),
+            videoOptimizationService.get(), mediaDeviceService.get(), desktopIconService.get(),
+            mouseTraceRecorder.get(),   geminiService.get(),        nanoBananaService.get(),
+            zelProjectService.get(),    toastService.get(),  recordingSelectionHUDService.get(),
+            soundCueService.get(),      escapeHotKeyService.get()};
+}
+
+AppServices AppServiceFactories::create() const
+{
+    AppServices services;
+    services.permissionsService = make<PermissionsProbe>(permissions, [] {
+        return std::unique_ptr<PermissionsProbe>(std::make_unique<UnprobedPermissions>());
+    });
+    services.authService = make<AuthStateSource>(auth, [] {
+        return std::unique_ptr<AuthStateSource>(std::make_unique<SilentAuthStateSource>());
+    });
+    services.aiUsageService = inert("FramboltAIUsageService");
+    services.appUpdateService = inert("FramboltAppUpdateService");
+    services.screenCaptureService = make<ScreenCaptureHooks>(
+        screenCapture, [] { return std::make_unique<ScreenCaptureHooks>(); });
+    services.cameraCaptureService = inert("CameraCaptureService");
+    services.videoOptimizationService = inert("VideoOptimizationService");
+    services.mediaDeviceService = inert("MediaDeviceService");
+    services.desktopIconService = inert("DesktopIconService");
+    services.mouseTraceRecorder = inert("MouseTraceRecorder");
+    services.geminiService = inert("GeminiService");
+    services.nanoBananaService = inert("NanoBananaService");
+    services.zelProjectService = inert("ZelProjectService");
+    services.toastService = inert("ToastService");
+    services.recordingSelectionHUDService = make<RecordingSelectionHUD>(
+        recordingSelectionHUD, [] { return std::make_unique<RecordingSelectionHUD>(); });
+    services.soundCueService = inert("SoundCueService");
+    services.escapeHotKeyService =
+        make<EscapeHotKey>(escapeHotKey, [] { return std::make_unique<EscapeHotKey>(); });
+    return services;
+}
+
+} // namespace frambolt

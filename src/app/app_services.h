@@ -1,0 +1,159 @@
+#pragma once
+
+#include "capture/capture_options.h"
+#include "cloud/account_model.h"
+#include "platform/permission_types.h"
+
+#include <QString>
+#include <QStringList>
+
+#include <functional>
+#include <memory>
+#include <optional>
+
+// The long-lived services the app model owns. Each is a small interface; where the real
+// service is built elsewhere in the application, the default implementation here is inert
+// and says so through `name()`.
+namespace frambolt {
+
+// One owned service. `isInert()` is true for a stand-in that does nothing.
+class AppService {
+public:
+    virtual ~AppService() = default;
+    virtual QString name() const = 0;
+    virtual bool isInert() const { return false; }
+};
+
+// A stand-in for a service that a later part of the application provides.
+class InertAppService : public AppService {
+public:
+    explicit InertAppService(QString name) : m_name(std::move(name)) {}
+    QString name() const override { return m_name; }
+    bool isInert() const override { return true; }
+
+private:
+    QString m_name;
+};
+
+// Probes of what this machine lets the application capture.
+// Thread contract: main thread.
+class PermissionsProbe : public AppService {
+public:
+    QString name() const override { return QStringLiteral("PermissionsService"); }
+    // Screen capture is possible without prompting the user.
+    virtual bool screenCapturePreflight() = 0;
+    // Synthetic input and global key grabs work.
+    virtual bool accessibilityTrusted() = 0;
+    // Current camera or microphone access without prompting.
+    virtual PermissionState avPermissionState(CaptureMediaType type) = 0;
+};
+
+// One reported authentication state.
+struct AuthStateUpdate {
+    FramboltAuthStatus status;
+    std::optional<FramboltAuthenticatedUser> user;
+    std::optional<FramboltUserProfile> profile;
+};
+
+// The source of authentication states (the account service).
+class AuthStateSource : public AppService {
+public:
+    QString name() const override { return QStringLiteral("AuthService"); }
+    // Installs the listener; `handler` runs on the main thread for every new state.
+    virtual void startObservingAuthState(std::function<void(const AuthStateUpdate&)> handler) = 0;
+};
+
+// An account service that never reports a state (the model stays `loading`).
+class SilentAuthStateSource final : public AuthStateSource {
+public:
+    bool isInert() const override { return true; }
+    void startObservingAuthState(std::function<void(const AuthStateUpdate&)> handler) override
+    {
+        m_handler = std::move(handler);
+    }
+    // Delivers a state as the real service would (used by the shell's own stand-ins).
+    void report(const AuthStateUpdate& update)
+    {
+        if (m_handler)
+            m_handler(update);
+    }
+
+private:
+    std::function<void(const AuthStateUpdate&)> m_handler;
+};
+
+// The hooks of the screen capture service the model installs and calls.
+class ScreenCaptureHooks : public AppService {
+public:
+    QString name() const override { return QStringLiteral("ScreenCaptureService"); }
+    bool isInert() const override { return true; }
+
+    std::function<void(CaptureOutputKind)> onInteractiveCaptureOutputSwitchRequested;
+    std::function<void()> onRecordingStopInitiatedExternally;
+    std::function<void()> onRecordingStoppedExternally;
+
+    virtual void cancelPendingInteractiveSelection() { ++cancelledSelections; }
+    int cancelledSelections = 0;
+};
+
+// The recording selection HUD (the overlay and stop panels shown while selecting).
+class RecordingSelectionHUD : public AppService {
+public:
+    QString name() const override { return QStringLiteral("RecordingSelectionHUDService"); }
+    bool isInert() const override { return true; }
+    virtual void dismiss() { ++dismissals; }
+    int dismissals = 0;
+};
+
+// The global Escape hot key: armed only while something can be cancelled.
+class EscapeHotKey : public AppService {
+public:
+    QString name() const override { return QStringLiteral("EscapeHotKeyService"); }
+    bool isInert() const override { return true; }
+    // `handler` runs on the main thread for each press while enabled.
+    virtual void setHandler(std::function<void()> handler) { m_handler = std::move(handler); }
+    virtual void setEnabled(bool enabled) { m_enabled = enabled; }
+    bool isEnabled() const { return m_enabled; }
+
+protected:
+    std::function<void()> m_handler;
+    bool m_enabled = false;
+};
+
+// The services, created in this order by the model's constructor.
+struct AppServices {
+    std::unique_ptr<PermissionsProbe> permissionsService;
+    std::unique_ptr<AuthStateSource> authService;
+    std::unique_ptr<AppService> aiUsageService;
+    std::unique_ptr<AppService> appUpdateService;
+    std::unique_ptr<ScreenCaptureHooks> screenCaptureService;
+    std::unique_ptr<AppService> cameraCaptureService;
+    std::unique_ptr<AppService> videoOptimizationService;
+    std::unique_ptr<AppService> mediaDeviceService;
+    std::unique_ptr<AppService> desktopIconService;
+    std::unique_ptr<AppService> mouseTraceRecorder;
+    std::unique_ptr<AppService> geminiService;
+    std::unique_ptr<AppService> nanoBananaService;
+    std::unique_ptr<AppService> zelProjectService;
+    std::unique_ptr<AppService> toastService;
+    std::unique_ptr<RecordingSelectionHUD> recordingSelectionHUDService;
+    std::unique_ptr<AppService> soundCueService;
+    std::unique_ptr<EscapeHotKey> escapeHotKeyService;
+
+    // The seventeen services in their creation order.
+    std::vector<const AppService*> inOrder() const;
+};
+
+// Factories for each service; a null factory gives the default (probe of this machine for
+// permissions, inert stand-ins otherwise). The model calls them in creation order.
+struct AppServiceFactories {
+    std::function<std::unique_ptr<PermissionsProbe>()> permissions;
+    std::function<std::unique_ptr<AuthStateSource>()> auth;
+    std::function<std::unique_ptr<ScreenCaptureHooks>()> screenCapture;
+    std::function<std::unique_ptr<RecordingSelectionHUD>()> recordingSelectionHUD;
+    std::function<std::unique_ptr<EscapeHotKey>()> escapeHotKey;
+
+    AppServices create() const;
+};
+
+} // namespace frambolt

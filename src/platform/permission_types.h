@@ -1,0 +1,48 @@
+#pragma once
+
+#include <QString>
+
+namespace frambolt {
+
+// Whether this machine lets the application use a capability.
+enum class PermissionState { authorized, denied, notDetermined };
+
+// The case name ("authorized", "denied", "notDetermined"), as the log lines show it.
+inline QString caseName(PermissionState state)
+{
+    switch (state) {
+    case PermissionState::authorized:
+        return QStringLiteral("authorized");
+    case PermissionState::denied:
+        return QStringLiteral("denied");
+    case PermissionState::notDetermined:
+        break;
+    }
+    return QStringLiteral("notDetermined");
+}
+
+// The states of the four capabilities capture needs.
+struct PermissionSnapshot {
+    PermissionState screen = PermissionState::notDetermined;
+    PermissionState accessibility = PermissionState::notDetermined;
+    PermissionState camera = PermissionState::notDetermined;
+    PermissionState microphone = PermissionState::notDetermined;
+
+    static PermissionSnapshot allAuthorized()
+    {
+        return {PermissionState::authorized, PermissionState::authorized,
+                PermissionState::authorized, PermissionState::authorized};
+    }
+    // "screen=…, accessibility=…, camera=…, mic=…" with case names.
+    QString summary() const
+    {
+        return QStringLiteral("screen=%1, accessibility=%2, camera=%3, mic=%4")
+            .arg(caseName(screen), caseName(accessibility), caseName(camera), caseName(microphone));
+    }
+    bool operator==(const PermissionSnapshot&) const = default;
+};
+
+// The capture media types whose access is probed.
+enum class CaptureMediaType { video, audio };
+
+} // namespace frambolt

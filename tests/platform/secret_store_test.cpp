@@ -1,0 +1,71 @@
+#include "platform/secret_store.h"
+
+#include <QUuid>
+
+#include <gtest/gtest.h>
+
+namespace frambolt {
+namespace {
+
+// A persistent backend that refuses every write, as a locked or read-only keyring does.
+// A stand-in: no real keyring can be made to refuse on demand here.
+class RefusingStore final : public SecretStore {
+public:
+    std::optional<QString> read(const QString&) override { return std::nullopt; }
+    bool write(const QString&, const QString&) override { return false; }
+    bool remove(const QString&) override { return true; }
+    QString backendName() const override { return QStringLiteral("refusing"); }
+};
+
+TEST(SecretStoreTest, MemoryStoreRoundTripsAndRemoves)
+{
+    MemorySecretStore store;
+    EXPECT_EQ(store.read("openAIAPIKey"), std::nullopt);
+    EXPECT_TRUE(store.write("openAIAPIKey", "sk-1"));
+    EXPECT_TRUE(store.write("openAIAPIKey", "sk-2"));
+    EXPECT_EQ(store.read("openAIAPIKey"), "sk-2");
+    EXPECT_TRUE(store.remove("openAIAPIKey"));
+    EXPECT_EQ(store.read("openAIAPIKey"), std::nullopt);
+}
+
+TEST(SecretStoreTest, WithoutAServiceSecretsLastForTheSessionAcrossStoreInstances)
+{
+    const QString key = QStringLiteral("test-") + QUuid::createUuid().toString(QUuid::WithoutBraces);
+    {
+        SessionSecretStore first{std::unique_ptr<SecretStore>()};
+        EXPECT_FALSE(first.isPersistent());
+        EXPECT_EQ(first.backendName(), "memory");
+        first.write(key, "value");
+    }
+    SessionSecretStore second{std::unique_ptr<SecretStore>()};
+    EXPECT_EQ(second.read(key), "value");
+    second.remove(key);
+    EXPECT_EQ(second.read(key), std::nullopt);
+}
+
+TEST(SecretStoreTest, ASecretTheServiceRefusesIsKeptInMemory)
+{
+    const QString key = QStringLiteral("test-") + QUuid::createUuid().toString(QUuid::WithoutBraces);
+    SessionSecretStore store{std::make_unique<RefusingStore>()};
+    EXPECT_TRUE(store.write(key, "kept"));
+    EXPECT_EQ(store.read(key), "kept");
+    store.remove(key);
+}
+
+// Runs against the session bus's Secret Service when one is reachable.
+TEST(SecretStoreTest, SecretServiceRoundTrip)
+{
+    auto service = LibsecretSecretStore::connect();
+    if (!service)
+        GTEST_SKIP() << "no Secret Service reachable on the session bus";
+    const QString key = QStringLiteral("test-") + QUuid::createUuid().toString(QUuid::WithoutBraces);
+    if (!service->write(key, "secret-value"))
+        GTEST_SKIP() << "the Secret Service's default collection is locked";
+    EXPECT_EQ(service->read(key), "secret-value");
+    EXPECT_EQ(LibsecretSecretStore::connect()->read(key), "secret-value");
+    EXPECT_TRUE(service->remove(key));
+    EXPECT_EQ(service->read(key), std::nullopt);
+}
+
+} // namespace
+} // namespace frambolt
