@@ -1,5 +1,7 @@
 #include "media/encoder.h"
 
+#include "media/frame_reader.h"
+
 #include "frame_stamp.h"
 
 #include <QFile>
@@ -13,6 +15,7 @@
 using namespace frambolt;
 using frambolt::test::ffprobeStream;
 using frambolt::test::probeWithFfprobe;
+using frambolt::test::readStamp;
 using frambolt::test::stampedFrame;
 
 namespace {
@@ -105,6 +108,17 @@ TEST(Encoder, WritesRequestedCodecsSizeRateAndDuration)
         const double duration = video.value("duration").toString().toDouble();
         EXPECT_NEAR(duration, seconds, 1.0 / 30);
         EXPECT_EQ(video.value("nb_frames").toString().toInt(), int(seconds * 30));
+
+        // Reading back frame N gives the frame stamped N, in order and by time.
+        auto reader = FrameReader::open(settings.path);
+        ASSERT_TRUE(reader);
+        for (int n = 0; n < int(seconds * 30); ++n) {
+            auto frame = (*reader)->nextFrame();
+            ASSERT_TRUE(frame && *frame);
+            ASSERT_EQ(readStamp((*frame)->image), n);
+        }
+        for (int n : {int(seconds * 30) - 1, 0, 45 % int(seconds * 30)})
+            EXPECT_EQ(readStamp((*reader)->frameAt(MediaTime::ofFrame(n, 30))->image), n);
     }
 }
 

@@ -16,6 +16,11 @@ QImage stampedFrame(QSize size, int number);
 // The number stamped by stampedFrame, or nullopt when the blocks are unreadable.
 std::optional<int> readStamp(const QImage& frame);
 
+// Encodes `frames` stamped frames at `fps` (H.264, key frame every `keyFrameInterval`)
+// with a 440 Hz tone when `withTone`; false and a printed reason on failure.
+bool writeStampedClip(const QString& path, QSize size, int frames, int fps = 30,
+                      bool withTone = true, int keyFrameInterval = 30);
+
 // ffprobe's JSON (-show_streams -show_format) for a file; empty when ffprobe fails.
 QJsonObject probeWithFfprobe(const QString& path);
 

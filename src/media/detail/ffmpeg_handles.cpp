@@ -15,7 +15,7 @@ namespace frambolt::detail {
 void quietFfmpegLog()
 {
     static std::once_flag once;
-    std::call_once(once, [] { av_log_set_level(AV_LOG_ERROR); });
+    std::call_once(once, [] { av_log_set_level(AV_LOG_FATAL); });
 }
 
 QString describeAvError(int error)

@@ -60,7 +60,7 @@ using SwrPtr = std::unique_ptr<SwrContext, SwrDeleter>;
 inline FramePtr makeFrame() { return FramePtr(av_frame_alloc()); }
 inline PacketPtr makePacket() { return PacketPtr(av_packet_alloc()); }
 
-// Limits FFmpeg's own logging to errors (once per process); our calls report failures.
+// Silences FFmpeg's own logging below fatal (once per process): our calls report failures.
 void quietFfmpegLog();
 
 // FFmpeg's text for an error code.

@@ -1,0 +1,64 @@
+#pragma once
+
+#include "core/media_time.h"
+#include "media/media_error.h"
+#include "media/media_probe.h"
+
+#include <QImage>
+#include <QSize>
+#include <QString>
+
+#include <expected>
+#include <memory>
+#include <optional>
+
+namespace frambolt {
+
+struct FrameReaderOptions {
+    QSize maximumSize;        // empty = the displayed size; else fit inside, aspect kept
+    int threads = 0;          // decoder threads, 0 = automatic
+};
+
+struct VideoFrame {
+    QImage image;             // Format_ARGB32_Premultiplied, rotated as displayed
+    MediaTime time;           // presentation time from the start of the file
+    MediaTime duration;       // until the next frame (or the frame's own duration)
+};
+
+// Decodes the first video stream of a file.
+//
+// frameAt() is exact: it returns the frame that is showing at the given time (the last one
+// whose presentation time is not after it), by seeking to the key frame before it and
+// decoding forward; a time before the first frame gives the first frame and a time past the
+// end gives the last frame. nextFrame() reads on from the last returned frame.
+//
+// Thread contract: not thread-safe; one thread at a time (it may move between threads).
+class FrameReader {
+public:
+    static std::expected<std::unique_ptr<FrameReader>, MediaError> open(
+        const QString& path, const FrameReaderOptions& options = {});
+    ~FrameReader();
+    FrameReader(const FrameReader&) = delete;
+    FrameReader& operator=(const FrameReader&) = delete;
+
+    std::expected<VideoFrame, MediaError> frameAt(MediaTime time);
+
+    // The frame after the last returned one (the first frame after opening); nullopt at the
+    // end of the stream.
+    std::expected<std::optional<VideoFrame>, MediaError> nextFrame();
+
+    const MediaInfo& info() const;
+    QSize outputSize() const; // size of the images handed out
+
+    struct State;
+
+private:
+    explicit FrameReader(std::unique_ptr<State> state);
+    std::unique_ptr<State> m_state;
+};
+
+// The size that fits `size` inside `maximum` keeping its aspect (never enlarged; an empty
+// maximum leaves it as is). Sides are at least 1.
+QSize fitWithin(QSize size, QSize maximum);
+
+} // namespace frambolt

@@ -1,0 +1,110 @@
+#include "media/media_probe.h"
+
+#include "media/detail/ffmpeg_handles.h"
+
+#include <QDateTime>
+#include <QFileInfo>
+
+#include <map>
+#include <mutex>
+#include <tuple>
+
+namespace frambolt {
+
+using namespace detail;
+
+namespace {
+
+using CacheKey = std::tuple<QString, qint64, qint64>;
+
+std::mutex cacheMutex;
+std::map<CacheKey, MediaInfo>& cache()
+{
+    static std::map<CacheKey, MediaInfo> entries; // guarded by cacheMutex
+    return entries;
+}
+
+AVRational streamFrameRate(const AVStream* stream)
+{
+    if (stream->avg_frame_rate.num > 0 && stream->avg_frame_rate.den > 0)
+        return stream->avg_frame_rate;
+    if (stream->r_frame_rate.num > 0 && stream->r_frame_rate.den > 0)
+        return stream->r_frame_rate;
+    return {0, 1};
+}
+
+std::expected<MediaInfo, MediaError> readInfo(const QString& path)
+{
+    auto format = openInput(path);
+    if (!format)
+        return std::unexpected(format.error());
+    AVFormatContext* context = format->get();
+    MediaInfo info;
+    info.containerName = QString::fromUtf8(context->iformat->name);
+    for (unsigned i = 0; i < context->nb_streams; ++i) {
+        const AVStream* stream = context->streams[i];
+        const AVCodecParameters* parameters = stream->codecpar;
+        if (parameters->codec_type == AVMEDIA_TYPE_VIDEO && !info.hasVideo
+            && !(stream->disposition & AV_DISPOSITION_ATTACHED_PIC) && parameters->width > 0) {
+            info.hasVideo = true;
+            info.encodedSize = QSize(parameters->width, parameters->height);
+            info.rotation = displayRotation(stream);
+            info.videoSize = info.rotation % 180 == 0 ? info.encodedSize
+                                                      : info.encodedSize.transposed();
+            const AVRational rate = streamFrameRate(stream);
+            info.frameRateNumerator = rate.num;
+            info.frameRateDenominator = rate.den;
+            info.videoCodec = QString::fromUtf8(avcodec_get_name(parameters->codec_id));
+        } else if (parameters->codec_type == AVMEDIA_TYPE_AUDIO && !info.hasAudio) {
+            info.hasAudio = true;
+            info.audioCodec = QString::fromUtf8(avcodec_get_name(parameters->codec_id));
+            info.audioSampleRate = parameters->sample_rate;
+            info.audioChannels = parameters->ch_layout.nb_channels;
+        }
+    }
+    if (!info.hasVideo && !info.hasAudio)
+        return std::unexpected(makeError(
+            MediaErrorCode::notMedia,
+            QStringLiteral("“%1” holds neither video nor audio.").arg(QFileInfo(path).fileName())));
+    int64_t duration = context->duration;
+    if (duration == AV_NOPTS_VALUE || duration <= 0) {
+        duration = 0;
+        for (unsigned i = 0; i < context->nb_streams; ++i) {
+            const AVStream* stream = context->streams[i];
+            if (stream->duration != AV_NOPTS_VALUE)
+                duration = std::max(duration, av_rescale_q(stream->duration, stream->time_base,
+                                                           AV_TIME_BASE_Q));
+        }
+    }
+    info.duration = MediaTime(duration, AV_TIME_BASE);
+    info.durationSeconds = info.duration.seconds();
+    return info;
+}
+
+} // namespace
+
+std::expected<MediaInfo, MediaError> MediaProbe::probe(const QString& path)
+{
+    const QFileInfo file(path);
+    const CacheKey key{file.absoluteFilePath(), file.size(),
+                       file.lastModified().toMSecsSinceEpoch()};
+    if (file.exists()) {
+        std::lock_guard lock(cacheMutex);
+        if (auto found = cache().find(key); found != cache().end())
+            return found->second;
+    }
+    auto info = readInfo(path);
+    if (info) {
+        std::lock_guard lock(cacheMutex);
+        cache()[key] = *info;
+    }
+    return info;
+}
+
+void MediaProbe::clearCache()
+{
+    std::lock_guard lock(cacheMutex);
+    cache().clear();
+}
+
+} // namespace frambolt

@@ -1,0 +1,130 @@
+#include "media/thumbnail.h"
+
+#include "media/frame_reader.h"
+
+#include <libheif/heif.h>
+
+#include <QFile>
+#include <QFileInfo>
+#include <QImageReader>
+#include <QMimeDatabase>
+
+#include <memory>
+
+namespace frambolt {
+
+namespace {
+
+MediaError imageError(const QString& path, const QString& reason)
+{
+    return MediaError{MediaErrorCode::notMedia,
+                      QStringLiteral("The image “%1” could not be read (%2).")
+                          .arg(QFileInfo(path).fileName(), reason)};
+}
+
+bool isHeif(const QString& path)
+{
+    const QString suffix = QFileInfo(path).suffix().toLower();
+    return suffix == QLatin1String("heic") || suffix == QLatin1String("heif")
+        || suffix == QLatin1String("hif");
+}
+
+std::expected<QImage, MediaError> readHeif(const QString& path)
+{
+    using Context = std::unique_ptr<heif_context, decltype(&heif_context_free)>;
+    using Handle = std::unique_ptr<heif_image_handle, decltype(&heif_image_handle_release)>;
+    using Image = std::unique_ptr<heif_image, decltype(&heif_image_release)>;
+    Context context(heif_context_alloc(), &heif_context_free);
+    const QByteArray encoded = QFile::encodeName(path);
+    heif_error error = heif_context_read_from_file(context.get(), encoded.constData(), nullptr);
+    if (error.code != heif_error_Ok)
+        return std::unexpected(imageError(path, QString::fromUtf8(error.message)));
+    heif_image_handle* rawHandle = nullptr;
+    error = heif_context_get_primary_image_handle(context.get(), &rawHandle);
+    if (error.code != heif_error_Ok)
+        return std::unexpected(imageError(path, QString::fromUtf8(error.message)));
+    Handle handle(rawHandle, &heif_image_handle_release);
+    heif_image* rawImage = nullptr;
+    // Decoding applies the file's rotation and mirroring.
+    error = heif_decode_image(handle.get(), &rawImage, heif_colorspace_RGB,
+                              heif_chroma_interleaved_RGBA, nullptr);
+    if (error.code != heif_error_Ok)
+        return std::unexpected(imageError(path, QString::fromUtf8(error.message)));
+    Image image(rawImage, &heif_image_release);
+    int stride = 0;
+    const uint8_t* pixels =
+        heif_image_get_plane_readonly(image.get(), heif_channel_interleaved, &stride);
+    const int width = heif_image_get_width(image.get(), heif_channel_interleaved);
+    const int height = heif_image_get_height(image.get(), heif_channel_interleaved);
+    if (!pixels || width <= 0 || height <= 0)
+        return std::unexpected(imageError(path, QStringLiteral("no pixels")));
+    // The view does not own the pixels: convert to an owning copy before `image` goes away.
+    return QImage(pixels, width, height, stride, QImage::Format_RGBA8888)
+        .convertToFormat(QImage::Format_ARGB32_Premultiplied);
+}
+
+QImage scaledToFit(const QImage& image, QSize maximumSize)
+{
+    const QSize target = fitWithin(image.size(), maximumSize);
+    if (target == image.size())
+        return image;
+    return image.scaled(target, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+}
+
+} // namespace
+
+std::expected<QImage, MediaError> videoThumbnail(const QString& path, MediaTime time,
+                                                 QSize maximumSize)
+{
+    FrameReaderOptions options;
+    options.maximumSize = maximumSize;
+    auto reader = FrameReader::open(path, options);
+    if (!reader)
+        return std::unexpected(reader.error());
+    auto frame = (*reader)->frameAt(time.isValid() ? time : MediaTime::zero());
+    if (!frame)
+        return std::unexpected(frame.error());
+    return frame->image;
+}
+
+std::expected<QImage, MediaError> imageThumbnail(const QString& path, QSize maximumSize)
+{
+    const QFileInfo info(path);
+    if (!info.isFile())
+        return std::unexpected(MediaError{
+            MediaErrorCode::fileNotFound,
+            QStringLiteral("The file “%1” does not exist.").arg(info.fileName())});
+    QImage image;
+    if (isHeif(path)) {
+        auto decoded = readHeif(path);
+        if (!decoded)
+            return std::unexpected(decoded.error());
+        image = std::move(*decoded);
+    } else {
+        QImageReader reader(path);
+        reader.setAutoTransform(true);
+        // Large images are decoded at a reduced size where the format allows it.
+        const QSize stored = reader.size();
+        if (stored.isValid() && !maximumSize.isEmpty()) {
+            const bool turned = reader.transformation() & QImageIOHandler::TransformationRotate90;
+            const QSize upright = turned ? stored.transposed() : stored;
+            const QSize fitted = fitWithin(upright, maximumSize);
+            if (fitted != upright && reader.supportsOption(QImageIOHandler::ScaledSize))
+                reader.setScaledSize(turned ? fitted.transposed() : fitted);
+        }
+        if (!reader.read(&image))
+            return std::unexpected(imageError(path, reader.errorString()));
+    }
+    return scaledToFit(image.convertToFormat(QImage::Format_ARGB32_Premultiplied), maximumSize);
+}
+
+std::expected<QImage, MediaError> mediaThumbnail(const QString& path, MediaTime time,
+                                                 QSize maximumSize)
+{
+    const QMimeType type = QMimeDatabase().mimeTypeForFile(path);
+    if (isHeif(path) || type.name().startsWith(QLatin1String("image/")))
+        return imageThumbnail(path, maximumSize);
+    return videoThumbnail(path, time, maximumSize);
+}
+
+} // namespace frambolt

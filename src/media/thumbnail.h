@@ -1,0 +1,27 @@
+#pragma once
+
+#include "core/media_time.h"
+#include "media/media_error.h"
+
+#include <QImage>
+#include <QSize>
+#include <QString>
+
+#include <expected>
+
+namespace frambolt {
+
+// A still of a video at `time` (the last frame for a time past the end), scaled to fit
+// `maximumSize` (empty = full size), as ARGB32 premultiplied.
+std::expected<QImage, MediaError> videoThumbnail(const QString& path, MediaTime time,
+                                                 QSize maximumSize);
+
+// An image file scaled to fit `maximumSize`, turned upright by its EXIF orientation. HEIC and
+// HEIF files are decoded with libheif (their own rotation and mirroring applied).
+std::expected<QImage, MediaError> imageThumbnail(const QString& path, QSize maximumSize);
+
+// imageThumbnail for image files (by content type), else videoThumbnail.
+std::expected<QImage, MediaError> mediaThumbnail(const QString& path, MediaTime time,
+                                                 QSize maximumSize);
+
+} // namespace frambolt

@@ -1,0 +1,102 @@
+#include "media/frame_reader.h"
+
+#include "frame_stamp.h"
+
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <random>
+
+using namespace frambolt;
+using frambolt::test::readStamp;
+using frambolt::test::writeStampedClip;
+
+namespace {
+
+class FrameReaderTest : public ::testing::Test {
+protected:
+    static void SetUpTestSuite()
+    {
+        dir = new QTemporaryDir;
+        // 10 s at 30 fps with B-frames and a key frame every second.
+        ASSERT_TRUE(writeStampedClip(dir->filePath("ten.mp4"), {320, 240}, 300));
+    }
+    static void TearDownTestSuite() { delete dir; }
+    static QString clip() { return dir->filePath("ten.mp4"); }
+    static inline QTemporaryDir* dir = nullptr;
+};
+
+} // namespace
+
+TEST_F(FrameReaderTest, RandomSeeksReturnTheExactFrame)
+{
+    auto reader = FrameReader::open(clip());
+    ASSERT_TRUE(reader) << reader.error().message.toStdString();
+    std::mt19937 random(20261214);
+    std::uniform_int_distribution<int> frames(0, 299);
+    std::uniform_int_distribution<int> within(0, 19); // timescale-600 ticks inside a frame
+    for (int i = 0; i < 100; ++i) {
+        const int frame = frames(random);
+        const MediaTime time(frame * 20 + within(random), 600);
+        auto got = (*reader)->frameAt(time);
+        ASSERT_TRUE(got) << got.error().message.toStdString();
+        EXPECT_EQ(readStamp(got->image), frame) << "at " << time.toString().toStdString();
+        EXPECT_EQ(got->time, MediaTime::ofFrame(frame, 30));
+    }
+}
+
+TEST_F(FrameReaderTest, EdgesOfTheClip)
+{
+    auto reader = FrameReader::open(clip());
+    ASSERT_TRUE(reader);
+    struct Case {
+        MediaTime time;
+        int frame;
+    } cases[] = {
+        {MediaTime(-5, 1), 0},        {MediaTime::zero(), 0},   {MediaTime(9, 1), 270},
+        {MediaTime(5999, 600), 299},  {MediaTime(10, 1), 299},  {MediaTime(3600, 1), 299},
+        {MediaTime(1, 30), 1},        {MediaTime(2, 1), 60},    {MediaTime(61, 30), 61},
+    };
+    for (const auto& c : cases) {
+        auto got = (*reader)->frameAt(c.time);
+        ASSERT_TRUE(got);
+        EXPECT_EQ(readStamp(got->image), c.frame) << c.time.toString().toStdString();
+    }
+}
+
+TEST_F(FrameReaderTest, SequentialReadingContinuesFromTheLastFrame)
+{
+    auto reader = FrameReader::open(clip());
+    ASSERT_TRUE(reader);
+    for (int n = 0; n < 300; ++n) {
+        auto frame = (*reader)->nextFrame();
+        ASSERT_TRUE(frame && *frame) << n;
+        ASSERT_EQ(readStamp((*frame)->image), n);
+        EXPECT_EQ((*frame)->image.format(), QImage::Format_ARGB32_Premultiplied);
+        EXPECT_EQ((*frame)->duration, MediaTime(1, 30));
+    }
+    auto end = (*reader)->nextFrame();
+    ASSERT_TRUE(end);
+    EXPECT_FALSE(end->has_value());
+
+    ASSERT_TRUE((*reader)->frameAt(MediaTime(4, 1)));
+    auto after = (*reader)->nextFrame();
+    ASSERT_TRUE(after && *after);
+    EXPECT_EQ(readStamp((*after)->image), 121);
+}
+
+TEST_F(FrameReaderTest, MaximumSizeKeepsTheAspect)
+{
+    FrameReaderOptions options;
+    options.maximumSize = QSize(100, 100);
+    auto reader = FrameReader::open(clip(), options);
+    ASSERT_TRUE(reader);
+    EXPECT_EQ((*reader)->outputSize(), QSize(100, 75));
+    auto frame = (*reader)->frameAt(MediaTime(1, 1));
+    ASSERT_TRUE(frame);
+    EXPECT_EQ(frame->image.size(), QSize(100, 75));
+    EXPECT_EQ(fitWithin({1920, 1080}, {}), QSize(1920, 1080));
+    EXPECT_EQ(fitWithin({200, 100}, {400, 400}), QSize(200, 100));
+    EXPECT_EQ(fitWithin({4000, 10}, {100, 100}), QSize(100, 1));
+}
