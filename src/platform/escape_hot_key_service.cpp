@@ -1,0 +1,67 @@
+#include "platform/escape_hot_key_service.h"
+
+#include "platform/virtual_key_codes.h"
+
+#include <QLoggingCategory>
+#include <QMetaObject>
+
+namespace frambolt {
+
+namespace {
+Q_LOGGING_CATEGORY(lcHotKeys, "frambolt.platform.hotkeys")
+}
+
+EscapeHotKeyService::EscapeHotKeyService(HotKeyDispatcher* dispatcher, QObject* parent)
+    : QObject(parent)
+    , m_dispatcher(dispatcher ? *dispatcher : HotKeyDispatcher::shared())
+{
+    auto handler = m_dispatcher.installHandler([this](const HotKeyID& id) { return handle(id); });
+    if (!handler) {
+        qCWarning(lcHotKeys, "Frambolt: failed to install escape hotkey handler (%d)",
+            handler.error());
+        return;
+    }
+    m_eventHandler = *handler;
+}
+
+EscapeHotKeyService::~EscapeHotKeyService()
+{
+    m_action = nullptr;
+    if (m_hotKeyRef)
+        m_dispatcher.unregisterHotKey(*m_hotKeyRef);
+    if (m_eventHandler)
+        m_dispatcher.removeHandler(*m_eventHandler);
+}
+
+void EscapeHotKeyService::arm(std::function<void()> action)
+{
+    m_action = std::move(action);
+    if (m_hotKeyRef)
+        return;
+    auto ref = m_dispatcher.registerHotKey(kEscapeVirtualKeyCode, 0, {signature, hotKeyID});
+    if (!ref) {
+        qCWarning(lcHotKeys, "Frambolt: failed to register escape hotkey (%d)", ref.error());
+        return;
+    }
+    m_hotKeyRef = *ref;
+}
+
+void EscapeHotKeyService::disarm()
+{
+    m_action = nullptr;
+    if (!m_hotKeyRef)
+        return;
+    m_dispatcher.unregisterHotKey(*m_hotKeyRef);
+    m_hotKeyRef.reset();
+}
+
+bool EscapeHotKeyService::handle(const HotKeyID& id)
+{
+    if (id.signature != signature)
+        return false;
+    if (id.id == hotKeyID && m_action)
+        QMetaObject::invokeMethod(this, m_action, Qt::QueuedConnection);
+    return true;
+}
+
+} // namespace frambolt
