@@ -4,6 +4,8 @@
 
 #include <QDateTime>
 
+#include <chrono>
+
 namespace frambolt::test {
 
 namespace {
@@ -97,6 +99,9 @@ FakeDocumentServer::FakeDocumentServer(std::string projectID)
     m_port = m_server->bind_to_any_port("127.0.0.1");
     // The socket already listens after the bind; connections queue until the loop runs.
     m_thread = std::thread([this] { m_server->listen_after_bind(); });
+    // stop() only takes effect once the loop runs.
+    while (!m_server->is_running())
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
 }
 
 FakeDocumentServer::~FakeDocumentServer()

@@ -1,0 +1,38 @@
+#pragma once
+
+// Runs the cloud identity service's emulator (the `firebase` CLI of the npm package
+// firebase-tools, installed project-locally under .cache/node) on free loopback ports for
+// the life of the object. Tests skip when the CLI is not installed.
+
+#include <QProcess>
+#include <QString>
+#include <QTemporaryDir>
+
+#include <memory>
+
+namespace frambolt::test {
+
+class AuthEmulator {
+public:
+    // The CLI: $FRAMBOLT_FIREBASE_CLI, else <source>/.cache/node/node_modules/.bin/firebase.
+    static QString cliPath();
+
+    AuthEmulator();
+    ~AuthEmulator();
+
+    // Starts the emulator and waits until it answers; false (with `error()`) on failure.
+    bool start(int timeoutMs = 180'000);
+    QString error() const { return m_error; }
+
+    // "127.0.0.1:<port>", the form of FIREBASE_AUTH_EMULATOR_HOST.
+    QString host() const;
+    static QString projectID() { return QStringLiteral("demo-frambolt"); }
+
+private:
+    QTemporaryDir m_dir;
+    std::unique_ptr<QProcess> m_process;
+    int m_port = 0;
+    QString m_error;
+};
+
+} // namespace frambolt::test
