@@ -100,12 +100,7 @@ void AppModel::initializeNormalMode()
     installScreenCaptureCallbacks();
     loadPersistedPreferences();
     synchronizeCaptionGenerationPreferencesAcrossDomains();
-    QPointer<AppModel> self(this);
-    m_services.escapeHotKeyService->setHandler([self] {
-        if (self && (self->m_recording.isCapturing || self->m_recording.isPreparingRecordingStart ||
-                     self->m_recording.isRecording))
-            emit self->escapePressed();
-    });
+    installEscapeKeyMonitor();
     updateEscapeCancellationHandling();
     startObservingAuthState();
     appendLog(QStringLiteral("Frambolt initialized"));
@@ -115,23 +110,25 @@ void AppModel::installScreenCaptureCallbacks()
 {
     ScreenCaptureHooks& capture = *m_services.screenCaptureService;
     QPointer<AppModel> self(this);
+    // Each callback may come from service code; it re-enters the main thread and does
+    // nothing once the model is gone.
     capture.onInteractiveCaptureOutputSwitchRequested = [self](CaptureOutputKind kind) {
-        QTimer::singleShot(0, self, [self, kind] {
+        QMetaObject::invokeMethod(self, [self, kind] {
             if (self)
-                emit self->captureOutputSwitchRequested(kind);
-        });
+                self->switchCaptureOutputDuringActiveFlow(kind);
+        }, Qt::QueuedConnection);
     };
     capture.onRecordingStopInitiatedExternally = [self] {
-        QTimer::singleShot(0, self, [self] {
+        QMetaObject::invokeMethod(self, [self] {
             if (self)
-                emit self->externalRecordingStopInitiated();
-        });
+                self->handleExternalScreenRecordingStopInitiated();
+        }, Qt::QueuedConnection);
     };
     capture.onRecordingStoppedExternally = [self] {
-        QTimer::singleShot(0, self, [self] {
+        QMetaObject::invokeMethod(self, [self] {
             if (self)
-                emit self->externalRecordingStopped();
-        });
+                self->handleExternalScreenRecordingStop();
+        }, Qt::QueuedConnection);
     };
 }
 
@@ -145,13 +142,6 @@ void AppModel::startObservingAuthState()
         if (self)
             self->applyAuthState(update);
     });
-}
-
-void AppModel::updateEscapeCancellationHandling()
-{
-    const bool cancellable = m_recording.isCapturing || m_recording.isPreparingRecordingStart ||
-                             m_recording.isRecording;
-    m_services.escapeHotKeyService->setEnabled(cancellable && !m_recording.isStoppingRecording);
 }
 
 void AppModel::appendLog(const QString& message)
@@ -184,6 +174,27 @@ void AppModel::applyAuthState(const AuthStateUpdate& update)
     m_user = update.user;
     m_profile = update.profile;
     emit authStateChanged();
+    resolveInitialAuthStateIfNeeded();
+}
+
+void AppModel::resolveInitialAuthStateIfNeeded()
+{
+    if (m_hasResolvedInitialAuthState)
+        return;
+    m_hasResolvedInitialAuthState = true;
+    auto waiters = std::move(m_authResolutionContinuations);
+    m_authResolutionContinuations.clear();
+    for (auto& waiter : waiters)
+        waiter();
+}
+
+void AppModel::waitForInitialAuthStateResolution(std::function<void()> continuation)
+{
+    if (m_hasResolvedInitialAuthState) {
+        continuation();
+        return;
+    }
+    m_authResolutionContinuations.push_back(std::move(continuation));
 }
 
 void AppModel::setLogsWindowPresented(bool presented)
@@ -233,11 +244,23 @@ bool AppModel::requestUsageAccess(const std::optional<PendingUsageIntent>& inten
 
 void AppModel::showPermissionSetupGuide()
 {
-    m_pendingIntent.reset();
+    emit recordingBarHideRequested();
     m_isAuthenticationGatePresented = false;
     m_isLogsWindowPresented = false;
+    m_pendingIntent.reset();
     m_settings->setValue(QStringLiteral("frambolt.permissions.setup.dismissed"), false);
     m_settings->setValue(QStringLiteral("frambolt.permissions.setup.forceShow"), true);
+    appendLog(QStringLiteral("Showing permissions setup guide"));
+    emit gateChanged();
+    emit mainWindowRequested();
+}
+
+void AppModel::showLogsWindow()
+{
+    m_isAuthenticationGatePresented = false;
+    m_gateMessage.reset();
+    m_isLogsWindowPresented = true;
+    emit recordingBarHideRequested();
     emit gateChanged();
     emit mainWindowRequested();
 }
@@ -246,6 +269,7 @@ void AppModel::presentAuthenticationGate(const std::optional<PendingUsageIntent>
 {
     if (intent)
         m_pendingIntent = intent;
+    emit recordingBarHideRequested();
     m_isLogsWindowPresented = false;
     m_isAuthenticationGatePresented = true;
     appendLog(QStringLiteral("Showing sign-in gate"));

@@ -7,6 +7,7 @@
 #include "cloud/ai_usage_summary.h"
 #include "cloud/app_version.h"
 #include "platform/permission_types.h"
+#include "platform/linux_permissions.h"
 #include "platform/secret_store.h"
 
 #include <QObject>
@@ -187,6 +188,43 @@ public:
     void presentAuthenticationGate(const std::optional<PendingUsageIntent>& intent);
     void dismissAuthenticationGate();
 
+    // --- permission flow ----------------------------------------------------------------
+    // The first permission resolution of the process; later calls do nothing.
+    void resolveStartupPermissionsIfNeeded();
+    // Runs `continuation` once the first authentication state has been applied (at once
+    // when it already was); waiters run in arrival order.
+    void waitForInitialAuthStateResolution(std::function<void()> continuation);
+    void resolveInitialAuthStateIfNeeded();
+    bool hasResolvedInitialAuthState() const { return m_hasResolvedInitialAuthState; }
+    // Full refreshes: the guide's refresh command, the guide appearing, the application
+    // becoming active while the guide shows.
+    void requestPermissions();
+    void refreshPermissionSnapshotRecoveringKnownGrants();
+    void refreshPermissionSnapshot();
+    // A permission card's grant command: probes again and, when still missing, shows what to
+    // do on this desktop.
+    void requestPermission(PermissionSettingsDestination destination);
+    // The guide's reset command. This desktop keeps no per-application grants to reset, so it
+    // answers with an info alert.
+    void resetPrivacyPermissions();
+    // Marks the relaunch and asks the application to quit.
+    void relaunchForPermissions();
+    void showLogsWindow();
+
+    // --- capture control --------------------------------------------------------------
+    bool hasActiveEscapeCancellationAction() const;
+    bool shouldCancelPendingCapturePreparation() const;
+    quint64 pendingPreflightCancellationGeneration() const { return m_pendingPreflightCancellationGeneration; }
+    // Switches screenshot/video during a selection and restarts the flow once the old one
+    // ends (polling every 20 ms, at most 50 times). `finished` runs when the switch is done.
+    void switchCaptureOutputDuringActiveFlow(CaptureOutputKind kind,
+                                             std::function<void()> finished = {});
+    void handleExternalScreenRecordingStopInitiated();
+    void handleExternalScreenRecordingStop();
+    void handleEscapeKeyPress();
+    void installEscapeKeyMonitor();
+    void updateEscapeCancellationHandling();
+
     // --- services and stores ------------------------------------------------------------
     const AppServices& services() const { return m_services; }
     SettingsStore& settingsStore() const { return *m_settings; }
@@ -209,13 +247,10 @@ signals:
     void updatesChanged();
     // The main window should come forward (sign-in gate, logs, guide).
     void mainWindowRequested();
-    // Escape was pressed while something could be cancelled.
-    void escapePressed();
-    // The screen capture service asked to switch the output during a selection.
-    void captureOutputSwitchRequested(CaptureOutputKind kind);
-    // A recording was stopped from outside the application.
-    void externalRecordingStopInitiated();
-    void externalRecordingStopped();
+    // The floating recording bar should hide.
+    void recordingBarHideRequested();
+    // The application should quit (a relaunch for permissions follows when requested).
+    void quitRequested();
 
 private:
     void initializeNormalMode();
@@ -227,7 +262,9 @@ private:
     std::optional<QString> migrateClearSecret(const QString& name);
     std::optional<QString> resolvedCredential(const QString& preference, const char* variable) const;
     FramboltAIUsageSummary effectiveUsageSummary() const;
-    void updateEscapeCancellationHandling();
+    void fullPermissionRefresh(const QString& deferral, const QString& prefix,
+                               const QString& context, bool rememberGrant);
+    void applyPendingPermissionResetUIState();
 
     bool m_previewMode = false;
     std::optional<QString> m_previewAuthConfigurationIssueOverride;
@@ -264,6 +301,11 @@ private:
 
     bool m_isRestoringPreferences = false;
     bool m_hasStartedObservingAuthState = false;
+    bool m_hasResolvedStartupPermissions = false;
+    bool m_hasResolvedInitialAuthState = false;
+    std::vector<std::function<void()>> m_authResolutionContinuations;
+    quint64 m_pendingPreflightCancellationGeneration = 0;
+    QObject* m_escapeKeyMonitor = nullptr;
     std::optional<PendingUsageIntent> m_pendingIntent;
 };
 

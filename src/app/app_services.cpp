@@ -1,19 +1,30 @@
 #include "app/app_services.h"
 
+#include "platform/linux_permissions.h"
+
 namespace frambolt {
 
 namespace {
 
-// Until the platform probes are wired, nothing is known to be permitted.
-class UnprobedPermissions final : public PermissionsProbe {
+// The capability probes of this desktop.
+class MachinePermissions final : public PermissionsProbe {
 public:
-    bool isInert() const override { return true; }
-    bool screenCapturePreflight() override { return false; }
-    bool accessibilityTrusted() override { return false; }
-    PermissionState avPermissionState(CaptureMediaType) override
+    bool screenCapturePreflight() override
     {
-        return PermissionState::notDetermined;
+        const auto probe = linux_permissions::probeScreen();
+        m_screenReason = probe.reason;
+        return probe.state == PermissionState::authorized;
     }
+    bool accessibilityTrusted() override { return linux_permissions::probeAccessibility(); }
+    PermissionState avPermissionState(CaptureMediaType type) override
+    {
+        return type == CaptureMediaType::video ? linux_permissions::probeCamera()
+                                               : linux_permissions::probeMicrophone();
+    }
+    QString screenDenialReason() override { return m_screenReason; }
+
+private:
+    QString m_screenReason;
 };
 
 template <typename T, typename Factory, typename Default>
@@ -46,7 +57,7 @@ AppServices AppServiceFactories::create() const
 {
     AppServices services;
     services.permissionsService = make<PermissionsProbe>(permissions, [] {
-        return std::unique_ptr<PermissionsProbe>(std::make_unique<UnprobedPermissions>());
+        return std::unique_ptr<PermissionsProbe>(std::make_unique<MachinePermissions>());
     });
     services.authService = make<AuthStateSource>(auth, [] {
         return std::unique_ptr<AuthStateSource>(std::make_unique<SilentAuthStateSource>());
@@ -69,6 +80,8 @@ AppServices AppServiceFactories::create() const
     services.soundCueService = inert("SoundCueService");
     services.escapeHotKeyService =
         make<EscapeHotKey>(escapeHotKey, [] { return std::make_unique<EscapeHotKey>(); });
+    services.recordingFlow =
+        make<RecordingFlow>(recordingFlow, [] { return std::make_unique<RecordingFlow>(); });
     return services;
 }
 

@@ -46,6 +46,8 @@ public:
     virtual bool accessibilityTrusted() = 0;
     // Current camera or microphone access without prompting.
     virtual PermissionState avPermissionState(CaptureMediaType type) = 0;
+    // Why screen capture is denied (empty when it is not).
+    virtual QString screenDenialReason() { return {}; }
 };
 
 // One reported authentication state.
@@ -105,19 +107,40 @@ public:
     int dismissals = 0;
 };
 
-// The global Escape hot key: armed only while something can be cancelled.
+// The global Escape hot key: grabbed only while armed, so other applications get Escape
+// the rest of the time. The inert default only remembers the action.
 class EscapeHotKey : public AppService {
 public:
     QString name() const override { return QStringLiteral("EscapeHotKeyService"); }
     bool isInert() const override { return true; }
-    // `handler` runs on the main thread for each press while enabled.
-    virtual void setHandler(std::function<void()> handler) { m_handler = std::move(handler); }
-    virtual void setEnabled(bool enabled) { m_enabled = enabled; }
-    bool isEnabled() const { return m_enabled; }
+    // Stores the action (the newest wins); it runs on the main thread for each press.
+    virtual void arm(std::function<void()> action) { m_action = std::move(action); }
+    virtual void disarm() { m_action = nullptr; }
+    bool isArmed() const { return static_cast<bool>(m_action); }
+    // Runs the armed action as a press would.
+    void press() const
+    {
+        if (m_action)
+            m_action();
+    }
 
 protected:
-    std::function<void()> m_handler;
-    bool m_enabled = false;
+    std::function<void()> m_action;
+};
+
+// The recording flow's entry points the model calls to restart or stop a capture. The
+// inert default counts the calls.
+class RecordingFlow : public AppService {
+public:
+    QString name() const override { return QStringLiteral("RecordingFlow"); }
+    bool isInert() const override { return true; }
+    // Start a recording / take a screenshot asking for the source in the current mode.
+    virtual void startRecording() { ++startRecordingCalls; }
+    virtual void captureScreenshot() { ++captureScreenshotCalls; }
+    virtual void stopRecording() { ++stopRecordingCalls; }
+    int startRecordingCalls = 0;
+    int captureScreenshotCalls = 0;
+    int stopRecordingCalls = 0;
 };
 
 // The services, created in this order by the model's constructor.
@@ -139,6 +162,8 @@ struct AppServices {
     std::unique_ptr<RecordingSelectionHUD> recordingSelectionHUDService;
     std::unique_ptr<AppService> soundCueService;
     std::unique_ptr<EscapeHotKey> escapeHotKeyService;
+    // Not one of the seventeen: the entry points of the recording flow.
+    std::unique_ptr<RecordingFlow> recordingFlow;
 
     // The seventeen services in their creation order.
     std::vector<const AppService*> inOrder() const;
@@ -152,6 +177,7 @@ struct AppServiceFactories {
     std::function<std::unique_ptr<ScreenCaptureHooks>()> screenCapture;
     std::function<std::unique_ptr<RecordingSelectionHUD>()> recordingSelectionHUD;
     std::function<std::unique_ptr<EscapeHotKey>()> escapeHotKey;
+    std::function<std::unique_ptr<RecordingFlow>()> recordingFlow;
 
     AppServices create() const;
 };

@@ -42,6 +42,24 @@ struct PermissionSnapshot {
     bool operator==(const PermissionSnapshot&) const = default;
 };
 
+// The four capabilities a user can act on, with the names the messages use.
+enum class PermissionSettingsDestination { screenRecording, accessibility, camera, microphone };
+
+inline QString destinationName(PermissionSettingsDestination destination)
+{
+    switch (destination) {
+    case PermissionSettingsDestination::screenRecording:
+        return QStringLiteral("Screen Recording");
+    case PermissionSettingsDestination::accessibility:
+        return QStringLiteral("Accessibility");
+    case PermissionSettingsDestination::camera:
+        return QStringLiteral("Camera");
+    case PermissionSettingsDestination::microphone:
+        break;
+    }
+    return QStringLiteral("Microphone");
+}
+
 // The capture media types whose access is probed.
 enum class CaptureMediaType { video, audio };
 

@@ -1,0 +1,158 @@
+#include "app/app_model.h"
+#include "app_model_test_support.h"
+
+#include "support/temp_home.h"
+
+#include <QCoreApplication>
+#include <QEventLoop>
+#include <QKeyEvent>
+#include <QTimer>
+
+#include <gtest/gtest.h>
+
+namespace frambolt {
+namespace {
+
+using test::modelOptions;
+
+class CaptureControlTest : public test::TempHomeTest {
+protected:
+    std::unique_ptr<AppModel> model =
+        std::make_unique<AppModel>(modelOptions(std::make_shared<MemorySecretStore>()));
+    const RecordingFlow& flow() const { return *model->services().recordingFlow; }
+
+    // Runs the switch and the event loop until it reports that it is done.
+    void switchAndWait(CaptureOutputKind kind)
+    {
+        QEventLoop loop;
+        bool finished = false;
+        model->switchCaptureOutputDuringActiveFlow(kind, [&] {
+            finished = true;
+            loop.quit();
+        });
+        if (!finished) {
+            QTimer::singleShot(5000, &loop, &QEventLoop::quit);
+            loop.exec();
+        }
+        ASSERT_TRUE(finished);
+    }
+};
+
+TEST_F(CaptureControlTest, SwitchingToTheSameKindChangesNothing)
+{
+    model->setRecordingFlag(&RecordingState::isCapturing, true);
+    int writes = 0;
+    QObject::connect(&model->settingsStore(), &SettingsStore::valueChanged, [&] { ++writes; });
+    switchAndWait(CaptureOutputKind::video);
+    EXPECT_EQ(writes, 0);
+    EXPECT_EQ(model->pendingPreflightCancellationGeneration(), 0u);
+    EXPECT_EQ(model->services().screenCaptureService->cancelledSelections, 0);
+}
+
+TEST_F(CaptureControlTest, SwitchingOutsideAFlowOnlyStoresTheKind)
+{
+    switchAndWait(CaptureOutputKind::image);
+    EXPECT_EQ(model->settingsStore().value("frambolt.pref.captureOutputKind").toString(), "Image");
+    EXPECT_EQ(flow().startRecordingCalls + flow().captureScreenshotCalls, 0);
+}
+
+TEST_F(CaptureControlTest, SwitchDuringASelectionRestartsOnceTheOldFlowClears)
+{
+    model->setRecordingFlag(&RecordingState::isCapturing, true);
+    // The cancelled picker clears its flag a little later, as the real flow does.
+    QTimer::singleShot(100, model.get(),
+                       [this] { model->setRecordingFlag(&RecordingState::isCapturing, false); });
+    switchAndWait(CaptureOutputKind::image);
+    EXPECT_EQ(model->pendingPreflightCancellationGeneration(), 1u);
+    EXPECT_EQ(model->services().recordingSelectionHUDService->dismissals, 1);
+    EXPECT_EQ(model->services().screenCaptureService->cancelledSelections, 1);
+    EXPECT_EQ(flow().captureScreenshotCalls, 1);
+}
+
+TEST_F(CaptureControlTest, AFlowThatNeverClearsIsNotRestartedButKeepsTheNewKind)
+{
+    model->setRecordingFlag(&RecordingState::isPreparingRecordingStart, true);
+    model->setCapturePreference(&CapturePreferences::captureOutputKind, CaptureOutputKind::image);
+    switchAndWait(CaptureOutputKind::video);
+    EXPECT_EQ(flow().startRecordingCalls, 0);
+    EXPECT_EQ(model->capturePreferences().captureOutputKind, CaptureOutputKind::video);
+}
+
+TEST_F(CaptureControlTest, EscapeHotKeyIsArmedOnlyWhileSomethingCanBeCancelled)
+{
+    EscapeHotKey& hotKey = *model->services().escapeHotKeyService;
+    EXPECT_FALSE(hotKey.isArmed());
+    model->setRecordingFlag(&RecordingState::isCapturing, true);
+    ASSERT_TRUE(hotKey.isArmed());
+    hotKey.press();
+    EXPECT_EQ(model->pendingPreflightCancellationGeneration(), 1u);
+    EXPECT_EQ(model->services().screenCaptureService->cancelledSelections, 1);
+
+    model->setRecordingFlag(&RecordingState::isCapturing, false);
+    model->setRecordingFlag(&RecordingState::isRecording, true);
+    hotKey.press();
+    EXPECT_EQ(flow().stopRecordingCalls, 1);
+    model->setRecordingFlag(&RecordingState::isRecording, false);
+    EXPECT_FALSE(hotKey.isArmed());
+}
+
+TEST_F(CaptureControlTest, LocalEscapeIsSwallowedOnlyWhileSomethingCanBeCancelled)
+{
+    QObject receiver;
+    QKeyEvent idle(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+    QCoreApplication::sendEvent(&receiver, &idle);
+    EXPECT_EQ(flow().stopRecordingCalls, 0);
+
+    model->setRecordingFlag(&RecordingState::isRecording, true);
+    QKeyEvent press(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+    QCoreApplication::sendEvent(&receiver, &press);
+    EXPECT_EQ(flow().stopRecordingCalls, 1);
+}
+
+TEST_F(CaptureControlTest, ExternalStopFinishesOnlyARunningRecording)
+{
+    const auto lines = model->logs().size();
+    model->handleExternalScreenRecordingStop();
+    EXPECT_EQ(model->logs().size(), lines);
+    model->setRecordingFlag(&RecordingState::isRecording, true);
+    model->services().screenCaptureService->onRecordingStoppedExternally();
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(model->logs().front().endsWith("] System stop requested for active screen recording"));
+    EXPECT_EQ(flow().stopRecordingCalls, 1);
+}
+
+TEST_F(CaptureControlTest, PermissionRefreshesLogTheirSnapshot)
+{
+    test::TempHome home;
+    AppModel partial(modelOptions(std::make_shared<MemorySecretStore>(),
+                                  {PermissionState::authorized, PermissionState::authorized,
+                                   PermissionState::denied, PermissionState::notDetermined}));
+    partial.refreshPermissionSnapshotRecoveringKnownGrants();
+    EXPECT_TRUE(partial.logs().front().endsWith(
+        "] Permission snapshot refreshed: screen=authorized, accessibility=authorized, "
+        "camera=denied, mic=notDetermined"));
+    partial.resolveStartupPermissionsIfNeeded();
+    partial.resolveStartupPermissionsIfNeeded();
+    EXPECT_EQ(partial.logs().filter("Startup permissions resolved").size(), 1);
+
+    partial.resetPrivacyPermissions();
+    ASSERT_TRUE(partial.activeAlert());
+    EXPECT_EQ(partial.activeAlert()->kind, FramboltAlert::Kind::info);
+    partial.requestPermission(PermissionSettingsDestination::camera);
+    EXPECT_EQ(partial.activeAlert()->title, "Camera");
+}
+
+TEST_F(CaptureControlTest, InitialAuthWaitersResumeInOrderOnce)
+{
+    std::vector<int> resumed;
+    model->waitForInitialAuthStateResolution([&] { resumed.push_back(1); });
+    model->waitForInitialAuthStateResolution([&] { resumed.push_back(2); });
+    EXPECT_TRUE(resumed.empty());
+    model->applyAuthState({FramboltAuthStatus::signedOut(), std::nullopt, std::nullopt});
+    model->applyAuthState({FramboltAuthStatus::signedOut(), std::nullopt, std::nullopt});
+    model->waitForInitialAuthStateResolution([&] { resumed.push_back(3); });
+    EXPECT_EQ(resumed, (std::vector<int>{1, 2, 3}));
+}
+
+} // namespace
+} // namespace frambolt
