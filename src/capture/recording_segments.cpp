@@ -102,6 +102,7 @@ std::expected<QString, ScreenCaptureServiceError>
 concatenateRecordingSegments(const QStringList& segmentPaths, const QString& finalPath,
                              VideoExportFormat fileType)
 {
+    av_log_set_level(AV_LOG_ERROR); // failures are reported through the result
     std::vector<Segment> segments;
     for (const QString& path : segmentPaths) {
         AVFormatContext* raw = nullptr;

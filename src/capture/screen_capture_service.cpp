@@ -389,6 +389,10 @@ std::expected<QString, ScreenCaptureServiceError> ScreenCaptureService::stopReco
     }
     if (stream) {
         auto stopped = stream->stopCapture();
+        const ScreenCaptureStreamStats stats = stream->stats();
+        qCInfo(lcScreenCapture).nospace() << "Screen capture wrote " << stats.framesWritten
+                                          << " frames of " << stats.ticks << " slots ("
+                                          << stats.framesDropped << " dropped)";
         std::optional<QString> failure;
         {
             std::lock_guard lock(m_mutex);

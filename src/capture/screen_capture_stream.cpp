@@ -82,10 +82,9 @@ struct ScreenCaptureStream::State {
         v.keyFrameInterval = fps * 2;
         v.bitRate = std::int64_t(double(outputSize.width()) * outputSize.height() * fps *
                                  bitsPerPixel(quality));
-        // Software encoders in real time beside the grabber: the fastest presets that
-        // still compress screen content well.
-        v.preset = v.codec == VideoCodec::hevc ? QStringLiteral("ultrafast")
-                                               : QStringLiteral("veryfast");
+        // Software encoders in real time beside the grabber, on machines that run other work
+        // too: the fastest presets; the bit rate keeps the quality steps apart.
+        v.preset = QStringLiteral("ultrafast");
         return v;
     }
 
