@@ -11,7 +11,7 @@ namespace {
 
 constexpr double kEmptyStrength = 0.0001;
 constexpr double kApplyThreshold = 0.5;
-constexpr int kMaxZoomTaps = 32;
+constexpr int kMaxZoomTaps = 16;
 
 double strengthScale(double strength)
 {
@@ -25,41 +25,48 @@ QImage premultiplied(const QImage& image)
     return image.convertToFormat(QImage::Format_ARGB32_Premultiplied);
 }
 
-// Per-channel sums of premultiplied ARGB32 pixels.
+// Per-channel sums of premultiplied ARGB32 pixels, two 16-bit lanes per word: `rb` holds red
+// and blue, `ag` alpha and green. Lanes hold up to 65535, so at most 257 taps.
 struct ChannelSum {
-    std::uint32_t a = 0, r = 0, g = 0, b = 0;
+    std::uint32_t rb = 0;
+    std::uint32_t ag = 0;
 
     void add(std::uint32_t p)
     {
-        a += p >> 24;
-        r += (p >> 16) & 0xff;
-        g += (p >> 8) & 0xff;
-        b += p & 0xff;
+        rb += p & 0x00ff00ffu;
+        ag += (p >> 8) & 0x00ff00ffu;
     }
     void sub(std::uint32_t p)
     {
-        a -= p >> 24;
-        r -= (p >> 16) & 0xff;
-        g -= (p >> 8) & 0xff;
-        b -= p & 0xff;
+        rb -= p & 0x00ff00ffu;
+        ag -= (p >> 8) & 0x00ff00ffu;
     }
-    // Average with a 32.32 reciprocal, rounded to nearest.
-    std::uint32_t average(std::uint64_t reciprocal) const
+    // Average with an 8.24 reciprocal of the tap count, rounded to nearest.
+    std::uint32_t average(std::uint32_t reciprocal) const
     {
-        const auto avg = [reciprocal](std::uint32_t s) {
-            return static_cast<std::uint32_t>((s * reciprocal + (1ull << 31)) >> 32);
+        const auto avg = [reciprocal](std::uint32_t lane) {
+            return (lane * reciprocal + (1u << 23)) >> 24;
         };
-        return (avg(a) << 24) | (avg(r) << 16) | (avg(g) << 8) | avg(b);
+        return (avg(ag >> 16) << 24) | (avg(rb >> 16) << 16) | (avg(ag & 0xffffu) << 8)
+            | avg(rb & 0xffffu);
     }
 };
+
+constexpr int kMaxLineTaps = 257;
+
+std::uint32_t reciprocalOf(int taps)
+{
+    return (1u << 24) / static_cast<std::uint32_t>(taps);
+}
 
 // Box blur of 2·half+1 taps along discrete lines. The primary axis u steps one pixel per
 // tap; the secondary coordinate of the line through the origin is offsets[u + half].
 // Pixel (u, v) lives at index u·uStride + v·vStride. Coordinates beyond the image are
-// clamped to its edge.
+// clamped to its edge. Each line's samples are gathered into a contiguous buffer first.
 void boxBlurAlongLines(const std::uint32_t* src, std::uint32_t* dst, int uCount, int vCount,
                        qsizetype uStride, qsizetype vStride, double slope, int half)
 {
+    half = std::min(half, (kMaxLineTaps - 1) / 2);
     std::vector<int> offsets(static_cast<std::size_t>(uCount + 2 * half + 1));
     for (int u = -half; u <= uCount + half; ++u)
         offsets[static_cast<std::size_t>(u + half)] = static_cast<int>(std::lround(slope * u));
@@ -70,56 +77,63 @@ void boxBlurAlongLines(const std::uint32_t* src, std::uint32_t* dst, int uCount,
     const int maxOff = std::max(firstOff, lastOff);
     const bool rising = lastOff >= firstOff;
     const int taps = 2 * half + 1;
-    const std::uint64_t reciprocal = (1ull << 32) / static_cast<std::uint64_t>(taps);
+    const std::uint32_t reciprocal = reciprocalOf(taps);
+    std::vector<std::uint32_t> buffer(static_cast<std::size_t>(uCount + 2 * half + 1));
+    // Index of (u, off[u]) for u inside the image; a line adds line · vStride.
+    std::vector<qsizetype> bases(static_cast<std::size_t>(uCount));
+    for (int u = 0; u < uCount; ++u)
+        bases[static_cast<std::size_t>(u)] = u * uStride + off[u] * vStride;
 
-    const auto sample = [&](int u, int line) {
+    const auto clampedSample = [&](int u, int line) {
         const int uc = std::clamp(u, 0, uCount - 1);
         const int vc = std::clamp(line + off[u], 0, vCount - 1);
         return src[uc * uStride + vc * vStride];
     };
 
     for (int line = -maxOff; line < vCount - minOff; ++line) {
-        // The u range where the line lies inside the image: off is monotone in u.
-        const auto inside = [&](int u) {
-            const int v = line + off[u];
-            return v >= 0 && v < vCount;
-        };
-        int lo = 0;
-        int hi = uCount; // exclusive
-        {
-            // First u with v >= 0 (rising) or v < vCount (falling), then last with the other.
-            int a = 0, b = uCount;
-            while (a < b) {
-                const int m = (a + b) / 2;
-                const int v = line + off[m];
-                if (rising ? v >= 0 : v < vCount)
-                    b = m;
-                else
-                    a = m + 1;
-            }
-            lo = a;
-            a = lo;
-            b = uCount;
-            while (a < b) {
-                const int m = (a + b) / 2;
-                const int v = line + off[m];
-                if (rising ? v < vCount : v >= 0)
-                    a = m + 1;
-                else
-                    b = m;
-            }
-            hi = a;
+        // The u range [lo, hi) where the line lies inside the image: off is monotone in u.
+        int a = 0, b = uCount;
+        while (a < b) {
+            const int m = (a + b) / 2;
+            const int v = line + off[m];
+            if (rising ? v >= 0 : v < vCount)
+                b = m;
+            else
+                a = m + 1;
         }
-        if (lo >= hi || !inside(lo))
+        const int lo = a;
+        b = uCount;
+        while (a < b) {
+            const int m = (a + b) / 2;
+            const int v = line + off[m];
+            if (rising ? v < vCount : v >= 0)
+                a = m + 1;
+            else
+                b = m;
+        }
+        const int hi = a;
+        if (lo >= hi)
             continue;
 
+        // buffer[k] holds the sample at u = lo − half + k.
+        std::uint32_t* buf = buffer.data();
+        int k = 0;
+        for (int u = lo - half; u < lo; ++u)
+            buf[k++] = clampedSample(u, line);
+        const qsizetype lineBase = line * vStride;
+        for (int u = lo; u < hi; ++u)
+            buf[k++] = src[bases[static_cast<std::size_t>(u)] + lineBase];
+        for (int u = hi; u <= hi + half; ++u)
+            buf[k++] = clampedSample(u, line);
+
         ChannelSum sum;
-        for (int u = lo - half; u <= lo + half; ++u)
-            sum.add(sample(u, line));
+        for (int i = 0; i < taps; ++i)
+            sum.add(buf[i]);
         for (int u = lo; u < hi; ++u) {
-            dst[u * uStride + (line + off[u]) * vStride] = sum.average(reciprocal);
-            sum.add(sample(u + half + 1, line));
-            sum.sub(sample(u - half, line));
+            dst[bases[static_cast<std::size_t>(u)] + lineBase] = sum.average(reciprocal);
+            const int i = u - lo;
+            sum.add(buf[i + taps]);
+            sum.sub(buf[i]);
         }
     }
 }
@@ -285,7 +299,7 @@ QImage radialZoomBlur(const QImage& image, QPointF center, double amount)
                 const int sy = std::clamp(static_cast<int>(py + dy * f), 0, h - 1);
                 sum.add(in[sy * rowStride + sx]);
             }
-            outLine[x] = sum.average((1ull << 32) / static_cast<std::uint64_t>(taps));
+            outLine[x] = sum.average(reciprocalOf(taps));
         }
     }
     return dst;

@@ -1,12 +1,12 @@
 #include "render/preview_audio_model.h"
 
 #include "core/json.h"
+#include "render/timeline_support_types.h"
 
 #include <QDir>
 #include <QFileInfo>
 
 #include <algorithm>
-#include <charconv>
 #include <cmath>
 #include <set>
 
@@ -33,28 +33,25 @@ bool isVideoFile(const QUrl& url)
     return suffix == u"mov" || suffix == u"mp4" || suffix == u"m4v";
 }
 
-// The shortest decimal that reads back to the same double; whole numbers keep ".0".
-QString numberText(double value)
-{
-    char buffer[64];
-    const auto result = std::to_chars(buffer, buffer + sizeof buffer, value);
-    QString text = QString::fromLatin1(buffer, result.ptr - buffer);
-    if (std::isfinite(value) && !text.contains(u'.') && !text.contains(u'e'))
-        text += QStringLiteral(".0");
-    return text;
-}
-
 PreviewAudioClipDescriptor descriptor(const TimelineClip& source, double rate)
 {
-    return {standardizedFileURL(source.sourceURL), source.startTime, source.duration,
-            source.sourceStartOffset, clampedRate(rate), clampedVolume(source.audioVolume)};
+    return {standardizedFileURL(source.sourceURL),
+            source.startTime,
+            source.duration,
+            source.sourceStartOffset,
+            clampedRate(rate),
+            clampedVolume(source.audioVolume)};
 }
 
 QString descriptorText(const PreviewAudioClipDescriptor& d)
 {
-    return d.sourceURL.path() + u'|' + numberText(d.startTime) + u'|' + numberText(d.duration)
-        + u'|' + numberText(d.sourceStartOffset) + u'|' + numberText(d.playbackRate) + u'|'
-        + numberText(d.volume);
+    return QStringList {d.sourceURL.path(),
+                        shortestDecimalText(d.startTime),
+                        shortestDecimalText(d.duration),
+                        shortestDecimalText(d.sourceStartOffset),
+                        shortestDecimalText(d.playbackRate),
+                        shortestDecimalText(d.volume)}
+        .join(u'|');
 }
 
 } // namespace
@@ -71,15 +68,17 @@ std::optional<TimelineClip> screenSegment(const TimelineClip& clip,
 {
     for (auto it = screenClips.rbegin(); it != screenClips.rend(); ++it) {
         const double start = it->startTime - kSegmentTolerance;
-        const double end = it->startTime + std::max(it->duration, kMinimumClipDuration)
-            - kSegmentTolerance;
+        const double end
+            = it->startTime + std::max(it->duration, kMinimumClipDuration) - kSegmentTolerance;
         if (clip.startTime >= start && clip.startTime < end)
             return *it;
     }
     const double clipEnd = clip.startTime + std::max(clip.duration, kMinimumClipDuration);
     for (const TimelineClip& segment : screenClips) {
-        const double segmentEnd = segment.startTime + std::max(segment.duration, kMinimumClipDuration);
-        const double overlap = std::min(clipEnd, segmentEnd) - std::max(clip.startTime, segment.startTime);
+        const double segmentEnd
+            = segment.startTime + std::max(segment.duration, kMinimumClipDuration);
+        const double overlap
+            = std::min(clipEnd, segmentEnd) - std::max(clip.startTime, segment.startTime);
         if (overlap > kSegmentTolerance)
             return segment;
     }
@@ -103,10 +102,9 @@ std::pair<double, double> timelineDisplayRange(const std::optional<TimelineClip>
 
 std::vector<TimelineClip> editorAudioClips(const TimelineProject& timeline)
 {
-    const auto track = std::find_if(timeline.tracks.begin(), timeline.tracks.end(),
-                                    [](const TimelineTrack& t) {
-                                        return t.kind == TimelineTrackKind::audio;
-                                    });
+    const auto track
+        = std::find_if(timeline.tracks.begin(), timeline.tracks.end(),
+                       [](const TimelineTrack& t) { return t.kind == TimelineTrackKind::audio; });
     if (track == timeline.tracks.end())
         return {};
     std::vector<TimelineClip> clips;
@@ -132,8 +130,8 @@ bool hasTimelineAudioOverlap(std::vector<TimelineClip> clips)
     for (std::size_t i = 1; i < clips.size(); ++i) {
         if (clips[i].startTime < runningEnd)
             return true;
-        runningEnd = std::max(runningEnd,
-                              clips[i].startTime + std::max(clips[i].duration, kMinimumClipDuration));
+        runningEnd = std::max(
+            runningEnd, clips[i].startTime + std::max(clips[i].duration, kMinimumClipDuration));
     }
     return false;
 }
@@ -216,9 +214,8 @@ std::vector<PreviewAudioClipDescriptor> PreviewAudioModel::cameraAudioDescriptor
         if (camera.isMuted || camera.isHidden)
             continue;
         const auto segment = screenSegment(camera, m_inputs.screenTrackClips);
-        const auto [start, duration] = timelineDisplayRange(segment, camera.startTime,
-                                                            camera.duration,
-                                                            m_inputs.timelineDuration);
+        const auto [start, duration] = timelineDisplayRange(
+            segment, camera.startTime, camera.duration, m_inputs.timelineDuration);
         const double rate = clampedRate(camera.zoomPlaybackRate);
         const double skipped = rate * std::max(start - camera.startTime, 0.0);
         const auto applied = m_services.activeAppliedAudioClip(camera);
@@ -297,13 +294,19 @@ std::optional<QString> PreviewAudioModel::sourceIdentity() const
     QStringList entries;
     const auto screen = screenAudioDescriptors();
     for (std::size_t i = 0; i < screen.size(); ++i)
-        entries << QStringLiteral("screen|") + QString::number(i) + u'|' + descriptorText(screen[i]);
+        entries << QStringLiteral("screen|") + QString::number(i) + u'|'
+                + descriptorText(screen[i]);
     for (const auto& camera : cameraAudioDescriptors())
         entries << QStringLiteral("camera|") + descriptorText(camera);
     for (const TimelineClip& clip : standaloneMixedAudioClips())
-        entries << QStringLiteral("audio|") + uuidString(clip.id) + u'|' + clip.sourceURL.path()
-                       + u'|' + numberText(clip.startTime) + u'|' + numberText(clip.duration) + u'|'
-                       + numberText(clip.sourceStartOffset) + u'|' + numberText(clip.audioVolume);
+        entries << QStringList {QStringLiteral("audio"),
+                                uuidString(clip.id),
+                                clip.sourceURL.path(),
+                                shortestDecimalText(clip.startTime),
+                                shortestDecimalText(clip.duration),
+                                shortestDecimalText(clip.sourceStartOffset),
+                                shortestDecimalText(clip.audioVolume)}
+                       .join(u'|');
     if (entries.isEmpty())
         return std::nullopt;
     return entries.join(QStringLiteral("||"));

@@ -1,0 +1,112 @@
+// Visibility queries over 5,000 annotations (mostly short captions, some long layers) on a
+// one-hour timeline: the time index against a plain scan of the list, measured in this run.
+// Goal: under 2 µs per indexed query.
+
+#include "render/annotation_visibility.h"
+
+#include <benchmark/benchmark.h>
+
+#include <QCoreApplication>
+#include <QRandomGenerator>
+#include <QUuid>
+
+#include <cstdio>
+#include <map>
+#include <string>
+
+using namespace frambolt;
+
+namespace {
+
+constexpr double kTimeline = 3600;
+constexpr int kAnnotations = 5000;
+constexpr int kQueries = 1024;
+
+const std::vector<ZelAnnotation>& annotations()
+{
+    static const std::vector<ZelAnnotation> list = [] {
+        QRandomGenerator random(99);
+        std::vector<ZelAnnotation> out;
+        for (int i = 0; i < kAnnotations; ++i) {
+            ZelAnnotation a;
+            a.id = QUuid::createUuid();
+            a.toolRawValue = QStringLiteral("text");
+            a.geometry = ZelAnnotationGeometry::text({0.5, 0.9}, QStringLiteral("caption"));
+            const bool layer = i % 50 == 0;
+            a.startTime = random.bounded(kTimeline);
+            a.duration = layer ? 30 + random.bounded(300.0) : 0.5 + random.bounded(3.0);
+            out.push_back(std::move(a));
+        }
+        return out;
+    }();
+    return list;
+}
+
+std::vector<double> queryTimes()
+{
+    QRandomGenerator random(5);
+    std::vector<double> times(kQueries);
+    for (double& t : times)
+        t = random.bounded(kTimeline);
+    return times;
+}
+
+void BM_IndexedQuery(benchmark::State& state)
+{
+    EditorAnnotationVisibilityCache cache;
+    const auto times = queryTimes();
+    std::size_t i = 0;
+    for (auto _ : state)
+        benchmark::DoNotOptimize(
+            visibleAnnotations(times[i++ % kQueries], kTimeline, annotations(), 1, cache));
+}
+
+void BM_PlainScan(benchmark::State& state)
+{
+    EditorAnnotationVisibilityCache cache;
+    const auto times = queryTimes();
+    std::size_t i = 0;
+    for (auto _ : state)
+        benchmark::DoNotOptimize(visibleAnnotations(times[i++ % kQueries], kTimeline, annotations(),
+                                                    std::nullopt, cache));
+}
+
+BENCHMARK(BM_IndexedQuery)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_PlainScan)->Unit(benchmark::kMicrosecond);
+
+class RatioReporter : public benchmark::ConsoleReporter {
+public:
+    void ReportRuns(const std::vector<Run>& runs) override
+    {
+        for (const auto& run : runs)
+            if (run.run_type == Run::RT_Iteration && !run.error_occurred)
+                m_times[run.benchmark_name()] = run.GetAdjustedRealTime();
+        ConsoleReporter::ReportRuns(runs);
+    }
+    void printRatios() const
+    {
+        const auto indexed = m_times.find("BM_IndexedQuery");
+        const auto scan = m_times.find("BM_PlainScan");
+        if (indexed == m_times.end() || scan == m_times.end() || indexed->second <= 0)
+            return;
+        std::printf("\n%d annotations: indexed %.3f us per query (goal < 2 us), plain scan "
+                    "%.3f us, scan / indexed = %.1fx\n",
+                    kAnnotations, indexed->second, scan->second, scan->second / indexed->second);
+    }
+
+private:
+    std::map<std::string, double> m_times;
+};
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    QCoreApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    RatioReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    reporter.printRatios();
+    benchmark::Shutdown();
+    return 0;
+}
