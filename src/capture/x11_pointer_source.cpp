@@ -5,6 +5,7 @@
 #include "capture/pointer_source.h"
 #include "capture/screen_geometry.h"
 
+#include <QElapsedTimer>
 #include <QRect>
 
 #include <xcb/randr.h>
@@ -59,9 +60,15 @@ public:
     }
 
 private:
+    // The monitors are read again at most once a second: the cursor track asks for the
+    // pointer up to 60 times a second.
     double height()
     {
-        return referenceHeight(rootFrames());
+        if (!m_framesRead.isValid() || m_framesRead.hasExpired(1000)) {
+            m_referenceHeight = referenceHeight(rootFrames());
+            m_framesRead.start();
+        }
+        return m_referenceHeight;
     }
 
     std::vector<QRect> rootFrames()
@@ -116,6 +123,8 @@ private:
     std::unique_ptr<xcb_connection_t, ConnectionDeleter> m_connection;
     xcb_window_t m_root;
     bool m_hasRandr;
+    QElapsedTimer m_framesRead;
+    double m_referenceHeight = 0;
 };
 
 } // namespace
