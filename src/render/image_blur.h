@@ -1,0 +1,18 @@
+#pragma once
+
+#include <QImage>
+
+namespace frambolt {
+
+// Gaussian blur of standard deviation `sigma` pixels, approximated by three box passes per
+// axis; pixels beyond the edges repeat the edge pixel (the picture is clamped to its extent,
+// so edges do not darken). The image is converted to ARGB32 premultiplied when it is not.
+// sigma <= 0 leaves the image unchanged.
+//
+// Thread contract: pure; callable from any thread.
+QImage gaussianBlurred(const QImage& image, double sigma);
+
+// In place, for an ARGB32 premultiplied image.
+void gaussianBlurInPlace(QImage& image, double sigma);
+
+} // namespace frambolt
