@@ -1,0 +1,136 @@
+#include "editor/editor_state_tracker.h"
+
+#include "editor/editor_timeline.h"
+
+#include <QElapsedTimer>
+#include <QTimer>
+
+#include <algorithm>
+
+namespace frambolt {
+
+namespace {
+
+EditorStateTracker::Clock monotonicClock()
+{
+    auto timer = std::make_shared<QElapsedTimer>();
+    timer->start();
+    // Offset so the first reading is already beyond the window from a checkpoint of 0.
+    return [timer] { return 1000.0 + static_cast<double>(timer->nsecsElapsed()) / 1e9; };
+}
+
+} // namespace
+
+EditorStateTracker::EditorStateTracker(TimelineProject& editorTimeline,
+                                       QString& canvasRatioRawValue, EditorUndoHistory& history,
+                                       Clock clock, QObject* parent)
+    : QObject(parent)
+    , m_timeline(editorTimeline)
+    , m_canvasRatio(canvasRatioRawValue)
+    , m_history(history)
+    , m_clock(clock ? std::move(clock) : monotonicClock())
+{
+}
+
+std::optional<QUuid> EditorStateTracker::editorStateUIOwnerScreenClipID() const
+{
+    if (!m_ownerClipID)
+        return std::nullopt;
+    for (const TimelineClip* clip : currentScreenTrackClips(m_timeline)) {
+        if (clip->id == *m_ownerClipID)
+            return m_ownerClipID;
+    }
+    return std::nullopt;
+}
+
+void EditorStateTracker::persistEditorStateToScreenClip(const ZelEditorState& state,
+                                                        std::optional<QUuid> clipID)
+{
+    if (!clipID)
+        return;
+    auto track = std::ranges::find(m_timeline.tracks, TimelineTrackKind::screen,
+                                   &TimelineTrack::kind);
+    if (track == m_timeline.tracks.end())
+        return;
+    auto clip = std::ranges::find(track->clips, *clipID, &TimelineClip::id);
+    if (clip == track->clips.end())
+        return;
+    ZelEditorState stored = state;
+    stored.canvasRatioRawValue = m_canvasRatio;
+    if (clip->editorState && *clip->editorState == stored)
+        return;
+    clip->editorState = std::move(stored);
+}
+
+void EditorStateTracker::record(const ZelEditorState& state, std::optional<QUuid> clipID)
+{
+    m_lastState = state;
+    m_lastClipID = clipID;
+}
+
+void EditorStateTracker::trackEditorStateChange(const ZelEditorState& state,
+                                                std::optional<QUuid> clipID)
+{
+    if (m_isApplying || !m_lastState || m_lastClipID != clipID) {
+        record(state, clipID);
+        return;
+    }
+    if (state == *m_lastState)
+        return;
+    const double now = m_clock();
+    if (now - m_lastHistoryCheckpoint > kUndoCoalescingWindow) {
+        m_history.push(EditorUndoEntry::editor(clipID, *m_lastState));
+        m_lastHistoryCheckpoint = now;
+    }
+    record(state, clipID);
+}
+
+void EditorStateTracker::editorStateChanged(const ZelEditorState& state)
+{
+    if (m_lastObserved && *m_lastObserved == state)
+        return;
+    m_lastObserved = state;
+    if (m_stateChanged)
+        m_stateChanged();
+    const std::optional<QUuid> owner = editorStateUIOwnerScreenClipID();
+    if (m_syncDepth >= 1) {
+        record(state, owner);
+        return;
+    }
+    if (m_suppressedChangeCount >= 1) {
+        --m_suppressedChangeCount;
+        record(state, owner);
+        return;
+    }
+    if (!m_isApplying)
+        persistEditorStateToScreenClip(state, owner);
+    trackEditorStateChange(state, owner);
+    if (!m_isApplying && m_autosave)
+        m_autosave();
+}
+
+void EditorStateTracker::resetHistoryBaseline(const ZelEditorState& state)
+{
+    m_history.clear();
+    m_lastHistoryCheckpoint = 0;
+    m_lastObserved = state;
+    record(state, editorStateUIOwnerScreenClipID());
+}
+
+EditorStateTracker::ProgrammaticApply::ProgrammaticApply(EditorStateTracker& tracker)
+    : m_tracker(tracker)
+{
+    ++m_tracker.m_syncDepth;
+    m_tracker.m_isApplying = true;
+}
+
+EditorStateTracker::ProgrammaticApply::~ProgrammaticApply()
+{
+    m_tracker.m_isApplying = false;
+    EditorStateTracker* tracker = &m_tracker;
+    QTimer::singleShot(0, tracker, [tracker] {
+        tracker->m_syncDepth = std::max(0, tracker->m_syncDepth - 1);
+    });
+}
+
+} // namespace frambolt

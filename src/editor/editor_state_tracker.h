@@ -1,0 +1,102 @@
+#pragma once
+
+// Keeps the look of the segment being edited in step with its screen clip: tells user edits
+// from programmatic applies, writes each committed look back onto the owner clip, coalesces
+// looks into undo steps and asks for the save that ends every committed edit.
+
+#include "editor/editor_undo_history.h"
+#include "project/timeline_model.h"
+#include "project/zel_editor_state.h"
+
+#include <QObject>
+#include <QString>
+#include <QUuid>
+
+#include <functional>
+#include <optional>
+
+namespace frambolt {
+
+// Main thread only. The timeline and the canvas ratio are the editor's; the tracker reads
+// and writes them through the references it is given.
+class EditorStateTracker : public QObject {
+    Q_OBJECT
+public:
+    // Seconds on any clock with sub-millisecond resolution; only differences are used.
+    using Clock = std::function<double()>;
+
+    // Undo steps are at least this far apart, in seconds; changes in between coalesce.
+    static constexpr double kUndoCoalescingWindow = 0.18;
+
+    EditorStateTracker(TimelineProject& editorTimeline, QString& canvasRatioRawValue,
+                       EditorUndoHistory& history, Clock clock = {}, QObject* parent = nullptr);
+
+    // Called after every committed change that was neither programmatic nor suppressed.
+    void setAutosave(std::function<void()> autosave) { m_autosave = std::move(autosave); }
+    // Called on every observed change (drops the preview's fast-path snapshot).
+    void setStateChangeHook(std::function<void()> hook) { m_stateChanged = std::move(hook); }
+
+    std::optional<QUuid> editorStateUIOwnerClipID() const { return m_ownerClipID; }
+    void setEditorStateUIOwnerClipID(std::optional<QUuid> id) { m_ownerClipID = id; }
+
+    // The owner, but only while it is still a clip (longer than 0.01 s) of the first screen
+    // track.
+    std::optional<QUuid> editorStateUIOwnerScreenClipID() const;
+
+    // Stores the look on that clip of the first screen track, its canvas ratio forced to the
+    // project's; nothing is written when the clip already holds an equal look or is not on
+    // that track.
+    void persistEditorStateToScreenClip(const ZelEditorState& state, std::optional<QUuid> clipID);
+
+    // Records the committed look and pushes a coalesced undo step holding the previous one.
+    void trackEditorStateChange(const ZelEditorState& state, std::optional<QUuid> clipID);
+
+    // The change pipeline; call with every captured look. Fires once per distinct look.
+    void editorStateChanged(const ZelEditorState& state);
+
+    // Empties undo and redo, resets the checkpoint and records `state` with the owner as the
+    // committed pair.
+    void resetHistoryBaseline(const ZelEditorState& state);
+
+    // Raised for the length of a programmatic apply: the observer only records the baseline.
+    // The sync depth drops again on the next event-loop turn after the scope ends.
+    class ProgrammaticApply {
+    public:
+        explicit ProgrammaticApply(EditorStateTracker& tracker);
+        ~ProgrammaticApply();
+        ProgrammaticApply(const ProgrammaticApply&) = delete;
+        ProgrammaticApply& operator=(const ProgrammaticApply&) = delete;
+
+    private:
+        EditorStateTracker& m_tracker;
+    };
+
+    // Swallows the next `count` observed changes (side effects of timeline operations).
+    void suppressNextStateChanges(int count) { m_suppressedChangeCount += std::max(count, 0); }
+
+    bool isApplyingEditorState() const { return m_isApplying; }
+    int programmaticEditorStateSyncDepth() const { return m_syncDepth; }
+    const std::optional<ZelEditorState>& lastCommittedEditorState() const { return m_lastState; }
+    std::optional<QUuid> lastCommittedEditorClipID() const { return m_lastClipID; }
+
+private:
+    void record(const ZelEditorState& state, std::optional<QUuid> clipID);
+
+    TimelineProject& m_timeline;
+    QString& m_canvasRatio;
+    EditorUndoHistory& m_history;
+    Clock m_clock;
+    std::function<void()> m_autosave;
+    std::function<void()> m_stateChanged;
+
+    std::optional<QUuid> m_ownerClipID;
+    std::optional<ZelEditorState> m_lastState;
+    std::optional<QUuid> m_lastClipID;
+    std::optional<ZelEditorState> m_lastObserved;
+    double m_lastHistoryCheckpoint = 0;
+    bool m_isApplying = false;
+    int m_syncDepth = 0;
+    int m_suppressedChangeCount = 0;
+};
+
+} // namespace frambolt

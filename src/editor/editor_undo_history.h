@@ -1,0 +1,59 @@
+#pragma once
+
+// The editor's undo and redo stacks. An entry restores either one segment's look or a
+// whole earlier timeline.
+
+#include "project/timeline_model.h"
+#include "project/zel_editor_state.h"
+
+#include <QUuid>
+
+#include <cstddef>
+#include <deque>
+#include <optional>
+#include <variant>
+
+namespace frambolt {
+
+struct EditorUndoEntry {
+    // The committed look of a segment before a change; `clipID` is its owner, if any.
+    struct Editor {
+        std::optional<QUuid> clipID;
+        ZelEditorState state;
+        bool operator==(const Editor&) const = default;
+    };
+    // A whole timeline before a timeline operation.
+    struct Timeline {
+        TimelineProject timeline;
+        bool operator==(const Timeline&) const = default;
+    };
+
+    std::variant<Editor, Timeline> change;
+
+    static EditorUndoEntry editor(std::optional<QUuid> clipID, ZelEditorState state)
+    {
+        return {Editor{clipID, std::move(state)}};
+    }
+    bool operator==(const EditorUndoEntry&) const = default;
+};
+
+// Main thread only.
+class EditorUndoHistory {
+public:
+    static constexpr std::size_t kCapacity = 140;
+
+    // Appends, drops the oldest entries beyond the newest 140 and empties the redo stack.
+    void push(EditorUndoEntry entry);
+    void clear();
+
+    const std::deque<EditorUndoEntry>& undoEntries() const { return m_undo; }
+    const std::deque<EditorUndoEntry>& redoEntries() const { return m_redo; }
+    std::deque<EditorUndoEntry>& redoEntries() { return m_redo; }
+    std::optional<EditorUndoEntry> popUndo();
+
+private:
+    std::deque<EditorUndoEntry> m_undo;
+    std::deque<EditorUndoEntry> m_redo;
+};
+
+} // namespace frambolt

@@ -1,0 +1,245 @@
+#include "editor/project_document_controller.h"
+
+#include "core/atomic_file.h"
+#include "editor/project_file_naming.h"
+#include "project/file_system.h"
+#include "project/project_version_store.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QTimer>
+
+namespace frambolt {
+
+namespace {
+
+QString standardizedPath(const QUrl& url)
+{
+    return QDir::cleanPath(url.toLocalFile());
+}
+
+ProjectDocumentController::ProjectsDirectoryProvider defaultProjectsDirectory()
+{
+    return []() -> std::expected<QUrl, QString> {
+        auto folder = FileSystem::framboltProjectsDirectory();
+        if (!folder)
+            return std::unexpected(QStringLiteral("The projects folder could not be created."));
+        return *folder;
+    };
+}
+
+} // namespace
+
+ProjectDocumentController::ProjectDocumentController(QUuid projectID, QUrl sourceURL,
+                                                     SnapshotProvider snapshot,
+                                                     ProjectsDirectoryProvider projectsDirectory,
+                                                     QObject* parent)
+    : QObject(parent)
+    , m_projectID(projectID)
+    , m_sourceURL(std::move(sourceURL))
+    , m_snapshot(std::move(snapshot))
+    , m_projectsDirectory(projectsDirectory ? std::move(projectsDirectory)
+                                            : defaultProjectsDirectory())
+{
+    m_editableTitle = normalizedProjectTitleStem();
+    m_layoutAnchor = m_editableTitle + QStringLiteral(".zel");
+}
+
+void ProjectDocumentController::setProjectFileURL(std::optional<QUrl> url)
+{
+    if (url == m_projectFileURL)
+        return;
+    m_projectFileURL = std::move(url);
+    syncEditableProjectTitleWithFileURL();
+    if (m_projectFileURL)
+        emit projectFileURLChanged(*m_projectFileURL);
+}
+
+QString ProjectDocumentController::persistedProjectTitleStem() const
+{
+    return frambolt::persistedProjectTitleStem(m_projectFileURL, m_sourceURL);
+}
+
+QString ProjectDocumentController::normalizedProjectTitleStem() const
+{
+    return frambolt::normalizedProjectTitleStem(m_editableTitle, m_projectFileURL, m_sourceURL);
+}
+
+void ProjectDocumentController::beginProjectTitleEditing()
+{
+    m_layoutAnchor = normalizedProjectTitleStem() + QStringLiteral(".zel");
+    m_editableTitle = normalizedProjectTitleStem();
+    m_isEditingTitle = true;
+    // The field exists only once the editing flag has been shown.
+    QTimer::singleShot(0, this, [this] {
+        if (m_isEditingTitle)
+            m_isTitleFieldFocused = true;
+    });
+}
+
+void ProjectDocumentController::finishProjectTitleEditing(bool autoSave)
+{
+    if (!m_isEditingTitle)
+        return;
+    m_editableTitle = committedProjectTitleStem(m_editableTitle, normalizedProjectTitleStem());
+    m_isEditingTitle = false;
+    m_isTitleFieldFocused = false;
+    renameProjectFileIfNeeded(m_editableTitle);
+    m_layoutAnchor = normalizedProjectTitleStem() + QStringLiteral(".zel");
+    if (autoSave)
+        autosaveProject();
+}
+
+void ProjectDocumentController::cancelProjectTitleEditing()
+{
+    if (!m_isEditingTitle)
+        return;
+    const QString stem = persistedProjectTitleStem();
+    m_editableTitle = stem.isEmpty() ? QString::fromLatin1(kUntitledProjectStem) : stem;
+    m_isEditingTitle = false;
+    m_isTitleFieldFocused = false;
+    m_layoutAnchor = normalizedProjectTitleStem() + QStringLiteral(".zel");
+}
+
+void ProjectDocumentController::syncEditableProjectTitleWithFileURL()
+{
+    if (m_isEditingTitle)
+        return;
+    if (m_projectFileURL) {
+        const QString stem = sanitizedProjectNameStem(fileStem(*m_projectFileURL));
+        m_editableTitle = stem.isEmpty() ? QString::fromLatin1(kUntitledProjectStem) : stem;
+    } else {
+        m_editableTitle = normalizedProjectTitleStem();
+    }
+    m_layoutAnchor = normalizedProjectTitleStem() + QStringLiteral(".zel");
+}
+
+void ProjectDocumentController::renameProjectFileIfNeeded(const QString& stem)
+{
+    ensureProjectFileURLIfNeeded();
+    if (!m_projectFileURL)
+        return;
+    const QString folder = QFileInfo(m_projectFileURL->toLocalFile()).absolutePath();
+    const QUrl target = QUrl::fromLocalFile(QDir::cleanPath(folder + QLatin1Char('/') + stem
+                                                            + QStringLiteral(".zel")));
+    if (standardizedPath(target) == standardizedPath(*m_projectFileURL))
+        return;
+    if (auto existing = existingZelProjectURL(target, m_projectFileURL)) {
+        m_exportMessage = QStringLiteral("Rename failed: %1 already exists in this folder.")
+                              .arg(QFileInfo(existing->toLocalFile()).fileName());
+        syncEditableProjectTitleWithFileURL();
+        return;
+    }
+    const QString current = m_projectFileURL->toLocalFile();
+    if (QFileInfo::exists(current)) {
+        QFile file(current);
+        if (!file.rename(target.toLocalFile())) {
+            m_exportMessage = QStringLiteral("Rename failed: ") + file.errorString();
+            syncEditableProjectTitleWithFileURL();
+            return;
+        }
+        // The moved file is still ours; its ownership needs no new check.
+        if (m_lastWrittenURL && standardizedPath(*m_lastWrittenURL) == standardizedPath(*m_projectFileURL))
+            m_lastWrittenURL = target;
+    }
+    setProjectFileURL(target);
+}
+
+void ProjectDocumentController::ensureProjectFileURLIfNeeded()
+{
+    if (m_projectFileURL)
+        return;
+    auto folder = m_projectsDirectory();
+    if (!folder) {
+        reportSaveResult(std::unexpected(folder.error()));
+        return;
+    }
+    setProjectFileURL(freeDefaultProjectFileURL(*folder, m_sourceURL, m_projectID));
+}
+
+std::expected<void, QString> ProjectDocumentController::writeSnapshot(
+    const ZelProjectFile& snapshot, const QUrl& url)
+{
+    // Never replace a file that belongs to another project. Checked once per location.
+    if (!m_lastWrittenURL || standardizedPath(*m_lastWrittenURL) != standardizedPath(url)) {
+        if (QFileInfo::exists(url.toLocalFile()) && storedProjectID(url) != snapshot.projectID)
+            return std::unexpected(
+                QStringLiteral("%1 holds another project and was not replaced.")
+                    .arg(QFileInfo(url.toLocalFile()).fileName()));
+    }
+    auto bytes = m_service.encodedData(snapshot);
+    if (!bytes)
+        return std::unexpected(description(bytes.error()));
+    auto written = writeFileAtomically(url.toLocalFile(), *bytes);
+    if (!written)
+        return std::unexpected(written.error());
+    m_lastWrittenURL = url;
+    return {};
+}
+
+void ProjectDocumentController::reportSaveResult(const std::expected<void, QString>& result)
+{
+    const SaveStatus next = result ? SaveStatus{} : SaveStatus{false, result.error()};
+    if (next == m_saveStatus)
+        return;
+    const bool startsFailing = m_saveStatus.saved && !next.saved;
+    m_saveStatus = next;
+    emit saveStatusChanged();
+    if (startsFailing)
+        emit saveFailed(next.reason);
+}
+
+void ProjectDocumentController::autosaveProject()
+{
+    if (m_isRestoringVersion || m_isPreviewingVersion)
+        return;
+    finishProjectTitleEditing(false);
+    ensureProjectFileURLIfNeeded();
+    if (!m_projectFileURL)
+        return;
+    const QUrl target = *m_projectFileURL;
+    const ZelProjectFile snapshot = m_snapshot();
+    auto result = writeSnapshot(snapshot, target);
+    reportSaveResult(result);
+    if (!result)
+        return;
+    setProjectFileURL(target);
+    syncEditableProjectTitleWithFileURL();
+    handleProjectPersist(snapshot);
+}
+
+bool ProjectDocumentController::persistProject(bool showResultMessage, std::optional<QUrl> chosenURL)
+{
+    finishProjectTitleEditing(false);
+    ensureProjectFileURLIfNeeded();
+    const std::optional<QUrl> target = m_projectFileURL ? m_projectFileURL : chosenURL;
+    if (!target)
+        return false;
+    const ZelProjectFile snapshot = m_snapshot();
+    auto result = writeSnapshot(snapshot, *target);
+    reportSaveResult(result);
+    if (!result) {
+        if (showResultMessage)
+            m_exportMessage = QStringLiteral("Save failed: ") + result.error();
+        return false;
+    }
+    setProjectFileURL(*target);
+    syncEditableProjectTitleWithFileURL();
+    handleProjectPersist(snapshot);
+    if (showResultMessage)
+        m_exportMessage =
+            QStringLiteral("Project saved: ") + QFileInfo(target->toLocalFile()).fileName();
+    return true;
+}
+
+void ProjectDocumentController::handleProjectPersist(const ZelProjectFile& project)
+{
+    m_latestSnapshot = project;
+    auto hash = ProjectVersionService().contentHash(project);
+    m_latestHash = hash ? std::optional<QString>(*hash) : std::nullopt;
+    if (m_persistHandler)
+        m_persistHandler(project);
+}
+
+} // namespace frambolt

@@ -1,0 +1,124 @@
+#pragma once
+
+// The project file of one editor window: where it lives, the title that names it, and the
+// save that ends every committed edit. A failed save is never silent: the controller keeps a
+// visible "not saved" status with the reason, announces it once per failure streak and tries
+// again on the next edit. It never writes over a file that holds another project.
+
+#include "project/zel_project_file.h"
+#include "project/zel_project_service.h"
+
+#include <QObject>
+#include <QString>
+#include <QUrl>
+
+#include <expected>
+#include <functional>
+#include <optional>
+
+namespace frambolt {
+
+// Main thread only.
+class ProjectDocumentController : public QObject {
+    Q_OBJECT
+public:
+    struct SaveStatus {
+        bool saved = true;
+        QString reason; // why the last save failed; empty when saved
+        bool operator==(const SaveStatus&) const = default;
+    };
+
+    // The projects folder, created on demand; an error sentence when it cannot be had.
+    using ProjectsDirectoryProvider = std::function<std::expected<QUrl, QString>()>;
+    // The snapshot of the whole project, publish section included.
+    using SnapshotProvider = std::function<ZelProjectFile()>;
+
+    ProjectDocumentController(QUuid projectID, QUrl sourceURL, SnapshotProvider snapshot,
+                              ProjectsDirectoryProvider projectsDirectory = {},
+                              QObject* parent = nullptr);
+
+    // Called after each successful write with exactly the project written (version
+    // bookkeeping).
+    void setPersistHandler(std::function<void(const ZelProjectFile&)> handler)
+    {
+        m_persistHandler = std::move(handler);
+    }
+
+    const std::optional<QUrl>& projectFileURL() const { return m_projectFileURL; }
+    void setProjectFileURL(std::optional<QUrl> url);
+    const QUrl& currentProjectSourceURL() const { return m_sourceURL; }
+
+    // Title state of the top bar.
+    const QString& editableProjectTitle() const { return m_editableTitle; }
+    void setEditableProjectTitle(const QString& title) { m_editableTitle = title; }
+    bool isEditingProjectTitle() const { return m_isEditingTitle; }
+    bool isProjectTitleFieldFocused() const { return m_isTitleFieldFocused; }
+    const QString& projectTitleLayoutAnchor() const { return m_layoutAnchor; }
+    const std::optional<QString>& exportMessage() const { return m_exportMessage; }
+
+    QString persistedProjectTitleStem() const;
+    QString normalizedProjectTitleStem() const;
+
+    void beginProjectTitleEditing();
+    void finishProjectTitleEditing(bool autoSave);
+    void cancelProjectTitleEditing();
+    void syncEditableProjectTitleWithFileURL();
+    void renameProjectFileIfNeeded(const QString& stem);
+
+    void ensureProjectFileURLIfNeeded();
+    void autosaveProject();
+    // The explicit save: true when the file was written. Reports in `exportMessage` when
+    // asked. Without a location it needs one chosen by the caller (`chosenURL`).
+    bool persistProject(bool showResultMessage, std::optional<QUrl> chosenURL = std::nullopt);
+
+    // Saving after edits is suspended while a version is restored or previewed.
+    void setRestoringProjectVersion(bool value) { m_isRestoringVersion = value; }
+    void setPreviewingProjectVersion(bool value) { m_isPreviewingVersion = value; }
+
+    const SaveStatus& saveStatus() const { return m_saveStatus; }
+    // True when the last save failed: a closing window should offer to save elsewhere.
+    bool needsSaveElsewhereOnClose() const { return !m_saveStatus.saved; }
+
+    const std::optional<ZelProjectFile>& latestPersistedProjectSnapshot() const
+    {
+        return m_latestSnapshot;
+    }
+    const std::optional<QString>& latestPersistedProjectContentHash() const
+    {
+        return m_latestHash;
+    }
+
+signals:
+    void projectFileURLChanged(const QUrl& url);
+    // Emitted once when saving starts failing (not again until a save succeeds).
+    void saveFailed(const QString& reason);
+    void saveStatusChanged();
+
+private:
+    // Writes the snapshot; the error is the sentence shown to the user.
+    std::expected<void, QString> writeSnapshot(const ZelProjectFile& snapshot, const QUrl& url);
+    void handleProjectPersist(const ZelProjectFile& project);
+    void reportSaveResult(const std::expected<void, QString>& result);
+
+    QUuid m_projectID;
+    QUrl m_sourceURL;
+    SnapshotProvider m_snapshot;
+    ProjectsDirectoryProvider m_projectsDirectory;
+    std::function<void(const ZelProjectFile&)> m_persistHandler;
+    ZelProjectService m_service;
+
+    std::optional<QUrl> m_projectFileURL;
+    std::optional<QUrl> m_lastWrittenURL; // the ownership of this file has been checked
+    QString m_editableTitle;
+    QString m_layoutAnchor;
+    bool m_isEditingTitle = false;
+    bool m_isTitleFieldFocused = false;
+    std::optional<QString> m_exportMessage;
+    bool m_isRestoringVersion = false;
+    bool m_isPreviewingVersion = false;
+    SaveStatus m_saveStatus;
+    std::optional<ZelProjectFile> m_latestSnapshot;
+    std::optional<QString> m_latestHash;
+};
+
+} // namespace frambolt
