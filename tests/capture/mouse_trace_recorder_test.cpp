@@ -1,6 +1,8 @@
 #include "capture/live_cursor_kind.h"
 #include "capture/mouse_trace_recorder.h"
 
+#include "project/mouse_trace_zoom_service.h"
+
 #include "private_x_server.h"
 
 #include <gtest/gtest.h>
@@ -8,6 +10,8 @@
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QEventLoop>
+#include <QFile>
+#include <QTemporaryDir>
 #include <QTimer>
 
 #include <xcb/xcb.h>
@@ -195,6 +199,20 @@ TEST_F(MouseTraceRecorderX11, SamplesFollowThePointer)
     // The position track: the start and a closing sample (no 1 s tick in half a second).
     ASSERT_EQ(recording->samples.size(), 2u);
     EXPECT_EQ(recording->samples.back().screenX, 1200);
+
+    // The sidecar written for the recording reads back with the same path.
+    QTemporaryDir folder;
+    const QUrl video = QUrl::fromLocalFile(folder.filePath(QStringLiteral("walk.mov")));
+    const auto sidecar = MouseTraceZoomService::save(*recording, video, 0.5);
+    ASSERT_TRUE(sidecar.has_value());
+    QFile file(sidecar->toLocalFile());
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const auto trace = decodeMouseTraceFile(file.readAll());
+    ASSERT_TRUE(trace.has_value());
+    ASSERT_TRUE(trace->cursorSamples.has_value());
+    EXPECT_EQ(trace->cursorSamples->back().screenX, 1200);
+    EXPECT_EQ(trace->sourceVideoFilename, QStringLiteral("walk.mov"));
+    EXPECT_EQ(trace->cursorSampleIntervalSeconds, 1.0 / 60.0);
 }
 
 TEST_F(MouseTraceRecorderX11, PausesLeaveNoGapAndStopsCloseTheTracks)
