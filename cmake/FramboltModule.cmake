@@ -66,6 +66,7 @@ function(frambolt_tests module)
     endif()
     gtest_discover_tests(${target}
         DISCOVERY_MODE PRE_TEST
+        NO_PRETTY_VALUES
         TEST_PREFIX "${module}."
         PROPERTIES LABELS "${ARG_LABELS}"
         ENVIRONMENT "QT_QPA_PLATFORM=${platform};FRAMBOLT_SOURCE_DIR=${CMAKE_SOURCE_DIR};FRAMBOLT_FIXTURES=${CMAKE_SOURCE_DIR}/tests/fixtures")
