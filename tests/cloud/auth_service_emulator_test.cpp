@@ -4,7 +4,7 @@
 
 #include "cloud/auth_service.h"
 
-#include "auth_emulator.h"
+#include "support/auth_emulator.h"
 #include "auth_test_support.h"
 #include "support/fake_document_server.h"
 
