@@ -1,6 +1,6 @@
 // Visibility queries over 5,000 annotations (mostly short captions, some long layers) on a
 // one-hour timeline: the time index against a plain scan of the list, measured in this run.
-// Goal: under 2 µs per indexed query.
+// Both answer with source positions. Goal: under 2 µs per indexed query.
 
 #include "render/annotation_visibility.h"
 
@@ -58,7 +58,7 @@ void BM_IndexedQuery(benchmark::State& state)
     std::size_t i = 0;
     for (auto _ : state)
         benchmark::DoNotOptimize(
-            visibleAnnotations(times[i++ % kQueries], kTimeline, annotations(), 1, cache));
+            visibleAnnotationIndices(times[i++ % kQueries], kTimeline, annotations(), 1, cache));
 }
 
 void BM_PlainScan(benchmark::State& state)
@@ -67,8 +67,8 @@ void BM_PlainScan(benchmark::State& state)
     const auto times = queryTimes();
     std::size_t i = 0;
     for (auto _ : state)
-        benchmark::DoNotOptimize(visibleAnnotations(times[i++ % kQueries], kTimeline, annotations(),
-                                                    std::nullopt, cache));
+        benchmark::DoNotOptimize(visibleAnnotationIndices(times[i++ % kQueries], kTimeline,
+                                                          annotations(), std::nullopt, cache));
 }
 
 BENCHMARK(BM_IndexedQuery)->Unit(benchmark::kMicrosecond);

@@ -45,17 +45,18 @@ EditorAnnotationVisibilityTiming resolvedAnnotationTiming(const ZelAnnotation& a
     return {start, duration, start + duration};
 }
 
-std::vector<ZelAnnotation> scanVisibleAnnotations(double time, double timelineDuration,
-                                                  const std::vector<ZelAnnotation>& source)
+std::vector<int> scanVisibleAnnotationIndices(double time, double timelineDuration,
+                                              const std::vector<ZelAnnotation>& source)
 {
     const double t = std::min(std::max(time, 0.0), std::max(timelineDuration, 0.0));
-    std::vector<ZelAnnotation> result;
-    for (const ZelAnnotation& annotation : source) {
+    std::vector<int> result;
+    for (std::size_t i = 0; i < source.size(); ++i) {
+        const ZelAnnotation& annotation = source[i];
         if (isHidden(annotation))
             continue;
         const auto timing = resolvedAnnotationTiming(annotation, timelineDuration);
         if (timing.duration > kEpsilon && isVisibleAt(timing, t, timelineDuration))
-            result.push_back(annotation);
+            result.push_back(static_cast<int>(i));
     }
     return result;
 }
@@ -80,10 +81,11 @@ void EditorAnnotationVisibilityCache::rebuildIfNeeded(
         const auto timing = timingProvider(annotation, timelineDuration);
         if (!(timing.duration > kEpsilon))
             continue;
-        Entry entry{annotation, timing, static_cast<int>(i)};
+        Entry entry{timing, static_cast<int>(i), QString()};
         if (timing.duration > threshold) {
             m_longEntries.push_back(std::move(entry));
         } else {
+            entry.idText = uuidString(annotation.id);
             m_maximumShortDuration = std::max(m_maximumShortDuration, timing.duration);
             m_shortEntries.push_back(std::move(entry));
         }
@@ -92,11 +94,11 @@ void EditorAnnotationVisibilityCache::rebuildIfNeeded(
                      [](const Entry& a, const Entry& b) {
                          if (std::abs(a.timing.start - b.timing.start) > kEpsilon)
                              return a.timing.start < b.timing.start;
-                         return uuidString(a.annotation.id) < uuidString(b.annotation.id);
+                         return a.idText < b.idText;
                      });
 }
 
-std::vector<ZelAnnotation> EditorAnnotationVisibilityCache::visibleAnnotations(
+std::vector<int> EditorAnnotationVisibilityCache::visibleAnnotationIndices(
     double time, double timelineDuration, const std::vector<ZelAnnotation>& source, int revision,
     const AnnotationTimingProvider& timingProvider)
 {
@@ -105,11 +107,11 @@ std::vector<ZelAnnotation> EditorAnnotationVisibilityCache::visibleAnnotations(
     if (time >= 0)
         t = timelineDuration >= 0 ? std::min(time, timelineDuration) : 0.0;
 
-    std::vector<const Entry*> hits;
+    std::vector<int> hits;
     hits.reserve(std::min<std::size_t>(source.size(), 8));
     for (const Entry& entry : m_longEntries) {
         if (isVisibleAt(entry.timing, t, timelineDuration))
-            hits.push_back(&entry);
+            hits.push_back(entry.order);
     }
     if (!m_shortEntries.empty()) {
         // Starts within kEpsilon of each other are ordered by id, so the bounds reach one
@@ -118,17 +120,12 @@ std::vector<ZelAnnotation> EditorAnnotationVisibilityCache::visibleAnnotations(
         const std::size_t hi = upperBound(t + 2 * kEpsilon);
         for (std::size_t i = lo; i < hi; ++i) {
             if (isVisibleAt(m_shortEntries[i].timing, t, timelineDuration))
-                hits.push_back(&m_shortEntries[i]);
+                hits.push_back(m_shortEntries[i].order);
         }
     }
     if (hits.size() >= 2)
-        std::stable_sort(hits.begin(), hits.end(),
-                         [](const Entry* a, const Entry* b) { return a->order < b->order; });
-    std::vector<ZelAnnotation> result;
-    result.reserve(hits.size());
-    for (const Entry* entry : hits)
-        result.push_back(entry->annotation);
-    return result;
+        std::sort(hits.begin(), hits.end());
+    return hits;
 }
 
 std::size_t EditorAnnotationVisibilityCache::lowerBound(double time) const
@@ -156,16 +153,31 @@ void EditorAnnotationVisibilityCache::invalidate()
     m_maximumShortDuration = 0;
 }
 
+std::vector<int> visibleAnnotationIndices(double time, double timelineDuration,
+                                          const std::vector<ZelAnnotation>& source,
+                                          std::optional<int> sourceRevision,
+                                          EditorAnnotationVisibilityCache& cache)
+{
+    const double t = std::min(std::max(time, 0.0), std::max(timelineDuration, 0.0));
+    if (!sourceRevision)
+        return scanVisibleAnnotationIndices(t, timelineDuration, source);
+    return cache.visibleAnnotationIndices(t, timelineDuration, source, *sourceRevision,
+                                          &resolvedAnnotationTiming);
+}
+
 std::vector<ZelAnnotation> visibleAnnotations(double time, double timelineDuration,
                                               const std::vector<ZelAnnotation>& source,
                                               std::optional<int> sourceRevision,
                                               EditorAnnotationVisibilityCache& cache)
 {
-    const double t = std::min(std::max(time, 0.0), std::max(timelineDuration, 0.0));
-    if (!sourceRevision)
-        return scanVisibleAnnotations(t, timelineDuration, source);
-    return cache.visibleAnnotations(t, timelineDuration, source, *sourceRevision,
-                                    &resolvedAnnotationTiming);
+    std::vector<ZelAnnotation> result;
+    for (int index : visibleAnnotationIndices(time, timelineDuration, source, sourceRevision,
+                                              cache)) {
+        // A list changed without a new revision may have shrunk; never read past it.
+        if (index < static_cast<int>(source.size()))
+            result.push_back(source[static_cast<std::size_t>(index)]);
+    }
+    return result;
 }
 
 } // namespace frambolt

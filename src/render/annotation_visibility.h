@@ -8,6 +8,8 @@
 
 #include "project/zel_annotation.h"
 
+#include <QString>
+
 #include <functional>
 #include <optional>
 #include <vector>
@@ -31,26 +33,27 @@ EditorAnnotationVisibilityTiming resolvedAnnotationTiming(const ZelAnnotation& a
 using AnnotationTimingProvider
     = std::function<EditorAnnotationVisibilityTiming(const ZelAnnotation&, double)>;
 
-// The uncached answer: every annotation of `source` that is not hidden, lasts longer than
-// 0.0001 s and is visible at `time`, in source order.
-std::vector<ZelAnnotation> scanVisibleAnnotations(double time, double timelineDuration,
-                                                  const std::vector<ZelAnnotation>& source);
+// The uncached answer: positions in `source` of every annotation that is not hidden, lasts
+// longer than 0.0001 s and is visible at `time`, ascending.
+std::vector<int> scanVisibleAnnotationIndices(double time, double timelineDuration,
+                                              const std::vector<ZelAnnotation>& source);
 
-// Thread contract: main thread only (one instance per editor view).
+// Thread contract: main thread only (one instance per editor view). The index holds source
+// positions, so the list must not change without a new revision (or invalidate()).
 class EditorAnnotationVisibilityCache {
 public:
     struct Entry {
-        ZelAnnotation annotation; // copy as of the last rebuild
         EditorAnnotationVisibilityTiming timing;
-        int order = 0;            // position in the source list; the drawing order
+        int order = 0;  // position in the source list; the drawing order
+        QString idText; // upper-case id, the tie-break of the start order
     };
 
-    // Visible annotations at `time`, in source order, through the index built for
-    // (revision, timelineDuration).
-    std::vector<ZelAnnotation> visibleAnnotations(double time, double timelineDuration,
-                                                  const std::vector<ZelAnnotation>& source,
-                                                  int revision,
-                                                  const AnnotationTimingProvider& timingProvider);
+    // Positions of the visible annotations at `time`, ascending, through the index built
+    // for (revision, timelineDuration).
+    std::vector<int> visibleAnnotationIndices(double time, double timelineDuration,
+                                              const std::vector<ZelAnnotation>& source,
+                                              int revision,
+                                              const AnnotationTimingProvider& timingProvider);
     void rebuildIfNeeded(const std::vector<ZelAnnotation>& source, int revision,
                          double timelineDuration, const AnnotationTimingProvider& timingProvider);
     // First short entry whose start is at least / above `time` (the count when none).
@@ -70,7 +73,11 @@ private:
     double m_maximumShortDuration = 0;
 };
 
-// The editor's entry point: through the cache when a revision is given, else a scan.
+// The editor's entry points: through the cache when a revision is given, else a scan.
+std::vector<int> visibleAnnotationIndices(double time, double timelineDuration,
+                                          const std::vector<ZelAnnotation>& source,
+                                          std::optional<int> sourceRevision,
+                                          EditorAnnotationVisibilityCache& cache);
 std::vector<ZelAnnotation> visibleAnnotations(double time, double timelineDuration,
                                               const std::vector<ZelAnnotation>& source,
                                               std::optional<int> sourceRevision,

@@ -82,7 +82,7 @@ TEST(AnnotationVisibility, IndexRebuildsOnRevisionOrLengthChange)
     expectSplit(300, 2);  // 10 s
     expectSplit(300.00005, 2);
 
-    // Same revision and length within ε: the index (a copy) is reused even though the list
+    // Same revision and length within ε: the index is reused even though the list
     // changed; a new revision sees the change.
     source.push_back(annotation(0, 1));
     cache.rebuildIfNeeded(source, 1, 300.00005, &resolvedAnnotationTiming);
