@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <QCoreApplication>
+#include <QDir>
 #include <QFile>
 
 #include <cmath>
@@ -12,9 +14,21 @@
 namespace frambolt {
 namespace {
 
+// FRAMBOLT_FIXTURES, else the tests/fixtures folder above the test executable.
+QString fixturesFolder()
+{
+    if (const QString set = qEnvironmentVariable("FRAMBOLT_FIXTURES"); !set.isEmpty())
+        return set;
+    for (QDir dir(QCoreApplication::applicationDirPath()); !dir.isRoot(); dir.cdUp()) {
+        if (dir.exists(QStringLiteral("tests/fixtures/mouse_trace")))
+            return dir.filePath(QStringLiteral("tests/fixtures"));
+    }
+    return {};
+}
+
 QByteArray readFixture(const QString& name)
 {
-    QFile file(qEnvironmentVariable("FRAMBOLT_FIXTURES") + QStringLiteral("/mouse_trace/") + name);
+    QFile file(fixturesFolder() + QStringLiteral("/mouse_trace/") + name);
     EXPECT_TRUE(file.open(QIODevice::ReadOnly)) << name.toStdString();
     return file.readAll();
 }
