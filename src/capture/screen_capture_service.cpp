@@ -289,7 +289,9 @@ ScreenCaptureService::startRecording(const RecordingOptions& options, const QStr
     };
 
     const int fps = rawValue(options.frameRate);
-    auto stream = ScreenCaptureStream::create(source, outputSize, fps, std::move(events));
+    auto stream = ScreenCaptureStream::create(source, outputSize, fps, std::move(events),
+                                              options.includeSystemAudio,
+                                              options.includeMicrophone);
     if (!stream)
         return failWith(stream.error());
     RecordingOutputConfig output{outputPath, options.exportFormat, options.quality,

@@ -1,5 +1,6 @@
 #include "capture/screen_capture_stream.h"
 
+#include "capture/pulse_audio_source.h"
 #include "capture/x11_session.h"
 #include "core/media_time.h"
 #include "media/encoder.h"
@@ -20,6 +21,9 @@ namespace {
 using Clock = std::chrono::steady_clock;
 
 constexpr std::size_t queueDepth = 8;
+constexpr int audioRate = 48000;
+constexpr int audioChannels = 2;
+constexpr int audioChunkFrames = audioRate / 50; // 20 ms
 
 struct Output {
     RecordingOutputConfig config;
@@ -28,10 +32,15 @@ struct Output {
     std::int64_t lastIndex = -1;
     int pending = 0;                   // frames queued or being encoded; guarded by State::mutex
     bool failed = false;
+    bool hasAudio = false;
+    bool audioStarted = false;
+    std::deque<float> mixPending[2];   // samples of each source waiting for the other
 };
 
 struct QueuedFrame {
     std::shared_ptr<Output> output;
+    int audioSource = -1;              // >= 0: a chunk of samples from that source
+    std::vector<float> samples;
     QImage image;
     Clock::time_point grabbedAt;
     QDateTime grabbedAtWall;
@@ -56,12 +65,16 @@ struct ScreenCaptureStream::State {
     int fps = 30;
     ScreenCaptureStreamEvents events;
     std::shared_ptr<X11Session> session;
+    std::vector<std::unique_ptr<PulseAudioSource>> audioSources;
+    std::vector<std::thread> audioThreads;
 
     mutable std::mutex mutex;
     std::condition_variable changed;
     std::deque<QueuedFrame> queue;            // guarded by mutex
+    std::size_t queuedVideo = 0;              // video frames in the queue; guarded by mutex
     std::shared_ptr<Output> output;           // guarded by mutex
-    bool stopRequested = false;               // guarded by mutex
+    bool stopRequested = false;               // grabbing and audio end; guarded by mutex
+    bool encoderExit = false;                 // the encode thread ends; guarded by mutex
     bool running = false;
     ScreenCaptureStreamStats stats;           // guarded by mutex
     QString encoderText;                      // guarded by mutex
@@ -153,12 +166,18 @@ struct ScreenCaptureStream::State {
                 }
             } else {
                 std::lock_guard lock(mutex);
-                if (output && !output->failed) {
-                    if (queue.size() >= queueDepth) {
+                if (output && !output->failed && !stopRequested) {
+                    if (queuedVideo >= queueDepth) {
                         ++stats.framesDropped;
                     } else {
                         ++output->pending;
-                        queue.push_back({output, std::move(*image), grabbedAt, wall});
+                        QueuedFrame item;
+                        item.output = output;
+                        item.image = std::move(*image);
+                        item.grabbedAt = grabbedAt;
+                        item.grabbedAtWall = wall;
+                        queue.push_back(std::move(item));
+                        ++queuedVideo;
                         changed.notify_all();
                     }
                 }
@@ -176,21 +195,113 @@ struct ScreenCaptureStream::State {
         }
     }
 
+    void audioLoop(int index)
+    {
+        PulseAudioSource& source = *audioSources[std::size_t(index)];
+        while (true) {
+            std::vector<float> samples;
+            auto read = source.read(samples, audioChunkFrames);
+            const auto capturedAt = Clock::now();
+            std::lock_guard lock(mutex);
+            if (stopRequested)
+                return;
+            if (!read) {
+                if (output && events.outputFailed)
+                    events.outputFailed(QStringLiteral("Recording audio failed: %1").arg(read.error()));
+                return;
+            }
+            if (output && !output->failed) {
+                ++output->pending;
+                QueuedFrame item;
+                item.output = output;
+                item.audioSource = index;
+                item.samples = std::move(samples);
+                item.grabbedAt = capturedAt;
+                queue.push_back(std::move(item));
+                changed.notify_all();
+            }
+        }
+    }
+
+    // Audio of one chunk, on the encode thread.
+    void encodeAudio(Output& out, QueuedFrame& chunk)
+    {
+        if (!out.firstFrameAt || out.failed)
+            return; // the file starts with its first video frame
+        const int frames = int(chunk.samples.size() / audioChannels);
+        const double end =
+            std::chrono::duration<double>(chunk.grabbedAt - *out.firstFrameAt).count();
+        const double start = end - double(frames) / audioRate;
+        int skip = 0;
+        if (!out.audioStarted && start < 0)
+            skip = std::min(frames, int(std::ceil(-start * audioRate)));
+        if (audioSources.size() == 1) {
+            if (skip >= frames)
+                return;
+            std::optional<MediaTime> at;
+            if (!out.audioStarted)
+                at = MediaTime::fromSeconds(std::max(0.0, start + double(skip) / audioRate), audioRate);
+            out.audioStarted = true;
+            appendAudio(out, chunk.samples.data() + std::size_t(skip) * audioChannels,
+                        frames - skip, at);
+            return;
+        }
+        // Two sources: mix what both have delivered.
+        auto& mine = out.mixPending[chunk.audioSource == 0 ? 0 : 1];
+        if (!out.audioStarted && out.mixPending[0].empty() && out.mixPending[1].empty() &&
+            skip >= frames)
+            return;
+        mine.insert(mine.end(), chunk.samples.begin() + std::ptrdiff_t(skip) * audioChannels,
+                    chunk.samples.end());
+        auto& other = out.mixPending[chunk.audioSource == 0 ? 1 : 0];
+        // A source that stops delivering is treated as silence after a second.
+        if (mine.size() > std::size_t(audioRate) * audioChannels && other.size() < mine.size())
+            other.resize(mine.size(), 0.0f);
+        const std::size_t n = std::min(out.mixPending[0].size(), out.mixPending[1].size());
+        if (n == 0)
+            return;
+        std::vector<float> mixed(n);
+        for (std::size_t i = 0; i < n; ++i)
+            mixed[i] = std::clamp(out.mixPending[0][i] + out.mixPending[1][i], -1.0f, 1.0f);
+        out.mixPending[0].erase(out.mixPending[0].begin(), out.mixPending[0].begin() + std::ptrdiff_t(n));
+        out.mixPending[1].erase(out.mixPending[1].begin(), out.mixPending[1].begin() + std::ptrdiff_t(n));
+        std::optional<MediaTime> at;
+        if (!out.audioStarted)
+            at = MediaTime::fromSeconds(std::max(0.0, start + double(skip) / audioRate), audioRate);
+        out.audioStarted = true;
+        appendAudio(out, mixed.data(), int(n / audioChannels), at);
+    }
+
+    void appendAudio(Output& out, const float* samples, int frames, std::optional<MediaTime> at)
+    {
+        auto appended = out.encoder->appendAudioSamples(samples, frames, at);
+        if (!appended) {
+            out.failed = true;
+            if (events.outputFailed)
+                events.outputFailed(appended.error().message);
+        }
+    }
+
     void encodeLoop()
     {
         while (true) {
             QueuedFrame frame;
             {
                 std::unique_lock lock(mutex);
-                changed.wait(lock, [&] { return stopRequested || !queue.empty(); });
+                changed.wait(lock, [&] { return encoderExit || !queue.empty(); });
                 if (queue.empty())
                     return;
                 frame = std::move(queue.front());
                 queue.pop_front();
+                if (frame.audioSource < 0)
+                    --queuedVideo;
             }
             Output& out = *frame.output;
             bool firstFrame = false;
-            if (!out.failed) {
+            if (frame.audioSource >= 0) {
+                if (out.hasAudio)
+                    encodeAudio(out, frame);
+            } else if (!out.failed) {
                 if (!out.firstFrameAt) {
                     out.firstFrameAt = frame.grabbedAt;
                     firstFrame = true;
@@ -228,7 +339,7 @@ ScreenCaptureStream::~ScreenCaptureStream() { (void)stopCapture(); }
 
 std::expected<std::unique_ptr<ScreenCaptureStream>, QString>
 ScreenCaptureStream::create(const CaptureSource& source, QSize outputSize, int framesPerSecond,
-                            ScreenCaptureStreamEvents events)
+                            ScreenCaptureStreamEvents events, bool systemAudio, bool microphone)
 {
     if (outputSize.width() < 2 || outputSize.height() < 2 || framesPerSecond <= 0)
         return std::unexpected(QStringLiteral("The recording size or frame rate is not valid."));
@@ -241,6 +352,21 @@ ScreenCaptureStream::create(const CaptureSource& source, QSize outputSize, int f
     state->fps = framesPerSecond;
     state->events = std::move(events);
     state->session = std::move(*session);
+    if (systemAudio) {
+        auto monitor = PulseAudioSource::open(PulseAudioSource::systemAudioDevice(), audioRate,
+                                              audioChannels);
+        if (!monitor)
+            return std::unexpected(
+                QStringLiteral("System audio could not be recorded: %1").arg(monitor.error()));
+        state->audioSources.push_back(std::move(*monitor));
+    }
+    if (microphone) {
+        auto mic = PulseAudioSource::open(std::nullopt, audioRate, audioChannels);
+        if (!mic)
+            return std::unexpected(
+                QStringLiteral("The microphone could not be recorded: %1").arg(mic.error()));
+        state->audioSources.push_back(std::move(*mic));
+    }
     return std::unique_ptr<ScreenCaptureStream>(new ScreenCaptureStream(std::move(state)));
 }
 
@@ -253,9 +379,12 @@ std::expected<void, QString> ScreenCaptureStream::startCapture()
     if (auto probe = s.grab(); !probe)
         return std::unexpected(probe.error());
     s.stopRequested = false;
+    s.encoderExit = false;
     s.running = true;
     s.encodeThread = std::thread([&s] { s.encodeLoop(); });
     s.grabThread = std::thread([&s] { s.grabLoop(); });
+    for (int i = 0; i < int(s.audioSources.size()); ++i)
+        s.audioThreads.emplace_back([&s, i] { s.audioLoop(i); });
     return {};
 }
 
@@ -271,25 +400,16 @@ std::expected<void, QString> ScreenCaptureStream::stopCapture()
     }
     if (s.grabThread.joinable())
         s.grabThread.join();
-    // The encode thread drains the queue before it ends; finish the file afterwards.
-    std::expected<void, QString> result;
+    for (std::thread& t : s.audioThreads)
+        t.join();
+    s.audioThreads.clear();
+    // The encode thread is still running: it writes what is queued, then the file is
+    // completed, and only then does the thread end.
+    auto result = s.finishOutput(false);
     {
-        std::shared_ptr<Output> out;
-        {
-            std::lock_guard lock(s.mutex);
-            out = s.output;
-        }
-        if (out) {
-            // Keep the encode thread alive until the output's frames are written.
-            std::unique_lock lock(s.mutex);
-            s.stopRequested = false;
-            s.changed.notify_all();
-            lock.unlock();
-            result = s.finishOutput(false);
-            lock.lock();
-            s.stopRequested = true;
-            s.changed.notify_all();
-        }
+        std::lock_guard lock(s.mutex);
+        s.encoderExit = true;
+        s.changed.notify_all();
     }
     if (s.encodeThread.joinable())
         s.encodeThread.join();
@@ -310,12 +430,15 @@ std::expected<void, QString> ScreenCaptureStream::addRecordingOutput(const Recor
     settings.container = config.format == VideoExportFormat::mov ? ContainerFormat::mov
                                                                  : ContainerFormat::mp4;
     settings.video = s.videoSettings(config.quality);
+    if (!s.audioSources.empty())
+        settings.audio = AudioEncoderSettings{audioRate, audioChannels, 160'000};
     auto encoder = Encoder::create(settings);
     if (!encoder)
         return std::unexpected(encoder.error().message);
     auto out = std::make_shared<Output>();
     out->config = config;
     out->encoder = std::move(*encoder);
+    out->hasAudio = !s.audioSources.empty();
     std::lock_guard lock(s.mutex);
     s.encoderText = QStringLiteral("%1 %2x%3 at %4 fps, preset %5, %6 kbit/s")
                         .arg(settings.video->codec == VideoCodec::hevc ? QStringLiteral("HEVC")

@@ -52,13 +52,16 @@ struct ScreenCaptureStreamStats {
 // not drawn.
 //
 // Thread contract: the public calls come from one thread at a time (the service's);
-// grabbing and encoding run on two threads of the stream's own, joined by stopCapture()
+// grabbing, audio reading and encoding run on threads of the stream's own, joined by stopCapture()
 // or the destructor. Events are called on those threads.
 class ScreenCaptureStream {
 public:
+    // With system audio (the default sink's monitor) and/or the microphone (the default
+    // source), the sound server's streams are opened here and a failure to open one fails
+    // the creation; both together are mixed into the file's audio track.
     static std::expected<std::unique_ptr<ScreenCaptureStream>, QString>
     create(const CaptureSource& source, QSize outputSize, int framesPerSecond,
-           ScreenCaptureStreamEvents events);
+           ScreenCaptureStreamEvents events, bool systemAudio = false, bool microphone = false);
     ~ScreenCaptureStream();
     ScreenCaptureStream(const ScreenCaptureStream&) = delete;
     ScreenCaptureStream& operator=(const ScreenCaptureStream&) = delete;

@@ -1,0 +1,47 @@
+#include "capture/pulse_audio_source.h"
+
+#include <pulse/error.h>
+#include <pulse/simple.h>
+
+namespace frambolt {
+
+std::expected<std::unique_ptr<PulseAudioSource>, QString>
+PulseAudioSource::open(const std::optional<QString>& device, int sampleRate, int channels)
+{
+    pa_sample_spec spec{};
+    spec.format = PA_SAMPLE_FLOAT32LE;
+    spec.rate = std::uint32_t(sampleRate);
+    spec.channels = std::uint8_t(channels);
+    pa_buffer_attr attributes{};
+    attributes.maxlength = std::uint32_t(-1);
+    attributes.fragsize = std::uint32_t(sampleRate / 50 * channels * 4); // 20 ms
+    const QByteArray name = device ? device->toUtf8() : QByteArray();
+    int error = 0;
+    pa_simple* stream = pa_simple_new(nullptr, "Frambolt", PA_STREAM_RECORD,
+                                      device ? name.constData() : nullptr, "Screen recording",
+                                      &spec, nullptr, &attributes, &error);
+    if (!stream)
+        return std::unexpected(QString::fromUtf8(pa_strerror(error)));
+    std::unique_ptr<PulseAudioSource> source(new PulseAudioSource);
+    source->m_stream = stream;
+    source->m_channels = channels;
+    source->m_sampleRate = sampleRate;
+    return source;
+}
+
+PulseAudioSource::~PulseAudioSource()
+{
+    if (m_stream)
+        pa_simple_free(m_stream);
+}
+
+std::expected<void, QString> PulseAudioSource::read(std::vector<float>& out, int frames)
+{
+    out.resize(std::size_t(frames) * m_channels);
+    int error = 0;
+    if (pa_simple_read(m_stream, out.data(), out.size() * sizeof(float), &error) < 0)
+        return std::unexpected(QString::fromUtf8(pa_strerror(error)));
+    return {};
+}
+
+} // namespace frambolt

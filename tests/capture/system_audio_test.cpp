@@ -1,0 +1,166 @@
+// System audio of a screen recording from a real PulseAudio server with a silent sink.
+#include "capture/screen_capture_service.h"
+
+#include "private_x_server.h"
+#include "support/media_generator.h"
+
+#include <QDir>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+#include <QThread>
+
+#include <gtest/gtest.h>
+
+using namespace frambolt;
+using frambolt::test::PrivateXServer;
+
+namespace {
+
+// A private sound server whose only sink is a null sink, reached through PULSE_SERVER
+// for the life of the object.
+class PrivateSoundServer {
+public:
+    PrivateSoundServer()
+    {
+        m_saved = qEnvironmentVariableIsSet("PULSE_SERVER") ? std::optional(qgetenv("PULSE_SERVER"))
+                                                            : std::nullopt;
+        QProcess p;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("XDG_RUNTIME_DIR"), m_dir.path());
+        env.remove(QStringLiteral("PULSE_SERVER"));
+        p.setProcessEnvironment(env);
+        // The daemon must not keep the test's output open after the test ends.
+        p.setStandardOutputFile(QProcess::nullDevice());
+        p.setStandardErrorFile(QProcess::nullDevice());
+        p.start(QStringLiteral("pulseaudio"),
+                {QStringLiteral("--daemonize=yes"), QStringLiteral("--exit-idle-time=-1"),
+                 QStringLiteral("-n"), QStringLiteral("--load=module-native-protocol-unix"),
+                 QStringLiteral("--load=module-null-sink sink_name=capx_null"),
+                 QStringLiteral("--load=module-always-sink")});
+        m_running = p.waitForFinished(20000) && p.exitCode() == 0;
+        if (m_running)
+            qputenv("PULSE_SERVER", "unix:" + QFile::encodeName(m_dir.path()) + "/pulse/native");
+    }
+    ~PrivateSoundServer()
+    {
+        if (m_running) {
+            QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+            env.insert(QStringLiteral("XDG_RUNTIME_DIR"), m_dir.path());
+            QProcess p;
+            p.setProcessEnvironment(env);
+            p.start(QStringLiteral("pulseaudio"), {QStringLiteral("--kill")});
+            p.waitForFinished(10000);
+        }
+        if (m_saved)
+            qputenv("PULSE_SERVER", *m_saved);
+        else
+            qunsetenv("PULSE_SERVER");
+    }
+    bool isRunning() const { return m_running; }
+
+private:
+    QTemporaryDir m_dir;
+    std::optional<QByteArray> m_saved;
+    bool m_running = false;
+};
+
+// Mean volume in dB of the file's first audio track (ffmpeg's volumedetect).
+std::optional<double> meanVolume(const QString& path)
+{
+    QProcess p;
+    p.start(QStringLiteral("ffmpeg"), {QStringLiteral("-hide_banner"), QStringLiteral("-i"), path,
+                                       QStringLiteral("-map"), QStringLiteral("0:a:0"),
+                                       QStringLiteral("-af"), QStringLiteral("volumedetect"),
+                                       QStringLiteral("-f"), QStringLiteral("null"), QStringLiteral("-")});
+    p.waitForFinished(60000);
+    const auto match = QRegularExpression(QStringLiteral("mean_volume: (-?[0-9.]+) dB"))
+                           .match(QString::fromUtf8(p.readAllStandardError()));
+    if (!match.hasMatch())
+        return std::nullopt;
+    return match.captured(1).toDouble();
+}
+
+int audioTrackCount(const QString& path)
+{
+    QProcess p;
+    p.start(QStringLiteral("ffprobe"), {QStringLiteral("-v"), QStringLiteral("error"),
+                                        QStringLiteral("-select_streams"), QStringLiteral("a"),
+                                        QStringLiteral("-show_entries"), QStringLiteral("stream=index"),
+                                        QStringLiteral("-of"), QStringLiteral("json"), path});
+    p.waitForFinished(30000);
+    return int(QJsonDocument::fromJson(p.readAllStandardOutput())
+                   .object().value(QStringLiteral("streams")).toArray().size());
+}
+
+} // namespace
+
+TEST(SystemAudio, RecordingHoldsTheTonePlayedOnTheDefaultSink)
+{
+    PrivateXServer x;
+    if (!x.isRunning())
+        GTEST_SKIP() << "Xvfb could not be started";
+    PrivateSoundServer sound;
+    if (!sound.isRunning())
+        GTEST_SKIP() << "pulseaudio could not be started";
+    QTemporaryDir folder;
+    const QString tone = QDir(folder.path()).filePath(QStringLiteral("tone.wav"));
+    ASSERT_TRUE(test::generateTone(tone, 6.0, 440));
+
+    ScreenCaptureService service;
+    RecordingOptions options;
+    options.mode = CaptureMode::display;
+    options.resolution = RecordingResolution::p720;
+    options.includeSystemAudio = true;
+    const QString out = QDir(folder.path()).filePath(QStringLiteral("out"));
+    QProcess player;
+    player.setStandardOutputFile(QProcess::nullDevice());
+    player.setStandardErrorFile(QProcess::nullDevice());
+    player.start(QStringLiteral("paplay"), {tone});
+    ASSERT_TRUE(player.waitForStarted());
+    QThread::msleep(300);
+    auto started = service.startRecording(options, out);
+    ASSERT_TRUE(started) << started.error().description().toStdString();
+    QThread::msleep(2000);
+    auto stopped = service.stopRecording();
+    player.kill();
+    player.waitForFinished();
+    ASSERT_TRUE(stopped) << stopped.error().description().toStdString();
+    EXPECT_EQ(audioTrackCount(*stopped), 1);
+    const auto volume = meanVolume(*stopped);
+    ASSERT_TRUE(volume);
+    EXPECT_GT(*volume, -40.0); // the tone, not the sink's silence (about -91 dB)
+
+    // Without anything playing the track is silent.
+    auto quiet = service.startRecording(options, out);
+    ASSERT_TRUE(quiet) << quiet.error().description().toStdString();
+    QThread::msleep(1000);
+    auto quietFile = service.stopRecording();
+    ASSERT_TRUE(quietFile);
+    EXPECT_LT(meanVolume(*quietFile).value_or(0), -60.0);
+}
+
+TEST(SystemAudio, UnreachableSoundServerFailsTheStart)
+{
+    PrivateXServer x;
+    if (!x.isRunning())
+        GTEST_SKIP() << "Xvfb could not be started";
+    const auto saved = qgetenv("PULSE_SERVER");
+    qputenv("PULSE_SERVER", "unix:/nonexistent/pulse/native");
+    QTemporaryDir folder;
+    ScreenCaptureService service;
+    RecordingOptions options;
+    options.includeSystemAudio = true;
+    auto started = service.startRecording(options, folder.path());
+    if (saved.isEmpty())
+        qunsetenv("PULSE_SERVER");
+    else
+        qputenv("PULSE_SERVER", saved);
+    ASSERT_FALSE(started);
+    EXPECT_TRUE(started.error().description().startsWith(QStringLiteral("System audio could not be recorded")))
+        << started.error().description().toStdString();
+    EXPECT_TRUE(QDir(folder.path()).entryList(QDir::Files).isEmpty());
+}
