@@ -21,20 +21,20 @@ bool runFfmpeg(const QStringList& arguments)
     return true;
 }
 
-bool generateVideo(const QString& path, const GeneratedVideo& spec)
+bool generateVideo(const QString& path, const GeneratedVideo& video)
 {
     QStringList args{QStringLiteral("-f"), QStringLiteral("lavfi"), QStringLiteral("-i"),
                      QStringLiteral("testsrc2=size=%1x%2:rate=%3:duration=%4")
-                         .arg(spec.width).arg(spec.height).arg(spec.fps).arg(spec.seconds)};
-    if (spec.withAudio) {
+                         .arg(video.width).arg(video.height).arg(video.fps).arg(video.seconds)};
+    if (video.withAudio) {
         args << QStringLiteral("-f") << QStringLiteral("lavfi") << QStringLiteral("-i")
-             << QStringLiteral("sine=frequency=440:sample_rate=48000:duration=%1").arg(spec.seconds);
+             << QStringLiteral("sine=frequency=440:sample_rate=48000:duration=%1").arg(video.seconds);
     }
-    args << QStringLiteral("-c:v") << spec.videoCodec << QStringLiteral("-pix_fmt")
+    args << QStringLiteral("-c:v") << video.videoCodec << QStringLiteral("-pix_fmt")
          << QStringLiteral("yuv420p");
-    if (spec.withAudio)
-        args << QStringLiteral("-c:a") << spec.audioCodec;
-    args << spec.extraArguments << path;
+    if (video.withAudio)
+        args << QStringLiteral("-c:a") << video.audioCodec;
+    args << video.extraArguments << path;
     return runFfmpeg(args);
 }
 

@@ -19,7 +19,7 @@ struct GeneratedVideo {
 
 // Writes a testsrc2 video (with a sine tone when withAudio) to `path`; the container
 // follows the extension. Returns false and prints ffmpeg's output when it fails.
-bool generateVideo(const QString& path, const GeneratedVideo& spec = {});
+bool generateVideo(const QString& path, const GeneratedVideo& video = {});
 
 // Writes `seconds` of a sine tone at `frequency` Hz to `path` (container by extension).
 bool generateTone(const QString& path, double seconds = 1.0, int frequency = 440,
