@@ -5,6 +5,7 @@
 #include <QTemporaryDir>
 
 #include "core/atomic_file.h"
+#include "support/auth_emulator.h"
 
 namespace frambolt {
 namespace {
@@ -145,7 +146,7 @@ TEST(FirebaseConfiguration, GoogleClientIDsAreReadNeverDerived)
 
 TEST(FirebaseConfiguration, ShippedFileHoldsNoValuesAndIsOverriddenByTheEnvironment)
 {
-    const QString path = qEnvironmentVariable("FRAMBOLT_SOURCE_DIR") + "/resources/cloud_config.json";
+    const QString path = test::AuthEmulator::sourceDir() + "/resources/cloud_config.json";
     const CloudInfoDictionary shipped = loadCloudInfoDictionary(path);
     ASSERT_TRUE(shipped.is_object());
     ASSERT_FALSE(shipped.empty());

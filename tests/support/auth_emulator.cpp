@@ -1,5 +1,6 @@
 #include "support/auth_emulator.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
@@ -53,12 +54,26 @@ bool answers(int port)
 
 } // namespace
 
+QString AuthEmulator::sourceDir()
+{
+    const QString configured = qEnvironmentVariable("FRAMBOLT_SOURCE_DIR");
+    if (!configured.isEmpty())
+        return configured;
+    // From the test executable up to the folder that holds the sources.
+    QDir dir(QCoreApplication::applicationDirPath());
+    do {
+        if (QFileInfo::exists(dir.filePath("resources/cloud_config.json")))
+            return dir.path();
+    } while (dir.cdUp());
+    return {};
+}
+
 QString AuthEmulator::cliPath()
 {
     const QString configured = qEnvironmentVariable("FRAMBOLT_FIREBASE_CLI");
     if (!configured.isEmpty())
         return configured;
-    return qEnvironmentVariable("FRAMBOLT_SOURCE_DIR") + "/.cache/node/node_modules/.bin/firebase";
+    return sourceDir() + "/.cache/node/node_modules/.bin/firebase";
 }
 
 AuthEmulator::AuthEmulator() = default;

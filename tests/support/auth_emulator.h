@@ -14,6 +14,8 @@ namespace frambolt::test {
 
 class AuthEmulator {
 public:
+    // The source tree: $FRAMBOLT_SOURCE_DIR, else found above the test executable.
+    static QString sourceDir();
     // The CLI: $FRAMBOLT_FIREBASE_CLI, else <source>/.cache/node/node_modules/.bin/firebase.
     static QString cliPath();
 

@@ -1,0 +1,91 @@
+#include "app/account_controller.h"
+
+#include "app/app_model.h"
+
+
+namespace frambolt {
+
+AccountController::AccountController(AppModel& model, AuthService& auth, QObject* parent)
+    : QObject(parent)
+    , m_model(&model)
+    , m_auth(auth)
+{
+}
+
+void AccountController::applyAuthenticatedResult(const AuthSignInResult& result)
+{
+    if (!m_model)
+        return;
+    m_model->applyAuthState(
+        AuthStateUpdate{FramboltAuthStatus::signedIn(), result.user, result.profile});
+}
+
+void AccountController::finishSignIn(std::expected<AuthSignInResult, AuthError> result,
+                                     const QString& logPrefix, const SignInCallback& done)
+{
+    if (result && m_model) {
+        applyAuthenticatedResult(*result);
+        m_model->appendLog(logPrefix + result->user.logName());
+    }
+    done(std::move(result));
+}
+
+void AccountController::signIn(const QString& email, const QString& password, SignInCallback done)
+{
+    QPointer<AccountController> self(this);
+    m_auth.signInWithEmail(email, password, [self, done = std::move(done)](auto result) {
+        if (self)
+            self->finishSignIn(std::move(result), QStringLiteral("Signed in with email: "), done);
+    });
+}
+
+void AccountController::signUp(const QString& email, const QString& password, SignInCallback done)
+{
+    QPointer<AccountController> self(this);
+    m_auth.signUpWithEmail(email, password, [self, done = std::move(done)](auto result) {
+        if (self)
+            self->finishSignIn(std::move(result), QStringLiteral("Created Frambolt account: "), done);
+    });
+}
+
+void AccountController::sendPasswordReset(const QString& email,
+                                          std::function<void(std::expected<void, AuthError>)> done)
+{
+    QPointer<AccountController> self(this);
+    m_auth.sendPasswordReset(email, [self, email, done = std::move(done)](auto result) {
+        if (result && self && self->m_model)
+            self->m_model->appendLog(QStringLiteral("Sent password reset email to ") + email);
+        done(std::move(result));
+    });
+}
+
+std::expected<void, AuthError> AccountController::signOutUser()
+{
+    auto signedOut = m_auth.signOut();
+    if (!signedOut)
+        return signedOut;
+    if (m_model) {
+        m_model->setAIUsageSummary(std::nullopt);
+        m_model->applyAuthState(
+            AuthStateUpdate{FramboltAuthStatus::signedOut(), std::nullopt, std::nullopt});
+        m_model->appendLog(QStringLiteral("Signed out of Frambolt"));
+    }
+    return {};
+}
+
+void AccountController::logOutFromMenuBar()
+{
+    if (!m_model)
+        return;
+    emit m_model->recordingBarHideRequested();
+    auto signedOut = signOutUser();
+    if (signedOut) {
+        m_model->presentAuthenticationGate(std::nullopt);
+        return;
+    }
+    const QString description = signedOut.error().description();
+    m_model->appendLog(QStringLiteral("Frambolt sign out failed: ") + description);
+    m_model->setActiveAlert(FramboltAlert::make(QStringLiteral("Couldn't Log Out"), description));
+}
+
+} // namespace frambolt

@@ -1,0 +1,50 @@
+#pragma once
+
+// The account actions of the app model: sign-in, account creation and password-reset mail
+// through the authentication service, sign-out and the menu-bar log-out. Each applies the
+// result to the model and writes the model's log lines.
+//
+// Thread contract: main thread only; callbacks run on the main thread.
+
+#include "cloud/auth_service.h"
+
+#include <QObject>
+#include <QPointer>
+
+#include <expected>
+#include <functional>
+
+namespace frambolt {
+
+class AppModel;
+
+class AccountController : public QObject {
+    Q_OBJECT
+public:
+    using SignInCallback = std::function<void(std::expected<AuthSignInResult, AuthError>)>;
+
+    // The model and the service outlive the controller.
+    AccountController(AppModel& model, AuthService& auth, QObject* parent = nullptr);
+
+    void signIn(const QString& email, const QString& password, SignInCallback done);
+    void signUp(const QString& email, const QString& password, SignInCallback done);
+    void sendPasswordReset(const QString& email,
+                           std::function<void(std::expected<void, AuthError>)> done);
+    std::expected<void, AuthError> signOutUser();
+    // Never fails: a failure is logged and shown as the alert "Couldn't Log Out".
+    void logOutFromMenuBar();
+
+    // Publishes a sign-in's user and profile as the signed-in state.
+    void applyAuthenticatedResult(const AuthSignInResult& result);
+
+    AuthService& authService() { return m_auth; }
+
+private:
+    void finishSignIn(std::expected<AuthSignInResult, AuthError> result, const QString& logPrefix,
+                      const SignInCallback& done);
+
+    QPointer<AppModel> m_model;
+    AuthService& m_auth;
+};
+
+} // namespace frambolt

@@ -1,0 +1,210 @@
+#include "app/sign_in_widget.h"
+
+#include "app/account_controller.h"
+#include "app/app_model.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPointer>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+namespace frambolt {
+
+namespace {
+
+constexpr int formContentWidth = 352;
+
+const char* kStyleSheet = R"(
+#signInDialog { background: #1d1d20; }
+#signInArtwork { background: qlineargradient(x1:0, y1:0, x2:1, y2:1,
+                 stop:0 #2b3550, stop:0.5 #4a3a5e, stop:1 #1c2030); }
+#signInForm { background: qlineargradient(x1:0, y1:0, x2:0, y2:1,
+              stop:0 rgba(255,255,255,7), stop:1 rgba(31,31,33,41));
+              border-left: 1px solid rgba(255,255,255,15); }
+#signInTitle { color: rgba(255,255,255,240); font-size: 32px; }
+#signInSubtitle { color: rgba(255,255,255,148); font-size: 14px; }
+#signInMessage { font-size: 12px; padding: 11px 14px; border-radius: 14px;
+                 background: rgba(255,255,255,13); border: 1px solid rgba(255,255,255,15); }
+QLineEdit { min-height: 50px; padding: 0 16px; border-radius: 15px; font-size: 14px;
+            color: rgba(255,255,255,235); background: transparent;
+            border: 1px solid rgba(255,255,255,36); }
+QLineEdit:focus { border: 1.5px solid palette(highlight); }
+#signInPrimary { min-height: 48px; border-radius: 14px; font-size: 15px; color: white;
+                 background: rgba(0,0,0,66); border: 1px solid rgba(255,255,255,30); }
+#signInPrimary:disabled { color: rgba(255,255,255,120); }
+#signInLink { border: none; background: transparent; font-size: 12px;
+              color: rgba(255,255,255,158); }
+#signInLink:hover { color: white; }
+)";
+
+} // namespace
+
+SignInDialog::SignInDialog(AppModel& model, AccountController& accounts,
+                           std::function<void()> onAuthenticated, QWidget* parent)
+    : QWidget(parent)
+    , m_model(model)
+    , m_accounts(accounts)
+    , m_onAuthenticated(std::move(onAuthenticated))
+{
+    setObjectName(QStringLiteral("signInDialog"));
+    setAttribute(Qt::WA_StyledBackground);
+    setFixedSize(980, 760);
+    setStyleSheet(QString::fromLatin1(kStyleSheet));
+
+    auto* artwork = new QWidget(this);
+    artwork->setObjectName(QStringLiteral("signInArtwork"));
+    artwork->setAttribute(Qt::WA_StyledBackground);
+
+    auto* formPane = new QWidget(this);
+    formPane->setObjectName(QStringLiteral("signInForm"));
+    formPane->setAttribute(Qt::WA_StyledBackground);
+
+    m_title = new QLabel(formPane);
+    m_title->setObjectName(QStringLiteral("signInTitle"));
+    m_title->setAlignment(Qt::AlignCenter);
+    auto* subtitle = new QLabel(
+        QStringLiteral("Frambolt is a native AI video editor and screen recorder. Sign in to "
+                       "unlock capture, editing, and cloud-backed account access."),
+        formPane);
+    subtitle->setObjectName(QStringLiteral("signInSubtitle"));
+    subtitle->setAlignment(Qt::AlignCenter);
+    subtitle->setWordWrap(true);
+    subtitle->setMaximumWidth(320);
+    m_message = new QLabel(formPane);
+    m_message->setObjectName(QStringLiteral("signInMessage"));
+    m_message->setAlignment(Qt::AlignCenter);
+    m_message->setWordWrap(true);
+    m_message->setTextFormat(Qt::PlainText);
+    m_message->setMaximumWidth(formContentWidth);
+
+    m_email = new QLineEdit(formPane);
+    m_email->setObjectName(QStringLiteral("signInEmail"));
+    m_email->setPlaceholderText(QStringLiteral("Email"));
+    m_password = new QLineEdit(formPane);
+    m_password->setObjectName(QStringLiteral("signInPassword"));
+    m_password->setPlaceholderText(QStringLiteral("Password"));
+    m_password->setEchoMode(QLineEdit::Password);
+
+    m_primary = new QPushButton(formPane);
+    m_primary->setObjectName(QStringLiteral("signInPrimary"));
+    m_signUpLink = new QPushButton(formPane);
+    m_signUpLink->setObjectName(QStringLiteral("signInLink"));
+    m_signUpLink->setProperty("role", QStringLiteral("signUpLink"));
+    m_resetLink = new QPushButton(formPane);
+    m_resetLink->setObjectName(QStringLiteral("signInLink"));
+    m_resetLink->setProperty("role", QStringLiteral("resetLink"));
+    for (QPushButton* link : {m_signUpLink, m_resetLink})
+        link->setCursor(Qt::PointingHandCursor);
+
+    auto* column = new QVBoxLayout;
+    column->setSpacing(14);
+    column->addWidget(m_title);
+    column->addWidget(subtitle, 0, Qt::AlignHCenter);
+    column->addWidget(m_message);
+    column->addWidget(m_email);
+    column->addWidget(m_password);
+    column->addWidget(m_primary);
+    column->addWidget(m_signUpLink, 0, Qt::AlignHCenter);
+    column->addWidget(m_resetLink, 0, Qt::AlignHCenter);
+    auto* columnHost = new QWidget(formPane);
+    columnHost->setLayout(column);
+    columnHost->setMaximumWidth(formContentWidth + 84);
+    auto* formLayout = new QVBoxLayout(formPane);
+    formLayout->setContentsMargins(42, 0, 42, 0);
+    formLayout->addStretch();
+    formLayout->addWidget(columnHost, 0, Qt::AlignHCenter);
+    formLayout->addStretch();
+
+    auto* panes = new QHBoxLayout(this);
+    panes->setContentsMargins(0, 0, 0, 0);
+    panes->setSpacing(0);
+    panes->addWidget(artwork, 1);
+    panes->addWidget(formPane, 1);
+
+    connect(m_email, &QLineEdit::textChanged, this, [this](const QString& t) { m_form.email = t; });
+    connect(m_password, &QLineEdit::textChanged, this,
+            [this](const QString& t) { m_form.password = t; });
+    connect(m_primary, &QPushButton::clicked, this, &SignInDialog::submit);
+    connect(m_signUpLink, &QPushButton::clicked, this, [this] {
+        m_form.toggleSignUp();
+        render();
+    });
+    connect(m_resetLink, &QPushButton::clicked, this, [this] {
+        m_form.toggleForgotPassword();
+        render();
+    });
+    connect(&m_model, &AppModel::authStateChanged, this, &SignInDialog::render);
+    connect(&m_model, &AppModel::gateChanged, this, &SignInDialog::render);
+    render();
+}
+
+void SignInDialog::render()
+{
+    m_title->setText(m_form.title());
+    m_primary->setText(m_form.isWorking ? QStringLiteral("Working…") + QLatin1Char(' ')
+                                              + m_form.primaryButtonTitle()
+                                        : m_form.primaryButtonTitle());
+    m_primary->setEnabled(!m_form.isWorking);
+    m_signUpLink->setText(m_form.signUpLinkTitle());
+    m_resetLink->setText(m_form.resetLinkTitle());
+    m_password->setVisible(!m_form.isForgotPassword);
+
+    std::optional<QString> configurationProblem;
+    if (m_model.authStatus().kind == FramboltAuthStatus::Kind::configurationError)
+        configurationProblem = m_model.authStatus().message;
+    else
+        configurationProblem = m_accounts.authService().configurationError();
+    const auto message = m_form.message(configurationProblem, m_model.authenticationGateMessage());
+    m_message->setVisible(message.has_value());
+    if (message) {
+        m_message->setText(message->text);
+        m_message->setStyleSheet(message->isError ? QStringLiteral("color: rgba(255,69,58,224);")
+                                 : message->isWarning
+                                     ? QStringLiteral("color: rgba(255,159,10,230);")
+                                     : QStringLiteral("color: rgba(255,255,255,209);"));
+    }
+}
+
+void SignInDialog::submit()
+{
+    auto submission = m_form.beginSubmit();
+    render();
+    if (!submission)
+        return;
+    QPointer<SignInDialog> self(this);
+    const auto request = submission->request;
+    if (request == SignInForm::Request::passwordReset) {
+        m_accounts.sendPasswordReset(submission->email, [self](auto result) {
+            if (!self)
+                return;
+            if (result)
+                self->m_form.finishSuccess(SignInForm::Request::passwordReset);
+            else
+                self->m_form.finishFailure(result.error().description());
+            self->render();
+        });
+        return;
+    }
+    auto done = [self, request](std::expected<AuthSignInResult, AuthError> result) {
+        if (!self)
+            return;
+        if (result) {
+            if (self->m_onAuthenticated)
+                self->m_onAuthenticated();
+            if (!self)
+                return;
+            self->m_form.finishSuccess(request);
+        } else {
+            self->m_form.finishFailure(result.error().description());
+        }
+        self->render();
+    };
+    if (request == SignInForm::Request::signUp)
+        m_accounts.signUp(submission->email, m_form.password, done);
+    else
+        m_accounts.signIn(submission->email, m_form.password, done);
+}
+
+} // namespace frambolt

@@ -1,0 +1,53 @@
+#pragma once
+
+// The sign-in window that a signed-out user meets in the main window: e-mail and password
+// sign-in, account creation and password-reset mail, with the authentication layer's
+// configuration problem shown first. All account work goes through AccountController.
+//
+// Thread contract: main thread only.
+
+#include "app/sign_in_form.h"
+
+#include <QWidget>
+
+#include <functional>
+
+class QLabel;
+class QLineEdit;
+class QPushButton;
+
+namespace frambolt {
+
+class AccountController;
+class AppModel;
+
+class SignInDialog : public QWidget {
+    Q_OBJECT
+public:
+    // `onAuthenticated` runs after a successful sign-in or account creation.
+    SignInDialog(AppModel& model, AccountController& accounts, std::function<void()> onAuthenticated,
+                 QWidget* parent = nullptr);
+
+    const SignInForm& form() const { return m_form; }
+
+    // The primary action (also the primary button's click).
+    void submit();
+
+private:
+    void render();
+
+    AppModel& m_model;
+    AccountController& m_accounts;
+    std::function<void()> m_onAuthenticated;
+    SignInForm m_form;
+
+    QLabel* m_title;
+    QLabel* m_message;
+    QLineEdit* m_email;
+    QLineEdit* m_password;
+    QPushButton* m_primary;
+    QPushButton* m_signUpLink;
+    QPushButton* m_resetLink;
+};
+
+} // namespace frambolt
