@@ -2,6 +2,8 @@
 
 #include "support/image_compare.h"
 
+#include <QCoreApplication>
+#include <QDir>
 #include <QPainter>
 #include <QRandomGenerator>
 
@@ -14,9 +16,16 @@
 namespace frambolt {
 namespace {
 
+// FRAMBOLT_FIXTURES, else the tests/fixtures folder above the test executable.
 QString goldenPath(const QString& name)
 {
-    return qEnvironmentVariable("FRAMBOLT_FIXTURES") + QStringLiteral("/render/") + name;
+    QString folder = qEnvironmentVariable("FRAMBOLT_FIXTURES");
+    for (QDir dir(QCoreApplication::applicationDirPath()); folder.isEmpty() && !dir.isRoot();
+         dir.cdUp()) {
+        if (dir.exists(QStringLiteral("tests/fixtures/render")))
+            folder = dir.filePath(QStringLiteral("tests/fixtures"));
+    }
+    return folder + QStringLiteral("/render/") + name;
 }
 
 // A small scene with hard edges in both directions and some colour.
