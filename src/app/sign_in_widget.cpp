@@ -71,7 +71,7 @@ SignInDialog::SignInDialog(AppModel& model, AccountController& accounts,
     subtitle->setObjectName(QStringLiteral("signInSubtitle"));
     subtitle->setAlignment(Qt::AlignCenter);
     subtitle->setWordWrap(true);
-    subtitle->setMaximumWidth(320);
+    subtitle->setFixedWidth(320);
     m_message = new QLabel(formPane);
     m_message->setObjectName(QStringLiteral("signInMessage"));
     m_message->setAlignment(Qt::AlignCenter);
