@@ -197,6 +197,12 @@ void AppModel::waitForInitialAuthStateResolution(std::function<void()> continuat
     m_authResolutionContinuations.push_back(std::move(continuation));
 }
 
+void AppModel::setTimeline(TimelineProject timeline)
+{
+    m_timeline = std::move(timeline);
+    emit timelineChanged();
+}
+
 void AppModel::setLogsWindowPresented(bool presented)
 {
     m_isLogsWindowPresented = presented;

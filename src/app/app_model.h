@@ -9,6 +9,7 @@
 #include "platform/permission_types.h"
 #include "platform/linux_permissions.h"
 #include "platform/secret_store.h"
+#include "project/timeline_model.h"
 
 #include <QObject>
 #include <QProcessEnvironment>
@@ -108,6 +109,8 @@ public:
     const AIPreferences& aiPreferences() const { return m_ai; }
     const RecordingState& recordingState() const { return m_recording; }
     const QStringList& logs() const { return m_logs; }
+    const TimelineProject& timeline() const { return m_timeline; }
+    void setTimeline(TimelineProject timeline);
 
     // Sets one stored capture preference and rewrites the stored preferences.
     template <typename T> void setCapturePreference(T CapturePreferences::*field, T value)
@@ -243,6 +246,7 @@ signals:
     void aiPreferencesChanged();
     void recordingStateChanged();
     void logsChanged();
+    void timelineChanged();
     void usageChanged();
     void updatesChanged();
     // The main window should come forward (sign-in gate, logs, guide).
@@ -298,6 +302,7 @@ private:
     AIPreferences m_ai;
     RecordingState m_recording;
     QStringList m_logs;
+    TimelineProject m_timeline = TimelineProject::empty(QStringLiteral("Frambolt Session"));
 
     bool m_isRestoringPreferences = false;
     bool m_hasStartedObservingAuthState = false;

@@ -1,12 +1,305 @@
 #include "app/main_window.h"
 
+#include "app/app_model.h"
+#include "app/logs_panel_text.h"
+
+#include <QDragEnterEvent>
+#include <QDropEvent>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QListWidget>
+#include <QMenu>
+#include <QMessageBox>
+#include <QMimeData>
+#include <QPushButton>
+#include <QStackedWidget>
+#include <QTimer>
+#include <QToolButton>
+#include <QVBoxLayout>
+
 namespace frambolt {
+
+namespace {
+
+const char* const kStyle = R"(
+QWidget#frambolt_main_surface { background: #1c1d22; }
+QLabel { color: #e8e8ec; }
+QLabel[role="title"] { font-size: 17px; font-weight: 600; }
+QLabel[role="secondary"] { color: #9a9aa4; }
+QListWidget { background: #25262c; color: #e8e8ec; border: 1px solid #33343b; border-radius: 8px; }
+QPushButton, QToolButton { background: #34353d; color: #f0f0f4; border: none; border-radius: 6px;
+                           padding: 6px 12px; }
+QPushButton:hover, QToolButton:hover { background: #43444d; }
+QPushButton[role="primary"] { background: #4b6bfb; }
+)";
+
+QLabel* label(const QString& text, const char* role = nullptr)
+{
+    auto* l = new QLabel(text);
+    l->setWordWrap(true);
+    if (role)
+        l->setProperty("role", role);
+    return l;
+}
+
+} // namespace
 
 MainWindow::MainWindow(QWidget* parent)
     : QMainWindow(parent)
 {
     setWindowTitle(QStringLiteral("Frambolt"));
+    setObjectName(QStringLiteral("frambolt.main.window"));
     resize(720, 480);
+}
+
+MainWindow::MainWindow(AppModel& model, std::function<QWidget*(QWidget*)> signInPage, QMenu* menu,
+                       QWidget* parent)
+    : MainWindow(parent)
+{
+    m_model = &model;
+    m_controller = new MainWindowController(model, this);
+    setMinimumSize(360, 320);
+    resize(420, 520);
+    setAcceptDrops(true);
+
+    auto* surface = new QWidget;
+    surface->setObjectName(QStringLiteral("frambolt_main_surface"));
+    surface->setStyleSheet(QString::fromLatin1(kStyle));
+    auto* column = new QVBoxLayout(surface);
+    column->setContentsMargins(14, 14, 14, 14);
+
+    auto* bar = new QHBoxLayout;
+    bar->addWidget(label(QStringLiteral("Frambolt"), "title"));
+    bar->addStretch();
+    if (menu) {
+        // Where the desktop has no tray, the tray's menu lives here.
+        auto* menuButton = new QToolButton;
+        menuButton->setText(QStringLiteral("Menu"));
+        menuButton->setObjectName(QStringLiteral("frambolt.main.menuButton"));
+        menuButton->setPopupMode(QToolButton::InstantPopup);
+        menuButton->setMenu(menu);
+        bar->addWidget(menuButton);
+    }
+    column->addLayout(bar);
+
+    m_pages = new QStackedWidget;
+    m_welcome = buildWelcomePage();
+    m_signIn = signInPage ? signInPage(m_pages) : nullptr;
+    if (!m_signIn) {
+        m_signIn = new QWidget;
+        auto* layout = new QVBoxLayout(m_signIn);
+        layout->addWidget(label(QStringLiteral("Sign in to Frambolt"), "title"));
+        layout->addWidget(label(QStringLiteral("Signing in is not available in this build."),
+                                "secondary"));
+        layout->addStretch();
+    }
+    m_logs = buildLogsPage();
+    m_empty = new QWidget;
+    for (QWidget* page : {m_welcome, m_signIn, m_logs, m_empty})
+        m_pages->addWidget(page);
+    column->addWidget(m_pages, 1);
+    setCentralWidget(surface);
+
+    connect(m_controller, &MainWindowController::pageChanged, this, &MainWindow::renderPage);
+    connect(m_controller, &MainWindowController::hideRequested, this, &QWidget::hide);
+    connect(&model, &AppModel::logsChanged, this, &MainWindow::renderLogs);
+    connect(&model, &AppModel::timelineChanged, this, &MainWindow::renderLogs);
+    connect(&model, &AppModel::permissionsChanged, this, &MainWindow::renderPermissions);
+    connect(&model, &AppModel::alertChanged, this, [this] {
+        QTimer::singleShot(0, this, &MainWindow::presentAlert);
+    });
+    connect(&model, &AppModel::mainWindowRequested, this, [this] {
+        show();
+        raise();
+        activateWindow();
+    });
+    renderLogs();
+    renderPermissions();
+    renderPage();
+}
+
+QWidget* MainWindow::buildWelcomePage()
+{
+    auto* page = new QWidget;
+    auto* layout = new QVBoxLayout(page);
+    layout->addWidget(label(QStringLiteral("Welcome to Frambolt"), "title"));
+    layout->addWidget(label(QStringLiteral("Frambolt needs to capture the screen and use global "
+                                           "keys of your X11 session. Camera and microphone are "
+                                           "optional."),
+                            "secondary"));
+    m_permissionRows = label(QString());
+    m_permissionRows->setObjectName(QStringLiteral("frambolt.main.permissions"));
+    m_permissionRows->setTextFormat(Qt::PlainText);
+    layout->addWidget(m_permissionRows);
+    auto* buttons = new QHBoxLayout;
+    auto* refresh = new QPushButton(QStringLiteral("Refresh"));
+    auto* reset = new QPushButton(QStringLiteral("Reset"));
+    auto* later = new QPushButton(QStringLiteral("Later"));
+    auto* done = new QPushButton(QStringLiteral("Continue"));
+    done->setProperty("role", "primary");
+    for (QPushButton* button : {refresh, reset, later, done})
+        buttons->addWidget(button);
+    layout->addLayout(buttons);
+    layout->addStretch();
+    connect(refresh, &QPushButton::clicked, this, [this] { m_model->requestPermissions(); });
+    connect(reset, &QPushButton::clicked, this, [this] { m_model->resetPrivacyPermissions(); });
+    connect(later, &QPushButton::clicked, this, [this] { m_controller->welcomeClosed(false); });
+    connect(done, &QPushButton::clicked, this, [this] { m_controller->welcomeClosed(true); });
+    return page;
+}
+
+QWidget* MainWindow::buildLogsPage()
+{
+    auto* page = new QWidget;
+    auto* layout = new QVBoxLayout(page);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(label(QStringLiteral("Logs"), "title"));
+    m_logList = new QListWidget;
+    m_logList->setObjectName(QStringLiteral("frambolt.main.logs"));
+    m_logList->setSelectionMode(QAbstractItemView::NoSelection);
+    m_logList->setUniformItemSizes(true);
+    QFont mono(QStringLiteral("monospace"));
+    mono.setStyleHint(QFont::Monospace);
+    mono.setPointSize(9);
+    m_logList->setFont(mono);
+    layout->addWidget(m_logList, 3);
+    layout->addWidget(label(QStringLiteral("Timeline"), "title"));
+    m_timelineList = new QListWidget;
+    m_timelineList->setSelectionMode(QAbstractItemView::NoSelection);
+    layout->addWidget(m_timelineList, 2);
+    return page;
+}
+
+MainWindowController::Page MainWindow::page() const
+{
+    return m_controller ? m_controller->page() : MainWindowController::Page::empty;
+}
+
+void MainWindow::renderPage()
+{
+    if (!m_controller)
+        return;
+    switch (m_controller->page()) {
+    case MainWindowController::Page::welcome:
+        m_pages->setCurrentWidget(m_welcome);
+        break;
+    case MainWindowController::Page::signIn:
+        m_pages->setCurrentWidget(m_signIn);
+        break;
+    case MainWindowController::Page::logs:
+        m_pages->setCurrentWidget(m_logs);
+        break;
+    case MainWindowController::Page::empty:
+        m_pages->setCurrentWidget(m_empty);
+        break;
+    }
+}
+
+void MainWindow::renderLogs()
+{
+    // The log has no length limit: a list view keeps thousands of lines cheap to show.
+    m_logList->clear();
+    m_logList->addItems(m_model->logs());
+    m_timelineList->clear();
+    for (const TimelineTrack& track : m_model->timeline().tracks) {
+        auto* header = new QListWidgetItem(logs_panel_text::trackHeader(track));
+        QFont bold = header->font();
+        bold.setBold(true);
+        header->setFont(bold);
+        m_timelineList->addItem(header);
+        for (const TimelineClip& clip : track.clips)
+            m_timelineList->addItem(QStringLiteral("    %1    %2")
+                                        .arg(clip.name, logs_panel_text::clipDuration(clip.duration)));
+    }
+}
+
+void MainWindow::renderPermissions()
+{
+    const PermissionSnapshot& p = m_model->permissions();
+    const auto row = [](const QString& name, PermissionState state) {
+        const QString mark = state == PermissionState::authorized ? QStringLiteral("✓")
+                                                                  : QStringLiteral("✗");
+        return QStringLiteral("%1  %2: %3").arg(mark, name, caseName(state));
+    };
+    m_permissionRows->setText(QStringList{row(QStringLiteral("Screen Recording"), p.screen),
+                                          row(QStringLiteral("Accessibility"), p.accessibility),
+                                          row(QStringLiteral("Camera"), p.camera),
+                                          row(QStringLiteral("Microphone"), p.microphone)}
+                                  .join(QLatin1Char('\n')));
+}
+
+QStringList MainWindow::visibleLogLines() const
+{
+    QStringList lines;
+    for (int i = 0; i < m_logList->count(); ++i)
+        lines << m_logList->item(i)->text();
+    return lines;
+}
+
+QStringList MainWindow::visibleTimelineLines() const
+{
+    QStringList lines;
+    for (int i = 0; i < m_timelineList->count(); ++i)
+        lines << m_timelineList->item(i)->text().trimmed();
+    return lines;
+}
+
+void MainWindow::presentAlert()
+{
+    if (m_alertShowing || !m_model || !m_model->activeAlert())
+        return;
+    const FramboltAlert alert = *m_model->activeAlert();
+    m_alertShowing = true;
+    QMessageBox box(this);
+    box.setWindowTitle(alert.title);
+    box.setText(alert.title);
+    box.setInformativeText(alert.message);
+    QPushButton* relaunch = nullptr;
+    if (alert.kind == FramboltAlert::Kind::relaunch) {
+        relaunch = box.addButton(QStringLiteral("Quit & Reopen"), QMessageBox::AcceptRole);
+        box.addButton(QStringLiteral("Later"), QMessageBox::RejectRole);
+        box.setDefaultButton(relaunch);
+    } else {
+        box.addButton(QStringLiteral("OK"), QMessageBox::AcceptRole);
+    }
+    box.exec();
+    m_alertShowing = false;
+    if (m_model->activeAlert() && m_model->activeAlert()->id == alert.id)
+        m_model->setActiveAlert(std::nullopt);
+    if (relaunch && box.clickedButton() == relaunch)
+        m_model->relaunchForPermissions();
+}
+
+void MainWindow::contentAppeared()
+{
+    if (m_controller)
+        m_controller->contentAppeared();
+}
+
+void MainWindow::showEvent(QShowEvent* event)
+{
+    QMainWindow::showEvent(event);
+    if (m_controller)
+        QTimer::singleShot(0, this, &MainWindow::contentAppeared);
+}
+
+void MainWindow::dragEnterEvent(QDragEnterEvent* event)
+{
+    if (event->mimeData()->hasUrls())
+        event->acceptProposedAction();
+}
+
+void MainWindow::dropEvent(QDropEvent* event)
+{
+    bool handled = false;
+    for (const QUrl& url : event->mimeData()->urls()) {
+        if (!url.isLocalFile())
+            continue;
+        handled = true;
+        emit fileDropped(url);
+    }
+    if (handled)
+        event->acceptProposedAction();
 }
 
 } // namespace frambolt

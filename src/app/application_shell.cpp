@@ -1,0 +1,172 @@
+#include "app/application_shell.h"
+
+#include "app/editor_window.h"
+#include "app/project_opener.h"
+
+#include <QApplication>
+#include <QDesktopServices>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QMenu>
+#include <QPainter>
+#include <QProcess>
+#include <QStandardPaths>
+#include <QSystemTrayIcon>
+
+namespace frambolt {
+
+namespace {
+
+const QString kRelaunchRequestedKey = QStringLiteral("frambolt.permissions.relaunchRequested");
+
+QIcon trayIcon()
+{
+    QPixmap pixmap(64, 64);
+    pixmap.fill(Qt::transparent);
+    QPainter painter(&pixmap);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setBrush(QColor(0x4b, 0x6b, 0xfb));
+    painter.setPen(Qt::NoPen);
+    painter.drawRoundedRect(QRectF(4, 4, 56, 56), 14, 14);
+    painter.setBrush(Qt::white);
+    painter.drawEllipse(QPointF(32, 32), 11, 11);
+    return QIcon(pixmap);
+}
+
+} // namespace
+
+ApplicationShell::ApplicationShell(AppModelOptions options, QObject* parent)
+    : QObject(parent)
+    , m_model(std::make_unique<AppModel>(std::move(options)))
+    , m_menu(std::make_unique<QMenu>())
+{
+    // A relaunch request belongs to the copy that made it.
+    m_model->settingsStore().setValue(kRelaunchRequestedKey, false);
+
+    m_navigator = std::make_unique<WindowNavigator>([this](const EditorSession& session) {
+        return new EditorWindow(session, menuCommands());
+    });
+    const bool trayAvailable = QSystemTrayIcon::isSystemTrayAvailable();
+    m_mainWindow = std::make_unique<MainWindow>(*m_model, nullptr, trayAvailable ? nullptr : m_menu.get());
+    if (trayAvailable) {
+        m_tray = new QSystemTrayIcon(trayIcon(), this);
+        m_tray->setToolTip(QStringLiteral("Frambolt"));
+        m_tray->setContextMenu(m_menu.get());
+        m_tray->show();
+    }
+    connect(m_menu.get(), &QMenu::aboutToShow, this, &ApplicationShell::rebuildMenu);
+    for (auto signal : {&AppModel::authStateChanged, &AppModel::recordingStateChanged,
+                        &AppModel::usageChanged})
+        connect(m_model.get(), signal, this, &ApplicationShell::rebuildMenu);
+    connect(m_model.get(), &AppModel::quitRequested, qApp, &QCoreApplication::quit);
+    connect(m_mainWindow.get(), &MainWindow::fileDropped, this,
+            [this](const QUrl& url) { openFiles({url.toLocalFile()}); });
+    rebuildMenu();
+}
+
+ApplicationShell::~ApplicationShell() = default;
+
+void ApplicationShell::start()
+{
+    m_mainWindow->show();
+}
+
+MenuCommands ApplicationShell::menuCommands()
+{
+    AppModel* model = m_model.get();
+    MenuCommands c;
+    c.showRecordingBar = [model] {
+        if (model->requestUsageAccess(PendingUsageIntent{PendingUsageIntent::ShowOverlay{}}))
+            model->appendLog(QStringLiteral("Recording bar requested"));
+    };
+    c.startSelection = [model](CaptureMode mode) {
+        if (model->requestUsageAccess(PendingUsageIntent{PendingUsageIntent::SelectCaptureMode{mode}}))
+            model->appendLog(QStringLiteral("Capture selection requested: ") + rawValue(mode));
+    };
+    c.stopRecording = [model] { model->services().recordingFlow->stopRecording(); };
+    c.pauseOrResumeRecording = [model] {
+        model->appendLog(model->recordingState().isRecordingPaused
+                             ? QStringLiteral("Resume recording requested")
+                             : QStringLiteral("Pause recording requested"));
+    };
+    c.showLogs = [model] { model->showLogsWindow(); };
+    c.showPermissionsSetup = [model] { model->showPermissionSetupGuide(); };
+    c.showPreviousProjects = [] {
+        QDesktopServices::openUrl(QUrl::fromLocalFile(
+            QStandardPaths::writableLocation(QStandardPaths::AppDataLocation)));
+    };
+    c.openProject = [this, model] {
+        if (!model->requestUsageAccess(PendingUsageIntent{PendingUsageIntent::OpenProjectPanel{}}))
+            return;
+        const QString path = QFileDialog::getOpenFileName(
+            m_mainWindow.get(), QStringLiteral("Open Project"), QString(),
+            QStringLiteral("Frambolt projects (*.zel *.frambolt)"));
+        if (!path.isEmpty())
+            openFiles({path});
+    };
+    c.logOut = [model] {
+        model->applyAuthState({FramboltAuthStatus::signedOut(), std::nullopt, std::nullopt});
+    };
+    c.quit = [] { QCoreApplication::quit(); };
+    return c;
+}
+
+void ApplicationShell::rebuildMenu()
+{
+    buildTrayMenu(*m_menu, *m_model, menuCommands());
+}
+
+void ApplicationShell::openFiles(const QStringList& paths)
+{
+    if (paths.isEmpty())
+        return;
+    std::vector<QUrl> urls;
+    for (const QString& path : paths)
+        urls.push_back(QUrl::fromLocalFile(QFileInfo(path).absoluteFilePath()));
+    if (!m_model->requestUsageAccess(PendingUsageIntent{PendingUsageIntent::OpenExternal{urls}}))
+        return;
+    for (const QUrl& url : urls) {
+        const QString path = url.toLocalFile();
+        if (!QFileInfo::exists(path)) {
+            m_model->appendLog(QStringLiteral("Skipped missing file: ") + path);
+            continue;
+        }
+        if (!isProjectDocument(path)) {
+            m_model->appendLog(QStringLiteral("Skipped file that is not a project: ") + path);
+            continue;
+        }
+        const QString name = QFileInfo(path).fileName();
+        if (m_navigator->editorWindow(url)) {
+            m_navigator->openEditorWindow(EditorSession{.projectFileURL = url});
+            m_model->appendLog(QStringLiteral("Focused existing .zel project window: ") + name);
+            continue;
+        }
+        auto session = sessionForProjectFile(path);
+        if (!session) {
+            m_model->appendLog(QStringLiteral("Failed to open .zel project: ") + session.error());
+            m_model->setActiveAlert(
+                FramboltAlert::make(QStringLiteral("Open Project Failed"), session.error()));
+            continue;
+        }
+        m_navigator->openEditorWindow(*session);
+        m_model->appendLog(QStringLiteral("Opened .zel project: ") + name);
+    }
+}
+
+void ApplicationShell::aboutToQuit(const std::function<void()>& releaseInstanceLock)
+{
+    SettingsStore& settings = m_model->settingsStore();
+    if (!settings_reading::boolReading(settings.value(kRelaunchRequestedKey)))
+        return;
+    settings.setValue(kRelaunchRequestedKey, false);
+    settings.sync();
+    // The new copy must find no running copy to hand its start to.
+    if (releaseInstanceLock)
+        releaseInstanceLock();
+    const QString program = QCoreApplication::applicationFilePath();
+    if (!QProcess::startDetached(program, {}))
+        qWarning("Frambolt: failed to relaunch after permissions update at %s",
+                 qPrintable(program));
+}
+
+} // namespace frambolt

@@ -1,0 +1,46 @@
+#pragma once
+
+#include "capture/capture_options.h"
+
+#include <QString>
+
+#include <functional>
+
+class QMenu;
+
+namespace frambolt {
+
+class AppModel;
+
+// What the application's menu commands do; the shell fills them. A missing command leaves
+// its item disabled.
+struct MenuCommands {
+    std::function<void()> showRecordingBar;
+    std::function<void(CaptureMode)> startSelection;
+    std::function<void()> pauseOrResumeRecording;
+    std::function<void()> stopRecording;
+    std::function<void()> showCode;
+    std::function<void()> showLogs;
+    std::function<void()> openFontLicenses;
+    std::function<void()> checkForUpdates;
+    std::function<void()> showSettings;
+    std::function<void()> showPermissionsSetup;
+    std::function<void()> showPreviousProjects;
+    std::function<void()> openProject;
+    std::function<void()> openLastProject;
+    std::function<void()> showAIUsage;
+    std::function<void()> manageUsers;
+    std::function<void()> logOut;
+    std::function<void()> quit;
+};
+
+// Fills `menu` (cleared first) with the application menu for the model's current state:
+// recording commands, tools, projects, the account block while signed in ("Manage Users"
+// only for administrators), the version and "Quit app". The tray shows it; where there is no
+// tray the main window's menu button does. Call again whenever the model changes.
+void buildTrayMenu(QMenu& menu, const AppModel& model, const MenuCommands& commands);
+
+// "Version <short> (<build>)" of the running application.
+QString appVersionMenuTitle(const AppModel& model);
+
+} // namespace frambolt

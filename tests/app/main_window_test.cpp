@@ -1,0 +1,127 @@
+#include "app/main_window.h"
+
+#include "app/app_model.h"
+#include "app_model_test_support.h"
+
+#include "support/temp_home.h"
+
+#include <QCoreApplication>
+#include <QDir>
+
+#include <gtest/gtest.h>
+
+namespace frambolt {
+namespace {
+
+using Page = MainWindowController::Page;
+constexpr auto authorized = PermissionState::authorized;
+constexpr auto denied = PermissionState::denied;
+
+class MainWindowTest : public test::TempHomeTest {
+protected:
+    std::unique_ptr<AppModel> model;
+    std::unique_ptr<MainWindow> window;
+
+    void open(PermissionSnapshot permissions = PermissionSnapshot::allAuthorized())
+    {
+        model = std::make_unique<AppModel>(
+            test::modelOptions(std::make_shared<MemorySecretStore>(), permissions));
+        window = std::make_unique<MainWindow>(*model, nullptr, nullptr);
+    }
+    void signIn()
+    {
+        model->applyAuthState({FramboltAuthStatus::signedIn(),
+                               FramboltAuthenticatedUser{"u1", QStringLiteral("a@b.c"), {}}, {}});
+    }
+    // Saves a picture of the window when FRAMBOLT_SCREENSHOT_DIR names a folder.
+    void screenshot(const QString& name)
+    {
+        const QString dir = qEnvironmentVariable("FRAMBOLT_SCREENSHOT_DIR");
+        if (dir.isEmpty())
+            return;
+        window->show();
+        QCoreApplication::processEvents();
+        window->grab().save(QDir(dir).filePath(name + QStringLiteral(".png")));
+    }
+};
+
+TEST_F(MainWindowTest, MissingPermissionShowsTheGuideAndClearsTheGate)
+{
+    open({authorized, denied, authorized, authorized});
+    model->presentAuthenticationGate(std::nullopt);
+    window->contentAppeared();
+    EXPECT_EQ(window->page(), Page::welcome);
+    EXPECT_FALSE(model->isAuthenticationGatePresented());
+    screenshot("main-window-welcome");
+}
+
+TEST_F(MainWindowTest, SignedOutUserMeetsTheSignInGateAfterTheFirstAuthState)
+{
+    open();
+    window->contentAppeared();
+    EXPECT_EQ(window->page(), Page::empty); // waiting for the first state
+    model->applyAuthState({FramboltAuthStatus::signedOut(), std::nullopt, std::nullopt});
+    EXPECT_EQ(window->page(), Page::signIn);
+    screenshot("main-window-sign-in");
+}
+
+TEST_F(MainWindowTest, SignedInUserGetsTheRecordingBarAndTheWindowHides)
+{
+    open();
+    int bars = 0, hides = 0;
+    QObject::connect(window->controller(), &MainWindowController::showRecordingBarRequested, [&] { ++bars; });
+    QObject::connect(window->controller(), &MainWindowController::hideRequested, [&] { ++hides; });
+    signIn();
+    window->contentAppeared();
+    EXPECT_EQ(window->page(), Page::empty);
+    EXPECT_EQ(bars, 1);
+    EXPECT_EQ(hides, 1);
+}
+
+TEST_F(MainWindowTest, ForcedGuideWinsOverTheLogsPanelAndIsConsumed)
+{
+    open();
+    signIn();
+    model->showLogsWindow();
+    EXPECT_EQ(window->page(), Page::logs);
+    model->settingsStore().setValue("frambolt.permissions.setup.dismissed", true);
+    model->showPermissionSetupGuide();
+    EXPECT_EQ(window->page(), Page::welcome);
+    EXPECT_FALSE(model->settingsStore().value("frambolt.permissions.setup.forceShow").toBool());
+    EXPECT_FALSE(model->settingsStore().value("frambolt.permissions.setup.dismissed").toBool());
+
+    window->controller()->welcomeClosed(false);
+    EXPECT_FALSE(model->settingsStore().value("frambolt.permissions.setup.dismissed").toBool());
+    EXPECT_EQ(window->page(), Page::empty);
+}
+
+TEST_F(MainWindowTest, LogsPageListsLinesNewestFirstWithTheTimelineSummary)
+{
+    open();
+    model->showLogsWindow();
+    window->contentAppeared();
+    EXPECT_EQ(window->page(), Page::logs);
+    model->appendLog("older");
+    model->appendLog("newer");
+    TimelineProject timeline = TimelineProject::empty("Session");
+    TimelineClip clip;
+    clip.name = "Intro";
+    clip.duration = 12.46;
+    timeline.tracks.front().clips = {clip, clip};
+    timeline.tracks.front().clips.back().duration = 3.04;
+    model->setTimeline(timeline);
+
+    const QStringList logs = window->visibleLogLines();
+    ASSERT_GE(logs.size(), 2);
+    EXPECT_TRUE(logs.at(0).endsWith("] newer"));
+    EXPECT_TRUE(logs.at(1).endsWith("] older"));
+    const QStringList summary = window->visibleTimelineLines();
+    EXPECT_EQ(summary.at(0), "Screen: 2 clip(s)");
+    EXPECT_EQ(summary.at(1), "Intro    12.5s");
+    EXPECT_EQ(summary.at(2), "Intro    3.0s");
+    EXPECT_EQ(summary.at(3), "Camera: 0 clip(s)");
+    screenshot("main-window-logs");
+}
+
+} // namespace
+} // namespace frambolt
