@@ -64,6 +64,7 @@ SignInDialog::SignInDialog(AppModel& model, AccountController& accounts,
     m_title = new QLabel(formPane);
     m_title->setObjectName(QStringLiteral("signInTitle"));
     m_title->setAlignment(Qt::AlignCenter);
+    m_title->setWordWrap(true);
     auto* subtitle = new QLabel(
         QStringLiteral("Frambolt is a native AI video editor and screen recorder. Sign in to "
                        "unlock capture, editing, and cloud-backed account access."),
@@ -106,8 +107,8 @@ SignInDialog::SignInDialog(AppModel& model, AccountController& accounts,
     column->addWidget(m_email);
     column->addWidget(m_password);
     column->addWidget(m_primary);
-    column->addWidget(m_signUpLink, 0, Qt::AlignHCenter);
-    column->addWidget(m_resetLink, 0, Qt::AlignHCenter);
+    column->addWidget(m_signUpLink);
+    column->addWidget(m_resetLink);
     auto* columnHost = new QWidget(formPane);
     columnHost->setLayout(column);
     columnHost->setMaximumWidth(formContentWidth + 84);
