@@ -1,13 +1,49 @@
-#include "app/main_window.h"
+#include "app/application_shell.h"
+#include "app/single_instance.h"
 
 #include <QApplication>
+#include <QFileInfo>
 
 int main(int argc, char* argv[])
 {
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Frambolt"));
     QApplication::setOrganizationName(QStringLiteral("Frambolt"));
-    frambolt::MainWindow window;
-    window.show();
+    QApplication::setQuitOnLastWindowClosed(false);
+
+    QStringList files;
+    for (const QString& argument : QApplication::arguments().mid(1))
+        if (!argument.startsWith(QLatin1Char('-')))
+            files << QFileInfo(argument).absoluteFilePath();
+
+    // One copy per user: a later launch hands its files to the running copy and exits.
+    auto instance = std::make_unique<frambolt::SingleInstance>();
+    switch (instance->start(files)) {
+    case frambolt::SingleInstance::Role::secondary:
+        return 0;
+    case frambolt::SingleInstance::Role::failed:
+        qWarning("Frambolt: could not claim the single-instance socket; continuing alone");
+        break;
+    case frambolt::SingleInstance::Role::primary:
+        break;
+    }
+
+    frambolt::ApplicationShell shell;
+    instance->setQuitPolicy([&shell] {
+        const auto& recording = shell.model().recordingState();
+        return !recording.isRecording && !recording.isCapturing && !recording.isStoppingRecording;
+    });
+    QObject::connect(instance.get(), &frambolt::SingleInstance::filesReceived, &shell,
+                     [&shell](const QStringList& received) {
+                         shell.model().appendLog(QStringLiteral("Received %1 file(s) from another launch")
+                                                     .arg(received.size()));
+                         shell.openFiles(received);
+                     });
+    QObject::connect(instance.get(), &frambolt::SingleInstance::quitRequested, &app,
+                     &QCoreApplication::quit);
+    QObject::connect(&app, &QCoreApplication::aboutToQuit, &shell,
+                     [&shell, &instance] { shell.aboutToQuit([&instance] { instance.reset(); }); });
+    shell.start();
+    shell.openFiles(files);
     return QApplication::exec();
 }
