@@ -64,10 +64,12 @@ function(frambolt_tests module)
     if("x11" IN_LIST ARG_LABELS OR "ui" IN_LIST ARG_LABELS)
         set(platform xcb)
     endif()
+    # The discovery script splits on ';', so the list separators travel escaped.
+    set(environment "QT_QPA_PLATFORM=${platform}\\;FRAMBOLT_SOURCE_DIR=${CMAKE_SOURCE_DIR}\\;FRAMBOLT_FIXTURES=${CMAKE_SOURCE_DIR}/tests/fixtures")
     gtest_discover_tests(${target}
         DISCOVERY_MODE PRE_TEST
         NO_PRETTY_VALUES
         TEST_PREFIX "${module}."
         PROPERTIES LABELS "${ARG_LABELS}"
-        ENVIRONMENT "QT_QPA_PLATFORM=${platform};FRAMBOLT_SOURCE_DIR=${CMAKE_SOURCE_DIR};FRAMBOLT_FIXTURES=${CMAKE_SOURCE_DIR}/tests/fixtures")
+        ENVIRONMENT "${environment}")
 endfunction()

@@ -13,6 +13,9 @@ using TestApplication = QGuiApplication;
 int main(int argc, char** argv)
 {
     ::testing::InitGoogleMock(&argc, argv);
+    // Listing tests, or running without an X server, still needs a platform plugin.
+    if (!qEnvironmentVariableIsSet("DISPLAY") && !qEnvironmentVariableIsSet("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
     TestApplication app(argc, argv);
     TestApplication::setApplicationName(QStringLiteral("Frambolt"));
     TestApplication::setOrganizationName(QStringLiteral("Frambolt"));
