@@ -1,0 +1,49 @@
+#pragma once
+
+// A one-line confirmation bubble in the top right corner of the screen ("Saved to Desktop"),
+// above all windows, taking neither focus nor mouse clicks. One bubble at a time: a toast
+// shown while another is visible replaces its text and restarts its time.
+//
+// Thread contract: main thread only.
+
+#include <QObject>
+#include <QPointer>
+#include <QString>
+
+#include <memory>
+
+class QPropertyAnimation;
+class QTimer;
+class QWidget;
+
+namespace frambolt {
+
+class ToastService : public QObject {
+    Q_OBJECT
+public:
+    explicit ToastService(QObject* parent = nullptr);
+    ~ToastService() override;
+
+    // The toast service of the application, created on first use.
+    static ToastService& shared();
+
+    // Shows `message` for `duration` seconds (every caller passes 1.6), fading in and out
+    // over 0.12 s.
+    void show(const QString& message, double duration);
+
+    // The bubble window (created on first use, reused afterwards), its message, and whether
+    // it is on screen.
+    QWidget* panel() const;
+    QString message() const;
+    bool isShowing() const;
+
+private:
+    void position();
+    void hide();
+
+    std::unique_ptr<QWidget> m_panel;
+    QTimer* m_hideTimer = nullptr;
+    QPointer<QPropertyAnimation> m_fade;
+};
+
+} // namespace frambolt

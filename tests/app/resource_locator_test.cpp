@@ -1,0 +1,98 @@
+#include "app/resource_locator.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+using namespace frambolt;
+namespace RL = frambolt::FramboltResourceLocator;
+
+namespace {
+
+// A fake installation: <root>/bin (the executable's folder), <root>/share/frambolt/resources,
+// and a working directory elsewhere.
+class ResourceLocatorTest : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(m_dir.isValid());
+        QDir(m_dir.path()).mkpath("bin");
+        QDir(m_dir.path()).mkpath("work");
+        context = {path("bin"), path("work"), true};
+    }
+
+    QString path(const QString& relative) const { return QDir(m_dir.path()).filePath(relative); }
+    QString touch(const QString& relative)
+    {
+        const QString file = path(relative);
+        QDir().mkpath(QFileInfo(file).path());
+        QFile f(file);
+        EXPECT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("x");
+        return QDir::cleanPath(file);
+    }
+
+    ResourceSearchContext context;
+
+private:
+    QTemporaryDir m_dir;
+};
+
+} // namespace
+
+TEST_F(ResourceLocatorTest, SearchOrderMainFolderThenPackagesThenLooseRoots)
+{
+    EXPECT_TRUE(RL::candidateResourceBundles(context).isEmpty());
+    EXPECT_FALSE(RL::resourceURL("frambolt-logo", "svg", std::nullopt, context));
+
+    const QString loose = touch("work/resources/frambolt-logo.svg");
+    touch("work/App/Resources/AI/FramboltKnowledgeBase.md");
+    EXPECT_EQ(RL::resourceURL("frambolt-logo", "svg", std::nullopt, context)->toLocalFile(), loose);
+    EXPECT_TRUE(RL::resourceURL("FramboltKnowledgeBase", "md", QString("AI"), context));
+
+    // A package beside the executable is found before the loose roots.
+    const QString beside = touch("bin/Frambolt_Frambolt.bundle/frambolt-logo.svg");
+    EXPECT_EQ(RL::resourceURL("frambolt-logo", "svg", std::nullopt, context)->toLocalFile(), beside);
+
+    // The installed main folder wins over every package.
+    const QString main = touch("share/frambolt/resources/frambolt-logo.svg");
+    EXPECT_EQ(RL::resourceURL("frambolt-logo", "svg", std::nullopt, context)->toLocalFile(), main);
+
+    EXPECT_EQ(RL::candidateResourceBundles(context),
+        (QStringList{QDir::cleanPath(path("share/frambolt/resources")),
+            QDir::cleanPath(path("bin/Frambolt_Frambolt.bundle"))}));
+}
+
+TEST_F(ResourceLocatorTest, InstalledBuildNeverReadsTheWorkingDirectory)
+{
+    touch("work/resources/frambolt-logo.svg");
+    touch("work/Sources/Frambolt/Resources/CoverStyles/a.png");
+    context.developerBuild = false;
+    EXPECT_TRUE(RL::candidateLooseResourceRoots(context).isEmpty());
+    EXPECT_FALSE(RL::resourceURL("frambolt-logo", "svg", std::nullopt, context));
+    EXPECT_TRUE(RL::candidateResourceDirectories("CoverStyles", context).isEmpty());
+}
+
+TEST_F(ResourceLocatorTest, DirectoriesListBundlesFirstThenLooseRootsEachOnce)
+{
+    touch("share/frambolt/resources/x");
+    touch("work/resources/x");
+    touch("work/Sources/Frambolt/Resources/x");
+    // The working directory seen through a different spelling of the same folder.
+    context.workingDir = path("bin/../work");
+    const QList<QUrl> dirs = RL::candidateResourceDirectories("CoverStyles", context);
+    ASSERT_EQ(dirs.size(), 3);
+    EXPECT_EQ(QDir::cleanPath(dirs[0].toLocalFile()),
+        QDir::cleanPath(path("share/frambolt/resources/CoverStyles")));
+    EXPECT_EQ(QDir::cleanPath(dirs[1].toLocalFile()), QDir::cleanPath(path("work/resources/CoverStyles")));
+    EXPECT_EQ(QDir::cleanPath(dirs[2].toLocalFile()),
+        QDir::cleanPath(path("work/Sources/Frambolt/Resources/CoverStyles")));
+}
+
+TEST_F(ResourceLocatorTest, EmptyExtensionGivesANameEndingInAFullStop)
+{
+    const QString file = touch("share/frambolt/resources/README.");
+    EXPECT_EQ(RL::resourceURL("README", "", std::nullopt, context)->toLocalFile(), file);
+}

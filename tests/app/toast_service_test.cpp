@@ -1,0 +1,107 @@
+// The toast under a real X server (Xvfb): visibility over time, and clicks passing through
+// the bubble to the window below (sent with xdotool).
+
+#include "app/toast_service.h"
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QGuiApplication>
+#include <QMouseEvent>
+#include <QProcess>
+#include <QScreen>
+#include <QThread>
+#include <QWidget>
+
+#include <gtest/gtest.h>
+
+using namespace frambolt;
+
+namespace {
+
+void spin(int ms)
+{
+    QElapsedTimer timer;
+    timer.start();
+    while (timer.elapsed() < ms) {
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+        QThread::msleep(5);
+    }
+}
+
+bool waitFor(const std::function<bool()>& done, int ms = 5000)
+{
+    QElapsedTimer timer;
+    timer.start();
+    while (!done() && timer.elapsed() < ms) {
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+        QThread::msleep(5);
+    }
+    return done();
+}
+
+class ClickTarget final : public QWidget {
+public:
+    int presses = 0;
+
+protected:
+    void mousePressEvent(QMouseEvent*) override { ++presses; }
+};
+
+bool onX11()
+{
+    return QGuiApplication::platformName() == QLatin1String("xcb");
+}
+
+} // namespace
+
+TEST(ToastService, SecondToastReplacesTheTextAndRestartsItsTime)
+{
+    ToastService toasts;
+    QElapsedTimer clock;
+    clock.start();
+    toasts.show("Saved to Desktop", 1.6);
+    QWidget* panel = toasts.panel();
+    ASSERT_TRUE(panel);
+    EXPECT_EQ(panel->size(), QSize(300, 44));
+    EXPECT_TRUE(toasts.isShowing());
+
+    spin(500);
+    toasts.show("Applied style to all layers", 1.6);
+    EXPECT_EQ(toasts.panel(), panel); // one panel, reused
+    EXPECT_EQ(toasts.message(), "Applied style to all layers");
+
+    // Past the first toast's end (1.6 s + fade) the bubble is still up.
+    spin(1900 - int(clock.elapsed()));
+    EXPECT_TRUE(toasts.isShowing());
+    // Gone shortly after 1.6 s from the second call.
+    EXPECT_TRUE(waitFor([&] { return !toasts.isShowing(); }));
+    EXPECT_GE(clock.elapsed(), 2100);
+}
+
+TEST(ToastService, SitsInTheTopRightCornerAndLetsClicksThrough)
+{
+    if (!onX11())
+        GTEST_SKIP() << "needs the X11 platform";
+    ToastService toasts;
+    toasts.show("Camera permission required", 5);
+    QWidget* panel = toasts.panel();
+    const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
+    EXPECT_EQ(panel->geometry().topRight(), QPoint(screen.right() - 22, screen.top() + 22));
+    EXPECT_FALSE(panel->isActiveWindow());
+
+    ClickTarget below;
+    below.setWindowFlag(Qt::FramelessWindowHint);
+    below.setGeometry(panel->geometry().adjusted(-20, -20, 20, 20));
+    below.show();
+    below.lower();
+    ASSERT_TRUE(waitFor([&] { return below.isVisible() && panel->isVisible(); }));
+    spin(300);
+
+    const QPoint centre = panel->geometry().center();
+    ASSERT_EQ(QProcess::execute("xdotool",
+                  {"mousemove", QString::number(centre.x()), QString::number(centre.y()), "click",
+                      "1"}),
+        0);
+    EXPECT_TRUE(waitFor([&] { return below.presses == 1; }));
+    EXPECT_FALSE(QApplication::focusWidget() && QApplication::focusWidget()->window() == panel);
+}
