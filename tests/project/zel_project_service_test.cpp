@@ -4,6 +4,7 @@
 
 #include "core/atomic_file.h"
 
+#include <QFileInfo>
 #include <QRegularExpression>
 
 #include <gtest/gtest.h>
@@ -19,7 +20,15 @@ using test::minimalProjectJson;
 
 QByteArray fixture(const char* name)
 {
-    const QString path = qEnvironmentVariable("FRAMBOLT_FIXTURES") + "/project/" + name;
+    // FRAMBOLT_FIXTURES is set by the test runner; beside the sources when run by hand.
+    QString root = qEnvironmentVariable("FRAMBOLT_FIXTURES");
+    // __FILE__ is relative to the build folder of the tests, the runner may start one below it.
+    for (const QString& base : {QStringLiteral("."), QStringLiteral("..")}) {
+        const QFileInfo source(base + QStringLiteral("/" __FILE__));
+        if (root.isEmpty() && source.exists())
+            root = source.absolutePath() + "/../fixtures";
+    }
+    const QString path = root + "/project/" + name;
     auto bytes = readWholeFile(path);
     EXPECT_TRUE(bytes) << path.toStdString();
     return bytes.value_or(QByteArray());
