@@ -1,5 +1,7 @@
 #include "app/application_shell.h"
 #include "app/single_instance.h"
+#include "media/audio_reader.h"
+#include "project/timeline_waveform_cache.h"
 
 #include <QApplication>
 #include <QFileInfo>
@@ -27,6 +29,9 @@ int main(int argc, char* argv[])
     case frambolt::SingleInstance::Role::primary:
         break;
     }
+
+    // Waveforms of timeline clips decode through the media layer.
+    frambolt::TimelineWaveformCacheService::setDefaultPcmSource(frambolt::waveformPcmSource());
 
     frambolt::ApplicationShell shell;
     instance->setQuitPolicy([&shell] {
