@@ -64,12 +64,14 @@ function(frambolt_tests module)
     if("x11" IN_LIST ARG_LABELS OR "ui" IN_LIST ARG_LABELS)
         set(platform xcb)
     endif()
-    # The discovery script splits on ';', so the list separators travel escaped.
-    set(environment "QT_QPA_PLATFORM=${platform}\\;FRAMBOLT_SOURCE_DIR=${CMAKE_SOURCE_DIR}\\;FRAMBOLT_FIXTURES=${CMAKE_SOURCE_DIR}/tests/fixtures")
+    # The test main sets these when the environment does not already name them.
+    target_compile_definitions(${target} PRIVATE
+        FRAMBOLT_TEST_SOURCE_DIR="${CMAKE_SOURCE_DIR}"
+        FRAMBOLT_TEST_FIXTURES="${CMAKE_SOURCE_DIR}/tests/fixtures")
     gtest_discover_tests(${target}
         DISCOVERY_MODE PRE_TEST
         NO_PRETTY_VALUES
         TEST_PREFIX "${module}."
         PROPERTIES LABELS "${ARG_LABELS}"
-        ENVIRONMENT "${environment}")
+        ENVIRONMENT "QT_QPA_PLATFORM=${platform}")
 endfunction()

@@ -16,6 +16,10 @@ int main(int argc, char** argv)
     // Listing tests, or running without an X server, still needs a platform plugin.
     if (!qEnvironmentVariableIsSet("DISPLAY") && !qEnvironmentVariableIsSet("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
+    if (!qEnvironmentVariableIsSet("FRAMBOLT_SOURCE_DIR"))
+        qputenv("FRAMBOLT_SOURCE_DIR", FRAMBOLT_TEST_SOURCE_DIR);
+    if (!qEnvironmentVariableIsSet("FRAMBOLT_FIXTURES"))
+        qputenv("FRAMBOLT_FIXTURES", FRAMBOLT_TEST_FIXTURES);
     TestApplication app(argc, argv);
     TestApplication::setApplicationName(QStringLiteral("Frambolt"));
     TestApplication::setOrganizationName(QStringLiteral("Frambolt"));
