@@ -40,7 +40,7 @@ endfunction()
 # Builds tests/<module>/*_test.cpp into <module>_tests, linked against the module
 # and the shared test support, and registers every test case with CTest.
 function(frambolt_tests module)
-    cmake_parse_arguments(ARG "WIDGETS" "" "LIBS;LABELS" ${ARGN})
+    cmake_parse_arguments(ARG "WIDGETS;KEYBOARD" "" "LIBS;LABELS" ${ARGN})
     file(GLOB_RECURSE sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/${module}/*.cpp
         ${CMAKE_CURRENT_SOURCE_DIR}/${module}/*.h)
     if(NOT sources)
@@ -64,6 +64,12 @@ function(frambolt_tests module)
     if("x11" IN_LIST ARG_LABELS OR "ui" IN_LIST ARG_LABELS)
         set(platform xcb)
     endif()
+    # Key grabs and synthetic key presses are global to the shared X display, so tests that
+    # use the keyboard never run at the same time.
+    set(keyboard_lock)
+    if(ARG_KEYBOARD)
+        set(keyboard_lock RESOURCE_LOCK x11-keyboard)
+    endif()
     # The test main sets these when the environment does not already name them.
     target_compile_definitions(${target} PRIVATE
         FRAMBOLT_TEST_SOURCE_DIR="${CMAKE_SOURCE_DIR}"
@@ -73,5 +79,6 @@ function(frambolt_tests module)
         NO_PRETTY_VALUES
         TEST_PREFIX "${module}."
         PROPERTIES LABELS "${ARG_LABELS}"
-        ENVIRONMENT "QT_QPA_PLATFORM=${platform}")
+        ENVIRONMENT "QT_QPA_PLATFORM=${platform}"
+        ${keyboard_lock})
 endfunction()
