@@ -8,10 +8,10 @@ namespace frambolt {
 std::expected<std::unique_ptr<PulseAudioSource>, QString>
 PulseAudioSource::open(const std::optional<QString>& device, int sampleRate, int channels)
 {
-    pa_sample_spec spec{};
-    spec.format = PA_SAMPLE_FLOAT32LE;
-    spec.rate = std::uint32_t(sampleRate);
-    spec.channels = std::uint8_t(channels);
+    pa_sample_spec format{};
+    format.format = PA_SAMPLE_FLOAT32LE;
+    format.rate = std::uint32_t(sampleRate);
+    format.channels = std::uint8_t(channels);
     pa_buffer_attr attributes{};
     attributes.maxlength = std::uint32_t(-1);
     attributes.fragsize = std::uint32_t(sampleRate / 50 * channels * 4); // 20 ms
@@ -19,7 +19,7 @@ PulseAudioSource::open(const std::optional<QString>& device, int sampleRate, int
     int error = 0;
     pa_simple* stream = pa_simple_new(nullptr, "Frambolt", PA_STREAM_RECORD,
                                       device ? name.constData() : nullptr, "Screen recording",
-                                      &spec, nullptr, &attributes, &error);
+                                      &format, nullptr, &attributes, &error);
     if (!stream)
         return std::unexpected(QString::fromUtf8(pa_strerror(error)));
     std::unique_ptr<PulseAudioSource> source(new PulseAudioSource);
