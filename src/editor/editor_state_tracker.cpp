@@ -24,9 +24,18 @@ EditorStateTracker::Clock monotonicClock()
 EditorStateTracker::EditorStateTracker(TimelineProject& editorTimeline,
                                        QString& canvasRatioRawValue, EditorUndoHistory& history,
                                        Clock clock, QObject* parent)
+    : EditorStateTracker(
+          editorTimeline, [&canvasRatioRawValue] { return canvasRatioRawValue; }, history,
+          std::move(clock), parent)
+{
+}
+
+EditorStateTracker::EditorStateTracker(TimelineProject& editorTimeline,
+                                       std::function<QString()> canvasRatioRawValue,
+                                       EditorUndoHistory& history, Clock clock, QObject* parent)
     : QObject(parent)
     , m_timeline(editorTimeline)
-    , m_canvasRatio(canvasRatioRawValue)
+    , m_canvasRatio(std::move(canvasRatioRawValue))
     , m_history(history)
     , m_clock(clock ? std::move(clock) : monotonicClock())
 {
@@ -56,7 +65,7 @@ void EditorStateTracker::persistEditorStateToScreenClip(const ZelEditorState& st
     if (clip == track->clips.end())
         return;
     ZelEditorState stored = state;
-    stored.canvasRatioRawValue = m_canvasRatio;
+    stored.canvasRatioRawValue = m_canvasRatio();
     if (clip->editorState && *clip->editorState == stored)
         return;
     clip->editorState = std::move(stored);

@@ -30,6 +30,10 @@ public:
 
     EditorStateTracker(TimelineProject& editorTimeline, QString& canvasRatioRawValue,
                        EditorUndoHistory& history, Clock clock = {}, QObject* parent = nullptr);
+    // The same, with the project's canvas ratio read through `canvasRatioRawValue`.
+    EditorStateTracker(TimelineProject& editorTimeline,
+                       std::function<QString()> canvasRatioRawValue, EditorUndoHistory& history,
+                       Clock clock = {}, QObject* parent = nullptr);
 
     // Called after every committed change that was neither programmatic nor suppressed.
     void setAutosave(std::function<void()> autosave) { m_autosave = std::move(autosave); }
@@ -83,7 +87,7 @@ private:
     void record(const ZelEditorState& state, std::optional<QUuid> clipID);
 
     TimelineProject& m_timeline;
-    QString& m_canvasRatio;
+    std::function<QString()> m_canvasRatio;
     EditorUndoHistory& m_history;
     Clock m_clock;
     std::function<void()> m_autosave;

@@ -87,6 +87,15 @@ public:
     void setWorkingAnchor(QPointF anchor) { m_working.mediaZoomAnchorNormalized = anchor; }
     void setWorkingAnimation(double duration, ZoomAnimationTiming timing);
 
+    // Takes a stored look's zoom as it is: working copy, keyframes and selection, no checks.
+    void loadState(const MediaZoomWorkingState& working, std::vector<ZelZoomKeyframe> keyframes,
+                   std::optional<QUuid> selectedID)
+    {
+        m_working = working;
+        m_keyframes = std::move(keyframes);
+        m_selectedID = selectedID;
+    }
+
     // Loads the selected keyframe into the working copy, or the neutral values.
     void syncZoomInspectorStateFromSelection(bool preserveAnchorWhenNoSelection);
 

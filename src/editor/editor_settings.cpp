@@ -1,0 +1,176 @@
+#include "editor/editor_settings.h"
+
+#include "capture/capture_options.h"
+
+#include <QSettings>
+#include <QVariant>
+
+namespace frambolt {
+
+namespace {
+
+constexpr auto kPreviewQualityKey = "frambolt.editor.previewQuality";
+constexpr auto kPreviewBackgroundBlurKey = "frambolt.editor.previewBackgroundBlur";
+constexpr auto kPreviewMotionEffectsKey = "frambolt.editor.previewMotionEffects";
+constexpr auto kPreviewSceneTransitionsKey = "frambolt.editor.previewSceneTransitions";
+constexpr auto kPreviewTimelineWaveformsKey = "frambolt.editor.previewTimelineWaveforms";
+constexpr auto kExportDirectoryPathKey = "frambolt.editor.exportDirectoryPath";
+constexpr auto kLeftSidebarExpandedKey = "frambolt.editor.leftSidebarExpanded";
+
+// Raw values of the export formats, which are shared with capture.
+template <class E> std::optional<E> parsed(const QString& raw)
+{
+    if constexpr (std::is_same_v<E, VideoExportFormat> || std::is_same_v<E, ImageExportFormat>)
+        return fromRawValue<E>(raw);
+    else
+        return enumFromRawValue<E>(QStringView(raw));
+}
+
+} // namespace
+
+template <class E> E EditorSettings::option(const char* key, E fallback) const
+{
+    const QVariant stored = m_settings.value(QString::fromLatin1(key));
+    if (!stored.isValid())
+        return fallback;
+    return parsed<E>(stored.toString()).value_or(fallback);
+}
+
+template <class E> void EditorSettings::setOption(const char* key, E value)
+{
+    set(key, rawValue(value));
+}
+
+QString EditorSettings::text(const char* key, const QString& fallback) const
+{
+    const QVariant stored = m_settings.value(QString::fromLatin1(key));
+    return stored.isValid() ? stored.toString() : fallback;
+}
+
+bool EditorSettings::flag(const char* key, bool fallback) const
+{
+    const QVariant stored = m_settings.value(QString::fromLatin1(key));
+    if (!stored.isValid())
+        return fallback;
+    const QString raw = stored.toString();
+    if (raw == QLatin1String("true") || raw == QLatin1String("1"))
+        return true;
+    if (raw == QLatin1String("false") || raw == QLatin1String("0"))
+        return false;
+    return fallback;
+}
+
+void EditorSettings::set(const char* key, const QVariant& value)
+{
+    m_settings.setValue(QString::fromLatin1(key), value);
+}
+
+QString EditorSettings::selectedScreenInspectorTabRawValue() const
+{
+    return rawValue(option(kSelectedScreenInspectorTabKey, ScreenLayerInspectorTab::layout));
+}
+void EditorSettings::setSelectedScreenInspectorTabRawValue(const QString& value)
+{
+    set(kSelectedScreenInspectorTabKey, value);
+}
+QString EditorSettings::editorPreviewQualityRawValue() const
+{
+    const QString raw = text(kPreviewQualityKey, QStringLiteral("balanced"));
+    const bool known = raw == QLatin1String("smooth") || raw == QLatin1String("balanced")
+        || raw == QLatin1String("sharp");
+    return known ? raw : QStringLiteral("balanced");
+}
+void EditorSettings::setEditorPreviewQualityRawValue(const QString& value)
+{
+    set(kPreviewQualityKey, value);
+}
+bool EditorSettings::editorPreviewBackgroundBlurEnabled() const
+{
+    return flag(kPreviewBackgroundBlurKey, true);
+}
+void EditorSettings::setEditorPreviewBackgroundBlurEnabled(bool value)
+{
+    set(kPreviewBackgroundBlurKey, value);
+}
+bool EditorSettings::editorPreviewMotionEffectsEnabled() const
+{
+    return flag(kPreviewMotionEffectsKey, true);
+}
+void EditorSettings::setEditorPreviewMotionEffectsEnabled(bool value)
+{
+    set(kPreviewMotionEffectsKey, value);
+}
+bool EditorSettings::editorPreviewSceneTransitionsEnabled() const
+{
+    return flag(kPreviewSceneTransitionsKey, true);
+}
+void EditorSettings::setEditorPreviewSceneTransitionsEnabled(bool value)
+{
+    set(kPreviewSceneTransitionsKey, value);
+}
+bool EditorSettings::editorPreviewTimelineWaveformsEnabled() const
+{
+    return flag(kPreviewTimelineWaveformsKey, true);
+}
+void EditorSettings::setEditorPreviewTimelineWaveformsEnabled(bool value)
+{
+    set(kPreviewTimelineWaveformsKey, value);
+}
+QString EditorSettings::exportDirectoryPath() const
+{
+    return text(kExportDirectoryPathKey, QString());
+}
+void EditorSettings::setExportDirectoryPath(const QString& value)
+{
+    set(kExportDirectoryPathKey, value);
+}
+bool EditorSettings::isLeftSidebarExpanded() const
+{
+    return flag(kLeftSidebarExpandedKey, false);
+}
+void EditorSettings::setLeftSidebarExpanded(bool value)
+{
+    set(kLeftSidebarExpandedKey, value);
+}
+
+EditorExportFPS EditorSettings::exportFPS() const
+{
+    const QVariant stored = m_settings.value(QString::fromLatin1(export_setting_keys::fps));
+    bool ok = false;
+    const int raw = stored.toInt(&ok);
+    const auto fps = ok ? editorExportFPSFromRawValue(raw) : std::nullopt;
+    return fps.value_or(EditorExportDefaults::fps);
+}
+void EditorSettings::setExportFPS(EditorExportFPS value)
+{
+    set(export_setting_keys::fps, rawValue(value));
+}
+
+#define FRAMBOLT_EDITOR_OPTION(Type, getter, setter, key, fallback)                               \
+    Type EditorSettings::getter() const { return option(key, fallback); }                         \
+    void EditorSettings::setter(Type value) { setOption(key, value); }
+
+FRAMBOLT_EDITOR_OPTION(EditorExportResolution, exportResolution, setExportResolution,
+                       export_setting_keys::resolution, EditorExportDefaults::resolution)
+FRAMBOLT_EDITOR_OPTION(EditorExportQuality, exportVideoQuality, setExportVideoQuality,
+                       export_setting_keys::videoQuality, EditorExportDefaults::videoQuality)
+FRAMBOLT_EDITOR_OPTION(EditorExportQuality, exportImageQuality, setExportImageQuality,
+                       export_setting_keys::imageQuality, EditorExportDefaults::imageQuality)
+FRAMBOLT_EDITOR_OPTION(EditorExportSoundQuality, exportSoundQuality, setExportSoundQuality,
+                       export_setting_keys::soundQuality, EditorExportDefaults::soundQuality)
+FRAMBOLT_EDITOR_OPTION(VideoExportFormat, exportVideoFormat, setExportVideoFormat,
+                       export_setting_keys::videoFormat, VideoExportFormat::mp4)
+FRAMBOLT_EDITOR_OPTION(ImageExportFormat, exportImageFormat, setExportImageFormat,
+                       export_setting_keys::imageFormat, ImageExportFormat::png)
+FRAMBOLT_EDITOR_OPTION(EditorExportAudioFormat, exportAudioFormat, setExportAudioFormat,
+                       export_setting_keys::audioFormat, EditorExportDefaults::audioFormat)
+FRAMBOLT_EDITOR_OPTION(EditorExportAudioQuality, exportAudioQuality, setExportAudioQuality,
+                       export_setting_keys::audioQuality, EditorExportDefaults::audioQuality)
+FRAMBOLT_EDITOR_OPTION(EditorImagePixelDensity, exportImagePixelDensity,
+                       setExportImagePixelDensity, export_setting_keys::imagePixelDensity,
+                       EditorExportDefaults::imagePixelDensity)
+FRAMBOLT_EDITOR_OPTION(EditorExportTarget, exportTarget, setExportTarget,
+                       export_setting_keys::target, EditorExportDefaults::target)
+#undef FRAMBOLT_EDITOR_OPTION
+
+} // namespace frambolt

@@ -1,0 +1,75 @@
+#pragma once
+
+// The editor's stored settings: one key each in the application's settings, shared by every
+// editor window (a change made in one window reads the same in all). An absent value, or a
+// stored raw value that names no case, reads as the default.
+
+#include "render/editor_options.h"
+
+#include <QString>
+
+class QSettings;
+class QVariant;
+
+namespace frambolt {
+
+// The export formats are shared with capture (capture/capture_options.h).
+enum class VideoExportFormat;
+enum class ImageExportFormat;
+
+// Main thread only. The settings object outlives this.
+class EditorSettings {
+public:
+    explicit EditorSettings(QSettings& settings) : m_settings(settings) {}
+
+    QString selectedScreenInspectorTabRawValue() const;
+    void setSelectedScreenInspectorTabRawValue(const QString& value);
+    QString editorPreviewQualityRawValue() const;
+    void setEditorPreviewQualityRawValue(const QString& value);
+    bool editorPreviewBackgroundBlurEnabled() const;
+    void setEditorPreviewBackgroundBlurEnabled(bool value);
+    bool editorPreviewMotionEffectsEnabled() const;
+    void setEditorPreviewMotionEffectsEnabled(bool value);
+    bool editorPreviewSceneTransitionsEnabled() const;
+    void setEditorPreviewSceneTransitionsEnabled(bool value);
+    bool editorPreviewTimelineWaveformsEnabled() const;
+    void setEditorPreviewTimelineWaveformsEnabled(bool value);
+    QString exportDirectoryPath() const;
+    void setExportDirectoryPath(const QString& value);
+    bool isLeftSidebarExpanded() const;
+    void setLeftSidebarExpanded(bool value);
+
+    EditorExportFPS exportFPS() const;
+    void setExportFPS(EditorExportFPS value);
+    EditorExportResolution exportResolution() const;
+    void setExportResolution(EditorExportResolution value);
+    EditorExportQuality exportVideoQuality() const;
+    void setExportVideoQuality(EditorExportQuality value);
+    EditorExportQuality exportImageQuality() const;
+    void setExportImageQuality(EditorExportQuality value);
+    EditorExportSoundQuality exportSoundQuality() const;
+    void setExportSoundQuality(EditorExportSoundQuality value);
+    VideoExportFormat exportVideoFormat() const;
+    void setExportVideoFormat(VideoExportFormat value);
+    ImageExportFormat exportImageFormat() const;
+    void setExportImageFormat(ImageExportFormat value);
+    EditorExportAudioFormat exportAudioFormat() const;
+    void setExportAudioFormat(EditorExportAudioFormat value);
+    EditorExportAudioQuality exportAudioQuality() const;
+    void setExportAudioQuality(EditorExportAudioQuality value);
+    EditorImagePixelDensity exportImagePixelDensity() const;
+    void setExportImagePixelDensity(EditorImagePixelDensity value);
+    EditorExportTarget exportTarget() const;
+    void setExportTarget(EditorExportTarget value);
+
+private:
+    template <class E> E option(const char* key, E fallback) const;
+    template <class E> void setOption(const char* key, E value);
+    QString text(const char* key, const QString& fallback) const;
+    bool flag(const char* key, bool fallback) const;
+    void set(const char* key, const QVariant& value);
+
+    QSettings& m_settings;
+};
+
+} // namespace frambolt

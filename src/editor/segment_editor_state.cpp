@@ -1,0 +1,594 @@
+#include "editor/segment_editor_state.h"
+
+#include "editor/editor_timeline.h"
+#include "render/caption_style.h"
+#include "render/stage_background.h"
+#include "render/zoom_keyframes.h"
+
+#include <QFileInfo>
+#include <QImage>
+
+#include <algorithm>
+#include <cmath>
+
+namespace frambolt {
+
+namespace {
+
+constexpr double kStrokeTolerance = 0.0001;
+constexpr double kDefaultLayerStrokeWidth = 1;
+constexpr double kDefaultLayerStrokeOpacity = 0.24;
+constexpr double kPlayheadTolerance = 1.0 / 240.0;
+constexpr double kMinimumReferenceDuration = 0.05;
+
+double clamp(double v, double lo, double hi)
+{
+    return std::isnan(v) ? lo : std::clamp(v, lo, hi);
+}
+
+RGBAColorData clampedColor(const RGBAColorData& c)
+{
+    return {clamp(c.red, 0, 1), clamp(c.green, 0, 1), clamp(c.blue, 0, 1), clamp(c.alpha, 0, 1)};
+}
+
+ScreenClipZoomReferenceTiming referenceTiming(const TimelineClip& clip)
+{
+    return zoomReferenceTiming(clip.duration, clip.zoomReferenceStartOffset,
+                               clip.zoomReferenceDuration, clip.zoomPlaybackRate);
+}
+
+std::optional<QUrl> standardized(const std::optional<QUrl>& url)
+{
+    if (!url)
+        return std::nullopt;
+    return url->isLocalFile() ? QUrl::fromLocalFile(QFileInfo(url->toLocalFile()).absoluteFilePath())
+                              : url->adjusted(QUrl::NormalizePathSegments);
+}
+
+// The clip shown at `time`: the one playing then, else one starting or ending within the
+// tolerance, else the last one started before, else the first.
+const TimelineClip* timelineClipAt(double time, const std::vector<const TimelineClip*>& clips,
+                                   double tolerance)
+{
+    if (clips.empty())
+        return nullptr;
+    const TimelineClip* found = nullptr;
+    for (const TimelineClip* c : clips) {
+        if (c->startTime <= time && time < c->startTime + std::max(c->duration, 0.05))
+            found = c;
+    }
+    if (found)
+        return found;
+    for (const TimelineClip* c : clips) {
+        if (c->startTime >= time && c->startTime - time <= tolerance)
+            return c;
+    }
+    for (const TimelineClip* c : clips) {
+        const double end = c->startTime + c->duration;
+        if (end <= time && time - end <= tolerance)
+            found = c;
+    }
+    if (found)
+        return found;
+    for (const TimelineClip* c : clips) {
+        if (c->startTime < time)
+            found = c;
+    }
+    return found ? found : clips.front();
+}
+
+} // namespace
+
+SegmentEditorState::SegmentEditorState(EditorViewState& state, EditorStateTracker& tracker,
+                                       AnnotationListBinding& annotations, Hooks hooks)
+    : m_state(state)
+    , m_tracker(tracker)
+    , m_annotations(annotations)
+    , m_hooks(std::move(hooks))
+{
+}
+
+std::optional<TimelineClip> SegmentEditorState::screenTrackClip(const std::optional<QUuid>& id) const
+{
+    if (!id)
+        return std::nullopt;
+    for (const TimelineClip* clip : currentScreenTrackClips(m_state.editorTimeline)) {
+        if (clip->id == *id)
+            return *clip;
+    }
+    return std::nullopt;
+}
+
+std::optional<QUuid> SegmentEditorState::editorStateTargetScreenClipID() const
+{
+    if (const auto clip = screenTrackClip(m_state.selection.selectedScreenClipID))
+        return clip->id;
+    if (const auto clip = screenTrackClip(m_state.playback.currentScreenClipID))
+        return clip->id;
+    auto clips = currentScreenTrackClips(m_state.editorTimeline);
+    std::ranges::stable_sort(clips, {}, &TimelineClip::startTime);
+    const TimelineClip* clip = timelineClipAt(m_state.playback.playbackTime, clips,
+                                              kPlayheadTolerance);
+    return clip ? std::optional(clip->id) : std::nullopt;
+}
+
+ZelEditorState SegmentEditorState::withProjectCanvasRatio(ZelEditorState state) const
+{
+    state.canvasRatioRawValue = rawValue(m_state.look.canvasRatio);
+    return state;
+}
+
+ZelEditorState SegmentEditorState::storedEditorState(const TimelineClip& clip)
+{
+    ZelEditorState state = clip.editorState                           ? *clip.editorState
+        : m_state.currentProjectBaselineEditorState ? *m_state.currentProjectBaselineEditorState
+                                                                      : currentEditorState();
+    return withProjectCanvasRatio(
+        migratedZoomStateIfNeeded(std::move(state), referenceTiming(clip), std::nullopt));
+}
+
+ZelEditorState SegmentEditorState::editorState(const TimelineClip& clip)
+{
+    if (m_tracker.editorStateUIOwnerScreenClipID() == clip.id) {
+        return withProjectCanvasRatio(
+            migratedZoomStateIfNeeded(currentEditorState(), referenceTiming(clip), std::nullopt));
+    }
+    return storedEditorState(clip);
+}
+
+std::pair<double, double> SegmentEditorState::defaultZoomTransitionNormalizedBounds(
+    double clipDuration)
+{
+    const double d = std::max(std::isnan(clipDuration) ? 0.0 : clipDuration, 0.05);
+    double in = 0.5;
+    double out = 0.5;
+    if (d >= 2) {
+        in = 1 / d;
+        out = (d - 1) / d;
+    }
+    in = clamp(in, 0, 1);
+    out = std::max(clamp(out, 0, 1), in);
+    return {in, out};
+}
+
+// --- apply ---------------------------------------------------------------------------------
+
+void SegmentEditorState::applyEditorState(const ZelEditorState& state, bool resetHistory,
+                                          bool applyCanvasRatio,
+                                          const std::optional<TimelineClip>& targetScreenClip)
+{
+    {
+        EditorStateTracker::ProgrammaticApply scope(m_tracker);
+        const std::optional<TimelineClip> target = targetScreenClip
+            ? targetScreenClip
+            : screenTrackClip(editorStateTargetScreenClipID());
+        m_tracker.setEditorStateUIOwnerClipID(target ? std::optional(target->id) : std::nullopt);
+
+        applyLook(state, applyCanvasRatio);
+        applyZoom(state, target);
+        applyBackgroundMedia(state);
+
+        m_annotations.loadAnnotations(state);
+        markAnnotationsChanged();
+        resetSelection();
+
+        const ZelEditorState captured = currentEditorState();
+        if (resetHistory)
+            m_tracker.resetHistoryBaseline(captured);
+        else
+            m_tracker.trackEditorStateChange(captured, m_tracker.editorStateUIOwnerScreenClipID());
+    }
+    if (m_hooks.editorStateObserver)
+        m_hooks.editorStateObserver(currentEditorState());
+}
+
+void SegmentEditorState::applyLook(const ZelEditorState& s, bool applyCanvasRatio)
+{
+    SegmentLookState& look = m_state.look;
+    if (applyCanvasRatio) {
+        if (const auto ratio = enumFromRawValue<EditorCanvasRatio>(QStringView(s.canvasRatioRawValue)))
+            look.canvasRatio = *ratio;
+    }
+    if (const auto mode = enumFromRawValue<EditorBackgroundMode>(QStringView(s.backgroundModeRawValue)))
+        look.backgroundMode = *mode;
+    look.backgroundColor = clampedColor(s.backgroundColor);
+    look.backgroundBlur = s.backgroundBlur;
+
+    const auto percent = [](const std::optional<double>& fraction) {
+        return fraction ? std::min(std::max(*fraction * 100, 5.0), 100.0) : 100.0;
+    };
+    look.mainMediaPosition = enumFromRawValue<PositionGridPlacement>(
+                                 s.mediaContainerPositionRawValue)
+                                 .value_or(PositionGridPlacement::center);
+    look.mainMediaContentPosition = enumFromRawValue<PositionGridPlacement>(
+                                        s.mediaContentPositionRawValue)
+                                        .value_or(PositionGridPlacement::center);
+    look.mediaContainerKeepsAspectRatio = s.mediaContainerKeepsAspectRatio.value_or(false);
+    look.mediaContainerWidthPercent = percent(s.mediaContainerWidthNormalized);
+    look.mediaContainerHeightPercent = percent(s.mediaContainerHeightNormalized);
+    look.paddingAmount = s.paddingAmount;
+    look.cornerRadius = s.cornerRadius;
+    look.insetAmount = s.insetAmount;
+    look.mediaStrokeColor = resolvedLayerStrokeColor(s.mediaStrokeColor);
+    look.mediaStrokeWidth = clamp(s.mediaStrokeWidth.value_or(kDefaultLayerStrokeWidth), 0, 24);
+    look.mediaStrokeOpacity
+        = clamp(s.mediaStrokeOpacity.value_or(kDefaultLayerStrokeOpacity), 0, 1);
+    look.shadowStrength = s.shadowStrength;
+    look.layerBlur = clamp(s.layerBlur, 0, 100);
+    look.layerMotionBlurEnabled = s.layerMotionBlurEnabled;
+
+    look.mediaCursorStyleRawValue = s.cursorStyleRawValue;
+    look.mediaCursorSizeRawValue = s.cursorSizeRawValue;
+    look.mediaCursorCustomImageURL = s.cursorCustomImageURL;
+    look.mediaCursorCustomImageURLsByKind = s.cursorCustomImageURLsByKind.value_or(
+        ZelCursorImageURLsByKind{});
+    look.layerTransitionInStartNormalized = s.layerTransitionInStartNormalized;
+    look.layerTransitionOutStartNormalized = s.layerTransitionOutStartNormalized;
+    look.layerAnimationDuration = s.layerAnimationDuration;
+    look.layerAnimationTimingRawValue = s.layerAnimationTimingRawValue;
+    look.sceneTransitionStyleRawValue = s.sceneTransitionStyleRawValue;
+    look.sceneTransitionAnimationDuration = s.sceneTransitionAnimationDuration;
+    look.sceneTransitionAnimationTimingRawValue = s.sceneTransitionAnimationTimingRawValue;
+    look.layerTransitionStartOpacity = s.layerTransitionStartOpacity;
+    look.layerTransitionStartX = s.layerTransitionStartX;
+    look.layerTransitionStartY = s.layerTransitionStartY;
+    look.layerTransitionStartBlur = s.layerTransitionStartBlur;
+    look.layerTransitionStartScale = s.layerTransitionStartScale;
+
+    BackgroundPresetState& presets = m_state.backgroundPresets;
+    presets.selectedWallpaperPresetID = s.selectedWallpaperPresetID;
+    presets.selectedGradientPresetID = s.selectedGradientPresetID;
+    presets.selectedGradientStyle = enumFromRawValue<EditorGradientStyle>(
+                                        QStringView(s.selectedGradientStyleRawValue))
+                                        .value_or(EditorGradientStyle::linear);
+    auto [primary, secondary]
+        = gradientEndpointColors(gradientPreset(QStringView(s.selectedGradientPresetID)));
+    presets.gradientPrimaryColor
+        = s.gradientPrimaryColor ? clampedColor(*s.gradientPrimaryColor) : primary;
+    presets.gradientSecondaryColor
+        = s.gradientSecondaryColor ? clampedColor(*s.gradientSecondaryColor) : secondary;
+    const GradientRenderControls controls = gradientRenderControls(s);
+    presets.gradientLinearStartPoint = controls.linearStart;
+    presets.gradientLinearEndPoint = controls.linearEnd;
+    presets.gradientRadialCenterPoint = controls.radialCenter;
+    presets.gradientRadialRadiusPoint = controls.radialRadiusHandle;
+    presets.gradientAngularCenterPoint = controls.angularCenter;
+    presets.gradientAngularRotationDegrees = controls.angularRotationDegrees;
+    presets.selectedGradientColorHandle.reset();
+    presets.gradientDragHandle.reset();
+
+    AnnotationToolState& tools = m_state.tools;
+    if (const auto tool = enumFromRawValue<EditorTool>(QStringView(s.activeToolRawValue)))
+        tools.activeTool = *tool;
+    tools.annotationColor = clampedColor(s.annotationColor);
+    tools.annotationLineWidth = s.annotationLineWidth;
+    tools.textAnnotationContent = s.textAnnotationContent;
+    tools.htmlAnnotationContent = AnnotationToolState::defaultHTMLAnnotationContent();
+}
+
+void SegmentEditorState::applyZoom(const ZelEditorState& state,
+                                   const std::optional<TimelineClip>& target)
+{
+    const std::optional<ScreenClipZoomReferenceTiming> timing
+        = target ? std::optional(referenceTiming(*target)) : std::nullopt;
+    const ZelEditorState z = migratedZoomStateIfNeeded(state, timing, std::nullopt);
+
+    SegmentLookState& look = m_state.look;
+    look.mediaZoomTransitionInEndNormalized = clamp(z.mediaZoomTransitionInEndNormalized, 0, 1);
+    look.mediaZoomTransitionOutStartNormalized
+        = std::min(std::max(z.mediaZoomTransitionOutStartNormalized,
+                            look.mediaZoomTransitionInEndNormalized),
+                   1.0);
+
+    MediaZoomWorkingState w;
+    w.mediaZoomPercent = clamp(z.mediaZoomPercent, 100, 300);
+    w.mediaZoomAnchorNormalized = {clamp(z.mediaZoomAnchorX, 0, 1), clamp(z.mediaZoomAnchorY, 0, 1)};
+    double duration = z.mediaZoomAnimationDuration;
+    if (timing) {
+        const double rate = timing->playbackRate;
+        duration = rate < 0.0001 ? duration / 0.0001 : duration / rate;
+    }
+    w.mediaZoomAnimationDuration = std::max(duration, 0.0);
+    w.mediaZoomAnimationTiming = enumFromRawValue<ZoomAnimationTiming>(
+                                     QStringView(z.mediaZoomAnimationTimingRawValue))
+                                     .value_or(ZoomAnimationTiming::linear);
+    w.mediaZoomOffsetX = z.mediaZoomOffsetX;
+    w.mediaZoomOffsetY = z.mediaZoomOffsetY;
+    w.mediaZoomRotationXDegrees = z.mediaZoomRotationXDegrees;
+    w.mediaZoomRotationYDegrees = z.mediaZoomRotationYDegrees;
+    w.mediaZoomRotationZDegrees = z.mediaZoomRotationZDegrees;
+    w.mediaZoomPerspectiveAmount = z.mediaZoomPerspectiveAmount;
+    w.cameraAutoScalesDuringZoom = z.cameraAutoScalesDuringZoom;
+    w.mediaZoomDefaultPercent = clamp(z.mediaZoomDefaultPercent, 100, 300);
+
+    ZoomKeyframeEditor& zoom = m_state.zoom;
+    std::optional<ZoomEditClip> editClip;
+    if (target) {
+        editClip = ZoomEditClip{target->startTime, target->duration, *timing,
+                                m_state.selection.selectedScreenClipID == target->id};
+    }
+    zoom.setEditedClip(editClip);
+    zoom.setPlaybackTime(m_state.playback.playbackTime);
+    auto keyframes = normalizedZoomKeyframes(
+        z.mediaZoomKeyframes, timing ? std::optional(timing->duration) : std::nullopt);
+    const auto selected = zoom.preferredSelectedZoomKeyframeID(keyframes, editClip, std::nullopt);
+    zoom.loadState(w, std::move(keyframes), selected);
+    // A selected keyframe is what the zoom inspector shows. Without one the look's own zoom
+    // values stay: they are what the next keyframe starts from.
+    if (selected)
+        zoom.syncZoomInspectorStateFromSelection(false);
+}
+
+void SegmentEditorState::applyBackgroundMedia(const ZelEditorState& s)
+{
+    BackgroundMediaState& media = m_state.backgroundMedia;
+    const bool imageChanged
+        = standardized(s.uploadedBackgroundURL) != standardized(media.uploadedBackgroundURL);
+    media.uploadedBackgroundURL = s.uploadedBackgroundURL;
+    if (imageChanged) {
+        media.cachedUploadedBackgroundImage.reset();
+        if (s.uploadedBackgroundURL && s.uploadedBackgroundURL->isLocalFile()) {
+            QImage image(s.uploadedBackgroundURL->toLocalFile());
+            if (!image.isNull())
+                media.cachedUploadedBackgroundImage = std::move(image);
+        }
+    }
+    const bool videoChanged = standardized(s.uploadedBackgroundVideoURL)
+        != standardized(media.uploadedBackgroundVideoURL);
+    media.uploadedBackgroundVideoURL = s.uploadedBackgroundVideoURL;
+    const auto& reaction = videoChanged ? m_hooks.configureBackgroundVideoPlayerIfNeeded
+                                        : m_hooks.updateBackgroundVideoPlaybackState;
+    if (reaction)
+        reaction();
+    if (m_hooks.refreshBackgroundImageCaches)
+        m_hooks.refreshBackgroundImageCaches();
+}
+
+void SegmentEditorState::resetSelection()
+{
+    AnnotationToolState& tools = m_state.tools;
+    tools.selectedAnnotationID.reset();
+    m_state.drags.isEditingSelectedText = false;
+    m_state.focus.isAnnotationTextFieldFocused = false;
+    m_state.focus.isHTMLAnnotationCodeFocused = false;
+    tools.selectionDragStart.reset();
+    tools.selectionLastPoint.reset();
+    tools.selectionDragCurrent.reset();
+    tools.selectionSmartGuides.clear();
+    if (m_hooks.clearSelectionDragState)
+        m_hooks.clearSelectionDragState();
+    tools.draftPath.clear();
+    tools.draftRectStart.reset();
+    tools.draftRectEnd.reset();
+    tools.draftRectLastPoint.reset();
+}
+
+void SegmentEditorState::markAnnotationsChanged()
+{
+    ++m_state.tools.annotationsRevision;
+    m_serializationCache.clear();
+    if (m_hooks.annotationsChanged)
+        m_hooks.annotationsChanged();
+}
+
+// --- capture -------------------------------------------------------------------------------
+
+ZelEditorState SegmentEditorState::currentEditorState()
+{
+    std::optional<QUuid> ownerID = m_tracker.editorStateUIOwnerScreenClipID();
+    if (!ownerID)
+        ownerID = editorStateTargetScreenClipID();
+    const std::optional<TimelineClip> owner = screenTrackClip(ownerID);
+    const std::optional<ScreenClipZoomReferenceTiming> timing
+        = owner ? std::optional(referenceTiming(*owner)) : std::nullopt;
+    const double r = timing ? std::max(timing->duration, kMinimumReferenceDuration)
+                            : kMinimumReferenceDuration;
+    const auto keyframes = normalizedZoomKeyframes(
+        m_state.zoom.keyframes(), timing ? std::optional(timing->duration) : std::nullopt);
+
+    const SegmentLookState& look = m_state.look;
+    const BackgroundPresetState& presets = m_state.backgroundPresets;
+    const MediaZoomWorkingState& w = m_state.zoom.working();
+    const AnnotationToolState& tools = m_state.tools;
+    ZelEditorState s;
+
+    s.canvasRatioRawValue = rawValue(look.canvasRatio);
+    s.backgroundModeRawValue = rawValue(look.backgroundMode);
+    s.backgroundColor = look.backgroundColor;
+    s.backgroundBlur = look.backgroundBlur;
+
+    const auto storedPosition = [](PositionGridPlacement p) {
+        return p == PositionGridPlacement::center ? std::nullopt : std::optional(rawValue(p));
+    };
+    s.mediaContainerPositionRawValue = storedPosition(look.mainMediaPosition);
+    s.mediaContentPositionRawValue = storedPosition(look.mainMediaContentPosition);
+    s.mediaContainerKeepsAspectRatio
+        = look.mediaContainerKeepsAspectRatio ? std::optional(true) : std::nullopt;
+    s.mediaContainerWidthNormalized = look.mediaContainerWidthPercent / 100;
+    s.mediaContainerHeightNormalized = look.mediaContainerHeightPercent / 100;
+    s.paddingAmount = look.paddingAmount;
+    s.cornerRadius = look.cornerRadius;
+    s.insetAmount = look.insetAmount;
+    s.mediaStrokeColor = storedLayerStrokeColor(look.mediaStrokeColor);
+    const double strokeWidth = clamp(look.mediaStrokeWidth, 0, 24);
+    if (std::abs(strokeWidth - kDefaultLayerStrokeWidth) > kStrokeTolerance)
+        s.mediaStrokeWidth = strokeWidth;
+    const double strokeOpacity = clamp(look.mediaStrokeOpacity, 0, 1);
+    if (std::abs(strokeOpacity - kDefaultLayerStrokeOpacity) > kStrokeTolerance)
+        s.mediaStrokeOpacity = strokeOpacity;
+    s.shadowStrength = look.shadowStrength;
+    s.layerBlur = clamp(look.layerBlur, 0, 100);
+    s.layerMotionBlurEnabled = look.layerMotionBlurEnabled;
+
+    if (!keyframes.empty()) {
+        const ZelZoomKeyframe& last = keyframes.back();
+        s.mediaZoomPercent = last.zoomPercent;
+        s.mediaZoomAnchorX = last.anchorX;
+        s.mediaZoomAnchorY = last.anchorY;
+        s.mediaZoomTransitionInEndNormalized = clamp(last.time / r, 0, 1);
+        s.mediaZoomTransitionOutStartNormalized = 1;
+        s.mediaZoomAnimationDuration = last.animationDuration;
+        s.mediaZoomAnimationTimingRawValue = last.animationTimingRawValue;
+        s.mediaZoomOffsetX = last.offsetX;
+        s.mediaZoomOffsetY = last.offsetY;
+        s.mediaZoomRotationXDegrees = last.rotationXDegrees;
+        s.mediaZoomRotationYDegrees = last.rotationYDegrees;
+        s.mediaZoomRotationZDegrees = last.rotationZDegrees;
+        s.mediaZoomPerspectiveAmount = last.perspectiveAmount;
+    } else {
+        s.mediaZoomPercent = w.mediaZoomPercent;
+        s.mediaZoomAnchorX = w.mediaZoomAnchorNormalized.x();
+        s.mediaZoomAnchorY = w.mediaZoomAnchorNormalized.y();
+        s.mediaZoomTransitionInEndNormalized = clamp(look.mediaZoomTransitionInEndNormalized, 0, 1);
+        s.mediaZoomTransitionOutStartNormalized
+            = std::min(std::max(look.mediaZoomTransitionOutStartNormalized,
+                                s.mediaZoomTransitionInEndNormalized),
+                       1.0);
+        const double rate = owner ? clamp(owner->zoomPlaybackRate, 0.5, 8) : 1.0;
+        s.mediaZoomAnimationDuration = w.mediaZoomAnimationDuration * rate;
+        s.mediaZoomAnimationTimingRawValue = rawValue(w.mediaZoomAnimationTiming);
+        s.mediaZoomOffsetX = w.mediaZoomOffsetX;
+        s.mediaZoomOffsetY = w.mediaZoomOffsetY;
+        s.mediaZoomRotationXDegrees = w.mediaZoomRotationXDegrees;
+        s.mediaZoomRotationYDegrees = w.mediaZoomRotationYDegrees;
+        s.mediaZoomRotationZDegrees = w.mediaZoomRotationZDegrees;
+        s.mediaZoomPerspectiveAmount = w.mediaZoomPerspectiveAmount;
+    }
+    s.mediaZoomOffsetX = clamp(s.mediaZoomOffsetX, -800, 800);
+    s.mediaZoomOffsetY = clamp(s.mediaZoomOffsetY, -800, 800);
+    s.mediaZoomRotationXDegrees = clamp(s.mediaZoomRotationXDegrees, -70, 70);
+    s.mediaZoomRotationYDegrees = clamp(s.mediaZoomRotationYDegrees, -70, 70);
+    s.mediaZoomRotationZDegrees = clamp(s.mediaZoomRotationZDegrees, -45, 45);
+    s.mediaZoomPerspectiveAmount = clamp(s.mediaZoomPerspectiveAmount, 0, 1);
+    s.cameraAutoScalesDuringZoom = w.cameraAutoScalesDuringZoom;
+    s.mediaZoomDefaultPercent = clamp(w.mediaZoomDefaultPercent, 100, 300);
+
+    s.cursorStyleRawValue = look.mediaCursorStyleRawValue;
+    s.cursorSizeRawValue = look.mediaCursorSizeRawValue;
+    s.cursorCustomImageURL = look.mediaCursorCustomImageURL;
+    if (!look.mediaCursorCustomImageURLsByKind.empty())
+        s.cursorCustomImageURLsByKind = look.mediaCursorCustomImageURLsByKind;
+    s.layerTransitionInStartNormalized = look.layerTransitionInStartNormalized;
+    s.layerTransitionOutStartNormalized = look.layerTransitionOutStartNormalized;
+    s.layerAnimationDuration = look.layerAnimationDuration;
+    s.layerAnimationTimingRawValue = look.layerAnimationTimingRawValue;
+    s.sceneTransitionStyleRawValue = look.sceneTransitionStyleRawValue;
+    s.sceneTransitionAnimationDuration = look.sceneTransitionAnimationDuration;
+    s.sceneTransitionAnimationTimingRawValue = look.sceneTransitionAnimationTimingRawValue;
+    s.layerTransitionStartOpacity = look.layerTransitionStartOpacity;
+    s.layerTransitionStartX = look.layerTransitionStartX;
+    s.layerTransitionStartY = look.layerTransitionStartY;
+    s.layerTransitionStartBlur = look.layerTransitionStartBlur;
+    s.layerTransitionStartScale = look.layerTransitionStartScale;
+
+    s.mediaZoomKeyframes = keyframes;
+    s.uploadedBackgroundURL = m_state.backgroundMedia.uploadedBackgroundURL;
+    s.uploadedBackgroundVideoURL = m_state.backgroundMedia.uploadedBackgroundVideoURL;
+    s.selectedWallpaperPresetID = presets.selectedWallpaperPresetID;
+    s.selectedGradientPresetID = presets.selectedGradientPresetID;
+    s.selectedGradientStyleRawValue = rawValue(presets.selectedGradientStyle);
+    s.gradientPrimaryColor = presets.gradientPrimaryColor;
+    s.gradientSecondaryColor = presets.gradientSecondaryColor;
+    s.gradientLinearStartX = presets.gradientLinearStartPoint.x();
+    s.gradientLinearStartY = presets.gradientLinearStartPoint.y();
+    s.gradientLinearEndX = presets.gradientLinearEndPoint.x();
+    s.gradientLinearEndY = presets.gradientLinearEndPoint.y();
+    s.gradientRadialCenterX = presets.gradientRadialCenterPoint.x();
+    s.gradientRadialCenterY = presets.gradientRadialCenterPoint.y();
+    s.gradientRadialRadiusX = presets.gradientRadialRadiusPoint.x();
+    s.gradientRadialRadiusY = presets.gradientRadialRadiusPoint.y();
+    s.gradientAngularCenterX = presets.gradientAngularCenterPoint.x();
+    s.gradientAngularCenterY = presets.gradientAngularCenterPoint.y();
+    s.gradientAngularRotationDegrees = presets.gradientAngularRotationDegrees;
+
+    // Camera picture-in-picture is a property of camera clips, never of a screen look: the
+    // twelve fields stay absent. Captions come from the segment's stored look.
+    const std::optional<ZelEditorState> reference
+        = owner && owner->editorState ? owner->editorState
+                                      : m_state.currentProjectBaselineEditorState;
+    updateCaptionStyleState(s, resolvedCaptionStyle(reference));
+
+    s.activeToolRawValue = rawValue(tools.activeTool);
+    s.annotationColor = tools.annotationColor;
+    s.annotationLineWidth = tools.annotationLineWidth;
+    s.textAnnotationContent = tools.textAnnotationContent;
+    s.annotations = m_serializationCache.annotations(
+        tools.annotationsRevision, [this] { return m_annotations.serializedAnnotations(); });
+    return s;
+}
+
+// --- segments ------------------------------------------------------------------------------
+
+void SegmentEditorState::applyEditorStateForScreenClip(const QUuid& id, bool resetHistory,
+                                                       bool preferStoredState)
+{
+    const std::optional<TimelineClip> clip = screenTrackClip(id);
+    if (!clip)
+        return;
+    const ZelEditorState s = preferStoredState ? storedEditorState(*clip) : editorState(*clip);
+    if (s == currentEditorState()) {
+        m_tracker.setEditorStateUIOwnerClipID(id);
+    } else {
+        applyEditorState(s, resetHistory, false, clip);
+        m_tracker.setEditorStateUIOwnerClipID(id);
+    }
+    if (!clip->editorState || *clip->editorState != s)
+        m_tracker.persistEditorStateToScreenClip(s, id);
+}
+
+void SegmentEditorState::ensureScreenClipEditorStatesSeededIfNeeded(const ZelEditorState& seedState)
+{
+    const auto clips = currentScreenTrackClips(m_state.editorTimeline);
+    if (clips.empty()
+        || std::ranges::all_of(clips, [](const TimelineClip* c) { return c->editorState.has_value(); }))
+        return;
+    std::vector<TimelineClip> seeded;
+    seeded.reserve(clips.size());
+    for (const TimelineClip* c : clips) {
+        TimelineClip clip = *c;
+        if (!clip.editorState) {
+            ZelEditorState s = seedState;
+            const auto [in, out] = defaultZoomTransitionNormalizedBounds(clip.duration);
+            s.mediaZoomPercent = 100;
+            s.mediaZoomAnchorX = 0.5;
+            s.mediaZoomAnchorY = 0.5;
+            s.mediaZoomTransitionInEndNormalized = in;
+            s.mediaZoomTransitionOutStartNormalized = out;
+            s.mediaZoomAnimationDuration = 0.8;
+            s.mediaZoomAnimationTimingRawValue = QStringLiteral("easeInOut");
+            s.mediaZoomOffsetX = s.mediaZoomOffsetY = 0;
+            s.mediaZoomRotationXDegrees = s.mediaZoomRotationYDegrees = 0;
+            s.mediaZoomRotationZDegrees = 0;
+            s.mediaZoomPerspectiveAmount = 0.5;
+            s.mediaZoomKeyframes.clear();
+            s.sceneTransitionStyleRawValue.reset();
+            s.sceneTransitionAnimationDuration.reset();
+            s.sceneTransitionAnimationTimingRawValue.reset();
+            clip.editorState = std::move(s);
+        }
+        seeded.push_back(std::move(clip));
+    }
+    if (m_hooks.applyScreenTrackClips) {
+        m_hooks.applyScreenTrackClips(std::move(seeded));
+        return;
+    }
+    auto track = std::ranges::find(m_state.editorTimeline.tracks, TimelineTrackKind::screen,
+                                   &TimelineTrack::kind);
+    for (TimelineClip& clip : seeded) {
+        auto it = std::ranges::find(track->clips, clip.id, &TimelineClip::id);
+        if (it != track->clips.end())
+            *it = std::move(clip);
+    }
+}
+
+void SegmentEditorState::applyGradientPresetSelection(const GradientPreset& preset)
+{
+    BackgroundPresetState& presets = m_state.backgroundPresets;
+    presets.selectedGradientPresetID = preset.id;
+    std::tie(presets.gradientPrimaryColor, presets.gradientSecondaryColor)
+        = gradientEndpointColors(std::optional(preset));
+    presets.selectedGradientColorHandle.reset();
+    presets.gradientDragHandle.reset();
+}
+
+} // namespace frambolt

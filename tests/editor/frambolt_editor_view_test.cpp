@@ -1,0 +1,172 @@
+#include "editor/frambolt_editor_view.h"
+
+#include "capture/capture_options.h"
+#include "editor_test_support.h"
+#include "project/zel_project_service.h"
+#include "support/temp_home.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QSettings>
+
+#include <gtest/gtest.h>
+
+namespace frambolt {
+namespace {
+
+EditorSession sessionWithScreenAndAudio()
+{
+    EditorSession session;
+    session.id = QUuid::createUuid();
+    session.projectID = QUuid::createUuid();
+    session.sourceURL = QUrl::fromLocalFile(QStringLiteral("/tmp/Demo take.mov"));
+    session.timelineDuration = 8;
+    session.timeline = TimelineProject::empty(QStringLiteral("Demo"));
+    session.timeline.tracks.clear();
+    TimelineTrack screen;
+    screen.id = QUuid::createUuid();
+    screen.kind = TimelineTrackKind::screen;
+    screen.clips.push_back(test::screenClip(0, 8));
+    TimelineTrack audio;
+    audio.id = QUuid::createUuid();
+    audio.kind = TimelineTrackKind::audio;
+    session.timeline.tracks = {screen, audio};
+    return session;
+}
+
+class FramboltEditorViewTest : public test::TempHomeTest {
+protected:
+    QString settingsPath() const { return home.filePath(QStringLiteral("editor.ini")); }
+    QSettings settings{home.filePath(QStringLiteral("editor.ini")), QSettings::IniFormat};
+    double now = 1000;
+    QString projectsDir = home.filePath(QStringLiteral("Projects"));
+
+    FramboltEditorView::Options options()
+    {
+        FramboltEditorView::Options o;
+        o.clock = [this] { return now; };
+        o.projectsDirectory = [this]() -> std::expected<QUrl, QString> {
+            QDir().mkpath(projectsDir);
+            return QUrl::fromLocalFile(projectsDir);
+        };
+        return o;
+    }
+};
+
+TEST_F(FramboltEditorViewTest, ConstructionTakesTheSessionAndNormalisesTheTimeline)
+{
+    const EditorSession session = sessionWithScreenAndAudio();
+    FramboltEditorView view(session, settings, options());
+    const auto& tracks = view.state().editorTimeline.tracks;
+    ASSERT_EQ(tracks.size(), 5u);
+    EXPECT_EQ(tracks[0].id, session.timeline.tracks[0].id);
+    EXPECT_EQ(tracks[1].id, session.timeline.tracks[1].id);
+    EXPECT_EQ(tracks[2].kind, TimelineTrackKind::camera);
+    EXPECT_EQ(tracks[3].kind, TimelineTrackKind::overlay);
+    EXPECT_EQ(tracks[4].kind, TimelineTrackKind::caption);
+    EXPECT_TRUE(tracks[2].clips.empty());
+
+    EXPECT_EQ(view.state().currentProjectID, session.projectID);
+    EXPECT_EQ(view.state().currentProjectBaselineDuration, 8);
+    EXPECT_EQ(view.state().currentProjectBaselineEditorState, std::nullopt);
+    EXPECT_EQ(view.publishForm().contentPrompt, kDefaultProjectPublishContentPrompt);
+    EXPECT_TRUE(view.publishForm().title.isEmpty());
+    EXPECT_EQ(view.state().exportProgress.lastExportedVideoURL, std::nullopt);
+    EXPECT_EQ(view.projectChatPreviousResponseID(), std::nullopt);
+    EXPECT_EQ(view.document().projectFileURL(), std::nullopt);
+}
+
+TEST_F(FramboltEditorViewTest, ConstructionRestoresPublishAndAssistantState)
+{
+    EditorSession session = sessionWithScreenAndAudio();
+    ZelProjectPublishState publish;
+    publish.keywords = {QStringLiteral("screen"), QStringLiteral("editor")};
+    publish.attachedVideoURL = QUrl::fromLocalFile(QStringLiteral("/tmp/out.mp4"));
+    session.restoredProjectPublish = publish;
+    ZelProjectChatTranscript chat;
+    chat.lastResponseID = QStringLiteral("resp_1");
+    session.restoredProjectChat = chat;
+
+    FramboltEditorView view(session, settings, options());
+    EXPECT_EQ(view.publishForm().keywordsText, QStringLiteral("screen, editor"));
+    EXPECT_EQ(view.state().exportProgress.lastExportedVideoURL, publish.attachedVideoURL);
+    EXPECT_EQ(view.projectChatPreviousResponseID(), QStringLiteral("resp_1"));
+}
+
+TEST_F(FramboltEditorViewTest, ExportProgressText)
+{
+    FramboltEditorView view(sessionWithScreenAndAudio(), settings, options());
+    const std::pair<double, const char*> cases[] = {
+        {0.456, "46%"}, {0.005, "1%"}, {1.7, "100%"}, {-0.2, "0%"}, {std::nan(""), "0%"}};
+    for (const auto& [progress, text] : cases) {
+        view.state().exportProgress.exportProgress = progress;
+        EXPECT_EQ(view.exportProgressPercentText(), QString::fromLatin1(text)) << progress;
+    }
+}
+
+TEST_F(FramboltEditorViewTest, StoredSettingsDefaultAndAreSharedBetweenWindows)
+{
+    FramboltEditorView first(sessionWithScreenAndAudio(), settings, options());
+    FramboltEditorView second(sessionWithScreenAndAudio(), settings, options());
+    EditorSettings& s = first.settings();
+    EXPECT_EQ(s.exportFPS(), EditorExportFPS::fps60);
+    EXPECT_EQ(s.exportResolution(), EditorExportResolution::p4k);
+    EXPECT_EQ(s.exportVideoQuality(), EditorExportQuality::high);
+    EXPECT_EQ(s.exportVideoFormat(), VideoExportFormat::mp4);
+    EXPECT_EQ(s.exportImageFormat(), ImageExportFormat::png);
+    EXPECT_EQ(s.exportImagePixelDensity(), EditorImagePixelDensity::x2);
+    EXPECT_EQ(s.exportTarget(), EditorExportTarget::image);
+    EXPECT_EQ(s.selectedScreenInspectorTabRawValue(), QStringLiteral("Layout"));
+    EXPECT_EQ(s.editorPreviewQualityRawValue(), QStringLiteral("balanced"));
+    EXPECT_TRUE(s.editorPreviewBackgroundBlurEnabled());
+    EXPECT_FALSE(s.isLeftSidebarExpanded());
+
+    settings.setValue(QStringLiteral("frambolt.editor.export.fps"), 25);
+    settings.setValue(QStringLiteral("frambolt.editor.export.resolution"), QStringLiteral("4k"));
+    settings.setValue(QStringLiteral("frambolt.editor.previewQuality"), QStringLiteral("ultra"));
+    EXPECT_EQ(s.exportFPS(), EditorExportFPS::fps60);
+    EXPECT_EQ(s.exportResolution(), EditorExportResolution::p4k);
+    EXPECT_EQ(s.editorPreviewQualityRawValue(), QStringLiteral("balanced"));
+
+    s.setExportTarget(EditorExportTarget::video);
+    s.setExportFPS(EditorExportFPS::fps30);
+    s.setLeftSidebarExpanded(true);
+    EXPECT_EQ(second.settings().exportTarget(), EditorExportTarget::video);
+    EXPECT_EQ(second.settings().exportFPS(), EditorExportFPS::fps30);
+    EXPECT_TRUE(second.settings().isLeftSidebarExpanded());
+    EXPECT_EQ(settings.value(QStringLiteral("frambolt.editor.export.target")).toString(),
+              QStringLiteral("Video"));
+}
+
+TEST_F(FramboltEditorViewTest, EditOfTheLookIsWrittenBackUndoneAndSaved)
+{
+    FramboltEditorView view(sessionWithScreenAndAudio(), settings, options());
+    const TimelineClip segment = view.state().editorTimeline.tracks[0].clips[0];
+    view.segmentState().applyEditorState(test::minimalEditorState(), true, true, segment);
+    QCoreApplication::processEvents(); // the apply settles
+    EXPECT_TRUE(view.undoHistory().undoEntries().empty());
+    EXPECT_EQ(view.document().projectFileURL(), std::nullopt); // an apply saves nothing
+
+    now += 1;
+    view.state().look.paddingAmount = 64;
+    view.editorStateDidChange();
+
+    ASSERT_EQ(view.undoHistory().undoEntries().size(), 1u);
+    const auto& stored = view.state().editorTimeline.tracks[0].clips[0].editorState;
+    ASSERT_TRUE(stored);
+    EXPECT_EQ(stored->paddingAmount, 64);
+    ASSERT_TRUE(view.document().projectFileURL());
+    const QString path = view.document().projectFileURL()->toLocalFile();
+    EXPECT_EQ(path, QDir(projectsDir).filePath(QStringLiteral("edit-Demo take.zel")));
+
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const auto decoded = ZelProjectService().decodeProject(file.readAll());
+    ASSERT_TRUE(decoded);
+    EXPECT_EQ(decoded->editorState.paddingAmount, 64);
+    EXPECT_EQ(decoded->timeline->tracks[0].clips[0].editorState->paddingAmount, 64);
+}
+
+} // namespace
+} // namespace frambolt
