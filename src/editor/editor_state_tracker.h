@@ -55,6 +55,12 @@ public:
     // Records the committed look and pushes a coalesced undo step holding the previous one.
     void trackEditorStateChange(const ZelEditorState& state, std::optional<QUuid> clipID);
 
+    // Records the pair as the committed look without an undo step (undo and redo do this).
+    void recordCommittedEditorState(const ZelEditorState& state, std::optional<QUuid> clipID)
+    {
+        record(state, clipID);
+    }
+
     // The change pipeline; call with every captured look. Fires once per distinct look.
     void editorStateChanged(const ZelEditorState& state);
 

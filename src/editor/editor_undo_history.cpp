@@ -25,4 +25,19 @@ std::optional<EditorUndoEntry> EditorUndoHistory::popUndo()
     return entry;
 }
 
+std::optional<EditorUndoEntry> EditorUndoHistory::popRedo()
+{
+    if (m_redo.empty())
+        return std::nullopt;
+    EditorUndoEntry entry = std::move(m_redo.back());
+    m_redo.pop_back();
+    return entry;
+}
+
+EditorUndoEntry EditorUndoHistory::timelineEntry(const TimelineProject& timeline)
+{
+    m_lastTimelineSnapshot = SharedTimelineSnapshot::capture(timeline, &m_lastTimelineSnapshot);
+    return EditorUndoEntry::timeline(m_lastTimelineSnapshot);
+}
+
 } // namespace frambolt

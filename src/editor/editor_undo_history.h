@@ -3,6 +3,7 @@
 // The editor's undo and redo stacks. An entry restores either one segment's look or a
 // whole earlier timeline.
 
+#include "editor/shared_timeline_snapshot.h"
 #include "project/timeline_model.h"
 #include "project/zel_editor_state.h"
 
@@ -22,9 +23,10 @@ struct EditorUndoEntry {
         ZelEditorState state;
         bool operator==(const Editor&) const = default;
     };
-    // A whole timeline before a timeline operation.
+    // A whole timeline before a timeline operation; clips are shared with the entries next
+    // to it.
     struct Timeline {
-        TimelineProject timeline;
+        SharedTimelineSnapshot snapshot;
         bool operator==(const Timeline&) const = default;
     };
 
@@ -33,6 +35,10 @@ struct EditorUndoEntry {
     static EditorUndoEntry editor(std::optional<QUuid> clipID, ZelEditorState state)
     {
         return {Editor{clipID, std::move(state)}};
+    }
+    static EditorUndoEntry timeline(SharedTimelineSnapshot snapshot)
+    {
+        return {Timeline{std::move(snapshot)}};
     }
     bool operator==(const EditorUndoEntry&) const = default;
 };
@@ -47,11 +53,19 @@ public:
     void clear();
 
     const std::deque<EditorUndoEntry>& undoEntries() const { return m_undo; }
+    // Undo and redo move entries between the stacks directly: no cap, redo kept.
+    std::deque<EditorUndoEntry>& undoEntries() { return m_undo; }
     const std::deque<EditorUndoEntry>& redoEntries() const { return m_redo; }
     std::deque<EditorUndoEntry>& redoEntries() { return m_redo; }
     std::optional<EditorUndoEntry> popUndo();
+    std::optional<EditorUndoEntry> popRedo();
+
+    // An entry for the timeline as it is now, sharing unchanged clips with the entry made
+    // before it.
+    EditorUndoEntry timelineEntry(const TimelineProject& timeline);
 
 private:
+    SharedTimelineSnapshot m_lastTimelineSnapshot;
     std::deque<EditorUndoEntry> m_undo;
     std::deque<EditorUndoEntry> m_redo;
 };

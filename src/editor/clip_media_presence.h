@@ -1,0 +1,35 @@
+#pragma once
+
+// Questions timeline editing asks of the file system while an edit is committed: whether a
+// clip's file is there, and whether a movie carries sound. Both are synchronous. A clip whose
+// file is missing is offline: it keeps its place on its track (only the user removes clips)
+// and is skipped wherever media is read.
+//
+// Thread contract: callable from any thread; the media answer is cached by MediaProbe.
+
+#include "project/timeline_model.h"
+
+#include <QUrl>
+
+#include <functional>
+
+namespace frambolt {
+
+// The standardised form in which file URLs are compared: a local file with a clean absolute
+// path; other URLs unchanged.
+QUrl standardizedFileURL(const QUrl& url);
+bool sameStandardizedFile(const QUrl& a, const QUrl& b);
+
+// Whether a file exists at the URL's path.
+using FileExistence = std::function<bool(const QUrl&)>;
+bool fileExistsAtURL(const QUrl& url);
+
+// Whether a media file carries sound: true only for a "mov", "mp4" or "m4v" file (any case)
+// that exists and has at least one audio stream.
+using MediaAudioTrackProbe = std::function<bool(const QUrl&)>;
+bool mediaHasAudioTrack(const QUrl& url);
+
+// A clip whose file is missing.
+bool isOfflineClip(const TimelineClip& clip, const FileExistence& exists = fileExistsAtURL);
+
+} // namespace frambolt

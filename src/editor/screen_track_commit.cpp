@@ -1,0 +1,128 @@
+#include "editor/screen_track_commit.h"
+
+#include "editor/linked_camera_audio.h"
+#include "editor/linked_screen_audio.h"
+#include "editor/timeline_queries.h"
+
+#include <QHash>
+
+#include <algorithm>
+
+namespace frambolt {
+
+namespace {
+
+constexpr double kNormalizedMinimumDuration = 0.1;
+constexpr double kPlayheadEndMargin = 0.0001;
+
+std::vector<TimelineClip> previousClipsOf(const TimelineTrack& track)
+{
+    std::vector<TimelineClip> clips;
+    for (const TimelineClip& clip : track.clips) {
+        if (clip.duration > kMinimumScreenSegmentDuration)
+            clips.push_back(clip);
+    }
+    sortClipsByStart(clips);
+    return clips;
+}
+
+} // namespace
+
+std::vector<TimelineClip> normalizedContiguousScreenClips(std::vector<TimelineClip> clips)
+{
+    double time = 0;
+    for (TimelineClip& clip : clips) {
+        clip.startTime = time;
+        clip.duration = std::max(clip.duration, kNormalizedMinimumDuration);
+        time += clip.duration;
+    }
+    return clips;
+}
+
+void pushTimelineUndoEntry(TimelineEditingContext& context)
+{
+    context.history().push(context.history().timelineEntry(context.timeline()));
+}
+
+void applyScreenTrackClips(TimelineEditingContext& context, std::vector<TimelineClip> clips,
+                           const ScreenTrackCommitOptions& options)
+{
+    EditorTimelineState& state = context.state();
+    TimelineProject project = state.editorTimeline;
+    TimelineTrack* screen = firstTrack(project, TimelineTrackKind::screen);
+    if (!screen)
+        return;
+    const std::vector<TimelineClip> previousScreenClips = previousClipsOf(*screen);
+    const std::optional<QUuid> previousOwner = context.ownerScreenClipID();
+
+    if (options.normalize) {
+        clips = normalizedContiguousScreenClips(std::move(clips));
+    } else {
+        for (TimelineClip& clip : clips) {
+            clip.startTime = std::max(clip.startTime, 0.0);
+            clip.duration = std::max(clip.duration, kMinimumClipExtent);
+        }
+        sortClipsByStart(clips);
+    }
+
+    ScreenRebaseLooks looks;
+    looks.currentEditorState = [&context] { return context.currentEditorState(); };
+    looks.liveAnnotations = &state.annotations;
+    looks.canvasRatioRawValue = state.canvasRatioRawValue;
+    looks.baselineEditorState = &state.currentProjectBaselineEditorState;
+    looks.layout = context.annotationLayout();
+    RebasedScreenTrack rebased =
+        rebasedScreenTrackClips(clips, previousScreenClips, previousOwner, looks);
+    std::optional<std::vector<EditorAnnotation>> ownerAnnotations =
+        std::move(rebased.activeOwnerAnnotations);
+    screen->clips = rebased.clips;
+    const std::vector<TimelineClip>& updatedScreenClips = rebased.clips;
+
+    const LinkedAudioMedia& media = context.services().media;
+    synchronizeLinkedScreenAudioTrack(project, previousScreenClips, updatedScreenClips, media);
+
+    if (TimelineTrack* camera = firstTrack(project, TimelineTrackKind::camera)) {
+        // Offline camera clips move with their segments like any other.
+        std::vector<TimelineClip> previousCameraClips = previousClipsOf(*camera);
+        const auto& trim = options.screenTrimContext;
+        const std::vector<TimelineClip>& reference =
+            trim && trim->referenceCameraClips ? *trim->referenceCameraClips : previousCameraClips;
+        std::vector<TimelineClip> cameraClips = constrainedCameraClips(
+            rebasedCameraClips(reference, previousScreenClips, updatedScreenClips, trim),
+            updatedScreenClips);
+        camera->clips = cameraClips;
+        synchronizeLinkedCameraAudioTrack(project, previousCameraClips, cameraClips, media);
+    }
+
+    state.editorTimeline = std::move(project);
+
+    const auto hasClip = [&](const std::optional<QUuid>& id) {
+        return id && findClip(updatedScreenClips, *id);
+    };
+    if (state.selection.selectedScreenClipID && !hasClip(state.selection.selectedScreenClipID))
+        state.selection.selectedScreenClipID.reset();
+    if (state.pointer.hoveredScreenLayerClipID && !hasClip(state.pointer.hoveredScreenLayerClipID))
+        state.pointer.hoveredScreenLayerClipID.reset();
+
+    double end = 0;
+    for (const TimelineClip& clip : updatedScreenClips)
+        end = std::max(end, clip.startTime + clip.duration);
+    context.setPlaybackTime(
+        std::min(std::max(end - kPlayheadEndMargin, 0.0), std::max(state.playbackTime, 0.0)), true);
+
+    if (previousOwner && context.ownerScreenClipID() == previousOwner && ownerAnnotations) {
+        context.tracker().suppressNextStateChanges(1);
+        state.annotations = std::move(*ownerAnnotations);
+        if (context.services().markAnnotationsChanged)
+            context.services().markAnnotationsChanged();
+        const auto& selected = state.selection.selectedAnnotationID;
+        if (selected && std::ranges::find(state.annotations, *selected, &EditorAnnotation::id)
+                            == state.annotations.end())
+            state.selection.selectedAnnotationID.reset();
+    }
+
+    if (options.shouldAutosave)
+        context.runSaveChain();
+}
+
+} // namespace frambolt

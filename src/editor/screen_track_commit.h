@@ -1,0 +1,39 @@
+#pragma once
+
+// The commit of a new list of screen clips: laid out, each moved segment's annotations moved
+// along, linked audio and camera clips kept in step, selection, playhead and the owner's live
+// annotations repaired, the timeline written once, and the project saved.
+//
+// A committed edit of the timeline always runs: push one undo entry of the whole timeline
+// (once per gesture), build the new lists on a copy, assign it once, repair, save.
+//
+// Thread contract: main thread only.
+
+#include "editor/timeline_editing_context.h"
+#include "editor/timeline_rebase.h"
+#include "project/timeline_model.h"
+
+#include <optional>
+#include <vector>
+
+namespace frambolt {
+
+// End to end from 0 in the given order; every clip at least 0.1 s long.
+std::vector<TimelineClip> normalizedContiguousScreenClips(std::vector<TimelineClip> clips);
+
+struct ScreenTrackCommitOptions {
+    bool shouldAutosave = true;
+    bool normalize = false; // lay the clips end to end from 0
+    std::optional<ScreenClipTrimDependencyContext> screenTrimContext;
+};
+
+// The caller has pushed its undo entry. Without a screen track nothing happens. Camera and
+// audio clips whose file is missing stay where they are (offline); only the user removes
+// clips.
+void applyScreenTrackClips(TimelineEditingContext& context, std::vector<TimelineClip> clips,
+                           const ScreenTrackCommitOptions& options = {});
+
+// Step one of every timeline edit: records the timeline as it is now for undo.
+void pushTimelineUndoEntry(TimelineEditingContext& context);
+
+} // namespace frambolt

@@ -1,0 +1,150 @@
+#include "editor/timeline_editing_context.h"
+
+#include "editor/editor_timeline.h"
+#include "editor/timeline_queries.h"
+#include "render/zoom_keyframes.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace frambolt {
+
+namespace {
+
+constexpr double kPlaybackStoreTolerance = 0.0005;
+
+ZelEditorState migratedForClip(ZelEditorState state, const TimelineClip& clip)
+{
+    const auto timing = zoomReferenceTiming(clip.duration, clip.zoomReferenceStartOffset,
+                                            clip.zoomReferenceDuration, clip.zoomPlaybackRate);
+    return migratedZoomStateIfNeeded(std::move(state), timing, std::nullopt);
+}
+
+} // namespace
+
+TimelineEditingContext::TimelineEditingContext(EditorTimelineState& state,
+                                               EditorStateTracker& tracker,
+                                               EditorUndoHistory& history,
+                                               TimelineEditingServices& services)
+    : m_state(state)
+    , m_tracker(tracker)
+    , m_history(history)
+    , m_services(services)
+{
+}
+
+std::optional<QUuid> TimelineEditingContext::ownerScreenClipID() const
+{
+    return m_tracker.editorStateUIOwnerScreenClipID();
+}
+
+double TimelineEditingContext::timelineDuration() const
+{
+    return editorTimelineDuration(m_state.editorTimeline, m_state.currentProjectBaselineDuration);
+}
+
+AnnotationLayoutContext TimelineEditingContext::annotationLayout() const
+{
+    AnnotationLayoutContext layout;
+    if (m_services.effectivePreviewMediaSize)
+        layout.previewMediaSize = m_services.effectivePreviewMediaSize();
+    layout.measureTextBox = m_services.measureTextBox;
+    return layout;
+}
+
+ZelEditorState TimelineEditingContext::currentEditorState() const
+{
+    return m_services.currentEditorState();
+}
+
+ZelEditorState TimelineEditingContext::editorState(const TimelineClip& clip) const
+{
+    if (ownerScreenClipID() == clip.id)
+        return editorStateWithGlobalCanvasRatio(migratedForClip(currentEditorState(), clip),
+                                                m_state.canvasRatioRawValue);
+    return storedEditorState(clip);
+}
+
+ZelEditorState TimelineEditingContext::storedEditorState(const TimelineClip& clip) const
+{
+    ZelEditorState state = clip.editorState ? *clip.editorState
+                           : m_state.currentProjectBaselineEditorState
+                               ? *m_state.currentProjectBaselineEditorState
+                               : currentEditorState();
+    return editorStateWithGlobalCanvasRatio(migratedForClip(std::move(state), clip),
+                                            m_state.canvasRatioRawValue);
+}
+
+std::optional<QUuid> TimelineEditingContext::editorStateTargetScreenClipID() const
+{
+    return frambolt::editorStateTargetScreenClipID(m_state.editorTimeline,
+                                                   m_state.selection.selectedScreenClipID,
+                                                   m_state.currentScreenClipID,
+                                                   m_state.playbackTime);
+}
+
+std::optional<TimelineClip> TimelineEditingContext::selectedScreenClip() const
+{
+    if (!m_state.selection.selectedScreenClipID)
+        return std::nullopt;
+    const auto clips = screenSegments(m_state.editorTimeline);
+    const TimelineClip* clip = findClip(clips, *m_state.selection.selectedScreenClipID);
+    return clip ? std::optional(*clip) : std::nullopt;
+}
+
+std::optional<TimelineClip> TimelineEditingContext::selectedAudioClip() const
+{
+    if (!m_state.selection.selectedAudioClipID)
+        return std::nullopt;
+    const auto clips = standaloneEditorAudioClips(m_state.editorTimeline);
+    const TimelineClip* clip = findClip(clips, *m_state.selection.selectedAudioClipID);
+    return clip ? std::optional(*clip) : std::nullopt;
+}
+
+std::optional<EditorAnnotation> TimelineEditingContext::selectedAnnotation() const
+{
+    if (!m_state.selection.selectedAnnotationID)
+        return std::nullopt;
+    auto found = std::ranges::find(m_state.annotations, *m_state.selection.selectedAnnotationID,
+                                   &EditorAnnotation::id);
+    return found == m_state.annotations.end() ? std::nullopt : std::optional(*found);
+}
+
+void TimelineEditingContext::flushCurrentEditorStateToOwnedScreenClipIfNeeded()
+{
+    ZelEditorState state = currentEditorState();
+    state.canvasRatioRawValue = m_state.canvasRatioRawValue;
+    m_tracker.persistEditorStateToScreenClip(state, ownerScreenClipID());
+}
+
+void TimelineEditingContext::setPlaybackTime(double time, bool shouldSeekVideo)
+{
+    const double clamped = std::clamp(std::isnan(time) ? 0.0 : time, 0.0, timelineDuration());
+    if (std::abs(clamped - m_state.playbackTime) > kPlaybackStoreTolerance)
+        m_state.playbackTime = clamped;
+    if (m_services.synchronizeScreenMedia)
+        m_services.synchronizeScreenMedia(shouldSeekVideo);
+}
+
+void TimelineEditingContext::applyEditorStateForScreenClip(const QUuid& id, bool resetHistory,
+                                                           bool preferStoredState)
+{
+    const auto segments = screenSegments(m_state.editorTimeline);
+    const TimelineClip* clip = findClip(segments, id);
+    if (!clip)
+        return;
+    const ZelEditorState state = preferStoredState ? storedEditorState(*clip) : editorState(*clip);
+    if (state == currentEditorState())
+        m_tracker.setEditorStateUIOwnerClipID(id);
+    else if (m_services.applyEditorState)
+        m_services.applyEditorState(state, resetHistory, false, id);
+    m_tracker.persistEditorStateToScreenClip(state, id);
+}
+
+void TimelineEditingContext::runSaveChain()
+{
+    if (m_services.saveProject)
+        m_services.saveProject();
+}
+
+} // namespace frambolt

@@ -1,0 +1,154 @@
+#include "editor/timeline_rebase.h"
+
+#include "editor/timeline_queries.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace frambolt {
+
+namespace {
+
+constexpr double kChangeTolerance = 0.0001;
+constexpr double kRemainingCameraMinimum = 0.0499;
+
+double overlapWith(const TimelineClip& reference, const TimelineClip& clip)
+{
+    return std::min(reference.startTime + std::max(reference.duration, kMinimumClipExtent),
+                    clip.startTime + std::max(clip.duration, kMinimumClipExtent))
+           - std::max(clip.startTime, reference.startTime);
+}
+
+} // namespace
+
+double clampedPlaybackRate(double rate)
+{
+    if (std::isnan(rate))
+        return 0.5;
+    return std::clamp(rate, 0.5, 8.0);
+}
+
+QHash<QUuid, double> screenClipStartDeltas(const std::vector<TimelineClip>& previous,
+                                           const std::vector<TimelineClip>& updated)
+{
+    QHash<QUuid, double> previousStarts;
+    for (const TimelineClip& clip : previous)
+        previousStarts.insert(clip.id, clip.startTime);
+    QHash<QUuid, double> deltas;
+    for (const TimelineClip& clip : updated) {
+        auto found = previousStarts.constFind(clip.id);
+        if (found != previousStarts.constEnd())
+            deltas.insert(clip.id, clip.startTime - *found);
+    }
+    return deltas;
+}
+
+std::vector<EditorAnnotation> rebasedTimedAnnotations(std::vector<EditorAnnotation> annotations,
+                                                      double delta)
+{
+    if (std::abs(delta) <= kChangeTolerance)
+        return annotations;
+    for (EditorAnnotation& annotation : annotations) {
+        if (annotation.startTime)
+            annotation.startTime = std::max(*annotation.startTime + delta, 0.0);
+    }
+    sortAnnotationsInTimelineOrder(annotations);
+    return annotations;
+}
+
+RebasedScreenTrack rebasedScreenTrackClips(const std::vector<TimelineClip>& clips,
+                                           const std::vector<TimelineClip>& previousScreenClips,
+                                           std::optional<QUuid> activeOwnerScreenClipID,
+                                           const ScreenRebaseLooks& looks)
+{
+    RebasedScreenTrack result{clips, std::nullopt};
+    const QHash<QUuid, double> deltas = screenClipStartDeltas(previousScreenClips, clips);
+    if (deltas.isEmpty())
+        return result;
+    for (TimelineClip& clip : result.clips) {
+        auto delta = deltas.constFind(clip.id);
+        if (delta == deltas.constEnd() || std::abs(*delta) <= kChangeTolerance)
+            continue;
+        const bool isOwner = activeOwnerScreenClipID == clip.id;
+        ZelEditorState base;
+        std::vector<EditorAnnotation> annotations;
+        if (isOwner) {
+            base = looks.currentEditorState();
+            if (looks.liveAnnotations)
+                annotations = *looks.liveAnnotations;
+        } else {
+            const TimelineClip* previous = findClip(previousScreenClips, clip.id);
+            if (clip.editorState)
+                base = *clip.editorState;
+            else if (previous && previous->editorState)
+                base = *previous->editorState;
+            else if (looks.baselineEditorState && *looks.baselineEditorState)
+                base = **looks.baselineEditorState;
+            else
+                base = looks.currentEditorState();
+            base.canvasRatioRawValue = looks.canvasRatioRawValue;
+            annotations = editorAnnotations(base, looks.layout);
+        }
+        std::vector<EditorAnnotation> rebased = rebasedTimedAnnotations(annotations, *delta);
+        std::vector<ZelAnnotation> stored = serializeAnnotations(rebased);
+        if (stored == serializeAnnotations(annotations))
+            continue;
+        base.annotations = keepingUnreadableAnnotations(std::move(stored), base.annotations);
+        clip.editorState = std::move(base);
+        if (isOwner)
+            result.activeOwnerAnnotations = std::move(rebased);
+    }
+    return result;
+}
+
+std::vector<TimelineClip> rebasedCameraClips(
+    const std::vector<TimelineClip>& cameraClips,
+    const std::vector<TimelineClip>& previousScreenClips,
+    const std::vector<TimelineClip>& updatedScreenClips,
+    const std::optional<ScreenClipTrimDependencyContext>& screenTrimContext)
+{
+    std::vector<TimelineClip> result;
+    result.reserve(cameraClips.size());
+    for (TimelineClip clip : cameraClips) {
+        const TimelineClip* segment = nullptr;
+        if (screenTrimContext
+            && overlapWith(screenTrimContext->referenceScreenClip, clip) > kChangeTolerance)
+            segment = &screenTrimContext->referenceScreenClip;
+        else
+            segment = screenSegment(clip, previousScreenClips);
+        const TimelineClip* updated = segment ? findClip(updatedScreenClips, segment->id) : nullptr;
+        if (!updated) {
+            result.push_back(std::move(clip));
+            continue;
+        }
+        if (screenTrimContext && segment->id == screenTrimContext->screenClipID) {
+            const double segmentRate = clampedPlaybackRate(segment->zoomPlaybackRate);
+            const double cameraRate = clampedPlaybackRate(clip.zoomPlaybackRate);
+            const double ideal = clip.startTime + (updated->startTime - segment->startTime)
+                                 - (updated->sourceStartOffset - segment->sourceStartOffset)
+                                       / segmentRate;
+            const double start = std::max(updated->startTime, ideal);
+            const double end =
+                std::min(ideal + std::max(clip.duration, kMinimumClipExtent),
+                         updated->startTime + std::max(updated->duration, kMinimumClipExtent));
+            const double length = end - start;
+            if (length < kRemainingCameraMinimum)
+                continue;
+            clip.startTime = start;
+            clip.duration = std::max(length, kMinimumClipExtent);
+            const double headTrim = cameraRate * std::max(start - ideal, 0.0);
+            if (std::abs(headTrim) > kChangeTolerance) {
+                clip.sourceStartOffset = std::max(clip.sourceStartOffset + headTrim, 0.0);
+                if (clip.appliedAudioSourceStartOffset)
+                    clip.appliedAudioSourceStartOffset =
+                        std::max(*clip.appliedAudioSourceStartOffset + headTrim, 0.0);
+            }
+        } else {
+            clip.startTime = std::max(clip.startTime - segment->startTime + updated->startTime, 0.0);
+        }
+        result.push_back(std::move(clip));
+    }
+    return result;
+}
+
+} // namespace frambolt

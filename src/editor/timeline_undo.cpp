@@ -1,0 +1,68 @@
+#include "editor/timeline_undo.h"
+
+#include "editor/timeline_queries.h"
+#include "editor/timeline_selection.h"
+
+#include <algorithm>
+
+namespace frambolt {
+
+namespace {
+
+constexpr double kPlayheadEndMargin = 0.0001;
+
+enum class Direction { undo, redo };
+
+void restore(TimelineEditingContext& context, EditorUndoEntry entry,
+             std::deque<EditorUndoEntry>& opposite)
+{
+    EditorTimelineState& state = context.state();
+    if (auto* timeline = std::get_if<EditorUndoEntry::Timeline>(&entry.change)) {
+        opposite.push_back(context.history().timelineEntry(state.editorTimeline));
+        state.editorTimeline = timeline->snapshot.timeline();
+        synchronizeSelectionAfterTimelineMutation(context);
+        const auto segments = screenSegments(state.editorTimeline);
+        const double end = segments.empty()
+                               ? std::max(state.currentProjectBaselineDuration, kMinimumTimelineLength)
+                               : segments.back().startTime + segments.back().duration;
+        context.setPlaybackTime(std::min(std::max(end - kPlayheadEndMargin, 0.0),
+                                         std::max(state.playbackTime, 0.0)),
+                                true);
+        context.runSaveChain();
+        return;
+    }
+    const auto& look = std::get<EditorUndoEntry::Editor>(entry.change);
+    opposite.push_back(EditorUndoEntry::editor(context.ownerScreenClipID(),
+                                               context.currentEditorState()));
+    auto& services = context.services();
+    if (!look.clipID) {
+        if (services.applyEditorState)
+            services.applyEditorState(look.state, false, true, std::nullopt);
+    } else {
+        context.tracker().persistEditorStateToScreenClip(look.state, look.clipID);
+        const auto segments = screenSegments(state.editorTimeline);
+        const TimelineClip* clip = findClip(segments, *look.clipID);
+        if (services.applyEditorState)
+            services.applyEditorState(look.state, false, false,
+                                      clip ? std::optional(clip->id) : std::nullopt);
+    }
+    context.tracker().recordCommittedEditorState(look.state, look.clipID);
+}
+
+} // namespace
+
+void undo(TimelineEditingContext& context)
+{
+    EditorUndoHistory& history = context.history();
+    if (auto entry = history.popUndo())
+        restore(context, std::move(*entry), history.redoEntries());
+}
+
+void redo(TimelineEditingContext& context)
+{
+    EditorUndoHistory& history = context.history();
+    if (auto entry = history.popRedo())
+        restore(context, std::move(*entry), history.undoEntries());
+}
+
+} // namespace frambolt
