@@ -38,6 +38,7 @@ AppModel::AppModel(Options options, QObject* parent)
     , m_previewGoogleSignInAvailabilityOverride(options.previewGoogleSignInAvailability)
     , m_infoDictionary(std::move(options.infoDictionary))
     , m_environment(std::move(options.environment))
+    , m_dialogs(options.dialogs ? std::move(options.dialogs) : AppModelDialogs::widgets())
 {
     // 1. Initial values (member initialisers) and the running version.
     m_currentAppVersion = FramboltAppVersion::from(m_infoDictionary);

@@ -1,6 +1,8 @@
 #pragma once
 
+#include "app/app_model_dialogs.h"
 #include "app/app_model_state.h"
+#include "app/app_model_utilities.h"
 #include "app/app_services.h"
 #include "app/settings_store.h"
 #include "cloud/account_model.h"
@@ -9,12 +11,15 @@
 #include "platform/permission_types.h"
 #include "platform/linux_permissions.h"
 #include "platform/secret_store.h"
+#include "project/custom_cursor_asset.h"
 #include "project/timeline_model.h"
 
 #include <QObject>
 #include <QProcessEnvironment>
 #include <QStringList>
 
+#include <cstdint>
+#include <expected>
 #include <memory>
 #include <optional>
 
@@ -51,6 +56,8 @@ struct AppModelOptions {
     QVariantMap infoDictionary;
     // The process environment the credential fallbacks read.
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    // The model's modal dialogs; none: the Qt widget dialogs.
+    std::shared_ptr<AppModelDialogs> dialogs;
 };
 
 
@@ -228,6 +235,54 @@ public:
     void installEscapeKeyMonitor();
     void updateEscapeCancellationHandling();
 
+    // --- custom recording cursor image -----------------------------------------------------
+    // Asks for an image in a modal open panel and, when one is chosen, imports it into the
+    // media library and makes it the recording cursor. Failures show an alert and are logged;
+    // the previous image and style remain. Cancelling changes nothing.
+    void chooseRecordingCursorCustomImage();
+    // What the open panel of chooseRecordingCursorCustomImage asks, from the current state.
+    OpenPanelRequest recordingCursorCustomImagePanelRequest() const;
+    // The chosen file's import and its application to the preferences (the panel's answer).
+    void applyChosenRecordingCursorCustomImage(const QUrl& url);
+    // Forgets the image; a custom cursor style falls back to the default. The copied file
+    // stays in the media library.
+    void clearRecordingCursorCustomImage();
+    std::expected<QUrl, CustomCursorAssetImportError>
+    importCursorAssetIntoSharedLibrary(const QUrl& url) const;
+    std::optional<std::int64_t> cursorAssetFileSizeInBytes(const QUrl& url) const;
+    std::optional<QMimeType> cursorAssetContentType(const QUrl& url) const;
+
+    // --- small dialogs ------------------------------------------------------------------
+    // A modal device picker; none without options or when cancelled. The row of `selectedID`
+    // starts selected (row 0 when it matches nothing).
+    std::optional<MediaSourceOption> presentSourcePicker(const QString& title,
+                                                         const QString& message,
+                                                         const std::vector<MediaSourceOption>& options,
+                                                         const std::optional<QString>& selectedID);
+    // Asks before an update replaces the application; true only for "Install Update".
+    bool confirmInstallUpdate(const FramboltAppRelease& release);
+    // Shows the media library's folder, else the captures folder, else nothing.
+    void openCapturesFolder();
+
+    // --- saving a capture ---------------------------------------------------------------
+    // Moves the capture and its companion files to the Desktop (see DesktopCapturePersistence-
+    // Result); without a Desktop folder everything stays where it was recorded.
+    DesktopCapturePersistenceResult
+    persistCaptureArtifactsToDesktop(const QUrl& primaryURL, const std::vector<QUrl>& auxiliaryArtifactURLs,
+                                     const std::optional<QUrl>& mouseTraceSidecarURL,
+                                     const std::vector<RecordingOptimizationTarget>& optimizationTargets);
+    // Hands each distinct recorded file to the video optimiser when the preference is on.
+    void scheduleBackgroundRecordingOptimizations(
+        const std::vector<RecordingOptimizationTarget>& targets);
+    // The capture preview card's save-to-Desktop action. It holds the model weakly and does
+    // nothing once the model is gone; otherwise it saves the capture, points latestCaptureURL
+    // at the saved file and schedules the optimisation targets of the result.
+    std::function<void()>
+    saveCaptureToDesktopAction(QUrl primaryURL, std::vector<QUrl> auxiliaryArtifactURLs,
+                               std::optional<QUrl> mouseTraceSidecarURL,
+                               std::vector<RecordingOptimizationTarget> optimizationTargets);
+    void setLatestCaptureURL(std::optional<QUrl> url);
+
     // --- services and stores ------------------------------------------------------------
     const AppServices& services() const { return m_services; }
     SettingsStore& settingsStore() const { return *m_settings; }
@@ -275,6 +330,7 @@ private:
     std::optional<bool> m_previewGoogleSignInAvailabilityOverride;
     QVariantMap m_infoDictionary;
     QProcessEnvironment m_environment;
+    std::shared_ptr<AppModelDialogs> m_dialogs;
 
     std::shared_ptr<SettingsStore> m_settings;
     std::shared_ptr<SettingsStore> m_legacySettings;

@@ -1,34 +1,27 @@
 #include "app/app_model_utilities.h"
 
-#include <algorithm>
-#include <cmath>
+#include "media/media_probe.h"
+
+#include <QImageReader>
 
 namespace frambolt::app_model_utilities {
 
-double resolvedScreenRecordingDuration(double latestDuration, double measuredDuration)
+std::optional<QSizeF> videoPixelSize(const QUrl& url)
 {
-    const auto usable = [](double value) { return std::isfinite(value) && value > 0; };
-    double result = 0;
-    if (usable(latestDuration)) {
-        result = usable(measuredDuration) && measuredDuration <= latestDuration + 0.25
-                     ? std::max(latestDuration, measuredDuration)
-                     : latestDuration;
-    } else if (usable(measuredDuration)) {
-        result = measuredDuration;
-    }
-    return std::max(result, 0.1);
+    const auto info = MediaProbe::probe(url.toLocalFile());
+    if (!info || !info->hasVideo || info->videoSize.width() == 0 ||
+        info->videoSize.height() == 0)
+        return std::nullopt;
+    return QSizeF(std::abs(info->videoSize.width()), std::abs(info->videoSize.height()));
 }
 
-std::vector<MouseTraceSample> extendedMouseTraceSamples(std::vector<MouseTraceSample> samples,
-                                                        double endTime)
+std::optional<QSizeF> imagePixelSize(const QUrl& url)
 {
-    if (endTime > 0 && !samples.empty() &&
-        endTime - samples.back().timeOffsetSeconds > 0.0001) {
-        MouseTraceSample last = samples.back();
-        last.timeOffsetSeconds = endTime;
-        samples.push_back(last);
-    }
-    return samples;
+    // Reads the header only; the picture is not decoded.
+    const QSize size = QImageReader(url.toLocalFile()).size();
+    if (size.width() <= 0 || size.height() <= 0)
+        return std::nullopt;
+    return QSizeF(size);
 }
 
 QString sanitizeProjectStem(const QString& stem)
@@ -47,6 +40,46 @@ QString projectFileStem(const QString& title)
     if (trimmed.toLower().startsWith(QLatin1String("edit-")))
         return trimmed;
     return QStringLiteral("edit-") + trimmed;
+}
+
+QString installUpdateConfirmationTitle(const FramboltAppRelease& release)
+{
+    return QStringLiteral("Install Frambolt v%1 (%2)?")
+        .arg(release.version, QString::number(release.buildNumber));
+}
+
+bool isFirebasePermissionError(const DocumentError& error)
+{
+    return error.code == DocumentError::permissionDenied ||
+           isFirebasePermissionError(error.description());
+}
+
+bool isFirebasePermissionError(const QString& description)
+{
+    // "permission" covers the longer phrases too; they are listed for the reader.
+    const QString text = description.toLower();
+    for (const char* phrase : {"insufficient permissions", "missing or insufficient permissions",
+                               "not authorized", "permission"}) {
+        if (text.contains(QLatin1String(phrase)))
+            return true;
+    }
+    return false;
+}
+
+QString publishReleaseStatusMessage(const ReleasePublishFailure& failure)
+{
+    if (failure.isUpdateServiceError)
+        return failure.description;
+    const bool denied = failure.documentStatusCode
+                            ? isFirebasePermissionError(
+                                  DocumentError{*failure.documentStatusCode, failure.description})
+                            : isFirebasePermissionError(failure.description);
+    if (denied)
+        return QStringLiteral(
+            "Firebase blocked Frambolt from publishing this release. Allow admin read/write "
+            "access to Firestore collection appReleases and admin write access to Storage path "
+            "app-releases/**.");
+    return failure.description;
 }
 
 } // namespace frambolt::app_model_utilities

@@ -67,7 +67,8 @@ AppServices AppServiceFactories::create() const
     services.screenCaptureService = make<ScreenCaptureHooks>(
         screenCapture, [] { return std::make_unique<ScreenCaptureHooks>(); });
     services.cameraCaptureService = inert("CameraCaptureService");
-    services.videoOptimizationService = inert("VideoOptimizationService");
+    services.videoOptimizationService = make<VideoOptimizer>(
+        videoOptimizer, [] { return std::make_unique<VideoOptimizer>(); });
     services.mediaDeviceService = inert("MediaDeviceService");
     services.desktopIconService = inert("DesktopIconService");
     services.mouseTraceRecorder = inert("MouseTraceRecorder");

@@ -6,10 +6,13 @@
 
 #include <QString>
 #include <QStringList>
+#include <QUrl>
 
 #include <functional>
 #include <memory>
 #include <optional>
+#include <utility>
+#include <vector>
 
 // The long-lived services the app model owns. Each is a small interface; where the real
 // service is built elsewhere in the application, the default implementation here is inert
@@ -143,6 +146,20 @@ public:
     int stopRecordingCalls = 0;
 };
 
+// Re-encodes finished recordings in the background. The inert default only remembers what it
+// was asked to optimise.
+class VideoOptimizer : public AppService {
+public:
+    QString name() const override { return QStringLiteral("VideoOptimizationService"); }
+    bool isInert() const override { return true; }
+    // Starts re-encoding `file` in place; returns at once.
+    virtual void optimizeRecording(const QUrl& file, const QString& label)
+    {
+        requested.push_back({file, label});
+    }
+    std::vector<std::pair<QUrl, QString>> requested;
+};
+
 // The services, created in this order by the model's constructor.
 struct AppServices {
     std::unique_ptr<PermissionsProbe> permissionsService;
@@ -151,7 +168,7 @@ struct AppServices {
     std::unique_ptr<AppService> appUpdateService;
     std::unique_ptr<ScreenCaptureHooks> screenCaptureService;
     std::unique_ptr<AppService> cameraCaptureService;
-    std::unique_ptr<AppService> videoOptimizationService;
+    std::unique_ptr<VideoOptimizer> videoOptimizationService;
     std::unique_ptr<AppService> mediaDeviceService;
     std::unique_ptr<AppService> desktopIconService;
     std::unique_ptr<AppService> mouseTraceRecorder;
@@ -178,6 +195,7 @@ struct AppServiceFactories {
     std::function<std::unique_ptr<RecordingSelectionHUD>()> recordingSelectionHUD;
     std::function<std::unique_ptr<EscapeHotKey>()> escapeHotKey;
     std::function<std::unique_ptr<RecordingFlow>()> recordingFlow;
+    std::function<std::unique_ptr<VideoOptimizer>()> videoOptimizer;
 
     AppServices create() const;
 };

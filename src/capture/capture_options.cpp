@@ -1,6 +1,6 @@
 #include "capture/capture_options.h"
 
-#include <QMimeDatabase>
+#include "project/custom_cursor_asset.h"
 
 #include <array>
 #include <cerrno>
@@ -198,35 +198,12 @@ std::optional<RecordingCursorStyle> resolvedCursorStyle(const std::optional<QStr
 
 QList<QMimeType> customCursorAssetContentTypes()
 {
-    static const QList<QMimeType> types = [] {
-        QMimeDatabase db;
-        QList<QMimeType> out;
-        for (const char* ext : {"png", "svg", "jpg", "jpeg", "gif"}) {
-            const QMimeType type =
-                db.mimeTypeForFile(QStringLiteral("x.") + QLatin1String(ext),
-                                   QMimeDatabase::MatchExtension);
-            if (!type.isValid() || type.isDefault())
-                continue;
-            const bool seen = std::any_of(out.begin(), out.end(), [&](const QMimeType& t) {
-                return t.name() == type.name();
-            });
-            if (!seen)
-                out.push_back(type);
-        }
-        return out;
-    }();
-    return types;
+    return CustomCursorAssets::customAssetContentTypes();
 }
 
 bool supportsCustomCursorAsset(const std::optional<QMimeType>& contentType)
 {
-    if (!contentType || !contentType->isValid())
-        return false;
-    for (const QMimeType& accepted : customCursorAssetContentTypes()) {
-        if (contentType->inherits(accepted.name()))
-            return true;
-    }
-    return false;
+    return CustomCursorAssets::supportsCustomAsset(contentType);
 }
 
 std::optional<std::int64_t> RecordingCursorSize::parsedPercent(const QString& text)

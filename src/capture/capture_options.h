@@ -65,8 +65,8 @@ template <> std::span<const RecordingCursorStyle> allCases();
 // Reading of a stored cursor style: "Dark" and "System" become defaultStyle.
 std::optional<RecordingCursorStyle> resolvedCursorStyle(const std::optional<QString>& raw);
 
-// MIME types accepted as a custom pointer image, from the extensions png, svg, jpg, jpeg
-// and gif in that order, each type once.
+// MIME types accepted as a custom pointer image (the same rule as the media library's
+// pointer-image import): png, svg, jpg, jpeg and gif, each type once.
 QList<QMimeType> customCursorAssetContentTypes();
 bool supportsCustomCursorAsset(const std::optional<QMimeType>& contentType);
 

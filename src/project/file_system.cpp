@@ -50,6 +50,9 @@ QString FileSystemError::description() const
     case Code::moveFailed:
         sentence = QStringLiteral("Could not move %1 into the media library.").arg(path);
         break;
+    case Code::copyFailed:
+        sentence = QStringLiteral("Could not copy %1 into the media library.").arg(path);
+        break;
     }
     if (!reason.isEmpty())
         sentence += QLatin1Char(' ') + reason;

@@ -16,13 +16,14 @@ struct FileSystemError {
     enum class Code {
         createFolderFailed, // a product folder could not be created
         moveFailed,         // a media file could not be moved into its kind folder
+        copyFailed,         // a file could not be copied into the media library
     };
     Code code = Code::createFolderFailed;
-    QString path;   // the folder that could not be created, or the file that could not move
+    QString path;   // the folder that could not be created, or the file that could not move or copy
     QString reason; // the system's explanation, may be empty
 
-    // "Could not create the folder <path>." / "Could not move <path> into the media library.",
-    // followed by the reason when there is one.
+    // "Could not create the folder <path>." / "Could not move <path> into the media library." /
+    // "Could not copy <path> into the media library.", followed by the reason when there is one.
     QString description() const;
     bool operator==(const FileSystemError&) const = default;
 };

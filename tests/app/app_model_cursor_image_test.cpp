@@ -1,0 +1,192 @@
+#include "app/app_model.h"
+#include "app_model_test_support.h"
+
+#include "support/temp_home.h"
+
+#include <QApplication>
+#include <QBuffer>
+#include <QDir>
+#include <QFile>
+#include <QFileDialog>
+#include <QImage>
+#include <QLabel>
+#include <QLineEdit>
+#include <QTimer>
+
+#include <gtest/gtest.h>
+
+namespace frambolt {
+namespace {
+
+using test::modelOptions;
+
+bool logsContain(const AppModel& model, const QString& text)
+{
+    for (const QString& line : model.logs())
+        if (line.contains(text))
+            return true;
+    return false;
+}
+
+class CursorImageTest : public test::TempHomeTest {
+protected:
+    std::unique_ptr<AppModel> model =
+        std::make_unique<AppModel>(modelOptions(std::make_shared<MemorySecretStore>()));
+
+    QUrl writePng(const QString& relative)
+    {
+        QImage image(48, 48, QImage::Format_ARGB32);
+        image.fill(Qt::darkGreen);
+        const QString path = home.filePath(relative);
+        QDir().mkpath(QFileInfo(path).absolutePath());
+        EXPECT_TRUE(image.save(path, "PNG"));
+        return QUrl::fromLocalFile(path);
+    }
+    QString imagesFolder() const
+    {
+        return FileSystem::framboltMediaDirectory(FramboltMediaFolder::images)->toLocalFile();
+    }
+    QString storedPath() const
+    {
+        return model->settingsStore()
+            .value(QStringLiteral("frambolt.pref.recordingCursorCustomImagePath"))
+            .toString();
+    }
+    QString storedStyle() const
+    {
+        return model->settingsStore().value(QStringLiteral("frambolt.pref.recordingCursorStyle")).toString();
+    }
+};
+
+TEST_F(CursorImageTest, AChosenImageIsCopiedStoredAndSelected)
+{
+    model->setCapturePreference(&CapturePreferences::recordingCursorStyle,
+                                RecordingCursorStyle::light);
+    model->applyChosenRecordingCursorCustomImage(writePng("picked/arrow.png"));
+    const QString copy = imagesFolder() + "/arrow.png";
+    EXPECT_EQ(model->capturePreferences().recordingCursorCustomImageURL,
+              QUrl::fromLocalFile(copy));
+    EXPECT_EQ(model->capturePreferences().recordingCursorStyle, RecordingCursorStyle::custom);
+    EXPECT_EQ(storedPath(), copy);
+    EXPECT_EQ(storedStyle(), "Custom");
+    EXPECT_TRUE(logsContain(*model, "Set recording cursor asset: arrow.png"));
+    EXPECT_FALSE(model->activeAlert());
+
+    // The same name again becomes a numbered copy beside the first.
+    model->applyChosenRecordingCursorCustomImage(writePng("other/arrow.png"));
+    EXPECT_EQ(model->capturePreferences().recordingCursorCustomImageURL,
+              QUrl::fromLocalFile(imagesFolder() + "/arrow-2.png"));
+}
+
+TEST_F(CursorImageTest, AFailedImportAlertsAndKeepsThePreviousChoice)
+{
+    model->applyChosenRecordingCursorCustomImage(writePng("picked/good.png"));
+    const auto before = model->capturePreferences();
+    const QString path = home.filePath("picked/notes.txt");
+    QFile text(path);
+    ASSERT_TRUE(text.open(QIODevice::WriteOnly));
+    text.write("not a picture");
+    text.close();
+
+    model->applyChosenRecordingCursorCustomImage(QUrl::fromLocalFile(path));
+    EXPECT_EQ(model->capturePreferences(), before);
+    ASSERT_TRUE(model->activeAlert());
+    EXPECT_EQ(model->activeAlert()->title, "Cursor Asset Failed");
+    EXPECT_EQ(model->activeAlert()->message,
+              "Custom cursor images must be PNG, SVG, JPG, JPEG, or GIF files.");
+    EXPECT_TRUE(logsContain(*model, "Failed to set recording cursor asset: Custom cursor images "
+                                    "must be PNG, SVG, JPG, JPEG, or GIF files."));
+}
+
+TEST_F(CursorImageTest, ClearingFallsBackOnlyFromTheCustomStyle)
+{
+    const struct {
+        RecordingCursorStyle style, expected;
+    } cases[] = {{RecordingCursorStyle::light, RecordingCursorStyle::light},
+                 {RecordingCursorStyle::custom, RecordingCursorStyle::defaultStyle}};
+    for (const auto& c : cases) {
+        model->applyChosenRecordingCursorCustomImage(writePng("picked/c.png"));
+        const QString copy = model->capturePreferences().recordingCursorCustomImageURL->toLocalFile();
+        model->setCapturePreference(&CapturePreferences::recordingCursorStyle, c.style);
+        model->clearRecordingCursorCustomImage();
+        EXPECT_FALSE(model->capturePreferences().recordingCursorCustomImageURL);
+        EXPECT_EQ(model->capturePreferences().recordingCursorStyle, c.expected);
+        EXPECT_EQ(storedStyle(), rawValue(c.expected));
+        EXPECT_FALSE(model->settingsStore().contains(
+            QStringLiteral("frambolt.pref.recordingCursorCustomImagePath")));
+        EXPECT_TRUE(QFile::exists(copy)) << "the library copy stays";
+    }
+}
+
+TEST_F(CursorImageTest, ThePanelStartsBesideTheCurrentImageElseInTheLibrary)
+{
+    auto request = model->recordingCursorCustomImagePanelRequest();
+    EXPECT_EQ(request.title, "Choose Custom Cursor");
+    EXPECT_EQ(request.prompt, "Use Cursor");
+    EXPECT_EQ(request.message, "PNG, SVG, JPG, JPEG, or GIF up to 10 MB. Square 128 px or 256 px "
+                               "is recommended.");
+    EXPECT_EQ(request.startFolder, imagesFolder());
+
+    model->setCapturePreference(&CapturePreferences::recordingCursorCustomImageURL,
+                                std::optional<QUrl>(QUrl::fromLocalFile("/srv/cursors/a.png")));
+    EXPECT_EQ(model->recordingCursorCustomImagePanelRequest().startFolder, "/srv/cursors");
+}
+
+// Answers the next modal file dialog with `file` (or cancels it when empty) and remembers
+// what the dialog showed.
+struct FileDialogAnswer {
+    QString file;
+    QString title, prompt, message, directory;
+    bool seen = false;
+
+    void arm()
+    {
+        QTimer::singleShot(100, [this] {
+            auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+            if (!dialog) {
+                arm(); // not shown yet
+                return;
+            }
+            seen = true;
+            title = dialog->windowTitle();
+            prompt = dialog->labelText(QFileDialog::Accept);
+            directory = dialog->directory().absolutePath();
+            if (auto* label = dialog->findChild<QLabel*>("openPanelMessage"))
+                message = label->text();
+            if (file.isEmpty()) {
+                dialog->reject();
+                return;
+            }
+            dialog->selectFile(file);
+            dialog->accept();
+        });
+    }
+};
+
+TEST_F(CursorImageTest, ChoosingThroughTheOpenPanel)
+{
+    const QUrl source = writePng("picked/pointer.png");
+    FileDialogAnswer answer{source.toLocalFile()};
+    answer.arm();
+    model->chooseRecordingCursorCustomImage();
+    ASSERT_TRUE(answer.seen);
+    EXPECT_EQ(answer.title, "Choose Custom Cursor");
+    EXPECT_EQ(answer.prompt, "Use Cursor");
+    EXPECT_TRUE(answer.message.startsWith("PNG, SVG, JPG, JPEG, or GIF up to 10 MB."));
+    EXPECT_EQ(answer.directory, imagesFolder());
+    EXPECT_EQ(model->capturePreferences().recordingCursorCustomImageURL,
+              QUrl::fromLocalFile(imagesFolder() + "/pointer.png"));
+
+    // Cancelling changes nothing and logs nothing.
+    const auto before = model->capturePreferences();
+    const auto logCount = model->logs().size();
+    FileDialogAnswer cancel;
+    cancel.arm();
+    model->chooseRecordingCursorCustomImage();
+    ASSERT_TRUE(cancel.seen);
+    EXPECT_EQ(model->capturePreferences(), before);
+    EXPECT_EQ(model->logs().size(), logCount);
+}
+
+} // namespace
+} // namespace frambolt
