@@ -16,8 +16,7 @@ void AccountController::applyAuthenticatedResult(const AuthSignInResult& result)
 {
     if (!m_model)
         return;
-    m_model->applyAuthState(
-        AuthStateUpdate{FramboltAuthStatus::signedIn(), result.user, result.profile});
+    m_model->applyAuthenticatedResult(result.user, result.profile);
 }
 
 void AccountController::finishSignIn(std::expected<AuthSignInResult, AuthError> result,
@@ -61,16 +60,29 @@ void AccountController::sendPasswordReset(const QString& email,
 
 std::expected<void, AuthError> AccountController::signOutUser()
 {
+    if (m_model)
+        m_model->clearAuthenticationGateMessage();
     auto signedOut = m_auth.signOut();
     if (!signedOut)
         return signedOut;
-    if (m_model) {
-        m_model->setAIUsageSummary(std::nullopt);
-        m_model->applyAuthState(
-            AuthStateUpdate{FramboltAuthStatus::signedOut(), std::nullopt, std::nullopt});
-        m_model->appendLog(QStringLiteral("Signed out of Frambolt"));
-    }
+    if (m_model)
+        m_model->applySignOut();
     return {};
+}
+
+void AccountController::refreshAuthenticatedProfile(
+    std::function<void(std::expected<bool, AuthError>)> done)
+{
+    QPointer<AccountController> self(this);
+    m_auth.refreshCurrentUserProfile([self, done = std::move(done)](auto result) {
+        if (!result) {
+            done(std::unexpected(result.error()));
+            return;
+        }
+        if (self)
+            self->applyAuthenticatedResult(*result);
+        done(true);
+    });
 }
 
 void AccountController::logOutFromMenuBar()

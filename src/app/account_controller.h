@@ -36,6 +36,9 @@ public:
 
     // Publishes a sign-in's user and profile as the signed-in state.
     void applyAuthenticatedResult(const AuthSignInResult& result);
+    // Reads the current user's profile again and publishes it; true on success, the
+    // service's error unchanged otherwise (the model is then untouched).
+    void refreshAuthenticatedProfile(std::function<void(std::expected<bool, AuthError>)> done);
 
     AuthService& authService() { return m_auth; }
 

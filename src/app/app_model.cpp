@@ -169,35 +169,6 @@ void AppModel::setPermissions(const PermissionSnapshot& permissions)
     emit permissionsChanged();
 }
 
-void AppModel::applyAuthState(const AuthStateUpdate& update)
-{
-    m_authStatus = update.status;
-    m_user = update.user;
-    m_profile = update.profile;
-    emit authStateChanged();
-    resolveInitialAuthStateIfNeeded();
-}
-
-void AppModel::resolveInitialAuthStateIfNeeded()
-{
-    if (m_hasResolvedInitialAuthState)
-        return;
-    m_hasResolvedInitialAuthState = true;
-    auto waiters = std::move(m_authResolutionContinuations);
-    m_authResolutionContinuations.clear();
-    for (auto& waiter : waiters)
-        waiter();
-}
-
-void AppModel::waitForInitialAuthStateResolution(std::function<void()> continuation)
-{
-    if (m_hasResolvedInitialAuthState) {
-        continuation();
-        return;
-    }
-    m_authResolutionContinuations.push_back(std::move(continuation));
-}
-
 void AppModel::setTimeline(TimelineProject timeline)
 {
     m_timeline = std::move(timeline);
@@ -270,26 +241,6 @@ void AppModel::showLogsWindow()
     emit recordingBarHideRequested();
     emit gateChanged();
     emit mainWindowRequested();
-}
-
-void AppModel::presentAuthenticationGate(const std::optional<PendingUsageIntent>& intent)
-{
-    if (intent)
-        m_pendingIntent = intent;
-    emit recordingBarHideRequested();
-    m_isLogsWindowPresented = false;
-    m_isAuthenticationGatePresented = true;
-    appendLog(QStringLiteral("Showing sign-in gate"));
-    emit gateChanged();
-    emit mainWindowRequested();
-}
-
-void AppModel::dismissAuthenticationGate()
-{
-    m_isAuthenticationGatePresented = false;
-    m_gateMessage.reset();
-    m_pendingIntent.reset();
-    emit gateChanged();
 }
 
 } // namespace frambolt

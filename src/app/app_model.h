@@ -25,6 +25,8 @@
 
 namespace frambolt {
 
+class CaptureOverlayPanelManager;
+
 // The options handed to the audio clean-up client.
 struct CleanvoiceEditOptions {
     bool normalizeAudioLevels = true;
@@ -89,8 +91,32 @@ public:
     const FramboltAuthStatus& authStatus() const { return m_authStatus; }
     const std::optional<FramboltAuthenticatedUser>& authenticatedUser() const { return m_user; }
     const std::optional<FramboltUserProfile>& userProfile() const { return m_profile; }
-    // Applies one reported authentication state (status, user and profile together).
+    // The authentication service's handler: publishes one reported state (status, user and
+    // profile together), then logs, releases the start-up waiters on the first settled state
+    // (signed out, configuration error, signed in with a profile) and starts or stops the
+    // usage and release observations as the state asks.
     void applyAuthState(const AuthStateUpdate& update);
+    // A sign-in's user and profile, published as signed in. Neither closes the gate nor logs:
+    // the sign-in operation logs and the service's own report follows.
+    void applyAuthenticatedResult(const FramboltAuthenticatedUser& user,
+                                  const std::optional<FramboltUserProfile>& profile);
+    // After the service signed the user out: stops both observations, forgets the user,
+    // profile and usage, publishes signed out and logs "Signed out of Frambolt".
+    void applySignOut();
+    void clearAuthenticationGateMessage();
+    // Only the gate's flag; the remembered action and the message stay.
+    void setAuthenticationGatePresented(bool presented);
+    // The sign-in window reported success: without a session the gate shows again (keeping
+    // the remembered action); otherwise the gate closes and the remembered action runs once,
+    // or the recording bar shows when there was none.
+    void handleSuccessfulAuthentication(CaptureOverlayPanelManager& overlay);
+    // Starts (signed in with a user) or stops the live AI usage counter.
+    void refreshAIUsageObservation();
+    // Starts the release observation unless the cloud configuration has a problem.
+    void refreshAppUpdateObservation();
+    const std::vector<FramboltAppRelease>& recentAppReleases() const { return m_recentAppReleases; }
+    // A delivered release list, newest first.
+    void applyObservedAppReleases(std::vector<FramboltAppRelease> releases);
 
     bool isAuthenticationGatePresented() const { return m_isAuthenticationGatePresented; }
     const std::optional<QString>& authenticationGateMessage() const { return m_gateMessage; }
@@ -196,13 +222,14 @@ public:
     void showPermissionSetupGuide();
     // Shows the sign-in gate; a given intent replaces the remembered one.
     void presentAuthenticationGate(const std::optional<PendingUsageIntent>& intent);
+    // Closes the gate and drops the remembered action.
     void dismissAuthenticationGate();
 
     // --- permission flow ----------------------------------------------------------------
     // The first permission resolution of the process; later calls do nothing.
     void resolveStartupPermissionsIfNeeded();
-    // Runs `continuation` once the first authentication state has been applied (at once
-    // when it already was); waiters run in arrival order.
+    // Runs `continuation` once the first settled authentication state has been applied (at
+    // once when it already was); waiters run in arrival order. No time limit.
     void waitForInitialAuthStateResolution(std::function<void()> continuation);
     void resolveInitialAuthStateIfNeeded();
     bool hasResolvedInitialAuthState() const { return m_hasResolvedInitialAuthState; }
@@ -220,6 +247,12 @@ public:
     // Marks the relaunch and asks the application to quit.
     void relaunchForPermissions();
     void showLogsWindow();
+    // Shows the code of the most relevant open editor through `showCodeForPreferredEditor`,
+    // which answers false when no editor is open; then the alert "No Project Open".
+    void showCodeWindow(const std::function<bool()>& showCodeForPreferredEditor);
+    // Opens the user administration through `openWindow` for an administrator; anyone else
+    // gets the alert "Admin Access Required".
+    void showManageUsersWindow(const std::function<void()>& openWindow);
 
     // --- capture control --------------------------------------------------------------
     bool hasActiveEscapeCancellationAction() const;
@@ -310,6 +343,10 @@ signals:
     void recordingBarHideRequested();
     // The application should quit (a relaunch for permissions follows when requested).
     void quitRequested();
+    // Actions resumed after a sign-in that the application carries out.
+    void openExternalRequested(const QList<QUrl>& urls);
+    void openProjectPanelRequested();
+    void openLastProjectRequested();
 
 private:
     void initializeNormalMode();
@@ -324,6 +361,8 @@ private:
     void fullPermissionRefresh(const QString& deferral, const QString& prefix,
                                const QString& context, bool rememberGrant);
     void applyPendingPermissionResetUIState();
+    void clearPublishedUsage();
+    void stopReleaseObservation();
 
     bool m_previewMode = false;
     std::optional<QString> m_previewAuthConfigurationIssueOverride;
@@ -353,6 +392,7 @@ private:
     std::optional<FramboltAlert> m_activeAlert;
     FramboltAppVersion m_currentAppVersion;
     std::optional<FramboltAppRelease> m_latestRelease;
+    std::vector<FramboltAppRelease> m_recentAppReleases;
     std::optional<QString> m_skippedUpdateIdentifier;
     CapturePreferences m_capture;
     AIPreferences m_ai;

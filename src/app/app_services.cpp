@@ -62,8 +62,10 @@ AppServices AppServiceFactories::create() const
     services.authService = make<AuthStateSource>(auth, [] {
         return std::unique_ptr<AuthStateSource>(std::make_unique<SilentAuthStateSource>());
     });
-    services.aiUsageService = inert("FramboltAIUsageService");
-    services.appUpdateService = inert("FramboltAppUpdateService");
+    services.aiUsageService = make<AIUsageObservation>(
+        aiUsage, [] { return std::make_unique<AIUsageObservation>(); });
+    services.appUpdateService = make<ReleaseObservation>(
+        appUpdates, [] { return std::make_unique<ReleaseObservation>(); });
     services.screenCaptureService = make<ScreenCaptureHooks>(
         screenCapture, [] { return std::make_unique<ScreenCaptureHooks>(); });
     services.cameraCaptureService = inert("CameraCaptureService");

@@ -2,6 +2,8 @@
 
 #include "capture/capture_options.h"
 #include "cloud/account_model.h"
+#include "cloud/ai_usage_summary.h"
+#include "cloud/app_version.h"
 #include "platform/permission_types.h"
 
 #include <QString>
@@ -66,6 +68,8 @@ public:
     QString name() const override { return QStringLiteral("AuthService"); }
     // Installs the listener; `handler` runs on the main thread for every new state.
     virtual void startObservingAuthState(std::function<void(const AuthStateUpdate&)> handler) = 0;
+    // The configuration problem the service met, when it met one.
+    virtual std::optional<QString> configurationError() const { return std::nullopt; }
 };
 
 // An account service that never reports a state (the model stays `loading`).
@@ -85,6 +89,74 @@ public:
 
 private:
     std::function<void(const AuthStateUpdate&)> m_handler;
+};
+
+// The live AI usage counter of the signed-in user. The inert default only remembers what it
+// was asked to observe.
+class AIUsageObservation : public AppService {
+public:
+    QString name() const override { return QStringLiteral("FramboltAIUsageService"); }
+    bool isInert() const override { return true; }
+    // Replaces any earlier observation; `onChange` runs on the main thread per summary.
+    virtual void startObserving(const QString& userID, const std::optional<FramboltUserProfile>& profile,
+                                std::function<void(const FramboltAIUsageSummary&)> onChange)
+    {
+        observedUserID = userID;
+        m_onChange = std::move(onChange);
+        ++starts;
+    }
+    virtual void stopObserving()
+    {
+        observedUserID.reset();
+        m_onChange = nullptr;
+        ++stops;
+    }
+    // Delivers a summary as a real observation would.
+    void deliver(const FramboltAIUsageSummary& summary) const
+    {
+        if (m_onChange)
+            m_onChange(summary);
+    }
+    std::optional<QString> observedUserID;
+    int starts = 0;
+    int stops = 0;
+
+protected:
+    std::function<void(const FramboltAIUsageSummary&)> m_onChange;
+};
+
+// The list of published application releases. The inert default only remembers whether it
+// observes.
+class ReleaseObservation : public AppService {
+public:
+    QString name() const override { return QStringLiteral("FramboltAppUpdateService"); }
+    bool isInert() const override { return true; }
+    // Replaces any earlier observation; `onChange` runs on the main thread per list, newest
+    // release first, at most `limit` releases.
+    virtual void startObservingReleases(int limit,
+                                        std::function<void(std::vector<FramboltAppRelease>)> onChange)
+    {
+        observedLimit = limit;
+        m_onChange = std::move(onChange);
+        ++starts;
+    }
+    virtual void stopObserving()
+    {
+        observedLimit.reset();
+        m_onChange = nullptr;
+        ++stops;
+    }
+    void deliver(std::vector<FramboltAppRelease> releases) const
+    {
+        if (m_onChange)
+            m_onChange(std::move(releases));
+    }
+    std::optional<int> observedLimit;
+    int starts = 0;
+    int stops = 0;
+
+protected:
+    std::function<void(std::vector<FramboltAppRelease>)> m_onChange;
 };
 
 // The hooks of the screen capture service the model installs and calls.
@@ -140,10 +212,13 @@ public:
     // Start a recording / take a screenshot asking for the source in the current mode.
     virtual void startRecording() { ++startRecordingCalls; }
     virtual void captureScreenshot() { ++captureScreenshotCalls; }
+    // Start the source selection of a capture mode.
+    virtual void startCaptureSelectionFlow(CaptureMode mode) { selectionFlows.push_back(mode); }
     virtual void stopRecording() { ++stopRecordingCalls; }
     int startRecordingCalls = 0;
     int captureScreenshotCalls = 0;
     int stopRecordingCalls = 0;
+    std::vector<CaptureMode> selectionFlows;
 };
 
 // Re-encodes finished recordings in the background. The inert default only remembers what it
@@ -164,8 +239,8 @@ public:
 struct AppServices {
     std::unique_ptr<PermissionsProbe> permissionsService;
     std::unique_ptr<AuthStateSource> authService;
-    std::unique_ptr<AppService> aiUsageService;
-    std::unique_ptr<AppService> appUpdateService;
+    std::unique_ptr<AIUsageObservation> aiUsageService;
+    std::unique_ptr<ReleaseObservation> appUpdateService;
     std::unique_ptr<ScreenCaptureHooks> screenCaptureService;
     std::unique_ptr<AppService> cameraCaptureService;
     std::unique_ptr<VideoOptimizer> videoOptimizationService;
@@ -191,6 +266,8 @@ struct AppServices {
 struct AppServiceFactories {
     std::function<std::unique_ptr<PermissionsProbe>()> permissions;
     std::function<std::unique_ptr<AuthStateSource>()> auth;
+    std::function<std::unique_ptr<AIUsageObservation>()> aiUsage;
+    std::function<std::unique_ptr<ReleaseObservation>()> appUpdates;
     std::function<std::unique_ptr<ScreenCaptureHooks>()> screenCapture;
     std::function<std::unique_ptr<RecordingSelectionHUD>()> recordingSelectionHUD;
     std::function<std::unique_ptr<EscapeHotKey>()> escapeHotKey;

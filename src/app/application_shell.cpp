@@ -1,7 +1,11 @@
 #include "app/application_shell.h"
 
+#include "app/cloud_auth_state_source.h"
 #include "app/editor_window.h"
 #include "app/project_opener.h"
+#include "app/recording_bar_placeholder.h"
+#include "app/sign_in_widget.h"
+#include "cloud/firebase_configuration.h"
 
 #include <QApplication>
 #include <QDesktopServices>
@@ -9,6 +13,7 @@
 #include <QFileInfo>
 #include <QMenu>
 #include <QPainter>
+#include <QPointer>
 #include <QProcess>
 #include <QStandardPaths>
 #include <QSystemTrayIcon>
@@ -33,13 +38,49 @@ QIcon trayIcon()
     return QIcon(pixmap);
 }
 
+CloudEnvironment cloudEnvironment(const QProcessEnvironment& environment)
+{
+    CloudEnvironment map;
+    for (const QString& name : environment.keys())
+        map[name] = environment.value(name);
+    return map;
+}
+
+// Without an account service of the caller's, the model gets the cloud one: the shipped
+// configuration file under the process environment, the session in the secret store.
+void useCloudAccountsUnlessGiven(AppModelOptions& options)
+{
+    if (options.services.auth)
+        return;
+    if (!options.storage.secrets)
+        options.storage.secrets = std::make_shared<SessionSecretStore>();
+    const CloudInfoDictionary info =
+        loadCloudInfoDictionary(CloudAuthStateSource::shippedConfigurationPath());
+    for (const auto& [key, value] : info.items()) {
+        const QString name = QString::fromStdString(key);
+        if (value.is_string() && !options.infoDictionary.contains(name))
+            options.infoDictionary.insert(name, QString::fromStdString(value.get<std::string>()));
+    }
+    options.services.auth = [info, environment = cloudEnvironment(options.environment),
+                             secrets = options.storage.secrets] {
+        return std::unique_ptr<AuthStateSource>(
+            std::make_unique<CloudAuthStateSource>(info, environment, secrets));
+    };
+}
+
 } // namespace
 
 ApplicationShell::ApplicationShell(AppModelOptions options, QObject* parent)
     : QObject(parent)
-    , m_model(std::make_unique<AppModel>(std::move(options)))
     , m_menu(std::make_unique<QMenu>())
 {
+    useCloudAccountsUnlessGiven(options);
+    m_model = std::make_unique<AppModel>(std::move(options));
+    if (auto* cloud = dynamic_cast<CloudAuthStateSource*>(m_model->services().authService.get()))
+        m_accounts = std::make_unique<AccountController>(*m_model, cloud->authService());
+    m_overlay = std::make_unique<RecordingBarPlaceholder>(m_menu.get());
+    m_startup = std::make_unique<ApplicationStartup>(*m_model, *m_overlay);
+
     // A relaunch request belongs to the copy that made it.
     m_model->settingsStore().setValue(kRelaunchRequestedKey, false);
 
@@ -47,7 +88,27 @@ ApplicationShell::ApplicationShell(AppModelOptions options, QObject* parent)
         return new EditorWindow(session, menuCommands());
     });
     const bool trayAvailable = QSystemTrayIcon::isSystemTrayAvailable();
-    m_mainWindow = std::make_unique<MainWindow>(*m_model, nullptr, trayAvailable ? nullptr : m_menu.get());
+    std::function<QWidget*(QWidget*)> signInPage;
+    if (m_accounts) {
+        signInPage = [this](QWidget* parent) -> QWidget* {
+            return new SignInDialog(*m_model, *m_accounts, [this] {
+                m_mainWindow->controller()->signInSucceeded();
+            }, parent);
+        };
+    }
+    m_mainWindow = std::make_unique<MainWindow>(*m_model, signInPage,
+                                                trayAvailable ? nullptr : m_menu.get());
+    m_mainWindow->controller()->setOverlayManager(m_overlay.get());
+    connect(m_model.get(), &AppModel::recordingBarHideRequested, this, [this] { m_overlay->hide(); });
+    connect(m_model.get(), &AppModel::openExternalRequested, this, [this](const QList<QUrl>& urls) {
+        openUsableFiles({urls.begin(), urls.end()});
+    });
+    connect(m_model.get(), &AppModel::openProjectPanelRequested, this,
+            &ApplicationShell::openProjectFromPanel);
+    connect(m_model.get(), &AppModel::openLastProjectRequested, this, [this] {
+        if (const auto open = menuCommands().openLastProject)
+            open();
+    });
     if (trayAvailable) {
         m_tray = new QSystemTrayIcon(trayIcon(), this);
         m_tray->setToolTip(QStringLiteral("Frambolt"));
@@ -68,7 +129,9 @@ ApplicationShell::~ApplicationShell() = default;
 
 void ApplicationShell::start()
 {
-    m_mainWindow->show();
+    m_startup->performStartupIfNeeded();
+    if (!m_tray)
+        m_mainWindow->show();
 }
 
 MenuCommands ApplicationShell::menuCommands()
@@ -96,17 +159,11 @@ MenuCommands ApplicationShell::menuCommands()
             QStandardPaths::writableLocation(QStandardPaths::AppDataLocation)));
     };
     c.openProject = [this, model] {
-        if (!model->requestUsageAccess(PendingUsageIntent{PendingUsageIntent::OpenProjectPanel{}}))
-            return;
-        const QString path = QFileDialog::getOpenFileName(
-            m_mainWindow.get(), QStringLiteral("Open Project"), QString(),
-            QStringLiteral("Frambolt projects (*.zel *.frambolt)"));
-        if (!path.isEmpty())
-            openFiles({path});
+        if (model->requestUsageAccess(PendingUsageIntent{PendingUsageIntent::OpenProjectPanel{}}))
+            openProjectFromPanel();
     };
-    c.logOut = [model] {
-        model->applyAuthState({FramboltAuthStatus::signedOut(), std::nullopt, std::nullopt});
-    };
+    if (m_accounts)
+        c.logOut = [this] { m_accounts->logOutFromMenuBar(); };
     c.quit = [] { QCoreApplication::quit(); };
     return c;
 }
@@ -116,6 +173,15 @@ void ApplicationShell::rebuildMenu()
     buildTrayMenu(*m_menu, *m_model, menuCommands());
 }
 
+void ApplicationShell::openProjectFromPanel()
+{
+    const QString path = QFileDialog::getOpenFileName(
+        m_mainWindow.get(), QStringLiteral("Open Project"), QString(),
+        QStringLiteral("Frambolt projects (*.zel *.frambolt)"));
+    if (!path.isEmpty())
+        openFiles({path});
+}
+
 void ApplicationShell::openFiles(const QStringList& paths)
 {
     if (paths.isEmpty())
@@ -123,8 +189,18 @@ void ApplicationShell::openFiles(const QStringList& paths)
     std::vector<QUrl> urls;
     for (const QString& path : paths)
         urls.push_back(QUrl::fromLocalFile(QFileInfo(path).absoluteFilePath()));
-    if (!m_model->requestUsageAccess(PendingUsageIntent{PendingUsageIntent::OpenExternal{urls}}))
-        return;
+    // Files handed over at launch arrive before the account session is known; asking for
+    // usage access then would show a signed-in user the sign-in gate.
+    QPointer<ApplicationShell> self(this);
+    m_model->waitForInitialAuthStateResolution([self, urls] {
+        if (self && self->m_model->requestUsageAccess(
+                        PendingUsageIntent{PendingUsageIntent::OpenExternal{urls}}))
+            self->openUsableFiles(urls);
+    });
+}
+
+void ApplicationShell::openUsableFiles(const std::vector<QUrl>& urls)
+{
     for (const QUrl& url : urls) {
         const QString path = url.toLocalFile();
         if (!QFileInfo::exists(path)) {

@@ -1,6 +1,8 @@
 #pragma once
 
+#include "app/account_controller.h"
 #include "app/app_model.h"
+#include "app/application_startup.h"
 #include "app/main_window.h"
 #include "app/tray_menu.h"
 #include "app/window_navigator.h"
@@ -14,6 +16,8 @@ class QMenu;
 class QSystemTrayIcon;
 
 namespace frambolt {
+
+class CaptureOverlayPanelManager;
 
 // The running application: the one app model, the main window, the tray menu (or the main
 // window's menu button where the desktop has no tray), the editor windows and the
@@ -32,7 +36,14 @@ public:
     QMenu& menu() { return *m_menu; }
     bool hasTray() const { return m_tray != nullptr; }
 
-    // Shows the main window and runs the start-up flow.
+    // Account actions; absent when the model's account service is not the cloud one.
+    AccountController* accounts() { return m_accounts.get(); }
+    CaptureOverlayPanelManager& recordingBar() { return *m_overlay; }
+    ApplicationStartup& startup() { return *m_startup; }
+
+    // Runs the start-up task (permission guide, recording bar or sign-in gate once the first
+    // account state has settled). Where the desktop has no tray, the main window shows at
+    // once as well, since its menu button is then the only way to the menu.
     void start();
     // Opens files handed to the application (command line, a second launch, a drop) after
     // the usage gate allows it; refused files open after a later sign-in.
@@ -44,9 +55,14 @@ public:
 private:
     MenuCommands menuCommands();
     void rebuildMenu();
+    void openProjectFromPanel();
+    void openUsableFiles(const std::vector<QUrl>& urls);
 
     std::unique_ptr<AppModel> m_model;
+    std::unique_ptr<AccountController> m_accounts;
     std::unique_ptr<QMenu> m_menu;
+    std::unique_ptr<CaptureOverlayPanelManager> m_overlay;
+    std::unique_ptr<ApplicationStartup> m_startup;
     std::unique_ptr<MainWindow> m_mainWindow;
     std::unique_ptr<WindowNavigator> m_navigator;
     QSystemTrayIcon* m_tray = nullptr;

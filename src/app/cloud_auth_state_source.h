@@ -36,6 +36,10 @@ public:
 
     void startObservingAuthState(std::function<void(const AuthStateUpdate&)> handler) override;
 
+    std::optional<QString> configurationError() const override
+    {
+        return m_service->configurationError();
+    }
     AuthService& authService() { return *m_service; }
 
     // The shipped cloud configuration file of the installed application (resources/).

@@ -95,9 +95,13 @@ MainWindow::MainWindow(AppModel& model, std::function<QWidget*(QWidget*)> signIn
     }
     m_logs = buildLogsPage();
     m_empty = new QWidget;
-    for (QWidget* page : {m_welcome, m_signIn, m_logs, m_empty})
+    for (QWidget* page : {m_welcome, m_logs, m_empty})
         m_pages->addWidget(page);
     column->addWidget(m_pages, 1);
+    // The sign-in window has a fixed size of its own; it sits beside the page stack, so the
+    // other pages keep the window small while it is hidden.
+    column->addWidget(m_signIn, 0, Qt::AlignCenter);
+    m_signIn->hide();
     setCentralWidget(surface);
 
     connect(m_controller, &MainWindowController::pageChanged, this, &MainWindow::renderPage);
@@ -179,12 +183,18 @@ void MainWindow::renderPage()
 {
     if (!m_controller)
         return;
+    const bool signIn = m_controller->page() == MainWindowController::Page::signIn;
+    const bool wasSignIn = !m_signIn->isHidden();
+    m_pages->setVisible(!signIn);
+    m_signIn->setVisible(signIn);
+    // Leaving the sign-in window gives the small surface back.
+    if (wasSignIn && !signIn)
+        resize(420, 520);
     switch (m_controller->page()) {
     case MainWindowController::Page::welcome:
         m_pages->setCurrentWidget(m_welcome);
         break;
     case MainWindowController::Page::signIn:
-        m_pages->setCurrentWidget(m_signIn);
         break;
     case MainWindowController::Page::logs:
         m_pages->setCurrentWidget(m_logs);

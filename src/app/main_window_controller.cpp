@@ -2,22 +2,53 @@
 
 #include "app/app_model.h"
 
+#include <QTimer>
+
 namespace frambolt {
 
 namespace {
 const QString kForceShowKey = QStringLiteral("frambolt.permissions.setup.forceShow");
 const QString kDismissedKey = QStringLiteral("frambolt.permissions.setup.dismissed");
+
+// Reports the recording bar's requests through the controller's signals.
+class SignalOverlay final : public CaptureOverlayPanelManager {
+public:
+    explicit SignalOverlay(MainWindowController& controller) : m_controller(controller) {}
+    void show(AppModel&) override
+    {
+        m_visible = true;
+        emit m_controller.showRecordingBarRequested();
+    }
+    void hide() override
+    {
+        m_visible = false;
+        emit m_controller.hideRecordingBarRequested();
+    }
+    bool isVisible() const override { return m_visible; }
+
+private:
+    MainWindowController& m_controller;
+    bool m_visible = false;
+};
 } // namespace
 
 MainWindowController::MainWindowController(AppModel& model, QObject* parent)
     : QObject(parent)
     , m_model(model)
+    , m_signalOverlay(std::make_unique<SignalOverlay>(*this))
 {
     connect(&model, &AppModel::gateChanged, this, &MainWindowController::pageChanged);
     connect(&model.settingsStore(), &SettingsStore::valueChanged, this, [this](const QString& key) {
         if (key == kForceShowKey)
             forceShowChanged();
     });
+}
+
+MainWindowController::~MainWindowController() = default;
+
+CaptureOverlayPanelManager& MainWindowController::overlay()
+{
+    return m_overlay ? *m_overlay : *m_signalOverlay;
 }
 
 bool MainWindowController::forceShow() const
@@ -61,7 +92,7 @@ void MainWindowController::forceShowChanged()
         return;
     }
     setDismissed(false);
-    emit hideRecordingBarRequested();
+    overlay().hide();
     m_model.dismissAuthenticationGate();
     m_showPermissionWelcome = true;
     setForceShow(false);
@@ -71,7 +102,7 @@ void MainWindowController::forceShowChanged()
 void MainWindowController::contentAppeared()
 {
     if (forceShow()) {
-        emit hideRecordingBarRequested();
+        overlay().hide();
         m_showPermissionWelcome = true;
         setForceShow(false);
         emit pageChanged();
@@ -79,13 +110,12 @@ void MainWindowController::contentAppeared()
     }
     if (m_model.isLogsWindowPresented()) {
         setShowWelcome(false);
-        if (m_model.isAuthenticationGatePresented())
-            m_model.dismissAuthenticationGate();
+        m_model.setAuthenticationGatePresented(false);
         return;
     }
     m_model.resolveStartupPermissionsIfNeeded();
     if (!m_model.hasRequiredStartupPermissions()) {
-        emit hideRecordingBarRequested();
+        overlay().hide();
         setShowWelcome(true);
         m_model.dismissAuthenticationGate();
         return;
@@ -97,13 +127,15 @@ void MainWindowController::contentAppeared()
             return;
         AppModel& model = self->m_model;
         if (model.hasAuthenticatedSession()) {
-            model.dismissAuthenticationGate();
-            if (!model.isLogsWindowPresented()) {
+            if (model.isLogsWindowPresented()) {
+                model.setAuthenticationGatePresented(false);
+            } else {
+                model.dismissAuthenticationGate();
                 emit self->hideRequested();
-                emit self->showRecordingBarRequested();
+                self->overlay().show(model);
             }
         } else {
-            emit self->hideRecordingBarRequested();
+            self->overlay().hide();
             model.presentAuthenticationGate(std::nullopt);
         }
     });
@@ -118,7 +150,7 @@ void MainWindowController::welcomeClosed(bool completed)
         return;
     emit hideRequested();
     if (m_model.hasAuthenticatedSession())
-        emit showRecordingBarRequested();
+        overlay().show(m_model);
     else
         m_model.presentAuthenticationGate(std::nullopt);
 }
@@ -132,8 +164,11 @@ void MainWindowController::signInClosed()
 void MainWindowController::signInSucceeded()
 {
     emit hideRequested();
-    m_model.dismissAuthenticationGate();
-    emit showRecordingBarRequested();
+    QPointer<MainWindowController> self(this);
+    QTimer::singleShot(0, this, [self] {
+        if (self)
+            self->m_model.handleSuccessfulAuthentication(self->overlay());
+    });
 }
 
 } // namespace frambolt

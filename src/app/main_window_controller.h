@@ -1,7 +1,11 @@
 #pragma once
 
+#include "app/capture_overlay_panel_manager.h"
+
 #include <QObject>
 #include <QPointer>
+
+#include <memory>
 
 namespace frambolt {
 
@@ -18,6 +22,11 @@ public:
     enum class Page { welcome, signIn, logs, empty };
 
     explicit MainWindowController(AppModel& model, QObject* parent = nullptr);
+    ~MainWindowController() override;
+
+    // The recording bar the window shows and hides; it must outlive the controller. Without
+    // one, the two recording-bar signals below stand in for it.
+    void setOverlayManager(CaptureOverlayPanelManager* overlay) { m_overlay = overlay; }
 
     // First match wins: the permission guide, the sign-in gate, the logs panel, nothing.
     Page page() const;
@@ -28,7 +37,8 @@ public:
     void contentAppeared();
     // The welcome dialog closed; `completed` is true when the user finished it.
     void welcomeClosed(bool completed);
-    // The sign-in dialog's hand-offs.
+    // The sign-in dialog's hand-offs. A success hides the window and, on the next turn of
+    // the event loop, resumes the action the gate interrupted (or shows the recording bar).
     void signInClosed();
     void signInSucceeded();
 
@@ -46,8 +56,11 @@ private:
     void setDismissed(bool value);
     void setShowWelcome(bool value);
     void forceShowChanged();
+    CaptureOverlayPanelManager& overlay();
 
     AppModel& m_model;
+    CaptureOverlayPanelManager* m_overlay = nullptr;
+    std::unique_ptr<CaptureOverlayPanelManager> m_signalOverlay;
     bool m_showPermissionWelcome = false;
 };
 

@@ -1,6 +1,7 @@
 #include "cloud/document_client.h"
 
 #include <QRegularExpression>
+#include <QTimer>
 
 namespace frambolt {
 
@@ -163,6 +164,17 @@ QUrl DocumentClient::url(const QString& suffix) const
 
 void DocumentClient::send(HttpRequest request, std::function<void(HttpResult)> done)
 {
+    if (m_emulatorHost.isEmpty() && m_projectID.startsWith(QStringLiteral("demo-"))) {
+        // A demo project exists only in local emulators: without a document database
+        // emulator there is nothing to reach, and the account's data must not go to the
+        // production service.
+        QTimer::singleShot(0, [done = std::move(done)] {
+            done(std::unexpected(HttpError{HttpError::Kind::transport, 0,
+                                           QStringLiteral("The demo project has no document "
+                                                          "database emulator.")}));
+        });
+        return;
+    }
     if (!m_tokens) {
         m_http.send(request, std::move(done));
         return;

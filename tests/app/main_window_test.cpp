@@ -31,7 +31,8 @@ protected:
     void signIn()
     {
         model->applyAuthState({FramboltAuthStatus::signedIn(),
-                               FramboltAuthenticatedUser{"u1", QStringLiteral("a@b.c"), {}}, {}});
+                               FramboltAuthenticatedUser{"u1", QStringLiteral("a@b.c"), {}},
+                               FramboltUserProfile{}});
     }
     // Saves a picture of the window when FRAMBOLT_SCREENSHOT_DIR names a folder.
     void screenshot(const QString& name)

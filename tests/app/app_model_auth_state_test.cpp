@@ -1,0 +1,287 @@
+// How the app model applies the account service's reports, releases the callers that wait
+// for the first settled state, and runs the action that the sign-in gate interrupted.
+#include "app/app_model.h"
+#include "app/capture_overlay_panel_manager.h"
+
+#include "app_model_test_support.h"
+#include "support/temp_home.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+namespace frambolt {
+namespace {
+
+using Kind = FramboltAuthStatus::Kind;
+
+// Counts the recording bar's appearances.
+class CountingOverlay final : public CaptureOverlayPanelManager {
+public:
+    void show(AppModel&) override
+    {
+        ++shows;
+        m_visible = true;
+    }
+    void hide() override { m_visible = false; }
+    bool isVisible() const override { return m_visible; }
+    int shows = 0;
+
+private:
+    bool m_visible = false;
+};
+
+const FramboltAuthenticatedUser kUser{"uid-7", QStringLiteral("ada@example.test"), std::nullopt};
+
+AuthStateUpdate loading() { return {FramboltAuthStatus::loading(), kUser, std::nullopt}; }
+AuthStateUpdate signedOut() { return {FramboltAuthStatus::signedOut(), std::nullopt, std::nullopt}; }
+AuthStateUpdate signedInWithoutProfile() { return {FramboltAuthStatus::signedIn(), kUser, std::nullopt}; }
+AuthStateUpdate signedIn() { return {FramboltAuthStatus::signedIn(), kUser, FramboltUserProfile{}}; }
+AuthStateUpdate configurationError(const QString& message)
+{
+    return {FramboltAuthStatus::configurationError(message), std::nullopt, std::nullopt};
+}
+
+class AppModelAuthStateTest : public test::TempHomeTest {
+protected:
+    std::unique_ptr<AppModel> start()
+    {
+        AppModelOptions options = test::modelOptions(std::make_shared<MemorySecretStore>());
+        options.services.auth = [this] {
+            auto made = std::make_unique<SilentAuthStateSource>();
+            source = made.get();
+            return std::unique_ptr<AuthStateSource>(std::move(made));
+        };
+        return std::make_unique<AppModel>(std::move(options));
+    }
+    AIUsageObservation& usage(AppModel& model) { return *model.services().aiUsageService; }
+    ReleaseObservation& releases(AppModel& model) { return *model.services().appUpdateService; }
+
+    SilentAuthStateSource* source = nullptr;
+    CountingOverlay overlay;
+};
+
+TEST_F(AppModelAuthStateTest, WaitersResumeInOrderOnlyOnTheFirstSettledState)
+{
+    const std::vector<std::pair<const char*, AuthStateUpdate>> settled = {
+        {"signed out", signedOut()},
+        {"configuration error", configurationError("Firebase auth is not configured.")},
+        {"signed in with profile", signedIn()},
+    };
+    for (const auto& [name, state] : settled) {
+        SCOPED_TRACE(name);
+        auto model = start();
+        std::vector<int> resumed;
+        model->waitForInitialAuthStateResolution([&] { resumed.push_back(1); });
+        model->waitForInitialAuthStateResolution([&] { resumed.push_back(2); });
+
+        source->report(loading());
+        source->report(signedInWithoutProfile());
+        EXPECT_TRUE(resumed.empty());
+        EXPECT_FALSE(model->hasResolvedInitialAuthState());
+
+        source->report(state);
+        EXPECT_EQ(resumed, (std::vector<int>{1, 2}));
+
+        // Later reports never make anyone wait again; late callers return at once.
+        source->report(loading());
+        model->waitForInitialAuthStateResolution([&] { resumed.push_back(3); });
+        EXPECT_EQ(resumed, (std::vector<int>{1, 2, 3}));
+    }
+}
+
+TEST_F(AppModelAuthStateTest, EachReportLogsItsLineOnce)
+{
+    auto model = start();
+    const qsizetype before = model->logs().size();
+    const auto newLines = [&] {
+        QStringList lines = model->logs().mid(0, model->logs().size() - before);
+        for (QString& line : lines)
+            line = line.mid(line.indexOf("] ") + 2);
+        std::reverse(lines.begin(), lines.end());
+        return lines;
+    };
+
+    source->report(loading());         // the first report, already loading: nothing
+    source->report(signedOut());
+    source->report(signedOut());       // repeated: once
+    source->report(signedInWithoutProfile());
+    source->report(signedIn());
+    source->report(loading());
+    source->report(loading());         // repeated: once
+    source->report(configurationError("Missing: API key."));
+    source->report({FramboltAuthStatus::signedIn(),
+                    FramboltAuthenticatedUser{"uid-9", std::nullopt, std::nullopt},
+                    FramboltUserProfile{}});
+    EXPECT_EQ(newLines(), (QStringList{"Frambolt account signed out",
+                                       "Loading Frambolt account plan",
+                                       "Frambolt account ready: ada@example.test",
+                                       "Resolving Frambolt account session",
+                                       "Authentication configuration issue: Missing: API key.",
+                                       "Frambolt account ready: uid-9"}));
+}
+
+TEST_F(AppModelAuthStateTest, ReportsStartAndStopTheUsageAndReleaseObservations)
+{
+    auto model = start();
+    model->presentAuthenticationGate(std::nullopt);
+
+    source->report(signedInWithoutProfile());
+    EXPECT_EQ(usage(*model).stops, 1);
+    EXPECT_EQ(usage(*model).starts, 0);
+    EXPECT_TRUE(model->isAuthenticationGatePresented());
+
+    source->report(signedIn());
+    EXPECT_EQ(usage(*model).observedUserID, "uid-7");
+    EXPECT_EQ(releases(*model).observedLimit, 12);
+    EXPECT_FALSE(model->isAuthenticationGatePresented());
+
+    usage(*model).deliver({1200, 50'000});
+    EXPECT_EQ(model->aiUsageSummary(), (FramboltAIUsageSummary{1200, 50'000}));
+    releases(*model).deliver({{"r2", "1.2.0", 12}, {"r1", "1.1.0", 11}});
+    EXPECT_EQ(model->recentAppReleases().size(), 2u);
+    EXPECT_EQ(model->latestPublishedRelease()->id, "r2");
+
+    // Signed out by the service: the published usage goes, the observations stay.
+    source->report(signedOut());
+    EXPECT_FALSE(model->aiUsageSummary());
+    EXPECT_TRUE(usage(*model).observedUserID);
+    EXPECT_TRUE(releases(*model).observedLimit);
+
+    // A configuration problem stops the release list.
+    source->report(configurationError("Missing: App ID."));
+    EXPECT_FALSE(releases(*model).observedLimit);
+    EXPECT_TRUE(model->recentAppReleases().empty());
+    EXPECT_FALSE(model->latestPublishedRelease());
+}
+
+TEST_F(AppModelAuthStateTest, PreviewConfigurationIssueStopsTheReleaseObservationWhenSignedIn)
+{
+    AppModelOptions options = test::modelOptions(std::make_shared<MemorySecretStore>());
+    options.previewMode = true;
+    options.previewAuthConfigurationIssue = QStringLiteral("Preview configuration issue");
+    auto preview = std::make_unique<AppModel>(std::move(options));
+    preview->applyAuthenticatedResult(kUser, FramboltUserProfile{});
+    EXPECT_EQ(preview->authStatus().kind, Kind::signedIn);
+    EXPECT_EQ(releases(*preview).starts, 0);
+    EXPECT_EQ(releases(*preview).stops, 1);
+    EXPECT_EQ(usage(*preview).observedUserID, "uid-7");
+}
+
+TEST_F(AppModelAuthStateTest, AppliedSignInPublishesWithoutClosingTheGateOrLogging)
+{
+    auto model = start();
+    source->report(signedOut());
+    model->presentAuthenticationGate(std::nullopt);
+    const qsizetype lines = model->logs().size();
+    model->applyAuthenticatedResult(kUser, std::nullopt);
+    EXPECT_TRUE(model->hasAuthenticatedSession());
+    EXPECT_TRUE(model->isAuthenticationGatePresented());
+    EXPECT_EQ(model->logs().size(), lines);
+    EXPECT_EQ(usage(*model).observedUserID, "uid-7");
+}
+
+TEST_F(AppModelAuthStateTest, GateRunsTheRememberedActionExactlyOnceAfterSignIn)
+{
+    auto model = start();
+    source->report(signedOut());
+    RecordingFlow& flow = *model->services().recordingFlow;
+
+    model->presentAuthenticationGate(PendingUsageIntent{PendingUsageIntent::OpenLastProject{}});
+    // A later gate with an action replaces it; one without keeps it.
+    model->presentAuthenticationGate(
+        PendingUsageIntent{PendingUsageIntent::SelectCaptureMode{CaptureMode::region}});
+    model->presentAuthenticationGate(std::nullopt);
+
+    // Still signed out: the gate comes back and the action waits.
+    model->handleSuccessfulAuthentication(overlay);
+    EXPECT_TRUE(model->isAuthenticationGatePresented());
+    EXPECT_TRUE(model->pendingUsageIntent());
+    EXPECT_TRUE(flow.selectionFlows.empty());
+
+    source->report(signedIn());
+    model->handleSuccessfulAuthentication(overlay);
+    EXPECT_EQ(flow.selectionFlows, (std::vector<CaptureMode>{CaptureMode::region}));
+    EXPECT_EQ(overlay.shows, 0);
+    EXPECT_FALSE(model->isAuthenticationGatePresented());
+
+    // Once only: the next success shows the recording bar.
+    model->handleSuccessfulAuthentication(overlay);
+    EXPECT_EQ(flow.selectionFlows.size(), 1u);
+    EXPECT_EQ(overlay.shows, 1);
+}
+
+TEST_F(AppModelAuthStateTest, DismissingTheGateDropsTheRememberedAction)
+{
+    auto model = start();
+    source->report(signedOut());
+    model->showLogsWindow();
+    model->presentAuthenticationGate(PendingUsageIntent{PendingUsageIntent::CaptureScreenshot{}});
+    EXPECT_FALSE(model->isLogsWindowPresented());
+    model->dismissAuthenticationGate();
+    EXPECT_FALSE(model->pendingUsageIntent());
+
+    source->report(signedIn());
+    model->handleSuccessfulAuthentication(overlay);
+    EXPECT_EQ(model->services().recordingFlow->captureScreenshotCalls, 0);
+    EXPECT_EQ(overlay.shows, 1);
+}
+
+TEST_F(AppModelAuthStateTest, EachRememberedActionResumesItsOwnWay)
+{
+    auto model = start();
+    source->report(signedIn());
+    RecordingFlow& flow = *model->services().recordingFlow;
+    QList<QUrl> opened;
+    int panels = 0, lastProjects = 0;
+    QObject::connect(model.get(), &AppModel::openExternalRequested,
+                     [&](const QList<QUrl>& urls) { opened = urls; });
+    QObject::connect(model.get(), &AppModel::openProjectPanelRequested, [&] { ++panels; });
+    QObject::connect(model.get(), &AppModel::openLastProjectRequested, [&] { ++lastProjects; });
+    const auto resume = [&](PendingUsageIntent intent) {
+        model->presentAuthenticationGate(intent);
+        model->handleSuccessfulAuthentication(overlay);
+    };
+
+    resume({PendingUsageIntent::StartRecording{CaptureMode::display}});
+    EXPECT_EQ(model->capturePreferences().captureMode, CaptureMode::display);
+    EXPECT_EQ(flow.startRecordingCalls, 1);
+    resume({PendingUsageIntent::CaptureScreenshot{}});
+    EXPECT_EQ(flow.captureScreenshotCalls, 1);
+    const QUrl file = QUrl::fromLocalFile("/tmp/a.zel");
+    resume({PendingUsageIntent::OpenExternal{{file}}});
+    EXPECT_EQ(opened, QList<QUrl>{file});
+    resume({PendingUsageIntent::OpenProjectPanel{}});
+    resume({PendingUsageIntent::OpenLastProject{}});
+    EXPECT_EQ(panels, 1);
+    EXPECT_EQ(lastProjects, 1);
+    resume({PendingUsageIntent::ShowOverlay{}});
+    EXPECT_EQ(overlay.shows, 1);
+}
+
+TEST_F(AppModelAuthStateTest, CodeAndUserAdministrationWindowsExplainWhyTheyCannotOpen)
+{
+    auto model = start();
+    model->showCodeWindow([] { return false; });
+    ASSERT_TRUE(model->activeAlert());
+    EXPECT_EQ(model->activeAlert()->title, "No Project Open");
+    EXPECT_EQ(model->activeAlert()->message, "Open a Frambolt project before showing its source code.");
+    model->setActiveAlert(std::nullopt);
+    model->showCodeWindow([] { return true; });
+    EXPECT_FALSE(model->activeAlert());
+
+    int opened = 0;
+    source->report(signedIn());
+    model->showManageUsersWindow([&] { ++opened; });
+    EXPECT_EQ(opened, 0);
+    EXPECT_EQ(model->activeAlert()->title, "Admin Access Required");
+    EXPECT_EQ(model->activeAlert()->message, "Sign in with an admin account to manage Frambolt users.");
+    FramboltUserProfile admin;
+    admin.role = QStringLiteral(" Owner ");
+    source->report({FramboltAuthStatus::signedIn(), kUser, admin});
+    model->showManageUsersWindow([&] { ++opened; });
+    EXPECT_EQ(opened, 1);
+}
+
+} // namespace
+} // namespace frambolt

@@ -1,0 +1,150 @@
+// The whole application against the identity service's emulator, configured as scripts/run
+// configures it when no cloud project is set up: a demo project and the emulator host, no
+// document database. A new user meets the sign-in gate, creates an account, and the action
+// they asked for before signing in runs; the next start goes straight to the recording bar.
+#include "app/application_shell.h"
+#include "app/capture_overlay_panel_manager.h"
+#include "app/sign_in_widget.h"
+
+#include "app_model_test_support.h"
+#include "support/auth_emulator.h"
+#include "support/temp_home.h"
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFileInfo>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPushButton>
+
+namespace frambolt {
+namespace {
+
+using Outcome = ApplicationStartup::Outcome;
+
+bool waitUntil(const std::function<bool()>& done, int timeoutMs = 30'000)
+{
+    QElapsedTimer timer;
+    timer.start();
+    while (!done()) {
+        if (timer.elapsed() > timeoutMs)
+            return false;
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    }
+    return true;
+}
+
+void clickButton(QWidget& root, const QString& text)
+{
+    for (auto* button : root.findChildren<QPushButton*>()) {
+        if (button->text() == text) {
+            button->click();
+            return;
+        }
+    }
+    ADD_FAILURE() << "no button " << text.toStdString();
+}
+
+void triggerMenuItem(QMenu& menu, const QString& text)
+{
+    for (QAction* action : menu.actions()) {
+        if (action->text() == text) {
+            action->trigger();
+            return;
+        }
+    }
+    ADD_FAILURE() << "no menu item " << text.toStdString();
+}
+
+void screenshot(QWidget& widget, const QString& name)
+{
+    const QString dir = qEnvironmentVariable("FRAMBOLT_SCREENSHOT_DIR");
+    if (!dir.isEmpty())
+        widget.grab().save(QDir(dir).filePath(name + QStringLiteral(".png")));
+}
+
+class LocalAccountsFlowTest : public test::TempHomeTest {
+protected:
+    void SetUp() override
+    {
+        if (!QFileInfo(test::AuthEmulator::cliPath()).isExecutable())
+            GTEST_SKIP() << "firebase-tools is not installed (scripts/setup installs it).";
+        ASSERT_TRUE(emulator.start()) << emulator.error().toStdString();
+    }
+
+    AppModelOptions localOptions()
+    {
+        AppModelOptions options = test::modelOptions(secrets);
+        QProcessEnvironment environment;
+        environment.insert("FRAMBOLT_FIREBASE_API_KEY", "local-emulator-key");
+        environment.insert("FRAMBOLT_FIREBASE_AUTH_DOMAIN", "demo-frambolt.local");
+        environment.insert("FRAMBOLT_FIREBASE_PROJECT_ID", test::AuthEmulator::projectID());
+        environment.insert("FRAMBOLT_FIREBASE_STORAGE_BUCKET", "demo-frambolt.local");
+        environment.insert("FRAMBOLT_FIREBASE_MESSAGING_SENDER_ID", "0");
+        environment.insert("FRAMBOLT_FIREBASE_APP_ID", "1:0:web:local");
+        environment.insert("FIREBASE_AUTH_EMULATOR_HOST", emulator.host());
+        options.environment = environment;
+        return options;
+    }
+
+    test::AuthEmulator emulator;
+    std::shared_ptr<MemorySecretStore> secrets = std::make_shared<MemorySecretStore>();
+};
+
+TEST_F(LocalAccountsFlowTest, NewAccountResumesTheGatedActionAndTheNextStartIsSignedIn)
+{
+    {
+        ApplicationShell shell(localOptions());
+        ASSERT_NE(shell.accounts(), nullptr);
+        shell.start();
+        ASSERT_TRUE(waitUntil([&] { return shell.startup().outcome() != Outcome::pending; }));
+        EXPECT_EQ(shell.startup().outcome(), Outcome::signInGate);
+        EXPECT_EQ(shell.mainWindow().page(), MainWindowController::Page::signIn);
+
+        // Asking for an area capture while signed out remembers it behind the gate.
+        triggerMenuItem(shell.menu(), "Select area");
+        ASSERT_TRUE(shell.model().pendingUsageIntent());
+
+        auto* dialog = shell.mainWindow().findChild<SignInDialog*>();
+        ASSERT_NE(dialog, nullptr);
+        ASSERT_TRUE(waitUntil([&] { return shell.mainWindow().isVisible(); }));
+        screenshot(shell.mainWindow(), "local-accounts-sign-in-gate");
+        clickButton(*dialog, "Don't have an account? Sign Up");
+        dialog->findChild<QLineEdit*>("signInEmail")->setText("robin@example.test");
+        dialog->findChild<QLineEdit*>("signInPassword")->setText("local-pass-7");
+        clickButton(*dialog, "Create Account");
+
+        const RecordingFlow& flow = *shell.model().services().recordingFlow;
+        ASSERT_TRUE(waitUntil([&] { return !flow.selectionFlows.empty(); }))
+            << shell.model().logs().join('\n').toStdString();
+        EXPECT_EQ(flow.selectionFlows, (std::vector<CaptureMode>{CaptureMode::region}));
+        EXPECT_FALSE(shell.model().pendingUsageIntent());
+        EXPECT_FALSE(shell.mainWindow().isVisible());
+        EXPECT_FALSE(shell.recordingBar().isVisible());
+        ASSERT_TRUE(waitUntil([&] {
+            return shell.model().logs().first().endsWith("Frambolt account ready: robin@example.test");
+        })) << shell.model().logs().join('\n').toStdString();
+        EXPECT_TRUE(shell.model().logs().join('\n').contains(
+            "Created Frambolt account: robin@example.test"));
+        EXPECT_FALSE(shell.model().isAuthenticationGatePresented());
+    }
+    {
+        // The session was kept in the secret store: the signed-in start-up path.
+        ApplicationShell shell(localOptions());
+        shell.start();
+        ASSERT_TRUE(waitUntil([&] { return shell.startup().outcome() != Outcome::pending; }));
+        EXPECT_EQ(shell.startup().outcome(), Outcome::recordingBar);
+        EXPECT_TRUE(shell.recordingBar().isVisible());
+        EXPECT_EQ(shell.model().authenticatedUser()->email, "robin@example.test");
+        EXPECT_TRUE(waitUntil([&] { return !shell.mainWindow().isVisible(); }));
+        for (QWidget* window : QApplication::topLevelWidgets())
+            if (window->objectName() == "frambolt.recordingBar")
+                screenshot(*window, "local-accounts-recording-bar");
+    }
+}
+
+} // namespace
+} // namespace frambolt
