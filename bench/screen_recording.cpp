@@ -1,6 +1,7 @@
 // Real-time screen recording: 1920x1080 at 30 fps for 20 s of the current X display,
 // beside the ffmpeg tool's own X11 grabber with the same encoder settings on the same
-// display. Reports frames written against the frames a 30 fps recording should hold, and
+// display. Reports frames in the file against the frames a 30 fps recording should hold,
+// the capture slots the recorder missed (late grab) or dropped (encoder queue full), and
 // CPU seconds per recorded second (ours and the reference, and their ratio).
 // Run under a 1920x1080x24 X server, e.g. xvfb-run -s "-screen 0 1920x1080x24".
 #include "capture/screen_capture_stream.h"
@@ -63,6 +64,7 @@ void ScreenRecording1080p30(benchmark::State& state)
         std::this_thread::sleep_for(std::chrono::seconds(seconds));
         (*stream)->stopCapture();
         const double oursCpu = cpuSeconds(RUSAGE_SELF) - cpuBefore;
+        const ScreenCaptureStreamStats stats = (*stream)->stats();
         const int oursFrames = countFrames(ours);
 
         // Reference: the same size, rate, codec, preset and bit rate.
@@ -87,6 +89,8 @@ void ScreenRecording1080p30(benchmark::State& state)
         state.counters["frames_expected"] = seconds * fps;
         state.counters["frames_written"] = oursFrames;
         state.counters["frames_reference"] = theirsFrames;
+        state.counters["slots"] = double(stats.ticks);
+        state.counters["slots_dropped"] = double(stats.framesDropped);
         state.counters["cpu_s_per_s"] = oursCpu / seconds;
         state.counters["cpu_s_per_s_reference"] = theirsCpu / seconds;
         state.counters["cpu_ratio_vs_reference"] = theirsCpu > 0 ? oursCpu / theirsCpu : 0;

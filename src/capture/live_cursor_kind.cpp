@@ -57,12 +57,35 @@ MouseTraceCursorKind fallbackCursorKind(const LiveCursorImage& cursor)
     return K::arrow;
 }
 
-MouseTraceCursorKind kindOf(const std::optional<LiveCursorImage>& cursor)
+SignatureTable signatureTable(const std::vector<StandardCursorPicture>& standardCursors)
+{
+    SignatureTable table;
+    for (MouseTraceCursorKind kind : MouseTraceCursorKinds::allCases) {
+        for (const StandardCursorPicture& picture : standardCursors) {
+            if (picture.kind != kind)
+                continue;
+            if (const auto signature = CursorSignatures::signature(picture.image, picture.hotspot))
+                table.insert_or_assign(*signature, kind);
+        }
+    }
+    return table;
+}
+
+MouseTraceCursorKind kindOf(const std::optional<LiveCursorImage>& cursor,
+                            const SignatureTable& standardCursors)
 {
     if (!cursor)
         return MouseTraceCursorKind::arrow;
     if (const auto named = kindForCursorName(cursor->name))
         return *named;
+    // There is no accessibility hit test to ask here: a cursor without a signature is an arrow.
+    const auto signature = CursorSignatures::signature(cursor->image, cursor->hotspot);
+    if (!signature)
+        return MouseTraceCursorKind::arrow;
+    if (const auto known = standardCursors.find(*signature); known != standardCursors.end())
+        return known->second;
+    if (const auto inferred = CursorSignatures::inferredCursorKind(*signature))
+        return *inferred;
     return fallbackCursorKind(*cursor);
 }
 

@@ -157,6 +157,8 @@ concatenateRecordingSegments(const QStringList& segmentPaths, const QString& fin
             if (out->codecpar->codec_id == AV_CODEC_ID_HEVC)
                 out->codecpar->codec_tag = MKTAG('h', 'v', 'c', '1');
             out->time_base = in->time_base;
+            // Track names ("System Audio", "Microphone") and the like stay with their track.
+            av_dict_copy(&out->metadata, in->metadata, 0);
             tracks.emplace(key, out);
         }
     }

@@ -28,13 +28,11 @@ constexpr int audioChunkFrames = audioRate / 50; // 20 ms
 struct Output {
     RecordingOutputConfig config;
     std::unique_ptr<Encoder> encoder;  // used by the encode thread while attached
-    std::optional<Clock::time_point> firstFrameAt;
-    std::int64_t lastIndex = -1;
+    std::optional<Clock::time_point> firstFrameAt; // the first frame's capture slot
+    std::int64_t firstSlot = 0;
     int pending = 0;                   // frames queued or being encoded; guarded by State::mutex
     bool failed = false;
-    bool hasAudio = false;
-    bool audioStarted = false;
-    std::deque<float> mixPending[2];   // samples of each source waiting for the other
+    std::vector<bool> audioStarted;    // per audio track: its first chunk was placed
 };
 
 struct QueuedFrame {
@@ -42,7 +40,8 @@ struct QueuedFrame {
     int audioSource = -1;              // >= 0: a chunk of samples from that source
     std::vector<float> samples;
     QImage image;
-    Clock::time_point grabbedAt;
+    Clock::time_point grabbedAt;       // video: the start of its capture slot
+    std::int64_t slot = 0;             // video: capture slot since the capture started
     QDateTime grabbedAtWall;
 };
 
@@ -65,7 +64,8 @@ struct ScreenCaptureStream::State {
     int fps = 30;
     ScreenCaptureStreamEvents events;
     std::shared_ptr<X11Session> session;
-    std::vector<std::unique_ptr<PulseAudioSource>> audioSources;
+    std::vector<std::unique_ptr<PulseAudioSource>> audioSources; // source i feeds audio track i
+    std::vector<QString> audioTitles;                            // the tracks' names
     std::vector<std::thread> audioThreads;
 
     mutable std::mutex mutex;
@@ -82,21 +82,20 @@ struct ScreenCaptureStream::State {
     std::thread grabThread;
     std::thread encodeThread;
 
+    // Encoding runs in software in real time beside the grabber. The fastest H.264 preset
+    // keeps up with 1080p at 60 fps on an ordinary desktop processor, while the fastest HEVC
+    // preset manages a few frames a second at 1080p, so recordings are H.264 whatever the
+    // quality asks for; the quality steps set the bit rate.
     VideoEncoderSettings videoSettings(RecordingQuality quality) const
     {
         VideoEncoderSettings v;
-        const bool wantsHevc =
-            quality == RecordingQuality::best || quality == RecordingQuality::high;
-        v.codec = wantsHevc && isVideoCodecAvailable(VideoCodec::hevc) ? VideoCodec::hevc
-                                                                       : VideoCodec::h264;
+        v.codec = VideoCodec::h264;
         v.size = outputSize;
         v.frameRateNumerator = fps;
         v.frameRateDenominator = 1;
         v.keyFrameInterval = fps * 2;
         v.bitRate = std::int64_t(double(outputSize.width()) * outputSize.height() * fps *
                                  bitsPerPixel(quality));
-        // Software encoders in real time beside the grabber, on machines that run other work
-        // too: the fastest presets; the bit rate keeps the quality steps apart.
         v.preset = QStringLiteral("ultrafast");
         return v;
     }
@@ -141,18 +140,23 @@ struct ScreenCaptureStream::State {
         return session->grabRootRect(source.rootRect);
     }
 
+    // Grabs once per frame slot of the capture's own clock. A frame is stamped with its slot,
+    // not with the moment the grab happened to run, so late wake-ups never make two frames
+    // share a time; slots missed altogether are skipped and counted.
     void grabLoop()
     {
-        const auto interval = std::chrono::nanoseconds(1'000'000'000LL / fps);
-        auto next = Clock::now();
+        const auto startedAt = Clock::now();
+        const auto slotStart = [&](std::int64_t slot) {
+            return startedAt + std::chrono::nanoseconds(slot * 1'000'000'000LL / fps);
+        };
+        std::int64_t slot = 0;
         while (true) {
             {
                 std::unique_lock lock(mutex);
-                if (changed.wait_until(lock, next, [&] { return stopRequested; }))
+                if (changed.wait_until(lock, slotStart(slot), [&] { return stopRequested; }))
                     return;
                 ++stats.ticks;
             }
-            const auto grabbedAt = Clock::now();
             const QDateTime wall = QDateTime::currentDateTimeUtc();
             auto image = grab();
             if (!image) {
@@ -174,7 +178,8 @@ struct ScreenCaptureStream::State {
                         QueuedFrame item;
                         item.output = output;
                         item.image = std::move(*image);
-                        item.grabbedAt = grabbedAt;
+                        item.grabbedAt = slotStart(slot);
+                        item.slot = slot;
                         item.grabbedAtWall = wall;
                         queue.push_back(std::move(item));
                         ++queuedVideo;
@@ -182,15 +187,17 @@ struct ScreenCaptureStream::State {
                     }
                 }
             }
-            next += interval;
+            ++slot;
             const auto now = Clock::now();
-            if (now > next + interval) {
+            if (now >= slotStart(slot + 1)) {
                 // Late by whole slots: skip them instead of grabbing in a burst.
-                const auto missed = (now - next) / interval;
+                const std::int64_t current =
+                    std::chrono::duration_cast<std::chrono::nanoseconds>(now - startedAt).count() *
+                    fps / 1'000'000'000LL;
                 std::lock_guard lock(mutex);
-                stats.framesDropped += missed;
-                stats.ticks += missed;
-                next += interval * missed;
+                stats.framesDropped += current - slot;
+                stats.ticks += current - slot;
+                slot = current;
             }
         }
     }
@@ -223,58 +230,36 @@ struct ScreenCaptureStream::State {
         }
     }
 
-    // Audio of one chunk, on the encode thread.
+    // Audio of one chunk into its source's track, on the encode thread. A track begins with
+    // the first of its samples captured after the file's first video frame, placed at that
+    // moment, so every track runs in step with the picture.
     void encodeAudio(Output& out, QueuedFrame& chunk)
     {
         if (!out.firstFrameAt || out.failed)
             return; // the file starts with its first video frame
+        const int track = chunk.audioSource;
         const int frames = int(chunk.samples.size() / audioChannels);
         const double end =
             std::chrono::duration<double>(chunk.grabbedAt - *out.firstFrameAt).count();
         const double start = end - double(frames) / audioRate;
+        const bool started = out.audioStarted[std::size_t(track)];
         int skip = 0;
-        if (!out.audioStarted && start < 0)
+        if (!started && start < 0)
             skip = std::min(frames, int(std::ceil(-start * audioRate)));
-        if (audioSources.size() == 1) {
-            if (skip >= frames)
-                return;
-            std::optional<MediaTime> at;
-            if (!out.audioStarted)
-                at = MediaTime::fromSeconds(std::max(0.0, start + double(skip) / audioRate), audioRate);
-            out.audioStarted = true;
-            appendAudio(out, chunk.samples.data() + std::size_t(skip) * audioChannels,
-                        frames - skip, at);
+        if (skip >= frames)
             return;
-        }
-        // Two sources: mix what both have delivered.
-        auto& mine = out.mixPending[chunk.audioSource == 0 ? 0 : 1];
-        if (!out.audioStarted && out.mixPending[0].empty() && out.mixPending[1].empty() &&
-            skip >= frames)
-            return;
-        mine.insert(mine.end(), chunk.samples.begin() + std::ptrdiff_t(skip) * audioChannels,
-                    chunk.samples.end());
-        auto& other = out.mixPending[chunk.audioSource == 0 ? 1 : 0];
-        // A source that stops delivering is treated as silence after a second.
-        if (mine.size() > std::size_t(audioRate) * audioChannels && other.size() < mine.size())
-            other.resize(mine.size(), 0.0f);
-        const std::size_t n = std::min(out.mixPending[0].size(), out.mixPending[1].size());
-        if (n == 0)
-            return;
-        std::vector<float> mixed(n);
-        for (std::size_t i = 0; i < n; ++i)
-            mixed[i] = std::clamp(out.mixPending[0][i] + out.mixPending[1][i], -1.0f, 1.0f);
-        out.mixPending[0].erase(out.mixPending[0].begin(), out.mixPending[0].begin() + std::ptrdiff_t(n));
-        out.mixPending[1].erase(out.mixPending[1].begin(), out.mixPending[1].begin() + std::ptrdiff_t(n));
         std::optional<MediaTime> at;
-        if (!out.audioStarted)
+        if (!started)
             at = MediaTime::fromSeconds(std::max(0.0, start + double(skip) / audioRate), audioRate);
-        out.audioStarted = true;
-        appendAudio(out, mixed.data(), int(n / audioChannels), at);
+        out.audioStarted[std::size_t(track)] = true;
+        appendAudio(out, track, chunk.samples.data() + std::size_t(skip) * audioChannels,
+                    frames - skip, at);
     }
 
-    void appendAudio(Output& out, const float* samples, int frames, std::optional<MediaTime> at)
+    void appendAudio(Output& out, int track, const float* samples, int frames,
+                     std::optional<MediaTime> at)
     {
-        auto appended = out.encoder->appendAudioSamples(samples, frames, at);
+        auto appended = out.encoder->appendTrackAudioSamples(track, samples, frames, at);
         if (!appended) {
             out.failed = true;
             if (events.outputFailed)
@@ -299,28 +284,23 @@ struct ScreenCaptureStream::State {
             Output& out = *frame.output;
             bool firstFrame = false;
             if (frame.audioSource >= 0) {
-                if (out.hasAudio)
-                    encodeAudio(out, frame);
+                encodeAudio(out, frame);
             } else if (!out.failed) {
                 if (!out.firstFrameAt) {
                     out.firstFrameAt = frame.grabbedAt;
+                    out.firstSlot = frame.slot;
                     firstFrame = true;
                 }
-                const double seconds =
-                    std::chrono::duration<double>(frame.grabbedAt - *out.firstFrameAt).count();
-                const std::int64_t index = std::llround(seconds * fps);
-                if (index > out.lastIndex) {
-                    auto appended =
-                        out.encoder->appendVideoFrame(frame.image, MediaTime::ofFrame(index, fps));
-                    if (!appended) {
-                        out.failed = true;
-                        if (events.outputFailed)
-                            events.outputFailed(appended.error().message);
-                    } else {
-                        out.lastIndex = index;
-                        std::lock_guard lock(mutex);
-                        ++stats.framesWritten;
-                    }
+                const std::int64_t index = frame.slot - out.firstSlot;
+                auto appended =
+                    out.encoder->appendVideoFrame(frame.image, MediaTime::ofFrame(index, fps));
+                if (!appended) {
+                    out.failed = true;
+                    if (events.outputFailed)
+                        events.outputFailed(appended.error().message);
+                } else {
+                    std::lock_guard lock(mutex);
+                    ++stats.framesWritten;
                 }
                 if (firstFrame && !out.failed && events.outputStarted)
                     events.outputStarted(frame.grabbedAtWall.toLocalTime());
@@ -359,6 +339,7 @@ ScreenCaptureStream::create(const CaptureSource& source, QSize outputSize, int f
             return std::unexpected(
                 QStringLiteral("System audio could not be recorded: %1").arg(monitor.error()));
         state->audioSources.push_back(std::move(*monitor));
+        state->audioTitles.push_back(QStringLiteral("System Audio"));
     }
     if (microphone) {
         auto mic = PulseAudioSource::open(std::nullopt, audioRate, audioChannels);
@@ -366,6 +347,7 @@ ScreenCaptureStream::create(const CaptureSource& source, QSize outputSize, int f
             return std::unexpected(
                 QStringLiteral("The microphone could not be recorded: %1").arg(mic.error()));
         state->audioSources.push_back(std::move(*mic));
+        state->audioTitles.push_back(QStringLiteral("Microphone"));
     }
     return std::unique_ptr<ScreenCaptureStream>(new ScreenCaptureStream(std::move(state)));
 }
@@ -430,15 +412,20 @@ std::expected<void, QString> ScreenCaptureStream::addRecordingOutput(const Recor
     settings.container = config.format == VideoExportFormat::mov ? ContainerFormat::mov
                                                                  : ContainerFormat::mp4;
     settings.video = s.videoSettings(config.quality);
-    if (!s.audioSources.empty())
-        settings.audio = AudioEncoderSettings{audioRate, audioChannels, 160'000};
+    for (const QString& title : s.audioTitles) {
+        const AudioEncoderSettings track{audioRate, audioChannels, 160'000, title};
+        if (!settings.audio)
+            settings.audio = track;
+        else
+            settings.additionalAudio.push_back(track);
+    }
     auto encoder = Encoder::create(settings);
     if (!encoder)
         return std::unexpected(encoder.error().message);
     auto out = std::make_shared<Output>();
     out->config = config;
     out->encoder = std::move(*encoder);
-    out->hasAudio = !s.audioSources.empty();
+    out->audioStarted.assign(s.audioSources.size(), false);
     std::lock_guard lock(s.mutex);
     s.encoderText = QStringLiteral("%1 %2x%3 at %4 fps, preset %5, %6 kbit/s")
                         .arg(settings.video->codec == VideoCodec::hevc ? QStringLiteral("HEVC")

@@ -58,7 +58,8 @@ class ScreenCaptureStream {
 public:
     // With system audio (the default sink's monitor) and/or the microphone (the default
     // source), the sound server's streams are opened here and a failure to open one fails
-    // the creation; both together are mixed into the file's audio track.
+    // the creation. Each goes to an audio track of its own: system audio first, named
+    // "System Audio", then the microphone, named "Microphone".
     static std::expected<std::unique_ptr<ScreenCaptureStream>, QString>
     create(const CaptureSource& source, QSize outputSize, int framesPerSecond,
            ScreenCaptureStreamEvents events, bool systemAudio = false, bool microphone = false);

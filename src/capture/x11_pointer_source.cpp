@@ -1,9 +1,11 @@
 // The X server's pointer for the mouse-trace recorder: position from QueryPointer, the cursor
-// picture and name from XFixes, monitors from RandR.
+// picture and name from XFixes, monitors from RandR, the standard cursors from the core cursor
+// font.
 
 #include "capture/live_cursor_kind.h"
 #include "capture/pointer_source.h"
 #include "capture/screen_geometry.h"
+#include "capture/x11_standard_cursors.h"
 
 #include <QElapsedTimer>
 #include <QRect>
@@ -46,7 +48,11 @@ public:
 
     MouseTraceCursorKind currentSystemCursorKind() override
     {
-        return LiveCursorKind::kindOf(liveCursor());
+        // The display's own cursors are drawn once, on the first question.
+        if (!m_standardCursors)
+            m_standardCursors = LiveCursorKind::signatureTable(
+                x11StandardCursorPictures(m_connection.get(), m_root));
+        return LiveCursorKind::kindOf(liveCursor(), *m_standardCursors);
     }
 
     std::vector<QRectF> screenFrames() override
@@ -123,6 +129,7 @@ private:
     std::unique_ptr<xcb_connection_t, ConnectionDeleter> m_connection;
     xcb_window_t m_root;
     bool m_hasRandr;
+    std::optional<LiveCursorKind::SignatureTable> m_standardCursors;
     QElapsedTimer m_framesRead;
     double m_referenceHeight = 0;
 };

@@ -9,6 +9,7 @@ extern "C" {
 
 #include <QFile>
 #include <QFileInfo>
+#include <QThread>
 
 #include <algorithm>
 #include <vector>
@@ -93,6 +94,34 @@ std::expected<void, MediaError> openOutputFile(AVFormatContext* format, const QS
     return {};
 }
 
+// BGRA (QImage's 32-bit formats in memory on little-endian machines; alpha is ignored, so
+// premultiplied pixels show over black) to the encoder's YUV 4:2:0. Large frames are
+// converted in horizontal slices on several threads: one thread converts a 1080p frame
+// about as slowly as the fastest H.264 preset encodes it.
+SwsPtr makeConverter(QSize from, QSize to, int coefficientsStandard, bool fullRange)
+{
+    SwsPtr sws(sws_alloc_context());
+    if (!sws)
+        return nullptr;
+    const int threads = from.width() * from.height() >= 1280 * 720
+                            ? std::clamp(QThread::idealThreadCount(), 1, 4)
+                            : 1;
+    av_opt_set_int(sws.get(), "srcw", from.width(), 0);
+    av_opt_set_int(sws.get(), "srch", from.height(), 0);
+    av_opt_set_int(sws.get(), "src_format", AV_PIX_FMT_BGRA, 0);
+    av_opt_set_int(sws.get(), "dstw", to.width(), 0);
+    av_opt_set_int(sws.get(), "dsth", to.height(), 0);
+    av_opt_set_int(sws.get(), "dst_format", AV_PIX_FMT_YUV420P, 0);
+    av_opt_set_int(sws.get(), "sws_flags", SWS_BICUBIC, 0);
+    av_opt_set_int(sws.get(), "threads", threads, 0);
+    if (sws_init_context(sws.get(), nullptr, nullptr) < 0)
+        return nullptr;
+    const int* coefficients = sws_getCoefficients(coefficientsStandard);
+    sws_setColorspaceDetails(sws.get(), coefficients, 1, coefficients, fullRange ? 1 : 0, 0,
+                             1 << 16, 1 << 16);
+    return sws;
+}
+
 } // namespace
 
 bool isVideoCodecAvailable(VideoCodec codec)
@@ -105,23 +134,29 @@ QSize evenEncoderSize(QSize requested)
     return {std::max(2, requested.width() & ~1), std::max(2, requested.height() & ~1)};
 }
 
+// One AAC track: its encoder, stream and the samples not yet in a frame.
+struct AudioTrack {
+    CodecContextPtr codec;
+    AVStream* stream = nullptr;
+    FramePtr frame;
+    std::vector<float> pending;   // interleaved samples not yet in a frame
+    int64_t samplesQueued = 0;    // samples handed in so far (incl. padding)
+    int64_t samplesEncoded = 0;
+};
+
 struct Encoder::State {
     EncoderSettings settings;
     OutputFormatPtr format;
     CodecContextPtr video;
-    CodecContextPtr audio;
     AVStream* videoStream = nullptr;
-    AVStream* audioStream = nullptr;
+    std::vector<AudioTrack> audioTracks;
     SwsPtr sws;
+    QSize swsSourceSize;
     FramePtr videoFrame;
-    FramePtr audioFrame;
     PacketPtr packet;
     int swsCoefficients = SWS_CS_ITU709;
     int64_t lastVideoPts = AV_NOPTS_VALUE;
     int64_t videoFrames = 0;
-    std::vector<float> pendingAudio;  // interleaved samples not yet in a frame
-    int64_t audioSamplesQueued = 0;   // samples handed in so far (incl. padding)
-    int64_t audioSamplesEncoded = 0;
     bool headerWritten = false;
     bool finished = false;
     bool failed = false;
@@ -174,33 +209,81 @@ struct Encoder::State {
         return drain(codec, stream);
     }
 
-    std::expected<void, MediaError> encodeAudioFrames(bool flushAll)
+    std::expected<void, MediaError> encodeAudioFrames(AudioTrack& track, bool flushAll)
     {
+        AVCodecContext* audio = track.codec.get();
         const int channels = audio->ch_layout.nb_channels;
         const int frameSize = audio->frame_size > 0 ? audio->frame_size : 1024;
         size_t offset = 0;
         while (true) {
-            const int64_t available = static_cast<int64_t>(pendingAudio.size() - offset) / channels;
+            const int64_t available = static_cast<int64_t>(track.pending.size() - offset) / channels;
             if (available <= 0 || (available < frameSize && !flushAll))
                 break;
             const int count = static_cast<int>(std::min<int64_t>(available, frameSize));
-            if (av_frame_make_writable(audioFrame.get()) < 0)
+            if (av_frame_make_writable(track.frame.get()) < 0)
                 return fail(makeError(MediaErrorCode::encodeFailed,
                                       QStringLiteral("Audio memory could not be allocated.")));
             // The last frame is padded with silence to a whole frame.
             for (int c = 0; c < channels; ++c) {
-                auto* plane = reinterpret_cast<float*>(audioFrame->data[c]);
+                auto* plane = reinterpret_cast<float*>(track.frame->data[c]);
                 for (int i = 0; i < frameSize; ++i)
-                    plane[i] = i < count ? pendingAudio[offset + size_t(i) * channels + c] : 0.f;
+                    plane[i] = i < count ? track.pending[offset + size_t(i) * channels + c] : 0.f;
             }
-            audioFrame->nb_samples = frameSize;
-            audioFrame->pts = audioSamplesEncoded;
-            audioSamplesEncoded += count;
+            track.frame->nb_samples = frameSize;
+            track.frame->pts = track.samplesEncoded;
+            track.samplesEncoded += count;
             offset += size_t(count) * channels;
-            if (auto sent = send(audio.get(), audioStream, audioFrame.get()); !sent)
+            if (auto sent = send(audio, track.stream, track.frame.get()); !sent)
                 return sent;
         }
-        pendingAudio.erase(pendingAudio.begin(), pendingAudio.begin() + offset);
+        track.pending.erase(track.pending.begin(), track.pending.begin() + offset);
+        return {};
+    }
+
+    std::expected<void, MediaError> addAudioTrack(const AudioEncoderSettings& a, bool globalHeader)
+    {
+        if (a.sampleRate <= 0 || a.channels < 1 || a.channels > 2 || a.bitRate <= 0)
+            return std::unexpected(makeError(
+                MediaErrorCode::invalidArgument,
+                QStringLiteral("The audio settings need a sample rate, one or two channels and "
+                               "a bit rate above zero.")));
+        const AVCodec* codec = avcodec_find_encoder(AV_CODEC_ID_AAC);
+        if (!codec)
+            return std::unexpected(makeError(MediaErrorCode::encoderUnavailable,
+                                             QStringLiteral("The AAC encoder is not available.")));
+        CodecContextPtr context(avcodec_alloc_context3(codec));
+        context->sample_rate = a.sampleRate;
+        av_channel_layout_default(&context->ch_layout, a.channels);
+        context->sample_fmt = AV_SAMPLE_FMT_FLTP;
+        context->bit_rate = a.bitRate;
+        context->time_base = AVRational{1, a.sampleRate};
+        if (globalHeader)
+            context->flags |= AV_CODEC_FLAG_GLOBAL_HEADER;
+        const int result = avcodec_open2(context.get(), codec, nullptr);
+        if (result < 0)
+            return std::unexpected(makeError(
+                MediaErrorCode::encoderUnavailable,
+                QStringLiteral("The audio encoder could not be opened (%1).")
+                    .arg(describeAvError(result))));
+        AudioTrack track;
+        track.stream = avformat_new_stream(format.get(), nullptr);
+        avcodec_parameters_from_context(track.stream->codecpar, context.get());
+        track.stream->time_base = context->time_base;
+        if (!a.title.isEmpty()) {
+            const QByteArray title = a.title.toUtf8();
+            av_dict_set(&track.stream->metadata, "title", title.constData(), 0);
+            av_dict_set(&track.stream->metadata, "handler_name", title.constData(), 0);
+        }
+        track.frame = makeFrame();
+        track.frame->format = AV_SAMPLE_FMT_FLTP;
+        av_channel_layout_copy(&track.frame->ch_layout, &context->ch_layout);
+        track.frame->sample_rate = a.sampleRate;
+        track.frame->nb_samples = context->frame_size > 0 ? context->frame_size : 1024;
+        track.codec = std::move(context);
+        if (av_frame_get_buffer(track.frame.get(), 0) < 0)
+            return std::unexpected(makeError(MediaErrorCode::encodeFailed,
+                                             QStringLiteral("Audio memory could not be allocated.")));
+        audioTracks.push_back(std::move(track));
         return {};
     }
 };
@@ -295,44 +378,15 @@ std::expected<std::unique_ptr<Encoder>, MediaError> Encoder::create(const Encode
                                              QStringLiteral("Video memory could not be allocated.")));
     }
 
+    if (!settings.audio && !settings.additionalAudio.empty())
+        return std::unexpected(makeError(MediaErrorCode::invalidArgument,
+                                         QStringLiteral("Further audio tracks need a first one.")));
     if (settings.audio) {
-        const AudioEncoderSettings& a = *settings.audio;
-        if (a.sampleRate <= 0 || a.channels < 1 || a.channels > 2 || a.bitRate <= 0)
-            return std::unexpected(makeError(
-                MediaErrorCode::invalidArgument,
-                QStringLiteral("The audio settings need a sample rate, one or two channels and "
-                               "a bit rate above zero.")));
-        const AVCodec* codec = avcodec_find_encoder(AV_CODEC_ID_AAC);
-        if (!codec)
-            return std::unexpected(makeError(MediaErrorCode::encoderUnavailable,
-                                             QStringLiteral("The AAC encoder is not available.")));
-        CodecContextPtr context(avcodec_alloc_context3(codec));
-        context->sample_rate = a.sampleRate;
-        av_channel_layout_default(&context->ch_layout, a.channels);
-        context->sample_fmt = AV_SAMPLE_FMT_FLTP;
-        context->bit_rate = a.bitRate;
-        context->time_base = AVRational{1, a.sampleRate};
-        if (globalHeader)
-            context->flags |= AV_CODEC_FLAG_GLOBAL_HEADER;
-        const int result = avcodec_open2(context.get(), codec, nullptr);
-        if (result < 0)
-            return std::unexpected(makeError(
-                MediaErrorCode::encoderUnavailable,
-                QStringLiteral("The audio encoder could not be opened (%1).")
-                    .arg(describeAvError(result))));
-        AVStream* stream = avformat_new_stream(rawFormat, nullptr);
-        avcodec_parameters_from_context(stream->codecpar, context.get());
-        stream->time_base = context->time_base;
-        state->audioStream = stream;
-        state->audioFrame = makeFrame();
-        state->audioFrame->format = AV_SAMPLE_FMT_FLTP;
-        av_channel_layout_copy(&state->audioFrame->ch_layout, &context->ch_layout);
-        state->audioFrame->sample_rate = a.sampleRate;
-        state->audioFrame->nb_samples = context->frame_size > 0 ? context->frame_size : 1024;
-        state->audio = std::move(context);
-        if (av_frame_get_buffer(state->audioFrame.get(), 0) < 0)
-            return std::unexpected(makeError(MediaErrorCode::encodeFailed,
-                                             QStringLiteral("Audio memory could not be allocated.")));
+        if (auto added = state->addAudioTrack(*settings.audio, globalHeader); !added)
+            return std::unexpected(added.error());
+        for (const AudioEncoderSettings& more : settings.additionalAudio)
+            if (auto added = state->addAudioTrack(more, globalHeader); !added)
+                return std::unexpected(added.error());
     }
 
     if (auto opened = openOutputFile(rawFormat, settings.path, settings.container); !opened) {
@@ -365,24 +419,33 @@ std::expected<void, MediaError> Encoder::appendVideoFrame(const QImage& image, M
     if (format != QImage::Format_ARGB32_Premultiplied && format != QImage::Format_ARGB32
         && format != QImage::Format_RGB32)
         source = source.convertToFormat(QImage::Format_ARGB32_Premultiplied);
-    // BGRA in memory on little-endian machines; alpha is ignored (premultiplied = over black).
-    s.sws.reset(sws_getCachedContext(s.sws.release(), source.width(), source.height(),
-                                     AV_PIX_FMT_BGRA, s.video->width, s.video->height,
-                                     AV_PIX_FMT_YUV420P, SWS_BICUBIC, nullptr, nullptr, nullptr));
+    if (!s.sws || s.swsSourceSize != source.size()) {
+        s.sws = makeConverter(source.size(), QSize(s.video->width, s.video->height),
+                              s.swsCoefficients, s.video->color_range == AVCOL_RANGE_JPEG);
+        s.swsSourceSize = source.size();
+    }
     if (!s.sws)
         return std::unexpected(makeError(MediaErrorCode::encodeFailed,
                                          QStringLiteral("The frame could not be converted.")));
-    const int* coefficients = sws_getCoefficients(s.swsCoefficients);
-    const bool fullRange = s.video->color_range == AVCOL_RANGE_JPEG;
-    sws_setColorspaceDetails(s.sws.get(), coefficients, 1, coefficients, fullRange ? 1 : 0, 0,
-                             1 << 16, 1 << 16);
     if (av_frame_make_writable(s.videoFrame.get()) < 0)
         return s.fail(makeError(MediaErrorCode::encodeFailed,
                                 QStringLiteral("Video memory could not be allocated.")));
-    const uint8_t* sourcePlanes[1] = {source.constBits()};
-    const int sourceStrides[1] = {static_cast<int>(source.bytesPerLine())};
-    sws_scale(s.sws.get(), sourcePlanes, sourceStrides, 0, source.height(), s.videoFrame->data,
-              s.videoFrame->linesize);
+    FramePtr input = makeFrame();
+    input->format = AV_PIX_FMT_BGRA;
+    input->width = source.width();
+    input->height = source.height();
+    input->data[0] = const_cast<uint8_t*>(source.constBits());
+    input->linesize[0] = static_cast<int>(source.bytesPerLine());
+    // A reference to the image's pixels (which outlive the call), so the converter reads them
+    // in place instead of copying the frame first.
+    input->buf[0] = av_buffer_create(input->data[0], static_cast<size_t>(source.sizeInBytes()),
+                                     [](void*, uint8_t*) {}, nullptr, AV_BUFFER_FLAG_READONLY);
+    if (!input->buf[0])
+        return s.fail(makeError(MediaErrorCode::encodeFailed,
+                                QStringLiteral("Video memory could not be allocated.")));
+    if (sws_scale_frame(s.sws.get(), s.videoFrame.get(), input.get()) < 0)
+        return s.fail(makeError(MediaErrorCode::encodeFailed,
+                                QStringLiteral("The frame could not be converted.")));
     s.videoFrame->pts = pts;
     s.lastVideoPts = pts;
     if (auto sent = s.send(s.video.get(), s.videoStream, s.videoFrame.get()); !sent)
@@ -395,34 +458,47 @@ std::expected<void, MediaError> Encoder::appendAudioSamples(const float* interle
                                                             int64_t frameCount,
                                                             std::optional<MediaTime> time)
 {
+    return appendTrackAudioSamples(0, interleaved, frameCount, time);
+}
+
+std::expected<void, MediaError> Encoder::appendTrackAudioSamples(int trackIndex,
+                                                                 const float* interleaved,
+                                                                 int64_t frameCount,
+                                                                 std::optional<MediaTime> time)
+{
     State& s = *m_state;
     if (s.finished)
         return std::unexpected(makeError(MediaErrorCode::invalidArgument,
                                          QStringLiteral("The encoder has already finished.")));
-    if (!s.audio)
+    if (s.audioTracks.empty())
         return std::unexpected(makeError(MediaErrorCode::invalidArgument,
                                          QStringLiteral("This output has no audio stream.")));
+    if (trackIndex < 0 || size_t(trackIndex) >= s.audioTracks.size())
+        return std::unexpected(makeError(MediaErrorCode::invalidArgument,
+                                         QStringLiteral("This output has no audio track %1.")
+                                             .arg(trackIndex + 1)));
     if (frameCount <= 0)
         return {};
     if (!interleaved)
         return std::unexpected(makeError(MediaErrorCode::invalidArgument,
                                          QStringLiteral("No audio samples were given.")));
-    const int channels = s.audio->ch_layout.nb_channels;
+    AudioTrack& track = s.audioTracks[size_t(trackIndex)];
+    const int channels = track.codec->ch_layout.nb_channels;
     int64_t skip = 0;
     if (time && time->isValid()) {
-        const int64_t start = time->convertScale(s.audio->sample_rate).value;
-        if (start > s.audioSamplesQueued) {
-            s.pendingAudio.insert(s.pendingAudio.end(),
-                                  size_t(start - s.audioSamplesQueued) * channels, 0.f);
-            s.audioSamplesQueued = start;
-        } else if (start < s.audioSamplesQueued) {
-            skip = std::min(frameCount, s.audioSamplesQueued - start);
+        const int64_t start = time->convertScale(track.codec->sample_rate).value;
+        if (start > track.samplesQueued) {
+            track.pending.insert(track.pending.end(),
+                                 size_t(start - track.samplesQueued) * channels, 0.f);
+            track.samplesQueued = start;
+        } else if (start < track.samplesQueued) {
+            skip = std::min(frameCount, track.samplesQueued - start);
         }
     }
-    s.pendingAudio.insert(s.pendingAudio.end(), interleaved + skip * channels,
-                          interleaved + frameCount * channels);
-    s.audioSamplesQueued += frameCount - skip;
-    return s.encodeAudioFrames(false);
+    track.pending.insert(track.pending.end(), interleaved + skip * channels,
+                         interleaved + frameCount * channels);
+    track.samplesQueued += frameCount - skip;
+    return s.encodeAudioFrames(track, false);
 }
 
 std::expected<void, MediaError> Encoder::finish()
@@ -435,10 +511,10 @@ std::expected<void, MediaError> Encoder::finish()
     if (s.video)
         if (auto flushed = s.send(s.video.get(), s.videoStream, nullptr); !flushed)
             return flushed;
-    if (s.audio) {
-        if (auto rest = s.encodeAudioFrames(true); !rest)
+    for (AudioTrack& track : s.audioTracks) {
+        if (auto rest = s.encodeAudioFrames(track, true); !rest)
             return rest;
-        if (auto flushed = s.send(s.audio.get(), s.audioStream, nullptr); !flushed)
+        if (auto flushed = s.send(track.codec.get(), track.stream, nullptr); !flushed)
             return flushed;
     }
     const int result = av_write_trailer(s.format.get());

@@ -11,6 +11,7 @@
 #include <expected>
 #include <memory>
 #include <optional>
+#include <vector>
 
 namespace frambolt {
 
@@ -39,6 +40,7 @@ struct AudioEncoderSettings {
     int sampleRate = 48000;
     int channels = 2;             // 1 or 2
     int64_t bitRate = 160'000;
+    QString title;                // track name in the file (title and handler name); may be empty
 
     bool operator==(const AudioEncoderSettings&) const = default;
 };
@@ -47,7 +49,8 @@ struct EncoderSettings {
     QString path;
     ContainerFormat container = ContainerFormat::mp4;
     std::optional<VideoEncoderSettings> video; // m4a allows none
-    std::optional<AudioEncoderSettings> audio;
+    std::optional<AudioEncoderSettings> audio;          // the first audio track
+    std::vector<AudioEncoderSettings> additionalAudio; // further audio tracks, in file order
 
     bool operator==(const EncoderSettings&) const = default;
 };
@@ -82,6 +85,11 @@ public:
     std::expected<void, MediaError> appendAudioSamples(const float* interleaved,
                                                        int64_t frameCount,
                                                        std::optional<MediaTime> time = {});
+    // The same for audio track `track`: 0 is `audio`, 1 the first of `additionalAudio`, …
+    // Each track keeps its own timeline.
+    std::expected<void, MediaError> appendTrackAudioSamples(int track, const float* interleaved,
+                                                            int64_t frameCount,
+                                                            std::optional<MediaTime> time = {});
 
     // Flushes the encoders and completes the file. After an error the file is gone.
     std::expected<void, MediaError> finish();

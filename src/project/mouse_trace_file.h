@@ -6,6 +6,7 @@
 // growing upward (origin at the lower-left corner of the primary display); normalised
 // coordinates are relative to the capture area with the origin at its top-left corner.
 
+#include "core/cursor_kind.h"
 #include "core/json.h"
 
 #include <QByteArray>
@@ -20,31 +21,6 @@
 #include <vector>
 
 namespace frambolt {
-
-// The system cursor shapes a trace distinguishes; raw values are the case names.
-enum class MouseTraceCursorKind {
-    arrow,
-    iBeam,
-    pointingHand,
-    openHand,
-    closedHand,
-    crosshair,
-    dragLink,
-    dragCopy,
-    operationNotAllowed,
-};
-
-namespace MouseTraceCursorKinds {
-inline constexpr std::array<MouseTraceCursorKind, 9> allCases = {
-    MouseTraceCursorKind::arrow,       MouseTraceCursorKind::iBeam,
-    MouseTraceCursorKind::pointingHand, MouseTraceCursorKind::openHand,
-    MouseTraceCursorKind::closedHand,  MouseTraceCursorKind::crosshair,
-    MouseTraceCursorKind::dragLink,    MouseTraceCursorKind::dragCopy,
-    MouseTraceCursorKind::operationNotAllowed};
-QString rawValue(MouseTraceCursorKind kind);
-// Exact, case-sensitive match; any other text gives no kind.
-std::optional<MouseTraceCursorKind> fromRawValue(const QString& raw);
-} // namespace MouseTraceCursorKinds
 
 // A rectangle in global screen points; (x, y) is its lower-left corner.
 struct MouseTraceScreenRect {

@@ -4,7 +4,7 @@
 // tinted silhouette with outline), scaled from the capture area to the drawn content, with a
 // drop shadow and its hotspot. Pictures are cached per process.
 
-#include "render/cursor_asset.h"
+#include "core/cursor_asset.h"
 
 #include "project/mouse_trace_file.h"
 

@@ -1,6 +1,8 @@
 #include "capture/live_cursor_kind.h"
 #include "capture/mouse_trace_recorder.h"
 
+#include "core/cursor_asset.h"
+
 #include "project/mouse_trace_zoom_service.h"
 
 #include "private_x_server.h"
@@ -41,14 +43,18 @@ public:
         xcb_warp_pointer(m_c, XCB_NONE, m_root, 0, 0, 0, 0, std::int16_t(x), std::int16_t(y));
         sync();
     }
-    // A cursor of the core cursor font, named the way cursor themes name theirs.
-    void setNamedCursor(std::uint32_t window, std::uint16_t glyph, const char* name)
+    // A cursor of the core cursor font, named the way cursor themes name theirs (unnamed
+    // without a name), black on white or white on black.
+    void setNamedCursor(std::uint32_t window, std::uint16_t glyph, const char* name,
+                        bool whiteOnBlack = false)
     {
         const xcb_font_t font = xcb_generate_id(m_c);
         xcb_open_font(m_c, font, 6, "cursor");
         const xcb_cursor_t cursor = xcb_generate_id(m_c);
-        xcb_create_glyph_cursor(m_c, cursor, font, font, glyph, glyph + 1, 0, 0, 0, 0xffff,
-                                0xffff, 0xffff);
+        const std::uint16_t fore = whiteOnBlack ? 0xffff : 0;
+        const std::uint16_t back = whiteOnBlack ? 0 : 0xffff;
+        xcb_create_glyph_cursor(m_c, cursor, font, font, glyph, glyph + 1, fore, fore, fore, back,
+                                back, back);
         if (name)
             xcb_xfixes_set_cursor_name(m_c, cursor, std::uint16_t(strlen(name)), name);
         const std::uint32_t value = cursor;
@@ -93,10 +99,47 @@ TEST(LiveCursorKind, NamesThenSizeAndHotspot)
     for (const auto& c : shapes) {
         LiveCursorImage cursor;
         cursor.image = QImage(c.size, QImage::Format_ARGB32_Premultiplied);
+        cursor.image.fill(Qt::transparent);
         cursor.hotspot = c.hot.toPoint();
         EXPECT_EQ(LiveCursorKind::kindOf(cursor), c.kind);
     }
     EXPECT_EQ(LiveCursorKind::kindOf(std::nullopt), K::arrow);
+}
+
+// An unnamed cursor that shows one of the application's own pictures is told by comparing it
+// with each picture drawn at its size; sizes, hotspot and silhouette must all agree.
+TEST(LiveCursorKind, UnnamedPicturesAreComparedWithTheApplicationsCursors)
+{
+    const auto& assets = CursorAssets::systemBaseCursorAssets();
+    const auto drawn = [&](K kind, int size) {
+        const CursorAsset& asset = assets.at(kind);
+        LiveCursorImage cursor;
+        cursor.image = *CursorAssets::renderedSourceImage(asset, size, size, false);
+        cursor.hotspot = (asset.hotspotTopLeft * size / asset.logicalSize.width()).toPoint();
+        return cursor;
+    };
+    for (K kind : {K::iBeam, K::pointingHand, K::closedHand, K::crosshair, K::dragCopy,
+                   K::operationNotAllowed}) {
+        EXPECT_EQ(LiveCursorKind::kindOf(drawn(kind, 32)), kind) << MouseTraceCursorKinds::rawValue(kind).toStdString();
+        EXPECT_EQ(LiveCursorKind::kindOf(drawn(kind, 48)), kind) << MouseTraceCursorKinds::rawValue(kind).toStdString();
+    }
+    // A hotspot more than 1.4 points away, or a picture nothing like any shape: no match.
+    LiveCursorImage moved = drawn(K::pointingHand, 32);
+    moved.hotspot += QPoint(5, 5);
+    EXPECT_EQ(LiveCursorKind::kindOf(moved), K::arrow);
+    LiveCursorImage block;
+    block.image = QImage(32, 32, QImage::Format_ARGB32_Premultiplied);
+    block.image.fill(Qt::black);
+    block.hotspot = QPoint(13, 8);
+    EXPECT_EQ(LiveCursorKind::kindOf(block), K::pointingHand); // only size and hotspot left
+    // A known name wins over the picture.
+    LiveCursorImage named = drawn(K::pointingHand, 32);
+    named.name = QStringLiteral("xterm");
+    EXPECT_EQ(LiveCursorKind::kindOf(named), K::iBeam);
+    // A standard cursor's exact signature is answered from the table.
+    const LiveCursorImage hand = drawn(K::pointingHand, 32);
+    const auto table = LiveCursorKind::signatureTable({{K::dragLink, hand.image, hand.hotspot}});
+    EXPECT_EQ(LiveCursorKind::kindOf(hand, table), K::dragLink);
 }
 
 TEST(MouseTraceRecorderGeometry, CaptureAreaAndNormalisedPoints)
@@ -161,6 +204,34 @@ TEST_F(MouseTraceRecorderX11, CursorNamesOfTheWindowUnderThePointer)
     const auto location = source->pointerLocation();
     ASSERT_TRUE(location.has_value());
     EXPECT_EQ(*location, QPointF(150, 1080 - 150));
+}
+
+// Cursors without a name, or with a name nobody knows, are told by their picture: the X
+// server's own cursors for the standard names, in either colouring.
+TEST_F(MouseTraceRecorderX11, UnnamedCursorsAreToldByTheirPicture)
+{
+    const std::uint32_t window = server.createWindow({QRect(0, 0, 400, 400)});
+    auto source = makeX11PointerSource();
+    ASSERT_NE(source, nullptr);
+    const struct {
+        std::uint16_t glyph;
+        const char* name;
+        bool whiteOnBlack;
+        K kind;
+    } cases[] = {{152, nullptr, false, K::iBeam},       {60, nullptr, false, K::pointingHand},
+                 {34, nullptr, true, K::crosshair},     {24, nullptr, false, K::operationNotAllowed},
+                 {152, "frambolt-unknown", true, K::iBeam}, {60, nullptr, true, K::pointingHand},
+                 {68, nullptr, false, K::arrow}};
+    for (const auto& c : cases) {
+        client->setNamedCursor(window, c.glyph, c.name, c.whiteOnBlack);
+        client->warp(150, 150);
+        K kind = K::arrow;
+        QElapsedTimer waited;
+        waited.start();
+        while ((kind = source->currentSystemCursorKind()) != c.kind && waited.elapsed() < 2000)
+            spinEventLoop(20);
+        EXPECT_EQ(kind, c.kind) << "glyph " << c.glyph;
+    }
 }
 
 TEST_F(MouseTraceRecorderX11, SamplesFollowThePointer)

@@ -5,6 +5,7 @@
 #include "support/media_generator.h"
 
 #include <QDir>
+#include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -15,16 +16,19 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 using namespace frambolt;
 using frambolt::test::PrivateXServer;
 
 namespace {
 
 // A private sound server whose only sink is a null sink, reached through PULSE_SERVER
-// for the life of the object.
+// for the life of the object. With `microphoneToneHz`, its default source (the microphone)
+// is a sine source of that frequency.
 class PrivateSoundServer {
 public:
-    PrivateSoundServer()
+    explicit PrivateSoundServer(std::optional<int> microphoneToneHz = std::nullopt)
     {
         m_saved = qEnvironmentVariableIsSet("PULSE_SERVER") ? std::optional(qgetenv("PULSE_SERVER"))
                                                             : std::nullopt;
@@ -36,14 +40,25 @@ public:
         // The daemon must not keep the test's output open after the test ends.
         p.setStandardOutputFile(QProcess::nullDevice());
         p.setStandardErrorFile(QProcess::nullDevice());
-        p.start(QStringLiteral("pulseaudio"),
-                {QStringLiteral("--daemonize=yes"), QStringLiteral("--exit-idle-time=-1"),
-                 QStringLiteral("-n"), QStringLiteral("--load=module-native-protocol-unix"),
-                 QStringLiteral("--load=module-null-sink sink_name=capx_null"),
-                 QStringLiteral("--load=module-always-sink")});
+        QStringList arguments = {QStringLiteral("--daemonize=yes"),
+                                 QStringLiteral("--exit-idle-time=-1"), QStringLiteral("-n"),
+                                 QStringLiteral("--load=module-native-protocol-unix"),
+                                 QStringLiteral("--load=module-null-sink sink_name=capx_null"),
+                                 QStringLiteral("--load=module-always-sink")};
+        if (microphoneToneHz)
+            arguments << QStringLiteral("--load=module-sine-source source_name=capx_mic "
+                                        "rate=48000 frequency=%1")
+                             .arg(*microphoneToneHz);
+        p.start(QStringLiteral("pulseaudio"), arguments);
         m_running = p.waitForFinished(20000) && p.exitCode() == 0;
         if (m_running)
             qputenv("PULSE_SERVER", "unix:" + QFile::encodeName(m_dir.path()) + "/pulse/native");
+        if (m_running && microphoneToneHz) {
+            QProcess pactl;
+            pactl.start(QStringLiteral("pactl"),
+                        {QStringLiteral("set-default-source"), QStringLiteral("capx_mic")});
+            m_running = pactl.waitForFinished(10000) && pactl.exitCode() == 0;
+        }
     }
     ~PrivateSoundServer()
     {
@@ -82,6 +97,54 @@ std::optional<double> meanVolume(const QString& path)
     if (!match.hasMatch())
         return std::nullopt;
     return match.captured(1).toDouble();
+}
+
+// Strength of `frequency` in audio track `track` of the file (mono mix), by the Goertzel
+// filter over the whole track, as an amplitude relative to full scale.
+double toneStrength(const QString& path, int track, double frequency)
+{
+    QProcess p;
+    p.start(QStringLiteral("ffmpeg"),
+            {QStringLiteral("-v"), QStringLiteral("error"), QStringLiteral("-i"), path,
+             QStringLiteral("-map"), QStringLiteral("0:a:%1").arg(track), QStringLiteral("-ac"),
+             QStringLiteral("1"), QStringLiteral("-ar"), QStringLiteral("48000"),
+             QStringLiteral("-f"), QStringLiteral("f32le"), QStringLiteral("-")});
+    p.waitForFinished(60000);
+    const QByteArray raw = p.readAllStandardOutput();
+    const auto* samples = reinterpret_cast<const float*>(raw.constData());
+    const std::size_t count = std::size_t(raw.size()) / sizeof(float);
+    if (count == 0)
+        return 0;
+    const double coefficient = 2 * std::cos(2 * M_PI * frequency / 48000);
+    double previous = 0;
+    double beforePrevious = 0;
+    for (std::size_t i = 0; i < count; ++i) {
+        const double current = samples[i] + coefficient * previous - beforePrevious;
+        beforePrevious = previous;
+        previous = current;
+    }
+    const double power =
+        previous * previous + beforePrevious * beforePrevious - coefficient * previous * beforePrevious;
+    return 2 * std::sqrt(std::max(0.0, power)) / double(count);
+}
+
+// The handler names of the file's audio tracks, in order.
+QStringList audioTrackNames(const QString& path)
+{
+    QProcess p;
+    p.start(QStringLiteral("ffprobe"), {QStringLiteral("-v"), QStringLiteral("error"),
+                                        QStringLiteral("-select_streams"), QStringLiteral("a"),
+                                        QStringLiteral("-show_entries"),
+                                        QStringLiteral("stream_tags=handler_name"),
+                                        QStringLiteral("-of"), QStringLiteral("json"), path});
+    p.waitForFinished(30000);
+    QStringList names;
+    const QJsonArray streams = QJsonDocument::fromJson(p.readAllStandardOutput())
+                                   .object().value(QStringLiteral("streams")).toArray();
+    for (const QJsonValue& stream : streams)
+        names << stream.toObject().value(QStringLiteral("tags")).toObject()
+                     .value(QStringLiteral("handler_name")).toString();
+    return names;
 }
 
 int audioTrackCount(const QString& path)
@@ -163,4 +226,57 @@ TEST(SystemAudio, UnreachableSoundServerFailsTheStart)
     EXPECT_TRUE(started.error().description().startsWith(QStringLiteral("System audio could not be recorded")))
         << started.error().description().toStdString();
     EXPECT_TRUE(QDir(folder.path()).entryList(QDir::Files).isEmpty());
+}
+
+// System audio and the microphone each get a track of their own, and both tracks continue
+// across a pause: the merged file keeps the two tracks with their names.
+TEST(SystemAudio, MicrophoneAndSystemAudioAreSeparateTracksThroughPauses)
+{
+    PrivateXServer x;
+    if (!x.isRunning())
+        GTEST_SKIP() << "Xvfb could not be started";
+    PrivateSoundServer sound(1000);
+    if (!sound.isRunning())
+        GTEST_SKIP() << "pulseaudio with a sine source could not be started";
+    QTemporaryDir folder;
+    const QString tone = QDir(folder.path()).filePath(QStringLiteral("tone.wav"));
+    ASSERT_TRUE(test::generateTone(tone, 12.0, 440));
+
+    ScreenCaptureService service;
+    RecordingOptions options;
+    options.mode = CaptureMode::display;
+    options.resolution = RecordingResolution::p720;
+    options.includeSystemAudio = true;
+    options.includeMicrophone = true;
+    const QString out = QDir(folder.path()).filePath(QStringLiteral("out"));
+    QProcess player;
+    player.setStandardOutputFile(QProcess::nullDevice());
+    player.setStandardErrorFile(QProcess::nullDevice());
+    player.start(QStringLiteral("paplay"), {tone});
+    ASSERT_TRUE(player.waitForStarted());
+    QThread::msleep(300);
+    auto started = service.startRecording(options, out);
+    ASSERT_TRUE(started) << started.error().description().toStdString();
+    QThread::msleep(1200);
+    ASSERT_TRUE(service.pauseRecording());
+    QThread::msleep(300);
+    ASSERT_TRUE(service.resumeRecording());
+    QThread::msleep(1200);
+    auto stopped = service.stopRecording();
+    player.kill();
+    player.waitForFinished();
+    ASSERT_TRUE(stopped) << stopped.error().description().toStdString();
+    EXPECT_EQ(QDir(out).entryList(QDir::Files), QStringList{QFileInfo(*stopped).fileName()});
+
+    EXPECT_EQ(audioTrackNames(*stopped),
+              (QStringList{QStringLiteral("System Audio"), QStringLiteral("Microphone")}));
+    // Track 1 holds the tone the sink played and not the microphone's; track 2 the reverse.
+    const double system440 = toneStrength(*stopped, 0, 440);
+    const double system1000 = toneStrength(*stopped, 0, 1000);
+    const double mic440 = toneStrength(*stopped, 1, 440);
+    const double mic1000 = toneStrength(*stopped, 1, 1000);
+    EXPECT_GT(system440, 0.01);
+    EXPECT_GT(mic1000, 0.01);
+    EXPECT_GT(system440, 20 * system1000);
+    EXPECT_GT(mic1000, 20 * mic440);
 }

@@ -5,6 +5,7 @@
 #include "frame_stamp.h"
 
 #include <QFile>
+#include <QJsonArray>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -172,6 +173,50 @@ TEST(Encoder, TimedAudioFillsGapsWithSilenceAndDropsOverlaps)
     const QJsonObject probe = probeWithFfprobe(settings.path);
     EXPECT_NEAR(probe.value("format").toObject().value("duration").toString().toDouble(), 4.0,
                 0.05);
+}
+
+// Several audio tracks, each named and on its own timeline: a track fed later starts with
+// silence, not with another track's samples.
+TEST(Encoder, WritesSeparateNamedAudioTracks)
+{
+    QTemporaryDir dir;
+    EncoderSettings settings;
+    settings.path = dir.filePath("tracks.mov");
+    settings.container = ContainerFormat::mov;
+    settings.video = VideoEncoderSettings{};
+    settings.video->size = QSize(320, 240);
+    settings.audio = AudioEncoderSettings{48000, 2, 128'000, QStringLiteral("System Audio")};
+    settings.additionalAudio = {AudioEncoderSettings{48000, 1, 96'000, QStringLiteral("Microphone")}};
+    auto encoder = Encoder::create(settings);
+    ASSERT_TRUE(encoder);
+    for (int n = 0; n < 60; ++n)
+        ASSERT_TRUE((*encoder)->appendVideoFrame(stampedFrame({320, 240}, n),
+                                                 MediaTime::ofFrame(n, 30)));
+    const auto stereo = tone(48000, 2, 96000);
+    const auto mono = tone(48000, 1, 48000);
+    ASSERT_TRUE((*encoder)->appendAudioSamples(stereo.data(), 96000));
+    ASSERT_TRUE((*encoder)->appendTrackAudioSamples(1, mono.data(), 48000, MediaTime(1, 1)));
+    EXPECT_FALSE((*encoder)->appendTrackAudioSamples(2, mono.data(), 10));
+    EXPECT_FALSE((*encoder)->appendTrackAudioSamples(-1, mono.data(), 10));
+    ASSERT_TRUE((*encoder)->finish());
+
+    const QJsonObject probe = probeWithFfprobe(settings.path);
+    std::vector<QJsonObject> audio;
+    for (const auto& stream : probe.value("streams").toArray())
+        if (stream.toObject().value("codec_type").toString() == "audio")
+            audio.push_back(stream.toObject());
+    ASSERT_EQ(audio.size(), 2u);
+    EXPECT_EQ(audio[0].value("tags").toObject().value("handler_name").toString(), "System Audio");
+    EXPECT_EQ(audio[1].value("tags").toObject().value("handler_name").toString(), "Microphone");
+    EXPECT_EQ(audio[0].value("channels").toInt(), 2);
+    EXPECT_EQ(audio[1].value("channels").toInt(), 1);
+    EXPECT_NEAR(audio[1].value("duration").toString().toDouble(), 2.0, 0.05);
+
+    settings.additionalAudio.front().channels = 3;
+    EXPECT_FALSE(Encoder::create(settings));
+    settings.audio.reset();
+    settings.additionalAudio.front().channels = 1;
+    EXPECT_FALSE(Encoder::create(settings)); // further tracks need a first one
 }
 
 TEST(Encoder, PartialOutputIsDeletedOnCancelAndDestruction)

@@ -180,8 +180,9 @@ TEST_F(MouseCursorCustomImage, CustomPicturesFitTheArrowBoxAndFallBack)
               QStringLiteral("vector-system-iBeam"));
 }
 
-// Draws every kind in every style into one picture for visual review; written to the path in
-// FRAMBOLT_CURSOR_SHEET when that is set.
+// Draws every kind (columns) in every style (rows) into one picture for visual review, the
+// pointer position marked red: "cursor-review-sheet.png" in the working folder (the build's
+// tests folder under ctest), or the path in FRAMBOLT_CURSOR_SHEET.
 TEST(MouseCursorRender, ReviewSheetOfEveryKindAndStyle)
 {
     const QStringList styles = {QStringLiteral("Default"), QStringLiteral("Light"),
@@ -203,8 +204,10 @@ TEST(MouseCursorRender, ReviewSheetOfEveryKindAndStyle)
         }
     }
     painter.end();
-    if (const QString target = qEnvironmentVariable("FRAMBOLT_CURSOR_SHEET"); !target.isEmpty())
-        EXPECT_TRUE(sheet.save(target));
+    QString target = qEnvironmentVariable("FRAMBOLT_CURSOR_SHEET");
+    if (target.isEmpty())
+        target = QDir::current().filePath(QStringLiteral("cursor-review-sheet.png"));
+    EXPECT_TRUE(sheet.save(target)) << target.toStdString();
 }
 
 } // namespace

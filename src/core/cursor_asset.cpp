@@ -1,4 +1,4 @@
-#include "render/cursor_asset.h"
+#include "core/cursor_asset.h"
 
 #include <QFile>
 #include <QJsonArray>

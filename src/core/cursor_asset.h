@@ -4,7 +4,7 @@
 // documents, one folder per shape under the cursor resource root), the two shapes drawn in
 // code (arrow and I-beam), and user-chosen images.
 
-#include "project/mouse_trace_file.h"
+#include "core/cursor_kind.h"
 
 #include <QByteArray>
 #include <QColor>
