@@ -153,17 +153,6 @@ void BM_Encode(benchmark::State& state)
     state.SetBytesProcessed(state.iterations() * bytes().size());
 }
 
-// Building the JSON tree of the record alone, without dumping it: the part of our encode
-// that the bare dump does not do.
-void BM_TreeOnly(benchmark::State& state)
-{
-    const ZelEditorState value = decodeJsonRecord<ZelEditorState>(bytes()).value();
-    for (auto _ : state) {
-        Json tree = toJson(value);
-        benchmark::DoNotOptimize(tree);
-    }
-}
-BENCHMARK(BM_TreeOnly)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_BareParse)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Decode)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_BareDump)->Unit(benchmark::kMillisecond);
@@ -195,7 +184,6 @@ public:
             static_cast<long long>(bytes().size()));
         ratio("BM_Decode", "BM_BareParse");
         ratio("BM_Encode", "BM_BareDump");
-        ratio("BM_TreeOnly", "BM_BareDump");
     }
 
 private:

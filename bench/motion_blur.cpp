@@ -14,6 +14,7 @@
 #include <map>
 #include <numbers>
 #include <string>
+#include <utility>
 
 using namespace frambolt;
 
@@ -68,30 +69,36 @@ BENCHMARK(BM_PainterCopy)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_LineBlurLargestRadius)->Arg(0)->Arg(30)->Arg(90)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ZoomBlurLargestAmount)->Unit(benchmark::kMillisecond);
 
+// Console output as usual, then each blur beside the copy, in real and in CPU time: on a
+// shared, loaded machine real time mostly measures waiting.
 class RatioReporter : public benchmark::ConsoleReporter {
 public:
     void ReportRuns(const std::vector<Run>& runs) override
     {
         for (const auto& run : runs)
             if (run.run_type == Run::RT_Iteration && !run.error_occurred)
-                m_times[run.benchmark_name()] = run.GetAdjustedRealTime();
+                m_times[run.benchmark_name()] = {run.GetAdjustedRealTime(),
+                                                 run.GetAdjustedCPUTime()};
         ConsoleReporter::ReportRuns(runs);
     }
     void printRatios() const
     {
         const auto copy = m_times.find("BM_PainterCopy");
-        if (copy == m_times.end() || copy->second <= 0)
+        if (copy == m_times.end() || copy->second.first <= 0 || copy->second.second <= 0)
             return;
-        std::printf("\n1920x1080 frame; QPainter copy %.3f ms\n", copy->second);
-        for (const auto& [name, ms] : m_times)
+        const auto [copyReal, copyCpu] = copy->second;
+        std::printf("\n1920x1080 frame; QPainter copy %.3f ms real, %.3f ms CPU\n", copyReal,
+                    copyCpu);
+        for (const auto& [name, times] : m_times)
             if (name != copy->first)
-                std::printf("%-32s %8.3f ms = %6.2fx the copy%s\n", name.c_str(), ms,
-                            ms / copy->second,
+                std::printf("%-30s %8.3f ms real = %6.2fx the copy, %8.3f ms CPU = %6.2fx%s\n",
+                            name.c_str(), times.first, times.first / copyReal, times.second,
+                            times.second / copyCpu,
                             name.starts_with("BM_LineBlur") ? " (goal < 8 ms)" : "");
     }
 
 private:
-    std::map<std::string, double> m_times;
+    std::map<std::string, std::pair<double, double>> m_times; // real, CPU; milliseconds
 };
 
 } // namespace

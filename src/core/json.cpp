@@ -70,11 +70,6 @@ QUuid jsonToUuid(const Json& v)
     return *id;
 }
 
-Json uuidToJson(const QUuid& id)
-{
-    return uuidString(id).toStdString();
-}
-
 QUrl jsonToUrl(const Json& v)
 {
     const QString text = jsonToString(v);
@@ -84,9 +79,9 @@ QUrl jsonToUrl(const Json& v)
     return url;
 }
 
-Json urlToJson(const QUrl& url)
+QString internetUrlString(const QUrl& url)
 {
-    return url.toString(QUrl::FullyEncoded).toStdString();
+    return url.toString(QUrl::FullyEncoded);
 }
 
 std::optional<QDateTime> parseInternetDate(const QString& text)
@@ -133,23 +128,11 @@ QDateTime jsonToDate(const Json& v)
     return *date;
 }
 
-Json dateToJson(const QDateTime& date)
+void writeInternetDate(JsonTextWriter& out, const QDateTime& date)
 {
     if (!date.isValid())
         throw JsonEncodeError("invalid date");
-    return internetDateString(date).toStdString();
-}
-
-Json doubleToJson(double value)
-{
-    if (!std::isfinite(value))
-        throw JsonEncodeError("non-finite number");
-    return Json(value);
-}
-
-Json stringToJson(const QString& s)
-{
-    return s.toStdString();
+    out.writeString(internetDateString(date));
 }
 
 JsonObjectReader::JsonObjectReader(const Json& object)
@@ -178,12 +161,6 @@ std::expected<Json, JsonCodecError> parseJsonBytes(const QByteArray& bytes)
     if (parsed.is_discarded())
         return std::unexpected(JsonCodecError::invalidData);
     return parsed;
-}
-
-QByteArray dumpJsonBytes(const Json& value)
-{
-    const std::string text = value.dump(2, ' ', false, Json::error_handler_t::strict);
-    return QByteArray::fromStdString(text);
 }
 
 } // namespace frambolt

@@ -9,13 +9,16 @@
 //     void readJson(const JsonObjectReader& in, Record& out);   // throws JsonDecodeError
 //     void writeJson(JsonObjectWriter& out, const Record& in);  // throws JsonEncodeError
 // and the entry points decodeJsonRecord / encodeJsonRecord turn exceptions into values,
-// so no exception leaves a module.
+// so no exception leaves a module. Reading goes through an nlohmann JSON tree; writing
+// puts text out directly (core/json_text_writer.h), with no tree in between.
 
 #include <QByteArray>
 #include <QDateTime>
 #include <QString>
 #include <QUrl>
 #include <QUuid>
+
+#include "core/json_text_writer.h"
 
 #include <nlohmann/json.hpp>
 
@@ -49,11 +52,6 @@ QUuid jsonToUuid(const Json& v);
 QUrl jsonToUrl(const Json& v);
 QDateTime jsonToDate(const Json& v);
 
-Json uuidToJson(const QUuid& id);
-Json urlToJson(const QUrl& url);
-Json dateToJson(const QDateTime& date);
-Json doubleToJson(double value); // throws JsonEncodeError for NaN and infinities
-Json stringToJson(const QString& s);
 
 QString uuidString(const QUuid& id); // canonical upper-case form
 std::optional<QUuid> parseUuid(const QString& text);
@@ -74,7 +72,9 @@ template <class T> struct IsStringMap<std::map<QString, T>> : std::true_type {};
 
 // Reads any supported value type from a JSON value.
 template <class T> T fromJson(const Json& v);
-// Writes any supported value type as a JSON value.
+// Writes any supported value type as JSON text; throws JsonEncodeError.
+template <class T> void writeJsonValue(JsonTextWriter& out, const T& value);
+// The JSON tree of a value, as its text reads back; for inspecting what is written.
 template <class T> Json toJson(const T& value);
 
 // Read access to one JSON object; keys are looked up by name, unknown keys are ignored.
@@ -120,23 +120,31 @@ private:
     const Json& m_object;
 };
 
-// Builds one JSON object; nlohmann's default object keeps keys sorted.
+// Writes the members of one JSON object, in any order: the text lists them by key.
 class JsonObjectWriter {
 public:
+    explicit JsonObjectWriter(JsonTextWriter& text)
+        : m_text(text)
+    {
+    }
     template <class T> void put(std::string_view key, const T& value)
     {
-        m_object[std::string(key)] = toJson(value);
+        m_text.key(key);
+        writeJsonValue(m_text, value);
     }
     template <class T> void putIfPresent(std::string_view key, const std::optional<T>& value)
     {
         if (value)
             put(key, *value);
     }
-    void putJson(std::string_view key, Json value) { m_object[std::string(key)] = std::move(value); }
-    Json take() { return std::move(m_object); }
+    void putJson(std::string_view key, const Json& value)
+    {
+        m_text.key(key);
+        m_text.writeTree(value);
+    }
 
 private:
-    Json m_object = Json::object();
+    JsonTextWriter& m_text;
 };
 
 template <class T> T fromJson(const Json& v)
@@ -187,48 +195,61 @@ template <class T> T fromJson(const Json& v)
     }
 }
 
-template <class T> Json toJson(const T& value)
+QString internetUrlString(const QUrl& url); // fully encoded
+void writeInternetDate(JsonTextWriter& out, const QDateTime& date); // throws for invalid dates
+
+template <class T> void writeJsonValue(JsonTextWriter& out, const T& value)
 {
     using namespace json_detail;
     if constexpr (std::is_same_v<T, bool>) {
-        return Json(value);
+        out.writeBool(value);
     } else if constexpr (std::is_integral_v<T>) {
-        return Json(static_cast<std::int64_t>(value));
+        out.writeInteger(static_cast<std::int64_t>(value));
     } else if constexpr (std::is_floating_point_v<T>) {
-        return doubleToJson(static_cast<double>(value));
+        out.writeDouble(static_cast<double>(value));
     } else if constexpr (std::is_same_v<T, QString>) {
-        return stringToJson(value);
+        out.writeString(value);
     } else if constexpr (std::is_same_v<T, QUuid>) {
-        return uuidToJson(value);
+        out.writeUuid(value);
     } else if constexpr (std::is_same_v<T, QUrl>) {
-        return urlToJson(value);
+        out.writeString(internetUrlString(value));
     } else if constexpr (std::is_same_v<T, QDateTime>) {
-        return dateToJson(value);
+        writeInternetDate(out, value);
     } else if constexpr (std::is_same_v<T, Json>) {
-        return value;
+        out.writeTree(value);
     } else if constexpr (IsVector<T>::value) {
-        Json out = Json::array();
+        out.beginArray();
         for (const auto& item : value)
-            out.push_back(toJson(item));
-        return out;
+            writeJsonValue(out, item);
+        out.endArray();
     } else if constexpr (IsStringMap<T>::value) {
-        Json out = Json::object();
-        for (const auto& [key, item] : value)
-            out[key.toStdString()] = toJson(item);
-        return out;
+        out.beginObject();
+        for (const auto& [key, item] : value) {
+            const QByteArray utf8 = key.toUtf8();
+            out.key(std::string_view(utf8.constData(), static_cast<std::size_t>(utf8.size())));
+            writeJsonValue(out, item);
+        }
+        out.endObject();
     } else {
-        JsonObjectWriter writer;
+        out.beginObject();
+        JsonObjectWriter writer(out);
         writeJson(writer, value);
-        return writer.take();
+        out.endObject();
     }
+}
+
+template <class T> Json toJson(const T& value)
+{
+    JsonTextWriter out;
+    writeJsonValue(out, value);
+    const QByteArray text = out.take();
+    return Json::parse(text.begin(), text.end());
 }
 
 enum class JsonCodecError { invalidData, failedToEncode };
 
 // Parses bytes and reads a record; any failure is reported as invalidData.
 std::expected<Json, JsonCodecError> parseJsonBytes(const QByteArray& bytes);
-// Sorted, pretty-printed bytes; equal values always give identical bytes.
-QByteArray dumpJsonBytes(const Json& value);
 
 template <class T> std::expected<T, JsonCodecError> decodeJsonValue(const Json& v)
 {
@@ -247,21 +268,17 @@ template <class T> std::expected<T, JsonCodecError> decodeJsonRecord(const QByte
     return decodeJsonValue<T>(*parsed);
 }
 
-template <class T> std::expected<Json, JsonCodecError> encodeJsonValue(const T& value)
+// Sorted, pretty-printed bytes; equal values always give identical bytes. Any failure is
+// reported as failedToEncode, with no bytes.
+template <class T> std::expected<QByteArray, JsonCodecError> encodeJsonRecord(const T& value)
 {
     try {
-        return toJson(value);
+        JsonTextWriter out;
+        writeJsonValue(out, value);
+        return out.take();
     } catch (const std::exception&) {
         return std::unexpected(JsonCodecError::failedToEncode);
     }
-}
-
-template <class T> std::expected<QByteArray, JsonCodecError> encodeJsonRecord(const T& value)
-{
-    auto json = encodeJsonValue(value);
-    if (!json)
-        return std::unexpected(json.error());
-    return dumpJsonBytes(*json);
 }
 
 } // namespace frambolt

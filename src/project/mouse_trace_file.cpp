@@ -27,12 +27,13 @@ void readJson(const JsonObjectReader& in, MouseTraceScreenRect& out)
     out.height = in.required<double>("height");
 }
 
+// Writers put their members in key order, the order of the stored text.
 void writeJson(JsonObjectWriter& out, const MouseTraceScreenRect& in)
 {
+    out.put("height", in.height);
+    out.put("width", in.width);
     out.put("x", in.x);
     out.put("y", in.y);
-    out.put("width", in.width);
-    out.put("height", in.height);
 }
 
 void readJson(const JsonObjectReader& in, MouseTraceSample& out)
@@ -48,13 +49,13 @@ void readJson(const JsonObjectReader& in, MouseTraceSample& out)
 
 void writeJson(JsonObjectWriter& out, const MouseTraceSample& in)
 {
-    out.put("timeOffsetSeconds", in.timeOffsetSeconds);
-    out.put("screenX", in.screenX);
-    out.put("screenY", in.screenY);
+    out.putIfPresent("cursorKindRawValue", in.cursorKindRawValue);
+    out.put("isInsideCaptureBounds", in.isInsideCaptureBounds);
     out.putIfPresent("normalizedX", in.normalizedX);
     out.putIfPresent("normalizedY", in.normalizedY);
-    out.put("isInsideCaptureBounds", in.isInsideCaptureBounds);
-    out.putIfPresent("cursorKindRawValue", in.cursorKindRawValue);
+    out.put("screenX", in.screenX);
+    out.put("screenY", in.screenY);
+    out.put("timeOffsetSeconds", in.timeOffsetSeconds);
 }
 
 void readJson(const JsonObjectReader& in, MouseTraceFile& out)
@@ -80,20 +81,20 @@ void readJson(const JsonObjectReader& in, MouseTraceFile& out)
 
 void writeJson(JsonObjectWriter& out, const MouseTraceFile& in)
 {
-    out.put("version", in.version);
-    out.putIfPresent("sourceVideoFilename", in.sourceVideoFilename);
-    out.putIfPresent("captureModeRawValue", in.captureModeRawValue);
-    out.put("sampleIntervalSeconds", in.sampleIntervalSeconds);
-    out.putIfPresent("cursorSampleIntervalSeconds", in.cursorSampleIntervalSeconds);
-    out.put("recordedDurationSeconds", in.recordedDurationSeconds);
-    out.put("startedAt", in.startedAt);
-    out.put("endedAt", in.endedAt);
     out.put("captureAreaOnScreen", in.captureAreaOnScreen);
-    out.putIfPresent("cursorStyleRawValue", in.cursorStyleRawValue);
-    out.putIfPresent("cursorSizeRawValue", in.cursorSizeRawValue);
+    out.putIfPresent("captureModeRawValue", in.captureModeRawValue);
     out.putIfPresent("cursorCustomImageURL", in.cursorCustomImageURL);
-    out.put("samples", in.samples);
+    out.putIfPresent("cursorSampleIntervalSeconds", in.cursorSampleIntervalSeconds);
     out.putIfPresent("cursorSamples", in.cursorSamples);
+    out.putIfPresent("cursorSizeRawValue", in.cursorSizeRawValue);
+    out.putIfPresent("cursorStyleRawValue", in.cursorStyleRawValue);
+    out.put("endedAt", in.endedAt);
+    out.put("recordedDurationSeconds", in.recordedDurationSeconds);
+    out.put("sampleIntervalSeconds", in.sampleIntervalSeconds);
+    out.put("samples", in.samples);
+    out.putIfPresent("sourceVideoFilename", in.sourceVideoFilename);
+    out.put("startedAt", in.startedAt);
+    out.put("version", in.version);
 }
 
 std::expected<QByteArray, JsonCodecError> encodeMouseTraceFile(const MouseTraceFile& file)

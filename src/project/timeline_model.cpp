@@ -131,11 +131,13 @@ void readJson(const JsonObjectReader& in, TimelineClipAudioProcessingMetadata& o
     out.processedAt = in.optional<QDateTime>("processedAt");
 }
 
+// Writers put their members in key order, the order of the stored text, so the text writer
+// never has to rearrange them.
 void writeJson(JsonObjectWriter& out, const TimelineClipAudioProcessingMetadata& in)
 {
-    out.put("processorRawValue", in.processorRawValue);
     out.putIfPresent("originalSourceURL", in.originalSourceURL);
     out.putIfPresent("processedAt", in.processedAt);
+    out.put("processorRawValue", in.processorRawValue);
 }
 
 void readJson(const JsonObjectReader& in, TimelineClip& out)
@@ -167,23 +169,23 @@ void readJson(const JsonObjectReader& in, TimelineClip& out)
 
 void writeJson(JsonObjectWriter& out, const TimelineClip& in)
 {
+    out.putIfPresent("appliedAudioSourceStartOffset", in.appliedAudioSourceStartOffset);
+    out.putIfPresent("appliedAudioSourceURL", in.appliedAudioSourceURL);
+    out.putIfPresent("audioProcessingMetadata", in.audioProcessingMetadata);
+    out.put("audioVolume", in.audioVolume);
+    out.put("duration", in.duration);
+    out.putIfPresent("editorState", in.editorState);
     out.put("id", in.id);
+    out.put("isHidden", in.isHidden);
+    out.put("isMuted", in.isMuted);
+    out.putIfPresent("linkedClipID", in.linkedClipID);
     out.put("name", in.name);
+    out.put("sourceStartOffset", in.sourceStartOffset);
     out.put("sourceURL", in.sourceURL);
     out.put("startTime", in.startTime);
-    out.put("duration", in.duration);
-    out.put("sourceStartOffset", in.sourceStartOffset);
     out.put("zoomPlaybackRate", in.zoomPlaybackRate);
-    out.putIfPresent("appliedAudioSourceURL", in.appliedAudioSourceURL);
-    out.putIfPresent("appliedAudioSourceStartOffset", in.appliedAudioSourceStartOffset);
-    out.putIfPresent("linkedClipID", in.linkedClipID);
-    out.putIfPresent("zoomReferenceStartOffset", in.zoomReferenceStartOffset);
     out.putIfPresent("zoomReferenceDuration", in.zoomReferenceDuration);
-    out.put("audioVolume", in.audioVolume);
-    out.put("isMuted", in.isMuted);
-    out.put("isHidden", in.isHidden);
-    out.putIfPresent("editorState", in.editorState);
-    out.putIfPresent("audioProcessingMetadata", in.audioProcessingMetadata);
+    out.putIfPresent("zoomReferenceStartOffset", in.zoomReferenceStartOffset);
 }
 
 void readJson(const JsonObjectReader& in, TimelineTrack& out)
@@ -198,9 +200,9 @@ void readJson(const JsonObjectReader& in, TimelineTrack& out)
 
 void writeJson(JsonObjectWriter& out, const TimelineTrack& in)
 {
+    out.put("clips", in.clips);
     out.put("id", in.id);
     out.put("kind", rawValue(in.kind));
-    out.put("clips", in.clips);
 }
 
 void readJson(const JsonObjectReader& in, TimelineProject& out)

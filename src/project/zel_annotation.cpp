@@ -65,7 +65,7 @@ void readJson(const JsonObjectReader& in, ZelAnnotation& out)
 
 void writeJson(JsonObjectWriter& out, const ZelAnnotation& in)
 {
-    FRAMBOLT_ZEL_ANNOTATION_FIELDS(FRAMBOLT_ZEL_WRITE_FIELD)
+    FRAMBOLT_ZEL_WRITE_FIELDS(ZelAnnotation, FRAMBOLT_ZEL_ANNOTATION_FIELDS);
 }
 
 } // namespace frambolt

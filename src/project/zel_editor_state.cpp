@@ -14,7 +14,7 @@ void readJson(const JsonObjectReader& in, ZelEditorState& out)
 
 void writeJson(JsonObjectWriter& out, const ZelEditorState& in)
 {
-    FRAMBOLT_ZEL_EDITOR_STATE_FIELDS(FRAMBOLT_ZEL_WRITE_FIELD)
+    FRAMBOLT_ZEL_WRITE_FIELDS(ZelEditorState, FRAMBOLT_ZEL_EDITOR_STATE_FIELDS);
 }
 
 } // namespace frambolt

@@ -34,19 +34,20 @@ void readJson(const JsonObjectReader& in, ZelProjectFile& out)
     out.projectPublish = in.optional<ZelProjectPublishState>("projectPublish");
 }
 
+// Members in key order, the order of the stored text.
 void writeJson(JsonObjectWriter& out, const ZelProjectFile& in)
 {
-    out.put("version", in.version);
-    out.put("projectID", in.projectID);
-    out.put("sourceURL", in.sourceURL);
-    out.put("title", in.title);
-    out.put("mediaType", rawValue(in.mediaType));
-    out.put("timelineDuration", in.timelineDuration);
-    out.put("savedAt", in.savedAt);
-    out.putIfPresent("timeline", in.timeline);
     out.put("editorState", in.editorState);
+    out.put("mediaType", rawValue(in.mediaType));
     out.putIfPresent("projectChat", in.projectChat);
+    out.put("projectID", in.projectID);
     out.putIfPresent("projectPublish", in.projectPublish);
+    out.put("savedAt", in.savedAt);
+    out.put("sourceURL", in.sourceURL);
+    out.putIfPresent("timeline", in.timeline);
+    out.put("timelineDuration", in.timelineDuration);
+    out.put("title", in.title);
+    out.put("version", in.version);
 }
 
 } // namespace frambolt

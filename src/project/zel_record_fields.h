@@ -6,7 +6,7 @@
 // The same table declares the members (so the defaulted operator== compares exactly the
 // listed fields in table order), reads them, writes them and hashes them, so decoding,
 // encoding, defaults, clamps and equality cannot drift apart. The JSON key of a field is
-// its member name.
+// its member name. Fields are written in key order, the order the document lists them in.
 //
 // Rules:
 //   required()                    key must be present and not null; always written
@@ -28,7 +28,10 @@
 #include <QUuid>
 
 #include <algorithm>
+#include <array>
+#include <cstddef>
 #include <limits>
+#include <numeric>
 #include <optional>
 #include <string_view>
 #include <type_traits>
@@ -143,6 +146,23 @@ void writeField(JsonObjectWriter& out, std::string_view key, const std::optional
     out.putIfPresent(key, value);
 }
 
+// One field of a record's table as written: its key and how its value is put out.
+template <class Record> struct FieldWriter {
+    std::string_view key;
+    void (*write)(JsonObjectWriter& out, const Record& in);
+};
+
+// Positions of a table's fields sorted by key.
+template <class Record, std::size_t N>
+constexpr std::array<std::size_t, N> keyOrder(const FieldWriter<Record> (&fields)[N])
+{
+    std::array<std::size_t, N> order{};
+    std::iota(order.begin(), order.end(), std::size_t{0});
+    std::sort(order.begin(), order.end(),
+              [&fields](std::size_t a, std::size_t b) { return fields[a].key < fields[b].key; });
+    return order;
+}
+
 // Hashing of member values for records that are hashable; absent optionals hash a 0 marker,
 // present ones a 1 marker followed by the value.
 template <class T> size_t hashValue(const T& value, size_t seed)
@@ -170,8 +190,22 @@ template <class T> size_t hashValue(const std::optional<T>& value, size_t seed)
     Type name = ::frambolt::zel_fields::initialValue<Type>(FRAMBOLT_ZEL_RULE(rule));
 #define FRAMBOLT_ZEL_READ_FIELD(Type, name, rule)                                                  \
     ::frambolt::zel_fields::readField(in, #name, out.name, FRAMBOLT_ZEL_RULE(rule));
-#define FRAMBOLT_ZEL_WRITE_FIELD(Type, name, rule)                                                 \
-    ::frambolt::zel_fields::writeField(out, #name, in.name, FRAMBOLT_ZEL_RULE(rule));
+#define FRAMBOLT_ZEL_FIELD_WRITER(Type, name, rule)                                                 \
+    {std::string_view(#name), [](::frambolt::JsonObjectWriter& out, const Record& in) {            \
+         ::frambolt::zel_fields::writeField(out, #name, in.name, FRAMBOLT_ZEL_RULE(rule));         \
+     }},
 #define FRAMBOLT_ZEL_HASH_FIELD(Type, name, rule)                                                  \
     seed = ::frambolt::zel_fields::hashValue(value.name, seed);
 #define FRAMBOLT_ZEL_KEY_OF_FIELD(Type, name, rule) std::string_view(#name),
+
+// Body of writeJson(JsonObjectWriter& out, const RecordType& in): every field of the table,
+// in key order, so the text writer never has to rearrange the record's members.
+#define FRAMBOLT_ZEL_WRITE_FIELDS(RecordType, TABLE)                                               \
+    do {                                                                                           \
+        using Record = RecordType;                                                                 \
+        static constexpr ::frambolt::zel_fields::FieldWriter<Record> fields[] = {                  \
+            TABLE(FRAMBOLT_ZEL_FIELD_WRITER)};                                                     \
+        static constexpr auto order = ::frambolt::zel_fields::keyOrder(fields);                    \
+        for (std::size_t i : order)                                                                \
+            fields[i].write(out, in);                                                              \
+    } while (false)

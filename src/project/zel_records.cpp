@@ -48,7 +48,7 @@ void readJson(const JsonObjectReader& in, RGBAColorData& out)
 
 void writeJson(JsonObjectWriter& out, const RGBAColorData& in)
 {
-    FRAMBOLT_RGBA_COLOR_DATA_FIELDS(FRAMBOLT_ZEL_WRITE_FIELD)
+    FRAMBOLT_ZEL_WRITE_FIELDS(RGBAColorData, FRAMBOLT_RGBA_COLOR_DATA_FIELDS);
 }
 
 void readJson(const JsonObjectReader& in, ZelPoint& out)
@@ -58,7 +58,7 @@ void readJson(const JsonObjectReader& in, ZelPoint& out)
 
 void writeJson(JsonObjectWriter& out, const ZelPoint& in)
 {
-    FRAMBOLT_ZEL_POINT_FIELDS(FRAMBOLT_ZEL_WRITE_FIELD)
+    FRAMBOLT_ZEL_WRITE_FIELDS(ZelPoint, FRAMBOLT_ZEL_POINT_FIELDS);
 }
 
 void readJson(const JsonObjectReader& in, ZelRect& out)
@@ -68,7 +68,7 @@ void readJson(const JsonObjectReader& in, ZelRect& out)
 
 void writeJson(JsonObjectWriter& out, const ZelRect& in)
 {
-    FRAMBOLT_ZEL_RECT_FIELDS(FRAMBOLT_ZEL_WRITE_FIELD)
+    FRAMBOLT_ZEL_WRITE_FIELDS(ZelRect, FRAMBOLT_ZEL_RECT_FIELDS);
 }
 
 void readJson(const JsonObjectReader& in, CaptionWordTiming& out)
@@ -78,7 +78,7 @@ void readJson(const JsonObjectReader& in, CaptionWordTiming& out)
 
 void writeJson(JsonObjectWriter& out, const CaptionWordTiming& in)
 {
-    FRAMBOLT_CAPTION_WORD_TIMING_FIELDS(FRAMBOLT_ZEL_WRITE_FIELD)
+    FRAMBOLT_ZEL_WRITE_FIELDS(CaptionWordTiming, FRAMBOLT_CAPTION_WORD_TIMING_FIELDS);
 }
 
 } // namespace frambolt

@@ -15,7 +15,7 @@ void readJson(const JsonObjectReader& in, ZelZoomKeyframe& out)
 
 void writeJson(JsonObjectWriter& out, const ZelZoomKeyframe& in)
 {
-    FRAMBOLT_ZEL_ZOOM_KEYFRAME_FIELDS(FRAMBOLT_ZEL_WRITE_FIELD)
+    FRAMBOLT_ZEL_WRITE_FIELDS(ZelZoomKeyframe, FRAMBOLT_ZEL_ZOOM_KEYFRAME_FIELDS);
 }
 
 } // namespace frambolt

@@ -121,8 +121,7 @@ TEST(Json, RefusesNonFiniteNumbersWithoutOutput)
 TEST(Json, NumbersRoundTripExactly)
 {
     for (double v : {0.1, 1.0 / 3.0, 0.9725925925925926, 1e-300, -123456.789, 5e15}) {
-        const Json j = doubleToJson(v);
-        auto reparsed = parseJsonBytes(dumpJsonBytes(j));
+        auto reparsed = parseJsonBytes(encodeJsonRecord(v).value());
         ASSERT_TRUE(reparsed);
         EXPECT_EQ(jsonToDouble(*reparsed), v);
     }
