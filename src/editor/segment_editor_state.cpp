@@ -1,6 +1,7 @@
 #include "editor/segment_editor_state.h"
 
 #include "editor/editor_timeline.h"
+#include "editor/timeline_queries.h"
 #include "render/caption_style.h"
 #include "render/stage_background.h"
 #include "render/zoom_keyframes.h"
@@ -18,7 +19,6 @@ namespace {
 constexpr double kStrokeTolerance = 0.0001;
 constexpr double kDefaultLayerStrokeWidth = 1;
 constexpr double kDefaultLayerStrokeOpacity = 0.24;
-constexpr double kPlayheadTolerance = 1.0 / 240.0;
 constexpr double kMinimumReferenceDuration = 0.05;
 
 double clamp(double v, double lo, double hi)
@@ -45,38 +45,6 @@ std::optional<QUrl> standardized(const std::optional<QUrl>& url)
                               : url->adjusted(QUrl::NormalizePathSegments);
 }
 
-// The clip shown at `time`: the one playing then, else one starting or ending within the
-// tolerance, else the last one started before, else the first.
-const TimelineClip* timelineClipAt(double time, const std::vector<const TimelineClip*>& clips,
-                                   double tolerance)
-{
-    if (clips.empty())
-        return nullptr;
-    const TimelineClip* found = nullptr;
-    for (const TimelineClip* c : clips) {
-        if (c->startTime <= time && time < c->startTime + std::max(c->duration, 0.05))
-            found = c;
-    }
-    if (found)
-        return found;
-    for (const TimelineClip* c : clips) {
-        if (c->startTime >= time && c->startTime - time <= tolerance)
-            return c;
-    }
-    for (const TimelineClip* c : clips) {
-        const double end = c->startTime + c->duration;
-        if (end <= time && time - end <= tolerance)
-            found = c;
-    }
-    if (found)
-        return found;
-    for (const TimelineClip* c : clips) {
-        if (c->startTime < time)
-            found = c;
-    }
-    return found ? found : clips.front();
-}
-
 } // namespace
 
 SegmentEditorState::SegmentEditorState(EditorViewState& state, EditorStateTracker& tracker,
@@ -101,15 +69,9 @@ std::optional<TimelineClip> SegmentEditorState::screenTrackClip(const std::optio
 
 std::optional<QUuid> SegmentEditorState::editorStateTargetScreenClipID() const
 {
-    if (const auto clip = screenTrackClip(m_state.selection.selectedScreenClipID))
-        return clip->id;
-    if (const auto clip = screenTrackClip(m_state.playback.currentScreenClipID))
-        return clip->id;
-    auto clips = currentScreenTrackClips(m_state.editorTimeline);
-    std::ranges::stable_sort(clips, {}, &TimelineClip::startTime);
-    const TimelineClip* clip = timelineClipAt(m_state.playback.playbackTime, clips,
-                                              kPlayheadTolerance);
-    return clip ? std::optional(clip->id) : std::nullopt;
+    return frambolt::editorStateTargetScreenClipID(
+        m_state.editorTimeline, m_state.selection.selectedScreenClipID,
+        m_state.playback.currentScreenClipID, m_state.playback.playbackTime);
 }
 
 ZelEditorState SegmentEditorState::withProjectCanvasRatio(ZelEditorState state) const
