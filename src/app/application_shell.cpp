@@ -54,8 +54,9 @@ void useCloudAccountsUnlessGiven(AppModelOptions& options)
         return;
     if (!options.storage.secrets)
         options.storage.secrets = std::make_shared<SessionSecretStore>();
+    const QString shipped = CloudAuthStateSource::shippedConfigurationPath();
     const CloudInfoDictionary info =
-        loadCloudInfoDictionary(CloudAuthStateSource::shippedConfigurationPath());
+        shipped.isEmpty() ? CloudInfoDictionary::object() : loadCloudInfoDictionary(shipped);
     for (const auto& [key, value] : info.items()) {
         const QString name = QString::fromStdString(key);
         if (value.is_string() && !options.infoDictionary.contains(name))

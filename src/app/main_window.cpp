@@ -187,8 +187,10 @@ void MainWindow::renderPage()
     const bool wasSignIn = !m_signIn->isHidden();
     m_pages->setVisible(!signIn);
     m_signIn->setVisible(signIn);
-    // Leaving the sign-in window gives the small surface back.
-    if (wasSignIn && !signIn)
+    // The sign-in window needs its full size; leaving it gives the small surface back.
+    if (!wasSignIn && signIn)
+        resize(size().expandedTo(sizeHint()));
+    else if (wasSignIn && !signIn)
         resize(420, 520);
     switch (m_controller->page()) {
     case MainWindowController::Page::welcome:

@@ -65,6 +65,7 @@ SignInDialog::SignInDialog(AppModel& model, AccountController& accounts,
     m_title->setObjectName(QStringLiteral("signInTitle"));
     m_title->setAlignment(Qt::AlignCenter);
     m_title->setWordWrap(true);
+    m_title->setFixedWidth(formContentWidth);
     auto* subtitle = new QLabel(
         QStringLiteral("Frambolt is a native AI video editor and screen recorder. Sign in to "
                        "unlock capture, editing, and cloud-backed account access."),
@@ -73,6 +74,9 @@ SignInDialog::SignInDialog(AppModel& model, AccountController& accounts,
     subtitle->setAlignment(Qt::AlignCenter);
     subtitle->setWordWrap(true);
     subtitle->setFixedWidth(320);
+    // Wrapped lines need their full height; the centred column would squeeze them.
+    subtitle->ensurePolished();
+    subtitle->setMinimumHeight(subtitle->heightForWidth(320));
     m_message = new QLabel(formPane);
     m_message->setObjectName(QStringLiteral("signInMessage"));
     m_message->setAlignment(Qt::AlignCenter);
@@ -144,6 +148,8 @@ SignInDialog::SignInDialog(AppModel& model, AccountController& accounts,
 void SignInDialog::render()
 {
     m_title->setText(m_form.title());
+    m_title->ensurePolished();
+    m_title->setMinimumHeight(m_title->heightForWidth(formContentWidth));
     m_primary->setText(m_form.isWorking ? QStringLiteral("Working…") + QLatin1Char(' ')
                                               + m_form.primaryButtonTitle()
                                         : m_form.primaryButtonTitle());

@@ -45,12 +45,10 @@ protected:
             source = made.get();
             return std::unique_ptr<AuthStateSource>(std::move(made));
         };
+        // Each case starts from settings of its own.
+        options.storage.settings = SettingsStore::isolated();
         if (forceGuide)
-            options.storage.settings = [] {
-                auto settings = SettingsStore::isolated();
-                settings->setValue(kForceShowKey, true);
-                return settings;
-            }();
+            options.storage.settings->setValue(kForceShowKey, true);
         model = std::make_unique<AppModel>(std::move(options));
         startup = std::make_unique<ApplicationStartup>(*model, overlay);
         QObject::connect(startup.get(), &ApplicationStartup::decided, [this] { ++decisions; });

@@ -92,7 +92,11 @@ TEST_F(SignInDialogTest, CreateAccountSignOutAndSignInAgain)
     auto* password = dialog.findChild<QLineEdit*>("signInPassword");
     auto* message = dialog.findChild<QLabel*>("signInMessage");
     const QString shots = qEnvironmentVariable("FRAMBOLT_SCREENSHOT_DIR", QDir::tempPath());
-    dialog.grab().save(shots + "/frambolt-sign-in.png");
+    const auto shoot = [&](const QString& name) {
+        QCoreApplication::processEvents(); // lay the new mode out first
+        dialog.grab().save(shots + "/" + name);
+    };
+    shoot("frambolt-sign-in.png");
 
     // Blank e-mail: the message, and no request.
     email->setText("   ");
@@ -104,7 +108,7 @@ TEST_F(SignInDialogTest, CreateAccountSignOutAndSignInAgain)
 
     // Create the account.
     buttonWithText(dialog, "Don't have an account? Sign Up")->click();
-    dialog.grab().save(shots + "/frambolt-sign-up.png");
+    shoot("frambolt-sign-up.png");
     email->setText(" lee@example.test ");
     buttonWithText(dialog, "Create Account")->click();
     ASSERT_TRUE(waitUntil([&] { return authenticated == 1; })) << message->text().toStdString();
@@ -136,7 +140,7 @@ TEST_F(SignInDialogTest, CreateAccountSignOutAndSignInAgain)
     buttonWithText(dialog, "Send Password Reset")->click();
     ASSERT_TRUE(waitUntil([&] { return !dialog.form().isWorking; }));
     EXPECT_EQ(message->text(), "Password reset email sent. Please check your inbox.");
-    dialog.grab().save(shots + "/frambolt-password-reset.png");
+    shoot("frambolt-password-reset.png");
 }
 
 } // namespace

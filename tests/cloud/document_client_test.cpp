@@ -147,5 +147,24 @@ TEST_F(DocumentClientTest, PathsCannotStepOutsideTheirDocument)
     EXPECT_EQ(DocumentClient::quotedFieldPath("plain_1"), "plain_1");
 }
 
+TEST(DocumentClientDemoProjectTest, DemoProjectWithoutEmulatorNeverReachesTheProductionService)
+{
+    // Every request asks for the ID token before it is sent; none asked means none sent.
+    HttpClient http;
+    int tokenRequests = 0;
+    DocumentClient client{http, "demo-frambolt", QString(), [&](auto use) {
+                              ++tokenRequests;
+                              use(QStringLiteral("id-token-1"));
+                          }};
+    Await<std::expected<DocumentSnapshot, DocumentError>> read;
+    client.get("users/u1", read.callback());
+    ASSERT_FALSE(read.wait().has_value());
+    EXPECT_EQ(read.wait().error().code, DocumentError::unavailable);
+    Await<std::expected<void, DocumentError>> written;
+    client.commit({DocumentWrite{.path = "users/u1"}}, written.callback());
+    EXPECT_FALSE(written.wait().has_value());
+    EXPECT_EQ(tokenRequests, 0);
+}
+
 } // namespace
 } // namespace frambolt
