@@ -2,9 +2,9 @@
 
 #include "app/app_model_dialogs.h"
 #include "app/app_model_state.h"
-#include "app/app_model_utilities.h"
 #include "app/app_services.h"
 #include "app/settings_store.h"
+#include "capture/recording_artifacts.h"
 #include "cloud/account_model.h"
 #include "cloud/ai_usage_summary.h"
 #include "cloud/app_version.h"

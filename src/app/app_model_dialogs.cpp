@@ -1,5 +1,6 @@
 // The app model's small dialogs: device picker, update confirmation, captures folder.
 #include "app/app_model.h"
+#include "app/app_model_utilities.h"
 
 #include "project/file_system.h"
 

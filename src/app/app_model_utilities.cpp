@@ -4,6 +4,8 @@
 
 #include <QImageReader>
 
+#include <cstdlib>
+
 namespace frambolt::app_model_utilities {
 
 std::optional<QSizeF> videoPixelSize(const QUrl& url)

@@ -158,7 +158,7 @@ struct FileDialogAnswer {
                 return;
             }
             dialog->selectFile(file);
-            dialog->accept();
+            static_cast<QDialog*>(dialog)->accept(); // QFileDialog hides it
         });
     }
 };
