@@ -1,7 +1,10 @@
 #include "app/application_shell.h"
 
+#include "app/capture_hot_keys.h"
+#include "app/capture_settings_commands.h"
 #include "app/cloud_auth_state_source.h"
 #include "app/editor_window.h"
+#include "app/notification_bus.h"
 #include "app/project_opener.h"
 #include "app/recording_bar_placeholder.h"
 #include "app/sign_in_widget.h"
@@ -69,6 +72,13 @@ void useCloudAccountsUnlessGiven(AppModelOptions& options)
     };
 }
 
+// Escape is grabbed on the X server while the model has something to cancel.
+void useSystemEscapeHotKeyUnlessGiven(AppModelOptions& options)
+{
+    if (!options.services.escapeHotKey)
+        options.services.escapeHotKey = [] { return std::make_unique<SystemEscapeHotKey>(); };
+}
+
 } // namespace
 
 ApplicationShell::ApplicationShell(AppModelOptions options, QObject* parent)
@@ -76,6 +86,7 @@ ApplicationShell::ApplicationShell(AppModelOptions options, QObject* parent)
     , m_menu(std::make_unique<QMenu>())
 {
     useCloudAccountsUnlessGiven(options);
+    useSystemEscapeHotKeyUnlessGiven(options);
     m_model = std::make_unique<AppModel>(std::move(options));
     if (auto* cloud = dynamic_cast<CloudAuthStateSource*>(m_model->services().authService.get()))
         m_accounts = std::make_unique<AccountController>(*m_model, cloud->authService());
@@ -86,7 +97,7 @@ ApplicationShell::ApplicationShell(AppModelOptions options, QObject* parent)
     m_model->settingsStore().setValue(kRelaunchRequestedKey, false);
 
     m_navigator = std::make_unique<WindowNavigator>([this](const EditorSession& session) {
-        return new EditorWindow(session, menuCommands());
+        return new EditorWindow(session, m_model.get(), menuCommands());
     });
     const bool trayAvailable = QSystemTrayIcon::isSystemTrayAvailable();
     std::function<QWidget*(QWidget*)> signInPage;
@@ -123,6 +134,23 @@ ApplicationShell::ApplicationShell(AppModelOptions options, QObject* parent)
     connect(m_model.get(), &AppModel::quitRequested, qApp, &QCoreApplication::quit);
     connect(m_mainWindow.get(), &MainWindow::fileDropped, this,
             [this](const QUrl& url) { openFiles({url.toLocalFile()}); });
+    // "frambolt.showRecordingBar" from anywhere runs the menu's "Show Recording Bar".
+    NotificationBus::instance().observe(notification_names::framboltShowRecordingBar, this,
+                                        [this](const QVariantMap&) {
+                                            if (const auto show = menuCommands().showRecordingBar)
+                                                show();
+                                        });
+    if (CaptureSettingsPopover* popover = m_mainWindow->captureSettingsPopover()) {
+        CaptureSettingsCommands commands = captureSettingsCommands(*m_model, menuCommands());
+        commands.isOverlayVisible = [this] { return m_overlay->isVisible(); };
+        commands.toggleOverlay = [this] {
+            if (m_overlay->isVisible())
+                m_overlay->hide();
+            else
+                m_overlay->show(*m_model);
+        };
+        popover->setCommands(std::move(commands));
+    }
     rebuildMenu();
 }
 
@@ -131,6 +159,9 @@ ApplicationShell::~ApplicationShell() = default;
 void ApplicationShell::start()
 {
     m_startup->performStartupIfNeeded();
+    // The three capture shortcuts run the menu's selection commands from any application.
+    if (!m_hotKeys)
+        m_hotKeys = std::make_unique<CaptureHotKeys>(*m_model, menuCommands().startSelection);
     if (!m_tray)
         m_mainWindow->show();
 }
@@ -165,6 +196,7 @@ MenuCommands ApplicationShell::menuCommands()
     };
     if (m_accounts)
         c.logOut = [this] { m_accounts->logOutFromMenuBar(); };
+    c.openRecentFile = [this](const QUrl& url) { openFiles({url.toLocalFile()}); };
     c.quit = [] { QCoreApplication::quit(); };
     return c;
 }

@@ -18,6 +18,7 @@ class QSystemTrayIcon;
 namespace frambolt {
 
 class CaptureOverlayPanelManager;
+class CaptureHotKeys;
 
 // The running application: the one app model, the main window, the tray menu (or the main
 // window's menu button where the desktop has no tray), the editor windows and the
@@ -35,6 +36,8 @@ public:
     WindowNavigator& navigator() { return *m_navigator; }
     QMenu& menu() { return *m_menu; }
     bool hasTray() const { return m_tray != nullptr; }
+    // The global capture shortcuts; registered by start().
+    CaptureHotKeys* hotKeys() { return m_hotKeys.get(); }
 
     // Account actions; absent when the model's account service is not the cloud one.
     AccountController* accounts() { return m_accounts.get(); }
@@ -66,6 +69,7 @@ private:
     std::unique_ptr<MainWindow> m_mainWindow;
     std::unique_ptr<WindowNavigator> m_navigator;
     QSystemTrayIcon* m_tray = nullptr;
+    std::unique_ptr<CaptureHotKeys> m_hotKeys;
 };
 
 } // namespace frambolt

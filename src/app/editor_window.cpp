@@ -1,6 +1,6 @@
 #include "app/editor_window.h"
 
-#include "app/notification_bus.h"
+#include "app/editor_menu_bar.h"
 
 #include <QLabel>
 #include <QMenuBar>
@@ -8,22 +8,14 @@
 
 namespace frambolt {
 
-namespace {
-
-void add(QMenu* menu, const QString& title, const std::function<void()>& action,
-         const QKeySequence& shortcut = {})
-{
-    QAction* item = menu->addAction(title);
-    item->setShortcut(shortcut);
-    item->setEnabled(static_cast<bool>(action));
-    if (action)
-        QObject::connect(item, &QAction::triggered, menu, [action] { action(); });
-}
-
-} // namespace
-
 EditorWindow::EditorWindow(const EditorSession& session, const MenuCommands& c, QWidget* content,
                            QWidget* parent)
+    : EditorWindow(session, nullptr, c, content, parent)
+{
+}
+
+EditorWindow::EditorWindow(const EditorSession& session, const AppModel* model,
+                           const MenuCommands& c, QWidget* content, QWidget* parent)
     : QMainWindow(parent)
     , m_session(session)
 {
@@ -31,38 +23,7 @@ EditorWindow::EditorWindow(const EditorSession& session, const MenuCommands& c, 
     setMinimumSize(1024, 768);
     resize(1360, 900);
 
-    QMenu* app = menuBar()->addMenu(QStringLiteral("Frambolt"));
-    add(app, QStringLiteral("Show settings"), c.showSettings, QKeySequence(Qt::CTRL | Qt::Key_Comma));
-    add(app, QStringLiteral("Check for updates..."), c.checkForUpdates);
-    app->addSeparator();
-    add(app, QStringLiteral("Quit app"), c.quit, QKeySequence::Quit);
-
-    QMenu* file = menuBar()->addMenu(QStringLiteral("File"));
-    add(file, QStringLiteral("Open project..."), c.openProject, QKeySequence(Qt::CTRL | Qt::Key_O));
-    add(file, QStringLiteral("Open last project"), c.openLastProject);
-    file->addSeparator();
-    add(file, QStringLiteral("Save to Version History"), [] {
-        NotificationBus::instance().post(notification_names::framboltSaveFocusedEditorToVersionHistory);
-    }, QKeySequence(Qt::CTRL | Qt::Key_S));
-    add(file, QStringLiteral("Duplicate Project"), [] {
-        NotificationBus::instance().post(notification_names::framboltDuplicateFocusedEditorProject);
-    });
-
-    QMenu* capture = menuBar()->addMenu(QStringLiteral("Capture"));
-    add(capture, QStringLiteral("Show Recording Bar"), c.showRecordingBar);
-    const auto select = [&](CaptureMode mode) -> std::function<void()> {
-        if (!c.startSelection)
-            return {};
-        return [start = c.startSelection, mode] { start(mode); };
-    };
-    add(capture, QStringLiteral("Select display"), select(CaptureMode::display));
-    add(capture, QStringLiteral("Select window"), select(CaptureMode::window));
-    add(capture, QStringLiteral("Select area"), select(CaptureMode::region));
-
-    QMenu* window = menuBar()->addMenu(QStringLiteral("Window"));
-    add(window, QStringLiteral("Minimize"), [this] { showMinimized(); }, QKeySequence(Qt::CTRL | Qt::Key_M));
-    add(window, QStringLiteral("Show Logs"), c.showLogs);
-    add(window, QStringLiteral("Show Code"), c.showCode);
+    buildEditorMenuBar(*menuBar(), *this, model, c);
 
     if (!content) {
         content = new QWidget;

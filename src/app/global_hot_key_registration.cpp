@@ -1,5 +1,6 @@
 #include "app/global_hot_key_registration.h"
 
+#include "app/settings_store.h"
 #include "app/shortcut_preferences.h"
 
 #include "platform/global_hot_key_service.h"
@@ -10,7 +11,15 @@
 
 namespace frambolt {
 
-ShortcutSettings ShortcutSettings::load(const QSettings& settings)
+namespace {
+
+const char* const kShortcutKeys[] = {
+    "frambolt.shortcut.display.key",     "frambolt.shortcut.display.modifiers",
+    "frambolt.shortcut.capture.key",     "frambolt.shortcut.capture.modifiers",
+    "frambolt.shortcut.recording.key",   "frambolt.shortcut.recording.modifiers",
+};
+
+template <typename Settings> ShortcutSettings loadShortcuts(const Settings& settings)
 {
     ShortcutSettings s;
     auto text = [&](const char* key, QString& out) {
@@ -31,6 +40,59 @@ ShortcutSettings ShortcutSettings::load(const QSettings& settings)
     text("frambolt.shortcut.recording.key", s.recordingKey);
     integer("frambolt.shortcut.recording.modifiers", s.recordingModifiersRaw);
     return s;
+}
+
+} // namespace
+
+ShortcutSettings ShortcutSettings::load(const QSettings& settings)
+{
+    return loadShortcuts(settings);
+}
+
+ShortcutSettings ShortcutSettings::load(const SettingsStore& settings)
+{
+    return loadShortcuts(settings);
+}
+
+bool ShortcutSettings::isShortcutKey(const QString& key)
+{
+    for (const char* shortcutKey : kShortcutKeys)
+        if (key == QLatin1String(shortcutKey))
+            return true;
+    return false;
+}
+
+QKeySequence selectionKeySequence(const ShortcutSettings& settings, CaptureMode mode)
+{
+    const auto sequence = [](const QString& stored, const char* fallback, int raw, int defaults) {
+        const QChar key =
+            ShortcutPreferences::keyEquivalent(stored, QString::fromLatin1(fallback));
+        const int modifiers = raw < 0 ? defaults : raw;
+        Qt::KeyboardModifiers qt;
+        if (modifiers & 2)
+            qt |= Qt::ShiftModifier;
+        if (modifiers & 4)
+            qt |= Qt::MetaModifier;
+        if (modifiers & 8)
+            qt |= Qt::AltModifier;
+        if (modifiers & 16)
+            qt |= Qt::ControlModifier;
+        // Qt's key codes of digits, letters and the grave accent are their upper-case code
+        // points.
+        return QKeySequence(QKeyCombination(qt, static_cast<Qt::Key>(key.toUpper().unicode())));
+    };
+    switch (mode) {
+    case CaptureMode::display:
+        return sequence(settings.displayKey, "`", settings.displayModifiersRaw,
+                        ShortcutPreferences::defaultDisplayModifiersRaw);
+    case CaptureMode::window:
+        return sequence(settings.captureKey, "1", settings.captureModifiersRaw,
+                        ShortcutPreferences::defaultCaptureModifiersRaw);
+    case CaptureMode::region:
+        break;
+    }
+    return sequence(settings.recordingKey, "2", settings.recordingModifiersRaw,
+                    ShortcutPreferences::defaultRecordingModifiersRaw);
 }
 
 void registerGlobalHotKeys(GlobalHotKeyService& service, const ShortcutSettings& settings,

@@ -5,6 +5,9 @@
 //
 // Thread contract: main thread only.
 
+#include "capture/capture_options.h"
+
+#include <QKeySequence>
 #include <QString>
 
 #include <functional>
@@ -14,6 +17,7 @@ class QSettings;
 namespace frambolt {
 
 class GlobalHotKeyService;
+class SettingsStore;
 
 // The six stored shortcut settings; a negative modifiers value stands for the default
 // (Command + Shift), zero for no modifiers.
@@ -28,6 +32,9 @@ struct ShortcutSettings {
     // Reads "frambolt.shortcut.display.key", "frambolt.shortcut.display.modifiers" and the
     // capture and recording pairs; missing keys take the defaults above.
     static ShortcutSettings load(const QSettings& settings);
+    static ShortcutSettings load(const SettingsStore& settings);
+    // Whether `key` is one of the six stored settings.
+    static bool isShortcutKey(const QString& key);
     bool operator==(const ShortcutSettings&) const = default;
 };
 
@@ -37,6 +44,12 @@ struct GlobalHotKeyActions {
     std::function<void()> recording; // selection flow in region mode (the caller skips it
                                      // while a recording runs)
 };
+
+// The combination of a selection command as menus show it: display mode uses the display
+// shortcut, window mode the capture shortcut, region mode the recording shortcut. The key is
+// the normalised stored key; a negative modifiers value means the default (Command + Shift).
+// On this desktop Command is Ctrl, Control is Super (Meta), Option is Alt.
+QKeySequence selectionKeySequence(const ShortcutSettings& settings, CaptureMode mode);
 
 // Installs the handler if needed, releases every hot key, clears the actions and registers
 // display, capture and recording in that order. A refused registration prints

@@ -1,6 +1,7 @@
 #include "app/main_window.h"
 
 #include "app/app_model.h"
+#include "app/capture_settings_popover.h"
 #include "app/logs_panel_text.h"
 
 #include <QDragEnterEvent>
@@ -157,7 +158,22 @@ QWidget* MainWindow::buildLogsPage()
     auto* page = new QWidget;
     auto* layout = new QVBoxLayout(page);
     layout->setContentsMargins(0, 0, 0, 0);
-    layout->addWidget(label(QStringLiteral("Logs"), "title"));
+    auto* header = new QHBoxLayout;
+    header->addWidget(label(QStringLiteral("Logs"), "title"));
+    header->addStretch();
+    // The gear opens the capture settings popover.
+    m_gearButton = new QToolButton;
+    m_gearButton->setObjectName(QStringLiteral("frambolt.main.captureSettingsButton"));
+    m_gearButton->setText(QString::fromUtf8("\u2699"));
+    m_gearButton->setToolTip(QStringLiteral("Capture Settings"));
+    m_gearButton->setFixedSize(32, 32);
+    m_gearButton->setStyleSheet(QStringLiteral(
+        "QToolButton { background: rgba(255,255,255,26); color: white; border-radius: 10px; "
+        "font-size: 16px; font-weight: 600; padding: 0; }"));
+    header->addWidget(m_gearButton);
+    layout->addLayout(header);
+    m_captureSettings = new CaptureSettingsPopover(*m_model, this);
+    connect(m_gearButton, &QToolButton::clicked, this, &MainWindow::toggleCaptureSettings);
     m_logList = new QListWidget;
     m_logList->setObjectName(QStringLiteral("frambolt.main.logs"));
     m_logList->setSelectionMode(QAbstractItemView::NoSelection);
@@ -177,6 +193,16 @@ QWidget* MainWindow::buildLogsPage()
 MainWindowController::Page MainWindow::page() const
 {
     return m_controller ? m_controller->page() : MainWindowController::Page::empty;
+}
+
+void MainWindow::toggleCaptureSettings()
+{
+    if (!m_captureSettings)
+        return;
+    if (m_captureSettings->isVisible())
+        m_captureSettings->hide();
+    else
+        m_captureSettings->popUp(m_gearButton);
 }
 
 void MainWindow::renderPage()

@@ -10,11 +10,13 @@ class QListWidget;
 class QMenu;
 class QStackedWidget;
 class QLabel;
+class QToolButton;
 class QVBoxLayout;
 
 namespace frambolt {
 
 class AppModel;
+class CaptureSettingsPopover;
 
 // The application's main window, titled "Frambolt" (object name "frambolt.main.window"): a
 // small dark surface showing one of the permission guide, the sign-in gate, the logs and
@@ -38,6 +40,11 @@ public:
     // The lines the logs page shows, top to bottom.
     QStringList visibleLogLines() const;
     QStringList visibleTimelineLines() const;
+    // The capture settings popover that the logs panel's gear button opens (none for a bare
+    // window).
+    CaptureSettingsPopover* captureSettingsPopover() const { return m_captureSettings; }
+    // The gear button's action: opens the popover, or closes it when open.
+    void toggleCaptureSettings();
     // Runs the start-up flow as showing the window does.
     void contentAppeared();
 
@@ -68,6 +75,8 @@ private:
     QLabel* m_permissionRows = nullptr;
     QListWidget* m_logList = nullptr;
     QListWidget* m_timelineList = nullptr;
+    QToolButton* m_gearButton = nullptr;
+    CaptureSettingsPopover* m_captureSettings = nullptr;
     bool m_alertShowing = false;
 };
 

@@ -1,6 +1,8 @@
 #include "app/tray_menu.h"
 
 #include "app/app_model.h"
+#include "app/global_hot_key_registration.h"
+#include "app/recent_files_menu.h"
 
 #include <QAction>
 #include <QKeySequence>
@@ -38,7 +40,13 @@ QString appVersionMenuTitle(const AppModel& model)
 
 void buildTrayMenu(QMenu& menu, const AppModel& model, const MenuCommands& c)
 {
+    // Submenus of the previous build belong to the menu, which clear() does not delete.
+    for (QMenu* submenu : menu.findChildren<QMenu*>(QString(), Qt::FindDirectChildrenOnly)) {
+        menu.removeAction(submenu->menuAction());
+        submenu->deleteLater();
+    }
     menu.clear();
+    const ShortcutSettings shortcuts = ShortcutSettings::load(model.settingsStore());
     const RecordingState& recording = model.recordingState();
     command(menu, QStringLiteral("New recording..."), c.showRecordingBar,
             QKeySequence(Qt::CTRL | Qt::META | Qt::Key_Return));
@@ -49,9 +57,12 @@ void buildTrayMenu(QMenu& menu, const AppModel& model, const MenuCommands& c)
             return {};
         return [start = c.startSelection, mode] { start(mode); };
     };
-    command(menu, QStringLiteral("Select display"), selection(CaptureMode::display));
-    command(menu, QStringLiteral("Select window"), selection(CaptureMode::window));
-    command(menu, QStringLiteral("Select area"), selection(CaptureMode::region));
+    command(menu, QStringLiteral("Select display"), selection(CaptureMode::display),
+            selectionKeySequence(shortcuts, CaptureMode::display));
+    command(menu, QStringLiteral("Select window"), selection(CaptureMode::window),
+            selectionKeySequence(shortcuts, CaptureMode::window));
+    command(menu, QStringLiteral("Select area"), selection(CaptureMode::region),
+            selectionKeySequence(shortcuts, CaptureMode::region));
     if (recording.isRecording) {
         QAction* pause = command(menu,
                                  recording.isRecordingPaused ? QStringLiteral("Resume recording")
@@ -75,6 +86,8 @@ void buildTrayMenu(QMenu& menu, const AppModel& model, const MenuCommands& c)
     menu.addSeparator();
     command(menu, QStringLiteral("Open last project"), c.openLastProject,
             QKeySequence(Qt::CTRL | Qt::ALT | Qt::Key_Z));
+    // Recent work (what a dock menu offers on other desktops), read from disk at each build.
+    appendRecentFilesMenus(menu, c.openRecentFile);
     if (model.hasAuthenticatedSession()) {
         menu.addSeparator();
         text(menu, QStringLiteral("Email: ") + model.accountEmailDisplay());

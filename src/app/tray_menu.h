@@ -3,6 +3,7 @@
 #include "capture/capture_options.h"
 
 #include <QString>
+#include <QUrl>
 
 #include <functional>
 
@@ -28,6 +29,8 @@ struct MenuCommands {
     std::function<void()> showPreviousProjects;
     std::function<void()> openProject;
     std::function<void()> openLastProject;
+    // A file chosen from a recent-files submenu.
+    std::function<void(const QUrl&)> openRecentFile;
     std::function<void()> showAIUsage;
     std::function<void()> manageUsers;
     std::function<void()> logOut;
@@ -35,7 +38,8 @@ struct MenuCommands {
 };
 
 // Fills `menu` (cleared first) with the application menu for the model's current state:
-// recording commands, tools, projects, the account block while signed in ("Manage Users"
+// recording commands (the selection items show the stored global shortcuts), tools, projects
+// with the recent-files submenus, the account block while signed in ("Manage Users"
 // only for administrators), the version and "Quit app". The tray shows it; where there is no
 // tray the main window's menu button does. Call again whenever the model changes.
 void buildTrayMenu(QMenu& menu, const AppModel& model, const MenuCommands& commands);

@@ -1,0 +1,62 @@
+#include "app/capture_settings_commands.h"
+
+#include "app/app_model.h"
+#include "capture/capture_targets.h"
+#include "capture/x11_session.h"
+#include "platform/file_manager_reveal.h"
+#include "project/file_system.h"
+
+#include <QDesktopServices>
+#include <QPointer>
+
+namespace frambolt {
+
+CaptureSettingsCommands captureSettingsCommands(AppModel& model, const MenuCommands& menu)
+{
+    QPointer<AppModel> m(&model);
+    CaptureSettingsCommands c;
+    c.refreshWindows = [] {
+        std::vector<CaptureWindow> windows;
+        if (auto session = X11Session::open()) {
+            const auto listed = (*session)->windows();
+            windows = capturableWindowList(listed);
+        }
+        return windows;
+    };
+    c.captureScreenshot = [m] {
+        if (m && m->requestUsageAccess(PendingUsageIntent{PendingUsageIntent::CaptureScreenshot{}}))
+            m->services().recordingFlow->captureScreenshot();
+    };
+    c.startRecording = [m] {
+        if (!m)
+            return;
+        const CaptureMode mode = m->capturePreferences().captureMode;
+        if (m->requestUsageAccess(PendingUsageIntent{PendingUsageIntent::StartRecording{mode}}))
+            m->services().recordingFlow->startRecording();
+    };
+    c.pauseOrResumeRecording = menu.pauseOrResumeRecording;
+    c.stopRecording = menu.stopRecording;
+    c.revealLatestCapture = [m] {
+        if (m && m->recordingState().latestCaptureURL)
+            revealInFileManager(*m->recordingState().latestCaptureURL);
+    };
+    c.openCapturesFolder = [m] {
+        const auto folder = FileSystem::framboltOutputDirectory();
+        if (folder)
+            QDesktopServices::openUrl(*folder);
+        else if (m)
+            m->appendLog(QStringLiteral("Failed to open captures folder: ") + folder.error().description());
+    };
+    const auto flip = [m](bool CapturePreferences::*field) {
+        return [m, field] {
+            if (m)
+                m->setCapturePreference(field, !(m->capturePreferences().*field));
+        };
+    };
+    c.toggleCamera = flip(&CapturePreferences::includeCamera);
+    c.toggleMicrophone = flip(&CapturePreferences::includeMicrophone);
+    c.toggleSystemAudio = flip(&CapturePreferences::includeSystemAudio);
+    return c;
+}
+
+} // namespace frambolt

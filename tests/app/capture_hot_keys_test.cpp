@@ -1,0 +1,157 @@
+// The shell's global shortcuts against a real X server (Xvfb): presses come from xdotool,
+// and a second dispatcher plays another application that wants the same keys.
+
+#include "app/capture_hot_keys.h"
+
+#include "app/application_shell.h"
+
+#include "app/app_model.h"
+#include "app_model_test_support.h"
+
+#include "platform/global_hot_key_service.h"
+#include "platform/hot_key_dispatcher.h"
+#include "platform/virtual_key_codes.h"
+
+#include "support/temp_home.h"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QProcess>
+#include <QThread>
+
+#include <gtest/gtest.h>
+
+namespace frambolt {
+namespace {
+
+bool waitFor(const std::function<bool()>& done)
+{
+    QElapsedTimer timer;
+    timer.start();
+    while (!done() && timer.elapsed() < 5000) {
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+        QThread::msleep(5);
+    }
+    return done();
+}
+
+void settle()
+{
+    QElapsedTimer timer;
+    timer.start();
+    while (timer.elapsed() < 300) {
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+        QThread::msleep(5);
+    }
+}
+
+void press(const char* keys)
+{
+    ASSERT_EQ(QProcess::execute("xdotool", {"key", keys}), 0);
+}
+
+class CaptureHotKeysTest : public test::TempHomeTest {
+protected:
+    void SetUp() override
+    {
+        if (!dispatcher.isAvailable())
+            GTEST_SKIP() << "needs an X display";
+        AppModelOptions options = test::modelOptions(std::make_shared<MemorySecretStore>());
+        options.services.escapeHotKey = [this] {
+            return std::make_unique<SystemEscapeHotKey>(&dispatcher);
+        };
+        model = std::make_unique<AppModel>(std::move(options));
+    }
+
+    HotKeyDispatcher dispatcher;
+    std::unique_ptr<AppModel> model;
+    std::vector<CaptureMode> selections;
+};
+
+TEST_F(CaptureHotKeysTest, ShortcutsRunTheSelectionCommandsAndFollowTheStoredKeys)
+{
+    CaptureHotKeys hotKeys(*model, [this](CaptureMode mode) { selections.push_back(mode); },
+                           &dispatcher);
+    EXPECT_EQ(hotKeys.registrationCount(), 1);
+    EXPECT_EQ(hotKeys.service().registeredHotKeys().size(), 3u);
+
+    press("ctrl+shift+1");
+    ASSERT_TRUE(waitFor([&] { return selections.size() == 1; }));
+    EXPECT_EQ(selections.back(), CaptureMode::window);
+    press("ctrl+shift+grave");
+    ASSERT_TRUE(waitFor([&] { return selections.size() == 2; }));
+    EXPECT_EQ(selections.back(), CaptureMode::display);
+
+    // The area shortcut does nothing while a recording runs.
+    model->setRecordingFlag(&RecordingState::isRecording, true);
+    press("ctrl+shift+2");
+    settle();
+    EXPECT_EQ(selections.size(), 2u);
+    model->setRecordingFlag(&RecordingState::isRecording, false);
+    press("ctrl+shift+2");
+    ASSERT_TRUE(waitFor([&] { return selections.size() == 3; }));
+    EXPECT_EQ(selections.back(), CaptureMode::region);
+
+    // A changed stored key registers all three again: the new combination works, the old
+    // one is free for other applications; Super+K for "Control + K" stored raw (4).
+    model->settingsStore().setValue("frambolt.shortcut.capture.key", "K");
+    model->settingsStore().setValue("frambolt.shortcut.capture.modifiers", 4);
+    EXPECT_EQ(hotKeys.registrationCount(), 3);
+    EXPECT_EQ(hotKeys.service().registeredHotKeys().size(), 3u);
+    HotKeyDispatcher otherApplication;
+    EXPECT_TRUE(otherApplication.registerHotKey(18, hot_key_modifier::command | hot_key_modifier::shift,
+                                                {fourCharCode("OTHR"), 1}));
+    press("super+k");
+    ASSERT_TRUE(waitFor([&] { return selections.size() == 4; }));
+    EXPECT_EQ(selections.back(), CaptureMode::window);
+
+    // Unrelated settings do not re-register.
+    model->settingsStore().setValue("frambolt.showInDock", false);
+    EXPECT_EQ(hotKeys.registrationCount(), 3);
+}
+
+TEST_F(CaptureHotKeysTest, EscapeIsGrabbedOnlyWhileSomethingCanBeCancelled)
+{
+    HotKeyDispatcher otherApplication;
+    const auto otherTakesEscape = [&] {
+        auto ref = otherApplication.registerHotKey(kEscapeVirtualKeyCode, 0, {1, 1});
+        if (ref)
+            otherApplication.unregisterHotKey(*ref);
+        return ref.has_value();
+    };
+    auto& escape = static_cast<SystemEscapeHotKey&>(*model->services().escapeHotKeyService);
+    EXPECT_FALSE(escape.isGrabbed());
+    EXPECT_TRUE(otherTakesEscape());
+
+    model->setRecordingFlag(&RecordingState::isRecording, true);
+    EXPECT_TRUE(escape.isGrabbed());
+    EXPECT_FALSE(otherTakesEscape());
+    press("Escape");
+    EXPECT_TRUE(waitFor([&] { return model->services().recordingFlow->stopRecordingCalls == 1; }));
+
+    model->setRecordingFlag(&RecordingState::isRecording, false);
+    EXPECT_FALSE(escape.isGrabbed());
+    EXPECT_TRUE(otherTakesEscape());
+    press("Escape");
+    settle();
+    EXPECT_EQ(model->services().recordingFlow->stopRecordingCalls, 1);
+}
+
+// The running shell: the capture shortcut reaches the same selection command as the menu,
+// which asks a signed-out user to sign in first and remembers the request.
+TEST_F(CaptureHotKeysTest, TheShellRegistersAtStartAndRunsTheMenuCommand)
+{
+    ApplicationShell shell(test::modelOptions(std::make_shared<MemorySecretStore>()));
+    shell.start();
+    ASSERT_TRUE(shell.hotKeys());
+    EXPECT_EQ(shell.hotKeys()->service().registeredHotKeys().size(), 3u);
+    shell.model().applyAuthState({FramboltAuthStatus::signedOut(), std::nullopt, std::nullopt});
+    press("ctrl+shift+1");
+    const PendingUsageIntent expected{PendingUsageIntent::SelectCaptureMode{CaptureMode::window}};
+    EXPECT_TRUE(waitFor([&] { return shell.model().pendingUsageIntent() == expected; }));
+    EXPECT_TRUE(shell.model().isAuthenticationGatePresented());
+    EXPECT_FALSE(shell.model().services().escapeHotKeyService->isInert());
+}
+
+} // namespace
+} // namespace frambolt

@@ -1,0 +1,88 @@
+#include "app/editor_menu_bar.h"
+
+#include "app/app_model.h"
+#include "app/notification_bus.h"
+#include "app_model_test_support.h"
+
+#include "support/temp_home.h"
+
+#include <QAction>
+#include <QMenu>
+#include <QMenuBar>
+#include <QWidget>
+
+#include <gtest/gtest.h>
+
+namespace frambolt {
+namespace {
+
+QStringList titles(const QMenu& menu)
+{
+    QStringList list;
+    for (const QAction* action : menu.actions())
+        list << (action->isSeparator() ? QStringLiteral("---") : action->text());
+    return list;
+}
+
+class EditorMenuBarTest : public test::TempHomeTest {
+protected:
+    AppModel model{test::modelOptions(std::make_shared<MemorySecretStore>())};
+    QWidget window;
+    QMenuBar bar;
+    MenuCommands commands{.startSelection = [](CaptureMode) {},
+                          .pauseOrResumeRecording = [] {},
+                          .stopRecording = [] {},
+                          .showCode = [] {},
+                          .showLogs = [] {},
+                          .openProject = [] {},
+                          .quit = [] {}};
+
+    QMenu* menu(const QString& title)
+    {
+        for (QAction* action : bar.actions())
+            if (action->text() == title)
+                return action->menu();
+        return nullptr;
+    }
+};
+
+TEST_F(EditorMenuBarTest, CarriesTheApplicationFileCaptureAndWindowCommands)
+{
+    buildEditorMenuBar(bar, window, &model, commands);
+    QStringList menus;
+    for (QAction* action : bar.actions())
+        menus << action->text();
+    EXPECT_EQ(menus, (QStringList{"Frambolt", "File", "Capture", "Window"}));
+    EXPECT_TRUE(titles(*menu("Frambolt")).contains("Check for Updates..."));
+    EXPECT_EQ(titles(*menu("File")), (QStringList{"Open Project...", "Open Recent", "---",
+                                                  "Save to Version History", "Duplicate Project"}));
+    EXPECT_EQ(menu("File")->actions().at(0)->shortcut(), QKeySequence("Ctrl+O"));
+    EXPECT_EQ(titles(*menu("Capture")), (QStringList{"Select Display", "Select Window", "Select Area"}));
+    EXPECT_EQ(menu("Capture")->actions().at(1)->shortcut(), QKeySequence("Ctrl+Shift+1"));
+    EXPECT_EQ(titles(*menu("Window")), (QStringList{"Minimize", "---", "Show Code", "Show Logs"}));
+
+    int saves = 0;
+    QObject context;
+    NotificationBus::instance().observe(notification_names::framboltSaveFocusedEditorToVersionHistory,
+                                       &context, [&](const QVariantMap&) { ++saves; });
+    menu("File")->actions().at(3)->trigger();
+    EXPECT_EQ(saves, 1);
+}
+
+TEST_F(EditorMenuBarTest, CaptureMenuFollowsRecordingAndStoredShortcuts)
+{
+    buildEditorMenuBar(bar, window, &model, commands);
+    model.setRecordingFlag(&RecordingState::isRecording, true);
+    model.setRecordingFlag(&RecordingState::isRecordingPaused, true);
+    EXPECT_EQ(titles(*menu("Capture")), (QStringList{"Select Display", "Select Window", "Select Area",
+                                                     "Resume Recording", "Stop Recording"}));
+    model.setRecordingFlag(&RecordingState::isStoppingRecording, true);
+    EXPECT_FALSE(menu("Capture")->actions().at(3)->isEnabled());
+    EXPECT_TRUE(menu("Capture")->actions().at(4)->isEnabled());
+
+    model.settingsStore().setValue("frambolt.shortcut.display.key", "d");
+    EXPECT_EQ(menu("Capture")->actions().at(0)->shortcut(), QKeySequence("Ctrl+Shift+D"));
+}
+
+} // namespace
+} // namespace frambolt
