@@ -29,7 +29,8 @@ ZelAnnotation makeAnnotation(int i)
     a.id = QUuid::createUuid();
     a.toolRawValue = QStringLiteral("text");
     a.roleRawValue = QStringLiteral("caption");
-    a.geometry = ZelAnnotationGeometry::text({0.5, 0.9}, QStringLiteral("Caption number %1").arg(i));
+    a.geometry =
+        ZelAnnotationGeometry::text({0.5, 0.9}, QStringLiteral("Caption number %1").arg(i));
     a.color = {1, 1, 1, 1};
     a.lineWidth = 2;
     a.fontName = QStringLiteral("Inter");

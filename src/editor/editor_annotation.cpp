@@ -179,7 +179,8 @@ std::vector<EditorAnnotation> normalizedCaptionBottomAnchors(
                 anchor = 1.0 - text->point.y
                          - height / (2.0 * std::max(referenceSize.height(), 1.0));
             }
-            anchors.emplace_back(annotation.sourceClipID, std::clamp(finiteOr(anchor, 0), 0.0, 1.0));
+            anchors.emplace_back(annotation.sourceClipID,
+                                 std::clamp(finiteOr(anchor, 0), 0.0, 1.0));
             group = std::prev(anchors.end());
         }
         annotation.textBottomAnchorNormalized = group->second;

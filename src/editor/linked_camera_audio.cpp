@@ -166,7 +166,8 @@ void refreshLinkedAudioAfterCameraSourceReplacement(
         }
     }
     std::vector<TimelineClip> clips = audio->clips;
-    std::erase_if(clips, [&](const TimelineClip& clip) { return clip.linkedClipID == cameraClipID; });
+    std::erase_if(clips,
+                  [&](const TimelineClip& clip) { return clip.linkedClipID == cameraClipID; });
     PreservedLinkedAudio preserved;
     if (old) {
         preserved.id = old->id;

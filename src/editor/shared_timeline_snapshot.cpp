@@ -102,7 +102,8 @@ std::size_t SharedTimelineSnapshot::sharedClipCount(const SharedTimelineSnapshot
     std::size_t count = 0;
     for (const Track& track : other.m_tracks) {
         for (const Clip& clip : track.clips) {
-            const std::pair<const void*, const void*> key{clip.fields.get(), clip.editorState.get()};
+            const std::pair<const void*, const void*> key{clip.fields.get(),
+                                                          clip.editorState.get()};
             count += std::ranges::binary_search(mine, key) ? 1 : 0;
         }
     }

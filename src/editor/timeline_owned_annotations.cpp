@@ -18,7 +18,8 @@ double finiteOrZero(double value)
 
 } // namespace
 
-std::vector<TimelineOwnedAnnotation> timelineOwnedAnnotations(const TimelineEditingContext& context)
+std::vector<TimelineOwnedAnnotation>
+timelineOwnedAnnotations(const TimelineEditingContext& context)
 {
     std::vector<TimelineOwnedAnnotation> owned;
     const std::optional<QUuid> owner = context.ownerScreenClipID();
@@ -45,8 +46,8 @@ std::vector<TimelineOwnedAnnotation> timelineOwnedAnnotations(const TimelineEdit
     return owned;
 }
 
-std::optional<TimelineOwnedAnnotation> timelineOwnedAnnotation(const TimelineEditingContext& context,
-                                                               const QUuid& annotationID)
+std::optional<TimelineOwnedAnnotation>
+timelineOwnedAnnotation(const TimelineEditingContext& context, const QUuid& annotationID)
 {
     for (TimelineOwnedAnnotation& owned : timelineOwnedAnnotations(context)) {
         if (owned.annotation.id == annotationID)
@@ -79,10 +80,10 @@ bool mutateTimelineOwnerAnnotations(TimelineEditingContext& context,
                               : state.currentProjectBaselineEditorState
                                   ? *state.currentProjectBaselineEditorState
                                   : context.currentEditorState();
-        std::vector<EditorAnnotation> annotations =
-            isOwner ? state.annotations
-                    : editorAnnotations(
-                          editorStateWithGlobalCanvasRatio(base, state.canvasRatioRawValue), layout);
+        std::vector<EditorAnnotation> annotations = state.annotations;
+        if (!isOwner)
+            annotations = editorAnnotations(
+                editorStateWithGlobalCanvasRatio(base, state.canvasRatioRawValue), layout);
         const std::vector<ZelAnnotation> before = serializeAnnotations(annotations);
         change(clip.id, annotations);
         std::vector<ZelAnnotation> after = serializeAnnotations(annotations);
@@ -121,8 +122,8 @@ TimelineDisplayRange timelineDisplayRange(double timelineDuration, const Timelin
     const double start = std::max(finiteOrZero(fallbackStart), 0.0);
     const double wanted = finiteOrZero(fallbackDuration);
     if (!clip) {
-        const double duration = std::max(std::min(wanted, std::max(total - start, kMinimumClipExtent)),
-                                         kMinimumClipExtent);
+        const double room = std::max(total - start, kMinimumClipExtent);
+        const double duration = std::max(std::min(wanted, room), kMinimumClipExtent);
         return {start, duration};
     }
     const double clipStart = std::max(clip->startTime, 0.0);
@@ -131,8 +132,8 @@ TimelineDisplayRange timelineDisplayRange(double timelineDuration, const Timelin
     const double e = std::min(start + std::max(wanted, kMinimumClipExtent), clipEnd);
     const double shownStart = std::min(a, std::max(total - kMinimumClipExtent, 0.0));
     const double length = e - a > kTolerance ? e - a : std::min(wanted, clip->duration);
-    const double duration =
-        std::max(std::min(length, std::max(total - shownStart, kMinimumClipExtent)), kMinimumClipExtent);
+    const double room = std::max(total - shownStart, kMinimumClipExtent);
+    const double duration = std::max(std::min(length, room), kMinimumClipExtent);
     return {shownStart, duration};
 }
 

@@ -21,11 +21,12 @@ namespace frambolt {
 
 // Every annotation of every segment with its owner: the owner segment contributes its live
 // list, the others their stored lists; by start, ties by owner ID, then annotation ID.
-std::vector<TimelineOwnedAnnotation> timelineOwnedAnnotations(const TimelineEditingContext& context);
+std::vector<TimelineOwnedAnnotation>
+timelineOwnedAnnotations(const TimelineEditingContext& context);
 
 // The first owned annotation with that ID, in that order.
-std::optional<TimelineOwnedAnnotation> timelineOwnedAnnotation(const TimelineEditingContext& context,
-                                                               const QUuid& annotationID);
+std::optional<TimelineOwnedAnnotation>
+timelineOwnedAnnotation(const TimelineEditingContext& context, const QUuid& annotationID);
 
 // Calls `change` with each owner found and its list. Owners whose stored list comes out
 // different get the new list (the owner segment's live list too) and the project is saved.

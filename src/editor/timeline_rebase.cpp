@@ -144,7 +144,8 @@ std::vector<TimelineClip> rebasedCameraClips(
                         std::max(*clip.appliedAudioSourceStartOffset + headTrim, 0.0);
             }
         } else {
-            clip.startTime = std::max(clip.startTime - segment->startTime + updated->startTime, 0.0);
+            clip.startTime =
+                std::max(clip.startTime - segment->startTime + updated->startTime, 0.0);
         }
         result.push_back(std::move(clip));
     }

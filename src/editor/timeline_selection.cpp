@@ -190,11 +190,10 @@ std::optional<double> playbackTimeForAnnotationSelection(const TimelineEditingCo
     const AnnotationResolvedTiming timing = resolvedAnnotationTiming(*found, total);
     const TimelineDisplayRange shown =
         timelineDisplayRange(total, owner, timing.start, timing.duration);
+    const double shownEnd =
+        std::min(shown.start + std::max(shown.duration, kMinimumClipExtent), end);
     return std::min({std::max(shown.start + kAnnotationSeekOffset, fallback),
-                     std::max(std::min(shown.start + std::max(shown.duration, kMinimumClipExtent), end)
-                                  - kSelectionStartOffset,
-                              fallback),
-                     upper});
+                     std::max(shownEnd - kSelectionStartOffset, fallback), upper});
 }
 
 bool isSameColor(const RGBAColorData& a, const RGBAColorData& b)

@@ -22,8 +22,10 @@ void restore(TimelineEditingContext& context, EditorUndoEntry entry,
         state.editorTimeline = timeline->snapshot.timeline();
         synchronizeSelectionAfterTimelineMutation(context);
         const auto segments = screenSegments(state.editorTimeline);
+        const double baselineEnd =
+            std::max(state.currentProjectBaselineDuration, kMinimumTimelineLength);
         const double end = segments.empty()
-                               ? std::max(state.currentProjectBaselineDuration, kMinimumTimelineLength)
+                               ? baselineEnd
                                : segments.back().startTime + segments.back().duration;
         context.setPlaybackTime(std::min(std::max(end - kPlayheadEndMargin, 0.0),
                                          std::max(state.playbackTime, 0.0)),

@@ -11,6 +11,20 @@ namespace {
 
 using test::clipOf;
 
+test::GeneratedVideo soundVideo()
+{
+    test::GeneratedVideo video;
+    video.seconds = 1;
+    return video;
+}
+
+test::GeneratedVideo silentVideo()
+{
+    test::GeneratedVideo video = soundVideo();
+    video.withAudio = false;
+    return video;
+}
+
 class LinkedAudioTest : public ::testing::Test {
 protected:
     LinkedAudioTest() { project = TimelineProject::empty(QStringLiteral("t")); }
@@ -26,12 +40,14 @@ protected:
     std::vector<TimelineClip>& screen() { return project.tracks[0].clips; }
     std::vector<TimelineClip>& camera() { return project.tracks[1].clips; }
 
-    void syncScreen(const std::vector<TimelineClip>& previous, const std::vector<TimelineClip>& updated)
+    void syncScreen(const std::vector<TimelineClip>& previous,
+                    const std::vector<TimelineClip>& updated)
     {
         screen() = updated;
         synchronizeLinkedScreenAudioTrack(project, previous, updated);
     }
-    void syncCamera(const std::vector<TimelineClip>& previous, const std::vector<TimelineClip>& updated)
+    void syncCamera(const std::vector<TimelineClip>& previous,
+                    const std::vector<TimelineClip>& updated)
     {
         camera() = updated;
         synchronizeLinkedCameraAudioTrack(project, previous, updated);
@@ -48,7 +64,8 @@ TEST_F(LinkedAudioTest, ScreenLinkedClipFollowsItsOwner)
     owner.appliedAudioSourceStartOffset = 2.0;
     TimelineClip linked = linkedTo(owner, media.file("voice.m4a"), 4.0);
     linked.audioVolume = 0.4;
-    linked.audioProcessingMetadata = TimelineClipAudioProcessingMetadata{QStringLiteral("x"), {}, {}};
+    linked.audioProcessingMetadata =
+        TimelineClipAudioProcessingMetadata{QStringLiteral("x"), {}, {}};
     audio() = {linked};
 
     struct Case {
@@ -160,8 +177,8 @@ TEST_F(LinkedAudioTest, CameraClipsWithSoundGetKeepAndLoseTheirLinkedClip)
 {
     const QString withSound = media.path("camera.mov");
     const QString silent = media.path("silent.mp4");
-    ASSERT_TRUE(test::generateVideo(withSound, {.seconds = 1, .withAudio = true}));
-    ASSERT_TRUE(test::generateVideo(silent, {.seconds = 1, .withAudio = false}));
+    ASSERT_TRUE(test::generateVideo(withSound, soundVideo()));
+    ASSERT_TRUE(test::generateVideo(silent, silentVideo()));
     TimelineClip cam = clipOf(QUrl::fromLocalFile(withSound), 0, 4);
     cam.audioVolume = 1.5;
     const TimelineClip quiet = clipOf(QUrl::fromLocalFile(silent), 4, 2);
@@ -204,7 +221,8 @@ TEST_F(LinkedAudioTest, CameraClipsWithSoundGetKeepAndLoseTheirLinkedClip)
 
 TEST_F(LinkedAudioTest, UnlinkedAudioOfOneOverlappingCameraClipIsAdopted)
 {
-    const QUrl file = media.file("cam.mov");
+    ASSERT_TRUE(test::generateVideo(media.path("cam.mov"), soundVideo()));
+    const QUrl file = QUrl::fromLocalFile(media.path("cam.mov"));
     const TimelineClip camA = clipOf(file, 0, 4);
     const TimelineClip camB = clipOf(file, 3, 4);
     const TimelineClip loose = clipOf(file, 0.5, 1);
@@ -224,7 +242,7 @@ TEST_F(LinkedAudioTest, UnlinkedAudioOfOneOverlappingCameraClipIsAdopted)
 TEST_F(LinkedAudioTest, SourceReplacementRelinksTheNewFilesSound)
 {
     const QString newFile = media.path("retake.mp4");
-    ASSERT_TRUE(test::generateVideo(newFile, {.seconds = 1, .withAudio = true}));
+    ASSERT_TRUE(test::generateVideo(newFile, soundVideo()));
     TimelineClip cam = clipOf(media.file("old.mov"), 0, 3);
     TimelineClip old = linkedTo(cam, media.file("old-mic.m4a"), 2);
     old.audioVolume = 0.3;

@@ -90,7 +90,7 @@ TEST_F(ScreenTrackCommitTest, RemovingTheSelectedClipRepairsSelectionAndPlayhead
     state.selection.selectedScreenClipID = second.id;
     state.pointer.hoveredScreenLayerClipID = second.id;
     state.playbackTime = 15;
-    applyScreenTrackClips(context, {first}, {.shouldAutosave = false});
+    applyScreenTrackClips(context, {first}, ScreenTrackCommitOptions{false, false, std::nullopt});
     EXPECT_FALSE(state.selection.selectedScreenClipID);
     EXPECT_FALSE(state.pointer.hoveredScreenLayerClipID);
     EXPECT_NEAR(state.playbackTime, 9.9999, 1e-9);
@@ -122,8 +122,10 @@ TEST_F(ScreenTrackCommitTest, TrimCommitRebuildsCameraClipsFromTheReferenceClips
     trimmed.sourceStartOffset = 3;
     trimmed.duration = 7;
     applyScreenTrackClips(context, {first, trimmed},
-                          {.screenTrimContext = ScreenClipTrimDependencyContext{
-                               second.id, second, std::vector<TimelineClip>{cam}}});
+                          ScreenTrackCommitOptions{true, false,
+                                                   ScreenClipTrimDependencyContext{
+                                                       second.id, second,
+                                                       std::vector<TimelineClip>{cam}}});
     ASSERT_EQ(cameraTrack().size(), 1u);
     EXPECT_EQ(cameraTrack()[0].startTime, 10);
     EXPECT_EQ(cameraTrack()[0].duration, 3);
@@ -149,13 +151,15 @@ TEST_F(ScreenTrackCommitTest, TheSaveChainWritesNothingWhileAVersionIsPreviewed)
         [&]() -> std::expected<QUrl, QString> { return QUrl::fromLocalFile(projects.path()); });
     services.saveProject = [&] { document.autosaveProject(); };
 
+    const ScreenTrackCommitOptions laidOut{true, true, std::nullopt};
     document.setPreviewingProjectVersion(true);
-    applyScreenTrackClips(context, {second, first}, {.normalize = true});
+    applyScreenTrackClips(context, {second, first}, laidOut);
     EXPECT_EQ(screenAt(0).id, second.id);
-    EXPECT_FALSE(document.projectFileURL() && QFileInfo::exists(document.projectFileURL()->toLocalFile()));
+    EXPECT_FALSE(document.projectFileURL()
+                 && QFileInfo::exists(document.projectFileURL()->toLocalFile()));
 
     document.setPreviewingProjectVersion(false);
-    applyScreenTrackClips(context, {first, second}, {.normalize = true});
+    applyScreenTrackClips(context, {first, second}, laidOut);
     ASSERT_TRUE(document.projectFileURL());
     EXPECT_TRUE(QFileInfo::exists(document.projectFileURL()->toLocalFile()));
     ASSERT_TRUE(document.latestPersistedProjectSnapshot());

@@ -105,7 +105,10 @@ protected:
         services.measureTextBox = measureTextBoxByLines;
     }
 
-    TimelineClip& screenAt(std::size_t index) { return state.editorTimeline.tracks[0].clips[index]; }
+    TimelineClip& screenAt(std::size_t index)
+    {
+        return state.editorTimeline.tracks[0].clips[index];
+    }
     std::vector<TimelineClip>& screenTrack() { return state.editorTimeline.tracks[0].clips; }
     std::vector<TimelineClip>& cameraTrack() { return state.editorTimeline.tracks[1].clips; }
     std::vector<TimelineClip>& audioTrack() { return state.editorTimeline.tracks[2].clips; }

@@ -23,6 +23,7 @@ protected:
         other.editorState->canvasRatioRawValue = QStringLiteral("16:9");
         screenTrack() = {owner, other, bare};
         state.canvasRatioRawValue = QStringLiteral("1:1");
+        state.currentProjectBaselineEditorState = test::minimalEditorState();
         own(owner, {liveOne});
     }
 
@@ -69,14 +70,15 @@ TEST_F(OwnedAnnotationsTest, ChangesReachStoredLooksOrTheLiveList)
     EXPECT_EQ(stored.annotations[0].isHidden, std::optional(true));
     EXPECT_EQ(state.annotations.size(), 1u);
 
-    // A clip without a look of its own gets the captured working look (no baseline here).
+    // A clip without a look of its own gets the project's baseline look.
     const EditorAnnotation added = textAnnotation(11, 1);
     mutateTimelineOwnerAnnotations(context, {bare.id}, [&](const QUuid&, auto& list) {
         list.push_back(added);
     });
     ASSERT_TRUE(screenAt(2).editorState);
-    ASSERT_EQ(screenAt(2).editorState->annotations.size(), 2u);
-    EXPECT_EQ(screenAt(2).editorState->annotations[1].id, added.id);
+    ASSERT_EQ(screenAt(2).editorState->annotations.size(), 1u);
+    EXPECT_EQ(screenAt(2).editorState->annotations[0].id, added.id);
+    EXPECT_EQ(screenAt(2).editorState->canvasRatioRawValue, QStringLiteral("1:1"));
 
     state.selection.selectedAnnotationID = liveOne.id;
     mutateTimelineOwnerAnnotations(context, {owner.id}, [](const QUuid&, auto& list) {

@@ -85,7 +85,8 @@ TEST_F(TimelineUndoTest, UndoWithoutScreenClipsKeepsThePlayheadInTheBaseline)
 {
     state.currentProjectBaselineDuration = 0.02;
     pushTimelineUndoEntry(context);
-    history.undoEntries().back() = history.timelineEntry(TimelineProject::empty(QStringLiteral("x")));
+    history.undoEntries().back() =
+        history.timelineEntry(TimelineProject::empty(QStringLiteral("x")));
     state.playbackTime = 0.5;
     undo(context);
     EXPECT_NEAR(state.playbackTime, 0.0999, 1e-9);
