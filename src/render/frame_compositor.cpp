@@ -279,8 +279,20 @@ const std::optional<ShapeShadow>& FrameCompositor::cachedShadow(CachedShadow& sl
             roundedRectPath(QRectF(QPointF(0, 0), key.size), key.cornerRadius));
         slot.shadow = shapeShadow(shape, key.radius, key.offsetY, key.opacity,
                                   QRect(QPoint(0, 0), key.stage));
+        slot.coverage.reset();
     }
     return slot.shadow;
+}
+
+const CoverageMask& FrameCompositor::cachedCoverage(CachedShadow& slot)
+{
+    if (!slot.coverage) {
+        const ShadowKey& key = slot.key;
+        slot.coverage = coverageMask(
+            key.transform.map(roundedRectPath(QRectF(QPointF(0, 0), key.size), key.cornerRadius)),
+            QRect(QPoint(0, 0), key.stage));
+    }
+    return *slot.coverage;
 }
 
 QImage FrameCompositor::compose(const FrameRequest& request)
@@ -344,16 +356,31 @@ void FrameCompositor::drawMediaWindow(QPainter& painter, const FrameRequest& req
     if (request.mainFrame.isNull()) {
         if (request.target == FrameRenderTarget::preview)
             drawPreparingLabel(*target, request, shape, window);
-    } else if (p.layerBlurRadius > 0.5 || ghostShows(request, p)) {
-        const WindowContent content = windowContent(request, p, shape);
-        QBrush brush(content.image);
-        brush.setTransform(QTransform::fromScale(1 / content.scale, 1 / content.scale));
-        target->fillPath(shape, brush);
     } else {
-        QBrush brush(request.mainFrame);
-        brush.setTransform(pictureTransform(request.mainFrame.size(), p.drawRect));
-        target->fillPath(shape, brush);
-        drawCursor(*target, request, p, shape);
+        // The window's picture: the decoded frame, or its prepared content when a layer blur
+        // or a visible motion copy has to be worked in first.
+        const bool prepared = p.layerBlurRadius > 0.5 || ghostShows(request, p);
+        WindowContent content;
+        if (prepared)
+            content = windowContent(request, p, shape);
+        const QImage& picture = prepared ? content.image : request.mainFrame;
+        const QTransform pictureToWindow = prepared
+            ? QTransform::fromScale(1 / content.scale, 1 / content.scale)
+            : pictureTransform(request.mainFrame.size(), p.drawRect);
+        auto* device = dynamic_cast<QImage*>(target->device());
+        // A tilt with perspective takes the quicker projective drawing of our own; flat
+        // windows are drawn by the raster engine's fast affine path.
+        const bool drawn = !transform.isAffine() && device
+            && device->format() == QImage::Format_ARGB32_Premultiplied
+            && drawProjectedImage(*device, picture, pictureToWindow * transform,
+                                  cachedCoverage(m_windowShadow));
+        if (!drawn) {
+            QBrush brush(picture);
+            brush.setTransform(pictureToWindow);
+            target->fillPath(shape, brush);
+        }
+        if (!prepared)
+            drawCursor(*target, request, p, shape);
     }
     strokeInside(*target, window, p.cornerRadius, mediaWindowStroke(request.look));
     target->restore();

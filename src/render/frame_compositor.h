@@ -15,6 +15,7 @@
 #include "render/background_pictures.h"
 #include "render/frame_request.h"
 #include "render/layer_shadow.h"
+#include "render/projected_image.h"
 
 #include <QImage>
 #include <QTransform>
@@ -58,9 +59,11 @@ private:
     struct CachedShadow {
         ShadowKey key;
         std::optional<ShapeShadow> shadow;
+        std::optional<CoverageMask> coverage; // of the shape itself, drawn on demand
     };
 
     const std::optional<ShapeShadow>& cachedShadow(CachedShadow& slot, const ShadowKey& key);
+    const CoverageMask& cachedCoverage(CachedShadow& slot);
     void drawMediaWindow(QPainter& painter, const FrameRequest& request,
                          const MediaWindowPlacement& placement);
     void drawCamera(QPainter& painter, const FrameRequest& request, double cameraAutoScale);
