@@ -240,7 +240,7 @@ QImage FrameCompositor::background(const FrameRequest& request)
     return m_background;
 }
 
-QTransform FrameCompositor::windowTransform(const MediaWindowPlacement& p, const QSizeF& stage)
+QTransform FrameCompositor::windowTransform(const MediaWindowPlacement& p)
 {
     const QRectF& w = p.windowRect;
     const QRectF z = zoomedWindowRect(w, p.zoom, p.pan);
@@ -266,7 +266,6 @@ QTransform FrameCompositor::windowTransform(const MediaWindowPlacement& p, const
                 transform *= projection;
         }
     }
-    Q_UNUSED(stage);
     return transform * transitionTransform(p.transition, z.center(), p.transition.scale);
 }
 
@@ -331,8 +330,7 @@ void FrameCompositor::drawMediaWindow(QPainter& painter, const FrameRequest& req
         return;
     if (p.transition.opacity <= 0.001 || p.windowRect.width() < 1 || p.windowRect.height() < 1)
         return;
-    const QSizeF stage(request.stageSize);
-    const QTransform transform = windowTransform(p, stage);
+    const QTransform transform = windowTransform(p);
     const QRectF window(QPointF(0, 0), p.windowRect.size());
     const QPainterPath shape = roundedRectPath(window, p.cornerRadius);
 

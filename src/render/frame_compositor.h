@@ -41,8 +41,7 @@ public:
     // Maps the window's own coordinates (origin at its top left) onto the stage: the zoom
     // about its anchor, the pan, the 3-D tilt as the projected quad of the zoomed window, and
     // the layer transition's scale and move.
-    static QTransform windowTransform(const MediaWindowPlacement& placement,
-                                      const QSizeF& stageSize);
+    static QTransform windowTransform(const MediaWindowPlacement& placement);
 
 private:
     struct ShadowKey {

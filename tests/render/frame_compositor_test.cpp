@@ -174,7 +174,7 @@ TEST(FrameCompositor, TiltFollowsTheProjectedQuad)
     const FrameRequest r = request({1920, 1080}, look);
     const MediaWindowPlacement p = mediaWindowPlacement(r);
     EXPECT_DOUBLE_EQ(p.zoom.scale, 2);
-    const QTransform t = FrameCompositor::windowTransform(p, QSizeF(1920, 1080));
+    const QTransform t = FrameCompositor::windowTransform(p);
     // The quad, worked out with y upwards, gives the stage corners.
     const QRectF z = zoomedWindowRect(p.windowRect, p.zoom, p.pan);
     const auto quad = zoomPresentationProjectedQuad(
@@ -196,7 +196,7 @@ TEST(FrameCompositor, TiltFollowsTheProjectedQuad)
     // Without rotation, zoom 2 about (0, 0) keeps the window's top-left corner in place.
     look.mediaZoomKeyframes = {keyframe(200, {0, 0}, 0, 0.5)};
     const MediaWindowPlacement flatZoom = mediaWindowPlacement(request({1920, 1080}, look));
-    const QTransform f = FrameCompositor::windowTransform(flatZoom, QSizeF(1920, 1080));
+    const QTransform f = FrameCompositor::windowTransform(flatZoom);
     EXPECT_TRUE(near(f.map(QPointF(0, 0)), flatZoom.windowRect.topLeft()));
     EXPECT_TRUE(near(f.map(QPointF(w.width(), 0)),
                      flatZoom.windowRect.topLeft() + QPointF(2 * flatZoom.windowRect.width(), 0)));
