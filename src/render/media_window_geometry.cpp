@@ -1,5 +1,6 @@
 #include "render/media_window_geometry.h"
 
+#include "render/caption_style.h"
 #include "render/stage_background.h"
 #include "render/zoom_projection.h"
 
@@ -21,7 +22,7 @@ LayerStroke stroke(const std::optional<RGBAColorData>& color, std::optional<doub
 {
     LayerStroke result;
     result.width = std::clamp(width.value_or(kDefaultLayerStrokeWidth), 0.0, 24.0);
-    result.color = resolvedLayerStrokeColor(color);
+    result.color = resolvedLayerStrokeColor(color).qColor();
     result.color.setAlphaF(float(std::clamp(opacity.value_or(kDefaultLayerStrokeOpacity), 0.0, 1.0)));
     return result;
 }
@@ -88,13 +89,6 @@ double mediaWindowShadowRadius(const QSizeF& stageSize, const ZelEditorState& st
 double mediaWindowShadowOffsetY(double shadowRadius)
 {
     return std::max(shadowRadius * 0.3, 2.0);
-}
-
-QColor resolvedLayerStrokeColor(const std::optional<RGBAColorData>& color)
-{
-    QColor result = color ? color->qColor() : QColor(Qt::white);
-    result.setAlphaF(1);
-    return result;
 }
 
 LayerStroke mediaWindowStroke(const ZelEditorState& state)

@@ -45,9 +45,6 @@ double scaledLayerBlurRadius(const QSizeF& stageSize, const ZelEditorState& stat
 double mediaWindowShadowRadius(const QSizeF& stageSize, const ZelEditorState& state);
 double mediaWindowShadowOffsetY(double shadowRadius);
 
-// A stored layer stroke colour (components clamped) made opaque, white when none is stored.
-QColor resolvedLayerStrokeColor(const std::optional<RGBAColorData>& color);
-
 inline constexpr double kDefaultLayerStrokeWidth = 1.0;
 inline constexpr double kDefaultLayerStrokeOpacity = 0.24;
 

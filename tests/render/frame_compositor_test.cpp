@@ -323,7 +323,7 @@ TEST(FrameCompositor, WallpapersComeOnlyFromTheGivenFolders)
     EXPECT_FALSE(relative.bundledWallpaperPath("../wallpapers/EditorWallpaper"));
     QDir::setCurrent(previous);
     EXPECT_EQ(wallpaperPresets().size(), 18u);
-    EXPECT_EQ(gradientPreset("nonesuch").id, "tealDusk");
+    EXPECT_EQ(gradientPreset(u"nonesuch").id, "tealDusk");
 }
 
 TEST(FrameCompositor, CameraShapesGolden)
