@@ -33,7 +33,7 @@ ResourceSearchContext ResourceSearchContext::current()
 {
     ResourceSearchContext context;
     context.applicationDir = QCoreApplication::applicationDirPath();
-    context.workingDir = QDir::currentPath();
+    context.sourceTreeDir = QStringLiteral(FRAMBOLT_SOURCE_TREE_DIR);
 #ifdef NDEBUG
     context.developerBuild = false;
 #else
@@ -61,12 +61,17 @@ QStringList candidateResourceBundles(const ResourceSearchContext& context)
 QStringList candidateLooseResourceRoots(const ResourceSearchContext& context)
 {
     QStringList roots;
-    if (!context.developerBuild || context.workingDir.isEmpty())
+    if (!context.developerBuild || context.sourceTreeDir.isEmpty())
         return roots;
-    const QDir working(context.workingDir);
+    const QDir tree(context.sourceTreeDir);
     for (const char* relative : {"resources", "Sources/Frambolt/Resources", "App/Resources"})
-        addExistingOnce(roots, working.filePath(QLatin1String(relative)));
+        addExistingOnce(roots, tree.filePath(QLatin1String(relative)));
     return roots;
+}
+
+QStringList resourceRoots(const ResourceSearchContext& context)
+{
+    return candidateResourceBundles(context) + candidateLooseResourceRoots(context);
 }
 
 std::optional<QUrl> resourceURL(const QString& name, const QString& extension,

@@ -8,9 +8,10 @@
 //   1. the installed resource folder, <application dir>/../share/frambolt/resources;
 //   2. resource packages named "Frambolt_Frambolt.bundle": inside that folder, beside the
 //      application folder, beside the executable;
-//   3. developer builds only: loose roots in the working directory, "resources",
-//      "Sources/Frambolt/Resources", "App/Resources". An installed build never reads
-//      resources from the directory it was started in.
+//   3. developer builds only: loose roots in the source tree the build was made from,
+//      "resources", "Sources/Frambolt/Resources", "App/Resources".
+// No build reads resources from the directory it was started in, so a file planted there
+// can never stand in for a shipped one.
 // Nothing is cached; every call looks again. Any thread.
 
 #include <QList>
@@ -24,11 +25,11 @@ namespace frambolt {
 
 struct ResourceSearchContext {
     QString applicationDir; // folder of the executable
-    QString workingDir;     // the process's current directory
+    QString sourceTreeDir;  // the checkout a developer build was made from
     bool developerBuild = false;
 
-    // This process: its executable's folder, current directory and build kind (a build
-    // without NDEBUG is a developer build).
+    // This process: its executable's folder, the source tree it was built from and its
+    // build kind (a build without NDEBUG is a developer build).
     static ResourceSearchContext current();
 };
 
@@ -40,6 +41,9 @@ QStringList candidateResourceBundles(const ResourceSearchContext& context = Reso
 
 // The loose roots of a developer build (empty otherwise).
 QStringList candidateLooseResourceRoots(const ResourceSearchContext& context = ResourceSearchContext::current());
+
+// Every resource root in search order: the bundles, then the loose roots.
+QStringList resourceRoots(const ResourceSearchContext& context = ResourceSearchContext::current());
 
 // The first existing file "<name>.<extension>" (in `subdirectory` when given).
 std::optional<QUrl> resourceURL(const QString& name, const QString& extension,

@@ -7,6 +7,7 @@
 // Thread contract: pure functions, callable from any thread.
 
 #include "render/editor_options.h"
+#include "render/stage_geometry.h"
 #include "render/transition_models.h"
 
 #include <QImage>
@@ -67,8 +68,6 @@ QImage blurred(const QImage& image, double radius);
 // `image` scaled to cover a `target`-sized rectangle, centred, cropped to it. Degenerate
 // sizes (at most 0.0001) give the image cropped to the target.
 QImage aspectFill(const QImage& image, QSizeF target);
-
-enum class VideoTransformContentMode { fit, fill };
 
 // Maps a video frame of `naturalSize` (stored orientation, turned by `preferredTransform`)
 // into `fittedRect`, fitted or filled, placed by the grid cell: the column factor moves it

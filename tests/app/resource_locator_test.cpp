@@ -2,6 +2,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -12,7 +13,7 @@ namespace RL = frambolt::FramboltResourceLocator;
 namespace {
 
 // A fake installation: <root>/bin (the executable's folder), <root>/share/frambolt/resources,
-// and a working directory elsewhere.
+// and the source tree of a developer build at <root>/work.
 class ResourceLocatorTest : public testing::Test {
 protected:
     void SetUp() override
@@ -65,7 +66,7 @@ TEST_F(ResourceLocatorTest, SearchOrderMainFolderThenPackagesThenLooseRoots)
             QDir::cleanPath(path("bin/Frambolt_Frambolt.bundle"))}));
 }
 
-TEST_F(ResourceLocatorTest, InstalledBuildNeverReadsTheWorkingDirectory)
+TEST_F(ResourceLocatorTest, InstalledBuildNeverReadsTheSourceTree)
 {
     touch("work/resources/frambolt-logo.svg");
     touch("work/Sources/Frambolt/Resources/CoverStyles/a.png");
@@ -75,13 +76,41 @@ TEST_F(ResourceLocatorTest, InstalledBuildNeverReadsTheWorkingDirectory)
     EXPECT_TRUE(RL::candidateResourceDirectories("CoverStyles", context).isEmpty());
 }
 
+// A picture planted in the directory the application is started from never stands in for a
+// shipped one, in any kind of build.
+TEST_F(ResourceLocatorTest, NeverReadsTheCurrentDirectory)
+{
+    QTemporaryDir elsewhere;
+    ASSERT_TRUE(elsewhere.isValid());
+    QDir(elsewhere.path()).mkpath("resources/wallpapers");
+    QFile planted(QDir(elsewhere.path()).filePath("resources/wallpapers/EditorWallpaper.jpg"));
+    ASSERT_TRUE(planted.open(QIODevice::WriteOnly));
+    planted.close();
+    const QString previous = QDir::currentPath();
+    ASSERT_TRUE(QDir::setCurrent(elsewhere.path()));
+    for (const bool developer : {true, false}) {
+        ResourceSearchContext current = ResourceSearchContext::current();
+        current.developerBuild = developer;
+        const auto found = RL::resourceURL("EditorWallpaper", "jpg", QString("wallpapers"), current);
+        const QString file = found ? QFileInfo(found->toLocalFile()).canonicalFilePath() : QString();
+        EXPECT_FALSE(file.startsWith(QDir(elsewhere.path()).canonicalPath())) << file.toStdString();
+    }
+    // A developer build finds the shipped picture in its own source tree instead.
+    ResourceSearchContext current = ResourceSearchContext::current();
+    current.developerBuild = true;
+    const auto shipped = RL::resourceURL("EditorWallpaper", "jpg", QString("wallpapers"), current);
+    ASSERT_TRUE(shipped);
+    EXPECT_TRUE(shipped->toLocalFile().startsWith(qEnvironmentVariable("FRAMBOLT_SOURCE_DIR")));
+    QDir::setCurrent(previous);
+}
+
 TEST_F(ResourceLocatorTest, DirectoriesListBundlesFirstThenLooseRootsEachOnce)
 {
     touch("share/frambolt/resources/x");
     touch("work/resources/x");
     touch("work/Sources/Frambolt/Resources/x");
-    // The working directory seen through a different spelling of the same folder.
-    context.workingDir = path("bin/../work");
+    // The source tree seen through a different spelling of the same folder.
+    context.sourceTreeDir = path("bin/../work");
     const QList<QUrl> dirs = RL::candidateResourceDirectories("CoverStyles", context);
     ASSERT_EQ(dirs.size(), 3);
     EXPECT_EQ(QDir::cleanPath(dirs[0].toLocalFile()),

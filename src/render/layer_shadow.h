@@ -1,0 +1,35 @@
+#pragma once
+
+// Drop shadows of stage layers: black at a given strength, shaped by the layer's alpha,
+// blurred and moved down. Coordinates are pixels with the origin at the top left, y down.
+//
+// Thread contract: pure functions, callable from any thread.
+
+#include <QColor>
+#include <QImage>
+#include <QPainterPath>
+#include <QPoint>
+#include <QRect>
+
+#include <optional>
+
+namespace frambolt {
+
+// The shadow of a layer image: the layer moved down by `shadowOffsetY`, its alpha blurred
+// with radius max(shadowRadius, 1), black at 66 %, cut to `cropRect` (in the layer's
+// coordinates; the result has the crop's size). None when shadowRadius is 0.5 or less.
+std::optional<QImage> shadowImage(const QImage& layer, double shadowRadius, double shadowOffsetY,
+                                  const QRect& cropRect);
+
+// The same shadow for an opaque shape, drawn without a layer image: `shape` (stage pixels)
+// filled, moved down by `offsetY`, blurred by `radius`, black at `opacity`. The blur runs
+// at a reduced resolution when the radius allows it, which is indistinguishable for soft
+// shadows and much cheaper. `image` covers `topLeft` + its size and is clipped to `clip`.
+struct ShapeShadow {
+    QImage image;
+    QPoint topLeft;
+};
+std::optional<ShapeShadow> shapeShadow(const QPainterPath& shape, double radius, double offsetY,
+                                       double opacity, const QRect& clip);
+
+} // namespace frambolt

@@ -1,0 +1,31 @@
+#pragma once
+
+// Draws a picture through a projective transform (a tilted, perspective window) onto an
+// image, faster than the general path of the raster engine: the inverse mapping runs
+// incrementally along each row, the picture is sampled bilinearly with its edge pixels
+// repeated, and the shape's coverage comes from a mask drawn once per shape.
+//
+// Thread contract: pure functions, callable from any thread.
+
+#include <QImage>
+#include <QPainterPath>
+#include <QPoint>
+#include <QTransform>
+
+namespace frambolt {
+
+// The antialiased coverage of `shape` (target coordinates) cut to `clip`: an Alpha8 image
+// placed at `topLeft`.
+struct CoverageMask {
+    QImage mask;
+    QPoint topLeft;
+};
+CoverageMask coverageMask(const QPainterPath& shape, const QRect& clip);
+
+// Draws `picture` (ARGB32 premultiplied) mapped by `pictureToTarget` onto `target` (ARGB32
+// premultiplied), source-over, where `coverage` covers it. Returns false without drawing
+// when the transform cannot be inverted.
+bool drawProjectedImage(QImage& target, const QImage& picture, const QTransform& pictureToTarget,
+                        const CoverageMask& coverage);
+
+} // namespace frambolt

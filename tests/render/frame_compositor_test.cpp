@@ -1,0 +1,475 @@
+#include "render/frame_background.h"
+#include "render/frame_compositor.h"
+#include "render/layer_shadow.h"
+#include "render/media_window_geometry.h"
+#include "render/zoom_projection.h"
+
+#include "support/image_compare.h"
+
+#include <QDir>
+#include <QPainter>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+using namespace frambolt;
+
+namespace {
+
+QString fixture(const QString& relative)
+{
+    return QDir(qEnvironmentVariable("FRAMBOLT_FIXTURES")).filePath(relative);
+}
+
+std::shared_ptr<BackgroundPictures> shippedPictures()
+{
+    return std::make_shared<BackgroundPictures>(
+        QStringList{QDir(qEnvironmentVariable("FRAMBOLT_SOURCE_DIR")).filePath("resources")});
+}
+
+// A made-up recording: a desktop with windows, panels and bars, no text (fonts differ
+// between machines).
+QImage screenRecording(QSize size = {1920, 1080})
+{
+    QImage image(size, QImage::Format_ARGB32_Premultiplied);
+    QPainter p(&image);
+    p.scale(size.width() / 1920.0, size.height() / 1080.0);
+    p.fillRect(QRect(0, 0, 1920, 1080), QColor(236, 239, 244));
+    p.fillRect(QRect(0, 0, 1920, 56), QColor(46, 52, 64));
+    p.fillRect(QRect(0, 56, 320, 1024), QColor(216, 222, 233));
+    for (int i = 0; i < 9; ++i)
+        p.fillRect(QRect(32, 100 + i * 70, 220 - (i % 3) * 40, 24), QColor(129, 161, 193));
+    p.fillRect(QRect(380, 110, 1480, 420), QColor(255, 255, 255));
+    p.fillRect(QRect(380, 110, 1480, 48), QColor(94, 129, 172));
+    for (int i = 0; i < 6; ++i)
+        p.fillRect(QRect(420, 190 + i * 52, 1300 - i * 140, 20), QColor(76, 86, 106));
+    p.fillRect(QRect(380, 580, 700, 440), QColor(191, 97, 106));
+    p.fillRect(QRect(1140, 580, 720, 440), QColor(163, 190, 140));
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setBrush(QColor(235, 203, 139));
+    p.setPen(Qt::NoPen);
+    p.drawEllipse(QPointF(1500, 800), 160, 160);
+    return image;
+}
+
+QImage cameraPicture()
+{
+    QImage image(640, 480, QImage::Format_ARGB32_Premultiplied);
+    QPainter p(&image);
+    QLinearGradient g(0, 0, 0, 480);
+    g.setColorAt(0, QColor(70, 110, 150));
+    g.setColorAt(1, QColor(30, 45, 70));
+    p.fillRect(image.rect(), g);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setPen(Qt::NoPen);
+    p.setBrush(QColor(222, 184, 150));
+    p.drawEllipse(QPointF(320, 210), 110, 135);
+    p.setBrush(QColor(60, 60, 90));
+    p.drawEllipse(QPointF(320, 560), 230, 200);
+    return image;
+}
+
+QImage flat(QColor color, QSize size = {64, 36})
+{
+    QImage image(size, QImage::Format_ARGB32_Premultiplied);
+    image.fill(color);
+    return image;
+}
+
+ZelEditorState baseLook()
+{
+    ZelEditorState look;
+    look.canvasRatioRawValue = "16:9";
+    look.backgroundModeRawValue = "Wallpaper";
+    look.selectedWallpaperPresetID = "system";
+    look.selectedGradientPresetID = "tealDusk";
+    look.backgroundColor = RGBAColorData::fromQColor(Qt::white);
+    look.paddingAmount = 80;
+    look.cornerRadius = 20;
+    look.shadowStrength = 30;
+    look.activeToolRawValue = "select";
+    return look;
+}
+
+ZelZoomKeyframe keyframe(double percent, QPointF anchor, double rotationX, double perspective)
+{
+    ZelZoomKeyframe k;
+    k.id = QUuid::fromString(QStringLiteral("{00000000-0000-0000-0000-000000000001}"));
+    k.time = 0;
+    k.zoomPercent = percent;
+    k.anchorX = anchor.x();
+    k.anchorY = anchor.y();
+    k.animationDuration = 0;
+    k.animationTimingRawValue = "linear";
+    k.rotationXDegrees = rotationX;
+    k.perspectiveAmount = perspective;
+    return k;
+}
+
+FrameRequest request(QSize stage, ZelEditorState look)
+{
+    FrameRequest r;
+    r.stageSize = stage;
+    r.look = std::move(look);
+    r.clip = FrameClipTiming{0, 10};
+    r.time = 1;
+    r.mainFrame = screenRecording();
+    return r;
+}
+
+bool matches(const QImage& image, const QString& golden)
+{
+    QString why;
+    const bool ok = test::matchesGolden(image, fixture("render/" + golden), 6, 38, &why);
+    if (!ok)
+        ADD_FAILURE() << golden.toStdString() << ": " << why.toStdString();
+    return ok;
+}
+
+QImage sheet(const std::vector<QImage>& tiles, int columns)
+{
+    const QSize tile = tiles.front().size();
+    const int rows = int(tiles.size() + columns - 1) / columns;
+    QImage out(tile.width() * columns, tile.height() * rows, QImage::Format_ARGB32_Premultiplied);
+    out.fill(Qt::black);
+    QPainter p(&out);
+    for (size_t i = 0; i < tiles.size(); ++i)
+        p.drawImage(int(i % columns) * tile.width(), int(i / columns) * tile.height(), tiles[i]);
+    return out;
+}
+
+QRect boundsOf(const QImage& image, QRgb color)
+{
+    QRect bounds;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            if (image.pixel(x, y) == color)
+                bounds |= QRect(x, y, 1, 1);
+    return bounds;
+}
+
+} // namespace
+
+TEST(FrameCompositor, MediaWindowWithTiltGolden)
+{
+    ZelEditorState look = baseLook();
+    look.paddingAmount = 300;
+    look.cornerRadius = 40;
+    look.mediaStrokeWidth = 2;
+    look.mediaStrokeOpacity = 1;
+    look.shadowStrength = 40;
+    look.mediaZoomKeyframes = {keyframe(200, {0, 0}, 20, 0.5)};
+    FrameCompositor compositor(shippedPictures());
+    const QImage frame = compositor.compose(request({1920, 1080}, look));
+    ASSERT_EQ(frame.size(), QSize(1920, 1080));
+    matches(frame, "compositor_media_window_tilt.png");
+}
+
+TEST(FrameCompositor, TiltFollowsTheProjectedQuad)
+{
+    ZelEditorState look = baseLook();
+    look.mediaZoomKeyframes = {keyframe(200, {0, 0}, 20, 0.5)};
+    const FrameRequest r = request({1920, 1080}, look);
+    const MediaWindowPlacement p = mediaWindowPlacement(r);
+    EXPECT_DOUBLE_EQ(p.zoom.scale, 2);
+    const QTransform t = FrameCompositor::windowTransform(p);
+    // The quad, worked out with y upwards, gives the stage corners.
+    const QRectF z = zoomedWindowRect(p.windowRect, p.zoom, p.pan);
+    const auto quad = zoomPresentationProjectedQuad(
+        QRectF(z.left(), -z.bottom(), z.width(), z.height()),
+        QPointF(p.windowRect.center().x(), -p.windowRect.center().y()), p.windowRect.size(), 20,
+        0, 0, 0.5);
+    ASSERT_TRUE(quad);
+    const QSizeF w = p.windowRect.size();
+    const auto near = [](QPointF a, QPointF b) { return QLineF(a, b).length() < 0.01; };
+    EXPECT_TRUE(near(t.map(QPointF(0, 0)), {quad->topLeft.x(), -quad->topLeft.y()}));
+    EXPECT_TRUE(near(t.map(QPointF(w.width(), w.height())),
+                     {quad->bottomRight.x(), -quad->bottomRight.y()}));
+    // Tilting back about X narrows one horizontal edge: perspective at work.
+    const double top = t.map(QPointF(w.width(), 0)).x() - t.map(QPointF(0, 0)).x();
+    const double bottom = t.map(QPointF(w.width(), w.height())).x()
+        - t.map(QPointF(0, w.height())).x();
+    EXPECT_GT(std::abs(top - bottom), 10);
+
+    // Without rotation, zoom 2 about (0, 0) keeps the window's top-left corner in place.
+    look.mediaZoomKeyframes = {keyframe(200, {0, 0}, 0, 0.5)};
+    const MediaWindowPlacement flatZoom = mediaWindowPlacement(request({1920, 1080}, look));
+    const QTransform f = FrameCompositor::windowTransform(flatZoom);
+    EXPECT_TRUE(near(f.map(QPointF(0, 0)), flatZoom.windowRect.topLeft()));
+    EXPECT_TRUE(near(f.map(QPointF(w.width(), 0)),
+                     flatZoom.windowRect.topLeft() + QPointF(2 * flatZoom.windowRect.width(), 0)));
+}
+
+TEST(FrameCompositor, BackgroundModesGolden)
+{
+    QTemporaryDir dir;
+    const QString upload = dir.filePath("upload.png");
+    ASSERT_TRUE(cameraPicture().save(upload));
+    struct Mode {
+        const char* mode;
+        const char* wallpaper;
+        const char* style;
+    } modes[] = {
+        {"Wallpaper", "system", "linear"},    {"Wallpaper", "wallpaper41", "linear"},
+        {"Wallpaper", "azureMist", "linear"}, {"Gradient", "system", "linear"},
+        {"Gradient", "system", "radial"},     {"Gradient", "system", "angular"},
+        {"Color", "system", "linear"},        {"Image", "system", "linear"},
+        {"Video", "system", "linear"},
+    };
+    FrameCompositor compositor(shippedPictures());
+    std::vector<QImage> tiles;
+    for (const Mode& m : modes) {
+        ZelEditorState look = baseLook();
+        look.backgroundModeRawValue = m.mode;
+        look.selectedWallpaperPresetID = m.wallpaper;
+        look.selectedGradientPresetID = "sunsetInk";
+        look.selectedGradientStyleRawValue = m.style;
+        look.backgroundColor = RGBAColorData::fromQColor(QColor(40, 120, 90));
+        look.uploadedBackgroundURL = QUrl::fromLocalFile(upload);
+        look.backgroundBlur = 8;
+        FrameRequest r = request({480, 270}, look);
+        r.clip->isHidden = true; // the background alone
+        r.backgroundVideoFrame = screenRecording({640, 360});
+        tiles.push_back(compositor.compose(r));
+    }
+    matches(sheet(tiles, 3), "compositor_backgrounds.png");
+}
+
+TEST(FrameCompositor, BackgroundRules)
+{
+    FrameCompositor compositor(shippedPictures());
+    ZelEditorState look = baseLook();
+    FrameRequest r = request({320, 180}, look);
+    r.clip->isHidden = true;
+
+    // A mode that is none of the five draws the wallpaper of the look's preset.
+    r.look.selectedWallpaperPresetID = "wallpaper33";
+    const QImage wallpaper = compositor.compose(r);
+    r.look.backgroundModeRawValue = "Plaid";
+    EXPECT_EQ(compositor.compose(r), wallpaper);
+    // A preset that does not exist falls back to the default gradient, not to a picture.
+    r.look.selectedWallpaperPresetID = "nonesuch";
+    const QImage fallback = compositor.compose(r);
+    EXPECT_NE(fallback, wallpaper);
+    EXPECT_LT(test::compareImages(fallback, wallpaper).psnr, 30);
+
+    // Every mode ends under 20 % black: white stays 204 (0.8 × 255).
+    QTemporaryDir dir;
+    const QString white = dir.filePath("white.png");
+    ASSERT_TRUE(flat(Qt::white).save(white));
+    for (const char* mode : {"Color", "Image", "Video"}) {
+        for (const auto target : {FrameRenderTarget::preview, FrameRenderTarget::exportVideo}) {
+            FrameRequest w = r;
+            w.target = target;
+            w.look.backgroundModeRawValue = mode;
+            w.look.uploadedBackgroundURL = QUrl::fromLocalFile(white);
+            w.backgroundVideoFrame = flat(Qt::white);
+            const QImage frame = compositor.compose(w);
+            EXPECT_EQ(qRed(frame.pixel(160, 90)), 204) << mode;
+            EXPECT_EQ(qAlpha(frame.pixel(160, 90)), 255) << mode;
+        }
+    }
+
+    // Blur radius per stage size and where it applies.
+    struct Case {
+        QSize stage;
+        FrameRenderTarget target;
+        bool preference;
+        double picture;
+        double video;
+    } cases[] = {
+        {{1920, 1080}, FrameRenderTarget::exportVideo, true, 10, 10},
+        {{3840, 2160}, FrameRenderTarget::exportVideo, true, 20, 20},
+        {{7680, 4320}, FrameRenderTarget::exportVideo, true, 30, 30},
+        {{100, 100}, FrameRenderTarget::exportVideo, true, 2, 2},
+        {{1920, 1080}, FrameRenderTarget::preview, true, 10, 0},  // live video never blurred
+        {{1920, 1080}, FrameRenderTarget::preview, false, 0, 0},  // preference off
+        {{1920, 1080}, FrameRenderTarget::exportVideo, false, 10, 10}, // export ignores it
+    };
+    for (const Case& c : cases) {
+        FrameRequest b = r;
+        b.stageSize = c.stage;
+        b.target = c.target;
+        b.backgroundBlur = c.preference;
+        b.look.backgroundBlur = 10;
+        EXPECT_DOUBLE_EQ(backgroundPictureBlurRadius(b), c.picture) << c.stage.width();
+        EXPECT_DOUBLE_EQ(backgroundVideoBlurRadius(b), c.video) << c.stage.width();
+    }
+    FrameRequest small = r;
+    small.look.backgroundBlur = 0.4;
+    EXPECT_EQ(backgroundVideoBlurRadius(small), 0); // 0.5 or less leaves the video sharp
+}
+
+TEST(FrameCompositor, WallpapersComeOnlyFromTheGivenFolders)
+{
+    const auto shipped = shippedPictures();
+    ASSERT_TRUE(shipped->defaultWallpaperPath());
+    for (const auto& preset : wallpaperPresets())
+        if (preset.imageResourceName)
+            EXPECT_FALSE(shipped->wallpaperImage(preset).isNull()) << preset.id.toStdString();
+
+    // Pictures in the current directory are never picked up.
+    QTemporaryDir dir;
+    QDir(dir.path()).mkpath("wallpapers");
+    ASSERT_TRUE(flat(Qt::red).save(QDir(dir.path()).filePath("wallpapers/EditorWallpaper.jpg")));
+    const QString previous = QDir::currentPath();
+    QDir::setCurrent(dir.path());
+    BackgroundPictures none(QStringList{});
+    EXPECT_FALSE(none.defaultWallpaperPath());
+    EXPECT_TRUE(none.defaultWallpaperImage().isNull());
+    BackgroundPictures relative(QStringList{QStringLiteral("resources")});
+    EXPECT_FALSE(relative.bundledWallpaperPath("../wallpapers/EditorWallpaper"));
+    QDir::setCurrent(previous);
+    EXPECT_EQ(wallpaperPresets().size(), 18u);
+    EXPECT_EQ(gradientPreset(u"nonesuch").id, "tealDusk");
+}
+
+TEST(FrameCompositor, CameraShapesGolden)
+{
+    FrameCompositor compositor(shippedPictures());
+    std::vector<QImage> tiles;
+    struct Shape {
+        const char* shape;
+        double width;
+        double height;
+        const char* position;
+    } shapes[] = {{"square", 0.2, 0.355, "bottomRight"},
+                  {"circle", 0.2, 0.355, "bottomLeft"},
+                  {"portrait", 0.16, 0.45, "topRight"},
+                  {"landscape", 0.3, 0.3, "bottomCenter"}};
+    for (const Shape& s : shapes) {
+        ZelEditorState look = baseLook();
+        FrameRequest r = request({640, 360}, look);
+        r.mainFrame = screenRecording({960, 540});
+        ZelEditorState camera = look;
+        camera.cameraPiPShapeRawValue = s.shape;
+        camera.cameraPiPWidthNormalized = s.width;
+        camera.cameraPiPHeightNormalized = s.height;
+        camera.cameraPiPPositionRawValue = s.position;
+        camera.cameraPiPStrokeWidth = 2;
+        camera.cameraPiPStrokeOpacity = 0.8;
+        camera.cameraPiPShadowStrength = 40;
+        r.camera = FrameCamera{FrameClipTiming{0, 10}, camera, cameraPicture()};
+        tiles.push_back(compositor.compose(r));
+    }
+    matches(sheet(tiles, 2), "compositor_camera_shapes.png");
+}
+
+TEST(FrameCompositor, CameraShrinksTowardsItsCornerWhileZoomed)
+{
+    FrameCompositor compositor(shippedPictures());
+    ZelEditorState look = baseLook();
+    look.cameraPiPPositionRawValue = "bottomRight";
+    look.cameraPiPStrokeWidth = 0;
+    look.cameraPiPShadowStrength = 0;
+    FrameRequest r = request({1920, 1080}, look);
+    r.clip->isHidden = true;
+    r.camera = FrameCamera{FrameClipTiming{0, 10}, look, flat(QColor(255, 0, 255))};
+    const QRgb magenta = qRgb(255, 0, 255);
+    const QRect full = boundsOf(compositor.compose(r), magenta);
+    const auto layout = cameraPiPLayoutForExport(QSizeF(1920, 1080), look, std::nullopt);
+    ASSERT_TRUE(layout);
+    EXPECT_NEAR(full.width(), layout->rect.width(), 2);
+
+    r.look.mediaZoomKeyframes = {keyframe(150, {0.5, 0.5}, 0, 0.5)};
+    r.look.cameraAutoScalesDuringZoom = true;
+    const QRect shrunk = boundsOf(compositor.compose(r), magenta);
+    EXPECT_NEAR(shrunk.width(), 0.7 * full.width(), 2);
+    EXPECT_NEAR(shrunk.right(), full.right(), 1);
+    EXPECT_NEAR(shrunk.bottom(), full.bottom(), 1);
+
+    // A hidden camera clip, or one without a decoded picture, draws nothing.
+    r.camera->clip.isHidden = true;
+    EXPECT_TRUE(boundsOf(compositor.compose(r), magenta).isEmpty());
+    r.camera->clip.isHidden = false;
+    r.camera->frame = QImage();
+    EXPECT_TRUE(boundsOf(compositor.compose(r), magenta).isEmpty());
+}
+
+TEST(FrameCompositor, WindowVisibilityAndPlaceholders)
+{
+    FrameCompositor compositor(shippedPictures());
+    FrameRequest r = request({640, 360}, baseLook());
+    r.clip->isHidden = true;
+    const QImage background = compositor.compose(r);
+    r.clip->isHidden = false;
+    EXPECT_NE(compositor.compose(r), background);
+
+    // Before the layer's intro (no fade configured) the window is fully hidden.
+    r.look.layerTransitionInStartNormalized = 0.5;
+    r.look.layerAnimationDuration = 0;
+    r.time = 2;
+    EXPECT_EQ(compositor.compose(r), background);
+    r.time = 6;
+    EXPECT_NE(compositor.compose(r), background);
+
+    // No decoded picture yet: export keeps the window empty (its shadow and border remain),
+    // the preview says what it waits for.
+    r.mainFrame = QImage();
+    r.target = FrameRenderTarget::exportVideo;
+    const QImage empty = compositor.compose(r);
+    r.target = FrameRenderTarget::preview;
+    const QImage label = compositor.compose(r);
+    EXPECT_NE(empty, label);
+}
+
+TEST(FrameCompositor, CursorHotspotLandsOnThePointer)
+{
+    FrameCompositor compositor(shippedPictures());
+    ZelEditorState look = baseLook();
+    FrameRequest r = request({1920, 1080}, look);
+    r.mainFrame = flat(Qt::white, {1920, 1080});
+    FrameCursor cursor;
+    cursor.cursor.image = flat(QColor(0, 255, 0), {12, 12});
+    cursor.cursor.size = QSizeF(12, 12);
+    cursor.cursor.hotspotTopLeft = QPointF(0, 0);
+    cursor.normalizedPoint = QPointF(0.5, 0.5);
+    r.cursor = cursor;
+    const MediaWindowPlacement p = mediaWindowPlacement(r);
+    const QRect green = boundsOf(compositor.compose(r), qRgb(0, 255, 0));
+    const QPointF expected = p.windowRect.topLeft() + p.drawRect.center();
+    EXPECT_NEAR(green.left(), expected.x(), 1);
+    EXPECT_NEAR(green.top(), expected.y(), 1);
+}
+
+TEST(FrameCompositor, BackdropBlurOnlyUnderItsMask)
+{
+    FrameCompositor compositor(shippedPictures());
+    FrameRequest r = request({320, 180}, baseLook());
+    const QImage plain = compositor.compose(r);
+    QImage mask(320, 180, QImage::Format_ARGB32_Premultiplied);
+    mask.fill(Qt::transparent);
+    QPainter(&mask).fillRect(QRect(0, 0, 160, 180), Qt::white);
+    r.backdropBlurs = {{8, mask}, {0.05, mask}};
+    const QImage blurred = compositor.compose(r);
+    EXPECT_EQ(blurred.copy(170, 0, 150, 180), plain.copy(170, 0, 150, 180));
+    EXPECT_NE(blurred.copy(0, 0, 150, 180), plain.copy(0, 0, 150, 180));
+}
+
+TEST(LayerShadow, ShapeShadowMatchesTheLayerShadow)
+{
+    EXPECT_FALSE(shadowImage(flat(Qt::white), 0.5, 2, QRect(0, 0, 64, 36)));
+    QImage layer(400, 300, QImage::Format_ARGB32_Premultiplied);
+    layer.fill(Qt::transparent);
+    QPainterPath shape;
+    shape.addRoundedRect(QRectF(80, 60, 240, 160), 24, 24);
+    {
+        QPainter p(&layer);
+        p.setRenderHint(QPainter::Antialiasing);
+        p.fillPath(shape, Qt::red);
+    }
+    // A radius of 0.8 blurs like 1.
+    EXPECT_EQ(*shadowImage(layer, 0.8, 3, layer.rect()), *shadowImage(layer, 1, 3, layer.rect()));
+    for (const double radius : {4.0, 27.8}) {
+        const QImage exact = *shadowImage(layer, radius, 8, layer.rect());
+        const auto fast = shapeShadow(shape, radius, 8, 0.66, layer.rect());
+        ASSERT_TRUE(fast);
+        QImage placed(layer.size(), QImage::Format_ARGB32_Premultiplied);
+        placed.fill(Qt::transparent);
+        QPainter(&placed).drawImage(fast->topLeft, fast->image);
+        const auto diff = test::compareImages(placed, exact);
+        EXPECT_LE(diff.maxChannelDifference, 6) << radius;
+    }
+}
