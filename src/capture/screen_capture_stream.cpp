@@ -100,6 +100,20 @@ struct ScreenCaptureStream::State {
         return v;
     }
 
+    // A source that delivered nothing (an idle sink's monitor sends no samples) still gets its
+    // track, silent, so the file always has the tracks the user asked for.
+    void writeSilenceForQuietTracks(Output& out)
+    {
+        const std::vector<float> silence(std::size_t(audioRate / 10) * audioChannels, 0.0f);
+        for (std::size_t track = 0; track < out.audioStarted.size(); ++track) {
+            if (out.audioStarted[track])
+                continue;
+            out.audioStarted[track] = true;
+            appendAudio(out, int(track), silence.data(), audioRate / 10,
+                        MediaTime::fromSeconds(0.0, audioRate));
+        }
+    }
+
     // Detaches the output, waits until the encode thread is done with its frames and
     // completes the file. Runs on the caller's thread or the grab thread.
     std::expected<void, QString> finishOutput(bool reportFinished)
@@ -120,7 +134,8 @@ struct ScreenCaptureStream::State {
         } else if (!out->firstFrameAt) {
             out->encoder->cancel();
             failure = QStringLiteral("Screen recording captured no frames.");
-        } else if (auto finished = out->encoder->finish(); !finished) {
+        } else if (auto finished = (writeSilenceForQuietTracks(*out), out->encoder->finish());
+                   !finished) {
             failure = finished.error().message;
         }
         if (!failure.isEmpty()) {

@@ -32,7 +32,9 @@ protected:
 
 TEST_F(CaptureArtifactsTest, WithoutADesktopTheCaptureStaysWhereItWasRecorded)
 {
-    ASSERT_FALSE(QFileInfo::exists(FileSystem::userDesktopDirectory().toLocalFile()));
+    const QString desktop = FileSystem::userDesktopDirectory().toLocalFile();
+    QDir(desktop).removeRecursively(); // the temporary home makes one, as a desktop session does
+    ASSERT_FALSE(QFileInfo::exists(desktop));
     const QUrl screen = recorded("screen.mp4");
     const QUrl camera = recorded("camera.mov");
     const std::vector<RecordingOptimizationTarget> targets = {{screen, "screen"},

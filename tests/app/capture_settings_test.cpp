@@ -104,7 +104,14 @@ protected:
             list << combo->itemText(i);
         return list;
     }
-    bool shown(const QString& name) { return !find<QWidget>(name)->isHidden(); }
+    // Hidden by itself or by the row that holds it.
+    bool shown(const QString& name)
+    {
+        for (const QWidget* w = find<QWidget>(name); w && w != &popover; w = w->parentWidget())
+            if (w->isHidden())
+                return false;
+        return true;
+    }
 };
 
 TEST_F(CaptureSettingsPopoverTest, CompactQualityShowsAsBalancedAndChoosingStoresIt)

@@ -30,6 +30,7 @@ protected:
         QFile file(path);
         EXPECT_TRUE(file.open(QIODevice::WriteOnly));
         file.write("x");
+        file.flush(); // a write flushed later would move the time back to now
         EXPECT_TRUE(file.setFileTime(base.addSecs(minutes * 60), QFileDevice::FileModificationTime));
         return path;
     }

@@ -16,6 +16,8 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
+
 #include <cmath>
 
 using namespace frambolt;
@@ -92,10 +94,12 @@ std::optional<double> meanVolume(const QString& path)
                                        QStringLiteral("-af"), QStringLiteral("volumedetect"),
                                        QStringLiteral("-f"), QStringLiteral("null"), QStringLiteral("-")});
     p.waitForFinished(60000);
-    const auto match = QRegularExpression(QStringLiteral("mean_volume: (-?[0-9.]+) dB"))
+    const auto match = QRegularExpression(QStringLiteral("mean_volume: (-?[0-9.]+|-inf) dB"))
                            .match(QString::fromUtf8(p.readAllStandardError()));
     if (!match.hasMatch())
         return std::nullopt;
+    if (match.captured(1) == QStringLiteral("-inf"))
+        return -std::numeric_limits<double>::infinity(); // digital silence
     return match.captured(1).toDouble();
 }
 
@@ -203,6 +207,7 @@ TEST(SystemAudio, RecordingHoldsTheTonePlayedOnTheDefaultSink)
     QThread::msleep(1000);
     auto quietFile = service.stopRecording();
     ASSERT_TRUE(quietFile);
+    EXPECT_EQ(audioTrackCount(*quietFile), 1);
     EXPECT_LT(meanVolume(*quietFile).value_or(0), -60.0);
 }
 
