@@ -4,7 +4,7 @@
 
 #include "render/annotation_visibility.h"
 
-#include <benchmark/benchmark.h>
+#include "bench_support.h"
 
 #include <QCoreApplication>
 #include <QRandomGenerator>
@@ -67,46 +67,24 @@ void BM_PlainScan(benchmark::State& state)
     const auto times = queryTimes();
     std::size_t i = 0;
     for (auto _ : state)
-        benchmark::DoNotOptimize(visibleAnnotationIndices(times[i++ % kQueries], kTimeline,
-                                                          annotations(), std::nullopt, cache));
+        benchmark::DoNotOptimize(visibleAnnotationIndices(
+            times[i++ % kQueries], kTimeline, annotations(), std::nullopt, cache));
 }
 
 BENCHMARK(BM_IndexedQuery)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_PlainScan)->Unit(benchmark::kMicrosecond);
 
-class RatioReporter : public benchmark::ConsoleReporter {
-public:
-    void ReportRuns(const std::vector<Run>& runs) override
-    {
-        for (const auto& run : runs)
-            if (run.run_type == Run::RT_Iteration && !run.error_occurred)
-                m_times[run.benchmark_name()] = run.GetAdjustedRealTime();
-        ConsoleReporter::ReportRuns(runs);
-    }
-    void printRatios() const
-    {
-        const auto indexed = m_times.find("BM_IndexedQuery");
-        const auto scan = m_times.find("BM_PlainScan");
-        if (indexed == m_times.end() || scan == m_times.end() || indexed->second <= 0)
-            return;
-        std::printf("\n%d annotations: indexed %.3f us per query (goal < 2 us), plain scan "
-                    "%.3f us, scan / indexed = %.1fx\n",
-                    kAnnotations, indexed->second, scan->second, scan->second / indexed->second);
-    }
-
-private:
-    std::map<std::string, double> m_times;
-};
-
 } // namespace
 
 int main(int argc, char** argv)
 {
-    QCoreApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    RatioReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    reporter.printRatios();
-    benchmark::Shutdown();
-    return 0;
+    return bench::runBenchmarks(argc, argv, {}, [](const bench::TimesReporter& times) {
+        const auto indexed = times.time("BM_IndexedQuery");
+        const auto scan = times.time("BM_PlainScan");
+        if (!indexed || !scan || indexed->real <= 0)
+            return;
+        std::printf("\n%d annotations: indexed %.3f us per query (goal < 2 us), plain scan "
+                    "%.3f us, scan / indexed = %.1fx\n",
+            kAnnotations, indexed->real, scan->real, scan->real / indexed->real);
+    });
 }

@@ -9,7 +9,7 @@
 #include "editor/project_snapshot.h"
 #include "project/zel_project_service.h"
 
-#include <benchmark/benchmark.h>
+#include "bench_support.h"
 
 #include <QCoreApplication>
 #include <QTemporaryDir>
@@ -135,41 +135,19 @@ void BM_BareEncode(benchmark::State& state)
 BENCHMARK(BM_BareEncode)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_CommittedEdit)->Unit(benchmark::kMillisecond);
 
-// CPU time per iteration: on a shared, loaded machine wall time mostly measures waiting.
-class RatioReporter : public benchmark::ConsoleReporter {
-public:
-    void ReportRuns(const std::vector<Run>& runs) override
-    {
-        for (const auto& run : runs) {
-            if (run.run_type == Run::RT_Iteration && !run.error_occurred)
-                m_times[run.run_name.function_name] = run.GetAdjustedCPUTime();
-        }
-        ConsoleReporter::ReportRuns(runs);
-    }
-    void printRatios() const
-    {
-        const auto commit = m_times.find("BM_CommittedEdit");
-        const auto encode = m_times.find("BM_BareEncode");
-        if (commit == m_times.end() || encode == m_times.end() || encode->second <= 0)
-            return;
-        std::printf("\nCommitted edit %.1f ms CPU (goal < 30 ms) = %.2fx the bare encode (%.1f ms)\n",
-                    commit->second, commit->second / encode->second, encode->second);
-    }
-
-private:
-    std::map<std::string, double> m_times;
-};
-
 } // namespace
 
 int main(int argc, char** argv)
 {
-    QCoreApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    editor(); // built before timing starts
-    RatioReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    reporter.printRatios();
-    benchmark::Shutdown();
-    return 0;
+    return bench::runBenchmarks(
+        argc, argv, [] { editor(); },
+        [](const bench::TimesReporter& times) {
+            const auto commit = times.time("BM_CommittedEdit");
+            const auto encode = times.time("BM_BareEncode");
+            if (!commit || !encode || encode->cpu <= 0)
+            return;
+            std::printf(
+                "\nCommitted edit %.1f ms CPU (goal < 30 ms) = %.2fx the bare encode (%.1f ms)\n",
+                commit->cpu, commit->cpu / encode->cpu, encode->cpu);
+        });
 }

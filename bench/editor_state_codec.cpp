@@ -5,7 +5,7 @@
 #include "core/json.h"
 #include "project/zel_editor_state.h"
 
-#include <benchmark/benchmark.h>
+#include "bench_support.h"
 
 #include <QCoreApplication>
 
@@ -113,11 +113,7 @@ const QByteArray& bytes()
 
 void BM_BareParse(benchmark::State& state)
 {
-    for (auto _ : state) {
-        Json parsed = Json::parse(bytes().begin(), bytes().end());
-        benchmark::DoNotOptimize(parsed);
-    }
-    state.SetBytesProcessed(state.iterations() * bytes().size());
+    bench::bareJsonParse(state, bytes());
 }
 
 void BM_Decode(benchmark::State& state)
@@ -133,12 +129,7 @@ void BM_Decode(benchmark::State& state)
 
 void BM_BareDump(benchmark::State& state)
 {
-    const Json parsed = Json::parse(bytes().begin(), bytes().end());
-    for (auto _ : state) {
-        std::string text = parsed.dump(2);
-        benchmark::DoNotOptimize(text);
-    }
-    state.SetBytesProcessed(state.iterations() * bytes().size());
+    bench::bareJsonDump(state, bytes());
 }
 
 void BM_Encode(benchmark::State& state)
@@ -158,47 +149,16 @@ BENCHMARK(BM_Decode)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_BareDump)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Encode)->Unit(benchmark::kMillisecond);
 
-// Console output as usual, plus the real and CPU time per benchmark for the ratios.
-class RatioReporter : public benchmark::ConsoleReporter {
-public:
-    void ReportRuns(const std::vector<Run>& runs) override
-    {
-        for (const auto& run : runs)
-            if (run.run_type == Run::RT_Iteration && !run.error_occurred)
-                m_times[run.run_name.function_name] = {run.GetAdjustedRealTime(),
-                    run.GetAdjustedCPUTime()};
-        ConsoleReporter::ReportRuns(runs);
-    }
-    void printRatios() const
-    {
-        auto ratio = [this](const char* ours, const char* reference) {
-            const auto a = m_times.find(ours);
-            const auto b = m_times.find(reference);
-            if (a == m_times.end() || b == m_times.end() || b->second.first <= 0
-                || b->second.second <= 0)
-                return;
-            std::printf("%-11s / %-13s = %.2fx real, %.2fx CPU (goal <= 3x)\n", ours, reference,
-                a->second.first / b->second.first, a->second.second / b->second.second);
-        };
-        std::printf("\nEditor state with %d annotations, %lld bytes\n", kAnnotationCount,
-            static_cast<long long>(bytes().size()));
-        ratio("BM_Decode", "BM_BareParse");
-        ratio("BM_Encode", "BM_BareDump");
-    }
-
-private:
-    std::map<std::string, std::pair<double, double>> m_times; // real, CPU
-};
-
 } // namespace
 
 int main(int argc, char** argv)
 {
-    QCoreApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    RatioReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    reporter.printRatios();
-    benchmark::Shutdown();
-    return 0;
+    return bench::runBenchmarks(
+        argc, argv, [] { bytes(); },
+        [](const bench::TimesReporter& times) {
+        std::printf("\nEditor state with %d annotations, %lld bytes\n", kAnnotationCount,
+            static_cast<long long>(bytes().size()));
+            bench::printRatio(times, "BM_Decode", "BM_BareParse", "<= 3x");
+            bench::printRatio(times, "BM_Encode", "BM_BareDump", "<= 3x");
+        });
 }

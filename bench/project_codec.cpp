@@ -6,7 +6,7 @@
 #include "core/json.h"
 #include "project/zel_project_service.h"
 
-#include <benchmark/benchmark.h>
+#include "bench_support.h"
 
 #include <QCoreApplication>
 
@@ -35,8 +35,8 @@ ZelAnnotation makeAnnotation(int i)
     case 0: {
         a.toolRawValue = QStringLiteral("text");
         a.roleRawValue = QStringLiteral("caption");
-        a.geometry = ZelAnnotationGeometry::text({0.5, 0.9725925925925926},
-                                                 QStringLiteral("Caption %1 says a few words").arg(i));
+        a.geometry = ZelAnnotationGeometry::text(
+            { 0.5, 0.9725925925925926 }, QStringLiteral("Caption %1 says a few words").arg(i));
         a.fontName = QStringLiteral("DejaVu Sans");
         a.fontSize = 42;
         a.textBackgroundColor = RGBAColorData{0, 0, 0, 0.5};
@@ -115,11 +115,7 @@ const QByteArray& bytes()
 
 void BM_BareParse(benchmark::State& state)
 {
-    for (auto _ : state) {
-        Json parsed = Json::parse(bytes().begin(), bytes().end());
-        benchmark::DoNotOptimize(parsed);
-    }
-    state.SetBytesProcessed(state.iterations() * bytes().size());
+    bench::bareJsonParse(state, bytes());
 }
 
 void BM_Decode(benchmark::State& state)
@@ -136,12 +132,7 @@ void BM_Decode(benchmark::State& state)
 
 void BM_BareDump(benchmark::State& state)
 {
-    const Json parsed = Json::parse(bytes().begin(), bytes().end());
-    for (auto _ : state) {
-        std::string text = parsed.dump(2);
-        benchmark::DoNotOptimize(text);
-    }
-    state.SetBytesProcessed(state.iterations() * bytes().size());
+    bench::bareJsonDump(state, bytes());
 }
 
 void BM_Encode(benchmark::State& state)
@@ -162,48 +153,16 @@ BENCHMARK(BM_Decode)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_BareDump)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Encode)->Unit(benchmark::kMillisecond);
 
-// Console output as usual, plus the CPU time per iteration for the ratios: on a shared,
-// loaded machine wall time mostly measures waiting.
-class RatioReporter : public benchmark::ConsoleReporter {
-public:
-    void ReportRuns(const std::vector<Run>& runs) override
-    {
-        for (const auto& run : runs) {
-            if (run.run_type == Run::RT_Iteration && !run.error_occurred)
-                m_times[run.run_name.function_name] = run.GetAdjustedCPUTime();
-        }
-        ConsoleReporter::ReportRuns(runs);
-    }
-    void printRatios() const
-    {
-        auto ratio = [this](const char* ours, const char* reference) {
-            const auto a = m_times.find(ours);
-            const auto b = m_times.find(reference);
-            if (a == m_times.end() || b == m_times.end() || b->second <= 0)
-                return;
-            std::printf("%-10s / %-13s = %.2fx CPU time (goal <= 3x)\n", ours, reference,
-                        a->second / b->second);
-        };
-        std::printf("\nProject with %d screen clips of %d annotations each, %lld bytes\n",
-                    kClipCount, kAnnotationsPerClip, static_cast<long long>(bytes().size()));
-        ratio("BM_Decode", "BM_BareParse");
-        ratio("BM_Encode", "BM_BareDump");
-    }
-
-private:
-    std::map<std::string, double> m_times;
-};
-
 } // namespace
 
 int main(int argc, char** argv)
 {
-    QCoreApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    bytes(); // built before timing starts
-    RatioReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    reporter.printRatios();
-    benchmark::Shutdown();
-    return 0;
+    return bench::runBenchmarks(
+        argc, argv, [] { bytes(); },
+        [](const bench::TimesReporter& times) {
+        std::printf("\nProject with %d screen clips of %d annotations each, %lld bytes\n",
+                    kClipCount, kAnnotationsPerClip, static_cast<long long>(bytes().size()));
+            bench::printRatio(times, "BM_Decode", "BM_BareParse", "<= 3x");
+            bench::printRatio(times, "BM_Encode", "BM_BareDump", "<= 3x");
+        });
 }

@@ -139,53 +139,32 @@ std::optional<RecordingFrameRate> recordingFrameRateFromRawValue(std::int64_t ra
     return std::nullopt;
 }
 
-template <> std::span<const CaptureMode> allCases()
-{
-    static constexpr auto cases = casesOf(captureModes);
-    return cases;
-}
-template <> std::span<const CaptureOutputKind> allCases()
-{
-    static constexpr auto cases = casesOf(outputKinds);
-    return cases;
-}
-template <> std::span<const RecordingFrameRate> allCases()
-{
-    static constexpr std::array cases{RecordingFrameRate::fps30, RecordingFrameRate::fps60};
-    return cases;
-}
-template <> std::span<const RecordingResolution> allCases()
-{
-    static constexpr auto cases = casesOf(resolutions);
-    return cases;
-}
-template <> std::span<const RecordingQuality> allCases()
-{
-    static constexpr auto cases = casesOf(recordingQualities);
-    return cases;
-}
-template <> std::span<const CaptureQuality> allCases()
-{
-    static constexpr auto cases = casesOf(captureQualities);
-    return cases;
-}
-template <> std::span<const VideoExportFormat> allCases()
-{
-    static constexpr auto cases = casesOf(videoFormats);
-    return cases;
-}
-template <> std::span<const ImageExportFormat> allCases()
-{
-    static constexpr auto cases = casesOf(imageFormats);
-    return cases;
-}
-template <> std::span<const RecordingCursorStyle> allCases()
-{
-    static constexpr std::array cases{RecordingCursorStyle::defaultStyle,
+namespace {
+constexpr auto captureModeCases = casesOf(captureModes);
+constexpr auto outputKindCases = casesOf(outputKinds);
+constexpr std::array frameRateCases{RecordingFrameRate::fps30, RecordingFrameRate::fps60};
+constexpr auto resolutionCases = casesOf(resolutions);
+constexpr auto recordingQualityCases = casesOf(recordingQualities);
+constexpr auto captureQualityCases = casesOf(captureQualities);
+constexpr auto videoFormatCases = casesOf(videoFormats);
+constexpr auto imageFormatCases = casesOf(imageFormats);
+constexpr std::array cursorStyleCases{RecordingCursorStyle::defaultStyle,
                                       RecordingCursorStyle::light, RecordingCursorStyle::contrast,
                                       RecordingCursorStyle::custom};
-    return cases;
-}
+} // namespace
+
+const std::span<const CaptureMode> EnumCases<CaptureMode>::values = captureModeCases;
+const std::span<const CaptureOutputKind> EnumCases<CaptureOutputKind>::values = outputKindCases;
+const std::span<const RecordingFrameRate> EnumCases<RecordingFrameRate>::values = frameRateCases;
+const std::span<const RecordingResolution> EnumCases<RecordingResolution>::values =
+    resolutionCases;
+const std::span<const RecordingQuality> EnumCases<RecordingQuality>::values =
+    recordingQualityCases;
+const std::span<const CaptureQuality> EnumCases<CaptureQuality>::values = captureQualityCases;
+const std::span<const VideoExportFormat> EnumCases<VideoExportFormat>::values = videoFormatCases;
+const std::span<const ImageExportFormat> EnumCases<ImageExportFormat>::values = imageFormatCases;
+const std::span<const RecordingCursorStyle> EnumCases<RecordingCursorStyle>::values =
+    cursorStyleCases;
 
 std::optional<RecordingCursorStyle> resolvedCursorStyle(const std::optional<QString>& raw)
 {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/aspect_ratio_preset.h"
+#include "core/enum_cases.h"
 
 #include <QDateTime>
 #include <QMimeType>
@@ -51,16 +52,20 @@ std::optional<RecordingFrameRate> recordingFrameRateFromRawValue(std::int64_t ra
 
 // The cases each type offers to lists and pickers, in declaration order. Cursor styles
 // offer only Default, Light, Contrast and Custom; "Dark" and "System" exist only to parse.
-template <typename T> std::span<const T> allCases();
-template <> std::span<const CaptureMode> allCases();
-template <> std::span<const CaptureOutputKind> allCases();
-template <> std::span<const RecordingFrameRate> allCases();
-template <> std::span<const RecordingResolution> allCases();
-template <> std::span<const RecordingQuality> allCases();
-template <> std::span<const CaptureQuality> allCases();
-template <> std::span<const VideoExportFormat> allCases();
-template <> std::span<const ImageExportFormat> allCases();
-template <> std::span<const RecordingCursorStyle> allCases();
+#define FRAMBOLT_CAPTURE_ENUM_CASES(E)                                                             \
+    template <> struct EnumCases<E> {                                                              \
+        static const std::span<const E> values;                                                    \
+    };
+FRAMBOLT_CAPTURE_ENUM_CASES(CaptureMode)
+FRAMBOLT_CAPTURE_ENUM_CASES(CaptureOutputKind)
+FRAMBOLT_CAPTURE_ENUM_CASES(RecordingFrameRate)
+FRAMBOLT_CAPTURE_ENUM_CASES(RecordingResolution)
+FRAMBOLT_CAPTURE_ENUM_CASES(RecordingQuality)
+FRAMBOLT_CAPTURE_ENUM_CASES(CaptureQuality)
+FRAMBOLT_CAPTURE_ENUM_CASES(VideoExportFormat)
+FRAMBOLT_CAPTURE_ENUM_CASES(ImageExportFormat)
+FRAMBOLT_CAPTURE_ENUM_CASES(RecordingCursorStyle)
+#undef FRAMBOLT_CAPTURE_ENUM_CASES
 
 // Reading of a stored cursor style: "Dark" and "System" become defaultStyle.
 std::optional<RecordingCursorStyle> resolvedCursorStyle(const std::optional<QString>& raw);

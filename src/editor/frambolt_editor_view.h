@@ -6,6 +6,7 @@
 // project document and the stored settings. Widgets read and write the state through this
 // façade and report every change of the look with editorStateDidChange().
 
+#include "editor/editor_annotation_list.h"
 #include "editor/editor_settings.h"
 #include "editor/editor_state_tracker.h"
 #include "editor/editor_undo_history.h"
@@ -44,7 +45,7 @@ public:
     EditorStateTracker& stateTracker() { return *m_tracker; }
     SegmentEditorState& segmentState() { return *m_segment; }
     ProjectDocumentController& document() { return *m_document; }
-    StoredAnnotationList& annotationList() { return m_annotations; }
+    EditorAnnotationList& annotationList() { return m_annotations; }
     ProjectPublishForm& publishForm() { return m_publishForm; }
     const std::optional<QString>& projectChatPreviousResponseID() const
     {
@@ -67,7 +68,7 @@ private:
     EditorViewState m_state;
     EditorSettings m_settings;
     EditorUndoHistory m_history;
-    StoredAnnotationList m_annotations;
+    EditorAnnotationList m_annotations;
     ProjectPublishForm m_publishForm;
     std::optional<QString> m_projectChatPreviousResponseID;
     std::unique_ptr<EditorStateTracker> m_tracker;

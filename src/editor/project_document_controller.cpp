@@ -158,7 +158,7 @@ void ProjectDocumentController::ensureProjectFileURLIfNeeded()
     setProjectFileURL(freeDefaultProjectFileURL(*folder, m_sourceURL, m_projectID));
 }
 
-std::expected<void, QString> ProjectDocumentController::writeSnapshot(
+std::expected<QString, QString> ProjectDocumentController::writeSnapshot(
     const ZelProjectFile& snapshot, const QUrl& url)
 {
     // Never replace a file that belongs to another project. Checked once per location.
@@ -168,17 +168,17 @@ std::expected<void, QString> ProjectDocumentController::writeSnapshot(
                 QStringLiteral("%1 holds another project and was not replaced.")
                     .arg(QFileInfo(url.toLocalFile()).fileName()));
     }
-    auto bytes = m_service.encodedData(snapshot);
-    if (!bytes)
-        return std::unexpected(description(bytes.error()));
-    auto written = writeFileAtomically(url.toLocalFile(), *bytes);
+    auto encoded = ProjectVersionService().encodedWithContentHash(snapshot);
+    if (!encoded)
+        return std::unexpected(encoded.error().description());
+    auto written = writeFileAtomically(url.toLocalFile(), encoded->bytes);
     if (!written)
         return std::unexpected(written.error());
     m_lastWrittenURL = url;
-    return {};
+    return std::move(encoded->contentHash);
 }
 
-void ProjectDocumentController::reportSaveResult(const std::expected<void, QString>& result)
+void ProjectDocumentController::reportSaveResult(const std::expected<QString, QString>& result)
 {
     const SaveStatus next = result ? SaveStatus{} : SaveStatus{false, result.error()};
     if (next == m_saveStatus)
@@ -199,14 +199,14 @@ void ProjectDocumentController::autosaveProject()
     if (!m_projectFileURL)
         return;
     const QUrl target = *m_projectFileURL;
-    const ZelProjectFile snapshot = m_snapshot();
+    ZelProjectFile snapshot = m_snapshot();
     auto result = writeSnapshot(snapshot, target);
     reportSaveResult(result);
     if (!result)
         return;
     setProjectFileURL(target);
     syncEditableProjectTitleWithFileURL();
-    handleProjectPersist(snapshot);
+    handleProjectPersist(std::move(snapshot), std::move(*result));
 }
 
 bool ProjectDocumentController::persistProject(bool showResultMessage, std::optional<QUrl> chosenURL)
@@ -216,7 +216,7 @@ bool ProjectDocumentController::persistProject(bool showResultMessage, std::opti
     const std::optional<QUrl> target = m_projectFileURL ? m_projectFileURL : chosenURL;
     if (!target)
         return false;
-    const ZelProjectFile snapshot = m_snapshot();
+    ZelProjectFile snapshot = m_snapshot();
     auto result = writeSnapshot(snapshot, *target);
     reportSaveResult(result);
     if (!result) {
@@ -226,20 +226,19 @@ bool ProjectDocumentController::persistProject(bool showResultMessage, std::opti
     }
     setProjectFileURL(*target);
     syncEditableProjectTitleWithFileURL();
-    handleProjectPersist(snapshot);
+    handleProjectPersist(std::move(snapshot), std::move(*result));
     if (showResultMessage)
         m_exportMessage =
             QStringLiteral("Project saved: ") + QFileInfo(target->toLocalFile()).fileName();
     return true;
 }
 
-void ProjectDocumentController::handleProjectPersist(const ZelProjectFile& project)
+void ProjectDocumentController::handleProjectPersist(ZelProjectFile project, QString contentHash)
 {
-    m_latestSnapshot = project;
-    auto hash = ProjectVersionService().contentHash(project);
-    m_latestHash = hash ? std::optional<QString>(*hash) : std::nullopt;
+    m_latestSnapshot = std::move(project);
+    m_latestHash = std::move(contentHash);
     if (m_persistHandler)
-        m_persistHandler(project);
+        m_persistHandler(*m_latestSnapshot);
 }
 
 } // namespace frambolt

@@ -96,9 +96,10 @@ signals:
 
 private:
     // Writes the snapshot; the error is the sentence shown to the user.
-    std::expected<void, QString> writeSnapshot(const ZelProjectFile& snapshot, const QUrl& url);
-    void handleProjectPersist(const ZelProjectFile& project);
-    void reportSaveResult(const std::expected<void, QString>& result);
+    // Writes the document; its content hash, or the reason it was not written.
+    std::expected<QString, QString> writeSnapshot(const ZelProjectFile& snapshot, const QUrl& url);
+    void handleProjectPersist(ZelProjectFile project, QString contentHash);
+    void reportSaveResult(const std::expected<QString, QString>& result);
 
     QUuid m_projectID;
     QUrl m_sourceURL;

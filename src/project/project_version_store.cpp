@@ -4,6 +4,7 @@
 #include "project/frambolt_media_folder.h"
 
 #include "core/atomic_file.h"
+#include "core/json.h"
 
 #include <QCryptographicHash>
 #include <QDir>
@@ -12,6 +13,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <set>
+#include <string_view>
 
 namespace frambolt {
 
@@ -130,18 +132,64 @@ ProjectVersionService::versionsDirectory(const QUuid& projectID, const QString& 
     return QUrl::fromLocalFile(wanted);
 }
 
+namespace {
+
+const QDateTime kHashedSaveTime = QDateTime::fromSecsSinceEpoch(0, Qt::UTC);
+
+// Where the value of the document's own "savedAt" starts in its encoding, or -1. Nested
+// objects are indented further and strings never hold a raw line break, so the top-level
+// member line cannot be mistaken for anything inside the document.
+qsizetype savedAtValueOffset(const QByteArray& bytes, qsizetype valueLength)
+{
+    static constexpr std::string_view member = "\n  \"savedAt\": \"";
+    const qsizetype at = bytes.indexOf(QByteArrayView(member.data(), member.size()));
+    if (at < 0)
+        return -1;
+    const qsizetype value = at + static_cast<qsizetype>(member.size());
+    if (value + valueLength >= bytes.size() || bytes[value + valueLength] != '"')
+        return -1;
+    return value;
+}
+
+} // namespace
+
 std::expected<QString, ProjectVersionError>
 ProjectVersionService::contentHash(const ZelProjectFile& project) const
 {
-    ZelProjectFile copy = project;
-    copy.savedAt = QDateTime::fromSecsSinceEpoch(0, Qt::UTC);
-    const auto bytes = m_zelProjectService.encodedData(copy);
+    auto encoded = encodedWithContentHash(project);
+    if (!encoded)
+        return std::unexpected(encoded.error());
+    return std::move(encoded->contentHash);
+}
+
+std::expected<ProjectVersionService::EncodedProject, ProjectVersionError>
+ProjectVersionService::encodedWithContentHash(const ZelProjectFile& project) const
+{
+    auto bytes = m_zelProjectService.encodedData(project);
     if (!bytes) {
         return std::unexpected(ProjectVersionError{ProjectVersionError::Code::encodeFailed,
                                                    description(bytes.error())});
     }
-    return QString::fromLatin1(
-        QCryptographicHash::hash(*bytes, QCryptographicHash::Sha256).toHex());
+    // The hash covers the same text with the save time of 1970-01-01T00:00:00Z.
+    const QByteArray hashedTime = internetDateString(kHashedSaveTime).toLatin1();
+    QCryptographicHash hash(QCryptographicHash::Sha256);
+    const qsizetype value = savedAtValueOffset(*bytes, hashedTime.size());
+    if (value >= 0) {
+        const QByteArrayView all(*bytes);
+        hash.addData(all.first(value));
+        hash.addData(hashedTime);
+        hash.addData(all.sliced(value + hashedTime.size()));
+    } else {
+        ZelProjectFile copy = project;
+        copy.savedAt = kHashedSaveTime;
+        const auto hashed = m_zelProjectService.encodedData(copy);
+        if (!hashed) {
+            return std::unexpected(ProjectVersionError{ProjectVersionError::Code::encodeFailed,
+                                                       description(hashed.error())});
+        }
+        hash.addData(*hashed);
+    }
+    return EncodedProject{std::move(*bytes), QString::fromLatin1(hash.result().toHex())};
 }
 
 std::expected<ProjectVersionEntry, ProjectVersionError>
@@ -150,15 +198,11 @@ ProjectVersionService::saveVersion(const ZelProjectFile& project, const QString&
     const auto directory = versionsDirectory(project.projectID, preferredTitle);
     if (!directory)
         return std::unexpected(directory.error());
-    const auto bytes = m_zelProjectService.encodedData(project);
-    if (!bytes) {
-        return std::unexpected(ProjectVersionError{ProjectVersionError::Code::encodeFailed,
-                                                   description(bytes.error())});
-    }
     // The hash comes first: once the file is written, the save must not be reported as failed.
-    auto hash = contentHash(project);
-    if (!hash)
-        return std::unexpected(hash.error());
+    auto encoded = encodedWithContentHash(project);
+    if (!encoded)
+        return std::unexpected(encoded.error());
+    const QByteArray& bytes = encoded->bytes;
 
     const QString folder = directory->toLocalFile();
     const QString stem = versionFileStem(project.savedAt);
@@ -166,7 +210,7 @@ ProjectVersionService::saveVersion(const ZelProjectFile& project, const QString&
     for (int n = 2; QFileInfo::exists(path) || QFileInfo(path).isSymLink(); ++n)
         path = folder + QLatin1Char('/') + stem + QLatin1Char('-') + QString::number(n) +
                QStringLiteral(".zel");
-    if (auto written = writeFileAtomically(path, *bytes); !written) {
+    if (auto written = writeFileAtomically(path, bytes); !written) {
         return std::unexpected(ProjectVersionError{
             ProjectVersionError::Code::writeFailed,
             QStringLiteral("Could not write the version file %1. %2").arg(path, written.error())});
@@ -177,8 +221,8 @@ ProjectVersionService::saveVersion(const ZelProjectFile& project, const QString&
     entry.projectID = project.projectID;
     entry.title = project.title;
     entry.savedAt = project.savedAt;
-    entry.fileSizeBytes = bytes->size();
-    entry.contentHash = std::move(*hash);
+    entry.fileSizeBytes = bytes.size();
+    entry.contentHash = std::move(encoded->contentHash);
     entry.metadata = metadata(project);
     return entry;
 }

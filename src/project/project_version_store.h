@@ -101,6 +101,14 @@ public:
     // so states differing only in save time hash alike. Agrees only within one build.
     std::expected<QString, ProjectVersionError> contentHash(const ZelProjectFile& project) const;
 
+    // The encoded document and its content hash, from one encoding.
+    struct EncodedProject {
+        QByteArray bytes;
+        QString contentHash;
+    };
+    std::expected<EncodedProject, ProjectVersionError> encodedWithContentHash(
+        const ZelProjectFile& project) const;
+
     // The folder-name stem of a title: without a trailing ".zel" (any case), / : \ ? % * | " < >
     // replaced by "_", white space trimmed, "Untitled" when nothing is left.
     static QString sanitizedProjectNameStem(const QString& title);

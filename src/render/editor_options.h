@@ -7,6 +7,8 @@
 //
 // Thread contract: everything here is a pure function or constant, callable from any thread.
 
+#include "core/enum_cases.h"
+
 #include <QPointF>
 #include <QRectF>
 #include <QSizeF>
@@ -150,14 +152,14 @@ template <> struct EnumRawValues<EditorExportFPS> {
     static constexpr std::array values{24, 30, 60};
 };
 
-// Every case of E in declaration order.
-template <class E> constexpr auto allCases()
-{
-    constexpr std::size_t count = EnumRawValues<E>::values.size();
-    return []<std::size_t... I>(std::index_sequence<I...>) {
-        return std::array<E, count>{static_cast<E>(I)...};
-    }(std::make_index_sequence<count>{});
-}
+// Every option listed above has its cases in declaration order.
+template <class E>
+    requires requires { EnumRawValues<E>::values; }
+struct EnumCases<E> {
+    static constexpr auto values = []<std::size_t... I>(std::index_sequence<I...>) {
+        return std::array<E, sizeof...(I)>{static_cast<E>(I)...};
+    }(std::make_index_sequence<EnumRawValues<E>::values.size()>{});
+};
 
 template <class E> constexpr std::size_t caseIndex(E value)
 {

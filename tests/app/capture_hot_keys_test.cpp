@@ -13,6 +13,7 @@
 #include "platform/virtual_key_codes.h"
 
 #include "support/temp_home.h"
+#include "support/event_loop_waits.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -23,32 +24,6 @@
 
 namespace frambolt {
 namespace {
-
-bool waitFor(const std::function<bool()>& done)
-{
-    QElapsedTimer timer;
-    timer.start();
-    while (!done() && timer.elapsed() < 5000) {
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-        QThread::msleep(5);
-    }
-    return done();
-}
-
-void settle()
-{
-    QElapsedTimer timer;
-    timer.start();
-    while (timer.elapsed() < 300) {
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-        QThread::msleep(5);
-    }
-}
-
-void press(const char* keys)
-{
-    ASSERT_EQ(QProcess::execute("xdotool", {"key", keys}), 0);
-}
 
 class CaptureHotKeysTest : public test::TempHomeTest {
 protected:
@@ -75,21 +50,21 @@ TEST_F(CaptureHotKeysTest, ShortcutsRunTheSelectionCommandsAndFollowTheStoredKey
     EXPECT_EQ(hotKeys.registrationCount(), 1);
     EXPECT_EQ(hotKeys.service().registeredHotKeys().size(), 3u);
 
-    press("ctrl+shift+1");
-    ASSERT_TRUE(waitFor([&] { return selections.size() == 1; }));
+    test::pressKeys(QStringLiteral("ctrl+shift+1"));
+    ASSERT_TRUE(test::waitFor([&] { return selections.size() == 1; }));
     EXPECT_EQ(selections.back(), CaptureMode::window);
-    press("ctrl+shift+grave");
-    ASSERT_TRUE(waitFor([&] { return selections.size() == 2; }));
+    test::pressKeys(QStringLiteral("ctrl+shift+grave"));
+    ASSERT_TRUE(test::waitFor([&] { return selections.size() == 2; }));
     EXPECT_EQ(selections.back(), CaptureMode::display);
 
     // The area shortcut does nothing while a recording runs.
     model->setRecordingFlag(&RecordingState::isRecording, true);
-    press("ctrl+shift+2");
-    settle();
+    test::pressKeys(QStringLiteral("ctrl+shift+2"));
+    test::settle();
     EXPECT_EQ(selections.size(), 2u);
     model->setRecordingFlag(&RecordingState::isRecording, false);
-    press("ctrl+shift+2");
-    ASSERT_TRUE(waitFor([&] { return selections.size() == 3; }));
+    test::pressKeys(QStringLiteral("ctrl+shift+2"));
+    ASSERT_TRUE(test::waitFor([&] { return selections.size() == 3; }));
     EXPECT_EQ(selections.back(), CaptureMode::region);
 
     // A changed stored key registers all three again: the new combination works, the old
@@ -101,8 +76,8 @@ TEST_F(CaptureHotKeysTest, ShortcutsRunTheSelectionCommandsAndFollowTheStoredKey
     HotKeyDispatcher otherApplication;
     EXPECT_TRUE(otherApplication.registerHotKey(18, hot_key_modifier::command | hot_key_modifier::shift,
                                                 {fourCharCode("OTHR"), 1}));
-    press("super+k");
-    ASSERT_TRUE(waitFor([&] { return selections.size() == 4; }));
+    test::pressKeys(QStringLiteral("super+k"));
+    ASSERT_TRUE(test::waitFor([&] { return selections.size() == 4; }));
     EXPECT_EQ(selections.back(), CaptureMode::window);
 
     // Unrelated settings do not re-register.
@@ -126,14 +101,14 @@ TEST_F(CaptureHotKeysTest, EscapeIsGrabbedOnlyWhileSomethingCanBeCancelled)
     model->setRecordingFlag(&RecordingState::isRecording, true);
     EXPECT_TRUE(escape.isGrabbed());
     EXPECT_FALSE(otherTakesEscape());
-    press("Escape");
-    EXPECT_TRUE(waitFor([&] { return model->services().recordingFlow->stopRecordingCalls == 1; }));
+    test::pressKeys(QStringLiteral("Escape"));
+    EXPECT_TRUE(test::waitFor([&] { return model->services().recordingFlow->stopRecordingCalls == 1; }));
 
     model->setRecordingFlag(&RecordingState::isRecording, false);
     EXPECT_FALSE(escape.isGrabbed());
     EXPECT_TRUE(otherTakesEscape());
-    press("Escape");
-    settle();
+    test::pressKeys(QStringLiteral("Escape"));
+    test::settle();
     EXPECT_EQ(model->services().recordingFlow->stopRecordingCalls, 1);
 }
 
@@ -146,9 +121,9 @@ TEST_F(CaptureHotKeysTest, TheShellRegistersAtStartAndRunsTheMenuCommand)
     ASSERT_TRUE(shell.hotKeys());
     EXPECT_EQ(shell.hotKeys()->service().registeredHotKeys().size(), 3u);
     shell.model().applyAuthState({FramboltAuthStatus::signedOut(), std::nullopt, std::nullopt});
-    press("ctrl+shift+1");
+    test::pressKeys(QStringLiteral("ctrl+shift+1"));
     const PendingUsageIntent expected{PendingUsageIntent::SelectCaptureMode{CaptureMode::window}};
-    EXPECT_TRUE(waitFor([&] { return shell.model().pendingUsageIntent() == expected; }));
+    EXPECT_TRUE(test::waitFor([&] { return shell.model().pendingUsageIntent() == expected; }));
     EXPECT_TRUE(shell.model().isAuthenticationGatePresented());
     EXPECT_FALSE(shell.model().services().escapeHotKeyService->isInert());
 }

@@ -5,6 +5,7 @@
 #include "platform/hot_key_dispatcher.h"
 
 #include "support/temp_home.h"
+#include "support/event_loop_waits.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -84,23 +85,6 @@ TEST(ShortcutSettings, LoadsStoredValuesAndDefaults)
 }
 
 namespace {
-
-bool waitFor(const std::function<bool()>& done)
-{
-    QElapsedTimer timer;
-    timer.start();
-    while (!done() && timer.elapsed() < 5000) {
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-        QThread::msleep(5);
-    }
-    return done();
-}
-
-void press(const char* keys)
-{
-    ASSERT_EQ(QProcess::execute("xdotool", {"key", keys}), 0);
-}
-
 } // namespace
 
 // Real X server (Xvfb) and xdotool.
@@ -115,10 +99,10 @@ TEST(GlobalHotKeyRegistration, StoredShortcutsWorkSystemWideAndReRegisterTogethe
 
     registerGlobalHotKeys(service, ShortcutSettings{}, actions);
     EXPECT_EQ(service.registeredHotKeys().size(), 3u);
-    press("ctrl+shift+1");
-    EXPECT_TRUE(waitFor([&] { return capture == 1; }));
-    press("ctrl+shift+grave");
-    EXPECT_TRUE(waitFor([&] { return display == 1; }));
+    test::pressKeys(QStringLiteral("ctrl+shift+1"));
+    EXPECT_TRUE(test::waitFor([&] { return capture == 1; }));
+    test::pressKeys(QStringLiteral("ctrl+shift+grave"));
+    EXPECT_TRUE(test::waitFor([&] { return display == 1; }));
 
     // A changed capture key with no modifiers; -1 on recording means the defaults.
     ShortcutSettings changed;
@@ -127,10 +111,10 @@ TEST(GlobalHotKeyRegistration, StoredShortcutsWorkSystemWideAndReRegisterTogethe
     changed.recordingModifiersRaw = -1;
     registerGlobalHotKeys(service, changed, actions);
     EXPECT_EQ(service.registeredHotKeys().size(), 3u);
-    press("ctrl+shift+1");
-    press("k");
-    press("ctrl+shift+2");
-    EXPECT_TRUE(waitFor([&] { return capture == 2 && recording == 1; }));
+    test::pressKeys(QStringLiteral("ctrl+shift+1"));
+    test::pressKeys(QStringLiteral("k"));
+    test::pressKeys(QStringLiteral("ctrl+shift+2"));
+    EXPECT_TRUE(test::waitFor([&] { return capture == 2 && recording == 1; }));
 
     // A refused combination prints its line and leaves the others registered.
     service.unregisterAllHotKeys();

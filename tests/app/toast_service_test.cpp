@@ -2,6 +2,7 @@
 // the bubble to the window below (sent with xdotool).
 
 #include "app/toast_service.h"
+#include "support/event_loop_waits.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -17,28 +18,6 @@
 using namespace frambolt;
 
 namespace {
-
-void spin(int ms)
-{
-    QElapsedTimer timer;
-    timer.start();
-    while (timer.elapsed() < ms) {
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-        QThread::msleep(5);
-    }
-}
-
-bool waitFor(const std::function<bool()>& done, int ms = 5000)
-{
-    QElapsedTimer timer;
-    timer.start();
-    while (!done() && timer.elapsed() < ms) {
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-        QThread::msleep(5);
-    }
-    return done();
-}
-
 class ClickTarget final : public QWidget {
 public:
     int presses = 0;
@@ -65,16 +44,16 @@ TEST(ToastService, SecondToastReplacesTheTextAndRestartsItsTime)
     EXPECT_EQ(panel->size(), QSize(300, 44));
     EXPECT_TRUE(toasts.isShowing());
 
-    spin(500);
+    test::spinEventLoop(500);
     toasts.show("Applied style to all layers", 1.6);
     EXPECT_EQ(toasts.panel(), panel); // one panel, reused
     EXPECT_EQ(toasts.message(), "Applied style to all layers");
 
     // Past the first toast's end (1.6 s + fade) the bubble is still up.
-    spin(1900 - int(clock.elapsed()));
+    test::spinEventLoop(1900 - int(clock.elapsed()));
     EXPECT_TRUE(toasts.isShowing());
     // Gone shortly after 1.6 s from the second call.
-    EXPECT_TRUE(waitFor([&] { return !toasts.isShowing(); }));
+    EXPECT_TRUE(test::waitFor([&] { return !toasts.isShowing(); }));
     EXPECT_GE(clock.elapsed(), 2100);
 }
 
@@ -94,14 +73,14 @@ TEST(ToastService, SitsInTheTopRightCornerAndLetsClicksThrough)
     below.setGeometry(panel->geometry().adjusted(-20, -20, 20, 20));
     below.show();
     below.lower();
-    ASSERT_TRUE(waitFor([&] { return below.isVisible() && panel->isVisible(); }));
-    spin(300);
+    ASSERT_TRUE(test::waitFor([&] { return below.isVisible() && panel->isVisible(); }));
+    test::spinEventLoop(300);
 
     const QPoint centre = panel->geometry().center();
     ASSERT_EQ(QProcess::execute("xdotool",
                   {"mousemove", QString::number(centre.x()), QString::number(centre.y()), "click",
                       "1"}),
         0);
-    EXPECT_TRUE(waitFor([&] { return below.presses == 1; }));
+    EXPECT_TRUE(test::waitFor([&] { return below.presses == 1; }));
     EXPECT_FALSE(QApplication::focusWidget() && QApplication::focusWidget()->window() == panel);
 }

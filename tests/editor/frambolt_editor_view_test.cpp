@@ -3,6 +3,7 @@
 #include "capture/capture_options.h"
 #include "editor_test_support.h"
 #include "project/zel_project_service.h"
+#include "timeline_editing_test_support.h"
 #include "support/temp_home.h"
 
 #include <QCoreApplication>
@@ -167,6 +168,31 @@ TEST_F(FramboltEditorViewTest, EditOfTheLookIsWrittenBackUndoneAndSaved)
     EXPECT_EQ(decoded->editorState.paddingAmount, 64);
     EXPECT_EQ(decoded->timeline->tracks[0].clips[0].editorState->paddingAmount, 64);
 }
+
+    TEST_F(FramboltEditorViewTest, AnEditKeepsAnnotationsThisBuildCannotRead)
+    {
+        FramboltEditorView view(sessionWithScreenAndAudio(), settings, options());
+        const TimelineClip segment = view.state().editorTimeline.tracks[0].clips[0];
+        ZelEditorState look = test::minimalEditorState();
+        ZelAnnotation readable = serializeAnnotation(test::textAnnotation(1, 2));
+        ZelAnnotation unknown = serializeAnnotation(test::textAnnotation(3, 1));
+        unknown.toolRawValue = QStringLiteral("hologram");
+        look.annotations = { readable, unknown };
+        view.segmentState().applyEditorState(look, true, true, segment);
+        QCoreApplication::processEvents(); // the apply settles
+        ASSERT_EQ(view.annotationList().annotations().size(), 1u);
+
+        // Deleting the one annotation the editor shows leaves the other record in the file.
+        now += 1;
+        view.annotationList().annotations().clear();
+        view.segmentState().markAnnotationsChanged();
+        view.editorStateDidChange();
+
+        const auto& stored = view.state().editorTimeline.tracks[0].clips[0].editorState;
+        ASSERT_TRUE(stored);
+        ASSERT_EQ(stored->annotations.size(), 1u);
+        EXPECT_EQ(stored->annotations[0], unknown);
+    }
 
 } // namespace
 } // namespace frambolt

@@ -5,6 +5,7 @@
 #include "platform/global_hot_key_service.h"
 #include "platform/hot_key_dispatcher.h"
 #include "platform/virtual_key_codes.h"
+#include "support/event_loop_waits.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -18,34 +19,6 @@ using namespace frambolt;
 namespace {
 
 constexpr std::uint32_t kCommandShift = hot_key_modifier::command | hot_key_modifier::shift;
-
-void pressKeys(const QString& keys)
-{
-    ASSERT_EQ(QProcess::execute(QStringLiteral("xdotool"), {QStringLiteral("key"), keys}), 0);
-}
-
-// Runs the event loop until `done` holds or a few seconds pass.
-bool waitFor(const std::function<bool()>& done)
-{
-    QElapsedTimer timer;
-    timer.start();
-    while (!done() && timer.elapsed() < 5000) {
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-        QThread::msleep(5);
-    }
-    return done();
-}
-
-// Lets events that would arrive settle, for checks that something did not happen.
-void settle()
-{
-    QElapsedTimer timer;
-    timer.start();
-    while (timer.elapsed() < 300) {
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-        QThread::msleep(5);
-    }
-}
 
 class HotKeyTest : public testing::Test {
 protected:
@@ -98,19 +71,19 @@ TEST_F(HotKeyTest, PressRunsTheActionOnTheMainThreadWhateverTheLocks)
                   [&] { ++displays; }),
         0);
 
-    pressKeys(QStringLiteral("ctrl+shift+1"));
-    EXPECT_TRUE(waitFor([&] { return captures == 1; }));
+    test::pressKeys(QStringLiteral("ctrl+shift+1"));
+    EXPECT_TRUE(test::waitFor([&] { return captures == 1; }));
     EXPECT_EQ(displays, 0);
 
     // With Caps Lock on, the same combination still works.
-    pressKeys(QStringLiteral("Caps_Lock"));
-    pressKeys(QStringLiteral("ctrl+shift+grave"));
-    EXPECT_TRUE(waitFor([&] { return displays == 1; }));
-    pressKeys(QStringLiteral("Caps_Lock"));
+    test::pressKeys(QStringLiteral("Caps_Lock"));
+    test::pressKeys(QStringLiteral("ctrl+shift+grave"));
+    EXPECT_TRUE(test::waitFor([&] { return displays == 1; }));
+    test::pressKeys(QStringLiteral("Caps_Lock"));
 
     // Without the modifiers the key is not ours.
-    pressKeys(QStringLiteral("1"));
-    settle();
+    test::pressKeys(QStringLiteral("1"));
+    test::settle();
     EXPECT_EQ(captures, 1);
 }
 
@@ -128,11 +101,11 @@ TEST_F(HotKeyTest, ReRegisteringReplacesTheCombination)
     service.clearActionHandlers();
     ASSERT_EQ(service.registerHotKey(7, 0, GlobalHotKeyService::recordingID, [&] { ++presses; }), 0);
 
-    pressKeys(QStringLiteral("ctrl+shift+2"));
-    settle();
+    test::pressKeys(QStringLiteral("ctrl+shift+2"));
+    test::settle();
     EXPECT_EQ(presses, 0);
-    pressKeys(QStringLiteral("x"));
-    EXPECT_TRUE(waitFor([&] { return presses == 1; }));
+    test::pressKeys(QStringLiteral("x"));
+    EXPECT_TRUE(test::waitFor([&] { return presses == 1; }));
 }
 
 TEST_F(HotKeyTest, ACombinationHeldByAnotherClientIsRefused)
@@ -148,8 +121,8 @@ TEST_F(HotKeyTest, ACombinationHeldByAnotherClientIsRefused)
     EXPECT_EQ(status, 10); // BadAccess
     EXPECT_TRUE(service.registeredHotKeys().empty());
     EXPECT_TRUE(service.actionHandlers().empty());
-    pressKeys(QStringLiteral("ctrl+shift+3"));
-    settle();
+    test::pressKeys(QStringLiteral("ctrl+shift+3"));
+    test::settle();
     EXPECT_EQ(presses, 0);
 
     EXPECT_TRUE(dispatcher.registerHotKey(11, 0, {1, 1})); // "b" is free
@@ -175,16 +148,16 @@ TEST_F(HotKeyTest, EscapeIsGrabbedOnlyWhileArmed)
     EXPECT_TRUE(escape.isRegistered());
     EXPECT_FALSE(otherTakesEscape());
 
-    pressKeys(QStringLiteral("Escape"));
-    EXPECT_TRUE(waitFor([&] { return second == 1; }));
+    test::pressKeys(QStringLiteral("Escape"));
+    EXPECT_TRUE(test::waitFor([&] { return second == 1; }));
     EXPECT_EQ(first, 0);
 
     escape.disarm();
     EXPECT_FALSE(escape.isRegistered());
     EXPECT_FALSE(escape.hasAction());
     EXPECT_TRUE(otherTakesEscape());
-    pressKeys(QStringLiteral("Escape"));
-    settle();
+    test::pressKeys(QStringLiteral("Escape"));
+    test::settle();
     EXPECT_EQ(second, 1);
     escape.disarm();
 }
@@ -200,9 +173,9 @@ TEST_F(HotKeyTest, EachServiceReceivesOnlyItsOwnPresses)
     ASSERT_EQ(global.registerHotKey(18, kCommandShift, GlobalHotKeyService::captureID,
                   [&] { ++captures; }),
         0);
-    pressKeys(QStringLiteral("ctrl+shift+1"));
-    pressKeys(QStringLiteral("Escape"));
-    EXPECT_TRUE(waitFor([&] { return escapes == 1 && captures == 1; }));
+    test::pressKeys(QStringLiteral("ctrl+shift+1"));
+    test::pressKeys(QStringLiteral("Escape"));
+    EXPECT_TRUE(test::waitFor([&] { return escapes == 1 && captures == 1; }));
 }
 
 TEST(HotKeyDispatcher, WithoutADisplayEveryCallReportsIt)

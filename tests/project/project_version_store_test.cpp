@@ -1,12 +1,14 @@
 #include "project/project_version_store.h"
 
 #include "project/file_system.h"
+#include "project/zel_project_service.h"
 
 #include "support/temp_home.h"
 #include "zel_project_test_support.h"
 
 #include <gtest/gtest.h>
 
+#include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -175,6 +177,24 @@ TEST_F(ProjectVersionStoreTest, ContentHashIgnoresOnlyTheSaveTime)
     retitled.title = QStringLiteral("Other.zel");
     EXPECT_EQ(service.contentHash(project), service.contentHash(resaved));
     EXPECT_NE(service.contentHash(project), service.contentHash(retitled));
+
+    // It is the digest of the document as written with a 1970 save time, whatever its text
+    // holds (here a title that looks like the save-time member) and whatever year it was saved.
+    ZelProjectFile tricky = project;
+    tricky.title = QStringLiteral("\n  \"savedAt\": \"2001-01-01T00:00:00Z\"");
+    for (const QDateTime& savedAt : {QDateTime(QDate(2026, 12, 14), QTime(9, 30), Qt::UTC),
+                                     QDateTime(QDate(12026, 1, 1), QTime(0, 0), Qt::UTC)}) {
+        tricky.savedAt = savedAt;
+        ZelProjectFile at1970 = tricky;
+        at1970.savedAt = QDateTime::fromSecsSinceEpoch(0, Qt::UTC);
+        const QByteArray hashed = *ZelProjectService().encodedData(at1970);
+        const QString expected = QString::fromLatin1(
+            QCryptographicHash::hash(hashed, QCryptographicHash::Sha256).toHex());
+        const auto encoded = service.encodedWithContentHash(tricky);
+        ASSERT_TRUE(encoded);
+        EXPECT_EQ(encoded->contentHash, expected) << savedAt.toString().toStdString();
+        EXPECT_EQ(encoded->bytes, *ZelProjectService().encodedData(tricky));
+    }
 }
 
 TEST_F(ProjectVersionStoreTest, AnUnencodableDocumentWritesNothing)

@@ -1,0 +1,97 @@
+#pragma once
+
+// What every benchmark here shares: a console reporter that also keeps each benchmark's
+// times for the summary lines printed against a reference measured in the same run, a main
+// that runs them, and the bare JSON parse and dump that the codec benchmarks compare with.
+
+#include <benchmark/benchmark.h>
+#include <nlohmann/json.hpp>
+
+#include <QByteArray>
+#include <QCoreApplication>
+
+#include <functional>
+#include <map>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace frambolt::bench {
+
+struct MeasuredTime {
+    double real = 0;
+    double cpu = 0; // on a shared, loaded machine wall time mostly measures waiting
+};
+
+class TimesReporter : public benchmark::ConsoleReporter {
+public:
+    void ReportRuns(const std::vector<Run>& runs) override
+    {
+        for (const auto& run : runs)
+            if (run.run_type == Run::RT_Iteration && !run.error_occurred)
+                m_times[run.run_name.function_name] = {run.GetAdjustedRealTime(),
+                                                       run.GetAdjustedCPUTime()};
+        ConsoleReporter::ReportRuns(runs);
+    }
+
+    // The times of a benchmark function, in its display unit.
+    std::optional<MeasuredTime> time(const std::string& name) const
+    {
+        const auto it = m_times.find(name);
+        if (it == m_times.end())
+            return std::nullopt;
+        return it->second;
+    }
+
+private:
+    std::map<std::string, MeasuredTime> m_times;
+};
+
+// Runs the benchmarks named on the command line (all by default), then the summary.
+// `prepare` builds the fixtures before any timing starts.
+inline int runBenchmarks(int argc, char** argv, const std::function<void()>& prepare,
+    const std::function<void(const TimesReporter&)>& summary)
+{
+    QCoreApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    if (prepare)
+        prepare();
+    TimesReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    summary(reporter);
+    benchmark::Shutdown();
+    return 0;
+}
+
+// "ours / reference = 1.23x real, 0.98x CPU (goal <= 3x)", nothing when either is missing.
+inline void printRatio(
+    const TimesReporter& times, const char* ours, const char* reference, const char* goal)
+{
+    const auto a = times.time(ours);
+    const auto b = times.time(reference);
+    if (!a || !b || b->real <= 0 || b->cpu <= 0)
+        return;
+    std::printf("%-11s / %-13s = %.2fx real, %.2fx CPU (goal %s)\n", ours, reference,
+        a->real / b->real, a->cpu / b->cpu, goal);
+}
+
+inline void bareJsonParse(benchmark::State& state, const QByteArray& bytes)
+{
+    for (auto _ : state) {
+        nlohmann::json parsed = nlohmann::json::parse(bytes.begin(), bytes.end());
+        benchmark::DoNotOptimize(parsed);
+    }
+    state.SetBytesProcessed(state.iterations() * bytes.size());
+}
+
+inline void bareJsonDump(benchmark::State& state, const QByteArray& bytes)
+{
+    const auto parsed = nlohmann::json::parse(bytes.begin(), bytes.end());
+    for (auto _ : state) {
+        std::string text = parsed.dump(2);
+        benchmark::DoNotOptimize(text);
+    }
+    state.SetBytesProcessed(state.iterations() * bytes.size());
+}
+
+} // namespace frambolt::bench

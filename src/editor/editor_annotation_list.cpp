@@ -1,0 +1,20 @@
+#include "editor/editor_annotation_list.h"
+
+namespace frambolt {
+
+EditorAnnotationList::EditorAnnotationList(LayoutProvider layout) : m_layout(std::move(layout))
+{
+}
+
+void EditorAnnotationList::loadAnnotations(const ZelEditorState& state)
+{
+    m_list = editorAnnotations(state, m_layout ? m_layout() : AnnotationLayoutContext {});
+    m_loaded = state.annotations;
+}
+
+std::vector<ZelAnnotation> EditorAnnotationList::serializedAnnotations() const
+{
+    return keepingUnreadableAnnotations(serializeAnnotations(m_list), m_loaded);
+}
+
+} // namespace frambolt
