@@ -49,20 +49,51 @@ QTransform pictureTransform(QSizeF pictureSize, const QRectF& rect)
         * QTransform::fromTranslate(rect.left(), rect.top());
 }
 
-// A border that lies inside the rounded edge, so its whole stored width shows.
-void strokeInside(QPainter& painter, const QRectF& rect, double radius, const LayerStroke& stroke)
+bool showsBorder(const LayerStroke& stroke)
 {
-    if (stroke.width <= 0.0001 || stroke.color.alpha() == 0)
-        return;
-    const double half = stroke.width / 2;
+    return stroke.width > 0.0001 && stroke.color.alpha() != 0;
+}
+
+QPen borderPen(const LayerStroke& stroke)
+{
     QPen pen(stroke.color, stroke.width);
     pen.setJoinStyle(Qt::MiterJoin);
     pen.setMiterLimit(10);
-    painter.setPen(pen);
+    return pen;
+}
+
+// A border lies inside the rounded edge, so its whole stored width shows: the line runs
+// half its width in from the edge.
+QRectF borderLine(const QRectF& rect, double width)
+{
+    const double half = width / 2;
+    return rect.adjusted(half, half, -half, -half);
+}
+
+double borderLineRadius(double radius, double width)
+{
+    return std::max(radius - width / 2, 0.0);
+}
+
+void strokeInside(QPainter& painter, const QRectF& rect, double radius, const LayerStroke& stroke)
+{
+    if (!showsBorder(stroke))
+        return;
+    painter.setPen(borderPen(stroke));
     painter.setBrush(Qt::NoBrush);
-    const double inner = std::max(radius - half, 0.0);
-    painter.drawRoundedRect(rect.adjusted(half, half, -half, -half), inner, inner);
+    const double inner = borderLineRadius(radius, stroke.width);
+    painter.drawRoundedRect(borderLine(rect, stroke.width), inner, inner);
     painter.setPen(Qt::NoPen);
+}
+
+// The stage area that strokeInside paints through `transform`, as a shape to fill.
+QPainterPath borderOutline(const QRectF& rect, double radius, const LayerStroke& stroke,
+                           const QTransform& transform)
+{
+    const QPainterPathStroker stroker(borderPen(stroke));
+    const QPainterPath line = roundedRectPath(borderLine(rect, stroke.width),
+                                              borderLineRadius(radius, stroke.width));
+    return transform.map(stroker.createStroke(line));
 }
 
 bool anyRotation(const ResolvedMediaZoomState& zoom)
@@ -279,6 +310,7 @@ const std::optional<ShapeShadow>& FrameCompositor::cachedShadow(CachedShadow& sl
         slot.shadow = shapeShadow(shape, key.radius, key.offsetY, key.opacity,
                                   QRect(QPoint(0, 0), key.stage));
         slot.coverage.reset();
+        slot.border.reset();
     }
     return slot.shadow;
 }
@@ -292,6 +324,18 @@ const CoverageMask& FrameCompositor::cachedCoverage(CachedShadow& slot)
             QRect(QPoint(0, 0), key.stage));
     }
     return *slot.coverage;
+}
+
+const CoverageMask& FrameCompositor::cachedBorder(CachedShadow& slot, const LayerStroke& stroke)
+{
+    if (!slot.border || slot.borderWidth != stroke.width) {
+        const ShadowKey& key = slot.key;
+        slot.border = coverageMask(borderOutline(QRectF(QPointF(0, 0), key.size),
+                                                 key.cornerRadius, stroke, key.transform),
+                                   QRect(QPoint(0, 0), key.stage));
+        slot.borderWidth = stroke.width;
+    }
+    return *slot.border;
 }
 
 QImage FrameCompositor::compose(const FrameRequest& request)
@@ -342,12 +386,25 @@ void FrameCompositor::drawMediaWindow(QPainter& painter, const FrameRequest& req
         prepare(layer.painter);
         target = &layer.painter;
     }
+    // Our own drawing goes straight into the target's pixels.
+    auto* device = dynamic_cast<QImage*>(target->device());
+    if (device && device->format() != QImage::Format_ARGB32_Premultiplied)
+        device = nullptr;
+    // The window's picture: the decoded frame, or its prepared content when a layer blur or a
+    // visible motion copy has to be worked in first.
+    const bool prepared = p.layerBlurRadius > 0.5 || ghostShows(request, p);
+    const bool projected = device && !transform.isAffine() && !request.mainFrame.isNull();
+
     const auto& shadow = cachedShadow(
         m_windowShadow, {transform, window.size(), p.cornerRadius, p.shadowRadius,
                          p.shadowOffsetY, kWindowShadowOpacity, request.stageSize});
-    if (shadow)
+    if (shadow && device) {
+        // An opaque picture drawn by our projection replaces what it fully covers.
+        const bool hides = projected && !prepared && request.mainFrameIsOpaque;
+        drawShapeShadow(*device, *shadow, hides ? &cachedCoverage(m_windowShadow) : nullptr);
+    } else if (shadow) {
         target->drawImage(shadow->topLeft, shadow->image);
-
+    }
     target->save();
     target->setTransform(transform, true);
     target->setPen(Qt::NoPen);
@@ -355,9 +412,6 @@ void FrameCompositor::drawMediaWindow(QPainter& painter, const FrameRequest& req
         if (request.target == FrameRenderTarget::preview)
             drawPreparingLabel(*target, request, shape, window);
     } else {
-        // The window's picture: the decoded frame, or its prepared content when a layer blur
-        // or a visible motion copy has to be worked in first.
-        const bool prepared = p.layerBlurRadius > 0.5 || ghostShows(request, p);
         WindowContent content;
         if (prepared)
             content = windowContent(request, p, shape);
@@ -365,11 +419,9 @@ void FrameCompositor::drawMediaWindow(QPainter& painter, const FrameRequest& req
         const QTransform pictureToWindow = prepared
             ? QTransform::fromScale(1 / content.scale, 1 / content.scale)
             : pictureTransform(request.mainFrame.size(), p.drawRect);
-        auto* device = dynamic_cast<QImage*>(target->device());
         // A tilt with perspective takes the quicker projective drawing of our own; flat
         // windows are drawn by the raster engine's fast affine path.
-        const bool drawn = !transform.isAffine() && device
-            && device->format() == QImage::Format_ARGB32_Premultiplied
+        const bool drawn = projected
             && drawProjectedImage(*device, picture, pictureToWindow * transform,
                                   cachedCoverage(m_windowShadow));
         if (!drawn) {
@@ -380,7 +432,12 @@ void FrameCompositor::drawMediaWindow(QPainter& painter, const FrameRequest& req
         if (!prepared)
             drawCursor(*target, request, p, shape);
     }
-    strokeInside(*target, window, p.cornerRadius, mediaWindowStroke(request.look));
+    // The border's shape is kept with the window's, so a steady window only fills it.
+    const LayerStroke border = mediaWindowStroke(request.look);
+    if (device && showsBorder(border))
+        fillCoverage(*device, cachedBorder(m_windowShadow, border), border.color);
+    else
+        strokeInside(*target, window, p.cornerRadius, border);
     target->restore();
     if (target != &painter)
         finishLayer(painter, layer, p.transition);

@@ -27,6 +27,8 @@ class QPainter;
 
 namespace frambolt {
 
+struct LayerStroke;
+
 class FrameCompositor {
 public:
     explicit FrameCompositor(std::shared_ptr<BackgroundPictures> pictures);
@@ -59,10 +61,13 @@ private:
         ShadowKey key;
         std::optional<ShapeShadow> shadow;
         std::optional<CoverageMask> coverage; // of the shape itself, drawn on demand
+        std::optional<CoverageMask> border;   // of its border, drawn on demand
+        double borderWidth = 0;
     };
 
     const std::optional<ShapeShadow>& cachedShadow(CachedShadow& slot, const ShadowKey& key);
     const CoverageMask& cachedCoverage(CachedShadow& slot);
+    const CoverageMask& cachedBorder(CachedShadow& slot, const LayerStroke& stroke);
     void drawMediaWindow(QPainter& painter, const FrameRequest& request,
                          const MediaWindowPlacement& placement);
     void drawCamera(QPainter& painter, const FrameRequest& request, double cameraAutoScale);

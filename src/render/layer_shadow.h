@@ -5,6 +5,8 @@
 //
 // Thread contract: pure functions, callable from any thread.
 
+#include "render/projected_image.h"
+
 #include <QColor>
 #include <QImage>
 #include <QPainterPath>
@@ -31,5 +33,11 @@ struct ShapeShadow {
 };
 std::optional<ShapeShadow> shapeShadow(const QPainterPath& shape, double radius, double offsetY,
                                        double opacity, const QRect& clip);
+
+// Lays `shadow` over `target` (ARGB32 premultiplied) as the raster engine's source-over
+// would, leaving out the pixels that `hiddenBy` (when given) covers fully: an opaque layer
+// drawn there next hides the shadow anyway.
+void drawShapeShadow(QImage& target, const ShapeShadow& shadow,
+                     const CoverageMask* hiddenBy = nullptr);
 
 } // namespace frambolt

@@ -3,10 +3,13 @@
 // Draws a picture through a projective transform (a tilted, perspective window) onto an
 // image, faster than the general path of the raster engine: the inverse mapping runs
 // incrementally along each row, the picture is sampled bilinearly with its edge pixels
-// repeated, and the shape's coverage comes from a mask drawn once per shape.
+// repeated (eight pixels at a time where the processor allows), and the shape's coverage
+// comes from a mask drawn once per shape. Solid shapes such as a border can be laid from
+// such a mask too.
 //
 // Thread contract: pure functions, callable from any thread.
 
+#include <QColor>
 #include <QImage>
 #include <QPainterPath>
 #include <QPoint>
@@ -21,6 +24,9 @@ struct CoverageMask {
     QPoint topLeft;
 };
 CoverageMask coverageMask(const QPainterPath& shape, const QRect& clip);
+
+// Lays `colour` over `target` (ARGB32 premultiplied) where `coverage` covers it.
+void fillCoverage(QImage& target, const CoverageMask& coverage, const QColor& colour);
 
 // Draws `picture` (ARGB32 premultiplied) mapped by `pictureToTarget` onto `target` (ARGB32
 // premultiplied), source-over, where `coverage` covers it. Returns false without drawing
