@@ -1,0 +1,159 @@
+#include "render/layer_shadow.h"
+#include "render/projected_image.h"
+
+#include "support/image_compare.h"
+
+#include <QLinearGradient>
+#include <QPainter>
+#include <QPolygonF>
+
+#include <gtest/gtest.h>
+
+using namespace frambolt;
+
+namespace {
+
+// A picture with translucent and sharp parts inside a one-pixel frame of one colour, so the
+// raster engine's repeating brush and our repeated edge pixels sample the same colours.
+QImage framedPicture(QSize size)
+{
+    QImage image(size, QImage::Format_ARGB32_Premultiplied);
+    image.fill(QColor(40, 90, 160, 200));
+    if (size.width() < 5 || size.height() < 5)
+        return image;
+    QPainter p(&image);
+    QLinearGradient g(0, 0, size.width(), size.height());
+    g.setColorAt(0, QColor(250, 200, 30, 255));
+    g.setColorAt(1, QColor(20, 160, 90, 90));
+    p.setCompositionMode(QPainter::CompositionMode_Source);
+    p.fillRect(QRect(QPoint(1, 1), size - QSize(2, 2)), g);
+    p.fillRect(QRect(size.width() / 3, 0, 3, size.height()), Qt::white);
+    p.fillRect(QRect(0, size.height() / 2, size.width(), 2), QColor(0, 0, 0, 0));
+    return image;
+}
+
+QImage checkeredTarget(QSize size)
+{
+    QImage image(size, QImage::Format_ARGB32_Premultiplied);
+    image.fill(QColor(200, 200, 200));
+    QPainter p(&image);
+    for (int y = 0; y < size.height(); y += 16)
+        for (int x = (y / 16) % 2 * 16; x < size.width(); x += 32)
+            p.fillRect(x, y, 16, 16, QColor(60, 60, 60));
+    return image;
+}
+
+int coverageAt(const CoverageMask& coverage, QPoint at)
+{
+    const QPoint p = at - coverage.topLeft;
+    if (!coverage.mask.rect().contains(p))
+        return 0;
+    return coverage.mask.constScanLine(p.y())[p.x()];
+}
+
+QTransform quadTransform(QSize picture, const QPolygonF& quad)
+{
+    const QRectF r(QPointF(0, 0), QSizeF(picture));
+    QTransform t;
+    EXPECT_TRUE(QTransform::quadToQuad(
+        QPolygonF{r.topLeft(), r.topRight(), r.bottomRight(), r.bottomLeft()}, quad, t));
+    return t;
+}
+
+} // namespace
+
+TEST(ProjectedImage, DrawsLikeTheRasterEngine)
+{
+    struct Case {
+        const char* name;
+        QSize picture;
+        QPolygonF quad;
+        bool shrunk = false; // sharp lines then alias differently, so only the whole compares
+    };
+    // Magnified and shrunk tilts, one reaching past the target's edges, and pictures too
+    // small for the eight-pixel path.
+    const Case cases[] = {
+        {"magnified", {160, 90}, {{40, 30}, {580, 10}, {600, 440}, {20, 400}}},
+        {"shrunk", {640, 480}, {{100, 120}, {420, 90}, {400, 300}, {130, 330}}, true},
+        {"past the edges", {300, 200}, {{-80, -40}, {700, 20}, {660, 520}, {-40, 470}}},
+        {"one column", {1, 40}, {{50, 50}, {90, 60}, {95, 400}, {45, 380}}},
+        {"two by two", {2, 2}, {{300, 100}, {500, 120}, {480, 380}, {310, 360}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QImage picture = framedPicture(c.picture);
+        const QTransform transform = quadTransform(c.picture, c.quad);
+        QPainterPath shape;
+        shape.addRect(QRectF(QPointF(0, 0), QSizeF(c.picture)));
+        const QPainterPath onTarget = transform.map(shape);
+
+        QImage expected = checkeredTarget({640, 480});
+        {
+            QPainter p(&expected);
+            p.setRenderHint(QPainter::Antialiasing);
+            p.setRenderHint(QPainter::SmoothPixmapTransform);
+            p.setTransform(transform);
+            p.fillPath(shape, QBrush(picture));
+        }
+        QImage actual = checkeredTarget({640, 480});
+        ASSERT_TRUE(drawProjectedImage(actual, picture, transform,
+                                       coverageMask(onTarget, actual.rect())));
+        const auto diff = test::compareImages(actual, expected);
+        if (c.shrunk)
+            EXPECT_GE(diff.psnr, 40);
+        else
+            EXPECT_LE(diff.maxChannelDifference, 4);
+        // Outside the shape the target is untouched.
+        const QImage untouched = checkeredTarget({640, 480});
+        const CoverageMask covered = coverageMask(onTarget, actual.rect());
+        for (int y = 0; y < actual.height(); ++y)
+            for (int x = 0; x < actual.width(); ++x)
+                if (coverageAt(covered, {x, y}) == 0)
+                    ASSERT_EQ(actual.pixel(x, y), untouched.pixel(x, y)) << x << "," << y;
+    }
+    // A picture whose transform cannot be inverted is left to the raster engine.
+    QImage target = checkeredTarget({64, 64});
+    EXPECT_FALSE(drawProjectedImage(target, framedPicture({8, 8}), QTransform(0, 0, 0, 0, 0, 0),
+                                    coverageMask(QPainterPath(), target.rect())));
+}
+
+TEST(ProjectedImage, BorderFillAndShadowLayLikeTheRasterEngine)
+{
+    QPainterPath ring;
+    ring.addRoundedRect(QRectF(40.3, 30.6, 300, 200), 24, 24);
+    ring.addRoundedRect(QRectF(44.3, 34.6, 292, 192), 20, 20);
+    const CoverageMask ringMask = coverageMask(ring, QRect(0, 0, 400, 300));
+    const QColor colour(255, 255, 255, 180);
+    QImage expected = checkeredTarget({400, 300});
+    {
+        QPainter p(&expected);
+        p.setRenderHint(QPainter::Antialiasing);
+        p.fillPath(ring, colour);
+    }
+    QImage actual = checkeredTarget({400, 300});
+    fillCoverage(actual, ringMask, colour);
+    EXPECT_LE(test::compareImages(actual, expected).maxChannelDifference, 2);
+
+    // The shadow is laid exactly as the raster engine lays it, except where a shape that
+    // an opaque layer covers next hides it.
+    QPainterPath window;
+    window.addRoundedRect(QRectF(80, 60, 240, 160), 24, 24);
+    const auto shadow = shapeShadow(window, 27.8, 8, 0.66, QRect(0, 0, 400, 300));
+    ASSERT_TRUE(shadow);
+    QImage drawn = checkeredTarget({400, 300});
+    QPainter(&drawn).drawImage(shadow->topLeft, shadow->image);
+    QImage laid = checkeredTarget({400, 300});
+    drawShapeShadow(laid, *shadow);
+    EXPECT_EQ(laid, drawn);
+
+    const CoverageMask windowMask = coverageMask(window, QRect(0, 0, 400, 300));
+    QImage hidden = checkeredTarget({400, 300});
+    drawShapeShadow(hidden, *shadow, &windowMask);
+    const QImage untouched = checkeredTarget({400, 300});
+    for (int y = 0; y < 300; ++y)
+        for (int x = 0; x < 400; ++x) {
+            const bool full = coverageAt(windowMask, {x, y}) == 255;
+            ASSERT_EQ(hidden.pixel(x, y), full ? untouched.pixel(x, y) : drawn.pixel(x, y))
+                << x << "," << y;
+        }
+}
