@@ -96,6 +96,13 @@ QPainterPath borderOutline(const QRectF& rect, double radius, const LayerStroke&
     return transform.map(stroker.createStroke(line));
 }
 
+// The image a painter draws on when our own drawing can go straight into its pixels.
+QImage* ownDrawingTarget(QPainter& painter)
+{
+    auto* image = dynamic_cast<QImage*>(painter.device());
+    return image && image->format() == QImage::Format_ARGB32_Premultiplied ? image : nullptr;
+}
+
 bool anyRotation(const ResolvedMediaZoomState& zoom)
 {
     return std::abs(zoom.rotationXDegrees) > 0.001 || std::abs(zoom.rotationYDegrees) > 0.001
@@ -386,10 +393,7 @@ void FrameCompositor::drawMediaWindow(QPainter& painter, const FrameRequest& req
         prepare(layer.painter);
         target = &layer.painter;
     }
-    // Our own drawing goes straight into the target's pixels.
-    auto* device = dynamic_cast<QImage*>(target->device());
-    if (device && device->format() != QImage::Format_ARGB32_Premultiplied)
-        device = nullptr;
+    QImage* device = ownDrawingTarget(*target);
     // The window's picture: the decoded frame, or its prepared content when a layer blur or a
     // visible motion copy has to be worked in first.
     const bool prepared = p.layerBlurRadius > 0.5 || ghostShows(request, p);
@@ -403,7 +407,7 @@ void FrameCompositor::drawMediaWindow(QPainter& painter, const FrameRequest& req
         const bool hides = projected && !prepared && request.mainFrameIsOpaque;
         drawShapeShadow(*device, *shadow, hides ? &cachedCoverage(m_windowShadow) : nullptr);
     } else if (shadow) {
-        target->drawImage(shadow->topLeft, shadow->image);
+        target->drawImage(shadow->topLeft, shadow->image());
     }
     target->save();
     target->setTransform(transform, true);
@@ -482,8 +486,10 @@ void FrameCompositor::drawCamera(QPainter& painter, const FrameRequest& request,
     const auto& shadow = cachedShadow(
         m_cameraShadow, {placed, rect.size(), layout->cornerRadius, layout->shadowRadius,
                          layout->shadowOffsetY, kCameraShadowOpacity, request.stageSize});
-    if (shadow)
-        target->drawImage(shadow->topLeft, shadow->image);
+    if (QImage* device = ownDrawingTarget(*target); shadow && device)
+        drawShapeShadow(*device, *shadow);
+    else if (shadow)
+        target->drawImage(shadow->topLeft, shadow->image());
 
     target->save();
     target->setTransform(transform, true);

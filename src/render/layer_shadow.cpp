@@ -28,71 +28,86 @@ void tintBlack(QImage& image, double opacity)
     }
 }
 
-// A black image of `size` whose alpha is that of `small` enlarged `factor` times
-// (bilinear), the enlarged picture placed at (−pad·factor, −pad·factor). Only the alpha of a
-// shadow carries anything, so one channel is enlarged: columns once per row of `small`,
-// then every target row mixed from two of those.
-QImage blackEnlarged(const QImage& small, int factor, int pad, QSize size)
-{
-    QImage out(size, QImage::Format_ARGB32_Premultiplied);
-    // Where each target column or row falls in `small`: the lower neighbour and the weight
-    // (0…256) of the upper one.
+// Rows of a shape shadow at full size: the alpha of its small picture enlarged `factor`
+// times (bilinear), the enlarged picture placed at (−pad·factor, −pad·factor). Only the
+// alpha carries anything, so one channel is enlarged: columns once per row of the small
+// picture, then every target row mixed from two of those, only where it is asked for.
+class ShadowRows {
+public:
+    explicit ShadowRows(const ShapeShadow& shadow)
+        : m_small(shadow.small)
+        , m_columns(taps(shadow.size.width(), shadow, m_small.width() - 1))
+        , m_rows(taps(shadow.size.height(), shadow, m_small.height() - 1))
+        , m_upper(size_t(shadow.size.width()))
+        , m_lower(size_t(shadow.size.width()))
+    {
+    }
+
+    // The alpha of row `y`, columns [from, to), into `out` (indexed by column).
+    void alphas(int y, int from, int to, uchar* out)
+    {
+        const Tap& t = m_rows[size_t(y)];
+        const int next = m_small.height() > 1 ? t.index + 1 : t.index;
+        if (m_upperRow != t.index) {
+            if (m_lowerRow == t.index) {
+                std::swap(m_upper, m_lower);
+                m_lowerRow = -1;
+            } else {
+                enlarge(t.index, m_upper);
+            }
+            m_upperRow = t.index;
+        }
+        if (m_lowerRow != next) {
+            enlarge(next, m_lower);
+            m_lowerRow = next;
+        }
+        const uint32_t wb = t.weight;
+        const uint32_t wa = 256 - wb;
+        for (int x = from; x < to; ++x)
+            out[x] = uchar((m_upper[size_t(x)] * wa + m_lower[size_t(x)] * wb + 32768) >> 16);
+    }
+
+private:
+    // Where a target column or row falls in the small picture: the lower neighbour and the
+    // weight (0…256) of the upper one.
     struct Tap {
         int index;
         uint32_t weight;
     };
-    const auto taps = [&](int count, int last) {
+
+    static std::vector<Tap> taps(int count, const ShapeShadow& shadow, int last)
+    {
         std::vector<Tap> result(size_t(std::max(count, 0)));
         for (int i = 0; i < count; ++i) {
-            const double at = std::clamp((i + 0.5) / factor + pad - 0.5, 0.0, double(last));
+            const double at = std::clamp((i + 0.5) / shadow.factor + shadow.pad - 0.5, 0.0,
+                                         double(std::max(last, 0)));
             const int index = std::min(int(at), std::max(last - 1, 0));
             result[size_t(i)] = {index, uint32_t(std::lround((at - index) * 256))};
         }
         return result;
-    };
-    const std::vector<Tap> columns = taps(size.width(), small.width() - 1);
-    const std::vector<Tap> rows = taps(size.height(), small.height() - 1);
-    const bool wide = small.width() > 1;
-    const bool tall = small.height() > 1;
-    // Enlarged rows of `small`, alpha × 256; two kept, the pair a target row mixes.
-    std::vector<uint32_t> upper(size_t(size.width()));
-    std::vector<uint32_t> lower(size_t(size.width()));
-    int upperRow = -1;
-    int lowerRow = -1;
-    const auto enlargeRow = [&](int y, std::vector<uint32_t>& into) {
-        const auto* from = reinterpret_cast<const uint32_t*>(small.constScanLine(y));
-        const int right = wide ? 1 : 0;
-        for (int x = 0; x < size.width(); ++x) {
-            const Tap& t = columns[size_t(x)];
+    }
+
+    // Row y of the small picture enlarged across, alpha × 256.
+    void enlarge(int y, std::vector<uint32_t>& into) const
+    {
+        const auto* from = reinterpret_cast<const uint32_t*>(m_small.constScanLine(y));
+        const int right = m_small.width() > 1 ? 1 : 0;
+        for (size_t x = 0; x < into.size(); ++x) {
+            const Tap& t = m_columns[x];
             const uint32_t a = from[t.index] >> 24;
             const uint32_t b = from[t.index + right] >> 24;
-            into[size_t(x)] = a * (256 - t.weight) + b * t.weight;
+            into[x] = a * (256 - t.weight) + b * t.weight;
         }
-    };
-    for (int y = 0; y < size.height(); ++y) {
-        const Tap& t = rows[size_t(y)];
-        const int next = tall ? t.index + 1 : t.index;
-        if (upperRow != t.index) {
-            if (lowerRow == t.index) {
-                std::swap(upper, lower);
-                lowerRow = -1;
-            } else {
-                enlargeRow(t.index, upper);
-            }
-            upperRow = t.index;
-        }
-        if (lowerRow != next) {
-            enlargeRow(next, lower);
-            lowerRow = next;
-        }
-        auto* row = reinterpret_cast<uint32_t*>(out.scanLine(y));
-        const uint32_t wb = t.weight;
-        const uint32_t wa = 256 - wb;
-        for (int x = 0; x < size.width(); ++x)
-            row[x] = ((upper[size_t(x)] * wa + lower[size_t(x)] * wb + 32768) >> 16) << 24;
     }
-    return out;
-}
+
+    const QImage& m_small;
+    std::vector<Tap> m_columns;
+    std::vector<Tap> m_rows;
+    std::vector<uint32_t> m_upper;
+    std::vector<uint32_t> m_lower;
+    int m_upperRow = -1;
+    int m_lowerRow = -1;
+};
 
 // d·a/255 per channel, rounded as the raster engine does.
 inline uint32_t byteMul(uint32_t d, uint32_t a)
@@ -104,14 +119,16 @@ inline uint32_t byteMul(uint32_t d, uint32_t a)
     return ag | rb;
 }
 
-void shadowOver(const uint32_t* shadow, uint32_t* row, int from, int to)
+// Black of alpha alphas[x] laid over row[x] for x in [from, to), as the raster engine lays
+// a premultiplied pixel (source over).
+void shadowOver(const uchar* alphas, uint32_t* row, int from, int to)
 {
     for (int x = from; x < to; ++x) {
-        const uint32_t s = shadow[x];
-        if (s >= 0xff000000u)
-            row[x] = s;
-        else if (s != 0)
-            row[x] = s + byteMul(row[x], 255 - (s >> 24));
+        const uint32_t a = alphas[x];
+        if (a == 255)
+            row[x] = 0xff000000u;
+        else if (a != 0)
+            row[x] = (a << 24) + byteMul(row[x], 255 - a);
     }
 }
 
@@ -137,14 +154,39 @@ std::pair<int, int> fullRun(const uchar* mask, int from, int to)
 
 } // namespace
 
+QImage ShapeShadow::image() const
+{
+    QImage out(size, QImage::Format_ARGB32_Premultiplied);
+    ShadowRows rows(*this);
+    std::vector<uchar> alphas(size_t(std::max(size.width(), 0)));
+    for (int y = 0; y < size.height(); ++y) {
+        rows.alphas(y, 0, size.width(), alphas.data());
+        auto* row = reinterpret_cast<uint32_t*>(out.scanLine(y));
+        for (int x = 0; x < size.width(); ++x)
+            row[x] = uint32_t(alphas[size_t(x)]) << 24;
+    }
+    return out;
+}
+
 void drawShapeShadow(QImage& target, const ShapeShadow& shadow, const CoverageMask* hiddenBy)
 {
-    const QRect area = QRect(shadow.topLeft, shadow.image.size()).intersected(target.rect());
+    const QRect placed(shadow.topLeft, shadow.size);
+    const QRect area = placed.intersected(target.rect());
+    if (area.isEmpty())
+        return;
     const QRect hidden = hiddenBy ? QRect(hiddenBy->topLeft, hiddenBy->mask.size()) : QRect();
+    ShadowRows rows(shadow);
+    // Alphas of the current row by target column.
+    std::vector<uchar> alphaRow(size_t(shadow.size.width()));
+    uchar* alphas = alphaRow.data() - placed.left();
+    const auto lay = [&](int y, uint32_t* row, int from, int to) {
+        if (from >= to)
+            return;
+        rows.alphas(y - placed.top(), from - placed.left(), to - placed.left(),
+                    alphaRow.data());
+        shadowOver(alphas, row, from, to);
+    };
     for (int y = area.top(); y <= area.bottom(); ++y) {
-        const uint32_t* from = reinterpret_cast<const uint32_t*>(
-                                   shadow.image.constScanLine(y - shadow.topLeft.y()))
-            - shadow.topLeft.x();
         auto* row = reinterpret_cast<uint32_t*>(target.scanLine(y));
         int first = area.right() + 1;
         int last = area.right();
@@ -157,8 +199,8 @@ void drawShapeShadow(QImage& target, const ShapeShadow& shadow, const CoverageMa
                 last = run.second;
             }
         }
-        shadowOver(from, row, area.left(), first);
-        shadowOver(from, row, last + 1, area.right() + 1);
+        lay(y, row, area.left(), first);
+        lay(y, row, last + 1, area.right() + 1);
     }
 }
 
@@ -224,11 +266,10 @@ std::optional<ShapeShadow> shapeShadow(const QPainterPath& shape, double radius,
     tintBlack(mask, opacity);
     ShapeShadow result;
     result.topLeft = area.topLeft();
-    if (f == 1) {
-        result.image = mask.copy(pad, pad, area.width(), area.height());
-        return result;
-    }
-    result.image = blackEnlarged(mask, f, pad, area.size());
+    result.size = area.size();
+    result.small = std::move(mask);
+    result.factor = f;
+    result.pad = pad;
     return result;
 }
 

@@ -12,6 +12,7 @@
 #include <QPainterPath>
 #include <QPoint>
 #include <QRect>
+#include <QSize>
 
 #include <optional>
 
@@ -26,17 +27,26 @@ std::optional<QImage> shadowImage(const QImage& layer, double shadowRadius, doub
 // The same shadow for an opaque shape, drawn without a layer image: `shape` (stage pixels)
 // filled, moved down by `offsetY`, blurred by `radius`, black at `opacity`. The blur runs
 // at a reduced resolution when the radius allows it, which is indistinguishable for soft
-// shadows and much cheaper. `image` covers `topLeft` + its size and is clipped to `clip`.
+// shadows and much cheaper, and the shadow is kept at that resolution: `small`, enlarged
+// `factor` times (bilinear) from (−pad·factor, −pad·factor), gives the shadow covering
+// `topLeft` + `size`, clipped to `clip`.
 struct ShapeShadow {
-    QImage image;
     QPoint topLeft;
+    QSize size;
+    QImage small; // black, ARGB32 premultiplied
+    int factor = 1;
+    int pad = 0;
+
+    // The shadow at full size.
+    QImage image() const;
 };
 std::optional<ShapeShadow> shapeShadow(const QPainterPath& shape, double radius, double offsetY,
                                        double opacity, const QRect& clip);
 
 // Lays `shadow` over `target` (ARGB32 premultiplied) as the raster engine's source-over
-// would, leaving out the pixels that `hiddenBy` (when given) covers fully: an opaque layer
-// drawn there next hides the shadow anyway.
+// would lay its image(), enlarging only the rows and columns it lays and leaving out the
+// pixels that `hiddenBy` (when given) covers fully: an opaque layer drawn there next hides
+// the shadow anyway.
 void drawShapeShadow(QImage& target, const ShapeShadow& shadow,
                      const CoverageMask* hiddenBy = nullptr);
 

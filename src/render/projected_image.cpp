@@ -396,7 +396,10 @@ bool drawProjectedImage(QImage& target, const QImage& picture, const QTransform&
             if (!sourceAt(spanEnd + 0.5, py, bx, by))
                 break;
             const int n = spanEnd - spanStart;
-            runs[size_t(runCount++)] = Run{ax, ay, (bx - ax) / n, (by - ay) / n, spanStart, n};
+            // A whole span divides by a constant, which compiles to a multiplication.
+            const std::int32_t stepX = n == kSpan ? (bx - ax) / kSpan : (bx - ax) / n;
+            const std::int32_t stepY = n == kSpan ? (by - ay) / kSpan : (by - ay) / n;
+            runs[size_t(runCount++)] = Run{ax, ay, stepX, stepY, spanStart, n};
             ax = bx;
             ay = by;
         }

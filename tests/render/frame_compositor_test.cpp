@@ -468,7 +468,7 @@ TEST(LayerShadow, ShapeShadowMatchesTheLayerShadow)
         ASSERT_TRUE(fast);
         QImage placed(layer.size(), QImage::Format_ARGB32_Premultiplied);
         placed.fill(Qt::transparent);
-        QPainter(&placed).drawImage(fast->topLeft, fast->image);
+        QPainter(&placed).drawImage(fast->topLeft, fast->image());
         const auto diff = test::compareImages(placed, exact);
         EXPECT_LE(diff.maxChannelDifference, 6) << radius;
     }

@@ -141,7 +141,7 @@ TEST(ProjectedImage, BorderFillAndShadowLayLikeTheRasterEngine)
     const auto shadow = shapeShadow(window, 27.8, 8, 0.66, QRect(0, 0, 400, 300));
     ASSERT_TRUE(shadow);
     QImage drawn = checkeredTarget({400, 300});
-    QPainter(&drawn).drawImage(shadow->topLeft, shadow->image);
+    QPainter(&drawn).drawImage(shadow->topLeft, shadow->image());
     QImage laid = checkeredTarget({400, 300});
     drawShapeShadow(laid, *shadow);
     EXPECT_EQ(laid, drawn);
