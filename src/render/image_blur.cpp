@@ -55,7 +55,57 @@ void boxPass(const uint32_t* source, uint32_t* target, int count, int stride, in
     }
 }
 
+// boxPass for one 8-bit channel.
+void boxPassAlpha(const uint8_t* source, uint8_t* target, int count, int r)
+{
+    if (r <= 0) {
+        std::copy(source, source + count, target);
+        return;
+    }
+    const int width = 2 * r + 1;
+    auto at = [&](int i) { return uint32_t(source[std::clamp(i, 0, count - 1)]); };
+    uint32_t sum = 0;
+    for (int i = -r; i <= r; ++i)
+        sum += at(i);
+    for (int i = 0; i < count; ++i) {
+        target[i] = uint8_t((sum + width / 2) / width);
+        sum += at(i + r + 1) - at(i - r);
+    }
+}
+
 } // namespace
+
+void gaussianBlurAlpha8InPlace(QImage& image, double sigma)
+{
+    if (!(sigma > 0) || image.isNull() || image.format() != QImage::Format_Alpha8)
+        return;
+    const int w = image.width();
+    const int h = image.height();
+    const auto widths = boxWidths(sigma);
+    std::vector<uint8_t> scratch(size_t(std::max(w, h)));
+    std::vector<uint8_t> line(size_t(std::max(w, h)));
+    for (int y = 0; y < h; ++y) {
+        uint8_t* row = image.scanLine(y);
+        std::copy(row, row + w, line.begin());
+        for (int width : widths) {
+            boxPassAlpha(line.data(), scratch.data(), w, (width - 1) / 2);
+            std::swap(line, scratch);
+        }
+        std::copy(line.begin(), line.begin() + w, row);
+    }
+    const qsizetype stride = image.bytesPerLine();
+    uint8_t* bits = image.bits();
+    for (int x = 0; x < w; ++x) {
+        for (int y = 0; y < h; ++y)
+            line[size_t(y)] = bits[y * stride + x];
+        for (int width : widths) {
+            boxPassAlpha(line.data(), scratch.data(), h, (width - 1) / 2);
+            std::swap(line, scratch);
+        }
+        for (int y = 0; y < h; ++y)
+            bits[y * stride + x] = line[size_t(y)];
+    }
+}
 
 void gaussianBlurInPlace(QImage& image, double sigma)
 {

@@ -15,4 +15,8 @@ QImage gaussianBlurred(const QImage& image, double sigma);
 // In place, for an ARGB32 premultiplied image.
 void gaussianBlurInPlace(QImage& image, double sigma);
 
+// The same blur of an Alpha8 image (one channel: a quarter of the work); other formats are
+// left unchanged.
+void gaussianBlurAlpha8InPlace(QImage& image, double sigma);
+
 } // namespace frambolt

@@ -90,12 +90,12 @@ private:
     // Row y of the small picture enlarged across, alpha × 256.
     void enlarge(int y, std::vector<uint32_t>& into) const
     {
-        const auto* from = reinterpret_cast<const uint32_t*>(m_small.constScanLine(y));
+        const uchar* from = m_small.constScanLine(y);
         const int right = m_small.width() > 1 ? 1 : 0;
         for (size_t x = 0; x < into.size(); ++x) {
             const Tap& t = m_columns[x];
-            const uint32_t a = from[t.index] >> 24;
-            const uint32_t b = from[t.index + right] >> 24;
+            const uint32_t a = from[t.index];
+            const uint32_t b = from[t.index + right];
             into[x] = a * (256 - t.weight) + b * t.weight;
         }
     }
@@ -262,12 +262,25 @@ std::optional<ShapeShadow> shapeShadow(const QPainterPath& shape, double radius,
         painter.translate(-area.left(), -area.top() + offsetY);
         painter.fillPath(shape, QColor(0, 0, 0, 255));
     }
-    gaussianBlurInPlace(mask, sigma / f);
-    tintBlack(mask, opacity);
+    // Black carries nothing but its alpha: blur and tint that channel alone.
+    QImage alpha(small, QImage::Format_Alpha8);
+    for (int y = 0; y < small.height(); ++y) {
+        const auto* from = reinterpret_cast<const uint32_t*>(mask.constScanLine(y));
+        uchar* to = alpha.scanLine(y);
+        for (int x = 0; x < small.width(); ++x)
+            to[x] = uchar(from[x] >> 24);
+    }
+    gaussianBlurAlpha8InPlace(alpha, sigma / f);
+    const uint32_t factor = uint32_t(std::lround(std::clamp(opacity, 0.0, 1.0) * 256));
+    for (int y = 0; y < small.height(); ++y) {
+        uchar* row = alpha.scanLine(y);
+        for (int x = 0; x < small.width(); ++x)
+            row[x] = uchar((row[x] * factor) >> 8);
+    }
     ShapeShadow result;
     result.topLeft = area.topLeft();
     result.size = area.size();
-    result.small = std::move(mask);
+    result.small = std::move(alpha);
     result.factor = f;
     result.pad = pad;
     return result;

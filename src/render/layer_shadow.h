@@ -33,7 +33,7 @@ std::optional<QImage> shadowImage(const QImage& layer, double shadowRadius, doub
 struct ShapeShadow {
     QPoint topLeft;
     QSize size;
-    QImage small; // black, ARGB32 premultiplied
+    QImage small; // the alpha of the black shadow, Alpha8
     int factor = 1;
     int pad = 0;
 
