@@ -91,6 +91,7 @@ void ScreenRecording1080p30(benchmark::State& state)
         state.counters["frames_reference"] = theirsFrames;
         state.counters["slots"] = double(stats.ticks);
         state.counters["slots_dropped"] = double(stats.framesDropped);
+        state.counters["slots_dropped_queue_full"] = double(stats.framesQueueFull);
         state.counters["cpu_s_per_s"] = oursCpu / seconds;
         state.counters["cpu_s_per_s_reference"] = theirsCpu / seconds;
         state.counters["cpu_ratio_vs_reference"] = theirsCpu > 0 ? oursCpu / theirsCpu : 0;

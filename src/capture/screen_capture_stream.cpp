@@ -21,6 +21,7 @@ namespace {
 using Clock = std::chrono::steady_clock;
 
 constexpr std::size_t queueDepth = 8;
+constexpr std::size_t spareFrameLimit = 3;
 constexpr int audioRate = 48000;
 constexpr int audioChannels = 2;
 constexpr int audioChunkFrames = audioRate / 50; // 20 ms
@@ -72,6 +73,7 @@ struct ScreenCaptureStream::State {
     std::condition_variable changed;
     std::deque<QueuedFrame> queue;            // guarded by mutex
     std::size_t queuedVideo = 0;              // video frames in the queue; guarded by mutex
+    std::vector<QImage> spareFrames;          // encoded frames' buffers to grab into; mutex
     std::shared_ptr<Output> output;           // guarded by mutex
     bool stopRequested = false;               // grabbing and audio end; guarded by mutex
     bool encoderExit = false;                 // the encode thread ends; guarded by mutex
@@ -148,11 +150,11 @@ struct ScreenCaptureStream::State {
         return {};
     }
 
-    std::expected<QImage, QString> grab() const
+    std::expected<QImage, QString> grab(QImage reuse) const
     {
         if (source.kind == CaptureSource::Kind::window)
-            return session->grabWindow(source.windowID);
-        return session->grabRootRect(source.rootRect);
+            return session->grabWindow(source.windowID, std::move(reuse));
+        return session->grabRootRect(source.rootRect, std::move(reuse));
     }
 
     // Grabs once per frame slot of the capture's own clock. A frame is stamped with its slot,
@@ -166,14 +168,19 @@ struct ScreenCaptureStream::State {
         };
         std::int64_t slot = 0;
         while (true) {
+            QImage spare;
             {
                 std::unique_lock lock(mutex);
                 if (changed.wait_until(lock, slotStart(slot), [&] { return stopRequested; }))
                     return;
                 ++stats.ticks;
+                if (!spareFrames.empty()) {
+                    spare = std::move(spareFrames.back());
+                    spareFrames.pop_back();
+                }
             }
             const QDateTime wall = QDateTime::currentDateTimeUtc();
-            auto image = grab();
+            auto image = grab(std::move(spare));
             if (!image) {
                 if (source.kind == CaptureSource::Kind::window &&
                     !session->windowInfo(source.windowID)) {
@@ -188,6 +195,7 @@ struct ScreenCaptureStream::State {
                 if (output && !output->failed && !stopRequested) {
                     if (queuedVideo >= queueDepth) {
                         ++stats.framesDropped;
+                        ++stats.framesQueueFull;
                     } else {
                         ++output->pending;
                         QueuedFrame item;
@@ -320,8 +328,12 @@ struct ScreenCaptureStream::State {
                 if (firstFrame && !out.failed && events.outputStarted)
                     events.outputStarted(frame.grabbedAtWall.toLocalTime());
             }
-            frame.image = QImage();
             std::lock_guard lock(mutex);
+            // Fresh frame-sized buffers cost the grabber page faults on every frame; hand
+            // this one back instead.
+            if (!frame.image.isNull() && spareFrames.size() < spareFrameLimit)
+                spareFrames.push_back(std::move(frame.image));
+            frame.image = QImage();
             --out.pending;
             changed.notify_all();
         }
@@ -372,9 +384,21 @@ std::expected<void, QString> ScreenCaptureStream::startCapture()
     State& s = *m_state;
     if (s.running)
         return {};
-    // One grab up front, so a source that cannot be read fails the start.
-    if (auto probe = s.grab(); !probe)
+    // One grab up front, so a source that cannot be read fails the start; its buffer and a
+    // few more are ready for the first frames.
+    auto probe = s.grab({});
+    if (!probe)
         return std::unexpected(probe.error());
+    {
+        std::lock_guard lock(s.mutex);
+        s.spareFrames.clear();
+        s.spareFrames.push_back(*probe);
+        while (s.spareFrames.size() < spareFrameLimit) {
+            QImage spare(probe->size(), probe->format());
+            spare.fill(0); // touch the pages now rather than during the first frames
+            s.spareFrames.push_back(std::move(spare));
+        }
+    }
     s.stopRequested = false;
     s.encoderExit = false;
     s.running = true;

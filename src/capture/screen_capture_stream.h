@@ -44,6 +44,7 @@ struct ScreenCaptureStreamStats {
     std::int64_t ticks = 0;          // frame slots since start
     std::int64_t framesWritten = 0;  // frames handed to encoders
     std::int64_t framesDropped = 0;  // slots missed (late grab or full queue)
+    std::int64_t framesQueueFull = 0; // of those, grabbed while the encoder was behind
 };
 
 // A running capture of a source at a steady frame rate into an attachable recording output

@@ -177,7 +177,8 @@ struct X11Session::Impl {
         return XCB_WINDOW_NONE;
     }
 
-    std::expected<QImage, QString> grab(xcb_drawable_t drawable, QRect rect, int depthHint)
+    std::expected<QImage, QString> grab(xcb_drawable_t drawable, QRect rect, int depthHint,
+                                        QImage reuse = {})
     {
         if (rect.isEmpty())
             return std::unexpected(QStringLiteral("Nothing to capture in an empty area."));
@@ -221,8 +222,14 @@ struct X11Session::Impl {
                     .arg(depth));
         (void)depthHint;
         // Z-pixmap rows of 32-bit pixels, B G R X in memory on a little-endian server.
-        QImage image(rect.width(), rect.height(),
-                     depth == 32 ? QImage::Format_ARGB32_Premultiplied : QImage::Format_RGB32);
+        const QImage::Format format =
+            depth == 32 ? QImage::Format_ARGB32_Premultiplied : QImage::Format_RGB32;
+        QImage image;
+        if (!reuse.isNull() && reuse.size() == rect.size() && reuse.format() == format &&
+            reuse.isDetached())
+            image = std::move(reuse);
+        else
+            image = QImage(rect.size(), format);
         if (image.isNull())
             return std::unexpected(QStringLiteral("Not enough memory for the captured image."));
         const std::size_t rowBytes = std::size_t(rect.width()) * 4;
@@ -377,15 +384,16 @@ void X11Session::focusWindow(std::uint32_t id) const
     xcb_flush(d.c());
 }
 
-std::expected<QImage, QString> X11Session::grabRootRect(const QRect& rootRect) const
+std::expected<QImage, QString> X11Session::grabRootRect(const QRect& rootRect,
+                                                        QImage reuse) const
 {
     std::lock_guard lock(m_mutex);
     const QRect clipped = rootRect.intersected(
         QRect(0, 0, m_impl->screen->width_in_pixels, m_impl->screen->height_in_pixels));
-    return m_impl->grab(m_impl->root(), clipped, 24);
+    return m_impl->grab(m_impl->root(), clipped, 24, std::move(reuse));
 }
 
-std::expected<QImage, QString> X11Session::grabWindow(std::uint32_t id) const
+std::expected<QImage, QString> X11Session::grabWindow(std::uint32_t id, QImage reuse) const
 {
     std::lock_guard lock(m_mutex);
     Impl& d = *m_impl;
@@ -411,11 +419,11 @@ std::expected<QImage, QString> X11Session::grabWindow(std::uint32_t id) const
         // Not redirected (for example an unmapped window): fall back to what the screen shows.
         return d.grab(d.root(), info->bounds.intersected(QRect(
                                     0, 0, d.screen->width_in_pixels, d.screen->height_in_pixels)),
-                      24);
+                      24, std::move(reuse));
     }
     auto image = d.grab(pixmap,
                         inTop.intersected(QRect(0, 0, topGeometry->width, topGeometry->height)),
-                        topGeometry->depth);
+                        topGeometry->depth, std::move(reuse));
     xcb_free_pixmap(d.c(), pixmap);
     xcb_flush(d.c());
     return image;

@@ -60,10 +60,12 @@ public:
     void focusWindow(std::uint32_t id) const;
 
     // Pixels of a root-space rectangle as the screen shows them (clipped to the root).
-    std::expected<QImage, QString> grabRootRect(const QRect& rootRect) const;
+    // `reuse`, an image nothing else shares, takes the pixels when its size and format fit,
+    // which spares a steady capture a fresh buffer per frame.
+    std::expected<QImage, QString> grabRootRect(const QRect& rootRect, QImage reuse = {}) const;
 
     // Pixels of one window, independent of what covers it (through its Composite pixmap).
-    std::expected<QImage, QString> grabWindow(std::uint32_t id) const;
+    std::expected<QImage, QString> grabWindow(std::uint32_t id, QImage reuse = {}) const;
 
     QRect rootBounds() const;
 
