@@ -25,16 +25,7 @@ inline void storeLanes(std::uint16_t* lanes, __m128i v)
     _mm_storeu_si128(reinterpret_cast<__m128i*>(lanes), v);
 }
 
-// Eight 16-bit sums (two pixels) divided and narrowed to eight 32-bit channel values.
-inline __m128i divideLanes(__m128i sums, __m128 inverse, __m128 bias)
-{
-    const __m128i zero = _mm_setzero_si128();
-    const auto divide = [&](__m128i wide) {
-        return _mm_cvttps_epi32(_mm_add_ps(_mm_mul_ps(_mm_cvtepi32_ps(wide), inverse), bias));
-    };
-    return _mm_packs_epi32(divide(_mm_unpacklo_epi16(sums, zero)),
-                           divide(_mm_unpackhi_epi16(sums, zero)));
-}
+using sse::divideLanes;
 
 #endif
 

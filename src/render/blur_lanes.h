@@ -62,6 +62,31 @@ inline std::uint32_t average(const std::uint16_t* lanes, const Divider& divide)
 
 } // namespace scalar
 
+#if defined(__SSE2__)
+namespace sse {
+
+// Eight 16-bit sums (two pixels) divided and narrowed to eight 32-bit channel values.
+inline __m128i divideLanes(__m128i sums, __m128 inverse, __m128 bias)
+{
+    const __m128i zero = _mm_setzero_si128();
+    const auto divide = [&](__m128i wide) {
+        return _mm_cvttps_epi32(_mm_add_ps(_mm_mul_ps(_mm_cvtepi32_ps(wide), inverse), bias));
+    };
+    return _mm_packs_epi32(divide(_mm_unpacklo_epi16(sums, zero)),
+                           divide(_mm_unpackhi_epi16(sums, zero)));
+}
+
+// Four pixels from the lane sums of pixels 0–1 and 2–3.
+inline __m128i averageFour(__m128i low, __m128i high, const Divider& divide)
+{
+    const __m128 inverse = _mm_set1_ps(divide.inverse);
+    const __m128 bias = _mm_set1_ps(divide.bias);
+    return _mm_packus_epi16(divideLanes(low, inverse, bias), divideLanes(high, inverse, bias));
+}
+
+} // namespace sse
+#endif
+
 // A source of pixels for x = 0…count−1: either a run of memory or one pixel repeated (an edge
 // pixel extended beyond the image).
 struct PixelRun {

@@ -6,7 +6,7 @@
 //
 // Along one row of the result, pixels with the same tap count read tap i from one source row,
 // at columns that follow x with a slope just under one: runs of contiguous pixels with a
-// one-pixel step between them. So each tap is added to the row's sums run by run.
+// one-pixel step back between them. So eight pixels of a tap are mostly one or two plain loads.
 
 #include "render/blur_lanes.h"
 #include "render/motion_blur.h"
@@ -21,9 +21,10 @@ namespace frambolt {
 
 namespace {
 
-using blur::PixelRun;
-
 constexpr int kMaxZoomTaps = 16;
+// Points this close below a pixel edge, or streaks this close above a whole length, count as
+// on it: rounding of the arithmetic then never decides which pixel a tap reads.
+constexpr double kEdgeTolerance = 1.0 / 65536;
 
 struct TapSegment {
     int from;
@@ -49,7 +50,7 @@ std::vector<TapSegment>& tapSegments(int y, int width, QPointF center, double re
         int lo = middle;
         int hi = middle;
         if (bound >= 0) {
-            const double r = std::sqrt(bound);
+            const double r = std::sqrt(bound) + kEdgeTolerance;
             lo = std::clamp(static_cast<int>(std::ceil(center.x() - 0.5 - r)), 0, width);
             hi = std::clamp(static_cast<int>(std::floor(center.x() - 0.5 + r)) + 1, 0, width);
             if (lo >= hi)
@@ -77,33 +78,115 @@ std::vector<TapSegment>& tapSegments(int y, int width, QPointF center, double re
     return segments;
 }
 
-// sums[x − from] += row[clamp(floor((x + 0.5)(1 − f) + cx · f), 0, width − 1)] for x in
-// [from, end). The column is x + k with k = floor(c0 − f · x), c0 = 0.5(1 − f) + cx · f, which
-// steps down by one every 1 ÷ f pixels.
-void addTap(std::uint16_t* sums, const std::uint32_t* row, int width, int from, int end, double f,
-            double cx)
+// One tap of a segment: tap i of pixel x reads row[clamp(x + k(x), 0, width − 1)], where
+// x + k(x) = floor((x + 0.5)(1 − f) + cx · f), so k(x) = floor(c0 − f · x) with
+// c0 = 0.5(1 − f) + cx · f. k falls by one every 1 ÷ f pixels; it is kept in 32.32 fixed point.
+struct Tap {
+    const std::uint32_t* row;
+    std::int64_t phase; // (c0 − f · from) · 2^32, from = the segment's first x
+    std::int64_t step;  // f · 2^32
+
+    int shift(std::int64_t phaseAtX) const { return static_cast<int>(phaseAtX >> 32); }
+};
+
+constexpr double kFixedOne = 4294967296.0;
+
+Tap makeTap(const std::uint32_t* row, double f, double cx, int from)
 {
     const double c0 = 0.5 * (1 - f) + cx * f;
-    int x = from;
-    while (x < end) {
-        const int k = static_cast<int>(std::floor(c0 - f * x));
-        int runEnd = end;
-        if (f > 0) {
-            // Last x with floor(c0 − f · x) ≥ k.
-            const double last = std::floor((c0 - k) / f);
-            if (last < end)
-                runEnd = std::max(x + 1, static_cast<int>(last) + 1);
+    // The bias puts a point that lies on a pixel edge in exact arithmetic (as with a centre on
+    // whole or half pixels) in the pixel after the edge; it dwarfs the drift of the fixed-point
+    // steps over any row.
+    const std::int64_t bias = std::llround(kEdgeTolerance * kFixedOne);
+    return {row, std::llround((c0 - f * from) * kFixedOne) + bias, std::llround(f * kFixedOne)};
+}
+
+#if defined(__SSE2__)
+
+constexpr int kBlock = 8;
+
+// Eight pixels of one tap, x…x+7: one or two contiguous loads in the common case.
+inline void loadTap(const Tap& tap, std::int64_t phase, int x, int width, __m128i& low,
+                    __m128i& high)
+{
+    alignas(16) static constexpr std::uint32_t kMaskTable[2 * kBlock] = {
+        ~0u, ~0u, ~0u, ~0u, ~0u, ~0u, ~0u, ~0u, 0, 0, 0, 0, 0, 0, 0, 0};
+    const auto load = [](const std::uint32_t* p) {
+        return _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+    };
+    const int k0 = tap.shift(phase);
+    const int k7 = tap.shift(phase - (kBlock - 1) * tap.step);
+    const int start = x + k0;
+    if (k7 == k0 && start >= 0 && start + kBlock <= width) {
+        low = load(tap.row + start);
+        high = load(tap.row + start + 4);
+        return;
+    }
+    if (k7 == k0 - 1 && start >= 1 && start + kBlock <= width) {
+        // From pixel j on the column is one less: blend two loads, j in 1…7.
+        const double fraction = static_cast<double>(phase - (static_cast<std::int64_t>(k0) << 32));
+        const int j = static_cast<int>(fraction / static_cast<double>(tap.step)) + 1;
+        const __m128i maskLow = load(kMaskTable + kBlock - j);
+        const __m128i maskHigh = load(kMaskTable + kBlock - j + 4);
+        low = _mm_or_si128(_mm_and_si128(maskLow, load(tap.row + start)),
+                           _mm_andnot_si128(maskLow, load(tap.row + start - 1)));
+        high = _mm_or_si128(_mm_and_si128(maskHigh, load(tap.row + start + 4)),
+                            _mm_andnot_si128(maskHigh, load(tap.row + start + 3)));
+        return;
+    }
+    alignas(16) std::uint32_t gathered[kBlock];
+    for (int m = 0; m < kBlock; ++m)
+        gathered[m] = tap.row[std::clamp(x + m + tap.shift(phase - m * tap.step), 0, width - 1)];
+    low = load(gathered);
+    high = load(gathered + 4);
+}
+
+// out[x] for x in [from, end): the average of every tap, eight pixels at a time with the sums
+// held in registers.
+void blurSegment(const std::vector<Tap>& taps, int from, int end, int width, std::uint32_t* out)
+{
+    const blur::Divider divide(static_cast<int>(taps.size()));
+    const __m128i zero = _mm_setzero_si128();
+    for (int x = from; x < end; x += kBlock) {
+        __m128i sums[4] = {zero, zero, zero, zero};
+        for (const Tap& tap : taps) {
+            __m128i low, high;
+            loadTap(tap, tap.phase - tap.step * (x - from), x, width, low, high);
+            sums[0] = _mm_add_epi16(sums[0], _mm_unpacklo_epi8(low, zero));
+            sums[1] = _mm_add_epi16(sums[1], _mm_unpackhi_epi8(low, zero));
+            sums[2] = _mm_add_epi16(sums[2], _mm_unpacklo_epi8(high, zero));
+            sums[3] = _mm_add_epi16(sums[3], _mm_unpackhi_epi8(high, zero));
         }
-        // Within the run the column is x + k; clamp to the image's edges.
-        const int inside = std::clamp(-k, x, runEnd);
-        const int beyond = std::clamp(width - k, inside, runEnd);
-        std::uint16_t* lanes = sums + 4 * (x - from);
-        blur::addPixels(lanes, {row, true}, inside - x);
-        blur::addPixels(lanes + 4 * (inside - x), {row + inside + k, false}, beyond - inside);
-        blur::addPixels(lanes + 4 * (beyond - x), {row + width - 1, true}, runEnd - beyond);
-        x = runEnd;
+        const __m128i first = blur::sse::averageFour(sums[0], sums[1], divide);
+        const __m128i second = blur::sse::averageFour(sums[2], sums[3], divide);
+        if (end - x >= kBlock) {
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(out + x), first);
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(out + x + 4), second);
+        } else {
+            alignas(16) std::uint32_t pixels[kBlock];
+            _mm_store_si128(reinterpret_cast<__m128i*>(pixels), first);
+            _mm_store_si128(reinterpret_cast<__m128i*>(pixels + 4), second);
+            std::copy_n(pixels, end - x, out + x);
+        }
     }
 }
+
+#else
+
+void blurSegment(const std::vector<Tap>& taps, int from, int end, int width, std::uint32_t* out)
+{
+    const blur::Divider divide(static_cast<int>(taps.size()));
+    for (int x = from; x < end; ++x) {
+        std::uint16_t sums[4] = {0, 0, 0, 0};
+        for (const Tap& tap : taps) {
+            const int k = tap.shift(tap.phase - tap.step * (x - from));
+            blur::scalar::addPixel(sums, tap.row[std::clamp(x + k, 0, width - 1)]);
+        }
+        out[x] = blur::scalar::average(sums, divide);
+    }
+}
+
+#endif
 
 } // namespace
 
@@ -129,29 +212,26 @@ QImage radialZoomBlur(const QImage& image, QPointF center, double amount)
     const auto* in = reinterpret_cast<const std::uint32_t*>(src.constBits());
     auto* out = reinterpret_cast<std::uint32_t*>(dst.bits());
 
-    thread_local std::vector<std::uint16_t> sums;
     thread_local std::vector<TapSegment> segments;
-    sums.resize(4 * static_cast<std::size_t>(w));
+    thread_local std::vector<Tap> taps;
     for (int y = 0; y < h; ++y) {
         const double dy = center.y() - (y + 0.5);
         std::uint32_t* outRow = out + y * dstStride;
         for (const TapSegment& segment : tapSegments(y, w, center, reach, segments)) {
-            const int count = segment.end - segment.from;
             if (segment.taps == 1) {
-                std::copy_n(in + y * srcStride + segment.from, count, outRow + segment.from);
+                std::copy_n(in + y * srcStride + segment.from, segment.end - segment.from,
+                            outRow + segment.from);
                 continue;
             }
             const double step = reach / (segment.taps - 1);
-            // Tap 0 is the pixel itself.
-            blur::setPixels(sums.data(), {in + y * srcStride + segment.from, false}, count);
-            for (int i = 1; i < segment.taps; ++i) {
+            taps.clear();
+            for (int i = 0; i < segment.taps; ++i) {
                 const double f = step * i;
-                const int sy = std::clamp(static_cast<int>(y + 0.5 + dy * f), 0, h - 1);
-                addTap(sums.data(), in + sy * srcStride, w, segment.from, segment.end, f,
-                       center.x());
+                const int sy = std::clamp(
+                    static_cast<int>(std::floor(y + 0.5 + dy * f + kEdgeTolerance)), 0, h - 1);
+                taps.push_back(makeTap(in + sy * srcStride, f, center.x(), segment.from));
             }
-            blur::averagePixels(sums.data(), outRow + segment.from, count,
-                                blur::Divider(segment.taps));
+            blurSegment(taps, segment.from, segment.end, w, outRow);
         }
     }
     return dst;
