@@ -75,10 +75,11 @@ void slideAndAverage(std::uint16_t* lanes, PixelRun entering, PixelRun leaving,
         const __m128i in = loadPixels(entering, x);
         const __m128i gone = loadPixels(leaving, x);
         std::uint16_t* l = lanes + 4 * x;
-        const __m128i low = _mm_sub_epi16(
-            _mm_add_epi16(loadLanes(l), _mm_unpacklo_epi8(in, zero)), _mm_unpacklo_epi8(gone, zero));
-        const __m128i high = _mm_sub_epi16(_mm_add_epi16(loadLanes(l + 8), _mm_unpackhi_epi8(in, zero)),
-                                           _mm_unpackhi_epi8(gone, zero));
+        const __m128i low = _mm_sub_epi16(_mm_add_epi16(loadLanes(l), _mm_unpacklo_epi8(in, zero)),
+                                          _mm_unpacklo_epi8(gone, zero));
+        const __m128i high = _mm_sub_epi16(
+            _mm_add_epi16(loadLanes(l + 8), _mm_unpackhi_epi8(in, zero)),
+            _mm_unpackhi_epi8(gone, zero));
         storeLanes(l, low);
         storeLanes(l + 8, high);
         _mm_storeu_si128(reinterpret_cast<__m128i*>(out + x),

@@ -133,8 +133,9 @@ void slideDown(const std::uint32_t* src, qsizetype srcStride, int width, int hei
     for (int u = -1 - half; u <= half - 1; ++u) {
         const ShiftedRow add{sourceRow(u), off[u] - off[0], width};
         std::uint16_t* sums = lineSums(-off[0]);
-        forEachSegment(std::array{add.firstInside(), add.endInside()}, width,
-                       [&](int x, int end) { blur::addPixels(sums + 4 * x, add.from(x), end - x); });
+        forEachSegment(std::array{add.firstInside(), add.endInside()}, width, [&](int x, int end) {
+            blur::addPixels(sums + 4 * x, add.from(x), end - x);
+        });
     }
     for (int y = 0; y < height; ++y) {
         const int from = -off[y];
@@ -147,8 +148,10 @@ void slideDown(const std::uint32_t* src, qsizetype srcStride, int width, int hei
             for (int line = enterFrom; line < enterEnd; ++line) {
                 std::uint16_t* sums = lineSums(line);
                 std::fill_n(sums, 4, std::uint16_t(0));
-                for (int u = y - 1 - half; u <= y - 1 + half; ++u)
-                    blur::scalar::addPixel(sums, sourceRow(u)[std::clamp(line + off[u], 0, width - 1)]);
+                for (int u = y - 1 - half; u <= y - 1 + half; ++u) {
+                    const int column = std::clamp(line + off[u], 0, width - 1);
+                    blur::scalar::addPixel(sums, sourceRow(u)[column]);
+                }
             }
         }
         const ShiftedRow add{sourceRow(y + half), off[y + half] - off[y], width};
