@@ -83,13 +83,15 @@ std::vector<TapSegment>& tapSegments(int y, int width, QPointF center, double re
 // c0 = 0.5(1 − f) + cx · f. k falls by one every 1 ÷ f pixels; it is kept in 32.32 fixed point.
 struct Tap {
     const std::uint32_t* row;
-    std::int64_t phase; // (c0 − f · from) · 2^32, from = the segment's first x
-    std::int64_t step;  // f · 2^32
+    std::int64_t phase;     // (c0 − f · from) · 2^32, from = the segment's first x
+    std::int64_t step;      // f · 2^32
+    std::int64_t blockStep; // from the first to the last pixel of a block of the vector code
 
     int shift(std::int64_t phaseAtX) const { return static_cast<int>(phaseAtX >> 32); }
 };
 
 constexpr double kFixedOne = 4294967296.0;
+constexpr int kBlockPixels = 16;
 
 Tap makeTap(const std::uint32_t* row, double f, double cx, int from)
 {
@@ -98,76 +100,82 @@ Tap makeTap(const std::uint32_t* row, double f, double cx, int from)
     // whole or half pixels) in the pixel after the edge; it dwarfs the drift of the fixed-point
     // steps over any row.
     const std::int64_t bias = std::llround(kEdgeTolerance * kFixedOne);
-    return {row, std::llround((c0 - f * from) * kFixedOne) + bias, std::llround(f * kFixedOne)};
+    const std::int64_t step = std::llround(f * kFixedOne);
+    return {row, std::llround((c0 - f * from) * kFixedOne) + bias, step, (kBlockPixels - 1) * step};
 }
 
 #if defined(__SSE2__)
 
-constexpr int kBlock = 8;
+constexpr int kBlock = kBlockPixels;
+constexpr int kVectors = kBlock / 4;
 
-// Eight pixels of one tap, x…x+7: one or two contiguous loads in the common case.
-inline void loadTap(const Tap& tap, std::int64_t phase, int x, int width, __m128i& low,
-                    __m128i& high)
+// A block of pixels of one tap, x…x+15: one or two contiguous loads per vector in the common
+// case.
+inline void loadTap(const Tap& tap, std::int64_t phase, int x, int width, __m128i* pixels)
 {
-    alignas(16) static constexpr std::uint32_t kMaskTable[2 * kBlock] = {
-        ~0u, ~0u, ~0u, ~0u, ~0u, ~0u, ~0u, ~0u, 0, 0, 0, 0, 0, 0, 0, 0};
+    alignas(16) static constexpr auto kMaskTable = [] {
+        std::array<std::uint32_t, 2 * kBlock> table{};
+        for (int i = 0; i < kBlock; ++i)
+            table[static_cast<std::size_t>(i)] = ~0u;
+        return table;
+    }();
     const auto load = [](const std::uint32_t* p) {
         return _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
     };
-    const int k0 = tap.shift(phase);
-    const int k7 = tap.shift(phase - (kBlock - 1) * tap.step);
-    const int start = x + k0;
-    if (k7 == k0 && start >= 0 && start + kBlock <= width) {
-        low = load(tap.row + start);
-        high = load(tap.row + start + 4);
+    const int firstShift = tap.shift(phase);
+    const int lastShift = tap.shift(phase - tap.blockStep);
+    const int start = x + firstShift;
+    if (lastShift == firstShift && start >= 0 && start + kBlock <= width) {
+        for (int v = 0; v < kVectors; ++v)
+            pixels[v] = load(tap.row + start + 4 * v);
         return;
     }
-    if (k7 == k0 - 1 && start >= 1 && start + kBlock <= width) {
-        // From pixel j on the column is one less: blend two loads, j in 1…7.
-        const double fraction = static_cast<double>(phase - (static_cast<std::int64_t>(k0) << 32));
+    if (lastShift == firstShift - 1 && start >= 1 && start + kBlock <= width) {
+        // From pixel j on the column is one less: blend two loads, j in 1…kBlock − 1.
+        const double fraction =
+            static_cast<double>(phase - (static_cast<std::int64_t>(firstShift) << 32));
         const int j = static_cast<int>(fraction / static_cast<double>(tap.step)) + 1;
-        const __m128i maskLow = load(kMaskTable + kBlock - j);
-        const __m128i maskHigh = load(kMaskTable + kBlock - j + 4);
-        low = _mm_or_si128(_mm_and_si128(maskLow, load(tap.row + start)),
-                           _mm_andnot_si128(maskLow, load(tap.row + start - 1)));
-        high = _mm_or_si128(_mm_and_si128(maskHigh, load(tap.row + start + 4)),
-                            _mm_andnot_si128(maskHigh, load(tap.row + start + 3)));
+        for (int v = 0; v < kVectors; ++v) {
+            const __m128i mask = load(kMaskTable.data() + kBlock - j + 4 * v);
+            pixels[v] = _mm_or_si128(_mm_and_si128(mask, load(tap.row + start + 4 * v)),
+                                     _mm_andnot_si128(mask, load(tap.row + start - 1 + 4 * v)));
+        }
         return;
     }
     alignas(16) std::uint32_t gathered[kBlock];
     for (int m = 0; m < kBlock; ++m)
         gathered[m] = tap.row[std::clamp(x + m + tap.shift(phase - m * tap.step), 0, width - 1)];
-    low = load(gathered);
-    high = load(gathered + 4);
+    for (int v = 0; v < kVectors; ++v)
+        pixels[v] = load(gathered + 4 * v);
 }
 
-// out[x] for x in [from, end): the average of every tap, eight pixels at a time with the sums
-// held in registers.
+// out[x] for x in [from, end): the average of every tap, a block of pixels at a time with the
+// sums held in registers.
 void blurSegment(const std::vector<Tap>& taps, int from, int end, int width, std::uint32_t* out)
 {
     const blur::Divider divide(static_cast<int>(taps.size()));
     const __m128i zero = _mm_setzero_si128();
     for (int x = from; x < end; x += kBlock) {
-        __m128i sums[4] = {zero, zero, zero, zero};
+        __m128i sums[2 * kVectors];
+        for (__m128i& sum : sums)
+            sum = zero;
         for (const Tap& tap : taps) {
-            __m128i low, high;
-            loadTap(tap, tap.phase - tap.step * (x - from), x, width, low, high);
-            sums[0] = _mm_add_epi16(sums[0], _mm_unpacklo_epi8(low, zero));
-            sums[1] = _mm_add_epi16(sums[1], _mm_unpackhi_epi8(low, zero));
-            sums[2] = _mm_add_epi16(sums[2], _mm_unpacklo_epi8(high, zero));
-            sums[3] = _mm_add_epi16(sums[3], _mm_unpackhi_epi8(high, zero));
+            __m128i pixels[kVectors];
+            loadTap(tap, tap.phase - tap.step * (x - from), x, width, pixels);
+            for (int v = 0; v < kVectors; ++v) {
+                sums[2 * v] = _mm_add_epi16(sums[2 * v], _mm_unpacklo_epi8(pixels[v], zero));
+                sums[2 * v + 1] =
+                    _mm_add_epi16(sums[2 * v + 1], _mm_unpackhi_epi8(pixels[v], zero));
+            }
         }
-        const __m128i first = blur::sse::averageFour(sums[0], sums[1], divide);
-        const __m128i second = blur::sse::averageFour(sums[2], sums[3], divide);
-        if (end - x >= kBlock) {
-            _mm_storeu_si128(reinterpret_cast<__m128i*>(out + x), first);
-            _mm_storeu_si128(reinterpret_cast<__m128i*>(out + x + 4), second);
-        } else {
-            alignas(16) std::uint32_t pixels[kBlock];
-            _mm_store_si128(reinterpret_cast<__m128i*>(pixels), first);
-            _mm_store_si128(reinterpret_cast<__m128i*>(pixels + 4), second);
+        alignas(16) std::uint32_t pixels[kBlock];
+        const bool whole = end - x >= kBlock;
+        std::uint32_t* target = whole ? out + x : pixels;
+        for (int v = 0; v < kVectors; ++v)
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(target + 4 * v),
+                             blur::sse::averageFour(sums[2 * v], sums[2 * v + 1], divide));
+        if (!whole)
             std::copy_n(pixels, end - x, out + x);
-        }
     }
 }
 
