@@ -80,9 +80,10 @@ struct DirectRows {
 };
 
 // Result rows of a blur run on the transposed source: each is a column of the image. Rows
-// are gathered a block at a time and written back as columns, whole cache lines at once.
+// are gathered a block at a time and written back as columns: every image row then takes a
+// run of whole cache lines per block, and the pages of the image are walked once per block.
 struct TransposedRows {
-    static constexpr int kBlock = 32;
+    static constexpr int kBlock = 128;
     std::uint32_t* bits; // the image
     qsizetype stride;
     int length;  // pixels per result row: the image's height

@@ -156,21 +156,25 @@ QImage naiveLineBlur(const QImage& src, double radius, double angle)
 
 TEST(MotionBlurApply, LineBlurMatchesPlainAveragingAtEveryAngle)
 {
-    QImage noise(37, 23, QImage::Format_ARGB32_Premultiplied);
     QRandomGenerator random(7);
-    for (int y = 0; y < noise.height(); ++y)
-        for (int x = 0; x < noise.width(); ++x) {
-            const int a = random.bounded(256);
-            reinterpret_cast<QRgb*>(noise.scanLine(y))[x] = qRgba(
-                random.bounded(a + 1), random.bounded(a + 1), random.bounded(a + 1), a);
-        }
-    for (double degrees : {0.0, 12.0, 30.0, 45.0, 60.0, 90.0, 135.0, -60.0, 180.0, 200.0}) {
-        const double angle = degrees * std::numbers::pi / 180.0;
-        for (double radius : {1.0, 5.0, 40.0}) {
-            QString why;
-            EXPECT_TRUE(test::imagesMatch(lineMotionBlur(noise, radius, angle),
-                                          naiveLineBlur(noise, radius, angle), 1, 1000, &why))
-                << degrees << "° r" << radius << ": " << why.toStdString();
+    // Small, and long enough in either direction to take the blur in several blocks.
+    for (const QSize size : {QSize(37, 23), QSize(300, 9), QSize(9, 300)}) {
+        QImage noise(size, QImage::Format_ARGB32_Premultiplied);
+        for (int y = 0; y < noise.height(); ++y)
+            for (int x = 0; x < noise.width(); ++x) {
+                const int a = random.bounded(256);
+                reinterpret_cast<QRgb*>(noise.scanLine(y))[x] = qRgba(
+                    random.bounded(a + 1), random.bounded(a + 1), random.bounded(a + 1), a);
+            }
+        for (double degrees : {0.0, 12.0, 30.0, 45.0, 60.0, 90.0, 135.0, -60.0, 180.0, 200.0}) {
+            const double angle = degrees * std::numbers::pi / 180.0;
+            for (double radius : {1.0, 5.0, 40.0}) {
+                QString why;
+                EXPECT_TRUE(test::imagesMatch(lineMotionBlur(noise, radius, angle),
+                                              naiveLineBlur(noise, radius, angle), 0, 1000, &why))
+                    << size.width() << "x" << size.height() << " " << degrees << "° r" << radius
+                    << ": " << why.toStdString();
+            }
         }
     }
 }
