@@ -157,8 +157,10 @@ QImage naiveLineBlur(const QImage& src, double radius, double angle)
 TEST(MotionBlurApply, LineBlurMatchesPlainAveragingAtEveryAngle)
 {
     QRandomGenerator random(7);
-    // Small, and long enough in either direction to take the blur in several blocks.
-    for (const QSize size : {QSize(37, 23), QSize(300, 9), QSize(9, 300)}) {
+    // Down to one pixel, and long enough in either direction to take the blur in several
+    // blocks.
+    for (const QSize size :
+         {QSize(37, 23), QSize(300, 9), QSize(9, 300), QSize(1, 1), QSize(1, 6), QSize(5, 2)}) {
         QImage noise(size, QImage::Format_ARGB32_Premultiplied);
         for (int y = 0; y < noise.height(); ++y)
             for (int x = 0; x < noise.width(); ++x) {
