@@ -6,7 +6,8 @@
 //
 // Along one row of the result, pixels with the same tap count read tap i from one source row,
 // at columns that follow x with a slope just under one: runs of contiguous pixels with a
-// one-pixel step back between them. So eight pixels of a tap are mostly one or two plain loads.
+// one-pixel step back between them. So a block of sixteen pixels of one tap is mostly one or
+// two plain loads per vector.
 
 #include "render/blur_lanes.h"
 #include "render/motion_blur.h"
