@@ -156,21 +156,27 @@ QImage naiveLineBlur(const QImage& src, double radius, double angle)
 
 TEST(MotionBlurApply, LineBlurMatchesPlainAveragingAtEveryAngle)
 {
-    QImage noise(37, 23, QImage::Format_ARGB32_Premultiplied);
     QRandomGenerator random(7);
-    for (int y = 0; y < noise.height(); ++y)
-        for (int x = 0; x < noise.width(); ++x) {
-            const int a = random.bounded(256);
-            reinterpret_cast<QRgb*>(noise.scanLine(y))[x] = qRgba(
-                random.bounded(a + 1), random.bounded(a + 1), random.bounded(a + 1), a);
-        }
-    for (double degrees : {0.0, 12.0, 30.0, 45.0, 60.0, 90.0, 135.0, -60.0, 180.0, 200.0}) {
-        const double angle = degrees * std::numbers::pi / 180.0;
-        for (double radius : {1.0, 5.0, 40.0}) {
-            QString why;
-            EXPECT_TRUE(test::imagesMatch(lineMotionBlur(noise, radius, angle),
-                                          naiveLineBlur(noise, radius, angle), 1, 1000, &why))
-                << degrees << "° r" << radius << ": " << why.toStdString();
+    // Down to one pixel, and long enough in either direction to take the blur in several
+    // blocks.
+    for (const QSize size :
+         {QSize(37, 23), QSize(300, 9), QSize(9, 300), QSize(1, 1), QSize(1, 6), QSize(5, 2)}) {
+        QImage noise(size, QImage::Format_ARGB32_Premultiplied);
+        for (int y = 0; y < noise.height(); ++y)
+            for (int x = 0; x < noise.width(); ++x) {
+                const int a = random.bounded(256);
+                reinterpret_cast<QRgb*>(noise.scanLine(y))[x] = qRgba(
+                    random.bounded(a + 1), random.bounded(a + 1), random.bounded(a + 1), a);
+            }
+        for (double degrees : {0.0, 12.0, 30.0, 45.0, 60.0, 90.0, 135.0, -60.0, 180.0, 200.0}) {
+            const double angle = degrees * std::numbers::pi / 180.0;
+            for (double radius : {1.0, 5.0, 40.0}) {
+                QString why;
+                EXPECT_TRUE(test::imagesMatch(lineMotionBlur(noise, radius, angle),
+                                              naiveLineBlur(noise, radius, angle), 0, 1000, &why))
+                    << size.width() << "x" << size.height() << " " << degrees << "° r" << radius
+                    << ": " << why.toStdString();
+            }
         }
     }
 }
@@ -227,6 +233,70 @@ TEST(MotionBlurApply, ZoomBlurKeepsTheCentreAndStreaksTowardsIt)
     QImage flat(40, 30, QImage::Format_ARGB32_Premultiplied);
     flat.fill(QColor(10, 100, 200));
     EXPECT_TRUE(test::imagesMatch(radialZoomBlur(flat, QPointF(3, 4), 30), flat, 0, 1000));
+}
+
+// Plain per-pixel form of the zoom blur: every tap of every pixel computed on its own. A tap
+// on a pixel edge reads the pixel after it, and a streak of a whole length n gets n + 1 taps.
+QImage naiveZoomBlur(const QImage& src, QPointF center, double amount)
+{
+    const int w = src.width();
+    const int h = src.height();
+    double farthest = 0;
+    for (const QPointF corner : {QPointF(0, 0), QPointF(w, 0), QPointF(0, h), QPointF(w, h)})
+        farthest = std::max(farthest, std::hypot(corner.x() - center.x(), corner.y() - center.y()));
+    const double reach = std::min(amount / farthest, 1.0);
+    QImage out(src.size(), QImage::Format_ARGB32_Premultiplied);
+    for (int y = 0; y < h; ++y) {
+        for (int x = 0; x < w; ++x) {
+            const double px = x + 0.5, py = y + 0.5;
+            const double dx = center.x() - px, dy = center.y() - py;
+            const double length = reach * std::hypot(dx, dy);
+            const int taps = std::clamp(int(std::ceil(length - 1e-9)) + 1, 1, 16);
+            int sum[4] = {0, 0, 0, 0};
+            for (int i = 0; i < taps; ++i) {
+                const double f = taps > 1 ? reach / (taps - 1) * i : 0.0;
+                const int sx = std::clamp(int(std::floor(px + dx * f + 1e-9)), 0, w - 1);
+                const int sy = std::clamp(int(std::floor(py + dy * f + 1e-9)), 0, h - 1);
+                const QRgb v = reinterpret_cast<const QRgb*>(src.constScanLine(sy))[sx];
+                sum[0] += qAlpha(v), sum[1] += qRed(v), sum[2] += qGreen(v), sum[3] += qBlue(v);
+            }
+            const auto average = [taps](int s) { return (2 * s + taps) / (2 * taps); };
+            reinterpret_cast<QRgb*>(out.scanLine(y))[x] =
+                qRgba(average(sum[1]), average(sum[2]), average(sum[3]), average(sum[0]));
+        }
+    }
+    return out;
+}
+
+TEST(MotionBlurApply, ZoomBlurMatchesPlainSampling)
+{
+    QImage noise(61, 43, QImage::Format_ARGB32_Premultiplied);
+    QRandomGenerator random(11);
+    for (int y = 0; y < noise.height(); ++y)
+        for (int x = 0; x < noise.width(); ++x) {
+            const int a = random.bounded(256);
+            reinterpret_cast<QRgb*>(noise.scanLine(y))[x] = qRgba(
+                random.bounded(a + 1), random.bounded(a + 1), random.bounded(a + 1), a);
+        }
+    // Centres inside, on a pixel centre, on the edge and far outside; streaks from under one
+    // pixel to the whole way to the centre.
+    for (const QPointF center : {QPointF(20.3, 17.8), QPointF(30.5, 21.5), QPointF(0, 43),
+                                 QPointF(-35, 10), QPointF(90.2, -20.7)}) {
+        for (double amount : {0.8, 6.0, 23.0, 500.0}) {
+            const QImage fast = radialZoomBlur(noise, center, amount);
+            const QImage plain = naiveZoomBlur(noise, center, amount);
+            // A tap that lands within rounding error of a pixel edge may fall either side.
+            const auto difference = test::compareImages(fast, plain);
+            EXPECT_TRUE(difference.sameSize);
+            EXPECT_GE(difference.psnr, 40) << center.x() << "," << center.y() << " a" << amount;
+            int differing = 0;
+            for (int y = 0; y < noise.height(); ++y)
+                for (int x = 0; x < noise.width(); ++x)
+                    differing += fast.pixel(x, y) != plain.pixel(x, y);
+            EXPECT_LE(differing, noise.width() * noise.height() / 200)
+                << center.x() << "," << center.y() << " a" << amount;
+        }
+    }
 }
 
 TEST(MotionBlurApply, GoldenImagesOfEachBlurKind)
