@@ -29,12 +29,15 @@ public:
     {
         for (const auto& run : runs)
             if (run.run_type == Run::RT_Iteration && !run.error_occurred)
-                m_times[run.run_name.function_name] = {run.GetAdjustedRealTime(),
-                                                       run.GetAdjustedCPUTime()};
+                m_times[run.benchmark_name()] = {run.GetAdjustedRealTime(),
+                                                 run.GetAdjustedCPUTime()};
         ConsoleReporter::ReportRuns(runs);
     }
 
-    // The times of a benchmark function, in its display unit.
+    // Every benchmark's times by its full name ("BM_Blur/30"), in its display unit.
+    const std::map<std::string, MeasuredTime>& all() const { return m_times; }
+
+    // The times of a benchmark, in its display unit.
     std::optional<MeasuredTime> time(const std::string& name) const
     {
         const auto it = m_times.find(name);
@@ -48,11 +51,13 @@ private:
 };
 
 // Runs the benchmarks named on the command line (all by default), then the summary.
-// `prepare` builds the fixtures before any timing starts.
-inline int runBenchmarks(int argc, char** argv, const std::function<void()>& prepare,
-    const std::function<void(const TimesReporter&)>& summary)
+// `prepare` builds the fixtures before any timing starts. Drawing benchmarks pass
+// QGuiApplication as `App`.
+template <class App = QCoreApplication>
+int runBenchmarks(int argc, char** argv, const std::function<void()>& prepare,
+                  const std::function<void(const TimesReporter&)>& summary)
 {
-    QCoreApplication app(argc, argv);
+    App app(argc, argv);
     benchmark::Initialize(&argc, argv);
     if (prepare)
         prepare();
@@ -64,8 +69,8 @@ inline int runBenchmarks(int argc, char** argv, const std::function<void()>& pre
 }
 
 // "ours / reference = 1.23x real, 0.98x CPU (goal <= 3x)", nothing when either is missing.
-inline void printRatio(
-    const TimesReporter& times, const char* ours, const char* reference, const char* goal)
+inline void printRatio(const TimesReporter& times, const char* ours, const char* reference,
+                       const char* goal)
 {
     const auto a = times.time(ours);
     const auto b = times.time(reference);

@@ -4,7 +4,7 @@
 
 #include "render/motion_blur.h"
 
-#include <benchmark/benchmark.h>
+#include "bench_support.h"
 
 #include <QGuiApplication>
 #include <QLinearGradient>
@@ -69,47 +69,22 @@ BENCHMARK(BM_PainterCopy)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_LineBlurLargestRadius)->Arg(0)->Arg(30)->Arg(90)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ZoomBlurLargestAmount)->Unit(benchmark::kMillisecond);
 
-// Console output as usual, then each blur beside the copy, in real and in CPU time: on a
-// shared, loaded machine real time mostly measures waiting.
-class RatioReporter : public benchmark::ConsoleReporter {
-public:
-    void ReportRuns(const std::vector<Run>& runs) override
-    {
-        for (const auto& run : runs)
-            if (run.run_type == Run::RT_Iteration && !run.error_occurred)
-                m_times[run.benchmark_name()] = {run.GetAdjustedRealTime(),
-                                                 run.GetAdjustedCPUTime()};
-        ConsoleReporter::ReportRuns(runs);
-    }
-    void printRatios() const
-    {
-        const auto copy = m_times.find("BM_PainterCopy");
-        if (copy == m_times.end() || copy->second.first <= 0 || copy->second.second <= 0)
-            return;
-        const auto [copyReal, copyCpu] = copy->second;
-        std::printf("\n1920x1080 frame; QPainter copy %.3f ms real, %.3f ms CPU\n", copyReal,
-                    copyCpu);
-        for (const auto& [name, times] : m_times)
-            if (name != copy->first)
-                std::printf("%-30s %8.3f ms real = %6.2fx the copy, %8.3f ms CPU = %6.2fx%s\n",
-                            name.c_str(), times.first, times.first / copyReal, times.second,
-                            times.second / copyCpu,
-                            name.starts_with("BM_LineBlur") ? " (goal < 8 ms)" : "");
-    }
-
-private:
-    std::map<std::string, std::pair<double, double>> m_times; // real, CPU; milliseconds
-};
-
 } // namespace
 
 int main(int argc, char** argv)
 {
-    QGuiApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    RatioReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    reporter.printRatios();
-    benchmark::Shutdown();
-    return 0;
+    const auto summary = [](const bench::TimesReporter& times) {
+        const auto copy = times.time("BM_PainterCopy");
+        if (!copy || copy->real <= 0 || copy->cpu <= 0)
+            return;
+        // Real and CPU time: on a shared, loaded machine real time mostly measures waiting.
+        std::printf("\n1920x1080 frame; QPainter copy %.3f ms real, %.3f ms CPU\n", copy->real,
+                    copy->cpu);
+        for (const auto& [name, t] : times.all())
+            if (name != "BM_PainterCopy")
+                std::printf("%-30s %8.3f ms real = %6.2fx the copy, %8.3f ms CPU = %6.2fx%s\n",
+                            name.c_str(), t.real, t.real / copy->real, t.cpu, t.cpu / copy->cpu,
+                            name.starts_with("BM_LineBlur") ? " (goal < 8 ms)" : "");
+    };
+    return bench::runBenchmarks<QGuiApplication>(argc, argv, {}, summary);
 }
