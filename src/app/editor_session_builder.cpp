@@ -14,34 +14,34 @@ namespace frambolt {
 
 namespace {
 
-    constexpr double kImageDurationSeconds = 2.0;
+constexpr double kImageDurationSeconds = 2.0;
 
-    QString lowerExtension(const QUrl& url)
-    {
-        return FramboltMediaFolders::pathExtension(QFileInfo(url.path()).fileName()).toLower();
-    }
+QString lowerExtension(const QUrl& url)
+{
+    return FramboltMediaFolders::pathExtension(QFileInfo(url.path()).fileName()).toLower();
+}
 
-    bool occupied(const QString& path)
-    {
-        const QFileInfo info(path);
-        return info.exists() || info.isSymLink();
-    }
+bool occupied(const QString& path)
+{
+    const QFileInfo info(path);
+    return info.exists() || info.isSymLink();
+}
 
 } // namespace
 
 bool isEditorVideoFile(const QUrl& url)
 {
-    static const QStringList extensions { QStringLiteral("mov"), QStringLiteral("mp4"),
-        QStringLiteral("m4v") };
+    static const QStringList extensions{QStringLiteral("mov"), QStringLiteral("mp4"),
+                                        QStringLiteral("m4v")};
     return extensions.contains(lowerExtension(url));
 }
 
 bool isEditorImageFile(const QUrl& url)
 {
-    static const QStringList extensions { QStringLiteral("png"), QStringLiteral("jpg"),
-        QStringLiteral("jpeg"), QStringLiteral("heic"), QStringLiteral("tif"),
-        QStringLiteral("tiff"), QStringLiteral("webp"), QStringLiteral("gif"),
-        QStringLiteral("bmp") };
+    static const QStringList extensions{
+        QStringLiteral("png"),  QStringLiteral("jpg"), QStringLiteral("jpeg"),
+        QStringLiteral("heic"), QStringLiteral("tif"), QStringLiteral("tiff"),
+        QStringLiteral("webp"), QStringLiteral("gif"), QStringLiteral("bmp")};
     return extensions.contains(lowerExtension(url));
 }
 
@@ -53,8 +53,8 @@ EditorSession buildEditorSession(const QUrl& url, std::optional<double> preferre
     if (isEditorVideoFile(url)) {
         session.mediaType = EditorMediaType::video;
         const double assetDuration = loadedMediaDuration(url); // 0 when unreadable
-        session.timelineDuration
-            = std::max({ preferredDuration.value_or(0), assetDuration, kMinEditorSessionDuration });
+        session.timelineDuration =
+            std::max({preferredDuration.value_or(0), assetDuration, kMinEditorSessionDuration});
         pixelSize = videoPixelSize(url);
     } else {
         session.mediaType = EditorMediaType::image;
@@ -66,18 +66,18 @@ EditorSession buildEditorSession(const QUrl& url, std::optional<double> preferre
     if (!std::isfinite(session.timelineDuration))
         session.timelineDuration = kMinEditorSessionDuration;
     if (pixelSize && pixelSize->width() > 0 && pixelSize->height() > 0)
-        session.preferredCanvasAspectRatioPreset
-            = closestLockedPreset(pixelSize->width() / pixelSize->height());
+        session.preferredCanvasAspectRatioPreset =
+            closestLockedPreset(pixelSize->width() / pixelSize->height());
 
     const QString fileName = QFileInfo(url.path()).fileName();
     session.id = QUuid::createUuid();
     session.projectID = QUuid::createUuid();
     session.sourceURL = url;
     session.title = fileName;
-    session.timeline
-        = TimelineProject::empty(FramboltMediaFolders::deletingPathExtension(fileName));
-    session.timeline.append(
-        defaultTimelineClip(fileName, url, session.timelineDuration), TimelineTrackKind::screen);
+    session.timeline =
+        TimelineProject::empty(FramboltMediaFolders::deletingPathExtension(fileName));
+    session.timeline.append(defaultTimelineClip(fileName, url, session.timelineDuration),
+                            TimelineTrackKind::screen);
     return session;
 }
 

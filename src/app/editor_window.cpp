@@ -12,29 +12,30 @@ namespace frambolt {
 
 namespace {
 
-    QString trackSummary(const TimelineProject& timeline)
-    {
-        QStringList parts;
-        for (const TimelineTrack& track : timeline.tracks)
-            if (!track.clips.empty())
-                parts << QStringLiteral("%1 %2").arg(track.clips.size()).arg(rawValue(track.kind));
-        return parts.isEmpty() ? QStringLiteral("No clips")
-                               : QStringLiteral("Clips: ") + parts.join(QStringLiteral(", "));
-    }
+QString trackSummary(const TimelineProject& timeline)
+{
+    QStringList parts;
+    for (const TimelineTrack& track : timeline.tracks)
+        if (!track.clips.empty())
+            parts << QStringLiteral("%1 %2").arg(track.clips.size()).arg(rawValue(track.kind));
+    return parts.isEmpty() ? QStringLiteral("No clips")
+                           : QStringLiteral("Clips: ") + parts.join(QStringLiteral(", "));
+}
 
-    QLabel* selectableLabel(const QString& text)
-    {
-        auto* label = new QLabel(text);
-        label->setTextInteractionFlags(Qt::TextSelectableByMouse);
-        return label;
-    }
+QLabel* selectableLabel(const QString& text)
+{
+    auto* label = new QLabel(text);
+    label->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    return label;
+}
 
 } // namespace
 
 EditorWindow::EditorWindow(const EditorSession& session, const AppModel* model,
-    const MenuCommands& c, QSettings& editorSettings, QWidget* parent)
-    : QMainWindow(parent), m_session(session),
-      m_editor(new FramboltEditorView(session, editorSettings, {}, this))
+                           const MenuCommands& c, QSettings& editorSettings, QWidget* parent)
+    : QMainWindow(parent)
+    , m_session(session)
+    , m_editor(new FramboltEditorView(session, editorSettings, {}, this))
 {
     setWindowTitle(session.title.isEmpty() ? QStringLiteral("Frambolt") : session.title);
     setMinimumSize(1024, 768);
@@ -65,12 +66,12 @@ EditorWindow::EditorWindow(const EditorSession& session, const AppModel* model,
     showProjectFile();
 
     connect(&m_editor->document(), &ProjectDocumentController::projectFileURLChanged, this,
-        [this](const QUrl& url) {
-            showProjectFile();
-            emit projectFileURLChanged(url);
-        });
+            [this](const QUrl& url) {
+                showProjectFile();
+                emit projectFileURLChanged(url);
+            });
     connect(&m_editor->document(), &ProjectDocumentController::saveStatusChanged, this,
-        &EditorWindow::showProjectFile);
+            &EditorWindow::showProjectFile);
 }
 
 EditorWindow::~EditorWindow() = default;

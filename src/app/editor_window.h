@@ -28,7 +28,7 @@ public:
     // With a model, the Capture menu follows its recording state and stored shortcuts.
     // `editorSettings` holds the editor's stored settings and outlives the window.
     EditorWindow(const EditorSession& session, const AppModel* model, const MenuCommands& commands,
-        QSettings& editorSettings, QWidget* parent = nullptr);
+                 QSettings& editorSettings, QWidget* parent = nullptr);
     ~EditorWindow() override;
 
     const EditorSession& session() const { return m_session; }

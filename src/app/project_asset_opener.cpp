@@ -18,59 +18,57 @@ namespace frambolt {
 
 namespace {
 
-    QString fileName(const QUrl& url)
-    {
-        return QFileInfo(url.path()).fileName();
-    }
+QString fileName(const QUrl& url)
+{
+    return QFileInfo(url.path()).fileName();
+}
 
-    bool fileExists(const QUrl& url)
-    {
-        return QFileInfo(url.toLocalFile()).isFile();
-    }
+bool fileExists(const QUrl& url)
+{
+    return QFileInfo(url.toLocalFile()).isFile();
+}
 
-    // The standardized form of a URL, resolved against the media library.
-    QUrl assetURL(const QUrl& url)
-    {
-        return FileSystem::resolveFramboltMediaURL(FileSystem::standardizedFileURL(url));
-    }
+// The standardized form of a URL, resolved against the media library.
+QUrl assetURL(const QUrl& url)
+{
+    return FileSystem::resolveFramboltMediaURL(FileSystem::standardizedFileURL(url));
+}
 
-    // Where an opened image or video goes on a timeline: a video is screen media, an image an
-    // overlay.
-    TimelineTrackKind trackKindFor(EditorMediaType type)
-    {
-        return type == EditorMediaType::video ? TimelineTrackKind::screen
-                                              : TimelineTrackKind::overlay;
-    }
+// Where an opened image or video goes on a timeline: a video is screen media, an image an
+// overlay.
+TimelineTrackKind trackKindFor(EditorMediaType type)
+{
+    return type == EditorMediaType::video ? TimelineTrackKind::screen : TimelineTrackKind::overlay;
+}
 
-    // The decoded project; the error is the sentence to show ("Invalid .zel file.", or why the
-    // file cannot be read).
-    std::expected<ZelProjectFile, QString> readProjectFile(const QUrl& file)
-    {
-        const auto bytes = readWholeFile(file.toLocalFile());
-        if (!bytes)
-            return std::unexpected(bytes.error());
-        auto project = ZelProjectService().decodeProject(*bytes);
-        if (!project)
-            return std::unexpected(description(project.error()));
-        return std::move(*project);
-    }
+// The decoded project; the error is the sentence to show ("Invalid .zel file.", or why the
+// file cannot be read).
+std::expected<ZelProjectFile, QString> readProjectFile(const QUrl& file)
+{
+    const auto bytes = readWholeFile(file.toLocalFile());
+    if (!bytes)
+        return std::unexpected(bytes.error());
+    auto project = ZelProjectService().decodeProject(*bytes);
+    if (!project)
+        return std::unexpected(description(project.error()));
+    return std::move(*project);
+}
 
-    bool isOpenableAsset(const QUrl& url)
-    {
-        const auto kind = FramboltMediaFolders::folder(url);
-        return isProjectAssetFile(url) || kind == FramboltMediaFolder::images
-            || kind == FramboltMediaFolder::videos;
-    }
+bool isOpenableAsset(const QUrl& url)
+{
+    const auto kind = FramboltMediaFolders::folder(url);
+    return isProjectAssetFile(url) || kind == FramboltMediaFolder::images ||
+        kind == FramboltMediaFolder::videos;
+}
 
-    QString panelNameFilter()
-    {
-        QStringList patterns { QStringLiteral("*.zel"), QStringLiteral("*.frambolt") };
-        for (const char* extension : { "mov", "mp4", "m4v", "png", "jpg", "jpeg", "heic", "tif",
-                 "tiff", "webp", "gif", "bmp" })
-            patterns << QStringLiteral("*.") + QLatin1String(extension);
-        return QStringLiteral("Projects, images and movies (%1)")
-            .arg(patterns.join(QLatin1Char(' ')));
-    }
+QString panelNameFilter()
+{
+    QStringList patterns{QStringLiteral("*.zel"), QStringLiteral("*.frambolt")};
+    for (const char* extension :
+         {"mov", "mp4", "m4v", "png", "jpg", "jpeg", "heic", "tif", "tiff", "webp", "gif", "bmp"})
+        patterns << QStringLiteral("*.") + QLatin1String(extension);
+    return QStringLiteral("Projects, images and movies (%1)").arg(patterns.join(QLatin1Char(' ')));
+}
 
 } // namespace
 
@@ -81,31 +79,32 @@ bool isProjectAssetFile(const QUrl& url)
 }
 
 ProjectAssetOpener::ProjectAssetOpener(AppModel& model, WindowNavigator& navigator)
-    : m_model(model), m_navigator(navigator)
+    : m_model(model)
+    , m_navigator(navigator)
 {
 }
 
 void ProjectAssetOpener::openProjectFromPanel()
 {
-    if (!m_model.requestUsageAccess(PendingUsageIntent { PendingUsageIntent::OpenProjectPanel {} }))
+    if (!m_model.requestUsageAccess(PendingUsageIntent{PendingUsageIntent::OpenProjectPanel{}}))
         return;
     OpenPanelRequest request;
     request.title = QStringLiteral("Open Project");
     request.prompt = QStringLiteral("Open");
-    request.nameFilters = { panelNameFilter() };
+    request.nameFilters = {panelNameFilter()};
     if (const auto projects = FileSystem::framboltProjectsDirectory())
         request.startFolder = projects->toLocalFile();
     const auto chosen = m_model.dialogs().runOpenPanel(request);
     if (!chosen || chosen->isEmpty())
         return;
-    if (const auto asset
-        = resolvedDroppedExternalAssetURL(FileSystem::standardizedFileURL(*chosen)))
+    if (const auto asset =
+            resolvedDroppedExternalAssetURL(FileSystem::standardizedFileURL(*chosen)))
         openProjectAsset(*asset);
 }
 
 void ProjectAssetOpener::openLastProject()
 {
-    if (!m_model.requestUsageAccess(PendingUsageIntent { PendingUsageIntent::OpenLastProject {} }))
+    if (!m_model.requestUsageAccess(PendingUsageIntent{PendingUsageIntent::OpenLastProject{}}))
         return;
     const auto& latest = m_model.recordingState().latestCaptureURL;
     if (!latest) {
@@ -119,8 +118,7 @@ void ProjectAssetOpener::openLastProject()
 
 void ProjectAssetOpener::openProjectAssetsFromExternal(const std::vector<QUrl>& urls)
 {
-    if (!m_model.requestUsageAccess(
-            PendingUsageIntent { PendingUsageIntent::OpenExternal { urls } }))
+    if (!m_model.requestUsageAccess(PendingUsageIntent{PendingUsageIntent::OpenExternal{urls}}))
         return;
     for (const QUrl& given : urls) {
         if (!given.isLocalFile())
@@ -135,7 +133,8 @@ void ProjectAssetOpener::openProjectAssetsFromExternal(const std::vector<QUrl>& 
         // trace, a text) would open as a picture that cannot be shown.
         if (!isOpenableAsset(url)) {
             m_model.appendLog(QStringLiteral("Skipped unsupported file: ") + path);
-            m_model.setActiveAlert(FramboltAlert::make(QStringLiteral("Cannot Open File"),
+            m_model.setActiveAlert(FramboltAlert::make(
+                QStringLiteral("Cannot Open File"),
                 QStringLiteral("%1 is not a Frambolt project, image or video. Sounds and mouse "
                                "traces are added inside an editor.")
                     .arg(url.fileName())));
@@ -167,25 +166,25 @@ std::optional<QUrl> ProjectAssetOpener::resolvedDroppedExternalAssetURL(const QU
     const auto folder = FileSystem::framboltMediaDirectory(*kind);
     if (!folder)
         return fail(folder.error().description());
-    const QUrl destination
-        = uniqueSharedMediaLibraryURL(FileSystem::standardizedFileURL(*folder), fileName(source));
+    const QUrl destination =
+        uniqueSharedMediaLibraryURL(FileSystem::standardizedFileURL(*folder), fileName(source));
 
     // A capture leaves the captures folder; a file from elsewhere stays where it was.
     const bool move = FileSystem::isInsideFramboltOutputDirectory(source);
     QFile file(source.toLocalFile());
-    const bool done
-        = move ? file.rename(destination.toLocalFile()) : file.copy(destination.toLocalFile());
+    const bool done =
+        move ? file.rename(destination.toLocalFile()) : file.copy(destination.toLocalFile());
     if (!done) {
-        const FileSystemError error { move ? FileSystemError::Code::moveFailed
-                                           : FileSystemError::Code::copyFailed,
-            source.toLocalFile(), file.errorString() };
+        const FileSystemError error{move ? FileSystemError::Code::moveFailed
+                                         : FileSystemError::Code::copyFailed,
+                                    source.toLocalFile(), file.errorString()};
         return fail(error.description());
     }
     if (const auto sidecar = MouseTraceZoomService::exactSidecarURL(source))
         m_model.importMouseTraceSidecar(*sidecar, destination, move);
     m_model.appendLog((move ? QStringLiteral("Imported captured media into shared library: ")
-                            : QStringLiteral("Imported dropped media into shared library: "))
-        + fileName(destination));
+                            : QStringLiteral("Imported dropped media into shared library: ")) +
+                      fileName(destination));
     return destination;
 }
 
@@ -202,8 +201,8 @@ void ProjectAssetOpener::openProjectDocument(const QUrl& asset)
 {
     if (QWidget* window = m_navigator.editorWindow(asset)) {
         WindowNavigator::focus(window);
-        m_model.appendLog(
-            QStringLiteral("Focused existing .zel project window: ") + fileName(asset));
+        m_model.appendLog(QStringLiteral("Focused existing .zel project window: ") +
+                          fileName(asset));
         return;
     }
     const auto project = readProjectFile(asset);
@@ -257,7 +256,7 @@ void ProjectAssetOpener::openMediaAsset(const QUrl& asset)
     const EditorSession session = buildEditorSession(asset, std::nullopt);
     TimelineProject timeline = m_model.timeline();
     timeline.append(defaultTimelineClip(fileName(asset), asset, session.timelineDuration),
-        trackKindFor(session.mediaType));
+                    trackKindFor(session.mediaType));
     m_model.setTimeline(std::move(timeline));
     m_model.setLatestCaptureURL(asset);
     m_model.appendLog(QStringLiteral("Opened project asset: ") + asset.toLocalFile());
@@ -274,17 +273,17 @@ bool ProjectAssetOpener::openDroppedMediaAsNewProjectIfPossible(const QUrl& url)
     const auto projectFile = uniqueZelProjectURL(asset);
     if (!projectFile) {
         const QString description = projectFile.error().description();
-        m_model.appendLog(
-            QStringLiteral("Failed to create project path for dropped video: ") + description);
+        m_model.appendLog(QStringLiteral("Failed to create project path for dropped video: ") +
+                          description);
         m_model.setActiveAlert(
             FramboltAlert::make(QStringLiteral("Create Project Failed"), description));
         return false;
     }
 
-    TimelineProject timeline
-        = TimelineProject::empty(FramboltMediaFolders::deletingPathExtension(fileName(asset)));
+    TimelineProject timeline =
+        TimelineProject::empty(FramboltMediaFolders::deletingPathExtension(fileName(asset)));
     timeline.append(defaultTimelineClip(fileName(asset), asset, built.timelineDuration),
-        trackKindFor(built.mediaType));
+                    trackKindFor(built.mediaType));
     m_model.setTimeline(timeline);
     m_model.setLatestCaptureURL(asset);
 
@@ -294,8 +293,8 @@ bool ProjectAssetOpener::openDroppedMediaAsNewProjectIfPossible(const QUrl& url)
     session.projectFileURL = *projectFile;
     m_model.setActiveEditorSession(session);
     m_navigator.openEditorWindow(session);
-    m_model.appendLog(
-        QStringLiteral("Created new project for dropped media: ") + fileName(*projectFile));
+    m_model.appendLog(QStringLiteral("Created new project for dropped media: ") +
+                      fileName(*projectFile));
     m_model.appendLog(QStringLiteral("Opened editor: ") + session.title);
     return true;
 }

@@ -12,43 +12,43 @@ namespace frambolt {
 
 namespace {
 
-    bool fileExists(const QUrl& url)
-    {
-        return url.isLocalFile() && QFileInfo(url.toLocalFile()).isFile();
-    }
+bool fileExists(const QUrl& url)
+{
+    return url.isLocalFile() && QFileInfo(url.toLocalFile()).isFile();
+}
 
-    QUrl resolved(const QUrl& url)
-    {
-        return FileSystem::resolveFramboltMediaURL(url);
-    }
+QUrl resolved(const QUrl& url)
+{
+    return FileSystem::resolveFramboltMediaURL(url);
+}
 
-    QString lastPathComponent(const QUrl& url)
-    {
-        return QFileInfo(url.path()).fileName();
-    }
+QString lastPathComponent(const QUrl& url)
+{
+    return QFileInfo(url.path()).fileName();
+}
 
-    bool repairsClipsOf(TimelineTrackKind kind)
-    {
-        return kind != TimelineTrackKind::caption;
-    }
+bool repairsClipsOf(TimelineTrackKind kind)
+{
+    return kind != TimelineTrackKind::caption;
+}
 
-    // The clip with its references resolved; its name follows a renamed file unless the user
-    // gave it a name of their own.
-    TimelineClip resolvedClip(const TimelineClip& clip)
-    {
-        TimelineClip out = clip;
-        out.sourceURL = resolved(clip.sourceURL);
-        if (clip.appliedAudioSourceURL)
-            out.appliedAudioSourceURL = resolved(*clip.appliedAudioSourceURL);
-        if (out.audioProcessingMetadata && out.audioProcessingMetadata->originalSourceURL)
-            out.audioProcessingMetadata->originalSourceURL
-                = resolved(*out.audioProcessingMetadata->originalSourceURL);
-        if (clip.name == lastPathComponent(clip.sourceURL))
-            out.name = lastPathComponent(out.sourceURL);
-        if (clip.editorState)
-            out.editorState = resolvedMediaLibraryReferences(clip.editorState);
-        return out;
-    }
+// The clip with its references resolved; its name follows a renamed file unless the user
+// gave it a name of their own.
+TimelineClip resolvedClip(const TimelineClip& clip)
+{
+    TimelineClip out = clip;
+    out.sourceURL = resolved(clip.sourceURL);
+    if (clip.appliedAudioSourceURL)
+        out.appliedAudioSourceURL = resolved(*clip.appliedAudioSourceURL);
+    if (out.audioProcessingMetadata && out.audioProcessingMetadata->originalSourceURL)
+        out.audioProcessingMetadata->originalSourceURL =
+            resolved(*out.audioProcessingMetadata->originalSourceURL);
+    if (clip.name == lastPathComponent(clip.sourceURL))
+        out.name = lastPathComponent(out.sourceURL);
+    if (clip.editorState)
+        out.editorState = resolvedMediaLibraryReferences(clip.editorState);
+    return out;
+}
 
 } // namespace
 
@@ -78,8 +78,8 @@ LoadedProjectTimeline resolvedTimelineForLoadedProject(const ZelProjectFile& pro
         timeline = TimelineProject::empty(project.title);
         if (fileExists(source))
             timeline.append(defaultTimelineClip(lastPathComponent(source), source,
-                                std::max(project.timelineDuration, 0.1)),
-                TimelineTrackKind::screen);
+                                                std::max(project.timelineDuration, 0.1)),
+                            TimelineTrackKind::screen);
     }
 
     QSet<QString> missing;
@@ -101,7 +101,7 @@ LoadedProjectTimeline resolvedTimelineForLoadedProject(const ZelProjectFile& pro
     }
     QStringList paths(missing.begin(), missing.end());
     paths.sort();
-    return { std::move(timeline), paths };
+    return {std::move(timeline), paths};
 }
 
 std::optional<QUrl> firstExistingMediaURL(const TimelineProject& timeline)
@@ -110,8 +110,8 @@ std::optional<QUrl> firstExistingMediaURL(const TimelineProject& timeline)
         const QUrl url = resolved(clip.sourceURL);
         return fileExists(url) ? std::optional<QUrl>(url) : std::nullopt;
     };
-    constexpr std::array preferred = { TimelineTrackKind::screen, TimelineTrackKind::camera,
-        TimelineTrackKind::overlay, TimelineTrackKind::audio };
+    constexpr std::array preferred = {TimelineTrackKind::screen, TimelineTrackKind::camera,
+                                      TimelineTrackKind::overlay, TimelineTrackKind::audio};
     for (const TimelineTrackKind kind : preferred) {
         const auto track = std::ranges::find(timeline.tracks, kind, &TimelineTrack::kind);
         if (track == timeline.tracks.end())
@@ -127,8 +127,8 @@ std::optional<QUrl> firstExistingMediaURL(const TimelineProject& timeline)
     return std::nullopt;
 }
 
-std::optional<ZelEditorState> resolvedMediaLibraryReferences(
-    const std::optional<ZelEditorState>& state)
+std::optional<ZelEditorState>
+resolvedMediaLibraryReferences(const std::optional<ZelEditorState>& state)
 {
     if (!state)
         return std::nullopt;

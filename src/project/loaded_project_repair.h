@@ -45,7 +45,7 @@ std::optional<QUrl> firstExistingMediaURL(const TimelineProject& timeline);
 
 // The state with its cursor images, backgrounds and rectangle fill media resolved; absent
 // references stay absent.
-std::optional<ZelEditorState> resolvedMediaLibraryReferences(
-    const std::optional<ZelEditorState>& state);
+std::optional<ZelEditorState>
+resolvedMediaLibraryReferences(const std::optional<ZelEditorState>& state);
 
 } // namespace frambolt
