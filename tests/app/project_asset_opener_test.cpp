@@ -8,6 +8,7 @@
 #include "app_model_test_support.h"
 
 #include "project/file_system.h"
+#include "project/loaded_project_repair.h"
 #include "project/zel_project_service.h"
 #include "support/media_generator.h"
 #include "support/temp_home.h"
@@ -316,6 +317,47 @@ TEST_F(ProjectAssetOpenerTest, ProjectsOpenInPlaceAndAnOpenProjectIsFocused)
     EXPECT_EQ(shownAlerts, QStringList{"Open Project Failed: Invalid .zel file."});
     EXPECT_TRUE(logged("Failed to open .zel project: Invalid .zel file."));
     EXPECT_EQ(shell->navigator().editorWindows().size(), 1u);
+}
+
+// A project whose recording is gone (a drive not mounted) opens on what is left and keeps the
+// missing clip through the save the editor makes on opening.
+TEST_F(ProjectAssetOpenerTest, AProjectWithAMissingSourceOpensOnItsCameraAndKeepsTheMissingClip)
+{
+    const QString camera = home.filePath("Movies/camera.mov");
+    ASSERT_TRUE(QDir().mkpath(QFileInfo(camera).absolutePath()));
+    ASSERT_TRUE(test::generateVideo(camera, {.seconds = 1, .withAudio = false}));
+    const QUrl gone = QUrl::fromLocalFile(home.filePath("Drive/screen.mov"));
+    ZelProjectFile project;
+    project.projectID = QUuid::createUuid();
+    project.sourceURL = gone;
+    project.title = "Talk.zel";
+    project.timelineDuration = 1;
+    project.savedAt = QDateTime::currentDateTimeUtc();
+    project.timeline = TimelineProject::empty("Talk");
+    project.timeline->append(defaultTimelineClip("screen.mov", gone, 1), TimelineTrackKind::screen);
+    project.timeline->append(defaultTimelineClip("camera.mov", QUrl::fromLocalFile(camera), 1),
+                             TimelineTrackKind::camera);
+    const QString projectPath = projects + "/Talk.zel";
+    QFile file(projectPath);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(*ZelProjectService().encodedData(project));
+    file.close();
+
+    shell->openFiles({projectPath});
+    processEvents();
+
+    EditorWindow* window = windowFor(projectPath);
+    ASSERT_NE(window, nullptr) << allLogs().toStdString();
+    EXPECT_EQ(window->session().sourceURL, QUrl::fromLocalFile(camera));
+    EXPECT_EQ(model().recordingState().latestCaptureURL, QUrl::fromLocalFile(camera));
+    EXPECT_TRUE(logged("Project source missing; opened with fallback source/timeline."));
+    EXPECT_TRUE(logged("Kept 1 missing source reference(s) offline in project timeline."));
+    const ZelProjectFile saved = readProject(projectPath);
+    EXPECT_EQ(saved.projectID, project.projectID);
+    ASSERT_TRUE(saved.timeline.has_value());
+    const auto& screen = track(*saved.timeline, TimelineTrackKind::screen).clips;
+    ASSERT_EQ(screen.size(), 1u);
+    EXPECT_EQ(screen[0].sourceURL, gone);
 }
 
 TEST_F(ProjectAssetOpenerTest, TheOpenPanelOpensMediaWithoutAProjectFileUntilTheFirstSave)

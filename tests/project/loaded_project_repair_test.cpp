@@ -95,12 +95,15 @@ TEST_F(LoadedProjectRepairTest, ClipsFollowRelocatedFilesAndMissingOnesAreReport
     const LoadedProjectTimeline loaded = resolvedTimelineForLoadedProject(project);
 
     const TimelineTrack& screen = track(loaded.timeline, TimelineTrackKind::screen);
-    ASSERT_EQ(screen.clips.size(), 2u);
+    ASSERT_EQ(screen.clips.size(), 3u);
     EXPECT_EQ(screen.clips[0].name, "take1-2.mov"); // named after its file: follows it
     EXPECT_EQ(screen.clips[1].name, "Intro"); // named by the user: kept
     EXPECT_EQ(screen.clips[0].sourceURL.toLocalFile(), media + "/Videos/take1-2.mov");
     EXPECT_EQ(screen.clips[0].id, timeline.tracks[0].clips[0].id);
-    EXPECT_TRUE(track(loaded.timeline, TimelineTrackKind::overlay).clips.empty());
+    // Clips of missing files keep their place, offline, so the next save does not lose them.
+    EXPECT_EQ(screen.clips[2].sourceURL.toLocalFile(), home.filePath("gone.mov"));
+    EXPECT_EQ(screen.clips[2].id, timeline.tracks[0].clips[2].id);
+    EXPECT_EQ(track(loaded.timeline, TimelineTrackKind::overlay).clips.size(), 1u);
     EXPECT_EQ(track(loaded.timeline, TimelineTrackKind::camera).clips[0].appliedAudioSourceURL,
               QUrl::fromLocalFile(media + "/Videos/take1-2.mov"));
     // Captions stay as stored, even when their reference is missing.
