@@ -12,6 +12,7 @@
 #include "platform/linux_permissions.h"
 #include "platform/secret_store.h"
 #include "project/custom_cursor_asset.h"
+#include "project/editor_session.h"
 #include "project/timeline_model.h"
 
 #include <QObject>
@@ -144,6 +145,12 @@ public:
     const QStringList& logs() const { return m_logs; }
     const TimelineProject& timeline() const { return m_timeline; }
     void setTimeline(TimelineProject timeline);
+    // The session of the editor opened last; it stays until another one opens.
+    const std::optional<EditorSession>& activeEditorSession() const
+    {
+        return m_activeEditorSession;
+    }
+    void setActiveEditorSession(EditorSession session);
 
     // Sets one stored capture preference and rewrites the stored preferences.
     template <typename T> void setCapturePreference(T CapturePreferences::*field, T value)
@@ -315,6 +322,11 @@ public:
                                std::optional<QUrl> mouseTraceSidecarURL,
                                std::vector<RecordingOptimizationTarget> optimizationTargets);
     void setLatestCaptureURL(std::optional<QUrl> url);
+    // Brings a mouse-trace sidecar into the media library's JSON folder under the name of
+    // `video`'s sidecar; with `removeOriginalAfterImport` the sidecar outside the library is
+    // removed once its copy exists. Failures are logged; nothing is thrown or shown.
+    void importMouseTraceSidecar(const QUrl& sidecar, const QUrl& video,
+                                 bool removeOriginalAfterImport);
 
     // --- services and stores ------------------------------------------------------------
     const AppServices& services() const { return m_services; }
@@ -322,6 +334,7 @@ public:
     std::shared_ptr<SettingsStore> sharedSettingsStore() const { return m_settings; }
     SettingsStore& legacySettingsStore() const { return *m_legacySettings; }
     SecretStore& secretStore() const { return *m_secrets; }
+    AppModelDialogs& dialogs() const { return *m_dialogs; }
     bool isPreview() const { return m_previewMode; }
     bool hasStartedObservingAuthState() const { return m_hasStartedObservingAuthState; }
 
@@ -335,6 +348,7 @@ signals:
     void recordingStateChanged();
     void logsChanged();
     void timelineChanged();
+    void activeEditorSessionChanged();
     void usageChanged();
     void updatesChanged();
     // The main window should come forward (sign-in gate, logs, guide).
@@ -399,6 +413,7 @@ private:
     RecordingState m_recording;
     QStringList m_logs;
     TimelineProject m_timeline = TimelineProject::empty(QStringLiteral("Frambolt Session"));
+    std::optional<EditorSession> m_activeEditorSession;
 
     bool m_isRestoringPreferences = false;
     bool m_hasStartedObservingAuthState = false;

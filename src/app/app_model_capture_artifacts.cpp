@@ -2,6 +2,7 @@
 #include "app/app_model.h"
 
 #include "project/file_system.h"
+#include "project/mouse_trace_zoom_service.h"
 
 #include <QDir>
 #include <QFile>
@@ -20,6 +21,34 @@ QString parentFolder(const QUrl& standardized)
 }
 
 } // namespace
+
+void AppModel::setActiveEditorSession(EditorSession session)
+{
+    m_activeEditorSession = std::move(session);
+    emit activeEditorSessionChanged();
+}
+
+void AppModel::importMouseTraceSidecar(const QUrl& sidecar, const QUrl& video,
+                                       bool removeOriginalAfterImport)
+{
+    const QUrl source = FileSystem::standardizedFileURL(sidecar);
+    if (!QFileInfo::exists(source.toLocalFile()))
+        return;
+    const auto imported = MouseTraceZoomService::importIntoMediaLibrary(source, video, false);
+    if (!imported) {
+        appendLog(QStringLiteral("Failed to copy mouse trace sidecar: ") +
+                  imported.error().description());
+        return;
+    }
+    const QUrl copy = FileSystem::standardizedFileURL(*imported);
+    if (!removeOriginalAfterImport || copy == source ||
+        FileSystem::isInsideFramboltMediaDirectory(source)) {
+        appendLog(QStringLiteral("Copied mouse trace into Media: ") + copy.fileName());
+        return;
+    }
+    QFile::remove(source.toLocalFile()); // a sidecar that stays behind does no harm
+    appendLog(QStringLiteral("Moved mouse trace into Media: ") + copy.fileName());
+}
 
 void AppModel::setLatestCaptureURL(std::optional<QUrl> url)
 {

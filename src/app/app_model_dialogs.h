@@ -46,6 +46,8 @@ public:
                                  const QString& confirmLabel) = 0;
     // Shows a folder in the file manager.
     virtual void openFolder(const QUrl& folder) = 0;
+    // Opens a file in the desktop's default application for its type.
+    virtual void openWithDefaultApplication(const QUrl& file) = 0;
 
     // The Qt widget presenter (non-native file dialogs, so every desktop shows the message).
     static std::shared_ptr<AppModelDialogs> widgets();

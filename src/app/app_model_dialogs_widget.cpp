@@ -129,6 +129,7 @@ public:
     }
 
     void openFolder(const QUrl& folder) override { QDesktopServices::openUrl(folder); }
+    void openWithDefaultApplication(const QUrl& file) override { QDesktopServices::openUrl(file); }
 };
 
 } // namespace

@@ -5,21 +5,23 @@
 #include "app/cloud_auth_state_source.h"
 #include "app/editor_window.h"
 #include "app/notification_bus.h"
-#include "app/project_opener.h"
+#include "app/project_asset_opener.h"
 #include "app/recording_bar_placeholder.h"
 #include "app/sign_in_widget.h"
 #include "cloud/firebase_configuration.h"
 
 #include <QApplication>
 #include <QDesktopServices>
-#include <QFileDialog>
+#include <QDir>
 #include <QFileInfo>
 #include <QMenu>
 #include <QPainter>
 #include <QPointer>
 #include <QProcess>
+#include <QSettings>
 #include <QStandardPaths>
 #include <QSystemTrayIcon>
+#include <QTemporaryDir>
 
 namespace frambolt {
 
@@ -97,8 +99,13 @@ ApplicationShell::ApplicationShell(AppModelOptions options, QObject* parent)
     m_model->settingsStore().setValue(kRelaunchRequestedKey, false);
 
     m_navigator = std::make_unique<WindowNavigator>([this](const EditorSession& session) {
-        return new EditorWindow(session, m_model.get(), menuCommands());
+        auto* window = new EditorWindow(session, m_model.get(), menuCommands(), editorSettings());
+        // A new project gets its file on the first save; the window is found by it from then.
+        connect(window, &EditorWindow::projectFileURLChanged, m_navigator.get(),
+                [this, window](const QUrl& url) { m_navigator->setProjectURL(window, url); });
+        return window;
     });
+    m_opener = std::make_unique<ProjectAssetOpener>(*m_model, *m_navigator);
     const bool trayAvailable = QSystemTrayIcon::isSystemTrayAvailable();
     std::function<QWidget*(QWidget*)> signInPage;
     if (m_accounts) {
@@ -113,14 +120,12 @@ ApplicationShell::ApplicationShell(AppModelOptions options, QObject* parent)
     m_mainWindow->controller()->setOverlayManager(m_overlay.get());
     connect(m_model.get(), &AppModel::recordingBarHideRequested, this, [this] { m_overlay->hide(); });
     connect(m_model.get(), &AppModel::openExternalRequested, this, [this](const QList<QUrl>& urls) {
-        openUsableFiles({urls.begin(), urls.end()});
+        m_opener->openProjectAssetsFromExternal({urls.begin(), urls.end()});
     });
     connect(m_model.get(), &AppModel::openProjectPanelRequested, this,
-            &ApplicationShell::openProjectFromPanel);
-    connect(m_model.get(), &AppModel::openLastProjectRequested, this, [this] {
-        if (const auto open = menuCommands().openLastProject)
-            open();
-    });
+            [this] { m_opener->openProjectFromPanel(); });
+    connect(m_model.get(), &AppModel::openLastProjectRequested, this,
+            [this] { m_opener->openLastProject(); });
     if (trayAvailable) {
         m_tray = new QSystemTrayIcon(trayIcon(), this);
         m_tray->setToolTip(QStringLiteral("Frambolt"));
@@ -154,7 +159,12 @@ ApplicationShell::ApplicationShell(AppModelOptions options, QObject* parent)
     rebuildMenu();
 }
 
-ApplicationShell::~ApplicationShell() = default;
+ApplicationShell::~ApplicationShell()
+{
+    // Editor windows use the model's settings and the navigator; they go first.
+    for (QWidget* window : m_navigator->editorWindows())
+        delete window;
+}
 
 void ApplicationShell::start()
 {
@@ -190,10 +200,8 @@ MenuCommands ApplicationShell::menuCommands()
         QDesktopServices::openUrl(QUrl::fromLocalFile(
             QStandardPaths::writableLocation(QStandardPaths::AppDataLocation)));
     };
-    c.openProject = [this, model] {
-        if (model->requestUsageAccess(PendingUsageIntent{PendingUsageIntent::OpenProjectPanel{}}))
-            openProjectFromPanel();
-    };
+    c.openProject = [this] { m_opener->openProjectFromPanel(); };
+    c.openLastProject = [this] { m_opener->openLastProject(); };
     if (m_accounts)
         c.logOut = [this] { m_accounts->logOutFromMenuBar(); };
     c.openRecentFile = [this](const QUrl& url) { openFiles({url.toLocalFile()}); };
@@ -206,13 +214,18 @@ void ApplicationShell::rebuildMenu()
     buildTrayMenu(*m_menu, *m_model, menuCommands());
 }
 
-void ApplicationShell::openProjectFromPanel()
+QSettings& ApplicationShell::editorSettings()
 {
-    const QString path = QFileDialog::getOpenFileName(
-        m_mainWindow.get(), QStringLiteral("Open Project"), QString(),
-        QStringLiteral("Frambolt projects (*.zel *.frambolt)"));
-    if (!path.isEmpty())
-        openFiles({path});
+    if (QSettings* settings = m_model->settingsStore().backingSettings())
+        return *settings;
+    if (!m_privateEditorSettings) {
+        m_privateEditorSettingsFolder = std::make_unique<QTemporaryDir>(
+            QDir::tempPath() + QStringLiteral("/frambolt-editor-settings-XXXXXX"));
+        m_privateEditorSettings = std::make_unique<QSettings>(
+            m_privateEditorSettingsFolder->filePath(QStringLiteral("editor.ini")),
+            QSettings::IniFormat);
+    }
+    return *m_privateEditorSettings;
 }
 
 void ApplicationShell::openFiles(const QStringList& paths)
@@ -226,40 +239,9 @@ void ApplicationShell::openFiles(const QStringList& paths)
     // usage access then would show a signed-in user the sign-in gate.
     QPointer<ApplicationShell> self(this);
     m_model->waitForInitialAuthStateResolution([self, urls] {
-        if (self && self->m_model->requestUsageAccess(
-                        PendingUsageIntent{PendingUsageIntent::OpenExternal{urls}}))
-            self->openUsableFiles(urls);
+        if (self)
+            self->m_opener->openProjectAssetsFromExternal(urls);
     });
-}
-
-void ApplicationShell::openUsableFiles(const std::vector<QUrl>& urls)
-{
-    for (const QUrl& url : urls) {
-        const QString path = url.toLocalFile();
-        if (!QFileInfo::exists(path)) {
-            m_model->appendLog(QStringLiteral("Skipped missing file: ") + path);
-            continue;
-        }
-        if (!isProjectDocument(path)) {
-            m_model->appendLog(QStringLiteral("Skipped file that is not a project: ") + path);
-            continue;
-        }
-        const QString name = QFileInfo(path).fileName();
-        if (m_navigator->editorWindow(url)) {
-            m_navigator->openEditorWindow(EditorSession{.projectFileURL = url});
-            m_model->appendLog(QStringLiteral("Focused existing .zel project window: ") + name);
-            continue;
-        }
-        auto session = sessionForProjectFile(path);
-        if (!session) {
-            m_model->appendLog(QStringLiteral("Failed to open .zel project: ") + session.error());
-            m_model->setActiveAlert(
-                FramboltAlert::make(QStringLiteral("Open Project Failed"), session.error()));
-            continue;
-        }
-        m_navigator->openEditorWindow(*session);
-        m_model->appendLog(QStringLiteral("Opened .zel project: ") + name);
-    }
 }
 
 void ApplicationShell::aboutToQuit(const std::function<void()>& releaseInstanceLock)

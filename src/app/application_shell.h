@@ -13,12 +13,15 @@
 #include <memory>
 
 class QMenu;
+class QSettings;
 class QSystemTrayIcon;
+class QTemporaryDir;
 
 namespace frambolt {
 
 class CaptureOverlayPanelManager;
 class CaptureHotKeys;
+class ProjectAssetOpener;
 
 // The running application: the one app model, the main window, the tray menu (or the main
 // window's menu button where the desktop has no tray), the editor windows and the
@@ -43,6 +46,8 @@ public:
     AccountController* accounts() { return m_accounts.get(); }
     CaptureOverlayPanelManager& recordingBar() { return *m_overlay; }
     ApplicationStartup& startup() { return *m_startup; }
+    // Opens projects, captures and media files in editor windows.
+    ProjectAssetOpener& opener() { return *m_opener; }
 
     // Runs the start-up task (permission guide, recording bar or sign-in gate once the first
     // account state has settled). Where the desktop has no tray, the main window shows at
@@ -58,8 +63,9 @@ public:
 private:
     MenuCommands menuCommands();
     void rebuildMenu();
-    void openProjectFromPanel();
-    void openUsableFiles(const std::vector<QUrl>& urls);
+    // The editors' stored settings: the model's settings file, or a private file for a model
+    // whose settings live in memory only.
+    QSettings& editorSettings();
 
     std::unique_ptr<AppModel> m_model;
     std::unique_ptr<AccountController> m_accounts;
@@ -68,6 +74,9 @@ private:
     std::unique_ptr<ApplicationStartup> m_startup;
     std::unique_ptr<MainWindow> m_mainWindow;
     std::unique_ptr<WindowNavigator> m_navigator;
+    std::unique_ptr<ProjectAssetOpener> m_opener;
+    std::unique_ptr<QTemporaryDir> m_privateEditorSettingsFolder;
+    std::unique_ptr<QSettings> m_privateEditorSettings;
     QSystemTrayIcon* m_tray = nullptr;
     std::unique_ptr<CaptureHotKeys> m_hotKeys;
 };

@@ -39,6 +39,9 @@ public:
     static QString legacyFilePath();
 
     bool isIsolated() const { return m_settings == nullptr; }
+    // The settings object behind a file-backed store, for readers that take one (the
+    // editor's settings); null for an isolated store.
+    QSettings* backingSettings() const { return m_settings.get(); }
     QString filePath() const;
 
     bool contains(const QString& key) const;

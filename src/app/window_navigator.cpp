@@ -30,11 +30,7 @@ QWidget* WindowNavigator::openEditorWindow(const EditorSession& session)
 {
     if (session.projectFileURL) {
         if (QWidget* existing = editorWindow(*session.projectFileURL)) {
-            if (existing->isMinimized())
-                existing->showNormal();
-            existing->show();
-            existing->raise();
-            existing->activateWindow();
+            focus(existing);
             return existing;
         }
     }
@@ -43,15 +39,29 @@ QWidget* WindowNavigator::openEditorWindow(const EditorSession& session)
         return nullptr;
     window->setObjectName(QStringLiteral("frambolt.editor.window"));
     window->setAttribute(Qt::WA_DeleteOnClose);
-    if (session.projectFileURL) {
+    m_openWindows.push_back(window);
+    connect(window, &QObject::destroyed, this, [this, window] {
+        unregister(window);
+        std::erase_if(m_openWindows, [window](const QPointer<QWidget>& open) {
+            return open.isNull() || open.data() == window;
+        });
+    });
+    if (session.projectFileURL)
         m_windows[windowKey(*session.projectFileURL)] = window;
-        connect(window, &QObject::destroyed, this, [this, window] { unregister(window); });
-    }
     window->show();
     window->raise();
     window->activateWindow();
     emit editorWindowOpened(window);
     return window;
+}
+
+std::vector<QWidget*> WindowNavigator::editorWindows() const
+{
+    std::vector<QWidget*> windows;
+    for (const QPointer<QWidget>& window : m_openWindows)
+        if (window)
+            windows.push_back(window.data());
+    return windows;
 }
 
 void WindowNavigator::projectFileRenamed(const QUrl& from, const QUrl& to)
@@ -66,6 +76,24 @@ void WindowNavigator::projectFileRenamed(const QUrl& from, const QUrl& to)
     m_windows.erase(it);
     if (window)
         m_windows[windowKey(to)] = window;
+}
+
+void WindowNavigator::setProjectURL(QWidget* window, const std::optional<QUrl>& projectFile)
+{
+    unregister(window);
+    if (window && projectFile)
+        m_windows[windowKey(*projectFile)] = window;
+}
+
+void WindowNavigator::focus(QWidget* window)
+{
+    if (!window)
+        return;
+    if (window->isMinimized())
+        window->showNormal();
+    window->show();
+    window->raise();
+    window->activateWindow();
 }
 
 void WindowNavigator::unregister(QWidget* window)

@@ -9,6 +9,8 @@
 
 #include <functional>
 #include <map>
+#include <vector>
+#include <optional>
 
 class QWidget;
 
@@ -38,7 +40,15 @@ public:
     QWidget* editorWindow(const QUrl& projectFile) const;
     // Keeps the window of a renamed project file registered under its new name.
     void projectFileRenamed(const QUrl& from, const QUrl& to);
+    // Registers an open editor window under the project file it now edits (a first save gives
+    // a new project its file), dropping what it was registered under; none unregisters it.
+    // Another window registered under the same file loses that entry.
+    void setProjectURL(QWidget* window, const std::optional<QUrl>& projectFile);
+    // Un-minimises the window, brings it to the front and activates it.
+    static void focus(QWidget* window);
     int registeredWindowCount() const { return static_cast<int>(m_windows.size()); }
+    // The open editor windows in the order they were opened, with or without a project file.
+    std::vector<QWidget*> editorWindows() const;
 
 signals:
     void editorWindowOpened(QWidget* window);
@@ -48,6 +58,7 @@ private:
 
     EditorWindowFactory m_factory;
     std::map<QString, QPointer<QWidget>> m_windows;
+    std::vector<QPointer<QWidget>> m_openWindows;
 };
 
 } // namespace frambolt

@@ -46,6 +46,16 @@ FramboltEditorView::FramboltEditorView(EditorSession session, QSettings& setting
 
 FramboltEditorView::~FramboltEditorView() = default;
 
+void FramboltEditorView::openProjectFileOnAppear()
+{
+    m_document->setProjectFileURL(m_session.projectFileURL);
+    m_document->ensureProjectFileURLIfNeeded();
+    m_document->syncEditableProjectTitleWithFileURL();
+    m_document->setRestoringProjectVersion(m_state.versions.isRestoringProjectVersion);
+    m_document->setPreviewingProjectVersion(m_state.versions.isPreviewingProjectVersion);
+    m_document->autosaveProject();
+}
+
 void FramboltEditorView::editorStateDidChange()
 {
     m_tracker->editorStateChanged(m_segment->currentEditorState());

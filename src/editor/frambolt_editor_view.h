@@ -52,6 +52,11 @@ public:
         return m_projectChatPreviousResponseID;
     }
 
+    // The project-file steps of the editor's start-up, run when the editor is first shown: the
+    // session's project file (a free default one in the projects folder when it has none),
+    // the title that follows it, and the first save, so a new project has its file at once.
+    void openProjectFileOnAppear();
+
     // The change pipeline of the look: write-back onto the segment, undo step, save. Call
     // after every change of the working state.
     void editorStateDidChange();

@@ -1,0 +1,107 @@
+#include "app/editor_session_builder.h"
+
+#include "app/app_model_utilities.h"
+#include "core/aspect_ratio_preset.h"
+#include "project/loaded_project_repair.h"
+
+#include <QDir>
+#include <QFileInfo>
+
+#include <algorithm>
+#include <cmath>
+
+namespace frambolt {
+
+namespace {
+
+constexpr double kImageDurationSeconds = 2.0;
+
+QString lowerExtension(const QUrl& url)
+{
+    return FramboltMediaFolders::pathExtension(QFileInfo(url.path()).fileName()).toLower();
+}
+
+bool occupied(const QString& path)
+{
+    const QFileInfo info(path);
+    return info.exists() || info.isSymLink();
+}
+
+} // namespace
+
+bool isEditorVideoFile(const QUrl& url)
+{
+    static const QStringList extensions{QStringLiteral("mov"), QStringLiteral("mp4"),
+                                        QStringLiteral("m4v")};
+    return extensions.contains(lowerExtension(url));
+}
+
+bool isEditorImageFile(const QUrl& url)
+{
+    static const QStringList extensions{
+        QStringLiteral("png"),  QStringLiteral("jpg"), QStringLiteral("jpeg"),
+        QStringLiteral("heic"), QStringLiteral("tif"), QStringLiteral("tiff"),
+        QStringLiteral("webp"), QStringLiteral("gif"), QStringLiteral("bmp")};
+    return extensions.contains(lowerExtension(url));
+}
+
+EditorSession buildEditorSession(const QUrl& url, std::optional<double> preferredDuration)
+{
+    using namespace app_model_utilities;
+    EditorSession session;
+    std::optional<QSizeF> pixelSize;
+    if (isEditorVideoFile(url)) {
+        session.mediaType = EditorMediaType::video;
+        const double assetDuration = loadedMediaDuration(url); // 0 when unreadable
+        session.timelineDuration =
+            std::max({preferredDuration.value_or(0), assetDuration, kMinEditorSessionDuration});
+        pixelSize = videoPixelSize(url);
+    } else {
+        session.mediaType = EditorMediaType::image;
+        session.timelineDuration = preferredDuration
+            ? std::max(*preferredDuration, kMinEditorSessionDuration)
+            : kImageDurationSeconds;
+        pixelSize = imagePixelSize(url);
+    }
+    if (!std::isfinite(session.timelineDuration))
+        session.timelineDuration = kMinEditorSessionDuration;
+    if (pixelSize && pixelSize->width() > 0 && pixelSize->height() > 0)
+        session.preferredCanvasAspectRatioPreset =
+            closestLockedPreset(pixelSize->width() / pixelSize->height());
+
+    const QString fileName = QFileInfo(url.path()).fileName();
+    session.id = QUuid::createUuid();
+    session.projectID = QUuid::createUuid();
+    session.sourceURL = url;
+    session.title = fileName;
+    session.timeline =
+        TimelineProject::empty(FramboltMediaFolders::deletingPathExtension(fileName));
+    session.timeline.append(defaultTimelineClip(fileName, url, session.timelineDuration),
+                            TimelineTrackKind::screen);
+    return session;
+}
+
+std::expected<QUrl, FileSystemError> uniqueZelProjectURL(const QUrl& source)
+{
+    const auto folder = FileSystem::framboltProjectsDirectory();
+    if (!folder)
+        return std::unexpected(folder.error());
+    QString stem = app_model_utilities::sanitizeProjectStem(
+        FramboltMediaFolders::deletingPathExtension(QFileInfo(source.path()).fileName()));
+    if (stem.isEmpty())
+        stem = QStringLiteral("Untitled");
+    stem = app_model_utilities::projectFileStem(stem);
+
+    const QDir dir(folder->toLocalFile());
+    QString candidate = dir.filePath(stem + QStringLiteral(".zel"));
+    for (int n = 2; occupied(candidate); ++n)
+        candidate = dir.filePath(QStringLiteral("%1 %2.zel").arg(stem).arg(n));
+    return FileSystem::standardizedFileURL(QUrl::fromLocalFile(candidate));
+}
+
+QUrl uniqueSharedMediaLibraryURL(const QUrl& directory, const QString& fileName)
+{
+    return FileSystem::uniqueFileURL(fileName, directory);
+}
+
+} // namespace frambolt
