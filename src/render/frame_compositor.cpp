@@ -4,6 +4,7 @@
 #include "render/image_blur.h"
 #include "render/stage_background.h"
 #include "render/media_window_geometry.h"
+#include "render/rounded_rect_coverage.h"
 #include "render/zoom_projection.h"
 
 #include <QFont>
@@ -84,16 +85,6 @@ void strokeInside(QPainter& painter, const QRectF& rect, double radius, const La
     const double inner = borderLineRadius(radius, stroke.width);
     painter.drawRoundedRect(borderLine(rect, stroke.width), inner, inner);
     painter.setPen(Qt::NoPen);
-}
-
-// The stage area that strokeInside paints through `transform`, as a shape to fill.
-QPainterPath borderOutline(const QRectF& rect, double radius, const LayerStroke& stroke,
-                           const QTransform& transform)
-{
-    const QPainterPathStroker stroker(borderPen(stroke));
-    const QPainterPath line = roundedRectPath(borderLine(rect, stroke.width),
-                                              borderLineRadius(radius, stroke.width));
-    return transform.map(stroker.createStroke(line));
 }
 
 // The image a painter draws on when our own drawing can go straight into its pixels.
@@ -326,9 +317,8 @@ const CoverageMask& FrameCompositor::cachedCoverage(CachedShadow& slot)
 {
     if (!slot.coverage) {
         const ShadowKey& key = slot.key;
-        slot.coverage = coverageMask(
-            key.transform.map(roundedRectPath(QRectF(QPointF(0, 0), key.size), key.cornerRadius)),
-            QRect(QPoint(0, 0), key.stage));
+        slot.coverage = roundedRectCoverage(key.transform, key.size, key.cornerRadius,
+                                            QRect(QPoint(0, 0), key.stage));
     }
     return *slot.coverage;
 }
@@ -337,9 +327,8 @@ const CoverageMask& FrameCompositor::cachedBorder(CachedShadow& slot, const Laye
 {
     if (!slot.border || slot.borderWidth != stroke.width) {
         const ShadowKey& key = slot.key;
-        slot.border = coverageMask(borderOutline(QRectF(QPointF(0, 0), key.size),
-                                                 key.cornerRadius, stroke, key.transform),
-                                   QRect(QPoint(0, 0), key.stage));
+        slot.border = roundedRectCoverage(key.transform, key.size, key.cornerRadius,
+                                          QRect(QPoint(0, 0), key.stage), stroke.width);
         slot.borderWidth = stroke.width;
     }
     return *slot.border;

@@ -60,8 +60,8 @@ private:
     struct CachedShadow {
         ShadowKey key;
         std::optional<ShapeShadow> shadow;
-        std::optional<CoverageMask> coverage; // of the shape itself, drawn on demand
-        std::optional<CoverageMask> border;   // of its border, drawn on demand
+        std::optional<CoverageMask> coverage; // of the shape itself, made on demand
+        std::optional<CoverageMask> border;   // of its border, made on demand
         double borderWidth = 0;
     };
 

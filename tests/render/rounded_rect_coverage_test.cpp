@@ -1,0 +1,122 @@
+#include "render/rounded_rect_coverage.h"
+
+#include <QPainterPath>
+#include <QPolygonF>
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+
+using namespace frambolt;
+
+namespace {
+
+int coverageAt(const CoverageMask& coverage, QPoint at)
+{
+    const QPoint p = at - coverage.topLeft;
+    if (!coverage.mask.rect().contains(p))
+        return 0;
+    return coverage.mask.constScanLine(p.y())[p.x()];
+}
+
+QTransform onto(QSizeF size, const QPolygonF& quad)
+{
+    const QRectF r(QPointF(0, 0), size);
+    QTransform t;
+    EXPECT_TRUE(QTransform::quadToQuad(
+        QPolygonF{r.topLeft(), r.topRight(), r.bottomRight(), r.bottomLeft()}, quad, t));
+    return t;
+}
+
+// The shape: the rounded rectangle, or the ring of a border that lies inside its edge (the
+// stroke of a line half the ring's width in, with mitred joins).
+QPainterPath referenceShape(QSizeF size, double radius, double ringWidth)
+{
+    QPainterPath path;
+    const QRectF rect(QPointF(0, 0), size);
+    if (ringWidth <= 0) {
+        path.addRoundedRect(rect, radius, radius);
+        return path;
+    }
+    const double outer = radius > ringWidth / 2 ? radius : 0;
+    const double inner = std::max(radius - ringWidth, 0.0);
+    path.addRoundedRect(rect, outer, outer);
+    path.addRoundedRect(rect.adjusted(ringWidth, ringWidth, -ringWidth, -ringWidth), inner,
+                        inner);
+    return path;
+}
+
+// The share of an 8×8 grid of points in the target pixel whose place in the shape lies inside
+// `shape`, 0…255.
+int sampledCoverage(const QPainterPath& shape, const QTransform& toShape, QPoint pixel)
+{
+    constexpr int kGrid = 8;
+    int inside = 0;
+    for (int j = 0; j < kGrid; ++j)
+        for (int i = 0; i < kGrid; ++i)
+            inside += shape.contains(toShape.map(QPointF(pixel.x() + (i + 0.5) / kGrid,
+                                                         pixel.y() + (j + 0.5) / kGrid)))
+                ? 1
+                : 0;
+    return (inside * 255 + kGrid * kGrid / 2) / (kGrid * kGrid);
+}
+
+} // namespace
+
+TEST(RoundedRectCoverage, MeasuresTheShapeThroughItsTransform)
+{
+    const QRect clip(0, 0, 640, 480);
+    const QSizeF size(300, 200);
+    struct Case {
+        const char* name;
+        QTransform toTarget;
+        double radius;
+        double ringWidth;
+    };
+    const QTransform tilted =
+        onto(size, QPolygonF{{110.3, 60.7}, {520.2, 95.1}, {500.6, 400.4}, {90.5, 430.2}});
+    const QTransform steep =
+        onto(size, QPolygonF{{200, 40}, {440, 120}, {440, 360}, {200, 440}});
+    const Case cases[] = {
+        {"flat", QTransform::fromTranslate(40.4, 30.2), 24, 0},
+        {"scaled", QTransform::fromScale(1.5, 1.5) * QTransform::fromTranslate(20, 10), 30, 0},
+        {"tilted", tilted, 40, 0},
+        {"steep", steep, 24, 0},
+        {"square corners", tilted, 0, 0},
+        {"radius above half", QTransform::fromTranslate(100, 100), 400, 0},
+        {"border", tilted, 40, 2},
+        {"thin border", QTransform::fromTranslate(40.4, 30.2), 24, 0.6},
+        {"border wider than the radius", tilted, 3, 8},
+        {"border on square corners", steep, 0, 4},
+        {"cut by the clip",
+         QTransform::fromScale(1.2, 1.2) * QTransform::fromTranslate(-90.5, 350.2), 24, 2},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QPainterPath shape = referenceShape(size, c.radius, c.ringWidth);
+        const CoverageMask drawn = coverageMask(c.toTarget.map(shape), clip);
+        const CoverageMask measured =
+            roundedRectCoverage(c.toTarget, size, c.radius, clip, c.ringWidth);
+        ASSERT_FALSE(measured.mask.isNull());
+        const QTransform toShape = c.toTarget.inverted();
+        // Where either our mask or the raster engine's shows an edge, ours is held to the
+        // shape's sampled coverage (the linear edge ramp is off by a few levels where an edge
+        // crosses a pixel aslant); everywhere else both are wholly in or out alike.
+        int worst = 0;
+        QPoint worstAt;
+        for (int y = 0; y < clip.height(); ++y)
+            for (int x = 0; x < clip.width(); ++x) {
+                const int m = coverageAt(measured, {x, y});
+                const int d = coverageAt(drawn, {x, y});
+                if (m == d && (m == 0 || m == 255))
+                    continue;
+                const int truth = sampledCoverage(shape, toShape, {x, y});
+                if (std::abs(m - truth) > worst) {
+                    worst = std::abs(m - truth);
+                    worstAt = {x, y};
+                }
+            }
+        EXPECT_LE(worst, 28)
+            << "at " << worstAt.x() << "," << worstAt.y() << ": " << coverageAt(measured, worstAt);
+    }
+}
