@@ -292,6 +292,21 @@ public:
     std::optional<std::int64_t> cursorAssetFileSizeInBytes(const QUrl& url) const;
     std::optional<QMimeType> cursorAssetContentType(const QUrl& url) const;
 
+    // --- capture sources (camera, microphone, system audio) ------------------------------
+    // With a device: remembers it, switches the input on and logs "... enabled: <name>".
+    // Without: switches the input off, forgets the device and logs "... disabled". Every
+    // change is stored at once. Nothing is started or stopped here.
+    void selectCameraSource(const std::optional<MediaSourceOption>& option);
+    void selectMicrophoneSource(const std::optional<MediaSourceOption>& option);
+    void selectSystemAudioSource(const std::optional<MediaSourceOption>& option);
+    // An input that is on is switched off without asking. One that is off offers its devices
+    // in the source picker and is switched on with the chosen one; cancelling changes
+    // nothing. Without a camera or microphone an info alert says so; without an audio output
+    // the picker offers "Default System Output".
+    void toggleCameraSource();
+    void toggleMicrophoneSource();
+    void toggleSystemAudioSource();
+
     // --- small dialogs ------------------------------------------------------------------
     // A modal device picker; none without options or when cancelled. The row of `selectedID`
     // starts selected (row 0 when it matches nothing).

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "capture/capture_device.h"
+
 #include <QString>
 #include <QStringList>
 #include <QUrl>
@@ -11,13 +13,6 @@
 // The app model's own modal dialogs. The model decides what each dialog asks; a presenter
 // shows it and blocks until it is answered. The default presenter uses Qt widgets.
 namespace frambolt {
-
-// A capture device the user can choose.
-struct MediaSourceOption {
-    QString id;
-    QString name;
-    bool operator==(const MediaSourceOption&) const = default;
-};
 
 // One file to open: files only, a single one.
 struct OpenPanelRequest {

@@ -1,6 +1,6 @@
 #include "app/app_model_dialogs.h"
+#include "app/source_segmented_list_view.h"
 
-#include <QButtonGroup>
 #include <QDesktopServices>
 #include <QDialog>
 #include <QDialogButtonBox>
@@ -9,7 +9,6 @@
 #include <QLabel>
 #include <QMessageBox>
 #include <QPushButton>
-#include <QRadioButton>
 #include <QScrollArea>
 #include <QVBoxLayout>
 
@@ -18,30 +17,6 @@ namespace {
 
 constexpr int kSourceListWidth = 320;
 constexpr int kSourceListMaximumHeight = 220;
-
-// One choosable row per option, one of them selected.
-class SourceSegmentedListView : public QWidget {
-public:
-    SourceSegmentedListView(const std::vector<MediaSourceOption>& options, int selectedIndex,
-                            int width)
-    {
-        setObjectName(QStringLiteral("sourceSegmentedList"));
-        auto* layout = new QVBoxLayout(this);
-        layout->setContentsMargins(0, 0, 0, 0);
-        for (int row = 0; row < int(options.size()); ++row) {
-            auto* button = new QRadioButton(options[row].name, this);
-            button->setChecked(row == selectedIndex);
-            m_group.addButton(button, row);
-            layout->addWidget(button);
-        }
-        setFixedWidth(width);
-        setFixedHeight(sizeHint().height());
-    }
-    int selectedIndex() const { return m_group.checkedId(); }
-
-private:
-    QButtonGroup m_group;
-};
 
 class WidgetAppModelDialogs final : public AppModelDialogs {
 public:

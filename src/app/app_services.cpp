@@ -1,5 +1,7 @@
 #include "app/app_services.h"
 
+#include "capture/capture_device_resolver.h"
+#include "capture/media_device_service.h"
 #include "platform/linux_permissions.h"
 
 namespace frambolt {
@@ -43,6 +45,23 @@ std::unique_ptr<AppService> inert(const char* name)
 
 } // namespace
 
+std::vector<MediaSourceOption> MediaDeviceCatalog::cameraOptions()
+{
+    return CaptureDeviceResolver::mediaSourceOptions(
+        CaptureDeviceResolver::availableDevices(CaptureMediaType::video));
+}
+
+std::vector<MediaSourceOption> MediaDeviceCatalog::microphoneOptions()
+{
+    return CaptureDeviceResolver::mediaSourceOptions(
+        CaptureDeviceResolver::availableDevices(CaptureMediaType::audio));
+}
+
+std::vector<MediaSourceOption> MediaDeviceCatalog::audioOutputOptions()
+{
+    return MediaDeviceService::availableAudioOutputs();
+}
+
 std::vector<const AppService*> AppServices::inOrder() const
 {
     return {permissionsService.get(),   authService.get(),          aiUsageService.get(),
@@ -71,7 +90,8 @@ AppServices AppServiceFactories::create() const
     services.cameraCaptureService = inert("CameraCaptureService");
     services.videoOptimizationService = make<VideoOptimizer>(
         videoOptimizer, [] { return std::make_unique<VideoOptimizer>(); });
-    services.mediaDeviceService = inert("MediaDeviceService");
+    services.mediaDeviceService = make<MediaDeviceCatalog>(
+        mediaDevices, [] { return std::make_unique<MediaDeviceCatalog>(); });
     services.desktopIconService = inert("DesktopIconService");
     services.mouseTraceRecorder = inert("MouseTraceRecorder");
     services.geminiService = inert("GeminiService");

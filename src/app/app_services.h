@@ -1,5 +1,6 @@
 #pragma once
 
+#include "capture/capture_device.h"
 #include "capture/capture_options.h"
 #include "cloud/account_model.h"
 #include "cloud/ai_usage_summary.h"
@@ -235,6 +236,17 @@ public:
     std::vector<std::pair<QUrl, QString>> requested;
 };
 
+// The devices the capture source pickers offer: this machine's cameras (V4L2 capture nodes),
+// microphones (the sound server's sources) and audio outputs (its sinks).
+// Thread contract: main thread; each call lists the devices afresh.
+class MediaDeviceCatalog : public AppService {
+public:
+    QString name() const override { return QStringLiteral("MediaDeviceService"); }
+    virtual std::vector<MediaSourceOption> cameraOptions();
+    virtual std::vector<MediaSourceOption> microphoneOptions();
+    virtual std::vector<MediaSourceOption> audioOutputOptions();
+};
+
 // The services, created in this order by the model's constructor.
 struct AppServices {
     std::unique_ptr<PermissionsProbe> permissionsService;
@@ -244,7 +256,7 @@ struct AppServices {
     std::unique_ptr<ScreenCaptureHooks> screenCaptureService;
     std::unique_ptr<AppService> cameraCaptureService;
     std::unique_ptr<VideoOptimizer> videoOptimizationService;
-    std::unique_ptr<AppService> mediaDeviceService;
+    std::unique_ptr<MediaDeviceCatalog> mediaDeviceService;
     std::unique_ptr<AppService> desktopIconService;
     std::unique_ptr<AppService> mouseTraceRecorder;
     std::unique_ptr<AppService> geminiService;
@@ -273,6 +285,7 @@ struct AppServiceFactories {
     std::function<std::unique_ptr<EscapeHotKey>()> escapeHotKey;
     std::function<std::unique_ptr<RecordingFlow>()> recordingFlow;
     std::function<std::unique_ptr<VideoOptimizer>()> videoOptimizer;
+    std::function<std::unique_ptr<MediaDeviceCatalog>()> mediaDevices;
 
     AppServices create() const;
 };

@@ -47,15 +47,15 @@ CaptureSettingsCommands captureSettingsCommands(AppModel& model, const MenuComma
         else if (m)
             m->appendLog(QStringLiteral("Failed to open captures folder: ") + folder.error().description());
     };
-    const auto flip = [m](bool CapturePreferences::*field) {
-        return [m, field] {
+    const auto toggle = [m](void (AppModel::*operation)()) {
+        return [m, operation] {
             if (m)
-                m->setCapturePreference(field, !(m->capturePreferences().*field));
+                (m.data()->*operation)();
         };
     };
-    c.toggleCamera = flip(&CapturePreferences::includeCamera);
-    c.toggleMicrophone = flip(&CapturePreferences::includeMicrophone);
-    c.toggleSystemAudio = flip(&CapturePreferences::includeSystemAudio);
+    c.toggleCamera = toggle(&AppModel::toggleCameraSource);
+    c.toggleMicrophone = toggle(&AppModel::toggleMicrophoneSource);
+    c.toggleSystemAudio = toggle(&AppModel::toggleSystemAudioSource);
     return c;
 }
 

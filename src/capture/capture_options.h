@@ -119,6 +119,10 @@ struct RecordingOptions {
     RecordingCursorStyle cursorStyle = RecordingCursorStyle::defaultStyle;
     RecordingCursorSize cursorSize;
     std::optional<QUrl> cursorCustomImageURL;
+    // The chosen microphone (a sound server source name) and system-audio output (a sink name
+    // or "default"); none records the defaults. A device that is gone falls back the same way.
+    std::optional<QString> microphoneDeviceID;
+    std::optional<QString> systemAudioDeviceID;
 
     bool operator==(const RecordingOptions&) const = default;
 };

@@ -1,7 +1,9 @@
 #include "capture/screen_capture_service.h"
 
+#include "capture/capture_device_resolver.h"
 #include "capture/capture_file_names.h"
 #include "capture/capture_targets.h"
+#include "capture/media_device_service.h"
 #include "capture/recording_segments.h"
 #include "capture/screen_capture_stream.h"
 #include "capture/screen_geometry.h"
@@ -289,9 +291,13 @@ ScreenCaptureService::startRecording(const RecordingOptions& options, const QStr
     };
 
     const int fps = rawValue(options.frameRate);
-    auto stream = ScreenCaptureStream::create(source, outputSize, fps, std::move(events),
-                                              options.includeSystemAudio,
-                                              options.includeMicrophone);
+    CaptureAudioSources audio;
+    if (options.includeSystemAudio)
+        audio.systemAudio = MediaDeviceService::systemAudioMonitorSource(options.systemAudioDeviceID);
+    audio.microphone = options.includeMicrophone;
+    if (options.includeMicrophone)
+        audio.microphoneSource = CaptureDeviceResolver::microphoneSource(options.microphoneDeviceID);
+    auto stream = ScreenCaptureStream::create(source, outputSize, fps, std::move(events), audio);
     if (!stream)
         return failWith(stream.error());
     RecordingOutputConfig output{outputPath, options.exportFormat, options.quality,

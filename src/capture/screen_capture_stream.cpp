@@ -346,7 +346,7 @@ ScreenCaptureStream::~ScreenCaptureStream() { (void)stopCapture(); }
 
 std::expected<std::unique_ptr<ScreenCaptureStream>, QString>
 ScreenCaptureStream::create(const CaptureSource& source, QSize outputSize, int framesPerSecond,
-                            ScreenCaptureStreamEvents events, bool systemAudio, bool microphone)
+                            ScreenCaptureStreamEvents events, const CaptureAudioSources& audio)
 {
     if (outputSize.width() < 2 || outputSize.height() < 2 || framesPerSecond <= 0)
         return std::unexpected(QStringLiteral("The recording size or frame rate is not valid."));
@@ -359,17 +359,16 @@ ScreenCaptureStream::create(const CaptureSource& source, QSize outputSize, int f
     state->fps = framesPerSecond;
     state->events = std::move(events);
     state->session = std::move(*session);
-    if (systemAudio) {
-        auto monitor = PulseAudioSource::open(PulseAudioSource::systemAudioDevice(), audioRate,
-                                              audioChannels);
+    if (audio.systemAudio) {
+        auto monitor = PulseAudioSource::open(*audio.systemAudio, audioRate, audioChannels);
         if (!monitor)
             return std::unexpected(
                 QStringLiteral("System audio could not be recorded: %1").arg(monitor.error()));
         state->audioSources.push_back(std::move(*monitor));
         state->audioTitles.push_back(QStringLiteral("System Audio"));
     }
-    if (microphone) {
-        auto mic = PulseAudioSource::open(std::nullopt, audioRate, audioChannels);
+    if (audio.microphone) {
+        auto mic = PulseAudioSource::open(audio.microphoneSource, audioRate, audioChannels);
         if (!mic)
             return std::unexpected(
                 QStringLiteral("The microphone could not be recorded: %1").arg(mic.error()));

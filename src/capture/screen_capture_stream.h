@@ -11,6 +11,7 @@
 #include <expected>
 #include <functional>
 #include <memory>
+#include <optional>
 
 namespace frambolt {
 
@@ -29,6 +30,15 @@ struct RecordingOutputConfig {
     RecordingQuality quality = RecordingQuality::balanced;
     bool includeSystemAudio = false;
     bool includeMicrophone = false;
+};
+
+// The sound server sources a stream records beside the picture.
+struct CaptureAudioSources {
+    // The source whose sound is the system audio (a sink's monitor); none: no system audio.
+    std::optional<QString> systemAudio;
+    // Whether the microphone is recorded, and from which source (none: the default one).
+    bool microphone = false;
+    std::optional<QString> microphoneSource;
 };
 
 // Reported by the stream's threads (capture or encode thread, never the caller's).
@@ -57,13 +67,12 @@ struct ScreenCaptureStreamStats {
 // or the destructor. Events are called on those threads.
 class ScreenCaptureStream {
 public:
-    // With system audio (the default sink's monitor) and/or the microphone (the default
-    // source), the sound server's streams are opened here and a failure to open one fails
-    // the creation. Each goes to an audio track of its own: system audio first, named
-    // "System Audio", then the microphone, named "Microphone".
+    // With system audio and/or the microphone, the sound server's streams are opened here
+    // and a failure to open one fails the creation. Each goes to an audio track of its own:
+    // system audio first, named "System Audio", then the microphone, named "Microphone".
     static std::expected<std::unique_ptr<ScreenCaptureStream>, QString>
     create(const CaptureSource& source, QSize outputSize, int framesPerSecond,
-           ScreenCaptureStreamEvents events, bool systemAudio = false, bool microphone = false);
+           ScreenCaptureStreamEvents events, const CaptureAudioSources& audio = {});
     ~ScreenCaptureStream();
     ScreenCaptureStream(const ScreenCaptureStream&) = delete;
     ScreenCaptureStream& operator=(const ScreenCaptureStream&) = delete;

@@ -12,6 +12,8 @@
 #include <QImage>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMessageBox>
+#include <QPushButton>
 #include <QTimer>
 
 #include <gtest/gtest.h>
@@ -133,8 +135,10 @@ TEST_F(CursorImageTest, ThePanelStartsBesideTheCurrentImageElseInTheLibrary)
     EXPECT_EQ(model->recordingCursorCustomImagePanelRequest().startFolder, "/srv/cursors");
 }
 
-// Answers the next modal file dialog with `file` (or cancels it when empty) and remembers
-// what the dialog showed.
+// Answers the next modal file dialog as a user does: types the file's name into the name
+// field of the file's folder and presses the confirm button (or cancels when `file` is empty),
+// and remembers what the dialog showed. A dialog still open five seconds later fails the test
+// and is closed, so a refused answer cannot hang the run.
 struct FileDialogAnswer {
     QString file;
     QString title, prompt, message, directory;
@@ -142,7 +146,7 @@ struct FileDialogAnswer {
 
     void arm()
     {
-        QTimer::singleShot(100, [this] {
+        QTimer::singleShot(50, [this] {
             auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
             if (!dialog) {
                 arm(); // not shown yet
@@ -154,21 +158,49 @@ struct FileDialogAnswer {
             directory = dialog->directory().absolutePath();
             if (auto* label = dialog->findChild<QLabel*>("openPanelMessage"))
                 message = label->text();
+            closeIfStillOpen(dialog);
             if (file.isEmpty()) {
-                dialog->reject();
+                pressButton(dialog, QStringLiteral("Cancel"));
                 return;
             }
             dialog->setDirectory(QFileInfo(file).absolutePath());
-            dialog->selectFile(QFileInfo(file).fileName());
-            // The file is named relative to its folder, as a user would pick it.
-            static_cast<QDialog*>(dialog)->accept();
+            // The name field has the focus, so QFileDialog::selectFile() would leave it as it
+            // is; a user types the name there.
+            auto* name = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+            ASSERT_NE(name, nullptr);
+            name->setText(QFileInfo(file).fileName());
+            pressButton(dialog, prompt);
+        });
+    }
+
+    static void pressButton(QFileDialog* dialog, const QString& text)
+    {
+        for (auto* button : dialog->findChildren<QPushButton*>()) {
+            if (button->text().remove('&') == text) {
+                EXPECT_TRUE(button->isEnabled()) << text.toStdString();
+                button->click();
+                return;
+            }
+        }
+        ADD_FAILURE() << "no button " << text.toStdString();
+    }
+
+    static void closeIfStillOpen(QFileDialog* dialog)
+    {
+        QTimer::singleShot(5000, dialog, [dialog] {
+            if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+                ADD_FAILURE() << "the dialog answered: " << box->text().toStdString();
+                box->reject();
+            }
+            if (dialog->isVisible()) {
+                ADD_FAILURE() << "the file dialog did not close";
+                dialog->reject();
+            }
         });
     }
 };
 
-// Disabled: accepting the non-native file dialog from a timer leaves its exec() running under
-// Xvfb, so the test waits forever. The import it leads to is covered above.
-TEST_F(CursorImageTest, DISABLED_ChoosingThroughTheOpenPanel)
+TEST_F(CursorImageTest, ChoosingThroughTheOpenPanel)
 {
     const QUrl source = writePng("picked/pointer.png");
     FileDialogAnswer answer{source.toLocalFile()};

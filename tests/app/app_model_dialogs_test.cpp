@@ -1,4 +1,5 @@
 #include "app/app_model.h"
+#include "app/source_segmented_list_view.h"
 #include "app_model_test_support.h"
 
 #include "support/temp_home.h"
@@ -8,7 +9,6 @@
 #include <QDialog>
 #include <QMessageBox>
 #include <QPushButton>
-#include <QRadioButton>
 #include <QScrollArea>
 #include <QTimer>
 
@@ -42,13 +42,24 @@ void answerNextModal(std::function<void(QWidget*)> inspect, QString press)
     });
 }
 
+SourceSegmentedListView* sourceList(QWidget* dialog)
+{
+    return dialog->findChild<SourceSegmentedListView*>();
+}
+
+// The one selected row of the dialog's list; -1 when none or several are selected.
 int checkedRow(QWidget* dialog)
 {
-    const auto rows = dialog->findChildren<QRadioButton*>();
-    for (int i = 0; i < rows.size(); ++i)
-        if (rows[i]->isChecked())
-            return i;
-    return -1;
+    const auto& rows = sourceList(dialog)->rows();
+    int checked = -1;
+    for (int i = 0; i < int(rows.size()); ++i) {
+        if (rows[std::size_t(i)]->isChecked()) {
+            if (checked >= 0)
+                return -1;
+            checked = i;
+        }
+    }
+    return checked;
 }
 
 class ModelDialogsTest : public test::TempHomeTest {
@@ -68,7 +79,7 @@ TEST_F(ModelDialogsTest, SourcePickerStartsOnTheSelectedDevice)
 
     answerNextModal([&](QWidget* d) {
         shownRow = checkedRow(d);
-        d->findChildren<QRadioButton*>()[1]->click();
+        sourceList(d)->rows()[1]->click();
     }, "Enable");
     EXPECT_EQ(model->presentSourcePicker("Select Camera", "Pick one.", cameras, "unknown"),
               cameras[1]);
@@ -81,7 +92,7 @@ TEST_F(ModelDialogsTest, SourcePickerStartsOnTheSelectedDevice)
 TEST_F(ModelDialogsTest, ALongSourceListScrolls)
 {
     std::vector<MediaSourceOption> many;
-    for (int i = 0; i < 30; ++i)
+    for (int i = 0; i < 7; ++i)
         many.push_back({QString::number(i), QStringLiteral("Device %1").arg(i)});
     bool scrolls = false;
     int shownRow = -1;
@@ -90,9 +101,49 @@ TEST_F(ModelDialogsTest, ALongSourceListScrolls)
         scrolls = scroll && scroll->size() == QSize(320, 220);
         shownRow = checkedRow(d);
     }, "Enable");
-    EXPECT_EQ(model->presentSourcePicker("Select Microphone", "", many, "17"), many[17]);
-    EXPECT_TRUE(scrolls);
-    EXPECT_EQ(shownRow, 17);
+    EXPECT_EQ(model->presentSourcePicker("Select Microphone", "", many, "5"), many[5]);
+    EXPECT_TRUE(scrolls) << "7 rows are 252 pixels tall, more than the 220 shown";
+    EXPECT_EQ(shownRow, 5);
+
+    // Three rows (104 pixels) are shown as they are.
+    answerNextModal([&](QWidget* d) { scrolls = d->findChild<QScrollArea*>() != nullptr; },
+                    "Cancel");
+    EXPECT_FALSE(model->presentSourcePicker("Select Camera", "", cameras, std::nullopt));
+    EXPECT_FALSE(scrolls);
+}
+
+TEST(SourceSegmentedListViewTest, RowsAreLaidOutTopDownAndOneIsSelected)
+{
+    const std::vector<MediaSourceOption> three = {{"a", "A"}, {"b", "B"}, {"c", "C"}};
+    SourceSegmentedListView list(three, 1, 320);
+    EXPECT_EQ(list.size(), QSize(320, 104));
+    ASSERT_EQ(list.rows().size(), 3u);
+    const int tops[] = {0, 37, 74};
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_EQ(list.rows()[std::size_t(i)]->geometry(), QRect(0, tops[i], 320, 30));
+        EXPECT_EQ(list.rows()[std::size_t(i)]->text(), three[std::size_t(i)].name);
+    }
+    EXPECT_EQ(list.selectedIndex(), 1);
+
+    // Clicking a row selects it alone, also when it is clicked again.
+    for (const int click : {2, 2, 0}) {
+        list.rows()[std::size_t(click)]->click();
+        EXPECT_EQ(list.selectedIndex(), click);
+        for (int i = 0; i < 3; ++i)
+            EXPECT_EQ(list.rows()[std::size_t(i)]->isChecked(), i == click);
+    }
+
+    const struct {
+        int count, requested, selected, height;
+    } cases[] = {{2, 5, 1, 67}, {2, -1, 0, 67}, {7, 3, 3, 252}, {1, 0, 0, 30}, {0, 4, 0, 30}};
+    for (const auto& c : cases) {
+        std::vector<MediaSourceOption> options;
+        for (int i = 0; i < c.count; ++i)
+            options.push_back({QString::number(i), QString::number(i)});
+        SourceSegmentedListView view(options, c.requested, 320);
+        EXPECT_EQ(view.selectedIndex(), c.selected) << c.count << " " << c.requested;
+        EXPECT_EQ(view.height(), c.height) << c.count;
+    }
 }
 
 TEST_F(ModelDialogsTest, InstallConfirmation)

@@ -3,6 +3,7 @@
 
 #include "private_x_server.h"
 #include "support/media_generator.h"
+#include "support/private_sound_server.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -21,69 +22,19 @@
 #include <cmath>
 
 using namespace frambolt;
+using frambolt::test::PrivateSoundServer;
 using frambolt::test::PrivateXServer;
 
 namespace {
 
-// A private sound server whose only sink is a null sink, reached through PULSE_SERVER
-// for the life of the object. With `microphoneToneHz`, its default source (the microphone)
-// is a sine source of that frequency.
-class PrivateSoundServer {
-public:
-    explicit PrivateSoundServer(std::optional<int> microphoneToneHz = std::nullopt)
-    {
-        m_saved = qEnvironmentVariableIsSet("PULSE_SERVER") ? std::optional(qgetenv("PULSE_SERVER"))
-                                                            : std::nullopt;
-        QProcess p;
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert(QStringLiteral("XDG_RUNTIME_DIR"), m_dir.path());
-        env.remove(QStringLiteral("PULSE_SERVER"));
-        p.setProcessEnvironment(env);
-        // The daemon must not keep the test's output open after the test ends.
-        p.setStandardOutputFile(QProcess::nullDevice());
-        p.setStandardErrorFile(QProcess::nullDevice());
-        QStringList arguments = {QStringLiteral("--daemonize=yes"),
-                                 QStringLiteral("--exit-idle-time=-1"), QStringLiteral("-n"),
-                                 QStringLiteral("--load=module-native-protocol-unix"),
-                                 QStringLiteral("--load=module-null-sink sink_name=capx_null"),
-                                 QStringLiteral("--load=module-always-sink")};
-        if (microphoneToneHz)
-            arguments << QStringLiteral("--load=module-sine-source source_name=capx_mic "
-                                        "rate=48000 frequency=%1")
-                             .arg(*microphoneToneHz);
-        p.start(QStringLiteral("pulseaudio"), arguments);
-        m_running = p.waitForFinished(20000) && p.exitCode() == 0;
-        if (m_running)
-            qputenv("PULSE_SERVER", "unix:" + QFile::encodeName(m_dir.path()) + "/pulse/native");
-        if (m_running && microphoneToneHz) {
-            QProcess pactl;
-            pactl.start(QStringLiteral("pactl"),
-                        {QStringLiteral("set-default-source"), QStringLiteral("capx_mic")});
-            m_running = pactl.waitForFinished(10000) && pactl.exitCode() == 0;
-        }
-    }
-    ~PrivateSoundServer()
-    {
-        if (m_running) {
-            QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-            env.insert(QStringLiteral("XDG_RUNTIME_DIR"), m_dir.path());
-            QProcess p;
-            p.setProcessEnvironment(env);
-            p.start(QStringLiteral("pulseaudio"), {QStringLiteral("--kill")});
-            p.waitForFinished(10000);
-        }
-        if (m_saved)
-            qputenv("PULSE_SERVER", *m_saved);
-        else
-            qunsetenv("PULSE_SERVER");
-    }
-    bool isRunning() const { return m_running; }
-
-private:
-    QTemporaryDir m_dir;
-    std::optional<QByteArray> m_saved;
-    bool m_running = false;
-};
+// A private sound server whose only sink is a null sink and whose default source (the
+// microphone) is a sine source of `microphoneToneHz`.
+QStringList sinkAndMicrophone(int microphoneToneHz)
+{
+    return PrivateSoundServer::nullSinkOnly()
+           << QStringLiteral("module-sine-source source_name=capx_mic rate=48000 frequency=%1")
+                  .arg(microphoneToneHz);
+}
 
 // Mean volume in dB of the file's first audio track (ffmpeg's volumedetect).
 std::optional<double> meanVolume(const QString& path)
@@ -240,7 +191,7 @@ TEST(SystemAudio, MicrophoneAndSystemAudioAreSeparateTracksThroughPauses)
     PrivateXServer x;
     if (!x.isRunning())
         GTEST_SKIP() << "Xvfb could not be started";
-    PrivateSoundServer sound(1000);
+    PrivateSoundServer sound(sinkAndMicrophone(1000), QStringLiteral("capx_mic"));
     if (!sound.isRunning())
         GTEST_SKIP() << "pulseaudio with a sine source could not be started";
     QTemporaryDir folder;
@@ -284,4 +235,48 @@ TEST(SystemAudio, MicrophoneAndSystemAudioAreSeparateTracksThroughPauses)
     EXPECT_GT(mic1000, 0.01);
     EXPECT_GT(system440, 20 * system1000);
     EXPECT_GT(mic1000, 20 * mic440);
+}
+
+// The chosen microphone is recorded instead of the default one, and a chosen output that is
+// gone falls back to the default output's sound.
+TEST(SystemAudio, TheChosenMicrophoneAndAnOutputThatIsGoneAreRecorded)
+{
+    PrivateXServer x;
+    if (!x.isRunning())
+        GTEST_SKIP() << "Xvfb could not be started";
+    PrivateSoundServer sound(
+        sinkAndMicrophone(1000)
+            << QStringLiteral("module-sine-source source_name=capx_mic2 rate=48000 frequency=1500"),
+        QStringLiteral("capx_mic"));
+    if (!sound.isRunning())
+        GTEST_SKIP() << "pulseaudio with sine sources could not be started";
+    QTemporaryDir folder;
+    const QString tone = QDir(folder.path()).filePath(QStringLiteral("tone.wav"));
+    ASSERT_TRUE(test::generateTone(tone, 8.0, 440));
+    QProcess player;
+    player.setStandardOutputFile(QProcess::nullDevice());
+    player.setStandardErrorFile(QProcess::nullDevice());
+    player.start(QStringLiteral("paplay"), {tone});
+    ASSERT_TRUE(player.waitForStarted());
+    QThread::msleep(300);
+
+    ScreenCaptureService service;
+    RecordingOptions options;
+    options.mode = CaptureMode::display;
+    options.resolution = RecordingResolution::p720;
+    options.includeSystemAudio = true;
+    options.includeMicrophone = true;
+    options.systemAudioDeviceID = QStringLiteral("unplugged_output");
+    options.microphoneDeviceID = QStringLiteral("capx_mic2");
+    auto started = service.startRecording(options, QDir(folder.path()).filePath("out"));
+    ASSERT_TRUE(started) << started.error().description().toStdString();
+    QThread::msleep(1500);
+    auto stopped = service.stopRecording();
+    player.kill();
+    player.waitForFinished();
+    ASSERT_TRUE(stopped) << stopped.error().description().toStdString();
+    ASSERT_EQ(audioTrackCount(*stopped), 2);
+    EXPECT_GT(toneStrength(*stopped, 0, 440), 0.01);
+    EXPECT_GT(toneStrength(*stopped, 1, 1500), 0.01);
+    EXPECT_GT(toneStrength(*stopped, 1, 1500), 20 * toneStrength(*stopped, 1, 1000));
 }

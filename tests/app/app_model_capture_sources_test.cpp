@@ -1,0 +1,259 @@
+// Switching the camera, microphone and system audio on and off through the source picker.
+#include "app/app_model.h"
+#include "app_model_test_support.h"
+
+#include "capture/v4l2_camera_devices.h"
+#include "support/private_sound_server.h"
+#include "support/temp_home.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+
+namespace frambolt {
+namespace {
+
+using test::modelOptions;
+
+// Fixed device lists: no camera can be attached here, so the model is handed the lists a
+// machine would report. The real listings are checked in the capture tests and below.
+class FixedDevices final : public MediaDeviceCatalog {
+public:
+    std::vector<MediaSourceOption> cameras, microphones, outputs;
+    std::vector<MediaSourceOption> cameraOptions() override { return cameras; }
+    std::vector<MediaSourceOption> microphoneOptions() override { return microphones; }
+    std::vector<MediaSourceOption> audioOutputOptions() override { return outputs; }
+};
+
+// Answers the source picker without a window and remembers what it was asked.
+class AnsweredPicker final : public AppModelDialogs {
+public:
+    struct Question {
+        QString title, message;
+        std::vector<MediaSourceOption> options;
+        int selectedIndex = -1;
+    };
+    std::vector<Question> asked;
+    // The row to choose given the question; none cancels.
+    std::function<std::optional<int>(const Question&)> answer = [](const Question&) {
+        return std::nullopt;
+    };
+
+    std::optional<QUrl> runOpenPanel(const OpenPanelRequest&) override { return std::nullopt; }
+    std::optional<int> runSourcePicker(const QString& title, const QString& message,
+                                       const std::vector<MediaSourceOption>& options,
+                                       int selectedIndex) override
+    {
+        asked.push_back({title, message, options, selectedIndex});
+        return answer(asked.back());
+    }
+    bool runConfirmation(const QString&, const QString&, const QString&) override { return false; }
+    void openFolder(const QUrl&) override {}
+};
+
+// One input's operations, fields, keys and texts.
+struct Input {
+    const char* name;
+    void (AppModel::*toggle)();
+    void (AppModel::*select)(const std::optional<MediaSourceOption>&);
+    std::vector<MediaSourceOption> FixedDevices::*devices;
+    bool CapturePreferences::*isOn;
+    std::optional<QString> CapturePreferences::*deviceID;
+    QString CapturePreferences::*displayName;
+    QString key; // the settings key stem after "frambolt.pref."
+    QString pickerTitle, pickerMessage, enabledLog, disabledLog;
+};
+
+const Input inputs[] = {
+    {"camera", &AppModel::toggleCameraSource, &AppModel::selectCameraSource, &FixedDevices::cameras,
+     &CapturePreferences::includeCamera, &CapturePreferences::selectedCameraDeviceID,
+     &CapturePreferences::selectedCameraDisplayName, "Camera", "Select Camera",
+     "Choose the camera source for preview and recording.", "Camera enabled: ", "Camera disabled"},
+    {"microphone", &AppModel::toggleMicrophoneSource, &AppModel::selectMicrophoneSource,
+     &FixedDevices::microphones, &CapturePreferences::includeMicrophone,
+     &CapturePreferences::selectedMicrophoneDeviceID,
+     &CapturePreferences::selectedMicrophoneDisplayName, "Microphone", "Select Microphone",
+     "Choose the microphone source for recording.", "Microphone enabled: ",
+     "Microphone disabled"},
+    {"system audio", &AppModel::toggleSystemAudioSource, &AppModel::selectSystemAudioSource,
+     &FixedDevices::outputs, &CapturePreferences::includeSystemAudio,
+     &CapturePreferences::selectedSystemAudioDeviceID,
+     &CapturePreferences::selectedSystemAudioDisplayName, "SystemAudio",
+     "Select System Audio Output",
+     "Choose the output channel to monitor while capturing system audio.",
+     "System audio enabled: ", "System audio disabled"},
+};
+
+const std::vector<MediaSourceOption> twoDevices = {{"dev-a", "First"}, {"dev-b", "Second"}};
+
+class CaptureSourcesTest : public test::TempHomeTest {
+protected:
+    std::shared_ptr<AnsweredPicker> picker = std::make_shared<AnsweredPicker>();
+    FixedDevices* devices = nullptr;
+    std::unique_ptr<AppModel> model = start();
+
+    std::unique_ptr<AppModel> start()
+    {
+        auto options = modelOptions(std::make_shared<MemorySecretStore>());
+        options.dialogs = picker;
+        options.services.mediaDevices = [this] {
+            auto made = std::make_unique<FixedDevices>();
+            devices = made.get();
+            return std::unique_ptr<MediaDeviceCatalog>(std::move(made));
+        };
+        return std::make_unique<AppModel>(std::move(options));
+    }
+    QVariant stored(const Input& input, const QString& field) const
+    {
+        return model->settingsStore().value("frambolt.pref." + field.arg(input.key));
+    }
+    bool stores(const Input& input, const QString& field) const
+    {
+        return model->settingsStore().contains("frambolt.pref." + field.arg(input.key));
+    }
+    QString newestLog() const { return model->logs().value(0); }
+};
+
+TEST_F(CaptureSourcesTest, ChoosingADeviceSwitchesTheInputOnAndStoresIt)
+{
+    for (const Input& input : inputs) {
+        SCOPED_TRACE(input.name);
+        devices->*input.devices = twoDevices;
+        picker->asked.clear();
+        picker->answer = [](const AnsweredPicker::Question&) { return 1; };
+        (model.get()->*input.toggle)();
+
+        ASSERT_EQ(picker->asked.size(), 1u);
+        EXPECT_EQ(picker->asked[0].title, input.pickerTitle);
+        EXPECT_EQ(picker->asked[0].message, input.pickerMessage);
+        EXPECT_EQ(picker->asked[0].options, twoDevices);
+        EXPECT_EQ(picker->asked[0].selectedIndex, 0);
+        const CapturePreferences& c = model->capturePreferences();
+        EXPECT_TRUE(c.*input.isOn);
+        EXPECT_EQ(c.*input.deviceID, "dev-b");
+        EXPECT_EQ(c.*input.displayName, "Second");
+        EXPECT_TRUE(newestLog().endsWith("] " + input.enabledLog + "Second")) << newestLog().toStdString();
+        EXPECT_EQ(stored(input, "include%1").toBool(), true);
+        EXPECT_EQ(stored(input, "selected%1DeviceID").toString(), "dev-b");
+        EXPECT_EQ(stored(input, "selected%1DisplayName").toString(), "Second");
+    }
+    EXPECT_FALSE(model->activeAlert());
+
+    // A new model on the same settings starts with the same choices.
+    const CapturePreferences before = model->capturePreferences();
+    model = start();
+    EXPECT_EQ(model->capturePreferences(), before);
+}
+
+TEST_F(CaptureSourcesTest, TogglingAnInputThatIsOnSwitchesItOffWithoutAsking)
+{
+    for (const Input& input : inputs) {
+        SCOPED_TRACE(input.name);
+        (model.get()->*input.select)(twoDevices[0]);
+        picker->asked.clear();
+        (model.get()->*input.toggle)();
+        EXPECT_TRUE(picker->asked.empty());
+        const CapturePreferences& c = model->capturePreferences();
+        EXPECT_FALSE(c.*input.isOn);
+        EXPECT_FALSE(c.*input.deviceID);
+        EXPECT_EQ(c.*input.displayName, "");
+        EXPECT_TRUE(newestLog().endsWith("] " + input.disabledLog));
+        EXPECT_EQ(stored(input, "include%1").toBool(), false);
+        EXPECT_FALSE(stores(input, "selected%1DeviceID"));
+        EXPECT_EQ(stored(input, "selected%1DisplayName").toString(), "");
+    }
+}
+
+TEST_F(CaptureSourcesTest, ThePickerStartsOnTheStoredDeviceAndCancellingChangesNothing)
+{
+    const struct {
+        std::optional<QString> storedID;
+        int selectedRow;
+    } cases[] = {{QStringLiteral("dev-b"), 1}, {QStringLiteral("unplugged"), 0}, {std::nullopt, 0}};
+    for (const Input& input : inputs) {
+        for (const auto& c : cases) {
+            SCOPED_TRACE(std::string(input.name) + " " + c.storedID.value_or("none").toStdString());
+            devices->*input.devices = twoDevices;
+            model->setCapturePreference(input.deviceID, c.storedID);
+            const CapturePreferences before = model->capturePreferences();
+            const auto logCount = model->logs().size();
+            picker->asked.clear();
+            picker->answer = [](const AnsweredPicker::Question&) { return std::nullopt; };
+            (model.get()->*input.toggle)();
+            ASSERT_EQ(picker->asked.size(), 1u);
+            EXPECT_EQ(picker->asked[0].selectedIndex, c.selectedRow);
+            EXPECT_EQ(model->capturePreferences(), before);
+            EXPECT_EQ(model->logs().size(), logCount);
+        }
+    }
+}
+
+TEST_F(CaptureSourcesTest, WithoutDevicesCameraAndMicrophoneAlertAndSystemAudioOffersTheDefault)
+{
+    const struct {
+        const Input& input;
+        QString title, message;
+    } alerting[] = {
+        {inputs[0], "No Camera Found", "No camera input devices are currently available."},
+        {inputs[1], "No Microphone Found", "No microphone input devices are currently available."}};
+    for (const auto& c : alerting) {
+        SCOPED_TRACE(c.input.name);
+        const CapturePreferences before = model->capturePreferences();
+        (model.get()->*c.input.toggle)();
+        EXPECT_TRUE(picker->asked.empty());
+        ASSERT_TRUE(model->activeAlert());
+        EXPECT_EQ(model->activeAlert()->title, c.title);
+        EXPECT_EQ(model->activeAlert()->message, c.message);
+        EXPECT_EQ(model->activeAlert()->kind, FramboltAlert::Kind::info);
+        EXPECT_EQ(model->capturePreferences(), before);
+        model->setActiveAlert(std::nullopt);
+    }
+
+    picker->answer = [](const AnsweredPicker::Question&) { return 0; };
+    model->toggleSystemAudioSource();
+    ASSERT_EQ(picker->asked.size(), 1u);
+    EXPECT_EQ(picker->asked[0].options,
+              (std::vector<MediaSourceOption>{{"default", "Default System Output"}}));
+    EXPECT_TRUE(model->capturePreferences().includeSystemAudio);
+    EXPECT_EQ(model->capturePreferences().selectedSystemAudioDeviceID, "default");
+    EXPECT_EQ(model->capturePreferences().selectedSystemAudioDisplayName, "Default System Output");
+    EXPECT_FALSE(model->activeAlert());
+}
+
+// The model's own device lists on a real sound server: its null sink is the one output and,
+// having no microphone, it makes the microphone toggle alert.
+TEST(CaptureSourcesOnThisMachine, TheSoundServersDevicesAreOffered)
+{
+    test::TempHome home;
+    test::PrivateSoundServer sound(
+        {QStringLiteral("module-null-sink sink_name=frambolt_null "
+                        "sink_properties=device.description=Null_Output")});
+    if (!sound.isRunning())
+        GTEST_SKIP() << "pulseaudio could not be started";
+    auto picker = std::make_shared<AnsweredPicker>();
+    picker->answer = [](const AnsweredPicker::Question&) { return 0; };
+    auto options = modelOptions(std::make_shared<MemorySecretStore>());
+    options.dialogs = picker;
+    AppModel model(std::move(options));
+
+    model.toggleSystemAudioSource();
+    ASSERT_EQ(picker->asked.size(), 1u);
+    EXPECT_EQ(picker->asked[0].options,
+              (std::vector<MediaSourceOption>{{"frambolt_null", "Null_Output"}}));
+    EXPECT_EQ(model.capturePreferences().selectedSystemAudioDeviceID, "frambolt_null");
+
+    model.toggleMicrophoneSource();
+    ASSERT_TRUE(model.activeAlert());
+    EXPECT_EQ(model.activeAlert()->title, "No Microphone Found");
+    model.setActiveAlert(std::nullopt);
+
+    if (!listV4L2Cameras().empty())
+        GTEST_SKIP() << "this machine has a camera; the no-camera alert cannot be shown";
+    model.toggleCameraSource();
+    ASSERT_TRUE(model.activeAlert());
+    EXPECT_EQ(model.activeAlert()->title, "No Camera Found");
+    EXPECT_EQ(picker->asked.size(), 1u);
+}
+
+} // namespace
+} // namespace frambolt

@@ -1,0 +1,60 @@
+#include "support/private_sound_server.h"
+
+#include <QFile>
+#include <QProcess>
+#include <QProcessEnvironment>
+
+namespace frambolt::test {
+
+QStringList PrivateSoundServer::nullSinkOnly()
+{
+    return {QStringLiteral("module-null-sink sink_name=capx_null"),
+            QStringLiteral("module-always-sink")};
+}
+
+PrivateSoundServer::PrivateSoundServer(const QStringList& modules,
+                                       const std::optional<QString>& defaultSource)
+{
+    m_saved = qEnvironmentVariableIsSet("PULSE_SERVER") ? std::optional(qgetenv("PULSE_SERVER"))
+                                                        : std::nullopt;
+    QProcess p;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("XDG_RUNTIME_DIR"), m_dir.path());
+    env.remove(QStringLiteral("PULSE_SERVER"));
+    p.setProcessEnvironment(env);
+    // The daemon must not keep the test's output open after the test ends.
+    p.setStandardOutputFile(QProcess::nullDevice());
+    p.setStandardErrorFile(QProcess::nullDevice());
+    QStringList arguments = {QStringLiteral("--daemonize=yes"), QStringLiteral("--exit-idle-time=-1"),
+                             QStringLiteral("-n"),
+                             QStringLiteral("--load=module-native-protocol-unix")};
+    for (const QString& module : modules)
+        arguments << QStringLiteral("--load=") + module;
+    p.start(QStringLiteral("pulseaudio"), arguments);
+    m_running = p.waitForFinished(20000) && p.exitCode() == 0;
+    if (m_running)
+        qputenv("PULSE_SERVER", "unix:" + QFile::encodeName(m_dir.path()) + "/pulse/native");
+    if (m_running && defaultSource) {
+        QProcess pactl;
+        pactl.start(QStringLiteral("pactl"), {QStringLiteral("set-default-source"), *defaultSource});
+        m_running = pactl.waitForFinished(10000) && pactl.exitCode() == 0;
+    }
+}
+
+PrivateSoundServer::~PrivateSoundServer()
+{
+    if (m_running) {
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("XDG_RUNTIME_DIR"), m_dir.path());
+        QProcess p;
+        p.setProcessEnvironment(env);
+        p.start(QStringLiteral("pulseaudio"), {QStringLiteral("--kill")});
+        p.waitForFinished(10000);
+    }
+    if (m_saved)
+        qputenv("PULSE_SERVER", *m_saved);
+    else
+        qunsetenv("PULSE_SERVER");
+}
+
+} // namespace frambolt::test

@@ -1,0 +1,34 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+#include <QStringList>
+#include <QTemporaryDir>
+
+#include <optional>
+
+namespace frambolt::test {
+
+// A private PulseAudio server reached through PULSE_SERVER for the life of the object (the
+// previous value comes back afterwards). It loads the native protocol and then `modules`,
+// each a module name with its arguments; `defaultSource` is made the default source.
+class PrivateSoundServer {
+public:
+    // A null sink "capx_null" as the only output.
+    static QStringList nullSinkOnly();
+
+    explicit PrivateSoundServer(const QStringList& modules = nullSinkOnly(),
+                                const std::optional<QString>& defaultSource = std::nullopt);
+    ~PrivateSoundServer();
+    PrivateSoundServer(const PrivateSoundServer&) = delete;
+    PrivateSoundServer& operator=(const PrivateSoundServer&) = delete;
+
+    bool isRunning() const { return m_running; }
+
+private:
+    QTemporaryDir m_dir;
+    std::optional<QByteArray> m_saved;
+    bool m_running = false;
+};
+
+} // namespace frambolt::test
