@@ -270,7 +270,7 @@ TEST(SystemAudio, TheChosenMicrophoneAndAnOutputThatIsGoneAreRecorded)
     options.microphoneDeviceID = QStringLiteral("capx_mic2");
     auto started = service.startRecording(options, QDir(folder.path()).filePath("out"));
     ASSERT_TRUE(started) << started.error().description().toStdString();
-    QThread::msleep(1500);
+    QThread::msleep(3000);
     auto stopped = service.stopRecording();
     player.kill();
     player.waitForFinished();
