@@ -49,6 +49,7 @@ public:
     }
     bool runConfirmation(const QString&, const QString&, const QString&) override { return false; }
     void openFolder(const QUrl&) override {}
+    void openWithDefaultApplication(const QUrl&) override {}
 };
 
 // One input's operations, fields, keys and texts.
