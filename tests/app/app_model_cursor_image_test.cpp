@@ -203,7 +203,8 @@ struct FileDialogAnswer {
 TEST_F(CursorImageTest, ChoosingThroughTheOpenPanel)
 {
     const QUrl source = writePng("picked/pointer.png");
-    FileDialogAnswer answer{source.toLocalFile()};
+    FileDialogAnswer answer;
+    answer.file = source.toLocalFile();
     answer.arm();
     model->chooseRecordingCursorCustomImage();
     ASSERT_TRUE(answer.seen);

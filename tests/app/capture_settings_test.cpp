@@ -206,9 +206,9 @@ TEST_F(CaptureSettingsPopoverTest, GearButtonTogglesThePopover)
     auto* gear = window.findChild<QToolButton*>("frambolt.main.captureSettingsButton");
     ASSERT_TRUE(gear);
     CaptureSettingsPopover* settings = window.captureSettingsPopover();
-    settings->setCommands({.refreshWindows = [] {
-        return std::vector<CaptureWindow>{{7, "Terminal", "bash"}};
-    }});
+    CaptureSettingsCommands commands;
+    commands.refreshWindows = [] { return std::vector<CaptureWindow>{{7, "Terminal", "bash"}}; };
+    settings->setCommands(std::move(commands));
     model.setCapturePreference(&CapturePreferences::captureMode, CaptureMode::window);
     gear->click();
     EXPECT_TRUE(settings->isVisible());
