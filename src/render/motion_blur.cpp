@@ -17,13 +17,6 @@ double strengthScale(double strength)
     return std::max(strength / 6.0, 0.35);
 }
 
-QImage premultiplied(const QImage& image)
-{
-    if (image.format() == QImage::Format_ARGB32_Premultiplied)
-        return image;
-    return image.convertToFormat(QImage::Format_ARGB32_Premultiplied);
-}
-
 // The pixels of `region` (image coordinates); coordinates beyond the image are clamped.
 QImage sampleRegion(const QImage& source, const QRect& region)
 {
@@ -139,7 +132,7 @@ QImage applyMotionBlurIfNeeded(const QImage& image, const MotionBlurDescriptor& 
 
     // The blurs read the clamp rectangle only and write new images, so the whole image needs
     // no copy.
-    QImage working = premultiplied(image);
+    QImage working = image.convertToFormat(QImage::Format_ARGB32_Premultiplied);
     if (clamp != extent)
         working = working.copy(clamp);
     bool edgesExtended = false;

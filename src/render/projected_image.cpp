@@ -341,9 +341,8 @@ bool drawProjectedImage(QImage& target, const QImage& picture, const QTransform&
     if (!invertible || picture.isNull() || coverage.mask.isNull()
         || picture.width() > kMaxPictureSide || picture.height() > kMaxPictureSide)
         return false;
-    const QImage source = picture.format() == QImage::Format_ARGB32_Premultiplied
-        ? picture
-        : picture.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    // A shallow copy when the picture already has this format.
+    const QImage source = picture.convertToFormat(QImage::Format_ARGB32_Premultiplied);
     Picture p;
     p.bits = reinterpret_cast<const std::uint32_t*>(source.constBits());
     p.stride = std::int32_t(source.bytesPerLine() / 4);

@@ -203,9 +203,8 @@ QImage radialZoomBlur(const QImage& image, QPointF center, double amount)
 {
     if (image.isNull() || !(amount > 0))
         return image;
-    const QImage src = image.format() == QImage::Format_ARGB32_Premultiplied
-        ? image
-        : image.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    // A shallow copy when the picture already has this format.
+    const QImage src = image.convertToFormat(QImage::Format_ARGB32_Premultiplied);
     const int w = src.width();
     const int h = src.height();
     QImage dst(src.size(), QImage::Format_ARGB32_Premultiplied);

@@ -3,6 +3,7 @@
 #include "app/app_model.h"
 #include "app/notification_bus.h"
 #include "app_model_test_support.h"
+#include "menu_test_support.h"
 
 #include "support/temp_home.h"
 
@@ -16,34 +17,24 @@
 namespace frambolt {
 namespace {
 
-QStringList titles(const QMenu& menu)
-{
-    QStringList list;
-    for (const QAction* action : menu.actions())
-        list << (action->isSeparator() ? QStringLiteral("---") : action->text());
-    return list;
-}
-
 class EditorMenuBarTest : public test::TempHomeTest {
 protected:
     AppModel model{test::modelOptions(std::make_shared<MemorySecretStore>())};
     QWidget window;
     QMenuBar bar;
-    MenuCommands commands{.startSelection = [](CaptureMode) {},
-                          .pauseOrResumeRecording = [] {},
-                          .stopRecording = [] {},
-                          .showCode = [] {},
-                          .showLogs = [] {},
-                          .openProject = [] {},
-                          .quit = [] {}};
+    MenuCommands commands = [] {
+        MenuCommands c;
+        c.startSelection = [](CaptureMode) {};
+        c.pauseOrResumeRecording = [] {};
+        c.stopRecording = [] {};
+        c.showCode = [] {};
+        c.showLogs = [] {};
+        c.openProject = [] {};
+        c.quit = [] {};
+        return c;
+    }();
 
-    QMenu* menu(const QString& title)
-    {
-        for (QAction* action : bar.actions())
-            if (action->text() == title)
-                return action->menu();
-        return nullptr;
-    }
+    QMenu* menu(const QString& title) { return test::submenuTitled(bar, title); }
 };
 
 TEST_F(EditorMenuBarTest, CarriesTheApplicationFileCaptureAndWindowCommands)
@@ -53,13 +44,13 @@ TEST_F(EditorMenuBarTest, CarriesTheApplicationFileCaptureAndWindowCommands)
     for (QAction* action : bar.actions())
         menus << action->text();
     EXPECT_EQ(menus, (QStringList{"Frambolt", "File", "Capture", "Window"}));
-    EXPECT_TRUE(titles(*menu("Frambolt")).contains("Check for Updates..."));
-    EXPECT_EQ(titles(*menu("File")), (QStringList{"Open Project...", "Open Recent", "---",
+    EXPECT_TRUE(test::menuTitles(*menu("Frambolt")).contains("Check for Updates..."));
+    EXPECT_EQ(test::menuTitles(*menu("File")), (QStringList{"Open Project...", "Open Recent", "---",
                                                   "Save to Version History", "Duplicate Project"}));
     EXPECT_EQ(menu("File")->actions().at(0)->shortcut(), QKeySequence("Ctrl+O"));
-    EXPECT_EQ(titles(*menu("Capture")), (QStringList{"Select Display", "Select Window", "Select Area"}));
+    EXPECT_EQ(test::menuTitles(*menu("Capture")), (QStringList{"Select Display", "Select Window", "Select Area"}));
     EXPECT_EQ(menu("Capture")->actions().at(1)->shortcut(), QKeySequence("Ctrl+Shift+1"));
-    EXPECT_EQ(titles(*menu("Window")), (QStringList{"Minimize", "---", "Show Code", "Show Logs"}));
+    EXPECT_EQ(test::menuTitles(*menu("Window")), (QStringList{"Minimize", "---", "Show Code", "Show Logs"}));
 
     int saves = 0;
     QObject context;
@@ -74,7 +65,7 @@ TEST_F(EditorMenuBarTest, CaptureMenuFollowsRecordingAndStoredShortcuts)
     buildEditorMenuBar(bar, window, &model, commands);
     model.setRecordingFlag(&RecordingState::isRecording, true);
     model.setRecordingFlag(&RecordingState::isRecordingPaused, true);
-    EXPECT_EQ(titles(*menu("Capture")), (QStringList{"Select Display", "Select Window", "Select Area",
+    EXPECT_EQ(test::menuTitles(*menu("Capture")), (QStringList{"Select Display", "Select Window", "Select Area",
                                                      "Resume Recording", "Stop Recording"}));
     model.setRecordingFlag(&RecordingState::isStoppingRecording, true);
     EXPECT_FALSE(menu("Capture")->actions().at(3)->isEnabled());

@@ -3,6 +3,7 @@
 
 #include "project/file_system.h"
 
+#include "menu_test_support.h"
 #include "support/temp_home.h"
 
 #include <QAction>
@@ -41,20 +42,6 @@ protected:
         for (const QUrl& url : urls)
             list << url.fileName();
         return list;
-    }
-    static QStringList titles(const QMenu& menu)
-    {
-        QStringList list;
-        for (const QAction* action : menu.actions())
-            list << (action->isSeparator() ? QStringLiteral("---") : action->text());
-        return list;
-    }
-    static QMenu* submenu(const QMenu& menu, const QString& title)
-    {
-        for (QAction* action : menu.actions())
-            if (action->text() == title)
-                return action->menu();
-        return nullptr;
     }
 };
 
@@ -118,16 +105,16 @@ TEST_F(RecentFilesTest, SectionsShowFiveThenMoreWithUpToNineteen)
     QMenu menu;
     std::vector<QUrl> opened;
     appendRecentFilesMenus(menu, [&](const QUrl& url) { opened.push_back(url); });
-    EXPECT_EQ(titles(menu), (QStringList{"Recent Projects", "Recent Video Captures",
+    EXPECT_EQ(test::menuTitles(menu), (QStringList{"Recent Projects", "Recent Video Captures",
                                          "Recent Image Captures"}));
 
-    QMenu* projects = submenu(menu, "Recent Projects");
+    QMenu* projects = test::submenuTitled(menu, "Recent Projects");
     ASSERT_TRUE(projects);
-    EXPECT_EQ(titles(*projects), (QStringList{"project-29.zel", "project-28.zel", "project-27.zel",
+    EXPECT_EQ(test::menuTitles(*projects), (QStringList{"project-29.zel", "project-28.zel", "project-27.zel",
                                               "project-26.zel", "project-25.zel", "More"}));
-    QMenu* more = submenu(*projects, "More");
+    QMenu* more = test::submenuTitled(*projects, "More");
     ASSERT_TRUE(more);
-    const QStringList moreTitles = titles(*more);
+    const QStringList moreTitles = test::menuTitles(*more);
     EXPECT_EQ(moreTitles.size(), 19);
     EXPECT_EQ(moreTitles.front(), "project-24.zel");
     EXPECT_EQ(moreTitles.back(), "project-06.zel"); // the 6 oldest are not shown
@@ -138,29 +125,29 @@ TEST_F(RecentFilesTest, SectionsShowFiveThenMoreWithUpToNineteen)
     ASSERT_EQ(opened.size(), 1u);
     EXPECT_EQ(opened[0].toLocalFile(), QDir(projectsDir()).filePath("project-29.zel"));
 
-    QMenu* videos = submenu(menu, "Recent Video Captures");
+    QMenu* videos = test::submenuTitled(menu, "Recent Video Captures");
     ASSERT_TRUE(videos);
-    EXPECT_EQ(titles(*videos), QStringList{"No recent video captures"});
+    EXPECT_EQ(test::menuTitles(*videos), QStringList{"No recent video captures"});
     EXPECT_FALSE(videos->actions().front()->isEnabled());
 
-    QMenu* images = submenu(menu, "Recent Image Captures");
+    QMenu* images = test::submenuTitled(menu, "Recent Image Captures");
     ASSERT_TRUE(images);
     EXPECT_EQ(images->actions().size(), 5); // exactly five: no "More"
-    EXPECT_FALSE(submenu(*images, "More"));
+    EXPECT_FALSE(test::submenuTitled(*images, "More"));
 }
 
 TEST_F(RecentFilesTest, OpenRecentShowsTenProjectsWithoutTheirExtension)
 {
     QMenu empty;
     QMenu* none = appendOpenRecentMenu(empty, {});
-    EXPECT_EQ(titles(*none), QStringList{"No Recent Projects"});
+    EXPECT_EQ(test::menuTitles(*none), QStringList{"No Recent Projects"});
     EXPECT_FALSE(none->actions().front()->isEnabled());
 
     for (int i = 0; i < 12; ++i)
         touch(projectsDir(), QStringLiteral("take.%1.zel").arg(i, 2, 10, QLatin1Char('0')), i);
     QMenu menu;
     QMenu* recent = appendOpenRecentMenu(menu, [](const QUrl&) {});
-    const QStringList list = titles(*recent);
+    const QStringList list = test::menuTitles(*recent);
     ASSERT_EQ(list.size(), 10);
     EXPECT_EQ(list.front(), "take.11");
     EXPECT_EQ(list.back(), "take.02");

@@ -2,6 +2,7 @@
 
 #include "app/app_model.h"
 #include "app_model_test_support.h"
+#include "menu_test_support.h"
 
 #include "support/temp_home.h"
 
@@ -21,25 +22,22 @@
 namespace frambolt {
 namespace {
 
-QStringList titles(const QMenu& menu)
-{
-    QStringList list;
-    for (const QAction* action : menu.actions())
-        list << (action->isSeparator() ? QStringLiteral("---") : action->text());
-    return list;
-}
-
 class TrayMenuTest : public test::TempHomeTest {
 protected:
     AppModel model{test::modelOptions(std::make_shared<MemorySecretStore>())};
     QMenu menu;
-    MenuCommands commands{.showLogs = [] {}, .quit = [] {}};
+    MenuCommands commands = [] {
+        MenuCommands c;
+        c.showLogs = [] {};
+        c.quit = [] {};
+        return c;
+    }();
 };
 
 TEST_F(TrayMenuTest, SignedOutMenuListsItsItemsInOrder)
 {
     buildTrayMenu(menu, model, commands);
-    EXPECT_EQ(titles(menu),
+    EXPECT_EQ(test::menuTitles(menu),
               (QStringList{"New recording...", "Show Recording Bar", "---", "Select display",
                            "Select window", "Select area", "---", "Show Code", "Show Logs",
                            "Open Font Licenses", "Check for updates...", "Show settings",
@@ -79,7 +77,7 @@ TEST_F(TrayMenuTest, RecordingAndAccountBlocksFollowTheModel)
     model.applyAuthState({FramboltAuthStatus::signedIn(),
                           FramboltAuthenticatedUser{"u1", QStringLiteral("me@example.org"), {}}, profile});
     buildTrayMenu(menu, model, commands);
-    QStringList list = titles(menu);
+    QStringList list = test::menuTitles(menu);
     EXPECT_EQ(list.mid(6, 2), (QStringList{"Resume recording", "Stop recording"}));
     const auto account = list.indexOf("Email: me@example.org");
     ASSERT_GT(account, 0);
@@ -92,7 +90,7 @@ TEST_F(TrayMenuTest, RecordingAndAccountBlocksFollowTheModel)
     model.applyAuthState({FramboltAuthStatus::signedIn(),
                           FramboltAuthenticatedUser{"u1", QStringLiteral("me@example.org"), {}}, profile});
     buildTrayMenu(menu, model, commands);
-    list = titles(menu);
+    list = test::menuTitles(menu);
     EXPECT_EQ(list.at(list.indexOf("Log out") - 1), "Manage Users");
 }
 

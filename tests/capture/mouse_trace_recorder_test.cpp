@@ -6,15 +6,13 @@
 #include "project/mouse_trace_zoom_service.h"
 
 #include "private_x_server.h"
+#include "support/event_loop_waits.h"
 
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
-#include <QElapsedTimer>
-#include <QEventLoop>
 #include <QFile>
 #include <QTemporaryDir>
-#include <QTimer>
 
 #include <xcb/xcb.h>
 #include <xcb/xfixes.h>
@@ -67,13 +65,6 @@ private:
     xcb_connection_t* m_c;
     xcb_window_t m_root;
 };
-
-void spinEventLoop(int milliseconds)
-{
-    QEventLoop loop;
-    QTimer::singleShot(milliseconds, &loop, &QEventLoop::quit);
-    loop.exec();
-}
 
 TEST(LiveCursorKind, NamesThenSizeAndHotspot)
 {
@@ -195,10 +186,7 @@ TEST_F(MouseTraceRecorderX11, CursorNamesOfTheWindowUnderThePointer)
         client->setNamedCursor(window, c.glyph, c.name);
         client->warp(150, 150);
         K kind = K::arrow;
-        QElapsedTimer waited;
-        waited.start();
-        while ((kind = source->currentSystemCursorKind()) != c.kind && waited.elapsed() < 2000)
-            spinEventLoop(20);
+        test::waitFor([&] { return (kind = source->currentSystemCursorKind()) == c.kind; }, 2000);
         EXPECT_EQ(kind, c.kind) << c.name;
     }
     const auto location = source->pointerLocation();
@@ -226,10 +214,7 @@ TEST_F(MouseTraceRecorderX11, UnnamedCursorsAreToldByTheirPicture)
         client->setNamedCursor(window, c.glyph, c.name, c.whiteOnBlack);
         client->warp(150, 150);
         K kind = K::arrow;
-        QElapsedTimer waited;
-        waited.start();
-        while ((kind = source->currentSystemCursorKind()) != c.kind && waited.elapsed() < 2000)
-            spinEventLoop(20);
+        test::waitFor([&] { return (kind = source->currentSystemCursorKind()) == c.kind; }, 2000);
         EXPECT_EQ(kind, c.kind) << "glyph " << c.glyph;
     }
 }
@@ -247,7 +232,7 @@ TEST_F(MouseTraceRecorderX11, SamplesFollowThePointer)
 
     for (int step = 1; step <= 10; ++step) {
         client->warp(200 + step * 100, 880);
-        spinEventLoop(50);
+        test::spinEventLoop(50);
     }
     const auto recording = recorder->stop(QDateTime::currentDateTimeUtc());
     ASSERT_TRUE(recording.has_value());

@@ -114,6 +114,44 @@ int audioTrackCount(const QString& path)
                    .object().value(QStringLiteral("streams")).toArray().size());
 }
 
+// A display recording at 720p with system audio.
+RecordingOptions displayWithSystemAudio()
+{
+    RecordingOptions options;
+    options.mode = CaptureMode::display;
+    options.resolution = RecordingResolution::p720;
+    options.includeSystemAudio = true;
+    return options;
+}
+
+// Plays a generated tone on the default sink from construction until stop() or the end of
+// its scope, having given it a moment to reach the sink.
+class TonePlayer {
+public:
+    TonePlayer(const QString& folder, double seconds, int hz)
+    {
+        const QString tone = QDir(folder).filePath(QStringLiteral("tone.wav"));
+        if (!test::generateTone(tone, seconds, hz))
+            return;
+        m_player.setStandardOutputFile(QProcess::nullDevice());
+        m_player.setStandardErrorFile(QProcess::nullDevice());
+        m_player.start(QStringLiteral("paplay"), {tone});
+        m_playing = m_player.waitForStarted();
+        QThread::msleep(300);
+    }
+    ~TonePlayer() { stop(); }
+    bool isPlaying() const { return m_playing; }
+    void stop()
+    {
+        m_player.kill();
+        m_player.waitForFinished();
+    }
+
+private:
+    QProcess m_player;
+    bool m_playing = false;
+};
+
 } // namespace
 
 TEST(SystemAudio, RecordingHoldsTheTonePlayedOnTheDefaultSink)
@@ -125,27 +163,16 @@ TEST(SystemAudio, RecordingHoldsTheTonePlayedOnTheDefaultSink)
     if (!sound.isRunning())
         GTEST_SKIP() << "pulseaudio could not be started";
     QTemporaryDir folder;
-    const QString tone = QDir(folder.path()).filePath(QStringLiteral("tone.wav"));
-    ASSERT_TRUE(test::generateTone(tone, 6.0, 440));
-
     ScreenCaptureService service;
-    RecordingOptions options;
-    options.mode = CaptureMode::display;
-    options.resolution = RecordingResolution::p720;
-    options.includeSystemAudio = true;
+    const RecordingOptions options = displayWithSystemAudio();
     const QString out = QDir(folder.path()).filePath(QStringLiteral("out"));
-    QProcess player;
-    player.setStandardOutputFile(QProcess::nullDevice());
-    player.setStandardErrorFile(QProcess::nullDevice());
-    player.start(QStringLiteral("paplay"), {tone});
-    ASSERT_TRUE(player.waitForStarted());
-    QThread::msleep(300);
+    TonePlayer player(folder.path(), 6.0, 440);
+    ASSERT_TRUE(player.isPlaying());
     auto started = service.startRecording(options, out);
     ASSERT_TRUE(started) << started.error().description().toStdString();
     QThread::msleep(2000);
     auto stopped = service.stopRecording();
-    player.kill();
-    player.waitForFinished();
+    player.stop();
     ASSERT_TRUE(stopped) << stopped.error().description().toStdString();
     EXPECT_EQ(audioTrackCount(*stopped), 1);
     const auto volume = meanVolume(*stopped);
@@ -195,22 +222,12 @@ TEST(SystemAudio, MicrophoneAndSystemAudioAreSeparateTracksThroughPauses)
     if (!sound.isRunning())
         GTEST_SKIP() << "pulseaudio with a sine source could not be started";
     QTemporaryDir folder;
-    const QString tone = QDir(folder.path()).filePath(QStringLiteral("tone.wav"));
-    ASSERT_TRUE(test::generateTone(tone, 12.0, 440));
-
     ScreenCaptureService service;
-    RecordingOptions options;
-    options.mode = CaptureMode::display;
-    options.resolution = RecordingResolution::p720;
-    options.includeSystemAudio = true;
+    RecordingOptions options = displayWithSystemAudio();
     options.includeMicrophone = true;
     const QString out = QDir(folder.path()).filePath(QStringLiteral("out"));
-    QProcess player;
-    player.setStandardOutputFile(QProcess::nullDevice());
-    player.setStandardErrorFile(QProcess::nullDevice());
-    player.start(QStringLiteral("paplay"), {tone});
-    ASSERT_TRUE(player.waitForStarted());
-    QThread::msleep(300);
+    TonePlayer player(folder.path(), 12.0, 440);
+    ASSERT_TRUE(player.isPlaying());
     auto started = service.startRecording(options, out);
     ASSERT_TRUE(started) << started.error().description().toStdString();
     QThread::msleep(1200);
@@ -219,8 +236,7 @@ TEST(SystemAudio, MicrophoneAndSystemAudioAreSeparateTracksThroughPauses)
     ASSERT_TRUE(service.resumeRecording());
     QThread::msleep(1200);
     auto stopped = service.stopRecording();
-    player.kill();
-    player.waitForFinished();
+    player.stop();
     ASSERT_TRUE(stopped) << stopped.error().description().toStdString();
     EXPECT_EQ(QDir(out).entryList(QDir::Files), QStringList{QFileInfo(*stopped).fileName()});
 
@@ -251,20 +267,11 @@ TEST(SystemAudio, TheChosenMicrophoneAndAnOutputThatIsGoneAreRecorded)
     if (!sound.isRunning())
         GTEST_SKIP() << "pulseaudio with sine sources could not be started";
     QTemporaryDir folder;
-    const QString tone = QDir(folder.path()).filePath(QStringLiteral("tone.wav"));
-    ASSERT_TRUE(test::generateTone(tone, 8.0, 440));
-    QProcess player;
-    player.setStandardOutputFile(QProcess::nullDevice());
-    player.setStandardErrorFile(QProcess::nullDevice());
-    player.start(QStringLiteral("paplay"), {tone});
-    ASSERT_TRUE(player.waitForStarted());
-    QThread::msleep(300);
+    TonePlayer player(folder.path(), 8.0, 440);
+    ASSERT_TRUE(player.isPlaying());
 
     ScreenCaptureService service;
-    RecordingOptions options;
-    options.mode = CaptureMode::display;
-    options.resolution = RecordingResolution::p720;
-    options.includeSystemAudio = true;
+    RecordingOptions options = displayWithSystemAudio();
     options.includeMicrophone = true;
     options.systemAudioDeviceID = QStringLiteral("unplugged_output");
     options.microphoneDeviceID = QStringLiteral("capx_mic2");
@@ -272,8 +279,7 @@ TEST(SystemAudio, TheChosenMicrophoneAndAnOutputThatIsGoneAreRecorded)
     ASSERT_TRUE(started) << started.error().description().toStdString();
     QThread::msleep(3000);
     auto stopped = service.stopRecording();
-    player.kill();
-    player.waitForFinished();
+    player.stop();
     ASSERT_TRUE(stopped) << stopped.error().description().toStdString();
     ASSERT_EQ(audioTrackCount(*stopped), 2);
     EXPECT_GT(toneStrength(*stopped, 0, 440), 0.01);
