@@ -8,7 +8,7 @@
 // compositor's caches; "moving" frames change the zoom every frame, so the window's shadow
 // is redrawn each time.
 
-#include "render/frame_compositor.h"
+#include "render/compositor/frame_compositor.h"
 
 #include <benchmark/benchmark.h>
 

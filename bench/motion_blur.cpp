@@ -2,7 +2,7 @@
 // 18 on a 3× stage: line radius 108 px, zoom amount 66 px), next to a plain QPainter copy of
 // the same frame, measured in this run. Single-threaded. Goal: the line blur under 8 ms.
 
-#include "render/motion_blur.h"
+#include "render/effects/motion_blur.h"
 
 #include "bench_support.h"
 

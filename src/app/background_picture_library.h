@@ -3,7 +3,7 @@
 // The application's one source of background pictures, looking in the application's own
 // resource folders (see resource_locator.h), shared by the preview and every export.
 
-#include "render/background_pictures.h"
+#include "render/backgrounds/background_pictures.h"
 
 #include <memory>
 

@@ -12,11 +12,11 @@
 #include "project/project_version_store.h"
 #include "project/zel_records.h"
 #include "project/zel_zoom_keyframe.h"
-#include "render/background_presets.h"
-#include "render/editor_export_progress.h"
+#include "render/backgrounds/background_presets.h"
+#include "editor/editor_export_progress.h"
 #include "render/editor_options.h"
-#include "render/timeline_support_types.h"
-#include "render/zoom_keyframe_editor.h"
+#include "editor/timeline_support_types.h"
+#include "editor/zoom_keyframe_editor.h"
 
 #include <QDateTime>
 #include <QImage>

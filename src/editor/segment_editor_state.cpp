@@ -3,7 +3,7 @@
 #include "editor/editor_timeline.h"
 #include "editor/timeline_queries.h"
 #include "render/caption_style.h"
-#include "render/stage_background.h"
+#include "render/backgrounds/stage_background.h"
 #include "render/zoom_keyframes.h"
 
 #include <QFileInfo>

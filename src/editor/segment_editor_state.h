@@ -9,8 +9,8 @@
 #include "editor/editor_view_state.h"
 #include "project/timeline_model.h"
 #include "project/zel_editor_state.h"
-#include "render/background_presets.h"
-#include "render/timeline_support_types.h"
+#include "render/backgrounds/background_presets.h"
+#include "editor/timeline_support_types.h"
 
 #include <QUuid>
 

@@ -13,7 +13,7 @@
 #include "editor/linked_audio_preference.h"
 #include "project/timeline_model.h"
 #include "project/zel_editor_state.h"
-#include "render/timeline_support_types.h"
+#include "editor/timeline_support_types.h"
 
 #include <QPointF>
 #include <QSizeF>

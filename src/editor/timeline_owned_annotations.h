@@ -8,7 +8,7 @@
 
 #include "editor/editor_annotation.h"
 #include "editor/timeline_editing_context.h"
-#include "render/timeline_support_types.h"
+#include "editor/timeline_support_types.h"
 
 #include <QSet>
 #include <QUuid>

@@ -8,7 +8,7 @@
 // Thread contract: main thread only.
 
 #include "editor/timeline_editing_context.h"
-#include "render/timeline_support_types.h"
+#include "editor/timeline_support_types.h"
 
 #include <QUuid>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "render/background_video_frame_provider.h"
+#include "render/backgrounds/background_video_frame_provider.h"
 
 #include <QString>
 

@@ -1,6 +1,6 @@
 #include "export/background_video_source.h"
 
-#include "render/stage_background.h"
+#include "render/backgrounds/stage_background.h"
 
 #include "support/media_generator.h"
 

@@ -1,4 +1,4 @@
-#include "render/background_presets.h"
+#include "render/backgrounds/background_presets.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
-#include "render/compositor_image_operations.h"
+#include "render/compositor/compositor_image_operations.h"
 
-#include "render/image_blur.h"
+#include "render/effects/image_blur.h"
 
 #include <QPainter>
 

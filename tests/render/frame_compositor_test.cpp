@@ -1,7 +1,7 @@
-#include "render/frame_background.h"
-#include "render/frame_compositor.h"
-#include "render/layer_shadow.h"
-#include "render/media_window_geometry.h"
+#include "render/backgrounds/frame_background.h"
+#include "render/compositor/frame_compositor.h"
+#include "render/compositor/layer_shadow.h"
+#include "render/compositor/media_window_geometry.h"
 #include "render/zoom_projection.h"
 
 #include "support/image_compare.h"

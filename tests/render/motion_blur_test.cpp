@@ -1,4 +1,4 @@
-#include "render/motion_blur.h"
+#include "render/effects/motion_blur.h"
 
 #include "support/image_compare.h"
 

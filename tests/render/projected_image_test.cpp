@@ -1,5 +1,5 @@
-#include "render/layer_shadow.h"
-#include "render/projected_image.h"
+#include "render/compositor/layer_shadow.h"
+#include "render/compositor/projected_image.h"
 
 #include "support/image_compare.h"
 

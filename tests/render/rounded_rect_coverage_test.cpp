@@ -1,4 +1,4 @@
-#include "render/rounded_rect_coverage.h"
+#include "render/compositor/rounded_rect_coverage.h"
 
 #include <QPainterPath>
 #include <QPolygonF>

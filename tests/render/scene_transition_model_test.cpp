@@ -1,4 +1,4 @@
-#include "render/scene_transition_model.h"
+#include "render/transitions/scene_transition_model.h"
 
 #include <QUuid>
 

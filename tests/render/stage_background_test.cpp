@@ -1,5 +1,5 @@
-#include "render/background_video_frame_provider.h"
-#include "render/stage_background.h"
+#include "render/backgrounds/background_video_frame_provider.h"
+#include "render/backgrounds/stage_background.h"
 
 #include <QPainter>
 

@@ -1,4 +1,4 @@
-#include "render/stage_geometry.h"
+#include "render/compositor/stage_geometry.h"
 
 #include <QUuid>
 

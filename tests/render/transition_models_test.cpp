@@ -1,4 +1,4 @@
-#include "render/transition_models.h"
+#include "render/transitions/transition_models.h"
 
 #include <QUuid>
 

@@ -1,0 +1,89 @@
+#include "render/backgrounds/background_pictures.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QImageReader>
+
+namespace frambolt {
+
+namespace {
+
+std::optional<QString> firstExisting(const QStringList& roots, const QString& relative)
+{
+    for (const QString& root : roots) {
+        const QString path = QDir(root).filePath(relative);
+        if (QFileInfo(path).isFile())
+            return QDir::cleanPath(path);
+    }
+    return std::nullopt;
+}
+
+} // namespace
+
+BackgroundPictures::BackgroundPictures(QStringList resourceFolders)
+    : m_resourceFolders(std::move(resourceFolders))
+{
+}
+
+std::optional<QString> BackgroundPictures::bundledWallpaperPath(const QString& resourceName) const
+{
+    if (resourceName.isEmpty() || resourceName.contains(QLatin1Char('/')))
+        return std::nullopt;
+    return firstExisting(m_resourceFolders,
+                         QStringLiteral("wallpapers/") + resourceName + QStringLiteral(".jpg"));
+}
+
+std::optional<QString> BackgroundPictures::defaultWallpaperPath() const
+{
+    return bundledWallpaperPath(QStringLiteral("EditorWallpaper"));
+}
+
+QImage BackgroundPictures::wallpaperImage(const WallpaperPreset& preset)
+{
+    if (!preset.imageResourceName)
+        return {};
+    const auto path = bundledWallpaperPath(*preset.imageResourceName);
+    return path ? cachedOrLoaded(*path) : QImage();
+}
+
+QImage BackgroundPictures::defaultWallpaperImage()
+{
+    const auto path = defaultWallpaperPath();
+    return path ? cachedOrLoaded(*path) : QImage();
+}
+
+QImage BackgroundPictures::uploadedImage(const QUrl& url)
+{
+    if (!url.isLocalFile())
+        return {};
+    const QString path = QDir::cleanPath(url.toLocalFile());
+    if (!QFileInfo(path).isFile())
+        return {};
+    return cachedOrLoaded(path);
+}
+
+QImage BackgroundPictures::cachedOrLoaded(const QString& path)
+{
+    {
+        std::lock_guard lock(m_mutex);
+        for (auto it = m_cache.begin(); it != m_cache.end(); ++it) {
+            if (it->first == path) {
+                m_cache.splice(m_cache.begin(), m_cache, it);
+                return m_cache.front().second;
+            }
+        }
+    }
+    QImageReader reader(path);
+    reader.setAutoTransform(true);
+    QImage image = reader.read();
+    if (image.isNull())
+        return {};
+    image = image.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    std::lock_guard lock(m_mutex);
+    m_cache.emplace_front(path, image);
+    if (m_cache.size() > kCacheCount)
+        m_cache.pop_back();
+    return image;
+}
+
+} // namespace frambolt

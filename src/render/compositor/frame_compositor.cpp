@@ -1,0 +1,499 @@
+#include "render/compositor/frame_compositor.h"
+
+#include "render/backgrounds/frame_background.h"
+#include "render/effects/image_blur.h"
+#include "render/backgrounds/stage_background.h"
+#include "render/compositor/media_window_geometry.h"
+#include "render/compositor/rounded_rect_coverage.h"
+#include "render/zoom_projection.h"
+
+#include <QFont>
+#include <QPainter>
+#include <QPainterPath>
+#include <QPolygonF>
+
+#include <algorithm>
+#include <cmath>
+
+namespace frambolt {
+
+namespace {
+
+constexpr double kWindowShadowOpacity = 0.66;
+constexpr double kCameraShadowOpacity = 0.42;
+
+QImage transparentImage(QSize size)
+{
+    QImage image(size.expandedTo(QSize(1, 1)), QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::transparent);
+    return image;
+}
+
+QPainterPath roundedRectPath(const QRectF& rect, double radius)
+{
+    QPainterPath path;
+    path.addRoundedRect(rect, radius, radius);
+    return path;
+}
+
+void prepare(QPainter& painter)
+{
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setRenderHint(QPainter::SmoothPixmapTransform);
+}
+
+// Maps a picture of `pictureSize` onto `rect`.
+QTransform pictureTransform(QSizeF pictureSize, const QRectF& rect)
+{
+    return QTransform::fromScale(rect.width() / std::max(pictureSize.width(), 1.0),
+                                 rect.height() / std::max(pictureSize.height(), 1.0))
+        * QTransform::fromTranslate(rect.left(), rect.top());
+}
+
+bool showsBorder(const LayerStroke& stroke)
+{
+    return stroke.width > 0.0001 && stroke.color.alpha() != 0;
+}
+
+QPen borderPen(const LayerStroke& stroke)
+{
+    QPen pen(stroke.color, stroke.width);
+    pen.setJoinStyle(Qt::MiterJoin);
+    pen.setMiterLimit(10);
+    return pen;
+}
+
+// A border lies inside the rounded edge, so its whole stored width shows: the line runs
+// half its width in from the edge.
+QRectF borderLine(const QRectF& rect, double width)
+{
+    const double half = width / 2;
+    return rect.adjusted(half, half, -half, -half);
+}
+
+double borderLineRadius(double radius, double width)
+{
+    return std::max(radius - width / 2, 0.0);
+}
+
+void strokeInside(QPainter& painter, const QRectF& rect, double radius, const LayerStroke& stroke)
+{
+    if (!showsBorder(stroke))
+        return;
+    painter.setPen(borderPen(stroke));
+    painter.setBrush(Qt::NoBrush);
+    const double inner = borderLineRadius(radius, stroke.width);
+    painter.drawRoundedRect(borderLine(rect, stroke.width), inner, inner);
+    painter.setPen(Qt::NoPen);
+}
+
+// The image a painter draws on when our own drawing can go straight into its pixels.
+QImage* ownDrawingTarget(QPainter& painter)
+{
+    auto* image = dynamic_cast<QImage*>(painter.device());
+    return image && image->format() == QImage::Format_ARGB32_Premultiplied ? image : nullptr;
+}
+
+bool anyRotation(const ResolvedMediaZoomState& zoom)
+{
+    return std::abs(zoom.rotationXDegrees) > 0.001 || std::abs(zoom.rotationYDegrees) > 0.001
+        || std::abs(zoom.rotationZDegrees) > 0.001;
+}
+
+// The transition's scale about `pivot`, then its move.
+QTransform transitionTransform(const TransitionVisualState& v, QPointF pivot, double scale)
+{
+    return QTransform::fromTranslate(-pivot.x(), -pivot.y()) * QTransform::fromScale(scale, scale)
+        * QTransform::fromTranslate(pivot.x() + v.horizontalOffset, pivot.y() + v.verticalOffset);
+}
+
+// A layer drawn on its own when it fades or blurs as a whole.
+struct Layer {
+    QImage image;
+    QPainter painter;
+};
+
+void finishLayer(QPainter& target, Layer& layer, const TransitionVisualState& v)
+{
+    layer.painter.end();
+    if (v.blurRadius > 0.05)
+        gaussianBlurInPlace(layer.image, v.blurRadius);
+    target.save();
+    target.resetTransform();
+    target.setOpacity(std::clamp(v.opacity, 0.0, 1.0));
+    target.drawImage(0, 0, layer.image);
+    target.restore();
+}
+
+bool needsLayer(const TransitionVisualState& v)
+{
+    return v.opacity < 0.999 || v.blurRadius > 0.05;
+}
+
+// The picture of the window at its own size (scaled by `scale` for detail under a zoom): the
+// faint motion copy, the media and the cursor, blurred by the layer blur.
+struct WindowContent {
+    QImage image;
+    double scale = 1;
+};
+
+void drawCursor(QPainter& painter, const FrameRequest& request, const MediaWindowPlacement& p,
+                const QPainterPath& shape)
+{
+    if (!request.cursor || request.cursor->cursor.image.isNull())
+        return;
+    const FrameCursor& cursor = *request.cursor;
+    const QRectF& d = p.drawRect;
+    const QRectF rect(d.left() + cursor.normalizedPoint.x() * d.width()
+                          - cursor.cursor.hotspotTopLeft.x(),
+                      d.top() + cursor.normalizedPoint.y() * d.height()
+                          - cursor.cursor.hotspotTopLeft.y(),
+                      cursor.cursor.size.width(), cursor.cursor.size.height());
+    if (!shape.intersects(rect))
+        return;
+    QImage picture = cursor.cursor.image;
+    if (request.motionEffects) {
+        MotionBlurDescriptor blur =
+            cursorMotionBlurDescriptor(cursor, d, QSizeF(request.stageSize), request.look);
+        const double pixels = std::max(cursor.cursor.backingScale, 1.0);
+        blur.motionRadius *= pixels;
+        blur.zoomAmount *= pixels;
+        picture = applyMotionBlurIfNeeded(picture, blur);
+    }
+    const bool clip = !shape.contains(rect);
+    if (clip) {
+        painter.save();
+        painter.setClipPath(shape, Qt::IntersectClip);
+    }
+    painter.drawImage(rect, picture);
+    if (clip)
+        painter.restore();
+}
+
+bool ghostShows(const FrameRequest& request, const MediaWindowPlacement& p)
+{
+    const MotionBlurDescriptor& m = p.motion;
+    if (m.amount <= 0.5 && m.motionRadius <= 0.5 && m.zoomAmount <= 0.5)
+        return false;
+    // Under an opaque picture that covers the window the copy cannot be seen.
+    return !request.mainFrameIsOpaque
+        || !p.drawRect.contains(QRectF(QPointF(0, 0), p.windowRect.size()));
+}
+
+WindowContent windowContent(const FrameRequest& request, const MediaWindowPlacement& p,
+                            const QPainterPath& shape)
+{
+    WindowContent content;
+    content.scale = std::clamp(p.zoom.scale, 1.0, 2.0);
+    const QSizeF window = p.windowRect.size();
+    content.image = transparentImage((window * content.scale).toSize());
+    QPainter painter(&content.image);
+    prepare(painter);
+    painter.scale(content.scale, content.scale);
+    if (ghostShows(request, p)) {
+        const MotionBlurDescriptor& m = p.motion;
+        const double blur = std::max(0.55 * m.amount, std::min(0.07 * m.motionRadius
+                                                                   + 0.09 * m.zoomAmount, 4.5));
+        const double reach = m.motionRadius > 0.5 ? std::min(0.18 * m.motionRadius, 8.0) : 0.0;
+        const double grow = m.zoomAmount > 0.5 ? 1 + std::min(0.0014 * m.zoomAmount, 0.018) : 1;
+        QPointF anchor(window.width() / 2, window.height() / 2);
+        if (m.zoomCenter && window.width() > 0.5 && window.height() > 0.5)
+            anchor = QPointF(std::clamp(m.zoomCenter->x(), 0.0, window.width()),
+                             std::clamp(m.zoomCenter->y(), 0.0, window.height()));
+        QImage ghost = transparentImage(content.image.size());
+        {
+            QPainter g(&ghost);
+            prepare(g);
+            g.scale(content.scale, content.scale);
+            g.translate(anchor.x() + reach * std::cos(m.angle),
+                        anchor.y() + reach * std::sin(m.angle));
+            g.scale(grow, grow);
+            g.translate(-anchor.x(), -anchor.y());
+            g.drawImage(p.drawRect, request.mainFrame);
+        }
+        if (blur > 0.05)
+            gaussianBlurInPlace(ghost, blur * content.scale);
+        painter.save();
+        painter.resetTransform();
+        painter.setOpacity(std::min(blur * 0.016 + 0.03, 0.11));
+        painter.drawImage(0, 0, ghost);
+        painter.restore();
+    }
+    painter.drawImage(p.drawRect, request.mainFrame);
+    drawCursor(painter, request, p, shape);
+    painter.end();
+    if (p.layerBlurRadius > 0.5)
+        gaussianBlurInPlace(content.image, p.layerBlurRadius * content.scale);
+    return content;
+}
+
+void drawPreparingLabel(QPainter& painter, const FrameRequest& request, const QPainterPath& shape,
+                        const QRectF& window)
+{
+    painter.fillPath(shape, QColor(0, 0, 0, 128));
+    QFont font = painter.font();
+    font.setPixelSize(14);
+    font.setWeight(QFont::Medium);
+    painter.setFont(font);
+    painter.setPen(QColor(255, 255, 255, 153));
+    painter.drawText(window, Qt::AlignCenter,
+                     request.mainSourceIsVideo ? QStringLiteral("Video is preparing")
+                                               : QStringLiteral("Image could not be loaded"));
+    painter.setPen(Qt::NoPen);
+}
+
+} // namespace
+
+FrameCompositor::FrameCompositor(std::shared_ptr<BackgroundPictures> pictures)
+    : m_pictures(std::move(pictures))
+{
+}
+
+FrameCompositor::~FrameCompositor() = default;
+
+QImage FrameCompositor::background(const FrameRequest& request)
+{
+    if (backgroundMode(request.look) == EditorBackgroundMode::video)
+        return videoStageBackground(request);
+    if (!m_backgroundFor || !sameStaticBackground(*m_backgroundFor, request)) {
+        m_background = staticStageBackground(request, *m_pictures);
+        FrameRequest key;
+        key.stageSize = request.stageSize;
+        key.target = request.target;
+        key.backgroundBlur = request.backgroundBlur;
+        key.look = request.look;
+        key.look.annotations.clear();
+        key.look.mediaZoomKeyframes.clear();
+        m_backgroundFor = std::make_unique<FrameRequest>(std::move(key));
+    }
+    return m_background;
+}
+
+QTransform FrameCompositor::windowTransform(const MediaWindowPlacement& p)
+{
+    const QRectF& w = p.windowRect;
+    const QRectF z = zoomedWindowRect(w, p.zoom, p.pan);
+    QTransform transform =
+        QTransform::fromScale(z.width() / std::max(w.width(), 0.0001),
+                              z.height() / std::max(w.height(), 0.0001))
+        * QTransform::fromTranslate(z.left(), z.top());
+    if (anyRotation(p.zoom)) {
+        // The projection is worked out with y upwards (as export draws); mirror into it and
+        // back so both outputs tilt the same way.
+        const auto up = [](QPointF q) { return QPointF(q.x(), -q.y()); };
+        const QRectF zUp(z.left(), -z.bottom(), z.width(), z.height());
+        const QPointF center = w.center() + QPointF(p.pan.width(), p.pan.height());
+        const auto quad = zoomPresentationProjectedQuad(
+            zUp, up(center), w.size(), p.zoom.rotationXDegrees, p.zoom.rotationYDegrees,
+            p.zoom.rotationZDegrees, p.zoom.perspectiveAmount);
+        if (quad) {
+            const QPolygonF from{z.topLeft(), z.topRight(), z.bottomRight(), z.bottomLeft()};
+            const QPolygonF to{up(quad->topLeft), up(quad->topRight), up(quad->bottomRight),
+                               up(quad->bottomLeft)};
+            QTransform projection;
+            if (QTransform::quadToQuad(from, to, projection))
+                transform *= projection;
+        }
+    }
+    return transform * transitionTransform(p.transition, z.center(), p.transition.scale);
+}
+
+const std::optional<ShapeShadow>& FrameCompositor::cachedShadow(CachedShadow& slot,
+                                                                const ShadowKey& key)
+{
+    if (!(slot.key == key) || slot.key.stage.isEmpty()) {
+        slot.key = key;
+        const QPainterPath shape = key.transform.map(
+            roundedRectPath(QRectF(QPointF(0, 0), key.size), key.cornerRadius));
+        slot.shadow = shapeShadow(shape, key.radius, key.offsetY, key.opacity,
+                                  QRect(QPoint(0, 0), key.stage));
+        slot.coverage.reset();
+        slot.border.reset();
+    }
+    return slot.shadow;
+}
+
+const CoverageMask& FrameCompositor::cachedCoverage(CachedShadow& slot)
+{
+    if (!slot.coverage) {
+        const ShadowKey& key = slot.key;
+        slot.coverage = roundedRectCoverage(key.transform, key.size, key.cornerRadius,
+                                            QRect(QPoint(0, 0), key.stage));
+    }
+    return *slot.coverage;
+}
+
+const CoverageMask& FrameCompositor::cachedBorder(CachedShadow& slot, const LayerStroke& stroke)
+{
+    if (!slot.border || slot.borderWidth != stroke.width) {
+        const ShadowKey& key = slot.key;
+        slot.border = roundedRectCoverage(key.transform, key.size, key.cornerRadius,
+                                          QRect(QPoint(0, 0), key.stage), stroke.width);
+        slot.borderWidth = stroke.width;
+    }
+    return *slot.border;
+}
+
+QImage FrameCompositor::compose(const FrameRequest& request)
+{
+    QImage frame = background(request);
+    const MediaWindowPlacement placement = mediaWindowPlacement(request);
+    {
+        QPainter painter(&frame);
+        prepare(painter);
+        drawMediaWindow(painter, request, placement);
+        drawCamera(painter, request, placement.zoom.cameraAutoScale);
+    }
+    for (const BackdropBlurLayer& layer : request.backdropBlurs) {
+        if (layer.blurRadius <= 0.05 || layer.mask.isNull())
+            continue;
+        QImage blurredFrame = gaussianBlurred(frame, layer.blurRadius);
+        {
+            QPainter mask(&blurredFrame);
+            mask.setCompositionMode(QPainter::CompositionMode_DestinationIn);
+            mask.drawImage(0, 0, layer.mask);
+        }
+        QPainter painter(&frame);
+        painter.drawImage(0, 0, blurredFrame);
+    }
+    if (!request.annotations.isNull()) {
+        QPainter painter(&frame);
+        painter.drawImage(0, 0, request.annotations);
+    }
+    return frame;
+}
+
+void FrameCompositor::drawMediaWindow(QPainter& painter, const FrameRequest& request,
+                                      const MediaWindowPlacement& p)
+{
+    if (request.clip && request.clip->isHidden)
+        return;
+    if (p.transition.opacity <= 0.001 || p.windowRect.width() < 1 || p.windowRect.height() < 1)
+        return;
+    const QTransform transform = windowTransform(p);
+    const QRectF window(QPointF(0, 0), p.windowRect.size());
+    const QPainterPath shape = roundedRectPath(window, p.cornerRadius);
+
+    Layer layer;
+    QPainter* target = &painter;
+    if (needsLayer(p.transition)) {
+        layer.image = transparentImage(request.stageSize);
+        layer.painter.begin(&layer.image);
+        prepare(layer.painter);
+        target = &layer.painter;
+    }
+    QImage* device = ownDrawingTarget(*target);
+    // The window's picture: the decoded frame, or its prepared content when a layer blur or a
+    // visible motion copy has to be worked in first.
+    const bool prepared = p.layerBlurRadius > 0.5 || ghostShows(request, p);
+    const bool projected = device && !transform.isAffine() && !request.mainFrame.isNull();
+
+    const auto& shadow = cachedShadow(
+        m_windowShadow, {transform, window.size(), p.cornerRadius, p.shadowRadius,
+                         p.shadowOffsetY, kWindowShadowOpacity, request.stageSize});
+    if (shadow && device) {
+        // An opaque picture drawn by our projection replaces what it fully covers.
+        const bool hides = projected && !prepared && request.mainFrameIsOpaque;
+        drawShapeShadow(*device, *shadow, hides ? &cachedCoverage(m_windowShadow) : nullptr);
+    } else if (shadow) {
+        target->drawImage(shadow->topLeft, shadow->image());
+    }
+    target->save();
+    target->setTransform(transform, true);
+    target->setPen(Qt::NoPen);
+    if (request.mainFrame.isNull()) {
+        if (request.target == FrameRenderTarget::preview)
+            drawPreparingLabel(*target, request, shape, window);
+    } else {
+        WindowContent content;
+        if (prepared)
+            content = windowContent(request, p, shape);
+        const QImage& picture = prepared ? content.image : request.mainFrame;
+        const QTransform pictureToWindow = prepared
+            ? QTransform::fromScale(1 / content.scale, 1 / content.scale)
+            : pictureTransform(request.mainFrame.size(), p.drawRect);
+        // A tilt with perspective takes the quicker projective drawing of our own; flat
+        // windows are drawn by the raster engine's fast affine path.
+        const bool drawn = projected
+            && drawProjectedImage(*device, picture, pictureToWindow * transform,
+                                  cachedCoverage(m_windowShadow));
+        if (!drawn) {
+            QBrush brush(picture);
+            brush.setTransform(pictureToWindow);
+            target->fillPath(shape, brush);
+        }
+        if (!prepared)
+            drawCursor(*target, request, p, shape);
+    }
+    // The border's shape is kept with the window's, so a steady window only fills it.
+    const LayerStroke border = mediaWindowStroke(request.look);
+    if (device && showsBorder(border))
+        fillCoverage(*device, cachedBorder(m_windowShadow, border), border.color);
+    else
+        strokeInside(*target, window, p.cornerRadius, border);
+    target->restore();
+    if (target != &painter)
+        finishLayer(painter, layer, p.transition);
+}
+
+void FrameCompositor::drawCamera(QPainter& painter, const FrameRequest& request,
+                                 double cameraAutoScale)
+{
+    if (!request.camera || request.camera->clip.isHidden || request.camera->frame.isNull())
+        return;
+    const FrameCamera& camera = *request.camera;
+    const QSizeF stage(request.stageSize);
+    const auto layout = request.target == FrameRenderTarget::exportVideo
+        ? cameraPiPLayoutForExport(stage, camera.look, request.previewStageSize)
+        : cameraPiPLayout(stage, camera.look);
+    if (!layout)
+        return;
+    TransitionVisualState v = transitionRenderState(
+        resolvedLayerTransitionModel(camera.clip.startTime, camera.clip.duration, camera.look,
+                                     camera.clip.suppressIntro, camera.clip.suppressOutro),
+        request.resolvedSceneTime());
+    if (!request.motionEffects)
+        v.blurRadius = 0;
+    if (v.opacity <= 0.001)
+        return;
+    const QRectF& rect = layout->rect;
+    const QPointF anchor(rect.left() + layout->scaleAnchor.x() * rect.width(),
+                         rect.top() + layout->scaleAnchor.y() * rect.height());
+    const QTransform transform = transitionTransform(v, anchor, cameraAutoScale * v.scale);
+    const QPainterPath shape = roundedRectPath(rect, layout->cornerRadius);
+
+    Layer layer;
+    QPainter* target = &painter;
+    if (needsLayer(v)) {
+        layer.image = transparentImage(request.stageSize);
+        layer.painter.begin(&layer.image);
+        prepare(layer.painter);
+        target = &layer.painter;
+    }
+    // The key's size and radius stand for the shape; its place is in the transform.
+    const QTransform placed = QTransform::fromTranslate(rect.left(), rect.top()) * transform;
+    const auto& shadow = cachedShadow(
+        m_cameraShadow, {placed, rect.size(), layout->cornerRadius, layout->shadowRadius,
+                         layout->shadowOffsetY, kCameraShadowOpacity, request.stageSize});
+    if (QImage* device = ownDrawingTarget(*target); shadow && device)
+        drawShapeShadow(*device, *shadow);
+    else if (shadow)
+        target->drawImage(shadow->topLeft, shadow->image());
+
+    target->save();
+    target->setTransform(transform, true);
+    target->setPen(Qt::NoPen);
+    const QSizeF frameSize = camera.frame.size();
+    const double fill = std::max(rect.width() / frameSize.width(), rect.height() / frameSize.height());
+    QRectF drawn(QPointF(0, 0), frameSize * fill);
+    drawn.moveCenter(rect.center());
+    QBrush brush(camera.frame);
+    brush.setTransform(pictureTransform(frameSize, drawn));
+    target->fillPath(shape, brush);
+    strokeInside(*target, rect, layout->cornerRadius, cameraStroke(camera.look));
+    target->restore();
+    if (target != &painter)
+        finishLayer(painter, layer, v);
+}
+
+} // namespace frambolt

@@ -1,0 +1,82 @@
+#pragma once
+
+// Turns one frame request into the finished stage picture: background (dimmed by 20 %),
+// media window (picture, recorded cursor, layer blur, rounded corners, border, zoom, 3-D tilt
+// with perspective, drop shadow, intro/outro), camera picture-in-picture, backdrop blurs of
+// annotations and the annotation picture. The live preview and export draw every frame here.
+//
+// What stays the same between frames is kept: the static background of a stage size and the
+// drop shadows of the last window and camera shapes, so a frame of a steady shot costs little
+// more than drawing its pictures.
+//
+// Thread contract: one instance per thread (the preview's on the main thread, an export's on
+// its render thread); instances share only BackgroundPictures, which is thread-safe.
+
+#include "render/backgrounds/background_pictures.h"
+#include "render/compositor/frame_request.h"
+#include "render/compositor/layer_shadow.h"
+#include "render/compositor/projected_image.h"
+
+#include <QImage>
+#include <QTransform>
+
+#include <memory>
+#include <optional>
+
+class QPainter;
+
+namespace frambolt {
+
+struct LayerStroke;
+
+class FrameCompositor {
+public:
+    explicit FrameCompositor(std::shared_ptr<BackgroundPictures> pictures);
+    ~FrameCompositor();
+
+    // The frame, ARGB32 premultiplied, of the request's stage size.
+    QImage compose(const FrameRequest& request);
+
+    // The background alone (static modes come from the cache).
+    QImage background(const FrameRequest& request);
+
+    // Maps the window's own coordinates (origin at its top left) onto the stage: the zoom
+    // about its anchor, the pan, the 3-D tilt as the projected quad of the zoomed window, and
+    // the layer transition's scale and move.
+    static QTransform windowTransform(const MediaWindowPlacement& placement);
+
+private:
+    struct ShadowKey {
+        QTransform transform;
+        QSizeF size;
+        double cornerRadius = 0;
+        double radius = 0;
+        double offsetY = 0;
+        double opacity = 0;
+        QSize stage;
+
+        bool operator==(const ShadowKey&) const = default;
+    };
+    struct CachedShadow {
+        ShadowKey key;
+        std::optional<ShapeShadow> shadow;
+        std::optional<CoverageMask> coverage; // of the shape itself, made on demand
+        std::optional<CoverageMask> border;   // of its border, made on demand
+        double borderWidth = 0;
+    };
+
+    const std::optional<ShapeShadow>& cachedShadow(CachedShadow& slot, const ShadowKey& key);
+    const CoverageMask& cachedCoverage(CachedShadow& slot);
+    const CoverageMask& cachedBorder(CachedShadow& slot, const LayerStroke& stroke);
+    void drawMediaWindow(QPainter& painter, const FrameRequest& request,
+                         const MediaWindowPlacement& placement);
+    void drawCamera(QPainter& painter, const FrameRequest& request, double cameraAutoScale);
+
+    std::shared_ptr<BackgroundPictures> m_pictures;
+    std::unique_ptr<FrameRequest> m_backgroundFor; // the request m_background was drawn for
+    QImage m_background;
+    CachedShadow m_windowShadow;
+    CachedShadow m_cameraShadow;
+};
+
+} // namespace frambolt

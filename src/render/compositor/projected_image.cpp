@@ -1,0 +1,410 @@
+#include "render/compositor/projected_image.h"
+
+#include <QPainter>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <cstring>
+#include <vector>
+
+#if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
+#include <immintrin.h>
+#define FRAMBOLT_PROJECTED_AVX2 1
+#endif
+
+namespace frambolt {
+
+namespace {
+
+// Positions in the picture are 16.16 fixed point, exact enough for pictures of up to 32 767
+// pixels a side; larger ones are left to the raster engine.
+constexpr int kMaxPictureSide = 32000;
+
+struct Picture {
+    const std::uint32_t* bits = nullptr;
+    std::int32_t stride = 0; // in pixels
+    std::int32_t width = 0;
+    std::int32_t height = 0;
+    std::int32_t limitX = 0; // the last column and row in 16.16
+    std::int32_t limitY = 0;
+};
+
+// One run of target pixels whose picture positions step linearly: the first at (x, y), the
+// next `step` further on, all 16.16; `count` pixels from the row's column `first`.
+struct Run {
+    std::int32_t x = 0;
+    std::int32_t y = 0;
+    std::int32_t stepX = 0;
+    std::int32_t stepY = 0;
+    int first = 0;
+    int count = 0;
+};
+
+inline std::uint32_t lerp(std::uint32_t a, std::uint32_t b, std::uint32_t f) // f: 0…256
+{
+    const std::uint32_t g = 256 - f;
+    const std::uint32_t rb = (((a & 0x00ff00ffu) * g + (b & 0x00ff00ffu) * f) >> 8) & 0x00ff00ffu;
+    const std::uint32_t ag = ((((a >> 8) & 0x00ff00ffu) * g + ((b >> 8) & 0x00ff00ffu) * f) >> 8)
+        & 0x00ff00ffu;
+    return rb | (ag << 8);
+}
+
+inline std::uint32_t scaled(std::uint32_t p, std::uint32_t f) // f: 0…256
+{
+    const std::uint32_t rb = (((p & 0x00ff00ffu) * f) >> 8) & 0x00ff00ffu;
+    const std::uint32_t ag = ((((p >> 8) & 0x00ff00ffu) * f) >> 8) & 0x00ff00ffu;
+    return rb | (ag << 8);
+}
+
+inline std::uint32_t over(std::uint32_t src, std::uint32_t dst)
+{
+    return src + scaled(dst, 256 - ((src >> 24) + ((src >> 24) >> 7)));
+}
+
+// The bilinear sample at (sx, sy), the picture's edge pixels repeated beyond it, laid over
+// `dst` with coverage `c` (0…255).
+inline std::uint32_t blendOne(const Picture& p, std::int32_t sx, std::int32_t sy, std::uint32_t c,
+                              std::uint32_t dst)
+{
+    const std::int32_t cx = std::clamp(sx, 0, p.limitX);
+    const std::int32_t cy = std::clamp(sy, 0, p.limitY);
+    const std::int32_t ix = cx >> 16;
+    const std::int32_t iy = cy >> 16;
+    const std::uint32_t fx = std::uint32_t(cx >> 8) & 0xff;
+    const std::uint32_t fy = std::uint32_t(cy >> 8) & 0xff;
+    const std::int32_t right = ix + 1 < p.width ? 1 : 0;
+    const std::int32_t down = iy + 1 < p.height ? p.stride : 0;
+    const std::uint32_t* s = p.bits + std::ptrdiff_t(iy) * p.stride + ix;
+    std::uint32_t colour =
+        lerp(lerp(s[0], s[right], fx), lerp(s[down], s[down + right], fx), fy);
+    if (c != 255)
+        colour = scaled(colour, c + (c >> 7));
+    return (colour >> 24) == 255 ? colour : over(colour, dst);
+}
+
+void blendRunPlain(const Picture& p, const Run& run, const uchar* mask, std::uint32_t* row)
+{
+    for (int i = run.first; i < run.first + run.count; ++i) {
+        const int k = i - run.first;
+        if (mask[i] != 0)
+            row[i] = blendOne(p, run.x + k * run.stepX, run.y + k * run.stepY, mask[i], row[i]);
+    }
+}
+
+// The runs of one row laid over it; `mask` and `row` start at column 0.
+void blendRowPlain(const Picture& p, const Run* runs, int runCount, const uchar* mask,
+                   std::uint32_t* row)
+{
+    for (int r = 0; r < runCount; ++r)
+        blendRunPlain(p, runs[r], mask, row);
+}
+
+#if FRAMBOLT_PROJECTED_AVX2
+
+#define FRAMBOLT_AVX2 __attribute__((target("avx2")))
+
+// Eight pixels are worked on as two halves of 16-bit channels, in the order that
+// _mm256_unpacklo_epi8 ("a": pixels 0, 1 | 4, 5) and _mm256_unpackhi_epi8 ("b": pixels 2, 3
+// | 6, 7) leave a register of pixels 0…7; _mm256_packus_epi16(a, b) puts them back in order.
+
+// Each 32-bit lane's low 16 bits copied to the four channels of its pixel, for half a or b.
+FRAMBOLT_AVX2 inline __m256i channelWeights(__m256i perPixel, bool b)
+{
+    const __m256i doubled = _mm256_or_si256(perPixel, _mm256_slli_epi32(perPixel, 16));
+    return b ? _mm256_unpackhi_epi32(doubled, doubled) : _mm256_unpacklo_epi32(doubled, doubled);
+}
+
+FRAMBOLT_AVX2 inline __m256i widened(__m256i pixels, bool b)
+{
+    const __m256i zero = _mm256_setzero_si256();
+    return b ? _mm256_unpackhi_epi8(pixels, zero) : _mm256_unpacklo_epi8(pixels, zero);
+}
+
+// (x·(256 − f) + y·f) >> 8 per 16-bit channel, the rounding of the plain path.
+FRAMBOLT_AVX2 inline __m256i mix(__m256i x, __m256i y, __m256i f)
+{
+    const __m256i g = _mm256_sub_epi16(_mm256_set1_epi16(256), f);
+    return _mm256_srli_epi16(_mm256_add_epi16(_mm256_mullo_epi16(x, g), _mm256_mullo_epi16(y, f)),
+                             8);
+}
+
+// The two horizontal neighbours (left, right) of four pixels p, q | r, s loaded as
+// [p, q | r, s], 64 bits each.
+FRAMBOLT_AVX2 inline __m256i neighbourPairs(const std::uint32_t* p, const std::uint32_t* q,
+                                            const std::uint32_t* r, const std::uint32_t* s)
+{
+    const auto pair = [](const std::uint32_t* first, const std::uint32_t* second) {
+        const __m128d low = _mm_load_sd(reinterpret_cast<const double*>(first));
+        return _mm_castpd_si128(_mm_loadh_pd(low, reinterpret_cast<const double*>(second)));
+    };
+    return _mm256_inserti128_si256(_mm256_castsi128_si256(pair(p, q)), pair(r, s), 1);
+}
+
+// left·(256 − f) + right·f >> 8 of one half, from the neighbour pairs of its four pixels
+// (neighbourPairs order); `weights` holds [256 − f, f] (16 bits each) of pixels 0…7.
+FRAMBOLT_AVX2 inline __m256i horizontal(__m256i pairs, __m256i weights, bool b)
+{
+    const __m256i spread = b ? _mm256_unpackhi_epi16(weights, weights)
+                             : _mm256_unpacklo_epi16(weights, weights);
+    const __m256i first = _mm256_mullo_epi16(widened(pairs, false),
+                                             _mm256_unpacklo_epi32(spread, spread));
+    const __m256i second = _mm256_mullo_epi16(widened(pairs, true),
+                                              _mm256_unpackhi_epi32(spread, spread));
+    return _mm256_srli_epi16(_mm256_add_epi16(_mm256_unpacklo_epi64(first, second),
+                                              _mm256_unpackhi_epi64(first, second)),
+                             8);
+}
+
+// One half sampled from its top and bottom rows.
+FRAMBOLT_AVX2 inline __m256i sampleHalf(__m256i top, __m256i bottom, __m256i weightsX,
+                                        __m256i fy, bool b)
+{
+    return mix(horizontal(top, weightsX, b), horizontal(bottom, weightsX, b),
+               channelWeights(fy, b));
+}
+
+// Whether every pixel of the neighbour pairs is opaque.
+FRAMBOLT_AVX2 inline bool allOpaque(__m256i a, __m256i b, __m256i c, __m256i d)
+{
+    const __m256i alpha = _mm256_set1_epi32(int(0xff000000u));
+    const __m256i all = _mm256_and_si256(_mm256_and_si256(a, b), _mm256_and_si256(c, d));
+    return _mm256_movemask_epi8(_mm256_cmpeq_epi32(_mm256_and_si256(all, alpha), alpha)) == -1;
+}
+
+// One half sampled, covered and laid over the target.
+FRAMBOLT_AVX2 inline __m256i blendHalf(__m256i top, __m256i bottom, __m256i weightsX,
+                                       __m256i fy, __m256i cover, __m256i dst, bool b)
+{
+    __m256i colour = sampleHalf(top, bottom, weightsX, fy, b);
+    colour = _mm256_srli_epi16(_mm256_mullo_epi16(colour, channelWeights(cover, b)), 8);
+    // The target keeps 256 − (alpha + alpha/128) of itself.
+    __m256i alpha = _mm256_shufflehi_epi16(_mm256_shufflelo_epi16(colour, 0xff), 0xff);
+    alpha = _mm256_add_epi16(alpha, _mm256_srli_epi16(alpha, 7));
+    const __m256i keep = _mm256_sub_epi16(_mm256_set1_epi16(256), alpha);
+    const __m256i kept = _mm256_srli_epi16(_mm256_mullo_epi16(widened(dst, b), keep), 8);
+    return _mm256_add_epi16(colour, kept);
+}
+
+// Eight pixels at a time; the same results as blendRowPlain, bit for bit. Needs a picture of
+// at least 2×2 pixels: a sample on the last column or row is taken as the full weight of the
+// right or lower neighbour of the one before, which reads no pixel beyond the picture.
+FRAMBOLT_AVX2 void blendRowAvx2(const Picture& p, const Run* runs, int runCount,
+                                const uchar* rowMask, std::uint32_t* wholeRow)
+{
+    const __m256i lane = _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7);
+    const __m256i zero = _mm256_setzero_si256();
+    const __m256i limitX = _mm256_set1_epi32(p.limitX);
+    const __m256i limitY = _mm256_set1_epi32(p.limitY);
+    const __m256i beforeLastColumn = _mm256_set1_epi32(p.width - 2);
+    const __m256i beforeLastRow = _mm256_set1_epi32(p.height - 2);
+    const __m256i stride = _mm256_set1_epi32(p.stride);
+    const __m256i full = _mm256_set1_epi32(256);
+    const __m256i low = _mm256_set1_epi32(0xff);
+    alignas(32) std::int32_t at[8];
+    for (int r = 0; r < runCount; ++r) {
+        const Run& run = runs[r];
+        const uchar* mask = rowMask + run.first;
+        std::uint32_t* row = wholeRow + run.first;
+        const int count = run.count;
+        __m256i sx = _mm256_add_epi32(_mm256_set1_epi32(run.x),
+                                      _mm256_mullo_epi32(lane, _mm256_set1_epi32(run.stepX)));
+        __m256i sy = _mm256_add_epi32(_mm256_set1_epi32(run.y),
+                                      _mm256_mullo_epi32(lane, _mm256_set1_epi32(run.stepY)));
+        const __m256i stepX = _mm256_set1_epi32(run.stepX * 8);
+        const __m256i stepY = _mm256_set1_epi32(run.stepY * 8);
+        int i = 0;
+        for (; i + 8 <= count; i += 8, sx = _mm256_add_epi32(sx, stepX),
+                               sy = _mm256_add_epi32(sy, stepY)) {
+            std::uint64_t covered = 0;
+            std::memcpy(&covered, mask + i, 8);
+            if (covered == 0)
+                continue;
+            const __m256i cx = _mm256_min_epi32(_mm256_max_epi32(sx, zero), limitX);
+            const __m256i cy = _mm256_min_epi32(_mm256_max_epi32(sy, zero), limitY);
+            __m256i ix = _mm256_srai_epi32(cx, 16);
+            __m256i iy = _mm256_srai_epi32(cy, 16);
+            __m256i fx = _mm256_and_si256(_mm256_srai_epi32(cx, 8), low);
+            __m256i fy = _mm256_and_si256(_mm256_srai_epi32(cy, 8), low);
+            const __m256i lastColumn = _mm256_cmpgt_epi32(ix, beforeLastColumn);
+            const __m256i lastRow = _mm256_cmpgt_epi32(iy, beforeLastRow);
+            ix = _mm256_min_epi32(ix, beforeLastColumn);
+            iy = _mm256_min_epi32(iy, beforeLastRow);
+            fx = _mm256_or_si256(fx, _mm256_and_si256(lastColumn, full));
+            fy = _mm256_or_si256(fy, _mm256_and_si256(lastRow, full));
+            _mm256_store_si256(reinterpret_cast<__m256i*>(at),
+                               _mm256_add_epi32(_mm256_mullo_epi32(iy, stride), ix));
+            const std::uint32_t* s = p.bits;
+            const std::ptrdiff_t down = p.stride;
+            const __m256i topA = neighbourPairs(s + at[0], s + at[1], s + at[4], s + at[5]);
+            const __m256i topB = neighbourPairs(s + at[2], s + at[3], s + at[6], s + at[7]);
+            const __m256i bottomA = neighbourPairs(s + at[0] + down, s + at[1] + down,
+                                                   s + at[4] + down, s + at[5] + down);
+            const __m256i bottomB = neighbourPairs(s + at[2] + down, s + at[3] + down,
+                                                   s + at[6] + down, s + at[7] + down);
+            const __m256i weightsX = _mm256_or_si256(_mm256_sub_epi32(full, fx),
+                                                     _mm256_slli_epi32(fx, 16));
+            auto* target = reinterpret_cast<__m256i*>(row + i);
+            if (covered == ~std::uint64_t(0) && allOpaque(topA, topB, bottomA, bottomB)) {
+                // All eight fully covered with opaque neighbours: the samples replace the target.
+                const __m256i a = sampleHalf(topA, bottomA, weightsX, fy, false);
+                const __m256i b = sampleHalf(topB, bottomB, weightsX, fy, true);
+                _mm256_storeu_si256(target, _mm256_packus_epi16(a, b));
+                continue;
+            }
+            __m256i cover = _mm256_cvtepu8_epi32(_mm_loadl_epi64(
+                reinterpret_cast<const __m128i*>(mask + i)));
+            cover = _mm256_add_epi32(cover, _mm256_srli_epi32(cover, 7));
+            const __m256i dst = _mm256_loadu_si256(target);
+            const __m256i a = blendHalf(topA, bottomA, weightsX, fy, cover, dst, false);
+            const __m256i b = blendHalf(topB, bottomB, weightsX, fy, cover, dst, true);
+            _mm256_storeu_si256(target, _mm256_packus_epi16(a, b));
+        }
+        if (i < count) {
+            const Run rest{run.x + i * run.stepX, run.y + i * run.stepY, run.stepX, run.stepY,
+                           run.first + i, count - i};
+            blendRunPlain(p, rest, rowMask, wholeRow);
+        }
+    }
+}
+
+#undef FRAMBOLT_AVX2
+
+#endif
+
+using BlendRow = void (*)(const Picture&, const Run*, int, const uchar*, std::uint32_t*);
+
+BlendRow blendRowForThisMachine()
+{
+#if FRAMBOLT_PROJECTED_AVX2
+    if (__builtin_cpu_supports("avx2"))
+        return blendRowAvx2;
+#endif
+    return blendRowPlain;
+}
+
+} // namespace
+
+CoverageMask coverageMask(const QPainterPath& shape, const QRect& clip)
+{
+    CoverageMask result;
+    const QRect area = shape.boundingRect().toAlignedRect().adjusted(-1, -1, 1, 1).intersected(clip);
+    if (area.isEmpty())
+        return result;
+    result.topLeft = area.topLeft();
+    result.mask = QImage(area.size(), QImage::Format_Alpha8);
+    result.mask.fill(0);
+    QPainter painter(&result.mask);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.translate(-area.topLeft());
+    painter.fillPath(shape, QColor(0, 0, 0, 255));
+    return result;
+}
+
+void fillCoverage(QImage& target, const CoverageMask& coverage, const QColor& colour)
+{
+    if (coverage.mask.isNull() || colour.alpha() == 0)
+        return;
+    const std::uint32_t premultiplied = qPremultiply(colour.rgba());
+    const QRect area = QRect(coverage.topLeft, coverage.mask.size()).intersected(target.rect());
+    for (int y = area.top(); y <= area.bottom(); ++y) {
+        const uchar* mask = coverage.mask.constScanLine(y - coverage.topLeft.y())
+            - coverage.topLeft.x();
+        auto* row = reinterpret_cast<std::uint32_t*>(target.scanLine(y));
+        int x = area.left();
+        while (x <= area.right()) {
+            // Most of a border's mask is empty: skip it eight pixels at a time.
+            std::uint64_t covered = 0;
+            if (x + 8 <= area.right() + 1) {
+                std::memcpy(&covered, mask + x, 8);
+                if (covered == 0) {
+                    x += 8;
+                    continue;
+                }
+            }
+            const int end = std::min(x + 8, area.right() + 1);
+            for (; x < end; ++x) {
+                const std::uint32_t c = mask[x];
+                if (c != 0)
+                    row[x] = over(c == 255 ? premultiplied : scaled(premultiplied, c + (c >> 7)),
+                                  row[x]);
+            }
+        }
+    }
+}
+
+bool drawProjectedImage(QImage& target, const QImage& picture, const QTransform& pictureToTarget,
+                        const CoverageMask& coverage)
+{
+    bool invertible = false;
+    const QTransform inverse = pictureToTarget.inverted(&invertible);
+    if (!invertible || picture.isNull() || coverage.mask.isNull()
+        || picture.width() > kMaxPictureSide || picture.height() > kMaxPictureSide)
+        return false;
+    // A shallow copy when the picture already has this format.
+    const QImage source = picture.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    Picture p;
+    p.bits = reinterpret_cast<const std::uint32_t*>(source.constBits());
+    p.stride = std::int32_t(source.bytesPerLine() / 4);
+    p.width = source.width();
+    p.height = source.height();
+    p.limitX = (p.width - 1) << 16;
+    p.limitY = (p.height - 1) << 16;
+    const QRect area = QRect(coverage.topLeft, coverage.mask.size()).intersected(target.rect());
+    // Exact (perspective-correct) source positions every kSpan pixels, linear steps in 16.16
+    // fixed point between them: invisible at the tilts a window takes, and several times
+    // cheaper than a division per pixel.
+    constexpr int kSpan = 16;
+    static const BlendRow fastest = blendRowForThisMachine();
+    const BlendRow blendRow = p.width >= 2 && p.height >= 2 ? fastest : blendRowPlain;
+    std::vector<Run> runs(size_t(area.width() / kSpan + 2));
+
+    const double maxX = p.width - 1.0;
+    const double maxY = p.height - 1.0;
+    const auto sourceAt = [&](double x, double y, std::int32_t& fx, std::int32_t& fy) {
+        const double u = inverse.m11() * x + inverse.m21() * y + inverse.m31();
+        const double v = inverse.m12() * x + inverse.m22() * y + inverse.m32();
+        const double w = inverse.m13() * x + inverse.m23() * y + inverse.m33();
+        if (!(w > 1e-9))
+            return false;
+        fx = std::int32_t(std::clamp(u / w - 0.5, -1.0, maxX + 1) * 65536.0);
+        fy = std::int32_t(std::clamp(v / w - 0.5, -1.0, maxY + 1) * 65536.0);
+        return true;
+    };
+    for (int y = area.top(); y <= area.bottom(); ++y) {
+        const uchar* mask = coverage.mask.constScanLine(y - coverage.topLeft.y())
+            - coverage.topLeft.x();
+        auto* row = reinterpret_cast<std::uint32_t*>(target.scanLine(y));
+        // Skip the uncovered ends of the row.
+        int x0 = area.left();
+        int x1 = area.right();
+        while (x0 <= x1 && mask[x0] == 0)
+            ++x0;
+        while (x1 >= x0 && mask[x1] == 0)
+            --x1;
+        const double py = y + 0.5;
+        std::int32_t ax = 0;
+        std::int32_t ay = 0;
+        if (x0 > x1 || !sourceAt(x0 + 0.5, py, ax, ay))
+            continue;
+        int runCount = 0;
+        for (int spanStart = x0; spanStart <= x1; spanStart += kSpan) {
+            const int spanEnd = std::min(spanStart + kSpan, x1 + 1);
+            std::int32_t bx = 0;
+            std::int32_t by = 0;
+            if (!sourceAt(spanEnd + 0.5, py, bx, by))
+                break;
+            const int n = spanEnd - spanStart;
+            // A whole span divides by a constant, which compiles to a multiplication.
+            const std::int32_t stepX = n == kSpan ? (bx - ax) / kSpan : (bx - ax) / n;
+            const std::int32_t stepY = n == kSpan ? (by - ay) / kSpan : (by - ay) / n;
+            runs[size_t(runCount++)] = Run{ax, ay, stepX, stepY, spanStart, n};
+            ax = bx;
+            ay = by;
+        }
+        blendRow(p, runs.data(), runCount, mask, row);
+    }
+    return true;
+}
+
+} // namespace frambolt
