@@ -1,0 +1,34 @@
+#pragma once
+
+// Where the frame seam gets its source pictures: decoded frames of the recordings, camera
+// clips and background videos that a frame plan asks for. Render knows only this interface;
+// the decoding implementation lives with the media pipeline.
+
+#include "render/compositor/frame_plan.h"
+
+#include <QImage>
+#include <QString>
+
+#include <expected>
+
+namespace frambolt {
+
+struct FrameSourceError {
+    QString message; // a plain sentence naming the file, safe to log
+
+    bool operator==(const FrameSourceError&) const = default;
+};
+
+// Thread contract: frame() may be called from any thread, also from several at once; an
+// implementation guards its own state. Calls are slow (they decode) and never belong on the
+// GUI thread.
+class FrameSource {
+public:
+    virtual ~FrameSource() = default;
+
+    // The picture of `need.sourceURL` showing at `need.sourceTime` (ARGB32 premultiplied, as
+    // displayed), or why there is none.
+    virtual std::expected<QImage, FrameSourceError> frame(const SourceFrameNeed& need) = 0;
+};
+
+} // namespace frambolt
