@@ -1,0 +1,75 @@
+#include "render/compositor/frame_render_worker.h"
+
+#include <QMetaObject>
+
+namespace frambolt {
+
+FrameRenderWorker::FrameRenderWorker(std::shared_ptr<FrameSource> source,
+                                     std::shared_ptr<BackgroundPictures> pictures,
+                                     QObject* receiver, ResultHandler handler)
+    : m_renderer(std::move(source), std::move(pictures)),
+      m_receiver(receiver),
+      m_handler(std::move(handler)),
+      m_thread([this](std::stop_token stop) { run(stop); })
+{
+}
+
+FrameRenderWorker::~FrameRenderWorker()
+{
+    *m_alive = false;
+    cancel();
+    m_thread.request_stop();
+    m_thread.join();
+}
+
+void FrameRenderWorker::request(std::shared_ptr<const FrameProjectSnapshot> snapshot, double time,
+                                std::uint64_t generation)
+{
+    {
+        std::lock_guard lock(m_mutex);
+        m_pending = Request{std::move(snapshot), time, generation};
+        m_inFlight.request_stop();
+    }
+    m_wake.notify_one();
+}
+
+void FrameRenderWorker::cancel()
+{
+    std::lock_guard lock(m_mutex);
+    m_pending.reset();
+    m_inFlight.request_stop();
+}
+
+void FrameRenderWorker::run(std::stop_token threadStop)
+{
+    while (true) {
+        Request next;
+        std::stop_token stop;
+        {
+            std::unique_lock lock(m_mutex);
+            if (!m_wake.wait(lock, threadStop, [this] { return m_pending.has_value(); }))
+                return;
+            next = std::move(*m_pending);
+            m_pending.reset();
+            m_inFlight = std::stop_source();
+            stop = m_inFlight.get_token();
+        }
+        auto rendered = m_renderer.render(*next.snapshot, next.time, stop);
+        if (!rendered || stop.stop_requested())
+            continue;
+        deliver({next.generation, next.time, std::move(*rendered)});
+    }
+}
+
+void FrameRenderWorker::deliver(FrameRenderResult result)
+{
+    QMetaObject::invokeMethod(
+        m_receiver,
+        [alive = m_alive, handler = m_handler, result = std::move(result)]() mutable {
+            if (*alive && handler)
+                handler(std::move(result));
+        },
+        Qt::QueuedConnection);
+}
+
+} // namespace frambolt

@@ -1,0 +1,37 @@
+#include "render/compositor/frame_renderer.h"
+
+namespace frambolt {
+
+FrameRenderer::FrameRenderer(std::shared_ptr<FrameSource> source,
+                             std::shared_ptr<BackgroundPictures> pictures)
+    : m_source(std::move(source)), m_compositor(std::move(pictures))
+{
+}
+
+std::expected<RenderedFrame, FrameRenderError>
+FrameRenderer::render(const FrameProjectSnapshot& snapshot, double time, std::stop_token stop)
+{
+    FramePlan plan = planFrame(snapshot, time);
+    RenderedFrame rendered;
+    rendered.time = time;
+    for (const SourceFrameNeed& need : plan.needs) {
+        if (stop.stop_requested())
+            return std::unexpected(FrameRenderError::cancelled);
+        auto picture = m_source->frame(need);
+        if (picture)
+            fillSourceFrame(plan, need.role, std::move(*picture));
+        else
+            rendered.failures.push_back({need, std::move(picture.error())});
+    }
+    if (stop.stop_requested())
+        return std::unexpected(FrameRenderError::cancelled);
+    rendered.image = m_compositor.compose(plan.request);
+    if (plan.sceneTransition) {
+        rendered.sceneTransition =
+            RenderedSceneTransition{plan.sceneTransition->style, plan.sceneTransition->progress,
+                                    m_compositor.compose(plan.sceneTransition->incoming)};
+    }
+    return rendered;
+}
+
+} // namespace frambolt

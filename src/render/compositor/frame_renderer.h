@@ -1,0 +1,65 @@
+#pragma once
+
+// One frame through the seam, start to finish: plan it, fetch its source pictures, compose
+// it. Export calls render() for every frame in order on its own render thread; the preview
+// reaches it through FrameRenderWorker, where the latest request wins.
+
+#include "render/backgrounds/background_pictures.h"
+#include "render/compositor/frame_compositor.h"
+#include "render/compositor/frame_plan.h"
+#include "render/compositor/frame_source.h"
+#include "render/editor_options.h"
+
+#include <QImage>
+
+#include <expected>
+#include <memory>
+#include <optional>
+#include <stop_token>
+#include <vector>
+
+namespace frambolt {
+
+struct SourceFrameFailure {
+    SourceFrameNeed need;
+    FrameSourceError error;
+};
+
+// The incoming scene of a transition under way, composed on its own. Blending it with the
+// outgoing frame by the transition's style is the transition drawing's job.
+struct RenderedSceneTransition {
+    ScreenSceneTransitionStyle style = ScreenSceneTransitionStyle::fade;
+    double progress = 0;
+    QImage incoming;
+};
+
+struct RenderedFrame {
+    double time = 0;
+    QImage image; // ARGB32 premultiplied, of the snapshot's stage size
+    std::optional<RenderedSceneTransition> sceneTransition;
+    // Sources that could not be read; the frame is drawn without them (the window shows its
+    // placeholder or stays empty) and the caller decides whether to log or fail.
+    std::vector<SourceFrameFailure> failures;
+};
+
+enum class FrameRenderError { cancelled };
+
+// Thread contract: one instance per thread, like the FrameCompositor it owns; the frame
+// source and the background pictures may be shared with other threads.
+class FrameRenderer {
+public:
+    FrameRenderer(std::shared_ptr<FrameSource> source,
+                  std::shared_ptr<BackgroundPictures> pictures);
+
+    // Blocks until the frame is done. `stop` is checked before each source is fetched and
+    // before composing; a stopped render returns `cancelled` and draws nothing.
+    std::expected<RenderedFrame, FrameRenderError> render(const FrameProjectSnapshot& snapshot,
+                                                          double time,
+                                                          std::stop_token stop = {});
+
+private:
+    std::shared_ptr<FrameSource> m_source;
+    FrameCompositor m_compositor;
+};
+
+} // namespace frambolt
