@@ -11,7 +11,11 @@ std::optional<BackgroundVideoFrameProvider> makeBackgroundVideoFrameProvider(con
     auto opened = FrameReader::open(path);
     if (!opened)
         return std::nullopt;
-    std::shared_ptr<FrameReader> reader = std::move(*opened);
+    return makeBackgroundVideoFrameProvider(std::shared_ptr<FrameReader>(std::move(*opened)));
+}
+
+BackgroundVideoFrameProvider makeBackgroundVideoFrameProvider(std::shared_ptr<FrameReader> reader)
+{
     const double fileLength = reader->info().durationSeconds;
     return BackgroundVideoFrameProvider({fileLength},
                                         [reader](MediaTime time) -> std::optional<QImage> {
