@@ -32,7 +32,8 @@ std::optional<FrameSourceFacts> probedFacts(const QUrl& url)
         if (reader.transformation() & QImageIOHandler::TransformationRotate90)
             size.transpose();
         const QImage::Format format = reader.imageFormat();
-        const bool alpha = format == QImage::Format_Invalid || QImage(1, 1, format).hasAlphaChannel();
+        const bool alpha =
+            format == QImage::Format_Invalid || QImage(1, 1, format).hasAlphaChannel();
         return FrameSourceFacts{QSizeF(size), 0, false, alpha};
     }
     const auto info = MediaProbe::probe(path);
@@ -42,12 +43,11 @@ std::optional<FrameSourceFacts> probedFacts(const QUrl& url)
 }
 
 std::optional<QUrl> traceURL(const TimelineClip& clip, const ZelProjectFile& project,
-                             const FrameSnapshotOptions& options)
+                             const std::optional<QUrl>& sessionMouseTraceURL)
 {
     const QUrl source = FileSystem::standardizedFileURL(clip.sourceURL);
-    if (options.sessionMouseTraceURL
-        && source == FileSystem::standardizedFileURL(project.sourceURL)) {
-        const QUrl session = FileSystem::standardizedFileURL(*options.sessionMouseTraceURL);
+    if (sessionMouseTraceURL && source == FileSystem::standardizedFileURL(project.sourceURL)) {
+        const QUrl session = FileSystem::standardizedFileURL(*sessionMouseTraceURL);
         if (QFileInfo::exists(session.toLocalFile()))
             return session;
     }
@@ -57,19 +57,14 @@ std::optional<QUrl> traceURL(const TimelineClip& clip, const ZelProjectFile& pro
 } // namespace
 
 FrameProjectSnapshot buildFrameProjectSnapshot(const ZelProjectFile& project,
-                                               const FrameSnapshotOptions& options)
+                                               const FrameRenderSettings& settings,
+                                               const std::optional<QUrl>& sessionMouseTraceURL)
 {
     FrameProjectSnapshot snapshot;
     snapshot.timeline = project.timeline.value_or(TimelineProject{});
     snapshot.projectLook = project.editorState;
     snapshot.projectSourceURL = project.sourceURL;
-    snapshot.stageSize = options.stageSize;
-    snapshot.target = options.target;
-    snapshot.motionEffects = options.motionEffects;
-    snapshot.backgroundBlur = options.backgroundBlur;
-    snapshot.sceneTransitions = options.sceneTransitions;
-    snapshot.previewStageSize = options.previewStageSize;
-    snapshot.cursorBackingScale = options.cursorBackingScale;
+    snapshot.settings = settings;
 
     std::set<QUrl> sources;
     const auto addSource = [&](const QUrl& url) {
@@ -94,7 +89,7 @@ FrameProjectSnapshot buildFrameProjectSnapshot(const ZelProjectFile& project,
             const QUrl key = FileSystem::standardizedFileURL(clip.sourceURL);
             if (snapshot.mouseTraces.contains(key))
                 continue;
-            if (const auto url = traceURL(clip, project, options)) {
+            if (const auto url = traceURL(clip, project, sessionMouseTraceURL)) {
                 if (auto trace = MouseTraceZoomService::load(*url))
                     snapshot.mouseTraces.emplace(key, std::move(*trace));
             }

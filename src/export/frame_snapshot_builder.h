@@ -9,27 +9,16 @@
 #include "project/zel_project_file.h"
 #include "render/compositor/frame_plan.h"
 
-#include <QSize>
-#include <QSizeF>
 #include <QUrl>
 
 #include <optional>
 
 namespace frambolt {
 
-struct FrameSnapshotOptions {
-    QSize stageSize;
-    FrameRenderTarget target = FrameRenderTarget::exportVideo;
-    bool motionEffects = true;
-    bool backgroundBlur = true;
-    bool sceneTransitions = true;
-    std::optional<QSizeF> previewStageSize;
-    double cursorBackingScale = 1;
-    // The editor session's own trace, used for clips of the project's source recording.
-    std::optional<QUrl> sessionMouseTraceURL;
-};
-
-FrameProjectSnapshot buildFrameProjectSnapshot(const ZelProjectFile& project,
-                                               const FrameSnapshotOptions& options);
+// `sessionMouseTraceURL`: the editor session's own trace, used for the clips of the
+// project's source recording.
+FrameProjectSnapshot buildFrameProjectSnapshot(
+    const ZelProjectFile& project, const FrameRenderSettings& settings,
+    const std::optional<QUrl>& sessionMouseTraceURL = std::nullopt);
 
 } // namespace frambolt

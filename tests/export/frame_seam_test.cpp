@@ -95,10 +95,10 @@ protected:
         timeline.append(m_cameraClip, TimelineTrackKind::camera);
         project.timeline = timeline;
 
-        FrameSnapshotOptions options;
-        options.stageSize = kStage;
+        FrameRenderSettings settings;
+        settings.stageSize = kStage;
         m_snapshot = std::make_shared<const FrameProjectSnapshot>(
-            buildFrameProjectSnapshot(project, options));
+            buildFrameProjectSnapshot(project, settings));
     }
 
     // The request for 2.5 s written out by hand: the recording at 0.5 + 2.5 × 2 = 5.5 s and

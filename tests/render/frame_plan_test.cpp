@@ -35,7 +35,7 @@ struct Project {
     Project()
     {
         snapshot.timeline = TimelineProject::empty(QStringLiteral("plan"));
-        snapshot.stageSize = QSize(1920, 1080);
+        snapshot.settings.stageSize = QSize(1920, 1080);
         snapshot.sourceFacts[fileURL("screen.mp4")] = {QSizeF(1280, 720), 30, true, false};
         snapshot.sourceFacts[fileURL("camera.mp4")] = {QSizeF(640, 480), 20, true, false};
         snapshot.sourceFacts[fileURL("loop.mp4")] = {QSizeF(320, 240), 3, true, false};
@@ -48,6 +48,17 @@ struct Project {
     }
     FramePlan at(double t) const { return planFrame(snapshot, t); }
 };
+
+// The clip with a 1 s eased-in fade into the next one.
+TimelineClip fadingOut(TimelineClip c)
+{
+    ZelEditorState look;
+    look.sceneTransitionStyleRawValue = QStringLiteral("fade");
+    look.sceneTransitionAnimationDuration = 1.0;
+    look.sceneTransitionAnimationTimingRawValue = QStringLiteral("easeIn");
+    c.editorState = look;
+    return c;
+}
 
 const SourceFrameNeed* need(const FramePlan& plan, SourceFrameRole role)
 {
@@ -218,13 +229,8 @@ TEST(FramePlan, BackgroundVideoLoopsWithTheClipsOwnTime)
 TEST(FramePlan, SceneTransitionPlansTheIncomingSegment)
 {
     Project project;
-    ZelEditorState outgoing;
-    outgoing.sceneTransitionStyleRawValue = QStringLiteral("fade");
-    outgoing.sceneTransitionAnimationDuration = 1.0;
-    outgoing.sceneTransitionAnimationTimingRawValue = QStringLiteral("easeIn");
-    TimelineClip a = clip("screen.mp4", 0, 4);
-    a.editorState = outgoing;
-    project.add(TimelineTrackKind::screen, a);
+    const TimelineClip a =
+        project.add(TimelineTrackKind::screen, fadingOut(clip("screen.mp4", 0, 4)));
     const TimelineClip b = project.add(TimelineTrackKind::screen, clip("camera.mp4", 4, 4, 2));
 
     EXPECT_FALSE(project.at(2.9).sceneTransition);
@@ -249,7 +255,7 @@ TEST(FramePlan, SceneTransitionPlansTheIncomingSegment)
     EXPECT_EQ(after.screenClipID, b.id);
     EXPECT_NEAR(need(after, SourceFrameRole::main)->sourceTime, 3.25, 1e-9);
 
-    project.snapshot.sceneTransitions = false;
+    project.snapshot.settings.sceneTransitions = false;
     const FramePlan off = project.at(3.5);
     EXPECT_FALSE(off.sceneTransition);
     EXPECT_NEAR(need(project.at(4.25), SourceFrameRole::main)->sourceTime, 2.25, 1e-9);
@@ -258,17 +264,11 @@ TEST(FramePlan, SceneTransitionPlansTheIncomingSegment)
 TEST(FramePlan, ExportProgressIsLinearAndThePreviewsEased)
 {
     Project project;
-    ZelEditorState outgoing;
-    outgoing.sceneTransitionStyleRawValue = QStringLiteral("fade");
-    outgoing.sceneTransitionAnimationDuration = 1.0;
-    outgoing.sceneTransitionAnimationTimingRawValue = QStringLiteral("easeIn");
-    TimelineClip a = clip("screen.mp4", 0, 4);
-    a.editorState = outgoing;
-    project.add(TimelineTrackKind::screen, a);
+    project.add(TimelineTrackKind::screen, fadingOut(clip("screen.mp4", 0, 4)));
     project.add(TimelineTrackKind::screen, clip("screen.mp4", 4, 4));
 
     EXPECT_NEAR(project.at(3.5).sceneTransition->progress, 0.5, 1e-9);
-    project.snapshot.target = FrameRenderTarget::preview;
+    project.snapshot.settings.target = FrameRenderTarget::preview;
     EXPECT_LT(project.at(3.5).sceneTransition->progress, 0.45);
 }
 
@@ -330,7 +330,7 @@ TEST(FramePlan, CursorFromTheTraceAtTheClipsSourceTime)
     // At the clip's start there is no history to look back on.
     EXPECT_EQ(project.at(1).request.cursor->recentNormalizedPoints.size(), 1u);
     // Without motion effects only the pointer itself is drawn.
-    project.snapshot.motionEffects = false;
+    project.snapshot.settings.motionEffects = false;
     EXPECT_TRUE(project.at(2).request.cursor->recentNormalizedPoints.empty());
 }
 

@@ -73,7 +73,7 @@ std::optional<FrameCursor> plannedCursor(const FrameProjectSnapshot& snapshot,
     const auto rendered = MouseCursorRenderService::renderedCursor(
         resolved->styleRawValue, resolved->sizePercent, resolved->kind, resolved->customImageURL,
         placement.drawRect, resolved->captureAreaOnScreen,
-        std::clamp(snapshot.cursorBackingScale, 1.0, 2.0));
+        std::clamp(snapshot.settings.cursorBackingScale, 1.0, 2.0));
     if (!rendered)
         return std::nullopt;
 
@@ -109,12 +109,12 @@ ScenePlan planScene(const FrameProjectSnapshot& snapshot, const TimelineClip* cl
 {
     ScenePlan scene;
     FrameRequest& request = scene.request;
-    request.stageSize = snapshot.stageSize;
-    request.target = snapshot.target;
+    request.stageSize = snapshot.settings.stageSize;
+    request.target = snapshot.settings.target;
     request.time = time;
-    request.motionEffects = snapshot.motionEffects;
-    request.backgroundBlur = snapshot.backgroundBlur;
-    request.previewStageSize = snapshot.previewStageSize;
+    request.motionEffects = snapshot.settings.motionEffects;
+    request.backgroundBlur = snapshot.settings.backgroundBlur;
+    request.previewStageSize = snapshot.settings.previewStageSize;
     request.look = clip ? frameLook(snapshot, *clip) : snapshot.projectLook;
 
     const QUrl source =
@@ -131,7 +131,7 @@ ScenePlan planScene(const FrameProjectSnapshot& snapshot, const TimelineClip* cl
     if (clip) {
         request.sceneTime = sceneTime;
         FrameClipTiming timing = clipTiming(*clip);
-        if (snapshot.sceneTransitions) {
+        if (snapshot.settings.sceneTransitions) {
             const EditorStateProvider looks = [&](const TimelineClip& c) {
                 return frameLook(snapshot, c);
             };
@@ -156,7 +156,8 @@ ScenePlan planScene(const FrameProjectSnapshot& snapshot, const TimelineClip* cl
 
     if (backgroundMode(request.look) == EditorBackgroundMode::video
         && request.look.uploadedBackgroundVideoURL) {
-        const QUrl video = FileSystem::standardizedFileURL(*request.look.uploadedBackgroundVideoURL);
+        const QUrl video =
+            FileSystem::standardizedFileURL(*request.look.uploadedBackgroundVideoURL);
         if (const FrameSourceFacts* videoFacts = snapshot.facts(video)) {
             const double videoTime = backgroundVideoFrameTime(clipLocalTime, clipDuration,
                                                               videoFacts->durationSeconds);
@@ -214,7 +215,7 @@ FramePlan planFrame(const FrameProjectSnapshot& snapshot, double time)
     double sceneTime = time;
     if (segment) {
         plan.screenClipID = segment->id;
-        if (snapshot.sceneTransitions)
+        if (snapshot.settings.sceneTransitions)
             sceneTime = screenSceneRenderTimelineTime(*segment, t, screenClips, looks);
     }
     ScenePlan scene = planScene(snapshot, segment, screenClips, time, sceneTime,
@@ -231,12 +232,12 @@ FramePlan planFrame(const FrameProjectSnapshot& snapshot, double time)
                               cameraSourceTime(*camera, t), SourceFrameRole::camera});
     }
 
-    if (segment && snapshot.sceneTransitions) {
+    if (segment && snapshot.settings.sceneTransitions) {
         const auto model = screenSceneTransitionModel(t, screenClips, looks);
         if (model && model->transition.currentClip.id == segment->id) {
             const ConfiguredScreenSceneTransition& transition = model->transition;
             double progress = model->progress;
-            if (snapshot.target == FrameRenderTarget::exportVideo) {
+            if (snapshot.settings.target == FrameRenderTarget::exportVideo) {
                 progress = transition.transitionDuration > 0.0001
                     ? std::clamp((t - transition.transitionStartTime)
                                      / transition.transitionDuration, 0.0, 1.0)
@@ -244,9 +245,9 @@ FramePlan planFrame(const FrameProjectSnapshot& snapshot, double time)
             }
             const TimelineClip& next = transition.nextClip;
             const double nextSceneTime = screenSceneRenderTimelineTime(next, t, screenClips, looks);
-            ScenePlan incoming =
-                planScene(snapshot, &next, screenClips, time, nextSceneTime,
-                          SourceFrameRole::transitionMain, SourceFrameRole::transitionBackgroundVideo);
+            ScenePlan incoming = planScene(snapshot, &next, screenClips, time, nextSceneTime,
+                                           SourceFrameRole::transitionMain,
+                                           SourceFrameRole::transitionBackgroundVideo);
             plan.sceneTransition =
                 PlannedSceneTransition{transition.style, progress, std::move(incoming.request)};
             plan.needs.insert(plan.needs.end(), incoming.needs.begin(), incoming.needs.end());

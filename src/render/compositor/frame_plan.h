@@ -35,12 +35,8 @@ struct FrameSourceFacts {
     bool operator==(const FrameSourceFacts&) const = default;
 };
 
-// The project as one frame sees it. Source facts and mouse traces are keyed by the
-// standardized file URL of the source (FileSystem::standardizedFileURL).
-struct FrameProjectSnapshot {
-    TimelineProject timeline;
-    ZelEditorState projectLook;  // the look of clips without their own
-    QUrl projectSourceURL;       // drawn when the screen track has no clip
+// How the frames of a snapshot are drawn, apart from the project itself.
+struct FrameRenderSettings {
     QSize stageSize;
     FrameRenderTarget target = FrameRenderTarget::exportVideo;
     // Preview preferences; export leaves all three on.
@@ -48,7 +44,18 @@ struct FrameProjectSnapshot {
     bool backgroundBlur = true;
     bool sceneTransitions = true;
     std::optional<QSizeF> previewStageSize;
-    double cursorBackingScale = 1;   // pixels per point of the rendered cursor, 1 … 2
+    double cursorBackingScale = 1; // pixels per point of the rendered cursor, 1 … 2
+
+    bool operator==(const FrameRenderSettings&) const = default;
+};
+
+// The project as one frame sees it. Source facts and mouse traces are keyed by the
+// standardized file URL of the source (FileSystem::standardizedFileURL).
+struct FrameProjectSnapshot {
+    TimelineProject timeline;
+    ZelEditorState projectLook;  // the look of clips without their own
+    QUrl projectSourceURL;       // drawn when the screen track has no clip
+    FrameRenderSettings settings;
     std::map<QUrl, FrameSourceFacts> sourceFacts;
     std::map<QUrl, MouseTraceFile> mouseTraces; // by the screen source they were recorded with
 

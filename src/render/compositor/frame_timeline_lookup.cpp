@@ -105,7 +105,8 @@ const TimelineClip* owningScreenSegment(const TimelineClip& clip,
     const TimelineClip* best = nullptr;
     double bestOverlap = 0;
     for (const TimelineClip& segment : segments) {
-        const double overlap = std::min(extentEnd(segment), end) - std::max(start, segment.startTime);
+        const double overlap =
+            std::min(extentEnd(segment), end) - std::max(start, segment.startTime);
         if (overlap <= kBoundaryTolerance)
             continue;
         if (!best || overlap > bestOverlap + kBoundaryTolerance
