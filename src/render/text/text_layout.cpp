@@ -166,12 +166,16 @@ AttributedText attributedTextForRendering(const ZelAnnotation& annotation, const
         for (int i = range.location; i < range.end() && i < static_cast<int>(colors.size()); ++i)
             colors[static_cast<std::size_t>(i)] = color;
     };
-    if (const auto opacities = wordOpacityValues(annotation, value, timelineTime)) {
+    // Without a time the text is drawn as a still: no dimmed words, no highlight.
+    const auto opacities = timelineTime ? wordOpacityValues(annotation, value, timelineTime)
+                                        : std::nullopt;
+    if (opacities) {
         const std::size_t n = std::min(opacities->size(), tokens->size());
         for (std::size_t i = 0; i < n; ++i)
             paint((*tokens)[i].range, colorWithAlphaFactor(base, (*opacities)[i]));
     }
-    if (shouldPromoteMinimumVisibleCharacter(annotation, value, timelineTime) && !tokens->empty()) {
+    if (timelineTime && shouldPromoteMinimumVisibleCharacter(annotation, value, timelineTime)
+        && !tokens->empty()) {
         const auto first = textStartAnimationCharacterRanges(
             TextStartAnimationMode::letterByLetter,
             value.mid(tokens->front().range.location, tokens->front().range.length));

@@ -96,7 +96,9 @@ TEST(TextRenderer, LetterByLetterStartTimesAUnitAfterAnother)
     ZelAnnotation a;
     a.toolRawValue = QStringLiteral("text");
     a.geometry = ZelAnnotationGeometry::text({0.5, 0.5}, QStringLiteral("abc"));
+    a.color = RGBAColorData{1, 1, 1, 1};
     a.lineWidth = 4;
+    a.fontSize = 40;
     a.startTime = 1.0;
     a.duration = 3;
     a.animationDuration = 0.3;

@@ -130,7 +130,7 @@ TEST(TextMeasurement, KeysAndTheCache)
     ZelAnnotation fit = plainText("fit");
     fit.textPadding = 10;
     const QSizeF fitted = resolvedTextBoxSize(fit, "fit", {1920, 1080}, 1, std::nullopt, resolver);
-    EXPECT_DOUBLE_EQ(fitted.height(), 20 + 24);
+    EXPECT_DOUBLE_EQ(fitted.height(), 20 + 13); // 2.6 × line width 4, at least 13
 }
 
 TEST(TextMeasurement, PlayheadChangesTheKeyOnlyWithTheActiveWord)
