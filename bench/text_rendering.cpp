@@ -3,7 +3,7 @@
 // two lines into an image of the same size, measured in this run. Then one cold HTML
 // snapshot through Node.js and Chromium (skipped when scripts/setup has not installed them).
 
-#include "app/text_render_services.h"
+#include "render/text/chromium_html_renderer_service.h"
 #include "render/text/text_annotation_renderer.h"
 
 #include "bench_support.h"
@@ -40,9 +40,10 @@ ZelAnnotation twoLineCaption()
 const QString kCaption = QStringLiteral("Captions are drawn word by word with their box, "
                                         "shadow and highlight");
 
+// The caption uses the system font (Inter), so no font catalog is needed.
 TextRenderEnvironment environment()
 {
-    return {catalogTextFontResolver(), 10};
+    return {TextFontResolver(), 10};
 }
 
 TextAnnotationRenderRequest request(const QString& text)
@@ -95,7 +96,9 @@ BENCHMARK(BM_CaptionCached)->Unit(benchmark::kMicrosecond);
 
 void coldHTMLSnapshot()
 {
-    ChromiumHTMLRendererService& service = sharedChromiumHTMLRenderer();
+    const QString tree = QStringLiteral(FRAMBOLT_BENCH_SOURCE_DIR);
+    ChromiumHTMLRendererService service(
+        chromiumHTMLRendererLocations({tree + QStringLiteral("/resources")}, tree));
     QElapsedTimer timer;
     timer.start();
     const auto image = service.renderSnapshot(
