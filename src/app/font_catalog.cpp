@@ -65,7 +65,10 @@ int compareNames(const QString& a, const QString& b)
 bool isFontFile(const QFileInfo& info)
 {
     const QString suffix = info.suffix().toLower();
-    return info.isFile() && (suffix == QLatin1String("ttf") || suffix == QLatin1String("otf"));
+    // The shipped caption typefaces come as WOFF2, which FreeType reads like TrueType.
+    return info.isFile()
+        && (suffix == QLatin1String("ttf") || suffix == QLatin1String("otf")
+            || suffix == QLatin1String("woff2"));
 }
 
 std::vector<QUrl> fontURLs(const QString& folder)

@@ -40,7 +40,7 @@ std::optional<FontMember> bestMatchingMember(const std::vector<FontMember>& memb
 // The offered families for a merged family list: per group, the first alternative found.
 QStringList orderedOptions(const QStringList& mergedFamilies);
 
-// Shipped .ttf/.otf files of the resource folders, deduplicated and sorted by file name.
+// Shipped .ttf/.otf/.woff2 files of the resource folders, deduplicated and sorted by file name.
 std::vector<QUrl> bundledFontURLs();
 // Registers the shipped fonts with the process once; safe to call repeatedly.
 void registerBundledFonts();

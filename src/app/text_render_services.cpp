@@ -1,0 +1,29 @@
+#include "app/text_render_services.h"
+
+#include "app/font_catalog.h"
+#include "app/resource_locator.h"
+
+namespace frambolt {
+
+TextFontResolver catalogTextFontResolver()
+{
+    return [](const std::optional<QString>& family, double pointSize, int appKitWeight) {
+        return FramboltFontCatalog::resolvedFont(family, pointSize, appKitWeight);
+    };
+}
+
+ChromiumHTMLRendererService& sharedChromiumHTMLRenderer()
+{
+    static ChromiumHTMLRendererService service([] {
+        const ResourceSearchContext context = ResourceSearchContext::current();
+        // Only a developer build also loads the driver from the checkout it was built from.
+        const std::optional<QString> sourceTree = context.developerBuild
+            ? std::optional(context.sourceTreeDir)
+            : std::nullopt;
+        return chromiumHTMLRendererLocations(FramboltResourceLocator::resourceRoots(context),
+                                             sourceTree);
+    }());
+    return service;
+}
+
+} // namespace frambolt

@@ -1,0 +1,20 @@
+#pragma once
+
+// What the text renderer and the HTML snapshot renderer of render/ need from the
+// application: fonts through the font catalog, and the shipped renderer script and browser
+// driver found in the resource folders.
+//
+// Thread contract: any thread.
+
+#include "render/text/chromium_html_renderer_service.h"
+#include "render/text/text_layout.h"
+
+namespace frambolt {
+
+// Families through FramboltFontCatalog (shipped and installed fonts).
+TextFontResolver catalogTextFontResolver();
+
+// The process's one HTML snapshot renderer, created on first use.
+ChromiumHTMLRendererService& sharedChromiumHTMLRenderer();
+
+} // namespace frambolt

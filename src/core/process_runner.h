@@ -1,0 +1,49 @@
+#pragma once
+
+// Runs one child process to completion: no shell, an explicit argument list and environment,
+// the whole standard input written up front, standard output and error drained while it
+// runs (a large reply never stalls the child), and a deadline after which the child and
+// every process it started are killed.
+//
+// Thread contract: `run` blocks its calling thread and needs no event loop; any thread.
+
+#include <QByteArray>
+#include <QProcessEnvironment>
+#include <QString>
+#include <QStringList>
+
+#include <chrono>
+#include <expected>
+#include <optional>
+
+namespace frambolt {
+
+struct ProcessRequest {
+    QString program; // absolute path of the executable
+    QStringList arguments;
+    QProcessEnvironment environment; // exactly the child's environment
+    QByteArray standardInput;        // written whole, then the channel is closed
+    std::chrono::milliseconds timeout{30000};
+    std::optional<QString> workingDirectory;
+};
+
+struct ProcessResult {
+    int exitCode = 0;
+    bool crashed = false; // ended by a signal
+    QByteArray standardOutput;
+    QByteArray standardError;
+};
+
+enum class ProcessRunnerError { failedToStart, timedOut };
+QString description(ProcessRunnerError error);
+
+namespace ProcessRunner {
+
+std::expected<ProcessResult, ProcessRunnerError> run(const ProcessRequest& request);
+
+// An environment holding only the named variables of this process that are set.
+QProcessEnvironment minimalEnvironment(const QStringList& keptNames = {"PATH", "HOME"});
+
+} // namespace ProcessRunner
+
+} // namespace frambolt

@@ -1,0 +1,94 @@
+#include "core/process_runner.h"
+
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <csignal>
+#include <thread>
+
+namespace frambolt {
+namespace {
+
+using namespace std::chrono_literals;
+
+ProcessRequest shell(const QString& script, std::chrono::milliseconds timeout = 10s)
+{
+    ProcessRequest request;
+    request.program = QStringLiteral("/bin/sh");
+    request.arguments = {QStringLiteral("-c"), script};
+    request.environment = ProcessRunner::minimalEnvironment();
+    request.timeout = timeout;
+    return request;
+}
+
+TEST(ProcessRunner, LargeInputAndOutputFlowWithoutStalling)
+{
+    ProcessRequest request = shell(QStringLiteral("cat; cat >&2 </dev/null; head -c 3000000 /dev/zero >&2"));
+    request.standardInput = QByteArray(8 * 1024 * 1024, 'x');
+    const auto result = ProcessRunner::run(request);
+    ASSERT_TRUE(result);
+    EXPECT_EQ(result->exitCode, 0);
+    EXPECT_EQ(result->standardOutput, request.standardInput);
+    EXPECT_EQ(result->standardError.size(), 3000000);
+}
+
+TEST(ProcessRunner, ExitStatusErrorsAndTheExactEnvironment)
+{
+    ProcessRequest request = shell(QStringLiteral("env; echo oops >&2; exit 3"));
+    request.environment = QProcessEnvironment();
+    request.environment.insert(QStringLiteral("ONLY_THIS"), QStringLiteral("1"));
+    const auto result = ProcessRunner::run(request);
+    ASSERT_TRUE(result);
+    EXPECT_EQ(result->exitCode, 3);
+    EXPECT_EQ(result->standardError, "oops\n");
+    EXPECT_TRUE(result->standardOutput.contains("ONLY_THIS=1"));
+    EXPECT_FALSE(result->standardOutput.contains("HOME="));
+
+    qputenv("FRAMBOLT_PROCESS_RUNNER_SECRET", "s3cret");
+    const QProcessEnvironment minimal = ProcessRunner::minimalEnvironment();
+    qunsetenv("FRAMBOLT_PROCESS_RUNNER_SECRET");
+    EXPECT_FALSE(minimal.contains(QStringLiteral("FRAMBOLT_PROCESS_RUNNER_SECRET")));
+    EXPECT_EQ(minimal.value(QStringLiteral("PATH")), qEnvironmentVariable("PATH"));
+}
+
+TEST(ProcessRunner, TheDeadlineEndsTheChildAndWhatItStarted)
+{
+    QTemporaryDir dir;
+    const QString pidFile = dir.filePath(QStringLiteral("pid"));
+    const auto started = std::chrono::steady_clock::now();
+    const auto result = ProcessRunner::run(
+        shell(QStringLiteral("sleep 30 & echo $! > '%1'; wait").arg(pidFile), 500ms));
+    const auto elapsed = std::chrono::steady_clock::now() - started;
+    ASSERT_FALSE(result);
+    EXPECT_EQ(result.error(), ProcessRunnerError::timedOut);
+    EXPECT_LT(elapsed, 5s);
+
+    QFile file(pidFile);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const pid_t grandchild = file.readAll().trimmed().toInt();
+    ASSERT_GT(grandchild, 0);
+    // The killed sleep may linger as a zombie of the init process for a moment.
+    bool gone = false;
+    for (int i = 0; i < 200 && !gone; ++i) {
+        QFile stat(QStringLiteral("/proc/%1/stat").arg(grandchild));
+        gone = !stat.open(QIODevice::ReadOnly) || stat.readAll().contains(") Z ");
+        if (!gone)
+            std::this_thread::sleep_for(10ms);
+    }
+    EXPECT_TRUE(gone);
+}
+
+TEST(ProcessRunner, AMissingProgramDoesNotStart)
+{
+    ProcessRequest request;
+    request.program = QStringLiteral("/nonexistent/frambolt-tool");
+    const auto result = ProcessRunner::run(request);
+    ASSERT_FALSE(result);
+    EXPECT_EQ(result.error(), ProcessRunnerError::failedToStart);
+}
+
+} // namespace
+} // namespace frambolt
