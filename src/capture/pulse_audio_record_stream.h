@@ -1,0 +1,42 @@
+#pragma once
+
+#include <QString>
+
+#include <expected>
+#include <functional>
+#include <memory>
+#include <optional>
+
+namespace frambolt {
+
+// A PulseAudio record stream that hands its samples to a callback as the server delivers
+// them (interleaved 32-bit float, about 20 ms at a time). Unlike a blocking read, it can be
+// closed at any moment, also while its source delivers nothing.
+//
+// Thread contract: open and destroy on any one thread. The callbacks run on the stream's
+// own thread and must not destroy the stream; after the destructor returns none runs.
+class PulseAudioRecordStream {
+public:
+    using SamplesCallback = std::function<void(const float* interleaved, int frameCount)>;
+    using FailureCallback = std::function<void(const QString& message)>;
+
+    // Records `source` (none: the server's default source). Fails with a readable sentence
+    // when no sound server answers or the source cannot be recorded.
+    static std::expected<std::unique_ptr<PulseAudioRecordStream>, QString> open(
+        const std::optional<QString>& source, int sampleRate, int channels,
+        SamplesCallback onSamples, FailureCallback onFailure = {});
+    ~PulseAudioRecordStream();
+    PulseAudioRecordStream(const PulseAudioRecordStream&) = delete;
+    PulseAudioRecordStream& operator=(const PulseAudioRecordStream&) = delete;
+
+    int sampleRate() const;
+    int channels() const;
+
+    struct State;
+
+private:
+    explicit PulseAudioRecordStream(std::unique_ptr<State> state);
+    std::unique_ptr<State> m_state;
+};
+
+} // namespace frambolt
