@@ -1,0 +1,226 @@
+#include "capture/audio_only_capture_service.h"
+
+#include "capture/capture_device_resolver.h"
+#include "capture/capture_file_names.h"
+#include "capture/pulse_audio_record_stream.h"
+#include "media/encoder.h"
+
+#include <QFile>
+
+#include <cmath>
+#include <mutex>
+
+namespace frambolt {
+
+namespace {
+
+using Error = AudioOnlyCaptureServiceError;
+
+constexpr int sampleRate = 44100;
+constexpr int channels = 1;
+constexpr std::int64_t bitRate = 128'000;
+
+} // namespace
+
+struct AudioOnlyCaptureService::State {
+    // Configuration; main thread.
+    bool isConfigured = false;
+    std::optional<QString> configuredMicrophoneDeviceID;
+    std::unique_ptr<PulseAudioRecordStream> microphone;
+
+    // The running recording; guarded by mutex.
+    mutable std::mutex mutex;
+    bool isRecording = false;
+    std::unique_ptr<Encoder> encoder;
+    QString outputPath;
+    std::optional<QDateTime> startedAt;
+    std::optional<QDateTime> firstSampleWallClockDate;
+    std::int64_t samplesWritten = 0;
+    std::int64_t lastChunkStart = -1; // in samples from the first one; -1: none yet
+    std::optional<QString> writingError;
+
+    void samplesArrived(const float* samples, int frames)
+    {
+        std::lock_guard lock(mutex);
+        if (!isRecording || writingError || !encoder)
+            return;
+        if (!firstSampleWallClockDate)
+            firstSampleWallClockDate = QDateTime::currentDateTime();
+        auto appended = encoder->appendAudioSamples(samples, frames);
+        if (!appended) {
+            writingError = appended.error().message.isEmpty()
+                               ? QStringLiteral("Audio samples could not be written.")
+                               : appended.error().message;
+            return;
+        }
+        lastChunkStart = samplesWritten;
+        samplesWritten += frames;
+    }
+
+    void failed(const QString& message)
+    {
+        std::lock_guard lock(mutex);
+        if (isRecording && !writingError)
+            writingError = message;
+    }
+
+    std::expected<void, Error> configureIfNeeded(const std::optional<QString>& microphoneDeviceID)
+    {
+        if (isConfigured && microphone &&
+            (microphoneDeviceID ? microphoneDeviceID == configuredMicrophoneDeviceID : true))
+            return {};
+        microphone.reset();
+        const std::function<std::expected<std::unique_ptr<PulseAudioRecordStream>, QString>(
+            const CaptureDevice&)>
+            open = [this](const CaptureDevice& device) {
+                return PulseAudioRecordStream::open(
+                    device.uniqueID, sampleRate, channels,
+                    [this](const float* samples, int frames) { samplesArrived(samples, frames); },
+                    [this](const QString& message) { failed(message); });
+            };
+        auto opened = CaptureDeviceResolver::openFirstInput(
+            CaptureDeviceResolver::inputCandidates(microphoneDeviceID, CaptureMediaType::audio), open);
+        if (!opened)
+            return std::unexpected(Error::of(Error::Code::cannotAddInput, opened.error()));
+        if (!*opened)
+            return std::unexpected(Error::of(Error::Code::microphoneUnavailable));
+        microphone = std::move((*opened)->input);
+        configuredMicrophoneDeviceID = (*opened)->device.uniqueID;
+        isConfigured = true;
+        return {};
+    }
+
+    // Clears the writer state; the caller holds the lock.
+    void resetWriterState()
+    {
+        encoder.reset();
+        outputPath.clear();
+        startedAt.reset();
+        firstSampleWallClockDate.reset();
+        samplesWritten = 0;
+        lastChunkStart = -1;
+    }
+};
+
+AudioOnlyCaptureService::AudioOnlyCaptureService() : m_state(std::make_unique<State>()) {}
+
+AudioOnlyCaptureService::~AudioOnlyCaptureService()
+{
+    if (isRecording())
+        (void)stopRecording(); // a voice-over in progress is kept, not thrown away
+    m_state->microphone.reset();
+}
+
+std::expected<void, AudioOnlyCaptureServiceError> AudioOnlyCaptureService::prepareRecording(
+    const std::optional<QString>& microphoneDeviceID)
+{
+    return m_state->configureIfNeeded(microphoneDeviceID);
+}
+
+std::expected<AudioOnlyRecordingStartResult, AudioOnlyCaptureServiceError>
+AudioOnlyCaptureService::startRecording(const QDir& outputDirectory,
+                                        const std::optional<QString>& microphoneDeviceID)
+{
+    State& s = *m_state;
+    if (isRecording())
+        return std::unexpected(Error::of(Error::Code::writerFailed,
+                                         QStringLiteral("An audio recording is already active.")));
+    if (auto prepared = prepareRecording(microphoneDeviceID); !prepared)
+        return std::unexpected(prepared.error());
+    if (!outputDirectory.exists())
+        QDir().mkpath(outputDirectory.absolutePath());
+    // A free name: a voice-over started within the same second as an earlier one keeps both.
+    const QString path =
+        freeCaptureFilePath(outputDirectory, QStringLiteral("audio"), QStringLiteral("m4a"));
+    EncoderSettings settings;
+    settings.path = path;
+    settings.container = ContainerFormat::m4a;
+    settings.audio = AudioEncoderSettings{sampleRate, channels, bitRate, {}};
+    auto encoder = Encoder::create(settings);
+    if (!encoder)
+        return std::unexpected(Error::of(Error::Code::cannotCreateWriter, encoder.error().message));
+    const QDateTime now = QDateTime::currentDateTime();
+    std::lock_guard lock(s.mutex);
+    s.resetWriterState();
+    s.encoder = std::move(*encoder);
+    s.outputPath = path;
+    s.startedAt = now;
+    s.writingError.reset();
+    s.isRecording = true;
+    return AudioOnlyRecordingStartResult{QUrl::fromLocalFile(path), now};
+}
+
+std::expected<AudioOnlyRecordingArtifact, AudioOnlyCaptureServiceError>
+AudioOnlyCaptureService::stopRecording()
+{
+    State& s = *m_state;
+    std::unique_lock lock(s.mutex);
+    if (!s.isRecording)
+        return std::unexpected(Error::of(Error::Code::noActiveRecording));
+    s.isRecording = false;
+    if (!s.encoder || s.outputPath.isEmpty()) {
+        s.resetWriterState();
+        return std::unexpected(Error::of(Error::Code::noActiveRecording));
+    }
+    // The encoder deletes its partial file when it is cancelled or dropped unfinished.
+    if (s.writingError) {
+        const QString message = *s.writingError;
+        s.encoder->cancel();
+        s.resetWriterState();
+        return std::unexpected(Error::of(Error::Code::writerFailed, message));
+    }
+    if (!s.firstSampleWallClockDate) {
+        s.encoder->cancel();
+        s.resetWriterState();
+        return std::unexpected(Error::of(Error::Code::noAudioSamples));
+    }
+    const std::optional<double> span =
+        s.lastChunkStart >= 0 ? std::optional(double(s.lastChunkStart) / sampleRate) : std::nullopt;
+    const std::optional<double> sinceStart =
+        s.startedAt ? std::optional(s.startedAt->msecsTo(QDateTime::currentDateTime()) / 1000.0)
+                    : std::nullopt;
+    AudioOnlyRecordingArtifact artifact{QUrl::fromLocalFile(s.outputPath),
+                                        resolvedDuration(span, sinceStart),
+                                        s.firstSampleWallClockDate};
+    std::unique_ptr<Encoder> encoder = std::move(s.encoder);
+    const QString path = s.outputPath;
+    s.resetWriterState();
+    lock.unlock();
+    if (auto finished = encoder->finish(); !finished) {
+        QFile::remove(path);
+        return std::unexpected(Error::of(Error::Code::writerFailed, finished.error().message));
+    }
+    return artifact;
+}
+
+void AudioOnlyCaptureService::stopPreparedSession()
+{
+    if (isRecording())
+        return;
+    // The chosen microphone is remembered, so arming the mode again opens the same one.
+    m_state->microphone.reset();
+}
+
+bool AudioOnlyCaptureService::isRecording() const
+{
+    std::lock_guard lock(m_state->mutex);
+    return m_state->isRecording;
+}
+
+std::optional<QString> AudioOnlyCaptureService::configuredMicrophoneDeviceID() const
+{
+    return m_state->configuredMicrophoneDeviceID;
+}
+
+double AudioOnlyCaptureService::resolvedDuration(std::optional<double> sampleSpan,
+                                                 std::optional<double> secondsSinceStart)
+{
+    constexpr double floor = 0.05;
+    if (sampleSpan && std::isfinite(*sampleSpan) && *sampleSpan > floor)
+        return *sampleSpan;
+    if (secondsSinceStart && std::isfinite(*secondsSinceStart) && *secondsSinceStart > floor)
+        return *secondsSinceStart;
+    return floor;
+}
+
+} // namespace frambolt
