@@ -10,6 +10,8 @@
 
 #include "support/private_sound_server.h"
 
+#include "bench_support.h"
+
 #include <benchmark/benchmark.h>
 
 #include <QCoreApplication>
@@ -23,19 +25,12 @@
 #include <thread>
 
 using namespace frambolt;
+using frambolt::bench::cpuSeconds;
 
 namespace {
 
 constexpr int seconds = 20;
 constexpr int fps = 30;
-
-double cpuSeconds(int who)
-{
-    rusage usage{};
-    getrusage(who, &usage);
-    return usage.ru_utime.tv_sec + usage.ru_stime.tv_sec +
-           (usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
-}
 
 void CameraRecording720p30(benchmark::State& state)
 {
