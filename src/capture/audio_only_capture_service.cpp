@@ -7,7 +7,11 @@
 
 #include <QFile>
 
+#include <algorithm>
+#include <chrono>
 #include <cmath>
+#include <condition_variable>
+#include <cstdint>
 #include <mutex>
 
 namespace frambolt {
@@ -15,6 +19,7 @@ namespace frambolt {
 namespace {
 
 using Error = AudioOnlyCaptureServiceError;
+using Clock = std::chrono::steady_clock;
 
 constexpr int sampleRate = 44100;
 constexpr int channels = 1;
@@ -37,16 +42,34 @@ struct AudioOnlyCaptureService::State {
     std::optional<QDateTime> firstSampleWallClockDate;
     std::int64_t samplesWritten = 0;
     std::int64_t lastChunkStart = -1; // in samples from the first one; -1: none yet
+    std::condition_variable changed;
+    Clock::time_point startedAtSteady;
+    Clock::time_point stopRequestedAt;
+    Clock::time_point coveredUntil;   // the sound that arrived reaches this moment
+    bool draining = false;            // stopped; sound captured before the stop still comes in
     std::optional<QString> writingError;
 
-    void samplesArrived(const float* samples, int frames)
+    // A chunk captured from `capturedAt` on. Sound captured before the start is left out;
+    // after a stop only sound captured before it is still taken.
+    void samplesArrived(const float* samples, int frames, Clock::time_point capturedAt)
     {
         std::lock_guard lock(mutex);
-        if (!isRecording || writingError || !encoder)
+        if (!(isRecording || draining) || writingError || !encoder)
+            return;
+        const auto frameAt = [&](Clock::time_point moment) {
+            return int(std::floor(std::chrono::duration<double>(moment - capturedAt).count() *
+                                  sampleRate));
+        };
+        const int first = std::clamp(frameAt(startedAtSteady), 0, frames);
+        const int end = draining ? std::clamp(frameAt(stopRequestedAt), 0, frames) : frames;
+        coveredUntil = std::max(coveredUntil, capturedAt + std::chrono::microseconds(
+                                                              std::int64_t(frames) * 1'000'000 / sampleRate));
+        changed.notify_all();
+        if (first >= end)
             return;
         if (!firstSampleWallClockDate)
             firstSampleWallClockDate = QDateTime::currentDateTime();
-        auto appended = encoder->appendAudioSamples(samples, frames);
+        auto appended = encoder->appendAudioSamples(samples + first * channels, end - first);
         if (!appended) {
             writingError = appended.error().message.isEmpty()
                                ? QStringLiteral("Audio samples could not be written.")
@@ -54,7 +77,7 @@ struct AudioOnlyCaptureService::State {
             return;
         }
         lastChunkStart = samplesWritten;
-        samplesWritten += frames;
+        samplesWritten += end - first;
     }
 
     void failed(const QString& message)
@@ -75,7 +98,9 @@ struct AudioOnlyCaptureService::State {
             open = [this](const CaptureDevice& device) {
                 return PulseAudioRecordStream::open(
                     device.uniqueID, sampleRate, channels,
-                    [this](const float* samples, int frames) { samplesArrived(samples, frames); },
+                    [this](const float* samples, int frames, Clock::time_point at) {
+                        samplesArrived(samples, frames, at);
+                    },
                     [this](const QString& message) { failed(message); });
             };
         auto opened = CaptureDeviceResolver::openFirstInput(
@@ -145,6 +170,8 @@ AudioOnlyCaptureService::startRecording(const QDir& outputDirectory,
     s.encoder = std::move(*encoder);
     s.outputPath = path;
     s.startedAt = now;
+    s.startedAtSteady = Clock::now();
+    s.coveredUntil = {};
     s.writingError.reset();
     s.isRecording = true;
     return AudioOnlyRecordingStartResult{QUrl::fromLocalFile(path), now};
@@ -158,6 +185,14 @@ AudioOnlyCaptureService::stopRecording()
     if (!s.isRecording)
         return std::unexpected(Error::of(Error::Code::noActiveRecording));
     s.isRecording = false;
+    // Sound reaches the recorder a little (some sources: seconds) after it was captured: wait
+    // for what was captured before the stop, at most a few seconds.
+    s.stopRequestedAt = Clock::now();
+    s.draining = true;
+    s.changed.wait_for(lock, std::chrono::milliseconds(2500), [&] {
+        return s.coveredUntil >= s.stopRequestedAt || s.writingError.has_value();
+    });
+    s.draining = false;
     if (!s.encoder || s.outputPath.isEmpty()) {
         s.resetWriterState();
         return std::unexpected(Error::of(Error::Code::noActiveRecording));

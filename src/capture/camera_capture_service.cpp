@@ -8,12 +8,15 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <condition_variable>
 #include <deque>
 #include <mutex>
 #include <thread>
+#include <utility>
+#include <vector>
 
 namespace frambolt {
 
@@ -78,6 +81,12 @@ struct CameraCaptureService::State {
     std::optional<QDateTime> recordingStartedAt;
     std::optional<QString> writingError;
     bool placeNextAudio = true;
+    bool draining = false;          // stopped; sound captured before the stop still comes in
+    double audioUntil = 0;          // while draining: where the pictures ended
+    Clock::time_point coveredUntil; // the sound that arrived was captured up to this moment
+    // The pauses since the first picture, by when they began and ended (the last one ends at
+    // the clock's end while it lasts).
+    std::vector<std::pair<Clock::time_point, Clock::time_point>> pauses;
     double lastVideoTime = -1;
     std::deque<QueuedItem> queue;
     std::size_t queuedVideo = 0;
@@ -114,29 +123,78 @@ struct CameraCaptureService::State {
         changed.notify_all();
     }
 
-    // A chunk of sound that ended now. The sound runs on the pictures' timeline: it begins
-    // with the first picture, and after a resume continues where the pause cut it.
-    void samplesArrived(const float* samples, int frames)
+    // Seconds on the recording's timeline of a moment outside the pauses: since the first
+    // picture, less the pauses that ended before it.
+    double recordingTime(Clock::time_point moment) const
     {
-        const auto now = Clock::now();
+        Clock::duration paused{};
+        for (const auto& [begin, end] : pauses)
+            if (end <= moment)
+                paused += end - begin;
+        return seconds(moment - *firstFrameAt - paused);
+    }
+
+    // A chunk of sound captured from `capturedAt` on. The sound runs on the pictures'
+    // timeline: it begins with the first picture, leaves out what was captured during a pause
+    // (judged by when it was captured, since some sources deliver in bursts seconds later),
+    // and ends where the pictures ended; the stop waits for sound captured before it.
+    void samplesArrived(const float* samples, int frames, Clock::time_point capturedAt)
+    {
         std::lock_guard lock(mutex);
-        if (!recording || paused || writingError || !firstFrameAt || !withAudio)
+        if (!(recording || draining) || writingError || !firstFrameAt || !withAudio)
             return;
-        const double end = seconds(now - *firstFrameAt - pausedTotal);
-        const double start = end - double(frames) / audioRate;
+        const auto at = [&](int index) {
+            return capturedAt + std::chrono::nanoseconds(std::int64_t(index) * 1'000'000'000 / audioRate);
+        };
+        const auto indexAt = [&](Clock::time_point moment) {
+            const double index = std::ceil(seconds(moment - capturedAt) * audioRate);
+            return int(std::clamp(index, 0.0, double(frames)));
+        };
+        coveredUntil = std::max(coveredUntil, at(frames));
+        changed.notify_all();
+        int index = 0;
+        while (index < frames) {
+            // Skip samples captured during a pause.
+            bool inPause = false;
+            for (const auto& [begin, end] : pauses)
+                if (at(index) >= begin && at(index) < end) {
+                    index = std::max(index + 1, indexAt(end));
+                    placeNextAudio = true;
+                    inPause = true;
+                    break;
+                }
+            if (inPause)
+                continue;
+            // The run up to the next pause.
+            int runEnd = frames;
+            for (const auto& [begin, end] : pauses)
+                if (begin > at(index))
+                    runEnd = std::min(runEnd, std::max(index + 1, indexAt(begin)));
+            appendRun(samples, index, runEnd, at(index));
+            index = runEnd;
+        }
+    }
+
+    // Queues samples [from, to) of a chunk, the first captured at `startMoment`; the caller
+    // holds the lock.
+    void appendRun(const float* samples, int from, int to, Clock::time_point startMoment)
+    {
+        const double start = recordingTime(startMoment);
         int skip = 0;
         if (placeNextAudio && start < 0)
-            skip = std::min(frames, int(std::ceil(-start * audioRate)));
-        if (skip >= frames)
+            skip = std::min(to - from, int(std::ceil(-start * audioRate)));
+        int count = to - from;
+        if (draining)
+            count = std::clamp(int(std::floor((audioUntil - start) * audioRate)), 0, to - from);
+        if (skip >= count)
             return;
         QueuedItem item;
-        item.samples.assign(samples + std::size_t(skip) * audioChannels,
-                            samples + std::size_t(frames) * audioChannels);
+        item.samples.assign(samples + std::size_t(from + skip) * audioChannels,
+                            samples + std::size_t(from + count) * audioChannels);
         item.time = std::max(0.0, start + double(skip) / audioRate);
         item.placeAudio = placeNextAudio;
         placeNextAudio = false;
         queue.push_back(std::move(item));
-        changed.notify_all();
     }
 
     void failed(const QString& message)
@@ -212,7 +270,9 @@ struct CameraCaptureService::State {
                 openMicrophone = [this](const CaptureDevice& device) {
                     return PulseAudioRecordStream::open(
                         device.uniqueID, audioRate, audioChannels,
-                        [this](const float* samples, int frames) { samplesArrived(samples, frames); },
+                        [this](const float* samples, int frames, Clock::time_point at) {
+                            samplesArrived(samples, frames, at);
+                        },
                         [this](const QString& message) { failed(message); });
                 };
             auto opened = CaptureDeviceResolver::openFirstInput(
@@ -246,6 +306,10 @@ struct CameraCaptureService::State {
         firstFrameAt.reset();
         writingError.reset();
         placeNextAudio = true;
+        draining = false;
+        audioUntil = 0;
+        coveredUntil = {};
+        pauses.clear();
         lastVideoTime = -1;
         queue.clear();
         queuedVideo = 0;
@@ -351,6 +415,8 @@ std::expected<void, CameraCaptureServiceError> CameraCaptureService::pauseRecord
     if (!s.paused) {
         s.paused = true;
         s.pausedAt = Clock::now();
+        if (s.firstFrameAt)
+            s.pauses.emplace_back(s.pausedAt, Clock::time_point::max());
     }
     return {};
 }
@@ -364,8 +430,11 @@ std::expected<void, CameraCaptureServiceError> CameraCaptureService::resumeRecor
     if (!s.paused)
         return std::unexpected(Error::of(Error::Code::recordingNotPaused));
     // A pause before the first picture shifts nothing: the file starts after it anyway.
+    const auto now = Clock::now();
     if (s.firstFrameAt)
-        s.pausedTotal += Clock::now() - s.pausedAt;
+        s.pausedTotal += now - s.pausedAt;
+    if (!s.pauses.empty() && s.pauses.back().second == Clock::time_point::max())
+        s.pauses.back().second = now;
     s.paused = false;
     s.placeNextAudio = true;
     return {};
@@ -375,10 +444,21 @@ std::expected<QUrl, CameraCaptureServiceError> CameraCaptureService::stopRecordi
 {
     State& s = *m_state;
     {
-        std::lock_guard lock(s.mutex);
+        std::unique_lock lock(s.mutex);
         if (!s.recording)
             return std::unexpected(Error::of(Error::Code::noActiveRecording));
         s.recording = false;
+        if (s.withAudio && s.firstFrameAt && !s.writingError) {
+            // Sound reaches the recorder a little (some sources: seconds) after it was
+            // captured: wait for what was captured before the stop, at most a few seconds.
+            const auto stoppedAt = Clock::now();
+            s.draining = true;
+            s.audioUntil = s.lastVideoTime + 1.0 / std::max(1.0, s.camera->frameRate());
+            s.changed.wait_for(lock, std::chrono::milliseconds(2500), [&] {
+                return s.coveredUntil >= stoppedAt || s.writingError.has_value();
+            });
+            s.draining = false;
+        }
         s.encoderExit = true;
         s.changed.notify_all();
     }

@@ -5,6 +5,8 @@
 #include <pulse/stream.h>
 #include <pulse/thread-mainloop.h>
 
+#include <cstdint>
+
 namespace frambolt {
 
 struct PulseAudioRecordStream::State {
@@ -65,6 +67,12 @@ struct PulseAudioRecordStream::State {
     static void readable(pa_stream* stream, size_t, void* opaque)
     {
         auto* self = static_cast<State*>(opaque);
+        // The oldest unread sample was captured `latency` ago.
+        pa_usec_t latency = 0;
+        int negative = 0;
+        if (pa_stream_get_latency(stream, &latency, &negative) != 0 || negative)
+            latency = 0;
+        auto capturedAt = std::chrono::steady_clock::now() - std::chrono::microseconds(latency);
         const void* data = nullptr;
         size_t bytes = 0;
         while (pa_stream_readable_size(stream) > 0) {
@@ -73,7 +81,8 @@ struct PulseAudioRecordStream::State {
             // A hole (data null) carries no samples; it is dropped like the rest.
             const int frames = int(bytes / (sizeof(float) * std::size_t(self->channels)));
             if (data && frames > 0 && self->onSamples)
-                self->onSamples(static_cast<const float*>(data), frames);
+                self->onSamples(static_cast<const float*>(data), frames, capturedAt);
+            capturedAt += std::chrono::microseconds(std::int64_t(frames) * 1'000'000 / self->sampleRate);
             pa_stream_drop(stream);
         }
     }
@@ -133,7 +142,8 @@ std::expected<std::unique_ptr<PulseAudioRecordStream>, QString> PulseAudioRecord
     attributes.fragsize = std::uint32_t(sampleRate / 50 * channels * int(sizeof(float))); // 20 ms
     const QByteArray name = source ? source->toUtf8() : QByteArray();
     if (pa_stream_connect_record(s.stream, source ? name.constData() : nullptr, &attributes,
-                                 PA_STREAM_ADJUST_LATENCY) < 0)
+                                 pa_stream_flags_t(PA_STREAM_ADJUST_LATENCY | PA_STREAM_INTERPOLATE_TIMING |
+                                                   PA_STREAM_AUTO_TIMING_UPDATE)) < 0)
         return fail(s.contextError());
     while (true) {
         const pa_stream_state_t state = pa_stream_get_state(s.stream);

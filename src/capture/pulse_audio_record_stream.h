@@ -2,6 +2,7 @@
 
 #include <QString>
 
+#include <chrono>
 #include <expected>
 #include <functional>
 #include <memory>
@@ -10,14 +11,17 @@
 namespace frambolt {
 
 // A PulseAudio record stream that hands its samples to a callback as the server delivers
-// them (interleaved 32-bit float, about 20 ms at a time). Unlike a blocking read, it can be
-// closed at any moment, also while its source delivers nothing.
+// them (interleaved 32-bit float, about 20 ms at a time), each chunk with the moment its
+// first sample was captured: the arrival time less the stream's latency, since some sources
+// deliver in bursts seconds after the fact. Unlike a blocking read, it can be closed at any
+// moment, also while its source delivers nothing.
 //
 // Thread contract: open and destroy on any one thread. The callbacks run on the stream's
 // own thread and must not destroy the stream; after the destructor returns none runs.
 class PulseAudioRecordStream {
 public:
-    using SamplesCallback = std::function<void(const float* interleaved, int frameCount)>;
+    using SamplesCallback = std::function<void(
+        const float* interleaved, int frameCount, std::chrono::steady_clock::time_point capturedAt)>;
     using FailureCallback = std::function<void(const QString& message)>;
 
     // Records `source` (none: the server's default source). Fails with a readable sentence
