@@ -29,6 +29,8 @@ public:
         const auto due = [&](std::int64_t n) {
             return m_openedAt + std::chrono::nanoseconds(std::int64_t(double(n) * 1e9 / m_frameRate));
         };
+        // The picture is drawn ahead, so that it is handed out at its own moment.
+        QImage picture = draw(int(m_next));
         {
             std::unique_lock lock(m_mutex);
             if (m_changed.wait_until(lock, due(m_next), [&] { return m_interrupted; }))
@@ -37,8 +39,10 @@ public:
         // A reader that came back late gets the frame of the current moment.
         const double elapsed = std::chrono::duration<double>(Clock::now() - m_openedAt).count();
         const std::int64_t number = std::max(m_next, std::int64_t(elapsed * m_frameRate));
+        if (number != m_next)
+            picture = draw(int(number));
         m_next = number + 1;
-        return draw(int(number));
+        return picture;
     }
 
     void interrupt() override

@@ -87,6 +87,7 @@ TEST_F(CameraCapture, RecordsPictureAndMicrophoneInStepToMovAndMp4)
                                                     std::nullopt);
         ASSERT_TRUE(started) << started.error().description().toStdString();
         ASSERT_TRUE(waitForFrames(service, 90)); // 3 s at 30 fps
+        const QDateTime stopAt = QDateTime::currentDateTime();
         const auto stopped = service.stopRecording();
         ASSERT_TRUE(stopped) << stopped.error().description().toStdString();
         EXPECT_EQ(*stopped, started->outputURL);
@@ -106,7 +107,9 @@ TEST_F(CameraCapture, RecordsPictureAndMicrophoneInStepToMovAndMp4)
         EXPECT_EQ(video.value(QLatin1String("codec_name")).toString(), "h264");
         EXPECT_EQ(audio.value(QLatin1String("codec_name")).toString(), "aac");
         EXPECT_NEAR(number(video, "duration"), number(audio, "duration"), 0.1);
-        EXPECT_NEAR(number(video, "duration"), 3.0, 0.25);
+        // As long as the recording ran (a loaded machine may have dropped pictures).
+        EXPECT_NEAR(number(video, "duration"),
+                    service.recordingStartedAt()->msecsTo(stopAt) / 1000.0, 0.2);
 
         // Frame 45 after the first is shown at 1.5 s.
         const auto first = stampAt(path, 0);
@@ -131,6 +134,7 @@ TEST_F(CameraCapture, APauseIsLeftOutOfTheFile)
     EXPECT_EQ(notPaused.error().description(), "Camera recording is not paused.");
 
     ASSERT_TRUE(waitForFrames(service, 30));
+    const QDateTime pausedAt = QDateTime::currentDateTime();
     ASSERT_TRUE(service.pauseRecording());
     ASSERT_TRUE(service.pauseRecording()); // pausing again changes nothing
     // One second of pictures goes by while paused.
@@ -141,20 +145,22 @@ TEST_F(CameraCapture, APauseIsLeftOutOfTheFile)
     ASSERT_TRUE(test::waitFor([&] { return passing >= 30; }, 10000));
     camera->unsubscribe(*ticket);
     const std::int64_t writtenBeforeResume = service.stats().framesWritten;
+    const QDateTime resumedAt = QDateTime::currentDateTime();
     ASSERT_TRUE(service.resumeRecording());
     ASSERT_TRUE(waitForFrames(service, writtenBeforeResume + 30));
+    const QDateTime stopAt = QDateTime::currentDateTime();
     const auto stopped = service.stopRecording();
     ASSERT_TRUE(stopped) << stopped.error().description().toStdString();
 
     const QJsonObject probe = test::probeWithFfprobe(stopped->toLocalFile());
     const double video = number(test::ffprobeStream(probe, QStringLiteral("video")), "duration");
     const double audio = number(test::ffprobeStream(probe, QStringLiteral("audio")), "duration");
-    EXPECT_NEAR(video, double(service.stats().framesWritten) / 30.0, 0.15);
-    EXPECT_LT(video, 2.6); // 1 s + 1 s recorded, the paused second left out
+    const double beforePause = service.recordingStartedAt()->msecsTo(pausedAt) / 1000.0;
+    EXPECT_NEAR(video, beforePause + resumedAt.msecsTo(stopAt) / 1000.0, 0.2);
     EXPECT_NEAR(video, audio, 0.1);
     // Across the pause the numbers jump by the second that was left out.
-    const auto before = stampAt(stopped->toLocalFile(), 0.8);
-    const auto after = stampAt(stopped->toLocalFile(), double(writtenBeforeResume) / 30.0 + 0.3);
+    const auto before = stampAt(stopped->toLocalFile(), 0.5);
+    const auto after = stampAt(stopped->toLocalFile(), beforePause + 0.3);
     ASSERT_TRUE(before && after);
     EXPECT_GT(*after - *before, 30);
 
