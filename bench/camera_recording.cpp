@@ -105,9 +105,5 @@ BENCHMARK(CameraRecording720p30)->Iterations(1)->UseManualTime()->Unit(benchmark
 
 int main(int argc, char** argv)
 {
-    QCoreApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return frambolt::bench::runBenchmarks(argc, argv, {}, [](const frambolt::bench::TimesReporter&) {});
 }

@@ -93,18 +93,12 @@ struct AudioOnlyCaptureService::State {
             (microphoneDeviceID ? microphoneDeviceID == configuredMicrophoneDeviceID : true))
             return {};
         microphone.reset();
-        const std::function<std::expected<std::unique_ptr<PulseAudioRecordStream>, QString>(
-            const CaptureDevice&)>
-            open = [this](const CaptureDevice& device) {
-                return PulseAudioRecordStream::open(
-                    device.uniqueID, sampleRate, channels,
-                    [this](const float* samples, int frames, Clock::time_point at) {
-                        samplesArrived(samples, frames, at);
-                    },
-                    [this](const QString& message) { failed(message); });
-            };
-        auto opened = CaptureDeviceResolver::openFirstInput(
-            CaptureDeviceResolver::inputCandidates(microphoneDeviceID, CaptureMediaType::audio), open);
+        auto opened = PulseAudioRecordStream::openMicrophone(
+            microphoneDeviceID, sampleRate, channels,
+            [this](const float* samples, int frames, Clock::time_point at) {
+                samplesArrived(samples, frames, at);
+            },
+            [this](const QString& message) { failed(message); });
         if (!opened)
             return std::unexpected(Error::of(Error::Code::cannotAddInput, opened.error()));
         if (!*opened)

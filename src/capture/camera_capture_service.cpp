@@ -265,19 +265,12 @@ struct CameraCaptureService::State {
 
         std::optional<QString> microphoneID;
         if (includeMicrophone) {
-            const std::function<std::expected<std::unique_ptr<PulseAudioRecordStream>, QString>(
-                const CaptureDevice&)>
-                openMicrophone = [this](const CaptureDevice& device) {
-                    return PulseAudioRecordStream::open(
-                        device.uniqueID, audioRate, audioChannels,
-                        [this](const float* samples, int frames, Clock::time_point at) {
-                            samplesArrived(samples, frames, at);
-                        },
-                        [this](const QString& message) { failed(message); });
-                };
-            auto opened = CaptureDeviceResolver::openFirstInput(
-                CaptureDeviceResolver::inputCandidates(microphoneDeviceID, CaptureMediaType::audio),
-                openMicrophone);
+            auto opened = PulseAudioRecordStream::openMicrophone(
+                microphoneDeviceID, audioRate, audioChannels,
+                [this](const float* samples, int frames, Clock::time_point at) {
+                    samplesArrived(samples, frames, at);
+                },
+                [this](const QString& message) { failed(message); });
             if (!opened || !*opened) {
                 release();
                 return std::unexpected(

@@ -158,6 +158,20 @@ std::expected<std::unique_ptr<PulseAudioRecordStream>, QString> PulseAudioRecord
     return std::unique_ptr<PulseAudioRecordStream>(new PulseAudioRecordStream(std::move(state)));
 }
 
+std::expected<std::optional<OpenedCaptureInput<std::unique_ptr<PulseAudioRecordStream>>>, QString>
+PulseAudioRecordStream::openMicrophone(const std::optional<QString>& preferredID, int sampleRate,
+                                       int channels, SamplesCallback onSamples,
+                                       FailureCallback onFailure)
+{
+    const std::function<std::expected<std::unique_ptr<PulseAudioRecordStream>, QString>(
+        const CaptureDevice&)>
+        openOne = [&](const CaptureDevice& device) {
+            return open(device.uniqueID, sampleRate, channels, onSamples, onFailure);
+        };
+    return CaptureDeviceResolver::openFirstInput(
+        CaptureDeviceResolver::inputCandidates(preferredID, CaptureMediaType::audio), openOne);
+}
+
 int PulseAudioRecordStream::sampleRate() const
 {
     return m_state->sampleRate;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "capture/capture_device_resolver.h"
+
 #include <QString>
 
 #include <chrono>
@@ -32,6 +34,14 @@ public:
     ~PulseAudioRecordStream();
     PulseAudioRecordStream(const PulseAudioRecordStream&) = delete;
     PulseAudioRecordStream& operator=(const PulseAudioRecordStream&) = delete;
+
+    // Records the first microphone that opens among the candidates for `preferredID`
+    // (preferred, default, the others). No microphone attached: none and no error; all
+    // failing: the last one's reason.
+    static std::expected<std::optional<OpenedCaptureInput<std::unique_ptr<PulseAudioRecordStream>>>,
+                         QString>
+    openMicrophone(const std::optional<QString>& preferredID, int sampleRate, int channels,
+                   SamplesCallback onSamples, FailureCallback onFailure);
 
     int sampleRate() const;
     int channels() const;
