@@ -10,6 +10,8 @@
 #include <QByteArray>
 #include <QCoreApplication>
 
+#include <sys/resource.h>
+
 #include <functional>
 #include <map>
 #include <optional>
@@ -78,6 +80,16 @@ inline void printRatio(const TimesReporter& times, const char* ours, const char*
         return;
     std::printf("%-11s / %-13s = %.2fx real, %.2fx CPU (goal %s)\n", ours, reference,
         a->real / b->real, a->cpu / b->cpu, goal);
+}
+
+// CPU seconds (user + system) used so far by this process (RUSAGE_SELF) or by its waited-for
+// children (RUSAGE_CHILDREN), such as a reference run of the ffmpeg tool.
+inline double cpuSeconds(int who)
+{
+    rusage usage{};
+    getrusage(who, &usage);
+    return double(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
+           double(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
 }
 
 inline void bareJsonParse(benchmark::State& state, const QByteArray& bytes)

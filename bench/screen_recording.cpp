@@ -6,6 +6,8 @@
 // Run under a 1920x1080x24 X server, e.g. xvfb-run -s "-screen 0 1920x1080x24".
 #include "capture/screen_capture_stream.h"
 
+#include "bench_support.h"
+
 #include <benchmark/benchmark.h>
 
 #include <QCoreApplication>
@@ -19,19 +21,12 @@
 #include <thread>
 
 using namespace frambolt;
+using frambolt::bench::cpuSeconds;
 
 namespace {
 
 constexpr int seconds = 20;
 constexpr int fps = 30;
-
-double cpuSeconds(int who)
-{
-    rusage usage{};
-    getrusage(who, &usage);
-    return usage.ru_utime.tv_sec + usage.ru_stime.tv_sec +
-           (usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
-}
 
 int countFrames(const QString& path)
 {

@@ -2,6 +2,7 @@
 
 #include "app/app_model.h"
 #include "app/capture_settings_rules.h"
+#include "capture/desktop_icons_service.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -342,6 +343,11 @@ QGroupBox* CaptureSettingsPopover::buildRecording()
     bindToggle(m_hideDesktopIcons, [this](bool on) {
         m_model.setCapturePreference(&CapturePreferences::hideDesktopIcons, on);
     });
+    if (!DesktopIconService::isSupported()) {
+        m_hideDesktopIcons->setEnabled(false);
+        m_hideDesktopIcons->setToolTip(
+            QStringLiteral("This desktop does not let applications hide its icons."));
+    }
 
     m_recordingRow = new QWidget;
     auto* row = new QHBoxLayout(m_recordingRow);

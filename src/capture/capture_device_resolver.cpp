@@ -1,5 +1,6 @@
 #include "capture/capture_device_resolver.h"
 
+#include "capture/pulse_audio_source.h"
 #include "capture/v4l2_camera_devices.h"
 
 #include <QCollator>
@@ -57,6 +58,45 @@ std::vector<MediaSourceOption> CaptureDeviceResolver::mediaSourceOptions(
         options.push_back({ device.uniqueID, device.localizedName });
     sortOptionsByName(options);
     return options;
+}
+
+std::vector<CaptureDevice> CaptureDeviceResolver::inputCandidates(
+    const std::optional<QString>& preferredID, CaptureMediaType type)
+{
+    return inputCandidates(preferredID, availableDevices(type));
+}
+
+std::vector<CaptureDevice> CaptureDeviceResolver::inputCandidates(
+    const std::optional<QString>& preferredID, const std::vector<CaptureDevice>& available)
+{
+    std::vector<CaptureDevice> candidates;
+    if (preferredID)
+        for (const CaptureDevice& device : available)
+            if (device.uniqueID == *preferredID)
+                candidates.push_back(device);
+    candidates.insert(candidates.end(), available.begin(), available.end());
+    return deduplicatedDevices(candidates);
+}
+
+std::expected<std::optional<ResolvedCaptureInput>, QString>
+CaptureDeviceResolver::makeCaptureInput(
+    const std::optional<QString>& preferredID, CaptureMediaType type)
+{
+    const std::function<std::expected<bool, QString>(const CaptureDevice&)> probe =
+        [type](const CaptureDevice& device) -> std::expected<bool, QString> {
+        if (type == CaptureMediaType::video)
+            return probeV4L2Camera(device.uniqueID);
+        auto stream = PulseAudioSource::open(device.uniqueID, 48000, 1);
+        if (!stream)
+            return std::unexpected(stream.error());
+        return true;
+    };
+    auto opened = openFirstInput(inputCandidates(preferredID, type), probe);
+    if (!opened)
+        return std::unexpected(opened.error());
+    if (!*opened)
+        return std::nullopt;
+    return ResolvedCaptureInput { (*opened)->device };
 }
 
 std::optional<QString> CaptureDeviceResolver::microphoneSource(

@@ -22,12 +22,32 @@ QString captureTimeStamp(const QDateTime& localTime)
 QString freeCaptureFilePath(const QDir& folder, const QString& kind, const QString& extension,
                             const QDateTime& localTime)
 {
+    return freeCaptureFilePath(folder, kind, extension, {}, localTime);
+}
+
+QString freeCaptureFilePath(const QDir& folder, const QString& kind, const QString& extension,
+                            const QStringList& companionSuffixes, const QDateTime& localTime)
+{
     const QString stem = kind + QLatin1Char('-') + captureTimeStamp(localTime);
+    const auto taken = [&](const QString& path) {
+        if (QFileInfo::exists(path))
+            return true;
+        for (const QString& suffix : companionSuffixes)
+            if (QFileInfo::exists(companionCapturePath(path, suffix)))
+                return true;
+        return false;
+    };
     QString path = folder.filePath(stem + QLatin1Char('.') + extension);
-    for (int n = 2; QFileInfo::exists(path); ++n)
+    for (int n = 2; taken(path); ++n)
         path = folder.filePath(stem + QLatin1Char('-') + QString::number(n) + QLatin1Char('.') +
                                extension);
     return path;
+}
+
+QString companionCapturePath(const QString& path, const QString& suffix)
+{
+    const QFileInfo info(path);
+    return info.dir().filePath(info.completeBaseName() + suffix);
 }
 
 } // namespace frambolt

@@ -1,5 +1,7 @@
 #include "capture/v4l2_camera_devices.h"
 
+#include "media/v4l2_camera_reader.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -7,6 +9,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <cerrno>
 #include <optional>
 
 #include <fcntl.h>
@@ -91,6 +94,19 @@ std::vector<CaptureDevice> listV4L2Cameras(const QString& deviceFolder)
         cameras.push_back({ id, *name });
     }
     return cameras;
+}
+
+std::expected<bool, QString> probeV4L2Camera(const QString& nodePath)
+{
+    const QByteArray path = QFile::encodeName(nodePath);
+    const int fd = ::open(path.constData(), O_RDWR | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0)
+        return std::unexpected(cameraOpenErrorText(errno));
+    ::close(fd);
+    if (!captureCardName(nodePath))
+        return std::unexpected(
+            QStringLiteral("“%1” is not a camera.").arg(QFileInfo(nodePath).fileName()));
+    return true;
 }
 
 } // namespace frambolt

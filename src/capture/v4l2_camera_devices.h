@@ -4,6 +4,7 @@
 
 #include <QString>
 
+#include <expected>
 #include <vector>
 
 namespace frambolt {
@@ -16,5 +17,9 @@ namespace frambolt {
 //
 // Thread contract: any thread; opens each node briefly.
 std::vector<CaptureDevice> listV4L2Cameras(const QString& deviceFolder = QStringLiteral("/dev"));
+
+// Whether the node opens and answers as a video capture device. Fails with "Camera
+// permission denied" when the user may not open it, else with a sentence naming the cause.
+std::expected<bool, QString> probeV4L2Camera(const QString& nodePath);
 
 } // namespace frambolt

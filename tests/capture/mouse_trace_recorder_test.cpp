@@ -226,8 +226,10 @@ TEST_F(MouseTraceRecorderX11, SamplesFollowThePointer)
     options.frameRate = RecordingFrameRate::fps60;
     recorder->start(options, QRectF(0, 0, 1920, 1080), QDateTime::currentDateTimeUtc());
     ASSERT_TRUE(recorder->isRecording());
-    EXPECT_EQ(recorder->samples().size(), 1u);
-    EXPECT_EQ(recorder->cursorSamples().size(), 1u);
+    ASSERT_EQ(recorder->samples().size(), 1u);
+    ASSERT_EQ(recorder->cursorSamples().size(), 1u);
+    EXPECT_EQ(recorder->samples()[0].timeOffsetSeconds, 0);
+    EXPECT_EQ(recorder->cursorSamples()[0].timeOffsetSeconds, 0);
     EXPECT_DOUBLE_EQ(recorder->cursorSampleIntervalSeconds(), 1.0 / 60.0);
 
     for (int step = 1; step <= 10; ++step) {
@@ -276,6 +278,7 @@ TEST_F(MouseTraceRecorderX11, PausesLeaveNoGapAndStopsCloseTheTracks)
     auto recorder = makeRecorder();
     recorder->start(RecordingOptions{}, QRectF(300, 100, 400, 300), t0);
     ASSERT_EQ(recorder->samples().size(), 1u);
+    EXPECT_DOUBLE_EQ(recorder->cursorSampleIntervalSeconds(), 1.0 / 30.0);
     // Pointer at (200, 200): left of the area.
     EXPECT_EQ(recorder->samples()[0].normalizedX, 0.0);
     EXPECT_FALSE(recorder->samples()[0].isInsideCaptureBounds);

@@ -1,11 +1,7 @@
 #include "frame_stamp.h"
 
 #include "media/encoder.h"
-
-#include <QJsonArray>
-#include <QJsonDocument>
-#include <QPainter>
-#include <QProcess>
+#include "media/frame_number_stamp.h"
 
 #include <cmath>
 #include <cstdio>
@@ -13,39 +9,17 @@
 
 namespace frambolt::test {
 
-namespace {
-constexpr int bitCount = 16;
-}
-
 QImage stampedFrame(QSize size, int number)
 {
     QImage image(size, QImage::Format_ARGB32_Premultiplied);
     image.fill(QColor::fromHsv((number * 37) % 360, 120, 110));
-    QPainter painter(&image);
-    const int block = size.width() / bitCount;
-    const int height = std::max(8, size.height() / 6);
-    for (int bit = 0; bit < bitCount; ++bit) {
-        const bool on = (number >> (bitCount - 1 - bit)) & 1;
-        painter.fillRect(bit * block, 0, block, height, on ? Qt::white : Qt::black);
-    }
+    stampFrameNumber(image, number);
     return image;
 }
 
 std::optional<int> readStamp(const QImage& frame)
 {
-    if (frame.isNull())
-        return std::nullopt;
-    const int block = frame.width() / bitCount;
-    const int height = std::max(8, frame.height() / 6) * frame.height() / frame.height();
-    int number = 0;
-    for (int bit = 0; bit < bitCount; ++bit) {
-        const QColor c = frame.pixelColor(bit * block + block / 2, height / 2);
-        const int luma = (c.red() * 3 + c.green() * 6 + c.blue()) / 10;
-        if (luma > 90 && luma < 170)
-            return std::nullopt;
-        number = (number << 1) | (luma >= 170 ? 1 : 0);
-    }
-    return number;
+    return readFrameNumberStamp(frame);
 }
 
 bool writeStampedClip(const QString& path, QSize size, int frames, int fps, bool withTone,
@@ -86,26 +60,6 @@ bool writeStampedClip(const QString& path, QSize size, int frames, int fps, bool
     if (auto finished = (*encoder)->finish(); !finished)
         return report(finished.error());
     return true;
-}
-
-QJsonObject probeWithFfprobe(const QString& path)
-{
-    QProcess process;
-    process.start(QStringLiteral("ffprobe"),
-                  {QStringLiteral("-v"), QStringLiteral("error"), QStringLiteral("-of"),
-                   QStringLiteral("json"), QStringLiteral("-show_streams"),
-                   QStringLiteral("-show_format"), path});
-    if (!process.waitForFinished(60000) || process.exitCode() != 0)
-        return {};
-    return QJsonDocument::fromJson(process.readAllStandardOutput()).object();
-}
-
-QJsonObject ffprobeStream(const QJsonObject& probe, const QString& type)
-{
-    for (const auto& stream : probe.value(QStringLiteral("streams")).toArray())
-        if (stream.toObject().value(QStringLiteral("codec_type")).toString() == type)
-            return stream.toObject();
-    return {};
 }
 
 } // namespace frambolt::test

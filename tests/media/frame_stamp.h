@@ -1,7 +1,8 @@
 #pragma once
 
+#include "support/ffprobe_json.h"
+
 #include <QImage>
-#include <QJsonObject>
 #include <QSize>
 #include <QString>
 
@@ -20,11 +21,5 @@ std::optional<int> readStamp(const QImage& frame);
 // with a 440 Hz tone when `withTone`; false and a printed reason on failure.
 bool writeStampedClip(const QString& path, QSize size, int frames, int fps = 30,
                       bool withTone = true, int keyFrameInterval = 30);
-
-// ffprobe's JSON (-show_streams -show_format) for a file; empty when ffprobe fails.
-QJsonObject probeWithFfprobe(const QString& path);
-
-// The first stream of the given codec_type ("video", "audio") in ffprobe's JSON.
-QJsonObject ffprobeStream(const QJsonObject& probe, const QString& type);
 
 } // namespace frambolt::test

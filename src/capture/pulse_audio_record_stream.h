@@ -1,0 +1,56 @@
+#pragma once
+
+#include "capture/capture_device_resolver.h"
+
+#include <QString>
+
+#include <chrono>
+#include <expected>
+#include <functional>
+#include <memory>
+#include <optional>
+
+namespace frambolt {
+
+// A PulseAudio record stream that hands its samples to a callback as the server delivers
+// them (interleaved 32-bit float, about 20 ms at a time), each chunk with the moment its
+// first sample was captured: the arrival time less the stream's latency, since some sources
+// deliver in bursts seconds after the fact. Unlike a blocking read, it can be closed at any
+// moment, also while its source delivers nothing.
+//
+// Thread contract: open and destroy on any one thread. The callbacks run on the stream's
+// own thread and must not destroy the stream; after the destructor returns none runs.
+class PulseAudioRecordStream {
+public:
+    using SamplesCallback = std::function<void(
+        const float* interleaved, int frameCount, std::chrono::steady_clock::time_point capturedAt)>;
+    using FailureCallback = std::function<void(const QString& message)>;
+
+    // Records `source` (none: the server's default source). Fails with a readable sentence
+    // when no sound server answers or the source cannot be recorded.
+    static std::expected<std::unique_ptr<PulseAudioRecordStream>, QString> open(
+        const std::optional<QString>& source, int sampleRate, int channels,
+        SamplesCallback onSamples, FailureCallback onFailure = {});
+    ~PulseAudioRecordStream();
+    PulseAudioRecordStream(const PulseAudioRecordStream&) = delete;
+    PulseAudioRecordStream& operator=(const PulseAudioRecordStream&) = delete;
+
+    // Records the first microphone that opens among the candidates for `preferredID`
+    // (preferred, default, the others). No microphone attached: none and no error; all
+    // failing: the last one's reason.
+    static std::expected<std::optional<OpenedCaptureInput<std::unique_ptr<PulseAudioRecordStream>>>,
+                         QString>
+    openMicrophone(const std::optional<QString>& preferredID, int sampleRate, int channels,
+                   SamplesCallback onSamples, FailureCallback onFailure);
+
+    int sampleRate() const;
+    int channels() const;
+
+    struct State;
+
+private:
+    explicit PulseAudioRecordStream(std::unique_ptr<State> state);
+    std::unique_ptr<State> m_state;
+};
+
+} // namespace frambolt
