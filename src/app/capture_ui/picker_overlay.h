@@ -4,9 +4,8 @@
 #include <QPointF>
 #include <QPointer>
 #include <QRectF>
+#include <QScreen>
 #include <QWidget>
-
-class QScreen;
 
 namespace frambolt {
 
