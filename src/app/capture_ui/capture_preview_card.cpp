@@ -105,8 +105,9 @@ bool CapturePreviewInteractionLayer::beginFileDrag(QPointF anchorPoint)
                                                        Qt::SmoothTransformation)));
     drag.setHotSpot(QPoint(int(size.width() / 2), int(size.height() / 2)));
     Q_UNUSED(anchorPoint);
+    // The receiver copies the file; the capture stays where it is.
     if (dragRunner)
-        dragRunner(drag);
+        dragRunner(drag, Qt::CopyAction);
     else
         drag.exec(Qt::CopyAction, Qt::CopyAction);
     // However the drag ended (dropped, refused or cancelled), the capture is kept; the action

@@ -23,8 +23,8 @@ namespace frambolt {
 class CapturePreviewInteractionLayer : public QWidget {
     Q_OBJECT
 public:
-    // Runs a prepared drag; the default is QDrag::exec(Qt::CopyAction). Tests replace it.
-    using DragRunner = std::function<Qt::DropAction(QDrag&)>;
+    // Runs a prepared drag offering `actions`; the default is QDrag::exec. Tests replace it.
+    using DragRunner = std::function<Qt::DropAction(QDrag&, Qt::DropActions actions)>;
 
     explicit CapturePreviewInteractionLayer(QWidget* parent = nullptr);
 
