@@ -72,10 +72,7 @@ void DisplaySelectionService::finish(Result result)
         return;
     Completion completion = std::move(m_completion);
     m_completion = nullptr;
-    if (m_view) {
-        m_view->hide();
-        m_view.release()->deleteLater();
-    }
+    closeLater(m_view);
     completion(std::move(result));
 }
 

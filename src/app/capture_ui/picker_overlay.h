@@ -7,6 +7,8 @@
 #include <QScreen>
 #include <QWidget>
 
+#include <memory>
+
 namespace frambolt {
 
 // A picker's full-screen overlay on one screen: a frameless override-redirect window that
@@ -50,5 +52,15 @@ private:
     bool m_holdsPointer = false;
     int m_grabAttempts = 0;
 };
+
+// Hides a window and deletes it once control is back in the event loop: a picker or HUD often
+// ends from inside one of its own event handlers.
+template <typename Window> void closeLater(std::unique_ptr<Window>& window)
+{
+    if (!window)
+        return;
+    window->hide();
+    window.release()->deleteLater();
+}
 
 } // namespace frambolt

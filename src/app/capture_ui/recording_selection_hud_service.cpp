@@ -1,6 +1,7 @@
 #include "app/capture_ui/recording_selection_hud_service.h"
 
 #include "app/capture_ui/capture_screen_space.h"
+#include "app/capture_ui/picker_overlay.h"
 #include "app/capture_ui/recording_hud_controls.h"
 #include "app/capture_ui/recording_hud_overlay.h"
 #include "capture/x11_window_stack.h"
@@ -125,14 +126,8 @@ void RecordingSelectionHUDService::show(std::optional<QRectF> hudFrameOnScreen, 
 
 void RecordingSelectionHUDService::dismiss()
 {
-    if (m_overlayPanel) {
-        m_overlayPanel->hide();
-        m_overlayPanel.release()->deleteLater();
-    }
-    if (m_stopPanel) {
-        m_stopPanel->hide();
-        m_stopPanel.release()->deleteLater();
-    }
+    closeLater(m_overlayPanel);
+    closeLater(m_stopPanel);
 }
 
 } // namespace frambolt

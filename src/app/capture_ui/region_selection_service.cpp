@@ -96,11 +96,7 @@ void RegionSelectionService::finish(Result result)
     }
     Completion completion = std::move(m_completion);
     m_completion = nullptr;
-    if (m_view) {
-        m_view->hide();
-        // The view may be finishing from inside one of its own event handlers.
-        m_view.release()->deleteLater();
-    }
+    closeLater(m_view);
     completion(std::move(result));
 }
 

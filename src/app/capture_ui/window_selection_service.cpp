@@ -60,10 +60,8 @@ void WindowSelectionService::finish(Result result)
         return;
     Completion completion = std::move(m_completion);
     m_completion = nullptr;
-    for (auto& view : m_windows) {
-        view->hide();
-        view.release()->deleteLater();
-    }
+    for (auto& view : m_windows)
+        closeLater(view);
     m_windows.clear();
     completion(std::move(result));
 }
