@@ -28,12 +28,18 @@ std::optional<SelectableWindow> selectableWindow(std::span<const StackedWindow> 
     return std::nullopt;
 }
 
+std::optional<SelectableWindow> WindowStackProvider::selectableWindowAt(
+    QPoint rootPoint, std::uint32_t belowWindow, const QSet<std::int32_t>& excludingPIDs)
+{
+    const std::vector<StackedWindow> windows = windowsAt(rootPoint);
+    return selectableWindow(windows, belowWindow, excludingPIDs);
+}
+
 std::optional<SelectableWindow> selectableWindow(WindowStackProvider& provider, QPoint rootPoint,
                                                  std::uint32_t belowWindow,
                                                  const QSet<std::int32_t>& excludingPIDs)
 {
-    const std::vector<StackedWindow> windows = provider.windowsAt(rootPoint);
-    return selectableWindow(windows, belowWindow, excludingPIDs);
+    return provider.selectableWindowAt(rootPoint, belowWindow, excludingPIDs);
 }
 
 } // namespace frambolt

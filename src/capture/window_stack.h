@@ -37,6 +37,13 @@ public:
     // The viewable top-level windows whose bounds contain `rootPoint`, frontmost first,
     // described in one snapshot (one call per pointer move).
     virtual std::vector<StackedWindow> windowsAt(QPoint rootPoint) = 0;
+
+    // The first selectable window at the point below `belowWindow` (from the front when it is
+    // not listed). The default walks windowsAt(); a provider that can describe windows one
+    // at a time stops at the first that qualifies.
+    virtual std::optional<struct SelectableWindow>
+    selectableWindowAt(QPoint rootPoint, std::uint32_t belowWindow,
+                       const QSet<std::int32_t>& excludingPIDs);
 };
 
 struct SelectableWindow {

@@ -81,14 +81,19 @@ struct X11WindowStack::Impl {
         return std::vector<T>(data, data + count);
     }
 
-    // Stacking order, bottom to top.
-    std::vector<xcb_window_t> stackBottomToTop()
+    // Stacking order, bottom to top; `managed` tells whether a window manager keeps the list
+    // (its clients are then reparented into frames).
+    std::vector<xcb_window_t> stackBottomToTop(bool& managed)
     {
-        if (auto list = take(c(), askProperty(root, "_NET_CLIENT_LIST_STACKING", XCB_ATOM_WINDOW,
-                                              4096)))
+        managed = false;
+        // Both asked at once, so a server without the list costs no extra round trip.
+        const auto listCookie = askProperty(root, "_NET_CLIENT_LIST_STACKING", XCB_ATOM_WINDOW, 4096);
+        const auto treeCookie = xcb_query_tree(c(), root);
+        Reply<xcb_query_tree_reply_t> tree(xcb_query_tree_reply(c(), treeCookie, nullptr));
+        if (auto list = take(c(), listCookie)) {
+            managed = true;
             return values<xcb_window_t>(list.get());
-        Reply<xcb_query_tree_reply_t> tree(
-            xcb_query_tree_reply(c(), xcb_query_tree(c(), root), nullptr));
+        }
         if (!tree)
             return {};
         const auto* children = xcb_query_tree_children(tree.get());
@@ -99,27 +104,39 @@ struct X11WindowStack::Impl {
     // window manager.
     std::vector<std::pair<StackedWindow, bool>> described()
     {
-        const std::vector<xcb_window_t> stack = stackBottomToTop();
+        bool managed = false;
+        const std::vector<xcb_window_t> stack = stackBottomToTop(managed);
         std::vector<GeometryCookies> cookies;
         cookies.reserve(stack.size());
-        for (xcb_window_t w : stack)
-            cookies.push_back({xcb_get_window_attributes(c(), w), xcb_get_geometry(c(), w),
-                               xcb_translate_coordinates(c(), w, root, 0, 0),
-                               askProperty(w, "_NET_FRAME_EXTENTS", XCB_ATOM_CARDINAL, 4)});
+        for (xcb_window_t w : stack) {
+            GeometryCookies asked{xcb_get_window_attributes(c(), w), xcb_get_geometry(c(), w), {},
+                                  {}};
+            // A child of the root has its geometry in root coordinates already.
+            if (managed) {
+                asked.position = xcb_translate_coordinates(c(), w, root, 0, 0);
+                asked.frameExtents = askProperty(w, "_NET_FRAME_EXTENTS", XCB_ATOM_CARDINAL, 4);
+            }
+            cookies.push_back(asked);
+        }
         std::vector<std::pair<StackedWindow, bool>> out;
         for (std::size_t i = stack.size(); i-- > 0;) {
             Reply<xcb_get_window_attributes_reply_t> attributes(
                 xcb_get_window_attributes_reply(c(), cookies[i].attributes, nullptr));
             Reply<xcb_get_geometry_reply_t> geometry(
                 xcb_get_geometry_reply(c(), cookies[i].geometry, nullptr));
-            Reply<xcb_translate_coordinates_reply_t> position(
-                xcb_translate_coordinates_reply(c(), cookies[i].position, nullptr));
-            auto extents = take(c(), cookies[i].frameExtents);
-            if (!attributes || !geometry || !position
+            Reply<xcb_translate_coordinates_reply_t> position;
+            Reply<xcb_get_property_reply_t> extents;
+            if (managed) {
+                position.reset(xcb_translate_coordinates_reply(c(), cookies[i].position, nullptr));
+                extents = take(c(), cookies[i].frameExtents);
+            }
+            if (!attributes || !geometry || (managed && !position)
                 || attributes->map_state != XCB_MAP_STATE_VIEWABLE
                 || attributes->_class == XCB_WINDOW_CLASS_INPUT_ONLY)
                 continue;
-            QRect bounds(position->dst_x, position->dst_y, geometry->width, geometry->height);
+            QRect bounds(managed ? position->dst_x : geometry->x,
+                         managed ? position->dst_y : geometry->y, geometry->width,
+                         geometry->height);
             const auto frame = values<std::uint32_t>(extents.get());
             if (frame.size() == 4)
                 bounds.adjust(-int(frame[0]), -int(frame[2]), int(frame[1]), int(frame[3]));
@@ -211,6 +228,30 @@ std::vector<StackedWindow> X11WindowStack::windowsAt(QPoint rootPoint)
     for (auto& entry : all)
         out.push_back(std::move(entry.first));
     return out;
+}
+
+std::optional<SelectableWindow> X11WindowStack::selectableWindowAt(
+    QPoint rootPoint, std::uint32_t belowWindow, const QSet<std::int32_t>& excludingPIDs)
+{
+    auto all = m_impl->described();
+    std::erase_if(all, [&](const auto& entry) { return !entry.first.bounds.contains(rootPoint); });
+    auto from = std::find_if(all.begin(), all.end(),
+                             [&](const auto& entry) { return entry.first.id == belowWindow; });
+    from = from == all.end() ? all.begin() : std::next(from);
+    std::vector<std::pair<StackedWindow, bool>> candidates(from, all.end());
+    // The frontmost candidate usually qualifies; describe it alone first.
+    std::size_t done = 0;
+    for (std::size_t batch = 1; done < candidates.size(); batch = candidates.size()) {
+        std::vector<std::pair<StackedWindow, bool>> slice(
+            candidates.begin() + std::ptrdiff_t(done),
+            candidates.begin() + std::ptrdiff_t(std::min(candidates.size(), done + batch)));
+        m_impl->describeProperties(slice);
+        for (const auto& [window, overrideRedirect] : slice)
+            if (isSelectable(window, excludingPIDs))
+                return SelectableWindow{window.id, window.bounds};
+        done += slice.size();
+    }
+    return std::nullopt;
 }
 
 std::vector<StackedWindow> X11WindowStack::stackFrontToBack()

@@ -24,8 +24,13 @@ public:
     ~X11WindowStack() override;
 
     // Three pipelined round trips: the stack, the geometry of every window, and the
-    // properties of the windows under the point.
+    // properties of all the windows under the point.
     std::vector<StackedWindow> windowsAt(QPoint rootPoint) override;
+    // Describes the windows under the point front to back, first one, then the rest, and
+    // stops at the first that qualifies: usually three round trips.
+    std::optional<SelectableWindow> selectableWindowAt(
+        QPoint rootPoint, std::uint32_t belowWindow,
+        const QSet<std::int32_t>& excludingPIDs) override;
 
     // Every viewable window front to back with its bounds only (properties left default).
     std::vector<StackedWindow> stackFrontToBack();
