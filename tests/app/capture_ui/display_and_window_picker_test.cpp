@@ -68,8 +68,10 @@ TEST_F(DisplayPickerTest, ReturnShiftReturnAndDoubleClickChooseTheDisplay)
         movePointer(centre + QPoint(0, 200));
         service.selectDisplayAction([&](DisplaySelectionService::Result r) { result = r; });
         ASSERT_TRUE(waitFor([&] { return service.view() && service.view()->holdsKeyboard(); }));
-        if (c.input == "Return")
+        if (c.input == "Return") {
+            spinEventLoop(200);
             saveScreenshot(QStringLiteral("display-picker"));
+        }
         if (c.input.contains("double-click"))
             clickAt(centre + QPoint(0, 200), 2, c.input.startsWith("shift") ? "shift" : "");
         else
@@ -139,6 +141,7 @@ TEST_F(WindowPickerTest, HoverFramesTheTopWindowAndReturnPicksIt)
     movePointer({710, 510});
     ASSERT_TRUE(waitFor([&] { return view.hoveredWindowID() == aboveID; }));
     EXPECT_FALSE(view.captureButton().isHidden());
+    spinEventLoop(200); // the highlight's paint
     saveScreenshot(QStringLiteral("window-picker-capture-action"));
 
     // Over the part of the lower window the upper one leaves free.
