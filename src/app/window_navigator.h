@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/capture_ui/capture_preview_panel.h"
 #include "project/editor_session.h"
 
 #include <QObject>
@@ -50,6 +51,18 @@ public:
     // The open editor windows in the order they were opened, with or without a project file.
     std::vector<QWidget*> editorWindows() const;
 
+    // The capture preview card shown after a capture (see CapturePreviewPanel).
+    void showCapturePreview(const EditorSession& session, std::function<void()> onOpenEditor,
+                            std::optional<std::function<void()>> onAddToExisting,
+                            std::function<void()> onSaveToDesktop, std::function<void()> onDiscard)
+    {
+        m_capturePreview.showCapturePreview(session, std::move(onOpenEditor),
+                                            std::move(onAddToExisting), std::move(onSaveToDesktop),
+                                            std::move(onDiscard));
+    }
+    void dismissCapturePreview(bool runHandler) { m_capturePreview.dismissCapturePreview(runHandler); }
+    CapturePreviewPanel& capturePreviewPanel() { return m_capturePreview; }
+
 signals:
     void editorWindowOpened(QWidget* window);
 
@@ -59,6 +72,7 @@ private:
     EditorWindowFactory m_factory;
     std::map<QString, QPointer<QWidget>> m_windows;
     std::vector<QPointer<QWidget>> m_openWindows;
+    CapturePreviewPanel m_capturePreview;
 };
 
 } // namespace frambolt
