@@ -2,6 +2,7 @@
 
 #include "editor/editor_timeline.h"
 #include "editor/timeline_queries.h"
+#include "editor/timeline_selection.h"
 #include "render/caption_style.h"
 #include "render/backgrounds/stage_background.h"
 #include "render/zoom_keyframes.h"
@@ -47,10 +48,11 @@ std::optional<QUrl> standardized(const std::optional<QUrl>& url)
 
 } // namespace
 
-SegmentEditorState::SegmentEditorState(EditorViewState& state, EditorStateTracker& tracker,
+SegmentEditorState::SegmentEditorState(EditorViewState& state, TimelineEditingContext& context,
                                        AnnotationListBinding& annotations, Hooks hooks)
     : m_state(state)
-    , m_tracker(tracker)
+    , m_context(context)
+    , m_tracker(context.tracker())
     , m_annotations(annotations)
     , m_hooks(std::move(hooks))
 {
@@ -65,37 +67,6 @@ std::optional<TimelineClip> SegmentEditorState::screenTrackClip(const std::optio
             return *clip;
     }
     return std::nullopt;
-}
-
-std::optional<QUuid> SegmentEditorState::editorStateTargetScreenClipID() const
-{
-    return frambolt::editorStateTargetScreenClipID(
-        m_state.editorTimeline, m_state.selection.selectedScreenClipID,
-        m_state.playback.currentScreenClipID, m_state.playback.playbackTime);
-}
-
-ZelEditorState SegmentEditorState::withProjectCanvasRatio(ZelEditorState state) const
-{
-    state.canvasRatioRawValue = rawValue(m_state.look.canvasRatio);
-    return state;
-}
-
-ZelEditorState SegmentEditorState::storedEditorState(const TimelineClip& clip)
-{
-    ZelEditorState state = clip.editorState                           ? *clip.editorState
-        : m_state.currentProjectBaselineEditorState ? *m_state.currentProjectBaselineEditorState
-                                                                      : currentEditorState();
-    return withProjectCanvasRatio(
-        migratedZoomStateIfNeeded(std::move(state), referenceTiming(clip), std::nullopt));
-}
-
-ZelEditorState SegmentEditorState::editorState(const TimelineClip& clip)
-{
-    if (m_tracker.editorStateUIOwnerScreenClipID() == clip.id) {
-        return withProjectCanvasRatio(
-            migratedZoomStateIfNeeded(currentEditorState(), referenceTiming(clip), std::nullopt));
-    }
-    return storedEditorState(clip);
 }
 
 std::pair<double, double> SegmentEditorState::defaultZoomTransitionNormalizedBounds(
@@ -123,7 +94,7 @@ void SegmentEditorState::applyEditorState(const ZelEditorState& state, bool rese
         EditorStateTracker::ProgrammaticApply scope(m_tracker);
         const std::optional<TimelineClip> target = targetScreenClip
             ? targetScreenClip
-            : screenTrackClip(editorStateTargetScreenClipID());
+            : screenTrackClip(m_context.editorStateTargetScreenClipID());
         m_tracker.setEditorStateUIOwnerClipID(target ? std::optional(target->id) : std::nullopt);
 
         applyLook(state, applyCanvasRatio);
@@ -144,12 +115,19 @@ void SegmentEditorState::applyEditorState(const ZelEditorState& state, bool rese
         m_hooks.editorStateObserver(currentEditorState());
 }
 
+void SegmentEditorState::applyEditorState(const ZelEditorState& state, bool resetHistory,
+                                          bool applyCanvasRatio,
+                                          std::optional<QUuid> targetScreenClipID)
+{
+    applyEditorState(state, resetHistory, applyCanvasRatio, screenTrackClip(targetScreenClipID));
+}
+
 void SegmentEditorState::applyLook(const ZelEditorState& s, bool applyCanvasRatio)
 {
     SegmentLookState& look = m_state.look;
     if (applyCanvasRatio) {
         if (const auto ratio = enumFromRawValue<EditorCanvasRatio>(QStringView(s.canvasRatioRawValue)))
-            look.canvasRatio = *ratio;
+            m_state.canvasRatio = *ratio;
     }
     if (const auto mode = enumFromRawValue<EditorBackgroundMode>(QStringView(s.backgroundModeRawValue)))
         look.backgroundMode = *mode;
@@ -222,10 +200,11 @@ void SegmentEditorState::applyLook(const ZelEditorState& s, bool applyCanvasRati
     AnnotationToolState& tools = m_state.tools;
     if (const auto tool = enumFromRawValue<EditorTool>(QStringView(s.activeToolRawValue)))
         tools.activeTool = *tool;
-    tools.annotationColor = clampedColor(s.annotationColor);
     tools.annotationLineWidth = s.annotationLineWidth;
-    tools.textAnnotationContent = s.textAnnotationContent;
-    tools.htmlAnnotationContent = AnnotationToolState::defaultHTMLAnnotationContent();
+    AnnotationInspectorControls& inspector = m_state.inspector;
+    inspector.annotationColor = clampedColor(s.annotationColor);
+    inspector.textAnnotationContent = s.textAnnotationContent;
+    inspector.htmlAnnotationContent = AnnotationInspectorControls::defaultHTMLAnnotationContent();
 }
 
 void SegmentEditorState::applyZoom(const ZelEditorState& state,
@@ -270,7 +249,7 @@ void SegmentEditorState::applyZoom(const ZelEditorState& state,
                                 m_state.selection.selectedScreenClipID == target->id};
     }
     zoom.setEditedClip(editClip);
-    zoom.setPlaybackTime(m_state.playback.playbackTime);
+    zoom.setPlaybackTime(m_state.playbackTime);
     auto keyframes = normalizedZoomKeyframes(
         z.mediaZoomKeyframes, timing ? std::optional(timing->duration) : std::nullopt);
     const auto selected = zoom.preferredSelectedZoomKeyframeID(keyframes, editClip, std::nullopt);
@@ -308,17 +287,13 @@ void SegmentEditorState::applyBackgroundMedia(const ZelEditorState& s)
 
 void SegmentEditorState::resetSelection()
 {
+    EditorSelection& selection = m_state.selection;
+    selection.selectedAnnotationID.reset();
+    selection.isEditingSelectedText = false;
+    selection.isAnnotationTextFieldFocused = false;
+    selection.isHTMLAnnotationCodeFocused = false;
+    clearSelectionDragState(m_state.pointer);
     AnnotationToolState& tools = m_state.tools;
-    tools.selectedAnnotationID.reset();
-    m_state.drags.isEditingSelectedText = false;
-    m_state.focus.isAnnotationTextFieldFocused = false;
-    m_state.focus.isHTMLAnnotationCodeFocused = false;
-    tools.selectionDragStart.reset();
-    tools.selectionLastPoint.reset();
-    tools.selectionDragCurrent.reset();
-    tools.selectionSmartGuides.clear();
-    if (m_hooks.clearSelectionDragState)
-        m_hooks.clearSelectionDragState();
     tools.draftPath.clear();
     tools.draftRectStart.reset();
     tools.draftRectEnd.reset();
@@ -339,7 +314,7 @@ ZelEditorState SegmentEditorState::currentEditorState()
 {
     std::optional<QUuid> ownerID = m_tracker.editorStateUIOwnerScreenClipID();
     if (!ownerID)
-        ownerID = editorStateTargetScreenClipID();
+        ownerID = m_context.editorStateTargetScreenClipID();
     const std::optional<TimelineClip> owner = screenTrackClip(ownerID);
     const std::optional<ScreenClipZoomReferenceTiming> timing
         = owner ? std::optional(referenceTiming(*owner)) : std::nullopt;
@@ -354,7 +329,7 @@ ZelEditorState SegmentEditorState::currentEditorState()
     const AnnotationToolState& tools = m_state.tools;
     ZelEditorState s;
 
-    s.canvasRatioRawValue = rawValue(look.canvasRatio);
+    s.canvasRatioRawValue = m_state.canvasRatioRawValue();
     s.backgroundModeRawValue = rawValue(look.backgroundMode);
     s.backgroundColor = look.backgroundColor;
     s.backgroundBlur = look.backgroundBlur;
@@ -471,32 +446,15 @@ ZelEditorState SegmentEditorState::currentEditorState()
     updateCaptionStyleState(s, resolvedCaptionStyle(reference));
 
     s.activeToolRawValue = rawValue(tools.activeTool);
-    s.annotationColor = tools.annotationColor;
+    s.annotationColor = m_state.inspector.annotationColor;
     s.annotationLineWidth = tools.annotationLineWidth;
-    s.textAnnotationContent = tools.textAnnotationContent;
+    s.textAnnotationContent = m_state.inspector.textAnnotationContent;
     s.annotations = m_serializationCache.annotations(
         tools.annotationsRevision, [this] { return m_annotations.serializedAnnotations(); });
     return s;
 }
 
 // --- segments ------------------------------------------------------------------------------
-
-void SegmentEditorState::applyEditorStateForScreenClip(const QUuid& id, bool resetHistory,
-                                                       bool preferStoredState)
-{
-    const std::optional<TimelineClip> clip = screenTrackClip(id);
-    if (!clip)
-        return;
-    const ZelEditorState s = preferStoredState ? storedEditorState(*clip) : editorState(*clip);
-    if (s == currentEditorState()) {
-        m_tracker.setEditorStateUIOwnerClipID(id);
-    } else {
-        applyEditorState(s, resetHistory, false, clip);
-        m_tracker.setEditorStateUIOwnerClipID(id);
-    }
-    if (!clip->editorState || *clip->editorState != s)
-        m_tracker.persistEditorStateToScreenClip(s, id);
-}
 
 void SegmentEditorState::ensureScreenClipEditorStatesSeededIfNeeded(const ZelEditorState& seedState)
 {
