@@ -1,6 +1,7 @@
 #include "editor/segment_editor_state.h"
 
 #include "editor/editor_timeline.h"
+#include "editor/segment_look_fields.h"
 #include "editor/timeline_queries.h"
 #include "editor/timeline_selection.h"
 #include "render/caption_style.h"
@@ -17,20 +18,7 @@ namespace frambolt {
 
 namespace {
 
-constexpr double kStrokeTolerance = 0.0001;
-constexpr double kDefaultLayerStrokeWidth = 1;
-constexpr double kDefaultLayerStrokeOpacity = 0.24;
 constexpr double kMinimumReferenceDuration = 0.05;
-
-double clamp(double v, double lo, double hi)
-{
-    return std::isnan(v) ? lo : std::clamp(v, lo, hi);
-}
-
-RGBAColorData clampedColor(const RGBAColorData& c)
-{
-    return {clamp(c.red, 0, 1), clamp(c.green, 0, 1), clamp(c.blue, 0, 1), clamp(c.alpha, 0, 1)};
-}
 
 ScreenClipZoomReferenceTiming referenceTiming(const TimelineClip& clip)
 {
@@ -79,8 +67,8 @@ std::pair<double, double> SegmentEditorState::defaultZoomTransitionNormalizedBou
         in = 1 / d;
         out = (d - 1) / d;
     }
-    in = clamp(in, 0, 1);
-    out = std::max(clamp(out, 0, 1), in);
+    in = clampedLookValue(in, 0, 1);
+    out = std::max(clampedLookValue(out, 0, 1), in);
     return {in, out};
 }
 
@@ -129,51 +117,7 @@ void SegmentEditorState::applyLook(const ZelEditorState& s, bool applyCanvasRati
         if (const auto ratio = enumFromRawValue<EditorCanvasRatio>(QStringView(s.canvasRatioRawValue)))
             m_state.canvasRatio = *ratio;
     }
-    if (const auto mode = enumFromRawValue<EditorBackgroundMode>(QStringView(s.backgroundModeRawValue)))
-        look.backgroundMode = *mode;
-    look.backgroundColor = clampedColor(s.backgroundColor);
-    look.backgroundBlur = s.backgroundBlur;
-
-    const auto percent = [](const std::optional<double>& fraction) {
-        return fraction ? std::min(std::max(*fraction * 100, 5.0), 100.0) : 100.0;
-    };
-    look.mainMediaPosition = enumFromRawValue<PositionGridPlacement>(
-                                 s.mediaContainerPositionRawValue)
-                                 .value_or(PositionGridPlacement::center);
-    look.mainMediaContentPosition = enumFromRawValue<PositionGridPlacement>(
-                                        s.mediaContentPositionRawValue)
-                                        .value_or(PositionGridPlacement::center);
-    look.mediaContainerKeepsAspectRatio = s.mediaContainerKeepsAspectRatio.value_or(false);
-    look.mediaContainerWidthPercent = percent(s.mediaContainerWidthNormalized);
-    look.mediaContainerHeightPercent = percent(s.mediaContainerHeightNormalized);
-    look.paddingAmount = s.paddingAmount;
-    look.cornerRadius = s.cornerRadius;
-    look.insetAmount = s.insetAmount;
-    look.mediaStrokeColor = resolvedLayerStrokeColor(s.mediaStrokeColor);
-    look.mediaStrokeWidth = clamp(s.mediaStrokeWidth.value_or(kDefaultLayerStrokeWidth), 0, 24);
-    look.mediaStrokeOpacity
-        = clamp(s.mediaStrokeOpacity.value_or(kDefaultLayerStrokeOpacity), 0, 1);
-    look.shadowStrength = s.shadowStrength;
-    look.layerBlur = clamp(s.layerBlur, 0, 100);
-    look.layerMotionBlurEnabled = s.layerMotionBlurEnabled;
-
-    look.mediaCursorStyleRawValue = s.cursorStyleRawValue;
-    look.mediaCursorSizeRawValue = s.cursorSizeRawValue;
-    look.mediaCursorCustomImageURL = s.cursorCustomImageURL;
-    look.mediaCursorCustomImageURLsByKind = s.cursorCustomImageURLsByKind.value_or(
-        ZelCursorImageURLsByKind{});
-    look.layerTransitionInStartNormalized = s.layerTransitionInStartNormalized;
-    look.layerTransitionOutStartNormalized = s.layerTransitionOutStartNormalized;
-    look.layerAnimationDuration = s.layerAnimationDuration;
-    look.layerAnimationTimingRawValue = s.layerAnimationTimingRawValue;
-    look.sceneTransitionStyleRawValue = s.sceneTransitionStyleRawValue;
-    look.sceneTransitionAnimationDuration = s.sceneTransitionAnimationDuration;
-    look.sceneTransitionAnimationTimingRawValue = s.sceneTransitionAnimationTimingRawValue;
-    look.layerTransitionStartOpacity = s.layerTransitionStartOpacity;
-    look.layerTransitionStartX = s.layerTransitionStartX;
-    look.layerTransitionStartY = s.layerTransitionStartY;
-    look.layerTransitionStartBlur = s.layerTransitionStartBlur;
-    look.layerTransitionStartScale = s.layerTransitionStartScale;
+    applySegmentLookFields(look, s);
 
     BackgroundPresetState& presets = m_state.backgroundPresets;
     presets.selectedWallpaperPresetID = s.selectedWallpaperPresetID;
@@ -184,9 +128,9 @@ void SegmentEditorState::applyLook(const ZelEditorState& s, bool applyCanvasRati
     auto [primary, secondary]
         = gradientEndpointColors(gradientPreset(QStringView(s.selectedGradientPresetID)));
     presets.gradientPrimaryColor
-        = s.gradientPrimaryColor ? clampedColor(*s.gradientPrimaryColor) : primary;
+        = s.gradientPrimaryColor ? clampedLookColor(*s.gradientPrimaryColor) : primary;
     presets.gradientSecondaryColor
-        = s.gradientSecondaryColor ? clampedColor(*s.gradientSecondaryColor) : secondary;
+        = s.gradientSecondaryColor ? clampedLookColor(*s.gradientSecondaryColor) : secondary;
     const GradientRenderControls controls = gradientRenderControls(s);
     presets.gradientLinearStartPoint = controls.linearStart;
     presets.gradientLinearEndPoint = controls.linearEnd;
@@ -202,7 +146,7 @@ void SegmentEditorState::applyLook(const ZelEditorState& s, bool applyCanvasRati
         tools.activeTool = *tool;
     tools.annotationLineWidth = s.annotationLineWidth;
     AnnotationInspectorControls& inspector = m_state.inspector;
-    inspector.annotationColor = clampedColor(s.annotationColor);
+    inspector.annotationColor = clampedLookColor(s.annotationColor);
     inspector.textAnnotationContent = s.textAnnotationContent;
     inspector.htmlAnnotationContent = AnnotationInspectorControls::defaultHTMLAnnotationContent();
 }
@@ -215,15 +159,15 @@ void SegmentEditorState::applyZoom(const ZelEditorState& state,
     const ZelEditorState z = migratedZoomStateIfNeeded(state, timing, std::nullopt);
 
     SegmentLookState& look = m_state.look;
-    look.mediaZoomTransitionInEndNormalized = clamp(z.mediaZoomTransitionInEndNormalized, 0, 1);
+    look.mediaZoomTransitionInEndNormalized = clampedLookValue(z.mediaZoomTransitionInEndNormalized, 0, 1);
     look.mediaZoomTransitionOutStartNormalized
         = std::min(std::max(z.mediaZoomTransitionOutStartNormalized,
                             look.mediaZoomTransitionInEndNormalized),
                    1.0);
 
     MediaZoomWorkingState w;
-    w.mediaZoomPercent = clamp(z.mediaZoomPercent, 100, 300);
-    w.mediaZoomAnchorNormalized = {clamp(z.mediaZoomAnchorX, 0, 1), clamp(z.mediaZoomAnchorY, 0, 1)};
+    w.mediaZoomPercent = clampedLookValue(z.mediaZoomPercent, 100, 300);
+    w.mediaZoomAnchorNormalized = {clampedLookValue(z.mediaZoomAnchorX, 0, 1), clampedLookValue(z.mediaZoomAnchorY, 0, 1)};
     double duration = z.mediaZoomAnimationDuration;
     if (timing) {
         const double rate = timing->playbackRate;
@@ -240,7 +184,7 @@ void SegmentEditorState::applyZoom(const ZelEditorState& state,
     w.mediaZoomRotationZDegrees = z.mediaZoomRotationZDegrees;
     w.mediaZoomPerspectiveAmount = z.mediaZoomPerspectiveAmount;
     w.cameraAutoScalesDuringZoom = z.cameraAutoScalesDuringZoom;
-    w.mediaZoomDefaultPercent = clamp(z.mediaZoomDefaultPercent, 100, 300);
+    w.mediaZoomDefaultPercent = clampedLookValue(z.mediaZoomDefaultPercent, 100, 300);
 
     ZoomKeyframeEditor& zoom = m_state.zoom;
     std::optional<ZoomEditClip> editClip;
@@ -330,39 +274,14 @@ ZelEditorState SegmentEditorState::currentEditorState()
     ZelEditorState s;
 
     s.canvasRatioRawValue = m_state.canvasRatioRawValue();
-    s.backgroundModeRawValue = rawValue(look.backgroundMode);
-    s.backgroundColor = look.backgroundColor;
-    s.backgroundBlur = look.backgroundBlur;
-
-    const auto storedPosition = [](PositionGridPlacement p) {
-        return p == PositionGridPlacement::center ? std::nullopt : std::optional(rawValue(p));
-    };
-    s.mediaContainerPositionRawValue = storedPosition(look.mainMediaPosition);
-    s.mediaContentPositionRawValue = storedPosition(look.mainMediaContentPosition);
-    s.mediaContainerKeepsAspectRatio
-        = look.mediaContainerKeepsAspectRatio ? std::optional(true) : std::nullopt;
-    s.mediaContainerWidthNormalized = look.mediaContainerWidthPercent / 100;
-    s.mediaContainerHeightNormalized = look.mediaContainerHeightPercent / 100;
-    s.paddingAmount = look.paddingAmount;
-    s.cornerRadius = look.cornerRadius;
-    s.insetAmount = look.insetAmount;
-    s.mediaStrokeColor = storedLayerStrokeColor(look.mediaStrokeColor);
-    const double strokeWidth = clamp(look.mediaStrokeWidth, 0, 24);
-    if (std::abs(strokeWidth - kDefaultLayerStrokeWidth) > kStrokeTolerance)
-        s.mediaStrokeWidth = strokeWidth;
-    const double strokeOpacity = clamp(look.mediaStrokeOpacity, 0, 1);
-    if (std::abs(strokeOpacity - kDefaultLayerStrokeOpacity) > kStrokeTolerance)
-        s.mediaStrokeOpacity = strokeOpacity;
-    s.shadowStrength = look.shadowStrength;
-    s.layerBlur = clamp(look.layerBlur, 0, 100);
-    s.layerMotionBlurEnabled = look.layerMotionBlurEnabled;
+    captureSegmentLookFields(s, look);
 
     if (!keyframes.empty()) {
         const ZelZoomKeyframe& last = keyframes.back();
         s.mediaZoomPercent = last.zoomPercent;
         s.mediaZoomAnchorX = last.anchorX;
         s.mediaZoomAnchorY = last.anchorY;
-        s.mediaZoomTransitionInEndNormalized = clamp(last.time / r, 0, 1);
+        s.mediaZoomTransitionInEndNormalized = clampedLookValue(last.time / r, 0, 1);
         s.mediaZoomTransitionOutStartNormalized = 1;
         s.mediaZoomAnimationDuration = last.animationDuration;
         s.mediaZoomAnimationTimingRawValue = last.animationTimingRawValue;
@@ -376,12 +295,12 @@ ZelEditorState SegmentEditorState::currentEditorState()
         s.mediaZoomPercent = w.mediaZoomPercent;
         s.mediaZoomAnchorX = w.mediaZoomAnchorNormalized.x();
         s.mediaZoomAnchorY = w.mediaZoomAnchorNormalized.y();
-        s.mediaZoomTransitionInEndNormalized = clamp(look.mediaZoomTransitionInEndNormalized, 0, 1);
+        s.mediaZoomTransitionInEndNormalized = clampedLookValue(look.mediaZoomTransitionInEndNormalized, 0, 1);
         s.mediaZoomTransitionOutStartNormalized
             = std::min(std::max(look.mediaZoomTransitionOutStartNormalized,
                                 s.mediaZoomTransitionInEndNormalized),
                        1.0);
-        const double rate = owner ? clamp(owner->zoomPlaybackRate, 0.5, 8) : 1.0;
+        const double rate = owner ? clampedLookValue(owner->zoomPlaybackRate, 0.5, 8) : 1.0;
         s.mediaZoomAnimationDuration = w.mediaZoomAnimationDuration * rate;
         s.mediaZoomAnimationTimingRawValue = rawValue(w.mediaZoomAnimationTiming);
         s.mediaZoomOffsetX = w.mediaZoomOffsetX;
@@ -391,32 +310,15 @@ ZelEditorState SegmentEditorState::currentEditorState()
         s.mediaZoomRotationZDegrees = w.mediaZoomRotationZDegrees;
         s.mediaZoomPerspectiveAmount = w.mediaZoomPerspectiveAmount;
     }
-    s.mediaZoomOffsetX = clamp(s.mediaZoomOffsetX, -800, 800);
-    s.mediaZoomOffsetY = clamp(s.mediaZoomOffsetY, -800, 800);
-    s.mediaZoomRotationXDegrees = clamp(s.mediaZoomRotationXDegrees, -70, 70);
-    s.mediaZoomRotationYDegrees = clamp(s.mediaZoomRotationYDegrees, -70, 70);
-    s.mediaZoomRotationZDegrees = clamp(s.mediaZoomRotationZDegrees, -45, 45);
-    s.mediaZoomPerspectiveAmount = clamp(s.mediaZoomPerspectiveAmount, 0, 1);
+    s.mediaZoomOffsetX = clampedLookValue(s.mediaZoomOffsetX, -800, 800);
+    s.mediaZoomOffsetY = clampedLookValue(s.mediaZoomOffsetY, -800, 800);
+    s.mediaZoomRotationXDegrees = clampedLookValue(s.mediaZoomRotationXDegrees, -70, 70);
+    s.mediaZoomRotationYDegrees = clampedLookValue(s.mediaZoomRotationYDegrees, -70, 70);
+    s.mediaZoomRotationZDegrees = clampedLookValue(s.mediaZoomRotationZDegrees, -45, 45);
+    s.mediaZoomPerspectiveAmount = clampedLookValue(s.mediaZoomPerspectiveAmount, 0, 1);
     s.cameraAutoScalesDuringZoom = w.cameraAutoScalesDuringZoom;
-    s.mediaZoomDefaultPercent = clamp(w.mediaZoomDefaultPercent, 100, 300);
+    s.mediaZoomDefaultPercent = clampedLookValue(w.mediaZoomDefaultPercent, 100, 300);
 
-    s.cursorStyleRawValue = look.mediaCursorStyleRawValue;
-    s.cursorSizeRawValue = look.mediaCursorSizeRawValue;
-    s.cursorCustomImageURL = look.mediaCursorCustomImageURL;
-    if (!look.mediaCursorCustomImageURLsByKind.empty())
-        s.cursorCustomImageURLsByKind = look.mediaCursorCustomImageURLsByKind;
-    s.layerTransitionInStartNormalized = look.layerTransitionInStartNormalized;
-    s.layerTransitionOutStartNormalized = look.layerTransitionOutStartNormalized;
-    s.layerAnimationDuration = look.layerAnimationDuration;
-    s.layerAnimationTimingRawValue = look.layerAnimationTimingRawValue;
-    s.sceneTransitionStyleRawValue = look.sceneTransitionStyleRawValue;
-    s.sceneTransitionAnimationDuration = look.sceneTransitionAnimationDuration;
-    s.sceneTransitionAnimationTimingRawValue = look.sceneTransitionAnimationTimingRawValue;
-    s.layerTransitionStartOpacity = look.layerTransitionStartOpacity;
-    s.layerTransitionStartX = look.layerTransitionStartX;
-    s.layerTransitionStartY = look.layerTransitionStartY;
-    s.layerTransitionStartBlur = look.layerTransitionStartBlur;
-    s.layerTransitionStartScale = look.layerTransitionStartScale;
 
     s.mediaZoomKeyframes = keyframes;
     s.uploadedBackgroundURL = m_state.backgroundMedia.uploadedBackgroundURL;
