@@ -56,6 +56,7 @@ FramboltEditorView::FramboltEditorView(EditorSession session, QSettings& setting
     m_tracker->setAutosave([this] { runSaveChain(); });
     // The history starts from the look as opened: the first edit is an undo step too.
     m_tracker->resetHistoryBaseline(m_segment->currentEditorState());
+    m_mediaPrefetch.prefetch(m_state.editorTimeline);
     if (QCoreApplication* app = QCoreApplication::instance())
         connect(app, &QCoreApplication::aboutToQuit, this,
                 &FramboltEditorView::waitForPendingWrites);
@@ -121,6 +122,7 @@ void FramboltEditorView::commitTimeline(TimelineProject timeline)
     synchronizeSelectionAfterTimelineMutation(*m_context);
     m_context->keepPlayheadInsideTimeline();
     m_context->runSaveChain();
+    m_mediaPrefetch.prefetch(m_state.editorTimeline);
     emit stateChanged();
 }
 
@@ -129,6 +131,7 @@ void FramboltEditorView::commitScreenTrackClips(std::vector<TimelineClip> clips,
 {
     pushTimelineUndoEntry(*m_context);
     applyScreenTrackClips(*m_context, std::move(clips), options);
+    m_mediaPrefetch.prefetch(m_state.editorTimeline);
     emit stateChanged();
 }
 

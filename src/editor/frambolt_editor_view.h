@@ -16,6 +16,7 @@
 #include "editor/editor_state_tracker.h"
 #include "editor/editor_undo_history.h"
 #include "editor/editor_view_state.h"
+#include "editor/media_probe_prefetch.h"
 #include "editor/project_document_controller.h"
 #include "editor/project_snapshot.h"
 #include "editor/screen_track_commit.h"
@@ -127,6 +128,7 @@ private:
     EditorAnnotationList m_annotations;
     std::unique_ptr<SegmentEditorState> m_segment;
     std::unique_ptr<ProjectDocumentController> m_document;
+    MediaProbePrefetcher m_mediaPrefetch;
 };
 
 } // namespace frambolt
