@@ -165,7 +165,8 @@ ProjectFileWriter::Request ProjectDocumentController::writeRequest(ZelProjectFil
                                                                   const QUrl& url) const
 {
     // Never replace a file that belongs to another project. Checked once per location.
-    const bool checked = m_lastWrittenURL && standardizedPath(*m_lastWrittenURL) == standardizedPath(url);
+    const bool checked
+        = m_lastWrittenURL && standardizedPath(*m_lastWrittenURL) == standardizedPath(url);
     return {std::make_shared<const ZelProjectFile>(std::move(snapshot)), url, !checked};
 }
 
@@ -205,7 +206,8 @@ void ProjectDocumentController::autosaveProject()
     m_writer.write(writeRequest(m_snapshot(), *m_projectFileURL));
 }
 
-bool ProjectDocumentController::persistProject(bool showResultMessage, std::optional<QUrl> chosenURL)
+bool ProjectDocumentController::persistProject(bool showResultMessage,
+                                               std::optional<QUrl> chosenURL)
 {
     finishProjectTitleEditing(false);
     ensureProjectFileURLIfNeeded();

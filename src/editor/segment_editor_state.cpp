@@ -159,7 +159,8 @@ void SegmentEditorState::applyZoom(const ZelEditorState& state,
     const ZelEditorState z = migratedZoomStateIfNeeded(state, timing, std::nullopt);
 
     SegmentLookState& look = m_state.look;
-    look.mediaZoomTransitionInEndNormalized = clampedLookValue(z.mediaZoomTransitionInEndNormalized, 0, 1);
+    look.mediaZoomTransitionInEndNormalized
+        = clampedLookValue(z.mediaZoomTransitionInEndNormalized, 0, 1);
     look.mediaZoomTransitionOutStartNormalized
         = std::min(std::max(z.mediaZoomTransitionOutStartNormalized,
                             look.mediaZoomTransitionInEndNormalized),
@@ -167,7 +168,8 @@ void SegmentEditorState::applyZoom(const ZelEditorState& state,
 
     MediaZoomWorkingState w;
     w.mediaZoomPercent = clampedLookValue(z.mediaZoomPercent, 100, 300);
-    w.mediaZoomAnchorNormalized = {clampedLookValue(z.mediaZoomAnchorX, 0, 1), clampedLookValue(z.mediaZoomAnchorY, 0, 1)};
+    w.mediaZoomAnchorNormalized
+        = {clampedLookValue(z.mediaZoomAnchorX, 0, 1), clampedLookValue(z.mediaZoomAnchorY, 0, 1)};
     double duration = z.mediaZoomAnimationDuration;
     if (timing) {
         const double rate = timing->playbackRate;
@@ -295,7 +297,8 @@ ZelEditorState SegmentEditorState::currentEditorState()
         s.mediaZoomPercent = w.mediaZoomPercent;
         s.mediaZoomAnchorX = w.mediaZoomAnchorNormalized.x();
         s.mediaZoomAnchorY = w.mediaZoomAnchorNormalized.y();
-        s.mediaZoomTransitionInEndNormalized = clampedLookValue(look.mediaZoomTransitionInEndNormalized, 0, 1);
+        s.mediaZoomTransitionInEndNormalized
+            = clampedLookValue(look.mediaZoomTransitionInEndNormalized, 0, 1);
         s.mediaZoomTransitionOutStartNormalized
             = std::min(std::max(look.mediaZoomTransitionOutStartNormalized,
                                 s.mediaZoomTransitionInEndNormalized),

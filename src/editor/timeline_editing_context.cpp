@@ -130,9 +130,10 @@ void TimelineEditingContext::setPlaybackTime(double time, bool shouldSeekVideo)
 void TimelineEditingContext::keepPlayheadInsideTimeline()
 {
     const auto segments = screenSegments(m_state.editorTimeline);
-    const double end = segments.empty()
-                           ? std::max(m_state.currentProjectBaselineDuration, kMinimumTimelineLength)
-                           : segments.back().startTime + segments.back().duration;
+    const double baselineEnd
+        = std::max(m_state.currentProjectBaselineDuration, kMinimumTimelineLength);
+    const double end = segments.empty() ? baselineEnd
+                                        : segments.back().startTime + segments.back().duration;
     setPlaybackTime(std::min(std::max(end - kPlayheadEndMargin, 0.0),
                              std::max(m_state.playbackTime, 0.0)),
                     true);

@@ -257,7 +257,8 @@ TEST_F(FramboltEditorViewTest, EveryEditIsAnUndoStepAndClosingWaitsForTheLastWri
         QCoreApplication::processEvents(); // the apply settles
         for (int padding = 1; padding <= 30; ++padding) {
             now += 1;
-            view.commitLook([padding](EditorLookEdit& edit) { edit.look().paddingAmount = padding; });
+            view.commitLook(
+                [padding](EditorLookEdit& edit) { edit.look().paddingAmount = padding; });
         }
         EXPECT_EQ(view.undoHistory().undoEntries().size(), 30u);
     }

@@ -39,7 +39,8 @@ protected:
     QUrl url = QUrl::fromLocalFile(dir.filePath(QStringLiteral("Demo.zel")));
     QUuid projectID = QUuid::createUuid();
     std::vector<ProjectFileWriter::Result> results;
-    ProjectFileWriter writer{[this](ProjectFileWriter::Result r) { results.push_back(std::move(r)); }};
+    ProjectFileWriter writer{
+        [this](ProjectFileWriter::Result r) { results.push_back(std::move(r)); }};
 };
 
 TEST_F(ProjectFileWriterTest, ABurstIsWrittenInOrderAndTheLatestWins)
