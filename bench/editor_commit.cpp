@@ -103,7 +103,9 @@ struct Editor {
     {
         view->waitForPendingWrites();
         const auto bytes = readWholeFile(view->document().projectFileURL()->toLocalFile());
-        const auto project = bytes ? ZelProjectService().decodeProject(*bytes) : std::nullopt;
+        if (!bytes)
+            return false;
+        const auto project = ZelProjectService().decodeProject(*bytes);
         return project && project->editorState.paddingAmount == lastPadding
             && view->document().saveStatus().saved;
     }
@@ -122,10 +124,8 @@ void BM_CommittedEdit(benchmark::State& state)
         const double padding = ++e.lastPadding;
         e.view->commitLook(
             [padding](EditorLookEdit& edit) { edit.look().paddingAmount = padding; });
+        QCoreApplication::processEvents(); // finished writes report back: GUI-thread work too
     }
-    state.PauseTiming();
-    QCoreApplication::processEvents(); // finished writes report back between runs
-    state.ResumeTiming();
 }
 
 void BM_BareEncode(benchmark::State& state)
