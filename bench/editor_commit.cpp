@@ -1,22 +1,23 @@
-// One committed edit of a segment's look on a project with 100 screen clips and 2,000
-// annotations, end to end: write-back onto the owner clip, undo tracking, snapshot, encode,
-// atomic write and content hash. Reported beside the bare encode of the same project
-// (goal: the whole commit under 30 ms).
+// One committed edit of a segment's look through the editor's façade, on a project with 100
+// screen clips and 2,000 annotations: what the commit costs the GUI thread (write-back onto
+// the owner clip, undo step, snapshot, queueing the write), reported as a ratio to one bare
+// encode of the same project measured in the same run (goal: under 0.3x). Encoding, hashing
+// and writing run on the editor's writer thread; after the run the last write is waited for
+// and read back.
 
-#include "editor/editor_state_tracker.h"
-#include "editor/editor_timeline.h"
-#include "editor/project_document_controller.h"
-#include "editor/project_snapshot.h"
+#include "core/atomic_file.h"
+#include "editor/frambolt_editor_view.h"
 #include "project/zel_project_service.h"
 
 #include "bench_support.h"
 
 #include <QCoreApplication>
+#include <QDir>
+#include <QSettings>
 #include <QTemporaryDir>
 
 #include <cstdio>
-#include <map>
-#include <string>
+#include <memory>
 
 using namespace frambolt;
 
@@ -56,50 +57,57 @@ ZelEditorState makeState(int clip)
     return s;
 }
 
+EditorSession longSession()
+{
+    EditorSession session;
+    session.id = QUuid::createUuid();
+    session.projectID = QUuid::createUuid();
+    session.sourceURL = QUrl::fromLocalFile(QStringLiteral("/home/user/Movies/Long take.mov"));
+    session.timeline = TimelineProject::empty(QStringLiteral("Long take"));
+    for (int c = 0; c < kClipCount; ++c) {
+        TimelineClip clip;
+        clip.id = QUuid::createUuid();
+        clip.name = QStringLiteral("Long take.mov");
+        clip.sourceURL = session.sourceURL;
+        clip.startTime = c * 3.0;
+        clip.duration = 3.0;
+        clip.editorState = makeState(c);
+        session.timeline.append(clip, TimelineTrackKind::screen);
+    }
+    session.timelineDuration = kClipCount * 3.0;
+    return session;
+}
+
 struct Editor {
     QTemporaryDir dir;
-    TimelineProject timeline = TimelineProject::empty(QStringLiteral("Long take"));
-    QString canvasRatio = QStringLiteral("16:9");
-    EditorUndoHistory history;
-    EditorStateTracker tracker{timeline, canvasRatio, history};
-    ZelEditorState live = makeState(0);
-    QUuid projectID = QUuid::createUuid();
-    QUrl source = QUrl::fromLocalFile(QStringLiteral("/home/user/Movies/Long take.mov"));
-    std::unique_ptr<ProjectDocumentController> document;
+    QSettings settings{dir.filePath(QStringLiteral("editor.ini")), QSettings::IniFormat};
+    std::unique_ptr<FramboltEditorView> view;
+    double lastPadding = 0;
 
     Editor()
     {
-        for (int c = 0; c < kClipCount; ++c) {
-            TimelineClip clip;
-            clip.id = QUuid::createUuid();
-            clip.name = QStringLiteral("Long take.mov");
-            clip.sourceURL = source;
-            clip.startTime = c * 3.0;
-            clip.duration = 3.0;
-            clip.editorState = makeState(c);
-            timeline.append(clip, TimelineTrackKind::screen);
-        }
+        FramboltEditorView::Options options;
         const QUrl projects = QUrl::fromLocalFile(dir.path());
-        document = std::make_unique<ProjectDocumentController>(
-            projectID, source, [this] { return snapshot(); },
-            [projects]() -> std::expected<QUrl, QString> { return projects; });
-        tracker.setEditorStateUIOwnerClipID(timeline.tracks[0].clips[0].id);
-        tracker.setAutosave([this] { document->autosaveProject(); });
-        tracker.resetHistoryBaseline(live);
+        options.projectsDirectory = [projects]() -> std::expected<QUrl, QString> {
+            return projects;
+        };
+        view = std::make_unique<FramboltEditorView>(longSession(), settings, options);
+        view->openProjectFileOnAppear();
+        const TimelineClip first = view->state().editorTimeline.tracks[0].clips[0];
+        view->segmentState().applyEditorState(*first.editorState, true, true, first);
+        QCoreApplication::processEvents(); // the apply settles
     }
 
-    ZelProjectFile snapshot() const
+    // The file holds the last committed look.
+    bool lastEditLanded()
     {
-        ProjectSnapshotInput input;
-        input.projectID = projectID;
-        input.sourceURL = source;
-        input.titleStem = document->normalizedProjectTitleStem();
-        input.timelineDuration = editorTimelineDuration(timeline, 0.1);
-        input.timeline = timelinePersistingActiveEditorState(
-            timeline, tracker.editorStateUIOwnerScreenClipID(), live, canvasRatio);
-        input.editorState = live;
-        input.projectPublish = currentProjectPublishState(ProjectPublishForm{});
-        return makeProjectSnapshot(std::move(input), QDateTime::currentDateTimeUtc());
+        view->waitForPendingWrites();
+        const auto bytes = readWholeFile(view->document().projectFileURL()->toLocalFile());
+        if (!bytes)
+            return false;
+        const auto project = ZelProjectService().decodeProject(*bytes);
+        return project && project->editorState.paddingAmount == lastPadding
+            && view->document().saveStatus().saved;
     }
 };
 
@@ -112,19 +120,18 @@ Editor& editor()
 void BM_CommittedEdit(benchmark::State& state)
 {
     Editor& e = editor();
-    double padding = 0;
     for (auto _ : state) {
-        e.live.paddingAmount = ++padding;
-        e.tracker.editorStateChanged(e.live);
-        if (!e.document->saveStatus().saved)
-            state.SkipWithError("save failed");
+        const double padding = ++e.lastPadding;
+        e.view->commitLook(
+            [padding](EditorLookEdit& edit) { edit.look().paddingAmount = padding; });
+        QCoreApplication::processEvents(); // finished writes report back: GUI-thread work too
     }
 }
 
 void BM_BareEncode(benchmark::State& state)
 {
     Editor& e = editor();
-    const ZelProjectFile project = e.snapshot();
+    const ZelProjectFile project = e.view->currentProjectSnapshot(true);
     const ZelProjectService service;
     for (auto _ : state) {
         auto bytes = service.encodedData(project);
@@ -142,12 +149,15 @@ int main(int argc, char** argv)
     return bench::runBenchmarks(
         argc, argv, [] { editor(); },
         [](const bench::TimesReporter& times) {
+            const bool landed = editor().lastEditLanded();
             const auto commit = times.time("BM_CommittedEdit");
             const auto encode = times.time("BM_BareEncode");
-            if (!commit || !encode || encode->cpu <= 0)
-            return;
-            std::printf(
-                "\nCommitted edit %.1f ms CPU (goal < 30 ms) = %.2fx the bare encode (%.1f ms)\n",
-                commit->cpu, commit->cpu / encode->cpu, encode->cpu);
+            if (!commit || !encode || encode->cpu <= 0 || encode->real <= 0)
+                return;
+            std::printf("\nCommitted edit on the GUI thread: %.2f ms CPU, %.2f ms real = "
+                        "%.2fx CPU, %.2fx real the bare encode (%.1f ms CPU; goal < 0.3x); last "
+                        "write read back: %s\n",
+                        commit->cpu, commit->real, commit->cpu / encode->cpu,
+                        commit->real / encode->real, encode->cpu, landed ? "yes" : "NO");
         });
 }

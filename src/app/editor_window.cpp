@@ -91,6 +91,12 @@ void EditorWindow::showEvent(QShowEvent* event)
     showProjectFile();
 }
 
+void EditorWindow::closeEvent(QCloseEvent* event)
+{
+    m_editor->waitForPendingWrites();
+    QMainWindow::closeEvent(event);
+}
+
 void EditorWindow::showProjectFile()
 {
     const auto file = m_editor->document().projectFileURL();

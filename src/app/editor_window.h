@@ -42,6 +42,8 @@ signals:
 
 protected:
     void showEvent(QShowEvent* event) override;
+    // Waits for the project's last write, so its save status is final before the window goes.
+    void closeEvent(QCloseEvent* event) override;
 
 private:
     void showProjectFile();

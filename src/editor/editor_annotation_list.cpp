@@ -2,7 +2,10 @@
 
 namespace frambolt {
 
-EditorAnnotationList::EditorAnnotationList(LayoutProvider layout) : m_layout(std::move(layout))
+EditorAnnotationList::EditorAnnotationList(std::vector<EditorAnnotation>& list,
+                                           LayoutProvider layout)
+    : m_layout(std::move(layout))
+    , m_list(list)
 {
 }
 

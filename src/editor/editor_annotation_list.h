@@ -1,7 +1,7 @@
 #pragma once
 
-// The editor's working list of annotations for the segment being edited, bound to the
-// segment look: loading a look decodes its readable records, and writing the list back puts
+// The editor's working list of annotations for the segment being edited (the `annotations` of
+// the editor's state, which this binding refers to), bound to the segment look: loading a look decodes its readable records, and writing the list back puts
 // every record this build cannot read where it was, so such records survive any edit.
 
 #include "editor/editor_annotation.h"
@@ -19,7 +19,8 @@ public:
     // and text boxes that count as 0 high.
     using LayoutProvider = std::function<AnnotationLayoutContext()>;
 
-    explicit EditorAnnotationList(LayoutProvider layout = {});
+    // `list` outlives the binding.
+    explicit EditorAnnotationList(std::vector<EditorAnnotation>& list, LayoutProvider layout = {});
 
     void loadAnnotations(const ZelEditorState& state) override;
     std::vector<ZelAnnotation> serializedAnnotations() const override;
@@ -29,7 +30,7 @@ public:
 
 private:
     LayoutProvider m_layout;
-    std::vector<EditorAnnotation> m_list;
+    std::vector<EditorAnnotation>& m_list;
     std::vector<ZelAnnotation> m_loaded; // the stored list of the look last loaded
 };
 

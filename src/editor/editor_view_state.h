@@ -14,9 +14,10 @@
 #include "project/zel_zoom_keyframe.h"
 #include "render/backgrounds/background_presets.h"
 #include "editor/editor_export_progress.h"
+#include "editor/editor_timeline_state.h"
+#include "editor/timeline_drag.h"
 #include "render/editor_options.h"
 #include "editor/timeline_support_types.h"
-#include "editor/zoom_keyframe_editor.h"
 
 #include <QDateTime>
 #include <QImage>
@@ -37,15 +38,13 @@ namespace frambolt {
 
 // The first seek of a player always happens: this is farther than 1/120 s from any time.
 inline constexpr double kNeverSeekedTime = std::numeric_limits<double>::lowest();
-// A quantised drag position no real drag can equal.
-inline constexpr double kNoQuantizedDragPosition = std::numeric_limits<double>::max();
 
-// The working copy of the look of the segment being edited, apart from its zoom (held by the
-// zoom keyframe editor), its gradient and presets (BackgroundPresetState), its background
-// media (BackgroundMediaState) and its tools and annotations (AnnotationToolState).
-// Colours are straight RGBA with components in 0…1.
+// The working copy of the look of the segment being edited, apart from the project-wide canvas
+// ratio and its zoom (both in EditorTimelineState), its gradient and presets
+// (BackgroundPresetState), its background media (BackgroundMediaState) and its tools and
+// annotations (AnnotationToolState). The fields it shares with the stored look convert through
+// one table (segment_look_fields.h). Colours are straight RGBA with components in 0…1.
 struct SegmentLookState {
-    EditorCanvasRatio canvasRatio = EditorCanvasRatio::ratio16x9;
     EditorBackgroundMode backgroundMode = EditorBackgroundMode::wallpaper;
     RGBAColorData backgroundColor{0.08, 0.12, 0.18, 1};
     double backgroundBlur = 0;
@@ -122,56 +121,33 @@ struct BackgroundMediaState {
     QSizeF sourcePreviewSizeCache{16, 9};
 };
 
-// The active tool, what new layers start with, and drawing and dragging on the canvas. The
-// annotation list itself is held by the annotation binding of the segment state.
+// The active tool, what new layers start with, and drawing on the canvas. The live annotation
+// list, the selected annotation, the inspector's colour and text controls and the selection
+// drag are part of EditorTimelineState.
 struct AnnotationToolState {
     EditorTool activeTool = EditorTool::select;
-    RGBAColorData annotationColor{1.0, 0.23, 0.19, 1};
     RGBAColorData selectedTextBackgroundPickerColor{0, 0, 0, 1};
     RGBAColorData selectedTextStrokePickerColor{0, 0, 0, 1};
     RGBAColorData selectedTextActiveWordBackgroundPickerColor{0, 1, 0, 1};
     RGBAColorData selectedTextActiveWordTextPickerColor{1, 1, 1, 1};
     std::optional<QUuid> selectedTextColorPickerAnnotationID;
     double annotationLineWidth = 4;
-    QString textAnnotationContent = QStringLiteral("Text");
-    QString htmlAnnotationContent = defaultHTMLAnnotationContent();
     int annotationsRevision = 0;
-    std::optional<QUuid> selectedAnnotationID;
-    AnnotationInspectorTab selectedAnnotationInspectorTab = AnnotationInspectorTab::style;
-    std::optional<QUuid> hoveredAnnotationID;
     std::vector<QPointF> draftPath;
     std::optional<QPointF> draftRectStart;
     std::optional<QPointF> draftRectEnd;
     std::optional<QPointF> draftRectLastPoint;
-    std::optional<QPointF> selectionDragStart;
-    std::optional<QPointF> selectionLastPoint;
-    std::optional<QPointF> selectionDragCurrent;
-    std::vector<PreviewSmartGuide> selectionSmartGuides;
-
-    // One div in white 600-weight 24 px type reading "HTML Element".
-    static QString defaultHTMLAnnotationContent();
 };
 
-// Whether an export runs, the editor alert, and the preview playback clock.
+// Whether an export runs, the editor alert, and the preview playback clock (the playhead and
+// the active segment are part of EditorTimelineState).
 struct PlaybackState {
     bool isExporting = false;
     std::optional<QString> exportMessage;
-    double playbackTime = 0;
     bool isPlaybackActive = false;
     bool isScrubbingTimeline = false;
     bool wasPlayingBeforeScrub = false;
-    std::optional<QUuid> currentScreenClipID;
     std::optional<QDateTime> lastPlaybackTickDate;
-};
-
-// Whether a drag of files is over one of the drop zones.
-struct DropTargetState {
-    bool isMediaDropTargeted = false;
-    bool isBackgroundPreviewDropTargeted = false;
-    bool isBackgroundImagePickerDropTargeted = false;
-    bool isBackgroundVideoPickerDropTargeted = false;
-    bool isPreviewScreenReplacementDropTargeted = false;
-    bool isAnnotationRectFillMediaDropTargeted = false;
 };
 
 // What the preview players have loaded and where they were last seeked.
@@ -199,15 +175,11 @@ struct LoadedSourceState {
     double lastAudioSeekTime = kNeverSeekedTime;
 };
 
-// Selected and hovered clips and the inspector tabs (the screen tab is a stored setting).
-struct SelectionState {
-    std::optional<QUuid> selectedScreenClipID;
-    std::optional<QUuid> hoveredScreenLayerClipID;
-    std::optional<QUuid> selectedCameraClipID;
+// The inspector tabs of a selected camera clip and annotation (the screen tab is a stored
+// setting).
+struct InspectorTabState {
     CameraLayerInspectorTab selectedCameraInspectorTab = CameraLayerInspectorTab::layout;
-    std::optional<PreviewLayerSelectionTarget> hoveredPreviewLayerTarget;
-    std::optional<QUuid> selectedAudioClipID;
-    std::optional<QUuid> audioVolumeDragClipID;
+    AnnotationInspectorTab selectedAnnotationInspectorTab = AnnotationInspectorTab::style;
 };
 
 // Caption generation and audio clean-up queues and the word-timing JSON editor.
@@ -243,8 +215,6 @@ struct VersionHistoryState {
     std::optional<QDateTime> versionDirtySince;
     std::optional<QString> versionsStatusMessage;
     bool versionsStatusIsError = false;
-    std::optional<QString> hoveredVersionsPanelControlID;
-    std::optional<QUrl> hoveredVersionHistoryEntryID;
 };
 
 // Which optional panels and windows are open.
@@ -264,28 +234,16 @@ struct CodeModeState {
     bool codeModeStatusIsError = false;
     QString codeModeSearchQuery;
     QString codeModeReplaceText;
-    bool isCodeEditorFocused = false;
-    bool isCodeModeSearchFieldHovered = false;
-    bool isCodeModeReplaceFieldHovered = false;
 };
 
-// Hover identifiers of the chrome and the horizontal scroll and zoom of the timeline view.
+// The layers menu of the left sidebar and the horizontal scroll and zoom of the timeline view.
 struct ChromeState {
     bool isLeftSidebarLayersMenuExpanded = false;
     double leftSidebarLayersMenuContentHeight = 0;
-    std::optional<QString> hoveredLeftToolControlID;
-    std::optional<QString> hoveredTopBarControlID;
-    bool isHoveringExportAudioOnlyButton = false;
-    std::optional<EditorBackgroundMode> hoveredBackgroundModeControl;
-    std::optional<AnnotationRectFillStyle> hoveredAnnotationRectFillStyle;
-    std::optional<QString> hoveredTimelineControlID;
     double timelineHorizontalScrollOffset = 0;
     double timelineTrackViewportWidth = 1;
     double timelineZoomPercent = 100;
-    std::optional<QString> hoveredTimelineClipID;
-    std::optional<QUuid> hoveredTimelineZoomCueMarkerID;
     double timelineZoomCueDragLastQuantizedX = kNoQuantizedDragPosition;
-    std::optional<QString> hoveredTimelineRowLabelID;
 };
 
 // A camera or microphone recording made straight into a timeline lane.
@@ -320,79 +278,34 @@ struct LivePreviewGeometryState {
     std::optional<int> editorWindowNumber;
 };
 
-// Keyboard focus of the editor's text fields.
-struct FocusState {
-    bool isAnnotationTextFieldFocused = false;
-    bool isHTMLAnnotationCodeFocused = false;
-    bool isCodeModeSearchFieldFocused = false;
-    bool isCodeModeReplaceFieldFocused = false;
-    bool isProjectChatFieldFocused = false;
-    bool isCaptionDictionaryFieldFocused = false;
-};
-
-// Edge trims, start drags and transition-handle drags on the timeline and in the inspector.
+// Edge trims, start drags and transition-handle drags on the timeline and in the inspector;
+// each is present while its gesture runs.
 struct TimelineDragState {
-    bool isEditingSelectedText = false;
-    std::optional<TrimHandle> trimDragHandle;
-    double trimDragStartValue = 0;
-    double trimDragEndValue = 0;
-    bool isTrimmingScreenClip = false;
-    std::optional<TimelineTrimHandleID> hoveredTimelineTrimHandleID;
+    std::optional<TimelineHandleDrag> screenClipTrim;
     bool isTrimmingTimelineClip = false;
     double timelineClipTrimLastQuantizedTranslationX = kNoQuantizedDragPosition;
-    std::optional<QUuid> timelineAnnotationStartDragAnnotationID;
-    double timelineAnnotationStartDragInitialStart = 0;
-    double timelineAnnotationStartDragDuration = 0;
-    bool isDraggingAnnotationTimelineStart = false;
-    double timelineAnnotationStartDragLastQuantizedTranslationX = kNoQuantizedDragPosition;
-    std::optional<QUuid> timelineCameraStartDragClipID;
-    double timelineCameraStartDragInitialStart = 0;
-    double timelineCameraStartDragDuration = 0;
-    bool isDraggingCameraTimelineStart = false;
-    double timelineCameraStartDragLastQuantizedTranslationX = kNoQuantizedDragPosition;
-    std::optional<TrimHandle> annotationTrimDragHandle;
-    double annotationTrimDragStartValue = 0;
-    double annotationTrimDragEndValue = 0;
-    bool isTrimmingAnnotationClip = false;
-    std::optional<TrimHandle> annotationTransitionDragHandle;
-    double annotationTransitionDragStartValue = 0;
-    double annotationTransitionDragEndValue = 0;
-    bool isAdjustingAnnotationTransition = false;
-    std::optional<TrimHandle> layerTransitionDragHandle;
-    double layerTransitionDragStartValue = 0;
-    double layerTransitionDragEndValue = 0;
-    std::optional<TrimHandle> zoomTransitionDragHandle;
-    double zoomTransitionDragStartValue = 0;
-    double zoomTransitionDragEndValue = 0;
-    bool isAdjustingZoomTransition = false;
+    std::optional<TimelineStartDrag> annotationStart;
+    std::optional<TimelineStartDrag> cameraStart;
+    std::optional<TimelineHandleDrag> annotationTrim;
+    std::optional<TimelineHandleDrag> annotationTransition;
+    std::optional<TimelineHandleDrag> layerTransition;
+    std::optional<TimelineHandleDrag> zoomTransition;
+    std::optional<QUuid> audioVolumeDragClipID;
 };
 
-// Heights and widths of the resizable panes, in points.
-struct ResizablePaneState {
-    double timelineBarHeight = 150;
-    double timelineResizeStartHeight = 150;
-    bool isResizingTimelineBar = false;
-    bool isHoveringTimelineResizeHandle = false;
-    double rightSidebarWidth = 308;
-    double rightSidebarResizeStartWidth = 308;
-    bool isResizingRightSidebar = false;
-    bool isHoveringRightSidebarResizeHandle = false;
-};
-
-// Every group of one editor window. The zoom working values (percent, anchor, duration,
-// timing, offsets, rotations, perspective, camera auto-scale, default percent), the zoom
-// keyframes and the selected keyframe live in `zoom`.
-struct EditorViewState {
-    TimelineProject editorTimeline;
+// Every group of one editor window: the timeline editing state it extends, then the rest by
+// concern. The zoom working values (percent, anchor, duration, timing, offsets, rotations,
+// perspective, camera auto-scale, default percent), the zoom keyframes and the selected
+// keyframe live in `zoom`. Hover, focus, drop targets and pane sizes belong to the widgets
+// that show them.
+struct EditorViewState : EditorTimelineState {
     SegmentLookState look;
-    ZoomKeyframeEditor zoom;
     BackgroundPresetState backgroundPresets;
     BackgroundMediaState backgroundMedia;
     AnnotationToolState tools;
     PlaybackState playback;
-    DropTargetState dropTargets;
     LoadedSourceState loadedSources;
-    SelectionState selection;
+    InspectorTabState inspectorTabs;
     CaptionTaskState captionTasks;
     VersionHistoryState versions;
     PanelState panels;
@@ -401,16 +314,12 @@ struct EditorViewState {
     TimelineQuickRecordingState quickRecording;
     ExportProgressState exportProgress;
     LivePreviewGeometryState livePreview;
-    FocusState focus;
     TimelineDragState drags;
-    ResizablePaneState panes;
 
     // The identity of the open project, taken from its session.
     QUuid currentProjectID;
     QUrl currentProjectSourceURL;
     EditorMediaType currentProjectMediaType = EditorMediaType::video;
-    double currentProjectBaselineDuration = 0;
-    std::optional<ZelEditorState> currentProjectBaselineEditorState;
 };
 
 } // namespace frambolt

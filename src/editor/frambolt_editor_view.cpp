@@ -1,7 +1,10 @@
 #include "editor/frambolt_editor_view.h"
 
 #include "editor/editor_timeline.h"
+#include "editor/timeline_selection.h"
+#include "editor/timeline_undo.h"
 
+#include <QCoreApplication>
 #include <QDateTime>
 
 namespace frambolt {
@@ -11,6 +14,7 @@ FramboltEditorView::FramboltEditorView(EditorSession session, QSettings& setting
     : QObject(parent)
     , m_session(std::move(session))
     , m_settings(settings)
+    , m_annotations(m_state.annotations, [this] { return m_context->annotationLayout(); })
 {
     m_state.editorTimeline = normalizedEditorTimeline(m_session.timeline);
     m_state.currentProjectID = m_session.projectID;
@@ -25,35 +29,133 @@ FramboltEditorView::FramboltEditorView(EditorSession session, QSettings& setting
     m_state.exportProgress.lastExportedVideoURL = m_publishForm.attachedVideoURL;
 
     m_tracker = std::make_unique<EditorStateTracker>(
-        m_state.editorTimeline, [this] { return rawValue(m_state.look.canvasRatio); }, m_history,
+        m_state.editorTimeline, [this] { return m_state.canvasRatioRawValue(); }, m_history,
         std::move(options.clock), this);
+
+    m_services.currentEditorState = [this] { return m_segment->currentEditorState(); };
+    m_services.applyEditorState = [this](const ZelEditorState& state, bool resetHistory,
+                                         bool applyCanvasRatio, std::optional<QUuid> target) {
+        m_segment->applyEditorState(state, resetHistory, applyCanvasRatio, target);
+    };
+    m_services.markAnnotationsChanged = [this] { m_segment->markAnnotationsChanged(); };
+    m_services.saveProject = [this] { runSaveChain(); };
+    m_services.media = std::move(options.media);
+    m_context = std::make_unique<TimelineEditingContext>(m_state, *m_tracker, m_history,
+                                                         m_services);
+
     SegmentEditorState::Hooks hooks;
     hooks.editorStateObserver = [this](const ZelEditorState& state) {
         m_tracker->editorStateChanged(state);
     };
-    m_segment = std::make_unique<SegmentEditorState>(m_state, *m_tracker, m_annotations,
+    m_segment = std::make_unique<SegmentEditorState>(m_state, *m_context, m_annotations,
                                                      std::move(hooks));
     m_document = std::make_unique<ProjectDocumentController>(
         m_session.projectID, m_session.sourceURL,
         [this] { return currentProjectSnapshot(true); }, std::move(options.projectsDirectory),
         this);
-    m_tracker->setAutosave([this] {
-        m_document->setRestoringProjectVersion(m_state.versions.isRestoringProjectVersion);
-        m_document->setPreviewingProjectVersion(m_state.versions.isPreviewingProjectVersion);
-        m_document->autosaveProject();
-    });
+    m_tracker->setAutosave([this] { runSaveChain(); });
+    // The history starts from the look as opened: the first edit is an undo step too.
+    m_tracker->resetHistoryBaseline(m_segment->currentEditorState());
+    m_mediaPrefetch.prefetch(m_state.editorTimeline);
+    if (QCoreApplication* app = QCoreApplication::instance())
+        connect(app, &QCoreApplication::aboutToQuit, this,
+                &FramboltEditorView::waitForPendingWrites);
 }
 
-FramboltEditorView::~FramboltEditorView() = default;
+FramboltEditorView::~FramboltEditorView()
+{
+    // Reported results would reach widgets that are being torn down: the document only waits.
+    m_document.reset();
+}
+
+void FramboltEditorView::runSaveChain()
+{
+    m_document->setRestoringProjectVersion(m_state.versions.isRestoringProjectVersion);
+    m_document->setPreviewingProjectVersion(m_state.versions.isPreviewingProjectVersion);
+    m_document->autosaveProject();
+}
 
 void FramboltEditorView::openProjectFileOnAppear()
 {
     m_document->setProjectFileURL(m_session.projectFileURL);
     m_document->ensureProjectFileURLIfNeeded();
     m_document->syncEditableProjectTitleWithFileURL();
-    m_document->setRestoringProjectVersion(m_state.versions.isRestoringProjectVersion);
-    m_document->setPreviewingProjectVersion(m_state.versions.isPreviewingProjectVersion);
-    m_document->autosaveProject();
+    runSaveChain();
+    m_document->waitForPendingWrites();
+}
+
+void FramboltEditorView::selectTimelineClip(
+    const std::optional<EditorTimelineSelectionTarget>& target, bool seekToClipStart)
+{
+    frambolt::selectTimelineClip(*m_context, target, seekToClipStart);
+    emit stateChanged();
+}
+
+void FramboltEditorView::deselectAllEditorElements()
+{
+    frambolt::deselectAllEditorElements(*m_context);
+    emit stateChanged();
+}
+
+void FramboltEditorView::setPlaybackTime(double time, bool shouldSeekVideo)
+{
+    m_context->setPlaybackTime(time, shouldSeekVideo);
+    emit stateChanged();
+}
+
+void FramboltEditorView::commitLook(const std::function<void(EditorLookEdit&)>& change)
+{
+    EditorLookEdit edit(m_state);
+    change(edit);
+    if (edit.annotationsChanged())
+        m_segment->markAnnotationsChanged();
+    editorStateDidChange();
+    emit stateChanged();
+}
+
+void FramboltEditorView::commitTimeline(TimelineProject timeline)
+{
+    if (timeline == m_state.editorTimeline)
+        return;
+    pushTimelineUndoEntry(*m_context);
+    m_state.editorTimeline = std::move(timeline);
+    synchronizeSelectionAfterTimelineMutation(*m_context);
+    m_context->keepPlayheadInsideTimeline();
+    m_context->runSaveChain();
+    m_mediaPrefetch.prefetch(m_state.editorTimeline);
+    emit stateChanged();
+}
+
+void FramboltEditorView::commitScreenTrackClips(std::vector<TimelineClip> clips,
+                                                const ScreenTrackCommitOptions& options)
+{
+    pushTimelineUndoEntry(*m_context);
+    applyScreenTrackClips(*m_context, std::move(clips), options);
+    m_mediaPrefetch.prefetch(m_state.editorTimeline);
+    emit stateChanged();
+}
+
+void FramboltEditorView::undo()
+{
+    frambolt::undo(*m_context);
+    emit stateChanged();
+}
+
+void FramboltEditorView::redo()
+{
+    frambolt::redo(*m_context);
+    emit stateChanged();
+}
+
+void FramboltEditorView::setExportProgress(double progress)
+{
+    m_state.exportProgress.exportProgress = progress;
+    emit stateChanged();
+}
+
+void FramboltEditorView::waitForPendingWrites()
+{
+    m_document->waitForPendingWrites();
 }
 
 void FramboltEditorView::editorStateDidChange()
@@ -64,7 +166,7 @@ void FramboltEditorView::editorStateDidChange()
 ZelProjectFile FramboltEditorView::currentProjectSnapshot(bool includePublishState)
 {
     const ZelEditorState live = m_segment->currentEditorState();
-    const QString ratio = rawValue(m_state.look.canvasRatio);
+    const QString ratio = m_state.canvasRatioRawValue();
     ProjectSnapshotInput input;
     input.projectID = m_state.currentProjectID;
     input.sourceURL = m_state.currentProjectSourceURL;

@@ -33,6 +33,39 @@ bool isVideoFile(const QUrl& url)
     return suffix == u"mov" || suffix == u"mp4" || suffix == u"m4v";
 }
 
+// A file URL with "." and ".." resolved; two sources are the same file when these are equal.
+QUrl standardizedFileURL(const QUrl& url)
+{
+    if (!url.isLocalFile())
+        return url.adjusted(QUrl::NormalizePathSegments);
+    return QUrl::fromLocalFile(QDir::cleanPath(url.toLocalFile()));
+}
+
+// The segment (screen clip) a camera or audio clip belongs to: the last one whose span
+// (start − 1e-4 … start + max(duration, 0.05) − 1e-4) holds the clip's start, else one the clip
+// overlaps by more than 1e-4 s.
+std::optional<TimelineClip> screenSegment(const TimelineClip& clip,
+                                          const std::vector<TimelineClip>& screenClips)
+{
+    for (auto it = screenClips.rbegin(); it != screenClips.rend(); ++it) {
+        const double start = it->startTime - kSegmentTolerance;
+        const double end
+            = it->startTime + std::max(it->duration, kMinimumClipDuration) - kSegmentTolerance;
+        if (clip.startTime >= start && clip.startTime < end)
+            return *it;
+    }
+    const double clipEnd = clip.startTime + std::max(clip.duration, kMinimumClipDuration);
+    for (const TimelineClip& segment : screenClips) {
+        const double segmentEnd
+            = segment.startTime + std::max(segment.duration, kMinimumClipDuration);
+        const double overlap
+            = std::min(clipEnd, segmentEnd) - std::max(clip.startTime, segment.startTime);
+        if (overlap > kSegmentTolerance)
+            return segment;
+    }
+    return std::nullopt;
+}
+
 PreviewAudioClipDescriptor descriptor(const TimelineClip& source, double rate)
 {
     return {standardizedFileURL(source.sourceURL),
@@ -55,35 +88,6 @@ QString descriptorText(const PreviewAudioClipDescriptor& d)
 }
 
 } // namespace
-
-QUrl standardizedFileURL(const QUrl& url)
-{
-    if (!url.isLocalFile())
-        return url.adjusted(QUrl::NormalizePathSegments);
-    return QUrl::fromLocalFile(QDir::cleanPath(url.toLocalFile()));
-}
-
-std::optional<TimelineClip> screenSegment(const TimelineClip& clip,
-                                          const std::vector<TimelineClip>& screenClips)
-{
-    for (auto it = screenClips.rbegin(); it != screenClips.rend(); ++it) {
-        const double start = it->startTime - kSegmentTolerance;
-        const double end
-            = it->startTime + std::max(it->duration, kMinimumClipDuration) - kSegmentTolerance;
-        if (clip.startTime >= start && clip.startTime < end)
-            return *it;
-    }
-    const double clipEnd = clip.startTime + std::max(clip.duration, kMinimumClipDuration);
-    for (const TimelineClip& segment : screenClips) {
-        const double segmentEnd
-            = segment.startTime + std::max(segment.duration, kMinimumClipDuration);
-        const double overlap
-            = std::min(clipEnd, segmentEnd) - std::max(clip.startTime, segment.startTime);
-        if (overlap > kSegmentTolerance)
-            return segment;
-    }
-    return std::nullopt;
-}
 
 std::pair<double, double> timelineDisplayRange(const std::optional<TimelineClip>& segment,
                                                double fallbackStart, double fallbackDuration,

@@ -40,11 +40,6 @@ struct PreviewAudioBuildRequest {
     bool operator==(const PreviewAudioBuildRequest&) const = default;
 };
 
-// The segment (screen clip) a camera or audio clip belongs to: the last one whose span
-// (start − 1e-4 … start + max(duration, 0.05) − 1e-4) holds the clip's start, else one the clip
-// overlaps by more than 1e-4 s.
-std::optional<TimelineClip> screenSegment(const TimelineClip& clip,
-                                          const std::vector<TimelineClip>& screenClips);
 // The part of an item inside the segment (or the item itself), at least 0.05 s long and
 // ending no later than the timeline: (start, duration).
 std::pair<double, double> timelineDisplayRange(const std::optional<TimelineClip>& segment,
@@ -60,9 +55,6 @@ bool hasTimelineAudioOverlap(std::vector<TimelineClip> clips);
 // The camera clip moved and shortened into its screen segment; nothing without a segment.
 std::optional<TimelineClip> constrainedCameraClip(const TimelineClip& clip,
                                                   const std::vector<TimelineClip>& screenClips);
-
-// A file URL with "." and ".." resolved; two sources are the same file when these are equal.
-QUrl standardizedFileURL(const QUrl& url);
 
 struct PreviewAudioInputs {
     std::vector<TimelineClip> screenClips;          // the editor's screen clips, in order

@@ -1,9 +1,7 @@
 #include "editor/project_document_controller.h"
 
-#include "core/atomic_file.h"
 #include "editor/project_file_naming.h"
 #include "project/file_system.h"
-#include "project/project_version_store.h"
 
 #include <QDir>
 #include <QFile>
@@ -41,10 +39,13 @@ ProjectDocumentController::ProjectDocumentController(QUuid projectID, QUrl sourc
     , m_snapshot(std::move(snapshot))
     , m_projectsDirectory(projectsDirectory ? std::move(projectsDirectory)
                                             : defaultProjectsDirectory())
+    , m_writer([this](ProjectFileWriter::Result result) { handleWriteResult(std::move(result)); })
 {
     m_editableTitle = normalizedProjectTitleStem();
     m_layoutAnchor = m_editableTitle + QStringLiteral(".zel");
 }
+
+ProjectDocumentController::~ProjectDocumentController() = default;
 
 void ProjectDocumentController::setProjectFileURL(std::optional<QUrl> url)
 {
@@ -118,6 +119,8 @@ void ProjectDocumentController::syncEditableProjectTitleWithFileURL()
 void ProjectDocumentController::renameProjectFileIfNeeded(const QString& stem)
 {
     ensureProjectFileURLIfNeeded();
+    // A queued write to the old name must land before the file moves.
+    m_writer.waitForPendingWrites();
     if (!m_projectFileURL)
         return;
     const QString folder = QFileInfo(m_projectFileURL->toLocalFile()).absolutePath();
@@ -158,24 +161,26 @@ void ProjectDocumentController::ensureProjectFileURLIfNeeded()
     setProjectFileURL(freeDefaultProjectFileURL(*folder, m_sourceURL, m_projectID));
 }
 
-std::expected<QString, QString> ProjectDocumentController::writeSnapshot(
-    const ZelProjectFile& snapshot, const QUrl& url)
+ProjectFileWriter::Request ProjectDocumentController::writeRequest(ZelProjectFile snapshot,
+                                                                  const QUrl& url) const
 {
     // Never replace a file that belongs to another project. Checked once per location.
-    if (!m_lastWrittenURL || standardizedPath(*m_lastWrittenURL) != standardizedPath(url)) {
-        if (QFileInfo::exists(url.toLocalFile()) && storedProjectID(url) != snapshot.projectID)
-            return std::unexpected(
-                QStringLiteral("%1 holds another project and was not replaced.")
-                    .arg(QFileInfo(url.toLocalFile()).fileName()));
-    }
-    auto encoded = ProjectVersionService().encodedWithContentHash(snapshot);
-    if (!encoded)
-        return std::unexpected(encoded.error().description());
-    auto written = writeFileAtomically(url.toLocalFile(), encoded->bytes);
-    if (!written)
-        return std::unexpected(written.error());
-    m_lastWrittenURL = url;
-    return std::move(encoded->contentHash);
+    const bool checked
+        = m_lastWrittenURL && standardizedPath(*m_lastWrittenURL) == standardizedPath(url);
+    return {std::make_shared<const ZelProjectFile>(std::move(snapshot)), url, !checked};
+}
+
+bool ProjectDocumentController::handleWriteResult(ProjectFileWriter::Result result)
+{
+    reportSaveResult(result.contentHash);
+    if (!result.contentHash)
+        return false;
+    const QUrl& target = result.request.url;
+    m_lastWrittenURL = target;
+    setProjectFileURL(target);
+    syncEditableProjectTitleWithFileURL();
+    handleProjectPersist(*result.request.project, std::move(*result.contentHash));
+    return true;
 }
 
 void ProjectDocumentController::reportSaveResult(const std::expected<QString, QString>& result)
@@ -198,39 +203,30 @@ void ProjectDocumentController::autosaveProject()
     ensureProjectFileURLIfNeeded();
     if (!m_projectFileURL)
         return;
-    const QUrl target = *m_projectFileURL;
-    ZelProjectFile snapshot = m_snapshot();
-    auto result = writeSnapshot(snapshot, target);
-    reportSaveResult(result);
-    if (!result)
-        return;
-    setProjectFileURL(target);
-    syncEditableProjectTitleWithFileURL();
-    handleProjectPersist(std::move(snapshot), std::move(*result));
+    m_writer.write(writeRequest(m_snapshot(), *m_projectFileURL));
 }
 
-bool ProjectDocumentController::persistProject(bool showResultMessage, std::optional<QUrl> chosenURL)
+bool ProjectDocumentController::persistProject(bool showResultMessage,
+                                               std::optional<QUrl> chosenURL)
 {
     finishProjectTitleEditing(false);
     ensureProjectFileURLIfNeeded();
     const std::optional<QUrl> target = m_projectFileURL ? m_projectFileURL : chosenURL;
     if (!target)
         return false;
-    ZelProjectFile snapshot = m_snapshot();
-    auto result = writeSnapshot(snapshot, *target);
-    reportSaveResult(result);
-    if (!result) {
-        if (showResultMessage)
-            m_exportMessage = QStringLiteral("Save failed: ") + result.error();
-        return false;
+    // Earlier saves land first; this one is written here, so its result is known.
+    m_writer.waitForPendingWrites();
+    ProjectFileWriter::Request request = writeRequest(m_snapshot(), *target);
+    auto hash = ProjectFileWriter::writeProject(*request.project, request.url,
+                                                request.checkOwnership);
+    const std::optional<QString> failure = hash ? std::nullopt : std::optional(hash.error());
+    const bool written = handleWriteResult({std::move(request), std::move(hash)});
+    if (showResultMessage) {
+        m_exportMessage = written ? QStringLiteral("Project saved: ")
+                                        + QFileInfo(target->toLocalFile()).fileName()
+                                  : QStringLiteral("Save failed: ") + *failure;
     }
-    setProjectFileURL(*target);
-    syncEditableProjectTitleWithFileURL();
-    handleProjectPersist(std::move(snapshot), std::move(*result));
-    if (showResultMessage)
-        m_exportMessage =
-            QStringLiteral("Project saved: ") + QFileInfo(target->toLocalFile()).fileName();
-    return true;
+    return written;
 }
 
 void ProjectDocumentController::handleProjectPersist(ZelProjectFile project, QString contentHash)

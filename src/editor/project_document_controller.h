@@ -1,10 +1,14 @@
 #pragma once
 
 // The project file of one editor window: where it lives, the title that names it, and the
-// save that ends every committed edit. A failed save is never silent: the controller keeps a
-// visible "not saved" status with the reason, announces it once per failure streak and tries
-// again on the next edit. It never writes over a file that holds another project.
+// save that ends every committed edit. The save takes an immutable snapshot on the main
+// thread and leaves encoding, hashing and writing to a worker (ProjectFileWriter): saves are
+// written in order and a save still waiting is replaced by a newer one. A failed save is never
+// silent: the controller keeps a visible "not saved" status with the reason, announces it once
+// per failure streak and tries again on the next edit. It never writes over a file that holds
+// another project.
 
+#include "editor/project_file_writer.h"
 #include "project/zel_project_file.h"
 #include "project/zel_project_service.h"
 
@@ -36,9 +40,11 @@ public:
     ProjectDocumentController(QUuid projectID, QUrl sourceURL, SnapshotProvider snapshot,
                               ProjectsDirectoryProvider projectsDirectory = {},
                               QObject* parent = nullptr);
+    // Waits for the last write; its result is no longer reported.
+    ~ProjectDocumentController() override;
 
     // Called after each successful write with exactly the project written (version
-    // bookkeeping).
+    // bookkeeping), on the main thread.
     void setPersistHandler(std::function<void(const ZelProjectFile&)> handler)
     {
         m_persistHandler = std::move(handler);
@@ -66,10 +72,17 @@ public:
     void renameProjectFileIfNeeded(const QString& stem);
 
     void ensureProjectFileURLIfNeeded();
+    // The save chain: snapshots the project now and queues its write. The save status, the
+    // file URL and the persisted snapshot follow when the write has finished.
     void autosaveProject();
-    // The explicit save: true when the file was written. Reports in `exportMessage` when
-    // asked. Without a location it needs one chosen by the caller (`chosenURL`).
+    // The explicit save, waiting for the write: true when the file was written. Reports in
+    // `exportMessage` when asked. Without a location it needs one chosen by the caller
+    // (`chosenURL`).
     bool persistProject(bool showResultMessage, std::optional<QUrl> chosenURL = std::nullopt);
+    // Blocks until every queued save has been written and its result handled. Closing the
+    // window and quitting call it so the last edit reaches the file.
+    void waitForPendingWrites() { m_writer.waitForPendingWrites(); }
+    bool hasPendingWrites() const { return m_writer.hasPendingWrites(); }
 
     // Saving after edits is suspended while a version is restored or previewed.
     void setRestoringProjectVersion(bool value) { m_isRestoringVersion = value; }
@@ -95,9 +108,10 @@ signals:
     void saveStatusChanged();
 
 private:
-    // Writes the snapshot; the error is the sentence shown to the user.
-    // Writes the document; its content hash, or the reason it was not written.
-    std::expected<QString, QString> writeSnapshot(const ZelProjectFile& snapshot, const QUrl& url);
+    ProjectFileWriter::Request writeRequest(ZelProjectFile snapshot, const QUrl& url) const;
+    // A finished write: save status, then on success the file URL, the title and the
+    // persisted snapshot. True when written.
+    bool handleWriteResult(ProjectFileWriter::Result result);
     void handleProjectPersist(ZelProjectFile project, QString contentHash);
     void reportSaveResult(const std::expected<QString, QString>& result);
 
@@ -120,6 +134,7 @@ private:
     SaveStatus m_saveStatus;
     std::optional<ZelProjectFile> m_latestSnapshot;
     std::optional<QString> m_latestHash;
+    ProjectFileWriter m_writer; // last: its results reach the members above
 };
 
 } // namespace frambolt

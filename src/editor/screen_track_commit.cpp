@@ -68,7 +68,7 @@ void applyScreenTrackClips(TimelineEditingContext& context, std::vector<Timeline
     ScreenRebaseLooks looks;
     looks.currentEditorState = [&context] { return context.currentEditorState(); };
     looks.liveAnnotations = &state.annotations;
-    looks.canvasRatioRawValue = state.canvasRatioRawValue;
+    looks.canvasRatioRawValue = state.canvasRatioRawValue();
     looks.baselineEditorState = &state.currentProjectBaselineEditorState;
     looks.layout = context.annotationLayout();
     RebasedScreenTrack rebased =

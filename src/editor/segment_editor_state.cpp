@@ -1,7 +1,9 @@
 #include "editor/segment_editor_state.h"
 
 #include "editor/editor_timeline.h"
+#include "editor/segment_look_fields.h"
 #include "editor/timeline_queries.h"
+#include "editor/timeline_selection.h"
 #include "render/caption_style.h"
 #include "render/backgrounds/stage_background.h"
 #include "render/zoom_keyframes.h"
@@ -16,20 +18,7 @@ namespace frambolt {
 
 namespace {
 
-constexpr double kStrokeTolerance = 0.0001;
-constexpr double kDefaultLayerStrokeWidth = 1;
-constexpr double kDefaultLayerStrokeOpacity = 0.24;
 constexpr double kMinimumReferenceDuration = 0.05;
-
-double clamp(double v, double lo, double hi)
-{
-    return std::isnan(v) ? lo : std::clamp(v, lo, hi);
-}
-
-RGBAColorData clampedColor(const RGBAColorData& c)
-{
-    return {clamp(c.red, 0, 1), clamp(c.green, 0, 1), clamp(c.blue, 0, 1), clamp(c.alpha, 0, 1)};
-}
 
 ScreenClipZoomReferenceTiming referenceTiming(const TimelineClip& clip)
 {
@@ -47,10 +36,11 @@ std::optional<QUrl> standardized(const std::optional<QUrl>& url)
 
 } // namespace
 
-SegmentEditorState::SegmentEditorState(EditorViewState& state, EditorStateTracker& tracker,
+SegmentEditorState::SegmentEditorState(EditorViewState& state, TimelineEditingContext& context,
                                        AnnotationListBinding& annotations, Hooks hooks)
     : m_state(state)
-    , m_tracker(tracker)
+    , m_context(context)
+    , m_tracker(context.tracker())
     , m_annotations(annotations)
     , m_hooks(std::move(hooks))
 {
@@ -67,37 +57,6 @@ std::optional<TimelineClip> SegmentEditorState::screenTrackClip(const std::optio
     return std::nullopt;
 }
 
-std::optional<QUuid> SegmentEditorState::editorStateTargetScreenClipID() const
-{
-    return frambolt::editorStateTargetScreenClipID(
-        m_state.editorTimeline, m_state.selection.selectedScreenClipID,
-        m_state.playback.currentScreenClipID, m_state.playback.playbackTime);
-}
-
-ZelEditorState SegmentEditorState::withProjectCanvasRatio(ZelEditorState state) const
-{
-    state.canvasRatioRawValue = rawValue(m_state.look.canvasRatio);
-    return state;
-}
-
-ZelEditorState SegmentEditorState::storedEditorState(const TimelineClip& clip)
-{
-    ZelEditorState state = clip.editorState                           ? *clip.editorState
-        : m_state.currentProjectBaselineEditorState ? *m_state.currentProjectBaselineEditorState
-                                                                      : currentEditorState();
-    return withProjectCanvasRatio(
-        migratedZoomStateIfNeeded(std::move(state), referenceTiming(clip), std::nullopt));
-}
-
-ZelEditorState SegmentEditorState::editorState(const TimelineClip& clip)
-{
-    if (m_tracker.editorStateUIOwnerScreenClipID() == clip.id) {
-        return withProjectCanvasRatio(
-            migratedZoomStateIfNeeded(currentEditorState(), referenceTiming(clip), std::nullopt));
-    }
-    return storedEditorState(clip);
-}
-
 std::pair<double, double> SegmentEditorState::defaultZoomTransitionNormalizedBounds(
     double clipDuration)
 {
@@ -108,8 +67,8 @@ std::pair<double, double> SegmentEditorState::defaultZoomTransitionNormalizedBou
         in = 1 / d;
         out = (d - 1) / d;
     }
-    in = clamp(in, 0, 1);
-    out = std::max(clamp(out, 0, 1), in);
+    in = clampedLookValue(in, 0, 1);
+    out = std::max(clampedLookValue(out, 0, 1), in);
     return {in, out};
 }
 
@@ -123,7 +82,7 @@ void SegmentEditorState::applyEditorState(const ZelEditorState& state, bool rese
         EditorStateTracker::ProgrammaticApply scope(m_tracker);
         const std::optional<TimelineClip> target = targetScreenClip
             ? targetScreenClip
-            : screenTrackClip(editorStateTargetScreenClipID());
+            : screenTrackClip(m_context.editorStateTargetScreenClipID());
         m_tracker.setEditorStateUIOwnerClipID(target ? std::optional(target->id) : std::nullopt);
 
         applyLook(state, applyCanvasRatio);
@@ -144,58 +103,21 @@ void SegmentEditorState::applyEditorState(const ZelEditorState& state, bool rese
         m_hooks.editorStateObserver(currentEditorState());
 }
 
+void SegmentEditorState::applyEditorState(const ZelEditorState& state, bool resetHistory,
+                                          bool applyCanvasRatio,
+                                          std::optional<QUuid> targetScreenClipID)
+{
+    applyEditorState(state, resetHistory, applyCanvasRatio, screenTrackClip(targetScreenClipID));
+}
+
 void SegmentEditorState::applyLook(const ZelEditorState& s, bool applyCanvasRatio)
 {
     SegmentLookState& look = m_state.look;
     if (applyCanvasRatio) {
         if (const auto ratio = enumFromRawValue<EditorCanvasRatio>(QStringView(s.canvasRatioRawValue)))
-            look.canvasRatio = *ratio;
+            m_state.canvasRatio = *ratio;
     }
-    if (const auto mode = enumFromRawValue<EditorBackgroundMode>(QStringView(s.backgroundModeRawValue)))
-        look.backgroundMode = *mode;
-    look.backgroundColor = clampedColor(s.backgroundColor);
-    look.backgroundBlur = s.backgroundBlur;
-
-    const auto percent = [](const std::optional<double>& fraction) {
-        return fraction ? std::min(std::max(*fraction * 100, 5.0), 100.0) : 100.0;
-    };
-    look.mainMediaPosition = enumFromRawValue<PositionGridPlacement>(
-                                 s.mediaContainerPositionRawValue)
-                                 .value_or(PositionGridPlacement::center);
-    look.mainMediaContentPosition = enumFromRawValue<PositionGridPlacement>(
-                                        s.mediaContentPositionRawValue)
-                                        .value_or(PositionGridPlacement::center);
-    look.mediaContainerKeepsAspectRatio = s.mediaContainerKeepsAspectRatio.value_or(false);
-    look.mediaContainerWidthPercent = percent(s.mediaContainerWidthNormalized);
-    look.mediaContainerHeightPercent = percent(s.mediaContainerHeightNormalized);
-    look.paddingAmount = s.paddingAmount;
-    look.cornerRadius = s.cornerRadius;
-    look.insetAmount = s.insetAmount;
-    look.mediaStrokeColor = resolvedLayerStrokeColor(s.mediaStrokeColor);
-    look.mediaStrokeWidth = clamp(s.mediaStrokeWidth.value_or(kDefaultLayerStrokeWidth), 0, 24);
-    look.mediaStrokeOpacity
-        = clamp(s.mediaStrokeOpacity.value_or(kDefaultLayerStrokeOpacity), 0, 1);
-    look.shadowStrength = s.shadowStrength;
-    look.layerBlur = clamp(s.layerBlur, 0, 100);
-    look.layerMotionBlurEnabled = s.layerMotionBlurEnabled;
-
-    look.mediaCursorStyleRawValue = s.cursorStyleRawValue;
-    look.mediaCursorSizeRawValue = s.cursorSizeRawValue;
-    look.mediaCursorCustomImageURL = s.cursorCustomImageURL;
-    look.mediaCursorCustomImageURLsByKind = s.cursorCustomImageURLsByKind.value_or(
-        ZelCursorImageURLsByKind{});
-    look.layerTransitionInStartNormalized = s.layerTransitionInStartNormalized;
-    look.layerTransitionOutStartNormalized = s.layerTransitionOutStartNormalized;
-    look.layerAnimationDuration = s.layerAnimationDuration;
-    look.layerAnimationTimingRawValue = s.layerAnimationTimingRawValue;
-    look.sceneTransitionStyleRawValue = s.sceneTransitionStyleRawValue;
-    look.sceneTransitionAnimationDuration = s.sceneTransitionAnimationDuration;
-    look.sceneTransitionAnimationTimingRawValue = s.sceneTransitionAnimationTimingRawValue;
-    look.layerTransitionStartOpacity = s.layerTransitionStartOpacity;
-    look.layerTransitionStartX = s.layerTransitionStartX;
-    look.layerTransitionStartY = s.layerTransitionStartY;
-    look.layerTransitionStartBlur = s.layerTransitionStartBlur;
-    look.layerTransitionStartScale = s.layerTransitionStartScale;
+    applySegmentLookFields(look, s);
 
     BackgroundPresetState& presets = m_state.backgroundPresets;
     presets.selectedWallpaperPresetID = s.selectedWallpaperPresetID;
@@ -206,9 +128,9 @@ void SegmentEditorState::applyLook(const ZelEditorState& s, bool applyCanvasRati
     auto [primary, secondary]
         = gradientEndpointColors(gradientPreset(QStringView(s.selectedGradientPresetID)));
     presets.gradientPrimaryColor
-        = s.gradientPrimaryColor ? clampedColor(*s.gradientPrimaryColor) : primary;
+        = s.gradientPrimaryColor ? clampedLookColor(*s.gradientPrimaryColor) : primary;
     presets.gradientSecondaryColor
-        = s.gradientSecondaryColor ? clampedColor(*s.gradientSecondaryColor) : secondary;
+        = s.gradientSecondaryColor ? clampedLookColor(*s.gradientSecondaryColor) : secondary;
     const GradientRenderControls controls = gradientRenderControls(s);
     presets.gradientLinearStartPoint = controls.linearStart;
     presets.gradientLinearEndPoint = controls.linearEnd;
@@ -222,10 +144,11 @@ void SegmentEditorState::applyLook(const ZelEditorState& s, bool applyCanvasRati
     AnnotationToolState& tools = m_state.tools;
     if (const auto tool = enumFromRawValue<EditorTool>(QStringView(s.activeToolRawValue)))
         tools.activeTool = *tool;
-    tools.annotationColor = clampedColor(s.annotationColor);
     tools.annotationLineWidth = s.annotationLineWidth;
-    tools.textAnnotationContent = s.textAnnotationContent;
-    tools.htmlAnnotationContent = AnnotationToolState::defaultHTMLAnnotationContent();
+    AnnotationInspectorControls& inspector = m_state.inspector;
+    inspector.annotationColor = clampedLookColor(s.annotationColor);
+    inspector.textAnnotationContent = s.textAnnotationContent;
+    inspector.htmlAnnotationContent = AnnotationInspectorControls::defaultHTMLAnnotationContent();
 }
 
 void SegmentEditorState::applyZoom(const ZelEditorState& state,
@@ -236,15 +159,17 @@ void SegmentEditorState::applyZoom(const ZelEditorState& state,
     const ZelEditorState z = migratedZoomStateIfNeeded(state, timing, std::nullopt);
 
     SegmentLookState& look = m_state.look;
-    look.mediaZoomTransitionInEndNormalized = clamp(z.mediaZoomTransitionInEndNormalized, 0, 1);
+    look.mediaZoomTransitionInEndNormalized
+        = clampedLookValue(z.mediaZoomTransitionInEndNormalized, 0, 1);
     look.mediaZoomTransitionOutStartNormalized
         = std::min(std::max(z.mediaZoomTransitionOutStartNormalized,
                             look.mediaZoomTransitionInEndNormalized),
                    1.0);
 
     MediaZoomWorkingState w;
-    w.mediaZoomPercent = clamp(z.mediaZoomPercent, 100, 300);
-    w.mediaZoomAnchorNormalized = {clamp(z.mediaZoomAnchorX, 0, 1), clamp(z.mediaZoomAnchorY, 0, 1)};
+    w.mediaZoomPercent = clampedLookValue(z.mediaZoomPercent, 100, 300);
+    w.mediaZoomAnchorNormalized
+        = {clampedLookValue(z.mediaZoomAnchorX, 0, 1), clampedLookValue(z.mediaZoomAnchorY, 0, 1)};
     double duration = z.mediaZoomAnimationDuration;
     if (timing) {
         const double rate = timing->playbackRate;
@@ -261,7 +186,7 @@ void SegmentEditorState::applyZoom(const ZelEditorState& state,
     w.mediaZoomRotationZDegrees = z.mediaZoomRotationZDegrees;
     w.mediaZoomPerspectiveAmount = z.mediaZoomPerspectiveAmount;
     w.cameraAutoScalesDuringZoom = z.cameraAutoScalesDuringZoom;
-    w.mediaZoomDefaultPercent = clamp(z.mediaZoomDefaultPercent, 100, 300);
+    w.mediaZoomDefaultPercent = clampedLookValue(z.mediaZoomDefaultPercent, 100, 300);
 
     ZoomKeyframeEditor& zoom = m_state.zoom;
     std::optional<ZoomEditClip> editClip;
@@ -270,7 +195,7 @@ void SegmentEditorState::applyZoom(const ZelEditorState& state,
                                 m_state.selection.selectedScreenClipID == target->id};
     }
     zoom.setEditedClip(editClip);
-    zoom.setPlaybackTime(m_state.playback.playbackTime);
+    zoom.setPlaybackTime(m_state.playbackTime);
     auto keyframes = normalizedZoomKeyframes(
         z.mediaZoomKeyframes, timing ? std::optional(timing->duration) : std::nullopt);
     const auto selected = zoom.preferredSelectedZoomKeyframeID(keyframes, editClip, std::nullopt);
@@ -308,17 +233,13 @@ void SegmentEditorState::applyBackgroundMedia(const ZelEditorState& s)
 
 void SegmentEditorState::resetSelection()
 {
+    EditorSelection& selection = m_state.selection;
+    selection.selectedAnnotationID.reset();
+    selection.isEditingSelectedText = false;
+    selection.isAnnotationTextFieldFocused = false;
+    selection.isHTMLAnnotationCodeFocused = false;
+    clearSelectionDragState(m_state.pointer);
     AnnotationToolState& tools = m_state.tools;
-    tools.selectedAnnotationID.reset();
-    m_state.drags.isEditingSelectedText = false;
-    m_state.focus.isAnnotationTextFieldFocused = false;
-    m_state.focus.isHTMLAnnotationCodeFocused = false;
-    tools.selectionDragStart.reset();
-    tools.selectionLastPoint.reset();
-    tools.selectionDragCurrent.reset();
-    tools.selectionSmartGuides.clear();
-    if (m_hooks.clearSelectionDragState)
-        m_hooks.clearSelectionDragState();
     tools.draftPath.clear();
     tools.draftRectStart.reset();
     tools.draftRectEnd.reset();
@@ -339,7 +260,7 @@ ZelEditorState SegmentEditorState::currentEditorState()
 {
     std::optional<QUuid> ownerID = m_tracker.editorStateUIOwnerScreenClipID();
     if (!ownerID)
-        ownerID = editorStateTargetScreenClipID();
+        ownerID = m_context.editorStateTargetScreenClipID();
     const std::optional<TimelineClip> owner = screenTrackClip(ownerID);
     const std::optional<ScreenClipZoomReferenceTiming> timing
         = owner ? std::optional(referenceTiming(*owner)) : std::nullopt;
@@ -354,40 +275,15 @@ ZelEditorState SegmentEditorState::currentEditorState()
     const AnnotationToolState& tools = m_state.tools;
     ZelEditorState s;
 
-    s.canvasRatioRawValue = rawValue(look.canvasRatio);
-    s.backgroundModeRawValue = rawValue(look.backgroundMode);
-    s.backgroundColor = look.backgroundColor;
-    s.backgroundBlur = look.backgroundBlur;
-
-    const auto storedPosition = [](PositionGridPlacement p) {
-        return p == PositionGridPlacement::center ? std::nullopt : std::optional(rawValue(p));
-    };
-    s.mediaContainerPositionRawValue = storedPosition(look.mainMediaPosition);
-    s.mediaContentPositionRawValue = storedPosition(look.mainMediaContentPosition);
-    s.mediaContainerKeepsAspectRatio
-        = look.mediaContainerKeepsAspectRatio ? std::optional(true) : std::nullopt;
-    s.mediaContainerWidthNormalized = look.mediaContainerWidthPercent / 100;
-    s.mediaContainerHeightNormalized = look.mediaContainerHeightPercent / 100;
-    s.paddingAmount = look.paddingAmount;
-    s.cornerRadius = look.cornerRadius;
-    s.insetAmount = look.insetAmount;
-    s.mediaStrokeColor = storedLayerStrokeColor(look.mediaStrokeColor);
-    const double strokeWidth = clamp(look.mediaStrokeWidth, 0, 24);
-    if (std::abs(strokeWidth - kDefaultLayerStrokeWidth) > kStrokeTolerance)
-        s.mediaStrokeWidth = strokeWidth;
-    const double strokeOpacity = clamp(look.mediaStrokeOpacity, 0, 1);
-    if (std::abs(strokeOpacity - kDefaultLayerStrokeOpacity) > kStrokeTolerance)
-        s.mediaStrokeOpacity = strokeOpacity;
-    s.shadowStrength = look.shadowStrength;
-    s.layerBlur = clamp(look.layerBlur, 0, 100);
-    s.layerMotionBlurEnabled = look.layerMotionBlurEnabled;
+    s.canvasRatioRawValue = m_state.canvasRatioRawValue();
+    captureSegmentLookFields(s, look);
 
     if (!keyframes.empty()) {
         const ZelZoomKeyframe& last = keyframes.back();
         s.mediaZoomPercent = last.zoomPercent;
         s.mediaZoomAnchorX = last.anchorX;
         s.mediaZoomAnchorY = last.anchorY;
-        s.mediaZoomTransitionInEndNormalized = clamp(last.time / r, 0, 1);
+        s.mediaZoomTransitionInEndNormalized = clampedLookValue(last.time / r, 0, 1);
         s.mediaZoomTransitionOutStartNormalized = 1;
         s.mediaZoomAnimationDuration = last.animationDuration;
         s.mediaZoomAnimationTimingRawValue = last.animationTimingRawValue;
@@ -401,12 +297,13 @@ ZelEditorState SegmentEditorState::currentEditorState()
         s.mediaZoomPercent = w.mediaZoomPercent;
         s.mediaZoomAnchorX = w.mediaZoomAnchorNormalized.x();
         s.mediaZoomAnchorY = w.mediaZoomAnchorNormalized.y();
-        s.mediaZoomTransitionInEndNormalized = clamp(look.mediaZoomTransitionInEndNormalized, 0, 1);
+        s.mediaZoomTransitionInEndNormalized
+            = clampedLookValue(look.mediaZoomTransitionInEndNormalized, 0, 1);
         s.mediaZoomTransitionOutStartNormalized
             = std::min(std::max(look.mediaZoomTransitionOutStartNormalized,
                                 s.mediaZoomTransitionInEndNormalized),
                        1.0);
-        const double rate = owner ? clamp(owner->zoomPlaybackRate, 0.5, 8) : 1.0;
+        const double rate = owner ? clampedLookValue(owner->zoomPlaybackRate, 0.5, 8) : 1.0;
         s.mediaZoomAnimationDuration = w.mediaZoomAnimationDuration * rate;
         s.mediaZoomAnimationTimingRawValue = rawValue(w.mediaZoomAnimationTiming);
         s.mediaZoomOffsetX = w.mediaZoomOffsetX;
@@ -416,32 +313,15 @@ ZelEditorState SegmentEditorState::currentEditorState()
         s.mediaZoomRotationZDegrees = w.mediaZoomRotationZDegrees;
         s.mediaZoomPerspectiveAmount = w.mediaZoomPerspectiveAmount;
     }
-    s.mediaZoomOffsetX = clamp(s.mediaZoomOffsetX, -800, 800);
-    s.mediaZoomOffsetY = clamp(s.mediaZoomOffsetY, -800, 800);
-    s.mediaZoomRotationXDegrees = clamp(s.mediaZoomRotationXDegrees, -70, 70);
-    s.mediaZoomRotationYDegrees = clamp(s.mediaZoomRotationYDegrees, -70, 70);
-    s.mediaZoomRotationZDegrees = clamp(s.mediaZoomRotationZDegrees, -45, 45);
-    s.mediaZoomPerspectiveAmount = clamp(s.mediaZoomPerspectiveAmount, 0, 1);
+    s.mediaZoomOffsetX = clampedLookValue(s.mediaZoomOffsetX, -800, 800);
+    s.mediaZoomOffsetY = clampedLookValue(s.mediaZoomOffsetY, -800, 800);
+    s.mediaZoomRotationXDegrees = clampedLookValue(s.mediaZoomRotationXDegrees, -70, 70);
+    s.mediaZoomRotationYDegrees = clampedLookValue(s.mediaZoomRotationYDegrees, -70, 70);
+    s.mediaZoomRotationZDegrees = clampedLookValue(s.mediaZoomRotationZDegrees, -45, 45);
+    s.mediaZoomPerspectiveAmount = clampedLookValue(s.mediaZoomPerspectiveAmount, 0, 1);
     s.cameraAutoScalesDuringZoom = w.cameraAutoScalesDuringZoom;
-    s.mediaZoomDefaultPercent = clamp(w.mediaZoomDefaultPercent, 100, 300);
+    s.mediaZoomDefaultPercent = clampedLookValue(w.mediaZoomDefaultPercent, 100, 300);
 
-    s.cursorStyleRawValue = look.mediaCursorStyleRawValue;
-    s.cursorSizeRawValue = look.mediaCursorSizeRawValue;
-    s.cursorCustomImageURL = look.mediaCursorCustomImageURL;
-    if (!look.mediaCursorCustomImageURLsByKind.empty())
-        s.cursorCustomImageURLsByKind = look.mediaCursorCustomImageURLsByKind;
-    s.layerTransitionInStartNormalized = look.layerTransitionInStartNormalized;
-    s.layerTransitionOutStartNormalized = look.layerTransitionOutStartNormalized;
-    s.layerAnimationDuration = look.layerAnimationDuration;
-    s.layerAnimationTimingRawValue = look.layerAnimationTimingRawValue;
-    s.sceneTransitionStyleRawValue = look.sceneTransitionStyleRawValue;
-    s.sceneTransitionAnimationDuration = look.sceneTransitionAnimationDuration;
-    s.sceneTransitionAnimationTimingRawValue = look.sceneTransitionAnimationTimingRawValue;
-    s.layerTransitionStartOpacity = look.layerTransitionStartOpacity;
-    s.layerTransitionStartX = look.layerTransitionStartX;
-    s.layerTransitionStartY = look.layerTransitionStartY;
-    s.layerTransitionStartBlur = look.layerTransitionStartBlur;
-    s.layerTransitionStartScale = look.layerTransitionStartScale;
 
     s.mediaZoomKeyframes = keyframes;
     s.uploadedBackgroundURL = m_state.backgroundMedia.uploadedBackgroundURL;
@@ -471,32 +351,15 @@ ZelEditorState SegmentEditorState::currentEditorState()
     updateCaptionStyleState(s, resolvedCaptionStyle(reference));
 
     s.activeToolRawValue = rawValue(tools.activeTool);
-    s.annotationColor = tools.annotationColor;
+    s.annotationColor = m_state.inspector.annotationColor;
     s.annotationLineWidth = tools.annotationLineWidth;
-    s.textAnnotationContent = tools.textAnnotationContent;
+    s.textAnnotationContent = m_state.inspector.textAnnotationContent;
     s.annotations = m_serializationCache.annotations(
         tools.annotationsRevision, [this] { return m_annotations.serializedAnnotations(); });
     return s;
 }
 
 // --- segments ------------------------------------------------------------------------------
-
-void SegmentEditorState::applyEditorStateForScreenClip(const QUuid& id, bool resetHistory,
-                                                       bool preferStoredState)
-{
-    const std::optional<TimelineClip> clip = screenTrackClip(id);
-    if (!clip)
-        return;
-    const ZelEditorState s = preferStoredState ? storedEditorState(*clip) : editorState(*clip);
-    if (s == currentEditorState()) {
-        m_tracker.setEditorStateUIOwnerClipID(id);
-    } else {
-        applyEditorState(s, resetHistory, false, clip);
-        m_tracker.setEditorStateUIOwnerClipID(id);
-    }
-    if (!clip->editorState || *clip->editorState != s)
-        m_tracker.persistEditorStateToScreenClip(s, id);
-}
 
 void SegmentEditorState::ensureScreenClipEditorStatesSeededIfNeeded(const ZelEditorState& seedState)
 {

@@ -1,11 +1,12 @@
 #pragma once
 
 // Swaps the stored look of a screen segment into the editor's working state and captures it
-// back: the field-by-field conversions with their migrations, clamps and defaults, the switch
-// of the segment being edited, the seeding of segments that have no look yet, and the choice
-// of a background gradient preset.
+// back: the conversions with their migrations, clamps and defaults, the seeding of segments
+// that have no look yet, and the choice of a background gradient preset. Which segment is
+// edited, and which look a segment has, are the timeline editing context's questions.
 
 #include "editor/editor_state_tracker.h"
+#include "editor/timeline_editing_context.h"
 #include "editor/editor_view_state.h"
 #include "project/timeline_model.h"
 #include "project/zel_editor_state.h"
@@ -50,7 +51,6 @@ public:
         std::function<void()> configureBackgroundVideoPlayerIfNeeded; // the video URL changed
         std::function<void()> updateBackgroundVideoPlaybackState;     // it did not
         std::function<void()> refreshBackgroundImageCaches;
-        std::function<void()> clearSelectionDragState;
         std::function<void()> annotationsChanged; // invalidate the preview's annotation caches
         // Commits a new list of screen clips as the first screen track (laid out one after
         // another, without saving). Unset: the clips replace those with the same IDs.
@@ -59,7 +59,8 @@ public:
         std::function<void(const ZelEditorState&)> editorStateObserver;
     };
 
-    SegmentEditorState(EditorViewState& state, EditorStateTracker& tracker,
+    // `context` is the editor's timeline editing context over `state`.
+    SegmentEditorState(EditorViewState& state, TimelineEditingContext& context,
                        AnnotationListBinding& annotations, Hooks hooks = {});
 
     // Copies a stored look into the working state. `applyCanvasRatio` lets the look's ratio
@@ -68,13 +69,14 @@ public:
     void applyEditorState(const ZelEditorState& state, bool resetHistory, bool applyCanvasRatio,
                           const std::optional<TimelineClip>& targetScreenClip);
 
+    // The same with the target named by its ID: a segment of the first screen track, else
+    // no target.
+    void applyEditorState(const ZelEditorState& state, bool resetHistory, bool applyCanvasRatio,
+                          std::optional<QUuid> targetScreenClipID);
+
     // The look captured from the working state. Refreshes the annotation serialisation cache
     // when the annotations changed since the last capture.
     ZelEditorState currentEditorState();
-
-    // Makes that segment the one being edited and shows its look; nothing for an ID that is
-    // not on the screen track.
-    void applyEditorStateForScreenClip(const QUuid& id, bool resetHistory, bool preferStoredState);
 
     // Gives every segment without a look `seedState` with its zoom reset for that segment.
     void ensureScreenClipEditorStatesSeededIfNeeded(const ZelEditorState& seedState);
@@ -84,27 +86,18 @@ public:
     // The annotations of the working list changed: new revision, caches invalidated.
     void markAnnotationsChanged();
 
-    // The segment style edits go to: the selected segment, else the current one, else the one
-    // at the playhead.
-    std::optional<QUuid> editorStateTargetScreenClipID() const;
-    // The live look for the segment being edited, else its stored look.
-    ZelEditorState editorState(const TimelineClip& clip);
-    // The segment's stored look (else the project's, else the live one), zoom migrated, with
-    // the project's canvas ratio.
-    ZelEditorState storedEditorState(const TimelineClip& clip);
-
     // (zoom-in end, zoom-out start) of a new segment of `clipDuration` seconds.
     static std::pair<double, double> defaultZoomTransitionNormalizedBounds(double clipDuration);
 
 private:
     std::optional<TimelineClip> screenTrackClip(const std::optional<QUuid>& id) const;
-    ZelEditorState withProjectCanvasRatio(ZelEditorState state) const;
     void applyLook(const ZelEditorState& state, bool applyCanvasRatio);
     void applyZoom(const ZelEditorState& state, const std::optional<TimelineClip>& target);
     void applyBackgroundMedia(const ZelEditorState& state);
     void resetSelection();
 
     EditorViewState& m_state;
+    TimelineEditingContext& m_context;
     EditorStateTracker& m_tracker;
     AnnotationListBinding& m_annotations;
     Hooks m_hooks;

@@ -12,6 +12,7 @@ namespace frambolt {
 namespace {
 
 constexpr double kPlaybackStoreTolerance = 0.0005;
+constexpr double kPlayheadEndMargin = 0.0001;
 
 ZelEditorState migratedForClip(ZelEditorState state, const TimelineClip& clip)
 {
@@ -61,7 +62,7 @@ ZelEditorState TimelineEditingContext::editorState(const TimelineClip& clip) con
 {
     if (ownerScreenClipID() == clip.id)
         return editorStateWithGlobalCanvasRatio(migratedForClip(currentEditorState(), clip),
-                                                m_state.canvasRatioRawValue);
+                                                m_state.canvasRatioRawValue());
     return storedEditorState(clip);
 }
 
@@ -72,7 +73,7 @@ ZelEditorState TimelineEditingContext::storedEditorState(const TimelineClip& cli
                                ? *m_state.currentProjectBaselineEditorState
                                : currentEditorState();
     return editorStateWithGlobalCanvasRatio(migratedForClip(std::move(state), clip),
-                                            m_state.canvasRatioRawValue);
+                                            m_state.canvasRatioRawValue());
 }
 
 std::optional<QUuid> TimelineEditingContext::editorStateTargetScreenClipID() const
@@ -113,7 +114,7 @@ std::optional<EditorAnnotation> TimelineEditingContext::selectedAnnotation() con
 void TimelineEditingContext::flushCurrentEditorStateToOwnedScreenClipIfNeeded()
 {
     ZelEditorState state = currentEditorState();
-    state.canvasRatioRawValue = m_state.canvasRatioRawValue;
+    state.canvasRatioRawValue = m_state.canvasRatioRawValue();
     m_tracker.persistEditorStateToScreenClip(state, ownerScreenClipID());
 }
 
@@ -124,6 +125,18 @@ void TimelineEditingContext::setPlaybackTime(double time, bool shouldSeekVideo)
         m_state.playbackTime = clamped;
     if (m_services.synchronizeScreenMedia)
         m_services.synchronizeScreenMedia(shouldSeekVideo);
+}
+
+void TimelineEditingContext::keepPlayheadInsideTimeline()
+{
+    const auto segments = screenSegments(m_state.editorTimeline);
+    const double baselineEnd
+        = std::max(m_state.currentProjectBaselineDuration, kMinimumTimelineLength);
+    const double end = segments.empty() ? baselineEnd
+                                        : segments.back().startTime + segments.back().duration;
+    setPlaybackTime(std::min(std::max(end - kPlayheadEndMargin, 0.0),
+                             std::max(m_state.playbackTime, 0.0)),
+                    true);
 }
 
 void TimelineEditingContext::applyEditorStateForScreenClip(const QUuid& id, bool resetHistory,

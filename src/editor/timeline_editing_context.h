@@ -1,23 +1,22 @@
 #pragma once
 
 // What timeline editing reads and writes of an editor window: the window's timeline,
-// selection and playhead (EditorTimelineState), the look tracker and undo history it shares
-// with the editor shell, and the few services of the shell, preview, text layout and
-// persistence it calls. The editor view owns all of them; the context only refers to them.
+// selection and playhead (EditorTimelineState, part of the window's one EditorViewState), the
+// look tracker and undo history it shares with the editor shell, and the few services of the
+// shell, preview, text layout and persistence it calls. The editor view owns all of them and
+// the one context over them; the context only refers to them.
 //
 // Thread contract: main thread only.
 
 #include "editor/editor_annotation.h"
 #include "editor/editor_state_tracker.h"
+#include "editor/editor_timeline_state.h"
 #include "editor/editor_undo_history.h"
 #include "editor/linked_audio_preference.h"
 #include "project/timeline_model.h"
 #include "project/zel_editor_state.h"
-#include "editor/timeline_support_types.h"
 
-#include <QPointF>
 #include <QSizeF>
-#include <QString>
 #include <QUuid>
 
 #include <functional>
@@ -26,61 +25,12 @@
 
 namespace frambolt {
 
-// At most one of the four item selections is set after a selection command.
-struct EditorSelection {
-    std::optional<QUuid> selectedScreenClipID;
-    std::optional<QUuid> selectedCameraClipID;
-    std::optional<QUuid> selectedAudioClipID; // standalone audio only
-    std::optional<QUuid> selectedAnnotationID;
-    std::optional<QUuid> selectedMediaZoomKeyframeID;
-    bool isEditingSelectedText = false;
-    bool isAnnotationTextFieldFocused = false;
-    bool isHTMLAnnotationCodeFocused = false;
-    bool operator==(const EditorSelection&) const = default;
-};
-
-// Pointer interaction on the preview and the timeline that selection commands end.
-struct EditorPointerState {
-    std::optional<QPointF> selectionDragStart;
-    std::optional<QPointF> selectionLastPoint;
-    std::optional<QPointF> selectionDragCurrent;
-    std::optional<AnnotationGeometry> selectionOriginalGeometry;
-    std::vector<PreviewSmartGuide> selectionSmartGuides;
-    std::optional<QUuid> hoveredAnnotationID;
-    std::optional<QUuid> hoveredScreenLayerClipID;
-    std::optional<QUuid> hoveredTimelineZoomCueMarkerID;
-    std::optional<PreviewLayerSelectionTarget> hoveredPreviewLayerTarget;
-    std::optional<QString> hoveredTimelineClipID;
-    std::optional<TimelineTrimHandleID> hoveredTimelineTrimHandleID;
-};
-
-// The annotation inspector's controls, loaded from a selected annotation.
-struct AnnotationInspectorControls {
-    RGBAColorData annotationColor{1, 0, 0, 1};
-    QString textAnnotationContent;
-    QString htmlAnnotationContent;
-};
-
-struct EditorTimelineState {
-    TimelineProject editorTimeline;
-    QString canvasRatioRawValue = QStringLiteral("16:9"); // project-wide
-    double currentProjectBaselineDuration = 0;             // seconds, as opened
-    std::optional<ZelEditorState> currentProjectBaselineEditorState;
-    std::vector<EditorAnnotation> annotations; // live annotations of the owner segment
-    std::optional<QUuid> currentScreenClipID;  // the segment playback last made active
-    double playbackTime = 0;                   // seconds on the timeline
-    EditorSelection selection;
-    EditorPointerState pointer;
-    AnnotationInspectorControls inspector;
-    QString defaultHTMLAnnotationContent; // given to an HTML annotation without content
-};
-
 // Services of the editor shell, preview, text layout and persistence.
 struct TimelineEditingServices {
     // The working look captured as a state, live annotations and zoom keyframes included.
     std::function<ZelEditorState()> currentEditorState;
     // Writes a look into the working properties (under the tracker's programmatic scope);
-    // the target clip becomes the owner.
+    // the target clip (a segment of the first screen track, else none) becomes the owner.
     std::function<void(const ZelEditorState& state, bool resetHistory, bool applyCanvasRatio,
                         std::optional<QUuid> targetScreenClipID)>
         applyEditorState;
@@ -115,9 +65,12 @@ public:
 
     // A segment's look: the working look for the owner, else its stored look (falling back
     // to the baseline look, then the working look); zoom migrated, project ratio applied.
+    // The editor's one copy of these rules.
     ZelEditorState editorState(const TimelineClip& clip) const;
     ZelEditorState storedEditorState(const TimelineClip& clip) const;
 
+    // The segment style edits go to: the selected segment, else the current one, else the one
+    // at the playhead.
     std::optional<QUuid> editorStateTargetScreenClipID() const;
     std::optional<TimelineClip> selectedScreenClip() const;
     std::optional<TimelineClip> selectedAudioClip() const;
@@ -127,7 +80,12 @@ public:
     void flushCurrentEditorStateToOwnedScreenClipIfNeeded();
     // Clamped to the timeline, stored when it moved more than 0.0005 s, then media synced.
     void setPlaybackTime(double time, bool shouldSeekVideo);
-    // Makes a segment the owner, applying its stored (or effective) look when it differs.
+    // After the timeline was replaced: the playhead stays unless it lies past the new end (the
+    // last segment's end, else the baseline length of at least 0.1 s); then it goes to
+    // 0.0001 s before that end, and the media is synced.
+    void keepPlayheadInsideTimeline();
+    // Makes a segment the owner, applying its stored (or effective) look when it differs;
+    // nothing for an ID that is not a segment of the first screen track.
     void applyEditorStateForScreenClip(const QUuid& id, bool resetHistory, bool preferStoredState);
     void runSaveChain();
 

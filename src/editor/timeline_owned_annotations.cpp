@@ -83,7 +83,7 @@ bool mutateTimelineOwnerAnnotations(TimelineEditingContext& context,
         std::vector<EditorAnnotation> annotations = state.annotations;
         if (!isOwner)
             annotations = editorAnnotations(
-                editorStateWithGlobalCanvasRatio(base, state.canvasRatioRawValue), layout);
+                editorStateWithGlobalCanvasRatio(base, state.canvasRatioRawValue()), layout);
         const std::vector<ZelAnnotation> before = serializeAnnotations(annotations);
         change(clip.id, annotations);
         std::vector<ZelAnnotation> after = serializeAnnotations(annotations);
@@ -92,7 +92,7 @@ bool mutateTimelineOwnerAnnotations(TimelineEditingContext& context,
                 newLiveList = std::move(annotations);
             continue;
         }
-        base.canvasRatioRawValue = state.canvasRatioRawValue;
+        base.canvasRatioRawValue = state.canvasRatioRawValue();
         base.annotations = keepingUnreadableAnnotations(std::move(after), base.annotations);
         clip.editorState = std::move(base);
         if (isOwner)

@@ -73,7 +73,8 @@ void selectAnnotation(TimelineEditingContext& context, const selection::Annotati
         const auto* text = live->geometry.asText();
         if (text && controls.textAnnotationContent != text->value)
             ++changes;
-        const QString html = live->htmlContent.value_or(state.defaultHTMLAnnotationContent);
+        const QString html = live->htmlContent.value_or(
+            AnnotationInspectorControls::defaultHTMLAnnotationContent());
         const bool isHTML = live->tool == EditorTool::html;
         if (isHTML && controls.htmlAnnotationContent != html)
             ++changes;

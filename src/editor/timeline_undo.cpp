@@ -9,8 +9,6 @@ namespace frambolt {
 
 namespace {
 
-constexpr double kPlayheadEndMargin = 0.0001;
-
 enum class Direction { undo, redo };
 
 void restore(TimelineEditingContext& context, EditorUndoEntry entry,
@@ -21,15 +19,7 @@ void restore(TimelineEditingContext& context, EditorUndoEntry entry,
         opposite.push_back(context.history().timelineEntry(state.editorTimeline));
         state.editorTimeline = timeline->snapshot.timeline();
         synchronizeSelectionAfterTimelineMutation(context);
-        const auto segments = screenSegments(state.editorTimeline);
-        const double baselineEnd =
-            std::max(state.currentProjectBaselineDuration, kMinimumTimelineLength);
-        const double end = segments.empty()
-                               ? baselineEnd
-                               : segments.back().startTime + segments.back().duration;
-        context.setPlaybackTime(std::min(std::max(end - kPlayheadEndMargin, 0.0),
-                                         std::max(state.playbackTime, 0.0)),
-                                true);
+        context.keepPlayheadInsideTimeline();
         context.runSaveChain();
         return;
     }

@@ -1,6 +1,7 @@
 #include "editor/frambolt_editor_view.h"
 
 #include "capture/capture_options.h"
+#include "core/atomic_file.h"
 #include "editor_test_support.h"
 #include "project/zel_project_service.h"
 #include "timeline_editing_test_support.h"
@@ -101,7 +102,7 @@ TEST_F(FramboltEditorViewTest, ExportProgressText)
     const std::pair<double, const char*> cases[] = {
         {0.456, "46%"}, {0.005, "1%"}, {1.7, "100%"}, {-0.2, "0%"}, {std::nan(""), "0%"}};
     for (const auto& [progress, text] : cases) {
-        view.state().exportProgress.exportProgress = progress;
+        view.setExportProgress(progress);
         EXPECT_EQ(view.exportProgressPercentText(), QString::fromLatin1(text)) << progress;
     }
 }
@@ -150,8 +151,7 @@ TEST_F(FramboltEditorViewTest, EditOfTheLookIsWrittenBackUndoneAndSaved)
     EXPECT_EQ(view.document().projectFileURL(), std::nullopt); // an apply saves nothing
 
     now += 1;
-    view.state().look.paddingAmount = 64;
-    view.editorStateDidChange();
+    view.commitLook([](EditorLookEdit& edit) { edit.look().paddingAmount = 64; });
 
     ASSERT_EQ(view.undoHistory().undoEntries().size(), 1u);
     const auto& stored = view.state().editorTimeline.tracks[0].clips[0].editorState;
@@ -161,6 +161,7 @@ TEST_F(FramboltEditorViewTest, EditOfTheLookIsWrittenBackUndoneAndSaved)
     const QString path = view.document().projectFileURL()->toLocalFile();
     EXPECT_EQ(path, QDir(projectsDir).filePath(QStringLiteral("edit-Demo take.zel")));
 
+    view.waitForPendingWrites();
     QFile file(path);
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
     const auto decoded = ZelProjectService().decodeProject(file.readAll());
@@ -169,30 +170,102 @@ TEST_F(FramboltEditorViewTest, EditOfTheLookIsWrittenBackUndoneAndSaved)
     EXPECT_EQ(decoded->timeline->tracks[0].clips[0].editorState->paddingAmount, 64);
 }
 
-    TEST_F(FramboltEditorViewTest, AnEditKeepsAnnotationsThisBuildCannotRead)
+TEST_F(FramboltEditorViewTest, AnEditKeepsAnnotationsThisBuildCannotRead)
+{
+    FramboltEditorView view(sessionWithScreenAndAudio(), settings, options());
+    const TimelineClip segment = view.state().editorTimeline.tracks[0].clips[0];
+    ZelEditorState look = test::minimalEditorState();
+    ZelAnnotation readable = serializeAnnotation(test::textAnnotation(1, 2));
+    ZelAnnotation unknown = serializeAnnotation(test::textAnnotation(3, 1));
+    unknown.toolRawValue = QStringLiteral("hologram");
+    look.annotations = { readable, unknown };
+    view.segmentState().applyEditorState(look, true, true, segment);
+    QCoreApplication::processEvents(); // the apply settles
+    ASSERT_EQ(view.annotationList().annotations().size(), 1u);
+
+    // Deleting the one annotation the editor shows leaves the other record in the file.
+    now += 1;
+    view.commitLook([](EditorLookEdit& edit) { edit.annotations().clear(); });
+
+    const auto& stored = view.state().editorTimeline.tracks[0].clips[0].editorState;
+    ASSERT_TRUE(stored);
+    ASSERT_EQ(stored->annotations.size(), 1u);
+    EXPECT_EQ(stored->annotations[0], unknown);
+}
+
+ZelProjectFile savedProject(const QString& path)
+{
+    auto bytes = readWholeFile(path);
+    EXPECT_TRUE(bytes) << path.toStdString();
+    auto project = ZelProjectService().decodeProject(bytes.value_or(QByteArray()));
+    EXPECT_TRUE(project);
+    return project.value_or(ZelProjectFile{});
+}
+
+TEST_F(FramboltEditorViewTest, ATimelineCommitIsUndoneAndRedoneAndEachStepIsSaved)
+{
+    FramboltEditorView view(sessionWithScreenAndAudio(), settings, options());
+    view.openProjectFileOnAppear();
+    ASSERT_TRUE(view.document().projectFileURL());
+    const QString path = view.document().projectFileURL()->toLocalFile();
+    // Each step's save is written in the background; wait for it, then read the file.
+    const auto savedScreenStarts = [&] {
+        view.waitForPendingWrites();
+        std::vector<double> starts;
+        const ZelProjectFile project = savedProject(path);
+        if (project.timeline)
+            for (const TimelineClip& clip : project.timeline->tracks[0].clips)
+                starts.push_back(clip.startTime);
+        return starts;
+    };
+    ASSERT_EQ(savedScreenStarts(), std::vector<double>{0});
+
+    // A split of the segment at 3 s, committed as one new timeline.
+    TimelineProject split = view.state().editorTimeline;
+    TimelineClip right = split.tracks[0].clips[0];
+    right.id = QUuid::createUuid();
+    right.startTime = 3;
+    right.duration = 5;
+    split.tracks[0].clips[0].duration = 3;
+    split.tracks[0].clips.push_back(right);
+    view.commitTimeline(split);
+    EXPECT_TRUE(view.document().hasPendingWrites()) << "the commit leaves the write queued";
+    EXPECT_EQ(savedScreenStarts(), (std::vector<double>{0, 3}));
+    EXPECT_TRUE(view.canUndo());
+
+    view.undo();
+    EXPECT_EQ(view.state().editorTimeline.tracks[0].clips.size(), 1u);
+    EXPECT_EQ(savedScreenStarts(), std::vector<double>{0});
+    EXPECT_TRUE(view.canRedo());
+
+    view.redo();
+    EXPECT_EQ(view.state().editorTimeline, split);
+    EXPECT_EQ(savedScreenStarts(), (std::vector<double>{0, 3}));
+    EXPECT_FALSE(view.canRedo());
+    EXPECT_TRUE(view.document().saveStatus().saved);
+}
+
+TEST_F(FramboltEditorViewTest, EveryEditIsAnUndoStepAndClosingWaitsForTheLastWrite)
+{
+    QString path;
     {
         FramboltEditorView view(sessionWithScreenAndAudio(), settings, options());
+        view.openProjectFileOnAppear();
+        path = view.document().projectFileURL()->toLocalFile();
         const TimelineClip segment = view.state().editorTimeline.tracks[0].clips[0];
-        ZelEditorState look = test::minimalEditorState();
-        ZelAnnotation readable = serializeAnnotation(test::textAnnotation(1, 2));
-        ZelAnnotation unknown = serializeAnnotation(test::textAnnotation(3, 1));
-        unknown.toolRawValue = QStringLiteral("hologram");
-        look.annotations = { readable, unknown };
-        view.segmentState().applyEditorState(look, true, true, segment);
+        view.segmentState().applyEditorState(test::minimalEditorState(), true, true, segment);
         QCoreApplication::processEvents(); // the apply settles
-        ASSERT_EQ(view.annotationList().annotations().size(), 1u);
-
-        // Deleting the one annotation the editor shows leaves the other record in the file.
-        now += 1;
-        view.annotationList().annotations().clear();
-        view.segmentState().markAnnotationsChanged();
-        view.editorStateDidChange();
-
-        const auto& stored = view.state().editorTimeline.tracks[0].clips[0].editorState;
-        ASSERT_TRUE(stored);
-        ASSERT_EQ(stored->annotations.size(), 1u);
-        EXPECT_EQ(stored->annotations[0], unknown);
+        for (int padding = 1; padding <= 30; ++padding) {
+            now += 1;
+            view.commitLook(
+                [padding](EditorLookEdit& edit) { edit.look().paddingAmount = padding; });
+        }
+        EXPECT_EQ(view.undoHistory().undoEntries().size(), 30u);
     }
+    const ZelProjectFile saved = savedProject(path);
+    EXPECT_EQ(saved.editorState.paddingAmount, 30);
+    EXPECT_EQ(saved.timeline->tracks[0].clips[0].editorState->paddingAmount, 30);
+}
 
 } // namespace
 } // namespace frambolt

@@ -75,6 +75,7 @@ TEST_F(ProjectDocumentControllerTest, FirstSaveWritesTheDefaultFileAndRecordsIt)
     auto c = controller();
     EXPECT_EQ(c->editableProjectTitle(), QStringLiteral("Take 1"));
     c->autosaveProject();
+    c->waitForPendingWrites();
     ASSERT_TRUE(c->projectFileURL());
     EXPECT_EQ(c->projectFileURL()->toLocalFile(), projectPath("edit-Take 1.zel"));
     EXPECT_TRUE(QFile::exists(projectPath("edit-Take 1.zel")));
@@ -88,6 +89,7 @@ TEST_F(ProjectDocumentControllerTest, FirstSaveWritesTheDefaultFileAndRecordsIt)
     // The next save writes the same file again.
     duration = 4;
     c->autosaveProject();
+    c->waitForPendingWrites();
     EXPECT_EQ(c->projectFileURL()->toLocalFile(), projectPath("edit-Take 1.zel"));
     EXPECT_EQ(ZelProjectService().decodeProject(*readWholeFile(projectPath("edit-Take 1.zel")))
                   ->timelineDuration,
@@ -101,6 +103,7 @@ TEST_F(ProjectDocumentControllerTest, DefaultFileOfAnotherProjectIsNeverOverwrit
     ASSERT_TRUE(writeFileAtomically(projectPath("edit-Take 1.zel"), other));
     auto c = controller();
     c->autosaveProject();
+    c->waitForPendingWrites();
     EXPECT_EQ(c->projectFileURL()->toLocalFile(), projectPath("edit-Take 1-2.zel"));
     EXPECT_EQ(*readWholeFile(projectPath("edit-Take 1.zel")), other);
 
@@ -108,6 +111,7 @@ TEST_F(ProjectDocumentControllerTest, DefaultFileOfAnotherProjectIsNeverOverwrit
     auto chosen = controller("Take 2.mov");
     chosen->setProjectFileURL(QUrl::fromLocalFile(projectPath("edit-Take 1.zel")));
     chosen->autosaveProject();
+    chosen->waitForPendingWrites();
     EXPECT_FALSE(chosen->saveStatus().saved);
     EXPECT_TRUE(chosen->saveStatus().reason.contains(QStringLiteral("another project")));
     EXPECT_EQ(*readWholeFile(projectPath("edit-Take 1.zel")), other);
@@ -120,7 +124,9 @@ TEST_F(ProjectDocumentControllerTest, FailedSavesStayVisibleAnnounceOnceAndRetry
     QObject::connect(c.get(), &ProjectDocumentController::saveFailed, [&] { ++failures; });
     projectsAvailable = false;
     c->autosaveProject();
+    c->waitForPendingWrites();
     c->autosaveProject();
+    c->waitForPendingWrites();
     EXPECT_FALSE(c->projectFileURL());
     EXPECT_FALSE(c->saveStatus().saved);
     EXPECT_EQ(c->saveStatus().reason, QStringLiteral("No projects folder."));
@@ -130,6 +136,7 @@ TEST_F(ProjectDocumentControllerTest, FailedSavesStayVisibleAnnounceOnceAndRetry
     // A write that fails: the project's folder has become a plain file.
     projectsAvailable = true;
     c->autosaveProject();
+    c->waitForPendingWrites();
     ASSERT_TRUE(c->saveStatus().saved);
     const QString folder = dir.filePath("Blocked");
     QDir().mkpath(folder);
@@ -140,6 +147,7 @@ TEST_F(ProjectDocumentControllerTest, FailedSavesStayVisibleAnnounceOnceAndRetry
     blocker.close();
     const int persistedBefore = persisted;
     c->autosaveProject();
+    c->waitForPendingWrites();
     EXPECT_FALSE(c->saveStatus().saved);
     EXPECT_FALSE(c->saveStatus().reason.isEmpty());
     EXPECT_EQ(persisted, persistedBefore);
@@ -149,6 +157,7 @@ TEST_F(ProjectDocumentControllerTest, FailedSavesStayVisibleAnnounceOnceAndRetry
     QFile::remove(folder);
     QDir().mkpath(folder);
     c->autosaveProject();
+    c->waitForPendingWrites();
     EXPECT_TRUE(c->saveStatus().saved);
     EXPECT_FALSE(c->needsSaveElsewhereOnClose());
     EXPECT_TRUE(QFile::exists(folder + "/Demo.zel"));
@@ -159,9 +168,11 @@ TEST_F(ProjectDocumentControllerTest, VersionPreviewAndRestoreWriteNothing)
     auto c = controller();
     c->setPreviewingProjectVersion(true);
     c->autosaveProject();
+    c->waitForPendingWrites();
     c->setPreviewingProjectVersion(false);
     c->setRestoringProjectVersion(true);
     c->autosaveProject();
+    c->waitForPendingWrites();
     EXPECT_FALSE(c->projectFileURL());
     EXPECT_EQ(snapshots, 0);
 }
@@ -170,11 +181,13 @@ TEST_F(ProjectDocumentControllerTest, TitleEditingRenamesTheFile)
 {
     auto c = controller();
     c->autosaveProject();
+    c->waitForPendingWrites();
 
     c->beginProjectTitleEditing();
     EXPECT_TRUE(c->isEditingProjectTitle());
     c->setEditableProjectTitle(QStringLiteral(" My/Demo.ZEL "));
     c->finishProjectTitleEditing(true);
+    c->waitForPendingWrites();
     EXPECT_EQ(c->projectFileURL()->toLocalFile(), projectPath("My_Demo.zel"));
     EXPECT_TRUE(QFile::exists(projectPath("My_Demo.zel")));
     EXPECT_FALSE(QFile::exists(projectPath("edit-Take 1.zel")));
@@ -184,6 +197,7 @@ TEST_F(ProjectDocumentControllerTest, TitleEditingRenamesTheFile)
     c->beginProjectTitleEditing();
     c->setEditableProjectTitle(QStringLiteral("   "));
     c->finishProjectTitleEditing(true);
+    c->waitForPendingWrites();
     EXPECT_EQ(c->projectFileURL()->toLocalFile(), projectPath("My_Demo.zel"));
     c->beginProjectTitleEditing();
     c->setEditableProjectTitle(QStringLiteral("Other"));
@@ -195,6 +209,7 @@ TEST_F(ProjectDocumentControllerTest, TitleEditingRenamesTheFile)
     c->beginProjectTitleEditing();
     c->setEditableProjectTitle(QStringLiteral("my_demo"));
     c->finishProjectTitleEditing(true);
+    c->waitForPendingWrites();
     EXPECT_EQ(c->projectFileURL()->toLocalFile(), projectPath("my_demo.zel"));
 
     // Another project's name, differing only in case, is refused and the title snaps back.
@@ -202,6 +217,7 @@ TEST_F(ProjectDocumentControllerTest, TitleEditingRenamesTheFile)
     c->beginProjectTitleEditing();
     c->setEditableProjectTitle(QStringLiteral("TALK"));
     c->finishProjectTitleEditing(true);
+    c->waitForPendingWrites();
     EXPECT_EQ(c->exportMessage(),
               QStringLiteral("Rename failed: Talk.zel already exists in this folder."));
     EXPECT_EQ(c->projectFileURL()->toLocalFile(), projectPath("my_demo.zel"));
@@ -212,9 +228,11 @@ TEST_F(ProjectDocumentControllerTest, AnEditWhileTheTitleIsOpenRenamesFirst)
 {
     auto c = controller();
     c->autosaveProject();
+    c->waitForPendingWrites();
     c->beginProjectTitleEditing();
     c->setEditableProjectTitle(QStringLiteral("Renamed"));
     c->autosaveProject();
+    c->waitForPendingWrites();
     EXPECT_FALSE(c->isEditingProjectTitle());
     EXPECT_TRUE(QFile::exists(projectPath("Renamed.zel")));
     EXPECT_FALSE(QFile::exists(projectPath("edit-Take 1.zel")));

@@ -160,6 +160,7 @@ TEST_F(ScreenTrackCommitTest, TheSaveChainWritesNothingWhileAVersionIsPreviewed)
 
     document.setPreviewingProjectVersion(false);
     applyScreenTrackClips(context, {first, second}, laidOut);
+    document.waitForPendingWrites();
     ASSERT_TRUE(document.projectFileURL());
     EXPECT_TRUE(QFileInfo::exists(document.projectFileURL()->toLocalFile()));
     ASSERT_TRUE(document.latestPersistedProjectSnapshot());

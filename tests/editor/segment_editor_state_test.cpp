@@ -38,6 +38,11 @@ protected:
         second.zoomPlaybackRate = 2;
         state.editorTimeline.append(first, TimelineTrackKind::screen);
         state.editorTimeline.append(second, TimelineTrackKind::screen);
+        services.currentEditorState = [this] { return segment.currentEditorState(); };
+        services.applyEditorState = [this](const ZelEditorState& applied, bool resetHistory,
+                                           bool applyCanvasRatio, std::optional<QUuid> target) {
+            segment.applyEditorState(applied, resetHistory, applyCanvasRatio, target);
+        };
     }
 
     // Drains the deferred end of every programmatic apply.
@@ -51,18 +56,19 @@ protected:
     EditorViewState state;
     EditorUndoHistory history;
     double now = 100;
-    EditorStateTracker tracker{state.editorTimeline,
-                               [this] { return rawValue(state.look.canvasRatio); }, history,
-                               [this] { return now; }};
+    EditorStateTracker tracker{state.editorTimeline, [this] { return state.canvasRatioRawValue(); },
+                               history, [this] { return now; }};
     StoredAnnotationList annotations;
-    SegmentEditorState segment{state, tracker, annotations};
+    TimelineEditingServices services;
+    TimelineEditingContext context{state, tracker, history, services};
+    SegmentEditorState segment{state, context, annotations};
     TimelineClip first;
     TimelineClip second;
 };
 
 TEST_F(SegmentEditorStateTest, FreshEditorShowsTheDefaultLook)
 {
-    EXPECT_EQ(state.look.canvasRatio, EditorCanvasRatio::ratio16x9);
+    EXPECT_EQ(state.canvasRatio, EditorCanvasRatio::ratio16x9);
     EXPECT_EQ(state.look.backgroundMode, EditorBackgroundMode::wallpaper);
     EXPECT_EQ(state.backgroundPresets.selectedWallpaperPresetID, QStringLiteral("system"));
     EXPECT_EQ(state.backgroundPresets.selectedGradientPresetID, QStringLiteral("tealDusk"));
@@ -76,8 +82,6 @@ TEST_F(SegmentEditorStateTest, FreshEditorShowsTheDefaultLook)
     EXPECT_EQ(state.zoom.working().mediaZoomDefaultPercent, 150);
     EXPECT_EQ(state.tools.activeTool, EditorTool::select);
     EXPECT_EQ(state.loadedSources.lastMainSeekTime, std::numeric_limits<double>::lowest());
-    EXPECT_EQ(state.panes.timelineBarHeight, state.panes.timelineResizeStartHeight);
-    EXPECT_EQ(state.panes.rightSidebarWidth, 308);
 }
 
 TEST_F(SegmentEditorStateTest, ApplyConvertsStoredFieldsAndCaptureConvertsBack)
@@ -99,13 +103,13 @@ TEST_F(SegmentEditorStateTest, ApplyConvertsStoredFieldsAndCaptureConvertsBack)
     s.selectedGradientStyleRawValue = QStringLiteral("diamond");
     s.cursorCustomImageURLsByKind = ZelCursorImageURLsByKind{};
     s.activeToolRawValue = QStringLiteral("lasso");
-    state.look.canvasRatio = EditorCanvasRatio::ratio9x16;
+    state.canvasRatio = EditorCanvasRatio::ratio9x16;
     state.tools.activeTool = EditorTool::draw;
-    state.tools.htmlAnnotationContent = QStringLiteral("<b>edited</b>");
+    state.inspector.htmlAnnotationContent = QStringLiteral("<b>edited</b>");
 
     segment.applyEditorState(s, true, true, first);
 
-    EXPECT_EQ(state.look.canvasRatio, EditorCanvasRatio::ratio9x16);
+    EXPECT_EQ(state.canvasRatio, EditorCanvasRatio::ratio9x16);
     EXPECT_EQ(state.look.backgroundMode, EditorBackgroundMode::wallpaper);
     EXPECT_EQ(state.look.backgroundColor, (RGBAColorData{1, 0, 0.5, 1}));
     EXPECT_EQ(state.look.mainMediaPosition, PositionGridPlacement::center);
@@ -117,8 +121,8 @@ TEST_F(SegmentEditorStateTest, ApplyConvertsStoredFieldsAndCaptureConvertsBack)
     EXPECT_EQ(state.zoom.working().mediaZoomAnimationTiming, ZoomAnimationTiming::linear);
     EXPECT_EQ(state.backgroundPresets.selectedGradientStyle, EditorGradientStyle::linear);
     EXPECT_EQ(state.tools.activeTool, EditorTool::draw);
-    EXPECT_EQ(state.tools.htmlAnnotationContent,
-              AnnotationToolState::defaultHTMLAnnotationContent());
+    EXPECT_EQ(state.inspector.htmlAnnotationContent,
+              AnnotationInspectorControls::defaultHTMLAnnotationContent());
 
     const ZelEditorState c = segment.currentEditorState();
     EXPECT_EQ(c.canvasRatioRawValue, QStringLiteral("9:16"));
@@ -228,9 +232,9 @@ TEST_F(SegmentEditorStateTest, ApplyWithoutCanvasRatioNeverChangesIt)
     ZelEditorState s = test::minimalEditorState();
     s.canvasRatioRawValue = QStringLiteral("1:1");
     segment.applyEditorState(s, true, false, first);
-    EXPECT_EQ(state.look.canvasRatio, EditorCanvasRatio::ratio16x9);
+    EXPECT_EQ(state.canvasRatio, EditorCanvasRatio::ratio16x9);
     segment.applyEditorState(s, true, true, first);
-    EXPECT_EQ(state.look.canvasRatio, EditorCanvasRatio::ratio1x1);
+    EXPECT_EQ(state.canvasRatio, EditorCanvasRatio::ratio1x1);
 }
 
 TEST_F(SegmentEditorStateTest, GradientComesFromThePresetUnlessTheLookStoresColours)
@@ -270,7 +274,7 @@ TEST_F(SegmentEditorStateTest, BackgroundImageIsReloadedOnlyWhenItsFileChanges)
     SegmentEditorState::Hooks hooks;
     hooks.configureBackgroundVideoPlayerIfNeeded = [&] { ++configured; };
     hooks.updateBackgroundVideoPlaybackState = [&] { ++updated; };
-    SegmentEditorState withHooks{state, tracker, annotations, hooks};
+    SegmentEditorState withHooks{state, context, annotations, hooks};
 
     ZelEditorState s = test::minimalEditorState();
     s.uploadedBackgroundURL = QUrl::fromLocalFile(path);
@@ -288,17 +292,17 @@ TEST_F(SegmentEditorStateTest, BackgroundImageIsReloadedOnlyWhenItsFileChanges)
 
 TEST_F(SegmentEditorStateTest, ApplyResetsSelectionAndEndsWithABaseline)
 {
-    state.tools.selectedAnnotationID = QUuid::createUuid();
+    state.selection.selectedAnnotationID = QUuid::createUuid();
     state.tools.draftPath = {{1, 2}};
-    state.focus.isAnnotationTextFieldFocused = true;
+    state.selection.isAnnotationTextFieldFocused = true;
     history.push(EditorUndoEntry::editor(first.id, test::minimalEditorState()));
 
     ZelEditorState s = test::minimalEditorState();
     s.paddingAmount = 7;
     segment.applyEditorState(s, false, false, first);
-    EXPECT_EQ(state.tools.selectedAnnotationID, std::nullopt);
+    EXPECT_EQ(state.selection.selectedAnnotationID, std::nullopt);
     EXPECT_TRUE(state.tools.draftPath.empty());
-    EXPECT_FALSE(state.focus.isAnnotationTextFieldFocused);
+    EXPECT_FALSE(state.selection.isAnnotationTextFieldFocused);
     EXPECT_EQ(history.undoEntries().size(), 1u); // kept without resetHistory
     EXPECT_FALSE(tracker.isApplyingEditorState());
     EXPECT_EQ(tracker.programmaticEditorStateSyncDepth(), 1);
@@ -326,14 +330,14 @@ TEST_F(SegmentEditorStateTest, SwitchingToAnEqualLookOnlyMovesTheOwner)
     settle();
     state.editorTimeline.tracks[0].clips[0].editorState = segment.currentEditorState();
     state.selection.selectedScreenClipID = second.id;
-    state.tools.selectedAnnotationID = QUuid::createUuid();
+    state.selection.selectedAnnotationID = QUuid::createUuid();
     history.push(EditorUndoEntry::editor(first.id, test::minimalEditorState()));
 
     // The second segment has no look: it shows the project's look, which equals this one.
     state.currentProjectBaselineEditorState = segment.currentEditorState();
-    segment.applyEditorStateForScreenClip(second.id, false, true);
+    context.applyEditorStateForScreenClip(second.id, false, true);
     EXPECT_EQ(tracker.editorStateUIOwnerClipID(), second.id);
-    EXPECT_TRUE(state.tools.selectedAnnotationID); // nothing was applied
+    EXPECT_TRUE(state.selection.selectedAnnotationID); // nothing was applied
     EXPECT_EQ(history.undoEntries().size(), 1u);
     ASSERT_TRUE(stored(1)); // the look was written onto the segment that had none
     EXPECT_EQ(stored(1)->canvasRatioRawValue, QStringLiteral("16:9"));
@@ -347,14 +351,14 @@ TEST_F(SegmentEditorStateTest, SwitchingToAnotherLookAppliesIt)
     other.canvasRatioRawValue = QStringLiteral("4:3");
     state.editorTimeline.tracks[0].clips[1].editorState = other;
 
-    segment.applyEditorStateForScreenClip(second.id, false, true);
+    context.applyEditorStateForScreenClip(second.id, false, true);
     EXPECT_EQ(tracker.editorStateUIOwnerClipID(), second.id);
     EXPECT_EQ(state.look.paddingAmount, 33);
-    EXPECT_EQ(state.look.canvasRatio, EditorCanvasRatio::ratio16x9);
+    EXPECT_EQ(state.canvasRatio, EditorCanvasRatio::ratio16x9);
     // Stored again with the project's ratio.
     EXPECT_EQ(stored(1)->canvasRatioRawValue, QStringLiteral("16:9"));
 
-    segment.applyEditorStateForScreenClip(QUuid::createUuid(), false, true); // not a segment
+    context.applyEditorStateForScreenClip(QUuid::createUuid(), false, true); // not a segment
     EXPECT_EQ(tracker.editorStateUIOwnerClipID(), second.id);
 }
 
@@ -392,16 +396,16 @@ TEST_F(SegmentEditorStateTest, SeedingResetsTheZoomPerSegment)
 
 TEST_F(SegmentEditorStateTest, TargetIsSelectionThenCurrentThenPlayhead)
 {
-    state.playback.playbackTime = 12;
-    EXPECT_EQ(segment.editorStateTargetScreenClipID(), second.id);
-    state.playback.playbackTime = 10; // a boundary: the segment that starts there
-    EXPECT_EQ(segment.editorStateTargetScreenClipID(), second.id);
-    state.playback.currentScreenClipID = first.id;
-    EXPECT_EQ(segment.editorStateTargetScreenClipID(), first.id);
+    state.playbackTime = 12;
+    EXPECT_EQ(context.editorStateTargetScreenClipID(), second.id);
+    state.playbackTime = 10; // a boundary: the segment that starts there
+    EXPECT_EQ(context.editorStateTargetScreenClipID(), second.id);
+    state.currentScreenClipID = first.id;
+    EXPECT_EQ(context.editorStateTargetScreenClipID(), first.id);
     state.selection.selectedScreenClipID = second.id;
-    EXPECT_EQ(segment.editorStateTargetScreenClipID(), second.id);
+    EXPECT_EQ(context.editorStateTargetScreenClipID(), second.id);
     state.selection.selectedScreenClipID = QUuid::createUuid(); // not on the track
-    EXPECT_EQ(segment.editorStateTargetScreenClipID(), first.id);
+    EXPECT_EQ(context.editorStateTargetScreenClipID(), first.id);
 }
 
 TEST_F(SegmentEditorStateTest, AnnotationsAreSerialisedOncePerRevision)
@@ -414,7 +418,7 @@ TEST_F(SegmentEditorStateTest, AnnotationsAreSerialisedOncePerRevision)
         }
         mutable int calls = 0;
     } list;
-    SegmentEditorState counted{state, tracker, list};
+    SegmentEditorState counted{state, context, list};
     ZelEditorState s = test::minimalEditorState();
     ZelAnnotation a;
     a.id = QUuid::createUuid();

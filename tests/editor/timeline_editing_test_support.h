@@ -92,8 +92,11 @@ protected:
             EditorStateTracker::ProgrammaticApply scope(tracker);
             ++applyCount;
             look = applied;
-            if (applyCanvasRatio)
-                state.canvasRatioRawValue = applied.canvasRatioRawValue;
+            if (applyCanvasRatio) {
+                if (const auto ratio = enumFromRawValue<EditorCanvasRatio>(
+                        QStringView(applied.canvasRatioRawValue)))
+                    state.canvasRatio = *ratio;
+            }
             state.annotations = editorAnnotations(applied, context.annotationLayout());
             tracker.setEditorStateUIOwnerClipID(target);
             if (resetHistory)
@@ -131,8 +134,8 @@ protected:
     EditorTimelineState state;
     EditorUndoHistory history;
     double now = 100;
-    EditorStateTracker tracker{state.editorTimeline, state.canvasRatioRawValue, history,
-                               [this] { return now; }};
+    EditorStateTracker tracker{state.editorTimeline, [this] { return state.canvasRatioRawValue(); },
+                               history, [this] { return now; }};
     TimelineEditingServices services;
     TimelineEditingContext context{state, tracker, history, services};
     ZelEditorState look;

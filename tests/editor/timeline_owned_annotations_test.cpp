@@ -22,7 +22,7 @@ protected:
         other.editorState = lookWith({storedOne});
         other.editorState->canvasRatioRawValue = QStringLiteral("16:9");
         screenTrack() = {owner, other, bare};
-        state.canvasRatioRawValue = QStringLiteral("1:1");
+        state.canvasRatio = EditorCanvasRatio::ratio1x1;
         state.currentProjectBaselineEditorState = test::minimalEditorState();
         own(owner, {liveOne});
     }

@@ -68,7 +68,7 @@ protected:
         ScreenRebaseLooks result;
         result.currentEditorState = [this] { return services.currentEditorState(); };
         result.liveAnnotations = &state.annotations;
-        result.canvasRatioRawValue = state.canvasRatioRawValue;
+        result.canvasRatioRawValue = state.canvasRatioRawValue();
         result.baselineEditorState = &state.currentProjectBaselineEditorState;
         return result;
     }
@@ -105,7 +105,7 @@ TEST_F(ScreenRebaseTest, OwnerSegmentReturnsItsMovedLiveList)
     const TimelineClip owner = screenClip(0, 5);
     const TimelineClip plain = screenClip(5, 5); // no stored look: the baseline look
     state.currentProjectBaselineEditorState = lookWith({textAnnotation(6, 1)});
-    state.canvasRatioRawValue = QStringLiteral("9:16");
+    state.canvasRatio = EditorCanvasRatio::ratio9x16;
     state.annotations = {textAnnotation(1, 1)};
     TimelineClip ownerMoved = owner;
     ownerMoved.startTime = 2;

@@ -83,7 +83,9 @@ TEST_F(TimelineSelectionTest, AnAnnotationMissingFromItsOwnersLookSeeksToTheOwne
 
 TEST_F(TimelineSelectionTest, DeselectAllAndRepairAfterUndo)
 {
-    state.selection.selectedMediaZoomKeyframeID = QUuid::createUuid();
+    ZelZoomKeyframe keyframe;
+    keyframe.id = QUuid::createUuid();
+    state.zoom.loadState({}, {keyframe}, keyframe.id);
     state.selection.isEditingSelectedText = true;
     state.pointer.hoveredAnnotationID = QUuid::createUuid();
     state.pointer.selectionDragStart = QPointF(1, 1);
@@ -93,7 +95,7 @@ TEST_F(TimelineSelectionTest, DeselectAllAndRepairAfterUndo)
     EXPECT_FALSE(state.selection.isEditingSelectedText);
     EXPECT_FALSE(state.pointer.hoveredAnnotationID);
     EXPECT_FALSE(state.pointer.selectionDragStart);
-    EXPECT_TRUE(state.selection.selectedMediaZoomKeyframeID) << "the zoom keyframe stays";
+    EXPECT_TRUE(state.zoom.selectedKeyframeID()) << "the zoom keyframe stays";
 
     // A clip added after the undo point is selected; undo removes it and its selection.
     history.push(history.timelineEntry(state.editorTimeline));

@@ -1,8 +1,8 @@
-#include "editor/editor_view_state.h"
+#include "editor/editor_timeline_state.h"
 
 namespace frambolt {
 
-QString AnnotationToolState::defaultHTMLAnnotationContent()
+QString AnnotationInspectorControls::defaultHTMLAnnotationContent()
 {
     return QStringLiteral("<div style=\"font: 600 24px -apple-system, SF Pro Display, Inter, "
                           "sans-serif; color: #ffffff;\">HTML Element</div>");

@@ -1,0 +1,72 @@
+#pragma once
+
+// Writes project snapshots to their files off the GUI thread. Writes run one at a time on a
+// worker, in the order they were asked for; a snapshot still waiting when a newer one is asked
+// for is dropped, since the newer one holds every change of the older (the latest wins).
+// Each finished write is reported back on the owner's thread, in order.
+//
+// A write encodes the snapshot, hashes it, and replaces the file atomically. It refuses to
+// replace a file that holds another project when the request asks for that check.
+
+#include "project/zel_project_file.h"
+
+#include <QObject>
+#include <QString>
+#include <QThreadPool>
+#include <QUrl>
+
+#include <condition_variable>
+#include <expected>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <vector>
+
+namespace frambolt {
+
+class ProjectFileWriter : public QObject {
+    Q_OBJECT
+public:
+    struct Request {
+        std::shared_ptr<const ZelProjectFile> project; // immutable once handed over
+        QUrl url;
+        bool checkOwnership = true; // refuse to replace a file holding another project
+    };
+    struct Result {
+        Request request;
+        std::expected<QString, QString> contentHash; // else the sentence shown to the user
+    };
+    using ResultHandler = std::function<void(Result)>;
+
+    // `onResult` runs on this object's thread, once per write that ran.
+    explicit ProjectFileWriter(ResultHandler onResult, QObject* parent = nullptr);
+    // Waits for the write in progress and any waiting one; their results are not reported.
+    ~ProjectFileWriter() override;
+
+    // Owner's thread. Queues the write, replacing one that has not started.
+    void write(Request request);
+    // Owner's thread. Blocks until every write asked for has finished, then reports the
+    // results not yet reported.
+    void waitForPendingWrites();
+    bool hasPendingWrites() const;
+
+    // The write itself, on the calling thread: the content hash, or why nothing was written.
+    static std::expected<QString, QString> writeProject(const ZelProjectFile& project,
+                                                        const QUrl& url, bool checkOwnership);
+
+private:
+    void drain();          // worker: writes until nothing waits
+    void deliverResults(); // owner's thread
+    void waitUntilIdle();
+
+    ResultHandler m_onResult;
+    mutable std::mutex m_mutex;
+    std::condition_variable m_idle;
+    std::optional<Request> m_waiting; // guarded by m_mutex
+    bool m_isWriting = false;         // guarded by m_mutex: a drain runs or is about to
+    std::vector<Result> m_results;    // guarded by m_mutex: finished, not yet reported
+    QThreadPool m_pool;               // one thread: writes never overlap
+};
+
+} // namespace frambolt

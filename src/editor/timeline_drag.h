@@ -1,0 +1,38 @@
+#pragma once
+
+// The state of a drag on the timeline or in the inspector, shared by every handle: a trim or
+// transition handle remembers which edge it holds and the values the gesture started from, a
+// start drag the item it moves. Every step of a gesture is computed from these, so dragging
+// out and back gives the starting values again.
+//
+// Thread contract: main thread only.
+
+#include "editor/timeline_support_types.h"
+
+#include <QUuid>
+
+#include <limits>
+
+namespace frambolt {
+
+// A quantised drag position no real drag can equal.
+inline constexpr double kNoQuantizedDragPosition = std::numeric_limits<double>::max();
+
+// A drag of a start or end edge, or of an entry or exit transition boundary.
+struct TimelineHandleDrag {
+    TrimHandle handle = TrimHandle::start;
+    double startValue = 0; // seconds or unit fraction, as the handle measures
+    double endValue = 0;
+    bool operator==(const TimelineHandleDrag&) const = default;
+};
+
+// A drag that moves an item's start along the timeline, its length kept.
+struct TimelineStartDrag {
+    QUuid itemID;
+    double initialStart = 0; // seconds
+    double duration = 0;     // seconds
+    double lastQuantizedTranslationX = kNoQuantizedDragPosition;
+    bool operator==(const TimelineStartDrag&) const = default;
+};
+
+} // namespace frambolt
