@@ -6,14 +6,20 @@
 
 #include "support/temp_home.h"
 
-#include <QSignalSpy>
-
 #include <gtest/gtest.h>
 
 namespace frambolt {
 namespace {
 
 using test::modelOptions;
+
+// Counts the emissions of one of the model's signals.
+template <typename Signal> std::shared_ptr<int> countEmissions(AppModel& model, Signal signal)
+{
+    auto count = std::make_shared<int>(0);
+    QObject::connect(&model, signal, [count] { ++*count; });
+    return count;
+}
 
 class AppModelPartsTest : public test::TempHomeTest {
 protected:
@@ -42,36 +48,36 @@ TEST_F(AppModelPartsTest, ChangesThroughAPartAreTheModelsStateAndSignals)
 {
     AppModel model(modelOptions(secrets));
 
-    QSignalSpy logs(&model, &AppModel::logsChanged);
+    const auto logs = countEmissions(model, &AppModel::logsChanged);
     model.appLog().append(QStringLiteral("from the part"));
-    EXPECT_EQ(logs.count(), 1);
+    EXPECT_EQ(*logs, 1);
     EXPECT_TRUE(model.logs().front().endsWith(QLatin1String("from the part")));
 
-    QSignalSpy capture(&model, &AppModel::capturePreferencesChanged);
+    const auto capture = countEmissions(model, &AppModel::capturePreferencesChanged);
     model.preferences().setCapturePreference(&CapturePreferences::includeCamera, true);
-    EXPECT_EQ(capture.count(), 1);
+    EXPECT_EQ(*capture, 1);
     EXPECT_TRUE(model.capturePreferences().includeCamera);
 
-    QSignalSpy permissions(&model, &AppModel::permissionsChanged);
+    const auto permissions = countEmissions(model, &AppModel::permissionsChanged);
     model.permissionsFlow().setPermissions(PermissionSnapshot{});
-    EXPECT_EQ(permissions.count(), 1);
+    EXPECT_EQ(*permissions, 1);
     EXPECT_FALSE(model.hasRequiredStartupPermissions());
 
-    QSignalSpy updates(&model, &AppModel::updatesChanged);
+    const auto updates = countEmissions(model, &AppModel::updatesChanged);
     model.appUpdates().applyObservedAppReleases({{"r1", "99.0", 1}});
-    EXPECT_EQ(updates.count(), 1);
+    EXPECT_EQ(*updates, 1);
     EXPECT_EQ(model.latestPublishedRelease()->id, "r1");
 
-    QSignalSpy gate(&model, &AppModel::gateChanged);
-    QSignalSpy mainWindow(&model, &AppModel::mainWindowRequested);
+    const auto gate = countEmissions(model, &AppModel::gateChanged);
+    const auto mainWindow = countEmissions(model, &AppModel::mainWindowRequested);
     model.accountGate().showLogsWindow();
-    EXPECT_EQ(gate.count(), 1);
-    EXPECT_EQ(mainWindow.count(), 1);
+    EXPECT_EQ(*gate, 1);
+    EXPECT_EQ(*mainWindow, 1);
     EXPECT_TRUE(model.isLogsWindowPresented());
 
-    QSignalSpy recording(&model, &AppModel::recordingStateChanged);
+    const auto recording = countEmissions(model, &AppModel::recordingStateChanged);
     model.captureFlow().setRecordingFlag(&RecordingState::isCapturing, true);
-    EXPECT_EQ(recording.count(), 1);
+    EXPECT_EQ(*recording, 1);
     EXPECT_TRUE(model.hasActiveEscapeCancellationAction());
 }
 
