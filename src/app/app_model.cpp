@@ -1,30 +1,8 @@
 #include "app/app_model.h"
 
-#include <QDateTime>
-#include <QPointer>
-#include <QTimer>
+#include "app/capture_overlay_panel_manager.h"
 
 namespace frambolt {
-
-namespace {
-const QString kScreenWasAuthorizedKey = QStringLiteral("frambolt.permissions.screen.wasAuthorized");
-const QString kSkippedReleaseKey = QStringLiteral("frambolt.updates.skippedReleaseID");
-} // namespace
-
-QString rawValue(CaptionGenerationModel model)
-{
-    return model == CaptionGenerationModel::geminiFlash ? QStringLiteral("gemini-3-flash-preview")
-                                                        : QStringLiteral("whisper-1");
-}
-
-const QStringList& AppModel::secretKeyNames()
-{
-    static const QStringList names = {
-        QStringLiteral("geminiAPIKey"),       QStringLiteral("openAIAPIKey"),
-        QStringLiteral("cleanvoiceAPIKey"),   QStringLiteral("youtubeAccessToken"),
-        QStringLiteral("xAccessToken")};
-    return names;
-}
 
 AppModel::AppModel(QObject* parent)
     : AppModel(Options{}, parent)
@@ -34,19 +12,12 @@ AppModel::AppModel(QObject* parent)
 AppModel::AppModel(Options options, QObject* parent)
     : QObject(parent)
     , m_previewMode(options.previewMode)
-    , m_previewAuthConfigurationIssueOverride(std::move(options.previewAuthConfigurationIssue))
-    , m_previewGoogleSignInAvailabilityOverride(options.previewGoogleSignInAvailability)
-    , m_infoDictionary(std::move(options.infoDictionary))
-    , m_environment(std::move(options.environment))
     , m_dialogs(options.dialogs ? std::move(options.dialogs) : AppModelDialogs::widgets())
 {
-    // 1. Initial values (member initialisers) and the running version.
-    m_currentAppVersion = FramboltAppVersion::from(m_infoDictionary);
-
-    // 2. The services, in their order.
+    // 1. The services, in their order.
     m_services = options.services.create();
 
-    // 3. Stores. A preview instance never touches the user's settings or secrets.
+    // 2. Stores. A preview instance never touches the user's settings or secrets.
     Storage& storage = options.storage;
     if (m_previewMode) {
         m_settings = storage.settings ? storage.settings : SettingsStore::isolated();
@@ -58,16 +29,17 @@ AppModel::AppModel(Options options, QObject* parent)
         m_secrets = storage.secrets ? storage.secrets : std::make_shared<SessionSecretStore>();
     }
 
-    // 5, 6. Permission snapshot.
-    readPermissionSnapshot();
+    // 3. The parts with their initial values and the running version.
+    createParts(options);
+    forwardPartSignals();
 
-    // 7. Preview mode stops here.
+    // 4. Permission snapshot.
+    m_permissions->readPermissionSnapshot(m_previewMode);
+
+    // 5. Preview mode stops here.
     if (m_previewMode) {
-        m_authStatus = FramboltAuthStatus::signedOut();
-        m_isAuthenticationGatePresented = true;
-        const QVariant skipped = m_settings->value(kSkippedReleaseKey);
-        if (settings_reading::isText(skipped))
-            m_skippedUpdateIdentifier = skipped.toString();
+        m_account->presentPreviewSignedOutState();
+        m_updates->loadSkippedUpdateIdentifier();
         appendLog(QStringLiteral("Frambolt preview initialized"));
         return;
     }
@@ -76,115 +48,66 @@ AppModel::AppModel(Options options, QObject* parent)
 
 AppModel::~AppModel() = default;
 
-void AppModel::readPermissionSnapshot()
+void AppModel::createParts(const AppModelOptions& options)
 {
-    if (m_previewMode) {
-        m_permissions = PermissionSnapshot::allAuthorized();
-    } else {
-        PermissionsProbe& probe = *m_services.permissionsService;
-        m_permissions.screen = probe.screenCapturePreflight() ? PermissionState::authorized
-                                                              : PermissionState::denied;
-        m_permissions.accessibility = probe.accessibilityTrusted() ? PermissionState::authorized
-                                                                   : PermissionState::denied;
-        m_permissions.camera = probe.avPermissionState(CaptureMediaType::video);
-        m_permissions.microphone = probe.avPermissionState(CaptureMediaType::audio);
-    }
-    if (m_permissions.screen == PermissionState::authorized)
-        m_settings->setValue(kScreenWasAuthorizedKey, true);
+    const auto presentAlert = [this](FramboltAlert alert) { setActiveAlert(std::move(alert)); };
+    m_log = std::make_unique<AppLog>();
+    m_preferences = std::make_unique<AppPreferences>(*m_settings, *m_legacySettings, *m_secrets,
+                                                     options.environment);
+    m_permissions = std::make_unique<PermissionsFlow>(PermissionsFlow::Collaborators{
+        *m_services.permissionsService, *m_settings, *m_preferences, *m_log, presentAlert});
+    m_updates = std::make_unique<AppUpdates>(
+        AppUpdates::Collaborators{*m_services.appUpdateService, *m_services.authService,
+                                  *m_settings, *m_dialogs},
+        FramboltAppVersion::from(options.infoDictionary),
+        options.previewAuthConfigurationIssue.has_value());
+    m_account = std::make_unique<AccountGate>(
+        AccountGate::Collaborators{m_services, *m_settings, *m_log, *m_permissions,
+                                   *m_preferences, *m_updates, presentAlert},
+        CloudConfigurationSource{options.infoDictionary, options.environment,
+                                 options.previewGoogleSignInAvailability});
+    m_capture = std::make_unique<CaptureFlow>(CaptureFlow::Collaborators{
+        m_services, *m_preferences, *m_log, *m_dialogs, presentAlert});
+}
+
+void AppModel::forwardPartSignals()
+{
+    connect(m_log.get(), &AppLog::changed, this, &AppModel::logsChanged);
+    connect(m_preferences.get(), &AppPreferences::capturePreferencesChanged, this,
+            &AppModel::capturePreferencesChanged);
+    connect(m_preferences.get(), &AppPreferences::aiPreferencesChanged, this,
+            &AppModel::aiPreferencesChanged);
+    connect(m_permissions.get(), &PermissionsFlow::permissionsChanged, this,
+            &AppModel::permissionsChanged);
+    connect(m_permissions.get(), &PermissionsFlow::quitRequested, this, &AppModel::quitRequested);
+    connect(m_updates.get(), &AppUpdates::updatesChanged, this, &AppModel::updatesChanged);
+    connect(m_account.get(), &AccountGate::authStateChanged, this, &AppModel::authStateChanged);
+    connect(m_account.get(), &AccountGate::gateChanged, this, &AppModel::gateChanged);
+    connect(m_account.get(), &AccountGate::usageChanged, this, &AppModel::usageChanged);
+    connect(m_account.get(), &AccountGate::mainWindowRequested, this,
+            &AppModel::mainWindowRequested);
+    connect(m_account.get(), &AccountGate::recordingBarHideRequested, this,
+            &AppModel::recordingBarHideRequested);
+    connect(m_account.get(), &AccountGate::openExternalRequested, this,
+            &AppModel::openExternalRequested);
+    connect(m_account.get(), &AccountGate::openProjectPanelRequested, this,
+            &AppModel::openProjectPanelRequested);
+    connect(m_account.get(), &AccountGate::openLastProjectRequested, this,
+            &AppModel::openLastProjectRequested);
+    connect(m_capture.get(), &CaptureFlow::recordingStateChanged, this,
+            &AppModel::recordingStateChanged);
 }
 
 void AppModel::initializeNormalMode()
 {
-    const QVariant skipped = m_settings->value(kSkippedReleaseKey);
-    if (settings_reading::isText(skipped))
-        m_skippedUpdateIdentifier = skipped.toString();
-    installScreenCaptureCallbacks();
-    loadPersistedPreferences();
-    synchronizeCaptionGenerationPreferencesAcrossDomains();
-    installEscapeKeyMonitor();
-    updateEscapeCancellationHandling();
-    startObservingAuthState();
+    m_updates->loadSkippedUpdateIdentifier();
+    m_capture->installScreenCaptureCallbacks();
+    m_preferences->loadPersistedPreferences();
+    m_preferences->synchronizeCaptionGenerationPreferencesAcrossDomains();
+    m_capture->installEscapeKeyMonitor();
+    m_capture->updateEscapeCancellationHandling();
+    m_account->startObservingAuthState();
     appendLog(QStringLiteral("Frambolt initialized"));
-}
-
-void AppModel::installScreenCaptureCallbacks()
-{
-    ScreenCaptureHooks& capture = *m_services.screenCaptureService;
-    QPointer<AppModel> self(this);
-    // Each callback may come from service code; it re-enters the main thread and does
-    // nothing once the model is gone.
-    capture.onInteractiveCaptureOutputSwitchRequested = [self](CaptureOutputKind kind) {
-        QMetaObject::invokeMethod(self, [self, kind] {
-            if (self)
-                self->switchCaptureOutputDuringActiveFlow(kind);
-        }, Qt::QueuedConnection);
-    };
-    capture.onRecordingStopInitiatedExternally = [self] {
-        QMetaObject::invokeMethod(self, [self] {
-            if (self)
-                self->handleExternalScreenRecordingStopInitiated();
-        }, Qt::QueuedConnection);
-    };
-    capture.onRecordingStoppedExternally = [self] {
-        QMetaObject::invokeMethod(self, [self] {
-            if (self)
-                self->handleExternalScreenRecordingStop();
-        }, Qt::QueuedConnection);
-    };
-}
-
-void AppModel::startObservingAuthState()
-{
-    if (m_hasStartedObservingAuthState)
-        return;
-    m_hasStartedObservingAuthState = true;
-    QPointer<AppModel> self(this);
-    m_services.authService->startObservingAuthState([self](const AuthStateUpdate& update) {
-        if (self)
-            self->applyAuthState(update);
-    });
-}
-
-void AppModel::appendLog(const QString& message)
-{
-    const QString time = QDateTime::currentDateTime().toString(QStringLiteral("HH:mm:ss"));
-    m_logs.prepend(QStringLiteral("[%1] %2").arg(time, message));
-    emit logsChanged();
-}
-
-bool AppModel::hasRequiredStartupPermissions() const
-{
-    return m_permissions.screen == PermissionState::authorized &&
-           m_permissions.accessibility == PermissionState::authorized;
-}
-
-bool AppModel::hasAuthenticatedSession() const
-{
-    return m_authStatus.kind == FramboltAuthStatus::Kind::signedIn && m_user.has_value();
-}
-
-void AppModel::setPermissions(const PermissionSnapshot& permissions)
-{
-    m_permissions = permissions;
-    emit permissionsChanged();
-}
-
-void AppModel::setTimeline(TimelineProject timeline)
-{
-    m_timeline = std::move(timeline);
-    emit timelineChanged();
-}
-
-void AppModel::setLogsWindowPresented(bool presented)
-{
-    m_isLogsWindowPresented = presented;
-    emit gateChanged();
-}
-
-void AppModel::setAIUsageSummary(std::optional<FramboltAIUsageSummary> summary)
-{
-    m_aiUsageSummary = std::move(summary);
-    emit usageChanged();
 }
 
 void AppModel::setActiveAlert(std::optional<FramboltAlert> alert)
@@ -193,54 +116,30 @@ void AppModel::setActiveAlert(std::optional<FramboltAlert> alert)
     emit alertChanged();
 }
 
-void AppModel::setLatestPublishedRelease(std::optional<FramboltAppRelease> release)
+void AppModel::setTimeline(TimelineProject timeline)
 {
-    m_latestRelease = std::move(release);
-    emit updatesChanged();
+    m_timeline = std::move(timeline);
+    emit timelineChanged();
 }
 
-void AppModel::setRecordingFlag(bool RecordingState::*flag, bool value)
+void AppModel::setActiveEditorSession(EditorSession session)
 {
-    m_recording.*flag = value;
-    emit recordingStateChanged();
-    if (flag != &RecordingState::isRecordingPaused &&
-        flag != &RecordingState::isChangingRecordingPauseState)
-        updateEscapeCancellationHandling();
+    m_activeEditorSession = std::move(session);
+    emit activeEditorSessionChanged();
 }
 
-bool AppModel::requestUsageAccess(const std::optional<PendingUsageIntent>& intent)
+void AppModel::showCodeWindow(const std::function<bool()>& showCodeForPreferredEditor)
 {
-    if (!hasRequiredStartupPermissions()) {
-        showPermissionSetupGuide();
-        return false;
-    }
-    if (hasAuthenticatedSession())
-        return true;
-    presentAuthenticationGate(intent);
-    return false;
+    if (showCodeForPreferredEditor && showCodeForPreferredEditor())
+        return;
+    setActiveAlert(FramboltAlert::make(
+        QStringLiteral("No Project Open"),
+        QStringLiteral("Open a Frambolt project before showing its source code.")));
 }
 
-void AppModel::showPermissionSetupGuide()
+void AppModel::handleSuccessfulAuthentication(CaptureOverlayPanelManager& overlay)
 {
-    emit recordingBarHideRequested();
-    m_isAuthenticationGatePresented = false;
-    m_isLogsWindowPresented = false;
-    m_pendingIntent.reset();
-    m_settings->setValue(QStringLiteral("frambolt.permissions.setup.dismissed"), false);
-    m_settings->setValue(QStringLiteral("frambolt.permissions.setup.forceShow"), true);
-    appendLog(QStringLiteral("Showing permissions setup guide"));
-    emit gateChanged();
-    emit mainWindowRequested();
-}
-
-void AppModel::showLogsWindow()
-{
-    m_isAuthenticationGatePresented = false;
-    m_gateMessage.reset();
-    m_isLogsWindowPresented = true;
-    emit recordingBarHideRequested();
-    emit gateChanged();
-    emit mainWindowRequested();
+    m_account->handleSuccessfulAuthentication([this, &overlay] { overlay.show(*this); });
 }
 
 } // namespace frambolt

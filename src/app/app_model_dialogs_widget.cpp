@@ -1,5 +1,5 @@
 #include "app/app_model_dialogs.h"
-#include "app/source_segmented_list_view.h"
+#include "app/capture_ui/source_segmented_list_view.h"
 
 #include <QDesktopServices>
 #include <QDialog>

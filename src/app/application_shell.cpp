@@ -6,7 +6,7 @@
 #include "app/editor_window.h"
 #include "app/notification_bus.h"
 #include "app/project_asset_opener.h"
-#include "app/recording_bar_placeholder.h"
+#include "app/capture_ui/recording_bar_placeholder.h"
 #include "app/sign_in_widget.h"
 #include "cloud/firebase_configuration.h"
 

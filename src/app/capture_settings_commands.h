@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/capture_settings_popover.h"
+#include "app/capture_ui/capture_settings_popover.h"
 #include "app/tray_menu.h"
 
 namespace frambolt {

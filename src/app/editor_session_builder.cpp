@@ -1,14 +1,17 @@
 #include "app/editor_session_builder.h"
 
-#include "app/app_model_utilities.h"
+#include "capture/recording_artifacts.h"
 #include "core/aspect_ratio_preset.h"
+#include "media/media_probe.h"
 #include "project/loaded_project_repair.h"
 
 #include <QDir>
 #include <QFileInfo>
+#include <QImageReader>
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 
 namespace frambolt {
 
@@ -45,9 +48,44 @@ bool isEditorImageFile(const QUrl& url)
     return extensions.contains(lowerExtension(url));
 }
 
+std::optional<QSizeF> videoPixelSize(const QUrl& url)
+{
+    const auto info = MediaProbe::probe(url.toLocalFile());
+    if (!info || !info->hasVideo || info->videoSize.width() == 0 ||
+        info->videoSize.height() == 0)
+        return std::nullopt;
+    return QSizeF(std::abs(info->videoSize.width()), std::abs(info->videoSize.height()));
+}
+
+std::optional<QSizeF> imagePixelSize(const QUrl& url)
+{
+    // Reads the header only; the picture is not decoded.
+    const QSize size = QImageReader(url.toLocalFile()).size();
+    if (size.width() <= 0 || size.height() <= 0)
+        return std::nullopt;
+    return QSizeF(size);
+}
+
+QString sanitizeProjectStem(const QString& stem)
+{
+    QString result = stem;
+    for (const QChar c : QStringLiteral("/:\\?%*|\"<>"))
+        result.replace(c, QLatin1Char('_'));
+    return result.trimmed();
+}
+
+QString projectFileStem(const QString& title)
+{
+    const QString trimmed = title.trimmed();
+    if (trimmed.isEmpty())
+        return QStringLiteral("edit-Untitled");
+    if (trimmed.toLower().startsWith(QLatin1String("edit-")))
+        return trimmed;
+    return QStringLiteral("edit-") + trimmed;
+}
+
 EditorSession buildEditorSession(const QUrl& url, std::optional<double> preferredDuration)
 {
-    using namespace app_model_utilities;
     EditorSession session;
     std::optional<QSizeF> pixelSize;
     if (isEditorVideoFile(url)) {
@@ -86,11 +124,11 @@ std::expected<QUrl, FileSystemError> uniqueZelProjectURL(const QUrl& source)
     const auto folder = FileSystem::framboltProjectsDirectory();
     if (!folder)
         return std::unexpected(folder.error());
-    QString stem = app_model_utilities::sanitizeProjectStem(
+    QString stem = sanitizeProjectStem(
         FramboltMediaFolders::deletingPathExtension(QFileInfo(source.path()).fileName()));
     if (stem.isEmpty())
         stem = QStringLiteral("Untitled");
-    stem = app_model_utilities::projectFileStem(stem);
+    stem = projectFileStem(stem);
 
     const QDir dir(folder->toLocalFile());
     QString candidate = dir.filePath(stem + QStringLiteral(".zel"));

@@ -10,6 +10,7 @@
 #include "project/editor_session.h"
 #include "project/file_system.h"
 
+#include <QSizeF>
 #include <QString>
 #include <QUrl>
 
@@ -30,6 +31,18 @@ bool isEditorImageFile(const QUrl& url);
 // timeline is named after the file's stem and holds the file as its one screen clip. Never
 // fails: unreadable media give those fallbacks.
 EditorSession buildEditorSession(const QUrl& url, std::optional<double> preferredDuration);
+
+// The displayed size of the first video stream in pixels (sides swapped for a stream shown
+// turned by 90° or 270°); none without a video stream or when a side is zero.
+std::optional<QSizeF> videoPixelSize(const QUrl& url);
+// The pixel size of the first image in the file; none when either side is missing or zero.
+std::optional<QSizeF> imagePixelSize(const QUrl& url);
+
+// "/", ":", "\", "?", "%", "*", "|", """, "<", ">" become "_", then blanks at both ends go.
+QString sanitizeProjectStem(const QString& stem);
+// Trimmed; "edit-Untitled" when empty; unchanged when it already starts with "edit-" in any
+// case; else "edit-" + it.
+QString projectFileStem(const QString& title);
 
 // A free "edit-<source stem>.zel" in the projects folder ("edit-<stem> 2.zel", … on a clash);
 // the stem is sanitised and "Untitled" when nothing is left. Creates nothing but the folder.

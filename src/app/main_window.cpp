@@ -1,7 +1,7 @@
 #include "app/main_window.h"
 
 #include "app/app_model.h"
-#include "app/capture_settings_popover.h"
+#include "app/capture_ui/capture_settings_popover.h"
 #include "app/logs_panel_text.h"
 
 #include <QDragEnterEvent>

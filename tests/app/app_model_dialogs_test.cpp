@@ -1,5 +1,5 @@
 #include "app/app_model.h"
-#include "app/source_segmented_list_view.h"
+#include "app/capture_ui/source_segmented_list_view.h"
 #include "app_model_test_support.h"
 
 #include "support/temp_home.h"

@@ -1,4 +1,4 @@
-#include "app/capture_settings_popover.h"
+#include "app/capture_ui/capture_settings_popover.h"
 #include "app/capture_settings_rules.h"
 
 #include "app/app_model.h"

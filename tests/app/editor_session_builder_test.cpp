@@ -1,12 +1,16 @@
 // Sessions for single media files and the names of new project files and library copies.
 #include "app/editor_session_builder.h"
 
+#include "capture/recording_artifacts.h"
+
 #include "support/media_generator.h"
 #include "support/temp_home.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QImage>
+#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
@@ -129,6 +133,44 @@ TEST_F(EditorSessionBuilderTest, LibraryCopiesTakeTheNextFreeHyphenatedName)
               home.filePath("Videos/clip-3.mov"));
     EXPECT_EQ(uniqueSharedMediaLibraryURL(folder, "other.mov").toLocalFile(),
               home.filePath("Videos/other.mov"));
+}
+
+TEST(EditorSessionNamingTest, ProjectStems)
+{
+    EXPECT_EQ(sanitizeProjectStem(" a/b:c "), "a_b_c");
+    EXPECT_EQ(sanitizeProjectStem("x\\?%*|\"<>y"), "x________y");
+    EXPECT_EQ(sanitizeProjectStem("\n\t "), "");
+    EXPECT_EQ(projectFileStem("Edit-Demo"), "Edit-Demo");
+    EXPECT_EQ(projectFileStem("demo"), "edit-demo");
+    EXPECT_EQ(projectFileStem("  demo \n"), "edit-demo");
+    EXPECT_EQ(projectFileStem("   "), "edit-Untitled");
+}
+
+TEST(EditorSessionNamingTest, PixelSizesOfGeneratedMedia)
+{
+    QTemporaryDir dir;
+    test::GeneratedVideo video;
+    video.width = 320;
+    video.height = 240;
+    video.seconds = 0.5;
+    video.withAudio = false;
+    ASSERT_TRUE(test::generateVideo(dir.filePath("landscape.mp4"), video));
+    // The same picture, to be shown turned a quarter: the stream carries a display matrix.
+    ASSERT_TRUE(test::runFfmpeg({"-i", dir.filePath("landscape.mp4"), "-c", "copy",
+                                 "-metadata:s:v:0", "rotate=90", dir.filePath("portrait.mp4")}));
+    ASSERT_TRUE(test::generateTone(dir.filePath("tone.m4a"), 0.5));
+    ASSERT_TRUE(QImage(64, 48, QImage::Format_RGB32).save(dir.filePath("still.png")));
+
+    EXPECT_EQ(videoPixelSize(QUrl::fromLocalFile(dir.filePath("landscape.mp4"))), QSizeF(320, 240));
+    EXPECT_EQ(videoPixelSize(QUrl::fromLocalFile(dir.filePath("portrait.mp4"))), QSizeF(240, 320));
+    EXPECT_FALSE(videoPixelSize(QUrl::fromLocalFile(dir.filePath("tone.m4a"))));
+    EXPECT_FALSE(videoPixelSize(QUrl::fromLocalFile(dir.filePath("missing.mp4"))));
+
+    EXPECT_EQ(imagePixelSize(QUrl::fromLocalFile(dir.filePath("still.png"))), QSizeF(64, 48));
+    EXPECT_FALSE(imagePixelSize(QUrl::fromLocalFile(dir.filePath("tone.m4a"))));
+
+    EXPECT_NEAR(loadedMediaDuration(QUrl::fromLocalFile(dir.filePath("landscape.mp4"))), 0.5, 0.1);
+    EXPECT_EQ(loadedMediaDuration(QUrl::fromLocalFile(dir.filePath("missing.mp4"))), 0);
 }
 
 } // namespace

@@ -1,5 +1,8 @@
 // Saving a finished capture on the Desktop and handing its recordings to the optimiser.
-#include "app/app_model.h"
+#include "app/model/capture_flow.h"
+
+#include "app/model/app_log.h"
+#include "app/model/app_preferences.h"
 
 #include "project/file_system.h"
 #include "project/mouse_trace_zoom_service.h"
@@ -22,13 +25,8 @@ QString parentFolder(const QUrl& standardized)
 
 } // namespace
 
-void AppModel::setActiveEditorSession(EditorSession session)
-{
-    m_activeEditorSession = std::move(session);
-    emit activeEditorSessionChanged();
-}
 
-void AppModel::importMouseTraceSidecar(const QUrl& sidecar, const QUrl& video,
+void CaptureFlow::importMouseTraceSidecar(const QUrl& sidecar, const QUrl& video,
                                        bool removeOriginalAfterImport)
 {
     const QUrl source = FileSystem::standardizedFileURL(sidecar);
@@ -36,21 +34,21 @@ void AppModel::importMouseTraceSidecar(const QUrl& sidecar, const QUrl& video,
         return;
     const auto imported = MouseTraceZoomService::importIntoMediaLibrary(source, video, false);
     if (!imported) {
-        appendLog(QStringLiteral("Failed to copy mouse trace sidecar: ") +
+        m_log.append(QStringLiteral("Failed to copy mouse trace sidecar: ") +
                   imported.error().description());
         return;
     }
     const QUrl copy = FileSystem::standardizedFileURL(*imported);
     if (!removeOriginalAfterImport || copy == source ||
         FileSystem::isInsideFramboltMediaDirectory(source)) {
-        appendLog(QStringLiteral("Copied mouse trace into Media: ") + copy.fileName());
+        m_log.append(QStringLiteral("Copied mouse trace into Media: ") + copy.fileName());
         return;
     }
     QFile::remove(source.toLocalFile()); // a sidecar that stays behind does no harm
-    appendLog(QStringLiteral("Moved mouse trace into Media: ") + copy.fileName());
+    m_log.append(QStringLiteral("Moved mouse trace into Media: ") + copy.fileName());
 }
 
-void AppModel::setLatestCaptureURL(std::optional<QUrl> url)
+void CaptureFlow::setLatestCaptureURL(std::optional<QUrl> url)
 {
     if (m_recording.latestCaptureURL == url)
         return;
@@ -58,7 +56,7 @@ void AppModel::setLatestCaptureURL(std::optional<QUrl> url)
     emit recordingStateChanged();
 }
 
-DesktopCapturePersistenceResult AppModel::persistCaptureArtifactsToDesktop(
+DesktopCapturePersistenceResult CaptureFlow::persistCaptureArtifactsToDesktop(
     const QUrl& primaryURL, const std::vector<QUrl>& auxiliaryArtifactURLs,
     const std::optional<QUrl>& mouseTraceSidecarURL,
     const std::vector<RecordingOptimizationTarget>& optimizationTargets)
@@ -69,7 +67,7 @@ DesktopCapturePersistenceResult AppModel::persistCaptureArtifactsToDesktop(
     const QUrl primary = FileSystem::standardizedFileURL(primaryURL);
     const QUrl desktop = FileSystem::userDesktopDirectory();
     if (!QFileInfo(desktop.toLocalFile()).isDir()) {
-        appendLog(QStringLiteral("Failed to resolve Desktop directory for unattended capture fallback."));
+        m_log.append(QStringLiteral("Failed to resolve Desktop directory for unattended capture fallback."));
         return {primary, optimizationTargets};
     }
 
@@ -80,7 +78,7 @@ DesktopCapturePersistenceResult AppModel::persistCaptureArtifactsToDesktop(
         const QUrl destination = FileSystem::uniqueFileURL(QFileInfo(path).fileName(), desktop);
         QFile source(path);
         if (!source.rename(destination.toLocalFile())) {
-            appendLog(QStringLiteral("Failed to move %1 to Desktop: %2")
+            m_log.append(QStringLiteral("Failed to move %1 to Desktop: %2")
                           .arg(label, source.errorString()));
             return file;
         }
@@ -110,11 +108,11 @@ DesktopCapturePersistenceResult AppModel::persistCaptureArtifactsToDesktop(
         FileSystem::standardizedFileURL(*m_recording.latestCaptureURL) == primary)
         setLatestCaptureURL(savedPrimary);
     if (parentFolder(savedPrimary) == desktop.toLocalFile())
-        appendLog(QStringLiteral("Saved capture to Desktop: ") + savedPrimary.toLocalFile());
+        m_log.append(QStringLiteral("Saved capture to Desktop: ") + savedPrimary.toLocalFile());
     return result;
 }
 
-void AppModel::scheduleBackgroundRecordingOptimizations(
+void CaptureFlow::scheduleBackgroundRecordingOptimizations(
     const std::vector<RecordingOptimizationTarget>& targets)
 {
     QSet<QString> taken;
@@ -123,28 +121,36 @@ void AppModel::scheduleBackgroundRecordingOptimizations(
         if (taken.contains(file.toLocalFile()))
             continue;
         taken.insert(file.toLocalFile());
-        if (!m_capture.optimizeVideoAfterRecording)
+        if (!m_preferences.capturePreferences().optimizeVideoAfterRecording)
             continue;
-        appendLog(QStringLiteral("Starting background optimization for %1 recording: %2")
+        m_log.append(QStringLiteral("Starting background optimization for %1 recording: %2")
                       .arg(target.label, file.fileName()));
         m_services.videoOptimizationService->optimizeRecording(file, target.label);
     }
 }
 
-std::function<void()> AppModel::saveCaptureToDesktopAction(
+std::function<void()> CaptureFlow::saveCaptureToDesktopAction(
     QUrl primaryURL, std::vector<QUrl> auxiliaryArtifactURLs,
     std::optional<QUrl> mouseTraceSidecarURL,
     std::vector<RecordingOptimizationTarget> optimizationTargets)
 {
-    return [model = QPointer<AppModel>(this), primaryURL, auxiliaryArtifactURLs,
+    return [flow = QPointer<CaptureFlow>(this), primaryURL, auxiliaryArtifactURLs,
             mouseTraceSidecarURL, optimizationTargets] {
-        if (!model)
+        if (!flow)
             return;
-        const DesktopCapturePersistenceResult result = model->persistCaptureArtifactsToDesktop(
+        const DesktopCapturePersistenceResult result = flow->persistCaptureArtifactsToDesktop(
             primaryURL, auxiliaryArtifactURLs, mouseTraceSidecarURL, optimizationTargets);
-        model->setLatestCaptureURL(result.primaryURL);
-        model->scheduleBackgroundRecordingOptimizations(result.optimizationTargets);
+        flow->setLatestCaptureURL(result.primaryURL);
+        flow->scheduleBackgroundRecordingOptimizations(result.optimizationTargets);
     };
+}
+
+void CaptureFlow::openCapturesFolder()
+{
+    if (const auto media = FileSystem::framboltMediaDirectory())
+        m_dialogs.openFolder(*media);
+    else if (const auto captures = FileSystem::framboltOutputDirectory())
+        m_dialogs.openFolder(*captures);
 }
 
 } // namespace frambolt

@@ -1,8 +1,6 @@
-// Persisted preferences of the app model: the key table, the loader, the writer and the
-// mirror into the older "Frambolt" domain. The five provider keys and tokens are secrets and
-// go to the secret store only; a clear value found in either settings file is moved there
-// once and deleted from the file.
-#include "app/app_model.h"
+// How the preferences are stored: the key table, the loader, the writer, the secrets and the
+// mirror into the older "Frambolt" domain.
+#include "app/model/app_preferences.h"
 
 #include "project/file_system.h"
 
@@ -73,17 +71,17 @@ std::vector<MirroredValue> mirroredValues(const AIPreferences& ai)
 
 // --- readers ---------------------------------------------------------------------------
 
-std::optional<QString> AppModel::legacySettingsString(const QString& key) const
+std::optional<QString> AppPreferences::legacySettingsString(const QString& key) const
 {
-    const QVariant value = m_legacySettings->value(key);
+    const QVariant value = m_legacySettings.value(key);
     if (isText(value))
         return value.toString();
     return std::nullopt;
 }
 
-std::optional<qint64> AppModel::persistedInteger(const QString& key) const
+std::optional<qint64> AppPreferences::persistedInteger(const QString& key) const
 {
-    for (const SettingsStore* store : {m_settings.get(), m_legacySettings.get()}) {
+    for (const SettingsStore* store : {&m_settings, &m_legacySettings}) {
         const QVariant value = store->value(key);
         if (isNumber(value)) {
             const double number = value.toDouble();
@@ -95,11 +93,11 @@ std::optional<qint64> AppModel::persistedInteger(const QString& key) const
     return std::nullopt;
 }
 
-std::optional<bool> AppModel::persistedBool(const QString& key) const
+std::optional<bool> AppPreferences::persistedBool(const QString& key) const
 {
-    if (m_settings->contains(key))
-        return boolReading(m_settings->value(key));
-    const QVariant legacy = m_legacySettings->value(key);
+    if (m_settings.contains(key))
+        return boolReading(m_settings.value(key));
+    const QVariant legacy = m_legacySettings.value(key);
     if (isBool(legacy))
         return legacy.toBool();
     if (isNumber(legacy))
@@ -109,11 +107,11 @@ std::optional<bool> AppModel::persistedBool(const QString& key) const
 
 // --- secrets ---------------------------------------------------------------------------
 
-std::optional<QString> AppModel::migrateClearSecret(const QString& name)
+std::optional<QString> AppPreferences::migrateClearSecret(const QString& name)
 {
     const QString key = QStringLiteral("frambolt.pref.") + name;
     std::optional<QString> found;
-    for (SettingsStore* store : {m_settings.get(), m_legacySettings.get()}) {
+    for (SettingsStore* store : {&m_settings, &m_legacySettings}) {
         const QVariant value = store->value(key);
         if (!found && isText(value) && !value.toString().isEmpty())
             found = value.toString();
@@ -122,23 +120,23 @@ std::optional<QString> AppModel::migrateClearSecret(const QString& name)
     return found;
 }
 
-void AppModel::writeSecretIfChanged(const QString& name, const QString& value)
+void AppPreferences::writeSecretIfChanged(const QString& name, const QString& value)
 {
     const auto known = m_storedSecrets.find(name);
     if (known != m_storedSecrets.end() && known->second == value)
         return;
-    const bool ok = value.isEmpty() ? m_secrets->remove(name) : m_secrets->write(name, value);
+    const bool ok = value.isEmpty() ? m_secrets.remove(name) : m_secrets.write(name, value);
     if (ok)
         m_storedSecrets[name] = value;
 }
 
 // --- writer ----------------------------------------------------------------------------
 
-void AppModel::persistPreferencesIfNeeded()
+void AppPreferences::persistPreferencesIfNeeded()
 {
     if (m_isRestoringPreferences)
         return;
-    SettingsStore& store = *m_settings;
+    SettingsStore& store = m_settings;
     const CapturePreferences& c = m_capture;
     store.setValue(prefKey("captureMode"), rawValue(c.captureMode));
     store.setValue(prefKey("captureOutputKind"), rawValue(c.captureOutputKind));
@@ -182,27 +180,27 @@ void AppModel::persistPreferencesIfNeeded()
     store.sync();
 }
 
-void AppModel::synchronizeCaptionGenerationPreferencesAcrossDomains()
+void AppPreferences::synchronizeCaptionGenerationPreferencesAcrossDomains()
 {
     const std::vector<MirroredValue> values = mirroredValues(m_ai);
     for (const MirroredValue& entry : values)
-        m_settings->setValue(entry.key, entry.value);
+        m_settings.setValue(entry.key, entry.value);
     for (const MirroredValue& entry : values)
-        m_legacySettings->setValue(entry.key, entry.value);
+        m_legacySettings.setValue(entry.key, entry.value);
     const QString secrets[] = {m_ai.geminiAPIKey, m_ai.openAIAPIKey, m_ai.cleanvoiceAPIKey,
                                m_ai.youtubeAccessToken, m_ai.xAccessToken};
     for (qsizetype i = 0; i < secretKeyNames().size(); ++i)
         writeSecretIfChanged(secretKeyNames()[i], secrets[i]);
-    m_settings->sync();
-    m_legacySettings->sync();
+    m_settings.sync();
+    m_legacySettings.sync();
 }
 
 // --- loader ----------------------------------------------------------------------------
 
-void AppModel::loadPersistedPreferences()
+void AppPreferences::loadPersistedPreferences()
 {
     m_isRestoringPreferences = true;
-    const SettingsStore& store = *m_settings;
+    const SettingsStore& store = m_settings;
     CapturePreferences& c = m_capture;
 
     loadRaw(store, "captureMode", c.captureMode);
@@ -210,7 +208,7 @@ void AppModel::loadPersistedPreferences()
     if (const auto text = storedText(store, prefKey("ratioPreset")))
         if (const auto preset = aspectRatioPresetFromRawValue(*text))
             c.ratioPreset = *preset;
-    m_settings->remove(prefKey("timer"));
+    m_settings.remove(prefKey("timer"));
     loadRaw(store, "imageFormat", c.imageFormat);
     loadRaw(store, "captureQuality", c.captureQuality);
     loadRaw(store, "videoFormat", c.videoFormat);
@@ -272,7 +270,7 @@ void AppModel::loadPersistedPreferences()
     for (qsizetype i = 0; i < secretKeyNames().size(); ++i) {
         const QString& name = secretKeyNames()[i];
         const std::optional<QString> clear = migrateClearSecret(name);
-        std::optional<QString> stored = m_secrets->read(name);
+        std::optional<QString> stored = m_secrets.read(name);
         if (stored)
             m_storedSecrets[name] = *stored;
         if (!stored && clear)
@@ -288,99 +286,21 @@ void AppModel::loadPersistedPreferences()
     m_ai.captionGenerationModel = CaptionGenerationModel::whisper;
     if (const auto words = persistedInteger(prefKey("captionWordsPerSegment")))
         setCaptionWordsPerSegment(static_cast<int>(std::clamp<qint64>(*words, 1, 20)));
-    const auto loadSwitch = [&](const char* name, void (AppModel::*setter)(bool)) {
+    const auto loadSwitch = [&](const char* name, void (AppPreferences::*setter)(bool)) {
         if (const auto on = persistedBool(prefKey(name)))
             (this->*setter)(*on);
     };
-    loadSwitch("cleanvoiceNormalizeAudioLevels", &AppModel::setCleanvoiceNormalizeAudioLevels);
-    loadSwitch("cleanvoiceApplyStudioSound", &AppModel::setCleanvoiceApplyStudioSound);
-    loadSwitch("cleanvoiceRemoveBackgroundNoise", &AppModel::setCleanvoiceRemoveBackgroundNoise);
-    loadSwitch("cleanvoiceKeepMusic", &AppModel::setCleanvoiceKeepMusic);
-    loadSwitch("cleanvoiceRemoveLongSilences", &AppModel::setCleanvoiceRemoveLongSilences);
-    loadSwitch("cleanvoiceRemoveStutters", &AppModel::setCleanvoiceRemoveStutters);
-    loadSwitch("cleanvoiceRemoveFillerSounds", &AppModel::setCleanvoiceRemoveFillerSounds);
+    loadSwitch("cleanvoiceNormalizeAudioLevels", &AppPreferences::setCleanvoiceNormalizeAudioLevels);
+    loadSwitch("cleanvoiceApplyStudioSound", &AppPreferences::setCleanvoiceApplyStudioSound);
+    loadSwitch("cleanvoiceRemoveBackgroundNoise", &AppPreferences::setCleanvoiceRemoveBackgroundNoise);
+    loadSwitch("cleanvoiceKeepMusic", &AppPreferences::setCleanvoiceKeepMusic);
+    loadSwitch("cleanvoiceRemoveLongSilences", &AppPreferences::setCleanvoiceRemoveLongSilences);
+    loadSwitch("cleanvoiceRemoveStutters", &AppPreferences::setCleanvoiceRemoveStutters);
+    loadSwitch("cleanvoiceRemoveFillerSounds", &AppPreferences::setCleanvoiceRemoveFillerSounds);
 
     m_isRestoringPreferences = false;
     emit capturePreferencesChanged();
     emit aiPreferencesChanged();
-}
-
-// --- AI preference setters and their observers --------------------------------------------
-
-void AppModel::aiPreferenceChanged()
-{
-    emit aiPreferencesChanged();
-    persistPreferencesIfNeeded();
-}
-
-void AppModel::setOpenAIAPIKey(const QString& key)
-{
-    m_ai.openAIAPIKey = key;
-    aiPreferenceChanged();
-}
-
-void AppModel::setCaptionDictionary(const QString& dictionary)
-{
-    m_ai.captionDictionary = dictionary;
-    aiPreferenceChanged();
-}
-
-void AppModel::setCaptionGenerationModel(CaptionGenerationModel model)
-{
-    m_ai.captionGenerationModel = model;
-    aiPreferenceChanged();
-}
-
-void AppModel::setCaptionWordsPerSegment(int words)
-{
-    m_ai.captionWordsPerSegment = std::clamp(words, 1, 20);
-    aiPreferenceChanged();
-}
-
-void AppModel::setCleanvoiceNormalizeAudioLevels(bool on)
-{
-    m_ai.cleanvoiceNormalizeAudioLevels = on;
-    aiPreferenceChanged();
-}
-
-void AppModel::setCleanvoiceApplyStudioSound(bool on)
-{
-    m_ai.cleanvoiceApplyStudioSound = on;
-    aiPreferenceChanged();
-}
-
-void AppModel::setCleanvoiceRemoveBackgroundNoise(bool on)
-{
-    m_ai.cleanvoiceRemoveBackgroundNoise = on;
-    if (!on && m_ai.cleanvoiceKeepMusic)
-        m_ai.cleanvoiceKeepMusic = false;
-    aiPreferenceChanged();
-}
-
-void AppModel::setCleanvoiceKeepMusic(bool on)
-{
-    m_ai.cleanvoiceKeepMusic = on;
-    if (on && !m_ai.cleanvoiceRemoveBackgroundNoise)
-        m_ai.cleanvoiceRemoveBackgroundNoise = true;
-    aiPreferenceChanged();
-}
-
-void AppModel::setCleanvoiceRemoveLongSilences(bool on)
-{
-    m_ai.cleanvoiceRemoveLongSilences = on;
-    aiPreferenceChanged();
-}
-
-void AppModel::setCleanvoiceRemoveStutters(bool on)
-{
-    m_ai.cleanvoiceRemoveStutters = on;
-    aiPreferenceChanged();
-}
-
-void AppModel::setCleanvoiceRemoveFillerSounds(bool on)
-{
-    m_ai.cleanvoiceRemoveFillerSounds = on;
-    aiPreferenceChanged();
 }
 
 } // namespace frambolt

@@ -1,6 +1,8 @@
-// The permission flow of the app model: start-up resolution, refreshes, single requests,
-// the guide, and what stands in for the reset and relaunch of privacy grants on this desktop.
-#include "app/app_model.h"
+#include "app/model/permissions_flow.h"
+
+#include "app/model/app_log.h"
+#include "app/model/app_preferences.h"
+#include "platform/linux_permissions.h"
 
 namespace frambolt {
 
@@ -10,26 +12,64 @@ const QString kPendingVerificationKey = QStringLiteral("frambolt.permissions.scr
 const QString kRelaunchRequestedKey = QStringLiteral("frambolt.permissions.relaunchRequested");
 } // namespace
 
-void AppModel::applyPendingPermissionResetUIState()
+PermissionsFlow::PermissionsFlow(Collaborators collaborators, QObject* parent)
+    : QObject(parent)
+    , m_probe(collaborators.probe)
+    , m_settings(collaborators.settings)
+    , m_preferences(collaborators.preferences)
+    , m_log(collaborators.log)
+    , m_presentAlert(std::move(collaborators.presentAlert))
+{
+}
+
+void PermissionsFlow::setPermissions(const PermissionSnapshot& permissions)
+{
+    m_permissions = permissions;
+    emit permissionsChanged();
+}
+
+bool PermissionsFlow::hasRequiredStartupPermissions() const
+{
+    return m_permissions.screen == PermissionState::authorized &&
+           m_permissions.accessibility == PermissionState::authorized;
+}
+
+void PermissionsFlow::readPermissionSnapshot(bool previewMode)
+{
+    if (previewMode) {
+        m_permissions = PermissionSnapshot::allAuthorized();
+    } else {
+        PermissionsProbe& probe = m_probe;
+        m_permissions.screen = probe.screenCapturePreflight() ? PermissionState::authorized
+                                                              : PermissionState::denied;
+        m_permissions.accessibility = probe.accessibilityTrusted() ? PermissionState::authorized
+                                                                   : PermissionState::denied;
+        m_permissions.camera = probe.avPermissionState(CaptureMediaType::video);
+        m_permissions.microphone = probe.avPermissionState(CaptureMediaType::audio);
+    }
+    if (m_permissions.screen == PermissionState::authorized)
+        m_settings.setValue(kScreenWasAuthorizedKey, true);
+}
+
+void PermissionsFlow::applyPendingPermissionResetUIState()
 {
     m_permissions = PermissionSnapshot{PermissionState::denied, PermissionState::denied,
                                        PermissionState::denied, PermissionState::denied};
     emit permissionsChanged();
     m_permissionRelaunchRecommended = true;
-    m_capture.selectedWindowID.reset();
-    emit capturePreferencesChanged();
-    persistPreferencesIfNeeded();
+    m_preferences.setCapturePreference(&CapturePreferences::selectedWindowID,
+                                       std::optional<std::uint32_t>());
 }
 
-void AppModel::fullPermissionRefresh(const QString& deferral, const QString& prefix,
+void PermissionsFlow::fullPermissionRefresh(const QString& deferral, const QString& prefix,
                                      const QString& context, bool rememberGrant)
 {
     if (m_permissionsResetPendingRelaunch) {
         applyPendingPermissionResetUIState();
-        appendLog(deferral);
+        m_log.append(deferral);
         return;
     }
-    PermissionsProbe& probe = *m_services.permissionsService;
+    PermissionsProbe& probe = m_probe;
     PermissionSnapshot snapshot;
     snapshot.screen = probe.screenCapturePreflight() ? PermissionState::authorized
                                                      : PermissionState::denied;
@@ -42,17 +82,17 @@ void AppModel::fullPermissionRefresh(const QString& deferral, const QString& pre
     // A probe of this desktop sees every change at once; a relaunch never helps here.
     m_permissionRelaunchRecommended = false;
     if (snapshot.screen == PermissionState::authorized) {
-        m_settings->setValue(kPendingVerificationKey, false);
+        m_settings.setValue(kPendingVerificationKey, false);
         if (rememberGrant)
-            m_settings->setValue(kScreenWasAuthorizedKey, true);
+            m_settings.setValue(kScreenWasAuthorizedKey, true);
     }
-    appendLog(prefix + snapshot.summary().mid(QStringLiteral("screen=").size()));
+    m_log.append(prefix + snapshot.summary().mid(QStringLiteral("screen=").size()));
     if (snapshot.screen != PermissionState::authorized)
-        appendLog(context + QStringLiteral(": ") +
+        m_log.append(context + QStringLiteral(": ") +
                   (screenReason.isEmpty() ? caseName(snapshot.screen) : screenReason));
 }
 
-void AppModel::resolveStartupPermissionsIfNeeded()
+void PermissionsFlow::resolveStartupPermissionsIfNeeded()
 {
     if (m_hasResolvedStartupPermissions)
         return;
@@ -63,14 +103,14 @@ void AppModel::resolveStartupPermissionsIfNeeded()
         QStringLiteral("Startup screen permission"), true);
 }
 
-void AppModel::requestPermissions()
+void PermissionsFlow::requestPermissions()
 {
     fullPermissionRefresh(
         QStringLiteral("Permission refresh deferred until Frambolt relaunches after reset"),
         QStringLiteral("Permissions updated: screen="), QStringLiteral("Permissions refresh"), true);
 }
 
-void AppModel::refreshPermissionSnapshotRecoveringKnownGrants()
+void PermissionsFlow::refreshPermissionSnapshotRecoveringKnownGrants()
 {
     fullPermissionRefresh(
         QStringLiteral("Permission recovery refresh deferred until Frambolt relaunches after reset"),
@@ -78,7 +118,7 @@ void AppModel::refreshPermissionSnapshotRecoveringKnownGrants()
         QStringLiteral("Recovered screen permission refresh"), true);
 }
 
-void AppModel::refreshPermissionSnapshot()
+void PermissionsFlow::refreshPermissionSnapshot()
 {
     fullPermissionRefresh(
         QStringLiteral("Foreground permission refresh deferred until Frambolt relaunches after reset"),
@@ -86,20 +126,20 @@ void AppModel::refreshPermissionSnapshot()
         QStringLiteral("Foreground screen permission refresh"), false);
 }
 
-void AppModel::requestPermission(PermissionSettingsDestination destination)
+void PermissionsFlow::requestPermission(PermissionSettingsDestination destination)
 {
     const QString name = destinationName(destination);
     if (m_permissionsResetPendingRelaunch) {
         applyPendingPermissionResetUIState();
-        appendLog(QStringLiteral("Frambolt needs to relaunch before re-authorizing ") + name);
-        setActiveAlert(FramboltAlert::make(
+        m_log.append(QStringLiteral("Frambolt needs to relaunch before re-authorizing ") + name);
+        m_presentAlert(FramboltAlert::make(
             QStringLiteral("Quit & Reopen Frambolt"),
             QStringLiteral("Frambolt reset its privacy permissions. Quit and reopen the app before "
                            "granting %1 access.").arg(name),
             FramboltAlert::Kind::relaunch));
         return;
     }
-    PermissionsProbe& probe = *m_services.permissionsService;
+    PermissionsProbe& probe = m_probe;
     PermissionSnapshot snapshot = m_permissions;
     PermissionState state = PermissionState::denied;
     switch (destination) {
@@ -107,21 +147,21 @@ void AppModel::requestPermission(PermissionSettingsDestination destination)
         state = snapshot.screen = probe.screenCapturePreflight() ? PermissionState::authorized
                                                                  : PermissionState::denied;
         if (state == PermissionState::authorized)
-            m_settings->setValue(kScreenWasAuthorizedKey, true);
-        appendLog(QStringLiteral("Screen recording permission updated: ") + caseName(state));
+            m_settings.setValue(kScreenWasAuthorizedKey, true);
+        m_log.append(QStringLiteral("Screen recording permission updated: ") + caseName(state));
         break;
     case PermissionSettingsDestination::accessibility:
         state = snapshot.accessibility = probe.accessibilityTrusted() ? PermissionState::authorized
                                                                       : PermissionState::denied;
-        appendLog(QStringLiteral("Accessibility permission updated: ") + caseName(state));
+        m_log.append(QStringLiteral("Accessibility permission updated: ") + caseName(state));
         break;
     case PermissionSettingsDestination::camera:
         state = snapshot.camera = probe.avPermissionState(CaptureMediaType::video);
-        appendLog(QStringLiteral("Camera permission updated: ") + caseName(state));
+        m_log.append(QStringLiteral("Camera permission updated: ") + caseName(state));
         break;
     case PermissionSettingsDestination::microphone:
         state = snapshot.microphone = probe.avPermissionState(CaptureMediaType::audio);
-        appendLog(QStringLiteral("Microphone permission updated: ") + caseName(state));
+        m_log.append(QStringLiteral("Microphone permission updated: ") + caseName(state));
         break;
     }
     setPermissions(snapshot);
@@ -133,14 +173,14 @@ void AppModel::requestPermission(PermissionSettingsDestination destination)
         if (destination == PermissionSettingsDestination::screenRecording &&
             !probe.screenDenialReason().isEmpty())
             message = probe.screenDenialReason() + QLatin1Char(' ') + message;
-        setActiveAlert(FramboltAlert::make(name, message, FramboltAlert::Kind::info));
+        m_presentAlert(FramboltAlert::make(name, message, FramboltAlert::Kind::info));
     }
 }
 
-void AppModel::resetPrivacyPermissions()
+void PermissionsFlow::resetPrivacyPermissions()
 {
-    appendLog(QStringLiteral("Privacy permission reset is not needed on this desktop"));
-    setActiveAlert(FramboltAlert::make(
+    m_log.append(QStringLiteral("Privacy permission reset is not needed on this desktop"));
+    m_presentAlert(FramboltAlert::make(
         QStringLiteral("Nothing to Reset"),
         QStringLiteral("This desktop keeps no per-application privacy grants for Frambolt. Screen "
                        "capture and global keys depend on the X11 session, the camera on access to "
@@ -149,11 +189,11 @@ void AppModel::resetPrivacyPermissions()
         FramboltAlert::Kind::info));
 }
 
-void AppModel::relaunchForPermissions()
+void PermissionsFlow::relaunchForPermissions()
 {
-    appendLog(QStringLiteral("Relaunching Frambolt so it reloads updated permissions"));
-    m_settings->setValue(kRelaunchRequestedKey, true);
-    m_settings->sync();
+    m_log.append(QStringLiteral("Relaunching Frambolt so it reloads updated permissions"));
+    m_settings.setValue(kRelaunchRequestedKey, true);
+    m_settings.sync();
     QMetaObject::invokeMethod(this, [this] { emit quitRequested(); }, Qt::QueuedConnection);
 }
 

@@ -1,4 +1,4 @@
-#include "app/recording_bar_placeholder.h"
+#include "app/capture_ui/recording_bar_placeholder.h"
 
 #include "app/app_model.h"
 

@@ -1,11 +1,15 @@
 // The custom recording cursor image of the app model: choosing, importing and clearing it.
-#include "app/app_model.h"
+#include "app/model/capture_flow.h"
+
+#include "app/model/app_log.h"
+#include "app/model/app_preferences.h"
+#include "project/file_system.h"
 
 #include <QFileInfo>
 
 namespace frambolt {
 
-OpenPanelRequest AppModel::recordingCursorCustomImagePanelRequest() const
+OpenPanelRequest CaptureFlow::recordingCursorCustomImagePanelRequest() const
 {
     OpenPanelRequest request;
     request.title = QStringLiteral("Choose Custom Cursor");
@@ -16,8 +20,8 @@ OpenPanelRequest AppModel::recordingCursorCustomImagePanelRequest() const
     const auto folderOf = [](const QUrl& url) {
         return QFileInfo(FileSystem::standardizedFileURL(url).toLocalFile()).absolutePath();
     };
-    if (m_capture.recordingCursorCustomImageURL) {
-        request.startFolder = folderOf(*m_capture.recordingCursorCustomImageURL);
+    if (m_preferences.capturePreferences().recordingCursorCustomImageURL) {
+        request.startFolder = folderOf(*m_preferences.capturePreferences().recordingCursorCustomImageURL);
     } else if (const auto images = FileSystem::framboltMediaDirectory(FramboltMediaFolder::images)) {
         request.startFolder = images->toLocalFile();
     } else if (m_recording.latestCaptureURL) {
@@ -26,51 +30,51 @@ OpenPanelRequest AppModel::recordingCursorCustomImagePanelRequest() const
     return request;
 }
 
-void AppModel::chooseRecordingCursorCustomImage()
+void CaptureFlow::chooseRecordingCursorCustomImage()
 {
-    const auto chosen = m_dialogs->runOpenPanel(recordingCursorCustomImagePanelRequest());
+    const auto chosen = m_dialogs.runOpenPanel(recordingCursorCustomImagePanelRequest());
     if (!chosen || chosen->isEmpty())
         return;
     applyChosenRecordingCursorCustomImage(FileSystem::standardizedFileURL(*chosen));
 }
 
-void AppModel::applyChosenRecordingCursorCustomImage(const QUrl& url)
+void CaptureFlow::applyChosenRecordingCursorCustomImage(const QUrl& url)
 {
     const auto imported = importCursorAssetIntoSharedLibrary(url);
     if (!imported) {
         const QString description = imported.error().description();
-        appendLog(QStringLiteral("Failed to set recording cursor asset: ") + description);
-        setActiveAlert(FramboltAlert::make(QStringLiteral("Cursor Asset Failed"), description,
+        m_log.append(QStringLiteral("Failed to set recording cursor asset: ") + description);
+        m_presentAlert(FramboltAlert::make(QStringLiteral("Cursor Asset Failed"), description,
                                            FramboltAlert::Kind::info));
         return;
     }
-    setCapturePreference(&CapturePreferences::recordingCursorCustomImageURL,
+    m_preferences.setCapturePreference(&CapturePreferences::recordingCursorCustomImageURL,
                          std::optional<QUrl>(*imported));
-    setCapturePreference(&CapturePreferences::recordingCursorStyle, RecordingCursorStyle::custom);
-    appendLog(QStringLiteral("Set recording cursor asset: ") + imported->fileName());
+    m_preferences.setCapturePreference(&CapturePreferences::recordingCursorStyle, RecordingCursorStyle::custom);
+    m_log.append(QStringLiteral("Set recording cursor asset: ") + imported->fileName());
 }
 
-void AppModel::clearRecordingCursorCustomImage()
+void CaptureFlow::clearRecordingCursorCustomImage()
 {
-    setCapturePreference(&CapturePreferences::recordingCursorCustomImageURL,
+    m_preferences.setCapturePreference(&CapturePreferences::recordingCursorCustomImageURL,
                          std::optional<QUrl>());
-    if (m_capture.recordingCursorStyle == RecordingCursorStyle::custom)
-        setCapturePreference(&CapturePreferences::recordingCursorStyle,
+    if (m_preferences.capturePreferences().recordingCursorStyle == RecordingCursorStyle::custom)
+        m_preferences.setCapturePreference(&CapturePreferences::recordingCursorStyle,
                              RecordingCursorStyle::defaultStyle);
 }
 
 std::expected<QUrl, CustomCursorAssetImportError>
-AppModel::importCursorAssetIntoSharedLibrary(const QUrl& url) const
+CaptureFlow::importCursorAssetIntoSharedLibrary(const QUrl& url) const
 {
     return CustomCursorAssets::importCustomCursorAssetIntoSharedLibrary(url);
 }
 
-std::optional<std::int64_t> AppModel::cursorAssetFileSizeInBytes(const QUrl& url) const
+std::optional<std::int64_t> CaptureFlow::cursorAssetFileSizeInBytes(const QUrl& url) const
 {
     return CustomCursorAssets::cursorAssetFileSizeInBytes(url);
 }
 
-std::optional<QMimeType> AppModel::cursorAssetContentType(const QUrl& url) const
+std::optional<QMimeType> CaptureFlow::cursorAssetContentType(const QUrl& url) const
 {
     return CustomCursorAssets::cursorAssetContentType(url);
 }

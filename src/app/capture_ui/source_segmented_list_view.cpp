@@ -1,4 +1,4 @@
-#include "app/source_segmented_list_view.h"
+#include "app/capture_ui/source_segmented_list_view.h"
 
 #include <QPushButton>
 

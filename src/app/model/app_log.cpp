@@ -1,0 +1,14 @@
+#include "app/model/app_log.h"
+
+#include <QDateTime>
+
+namespace frambolt {
+
+void AppLog::append(const QString& message)
+{
+    const QString time = QDateTime::currentDateTime().toString(QStringLiteral("HH:mm:ss"));
+    m_lines.prepend(QStringLiteral("[%1] %2").arg(time, message));
+    emit changed();
+}
+
+} // namespace frambolt

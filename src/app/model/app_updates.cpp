@@ -1,0 +1,137 @@
+#include "app/model/app_updates.h"
+
+#include <QPointer>
+
+namespace frambolt {
+
+namespace {
+constexpr int kObservedReleaseLimit = 12;
+const QString kSkippedReleaseKey = QStringLiteral("frambolt.updates.skippedReleaseID");
+} // namespace
+
+AppUpdates::AppUpdates(Collaborators collaborators, FramboltAppVersion currentVersion,
+                       bool previewAuthConfigurationIssue, QObject* parent)
+    : QObject(parent)
+    , m_collaborators(collaborators)
+    , m_previewAuthConfigurationIssue(previewAuthConfigurationIssue)
+    , m_currentAppVersion(std::move(currentVersion))
+{
+}
+
+void AppUpdates::setLatestPublishedRelease(std::optional<FramboltAppRelease> release)
+{
+    m_latestRelease = std::move(release);
+    emit updatesChanged();
+}
+
+void AppUpdates::applyObservedAppReleases(std::vector<FramboltAppRelease> releases)
+{
+    m_recentAppReleases = std::move(releases);
+    if (m_recentAppReleases.empty())
+        m_latestRelease.reset();
+    else
+        m_latestRelease = m_recentAppReleases.front();
+    emit updatesChanged();
+}
+
+void AppUpdates::loadSkippedUpdateIdentifier()
+{
+    const QVariant skipped = m_collaborators.settings.value(kSkippedReleaseKey);
+    if (settings_reading::isText(skipped))
+        m_skippedUpdateIdentifier = skipped.toString();
+}
+
+void AppUpdates::refreshAppUpdateObservation(const FramboltAuthStatus& authStatus)
+{
+    const bool configurationIssue = m_previewAuthConfigurationIssue
+        || authStatus.kind == FramboltAuthStatus::Kind::configurationError
+        || m_collaborators.authService.configurationError().has_value();
+    if (configurationIssue) {
+        stopReleaseObservation();
+        return;
+    }
+    QPointer<AppUpdates> self(this);
+    m_collaborators.releaseService.startObservingReleases(
+        kObservedReleaseLimit, [self](std::vector<FramboltAppRelease> releases) {
+            if (self)
+                self->applyObservedAppReleases(std::move(releases));
+        });
+}
+
+void AppUpdates::stopReleaseObservation()
+{
+    m_collaborators.releaseService.stopObserving();
+    m_recentAppReleases.clear();
+    m_latestRelease.reset();
+    emit updatesChanged();
+}
+
+std::optional<FramboltAppRelease> AppUpdates::availableUpdateRelease() const
+{
+    if (!m_latestRelease)
+        return std::nullopt;
+    const auto releaseRank =
+        FramboltAppVersion::releaseRank(m_latestRelease->version, m_latestRelease->buildNumber);
+    const auto currentRank = FramboltAppVersion::releaseRank(m_currentAppVersion.shortVersion,
+                                                             m_currentAppVersion.buildNumber);
+    if (releaseRank > currentRank)
+        return m_latestRelease;
+    return std::nullopt;
+}
+
+std::optional<FramboltAppRelease> AppUpdates::visibleOverlayUpdateRelease() const
+{
+    auto release = availableUpdateRelease();
+    if (release && m_skippedUpdateIdentifier && *m_skippedUpdateIdentifier == release->id)
+        return std::nullopt;
+    return release;
+}
+
+bool AppUpdates::confirmInstallUpdate(const FramboltAppRelease& release)
+{
+    return m_collaborators.dialogs.runConfirmation(installUpdateConfirmationTitle(release),
+                                                   installUpdateConfirmationMessage,
+                                                   QStringLiteral("Install Update"));
+}
+
+QString installUpdateConfirmationTitle(const FramboltAppRelease& release)
+{
+    return QStringLiteral("Install Frambolt v%1 (%2)?")
+        .arg(release.version, QString::number(release.buildNumber));
+}
+
+bool isFirebasePermissionError(const DocumentError& error)
+{
+    return error.code == DocumentError::permissionDenied ||
+           isFirebasePermissionError(error.description());
+}
+
+bool isFirebasePermissionError(const QString& description)
+{
+    // "permission" covers the longer phrases too; they are listed for the reader.
+    const QString text = description.toLower();
+    for (const char* phrase : {"insufficient permissions", "missing or insufficient permissions",
+                               "not authorized", "permission"}) {
+        if (text.contains(QLatin1String(phrase)))
+            return true;
+    }
+    return false;
+}
+
+QString publishReleaseStatusMessage(const ReleasePublishFailure& failure)
+{
+    if (failure.isUpdateServiceError)
+        return failure.description;
+    const bool denied = failure.documentStatusCode
+                            ? isFirebasePermissionError(
+                                  DocumentError{*failure.documentStatusCode, failure.description})
+                            : isFirebasePermissionError(failure.description);
+    if (denied)
+        return QStringLiteral(
+            "Firebase blocked Frambolt from publishing this release. Allow admin read/write "
+            "access to Firestore collection appReleases and admin write access to Storage path "
+            "app-releases/**.");
+    return failure.description;
+}
+
+} // namespace frambolt

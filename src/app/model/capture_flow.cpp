@@ -1,0 +1,212 @@
+// The recording flags, capture output switching during a selection, stops that come from
+// outside the application, and Escape (a local key monitor plus a global hot key armed only
+// while something can be cancelled).
+#include "app/model/capture_flow.h"
+
+#include "app/model/app_log.h"
+#include "app/model/app_preferences.h"
+
+#include <QCoreApplication>
+#include <QKeyEvent>
+#include <QPointer>
+#include <QTimer>
+
+#include <memory>
+
+namespace frambolt {
+
+namespace {
+
+constexpr int kPollIntervalMs = 20;
+constexpr int kMaxPolls = 50;
+
+// Swallows Escape key presses while the capture flow has something to cancel.
+class EscapeKeyMonitor final : public QObject {
+public:
+    explicit EscapeKeyMonitor(CaptureFlow* flow) : QObject(flow), m_flow(flow) {}
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() != QEvent::KeyPress || !m_flow)
+            return QObject::eventFilter(watched, event);
+        auto* key = static_cast<QKeyEvent*>(event);
+        if (key->key() == Qt::Key_Escape && !key->isAutoRepeat() &&
+            m_flow->hasActiveEscapeCancellationAction()) {
+            m_flow->handleEscapeKeyPress();
+            return true;
+        }
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    QPointer<CaptureFlow> m_flow;
+};
+
+} // namespace
+
+CaptureFlow::CaptureFlow(Collaborators collaborators, QObject* parent)
+    : QObject(parent)
+    , m_services(collaborators.services)
+    , m_preferences(collaborators.preferences)
+    , m_log(collaborators.log)
+    , m_dialogs(collaborators.dialogs)
+    , m_presentAlert(std::move(collaborators.presentAlert))
+{
+}
+
+void CaptureFlow::installScreenCaptureCallbacks()
+{
+    ScreenCaptureHooks& capture = *m_services.screenCaptureService;
+    QPointer<CaptureFlow> self(this);
+    // Each callback may come from service code; it re-enters the main thread and does
+    // nothing once the flow is gone.
+    capture.onInteractiveCaptureOutputSwitchRequested = [self](CaptureOutputKind kind) {
+        QMetaObject::invokeMethod(self, [self, kind] {
+            if (self)
+                self->switchCaptureOutputDuringActiveFlow(kind);
+        }, Qt::QueuedConnection);
+    };
+    capture.onRecordingStopInitiatedExternally = [self] {
+        QMetaObject::invokeMethod(self, [self] {
+            if (self)
+                self->handleExternalScreenRecordingStopInitiated();
+        }, Qt::QueuedConnection);
+    };
+    capture.onRecordingStoppedExternally = [self] {
+        QMetaObject::invokeMethod(self, [self] {
+            if (self)
+                self->handleExternalScreenRecordingStop();
+        }, Qt::QueuedConnection);
+    };
+}
+
+void CaptureFlow::setRecordingFlag(bool RecordingState::*flag, bool value)
+{
+    m_recording.*flag = value;
+    emit recordingStateChanged();
+    if (flag != &RecordingState::isRecordingPaused &&
+        flag != &RecordingState::isChangingRecordingPauseState)
+        updateEscapeCancellationHandling();
+}
+
+bool CaptureFlow::hasActiveEscapeCancellationAction() const
+{
+    return m_recording.isCapturing || m_recording.isPreparingRecordingStart ||
+           m_recording.isRecording;
+}
+
+bool CaptureFlow::shouldCancelPendingCapturePreparation() const
+{
+    return (m_recording.isCapturing || m_recording.isPreparingRecordingStart) &&
+           !m_recording.isRecording;
+}
+
+void CaptureFlow::switchCaptureOutputDuringActiveFlow(CaptureOutputKind kind,
+                                                      std::function<void()> finished)
+{
+    const auto done = [finished] {
+        if (finished)
+            finished();
+    };
+    if (kind == m_preferences.capturePreferences().captureOutputKind) {
+        done();
+        return;
+    }
+    const bool wasCapturing = m_recording.isCapturing;
+    const bool wasPreparing = m_recording.isPreparingRecordingStart;
+    m_preferences.setCapturePreference(&CapturePreferences::captureOutputKind, kind);
+    if (shouldCancelPendingCapturePreparation()) {
+        ++m_pendingPreflightCancellationGeneration;
+        m_services.recordingSelectionHUDService->dismiss();
+        m_services.screenCaptureService->cancelPendingInteractiveSelection();
+    }
+    if (!wasCapturing && !wasPreparing) {
+        done();
+        return;
+    }
+
+    // Wait for the old flow to clear its flag, yielding the main thread between polls.
+    struct Wait {
+        int polls = 0;
+        QTimer timer;
+    };
+    auto wait = std::make_shared<Wait>();
+    wait->timer.setInterval(kPollIntervalMs);
+    QPointer<CaptureFlow> self(this);
+    const auto busy = [wasCapturing](const CaptureFlow& flow) {
+        return wasCapturing ? flow.m_recording.isCapturing
+                            : flow.m_recording.isPreparingRecordingStart;
+    };
+    const auto finish = [self, wait, busy, wasCapturing, done] {
+        wait->timer.stop();
+        if (self && !busy(*self) && (wasCapturing || !self->m_recording.isRecording)) {
+            if (self->m_preferences.capturePreferences().captureOutputKind == CaptureOutputKind::video)
+                self->m_services.recordingFlow->startRecording();
+            else
+                self->m_services.recordingFlow->captureScreenshot();
+        }
+        done();
+    };
+    if (!busy(*this)) {
+        finish();
+        return;
+    }
+    connect(&wait->timer, &QTimer::timeout, this, [self, wait, busy, finish] {
+        ++wait->polls;
+        if (!self || !busy(*self) || wait->polls >= kMaxPolls)
+            finish();
+    });
+    wait->timer.start();
+}
+
+void CaptureFlow::handleExternalScreenRecordingStopInitiated()
+{
+    if (!m_recording.isRecording)
+        return;
+    m_log.append(QStringLiteral("System stop requested for active screen recording"));
+    m_services.recordingFlow->stopRecording();
+}
+
+void CaptureFlow::handleExternalScreenRecordingStop()
+{
+    handleExternalScreenRecordingStopInitiated();
+}
+
+void CaptureFlow::handleEscapeKeyPress()
+{
+    if (m_recording.isRecording) {
+        if (!m_recording.isStoppingRecording)
+            m_services.recordingFlow->stopRecording();
+        return;
+    }
+    if (shouldCancelPendingCapturePreparation()) {
+        ++m_pendingPreflightCancellationGeneration;
+        m_services.recordingSelectionHUDService->dismiss();
+        m_services.screenCaptureService->cancelPendingInteractiveSelection();
+    }
+}
+
+void CaptureFlow::installEscapeKeyMonitor()
+{
+    if (m_escapeKeyMonitor || !QCoreApplication::instance())
+        return;
+    m_escapeKeyMonitor = new EscapeKeyMonitor(this);
+    QCoreApplication::instance()->installEventFilter(m_escapeKeyMonitor);
+}
+
+void CaptureFlow::updateEscapeCancellationHandling()
+{
+    EscapeHotKey& hotKey = *m_services.escapeHotKeyService;
+    if (hasActiveEscapeCancellationAction()) {
+        QPointer<CaptureFlow> self(this);
+        hotKey.arm([self] {
+            if (self)
+                self->handleEscapeKeyPress();
+        });
+    } else {
+        hotKey.disarm();
+    }
+}
+
+} // namespace frambolt

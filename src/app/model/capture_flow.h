@@ -1,0 +1,154 @@
+#pragma once
+
+#include "app/app_model_dialogs.h"
+#include "app/app_model_state.h"
+#include "app/app_services.h"
+#include "capture/recording_artifacts.h"
+#include "project/custom_cursor_asset.h"
+
+#include <QMimeType>
+#include <QObject>
+#include <QUrl>
+
+#include <cstdint>
+#include <expected>
+#include <functional>
+#include <optional>
+#include <vector>
+
+namespace frambolt {
+
+class AppLog;
+class AppPreferences;
+
+// The capture flow as the application model sees it: the recording flags, Escape and the
+// stops that come from outside, the inputs beside the screen (camera, microphone, system
+// audio), the custom recording cursor image, and what happens to a finished capture.
+//
+// Thread contract: main thread only. Service callbacks re-enter the main thread and hold this
+// object through a QPointer. Every collaborator outlives this object.
+class CaptureFlow : public QObject {
+    Q_OBJECT
+public:
+    struct Collaborators {
+        AppServices& services;
+        AppPreferences& preferences;
+        AppLog& log;
+        AppModelDialogs& dialogs;
+        // Shows an alert in the main window.
+        std::function<void(FramboltAlert)> presentAlert;
+    };
+
+    explicit CaptureFlow(Collaborators collaborators, QObject* parent = nullptr);
+
+    // --- recording state ----------------------------------------------------------------
+    const RecordingState& recordingState() const { return m_recording; }
+    // Sets one recording flag; the Escape handling follows the flags.
+    void setRecordingFlag(bool RecordingState::*flag, bool value);
+    void setLatestCaptureURL(std::optional<QUrl> url);
+
+    // --- capture control ------------------------------------------------------------------
+    // Routes the screen capture service's callbacks (output switch, stops from outside) here.
+    void installScreenCaptureCallbacks();
+    bool hasActiveEscapeCancellationAction() const;
+    bool shouldCancelPendingCapturePreparation() const;
+    quint64 pendingPreflightCancellationGeneration() const
+    {
+        return m_pendingPreflightCancellationGeneration;
+    }
+    // Switches screenshot/video during a selection and restarts the flow once the old one
+    // ends (polling every 20 ms, at most 50 times). `finished` runs when the switch is done.
+    void switchCaptureOutputDuringActiveFlow(CaptureOutputKind kind,
+                                             std::function<void()> finished = {});
+    void handleExternalScreenRecordingStopInitiated();
+    void handleExternalScreenRecordingStop();
+    void handleEscapeKeyPress();
+    void installEscapeKeyMonitor();
+    void updateEscapeCancellationHandling();
+
+    // --- capture sources (camera, microphone, system audio) ------------------------------
+    // A modal device picker; none without options or when cancelled. The row of `selectedID`
+    // starts selected (row 0 when it matches nothing).
+    std::optional<MediaSourceOption> presentSourcePicker(
+        const QString& title, const QString& message,
+        const std::vector<MediaSourceOption>& options, const std::optional<QString>& selectedID);
+    // With a device: remembers it, switches the input on and logs "... enabled: <name>".
+    // Without: switches the input off, forgets the device and logs "... disabled". Every
+    // change is stored at once. Nothing is started or stopped here.
+    void selectCameraSource(const std::optional<MediaSourceOption>& option);
+    void selectMicrophoneSource(const std::optional<MediaSourceOption>& option);
+    void selectSystemAudioSource(const std::optional<MediaSourceOption>& option);
+    // An input that is on is switched off without asking. One that is off offers its devices
+    // in the source picker and is switched on with the chosen one; cancelling changes
+    // nothing. Without a camera or microphone an info alert says so; without an audio output
+    // the picker offers "Default System Output".
+    void toggleCameraSource();
+    void toggleMicrophoneSource();
+    void toggleSystemAudioSource();
+
+    // --- custom recording cursor image -----------------------------------------------------
+    // Asks for an image in a modal open panel and, when one is chosen, imports it into the
+    // media library and makes it the recording cursor. Failures show an alert and are logged;
+    // the previous image and style remain. Cancelling changes nothing.
+    void chooseRecordingCursorCustomImage();
+    // What the open panel of chooseRecordingCursorCustomImage asks, from the current state.
+    OpenPanelRequest recordingCursorCustomImagePanelRequest() const;
+    // The chosen file's import and its application to the preferences (the panel's answer).
+    void applyChosenRecordingCursorCustomImage(const QUrl& url);
+    // Forgets the image; a custom cursor style falls back to the default. The copied file
+    // stays in the media library.
+    void clearRecordingCursorCustomImage();
+    std::expected<QUrl, CustomCursorAssetImportError>
+    importCursorAssetIntoSharedLibrary(const QUrl& url) const;
+    std::optional<std::int64_t> cursorAssetFileSizeInBytes(const QUrl& url) const;
+    std::optional<QMimeType> cursorAssetContentType(const QUrl& url) const;
+
+    // --- a finished capture ---------------------------------------------------------------
+    // Moves the capture and its companion files to the Desktop (see DesktopCapturePersistence-
+    // Result); without a Desktop folder everything stays where it was recorded.
+    DesktopCapturePersistenceResult persistCaptureArtifactsToDesktop(
+        const QUrl& primaryURL, const std::vector<QUrl>& auxiliaryArtifactURLs,
+        const std::optional<QUrl>& mouseTraceSidecarURL,
+        const std::vector<RecordingOptimizationTarget>& optimizationTargets);
+    // Hands each distinct recorded file to the video optimiser when the preference is on.
+    void scheduleBackgroundRecordingOptimizations(
+        const std::vector<RecordingOptimizationTarget>& targets);
+    // The capture preview card's save-to-Desktop action. It holds this object weakly and does
+    // nothing once it is gone; otherwise it saves the capture, points latestCaptureURL at the
+    // saved file and schedules the optimisation targets of the result.
+    std::function<void()>
+    saveCaptureToDesktopAction(QUrl primaryURL, std::vector<QUrl> auxiliaryArtifactURLs,
+                               std::optional<QUrl> mouseTraceSidecarURL,
+                               std::vector<RecordingOptimizationTarget> optimizationTargets);
+    // Brings a mouse-trace sidecar into the media library's JSON folder under the name of
+    // `video`'s sidecar; with `removeOriginalAfterImport` the sidecar outside the library is
+    // removed once its copy exists. Failures are logged; nothing is thrown or shown.
+    void importMouseTraceSidecar(const QUrl& sidecar, const QUrl& video,
+                                 bool removeOriginalAfterImport);
+    // Shows the media library's folder, else the captures folder, else nothing.
+    void openCapturesFolder();
+
+signals:
+    void recordingStateChanged();
+
+private:
+    // The fields and texts of one input (defined with the sources).
+    struct CaptureSourceKind;
+    static const CaptureSourceKind& cameraKind();
+    static const CaptureSourceKind& microphoneKind();
+    static const CaptureSourceKind& systemAudioKind();
+    void selectSource(const CaptureSourceKind& kind,
+                      const std::optional<MediaSourceOption>& option);
+    void toggleSourceOn(const CaptureSourceKind& kind, std::vector<MediaSourceOption> options);
+
+    AppServices& m_services;
+    AppPreferences& m_preferences;
+    AppLog& m_log;
+    AppModelDialogs& m_dialogs;
+    std::function<void(FramboltAlert)> m_presentAlert;
+    RecordingState m_recording;
+    quint64 m_pendingPreflightCancellationGeneration = 0;
+    QObject* m_escapeKeyMonitor = nullptr;
+};
+
+} // namespace frambolt

@@ -1,0 +1,85 @@
+// The model's parts: each works on its own stores, and a change made through a part is the
+// model's state and raises the model's signal.
+#include "app/app_model.h"
+#include "app/model/app_preferences.h"
+#include "../app_model_test_support.h"
+
+#include "support/temp_home.h"
+
+#include <gtest/gtest.h>
+
+namespace frambolt {
+namespace {
+
+using test::modelOptions;
+
+// Counts the emissions of one of the model's signals.
+template <typename Signal> std::shared_ptr<int> countEmissions(AppModel& model, Signal signal)
+{
+    auto count = std::make_shared<int>(0);
+    QObject::connect(&model, signal, [count] { ++*count; });
+    return count;
+}
+
+class AppModelPartsTest : public test::TempHomeTest {
+protected:
+    std::shared_ptr<MemorySecretStore> secrets = std::make_shared<MemorySecretStore>();
+};
+
+TEST_F(AppModelPartsTest, PreferencesRoundTripWithoutTheModel)
+{
+    const auto settings = SettingsStore::isolated();
+    const auto legacy = SettingsStore::isolated();
+    {
+        AppPreferences preferences(*settings, *legacy, *secrets, QProcessEnvironment());
+        preferences.setCapturePreference(&CapturePreferences::frameRate,
+                                         RecordingFrameRate::fps30);
+        preferences.setOpenAIAPIKey(QStringLiteral("sk-part"));
+    }
+    AppPreferences reloaded(*settings, *legacy, *secrets, QProcessEnvironment());
+    reloaded.loadPersistedPreferences();
+    EXPECT_EQ(reloaded.capturePreferences().frameRate, RecordingFrameRate::fps30);
+    EXPECT_EQ(reloaded.aiPreferences().openAIAPIKey, "sk-part");
+    // The key went to the secret store, never to a settings file.
+    EXPECT_FALSE(settings->contains(QStringLiteral("frambolt.pref.openAIAPIKey")));
+}
+
+TEST_F(AppModelPartsTest, ChangesThroughAPartAreTheModelsStateAndSignals)
+{
+    AppModel model(modelOptions(secrets));
+
+    const auto logs = countEmissions(model, &AppModel::logsChanged);
+    model.appLog().append(QStringLiteral("from the part"));
+    EXPECT_EQ(*logs, 1);
+    EXPECT_TRUE(model.logs().front().endsWith(QLatin1String("from the part")));
+
+    const auto capture = countEmissions(model, &AppModel::capturePreferencesChanged);
+    model.preferences().setCapturePreference(&CapturePreferences::includeCamera, true);
+    EXPECT_EQ(*capture, 1);
+    EXPECT_TRUE(model.capturePreferences().includeCamera);
+
+    const auto permissions = countEmissions(model, &AppModel::permissionsChanged);
+    model.permissionsFlow().setPermissions(PermissionSnapshot{});
+    EXPECT_EQ(*permissions, 1);
+    EXPECT_FALSE(model.hasRequiredStartupPermissions());
+
+    const auto updates = countEmissions(model, &AppModel::updatesChanged);
+    model.appUpdates().applyObservedAppReleases({{"r1", "99.0", 1}});
+    EXPECT_EQ(*updates, 1);
+    EXPECT_EQ(model.latestPublishedRelease()->id, "r1");
+
+    const auto gate = countEmissions(model, &AppModel::gateChanged);
+    const auto mainWindow = countEmissions(model, &AppModel::mainWindowRequested);
+    model.accountGate().showLogsWindow();
+    EXPECT_EQ(*gate, 1);
+    EXPECT_EQ(*mainWindow, 1);
+    EXPECT_TRUE(model.isLogsWindowPresented());
+
+    const auto recording = countEmissions(model, &AppModel::recordingStateChanged);
+    model.captureFlow().setRecordingFlag(&RecordingState::isCapturing, true);
+    EXPECT_EQ(*recording, 1);
+    EXPECT_TRUE(model.hasActiveEscapeCancellationAction());
+}
+
+} // namespace
+} // namespace frambolt
