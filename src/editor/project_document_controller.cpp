@@ -1,7 +1,7 @@
 #include "editor/project_document_controller.h"
 
 #include "core/atomic_file.h"
-#include "editor/project_file_naming.h"
+#include "project/project_file_naming.h"
 #include "project/file_system.h"
 #include "project/project_version_store.h"
 
@@ -13,11 +13,6 @@
 namespace frambolt {
 
 namespace {
-
-QString standardizedPath(const QUrl& url)
-{
-    return QDir::cleanPath(url.toLocalFile());
-}
 
 ProjectDocumentController::ProjectsDirectoryProvider defaultProjectsDirectory()
 {
@@ -123,7 +118,7 @@ void ProjectDocumentController::renameProjectFileIfNeeded(const QString& stem)
     const QString folder = QFileInfo(m_projectFileURL->toLocalFile()).absolutePath();
     const QUrl target = QUrl::fromLocalFile(QDir::cleanPath(folder + QLatin1Char('/') + stem
                                                             + QStringLiteral(".zel")));
-    if (standardizedPath(target) == standardizedPath(*m_projectFileURL))
+    if (FileSystem::standardizedFileURL(target) == FileSystem::standardizedFileURL(*m_projectFileURL))
         return;
     if (auto existing = existingZelProjectURL(target, m_projectFileURL)) {
         m_exportMessage = QStringLiteral("Rename failed: %1 already exists in this folder.")
@@ -140,7 +135,7 @@ void ProjectDocumentController::renameProjectFileIfNeeded(const QString& stem)
             return;
         }
         // The moved file is still ours; its ownership needs no new check.
-        if (m_lastWrittenURL && standardizedPath(*m_lastWrittenURL) == standardizedPath(*m_projectFileURL))
+        if (m_lastWrittenURL && FileSystem::standardizedFileURL(*m_lastWrittenURL) == FileSystem::standardizedFileURL(*m_projectFileURL))
             m_lastWrittenURL = target;
     }
     setProjectFileURL(target);
@@ -162,7 +157,7 @@ std::expected<QString, QString> ProjectDocumentController::writeSnapshot(
     const ZelProjectFile& snapshot, const QUrl& url)
 {
     // Never replace a file that belongs to another project. Checked once per location.
-    if (!m_lastWrittenURL || standardizedPath(*m_lastWrittenURL) != standardizedPath(url)) {
+    if (!m_lastWrittenURL || FileSystem::standardizedFileURL(*m_lastWrittenURL) != FileSystem::standardizedFileURL(url)) {
         if (QFileInfo::exists(url.toLocalFile()) && storedProjectID(url) != snapshot.projectID)
             return std::unexpected(
                 QStringLiteral("%1 holds another project and was not replaced.")
