@@ -26,24 +26,6 @@ std::optional<QSizeF> imagePixelSize(const QUrl& url)
     return QSizeF(size);
 }
 
-QString sanitizeProjectStem(const QString& stem)
-{
-    QString result = stem;
-    for (const QChar c : QStringLiteral("/:\\?%*|\"<>"))
-        result.replace(c, QLatin1Char('_'));
-    return result.trimmed();
-}
-
-QString projectFileStem(const QString& title)
-{
-    const QString trimmed = title.trimmed();
-    if (trimmed.isEmpty())
-        return QStringLiteral("edit-Untitled");
-    if (trimmed.toLower().startsWith(QLatin1String("edit-")))
-        return trimmed;
-    return QStringLiteral("edit-") + trimmed;
-}
-
 QString installUpdateConfirmationTitle(const FramboltAppRelease& release)
 {
     return QStringLiteral("Install Frambolt v%1 (%2)?")

@@ -3,6 +3,7 @@
 #include "capture/recording_artifacts.h"
 #include "cloud/app_version.h"
 #include "cloud/document_client.h"
+#include "project/project_file_naming.h"
 
 #include <QSizeF>
 #include <QString>
@@ -26,11 +27,15 @@ std::optional<QSizeF> videoPixelSize(const QUrl& url);
 // The pixel size of the first image in the file; none when either side is missing or zero.
 std::optional<QSizeF> imagePixelSize(const QUrl& url);
 
-// "/", ":", "\", "?", "%", "*", "|", """, "<", ">" become "_", then blanks at both ends go.
-QString sanitizeProjectStem(const QString& stem);
-// Trimmed; "edit-Untitled" when empty; unchanged when it already starts with "edit-" in any
-// case; else "edit-" + it.
-QString projectFileStem(const QString& title);
+// The project-file naming rules, under the names the app model's callers use.
+inline QString sanitizeProjectStem(const QString& stem)
+{
+    return sanitizedProjectNameStem(stem);
+}
+inline QString projectFileStem(const QString& title)
+{
+    return defaultProjectFileStem(title);
+}
 
 // "Install Frambolt v<version> (<build>)?"
 QString installUpdateConfirmationTitle(const FramboltAppRelease& release);

@@ -3,6 +3,7 @@
 #include "app/app_model_utilities.h"
 #include "core/aspect_ratio_preset.h"
 #include "project/loaded_project_repair.h"
+#include "project/project_file_naming.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -19,12 +20,6 @@ constexpr double kImageDurationSeconds = 2.0;
 QString lowerExtension(const QUrl& url)
 {
     return FramboltMediaFolders::pathExtension(QFileInfo(url.path()).fileName()).toLower();
-}
-
-bool occupied(const QString& path)
-{
-    const QFileInfo info(path);
-    return info.exists() || info.isSymLink();
 }
 
 } // namespace
@@ -86,17 +81,7 @@ std::expected<QUrl, FileSystemError> uniqueZelProjectURL(const QUrl& source)
     const auto folder = FileSystem::framboltProjectsDirectory();
     if (!folder)
         return std::unexpected(folder.error());
-    QString stem = app_model_utilities::sanitizeProjectStem(
-        FramboltMediaFolders::deletingPathExtension(QFileInfo(source.path()).fileName()));
-    if (stem.isEmpty())
-        stem = QStringLiteral("Untitled");
-    stem = app_model_utilities::projectFileStem(stem);
-
-    const QDir dir(folder->toLocalFile());
-    QString candidate = dir.filePath(stem + QStringLiteral(".zel"));
-    for (int n = 2; occupied(candidate); ++n)
-        candidate = dir.filePath(QStringLiteral("%1 %2.zel").arg(stem).arg(n));
-    return FileSystem::standardizedFileURL(QUrl::fromLocalFile(candidate));
+    return uniqueZelProjectURL(newProjectFileStem(source), *folder);
 }
 
 QUrl uniqueSharedMediaLibraryURL(const QUrl& directory, const QString& fileName)
