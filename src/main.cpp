@@ -1,3 +1,4 @@
+#include "app/app_log.h"
 #include "app/application_shell.h"
 #include "app/single_instance.h"
 #include "media/audio_reader.h"
@@ -24,7 +25,7 @@ int main(int argc, char* argv[])
     case frambolt::SingleInstance::Role::secondary:
         return 0;
     case frambolt::SingleInstance::Role::failed:
-        qWarning("Frambolt: could not claim the single-instance socket; continuing alone");
+        qCWarning(frambolt::lcApp, "Frambolt: could not claim the single-instance socket; continuing alone");
         break;
     case frambolt::SingleInstance::Role::primary:
         break;

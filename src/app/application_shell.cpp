@@ -1,5 +1,6 @@
 #include "app/application_shell.h"
 
+#include "app/app_log.h"
 #include "app/capture_hot_keys.h"
 #include "app/capture_settings_commands.h"
 #include "app/cloud_auth_state_source.h"
@@ -256,8 +257,8 @@ void ApplicationShell::aboutToQuit(const std::function<void()>& releaseInstanceL
         releaseInstanceLock();
     const QString program = QCoreApplication::applicationFilePath();
     if (!QProcess::startDetached(program, {}))
-        qWarning("Frambolt: failed to relaunch after permissions update at %s",
-                 qPrintable(program));
+        qCWarning(lcApp, "Frambolt: failed to relaunch after permissions update at %s",
+                  qPrintable(program));
 }
 
 } // namespace frambolt

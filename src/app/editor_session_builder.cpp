@@ -4,6 +4,7 @@
 #include "core/aspect_ratio_preset.h"
 #include "media/media_probe.h"
 #include "project/loaded_project_repair.h"
+#include "project/project_file_naming.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -22,12 +23,6 @@ constexpr double kImageDurationSeconds = 2.0;
 QString lowerExtension(const QUrl& url)
 {
     return FramboltMediaFolders::pathExtension(QFileInfo(url.path()).fileName()).toLower();
-}
-
-bool occupied(const QString& path)
-{
-    const QFileInfo info(path);
-    return info.exists() || info.isSymLink();
 }
 
 } // namespace
@@ -64,24 +59,6 @@ std::optional<QSizeF> imagePixelSize(const QUrl& url)
     if (size.width() <= 0 || size.height() <= 0)
         return std::nullopt;
     return QSizeF(size);
-}
-
-QString sanitizeProjectStem(const QString& stem)
-{
-    QString result = stem;
-    for (const QChar c : QStringLiteral("/:\\?%*|\"<>"))
-        result.replace(c, QLatin1Char('_'));
-    return result.trimmed();
-}
-
-QString projectFileStem(const QString& title)
-{
-    const QString trimmed = title.trimmed();
-    if (trimmed.isEmpty())
-        return QStringLiteral("edit-Untitled");
-    if (trimmed.toLower().startsWith(QLatin1String("edit-")))
-        return trimmed;
-    return QStringLiteral("edit-") + trimmed;
 }
 
 EditorSession buildEditorSession(const QUrl& url, std::optional<double> preferredDuration)
@@ -124,17 +101,7 @@ std::expected<QUrl, FileSystemError> uniqueZelProjectURL(const QUrl& source)
     const auto folder = FileSystem::framboltProjectsDirectory();
     if (!folder)
         return std::unexpected(folder.error());
-    QString stem = sanitizeProjectStem(
-        FramboltMediaFolders::deletingPathExtension(QFileInfo(source.path()).fileName()));
-    if (stem.isEmpty())
-        stem = QStringLiteral("Untitled");
-    stem = projectFileStem(stem);
-
-    const QDir dir(folder->toLocalFile());
-    QString candidate = dir.filePath(stem + QStringLiteral(".zel"));
-    for (int n = 2; occupied(candidate); ++n)
-        candidate = dir.filePath(QStringLiteral("%1 %2.zel").arg(stem).arg(n));
-    return FileSystem::standardizedFileURL(QUrl::fromLocalFile(candidate));
+    return uniqueZelProjectURL(newProjectFileStem(source), *folder);
 }
 
 QUrl uniqueSharedMediaLibraryURL(const QUrl& directory, const QString& fileName)

@@ -9,6 +9,7 @@
 
 #include "project/editor_session.h"
 #include "project/file_system.h"
+#include "project/project_file_naming.h"
 
 #include <QSizeF>
 #include <QString>
@@ -38,11 +39,9 @@ std::optional<QSizeF> videoPixelSize(const QUrl& url);
 // The pixel size of the first image in the file; none when either side is missing or zero.
 std::optional<QSizeF> imagePixelSize(const QUrl& url);
 
-// "/", ":", "\", "?", "%", "*", "|", """, "<", ">" become "_", then blanks at both ends go.
-QString sanitizeProjectStem(const QString& stem);
-// Trimmed; "edit-Untitled" when empty; unchanged when it already starts with "edit-" in any
-// case; else "edit-" + it.
-QString projectFileStem(const QString& title);
+// The project-file naming rules of src/project, under the names the app's callers use.
+inline QString sanitizeProjectStem(const QString& stem) { return sanitizedProjectNameStem(stem); }
+inline QString projectFileStem(const QString& title) { return defaultProjectFileStem(title); }
 
 // A free "edit-<source stem>.zel" in the projects folder ("edit-<stem> 2.zel", … on a clash);
 // the stem is sanitised and "Untitled" when nothing is left. Creates nothing but the folder.

@@ -1,5 +1,7 @@
 #include "app/font_catalog.h"
 
+#include "project/file_system.h"
+
 #include "app/resource_locator.h"
 
 #include <QCollator>
@@ -267,7 +269,7 @@ std::vector<QUrl> bundledFontURLs()
     std::vector<QUrl> unique;
     QStringList seen;
     for (const QUrl& url : found) {
-        const QString clean = QDir::cleanPath(url.toLocalFile());
+        const QString clean = FileSystem::standardizedFileURL(url).toLocalFile();
         if (seen.contains(clean))
             continue;
         seen.append(clean);

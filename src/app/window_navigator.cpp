@@ -1,5 +1,7 @@
 #include "app/window_navigator.h"
 
+#include "project/file_system.h"
+
 #include <QDir>
 #include <QFileInfo>
 #include <QWidget>
@@ -17,7 +19,7 @@ QString WindowNavigator::windowKey(const QUrl& projectFile)
     const QString path = projectFile.isLocalFile() ? projectFile.toLocalFile() : projectFile.path();
     const QFileInfo info(path);
     const QString canonical = info.canonicalFilePath();
-    return canonical.isEmpty() ? QDir::cleanPath(info.absoluteFilePath()) : canonical;
+    return canonical.isEmpty() ? FileSystem::standardizedFilePath(path) : canonical;
 }
 
 QWidget* WindowNavigator::editorWindow(const QUrl& projectFile) const

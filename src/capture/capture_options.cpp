@@ -13,7 +13,7 @@ namespace frambolt {
 namespace {
 
 template <typename T, std::size_t N>
-using Table = std::array<std::pair<T, const char*>, N>;
+using Table = EnumTextTable<T, N>;
 
 constexpr Table<CaptureMode, 3> captureModes{{
     {CaptureMode::display, "Display"}, {CaptureMode::window, "Window"}, {CaptureMode::region, "Region"},
@@ -46,33 +46,6 @@ constexpr Table<RecordingCursorStyle, 6> cursorStyles{{
     {RecordingCursorStyle::dark, "Dark"}, {RecordingCursorStyle::system, "System"},
 }};
 
-template <typename T, std::size_t N> QString rawOf(const Table<T, N>& table, T value)
-{
-    for (const auto& [item, raw] : table) {
-        if (item == value)
-            return QString::fromLatin1(raw);
-    }
-    return {};
-}
-
-template <typename T, std::size_t N>
-std::optional<T> parseOf(const Table<T, N>& table, const QString& raw)
-{
-    for (const auto& [item, text] : table) {
-        if (raw == QLatin1String(text))
-            return item;
-    }
-    return std::nullopt;
-}
-
-template <typename T, std::size_t N> constexpr std::array<T, N> casesOf(const Table<T, N>& table)
-{
-    std::array<T, N> out{};
-    for (std::size_t i = 0; i < N; ++i)
-        out[i] = table[i].first;
-    return out;
-}
-
 bool isBlank(QChar c) { return c.isSpace(); }
 
 QString trimmed(const QString& text)
@@ -88,46 +61,46 @@ QString trimmed(const QString& text)
 
 } // namespace
 
-QString rawValue(CaptureMode value) { return rawOf(captureModes, value); }
-QString rawValue(CaptureOutputKind value) { return rawOf(outputKinds, value); }
-QString rawValue(RecordingResolution value) { return rawOf(resolutions, value); }
-QString rawValue(RecordingQuality value) { return rawOf(recordingQualities, value); }
-QString rawValue(CaptureQuality value) { return rawOf(captureQualities, value); }
-QString rawValue(VideoExportFormat value) { return rawOf(videoFormats, value); }
-QString rawValue(ImageExportFormat value) { return rawOf(imageFormats, value); }
-QString rawValue(RecordingCursorStyle value) { return rawOf(cursorStyles, value); }
+QString rawValue(CaptureMode value) { return enumText(captureModes, value); }
+QString rawValue(CaptureOutputKind value) { return enumText(outputKinds, value); }
+QString rawValue(RecordingResolution value) { return enumText(resolutions, value); }
+QString rawValue(RecordingQuality value) { return enumText(recordingQualities, value); }
+QString rawValue(CaptureQuality value) { return enumText(captureQualities, value); }
+QString rawValue(VideoExportFormat value) { return enumText(videoFormats, value); }
+QString rawValue(ImageExportFormat value) { return enumText(imageFormats, value); }
+QString rawValue(RecordingCursorStyle value) { return enumText(cursorStyles, value); }
 
 template <> std::optional<CaptureMode> fromRawValue(const QString& raw)
 {
-    return parseOf(captureModes, raw);
+    return enumFromText(captureModes, raw);
 }
 template <> std::optional<CaptureOutputKind> fromRawValue(const QString& raw)
 {
-    return parseOf(outputKinds, raw);
+    return enumFromText(outputKinds, raw);
 }
 template <> std::optional<RecordingResolution> fromRawValue(const QString& raw)
 {
-    return parseOf(resolutions, raw);
+    return enumFromText(resolutions, raw);
 }
 template <> std::optional<RecordingQuality> fromRawValue(const QString& raw)
 {
-    return parseOf(recordingQualities, raw);
+    return enumFromText(recordingQualities, raw);
 }
 template <> std::optional<CaptureQuality> fromRawValue(const QString& raw)
 {
-    return parseOf(captureQualities, raw);
+    return enumFromText(captureQualities, raw);
 }
 template <> std::optional<VideoExportFormat> fromRawValue(const QString& raw)
 {
-    return parseOf(videoFormats, raw);
+    return enumFromText(videoFormats, raw);
 }
 template <> std::optional<ImageExportFormat> fromRawValue(const QString& raw)
 {
-    return parseOf(imageFormats, raw);
+    return enumFromText(imageFormats, raw);
 }
 template <> std::optional<RecordingCursorStyle> fromRawValue(const QString& raw)
 {
-    return parseOf(cursorStyles, raw);
+    return enumFromText(cursorStyles, raw);
 }
 
 std::optional<RecordingFrameRate> recordingFrameRateFromRawValue(std::int64_t raw)
@@ -140,14 +113,14 @@ std::optional<RecordingFrameRate> recordingFrameRateFromRawValue(std::int64_t ra
 }
 
 namespace {
-constexpr auto captureModeCases = casesOf(captureModes);
-constexpr auto outputKindCases = casesOf(outputKinds);
+constexpr auto captureModeCases = enumCasesOf(captureModes);
+constexpr auto outputKindCases = enumCasesOf(outputKinds);
 constexpr std::array frameRateCases{RecordingFrameRate::fps30, RecordingFrameRate::fps60};
-constexpr auto resolutionCases = casesOf(resolutions);
-constexpr auto recordingQualityCases = casesOf(recordingQualities);
-constexpr auto captureQualityCases = casesOf(captureQualities);
-constexpr auto videoFormatCases = casesOf(videoFormats);
-constexpr auto imageFormatCases = casesOf(imageFormats);
+constexpr auto resolutionCases = enumCasesOf(resolutions);
+constexpr auto recordingQualityCases = enumCasesOf(recordingQualities);
+constexpr auto captureQualityCases = enumCasesOf(captureQualities);
+constexpr auto videoFormatCases = enumCasesOf(videoFormats);
+constexpr auto imageFormatCases = enumCasesOf(imageFormats);
 constexpr std::array cursorStyleCases{RecordingCursorStyle::defaultStyle,
                                       RecordingCursorStyle::light, RecordingCursorStyle::contrast,
                                       RecordingCursorStyle::custom};

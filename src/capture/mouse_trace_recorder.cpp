@@ -1,5 +1,7 @@
 #include "capture/mouse_trace_recorder.h"
 
+#include "project/file_system.h"
+
 #include <QDir>
 
 #include <algorithm>
@@ -73,8 +75,7 @@ void MouseTraceRecorder::start(const RecordingOptions& options,
     m_cursorStyleRawValue = rawValue(options.cursorStyle);
     m_cursorSizeRawValue = options.cursorSize.rawValue();
     if (options.cursorCustomImageURL)
-        m_cursorCustomImageURL =
-            QUrl::fromLocalFile(QDir::cleanPath(options.cursorCustomImageURL->toLocalFile()));
+        m_cursorCustomImageURL = FileSystem::standardizedFileURL(*options.cursorCustomImageURL);
     m_cursorSampleIntervalSeconds =
         options.frameRate == RecordingFrameRate::fps60 ? 1.0 / 60.0 : 1.0 / 30.0;
     m_pausedAt.reset();

@@ -66,11 +66,8 @@ optimizationTargetsForRecordingTimeline(const TimelineProject& timeline)
         QStringLiteral("png"), QStringLiteral("jpg"), QStringLiteral("jpeg"),
         QStringLiteral("heic"), QStringLiteral("tif"), QStringLiteral("tiff"),
         QStringLiteral("webp"), QStringLiteral("gif"), QStringLiteral("bmp")};
-    const std::pair<TimelineTrackKind, const char*> entries[] = {
-        {TimelineTrackKind::screen, "screen"}, {TimelineTrackKind::camera, "camera"}};
-
     std::vector<RecordingOptimizationTarget> targets;
-    for (const auto& [kind, label] : entries) {
+    for (const TimelineTrackKind kind : {TimelineTrackKind::screen, TimelineTrackKind::camera}) {
         const auto track = std::find_if(timeline.tracks.begin(), timeline.tracks.end(),
                                         [kind](const TimelineTrack& t) { return t.kind == kind; });
         if (track == timeline.tracks.end() || track->clips.empty())
@@ -80,7 +77,7 @@ optimizationTargetsForRecordingTimeline(const TimelineProject& timeline)
             FramboltMediaFolders::pathExtension(QFileInfo(source.path()).fileName()).toLower();
         if (stillImageExtensions.contains(extension))
             continue;
-        targets.push_back({FileSystem::standardizedFileURL(source), QLatin1String(label)});
+        targets.push_back({FileSystem::standardizedFileURL(source), rawValue(kind)});
     }
     return targets;
 }

@@ -1,5 +1,8 @@
 #include "capture/screen_capture_service.h"
 
+#include "capture/capture_log.h"
+#include "project/file_system.h"
+
 #include "capture/capture_device_resolver.h"
 #include "capture/capture_file_names.h"
 #include "capture/capture_targets.h"
@@ -12,14 +15,12 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFileInfo>
-#include <QLoggingCategory>
 #include <QMetaObject>
 
 #include <thread>
 
 namespace frambolt {
 
-Q_LOGGING_CATEGORY(lcScreenCapture, "frambolt.capture.screen")
 
 namespace {
 
@@ -28,8 +29,6 @@ using Code = ScreenCaptureServiceError::Code;
 
 std::unexpected<Error> failWith(Code code) { return std::unexpected(Error::of(code)); }
 std::unexpected<Error> failWith(const QString& text) { return std::unexpected(Error::failed(text)); }
-
-QString standardized(const QString& path) { return QDir::cleanPath(QFileInfo(path).absoluteFilePath()); }
 
 bool isWaylandOnly()
 {
@@ -79,7 +78,7 @@ std::expected<std::shared_ptr<X11Session>, ScreenCaptureServiceError> ScreenCapt
     if (!m_session) {
         auto opened = X11Session::open();
         if (!opened) {
-            qCWarning(lcScreenCapture) << "X11 screen capture unavailable:" << opened.error();
+            qCWarning(lcCapture) << "X11 screen capture unavailable:" << opened.error();
             return failWith(Code::recordingNotSupported);
         }
         m_session = std::move(*opened);
@@ -264,23 +263,23 @@ ScreenCaptureService::startRecording(const RecordingOptions& options, const QStr
 
     ScreenCaptureStreamEvents events;
     events.outputStarted = [this](const QDateTime& at) {
-        qCInfo(lcScreenCapture) << "Screen recording output started";
+        qCInfo(lcCapture) << "Screen recording output started";
         std::lock_guard lock(m_mutex);
         m_state->recordingOutputStartedAt = at;
     };
     events.outputFailed = [this](const QString& message) {
-        qCWarning(lcScreenCapture).noquote() << "Screen recording output failed:" << message;
+        qCWarning(lcCapture).noquote() << "Screen recording output failed:" << message;
         std::lock_guard lock(m_mutex);
         m_state->recordingFailureMessage = message;
     };
     events.outputFinished = [this] {
-        qCInfo(lcScreenCapture) << "Screen recording output finished";
+        qCInfo(lcCapture) << "Screen recording output finished";
         std::lock_guard lock(m_mutex);
         m_state->recordingDidFinish = true;
         handleExternalRecordingStopIfNeeded();
     };
     events.streamStoppedExternally = [this](const QString& message) {
-        qCInfo(lcScreenCapture).noquote() << "Screen stream stopped externally:" << message;
+        qCInfo(lcCapture).noquote() << "Screen stream stopped externally:" << message;
         std::lock_guard lock(m_mutex);
         if (!m_state->externallyFinishedRecordingURL) {
             m_state->pendingExternalStopNotification = true;
@@ -304,7 +303,7 @@ ScreenCaptureService::startRecording(const RecordingOptions& options, const QStr
                                  options.includeSystemAudio, options.includeMicrophone};
     if (auto added = (*stream)->addRecordingOutput(output); !added)
         return failWith(added.error());
-    qCInfo(lcScreenCapture).noquote() << "Recording with" << (*stream)->encoderDescription();
+    qCInfo(lcCapture).noquote() << "Recording with" << (*stream)->encoderDescription();
 
     ScreenCaptureStream* live = stream->get();
     std::unique_ptr<ScreenCaptureStream> previous;
@@ -384,8 +383,8 @@ std::expected<QString, ScreenCaptureServiceError> ScreenCaptureService::stopReco
         RecordingState& s = *m_state;
         if (s.externallyFinishedRecordingURL) {
             const QString finished = *s.externallyFinishedRecordingURL;
-            s.recordingSegmentURLs.removeAll(standardized(finished));
-            s.recordingSegmentURLs.append(standardized(finished));
+            s.recordingSegmentURLs.removeAll(FileSystem::standardizedFilePath(finished));
+            s.recordingSegmentURLs.append(FileSystem::standardizedFilePath(finished));
         } else {
             if (!s.stream)
                 return failWith(Code::noActiveRecording);
@@ -398,7 +397,7 @@ std::expected<QString, ScreenCaptureServiceError> ScreenCaptureService::stopReco
     if (stream) {
         auto stopped = stream->stopCapture();
         const ScreenCaptureStreamStats stats = stream->stats();
-        qCInfo(lcScreenCapture).nospace() << "Screen capture wrote " << stats.framesWritten
+        qCInfo(lcCapture).nospace() << "Screen capture wrote " << stats.framesWritten
                                           << " frames of " << stats.ticks << " slots ("
                                           << stats.framesDropped << " dropped)";
         std::optional<QString> failure;
@@ -412,7 +411,7 @@ std::expected<QString, ScreenCaptureServiceError> ScreenCaptureService::stopReco
                 failure = stopped.error();
         }
         if (failure) {
-            qCWarning(lcScreenCapture).noquote()
+            qCWarning(lcCapture).noquote()
                 << "Screen recording failed; segments kept:" << m_state->recordingSegmentURLs;
             clearRecordingState();
             return failWith(*failure);
@@ -423,7 +422,7 @@ std::expected<QString, ScreenCaptureServiceError> ScreenCaptureService::stopReco
     auto finalized = finalizedRecordingURL();
     if (!finalized) {
         // The recorder must stay usable: the state is cleared, the files stay on disk.
-        qCWarning(lcScreenCapture).noquote()
+        qCWarning(lcCapture).noquote()
             << "Finalizing the screen recording failed:" << finalized.error().description()
             << "Segments kept:" << m_state->recordingSegmentURLs;
     }
@@ -439,9 +438,9 @@ std::expected<QString, ScreenCaptureServiceError> ScreenCaptureService::finalize
     {
         std::lock_guard lock(m_mutex);
         for (const QString& s : m_state->recordingSegmentURLs)
-            segments.append(standardized(s));
+            segments.append(FileSystem::standardizedFilePath(s));
         if (m_state->finalRecordingURL)
-            finalURL = standardized(*m_state->finalRecordingURL);
+            finalURL = FileSystem::standardizedFilePath(*m_state->finalRecordingURL);
         else if (!segments.isEmpty())
             finalURL = segments.front();
         if (m_state->activeRecordingOptions)
@@ -456,10 +455,10 @@ std::expected<QString, ScreenCaptureServiceError> ScreenCaptureService::finalize
 
 void ScreenCaptureService::appendRecordingSegmentURL(const QString& path)
 {
-    const QString clean = standardized(path);
+    const QString clean = FileSystem::standardizedFilePath(path);
     std::lock_guard lock(m_mutex);
     for (const QString& existing : m_state->recordingSegmentURLs) {
-        if (standardized(existing) == clean)
+        if (FileSystem::standardizedFilePath(existing) == clean)
             return;
     }
     m_state->recordingSegmentURLs.append(clean);
@@ -510,7 +509,7 @@ std::expected<QString, ScreenCaptureServiceError> ScreenCaptureService::pauseRec
     s.recordingOutputStartedAt.reset();
     s.recordingDidFinish = false;
     s.isStoppingRecordingInternally = false;
-    return standardized(segment);
+    return FileSystem::standardizedFilePath(segment);
 }
 
 std::expected<QDateTime, ScreenCaptureServiceError> ScreenCaptureService::resumeRecording()

@@ -6,6 +6,7 @@
 #include "capture/pointer_source.h"
 #include "capture/screen_geometry.h"
 #include "capture/x11_standard_cursors.h"
+#include "platform/detail/xcb_handles.h"
 
 #include <QElapsedTimer>
 #include <QRect>
@@ -21,14 +22,7 @@ namespace frambolt {
 
 namespace {
 
-struct FreeDeleter {
-    void operator()(void* p) const { std::free(p); }
-};
-template <class T> using Reply = std::unique_ptr<T, FreeDeleter>;
-
-struct ConnectionDeleter {
-    void operator()(xcb_connection_t* c) const { xcb_disconnect(c); }
-};
+template <class T> using Reply = detail::XcbReply<T>;
 
 class X11PointerSource final : public PointerSource {
 public:
@@ -126,7 +120,7 @@ private:
         return cursor;
     }
 
-    std::unique_ptr<xcb_connection_t, ConnectionDeleter> m_connection;
+    detail::XcbConnection m_connection;
     xcb_window_t m_root;
     bool m_hasRandr;
     std::optional<LiveCursorKind::SignatureTable> m_standardCursors;
@@ -139,7 +133,7 @@ private:
 std::unique_ptr<PointerSource> makeX11PointerSource()
 {
     int screenNumber = 0;
-    std::unique_ptr<xcb_connection_t, ConnectionDeleter> connection(xcb_connect(nullptr, &screenNumber));
+    detail::XcbConnection connection(xcb_connect(nullptr, &screenNumber));
     if (!connection || xcb_connection_has_error(connection.get()))
         return nullptr;
     const xcb_setup_t* setup = xcb_get_setup(connection.get());

@@ -1,5 +1,7 @@
 #include "capture/x11_session.h"
 
+#include "platform/detail/xcb_handles.h"
+
 #include <xcb/composite.h>
 #include <xcb/randr.h>
 #include <xcb/shm.h>
@@ -16,25 +18,13 @@
 namespace frambolt {
 namespace {
 
-template <typename T> struct FreeDeleter {
-    void operator()(T* p) const { std::free(p); }
-};
-template <typename T> using Reply = std::unique_ptr<T, FreeDeleter<T>>;
-
-struct ConnectionDeleter {
-    void operator()(xcb_connection_t* c) const { xcb_disconnect(c); }
-};
-
-bool hasExtension(xcb_connection_t* c, xcb_extension_t* ext)
-{
-    const xcb_query_extension_reply_t* data = xcb_get_extension_data(c, ext);
-    return data && data->present;
-}
+template <typename T> using Reply = detail::XcbReply<T>;
+using detail::hasXcbExtension;
 
 } // namespace
 
 struct X11Session::Impl {
-    std::unique_ptr<xcb_connection_t, ConnectionDeleter> connection;
+    detail::XcbConnection connection;
     xcb_screen_t* screen = nullptr;
     bool hasShm = false;
     bool hasRandr = false;
@@ -260,10 +250,10 @@ std::expected<std::shared_ptr<X11Session>, QString> X11Session::open(const QByte
     xcb_prefetch_extension_data(impl->c(), &xcb_shm_id);
     xcb_prefetch_extension_data(impl->c(), &xcb_randr_id);
     xcb_prefetch_extension_data(impl->c(), &xcb_xfixes_id);
-    if (!hasExtension(impl->c(), &xcb_composite_id))
+    if (!hasXcbExtension(impl->c(), &xcb_composite_id))
         return std::unexpected(QStringLiteral("The X server lacks the Composite extension."));
-    impl->hasShm = hasExtension(impl->c(), &xcb_shm_id);
-    impl->hasRandr = hasExtension(impl->c(), &xcb_randr_id);
+    impl->hasShm = hasXcbExtension(impl->c(), &xcb_shm_id);
+    impl->hasRandr = hasXcbExtension(impl->c(), &xcb_randr_id);
     Reply<xcb_composite_query_version_reply_t> composite(xcb_composite_query_version_reply(
         impl->c(), xcb_composite_query_version(impl->c(), 0, 4), nullptr));
     if (!composite)

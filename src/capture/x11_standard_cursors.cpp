@@ -1,5 +1,7 @@
 #include "capture/x11_standard_cursors.h"
 
+#include "platform/detail/xcb_handles.h"
+
 #include <xcb/xcb.h>
 
 #include <cstdlib>
@@ -9,10 +11,7 @@ namespace frambolt {
 
 namespace {
 
-struct FreeDeleter {
-    void operator()(void* p) const { std::free(p); }
-};
-template <class T> using Reply = std::unique_ptr<T, FreeDeleter>;
+template <class T> using Reply = detail::XcbReply<T>;
 
 // Source glyphs of the core cursor font (the mask is the next glyph) and the kinds they show.
 struct StandardGlyph {

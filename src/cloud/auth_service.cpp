@@ -4,12 +4,10 @@
 #include "cloud/http_client.h"
 #include "cloud/user_profile_document.h"
 
-#include <QLoggingCategory>
 #include <QPointer>
 
 namespace frambolt {
 
-Q_LOGGING_CATEGORY(lcAuth, "frambolt.cloud.auth")
 
 namespace {
 

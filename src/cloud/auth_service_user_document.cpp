@@ -3,17 +3,16 @@
 
 #include "cloud/auth_service.h"
 
+#include "cloud/cloud_log.h"
 #include "cloud/document_client.h"
 #include "cloud/user_profile_document.h"
 
-#include <QLoggingCategory>
 #include <QPointer>
 
 #include <memory>
 
 namespace frambolt {
 
-Q_DECLARE_LOGGING_CATEGORY(lcAuth)
 
 namespace {
 
@@ -66,7 +65,7 @@ void AuthService::ensureUserDocument(const IdentityUser& user, bool /*isNewUser*
         if (!self)
             return;
         if (!snapshot) {
-            qCWarning(lcAuth) << "The user document could not be read:" << snapshot.error().code;
+            qCWarning(lcCloud) << "The user document could not be read:" << snapshot.error().code;
             step->finish(docvalue::Fields::object());
             return;
         }
@@ -125,7 +124,7 @@ void AuthService::ensureUserDocument(const IdentityUser& user, bool /*isNewUser*
                 });
                 return;
             }
-            qCWarning(lcAuth) << "The user document could not be written:" << code;
+            qCWarning(lcCloud) << "The user document could not be written:" << code;
             step->finish(step->fallbackSource());
         });
     });

@@ -1,11 +1,11 @@
 #include "cloud/identity_session.h"
 
-#include <QLoggingCategory>
+#include "cloud/cloud_log.h"
+
 #include <QPointer>
 
 namespace frambolt {
 
-Q_LOGGING_CATEGORY(lcIdentity, "frambolt.cloud.identity")
 
 namespace {
 
@@ -57,7 +57,7 @@ void IdentitySession::restore()
 {
     auto stored = m_store.load(m_storageAccount);
     if (!stored) {
-        qCWarning(lcIdentity) << "The stored sign-in session could not be read.";
+        qCWarning(lcCloud) << "The stored sign-in session could not be read.";
         return;
     }
     if (!*stored)
@@ -126,7 +126,7 @@ std::expected<IdentityUser, IdentityError> IdentitySession::adopt(const Identity
         const IdentityError error = storageRefused();
         if (!m_ignorePersistenceError || !m_ignorePersistenceError(error))
             return std::unexpected(error);
-        qCWarning(lcIdentity) << "The sign-in session is kept for this run only: the keyring "
+        qCWarning(lcCloud) << "The sign-in session is kept for this run only: the keyring "
                                  "refused it.";
     }
     m_user = user;
@@ -208,7 +208,7 @@ std::expected<void, IdentityError> IdentitySession::signOut()
 void IdentitySession::endSessionAfterRefusal()
 {
     if (!m_store.remove(m_storageAccount))
-        qCWarning(lcIdentity) << "The ended sign-in session could not be removed from the keyring.";
+        qCWarning(lcCloud) << "The ended sign-in session could not be removed from the keyring.";
     m_user.reset();
     m_idToken.clear();
     m_refreshToken.clear();
@@ -260,7 +260,7 @@ void IdentitySession::idToken(Callback<QString> done)
             self->m_refreshToken = result->refreshToken;
             if (!self->m_store.save(self->m_storageAccount,
                                     encodeSession(*self->m_user, self->m_refreshToken)))
-                qCWarning(lcIdentity) << "The renewed sign-in session could not be stored.";
+                qCWarning(lcCloud) << "The renewed sign-in session could not be stored.";
         }
         self->finishRefresh(self->m_idToken);
     });

@@ -1,35 +1,29 @@
 #include "core/aspect_ratio_preset.h"
 
+#include "core/enum_cases.h"
+
 #include <cmath>
 
 namespace frambolt {
 
+namespace {
+
+constexpr EnumTextTable<AspectRatioPreset, 6> kPresetNames{{
+    {AspectRatioPreset::free, "Free"},       {AspectRatioPreset::ratio16x9, "16:9"},
+    {AspectRatioPreset::ratio4x3, "4:3"},    {AspectRatioPreset::ratio1x1, "1:1"},
+    {AspectRatioPreset::ratio3x4, "3:4"},    {AspectRatioPreset::ratio9x16, "9:16"},
+}};
+
+} // namespace
+
 QString rawValue(AspectRatioPreset preset)
 {
-    switch (preset) {
-    case AspectRatioPreset::free:
-        return QStringLiteral("Free");
-    case AspectRatioPreset::ratio16x9:
-        return QStringLiteral("16:9");
-    case AspectRatioPreset::ratio4x3:
-        return QStringLiteral("4:3");
-    case AspectRatioPreset::ratio1x1:
-        return QStringLiteral("1:1");
-    case AspectRatioPreset::ratio3x4:
-        return QStringLiteral("3:4");
-    case AspectRatioPreset::ratio9x16:
-        return QStringLiteral("9:16");
-    }
-    return {};
+    return enumText(kPresetNames, preset);
 }
 
 std::optional<AspectRatioPreset> aspectRatioPresetFromRawValue(const QString& raw)
 {
-    for (AspectRatioPreset preset : allAspectRatioPresets) {
-        if (rawValue(preset) == raw)
-            return preset;
-    }
-    return std::nullopt;
+    return enumFromText(kPresetNames, raw);
 }
 
 std::optional<double> aspectRatio(AspectRatioPreset preset)

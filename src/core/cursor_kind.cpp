@@ -1,39 +1,35 @@
 #include "core/cursor_kind.h"
 
+#include "core/enum_cases.h"
+
 namespace frambolt {
+
+namespace {
+
+constexpr EnumTextTable<MouseTraceCursorKind, 9> kKindNames{{
+    {MouseTraceCursorKind::arrow, "arrow"},
+    {MouseTraceCursorKind::iBeam, "iBeam"},
+    {MouseTraceCursorKind::pointingHand, "pointingHand"},
+    {MouseTraceCursorKind::openHand, "openHand"},
+    {MouseTraceCursorKind::closedHand, "closedHand"},
+    {MouseTraceCursorKind::crosshair, "crosshair"},
+    {MouseTraceCursorKind::dragLink, "dragLink"},
+    {MouseTraceCursorKind::dragCopy, "dragCopy"},
+    {MouseTraceCursorKind::operationNotAllowed, "operationNotAllowed"},
+}};
+
+static_assert(enumCasesOf(kKindNames) == MouseTraceCursorKinds::allCases);
+
+} // namespace
 
 QString MouseTraceCursorKinds::rawValue(MouseTraceCursorKind kind)
 {
-    switch (kind) {
-    case MouseTraceCursorKind::arrow:
-        return QStringLiteral("arrow");
-    case MouseTraceCursorKind::iBeam:
-        return QStringLiteral("iBeam");
-    case MouseTraceCursorKind::pointingHand:
-        return QStringLiteral("pointingHand");
-    case MouseTraceCursorKind::openHand:
-        return QStringLiteral("openHand");
-    case MouseTraceCursorKind::closedHand:
-        return QStringLiteral("closedHand");
-    case MouseTraceCursorKind::crosshair:
-        return QStringLiteral("crosshair");
-    case MouseTraceCursorKind::dragLink:
-        return QStringLiteral("dragLink");
-    case MouseTraceCursorKind::dragCopy:
-        return QStringLiteral("dragCopy");
-    case MouseTraceCursorKind::operationNotAllowed:
-        return QStringLiteral("operationNotAllowed");
-    }
-    return {};
+    return enumText(kKindNames, kind);
 }
 
 std::optional<MouseTraceCursorKind> MouseTraceCursorKinds::fromRawValue(const QString& raw)
 {
-    for (MouseTraceCursorKind kind : allCases) {
-        if (rawValue(kind) == raw)
-            return kind;
-    }
-    return std::nullopt;
+    return enumFromText(kKindNames, raw);
 }
 
 } // namespace frambolt

@@ -2,27 +2,9 @@
 
 #include "media/media_probe.h"
 
-#include <QDir>
 #include <QFileInfo>
 
 namespace frambolt {
-
-QUrl standardizedFileURL(const QUrl& url)
-{
-    if (!url.isLocalFile())
-        return url;
-    return QUrl::fromLocalFile(QDir::cleanPath(QFileInfo(url.toLocalFile()).absoluteFilePath()));
-}
-
-bool sameStandardizedFile(const QUrl& a, const QUrl& b)
-{
-    return standardizedFileURL(a) == standardizedFileURL(b);
-}
-
-bool fileExistsAtURL(const QUrl& url)
-{
-    return url.isLocalFile() && QFileInfo::exists(url.toLocalFile());
-}
 
 bool mediaHasAudioTrack(const QUrl& url)
 {

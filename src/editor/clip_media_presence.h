@@ -7,6 +7,7 @@
 //
 // Thread contract: callable from any thread; the media answer is cached by MediaProbe.
 
+#include "project/file_system.h"
 #include "project/timeline_model.h"
 
 #include <QUrl>
@@ -14,15 +15,6 @@
 #include <functional>
 
 namespace frambolt {
-
-// The standardised form in which file URLs are compared: a local file with a clean absolute
-// path; other URLs unchanged.
-QUrl standardizedFileURL(const QUrl& url);
-bool sameStandardizedFile(const QUrl& a, const QUrl& b);
-
-// Whether a file exists at the URL's path.
-using FileExistence = std::function<bool(const QUrl&)>;
-bool fileExistsAtURL(const QUrl& url);
 
 // Whether a media file carries sound: true only for a "mov", "mp4" or "m4v" file (any case)
 // that exists and has at least one audio stream.

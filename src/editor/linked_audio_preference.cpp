@@ -35,7 +35,7 @@ std::optional<QUrl> resolvedAppliedAudioSourceURL(const TimelineClip& clip,
 {
     if (!clip.appliedAudioSourceURL)
         return std::nullopt;
-    const QUrl url = standardizedFileURL(*clip.appliedAudioSourceURL);
+    const QUrl url = FileSystem::standardizedFileURL(*clip.appliedAudioSourceURL);
     if (!exists(url))
         return std::nullopt;
     return url;

@@ -38,11 +38,11 @@ std::optional<QUuid> linkedCameraClipID(const TimelineClip& audio,
             return audio.linkedClipID;
         return std::nullopt;
     }
-    const QUrl source = standardizedFileURL(audio.sourceURL);
+    const QUrl source = FileSystem::standardizedFileURL(audio.sourceURL);
     std::optional<QUuid> candidate;
     int count = 0;
     for (const TimelineClip& camera : previousCameraClips) {
-        if (standardizedFileURL(camera.sourceURL) == source && overlaps(camera, audio)) {
+        if (FileSystem::standardizedFileURL(camera.sourceURL) == source && overlaps(camera, audio)) {
             candidate = camera.id;
             ++count;
         }
@@ -55,7 +55,7 @@ std::optional<TimelineClip> makeLinkedCameraAudioClip(const TimelineClip& camera
                                                       const LinkedAudioMedia& media)
 {
     const std::optional<QUrl> preservedSource =
-        preserved.sourceURL ? std::optional(standardizedFileURL(*preserved.sourceURL))
+        preserved.sourceURL ? std::optional(FileSystem::standardizedFileURL(*preserved.sourceURL))
                             : std::nullopt;
     const std::optional<QUrl> appliedSource = resolvedAppliedAudioSourceURL(camera, media.exists);
     if (!preservedSource && !appliedSource && !media.hasAudioTrack(camera.sourceURL))
@@ -69,7 +69,7 @@ std::optional<TimelineClip> makeLinkedCameraAudioClip(const TimelineClip& camera
         source = *appliedSource;
         offset = camera.appliedAudioSourceStartOffset.value_or(0);
     } else {
-        source = standardizedFileURL(camera.sourceURL);
+        source = FileSystem::standardizedFileURL(camera.sourceURL);
         offset = camera.sourceStartOffset;
     }
     TimelineClip clip;

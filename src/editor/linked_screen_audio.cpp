@@ -42,7 +42,7 @@ std::optional<TimelineClip> makeLinkedScreenAudioClip(const TimelineClip& owner,
     std::optional<QUrl> source;
     double offset = 0;
     if (preserved.sourceURL) {
-        source = standardizedFileURL(*preserved.sourceURL);
+        source = FileSystem::standardizedFileURL(*preserved.sourceURL);
         offset = preserved.sourceStartOffset.value_or(0);
     } else {
         source = resolvedAppliedAudioSourceURL(owner, exists);
@@ -131,7 +131,7 @@ TimelineProject timelinePersistingAppliedAudioOverrides(const TimelineProject& p
         return project;
     QHash<QUuid, std::vector<TimelineClip>> groups;
     for (const TimelineClip& clip : audio->clips) {
-        if (clip.linkedClipID && exists(standardizedFileURL(clip.sourceURL)))
+        if (clip.linkedClipID && exists(FileSystem::standardizedFileURL(clip.sourceURL)))
             groups[*clip.linkedClipID].push_back(clip);
     }
     TimelineProject result = project;
@@ -151,7 +151,7 @@ TimelineProject timelinePersistingAppliedAudioOverrides(const TimelineProject& p
             if (sameStandardizedFile(preferred->sourceURL, owner.sourceURL)
                 && preferred->audioProcessingMetadata == owner.audioProcessingMetadata)
                 continue;
-            owner.appliedAudioSourceURL = standardizedFileURL(preferred->sourceURL);
+            owner.appliedAudioSourceURL = FileSystem::standardizedFileURL(preferred->sourceURL);
             owner.appliedAudioSourceStartOffset = std::max(preferred->sourceStartOffset, 0.0);
             if (preferred->audioProcessingMetadata)
                 owner.audioProcessingMetadata = preferred->audioProcessingMetadata;
@@ -164,8 +164,8 @@ std::optional<QUrl> preservedLinkedAudioSourceURL(const TimelineClip& linked,
                                                   const TimelineClip& owner,
                                                   const FileExistence& exists)
 {
-    const QUrl linkedSource = standardizedFileURL(linked.sourceURL);
-    const QUrl ownSource = standardizedFileURL(owner.sourceURL);
+    const QUrl linkedSource = FileSystem::standardizedFileURL(linked.sourceURL);
+    const QUrl ownSource = FileSystem::standardizedFileURL(owner.sourceURL);
     const auto applied = resolvedAppliedAudioSourceURL(owner, exists);
     if (applied && *applied != linkedSource && isCleanvoiceAppliedAudioSource(owner)
         && !isCleanvoiceAppliedAudioClip(linked))

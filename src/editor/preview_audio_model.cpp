@@ -3,7 +3,6 @@
 #include "core/json.h"
 #include "editor/timeline_support_types.h"
 
-#include <QDir>
 #include <QFileInfo>
 
 #include <algorithm>
@@ -13,9 +12,6 @@
 namespace frambolt {
 
 namespace {
-
-constexpr double kMinimumClipDuration = 0.05;
-constexpr double kSegmentTolerance = 1e-4;
 
 double clampedRate(double rate)
 {
@@ -33,42 +29,9 @@ bool isVideoFile(const QUrl& url)
     return suffix == u"mov" || suffix == u"mp4" || suffix == u"m4v";
 }
 
-// A file URL with "." and ".." resolved; two sources are the same file when these are equal.
-QUrl standardizedFileURL(const QUrl& url)
-{
-    if (!url.isLocalFile())
-        return url.adjusted(QUrl::NormalizePathSegments);
-    return QUrl::fromLocalFile(QDir::cleanPath(url.toLocalFile()));
-}
-
-// The segment (screen clip) a camera or audio clip belongs to: the last one whose span
-// (start − 1e-4 … start + max(duration, 0.05) − 1e-4) holds the clip's start, else one the clip
-// overlaps by more than 1e-4 s.
-std::optional<TimelineClip> screenSegment(const TimelineClip& clip,
-                                          const std::vector<TimelineClip>& screenClips)
-{
-    for (auto it = screenClips.rbegin(); it != screenClips.rend(); ++it) {
-        const double start = it->startTime - kSegmentTolerance;
-        const double end
-            = it->startTime + std::max(it->duration, kMinimumClipDuration) - kSegmentTolerance;
-        if (clip.startTime >= start && clip.startTime < end)
-            return *it;
-    }
-    const double clipEnd = clip.startTime + std::max(clip.duration, kMinimumClipDuration);
-    for (const TimelineClip& segment : screenClips) {
-        const double segmentEnd
-            = segment.startTime + std::max(segment.duration, kMinimumClipDuration);
-        const double overlap
-            = std::min(clipEnd, segmentEnd) - std::max(clip.startTime, segment.startTime);
-        if (overlap > kSegmentTolerance)
-            return segment;
-    }
-    return std::nullopt;
-}
-
 PreviewAudioClipDescriptor descriptor(const TimelineClip& source, double rate)
 {
-    return {standardizedFileURL(source.sourceURL),
+    return {FileSystem::standardizedFileURL(source.sourceURL),
             source.startTime,
             source.duration,
             source.sourceStartOffset,
@@ -89,40 +52,6 @@ QString descriptorText(const PreviewAudioClipDescriptor& d)
 
 } // namespace
 
-std::pair<double, double> timelineDisplayRange(const std::optional<TimelineClip>& segment,
-                                               double fallbackStart, double fallbackDuration,
-                                               double timelineDuration)
-{
-    double start = fallbackStart;
-    double end = fallbackStart + fallbackDuration;
-    if (segment) {
-        start = std::max(start, segment->startTime);
-        end = std::min(end, segment->startTime + std::max(segment->duration, kMinimumClipDuration));
-    }
-    end = std::min(end, timelineDuration);
-    start = std::min(start, std::max(end - kMinimumClipDuration, 0.0));
-    return {start, std::max(end - start, kMinimumClipDuration)};
-}
-
-std::vector<TimelineClip> editorAudioClips(const TimelineProject& timeline)
-{
-    const auto track
-        = std::find_if(timeline.tracks.begin(), timeline.tracks.end(),
-                       [](const TimelineTrack& t) { return t.kind == TimelineTrackKind::audio; });
-    if (track == timeline.tracks.end())
-        return {};
-    std::vector<TimelineClip> clips;
-    for (const TimelineClip& clip : track->clips) {
-        if (clip.duration > kMinimumClipDuration && clip.sourceURL.isLocalFile()
-            && QFileInfo::exists(clip.sourceURL.toLocalFile()))
-            clips.push_back(clip);
-    }
-    std::stable_sort(clips.begin(), clips.end(), [](const TimelineClip& a, const TimelineClip& b) {
-        return a.startTime < b.startTime;
-    });
-    return clips;
-}
-
 bool hasTimelineAudioOverlap(std::vector<TimelineClip> clips)
 {
     if (clips.size() < 2)
@@ -130,29 +59,14 @@ bool hasTimelineAudioOverlap(std::vector<TimelineClip> clips)
     std::stable_sort(clips.begin(), clips.end(), [](const TimelineClip& a, const TimelineClip& b) {
         return a.startTime < b.startTime;
     });
-    double runningEnd = clips[0].startTime + std::max(clips[0].duration, kMinimumClipDuration);
+    double runningEnd = clips[0].startTime + std::max(clips[0].duration, kMinimumClipExtent);
     for (std::size_t i = 1; i < clips.size(); ++i) {
         if (clips[i].startTime < runningEnd)
             return true;
         runningEnd = std::max(
-            runningEnd, clips[i].startTime + std::max(clips[i].duration, kMinimumClipDuration));
+            runningEnd, clips[i].startTime + std::max(clips[i].duration, kMinimumClipExtent));
     }
     return false;
-}
-
-std::optional<TimelineClip> constrainedCameraClip(const TimelineClip& clip,
-                                                  const std::vector<TimelineClip>& screenClips)
-{
-    const auto segment = screenSegment(clip, screenClips);
-    if (!segment)
-        return std::nullopt;
-    const double a = segment->startTime;
-    const double b = a + std::max(segment->duration, 0.1);
-    TimelineClip out = clip;
-    out.startTime = std::min(std::max(a, clip.startTime), b - kMinimumClipDuration);
-    out.duration = std::min(std::max(b - out.startTime, kMinimumClipDuration),
-                            std::max(clip.duration, kMinimumClipDuration));
-    return out;
 }
 
 PreviewAudioModel::PreviewAudioModel(PreviewAudioInputs inputs, PreviewAudioServices services)
@@ -217,9 +131,9 @@ std::vector<PreviewAudioClipDescriptor> PreviewAudioModel::cameraAudioDescriptor
     for (const TimelineClip& camera : m_inputs.cameraClips) {
         if (camera.isMuted || camera.isHidden)
             continue;
-        const auto segment = screenSegment(camera, m_inputs.screenTrackClips);
+        const TimelineClip* segment = screenSegment(camera, m_inputs.screenTrackClips);
         const auto [start, duration] = timelineDisplayRange(
-            segment, camera.startTime, camera.duration, m_inputs.timelineDuration);
+            m_inputs.timelineDuration, segment, camera.startTime, camera.duration);
         const double rate = clampedRate(camera.zoomPlaybackRate);
         const double skipped = rate * std::max(start - camera.startTime, 0.0);
         const auto applied = m_services.activeAppliedAudioClip(camera);
@@ -245,10 +159,10 @@ std::vector<TimelineClip> PreviewAudioModel::standaloneMixedAudioClips() const
 {
     std::set<QUrl> screenFiles;
     for (const TimelineClip& candidate : screenAudioCandidateClips())
-        screenFiles.insert(standardizedFileURL(candidate.sourceURL));
+        screenFiles.insert(FileSystem::standardizedFileURL(candidate.sourceURL));
     std::vector<TimelineClip> out;
     for (const TimelineClip& clip : standaloneAudioClips()) {
-        if (!screenFiles.contains(standardizedFileURL(clip.sourceURL)))
+        if (!screenFiles.contains(FileSystem::standardizedFileURL(clip.sourceURL)))
             out.push_back(clip);
     }
     return out;
@@ -262,7 +176,7 @@ bool PreviewAudioModel::screenAudioNeedsMixedPlayback() const
         const auto applied = m_services.activeAppliedAudioClip(clip);
         if (!applied || applied->isMuted || applied->isHidden)
             continue;
-        if (standardizedFileURL(applied->sourceURL) != standardizedFileURL(clip.sourceURL)
+        if (FileSystem::standardizedFileURL(applied->sourceURL) != FileSystem::standardizedFileURL(clip.sourceURL)
             || applied->audioProcessingMetadata)
             return true;
     }

@@ -8,7 +8,7 @@
 // Thread contract: pure functions of their inputs; the services are called on the caller's
 // thread (main thread in the editor).
 
-#include "project/timeline_model.h"
+#include "project/timeline_queries.h"
 
 #include <QString>
 #include <QUrl>
@@ -40,21 +40,8 @@ struct PreviewAudioBuildRequest {
     bool operator==(const PreviewAudioBuildRequest&) const = default;
 };
 
-// The part of an item inside the segment (or the item itself), at least 0.05 s long and
-// ending no later than the timeline: (start, duration).
-std::pair<double, double> timelineDisplayRange(const std::optional<TimelineClip>& segment,
-                                               double fallbackStart, double fallbackDuration,
-                                               double timelineDuration);
-
-// Playable clips of the first audio track: longer than 0.05 s, file present, by start time.
-std::vector<TimelineClip> editorAudioClips(const TimelineProject& timeline);
-
 // True when two of the clips overlap (touching clips do not).
 bool hasTimelineAudioOverlap(std::vector<TimelineClip> clips);
-
-// The camera clip moved and shortened into its screen segment; nothing without a segment.
-std::optional<TimelineClip> constrainedCameraClip(const TimelineClip& clip,
-                                                  const std::vector<TimelineClip>& screenClips);
 
 struct PreviewAudioInputs {
     std::vector<TimelineClip> screenClips;          // the editor's screen clips, in order

@@ -1,6 +1,6 @@
 #include "editor/project_document_controller.h"
 
-#include "editor/project_file_naming.h"
+#include "project/project_file_naming.h"
 #include "project/file_system.h"
 
 #include <QDir>
@@ -11,11 +11,6 @@
 namespace frambolt {
 
 namespace {
-
-QString standardizedPath(const QUrl& url)
-{
-    return QDir::cleanPath(url.toLocalFile());
-}
 
 ProjectDocumentController::ProjectsDirectoryProvider defaultProjectsDirectory()
 {
@@ -126,7 +121,7 @@ void ProjectDocumentController::renameProjectFileIfNeeded(const QString& stem)
     const QString folder = QFileInfo(m_projectFileURL->toLocalFile()).absolutePath();
     const QUrl target = QUrl::fromLocalFile(QDir::cleanPath(folder + QLatin1Char('/') + stem
                                                             + QStringLiteral(".zel")));
-    if (standardizedPath(target) == standardizedPath(*m_projectFileURL))
+    if (FileSystem::standardizedFileURL(target) == FileSystem::standardizedFileURL(*m_projectFileURL))
         return;
     if (auto existing = existingZelProjectURL(target, m_projectFileURL)) {
         m_exportMessage = QStringLiteral("Rename failed: %1 already exists in this folder.")
@@ -143,7 +138,7 @@ void ProjectDocumentController::renameProjectFileIfNeeded(const QString& stem)
             return;
         }
         // The moved file is still ours; its ownership needs no new check.
-        if (m_lastWrittenURL && standardizedPath(*m_lastWrittenURL) == standardizedPath(*m_projectFileURL))
+        if (m_lastWrittenURL && FileSystem::standardizedFileURL(*m_lastWrittenURL) == FileSystem::standardizedFileURL(*m_projectFileURL))
             m_lastWrittenURL = target;
     }
     setProjectFileURL(target);
@@ -166,7 +161,7 @@ ProjectFileWriter::Request ProjectDocumentController::writeRequest(ZelProjectFil
 {
     // Never replace a file that belongs to another project. Checked once per location.
     const bool checked
-        = m_lastWrittenURL && standardizedPath(*m_lastWrittenURL) == standardizedPath(url);
+        = m_lastWrittenURL && FileSystem::standardizedFileURL(*m_lastWrittenURL) == FileSystem::standardizedFileURL(url);
     return {std::make_shared<const ZelProjectFile>(std::move(snapshot)), url, !checked};
 }
 

@@ -1,7 +1,7 @@
 #include "editor/project_file_writer.h"
 
 #include "core/atomic_file.h"
-#include "editor/project_file_naming.h"
+#include "project/project_file_naming.h"
 #include "project/project_version_store.h"
 
 #include <QFileInfo>

@@ -1,5 +1,7 @@
 #include "editor/project_snapshot.h"
 
+#include "project/file_system.h"
+
 #include <QDir>
 #include <QFileInfo>
 #include <QRegularExpression>
@@ -13,17 +15,6 @@ const QString kDefaultProjectPublishContentPrompt = QStringLiteral(
     "Generate a hook-first YouTube title, a sectioned YouTube description with tools/resources "
     "URLs and YouTube tags, keywords, a separate 1-5 word cover hook for the thumbnail, and an "
     "X post with a hook, depth, and call to action. No emojis, hashtags, or @mentions.");
-
-namespace {
-
-QUrl standardizedFileURL(const QUrl& url)
-{
-    if (!url.isLocalFile())
-        return url;
-    return QUrl::fromLocalFile(QDir::cleanPath(url.toLocalFile()));
-}
-
-} // namespace
 
 TimelineProject timelinePersistingActiveEditorState(const TimelineProject& timeline,
                                                     std::optional<QUuid> ownerScreenClipID,
@@ -96,9 +87,9 @@ std::optional<ZelProjectPublishState> currentProjectPublishState(const ProjectPu
             s.chapters.push_back({std::max(chapter.startSeconds, 0.0), title});
     }
     if (form.attachedVideoURL)
-        s.attachedVideoURL = standardizedFileURL(*form.attachedVideoURL);
+        s.attachedVideoURL = FileSystem::standardizedFileURL(*form.attachedVideoURL);
     if (form.coverImageURL)
-        s.coverImageURL = standardizedFileURL(*form.coverImageURL);
+        s.coverImageURL = FileSystem::standardizedFileURL(*form.coverImageURL);
     std::set<QString> ids;
     for (const ZelProjectPublishCoverAttachment& attachment : form.coverAttachments) {
         if (attachment.url.isLocalFile() && !QFileInfo::exists(attachment.url.toLocalFile()))

@@ -1,5 +1,7 @@
 #include "editor/segment_editor_state.h"
 
+#include "project/file_system.h"
+
 #include "editor/editor_timeline.h"
 #include "editor/segment_look_fields.h"
 #include "editor/timeline_queries.h"
@@ -24,14 +26,6 @@ ScreenClipZoomReferenceTiming referenceTiming(const TimelineClip& clip)
 {
     return zoomReferenceTiming(clip.duration, clip.zoomReferenceStartOffset,
                                clip.zoomReferenceDuration, clip.zoomPlaybackRate);
-}
-
-std::optional<QUrl> standardized(const std::optional<QUrl>& url)
-{
-    if (!url)
-        return std::nullopt;
-    return url->isLocalFile() ? QUrl::fromLocalFile(QFileInfo(url->toLocalFile()).absoluteFilePath())
-                              : url->adjusted(QUrl::NormalizePathSegments);
 }
 
 } // namespace
@@ -210,7 +204,7 @@ void SegmentEditorState::applyBackgroundMedia(const ZelEditorState& s)
 {
     BackgroundMediaState& media = m_state.backgroundMedia;
     const bool imageChanged
-        = standardized(s.uploadedBackgroundURL) != standardized(media.uploadedBackgroundURL);
+        = s.uploadedBackgroundURL.transform(FileSystem::standardizedFileURL) != media.uploadedBackgroundURL.transform(FileSystem::standardizedFileURL);
     media.uploadedBackgroundURL = s.uploadedBackgroundURL;
     if (imageChanged) {
         media.cachedUploadedBackgroundImage.reset();
@@ -220,8 +214,8 @@ void SegmentEditorState::applyBackgroundMedia(const ZelEditorState& s)
                 media.cachedUploadedBackgroundImage = std::move(image);
         }
     }
-    const bool videoChanged = standardized(s.uploadedBackgroundVideoURL)
-        != standardized(media.uploadedBackgroundVideoURL);
+    const bool videoChanged = s.uploadedBackgroundVideoURL.transform(FileSystem::standardizedFileURL)
+        != media.uploadedBackgroundVideoURL.transform(FileSystem::standardizedFileURL);
     media.uploadedBackgroundVideoURL = s.uploadedBackgroundVideoURL;
     const auto& reaction = videoChanged ? m_hooks.configureBackgroundVideoPlayerIfNeeded
                                         : m_hooks.updateBackgroundVideoPlaybackState;

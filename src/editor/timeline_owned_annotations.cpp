@@ -11,11 +11,6 @@ namespace {
 
 constexpr double kTolerance = 0.0001;
 
-double finiteOrZero(double value)
-{
-    return std::isfinite(value) ? value : 0.0;
-}
-
 } // namespace
 
 std::vector<TimelineOwnedAnnotation>
@@ -113,28 +108,6 @@ bool mutateTimelineOwnerAnnotations(TimelineEditingContext& context,
     }
     context.runSaveChain();
     return true;
-}
-
-TimelineDisplayRange timelineDisplayRange(double timelineDuration, const TimelineClip* clip,
-                                          double fallbackStart, double fallbackDuration)
-{
-    const double total = timelineDuration;
-    const double start = std::max(finiteOrZero(fallbackStart), 0.0);
-    const double wanted = finiteOrZero(fallbackDuration);
-    if (!clip) {
-        const double room = std::max(total - start, kMinimumClipExtent);
-        const double duration = std::max(std::min(wanted, room), kMinimumClipExtent);
-        return {start, duration};
-    }
-    const double clipStart = std::max(clip->startTime, 0.0);
-    const double clipEnd = clipStart + std::max(clip->duration, kMinimumClipExtent);
-    const double a = std::max(start, clipStart);
-    const double e = std::min(start + std::max(wanted, kMinimumClipExtent), clipEnd);
-    const double shownStart = std::min(a, std::max(total - kMinimumClipExtent, 0.0));
-    const double length = e - a > kTolerance ? e - a : std::min(wanted, clip->duration);
-    const double room = std::max(total - shownStart, kMinimumClipExtent);
-    const double duration = std::max(std::min(length, room), kMinimumClipExtent);
-    return {shownStart, duration};
 }
 
 const TimelineClip* annotationDuplicationTargetScreenClip(double startTime,

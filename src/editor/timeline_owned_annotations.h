@@ -37,17 +37,6 @@ bool mutateTimelineOwnerAnnotations(TimelineEditingContext& context,
                                     const QSet<QUuid>& ownerScreenClipIDs,
                                     const OwnerAnnotationChange& change);
 
-struct TimelineDisplayRange {
-    double start = 0;
-    double duration = 0;
-    bool operator==(const TimelineDisplayRange&) const = default;
-};
-
-// Where an item that wants [start, start + duration] is shown inside `clip` on a timeline of
-// `timelineDuration` seconds; without a clip only the timeline's end limits it.
-TimelineDisplayRange timelineDisplayRange(double timelineDuration, const TimelineClip* clip,
-                                          double fallbackStart, double fallbackDuration);
-
 // The clip (track order) that receives an annotation starting at `startTime`: the last one
 // containing it, else the first starting within 1/240 s of it.
 const TimelineClip* annotationDuplicationTargetScreenClip(double startTime,

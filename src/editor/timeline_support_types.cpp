@@ -1,5 +1,7 @@
 #include "editor/timeline_support_types.h"
 
+#include "core/enum_cases.h"
+
 #include <QPainter>
 #include <QPainterPath>
 
@@ -8,6 +10,15 @@
 #include <cmath>
 
 namespace frambolt {
+
+namespace {
+
+constexpr EnumTextTable<PreviewSmartGuideOrientation, 2> kOrientationNames{{
+    {PreviewSmartGuideOrientation::vertical, "vertical"},
+    {PreviewSmartGuideOrientation::horizontal, "horizontal"},
+}};
+
+} // namespace
 
 QString shortestDecimalText(double value)
 {
@@ -21,18 +32,13 @@ QString shortestDecimalText(double value)
 
 QString rawValue(PreviewSmartGuideOrientation orientation)
 {
-    return orientation == PreviewSmartGuideOrientation::vertical ? QStringLiteral("vertical")
-                                                                 : QStringLiteral("horizontal");
+    return enumText(kOrientationNames, orientation);
 }
 
 std::optional<PreviewSmartGuideOrientation>
 previewSmartGuideOrientationFromRawValue(QStringView text)
 {
-    if (text == u"vertical")
-        return PreviewSmartGuideOrientation::vertical;
-    if (text == u"horizontal")
-        return PreviewSmartGuideOrientation::horizontal;
-    return std::nullopt;
+    return enumFromText(kOrientationNames, text);
 }
 
 QString PreviewSmartGuide::id() const

@@ -1,6 +1,7 @@
 #include "media/encoder.h"
 
 #include "media/detail/ffmpeg_handles.h"
+#include "media/detail/output_file.h"
 
 extern "C" {
 #include <libavutil/channel_layout.h>
@@ -22,16 +23,6 @@ namespace {
 
 // Video timestamps are kept in 1/90000 s: exact for 24, 25, 30, 50, 60 and the NTSC rates.
 constexpr AVRational videoTimeBase{1, 90000};
-
-const char* muxerName(ContainerFormat container)
-{
-    switch (container) {
-    case ContainerFormat::mov: return "mov";
-    case ContainerFormat::mp4: return "mp4";
-    case ContainerFormat::m4a: return "ipod";
-    }
-    return "mp4";
-}
 
 const char* encoderName(VideoCodec codec)
 {
@@ -58,40 +49,10 @@ ColorTags colorTags(ColorStandard standard)
     return {AVCOL_PRI_BT709, AVCOL_TRC_BT709, AVCOL_SPC_BT709, SWS_CS_ITU709};
 }
 
-MediaError writeError(const QString& path, int result)
-{
-    return makeError(MediaErrorCode::writeFailed,
-                     QStringLiteral("Writing “%1” failed (%2).")
-                         .arg(QFileInfo(path).fileName(), describeAvError(result)));
-}
-
 MediaError encodeError(const QString& what, int result)
 {
     return makeError(MediaErrorCode::encodeFailed,
                      QStringLiteral("Encoding the %1 failed (%2).").arg(what, describeAvError(result)));
-}
-
-std::expected<void, MediaError> openOutputFile(AVFormatContext* format, const QString& path,
-                                               ContainerFormat container)
-{
-    const QByteArray encoded = QFile::encodeName(path);
-    // The fast-start pass reopens the file by the context's URL.
-    av_freep(&format->url);
-    format->url = av_strdup(encoded.constData());
-    int result = avio_open(&format->pb, encoded.constData(), AVIO_FLAG_WRITE);
-    if (result < 0)
-        return std::unexpected(makeError(
-            MediaErrorCode::writeFailed,
-            QStringLiteral("The file “%1” could not be created (%2).")
-                .arg(QFileInfo(path).fileName(), describeAvError(result))));
-    AVDictionary* options = nullptr;
-    if (container != ContainerFormat::mov)
-        av_dict_set(&options, "movflags", "+faststart", 0);
-    result = avformat_write_header(format, &options);
-    av_dict_free(&options);
-    if (result < 0)
-        return std::unexpected(writeError(path, result));
-    return {};
 }
 
 // BGRA (QImage's 32-bit formats in memory on little-endian machines; alpha is ignored, so

@@ -6,6 +6,7 @@
 #include <QImage>
 #include <QSize>
 #include <QString>
+#include <QStringList>
 
 #include <cstdint>
 #include <expected>
@@ -111,5 +112,14 @@ private:
 // re-encoding. The output is deleted when copying fails.
 std::expected<void, MediaError> remuxStreams(const QString& inputPath, const QString& outputPath,
                                              ContainerFormat container);
+
+// Joins movie files, in order, into one new file at `outputPath` by copying their encoded
+// samples (no re-encoding): the n-th video or audio track of each input continues the n-th
+// track of that type, with its name and other metadata. Inputs without a positive finite
+// duration are left out. Gives how many inputs were joined; with none nothing is written.
+// The output is deleted when joining fails; the inputs are never touched.
+std::expected<int, MediaError> concatenateStreams(const QStringList& inputPaths,
+                                                  const QString& outputPath,
+                                                  ContainerFormat container);
 
 } // namespace frambolt

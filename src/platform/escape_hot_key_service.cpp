@@ -1,14 +1,13 @@
 #include "platform/escape_hot_key_service.h"
 
+#include "platform/platform_log.h"
 #include "platform/virtual_key_codes.h"
 
-#include <QLoggingCategory>
 #include <QMetaObject>
 
 namespace frambolt {
 
 namespace {
-Q_LOGGING_CATEGORY(lcHotKeys, "frambolt.platform.hotkeys")
 }
 
 EscapeHotKeyService::EscapeHotKeyService(HotKeyDispatcher* dispatcher, QObject* parent)
@@ -17,7 +16,7 @@ EscapeHotKeyService::EscapeHotKeyService(HotKeyDispatcher* dispatcher, QObject* 
 {
     auto handler = m_dispatcher.installHandler([this](const HotKeyID& id) { return handle(id); });
     if (!handler) {
-        qCWarning(lcHotKeys, "Frambolt: failed to install escape hotkey handler (%d)",
+        qCWarning(lcPlatform, "Frambolt: failed to install escape hotkey handler (%d)",
             handler.error());
         return;
     }
@@ -40,7 +39,7 @@ void EscapeHotKeyService::arm(std::function<void()> action)
         return;
     auto ref = m_dispatcher.registerHotKey(kEscapeVirtualKeyCode, 0, {signature, hotKeyID});
     if (!ref) {
-        qCWarning(lcHotKeys, "Frambolt: failed to register escape hotkey (%d)", ref.error());
+        qCWarning(lcPlatform, "Frambolt: failed to register escape hotkey (%d)", ref.error());
         return;
     }
     m_hotKeyRef = *ref;

@@ -1,5 +1,6 @@
 #include "platform/hot_key_dispatcher.h"
 
+#include "platform/detail/xcb_handles.h"
 #include "platform/virtual_key_codes.h"
 
 #include <QSocketNotifier>
@@ -17,17 +18,10 @@ namespace {
 
 constexpr std::uint32_t kNumLockKeysym = 0xff7f;
 
-struct ConnectionDeleter {
-    void operator()(xcb_connection_t* c) const { xcb_disconnect(c); }
-};
 struct KeySymbolsDeleter {
     void operator()(xcb_key_symbols_t* s) const { xcb_key_symbols_free(s); }
 };
-struct FreeDeleter {
-    void operator()(void* p) const { std::free(p); }
-};
-
-template <class T> using CPtr = std::unique_ptr<T, FreeDeleter>;
+template <class T> using CPtr = detail::XcbReply<T>;
 
 // X modifier mask of a hot-key modifier set.
 std::uint16_t xModifiers(std::uint32_t modifiers)
@@ -53,7 +47,7 @@ struct HotKeyDispatcher::Impl {
         HotKeyID id;
     };
 
-    std::unique_ptr<xcb_connection_t, ConnectionDeleter> connection;
+    detail::XcbConnection connection;
     std::unique_ptr<xcb_key_symbols_t, KeySymbolsDeleter> keySymbols;
     xcb_window_t root = XCB_NONE;
     std::uint16_t numLockMask = XCB_MOD_MASK_2;

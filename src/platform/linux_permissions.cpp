@@ -1,8 +1,9 @@
 #include "platform/linux_permissions.h"
 
+#include "platform/detail/xcb_handles.h"
+
 #include <QDir>
 #include <QFile>
-#include <QLoggingCategory>
 
 #include <xcb/xcb.h>
 #include <xcb/xtest.h>
@@ -17,14 +18,10 @@
 
 namespace frambolt::linux_permissions {
 
-Q_LOGGING_CATEGORY(lcPermissions, "frambolt.platform.permissions")
-
 namespace {
 
-struct XcbConnectionDeleter {
-    void operator()(xcb_connection_t* connection) const { xcb_disconnect(connection); }
-};
-using XcbConnection = std::unique_ptr<xcb_connection_t, XcbConnectionDeleter>;
+using detail::XcbConnection;
+using detail::XcbReply;
 
 // A connection to $DISPLAY, or null when none can be made.
 XcbConnection connectDisplay(int* screenNumber)
@@ -40,8 +37,8 @@ XcbConnection connectDisplay(int* screenNumber)
 bool hasExtension(xcb_connection_t* connection, const char* name)
 {
     const auto cookie = xcb_query_extension(connection, static_cast<uint16_t>(qstrlen(name)), name);
-    std::unique_ptr<xcb_query_extension_reply_t, decltype(&free)> reply(
-        xcb_query_extension_reply(connection, cookie, nullptr), &free);
+    XcbReply<xcb_query_extension_reply_t> reply(
+        xcb_query_extension_reply(connection, cookie, nullptr));
     return reply && reply->present;
 }
 
@@ -93,8 +90,7 @@ bool probeAccessibility()
     const uint16_t modifiers = XCB_MOD_MASK_2 | XCB_MOD_MASK_3 | XCB_MOD_MASK_4 | XCB_MOD_MASK_5;
     const auto cookie = xcb_grab_key_checked(connection.get(), 0, root, modifiers, keycode,
                                              XCB_GRAB_MODE_ASYNC, XCB_GRAB_MODE_ASYNC);
-    std::unique_ptr<xcb_generic_error_t, decltype(&free)> error(
-        xcb_request_check(connection.get(), cookie), &free);
+    XcbReply<xcb_generic_error_t> error(xcb_request_check(connection.get(), cookie));
     if (error)
         return false;
     xcb_ungrab_key(connection.get(), keycode, root, modifiers);

@@ -1,6 +1,6 @@
 #include "platform/secret_store.h"
 
-#include <QLoggingCategory>
+#include "platform/platform_log.h"
 
 #pragma push_macro("signals")
 #undef signals
@@ -9,7 +9,6 @@
 
 namespace frambolt {
 
-Q_LOGGING_CATEGORY(lcSecrets, "frambolt.platform.secrets")
 
 namespace {
 
@@ -37,7 +36,7 @@ void logError(const char* what, GError* raw)
 {
     ErrorPtr error(raw);
     if (error)
-        qCWarning(lcSecrets, "%s failed: %s", what, error->message);
+        qCWarning(lcPlatform, "%s failed: %s", what, error->message);
 }
 
 } // namespace
@@ -139,7 +138,7 @@ SessionSecretStore::SessionSecretStore(std::unique_ptr<SecretStore> persistent)
     , m_memory(MemorySecretStore::session())
 {
     if (!m_persistent)
-        qCInfo(lcSecrets, "No Secret Service reachable; secrets are kept in memory for this session");
+        qCInfo(lcPlatform, "No Secret Service reachable; secrets are kept in memory for this session");
 }
 
 std::optional<QString> SessionSecretStore::read(const QString& key)

@@ -178,7 +178,24 @@ QUrl FileSystem::standardizedFileURL(const QUrl& url)
 {
     if (!url.isLocalFile())
         return url;
-    return QUrl::fromLocalFile(QDir::cleanPath(url.toLocalFile()));
+    return QUrl::fromLocalFile(standardizedFilePath(url.toLocalFile()));
+}
+
+QString FileSystem::standardizedFilePath(const QString& path)
+{
+    if (path.isEmpty())
+        return path;
+    return QDir::cleanPath(QFileInfo(path).absoluteFilePath());
+}
+
+bool sameStandardizedFile(const QUrl& a, const QUrl& b)
+{
+    return FileSystem::standardizedFileURL(a) == FileSystem::standardizedFileURL(b);
+}
+
+bool fileExistsAtURL(const QUrl& url)
+{
+    return url.isLocalFile() && QFileInfo::exists(url.toLocalFile());
 }
 
 } // namespace frambolt

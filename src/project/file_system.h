@@ -6,6 +6,7 @@
 #include <QUrl>
 
 #include <expected>
+#include <functional>
 #include <map>
 #include <vector>
 
@@ -95,12 +96,25 @@ public:
     // first and compared as paths, so /a/Media2 is not inside /a/Media.
     static bool isInsideDirectory(const QUrl& url, const QUrl& root);
 
-    // The file URL with "." and ".." components and duplicate or trailing slashes removed.
+    // The file URL with an absolute path (a relative one is taken from the working folder)
+    // without "." and ".." components or duplicate or trailing slashes; other URLs unchanged.
+    // The one form in which file URLs are compared: two URLs name the same file when their
+    // standardized forms are equal. Touches no disk (links are not resolved).
     static QUrl standardizedFileURL(const QUrl& url);
+    // The same for a local path; an empty path stays empty.
+    static QString standardizedFilePath(const QString& path);
 
 private:
     static std::expected<QUrl, FileSystemError> framboltApplicationSupportDirectory();
     static std::expected<QUrl, FileSystemError> framboltMediaRootDirectory();
 };
+
+// Whether two URLs name the same file: their standardized forms are equal.
+bool sameStandardizedFile(const QUrl& a, const QUrl& b);
+
+// Whether a file exists at a file URL's path; readers of the timeline take this as a
+// parameter so tests can take clips offline without touching the disk.
+using FileExistence = std::function<bool(const QUrl&)>;
+bool fileExistsAtURL(const QUrl& url);
 
 } // namespace frambolt

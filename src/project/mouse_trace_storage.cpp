@@ -46,14 +46,9 @@ void storeInCache(const QString& key, const MouseTraceFile& file)
     cache.traces.insert_or_assign(key, file);
 }
 
-QString standardizedPath(const QUrl& url)
-{
-    return FileSystem::standardizedFileURL(url).toLocalFile();
-}
-
 QString lastPathComponent(const QUrl& url)
 {
-    return QFileInfo(standardizedPath(url)).fileName();
+    return QFileInfo(FileSystem::standardizedFileURL(url).toLocalFile()).fileName();
 }
 
 QDateTime wholeSecondsUTC(const QDateTime& date)
@@ -97,7 +92,7 @@ QString MouseTraceZoomService::sidecarFileName(const QUrl& videoURL)
 
 std::optional<QUrl> MouseTraceZoomService::exactSidecarURL(const QUrl& videoURL)
 {
-    const QString path = QFileInfo(standardizedPath(videoURL)).dir().filePath(sidecarFileName(videoURL));
+    const QString path = QFileInfo(FileSystem::standardizedFileURL(videoURL).toLocalFile()).dir().filePath(sidecarFileName(videoURL));
     if (!QFileInfo(path).isFile())
         return std::nullopt;
     return QUrl::fromLocalFile(QDir::cleanPath(path));
@@ -108,7 +103,7 @@ MouseTraceZoomService::save(const MouseTraceRecording& recording, const QUrl& vi
                             double recordedDuration)
 {
     const QString target = QDir::cleanPath(
-        QFileInfo(standardizedPath(videoURL)).dir().filePath(sidecarFileName(videoURL)));
+        QFileInfo(FileSystem::standardizedFileURL(videoURL).toLocalFile()).dir().filePath(sidecarFileName(videoURL)));
     double span = 0;
     if (recording.startedAt.isValid() && recording.endedAt.isValid())
         span = recording.startedAt.msecsTo(recording.endedAt) / 1000.0;
@@ -147,7 +142,7 @@ MouseTraceZoomService::save(const MouseTraceRecording& recording, const QUrl& vi
 
 std::expected<MouseTraceFile, MouseTraceZoomServiceError> MouseTraceZoomService::load(const QUrl& url)
 {
-    const QString key = standardizedPath(url);
+    const QString key = FileSystem::standardizedFileURL(url).toLocalFile();
     {
         TraceCache& cache = traceCache();
         const std::lock_guard lock(cache.mutex);
@@ -182,11 +177,11 @@ MouseTraceZoomService::importIntoMediaLibrary(const QUrl& sourceURL, const QUrl&
                                               bool replaceExisting)
 {
     using Code = MouseTraceZoomServiceError::Code;
-    const QString source = standardizedPath(sourceURL);
+    const QString source = FileSystem::standardizedFileURL(sourceURL).toLocalFile();
     const QString name = sidecarFileName(videoURL);
 
     if (const auto folder = FileSystem::framboltMediaDirectory(FramboltMediaFolder::json)) {
-        const QString dest = QDir::cleanPath(standardizedPath(*folder) + QLatin1Char('/') + name);
+        const QString dest = QDir::cleanPath(FileSystem::standardizedFileURL(*folder).toLocalFile() + QLatin1Char('/') + name);
         if (QFileInfo::exists(dest)) {
             if (!replaceExisting || dest == source)
                 return QUrl::fromLocalFile(dest);
@@ -239,7 +234,7 @@ std::optional<QUrl> MouseTraceZoomService::sidecarURL(const QUrl& videoURL)
     const auto folderURL = FileSystem::framboltMediaDirectory(FramboltMediaFolder::json);
     if (!folderURL)
         return std::nullopt;
-    const QDir folder(standardizedPath(*folderURL));
+    const QDir folder(FileSystem::standardizedFileURL(*folderURL).toLocalFile());
     const QString exactPath = QDir::cleanPath(folder.filePath(sidecarFileName(videoURL)));
     if (QFileInfo(exactPath).isFile())
         return QUrl::fromLocalFile(exactPath);

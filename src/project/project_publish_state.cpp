@@ -1,5 +1,9 @@
 #include "project/project_publish_state.h"
 
+#include "project/file_system.h"
+
+#include "core/enum_cases.h"
+
 #include <algorithm>
 
 namespace frambolt {
@@ -8,36 +12,28 @@ namespace {
 
 using Kind = ZelProjectPublishCoverAttachment::Kind;
 
-constexpr std::pair<Kind, const char*> kKindNames[] = {
+constexpr EnumTextTable<Kind, 5> kKindNames{{
     {Kind::videoFrame, "videoFrame"},   {Kind::backgroundFrame, "backgroundFrame"},
     {Kind::cameraFrame, "cameraFrame"}, {Kind::coverStyle, "coverStyle"},
     {Kind::referenceImage, "referenceImage"},
-};
+}};
 
 } // namespace
 
 QString rawValue(ZelProjectPublishCoverAttachment::Kind kind)
 {
-    for (const auto& [k, name] : kKindNames) {
-        if (k == kind)
-            return QString::fromLatin1(name);
-    }
-    return {};
+    return enumText(kKindNames, kind);
 }
 
 std::optional<ZelProjectPublishCoverAttachment::Kind> coverAttachmentKindFromRawValue(
     const QString& raw)
 {
-    for (const auto& [k, name] : kKindNames) {
-        if (raw == QLatin1String(name))
-            return k;
-    }
-    return std::nullopt;
+    return enumFromText(kKindNames, raw);
 }
 
 QString ZelProjectPublishCoverAttachment::id() const
 {
-    const QString path = url.adjusted(QUrl::NormalizePathSegments).path(QUrl::FullyDecoded);
+    const QString path = FileSystem::standardizedFileURL(url).path(QUrl::FullyDecoded);
     return rawValue(kind) + QLatin1Char('|') + path;
 }
 

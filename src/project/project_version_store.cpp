@@ -1,6 +1,7 @@
 #include "project/project_version_store.h"
 
 #include "project/file_system.h"
+#include "project/project_file_naming.h"
 #include "project/frambolt_media_folder.h"
 
 #include "core/atomic_file.h"
@@ -68,12 +69,7 @@ QString ProjectVersionService::sanitizedProjectNameStem(const QString& title)
     QString stem = title;
     if (stem.toLower().endsWith(QLatin1String(".zel")))
         stem.chop(4);
-    static const QString kReplaced = QStringLiteral("/:\\?%*|\"<>");
-    for (QChar& c : stem) {
-        if (kReplaced.contains(c))
-            c = QLatin1Char('_');
-    }
-    stem = stem.trimmed();
+    stem = frambolt::sanitizedProjectNameStem(stem);
     return stem.isEmpty() ? QStringLiteral("Untitled") : stem;
 }
 

@@ -1,5 +1,7 @@
 #include "project/timeline_model.h"
 
+#include "core/enum_cases.h"
+
 #include <QHash>
 
 #include <algorithm>
@@ -8,11 +10,11 @@ namespace frambolt {
 
 namespace {
 
-constexpr std::pair<TimelineTrackKind, const char*> kKindNames[] = {
+constexpr EnumTextTable<TimelineTrackKind, 5> kKindNames{{
     {TimelineTrackKind::screen, "screen"},   {TimelineTrackKind::camera, "camera"},
     {TimelineTrackKind::audio, "audio"},     {TimelineTrackKind::overlay, "overlay"},
     {TimelineTrackKind::caption, "caption"},
-};
+}};
 
 constexpr double kMinPlaybackRate = 0.5;
 constexpr double kMaxPlaybackRate = 8.0;
@@ -48,20 +50,12 @@ private:
 
 QString rawValue(TimelineTrackKind kind)
 {
-    for (const auto& [k, name] : kKindNames) {
-        if (k == kind)
-            return QString::fromLatin1(name);
-    }
-    return {};
+    return enumText(kKindNames, kind);
 }
 
 std::optional<TimelineTrackKind> timelineTrackKindFromRawValue(const QString& raw)
 {
-    for (const auto& [k, name] : kKindNames) {
-        if (raw == QLatin1String(name))
-            return k;
-    }
-    return std::nullopt;
+    return enumFromText(kKindNames, raw);
 }
 
 double TimelineClip::zoomReferenceTime(double secondsIntoClip) const

@@ -1,5 +1,7 @@
 #include "project/timeline_waveform_cache.h"
 
+#include "project/file_system.h"
+
 #include "core/atomic_file.h"
 
 #include <plist/plist.h>
@@ -82,7 +84,7 @@ QString TimelineWaveformCacheService::defaultCacheDirectory()
 
 QString TimelineWaveformCacheService::cacheIdentity(const QString& path)
 {
-    const QString standardized = QDir::cleanPath(QFileInfo(path).absoluteFilePath());
+    const QString standardized = FileSystem::standardizedFilePath(path);
     qint64 size = -1;
     double modified = -1;
     struct stat facts {};
@@ -303,7 +305,7 @@ std::optional<CachedTimelineWaveform> TimelineWaveformCacheService::load(
 QFuture<std::optional<CachedTimelineWaveform>> TimelineWaveformCacheService::waveform(
     const QString& path)
 {
-    const QString sourcePath = QDir::cleanPath(QFileInfo(path).absoluteFilePath());
+    const QString sourcePath = FileSystem::standardizedFilePath(path);
     const QString identity = cacheIdentity(sourcePath);
     auto promise = std::make_shared<QPromise<std::optional<CachedTimelineWaveform>>>();
     {

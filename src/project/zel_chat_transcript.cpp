@@ -1,19 +1,26 @@
 #include "project/zel_chat_transcript.h"
 
+#include "core/enum_cases.h"
+
 namespace frambolt {
+
+namespace {
+
+constexpr EnumTextTable<ZelProjectChatRole, 2> kRoleNames{{
+    {ZelProjectChatRole::user, "user"},
+    {ZelProjectChatRole::assistant, "assistant"},
+}};
+
+} // namespace
 
 QString rawValue(ZelProjectChatRole role)
 {
-    return role == ZelProjectChatRole::user ? QStringLiteral("user") : QStringLiteral("assistant");
+    return enumText(kRoleNames, role);
 }
 
 std::optional<ZelProjectChatRole> zelProjectChatRoleFromRawValue(const QString& raw)
 {
-    if (raw == QLatin1String("user"))
-        return ZelProjectChatRole::user;
-    if (raw == QLatin1String("assistant"))
-        return ZelProjectChatRole::assistant;
-    return std::nullopt;
+    return enumFromText(kRoleNames, raw);
 }
 
 std::optional<ZelProjectChatTransport> recognisedTransport(const ZelProjectChatMessageSummary& s)

@@ -1,19 +1,26 @@
 #include "project/zel_project_file.h"
 
+#include "core/enum_cases.h"
+
 namespace frambolt {
+
+namespace {
+
+constexpr EnumTextTable<EditorMediaType, 2> kMediaTypeNames{{
+    {EditorMediaType::image, "image"},
+    {EditorMediaType::video, "video"},
+}};
+
+} // namespace
 
 QString rawValue(EditorMediaType type)
 {
-    return type == EditorMediaType::image ? QStringLiteral("image") : QStringLiteral("video");
+    return enumText(kMediaTypeNames, type);
 }
 
 std::optional<EditorMediaType> editorMediaTypeFromRawValue(const QString& raw)
 {
-    if (raw == QLatin1String("image"))
-        return EditorMediaType::image;
-    if (raw == QLatin1String("video"))
-        return EditorMediaType::video;
-    return std::nullopt;
+    return enumFromText(kMediaTypeNames, raw);
 }
 
 void readJson(const JsonObjectReader& in, ZelProjectFile& out)

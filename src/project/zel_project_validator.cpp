@@ -1,5 +1,7 @@
 #include "project/zel_project_validator.h"
 
+#include "project/file_system.h"
+
 #include <cmath>
 #include <map>
 
@@ -8,14 +10,6 @@ namespace frambolt {
 namespace {
 
 using Error = ZelProjectValidationError;
-
-// A file URL with "." removed and ".." resolved; other URLs unchanged.
-QUrl standardizedFileURL(const QUrl& url)
-{
-    if (!url.isLocalFile())
-        return url;
-    return url.adjusted(QUrl::NormalizePathSegments);
-}
 
 QString displayPath(const QUrl& url)
 {
@@ -169,7 +163,7 @@ std::expected<void, ZelProjectValidationError> ZelProjectValidator::validate(
     if (!(std::isfinite(project.timelineDuration) && project.timelineDuration > 0))
         return std::unexpected(Error::invalidTimelineDuration());
     if (expectedSourceURL
-        && standardizedFileURL(*expectedSourceURL) != standardizedFileURL(project.sourceURL))
+        && FileSystem::standardizedFileURL(*expectedSourceURL) != FileSystem::standardizedFileURL(project.sourceURL))
         return std::unexpected(Error::sourceURLMismatch(*expectedSourceURL, project.sourceURL));
     if (expectedMediaType && *expectedMediaType != project.mediaType)
         return std::unexpected(Error::mediaTypeMismatch(*expectedMediaType, project.mediaType));

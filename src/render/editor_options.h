@@ -88,13 +88,6 @@ enum class EditorExportAudioQuality { low, medium, high };
 enum class EditorImagePixelDensity { x1, x2 };
 
 // Raw value tables, in case order. Specialised for every enumeration above.
-template <class E> struct EnumRawValues;
-
-#define FRAMBOLT_ENUM_RAW_VALUES(Enum, ...)                                                       \
-    template <> struct EnumRawValues<Enum> {                                                      \
-        static constexpr auto values = std::to_array<std::string_view>({__VA_ARGS__});            \
-    };
-
 FRAMBOLT_ENUM_RAW_VALUES(ScreenSceneTransitionStyle, "none", "fade",
     "blurDissolve", "crossZoomIn", "crossZoomOut", "slideUp", "slideDown", "slideLeft",
     "slideRight", "pushUp", "pushDown", "pushLeft", "pushRight", "wipeUp", "wipeDown",
@@ -152,46 +145,11 @@ template <> struct EnumRawValues<EditorExportFPS> {
     static constexpr std::array values{24, 30, 60};
 };
 
-// Every option listed above has its cases in declaration order.
-template <class E>
-    requires requires { EnumRawValues<E>::values; }
-struct EnumCases<E> {
-    static constexpr auto values = []<std::size_t... I>(std::index_sequence<I...>) {
-        return std::array<E, sizeof...(I)>{static_cast<E>(I)...};
-    }(std::make_index_sequence<EnumRawValues<E>::values.size()>{});
-};
-
-template <class E> constexpr std::size_t caseIndex(E value)
-{
-    return static_cast<std::size_t>(value);
-}
-
-// The stored form of a text-valued option; also its identity.
-template <class E> QString rawValue(E value)
-{
-    const auto raw = EnumRawValues<E>::values[caseIndex(value)];
-    return QString::fromLatin1(raw.data(), static_cast<qsizetype>(raw.size()));
-}
 inline int rawValue(EditorExportFPS value)
 {
     return EnumRawValues<EditorExportFPS>::values[caseIndex(value)];
 }
 
-// Exact, case-sensitive lookup; any other text gives no value.
-template <class E> std::optional<E> enumFromRawValue(QStringView text)
-{
-    const auto& values = EnumRawValues<E>::values;
-    for (std::size_t i = 0; i < values.size(); ++i) {
-        const auto raw = values[i];
-        if (text == QLatin1StringView(raw.data(), static_cast<qsizetype>(raw.size())))
-            return static_cast<E>(i);
-    }
-    return std::nullopt;
-}
-template <class E> std::optional<E> enumFromRawValue(const std::optional<QString>& text)
-{
-    return text ? enumFromRawValue<E>(QStringView(*text)) : std::nullopt;
-}
 std::optional<EditorExportFPS> editorExportFPSFromRawValue(int value);
 
 QString title(ScreenSceneTransitionStyle style);

@@ -86,36 +86,36 @@ xcb_atom_t intern(xcb_connection_t* c, const char* name)
 
 } // namespace
 
-std::uint32_t PrivateXServer::createWindow(const WindowSpec& spec)
+std::uint32_t PrivateXServer::createWindow(const WindowSpec& window)
 {
     xcb_screen_t* screen = xcb_setup_roots_iterator(xcb_get_setup(m_connection)).data;
-    const xcb_window_t window = xcb_generate_id(m_connection);
-    const std::uint32_t values[] = {spec.color.rgb() & 0xffffff, 0};
-    xcb_create_window(m_connection, XCB_COPY_FROM_PARENT, window, screen->root,
-                      std::int16_t(spec.rect.x()), std::int16_t(spec.rect.y()),
-                      std::uint16_t(spec.rect.width()), std::uint16_t(spec.rect.height()), 0,
+    const xcb_window_t id = xcb_generate_id(m_connection);
+    const std::uint32_t values[] = {window.color.rgb() & 0xffffff, 0};
+    xcb_create_window(m_connection, XCB_COPY_FROM_PARENT, id, screen->root,
+                      std::int16_t(window.rect.x()), std::int16_t(window.rect.y()),
+                      std::uint16_t(window.rect.width()), std::uint16_t(window.rect.height()), 0,
                       XCB_WINDOW_CLASS_INPUT_OUTPUT, screen->root_visual,
                       XCB_CW_BACK_PIXEL | XCB_CW_OVERRIDE_REDIRECT, values);
-    if (spec.title) {
-        const QByteArray utf8 = spec.title->toUtf8();
-        xcb_change_property(m_connection, XCB_PROP_MODE_REPLACE, window,
+    if (window.title) {
+        const QByteArray utf8 = window.title->toUtf8();
+        xcb_change_property(m_connection, XCB_PROP_MODE_REPLACE, id,
                             intern(m_connection, "_NET_WM_NAME"),
                             intern(m_connection, "UTF8_STRING"), 8, utf8.size(), utf8.constData());
     }
-    if (spec.wmClass) {
-        const QByteArray value = QByteArray("frambolt-test") + '\0' + *spec.wmClass + '\0';
-        xcb_change_property(m_connection, XCB_PROP_MODE_REPLACE, window, XCB_ATOM_WM_CLASS,
+    if (window.wmClass) {
+        const QByteArray value = QByteArray("frambolt-test") + '\0' + *window.wmClass + '\0';
+        xcb_change_property(m_connection, XCB_PROP_MODE_REPLACE, id, XCB_ATOM_WM_CLASS,
                             XCB_ATOM_STRING, 8, value.size(), value.constData());
     }
-    if (spec.pid) {
-        xcb_change_property(m_connection, XCB_PROP_MODE_REPLACE, window,
+    if (window.pid) {
+        xcb_change_property(m_connection, XCB_PROP_MODE_REPLACE, id,
                             intern(m_connection, "_NET_WM_PID"), XCB_ATOM_CARDINAL, 32, 1,
-                            &spec.pid);
+                            &window.pid);
     }
-    xcb_map_window(m_connection, window);
+    xcb_map_window(m_connection, id);
     sync();
-    fill(window, QRect(0, 0, spec.rect.width(), spec.rect.height()), spec.color);
-    return window;
+    fill(id, QRect(0, 0, window.rect.width(), window.rect.height()), window.color);
+    return id;
 }
 
 void PrivateXServer::fill(std::uint32_t window, const QRect& rect, const QColor& color)

@@ -33,7 +33,7 @@ public:
         std::int32_t pid = 0;           // _NET_WM_PID when non-zero
     };
     // Creates, maps and paints a top-level window; returns its id.
-    std::uint32_t createWindow(const WindowSpec& spec);
+    std::uint32_t createWindow(const WindowSpec& window);
     // Fills a rectangle of a window (or of the root when window is 0) with a colour.
     void fill(std::uint32_t window, const QRect& rect, const QColor& color);
     void raise(std::uint32_t window);

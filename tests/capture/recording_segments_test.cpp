@@ -48,11 +48,11 @@ TEST(RecordingSegments, MergeJoinsTracksInOrderThenRemovesTheOtherSegments)
     for (int i = 1; i <= 3; ++i) {
         const QString path = folder.filePath(i == 1 ? QStringLiteral("recording-x.mov")
                                                     : QStringLiteral("recording-x-part-%1.mov").arg(i));
-        test::GeneratedVideo spec;
-        spec.seconds = 1.0;
-        spec.extraArguments = {QStringLiteral("-map"), QStringLiteral("0:v"), QStringLiteral("-map"),
+        test::GeneratedVideo video;
+        video.seconds = 1.0;
+        video.extraArguments = {QStringLiteral("-map"), QStringLiteral("0:v"), QStringLiteral("-map"),
                                QStringLiteral("1:a"), QStringLiteral("-map"), QStringLiteral("1:a")};
-        ASSERT_TRUE(test::generateVideo(path, spec));
+        ASSERT_TRUE(test::generateVideo(path, video));
         segments << path;
     }
     // A merged file left from an earlier run is not touched.

@@ -83,7 +83,7 @@ TEST_F(LinkedAudioTest, ScreenLinkedClipFollowsItsOwner)
         ASSERT_EQ(audio().size(), 1u);
         const TimelineClip& result = audio()[0];
         EXPECT_EQ(result.id, linked.id);
-        EXPECT_EQ(result.sourceURL, standardizedFileURL(linked.sourceURL));
+        EXPECT_EQ(result.sourceURL, FileSystem::standardizedFileURL(linked.sourceURL));
         EXPECT_EQ(result.startTime, 3);
         EXPECT_EQ(result.duration, 4);
         EXPECT_NEAR(result.sourceStartOffset, c.expectedOffset, 1e-9);
@@ -113,7 +113,7 @@ TEST_F(LinkedAudioTest, OwnersGainOneLinkedClipFromTheirAppliedAudio)
     ASSERT_EQ(audio().size(), 1u);
     EXPECT_EQ(audio()[0].id, cleaned.id) << "cleaned audio wins";
     // The owner now plays the preferred clip's file.
-    EXPECT_EQ(screen()[0].appliedAudioSourceURL, standardizedFileURL(cleaned.sourceURL));
+    EXPECT_EQ(screen()[0].appliedAudioSourceURL, FileSystem::standardizedFileURL(cleaned.sourceURL));
 
     audio().clear();
     screen() = {withApplied, appliedGone};
@@ -157,13 +157,13 @@ TEST_F(LinkedAudioTest, WriteBackChangesOnlyOwnersThatPlayAnotherFile)
     const TimelineProject written = timelinePersistingAppliedAudioOverrides(project);
     EXPECT_EQ(written.tracks[0].clips[0], ownFile);
     EXPECT_EQ(written.tracks[0].clips[1].appliedAudioSourceURL,
-              standardizedFileURL(media.file("dub.m4a")));
+              FileSystem::standardizedFileURL(media.file("dub.m4a")));
     EXPECT_EQ(written.tracks[0].clips[1].appliedAudioSourceStartOffset, 0.5);
 
     EXPECT_FALSE(preservedLinkedAudioSourceURL(audio()[0], ownFile, fileExistsAtURL));
     TimelineClip gone = linkedTo(other, media.missing("lost.m4a"));
     EXPECT_EQ(preservedLinkedAudioSourceURL(gone, other, fileExistsAtURL),
-              standardizedFileURL(gone.sourceURL))
+              FileSystem::standardizedFileURL(gone.sourceURL))
         << "a missing file is kept; the clip is offline";
 
     TimelineProject noAudioTrack = project;
@@ -188,7 +188,7 @@ TEST_F(LinkedAudioTest, CameraClipsWithSoundGetKeepAndLoseTheirLinkedClip)
     ASSERT_EQ(audio().size(), 1u) << "only the camera clip with sound gets linked audio";
     const TimelineClip linked = audio()[0];
     EXPECT_EQ(linked.linkedClipID, cam.id);
-    EXPECT_EQ(linked.sourceURL, standardizedFileURL(cam.sourceURL));
+    EXPECT_EQ(linked.sourceURL, FileSystem::standardizedFileURL(cam.sourceURL));
     EXPECT_EQ(linked.audioVolume, 1.0);
     EXPECT_EQ(linked.zoomPlaybackRate, 1);
 
@@ -211,7 +211,7 @@ TEST_F(LinkedAudioTest, CameraClipsWithSoundGetKeepAndLoseTheirLinkedClip)
     movedAgain.startTime = 2.5;
     syncCamera({trimmed, quiet, picture}, {movedAgain, quiet, picture});
     ASSERT_EQ(audio().size(), 1u);
-    EXPECT_EQ(audio()[0].sourceURL, standardizedFileURL(media.missing("mic.m4a")));
+    EXPECT_EQ(audio()[0].sourceURL, FileSystem::standardizedFileURL(media.missing("mic.m4a")));
     EXPECT_EQ(audio()[0].startTime, 2.5);
     EXPECT_TRUE(isOfflineClip(audio()[0]));
 

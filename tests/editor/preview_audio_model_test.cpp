@@ -193,7 +193,12 @@ TEST(PreviewAudioModel, CameraClipContainment)
     ASSERT_TRUE(moved);
     EXPECT_NEAR(moved->startTime, 9.95, 1e-12);
     EXPECT_NEAR(moved->duration, 0.05, 1e-12);
-    EXPECT_FALSE(constrainedCameraClip(clip(QStringLiteral("/c.mov"), 20, 3), segments));
+    // A clip past every segment belongs to the last one starting before it; only without
+    // segments is there nothing to fit it into.
+    const auto late = constrainedCameraClip(clip(QStringLiteral("/c.mov"), 20, 3), segments);
+    ASSERT_TRUE(late);
+    EXPECT_NEAR(late->startTime, 9.95, 1e-12);
+    EXPECT_FALSE(constrainedCameraClip(clip(QStringLiteral("/c.mov"), 20, 3), {}));
 }
 
 } // namespace

@@ -14,10 +14,10 @@ TEST(BackgroundVideoSource, LoopsARealVideoOverTheClip)
 {
     QTemporaryDir dir;
     const QString path = dir.filePath("loop.mp4");
-    frambolt::test::GeneratedVideo spec;
-    spec.seconds = 3;
-    spec.withAudio = false;
-    ASSERT_TRUE(frambolt::test::generateVideo(path, spec));
+    frambolt::test::GeneratedVideo video;
+    video.seconds = 3;
+    video.withAudio = false;
+    ASSERT_TRUE(frambolt::test::generateVideo(path, video));
     auto provider = makeBackgroundVideoFrameProvider(path);
     ASSERT_TRUE(provider);
     EXPECT_NEAR(provider->durationSeconds(), 3.0, 0.05);

@@ -36,12 +36,12 @@ bool rotateFirstTrack(const QString& path)
 TEST(MediaProbe, ReportsTheFactsOfAVideo)
 {
     QTemporaryDir dir;
-    frambolt::test::GeneratedVideo spec;
-    spec.width = 320;
-    spec.height = 240;
-    spec.fps = 25;
-    spec.seconds = 2;
-    ASSERT_TRUE(frambolt::test::generateVideo(dir.filePath("a.mov"), spec));
+    frambolt::test::GeneratedVideo video;
+    video.width = 320;
+    video.height = 240;
+    video.fps = 25;
+    video.seconds = 2;
+    ASSERT_TRUE(frambolt::test::generateVideo(dir.filePath("a.mov"), video));
     auto info = MediaProbe::probe(dir.filePath("a.mov"));
     ASSERT_TRUE(info) << info.error().message.toStdString();
     EXPECT_TRUE(info->hasVideo);
@@ -54,8 +54,8 @@ TEST(MediaProbe, ReportsTheFactsOfAVideo)
     EXPECT_EQ(info->audioSampleRate, 48000);
     EXPECT_NEAR(info->durationSeconds, 2.0, 0.05);
 
-    spec.withAudio = false;
-    ASSERT_TRUE(frambolt::test::generateVideo(dir.filePath("silent.mp4"), spec));
+    video.withAudio = false;
+    ASSERT_TRUE(frambolt::test::generateVideo(dir.filePath("silent.mp4"), video));
     auto silent = MediaProbe::probe(dir.filePath("silent.mp4"));
     ASSERT_TRUE(silent);
     EXPECT_FALSE(silent->hasAudio);

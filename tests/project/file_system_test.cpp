@@ -134,6 +134,26 @@ TEST(FileSystemContainment, PathPrefixOnStandardizedPaths)
                                               QUrl::fromLocalFile(QStringLiteral("/"))));
 }
 
+TEST(FileURLIdentity, StandardizedFormsNameTheSameFile)
+{
+    const struct {
+        QUrl given;
+        QUrl standardized;
+    } cases[] = {
+        {QUrl::fromLocalFile("/a/./b/../c.mov"), QUrl::fromLocalFile("/a/c.mov")},
+        {QUrl::fromLocalFile("/a//b/"), QUrl::fromLocalFile("/a/b")},
+        {QUrl::fromLocalFile("clips/x.mov"), QUrl::fromLocalFile(QDir::current().filePath("clips/x.mov"))},
+        {QUrl("https://example.com/a/../b"), QUrl("https://example.com/a/../b")}, // not a file
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(FileSystem::standardizedFileURL(c.given), c.standardized) << c.given.toString().toStdString();
+    EXPECT_EQ(FileSystem::standardizedFilePath(QString()), QString());
+    EXPECT_TRUE(sameStandardizedFile(QUrl::fromLocalFile("/m/x/../take.mov"),
+                                     QUrl::fromLocalFile("/m/take.mov")));
+    EXPECT_FALSE(sameStandardizedFile(QUrl::fromLocalFile("/m/take.mov"),
+                                      QUrl::fromLocalFile("/m/Take.mov")));
+}
+
 TEST(FramboltMediaFolderKinds, ClassifiesByExtensionThenContentType)
 {
     using K = FramboltMediaFolder;

@@ -151,7 +151,7 @@ void AppPreferences::persistPreferencesIfNeeded()
     store.setValue(prefKey("recordingCursorSize"), c.recordingCursorSize.rawValue());
     if (c.recordingCursorCustomImageURL)
         store.setValue(prefKey("recordingCursorCustomImagePath"),
-                       QDir::cleanPath(c.recordingCursorCustomImageURL->toLocalFile()));
+                       FileSystem::standardizedFileURL(*c.recordingCursorCustomImageURL).toLocalFile());
     else
         store.remove(prefKey("recordingCursorCustomImagePath"));
     store.setValue(prefKey("optimizeVideoAfterRecording"), c.optimizeVideoAfterRecording);

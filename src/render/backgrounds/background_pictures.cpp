@@ -1,5 +1,7 @@
 #include "render/backgrounds/background_pictures.h"
 
+#include "project/file_system.h"
+
 #include <QDir>
 #include <QFileInfo>
 #include <QImageReader>
@@ -56,7 +58,7 @@ QImage BackgroundPictures::uploadedImage(const QUrl& url)
 {
     if (!url.isLocalFile())
         return {};
-    const QString path = QDir::cleanPath(url.toLocalFile());
+    const QString path = FileSystem::standardizedFileURL(url).toLocalFile();
     if (!QFileInfo(path).isFile())
         return {};
     return cachedOrLoaded(path);

@@ -2,8 +2,8 @@
 
 #include "project/file_system.h"
 #include "project/mouse_trace_zoom_service.h"
+#include "project/timeline_queries.h"
 #include "render/backgrounds/stage_background.h"
-#include "render/compositor/frame_timeline_lookup.h"
 #include "render/compositor/mouse_cursor_render_service.h"
 #include "render/transitions/scene_transition_model.h"
 
@@ -176,7 +176,7 @@ std::optional<TimelineClip> cameraClipAt(double time, const TimelineClip* segmen
 {
     std::vector<TimelineClip> candidates;
     for (const TimelineClip& camera : cameraClips) {
-        const TimelineClip* owner = segment ? owningScreenSegment(camera, screenClips) : nullptr;
+        const TimelineClip* owner = segment ? screenSegment(camera, screenClips) : nullptr;
         if (!segment || (owner && owner->id == segment->id))
             candidates.push_back(camera);
     }
@@ -207,11 +207,11 @@ FramePlan planFrame(const FrameProjectSnapshot& snapshot, double time)
     FramePlan plan;
     plan.time = time;
     const double t = std::max(time, 0.0);
-    const std::vector<TimelineClip> screenClips = sortedScreenClips(snapshot.timeline);
-    const std::vector<TimelineClip> cameraClips = fittedCameraClips(snapshot.timeline);
+    const std::vector<TimelineClip> screenClips = editorScreenClips(snapshot.timeline);
+    const std::vector<TimelineClip> cameraClips = editorCameraClips(snapshot.timeline);
     const EditorStateProvider looks = [&](const TimelineClip& c) { return frameLook(snapshot, c); };
 
-    const TimelineClip* segment = screenClipAtPlayhead(t, screenClips);
+    const TimelineClip* segment = timelineClipAt(t, screenClips, kPlayheadLookupTolerance);
     double sceneTime = time;
     if (segment) {
         plan.screenClipID = segment->id;

@@ -1,6 +1,6 @@
 #pragma once
 
-// How the editor names project files: stems from titles and URLs, the default location of a
+// How project files are named: stems from titles and URLs, the default location of a
 // new project, collisions between project files (names compared without regard to case)
 // and free names for duplicates. Pure functions of their inputs and the file system.
 
@@ -32,6 +32,10 @@ QString normalizedProjectTitleStem(const QString& editableTitle,
 // "edit-" + the trimmed name; a name already starting with "edit-" (any case) is kept as
 // is; an empty name gives "edit-Untitled".
 QString defaultProjectFileStem(const QString& name);
+
+// The default stem of a new project made from a media file: the sanitised stem of the file
+// ("Untitled" when nothing is left) passed through `defaultProjectFileStem`.
+QString newProjectFileStem(const QUrl& sourceURL);
 
 // The stem a typed title commits to: trimmed, one trailing ".zel" (any case) dropped,
 // sanitised; `fallbackStem` when nothing is left.

@@ -1,4 +1,4 @@
-#include "editor/project_file_naming.h"
+#include "project/project_file_naming.h"
 
 #include "core/atomic_file.h"
 #include "project/file_system.h"
@@ -12,11 +12,6 @@ namespace frambolt {
 namespace {
 
 const QString kZelExtension = QStringLiteral("zel");
-
-QString standardizedPath(const QUrl& url)
-{
-    return QDir::cleanPath(url.toLocalFile());
-}
 
 bool occupied(const QString& path)
 {
@@ -76,6 +71,12 @@ QString defaultProjectFileStem(const QString& name)
     return QStringLiteral("edit-") + trimmed;
 }
 
+QString newProjectFileStem(const QUrl& sourceURL)
+{
+    const QString stem = sanitizedProjectNameStem(fileStem(sourceURL));
+    return defaultProjectFileStem(stem.isEmpty() ? QString::fromLatin1(kUntitledProjectStem) : stem);
+}
+
 QString committedProjectTitleStem(const QString& typedTitle, const QString& fallbackStem)
 {
     QString title = typedTitle.trimmed();
@@ -89,7 +90,7 @@ std::optional<QUrl> existingZelProjectURL(const QUrl& candidate,
                                           const std::optional<QUrl>& excluding)
 {
     const QFileInfo candidateInfo(candidate.toLocalFile());
-    const QString excludedPath = excluding ? standardizedPath(*excluding) : QString();
+    const QString excludedPath = excluding ? FileSystem::standardizedFileURL(*excluding).toLocalFile() : QString();
     const QDir folder = candidateInfo.dir();
     if (!folder.exists()) {
         return std::nullopt;
@@ -149,10 +150,7 @@ std::optional<QUuid> storedProjectID(const QUrl& fileURL)
 QUrl freeDefaultProjectFileURL(const QUrl& projectsDirectory, const QUrl& sourceURL,
                                const QUuid& projectID)
 {
-    QString stem = sanitizedProjectNameStem(fileStem(sourceURL));
-    if (stem.isEmpty())
-        stem = QString::fromLatin1(kUntitledProjectStem);
-    stem = defaultProjectFileStem(stem);
+    const QString stem = newProjectFileStem(sourceURL);
     const QString folder = projectsDirectory.toLocalFile();
     const auto isFreeOrOurs = [&](const QString& path) {
         if (!occupied(path))

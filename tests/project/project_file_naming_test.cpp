@@ -1,4 +1,4 @@
-#include "editor/project_file_naming.h"
+#include "project/project_file_naming.h"
 
 #include <QDir>
 #include <QFile>

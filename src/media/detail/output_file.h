@@ -1,0 +1,30 @@
+#pragma once
+
+// Writing a container file: the muxer of each container and the opening of the output with
+// its header. Internal to the media module.
+
+#include "media/encoder.h"
+#include "media/media_error.h"
+
+extern "C" {
+#include <libavformat/avformat.h>
+}
+
+#include <QString>
+
+#include <expected>
+
+namespace frambolt::detail {
+
+// FFmpeg's muxer for a container ("mov", "mp4", "ipod").
+const char* muxerName(ContainerFormat container);
+
+// "Writing “<file>” failed (<FFmpeg's text>)."
+MediaError writeError(const QString& path, int result);
+
+// Creates the file at `path` for `format` and writes the container header; MP4 and M4A files
+// are laid out for fast start when they are finished.
+std::expected<void, MediaError> openOutputFile(AVFormatContext* format, const QString& path,
+                                               ContainerFormat container);
+
+} // namespace frambolt::detail

@@ -1,0 +1,165 @@
+#include "media/encoder.h"
+
+#include "media/detail/ffmpeg_handles.h"
+#include "media/detail/output_file.h"
+
+extern "C" {
+#include <libavutil/mathematics.h>
+}
+
+#include <QFile>
+#include <QFileInfo>
+
+#include <cmath>
+#include <map>
+#include <vector>
+
+namespace frambolt {
+
+using namespace detail;
+
+namespace {
+
+struct ConcatenationInput {
+    QString fileName;
+    InputFormatPtr format;
+    double startSeconds = 0;
+    double durationSeconds = 0;
+};
+
+// Position of each input stream among the streams of its type, -1 for other types.
+std::vector<int> typePositions(const AVFormatContext* input)
+{
+    std::vector<int> out(input->nb_streams, -1);
+    int video = 0;
+    int audio = 0;
+    for (unsigned i = 0; i < input->nb_streams; ++i) {
+        const AVMediaType type = input->streams[i]->codecpar->codec_type;
+        if (type == AVMEDIA_TYPE_VIDEO)
+            out[i] = video++;
+        else if (type == AVMEDIA_TYPE_AUDIO)
+            out[i] = audio++;
+    }
+    return out;
+}
+
+MediaError setupError()
+{
+    return makeError(MediaErrorCode::encodeFailed, QStringLiteral("The files could not be joined."));
+}
+
+} // namespace
+
+std::expected<int, MediaError> concatenateStreams(const QStringList& inputPaths,
+                                                  const QString& outputPath,
+                                                  ContainerFormat container)
+{
+    std::vector<ConcatenationInput> inputs;
+    for (const QString& path : inputPaths) {
+        auto input = openInput(path);
+        if (!input)
+            return std::unexpected(input.error());
+        const AVFormatContext* format = input->get();
+        const double duration = format->duration == AV_NOPTS_VALUE
+                                    ? NAN
+                                    : double(format->duration) / AV_TIME_BASE;
+        if (!std::isfinite(duration) || duration <= 0)
+            continue;
+        inputs.push_back({QFileInfo(path).fileName(), std::move(*input),
+                          containerStartSeconds(format), duration});
+    }
+    if (inputs.empty())
+        return 0;
+
+    AVFormatContext* rawOutput = nullptr;
+    avformat_alloc_output_context2(&rawOutput, nullptr, muxerName(container), nullptr);
+    if (!rawOutput)
+        return std::unexpected(setupError());
+    OutputFormatPtr output(rawOutput);
+
+    // Output streams, created in the order the inputs first show them.
+    std::map<std::pair<AVMediaType, int>, AVStream*> tracks;
+    for (const ConcatenationInput& input : inputs) {
+        const auto positions = typePositions(input.format.get());
+        for (unsigned i = 0; i < input.format->nb_streams; ++i) {
+            if (positions[i] < 0)
+                continue;
+            const AVStream* in = input.format->streams[i];
+            const auto key = std::make_pair(in->codecpar->codec_type, positions[i]);
+            if (tracks.contains(key))
+                continue;
+            AVStream* out = avformat_new_stream(output.get(), nullptr);
+            if (!out || avcodec_parameters_copy(out->codecpar, in->codecpar) < 0)
+                return std::unexpected(setupError());
+            out->codecpar->codec_tag = 0;
+            if (out->codecpar->codec_id == AV_CODEC_ID_HEVC)
+                out->codecpar->codec_tag = MKTAG('h', 'v', 'c', '1');
+            out->time_base = in->time_base;
+            // Track names ("System Audio", "Microphone") and the like stay with their track.
+            av_dict_copy(&out->metadata, in->metadata, 0);
+            tracks.emplace(key, out);
+        }
+    }
+
+    auto failWith = [&](MediaError error) -> std::expected<int, MediaError> {
+        output.reset();
+        QFile::remove(outputPath);
+        return std::unexpected(std::move(error));
+    };
+    if (auto opened = openOutputFile(output.get(), outputPath, container); !opened)
+        return failWith(opened.error());
+
+    PacketPtr packet = makePacket();
+    std::map<int, std::int64_t> lastDts; // per output stream
+    double cursor = 0;
+    for (ConcatenationInput& input : inputs) {
+        const auto positions = typePositions(input.format.get());
+        while (true) {
+            const int result = av_read_frame(input.format.get(), packet.get());
+            if (result == AVERROR_EOF)
+                break;
+            if (result < 0)
+                return failWith(makeError(MediaErrorCode::decodeFailed,
+                                          QStringLiteral("Reading “%1” failed (%2).")
+                                              .arg(input.fileName, describeAvError(result))));
+            const int index = packet->stream_index;
+            if (index < 0 || unsigned(index) >= input.format->nb_streams
+                || positions[index] < 0) {
+                av_packet_unref(packet.get());
+                continue;
+            }
+            const AVStream* in = input.format->streams[index];
+            AVStream* out = tracks.at({in->codecpar->codec_type, positions[index]});
+            const std::int64_t offset = std::llround((cursor - input.startSeconds)
+                                                     * out->time_base.den / out->time_base.num);
+            av_packet_rescale_ts(packet.get(), in->time_base, out->time_base);
+            if (packet->pts != AV_NOPTS_VALUE)
+                packet->pts += offset;
+            if (packet->dts != AV_NOPTS_VALUE) {
+                packet->dts += offset;
+                auto [last, fresh] = lastDts.try_emplace(out->index, packet->dts);
+                if (!fresh) {
+                    // Decode times must rise strictly across the joins.
+                    if (packet->dts <= last->second) {
+                        const std::int64_t shift = last->second + 1 - packet->dts;
+                        packet->dts += shift;
+                        if (packet->pts != AV_NOPTS_VALUE && packet->pts < packet->dts)
+                            packet->pts = packet->dts;
+                    }
+                    last->second = packet->dts;
+                }
+            }
+            packet->stream_index = out->index;
+            packet->pos = -1;
+            if (const int written = av_interleaved_write_frame(output.get(), packet.get());
+                written < 0)
+                return failWith(writeError(outputPath, written));
+        }
+        cursor += input.durationSeconds;
+    }
+    if (const int result = av_write_trailer(output.get()); result < 0)
+        return failWith(writeError(outputPath, result));
+    return int(inputs.size());
+}
+
+} // namespace frambolt
