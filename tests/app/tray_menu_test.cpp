@@ -1,6 +1,8 @@
 #include "app/tray_menu.h"
 
 #include "app/app_model.h"
+#include "app/application_shell.h"
+#include "app/build_version.h"
 #include "app_model_test_support.h"
 #include "menu_test_support.h"
 
@@ -97,6 +99,21 @@ TEST_F(TrayMenuTest, RecordingAndAccountBlocksFollowTheModel)
     buildTrayMenu(menu, model, commands);
     list = test::menuTitles(menu);
     EXPECT_EQ(list.at(list.indexOf("Log out") - 1), "Manage Users");
+}
+
+// The running shell's menu and its log name this build's version and build number.
+TEST_F(TrayMenuTest, TheShellShowsThisBuildsVersionInItsMenuAndLog)
+{
+    ApplicationShell shell(test::modelOptions(std::make_shared<MemorySecretStore>()));
+    const FramboltAppVersion version = buildAppVersion();
+    EXPECT_EQ(version.shortVersion, QStringLiteral(FRAMBOLT_TEST_PROJECT_VERSION));
+    EXPECT_GE(version.buildNumber, 0);
+    const QString title =
+        QStringLiteral("Version %1 (%2)").arg(version.shortVersion).arg(version.buildNumber);
+    emit shell.menu().aboutToShow();
+    EXPECT_TRUE(test::menuTitles(shell.menu()).contains(title));
+    EXPECT_TRUE(shell.model().logs().filter(QStringLiteral("Frambolt ") + title).size() == 1)
+        << shell.model().logs().join('\n').toStdString();
 }
 
 // A standalone system tray (trayer) on the test's own display for the life of the object,
