@@ -9,7 +9,7 @@
 #
 # Without --x11 there is no DISPLAY; without --sound PULSE_SERVER names a socket nobody
 # serves. The session bus is one nobody serves either: a test that needs a bus starts its
-# own. Everything started here, and whatever the test left running in its process group,
+# own. XDG_RUNTIME_DIR is a fresh folder. Everything started here, and whatever the test left running in its process group,
 # is stopped when the test ends; the program's exit status is this script's.
 set -uo pipefail
 
@@ -59,6 +59,9 @@ fail() {
 }
 
 unset DISPLAY WAYLAND_DISPLAY XAUTHORITY
+# Sockets and other per-session files go to a runtime folder of the test's own.
+mkdir -m 700 "$dir/runtime" || fail "cannot make a runtime folder in $dir"
+export XDG_RUNTIME_DIR=$dir/runtime
 export DBUS_SESSION_BUS_ADDRESS=unix:path=$dir/no-session-bus
 export PULSE_SERVER=unix:$dir/no-sound-server
 
