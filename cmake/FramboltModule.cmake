@@ -25,9 +25,16 @@ function(frambolt_module name)
         add_library(${target} STATIC ${sources})
         target_include_directories(${target} PUBLIC ${inc})
         target_link_libraries(${target} PUBLIC ${deps} ${ARG_LIBS})
-        target_precompile_headers(${target} PRIVATE
-            <QtCore/QString> <QtCore/QObject> <QtCore/QUrl> <QtCore/QUuid> <QtCore/QDateTime>
-            <nlohmann/json.hpp> <vector> <optional> <expected> <string> <memory> <functional> ${ARG_PCH})
+        # Every module without headers of its own to precompile reuses the lowest module's
+        # precompiled header, so it is compiled once per build instead of once per module.
+        if(ARG_PCH OR name STREQUAL "core")
+            target_precompile_headers(${target} PRIVATE
+                <QtCore/QString> <QtCore/QObject> <QtCore/QUrl> <QtCore/QUuid>
+                <QtCore/QDateTime> <nlohmann/json.hpp> <vector> <optional> <expected> <string>
+                <memory> <functional> ${ARG_PCH})
+        else()
+            target_precompile_headers(${target} REUSE_FROM frambolt_core)
+        endif()
     else()
         add_library(${target} INTERFACE ${sources})
         target_include_directories(${target} INTERFACE ${inc})
@@ -35,12 +42,13 @@ function(frambolt_module name)
     endif()
 endfunction()
 
-# frambolt_tests(<module> [LIBS <targets>] [LABELS <labels>])
+# frambolt_tests(<module> [WIDGETS] [SOUND] [LIBS <targets>] [LABELS <labels>])
 #
 # Builds tests/<module>/*_test.cpp into <module>_tests, linked against the module
-# and the shared test support, and registers every test case with CTest.
+# and the shared test support, and registers every test case with CTest. WIDGETS makes
+# the test application a QApplication; SOUND gives each test a sound server of its own.
 function(frambolt_tests module)
-    cmake_parse_arguments(ARG "WIDGETS;KEYBOARD" "" "LIBS;LABELS" ${ARGN})
+    cmake_parse_arguments(ARG "WIDGETS;SOUND" "" "LIBS;LABELS" ${ARGN})
     file(GLOB_RECURSE sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/${module}/*.cpp
         ${CMAKE_CURRENT_SOURCE_DIR}/${module}/*.h)
     if(NOT sources)
@@ -54,8 +62,8 @@ function(frambolt_tests module)
     endif()
     target_link_libraries(${target} PRIVATE frambolt_${module} frambolt_test_support
         GTest::gmock GTest::gtest ${ARG_LIBS})
-    target_precompile_headers(${target} PRIVATE <gtest/gtest.h> <gmock/gmock.h>
-        <QtCore/QString> <QtCore/QObject> <nlohmann/json.hpp> <vector> <optional> <string>)
+    # One precompiled header (the test support's) serves every test executable.
+    target_precompile_headers(${target} REUSE_FROM frambolt_test_support)
     if(NOT ARG_LABELS)
         set(ARG_LABELS unit)
     endif()
@@ -64,21 +72,29 @@ function(frambolt_tests module)
     if("x11" IN_LIST ARG_LABELS OR "ui" IN_LIST ARG_LABELS)
         set(platform xcb)
     endif()
-    # Key grabs and synthetic key presses are global to the shared X display, so tests that
-    # use the keyboard never run at the same time.
-    set(keyboard_lock)
-    if(ARG_KEYBOARD)
-        set(keyboard_lock RESOURCE_LOCK x11-keyboard)
+    # Each test case runs in a process of its own through the isolating launcher: an X test
+    # gets an Xvfb of its own (key grabs, synthetic input, focus, selections, stacking and
+    # screen contents are global to a display), a SOUND test a PulseAudio of its own, and no
+    # test reaches the developer's display, sound server or session bus.
+    set(launcher ${CMAKE_SOURCE_DIR}/tests/support/run_isolated.sh)
+    if(platform STREQUAL "xcb")
+        list(APPEND launcher --x11)
     endif()
+    if(ARG_SOUND)
+        list(APPEND launcher --sound)
+    endif()
+    list(APPEND launcher --)
+    set_target_properties(${target} PROPERTIES CROSSCOMPILING_EMULATOR "${launcher}")
     # The test main sets these when the environment does not already name them.
     target_compile_definitions(${target} PRIVATE
         FRAMBOLT_TEST_SOURCE_DIR="${CMAKE_SOURCE_DIR}"
         FRAMBOLT_TEST_FIXTURES="${CMAKE_SOURCE_DIR}/tests/fixtures")
     gtest_discover_tests(${target}
         DISCOVERY_MODE PRE_TEST
+        # Listing runs through the launcher too, whose servers take a while on a busy machine.
+        DISCOVERY_TIMEOUT 120
         NO_PRETTY_VALUES
         TEST_PREFIX "${module}."
         PROPERTIES LABELS "${ARG_LABELS}"
-        ENVIRONMENT "QT_QPA_PLATFORM=${platform}"
-        ${keyboard_lock})
+        ENVIRONMENT "QT_QPA_PLATFORM=${platform}")
 endfunction()

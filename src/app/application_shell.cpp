@@ -1,6 +1,7 @@
 #include "app/application_shell.h"
 
 #include "app/app_log.h"
+#include "app/build_version.h"
 #include "app/capture_hot_keys.h"
 #include "app/capture_settings_commands.h"
 #include "app/cloud_auth_state_source.h"
@@ -75,6 +76,18 @@ void useCloudAccountsUnlessGiven(AppModelOptions& options)
     };
 }
 
+// The running version is this build's unless the caller names one.
+void useBuildVersionUnlessGiven(AppModelOptions& options)
+{
+    const FramboltAppVersion version = buildAppVersion();
+    if (!options.infoDictionary.contains(QStringLiteral("CFBundleShortVersionString")))
+        options.infoDictionary.insert(QStringLiteral("CFBundleShortVersionString"),
+                                      version.shortVersion);
+    if (!options.infoDictionary.contains(QStringLiteral("CFBundleVersion")))
+        options.infoDictionary.insert(QStringLiteral("CFBundleVersion"),
+                                      QString::number(version.buildNumber));
+}
+
 // Escape is grabbed on the X server while the model has something to cancel.
 void useSystemEscapeHotKeyUnlessGiven(AppModelOptions& options)
 {
@@ -90,7 +103,10 @@ ApplicationShell::ApplicationShell(AppModelOptions options, QObject* parent)
 {
     useCloudAccountsUnlessGiven(options);
     useSystemEscapeHotKeyUnlessGiven(options);
+    useBuildVersionUnlessGiven(options);
     m_model = std::make_unique<AppModel>(std::move(options));
+    // The same figure as the menu's version item.
+    m_model->appendLog(QStringLiteral("Frambolt ") + appVersionMenuTitle(*m_model));
     if (auto* cloud = dynamic_cast<CloudAuthStateSource*>(m_model->services().authService.get()))
         m_accounts = std::make_unique<AccountController>(*m_model, cloud->authService());
     m_overlay = std::make_unique<RecordingBarPlaceholder>(m_menu.get());

@@ -104,12 +104,15 @@ struct HotKeyDispatcher::Impl {
         return status;
     }
 
+    // Returns once the server has released the key: a flush alone only sends the request, and
+    // another client grabbing the key right after could still be refused.
     void ungrab(xcb_keycode_t keycode, std::uint16_t mask)
     {
         for (std::uint16_t variant : lockVariants())
             xcb_ungrab_key(connection.get(), keycode, root,
                 static_cast<std::uint16_t>(mask | variant));
-        xcb_flush(connection.get());
+        std::free(xcb_get_input_focus_reply(connection.get(),
+                                            xcb_get_input_focus(connection.get()), nullptr));
     }
 };
 

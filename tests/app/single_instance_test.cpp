@@ -1,5 +1,7 @@
 #include "app/single_instance.h"
 
+#include "support/event_loop_waits.h"
+
 #include <QCoreApplication>
 #include <QEventLoop>
 #include <QProcess>
@@ -11,44 +13,23 @@
 namespace frambolt {
 namespace {
 
-// The second process of the two-process tests: this same test executable, started with a
-// filter that runs only this case and the socket name in the environment.
-TEST(SingleInstanceChild, HandsItsFilesToTheRunningCopy)
-{
-    const QString name = qEnvironmentVariable("FRAMBOLT_TEST_INSTANCE_NAME");
-    if (name.isEmpty())
-        GTEST_SKIP() << "runs only as the second process of SingleInstanceTest";
-    SingleInstance instance(name);
-    const QString mode = qEnvironmentVariable("FRAMBOLT_TEST_INSTANCE_MODE");
-    if (mode == QLatin1String("quit")) {
-        const auto answer = instance.requestQuit();
-        ::exit(answer == SingleInstance::QuitAnswer::refused ? 3 : answer == SingleInstance::QuitAnswer::quitting ? 0 : 4);
-    }
-    ::exit(instance.start({qEnvironmentVariable("FRAMBOLT_TEST_INSTANCE_FILE")}) ==
-                   SingleInstance::Role::secondary
-               ? 0
-               : 2);
-}
-
 class SingleInstanceTest : public ::testing::Test {
 protected:
     QString name = QStringLiteral("frambolt-test-") + QUuid::createUuid().toString(QUuid::Id128);
 
-    // Starts the second process and runs the event loop until it exits; its exit code.
-    int runSecondCopy(const QString& mode, const QString& file = {})
+    // Runs the later launch (tests/helpers/single_instance_child) with `arguments` after the
+    // socket name, and the event loop until it exits; its exit code.
+    int runSecondCopy(const QStringList& arguments)
     {
         QProcess child;
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert("FRAMBOLT_TEST_INSTANCE_NAME", name);
-        env.insert("FRAMBOLT_TEST_INSTANCE_MODE", mode);
-        env.insert("FRAMBOLT_TEST_INSTANCE_FILE", file);
-        env.insert("QT_QPA_PLATFORM", "offscreen");
-        child.setProcessEnvironment(env);
         QEventLoop loop;
         QObject::connect(&child, &QProcess::finished, &loop, &QEventLoop::quit);
+        QObject::connect(&child, &QProcess::errorOccurred, &loop, [&](QProcess::ProcessError error) {
+            if (error == QProcess::FailedToStart)
+                loop.quit();
+        });
         QTimer::singleShot(15000, &loop, &QEventLoop::quit);
-        child.start(QCoreApplication::applicationFilePath(),
-                    {"--gtest_filter=SingleInstanceChild.*"});
+        child.start(QStringLiteral(FRAMBOLT_SINGLE_INSTANCE_CHILD), QStringList{name} + arguments);
         loop.exec();
         EXPECT_EQ(child.state(), QProcess::NotRunning);
         return child.exitStatus() == QProcess::NormalExit ? child.exitCode() : -1;
@@ -62,8 +43,8 @@ TEST_F(SingleInstanceTest, ASecondLaunchForwardsItsFileAndExits)
     QStringList received;
     QObject::connect(&first, &SingleInstance::filesReceived,
                      [&](const QStringList& files) { received += files; });
-    EXPECT_EQ(runSecondCopy("open", "/tmp/demo project.zel"), 0);
-    QCoreApplication::processEvents();
+    EXPECT_EQ(runSecondCopy({"open", "/tmp/demo project.zel"}), 0);
+    test::waitFor([&] { return !received.isEmpty(); });
     EXPECT_EQ(received, QStringList{"/tmp/demo project.zel"});
 }
 
@@ -75,10 +56,10 @@ TEST_F(SingleInstanceTest, ARunningCopyMayRefuseToQuit)
     int quits = 0;
     first.setQuitPolicy([&] { return !recording; });
     QObject::connect(&first, &SingleInstance::quitRequested, [&] { ++quits; });
-    EXPECT_EQ(runSecondCopy("quit"), 3);
+    EXPECT_EQ(runSecondCopy({"quit"}), 3);
     EXPECT_EQ(quits, 0);
     recording = false;
-    EXPECT_EQ(runSecondCopy("quit"), 0);
+    EXPECT_EQ(runSecondCopy({"quit"}), 0);
     EXPECT_EQ(quits, 1);
 }
 

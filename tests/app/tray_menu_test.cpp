@@ -1,9 +1,12 @@
 #include "app/tray_menu.h"
 
 #include "app/app_model.h"
+#include "app/application_shell.h"
+#include "app/build_version.h"
 #include "app_model_test_support.h"
 #include "menu_test_support.h"
 
+#include "support/event_loop_waits.h"
 #include "support/temp_home.h"
 
 #include "project/file_system.h"
@@ -15,7 +18,11 @@
 #include <QFile>
 #include <QGuiApplication>
 #include <QMenu>
+#include <QPixmap>
+#include <QProcess>
 #include <QScreen>
+#include <QSystemTrayIcon>
+#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
@@ -94,12 +101,58 @@ TEST_F(TrayMenuTest, RecordingAndAccountBlocksFollowTheModel)
     EXPECT_EQ(list.at(list.indexOf("Log out") - 1), "Manage Users");
 }
 
-// A picture of the menu with its recent projects open, for FRAMBOLT_SCREENSHOT_DIR.
+// The running shell's menu and its log name this build's version and build number.
+TEST_F(TrayMenuTest, TheShellShowsThisBuildsVersionInItsMenuAndLog)
+{
+    ApplicationShell shell(test::modelOptions(std::make_shared<MemorySecretStore>()));
+    const FramboltAppVersion version = buildAppVersion();
+    EXPECT_EQ(version.shortVersion, QStringLiteral(FRAMBOLT_TEST_PROJECT_VERSION));
+    EXPECT_GE(version.buildNumber, 0);
+    const QString title =
+        QStringLiteral("Version %1 (%2)").arg(version.shortVersion).arg(version.buildNumber);
+    emit shell.menu().aboutToShow();
+    EXPECT_TRUE(test::menuTitles(shell.menu()).contains(title));
+    EXPECT_TRUE(shell.model().logs().filter(QStringLiteral("Frambolt ") + title).size() == 1)
+        << shell.model().logs().join('\n').toStdString();
+}
+
+// A standalone system tray (trayer) on the test's own display for the life of the object,
+// so QSystemTrayIcon has a host to dock in.
+class SystemTrayHost {
+public:
+    static constexpr int kWidth = 200;
+    static constexpr int kHeight = 32;
+
+    // A strip of kWidth by kHeight at the top right of the screen.
+    SystemTrayHost()
+    {
+        m_process.setStandardOutputFile(QProcess::nullDevice());
+        m_process.setStandardErrorFile(QProcess::nullDevice());
+        m_process.start(QStringLiteral("trayer"),
+                        {"--edge", "top", "--align", "right", "--widthtype", "pixel", "--width",
+                         QString::number(kWidth), "--height", QString::number(kHeight),
+                         "--SetDockType", "false", "--SetPartialStrut", "false"});
+    }
+    ~SystemTrayHost()
+    {
+        m_process.terminate();
+        m_process.waitForFinished(5000);
+    }
+    bool started() { return m_process.waitForStarted(10'000); }
+
+private:
+    QProcess m_process;
+};
+
+// The menu docked in a real tray, with its recent projects open: a picture for
+// FRAMBOLT_SCREENSHOT_DIR (a temporary folder when unset) that shows the menu.
 TEST_F(TrayMenuTest, ScreenshotWithRecentFiles)
 {
-    const QString dir = qEnvironmentVariable("FRAMBOLT_SCREENSHOT_DIR");
-    if (dir.isEmpty() || QGuiApplication::platformName() != "xcb")
-        GTEST_SKIP() << "pictures only on request, on an X display";
+    ASSERT_EQ(QGuiApplication::platformName(), "xcb") << "the tray needs the test's X display";
+    SystemTrayHost host;
+    ASSERT_TRUE(host.started()) << "trayer could not be started (scripts/setup installs it)";
+    ASSERT_TRUE(test::waitFor([] { return QSystemTrayIcon::isSystemTrayAvailable(); }, 20'000));
+
     const QString projects = FileSystem::framboltProjectsDirectory()->toLocalFile();
     const QString captures = FileSystem::framboltOutputDirectory()->toLocalFile();
     const QDateTime base = QDateTime::currentDateTime().addDays(-1);
@@ -115,8 +168,21 @@ TEST_F(TrayMenuTest, ScreenshotWithRecentFiles)
 
     commands.openRecentFile = [](const QUrl&) {};
     buildTrayMenu(menu, model, commands);
-    menu.popup(QPoint(40, 40));
-    QCoreApplication::processEvents();
+    QPixmap iconPixmap(32, 32);
+    iconPixmap.fill(Qt::red);
+    QSystemTrayIcon icon{QIcon(iconPixmap)};
+    icon.setContextMenu(&menu);
+    icon.show();
+    // The icon docks in the tray's strip at the screen's top right.
+    const QRect screen = QGuiApplication::primaryScreen()->geometry();
+    const QRect trayStrip(screen.right() - SystemTrayHost::kWidth, 0, SystemTrayHost::kWidth + 1,
+                          SystemTrayHost::kHeight);
+    ASSERT_TRUE(test::waitFor([&] { return trayStrip.contains(icon.geometry()); }, 20'000))
+        << "the icon never docked in the tray";
+
+    // Where the tray opens the context menu: below the icon.
+    menu.popup(icon.geometry().bottomLeft());
+    ASSERT_TRUE(test::waitFor([&] { return menu.isVisible(); }));
     QAction* recent = nullptr;
     for (QAction* action : menu.actions())
         if (action->text() == "Recent Projects")
@@ -124,12 +190,27 @@ TEST_F(TrayMenuTest, ScreenshotWithRecentFiles)
     ASSERT_TRUE(recent && recent->menu());
     menu.setActiveAction(recent);
     recent->menu()->popup(menu.mapToGlobal(menu.actionGeometry(recent).topRight()));
-    for (int i = 0; i < 20; ++i)
-        QCoreApplication::processEvents();
+    ASSERT_TRUE(test::waitFor([&] { return recent->menu()->isVisible(); }));
+    QCoreApplication::processEvents();
+
     const QRect area = menu.geometry().united(recent->menu()->geometry()).adjusted(-10, -10, 10, 10);
-    QGuiApplication::primaryScreen()
-        ->grabWindow(0, area.x(), area.y(), area.width(), area.height())
-        .save(QDir(dir).filePath("tray-menu-recent-projects.png"));
+    const QImage picture = QGuiApplication::primaryScreen()
+                               ->grabWindow(0, area.x(), area.y(), area.width(), area.height())
+                               .toImage();
+    ASSERT_FALSE(picture.isNull());
+    // The menus were drawn: the picture is not one flat colour.
+    const QRgb corner = picture.pixel(0, 0);
+    bool drawn = false;
+    for (int y = 0; y < picture.height() && !drawn; y += 4)
+        for (int x = 0; x < picture.width() && !drawn; x += 4)
+            drawn = picture.pixel(x, y) != corner;
+    EXPECT_TRUE(drawn);
+
+    QTemporaryDir scratch;
+    const QString dir = qEnvironmentVariableIsSet("FRAMBOLT_SCREENSHOT_DIR")
+                            ? qEnvironmentVariable("FRAMBOLT_SCREENSHOT_DIR")
+                            : scratch.path();
+    EXPECT_TRUE(picture.save(QDir(dir).filePath("tray-menu-recent-projects.png")));
     recent->menu()->hide();
     menu.hide();
 }

@@ -2,6 +2,7 @@
 #include "capture/screen_capture_service.h"
 
 #include "private_x_server.h"
+#include "support/event_loop_waits.h"
 #include "support/media_generator.h"
 #include "support/private_sound_server.h"
 
@@ -125,7 +126,7 @@ RecordingOptions displayWithSystemAudio()
 }
 
 // Plays a generated tone on the default sink from construction until stop() or the end of
-// its scope, having given it a moment to reach the sink.
+// its scope; construction returns once the sink has the stream.
 class TonePlayer {
 public:
     TonePlayer(const QString& folder, double seconds, int hz)
@@ -136,8 +137,12 @@ public:
         m_player.setStandardOutputFile(QProcess::nullDevice());
         m_player.setStandardErrorFile(QProcess::nullDevice());
         m_player.start(QStringLiteral("paplay"), {tone});
-        m_playing = m_player.waitForStarted();
-        QThread::msleep(300);
+        m_playing = m_player.waitForStarted() && test::waitFor([] {
+            QProcess pactl;
+            pactl.start(QStringLiteral("pactl"), {QStringLiteral("list"), QStringLiteral("short"),
+                                                  QStringLiteral("sink-inputs")});
+            return pactl.waitForFinished(5000) && !pactl.readAllStandardOutput().trimmed().isEmpty();
+        }, 10'000);
     }
     ~TonePlayer() { stop(); }
     bool isPlaying() const { return m_playing; }

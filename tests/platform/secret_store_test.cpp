@@ -1,5 +1,7 @@
 #include "platform/secret_store.h"
 
+#include "support/private_secret_service.h"
+
 #include <QUuid>
 
 #include <gtest/gtest.h>
@@ -52,15 +54,15 @@ TEST(SecretStoreTest, ASecretTheServiceRefusesIsKeptInMemory)
     store.remove(key);
 }
 
-// Runs against the session bus's Secret Service when one is reachable.
+// Runs against gnome-keyring's Secret Service on a session bus of the test's own.
 TEST(SecretStoreTest, SecretServiceRoundTrip)
 {
+    test::PrivateSecretService secretService;
+    ASSERT_TRUE(secretService.isRunning()) << secretService.error().toStdString();
     auto service = LibsecretSecretStore::connect();
-    if (!service)
-        GTEST_SKIP() << "no Secret Service reachable on the session bus";
+    ASSERT_TRUE(service) << "the Secret Service is not reachable on the private session bus";
     const QString key = QStringLiteral("test-") + QUuid::createUuid().toString(QUuid::WithoutBraces);
-    if (!service->write(key, "secret-value"))
-        GTEST_SKIP() << "the Secret Service's default collection is locked";
+    ASSERT_TRUE(service->write(key, "secret-value"));
     EXPECT_EQ(service->read(key), "secret-value");
     EXPECT_EQ(LibsecretSecretStore::connect()->read(key), "secret-value");
     EXPECT_TRUE(service->remove(key));

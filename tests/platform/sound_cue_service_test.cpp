@@ -1,9 +1,10 @@
 #include "platform/sound_cue_service.h"
 
+#include "support/event_loop_waits.h"
+
 #include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
-#include <QThread>
 
 #include <gtest/gtest.h>
 
@@ -40,11 +41,7 @@ TEST(SoundCueService, EachSoundIsKeptForTwoSecondsAfterItStarted)
 
     QElapsedTimer timer;
     timer.start();
-    while (service.activeSoundCount() > 0 && timer.elapsed() < 6000) {
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
-        QThread::msleep(10);
-    }
-    EXPECT_EQ(service.activeSoundCount(), 0);
+    EXPECT_TRUE(test::waitFor([&] { return service.activeSoundCount() == 0; }, 6000));
     EXPECT_GE(timer.elapsed(), 1900);
 }
 

@@ -5,9 +5,11 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
-#include <QThread>
 
 #include <nlohmann/json.hpp>
+
+#include <random>
+#include <vector>
 
 #include <arpa/inet.h>
 #include <netinet/in.h>
@@ -27,18 +29,31 @@ sockaddr_in loopback(int port)
     return address;
 }
 
-// A port the OS hands out for 127.0.0.1 (free when this returns).
-int freePort()
+// `count` distinct ports free on 127.0.0.1 when this returns. The emulator cannot be told
+// to let the OS choose, so they come from below the OS's range for ports it chooses
+// (/proc/sys/net/ipv4/ip_local_port_range, 32768 and up here): no server elsewhere in the
+// suite, all of which bind port 0, can be handed one of them meanwhile. Each is held while
+// the next is chosen, so they differ.
+std::vector<int> freeFixedPorts(int count)
 {
-    const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in address = loopback(0);
-    socklen_t length = sizeof(address);
-    int port = 0;
-    if (::bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof(address)) == 0
-        && ::getsockname(fd, reinterpret_cast<sockaddr*>(&address), &length) == 0)
-        port = ntohs(address.sin_port);
-    ::close(fd);
-    return port;
+    std::vector<int> ports;
+    std::vector<int> held;
+    std::random_device random;
+    std::uniform_int_distribution<int> pick(20000, 32000);
+    for (int attempt = 0; attempt < 1000 && int(ports.size()) < count; ++attempt) {
+        const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
+        const int port = pick(random);
+        sockaddr_in address = loopback(port);
+        if (::bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof(address)) == 0) {
+            ports.push_back(port);
+            held.push_back(fd);
+        } else {
+            ::close(fd);
+        }
+    }
+    for (const int fd : held)
+        ::close(fd);
+    return ports;
 }
 
 // Whether something accepts connections on the port.
@@ -100,9 +115,31 @@ bool AuthEmulator::start(int timeoutMs)
         m_error = QStringLiteral("The emulator CLI is not installed at %1.").arg(cliPath());
         return false;
     }
-    m_port = freePort();
-    const int hub = freePort();
-    const int logging = freePort();
+    // Another emulator of the suite may take a chosen port before this one binds it; the
+    // emulator then stops saying so, and gets other ports.
+    for (int attempt = 0; attempt < 3; ++attempt) {
+        switch (startOnFreePorts(timeoutMs)) {
+        case StartResult::ready:
+            return true;
+        case StartResult::portTaken:
+            continue;
+        case StartResult::failed:
+            return false;
+        }
+    }
+    return false;
+}
+
+AuthEmulator::StartResult AuthEmulator::startOnFreePorts(int timeoutMs)
+{
+    const std::vector<int> ports = freeFixedPorts(3);
+    if (ports.size() != 3) {
+        m_error = QStringLiteral("No free loopback ports for the emulator.");
+        return StartResult::failed;
+    }
+    m_port = ports[0];
+    const int hub = ports[1];
+    const int logging = ports[2];
     const nlohmann::json config{
         {"emulators",
          {{"auth", {{"host", "127.0.0.1"}, {"port", m_port}}},
@@ -113,7 +150,7 @@ bool AuthEmulator::start(int timeoutMs)
     QFile file(m_dir.filePath("firebase.json"));
     if (!file.open(QIODevice::WriteOnly)) {
         m_error = QStringLiteral("Cannot write the emulator configuration.");
-        return false;
+        return StartResult::failed;
     }
     file.write(QByteArray::fromStdString(config.dump()));
     file.close();
@@ -129,21 +166,23 @@ bool AuthEmulator::start(int timeoutMs)
     m_process->start(cliPath(), {"emulators:start", "--only", "auth", "--project", projectID()});
     if (!m_process->waitForStarted(10'000)) {
         m_error = QStringLiteral("The emulator did not start.");
-        return false;
+        return StartResult::failed;
     }
     QElapsedTimer timer;
     timer.start();
-    while (timer.elapsed() < timeoutMs) {
-        if (m_process->state() == QProcess::NotRunning)
-            break;
+    // Until it answers on its port, or exits.
+    while (timer.elapsed() < timeoutMs && m_process->state() != QProcess::NotRunning) {
         if (answers(m_port))
-            return true;
-        QThread::msleep(250);
+            return StartResult::ready;
+        m_process->waitForFinished(250);
     }
     QFile log(m_dir.filePath("emulator.log"));
     log.open(QIODevice::ReadOnly);
-    m_error = QStringLiteral("The emulator did not become ready:\n") + QString::fromUtf8(log.readAll());
-    return false;
+    const QString output = QString::fromUtf8(log.readAll());
+    m_error = QStringLiteral("The emulator did not become ready:\n") + output;
+    if (m_process->state() == QProcess::NotRunning && output.contains(QStringLiteral(" is not open on ")))
+        return StartResult::portTaken;
+    return StartResult::failed;
 }
 
 } // namespace frambolt::test

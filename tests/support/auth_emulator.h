@@ -31,6 +31,9 @@ public:
     static QString projectID() { return QStringLiteral("demo-frambolt"); }
 
 private:
+    enum class StartResult { ready, portTaken, failed };
+    StartResult startOnFreePorts(int timeoutMs);
+
     QTemporaryDir m_dir;
     std::unique_ptr<QProcess> m_process;
     int m_port = 0;

@@ -1,0 +1,104 @@
+#!/usr/bin/env bash
+# Runs one test process with servers of its own, so that no two tests share state that is
+# global to an X display or a sound server, and no test reaches the developer's own.
+#
+#   run_isolated.sh [--x11] [--sound] -- program [arguments...]
+#
+#   --x11    a private Xvfb (1920x1080x24, Composite on) as DISPLAY
+#   --sound  a private PulseAudio with a null sink as PULSE_SERVER
+#
+# Without --x11 there is no DISPLAY; without --sound PULSE_SERVER names a socket nobody
+# serves. The session bus is one nobody serves either: a test that needs a bus starts its
+# own. XDG_RUNTIME_DIR is a fresh folder. Everything started here, and whatever the test left running in its process group,
+# is stopped when the test ends; the program's exit status is this script's.
+set -uo pipefail
+
+x11=0
+sound=0
+while [ $# -gt 0 ]; do
+    case $1 in
+        --x11) x11=1 ;;
+        --sound) sound=1 ;;
+        --) shift; break ;;
+        *) echo "run_isolated: unknown option $1" >&2; exit 2 ;;
+    esac
+    shift
+done
+if [ $# -eq 0 ]; then
+    echo "run_isolated: no program to run" >&2
+    exit 2
+fi
+
+dir=$(mktemp -d "${TMPDIR:-/tmp}/frambolt-test.XXXXXX") || exit 2
+xvfb_pid=""
+test_pid=""
+sound_started=0
+
+cleanup() {
+    # Helpers the test started and left behind share its process group.
+    if [ -n "$test_pid" ]; then
+        kill -TERM -- "-$test_pid" 2>/dev/null
+    fi
+    if [ $sound_started = 1 ]; then
+        XDG_RUNTIME_DIR=$dir/pulse-runtime pulseaudio --kill >/dev/null 2>&1
+    fi
+    if [ -n "$xvfb_pid" ]; then
+        kill -TERM "$xvfb_pid" 2>/dev/null
+        wait "$xvfb_pid" 2>/dev/null
+    fi
+    rm -rf "$dir"
+}
+trap cleanup EXIT
+trap 'exit 129' HUP
+trap 'exit 130' INT
+trap 'exit 143' TERM
+
+fail() {
+    echo "run_isolated: $*" >&2
+    exit 2
+}
+
+unset DISPLAY WAYLAND_DISPLAY XAUTHORITY
+# Sockets and other per-session files go to a runtime folder of the test's own.
+mkdir -m 700 "$dir/runtime" || fail "cannot make a runtime folder in $dir"
+export XDG_RUNTIME_DIR=$dir/runtime
+export DBUS_SESSION_BUS_ADDRESS=unix:path=$dir/no-session-bus
+export PULSE_SERVER=unix:$dir/no-sound-server
+
+if [ $x11 = 1 ]; then
+    # Xvfb writes its display number to the pipe once it accepts connections. With
+    # -terminate it also goes away by itself when its last client does, should this
+    # script be killed before it can stop the server.
+    mkfifo "$dir/display" || fail "cannot make a pipe in $dir"
+    Xvfb -displayfd 3 -screen 0 1920x1080x24 +extension Composite -nolisten tcp \
+        -terminate 3>"$dir/display" 2>"$dir/xvfb.log" &
+    xvfb_pid=$!
+    read -r number <"$dir/display"
+    if [ -z "${number:-}" ]; then
+        cat "$dir/xvfb.log" >&2
+        fail "Xvfb did not start"
+    fi
+    export DISPLAY=:$number
+fi
+
+if [ $sound = 1 ]; then
+    # --daemonize returns once the server accepts clients. A server left behind by a killed
+    # script exits after a quarter of an hour without clients.
+    mkdir -p "$dir/pulse-runtime"
+    if ! XDG_RUNTIME_DIR=$dir/pulse-runtime pulseaudio --daemonize=yes --exit-idle-time=900 \
+        -n --load=module-native-protocol-unix \
+        --load="module-null-sink sink_name=frambolt_null" --load=module-always-sink \
+        >"$dir/pulse.log" 2>&1; then
+        cat "$dir/pulse.log" >&2
+        fail "pulseaudio did not start"
+    fi
+    sound_started=1
+    export PULSE_SERVER=unix:$dir/pulse-runtime/pulse/native
+fi
+
+# The test leads a process group of its own, so that what it leaves running can be ended.
+setsid "$@" &
+test_pid=$!
+wait "$test_pid"
+status=$?
+exit $status

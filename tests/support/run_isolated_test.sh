@@ -1,0 +1,56 @@
+#!/usr/bin/env bash
+# Checks the test launcher: each run has an X server and a sound server of its own, the
+# program's exit status comes back, and nothing the program left running outlives it.
+set -uo pipefail
+launcher=$(dirname "$0")/run_isolated.sh
+scratch=$(mktemp -d "${TMPDIR:-/tmp}/frambolt-launcher-test.XXXXXX")
+trap 'rm -rf "$scratch"' EXIT
+failures=0
+check() {
+    if ! eval "$2"; then
+        echo "FAILED: $1" >&2
+        failures=$((failures + 1))
+    fi
+}
+
+# Two runs at once: they report their servers, hold them until both have, and one leaves a
+# process behind that must not survive it.
+report() {
+    "$launcher" --x11 --sound -- bash -c '
+        echo "$DISPLAY $PULSE_SERVER" > "$1/$2"
+        until [ -s "$1/a" ] && [ -s "$1/b" ]; do sleep 0.05; done
+        xdpyinfo >/dev/null || exit 10
+        pactl info >/dev/null || exit 11
+        sleep 300 &
+        echo $! > "$1/$2.child"
+        exit 7' report "$scratch" "$1"
+}
+report a & first=$!
+report b & second=$!
+wait $first; status_a=$?
+wait $second; status_b=$?
+check "the program's exit status comes back" '[ $status_a = 7 ] && [ $status_b = 7 ]'
+read -r display_a sound_a < "$scratch/a"
+read -r display_b sound_b < "$scratch/b"
+check "each run has a display of its own" '[ -n "$display_a" ] && [ "$display_a" != "$display_b" ]'
+check "each run has a sound server of its own" '[ -n "$sound_a" ] && [ "$sound_a" != "$sound_b" ]'
+# Stopping takes a moment: wait until the process is gone, for a while.
+gone() {
+    local i
+    for i in $(seq 200); do
+        kill -0 "$1" 2>/dev/null || return 0
+        sleep 0.05
+    done
+    return 1
+}
+for run in a b; do
+    child=$(cat "$scratch/$run.child")
+    check "a process the test left behind is stopped ($run)" 'gone "$child"'
+done
+
+# Without options nothing is reachable: no display, and no sound server.
+"$launcher" -- bash -c '[ -z "${DISPLAY:-}" ] && ! pactl info >/dev/null 2>&1'
+check "a run without servers reaches none" '[ $? = 0 ]'
+
+echo "$failures failed"
+[ $failures = 0 ]
