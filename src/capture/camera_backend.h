@@ -6,6 +6,7 @@
 #include <QSize>
 #include <QString>
 
+#include <chrono>
 #include <expected>
 #include <functional>
 #include <memory>
@@ -21,15 +22,22 @@ enum class CameraProfile { preview, recording };
 QSize maximumCameraFrameSize(CameraProfile profile);
 inline constexpr double maximumCameraFrameRate = 30;
 
+// A picture and the moment it shows, on the steady clock.
+struct CameraPicture {
+    QImage image; // 32-bit BGRA
+    std::chrono::steady_clock::time_point capturedAt;
+};
+
 // One way of getting camera pictures: a V4L2 device, or a generated picture for tests.
 //
 // Thread contract: readFrame() on one thread at a time; interrupt() from any thread.
 class CameraBackend {
 public:
     virtual ~CameraBackend() = default;
-    // Blocks until the next picture is there (32-bit BGRA); fails when the camera broke or
-    // after interrupt().
-    virtual std::expected<QImage, QString> readFrame() = 0;
+    // Blocks until the next picture is there; fails when the camera broke or after
+    // interrupt(). The picture's moment is taken where it is made or read, so that time spent
+    // converting or waiting for the processor afterwards does not move it.
+    virtual std::expected<CameraPicture, QString> readFrame() = 0;
     virtual void interrupt() = 0;
     virtual QSize frameSize() const = 0;
     virtual double frameRate() const = 0;

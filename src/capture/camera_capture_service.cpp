@@ -77,6 +77,7 @@ struct CameraCaptureService::State {
     Clock::time_point pausedAt;
     Clock::duration pausedTotal{};
     std::optional<Clock::time_point> firstFrameAt;
+    Clock::time_point requestedAt; // a picture taken before the start is not recorded
     std::optional<QDateTime> requestedRecordingStartedAt;
     std::optional<QDateTime> recordingStartedAt;
     std::optional<QString> writingError;
@@ -104,7 +105,7 @@ struct CameraCaptureService::State {
     void frameArrived(const CameraFrame& frame)
     {
         std::lock_guard lock(mutex);
-        if (!recording || paused || writingError)
+        if (!recording || paused || writingError || frame.capturedAt < requestedAt)
             return;
         if (!firstFrameAt) {
             firstFrameAt = frame.capturedAt;
@@ -392,6 +393,7 @@ CameraCaptureService::startRecording(const QDir& outputDirectory, VideoExportFor
         s.withAudio = s.microphone != nullptr;
         s.stats = {};
         s.requestedRecordingStartedAt = now;
+        s.requestedAt = Clock::now();
         s.recordingStartedAt.reset();
         s.recording = true;
     }

@@ -124,20 +124,22 @@ void CameraSource::close()
 void CameraSource::readLoop(CameraBackend& backend)
 {
     while (true) {
-        auto image = backend.readFrame();
+        auto picture = backend.readFrame();
         std::lock_guard lock(m_mutex);
-        if (!image) {
+        if (!picture) {
             // An interrupted read ends quietly: the source is being closed.
             if (m_closing)
                 return;
             for (auto& [ticket, entry] : m_subscribers)
                 if (entry.subscriber.onFailure)
-                    entry.subscriber.onFailure(image.error());
+                    entry.subscriber.onFailure(picture.error());
             m_device.reset(); // the next subscriber opens a camera afresh
             return;
         }
-        const CameraFrame frame{std::move(*image), std::chrono::steady_clock::now(),
-                                QDateTime::currentDateTimeUtc()};
+        const auto sinceCaptured = std::chrono::duration_cast<std::chrono::milliseconds>(
+            std::chrono::steady_clock::now() - picture->capturedAt);
+        const CameraFrame frame{std::move(picture->image), picture->capturedAt,
+                                QDateTime::currentDateTimeUtc().addMSecs(-sinceCaptured.count())};
         for (auto& [ticket, entry] : m_subscribers)
             if (entry.subscriber.onFrame)
                 entry.subscriber.onFrame(frame);

@@ -16,7 +16,7 @@ namespace frambolt {
 // One camera picture as the source hands it out.
 struct CameraFrame {
     QImage image;                                    // 32-bit BGRA
-    std::chrono::steady_clock::time_point capturedAt; // when the picture arrived
+    std::chrono::steady_clock::time_point capturedAt; // the moment the picture shows
     QDateTime capturedAtWall;                        // the same moment on the wall clock (UTC)
 };
 

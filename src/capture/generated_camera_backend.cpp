@@ -24,7 +24,7 @@ public:
     {
     }
 
-    std::expected<QImage, QString> readFrame() override
+    std::expected<CameraPicture, QString> readFrame() override
     {
         const auto due = [&](std::int64_t n) {
             return m_openedAt + std::chrono::nanoseconds(std::int64_t(double(n) * 1e9 / m_frameRate));
@@ -42,7 +42,8 @@ public:
         if (number != m_next)
             picture = draw(int(number));
         m_next = number + 1;
-        return picture;
+        // The picture shows its own moment, however late it is handed out.
+        return CameraPicture{std::move(picture), due(number)};
     }
 
     void interrupt() override

@@ -13,12 +13,12 @@ public:
         : m_reader(std::move(reader))
     {
     }
-    std::expected<QImage, QString> readFrame() override
+    std::expected<CameraPicture, QString> readFrame() override
     {
         auto frame = m_reader->readFrame();
         if (!frame)
             return std::unexpected(frame.error().message);
-        return std::move(*frame);
+        return CameraPicture{std::move(*frame), std::chrono::steady_clock::now()};
     }
     void interrupt() override { m_reader->interrupt(); }
     QSize frameSize() const override { return m_reader->frameSize(); }
