@@ -203,8 +203,10 @@ AudioOnlyCaptureService::stopRecording()
         s.resetWriterState();
         return std::unexpected(Error::of(Error::Code::noAudioSamples));
     }
+    // The sound written, to the end of its last chunk: the length of the file. Chunks from a
+    // sound server can be a large part of a second, so their starts alone would fall short.
     const std::optional<double> span =
-        s.lastChunkStart >= 0 ? std::optional(double(s.lastChunkStart) / sampleRate) : std::nullopt;
+        s.lastChunkStart >= 0 ? std::optional(double(s.samplesWritten) / sampleRate) : std::nullopt;
     const std::optional<double> sinceStart =
         s.startedAt ? std::optional(s.startedAt->msecsTo(QDateTime::currentDateTime()) / 1000.0)
                     : std::nullopt;

@@ -94,8 +94,9 @@ public:
     bool isRecording() const;
     std::optional<QString> configuredMicrophoneDeviceID() const;
 
-    // The length a stop reports: the span from the first to the last chunk of sound when
-    // above 0.05 s, else the time since the start when that is, else 0.05 s.
+    // The length a stop reports: the span of the sound written, from the first chunk to the
+    // end of the last, when above 0.05 s, else the time since the start when that is, else
+    // 0.05 s.
     static double resolvedDuration(std::optional<double> sampleSpan,
                                    std::optional<double> secondsSinceStart);
 

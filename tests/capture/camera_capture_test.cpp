@@ -45,7 +45,13 @@ double number(const QJsonObject& object, const char* key)
     return object.value(QLatin1String(key)).toString().toDouble();
 }
 
-std::optional<int> stampAt(const QString& path, double seconds)
+// The stamped number of the picture showing at `seconds`, and that picture's own time.
+struct ShownStamp {
+    int number = 0;
+    double time = 0;
+};
+
+std::optional<ShownStamp> stampAt(const QString& path, double seconds)
 {
     auto reader = FrameReader::open(path);
     if (!reader)
@@ -53,7 +59,10 @@ std::optional<int> stampAt(const QString& path, double seconds)
     auto frame = (*reader)->frameAt(MediaTime::fromSeconds(seconds));
     if (!frame)
         return std::nullopt;
-    return readFrameNumberStamp(frame->image);
+    const auto number = readFrameNumberStamp(frame->image);
+    if (!number)
+        return std::nullopt;
+    return ShownStamp{*number, frame->time.seconds()};
 }
 
 QStringList filesIn(const QTemporaryDir& dir)
@@ -111,11 +120,13 @@ TEST_F(CameraCapture, RecordsPictureAndMicrophoneInStepToMovAndMp4)
         EXPECT_NEAR(number(video, "duration"),
                     service.recordingStartedAt()->msecsTo(stopAt) / 1000.0, 0.2);
 
-        // Frame 45 after the first is shown at 1.5 s.
+        // Pictures show at the moment they were taken: frame 45 after the first at 1.5 s. A
+        // loaded machine may drop a picture; the one showing instead keeps its own moment.
         const auto first = stampAt(path, 0);
         const auto middle = stampAt(path, 1.5);
         ASSERT_TRUE(first && middle);
-        EXPECT_NEAR(*middle - *first, 45, 1);
+        EXPECT_GT(middle->time, 1.2);
+        EXPECT_NEAR(middle->number - first->number, (middle->time - first->time) * 30, 1);
 
         const auto again = service.stopRecording();
         ASSERT_FALSE(again);
@@ -162,7 +173,7 @@ TEST_F(CameraCapture, APauseIsLeftOutOfTheFile)
     const auto before = stampAt(stopped->toLocalFile(), 0.5);
     const auto after = stampAt(stopped->toLocalFile(), beforePause + 0.3);
     ASSERT_TRUE(before && after);
-    EXPECT_GT(*after - *before, 30);
+    EXPECT_GT(after->number - before->number, 30);
 
     const auto pauseAfterStop = service.pauseRecording();
     ASSERT_FALSE(pauseAfterStop);
