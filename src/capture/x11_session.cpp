@@ -240,12 +240,9 @@ std::expected<std::shared_ptr<X11Session>, QString> X11Session::open(const QByte
         xcb_connect(displayName.isEmpty() ? nullptr : displayName.constData(), &screenNumber));
     if (!impl->connection || xcb_connection_has_error(impl->c()))
         return std::unexpected(QStringLiteral("Could not connect to the X server."));
-    xcb_screen_iterator_t it = xcb_setup_roots_iterator(xcb_get_setup(impl->c()));
-    for (int i = 0; i < screenNumber && it.rem; ++i)
-        xcb_screen_next(&it);
-    if (!it.rem)
+    impl->screen = detail::xcbScreen(impl->c(), screenNumber);
+    if (!impl->screen)
         return std::unexpected(QStringLiteral("The X server has no screen."));
-    impl->screen = it.data;
     xcb_prefetch_extension_data(impl->c(), &xcb_composite_id);
     xcb_prefetch_extension_data(impl->c(), &xcb_shm_id);
     xcb_prefetch_extension_data(impl->c(), &xcb_randr_id);

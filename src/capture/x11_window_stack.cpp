@@ -1,5 +1,7 @@
 #include "capture/x11_window_stack.h"
 
+#include "platform/detail/xcb_handles.h"
+
 #include <xcb/xcb.h>
 
 #include <algorithm>
@@ -10,14 +12,7 @@
 namespace frambolt {
 namespace {
 
-template <typename T> struct FreeDeleter {
-    void operator()(T* p) const { std::free(p); }
-};
-template <typename T> using Reply = std::unique_ptr<T, FreeDeleter<T>>;
-
-struct ConnectionDeleter {
-    void operator()(xcb_connection_t* c) const { xcb_disconnect(c); }
-};
+template <typename T> using Reply = detail::XcbReply<T>;
 
 // The geometry requests of one window, sent together.
 struct GeometryCookies {
@@ -38,7 +33,7 @@ struct PropertyCookies {
 } // namespace
 
 struct X11WindowStack::Impl {
-    std::unique_ptr<xcb_connection_t, ConnectionDeleter> connection;
+    detail::XcbConnection connection;
     xcb_window_t root = 0;
     int screenNumber = 0;
     std::map<std::string, xcb_atom_t> atoms;
@@ -208,12 +203,10 @@ X11WindowStack::open(const QByteArray& displayName)
         xcb_connect(displayName.isEmpty() ? nullptr : displayName.constData(), &screenNumber));
     if (!impl->connection || xcb_connection_has_error(impl->c()))
         return std::unexpected(QStringLiteral("Cannot connect to the X server."));
-    xcb_screen_iterator_t it = xcb_setup_roots_iterator(xcb_get_setup(impl->c()));
-    for (int i = 0; i < screenNumber && it.rem; ++i)
-        xcb_screen_next(&it);
-    if (!it.rem)
+    const xcb_screen_t* screen = detail::xcbScreen(impl->c(), screenNumber);
+    if (!screen)
         return std::unexpected(QStringLiteral("The X server has no screen."));
-    impl->root = it.data->root;
+    impl->root = screen->root;
     impl->screenNumber = screenNumber;
     return std::unique_ptr<X11WindowStack>(new X11WindowStack(std::move(impl)));
 }

@@ -25,6 +25,15 @@ struct XcbDisconnect {
 
 using XcbConnection = std::unique_ptr<xcb_connection_t, XcbDisconnect>;
 
+// The screen of that number on the connection's server; null when it has no such screen.
+inline xcb_screen_t* xcbScreen(xcb_connection_t* connection, int screenNumber)
+{
+    xcb_screen_iterator_t it = xcb_setup_roots_iterator(xcb_get_setup(connection));
+    for (int i = 0; i < screenNumber && it.rem; ++i)
+        xcb_screen_next(&it);
+    return it.rem ? it.data : nullptr;
+}
+
 // Whether the server offers an extension, from xcb's cached extension data.
 inline bool hasXcbExtension(xcb_connection_t* connection, xcb_extension_t* extension)
 {
