@@ -67,8 +67,8 @@ void BM_PlainScan(benchmark::State& state)
     const auto times = queryTimes();
     std::size_t i = 0;
     for (auto _ : state)
-        benchmark::DoNotOptimize(visibleAnnotationIndices(
-            times[i++ % kQueries], kTimeline, annotations(), std::nullopt, cache));
+        benchmark::DoNotOptimize(visibleAnnotationIndices(times[i++ % kQueries], kTimeline,
+                                                          annotations(), std::nullopt, cache));
 }
 
 BENCHMARK(BM_IndexedQuery)->Unit(benchmark::kMicrosecond);
@@ -85,6 +85,6 @@ int main(int argc, char** argv)
             return;
         std::printf("\n%d annotations: indexed %.3f us per query (goal < 2 us), plain scan "
                     "%.3f us, scan / indexed = %.1fx\n",
-            kAnnotations, indexed->real, scan->real, scan->real / indexed->real);
+                    kAnnotations, indexed->real, scan->real, scan->real / indexed->real);
     });
 }

@@ -79,7 +79,7 @@ inline void printRatio(const TimesReporter& times, const char* ours, const char*
     if (!a || !b || b->real <= 0 || b->cpu <= 0)
         return;
     std::printf("%-11s / %-13s = %.2fx real, %.2fx CPU (goal %s)\n", ours, reference,
-        a->real / b->real, a->cpu / b->cpu, goal);
+                a->real / b->real, a->cpu / b->cpu, goal);
 }
 
 // CPU seconds (user + system) used so far by this process (RUSAGE_SELF) or by its waited-for

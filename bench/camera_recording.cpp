@@ -44,7 +44,8 @@ void CameraRecording720p30(benchmark::State& state)
     }
     QTemporaryDir dir;
     for (auto _ : state) {
-        auto camera = std::make_shared<CameraSource>(generatedCameraLister(), generatedCameraOpener());
+        auto camera =
+            std::make_shared<CameraSource>(generatedCameraLister(), generatedCameraOpener());
         CameraCaptureService service(camera);
         if (auto prepared = service.prepareRecording(true, std::nullopt, std::nullopt); !prepared) {
             state.SkipWithError(prepared.error().description().toUtf8().constData());
@@ -70,18 +71,36 @@ void CameraRecording720p30(benchmark::State& state)
         const double childBefore = cpuSeconds(RUSAGE_CHILDREN);
         QProcess ffmpeg;
         ffmpeg.start(QStringLiteral("ffmpeg"),
-                     {QStringLiteral("-y"), QStringLiteral("-loglevel"), QStringLiteral("error"),
-                      QStringLiteral("-f"), QStringLiteral("lavfi"), QStringLiteral("-i"),
+                     {QStringLiteral("-y"),
+                      QStringLiteral("-loglevel"),
+                      QStringLiteral("error"),
+                      QStringLiteral("-f"),
+                      QStringLiteral("lavfi"),
+                      QStringLiteral("-i"),
                       QStringLiteral("testsrc2=size=1280x720:rate=%1").arg(fps),
-                      QStringLiteral("-f"), QStringLiteral("lavfi"), QStringLiteral("-i"),
+                      QStringLiteral("-f"),
+                      QStringLiteral("lavfi"),
+                      QStringLiteral("-i"),
                       QStringLiteral("sine=frequency=440:sample_rate=48000"),
-                      QStringLiteral("-t"), QString::number(seconds),
-                      QStringLiteral("-c:v"), QStringLiteral("libx264"), QStringLiteral("-preset"),
-                      QStringLiteral("ultrafast"), QStringLiteral("-b:v"), QStringLiteral("1935k"),
-                      QStringLiteral("-g"), QString::number(fps * 2), QStringLiteral("-pix_fmt"),
-                      QStringLiteral("yuv420p"), QStringLiteral("-c:a"), QStringLiteral("aac"),
-                      QStringLiteral("-b:a"), QStringLiteral("128k"), QStringLiteral("-ac"),
-                      QStringLiteral("1"), theirs});
+                      QStringLiteral("-t"),
+                      QString::number(seconds),
+                      QStringLiteral("-c:v"),
+                      QStringLiteral("libx264"),
+                      QStringLiteral("-preset"),
+                      QStringLiteral("ultrafast"),
+                      QStringLiteral("-b:v"),
+                      QStringLiteral("1935k"),
+                      QStringLiteral("-g"),
+                      QString::number(fps * 2),
+                      QStringLiteral("-pix_fmt"),
+                      QStringLiteral("yuv420p"),
+                      QStringLiteral("-c:a"),
+                      QStringLiteral("aac"),
+                      QStringLiteral("-b:a"),
+                      QStringLiteral("128k"),
+                      QStringLiteral("-ac"),
+                      QStringLiteral("1"),
+                      theirs});
         ffmpeg.waitForFinished(seconds * 1000 + 60000);
         const double theirsCpu = cpuSeconds(RUSAGE_CHILDREN) - childBefore;
 
@@ -105,5 +124,6 @@ BENCHMARK(CameraRecording720p30)->Iterations(1)->UseManualTime()->Unit(benchmark
 
 int main(int argc, char** argv)
 {
-    return frambolt::bench::runBenchmarks(argc, argv, {}, [](const frambolt::bench::TimesReporter&) {});
+    return frambolt::bench::runBenchmarks(argc, argv, {},
+                                          [](const frambolt::bench::TimesReporter&) {});
 }

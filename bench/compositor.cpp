@@ -153,7 +153,9 @@ public:
         const auto floor = m_times.find("BM_PainterDrawImage");
         if (floor == m_times.end() || floor->second <= 0)
             return;
-        std::printf("\n1920x1080 frame, process CPU time; QPainter::drawImage of the source %.3f ms\n", floor->second);
+        std::printf(
+            "\n1920x1080 frame, process CPU time; QPainter::drawImage of the source %.3f ms\n",
+            floor->second);
         for (const auto& [name, ms] : m_times)
             if (name != floor->first)
                 std::printf("%-28s %8.3f ms = %6.2fx the floor (goal < 12 ms)\n", name.c_str(), ms,

@@ -106,8 +106,8 @@ struct Editor {
         if (!bytes)
             return false;
         const auto project = ZelProjectService().decodeProject(*bytes);
-        return project && project->editorState.paddingAmount == lastPadding
-            && view->document().saveStatus().saved;
+        return project && project->editorState.paddingAmount == lastPadding &&
+               view->document().saveStatus().saved;
     }
 };
 

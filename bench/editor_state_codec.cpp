@@ -41,8 +41,8 @@ ZelAnnotation makeAnnotation(int i)
         a.toolRawValue = QStringLiteral("text");
         a.roleRawValue = QStringLiteral("caption");
         a.sourceClipID = QUuid::createUuid();
-        a.geometry = ZelAnnotationGeometry::text({0.5, 0.9725925925925926},
-            QStringLiteral("Caption number %1 says a few words").arg(i));
+        a.geometry = ZelAnnotationGeometry::text(
+            {0.5, 0.9725925925925926}, QStringLiteral("Caption number %1 says a few words").arg(i));
         a.fontName = QStringLiteral("DejaVu Sans");
         a.fontSize = 42;
         a.fontWeight = 600;
@@ -156,8 +156,8 @@ int main(int argc, char** argv)
     return bench::runBenchmarks(
         argc, argv, [] { bytes(); },
         [](const bench::TimesReporter& times) {
-        std::printf("\nEditor state with %d annotations, %lld bytes\n", kAnnotationCount,
-            static_cast<long long>(bytes().size()));
+            std::printf("\nEditor state with %d annotations, %lld bytes\n", kAnnotationCount,
+                        static_cast<long long>(bytes().size()));
             bench::printRatio(times, "BM_Decode", "BM_BareParse", "<= 3x");
             bench::printRatio(times, "BM_Encode", "BM_BareDump", "<= 3x");
         });

@@ -24,8 +24,8 @@ constexpr int clipFrames = 300;
 bool runTool(const QStringList& arguments)
 {
     QProcess process;
-    process.start(QStringLiteral("ffmpeg"), QStringList{"-hide_banner", "-loglevel", "error", "-y"}
-                                                + arguments);
+    process.start(QStringLiteral("ffmpeg"),
+                  QStringList{"-hide_banner", "-loglevel", "error", "-y"} + arguments);
     return process.waitForFinished(600000) && process.exitCode() == 0;
 }
 

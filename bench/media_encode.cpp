@@ -46,11 +46,13 @@ void toolEncode(benchmark::State& state)
         QElapsedTimer timer;
         timer.start();
         QProcess process;
-        process.start(QStringLiteral("ffmpeg"),
-                      {"-hide_banner", "-loglevel", "error", "-y", "-f", "rawvideo", "-pix_fmt",
-                       "bgra", "-s", "1920x1080", "-r", "30", "-i", "-", "-c:v", "libx264",
-                       "-preset", "veryfast", "-b:v", "8M", "-g", "60", "-pix_fmt", "yuv420p",
-                       workDir->filePath("tool.mp4")});
+        process.start(
+            QStringLiteral("ffmpeg"),
+            {"-hide_banner", "-loglevel", "error",    "-y",      "-f",
+             "rawvideo",     "-pix_fmt",  "bgra",     "-s",      "1920x1080",
+             "-r",           "30",        "-i",       "-",       "-c:v",
+             "libx264",      "-preset",   "veryfast", "-b:v",    "8M",
+             "-g",           "60",        "-pix_fmt", "yuv420p", workDir->filePath("tool.mp4")});
         process.waitForStarted();
         for (const QImage& frame : frames) {
             process.write(reinterpret_cast<const char*>(frame.constBits()), frame.sizeInBytes());

@@ -36,7 +36,7 @@ ZelAnnotation makeAnnotation(int i)
         a.toolRawValue = QStringLiteral("text");
         a.roleRawValue = QStringLiteral("caption");
         a.geometry = ZelAnnotationGeometry::text(
-            { 0.5, 0.9725925925925926 }, QStringLiteral("Caption %1 says a few words").arg(i));
+            {0.5, 0.9725925925925926}, QStringLiteral("Caption %1 says a few words").arg(i));
         a.fontName = QStringLiteral("DejaVu Sans");
         a.fontSize = 42;
         a.textBackgroundColor = RGBAColorData{0, 0, 0, 0.5};
@@ -160,8 +160,8 @@ int main(int argc, char** argv)
     return bench::runBenchmarks(
         argc, argv, [] { bytes(); },
         [](const bench::TimesReporter& times) {
-        std::printf("\nProject with %d screen clips of %d annotations each, %lld bytes\n",
-                    kClipCount, kAnnotationsPerClip, static_cast<long long>(bytes().size()));
+            std::printf("\nProject with %d screen clips of %d annotations each, %lld bytes\n",
+                        kClipCount, kAnnotationsPerClip, static_cast<long long>(bytes().size()));
             bench::printRatio(times, "BM_Decode", "BM_BareParse", "<= 3x");
             bench::printRatio(times, "BM_Encode", "BM_BareDump", "<= 3x");
         });

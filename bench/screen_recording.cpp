@@ -33,9 +33,9 @@ int countFrames(const QString& path)
     QProcess p;
     p.start(QStringLiteral("ffprobe"),
             {QStringLiteral("-v"), QStringLiteral("error"), QStringLiteral("-count_frames"),
-             QStringLiteral("-select_streams"), QStringLiteral("v:0"), QStringLiteral("-show_entries"),
-             QStringLiteral("stream=nb_read_frames"), QStringLiteral("-of"),
-             QStringLiteral("default=nw=1:nk=1"), path});
+             QStringLiteral("-select_streams"), QStringLiteral("v:0"),
+             QStringLiteral("-show_entries"), QStringLiteral("stream=nb_read_frames"),
+             QStringLiteral("-of"), QStringLiteral("default=nw=1:nk=1"), path});
     p.waitForFinished(120000);
     return p.readAllStandardOutput().trimmed().toInt();
 }
@@ -66,16 +66,30 @@ void ScreenRecording1080p30(benchmark::State& state)
         const QString theirs = QDir(dir.path()).filePath(QStringLiteral("reference.mp4"));
         const double childBefore = cpuSeconds(RUSAGE_CHILDREN);
         QProcess ffmpeg;
-        ffmpeg.start(QStringLiteral("ffmpeg"),
-                     {QStringLiteral("-y"), QStringLiteral("-loglevel"), QStringLiteral("error"),
-                      QStringLiteral("-f"), QStringLiteral("x11grab"), QStringLiteral("-framerate"),
-                      QString::number(fps), QStringLiteral("-video_size"), QStringLiteral("1920x1080"),
-                      QStringLiteral("-draw_mouse"), QStringLiteral("0"),
-                      QStringLiteral("-i"), qEnvironmentVariable("DISPLAY"), QStringLiteral("-t"),
-                      QString::number(seconds), QStringLiteral("-c:v"), QStringLiteral("libx264"),
-                      QStringLiteral("-preset"), QStringLiteral("ultrafast"), QStringLiteral("-b:v"),
-                      QStringLiteral("4354k"), QStringLiteral("-pix_fmt"), QStringLiteral("yuv420p"),
-                      theirs});
+        ffmpeg.start(QStringLiteral("ffmpeg"), {QStringLiteral("-y"),
+                                                QStringLiteral("-loglevel"),
+                                                QStringLiteral("error"),
+                                                QStringLiteral("-f"),
+                                                QStringLiteral("x11grab"),
+                                                QStringLiteral("-framerate"),
+                                                QString::number(fps),
+                                                QStringLiteral("-video_size"),
+                                                QStringLiteral("1920x1080"),
+                                                QStringLiteral("-draw_mouse"),
+                                                QStringLiteral("0"),
+                                                QStringLiteral("-i"),
+                                                qEnvironmentVariable("DISPLAY"),
+                                                QStringLiteral("-t"),
+                                                QString::number(seconds),
+                                                QStringLiteral("-c:v"),
+                                                QStringLiteral("libx264"),
+                                                QStringLiteral("-preset"),
+                                                QStringLiteral("ultrafast"),
+                                                QStringLiteral("-b:v"),
+                                                QStringLiteral("4354k"),
+                                                QStringLiteral("-pix_fmt"),
+                                                QStringLiteral("yuv420p"),
+                                                theirs});
         ffmpeg.waitForFinished(seconds * 1000 + 60000);
         const double theirsCpu = cpuSeconds(RUSAGE_CHILDREN) - childBefore;
         const int theirsFrames = countFrames(theirs);

@@ -39,8 +39,8 @@ ZelAnnotation makeAnnotation(int i)
     a.startTime = i * 0.15;
     a.duration = 1.5;
     a.animationTimingRawValue = QStringLiteral("easeInOut");
-    a.wordAnimationTimings = std::vector<CaptionWordTiming>{
-        {QStringLiteral("Caption"), 0, 0.5}, {QStringLiteral("number"), 0.5, 1.0}};
+    a.wordAnimationTimings = std::vector<CaptionWordTiming>{{QStringLiteral("Caption"), 0, 0.5},
+                                                            {QStringLiteral("number"), 0.5, 1.0}};
     return a;
 }
 

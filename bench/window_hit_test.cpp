@@ -29,9 +29,10 @@ void createWindows()
     for (int i = 0; i < windowCount; ++i) {
         const xcb_window_t w = xcb_generate_id(connection);
         const std::uint32_t values[] = {screen->white_pixel};
-        xcb_create_window(connection, XCB_COPY_FROM_PARENT, w, screen->root, std::int16_t(10 + i * 5),
-                          std::int16_t(10 + i * 5), 400, 300, 0, XCB_WINDOW_CLASS_INPUT_OUTPUT,
-                          screen->root_visual, XCB_CW_BACK_PIXEL, values);
+        xcb_create_window(connection, XCB_COPY_FROM_PARENT, w, screen->root,
+                          std::int16_t(10 + i * 5), std::int16_t(10 + i * 5), 400, 300, 0,
+                          XCB_WINDOW_CLASS_INPUT_OUTPUT, screen->root_visual, XCB_CW_BACK_PIXEL,
+                          values);
         xcb_map_window(connection, w);
         windows.push_back(w);
     }
@@ -61,8 +62,8 @@ void BM_QueryTreeRoundTrip(benchmark::State& state)
 {
     xcb_screen_t* screen = xcb_setup_roots_iterator(xcb_get_setup(connection)).data;
     for (auto _ : state) {
-        auto* reply = xcb_query_tree_reply(connection, xcb_query_tree(connection, screen->root),
-                                           nullptr);
+        auto* reply =
+            xcb_query_tree_reply(connection, xcb_query_tree(connection, screen->root), nullptr);
         benchmark::DoNotOptimize(reply);
         std::free(reply);
     }
@@ -73,8 +74,8 @@ BENCHMARK(BM_QueryTreeRoundTrip)->Unit(benchmark::kMicrosecond);
 
 int main(int argc, char** argv)
 {
-    return frambolt::bench::runBenchmarks(argc, argv, createWindows,
-        [](const frambolt::bench::TimesReporter& times) {
+    return frambolt::bench::runBenchmarks(
+        argc, argv, createWindows, [](const frambolt::bench::TimesReporter& times) {
             frambolt::bench::printRatio(times, "BM_HitTestPerMove", "BM_QueryTreeRoundTrip",
                                         "<= 10x");
             for (xcb_window_t w : windows)

@@ -22,13 +22,12 @@ int main(int argc, char* argv[])
     // One copy per user: a later launch hands its files to the running copy and exits.
     auto instance = std::make_unique<frambolt::SingleInstance>();
     switch (instance->start(files)) {
-    case frambolt::SingleInstance::Role::secondary:
-        return 0;
+    case frambolt::SingleInstance::Role::secondary: return 0;
     case frambolt::SingleInstance::Role::failed:
-        qCWarning(frambolt::lcApp, "Frambolt: could not claim the single-instance socket; continuing alone");
+        qCWarning(frambolt::lcApp,
+                  "Frambolt: could not claim the single-instance socket; continuing alone");
         break;
-    case frambolt::SingleInstance::Role::primary:
-        break;
+    case frambolt::SingleInstance::Role::primary: break;
     }
 
     // Waveforms of timeline clips decode through the media layer.
@@ -39,12 +38,13 @@ int main(int argc, char* argv[])
         const auto& recording = shell.model().recordingState();
         return !recording.isRecording && !recording.isCapturing && !recording.isStoppingRecording;
     });
-    QObject::connect(instance.get(), &frambolt::SingleInstance::filesReceived, &shell,
-                     [&shell](const QStringList& received) {
-                         shell.model().appendLog(QStringLiteral("Received %1 file(s) from another launch")
-                                                     .arg(received.size()));
-                         shell.openFiles(received);
-                     });
+    QObject::connect(
+        instance.get(), &frambolt::SingleInstance::filesReceived, &shell,
+        [&shell](const QStringList& received) {
+            shell.model().appendLog(
+                QStringLiteral("Received %1 file(s) from another launch").arg(received.size()));
+            shell.openFiles(received);
+        });
     QObject::connect(instance.get(), &frambolt::SingleInstance::quitRequested, &app,
                      &QCoreApplication::quit);
     QObject::connect(&app, &QCoreApplication::aboutToQuit, &shell,

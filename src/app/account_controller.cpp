@@ -2,13 +2,10 @@
 
 #include "app/app_model.h"
 
-
 namespace frambolt {
 
 AccountController::AccountController(AppModel& model, AuthService& auth, QObject* parent)
-    : QObject(parent)
-    , m_model(&model)
-    , m_auth(auth)
+    : QObject(parent), m_model(&model), m_auth(auth)
 {
 }
 
@@ -43,7 +40,8 @@ void AccountController::signUp(const QString& email, const QString& password, Si
     QPointer<AccountController> self(this);
     m_auth.signUpWithEmail(email, password, [self, done = std::move(done)](auto result) {
         if (self)
-            self->finishSignIn(std::move(result), QStringLiteral("Created Frambolt account: "), done);
+            self->finishSignIn(std::move(result), QStringLiteral("Created Frambolt account: "),
+                               done);
     });
 }
 

@@ -4,15 +4,11 @@
 
 namespace frambolt {
 
-AppModel::AppModel(QObject* parent)
-    : AppModel(Options{}, parent)
-{
-}
+AppModel::AppModel(QObject* parent) : AppModel(Options{}, parent) {}
 
 AppModel::AppModel(Options options, QObject* parent)
-    : QObject(parent)
-    , m_previewMode(options.previewMode)
-    , m_dialogs(options.dialogs ? std::move(options.dialogs) : AppModelDialogs::widgets())
+    : QObject(parent), m_previewMode(options.previewMode),
+      m_dialogs(options.dialogs ? std::move(options.dialogs) : AppModelDialogs::widgets())
 {
     // 1. The services, in their order.
     m_services = options.services.create();
@@ -21,11 +17,13 @@ AppModel::AppModel(Options options, QObject* parent)
     Storage& storage = options.storage;
     if (m_previewMode) {
         m_settings = storage.settings ? storage.settings : SettingsStore::isolated();
-        m_legacySettings = storage.legacySettings ? storage.legacySettings : SettingsStore::isolated();
+        m_legacySettings =
+            storage.legacySettings ? storage.legacySettings : SettingsStore::isolated();
         m_secrets = storage.secrets ? storage.secrets : std::make_shared<MemorySecretStore>();
     } else {
         m_settings = storage.settings ? storage.settings : SettingsStore::openStandard();
-        m_legacySettings = storage.legacySettings ? storage.legacySettings : SettingsStore::openLegacy();
+        m_legacySettings =
+            storage.legacySettings ? storage.legacySettings : SettingsStore::openLegacy();
         m_secrets = storage.secrets ? storage.secrets : std::make_shared<SessionSecretStore>();
     }
 
@@ -56,18 +54,18 @@ void AppModel::createParts(const AppModelOptions& options)
                                                      options.environment);
     m_permissions = std::make_unique<PermissionsFlow>(PermissionsFlow::Collaborators{
         *m_services.permissionsService, *m_settings, *m_preferences, *m_log, presentAlert});
-    m_updates = std::make_unique<AppUpdates>(
-        AppUpdates::Collaborators{*m_services.appUpdateService, *m_services.authService,
-                                  *m_settings, *m_dialogs},
-        FramboltAppVersion::from(options.infoDictionary),
-        options.previewAuthConfigurationIssue.has_value());
+    m_updates = std::make_unique<AppUpdates>(AppUpdates::Collaborators{*m_services.appUpdateService,
+                                                                       *m_services.authService,
+                                                                       *m_settings, *m_dialogs},
+                                             FramboltAppVersion::from(options.infoDictionary),
+                                             options.previewAuthConfigurationIssue.has_value());
     m_account = std::make_unique<AccountGate>(
-        AccountGate::Collaborators{m_services, *m_settings, *m_log, *m_permissions,
-                                   *m_preferences, *m_updates, presentAlert},
+        AccountGate::Collaborators{m_services, *m_settings, *m_log, *m_permissions, *m_preferences,
+                                   *m_updates, presentAlert},
         CloudConfigurationSource{options.infoDictionary, options.environment,
                                  options.previewGoogleSignInAvailability});
-    m_capture = std::make_unique<CaptureFlow>(CaptureFlow::Collaborators{
-        m_services, *m_preferences, *m_log, *m_dialogs, presentAlert});
+    m_capture = std::make_unique<CaptureFlow>(
+        CaptureFlow::Collaborators{m_services, *m_preferences, *m_log, *m_dialogs, presentAlert});
 }
 
 void AppModel::forwardPartSignals()

@@ -57,7 +57,6 @@ struct AppModelOptions {
     std::shared_ptr<AppModelDialogs> dialogs;
 };
 
-
 // The one central model of the application. It owns one part per concern, each in its own
 // files under app/model/ and owning its state:
 //   AppLog          the in-memory log
@@ -129,7 +128,8 @@ public:
     // --- preferences (AppPreferences) ---------------------------------------------------
     const CapturePreferences& capturePreferences() const;
     const AIPreferences& aiPreferences() const;
-    template <typename T> void setCapturePreference(T CapturePreferences::*field, T value)
+    template <typename T>
+    void setCapturePreference(T CapturePreferences::*field, T value)
     {
         m_preferences->setCapturePreference(field, std::move(value));
     }
@@ -246,9 +246,10 @@ public:
     void handleEscapeKeyPress();
     void installEscapeKeyMonitor();
     void updateEscapeCancellationHandling();
-    std::optional<MediaSourceOption> presentSourcePicker(
-        const QString& title, const QString& message,
-        const std::vector<MediaSourceOption>& options, const std::optional<QString>& selectedID);
+    std::optional<MediaSourceOption>
+    presentSourcePicker(const QString& title, const QString& message,
+                        const std::vector<MediaSourceOption>& options,
+                        const std::optional<QString>& selectedID);
     void selectCameraSource(const std::optional<MediaSourceOption>& option);
     void selectMicrophoneSource(const std::optional<MediaSourceOption>& option);
     void selectSystemAudioSource(const std::optional<MediaSourceOption>& option);

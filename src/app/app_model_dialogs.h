@@ -18,8 +18,8 @@ namespace frambolt {
 struct OpenPanelRequest {
     QString title;
     QString message;
-    QString prompt;                    // the confirm button's label
-    QStringList nameFilters;           // e.g. "Cursor images (*.png *.svg)"
+    QString prompt;                     // the confirm button's label
+    QStringList nameFilters;            // e.g. "Cursor images (*.png *.svg)"
     std::optional<QString> startFolder; // none: the dialog's own default
     bool operator==(const OpenPanelRequest&) const = default;
 };

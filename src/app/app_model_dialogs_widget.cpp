@@ -76,8 +76,8 @@ public:
         }
 
         auto* buttons = new QDialogButtonBox(&dialog);
-        QPushButton* enable = buttons->addButton(QStringLiteral("Enable"),
-                                                 QDialogButtonBox::AcceptRole);
+        QPushButton* enable =
+            buttons->addButton(QStringLiteral("Enable"), QDialogButtonBox::AcceptRole);
         buttons->addButton(QStringLiteral("Cancel"), QDialogButtonBox::RejectRole);
         enable->setDefault(true);
         QObject::connect(buttons, &QDialogButtonBox::accepted, &dialog, &QDialog::accept);

@@ -606,8 +606,7 @@ DesktopCapturePersistenceResult AppModel::persistCaptureArtifactsToDesktop(
     const std::vector<RecordingOptimizationTarget>& optimizationTargets)
 {
     return m_capture->persistCaptureArtifactsToDesktop(primaryURL, auxiliaryArtifactURLs,
-                                                       mouseTraceSidecarURL,
-                                                       optimizationTargets);
+                                                       mouseTraceSidecarURL, optimizationTargets);
 }
 
 void AppModel::scheduleBackgroundRecordingOptimizations(
@@ -616,14 +615,14 @@ void AppModel::scheduleBackgroundRecordingOptimizations(
     m_capture->scheduleBackgroundRecordingOptimizations(targets);
 }
 
-std::function<void()> AppModel::saveCaptureToDesktopAction(
-    QUrl primaryURL, std::vector<QUrl> auxiliaryArtifactURLs,
-    std::optional<QUrl> mouseTraceSidecarURL,
-    std::vector<RecordingOptimizationTarget> optimizationTargets)
+std::function<void()>
+AppModel::saveCaptureToDesktopAction(QUrl primaryURL, std::vector<QUrl> auxiliaryArtifactURLs,
+                                     std::optional<QUrl> mouseTraceSidecarURL,
+                                     std::vector<RecordingOptimizationTarget> optimizationTargets)
 {
     return m_capture->saveCaptureToDesktopAction(
-        std::move(primaryURL), std::move(auxiliaryArtifactURLs),
-        std::move(mouseTraceSidecarURL), std::move(optimizationTargets));
+        std::move(primaryURL), std::move(auxiliaryArtifactURLs), std::move(mouseTraceSidecarURL),
+        std::move(optimizationTargets));
 }
 
 void AppModel::importMouseTraceSidecar(const QUrl& sidecar, const QUrl& video,

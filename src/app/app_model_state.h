@@ -129,13 +129,30 @@ struct FramboltAlert {
 
 // What a user asked for while the sign-in gate had to be shown; carried out after sign-in.
 struct PendingUsageIntent {
-    struct SelectCaptureMode { CaptureMode mode; bool operator==(const SelectCaptureMode&) const = default; };
-    struct StartRecording { CaptureMode mode; bool operator==(const StartRecording&) const = default; };
-    struct OpenExternal { std::vector<QUrl> urls; bool operator==(const OpenExternal&) const = default; };
-    struct ShowOverlay { bool operator==(const ShowOverlay&) const = default; };
-    struct CaptureScreenshot { bool operator==(const CaptureScreenshot&) const = default; };
-    struct OpenProjectPanel { bool operator==(const OpenProjectPanel&) const = default; };
-    struct OpenLastProject { bool operator==(const OpenLastProject&) const = default; };
+    struct SelectCaptureMode {
+        CaptureMode mode;
+        bool operator==(const SelectCaptureMode&) const = default;
+    };
+    struct StartRecording {
+        CaptureMode mode;
+        bool operator==(const StartRecording&) const = default;
+    };
+    struct OpenExternal {
+        std::vector<QUrl> urls;
+        bool operator==(const OpenExternal&) const = default;
+    };
+    struct ShowOverlay {
+        bool operator==(const ShowOverlay&) const = default;
+    };
+    struct CaptureScreenshot {
+        bool operator==(const CaptureScreenshot&) const = default;
+    };
+    struct OpenProjectPanel {
+        bool operator==(const OpenProjectPanel&) const = default;
+    };
+    struct OpenLastProject {
+        bool operator==(const OpenLastProject&) const = default;
+    };
 
     std::variant<SelectCaptureMode, StartRecording, OpenExternal, ShowOverlay, CaptureScreenshot,
                  OpenProjectPanel, OpenLastProject>

@@ -64,12 +64,23 @@ std::vector<MediaSourceOption> MediaDeviceCatalog::audioOutputOptions()
 
 std::vector<const AppService*> AppServices::inOrder() const
 {
-    return {permissionsService.get(),   authService.get(),          aiUsageService.get(),
-            appUpdateService.get(),     screenCaptureService.get(), cameraCaptureService.get(),
-            videoOptimizationService.get(), mediaDeviceService.get(), desktopIconService.get(),
-            mouseTraceRecorder.get(),   geminiService.get(),        nanoBananaService.get(),
-            zelProjectService.get(),    toastService.get(),  recordingSelectionHUDService.get(),
-            soundCueService.get(),      escapeHotKeyService.get()};
+    return {permissionsService.get(),
+            authService.get(),
+            aiUsageService.get(),
+            appUpdateService.get(),
+            screenCaptureService.get(),
+            cameraCaptureService.get(),
+            videoOptimizationService.get(),
+            mediaDeviceService.get(),
+            desktopIconService.get(),
+            mouseTraceRecorder.get(),
+            geminiService.get(),
+            nanoBananaService.get(),
+            zelProjectService.get(),
+            toastService.get(),
+            recordingSelectionHUDService.get(),
+            soundCueService.get(),
+            escapeHotKeyService.get()};
 }
 
 AppServices AppServiceFactories::create() const
@@ -81,15 +92,15 @@ AppServices AppServiceFactories::create() const
     services.authService = make<AuthStateSource>(auth, [] {
         return std::unique_ptr<AuthStateSource>(std::make_unique<SilentAuthStateSource>());
     });
-    services.aiUsageService = make<AIUsageObservation>(
-        aiUsage, [] { return std::make_unique<AIUsageObservation>(); });
-    services.appUpdateService = make<ReleaseObservation>(
-        appUpdates, [] { return std::make_unique<ReleaseObservation>(); });
+    services.aiUsageService =
+        make<AIUsageObservation>(aiUsage, [] { return std::make_unique<AIUsageObservation>(); });
+    services.appUpdateService =
+        make<ReleaseObservation>(appUpdates, [] { return std::make_unique<ReleaseObservation>(); });
     services.screenCaptureService = make<ScreenCaptureHooks>(
         screenCapture, [] { return std::make_unique<ScreenCaptureHooks>(); });
     services.cameraCaptureService = inert("CameraCaptureService");
-    services.videoOptimizationService = make<VideoOptimizer>(
-        videoOptimizer, [] { return std::make_unique<VideoOptimizer>(); });
+    services.videoOptimizationService =
+        make<VideoOptimizer>(videoOptimizer, [] { return std::make_unique<VideoOptimizer>(); });
     services.mediaDeviceService = make<MediaDeviceCatalog>(
         mediaDevices, [] { return std::make_unique<MediaDeviceCatalog>(); });
     services.desktopIconService = inert("DesktopIconService");

@@ -99,7 +99,8 @@ public:
     QString name() const override { return QStringLiteral("FramboltAIUsageService"); }
     bool isInert() const override { return true; }
     // Replaces any earlier observation; `onChange` runs on the main thread per summary.
-    virtual void startObserving(const QString& userID, const std::optional<FramboltUserProfile>& profile,
+    virtual void startObserving(const QString& userID,
+                                const std::optional<FramboltUserProfile>& profile,
                                 std::function<void(const FramboltAIUsageSummary&)> onChange)
     {
         observedUserID = userID;
@@ -134,8 +135,8 @@ public:
     bool isInert() const override { return true; }
     // Replaces any earlier observation; `onChange` runs on the main thread per list, newest
     // release first, at most `limit` releases.
-    virtual void startObservingReleases(int limit,
-                                        std::function<void(std::vector<FramboltAppRelease>)> onChange)
+    virtual void
+    startObservingReleases(int limit, std::function<void(std::vector<FramboltAppRelease>)> onChange)
     {
         observedLimit = limit;
         m_onChange = std::move(onChange);

@@ -98,8 +98,7 @@ void useSystemEscapeHotKeyUnlessGiven(AppModelOptions& options)
 } // namespace
 
 ApplicationShell::ApplicationShell(AppModelOptions options, QObject* parent)
-    : QObject(parent)
-    , m_menu(std::make_unique<QMenu>())
+    : QObject(parent), m_menu(std::make_unique<QMenu>())
 {
     useCloudAccountsUnlessGiven(options);
     useSystemEscapeHotKeyUnlessGiven(options);
@@ -127,15 +126,16 @@ ApplicationShell::ApplicationShell(AppModelOptions options, QObject* parent)
     std::function<QWidget*(QWidget*)> signInPage;
     if (m_accounts) {
         signInPage = [this](QWidget* parent) -> QWidget* {
-            return new SignInDialog(*m_model, *m_accounts, [this] {
-                m_mainWindow->controller()->signInSucceeded();
-            }, parent);
+            return new SignInDialog(
+                *m_model, *m_accounts, [this] { m_mainWindow->controller()->signInSucceeded(); },
+                parent);
         };
     }
-    m_mainWindow = std::make_unique<MainWindow>(*m_model, signInPage,
-                                                trayAvailable ? nullptr : m_menu.get());
+    m_mainWindow =
+        std::make_unique<MainWindow>(*m_model, signInPage, trayAvailable ? nullptr : m_menu.get());
     m_mainWindow->controller()->setOverlayManager(m_overlay.get());
-    connect(m_model.get(), &AppModel::recordingBarHideRequested, this, [this] { m_overlay->hide(); });
+    connect(m_model.get(), &AppModel::recordingBarHideRequested, this,
+            [this] { m_overlay->hide(); });
     connect(m_model.get(), &AppModel::openExternalRequested, this, [this](const QList<QUrl>& urls) {
         m_opener->openProjectAssetsFromExternal({urls.begin(), urls.end()});
     });
@@ -150,8 +150,8 @@ ApplicationShell::ApplicationShell(AppModelOptions options, QObject* parent)
         m_tray->show();
     }
     connect(m_menu.get(), &QMenu::aboutToShow, this, &ApplicationShell::rebuildMenu);
-    for (auto signal : {&AppModel::authStateChanged, &AppModel::recordingStateChanged,
-                        &AppModel::usageChanged})
+    for (auto signal :
+         {&AppModel::authStateChanged, &AppModel::recordingStateChanged, &AppModel::usageChanged})
         connect(m_model.get(), signal, this, &ApplicationShell::rebuildMenu);
     connect(m_model.get(), &AppModel::quitRequested, qApp, &QCoreApplication::quit);
     connect(m_mainWindow.get(), &MainWindow::fileDropped, this,
@@ -202,7 +202,8 @@ MenuCommands ApplicationShell::menuCommands()
             model->appendLog(QStringLiteral("Recording bar requested"));
     };
     c.startSelection = [model](CaptureMode mode) {
-        if (model->requestUsageAccess(PendingUsageIntent{PendingUsageIntent::SelectCaptureMode{mode}}))
+        if (model->requestUsageAccess(
+                PendingUsageIntent{PendingUsageIntent::SelectCaptureMode{mode}}))
             model->appendLog(QStringLiteral("Capture selection requested: ") + rawValue(mode));
     };
     c.stopRecording = [model] { model->services().recordingFlow->stopRecording(); };
@@ -214,8 +215,8 @@ MenuCommands ApplicationShell::menuCommands()
     c.showLogs = [model] { model->showLogsWindow(); };
     c.showPermissionsSetup = [model] { model->showPermissionSetupGuide(); };
     c.showPreviousProjects = [] {
-        QDesktopServices::openUrl(QUrl::fromLocalFile(
-            QStandardPaths::writableLocation(QStandardPaths::AppDataLocation)));
+        QDesktopServices::openUrl(
+            QUrl::fromLocalFile(QStandardPaths::writableLocation(QStandardPaths::AppDataLocation)));
     };
     c.openProject = [this] { m_opener->openProjectFromPanel(); };
     c.openLastProject = [this] { m_opener->openLastProject(); };

@@ -14,9 +14,7 @@ const QString kForceShowKey = QStringLiteral("frambolt.permissions.setup.forceSh
 
 ApplicationStartup::ApplicationStartup(AppModel& model, CaptureOverlayPanelManager& overlay,
                                        QObject* parent)
-    : QObject(parent)
-    , m_model(model)
-    , m_overlay(overlay)
+    : QObject(parent), m_model(model), m_overlay(overlay)
 {
 }
 

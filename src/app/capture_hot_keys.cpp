@@ -12,10 +12,8 @@ namespace frambolt {
 
 CaptureHotKeys::CaptureHotKeys(AppModel& model, std::function<void(CaptureMode)> startSelection,
                                HotKeyDispatcher* dispatcher, QObject* parent)
-    : QObject(parent)
-    , m_model(model)
-    , m_startSelection(std::move(startSelection))
-    , m_service(std::make_unique<GlobalHotKeyService>(dispatcher))
+    : QObject(parent), m_model(model), m_startSelection(std::move(startSelection)),
+      m_service(std::make_unique<GlobalHotKeyService>(dispatcher))
 {
     m_service->installEventHandlerIfNeeded();
     connect(&model.settingsStore(), &SettingsStore::valueChanged, this, [this](const QString& key) {

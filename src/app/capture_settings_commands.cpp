@@ -45,7 +45,8 @@ CaptureSettingsCommands captureSettingsCommands(AppModel& model, const MenuComma
         if (folder)
             QDesktopServices::openUrl(*folder);
         else if (m)
-            m->appendLog(QStringLiteral("Failed to open captures folder: ") + folder.error().description());
+            m->appendLog(QStringLiteral("Failed to open captures folder: ") +
+                         folder.error().description());
     };
     const auto toggle = [m](void (AppModel::*operation)()) {
         return [m, operation] {

@@ -16,24 +16,42 @@ QString permissionStateText(PermissionState state)
 QColor permissionStateColor(PermissionState state)
 {
     switch (state) {
-    case PermissionState::authorized:
-        return QColor(0x34, 0xc7, 0x59);
-    case PermissionState::denied:
-        return QColor(0xff, 0x3b, 0x30);
-    case PermissionState::notDetermined:
-        break;
+    case PermissionState::authorized: return QColor(0x34, 0xc7, 0x59);
+    case PermissionState::denied: return QColor(0xff, 0x3b, 0x30);
+    case PermissionState::notDetermined: break;
     }
     return QColor(0xff, 0x95, 0x00);
 }
 
 // The raw values of these enumerations are their display texts.
-QString optionTitle(CaptureMode mode) { return rawValue(mode); }
-QString optionTitle(ImageExportFormat format) { return rawValue(format); }
-QString optionTitle(CaptureQuality quality) { return rawValue(quality); }
-QString optionTitle(RecordingQuality quality) { return rawValue(quality); }
-QString optionTitle(VideoExportFormat format) { return rawValue(format); }
-QString optionTitle(RecordingResolution resolution) { return rawValue(resolution); }
-QString optionTitle(RecordingCursorStyle style) { return rawValue(style); }
+QString optionTitle(CaptureMode mode)
+{
+    return rawValue(mode);
+}
+QString optionTitle(ImageExportFormat format)
+{
+    return rawValue(format);
+}
+QString optionTitle(CaptureQuality quality)
+{
+    return rawValue(quality);
+}
+QString optionTitle(RecordingQuality quality)
+{
+    return rawValue(quality);
+}
+QString optionTitle(VideoExportFormat format)
+{
+    return rawValue(format);
+}
+QString optionTitle(RecordingResolution resolution)
+{
+    return rawValue(resolution);
+}
+QString optionTitle(RecordingCursorStyle style)
+{
+    return rawValue(style);
+}
 
 QString optionTitle(RecordingFrameRate rate)
 {
@@ -78,7 +96,8 @@ RecordingCursorSize cursorSizeFromSlider(double value)
         value = 100;
     // std::round rounds halves away from zero.
     const double rounded = std::round(value / 5.0) * 5.0;
-    return RecordingCursorSize{std::clamp<std::int64_t>(static_cast<std::int64_t>(rounded), 100, 800)};
+    return RecordingCursorSize{
+        std::clamp<std::int64_t>(static_cast<std::int64_t>(rounded), 100, 800)};
 }
 
 QString cursorSizeText(RecordingCursorSize size)
@@ -86,8 +105,8 @@ QString cursorSizeText(RecordingCursorSize size)
     return size.rawValue();
 }
 
-std::vector<std::pair<std::uint32_t, QString>> windowPickerOptions(
-    const std::vector<CaptureWindow>& windows)
+std::vector<std::pair<std::uint32_t, QString>>
+windowPickerOptions(const std::vector<CaptureWindow>& windows)
 {
     std::vector<std::pair<std::uint32_t, QString>> options{{0, QStringLiteral("Select Window")}};
     for (const CaptureWindow& window : windows)
@@ -110,12 +129,9 @@ std::optional<std::uint32_t> selectedWindowForTag(std::uint32_t tag)
 QString captureButtonTitle(CaptureMode mode)
 {
     switch (mode) {
-    case CaptureMode::display:
-        return QStringLiteral("Capture Full Display");
-    case CaptureMode::window:
-        return QStringLiteral("Pick Window & Capture");
-    case CaptureMode::region:
-        break;
+    case CaptureMode::display: return QStringLiteral("Capture Full Display");
+    case CaptureMode::window: return QStringLiteral("Pick Window & Capture");
+    case CaptureMode::region: break;
     }
     return QStringLiteral("Select Capture Region");
 }

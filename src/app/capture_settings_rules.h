@@ -27,14 +27,14 @@ QString permissionStateText(PermissionState state);
 QColor permissionStateColor(PermissionState state);
 
 // The option texts of the pickers.
-QString optionTitle(CaptureMode mode);              // "Display", "Window", "Region"
-QString optionTitle(ImageExportFormat format);      // "PNG", "JPG", "TIFF", "HEIC"
-QString optionTitle(CaptureQuality quality);        // "Best", "High", "Balanced", "Compact"
+QString optionTitle(CaptureMode mode);         // "Display", "Window", "Region"
+QString optionTitle(ImageExportFormat format); // "PNG", "JPG", "TIFF", "HEIC"
+QString optionTitle(CaptureQuality quality);   // "Best", "High", "Balanced", "Compact"
 QString optionTitle(RecordingQuality quality);
-QString optionTitle(VideoExportFormat format);      // "MOV", "MP4"
-QString optionTitle(RecordingFrameRate rate);       // "30 fps", "60 fps"
+QString optionTitle(VideoExportFormat format);       // "MOV", "MP4"
+QString optionTitle(RecordingFrameRate rate);        // "30 fps", "60 fps"
 QString optionTitle(RecordingResolution resolution); // "720p", "1080p", "4K"
-QString optionTitle(RecordingCursorStyle style);    // "Default", "Light", "Contrast", "Custom"
+QString optionTitle(RecordingCursorStyle style);     // "Default", "Light", "Contrast", "Custom"
 
 // The options each picker offers, in order: qualities without compact, cursor styles without
 // dark and system.
@@ -53,8 +53,8 @@ RecordingCursorSize cursorSizeFromSlider(double value);
 QString cursorSizeText(RecordingCursorSize size);
 
 // The window picker: "Select Window" tagged 0, then one entry per window tagged with its id.
-std::vector<std::pair<std::uint32_t, QString>> windowPickerOptions(
-    const std::vector<CaptureWindow>& windows);
+std::vector<std::pair<std::uint32_t, QString>>
+windowPickerOptions(const std::vector<CaptureWindow>& windows);
 // The picker's tag of a stored choice (0 when none) and the stored choice of a tag.
 std::uint32_t windowPickerTag(const std::optional<std::uint32_t>& selectedWindowID);
 std::optional<std::uint32_t> selectedWindowForTag(std::uint32_t tag);
@@ -71,8 +71,8 @@ QString overlayButtonTitle(bool overlayVisible);
 struct RecordingControls {
     enum class Kind { pauseAndStop, finalizing, start };
     Kind kind = Kind::start;
-    QString pauseTitle;          // "Pause Recording" or "Resume Recording" (pauseAndStop)
-    bool pauseEnabled = false;   // off while a pause change is under way
+    QString pauseTitle;        // "Pause Recording" or "Resume Recording" (pauseAndStop)
+    bool pauseEnabled = false; // off while a pause change is under way
     bool operator==(const RecordingControls&) const = default;
 };
 RecordingControls recordingControls(const RecordingState& state);

@@ -11,7 +11,8 @@ SecretStoreSessionStore::SecretStoreSessionStore(std::shared_ptr<SecretStore> se
 {
 }
 
-std::expected<std::optional<QByteArray>, QString> SecretStoreSessionStore::load(const QString& account)
+std::expected<std::optional<QByteArray>, QString>
+SecretStoreSessionStore::load(const QString& account)
 {
     auto value = m_secrets->read(account);
     if (!value)
@@ -37,8 +38,8 @@ std::expected<void, QString> SecretStoreSessionStore::remove(const QString& acco
 CloudAuthStateSource::CloudAuthStateSource(CloudInfoDictionary infoDictionary,
                                            CloudEnvironment environment,
                                            std::shared_ptr<SecretStore> secrets)
-    : m_sessions(std::move(secrets))
-    , m_service(std::make_unique<AuthService>(std::move(infoDictionary), std::move(environment),
+    : m_sessions(std::move(secrets)),
+      m_service(std::make_unique<AuthService>(std::move(infoDictionary), std::move(environment),
                                               &m_sessions))
 {
 }

@@ -36,7 +36,8 @@ void fillFileMenu(QMenu* file, const MenuCommands& c)
     appendOpenRecentMenu(*file, c.openRecentFile);
     file->addSeparator();
     add(file, QStringLiteral("Save to Version History"), [] {
-        NotificationBus::instance().post(notification_names::framboltSaveFocusedEditorToVersionHistory);
+        NotificationBus::instance().post(
+            notification_names::framboltSaveFocusedEditorToVersionHistory);
     });
     add(file, QStringLiteral("Duplicate Project"), [] {
         NotificationBus::instance().post(notification_names::framboltDuplicateFocusedEditorProject);
@@ -77,7 +78,8 @@ void buildEditorMenuBar(QMenuBar& bar, QWidget& window, const AppModel* model,
                         const MenuCommands& c)
 {
     QMenu* app = bar.addMenu(QStringLiteral("Frambolt"));
-    add(app, QStringLiteral("Show settings"), c.showSettings, QKeySequence(Qt::CTRL | Qt::Key_Comma));
+    add(app, QStringLiteral("Show settings"), c.showSettings,
+        QKeySequence(Qt::CTRL | Qt::Key_Comma));
     add(app, QStringLiteral("Check for Updates..."), c.checkForUpdates);
     app->addSeparator();
     add(app, QStringLiteral("Quit app"), c.quit, QKeySequence::Quit);
@@ -106,10 +108,13 @@ void buildEditorMenuBar(QMenuBar& bar, QWidget& window, const AppModel* model,
 
     QMenu* windowMenu = bar.addMenu(QStringLiteral("Window"));
     QPointer<QWidget> target(&window);
-    add(windowMenu, QStringLiteral("Minimize"), [target] {
-        if (target)
-            target->showMinimized();
-    }, QKeySequence(Qt::CTRL | Qt::Key_M));
+    add(
+        windowMenu, QStringLiteral("Minimize"),
+        [target] {
+            if (target)
+                target->showMinimized();
+        },
+        QKeySequence(Qt::CTRL | Qt::Key_M));
     windowMenu->addSeparator();
     add(windowMenu, QStringLiteral("Show Code"), c.showCode);
     add(windowMenu, QStringLiteral("Show Logs"), c.showLogs);

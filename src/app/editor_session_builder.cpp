@@ -46,8 +46,7 @@ bool isEditorImageFile(const QUrl& url)
 std::optional<QSizeF> videoPixelSize(const QUrl& url)
 {
     const auto info = MediaProbe::probe(url.toLocalFile());
-    if (!info || !info->hasVideo || info->videoSize.width() == 0 ||
-        info->videoSize.height() == 0)
+    if (!info || !info->hasVideo || info->videoSize.width() == 0 || info->videoSize.height() == 0)
         return std::nullopt;
     return QSizeF(std::abs(info->videoSize.width()), std::abs(info->videoSize.height()));
 }
@@ -74,8 +73,8 @@ EditorSession buildEditorSession(const QUrl& url, std::optional<double> preferre
     } else {
         session.mediaType = EditorMediaType::image;
         session.timelineDuration = preferredDuration
-            ? std::max(*preferredDuration, kMinEditorSessionDuration)
-            : kImageDurationSeconds;
+                                       ? std::max(*preferredDuration, kMinEditorSessionDuration)
+                                       : kImageDurationSeconds;
         pixelSize = imagePixelSize(url);
     }
     if (!std::isfinite(session.timelineDuration))

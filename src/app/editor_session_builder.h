@@ -40,8 +40,14 @@ std::optional<QSizeF> videoPixelSize(const QUrl& url);
 std::optional<QSizeF> imagePixelSize(const QUrl& url);
 
 // The project-file naming rules of src/project, under the names the app's callers use.
-inline QString sanitizeProjectStem(const QString& stem) { return sanitizedProjectNameStem(stem); }
-inline QString projectFileStem(const QString& title) { return defaultProjectFileStem(title); }
+inline QString sanitizeProjectStem(const QString& stem)
+{
+    return sanitizedProjectNameStem(stem);
+}
+inline QString projectFileStem(const QString& title)
+{
+    return defaultProjectFileStem(title);
+}
 
 // A free "edit-<source stem>.zel" in the projects folder ("edit-<stem> 2.zel", … on a clash);
 // the stem is sanitised and "Untitled" when nothing is left. Creates nothing but the folder.

@@ -33,9 +33,8 @@ QLabel* selectableLabel(const QString& text)
 
 EditorWindow::EditorWindow(const EditorSession& session, const AppModel* model,
                            const MenuCommands& c, QSettings& editorSettings, QWidget* parent)
-    : QMainWindow(parent)
-    , m_session(session)
-    , m_editor(new FramboltEditorView(session, editorSettings, {}, this))
+    : QMainWindow(parent), m_session(session),
+      m_editor(new FramboltEditorView(session, editorSettings, {}, this))
 {
     setWindowTitle(session.title.isEmpty() ? QStringLiteral("Frambolt") : session.title);
     setMinimumSize(1024, 768);

@@ -68,9 +68,8 @@ bool isFontFile(const QFileInfo& info)
 {
     const QString suffix = info.suffix().toLower();
     // The shipped caption typefaces come as WOFF2, which FreeType reads like TrueType.
-    return info.isFile()
-        && (suffix == QLatin1String("ttf") || suffix == QLatin1String("otf")
-            || suffix == QLatin1String("woff2"));
+    return info.isFile() && (suffix == QLatin1String("ttf") || suffix == QLatin1String("otf") ||
+                             suffix == QLatin1String("woff2"));
 }
 
 std::vector<QUrl> fontURLs(const QString& folder)
@@ -82,7 +81,7 @@ std::vector<QUrl> fontURLs(const QString& folder)
             urls.push_back(QUrl::fromLocalFile(info.filePath()));
     for (const char* sub : {"Fonts", "Notices"}) {
         QDirIterator it(dir.filePath(QLatin1String(sub)), QDir::Files,
-            QDirIterator::Subdirectories);
+                        QDirIterator::Subdirectories);
         while (it.hasNext()) {
             it.next();
             if (isFontFile(it.fileInfo()))
@@ -95,8 +94,8 @@ std::vector<QUrl> fontURLs(const QString& folder)
 // Qt's 1–1000 weights on the 0–15 scale of stored records.
 int recordWeight(int qtWeight)
 {
-    static const std::pair<int, int> table[] = {{100, 2}, {200, 3}, {300, 4}, {400, 5},
-        {500, 6}, {600, 8}, {700, 9}, {800, 10}, {900, 11}};
+    static const std::pair<int, int> table[] = {{100, 2}, {200, 3}, {300, 4},  {400, 5}, {500, 6},
+                                                {600, 8}, {700, 9}, {800, 10}, {900, 11}};
     int best = 5;
     int distance = 10000;
     for (const auto& [qt, record] : table)
@@ -109,14 +108,22 @@ int recordWeight(int qtWeight)
 
 QFont::Weight qtWeight(int recordWeight)
 {
-    if (recordWeight <= 2) return QFont::Thin;
-    if (recordWeight == 3) return QFont::ExtraLight;
-    if (recordWeight == 4) return QFont::Light;
-    if (recordWeight == 5) return QFont::Normal;
-    if (recordWeight <= 7) return QFont::Medium;
-    if (recordWeight == 8) return QFont::DemiBold;
-    if (recordWeight == 9) return QFont::Bold;
-    if (recordWeight == 10) return QFont::ExtraBold;
+    if (recordWeight <= 2)
+        return QFont::Thin;
+    if (recordWeight == 3)
+        return QFont::ExtraLight;
+    if (recordWeight == 4)
+        return QFont::Light;
+    if (recordWeight == 5)
+        return QFont::Normal;
+    if (recordWeight <= 7)
+        return QFont::Medium;
+    if (recordWeight == 8)
+        return QFont::DemiBold;
+    if (recordWeight == 9)
+        return QFont::Bold;
+    if (recordWeight == 10)
+        return QFont::ExtraBold;
     return QFont::Black;
 }
 
@@ -134,7 +141,7 @@ QStringList sortedUniqueByKey(const QStringList& names)
         out.append(name);
     }
     std::stable_sort(out.begin(), out.end(),
-        [](const QString& a, const QString& b) { return compareNames(a, b) < 0; });
+                     [](const QString& a, const QString& b) { return compareNames(a, b) < 0; });
     return out;
 }
 
@@ -148,10 +155,10 @@ QStringList mergedFontFamilies()
     registerBundledFonts();
     QStringList installed = QFontDatabase::families();
     installed.erase(std::remove_if(installed.begin(), installed.end(),
-                        [](const QString& f) { return f.trimmed().isEmpty(); }),
-        installed.end());
+                                   [](const QString& f) { return f.trimmed().isEmpty(); }),
+                    installed.end());
     std::stable_sort(installed.begin(), installed.end(),
-        [](const QString& a, const QString& b) { return compareNames(a, b) < 0; });
+                     [](const QString& a, const QString& b) { return compareNames(a, b) < 0; });
     QStringList bundled;
     {
         QMutexLocker locker(&cacheLock());
@@ -185,8 +192,8 @@ std::vector<FontMember> availableFontMembers(const QString& family)
     for (const QString& style : QFontDatabase::styles(family)) {
         FontMember m;
         m.styleName = style;
-        m.postScriptName = QString(family).remove(QLatin1Char(' ')) + QLatin1Char('-')
-            + QString(style).remove(QLatin1Char(' '));
+        m.postScriptName = QString(family).remove(QLatin1Char(' ')) + QLatin1Char('-') +
+                           QString(style).remove(QLatin1Char(' '));
         m.weight = recordWeight(QFontDatabase::weight(family, style));
         m.traits = QFontDatabase::italic(family, style) ? 1u : 0u;
         members.push_back(m);
@@ -210,7 +217,7 @@ QString familyKey(const QString& name)
 }
 
 std::optional<FontMember> bestMatchingMember(const std::vector<FontMember>& members,
-    int targetWeight)
+                                             int targetWeight)
 {
     if (members.empty())
         return std::nullopt;
@@ -262,8 +269,8 @@ std::vector<QUrl> bundledFontURLs()
             return *caches().bundledFontURLs;
     }
     std::vector<QUrl> found;
-    for (const QString& folder : FramboltResourceLocator::candidateResourceBundles()
-            + FramboltResourceLocator::candidateLooseResourceRoots())
+    for (const QString& folder : FramboltResourceLocator::candidateResourceBundles() +
+                                     FramboltResourceLocator::candidateLooseResourceRoots())
         for (const QUrl& url : fontURLs(folder))
             found.push_back(url);
     std::vector<QUrl> unique;
@@ -353,8 +360,8 @@ std::optional<QFont> resolvedFont(const std::optional<QString>& name, double siz
 std::optional<QUrl> bundledFontNoticesURL()
 {
     const QString file = QStringLiteral("GoogleFonts-THIRD-PARTY-NOTICES.md");
-    for (const QString& folder : FramboltResourceLocator::candidateResourceBundles()
-            + FramboltResourceLocator::candidateLooseResourceRoots()) {
+    for (const QString& folder : FramboltResourceLocator::candidateResourceBundles() +
+                                     FramboltResourceLocator::candidateLooseResourceRoots()) {
         const QDir dir(folder);
         for (const QString& candidate : {dir.filePath(file), dir.filePath("Notices/" + file)})
             if (QFileInfo(candidate).isFile())

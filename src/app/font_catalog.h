@@ -35,7 +35,7 @@ QString familyKey(const QString& name);
 // The face closest to the weight; ties go to the face closer to regular, then the smaller
 // trait mask (upright before italic), then the name; on a full tie the earlier face.
 std::optional<FontMember> bestMatchingMember(const std::vector<FontMember>& members,
-    int targetWeight);
+                                             int targetWeight);
 
 // The offered families for a merged family list: per group, the first alternative found.
 QStringList orderedOptions(const QStringList& mergedFamilies);

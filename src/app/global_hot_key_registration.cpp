@@ -14,12 +14,13 @@ namespace frambolt {
 namespace {
 
 const char* const kShortcutKeys[] = {
-    "frambolt.shortcut.display.key",     "frambolt.shortcut.display.modifiers",
-    "frambolt.shortcut.capture.key",     "frambolt.shortcut.capture.modifiers",
-    "frambolt.shortcut.recording.key",   "frambolt.shortcut.recording.modifiers",
+    "frambolt.shortcut.display.key",   "frambolt.shortcut.display.modifiers",
+    "frambolt.shortcut.capture.key",   "frambolt.shortcut.capture.modifiers",
+    "frambolt.shortcut.recording.key", "frambolt.shortcut.recording.modifiers",
 };
 
-template <typename Settings> ShortcutSettings loadShortcuts(const Settings& settings)
+template <typename Settings>
+ShortcutSettings loadShortcuts(const Settings& settings)
 {
     ShortcutSettings s;
     auto text = [&](const char* key, QString& out) {
@@ -65,8 +66,7 @@ bool ShortcutSettings::isShortcutKey(const QString& key)
 QKeySequence selectionKeySequence(const ShortcutSettings& settings, CaptureMode mode)
 {
     const auto sequence = [](const QString& stored, const char* fallback, int raw, int defaults) {
-        const QChar key =
-            ShortcutPreferences::keyEquivalent(stored, QString::fromLatin1(fallback));
+        const QChar key = ShortcutPreferences::keyEquivalent(stored, QString::fromLatin1(fallback));
         const int modifiers = raw < 0 ? defaults : raw;
         Qt::KeyboardModifiers qt;
         if (modifiers & 2)
@@ -88,15 +88,14 @@ QKeySequence selectionKeySequence(const ShortcutSettings& settings, CaptureMode 
     case CaptureMode::window:
         return sequence(settings.captureKey, "1", settings.captureModifiersRaw,
                         ShortcutPreferences::defaultCaptureModifiersRaw);
-    case CaptureMode::region:
-        break;
+    case CaptureMode::region: break;
     }
     return sequence(settings.recordingKey, "2", settings.recordingModifiersRaw,
                     ShortcutPreferences::defaultRecordingModifiersRaw);
 }
 
 void registerGlobalHotKeys(GlobalHotKeyService& service, const ShortcutSettings& settings,
-    const GlobalHotKeyActions& actions)
+                           const GlobalHotKeyActions& actions)
 {
     service.installEventHandlerIfNeeded();
     service.unregisterAllHotKeys();
@@ -112,12 +111,12 @@ void registerGlobalHotKeys(GlobalHotKeyService& service, const ShortcutSettings&
     };
     const Entry entries[] = {
         {GlobalHotKeyService::displayID, settings.displayKey, "`", settings.displayModifiersRaw,
-            ShortcutPreferences::defaultDisplayModifiersRaw, actions.display},
+         ShortcutPreferences::defaultDisplayModifiersRaw, actions.display},
         {GlobalHotKeyService::captureID, settings.captureKey, "1", settings.captureModifiersRaw,
-            ShortcutPreferences::defaultCaptureModifiersRaw, actions.capture},
+         ShortcutPreferences::defaultCaptureModifiersRaw, actions.capture},
         {GlobalHotKeyService::recordingID, settings.recordingKey, "2",
-            settings.recordingModifiersRaw, ShortcutPreferences::defaultRecordingModifiersRaw,
-            actions.recording},
+         settings.recordingModifiersRaw, ShortcutPreferences::defaultRecordingModifiersRaw,
+         actions.recording},
     };
     for (const Entry& entry : entries) {
         const QString key =
@@ -125,9 +124,10 @@ void registerGlobalHotKeys(GlobalHotKeyService& service, const ShortcutSettings&
         const auto code = ShortcutPreferences::keyCode(key);
         if (!code)
             continue;
-        const int modifiers = entry.modifiersRaw < 0 ? entry.defaultModifiersRaw : entry.modifiersRaw;
-        const int status = service.registerHotKey(*code,
-            GlobalHotKeyService::carbonModifiers(modifiers), entry.id, entry.action);
+        const int modifiers =
+            entry.modifiersRaw < 0 ? entry.defaultModifiersRaw : entry.modifiersRaw;
+        const int status = service.registerHotKey(
+            *code, GlobalHotKeyService::carbonModifiers(modifiers), entry.id, entry.action);
         if (status != 0) {
             std::printf("Frambolt: failed to register hotkey %s (%d)\n", qPrintable(key), status);
             std::fflush(stdout);

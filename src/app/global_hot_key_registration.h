@@ -55,6 +55,6 @@ QKeySequence selectionKeySequence(const ShortcutSettings& settings, CaptureMode 
 // display, capture and recording in that order. A refused registration prints
 // "Frambolt: failed to register hotkey <key> (<status>)" and the others go on.
 void registerGlobalHotKeys(GlobalHotKeyService& service, const ShortcutSettings& settings,
-    const GlobalHotKeyActions& actions);
+                           const GlobalHotKeyActions& actions);
 
 } // namespace frambolt

@@ -45,8 +45,7 @@ QLabel* label(const QString& text, const char* role = nullptr)
 
 } // namespace
 
-MainWindow::MainWindow(QWidget* parent)
-    : QMainWindow(parent)
+MainWindow::MainWindow(QWidget* parent) : QMainWindow(parent)
 {
     setWindowTitle(QStringLiteral("Frambolt"));
     setObjectName(QStringLiteral("frambolt.main.window"));
@@ -90,8 +89,8 @@ MainWindow::MainWindow(AppModel& model, std::function<QWidget*(QWidget*)> signIn
         m_signIn = new QWidget;
         auto* layout = new QVBoxLayout(m_signIn);
         layout->addWidget(label(QStringLiteral("Sign in to Frambolt"), "title"));
-        layout->addWidget(label(QStringLiteral("Signing in is not available in this build."),
-                                "secondary"));
+        layout->addWidget(
+            label(QStringLiteral("Signing in is not available in this build."), "secondary"));
         layout->addStretch();
     }
     m_logs = buildLogsPage();
@@ -110,9 +109,8 @@ MainWindow::MainWindow(AppModel& model, std::function<QWidget*(QWidget*)> signIn
     connect(&model, &AppModel::logsChanged, this, &MainWindow::renderLogs);
     connect(&model, &AppModel::timelineChanged, this, &MainWindow::renderLogs);
     connect(&model, &AppModel::permissionsChanged, this, &MainWindow::renderPermissions);
-    connect(&model, &AppModel::alertChanged, this, [this] {
-        QTimer::singleShot(0, this, &MainWindow::presentAlert);
-    });
+    connect(&model, &AppModel::alertChanged, this,
+            [this] { QTimer::singleShot(0, this, &MainWindow::presentAlert); });
     connect(&model, &AppModel::mainWindowRequested, this, [this] {
         show();
         raise();
@@ -219,17 +217,10 @@ void MainWindow::renderPage()
     else if (wasSignIn && !signIn)
         resize(420, 520);
     switch (m_controller->page()) {
-    case MainWindowController::Page::welcome:
-        m_pages->setCurrentWidget(m_welcome);
-        break;
-    case MainWindowController::Page::signIn:
-        break;
-    case MainWindowController::Page::logs:
-        m_pages->setCurrentWidget(m_logs);
-        break;
-    case MainWindowController::Page::empty:
-        m_pages->setCurrentWidget(m_empty);
-        break;
+    case MainWindowController::Page::welcome: m_pages->setCurrentWidget(m_welcome); break;
+    case MainWindowController::Page::signIn: break;
+    case MainWindowController::Page::logs: m_pages->setCurrentWidget(m_logs); break;
+    case MainWindowController::Page::empty: m_pages->setCurrentWidget(m_empty); break;
     }
 }
 
@@ -246,8 +237,9 @@ void MainWindow::renderLogs()
         header->setFont(bold);
         m_timelineList->addItem(header);
         for (const TimelineClip& clip : track.clips)
-            m_timelineList->addItem(QStringLiteral("    %1    %2")
-                                        .arg(clip.name, logs_panel_text::clipDuration(clip.duration)));
+            m_timelineList->addItem(
+                QStringLiteral("    %1    %2")
+                    .arg(clip.name, logs_panel_text::clipDuration(clip.duration)));
     }
 }
 
@@ -255,8 +247,8 @@ void MainWindow::renderPermissions()
 {
     const PermissionSnapshot& p = m_model->permissions();
     const auto row = [](const QString& name, PermissionState state) {
-        const QString mark = state == PermissionState::authorized ? QStringLiteral("✓")
-                                                                  : QStringLiteral("✗");
+        const QString mark =
+            state == PermissionState::authorized ? QStringLiteral("✓") : QStringLiteral("✗");
         return QStringLiteral("%1  %2: %3").arg(mark, name, caseName(state));
     };
     m_permissionRows->setText(QStringList{row(QStringLiteral("Screen Recording"), p.screen),

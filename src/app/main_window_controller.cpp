@@ -33,9 +33,7 @@ private:
 } // namespace
 
 MainWindowController::MainWindowController(AppModel& model, QObject* parent)
-    : QObject(parent)
-    , m_model(model)
-    , m_signalOverlay(std::make_unique<SignalOverlay>(*this))
+    : QObject(parent), m_model(model), m_signalOverlay(std::make_unique<SignalOverlay>(*this))
 {
     connect(&model, &AppModel::gateChanged, this, &MainWindowController::pageChanged);
     connect(&model.settingsStore(), &SettingsStore::valueChanged, this, [this](const QString& key) {

@@ -15,7 +15,8 @@ inline const QString framboltSaveFocusedEditorToVersionHistory =
     QStringLiteral("frambolt.saveFocusedEditorToVersionHistory");
 inline const QString framboltDuplicateFocusedEditorProject =
     QStringLiteral("frambolt.duplicateFocusedEditorProject");
-inline const QString framboltShowFocusedEditorCode = QStringLiteral("frambolt.showFocusedEditorCode");
+inline const QString framboltShowFocusedEditorCode =
+    QStringLiteral("frambolt.showFocusedEditorCode");
 } // namespace notification_names
 
 // The process-wide notification centre: anyone posts a named notification with an optional

@@ -58,7 +58,7 @@ bool isOpenableAsset(const QUrl& url)
 {
     const auto kind = FramboltMediaFolders::folder(url);
     return isProjectAssetFile(url) || kind == FramboltMediaFolder::images ||
-        kind == FramboltMediaFolder::videos;
+           kind == FramboltMediaFolder::videos;
 }
 
 QString panelNameFilter()
@@ -79,8 +79,7 @@ bool isProjectAssetFile(const QUrl& url)
 }
 
 ProjectAssetOpener::ProjectAssetOpener(AppModel& model, WindowNavigator& navigator)
-    : m_model(model)
-    , m_navigator(navigator)
+    : m_model(model), m_navigator(navigator)
 {
 }
 
@@ -218,17 +217,17 @@ void ProjectAssetOpener::openProjectDocument(const QUrl& asset)
     const QUrl storedSource = FileSystem::resolveFramboltMediaURL(project->sourceURL);
     const bool storedSourceExists = fileExists(storedSource);
     const QUrl source = storedSourceExists
-        ? storedSource
-        : firstExistingMediaURL(loaded.timeline).value_or(storedSource);
+                            ? storedSource
+                            : firstExistingMediaURL(loaded.timeline).value_or(storedSource);
 
     EditorSession session;
     session.id = QUuid::createUuid();
     session.projectID = project->projectID;
     session.sourceURL = source;
     session.title = project->title;
-    session.mediaType = isEditorVideoFile(source) ? EditorMediaType::video
-        : isEditorImageFile(source)               ? EditorMediaType::image
-                                                  : project->mediaType;
+    session.mediaType = isEditorVideoFile(source)   ? EditorMediaType::video
+                        : isEditorImageFile(source) ? EditorMediaType::image
+                                                    : project->mediaType;
     session.timelineDuration = std::max(project->timelineDuration, kMinEditorSessionDuration);
     session.timeline = loaded.timeline;
     session.projectFileURL = asset;

@@ -58,7 +58,7 @@ bool isVideoExtension(const QString& extension)
 
 bool isImageExtension(const QString& extension)
 {
-    static const QSet<QString> extensions{"png", "jpg",  "jpeg", "heic", "tif",
+    static const QSet<QString> extensions{"png",  "jpg", "jpeg", "heic", "tif",
                                           "tiff", "gif", "bmp",  "webp"};
     return extensions.contains(extension.toLower());
 }

@@ -15,7 +15,7 @@
 namespace frambolt {
 
 struct RecentFileEntry {
-    QUrl url;           // standardised file URL
+    QUrl url;             // standardised file URL
     QDateTime modifiedAt; // modification date, else creation date, else invalid (sorts last)
     bool operator==(const RecentFileEntry&) const = default;
 };

@@ -75,7 +75,8 @@ QStringList resourceRoots(const ResourceSearchContext& context)
 }
 
 std::optional<QUrl> resourceURL(const QString& name, const QString& extension,
-    const std::optional<QString>& subdirectory, const ResourceSearchContext& context)
+                                const std::optional<QString>& subdirectory,
+                                const ResourceSearchContext& context)
 {
     QStringList roots = candidateResourceBundles(context);
     roots += candidateLooseResourceRoots(context);

@@ -37,22 +37,25 @@ namespace FramboltResourceLocator {
 
 // The resource folders of the installed application and of the resource packages, in
 // search order.
-QStringList candidateResourceBundles(const ResourceSearchContext& context = ResourceSearchContext::current());
+QStringList
+candidateResourceBundles(const ResourceSearchContext& context = ResourceSearchContext::current());
 
 // The loose roots of a developer build (empty otherwise).
-QStringList candidateLooseResourceRoots(const ResourceSearchContext& context = ResourceSearchContext::current());
+QStringList candidateLooseResourceRoots(
+    const ResourceSearchContext& context = ResourceSearchContext::current());
 
 // Every resource root in search order: the bundles, then the loose roots.
 QStringList resourceRoots(const ResourceSearchContext& context = ResourceSearchContext::current());
 
 // The first existing file "<name>.<extension>" (in `subdirectory` when given).
-std::optional<QUrl> resourceURL(const QString& name, const QString& extension,
-    const std::optional<QString>& subdirectory = std::nullopt,
-    const ResourceSearchContext& context = ResourceSearchContext::current());
+std::optional<QUrl>
+resourceURL(const QString& name, const QString& extension,
+            const std::optional<QString>& subdirectory = std::nullopt,
+            const ResourceSearchContext& context = ResourceSearchContext::current());
 
 // Every candidate folder of that name, existing or not, bundles first, then loose roots.
-QList<QUrl> candidateResourceDirectories(const QString& name,
-    const ResourceSearchContext& context = ResourceSearchContext::current());
+QList<QUrl> candidateResourceDirectories(
+    const QString& name, const ResourceSearchContext& context = ResourceSearchContext::current());
 
 } // namespace FramboltResourceLocator
 

@@ -53,8 +53,7 @@ QString configFolder()
 
 SettingsStore::SettingsStore() = default;
 
-SettingsStore::SettingsStore(const QString& filePath, QObject* parent)
-    : QObject(parent)
+SettingsStore::SettingsStore(const QString& filePath, QObject* parent) : QObject(parent)
 {
     QDir().mkpath(QFileInfo(filePath).absolutePath());
     m_settings = std::make_unique<QSettings>(filePath, jsonFormat());
@@ -158,10 +157,8 @@ bool isNumber(const QVariant& value)
     case QMetaType::LongLong:
     case QMetaType::ULongLong:
     case QMetaType::Double:
-    case QMetaType::Float:
-        return true;
-    default:
-        return false;
+    case QMetaType::Float: return true;
+    default: return false;
     }
 }
 

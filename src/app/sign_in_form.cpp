@@ -23,7 +23,8 @@ QString SignInForm::signUpLinkTitle() const
 
 QString SignInForm::resetLinkTitle() const
 {
-    return isForgotPassword ? QStringLiteral("Back to Sign In") : QStringLiteral("Forgot password?");
+    return isForgotPassword ? QStringLiteral("Back to Sign In")
+                            : QStringLiteral("Forgot password?");
 }
 
 QString SignInForm::googleButtonTitle() const
@@ -64,7 +65,7 @@ std::optional<SignInForm::Submission> SignInForm::beginSubmit()
     errorMessage.reset();
     infoMessage.reset();
     const Request request = isForgotPassword ? Request::passwordReset
-        : isSignUp                           ? Request::signUp
+                            : isSignUp       ? Request::signUp
                                              : Request::signIn;
     return Submission{request, trimmed};
 }
@@ -82,8 +83,9 @@ void SignInForm::finishFailure(const QString& description)
     isWorking = false;
 }
 
-std::optional<SignInForm::Message> SignInForm::message(
-    const std::optional<QString>& configurationProblem, const std::optional<QString>& gateMessage) const
+std::optional<SignInForm::Message>
+SignInForm::message(const std::optional<QString>& configurationProblem,
+                    const std::optional<QString>& gateMessage) const
 {
     if (configurationProblem)
         return Message{*configurationProblem, true, false};

@@ -43,10 +43,8 @@ QLineEdit:focus { border: 1.5px solid palette(highlight); }
 
 SignInDialog::SignInDialog(AppModel& model, AccountController& accounts,
                            std::function<void()> onAuthenticated, QWidget* parent)
-    : QWidget(parent)
-    , m_model(model)
-    , m_accounts(accounts)
-    , m_onAuthenticated(std::move(onAuthenticated))
+    : QWidget(parent), m_model(model), m_accounts(accounts),
+      m_onAuthenticated(std::move(onAuthenticated))
 {
     setObjectName(QStringLiteral("signInDialog"));
     setAttribute(Qt::WA_StyledBackground);
@@ -150,8 +148,8 @@ void SignInDialog::render()
     m_title->setText(m_form.title());
     m_title->ensurePolished();
     m_title->setMinimumHeight(m_title->heightForWidth(formContentWidth));
-    m_primary->setText(m_form.isWorking ? QStringLiteral("Working…") + QLatin1Char(' ')
-                                              + m_form.primaryButtonTitle()
+    m_primary->setText(m_form.isWorking ? QStringLiteral("Working…") + QLatin1Char(' ') +
+                                              m_form.primaryButtonTitle()
                                         : m_form.primaryButtonTitle());
     m_primary->setEnabled(!m_form.isWorking);
     m_signUpLink->setText(m_form.signUpLinkTitle());

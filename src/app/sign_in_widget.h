@@ -25,8 +25,8 @@ class SignInDialog : public QWidget {
     Q_OBJECT
 public:
     // `onAuthenticated` runs after a successful sign-in or account creation.
-    SignInDialog(AppModel& model, AccountController& accounts, std::function<void()> onAuthenticated,
-                 QWidget* parent = nullptr);
+    SignInDialog(AppModel& model, AccountController& accounts,
+                 std::function<void()> onAuthenticated, QWidget* parent = nullptr);
 
     const SignInForm& form() const { return m_form; }
 

@@ -16,9 +16,7 @@ constexpr qint64 kMaxMessageBytes = 1 << 20;
 } // namespace
 
 SingleInstance::SingleInstance(QString serverName, QObject* parent)
-    : QObject(parent)
-    , m_serverName(std::move(serverName))
-    , m_mayQuit([] { return true; })
+    : QObject(parent), m_serverName(std::move(serverName)), m_mayQuit([] { return true; })
 {
 }
 
@@ -49,9 +47,9 @@ bool SingleInstance::sendMessage(const QByteArray& message, QByteArray* reply, i
 
 SingleInstance::Role SingleInstance::start(const QStringList& files)
 {
-    const QByteArray open =
-        QJsonDocument(QJsonObject{{"command", "open"}, {"files", QJsonArray::fromStringList(files)}})
-            .toJson(QJsonDocument::Compact);
+    const QByteArray open = QJsonDocument(QJsonObject{{"command", "open"},
+                                                      {"files", QJsonArray::fromStringList(files)}})
+                                .toJson(QJsonDocument::Compact);
     QByteArray reply;
     if (sendMessage(open, &reply, 1000) && reply == "ok")
         return Role::secondary;
@@ -73,7 +71,8 @@ SingleInstance::Role SingleInstance::start(const QStringList& files)
 SingleInstance::QuitAnswer SingleInstance::requestQuit(int timeoutMs)
 {
     QByteArray reply;
-    const QByteArray quit = QJsonDocument(QJsonObject{{"command", "quit"}}).toJson(QJsonDocument::Compact);
+    const QByteArray quit =
+        QJsonDocument(QJsonObject{{"command", "quit"}}).toJson(QJsonDocument::Compact);
     if (!sendMessage(quit, &reply, timeoutMs))
         return QuitAnswer::noAnswer;
     if (reply == "quitting")

@@ -17,9 +17,8 @@ ChromiumHTMLRendererService& sharedChromiumHTMLRenderer()
     static ChromiumHTMLRendererService service([] {
         const ResourceSearchContext context = ResourceSearchContext::current();
         // Only a developer build also loads the driver from the checkout it was built from.
-        const std::optional<QString> sourceTree = context.developerBuild
-            ? std::optional(context.sourceTreeDir)
-            : std::nullopt;
+        const std::optional<QString> sourceTree =
+            context.developerBuild ? std::optional(context.sourceTreeDir) : std::nullopt;
         return chromiumHTMLRendererLocations(FramboltResourceLocator::resourceRoots(context),
                                              sourceTree);
     }());

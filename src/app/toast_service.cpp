@@ -22,9 +22,8 @@ constexpr int kFadeMs = 120;
 class ToastBubble final : public QWidget {
 public:
     ToastBubble()
-        : QWidget(nullptr,
-              Qt::ToolTip | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint
-                  | Qt::WindowDoesNotAcceptFocus | Qt::WindowTransparentForInput)
+        : QWidget(nullptr, Qt::ToolTip | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint |
+                               Qt::WindowDoesNotAcceptFocus | Qt::WindowTransparentForInput)
     {
         setObjectName(QStringLiteral("frambolt.toast.panel"));
         setAttribute(Qt::WA_TranslucentBackground);
@@ -43,7 +42,7 @@ protected:
         p.setRenderHint(QPainter::Antialiasing);
         QPainterPath shape;
         shape.addRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), kCornerRadius,
-            kCornerRadius);
+                             kCornerRadius);
         p.fillPath(shape, QColor(40, 40, 44, 150));
         p.fillPath(shape, QColor(0, 0, 0, 128));
         p.setPen(QPen(QColor(255, 255, 255, 38), 1));
@@ -57,7 +56,8 @@ protected:
         QPen tick(Qt::white, 1.8, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin);
         p.setPen(tick);
         const QPointF c = circle.center();
-        p.drawPolyline(QPolygonF({c + QPointF(-3.5, 0.2), c + QPointF(-1, 2.8), c + QPointF(3.8, -2.6)}));
+        p.drawPolyline(
+            QPolygonF({c + QPointF(-3.5, 0.2), c + QPointF(-1, 2.8), c + QPointF(3.8, -2.6)}));
 
         QFont font = p.font();
         font.setPointSizeF(12);
@@ -66,15 +66,13 @@ protected:
         p.setPen(QColor(255, 255, 255, 235));
         const QRectF text(circle.right() + 8, 0, width() - circle.right() - 8 - 14, height());
         p.drawText(text, Qt::AlignVCenter | Qt::AlignLeft,
-            QFontMetrics(font).elidedText(message, Qt::ElideRight, int(text.width())));
+                   QFontMetrics(font).elidedText(message, Qt::ElideRight, int(text.width())));
     }
 };
 
 } // namespace
 
-ToastService::ToastService(QObject* parent)
-    : QObject(parent)
-    , m_hideTimer(new QTimer(this))
+ToastService::ToastService(QObject* parent) : QObject(parent), m_hideTimer(new QTimer(this))
 {
     m_hideTimer->setSingleShot(true);
     connect(m_hideTimer, &QTimer::timeout, this, &ToastService::hide);

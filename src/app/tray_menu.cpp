@@ -77,12 +77,14 @@ void buildTrayMenu(QMenu& menu, const AppModel& model, const MenuCommands& c)
     command(menu, QStringLiteral("Show Logs"), c.showLogs);
     command(menu, QStringLiteral("Open Font Licenses"), c.openFontLicenses);
     command(menu, QStringLiteral("Check for updates..."), c.checkForUpdates);
-    command(menu, QStringLiteral("Show settings"), c.showSettings, QKeySequence(Qt::CTRL | Qt::Key_Comma));
+    command(menu, QStringLiteral("Show settings"), c.showSettings,
+            QKeySequence(Qt::CTRL | Qt::Key_Comma));
     command(menu, QStringLiteral("Show Permissions Setup"), c.showPermissionsSetup);
     menu.addSeparator();
     command(menu, QStringLiteral("Show previous projects"), c.showPreviousProjects);
     menu.addSeparator();
-    command(menu, QStringLiteral("Open project..."), c.openProject, QKeySequence(Qt::CTRL | Qt::Key_O));
+    command(menu, QStringLiteral("Open project..."), c.openProject,
+            QKeySequence(Qt::CTRL | Qt::Key_O));
     menu.addSeparator();
     command(menu, QStringLiteral("Open last project"), c.openLastProject,
             QKeySequence(Qt::CTRL | Qt::ALT | Qt::Key_Z));

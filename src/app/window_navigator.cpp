@@ -9,8 +9,7 @@
 namespace frambolt {
 
 WindowNavigator::WindowNavigator(EditorWindowFactory factory, QObject* parent)
-    : QObject(parent)
-    , m_factory(std::move(factory))
+    : QObject(parent), m_factory(std::move(factory))
 {
 }
 

@@ -60,7 +60,10 @@ public:
                                             std::move(onAddToExisting), std::move(onSaveToDesktop),
                                             std::move(onDiscard));
     }
-    void dismissCapturePreview(bool runHandler) { m_capturePreview.dismissCapturePreview(runHandler); }
+    void dismissCapturePreview(bool runHandler)
+    {
+        m_capturePreview.dismissCapturePreview(runHandler);
+    }
     CapturePreviewPanel& capturePreviewPanel() { return m_capturePreview; }
 
 signals:

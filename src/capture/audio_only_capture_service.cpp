@@ -45,8 +45,8 @@ struct AudioOnlyCaptureService::State {
     std::condition_variable changed;
     Clock::time_point startedAtSteady;
     Clock::time_point stopRequestedAt;
-    Clock::time_point coveredUntil;   // the sound that arrived reaches this moment
-    bool draining = false;            // stopped; sound captured before the stop still comes in
+    Clock::time_point coveredUntil; // the sound that arrived reaches this moment
+    bool draining = false;          // stopped; sound captured before the stop still comes in
     std::optional<QString> writingError;
 
     // A chunk captured from `capturedAt` on. Sound captured before the start is left out;
@@ -62,8 +62,9 @@ struct AudioOnlyCaptureService::State {
         };
         const int first = std::clamp(frameAt(startedAtSteady), 0, frames);
         const int end = draining ? std::clamp(frameAt(stopRequestedAt), 0, frames) : frames;
-        coveredUntil = std::max(coveredUntil, capturedAt + std::chrono::microseconds(
-                                                              std::int64_t(frames) * 1'000'000 / sampleRate));
+        coveredUntil =
+            std::max(coveredUntil, capturedAt + std::chrono::microseconds(std::int64_t(frames) *
+                                                                          1'000'000 / sampleRate));
         changed.notify_all();
         if (first >= end)
             return;
@@ -130,8 +131,8 @@ AudioOnlyCaptureService::~AudioOnlyCaptureService()
     m_state->microphone.reset();
 }
 
-std::expected<void, AudioOnlyCaptureServiceError> AudioOnlyCaptureService::prepareRecording(
-    const std::optional<QString>& microphoneDeviceID)
+std::expected<void, AudioOnlyCaptureServiceError>
+AudioOnlyCaptureService::prepareRecording(const std::optional<QString>& microphoneDeviceID)
 {
     return m_state->configureIfNeeded(microphoneDeviceID);
 }

@@ -44,8 +44,7 @@ struct AudioOnlyCaptureServiceError {
                                      : message;
         case Code::cannotAddOutput:
             return QStringLiteral("Could not configure audio recording output.");
-        case Code::noActiveRecording:
-            return QStringLiteral("Audio recording is not active.");
+        case Code::noActiveRecording: return QStringLiteral("Audio recording is not active.");
         case Code::noAudioSamples:
             return QStringLiteral("Frambolt did not receive any microphone audio.");
         }
@@ -83,10 +82,10 @@ public:
 
     // Opens the microphone (the preferred one while attached, else the default, else any
     // other); the same microphone again, or none asked after one was opened, changes nothing.
-    std::expected<void, AudioOnlyCaptureServiceError> prepareRecording(
-        const std::optional<QString>& microphoneDeviceID);
-    std::expected<AudioOnlyRecordingStartResult, AudioOnlyCaptureServiceError> startRecording(
-        const QDir& outputDirectory, const std::optional<QString>& microphoneDeviceID);
+    std::expected<void, AudioOnlyCaptureServiceError>
+    prepareRecording(const std::optional<QString>& microphoneDeviceID);
+    std::expected<AudioOnlyRecordingStartResult, AudioOnlyCaptureServiceError>
+    startRecording(const QDir& outputDirectory, const std::optional<QString>& microphoneDeviceID);
     std::expected<AudioOnlyRecordingArtifact, AudioOnlyCaptureServiceError> stopRecording();
     // Closes the microphone unless a recording runs.
     void stopPreparedSession();

@@ -44,7 +44,8 @@ VideoEncoderSettings cameraVideoSettings(QSize size, double frameRate)
     v.frameRateNumerator = int(std::lround(frameRate > 0 ? frameRate : 30));
     v.frameRateDenominator = 1;
     v.keyFrameInterval = v.frameRateNumerator * 2;
-    v.bitRate = std::int64_t(double(v.size.width()) * v.size.height() * v.frameRateNumerator * 0.07);
+    v.bitRate =
+        std::int64_t(double(v.size.width()) * v.size.height() * v.frameRateNumerator * 0.07);
     v.preset = QStringLiteral("ultrafast");
     return v;
 }
@@ -145,7 +146,8 @@ struct CameraCaptureService::State {
         if (!(recording || draining) || writingError || !firstFrameAt || !withAudio)
             return;
         const auto at = [&](int index) {
-            return capturedAt + std::chrono::nanoseconds(std::int64_t(index) * 1'000'000'000 / audioRate);
+            return capturedAt +
+                   std::chrono::nanoseconds(std::int64_t(index) * 1'000'000'000 / audioRate);
         };
         const auto indexAt = [&](Clock::time_point moment) {
             const double index = std::ceil(seconds(moment - capturedAt) * audioRate);
@@ -223,13 +225,14 @@ struct CameraCaptureService::State {
             }
             std::expected<void, MediaError> written;
             if (!item.image.isNull()) {
-                written = encoder->appendVideoFrame(item.image, MediaTime::fromSeconds(item.time, 90000));
+                written =
+                    encoder->appendVideoFrame(item.image, MediaTime::fromSeconds(item.time, 90000));
             } else {
                 std::optional<MediaTime> at;
                 if (item.placeAudio)
                     at = MediaTime::fromSeconds(item.time, audioRate);
-                written = encoder->appendAudioSamples(item.samples.data(),
-                                                      std::int64_t(item.samples.size() / audioChannels), at);
+                written = encoder->appendAudioSamples(
+                    item.samples.data(), std::int64_t(item.samples.size() / audioChannels), at);
             }
             std::lock_guard lock(mutex);
             if (!written && !writingError)
@@ -326,17 +329,18 @@ CameraCaptureService::~CameraCaptureService()
         m_state->camera->unsubscribe(*m_state->cameraTicket);
 }
 
-std::expected<void, CameraCaptureServiceError> CameraCaptureService::prepareRecording(
-    bool includeMicrophone, const std::optional<QString>& cameraDeviceID,
-    const std::optional<QString>& microphoneDeviceID)
+std::expected<void, CameraCaptureServiceError>
+CameraCaptureService::prepareRecording(bool includeMicrophone,
+                                       const std::optional<QString>& cameraDeviceID,
+                                       const std::optional<QString>& microphoneDeviceID)
 {
     State& s = *m_state;
-    const bool keep =
-        s.isConfigured && s.camera->isRunning() &&
-        s.configuredIncludeMicrophone == includeMicrophone && s.configuredCameraDeviceID &&
-        (!cameraDeviceID || *cameraDeviceID == *s.configuredCameraDeviceID) &&
-        (!(includeMicrophone && microphoneDeviceID) ||
-         s.configuredMicrophoneDeviceID == microphoneDeviceID);
+    const bool keep = s.isConfigured && s.camera->isRunning() &&
+                      s.configuredIncludeMicrophone == includeMicrophone &&
+                      s.configuredCameraDeviceID &&
+                      (!cameraDeviceID || *cameraDeviceID == *s.configuredCameraDeviceID) &&
+                      (!(includeMicrophone && microphoneDeviceID) ||
+                       s.configuredMicrophoneDeviceID == microphoneDeviceID);
     if (keep)
         return {};
     return s.configure(includeMicrophone, cameraDeviceID, microphoneDeviceID);
@@ -362,12 +366,11 @@ CameraCaptureService::startRecording(const QDir& outputDirectory, VideoExportFor
     const QDateTime now = QDateTime::currentDateTime();
     // Both the final name and, for MP4, its source file are free, so no earlier capture is
     // replaced and a source kept after a failed conversion stays where it was.
-    const QString requested =
-        exportFormat == VideoExportFormat::mp4
-            ? freeCaptureFilePath(outputDirectory, QStringLiteral("camera"), QStringLiteral("mp4"),
-                                  {sourceSuffix}, now)
-            : freeCaptureFilePath(outputDirectory, QStringLiteral("camera"), QStringLiteral("mov"),
-                                  now);
+    const QString requested = exportFormat == VideoExportFormat::mp4
+                                  ? freeCaptureFilePath(outputDirectory, QStringLiteral("camera"),
+                                                        QStringLiteral("mp4"), {sourceSuffix}, now)
+                                  : freeCaptureFilePath(outputDirectory, QStringLiteral("camera"),
+                                                        QStringLiteral("mov"), now);
     const QString recorded = exportFormat == VideoExportFormat::mp4
                                  ? companionCapturePath(requested, sourceSuffix)
                                  : requested;
@@ -377,8 +380,8 @@ CameraCaptureService::startRecording(const QDir& outputDirectory, VideoExportFor
     settings.container = ContainerFormat::mov;
     settings.video = cameraVideoSettings(s.camera->frameSize(), s.camera->frameRate());
     if (s.microphone)
-        settings.audio = AudioEncoderSettings{audioRate, audioChannels, 128'000,
-                                              QStringLiteral("Microphone")};
+        settings.audio =
+            AudioEncoderSettings{audioRate, audioChannels, 128'000, QStringLiteral("Microphone")};
     auto encoder = Encoder::create(settings);
     if (!encoder)
         return std::unexpected(Error::of(Error::Code::recordingFailed, encoder.error().message));
@@ -478,9 +481,9 @@ std::expected<QUrl, CameraCaptureServiceError> CameraCaptureService::stopRecordi
 
     if (writingError || !anyFrame) {
         encoder->cancel();
-        return std::unexpected(Error::of(
-            Error::Code::recordingFailed,
-            writingError.value_or(QStringLiteral("The camera delivered no picture."))));
+        return std::unexpected(
+            Error::of(Error::Code::recordingFailed,
+                      writingError.value_or(QStringLiteral("The camera delivered no picture."))));
     }
     if (auto finished = encoder->finish(); !finished)
         return std::unexpected(Error::of(Error::Code::recordingFailed, finished.error().message));

@@ -15,7 +15,7 @@ namespace frambolt {
 
 struct CameraCaptureServiceError {
     enum class Code {
-        exportFailed,          // the MP4 conversion failed; `message` says why
+        exportFailed, // the MP4 conversion failed; `message` says why
         cameraUnavailable,
         cannotAddInput,
         noActiveRecording,
@@ -40,21 +40,16 @@ struct CameraCaptureServiceError {
         switch (code) {
         case Code::exportFailed:
             return message.isEmpty() ? QStringLiteral("Camera export failed.") : message;
-        case Code::cameraUnavailable:
-            return QStringLiteral("No camera device is available.");
-        case Code::cannotAddInput:
-            return QStringLiteral("Could not configure camera input.");
-        case Code::noActiveRecording:
-            return QStringLiteral("Camera recording is not active.");
-        case Code::recordingNotPaused:
-            return QStringLiteral("Camera recording is not paused.");
+        case Code::cameraUnavailable: return QStringLiteral("No camera device is available.");
+        case Code::cannotAddInput: return QStringLiteral("Could not configure camera input.");
+        case Code::noActiveRecording: return QStringLiteral("Camera recording is not active.");
+        case Code::recordingNotPaused: return QStringLiteral("Camera recording is not paused.");
         case Code::exportSessionUnavailable:
             return QStringLiteral("Unable to create camera export session.");
         case Code::microphoneUnavailable:
             return QStringLiteral("No microphone input device is available.");
         case Code::deviceFailed:
-        case Code::recordingFailed:
-            break;
+        case Code::recordingFailed: break;
         }
         return message.isEmpty() ? QStringLiteral("Camera recording failed.") : message;
     }
@@ -87,13 +82,13 @@ public:
     // Makes sure the camera (and, when asked, the microphone) is open for these devices;
     // the same devices again change nothing. A microphone that was asked for but cannot be
     // opened fails the preparation: a camera file is never silently recorded without sound.
-    std::expected<void, CameraCaptureServiceError> prepareRecording(
-        bool includeMicrophone, const std::optional<QString>& cameraDeviceID,
-        const std::optional<QString>& microphoneDeviceID);
-    std::expected<CameraRecordingStartResult, CameraCaptureServiceError> startRecording(
-        const QDir& outputDirectory, VideoExportFormat exportFormat, bool includeMicrophone,
-        const std::optional<QString>& cameraDeviceID,
-        const std::optional<QString>& microphoneDeviceID);
+    std::expected<void, CameraCaptureServiceError>
+    prepareRecording(bool includeMicrophone, const std::optional<QString>& cameraDeviceID,
+                     const std::optional<QString>& microphoneDeviceID);
+    std::expected<CameraRecordingStartResult, CameraCaptureServiceError>
+    startRecording(const QDir& outputDirectory, VideoExportFormat exportFormat,
+                   bool includeMicrophone, const std::optional<QString>& cameraDeviceID,
+                   const std::optional<QString>& microphoneDeviceID);
     std::expected<void, CameraCaptureServiceError> pauseRecording();
     std::expected<void, CameraCaptureServiceError> resumeRecording();
     // The finished file in the requested container.

@@ -28,8 +28,9 @@ std::shared_ptr<CameraSource> CameraSource::shared()
     return source;
 }
 
-std::expected<int, CameraSourceError> CameraSource::subscribe(
-    const std::optional<QString>& preferredID, CameraProfile profile, Subscriber subscriber)
+std::expected<int, CameraSourceError>
+CameraSource::subscribe(const std::optional<QString>& preferredID, CameraProfile profile,
+                        Subscriber subscriber)
 {
     std::lock_guard control(m_controlMutex);
     std::optional<CaptureDevice> device;
@@ -39,7 +40,8 @@ std::expected<int, CameraSourceError> CameraSource::subscribe(
         device = m_device;
         current = m_profile;
     }
-    bool reopen = !m_backend || !device || (profile == CameraProfile::recording && current != profile);
+    bool reopen =
+        !m_backend || !device || (profile == CameraProfile::recording && current != profile);
     if (!reopen && preferredID && device && *preferredID != device->uniqueID) {
         // Another camera was chosen: switch when it is attached, else keep this one.
         for (const CaptureDevice& attached : m_lister())
@@ -76,8 +78,8 @@ void CameraSource::unsubscribe(int ticket)
         close();
 }
 
-std::expected<void, CameraSourceError> CameraSource::open(
-    const std::optional<QString>& preferredID, CameraProfile profile)
+std::expected<void, CameraSourceError> CameraSource::open(const std::optional<QString>& preferredID,
+                                                          CameraProfile profile)
 {
     close();
     const auto candidates = CaptureDeviceResolver::inputCandidates(preferredID, m_lister());
@@ -86,7 +88,8 @@ std::expected<void, CameraSourceError> CameraSource::open(
         openOne = [&](const CaptureDevice& device) { return m_opener(device, profile); };
     auto opened = CaptureDeviceResolver::openFirstInput(candidates, openOne);
     if (!opened)
-        return std::unexpected(CameraSourceError{CameraSourceError::Code::openFailed, opened.error()});
+        return std::unexpected(
+            CameraSourceError{CameraSourceError::Code::openFailed, opened.error()});
     if (!*opened)
         return std::unexpected(CameraSourceError{CameraSourceError::Code::cameraUnavailable, {}});
     m_backend = std::move((*opened)->input);

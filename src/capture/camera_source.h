@@ -15,9 +15,9 @@ namespace frambolt {
 
 // One camera picture as the source hands it out.
 struct CameraFrame {
-    QImage image;                                    // 32-bit BGRA
+    QImage image;                                     // 32-bit BGRA
     std::chrono::steady_clock::time_point capturedAt; // the moment the picture shows
-    QDateTime capturedAtWall;                        // the same moment on the wall clock (UTC)
+    QDateTime capturedAtWall;                         // the same moment on the wall clock (UTC)
 };
 
 struct CameraSourceError {
@@ -90,14 +90,14 @@ private:
 
     std::mutex m_controlMutex; // serialises subscribe/unsubscribe (opening and closing)
     mutable std::mutex m_mutex;
-    std::map<int, Entry> m_subscribers;           // guarded by m_mutex
-    int m_nextTicket = 1;                         // guarded by m_mutex
-    std::unique_ptr<CameraBackend> m_backend;     // replaced under m_controlMutex
-    std::optional<CaptureDevice> m_device;        // guarded by m_mutex
-    std::optional<CameraProfile> m_profile;       // guarded by m_mutex
-    QSize m_frameSize;                            // guarded by m_mutex
-    double m_frameRate = 0;                       // guarded by m_mutex
-    bool m_closing = false;                       // guarded by m_mutex
+    std::map<int, Entry> m_subscribers;       // guarded by m_mutex
+    int m_nextTicket = 1;                     // guarded by m_mutex
+    std::unique_ptr<CameraBackend> m_backend; // replaced under m_controlMutex
+    std::optional<CaptureDevice> m_device;    // guarded by m_mutex
+    std::optional<CameraProfile> m_profile;   // guarded by m_mutex
+    QSize m_frameSize;                        // guarded by m_mutex
+    double m_frameRate = 0;                   // guarded by m_mutex
+    bool m_closing = false;                   // guarded by m_mutex
     std::thread m_thread;
 };
 

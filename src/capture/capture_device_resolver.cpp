@@ -15,16 +15,16 @@ std::vector<CaptureDevice> CaptureDeviceResolver::availableDevices(CaptureMediaT
     if (type == CaptureMediaType::video)
         return deduplicatedDevices(listV4L2Cameras());
     const auto listing = listPulseAudioDevices();
-    return listing ? microphones(*listing) : std::vector<CaptureDevice> {};
+    return listing ? microphones(*listing) : std::vector<CaptureDevice>{};
 }
 
-std::vector<CaptureDevice> CaptureDeviceResolver::microphones(
-    const PulseAudioDeviceListing& listing)
+std::vector<CaptureDevice>
+CaptureDeviceResolver::microphones(const PulseAudioDeviceListing& listing)
 {
     std::vector<CaptureDevice> devices;
     const auto microphone = [](const PulseSourceEntry& source) {
-        return CaptureDevice { source.name,
-            source.description.isEmpty() ? source.name : source.description };
+        return CaptureDevice{source.name,
+                             source.description.isEmpty() ? source.name : source.description};
     };
     for (const PulseSourceEntry& source : listing.sources)
         if (!source.isMonitor && source.name == listing.defaultSourceName)
@@ -35,8 +35,8 @@ std::vector<CaptureDevice> CaptureDeviceResolver::microphones(
     return deduplicatedDevices(devices);
 }
 
-std::vector<CaptureDevice> CaptureDeviceResolver::deduplicatedDevices(
-    const std::vector<CaptureDevice>& devices)
+std::vector<CaptureDevice>
+CaptureDeviceResolver::deduplicatedDevices(const std::vector<CaptureDevice>& devices)
 {
     std::vector<CaptureDevice> unique;
     QSet<QString> seen;
@@ -49,25 +49,27 @@ std::vector<CaptureDevice> CaptureDeviceResolver::deduplicatedDevices(
     return unique;
 }
 
-std::vector<MediaSourceOption> CaptureDeviceResolver::mediaSourceOptions(
-    const std::vector<CaptureDevice>& devices)
+std::vector<MediaSourceOption>
+CaptureDeviceResolver::mediaSourceOptions(const std::vector<CaptureDevice>& devices)
 {
     std::vector<MediaSourceOption> options;
     options.reserve(devices.size());
     for (const CaptureDevice& device : devices)
-        options.push_back({ device.uniqueID, device.localizedName });
+        options.push_back({device.uniqueID, device.localizedName});
     sortOptionsByName(options);
     return options;
 }
 
-std::vector<CaptureDevice> CaptureDeviceResolver::inputCandidates(
-    const std::optional<QString>& preferredID, CaptureMediaType type)
+std::vector<CaptureDevice>
+CaptureDeviceResolver::inputCandidates(const std::optional<QString>& preferredID,
+                                       CaptureMediaType type)
 {
     return inputCandidates(preferredID, availableDevices(type));
 }
 
-std::vector<CaptureDevice> CaptureDeviceResolver::inputCandidates(
-    const std::optional<QString>& preferredID, const std::vector<CaptureDevice>& available)
+std::vector<CaptureDevice>
+CaptureDeviceResolver::inputCandidates(const std::optional<QString>& preferredID,
+                                       const std::vector<CaptureDevice>& available)
 {
     std::vector<CaptureDevice> candidates;
     if (preferredID)
@@ -79,8 +81,8 @@ std::vector<CaptureDevice> CaptureDeviceResolver::inputCandidates(
 }
 
 std::expected<std::optional<ResolvedCaptureInput>, QString>
-CaptureDeviceResolver::makeCaptureInput(
-    const std::optional<QString>& preferredID, CaptureMediaType type)
+CaptureDeviceResolver::makeCaptureInput(const std::optional<QString>& preferredID,
+                                        CaptureMediaType type)
 {
     const std::function<std::expected<bool, QString>(const CaptureDevice&)> probe =
         [type](const CaptureDevice& device) -> std::expected<bool, QString> {
@@ -96,11 +98,11 @@ CaptureDeviceResolver::makeCaptureInput(
         return std::unexpected(opened.error());
     if (!*opened)
         return std::nullopt;
-    return ResolvedCaptureInput { (*opened)->device };
+    return ResolvedCaptureInput{(*opened)->device};
 }
 
-std::optional<QString> CaptureDeviceResolver::microphoneSource(
-    const std::optional<QString>& preferredID)
+std::optional<QString>
+CaptureDeviceResolver::microphoneSource(const std::optional<QString>& preferredID)
 {
     if (!preferredID)
         return std::nullopt;
@@ -108,15 +110,16 @@ std::optional<QString> CaptureDeviceResolver::microphoneSource(
     return listing ? microphoneSource(preferredID, *listing) : std::nullopt;
 }
 
-std::optional<QString> CaptureDeviceResolver::microphoneSource(
-    const std::optional<QString>& preferredID, const PulseAudioDeviceListing& listing)
+std::optional<QString>
+CaptureDeviceResolver::microphoneSource(const std::optional<QString>& preferredID,
+                                        const PulseAudioDeviceListing& listing)
 {
     if (!preferredID)
         return std::nullopt;
-    const auto found = std::find_if(
-        listing.sources.begin(), listing.sources.end(), [&](const PulseSourceEntry& source) {
-            return !source.isMonitor && source.name == *preferredID;
-        });
+    const auto found = std::find_if(listing.sources.begin(), listing.sources.end(),
+                                    [&](const PulseSourceEntry& source) {
+                                        return !source.isMonitor && source.name == *preferredID;
+                                    });
     return found != listing.sources.end() ? std::optional(found->name) : std::nullopt;
 }
 
@@ -125,9 +128,9 @@ void sortOptionsByName(std::vector<MediaSourceOption>& options)
     QCollator collator;
     collator.setCaseSensitivity(Qt::CaseInsensitive);
     std::stable_sort(options.begin(), options.end(),
-        [&](const MediaSourceOption& a, const MediaSourceOption& b) {
-            return collator.compare(a.name, b.name) < 0;
-        });
+                     [&](const MediaSourceOption& a, const MediaSourceOption& b) {
+                         return collator.compare(a.name, b.name) < 0;
+                     });
 }
 
 } // namespace frambolt

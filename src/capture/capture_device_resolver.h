@@ -38,12 +38,12 @@ public:
     // The microphones of a listing, default first, without monitors.
     static std::vector<CaptureDevice> microphones(const PulseAudioDeviceListing& listing);
     // The list without the devices whose id was seen earlier; order kept.
-    static std::vector<CaptureDevice> deduplicatedDevices(
-        const std::vector<CaptureDevice>& devices);
+    static std::vector<CaptureDevice>
+    deduplicatedDevices(const std::vector<CaptureDevice>& devices);
     // One option per device (id, name), sorted by name with the user's locale, ignoring
     // case; equal names keep their order. No de-duplication here.
-    static std::vector<MediaSourceOption> mediaSourceOptions(
-        const std::vector<CaptureDevice>& devices);
+    static std::vector<MediaSourceOption>
+    mediaSourceOptions(const std::vector<CaptureDevice>& devices);
 
     // The devices to try, in order, for a remembered device: the preferred one while it is
     // attached, then the default, then the others, each once. `available` is a listing as
@@ -56,15 +56,15 @@ public:
     // Opens the first candidate that opens. No candidate at all: no input and no error. All
     // failing: the error of the last one tried (earlier errors are dropped).
     template <class Input>
-    static std::expected<std::optional<OpenedCaptureInput<Input>>, QString> openFirstInput(
-        const std::vector<CaptureDevice>& candidates,
-        const std::function<std::expected<Input, QString>(const CaptureDevice&)>& open)
+    static std::expected<std::optional<OpenedCaptureInput<Input>>, QString>
+    openFirstInput(const std::vector<CaptureDevice>& candidates,
+                   const std::function<std::expected<Input, QString>(const CaptureDevice&)>& open)
     {
         std::optional<QString> lastError;
         for (const CaptureDevice& device : candidates) {
             auto opened = open(device);
             if (opened)
-                return OpenedCaptureInput<Input> {device, std::move(*opened)};
+                return OpenedCaptureInput<Input>{device, std::move(*opened)};
             lastError = opened.error();
         }
         if (lastError)
@@ -75,14 +75,14 @@ public:
     // The first candidate that can be opened: a camera node that opens and answers as a
     // capture device ("Camera permission denied" when the user may not open it), a
     // microphone the sound server can record from.
-    static std::expected<std::optional<ResolvedCaptureInput>, QString> makeCaptureInput(
-        const std::optional<QString>& preferredID, CaptureMediaType type);
+    static std::expected<std::optional<ResolvedCaptureInput>, QString>
+    makeCaptureInput(const std::optional<QString>& preferredID, CaptureMediaType type);
 
     // The sound server source to record the microphone from: the preferred one while the
     // server still has it as a microphone; none (the server's default source) otherwise.
     static std::optional<QString> microphoneSource(const std::optional<QString>& preferredID);
-    static std::optional<QString> microphoneSource(
-        const std::optional<QString>& preferredID, const PulseAudioDeviceListing& listing);
+    static std::optional<QString> microphoneSource(const std::optional<QString>& preferredID,
+                                                   const PulseAudioDeviceListing& listing);
 };
 
 // Sorts options by name as device lists show them (locale-aware, case-insensitive, stable).

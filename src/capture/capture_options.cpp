@@ -16,37 +16,54 @@ template <typename T, std::size_t N>
 using Table = EnumTextTable<T, N>;
 
 constexpr Table<CaptureMode, 3> captureModes{{
-    {CaptureMode::display, "Display"}, {CaptureMode::window, "Window"}, {CaptureMode::region, "Region"},
+    {CaptureMode::display, "Display"},
+    {CaptureMode::window, "Window"},
+    {CaptureMode::region, "Region"},
 }};
 constexpr Table<CaptureOutputKind, 2> outputKinds{{
-    {CaptureOutputKind::image, "Image"}, {CaptureOutputKind::video, "Video"},
+    {CaptureOutputKind::image, "Image"},
+    {CaptureOutputKind::video, "Video"},
 }};
 constexpr Table<RecordingResolution, 3> resolutions{{
-    {RecordingResolution::p720, "720p"}, {RecordingResolution::p1080, "1080p"},
+    {RecordingResolution::p720, "720p"},
+    {RecordingResolution::p1080, "1080p"},
     {RecordingResolution::p4k, "4K"},
 }};
 constexpr Table<RecordingQuality, 4> recordingQualities{{
-    {RecordingQuality::best, "Best"}, {RecordingQuality::high, "High"},
-    {RecordingQuality::balanced, "Balanced"}, {RecordingQuality::compact, "Compact"},
+    {RecordingQuality::best, "Best"},
+    {RecordingQuality::high, "High"},
+    {RecordingQuality::balanced, "Balanced"},
+    {RecordingQuality::compact, "Compact"},
 }};
 constexpr Table<CaptureQuality, 4> captureQualities{{
-    {CaptureQuality::best, "Best"}, {CaptureQuality::high, "High"},
-    {CaptureQuality::balanced, "Balanced"}, {CaptureQuality::compact, "Compact"},
+    {CaptureQuality::best, "Best"},
+    {CaptureQuality::high, "High"},
+    {CaptureQuality::balanced, "Balanced"},
+    {CaptureQuality::compact, "Compact"},
 }};
 constexpr Table<VideoExportFormat, 2> videoFormats{{
-    {VideoExportFormat::mov, "MOV"}, {VideoExportFormat::mp4, "MP4"},
+    {VideoExportFormat::mov, "MOV"},
+    {VideoExportFormat::mp4, "MP4"},
 }};
 constexpr Table<ImageExportFormat, 4> imageFormats{{
-    {ImageExportFormat::png, "PNG"}, {ImageExportFormat::jpg, "JPG"},
-    {ImageExportFormat::tiff, "TIFF"}, {ImageExportFormat::heic, "HEIC"},
+    {ImageExportFormat::png, "PNG"},
+    {ImageExportFormat::jpg, "JPG"},
+    {ImageExportFormat::tiff, "TIFF"},
+    {ImageExportFormat::heic, "HEIC"},
 }};
 constexpr Table<RecordingCursorStyle, 6> cursorStyles{{
-    {RecordingCursorStyle::defaultStyle, "Default"}, {RecordingCursorStyle::light, "Light"},
-    {RecordingCursorStyle::contrast, "Contrast"}, {RecordingCursorStyle::custom, "Custom"},
-    {RecordingCursorStyle::dark, "Dark"}, {RecordingCursorStyle::system, "System"},
+    {RecordingCursorStyle::defaultStyle, "Default"},
+    {RecordingCursorStyle::light, "Light"},
+    {RecordingCursorStyle::contrast, "Contrast"},
+    {RecordingCursorStyle::custom, "Custom"},
+    {RecordingCursorStyle::dark, "Dark"},
+    {RecordingCursorStyle::system, "System"},
 }};
 
-bool isBlank(QChar c) { return c.isSpace(); }
+bool isBlank(QChar c)
+{
+    return c.isSpace();
+}
 
 QString trimmed(const QString& text)
 {
@@ -61,44 +78,76 @@ QString trimmed(const QString& text)
 
 } // namespace
 
-QString rawValue(CaptureMode value) { return enumText(captureModes, value); }
-QString rawValue(CaptureOutputKind value) { return enumText(outputKinds, value); }
-QString rawValue(RecordingResolution value) { return enumText(resolutions, value); }
-QString rawValue(RecordingQuality value) { return enumText(recordingQualities, value); }
-QString rawValue(CaptureQuality value) { return enumText(captureQualities, value); }
-QString rawValue(VideoExportFormat value) { return enumText(videoFormats, value); }
-QString rawValue(ImageExportFormat value) { return enumText(imageFormats, value); }
-QString rawValue(RecordingCursorStyle value) { return enumText(cursorStyles, value); }
+QString rawValue(CaptureMode value)
+{
+    return enumText(captureModes, value);
+}
+QString rawValue(CaptureOutputKind value)
+{
+    return enumText(outputKinds, value);
+}
+QString rawValue(RecordingResolution value)
+{
+    return enumText(resolutions, value);
+}
+QString rawValue(RecordingQuality value)
+{
+    return enumText(recordingQualities, value);
+}
+QString rawValue(CaptureQuality value)
+{
+    return enumText(captureQualities, value);
+}
+QString rawValue(VideoExportFormat value)
+{
+    return enumText(videoFormats, value);
+}
+QString rawValue(ImageExportFormat value)
+{
+    return enumText(imageFormats, value);
+}
+QString rawValue(RecordingCursorStyle value)
+{
+    return enumText(cursorStyles, value);
+}
 
-template <> std::optional<CaptureMode> fromRawValue(const QString& raw)
+template <>
+std::optional<CaptureMode> fromRawValue(const QString& raw)
 {
     return enumFromText(captureModes, raw);
 }
-template <> std::optional<CaptureOutputKind> fromRawValue(const QString& raw)
+template <>
+std::optional<CaptureOutputKind> fromRawValue(const QString& raw)
 {
     return enumFromText(outputKinds, raw);
 }
-template <> std::optional<RecordingResolution> fromRawValue(const QString& raw)
+template <>
+std::optional<RecordingResolution> fromRawValue(const QString& raw)
 {
     return enumFromText(resolutions, raw);
 }
-template <> std::optional<RecordingQuality> fromRawValue(const QString& raw)
+template <>
+std::optional<RecordingQuality> fromRawValue(const QString& raw)
 {
     return enumFromText(recordingQualities, raw);
 }
-template <> std::optional<CaptureQuality> fromRawValue(const QString& raw)
+template <>
+std::optional<CaptureQuality> fromRawValue(const QString& raw)
 {
     return enumFromText(captureQualities, raw);
 }
-template <> std::optional<VideoExportFormat> fromRawValue(const QString& raw)
+template <>
+std::optional<VideoExportFormat> fromRawValue(const QString& raw)
 {
     return enumFromText(videoFormats, raw);
 }
-template <> std::optional<ImageExportFormat> fromRawValue(const QString& raw)
+template <>
+std::optional<ImageExportFormat> fromRawValue(const QString& raw)
 {
     return enumFromText(imageFormats, raw);
 }
-template <> std::optional<RecordingCursorStyle> fromRawValue(const QString& raw)
+template <>
+std::optional<RecordingCursorStyle> fromRawValue(const QString& raw)
 {
     return enumFromText(cursorStyles, raw);
 }
@@ -129,10 +178,8 @@ constexpr std::array cursorStyleCases{RecordingCursorStyle::defaultStyle,
 const std::span<const CaptureMode> EnumCases<CaptureMode>::values = captureModeCases;
 const std::span<const CaptureOutputKind> EnumCases<CaptureOutputKind>::values = outputKindCases;
 const std::span<const RecordingFrameRate> EnumCases<RecordingFrameRate>::values = frameRateCases;
-const std::span<const RecordingResolution> EnumCases<RecordingResolution>::values =
-    resolutionCases;
-const std::span<const RecordingQuality> EnumCases<RecordingQuality>::values =
-    recordingQualityCases;
+const std::span<const RecordingResolution> EnumCases<RecordingResolution>::values = resolutionCases;
+const std::span<const RecordingQuality> EnumCases<RecordingQuality>::values = recordingQualityCases;
 const std::span<const CaptureQuality> EnumCases<CaptureQuality>::values = captureQualityCases;
 const std::span<const VideoExportFormat> EnumCases<VideoExportFormat>::values = videoFormatCases;
 const std::span<const ImageExportFormat> EnumCases<ImageExportFormat>::values = imageFormatCases;

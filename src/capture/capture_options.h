@@ -36,24 +36,37 @@ QString rawValue(CaptureQuality value);
 QString rawValue(VideoExportFormat value);
 QString rawValue(ImageExportFormat value);
 QString rawValue(RecordingCursorStyle value);
-inline int rawValue(RecordingFrameRate value) { return static_cast<int>(value); }
+inline int rawValue(RecordingFrameRate value)
+{
+    return static_cast<int>(value);
+}
 
 // Exact raw-value parsing; anything else gives no value.
-template <typename T> std::optional<T> fromRawValue(const QString& raw);
-template <> std::optional<CaptureMode> fromRawValue(const QString& raw);
-template <> std::optional<CaptureOutputKind> fromRawValue(const QString& raw);
-template <> std::optional<RecordingResolution> fromRawValue(const QString& raw);
-template <> std::optional<RecordingQuality> fromRawValue(const QString& raw);
-template <> std::optional<CaptureQuality> fromRawValue(const QString& raw);
-template <> std::optional<VideoExportFormat> fromRawValue(const QString& raw);
-template <> std::optional<ImageExportFormat> fromRawValue(const QString& raw);
-template <> std::optional<RecordingCursorStyle> fromRawValue(const QString& raw);
+template <typename T>
+std::optional<T> fromRawValue(const QString& raw);
+template <>
+std::optional<CaptureMode> fromRawValue(const QString& raw);
+template <>
+std::optional<CaptureOutputKind> fromRawValue(const QString& raw);
+template <>
+std::optional<RecordingResolution> fromRawValue(const QString& raw);
+template <>
+std::optional<RecordingQuality> fromRawValue(const QString& raw);
+template <>
+std::optional<CaptureQuality> fromRawValue(const QString& raw);
+template <>
+std::optional<VideoExportFormat> fromRawValue(const QString& raw);
+template <>
+std::optional<ImageExportFormat> fromRawValue(const QString& raw);
+template <>
+std::optional<RecordingCursorStyle> fromRawValue(const QString& raw);
 std::optional<RecordingFrameRate> recordingFrameRateFromRawValue(std::int64_t raw);
 
 // The cases each type offers to lists and pickers, in declaration order. Cursor styles
 // offer only Default, Light, Contrast and Custom; "Dark" and "System" exist only to parse.
 #define FRAMBOLT_CAPTURE_ENUM_CASES(E)                                                             \
-    template <> struct EnumCases<E> {                                                              \
+    template <>                                                                                    \
+    struct EnumCases<E> {                                                                          \
         static const std::span<const E> values;                                                    \
     };
 FRAMBOLT_CAPTURE_ENUM_CASES(CaptureMode)

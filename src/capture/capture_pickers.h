@@ -57,8 +57,7 @@ struct PickerError {
     }
     static PickerError windowNoScreen()
     {
-        return {Kind::noScreen,
-                QStringLiteral("No active screen available for window selection.")};
+        return {Kind::noScreen, QStringLiteral("No active screen available for window selection.")};
     }
     static PickerError windowCancelled()
     {
@@ -71,8 +70,7 @@ struct PickerError {
     }
     static PickerError regionNoScreen()
     {
-        return {Kind::noScreen,
-                QStringLiteral("No active screen available for region selection.")};
+        return {Kind::noScreen, QStringLiteral("No active screen available for region selection.")};
     }
     static PickerError regionCancelled()
     {

@@ -34,8 +34,8 @@ QPointF panelOrigin(const QSizeF& panel, const QRectF& visibleFrame, double bott
 QSizeF dragImageSize(double viewWidth, const QSizeF& imageSize)
 {
     const double width = std::min(std::max(viewWidth * 0.7, 120.0), 220.0);
-    const double aspect = imageSize.height() > 0 ? imageSize.width() / imageSize.height()
-                                                 : 16.0 / 9.0;
+    const double aspect =
+        imageSize.height() > 0 ? imageSize.width() / imageSize.height() : 16.0 / 9.0;
     const double height = std::min(std::max(width / std::max(aspect, 0.4), 72.0), 180.0);
     return {width, height};
 }

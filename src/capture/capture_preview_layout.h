@@ -13,7 +13,7 @@ namespace frambolt::capture_preview {
 inline constexpr double cardWidth = 320;
 inline constexpr double panelWidth = 388;
 inline constexpr double cardRadius = 14;
-inline constexpr double panelTopInset = 34;     // also leading and trailing
+inline constexpr double panelTopInset = 34; // also leading and trailing
 inline constexpr double panelBottomInset = 42;
 inline constexpr double screenEdgeGap = 22;
 // The travel in points after which a press on the thumbnail drags the file out.

@@ -27,7 +27,8 @@ public:
     std::expected<CameraPicture, QString> readFrame() override
     {
         const auto due = [&](std::int64_t n) {
-            return m_openedAt + std::chrono::nanoseconds(std::int64_t(double(n) * 1e9 / m_frameRate));
+            return m_openedAt +
+                   std::chrono::nanoseconds(std::int64_t(double(n) * 1e9 / m_frameRate));
         };
         // The picture is drawn ahead, so that it is handed out at its own moment.
         QImage picture = draw(int(m_next));
@@ -86,15 +87,14 @@ private:
 
 CameraDeviceLister generatedCameraLister(const GeneratedCameraSettings& settings)
 {
-    return [settings] {
-        return std::vector<CaptureDevice>{{settings.deviceID, settings.name}};
-    };
+    return [settings] { return std::vector<CaptureDevice>{{settings.deviceID, settings.name}}; };
 }
 
 CameraBackendOpener generatedCameraOpener(const GeneratedCameraSettings& settings)
 {
-    return [settings](const CaptureDevice&, CameraProfile profile)
-               -> std::expected<std::unique_ptr<CameraBackend>, QString> {
+    return [settings](
+               const CaptureDevice&,
+               CameraProfile profile) -> std::expected<std::unique_ptr<CameraBackend>, QString> {
         const QSize limit = maximumCameraFrameSize(profile);
         QSize size = settings.size;
         if (size.width() > limit.width() || size.height() > limit.height())

@@ -10,15 +10,15 @@ namespace frambolt {
 std::vector<MediaSourceOption> MediaDeviceService::availableAudioOutputs()
 {
     const auto listing = listPulseAudioDevices();
-    return listing ? audioOutputs(*listing) : std::vector<MediaSourceOption> {};
+    return listing ? audioOutputs(*listing) : std::vector<MediaSourceOption>{};
 }
 
-std::vector<MediaSourceOption> MediaDeviceService::audioOutputs(
-    const PulseAudioDeviceListing& listing)
+std::vector<MediaSourceOption>
+MediaDeviceService::audioOutputs(const PulseAudioDeviceListing& listing)
 {
     std::vector<MediaSourceOption> options;
     for (const PulseSinkEntry& sink : listing.sinks)
-        options.push_back({ sink.name, sink.description.isEmpty() ? sink.name : sink.description });
+        options.push_back({sink.name, sink.description.isEmpty() ? sink.name : sink.description});
     sortOptionsByName(options);
     return options;
 }
@@ -32,13 +32,13 @@ QString MediaDeviceService::systemAudioMonitorSource(const std::optional<QString
                    : PulseAudioSource::systemAudioDevice();
 }
 
-QString MediaDeviceService::systemAudioMonitorSource(
-    const std::optional<QString>& outputID, const PulseAudioDeviceListing& listing)
+QString MediaDeviceService::systemAudioMonitorSource(const std::optional<QString>& outputID,
+                                                     const PulseAudioDeviceListing& listing)
 {
     if (!outputID || *outputID == defaultOutputID)
         return PulseAudioSource::systemAudioDevice();
     const auto sink = std::find_if(listing.sinks.begin(), listing.sinks.end(),
-        [&](const PulseSinkEntry& s) { return s.name == *outputID; });
+                                   [&](const PulseSinkEntry& s) { return s.name == *outputID; });
     if (sink == listing.sinks.end() || sink->monitorSourceName.isEmpty())
         return PulseAudioSource::systemAudioDevice();
     return sink->monitorSourceName;

@@ -25,8 +25,8 @@ public:
     // The sound server source that records the output `outputID`: its sink's monitor. None,
     // "default" and an output that is gone record the default output's monitor.
     static QString systemAudioMonitorSource(const std::optional<QString>& outputID);
-    static QString systemAudioMonitorSource(
-        const std::optional<QString>& outputID, const PulseAudioDeviceListing& listing);
+    static QString systemAudioMonitorSource(const std::optional<QString>& outputID,
+                                            const PulseAudioDeviceListing& listing);
 };
 
 } // namespace frambolt

@@ -29,9 +29,10 @@ bool usable(const QRectF& r)
 MouseTraceRecorder::MouseTraceRecorder(std::unique_ptr<PointerSource> pointer,
                                        double sampleIntervalSeconds,
                                        double cursorSampleIntervalSeconds)
-    : m_pointer(std::move(pointer))
-    , m_sampleIntervalSeconds(std::max(sampleIntervalSeconds, kMinimumSampleInterval))
-    , m_cursorSampleIntervalSeconds(std::max(cursorSampleIntervalSeconds, kMinimumCursorSampleInterval))
+    : m_pointer(std::move(pointer)),
+      m_sampleIntervalSeconds(std::max(sampleIntervalSeconds, kMinimumSampleInterval)),
+      m_cursorSampleIntervalSeconds(
+          std::max(cursorSampleIntervalSeconds, kMinimumCursorSampleInterval))
 {
 }
 
@@ -40,8 +41,9 @@ MouseTraceRecorder::~MouseTraceRecorder()
     invalidateTimers();
 }
 
-std::optional<QRectF> MouseTraceRecorder::resolvedCaptureArea(const std::optional<QRectF>& given,
-                                                              const std::vector<QRectF>& screenFrames)
+std::optional<QRectF>
+MouseTraceRecorder::resolvedCaptureArea(const std::optional<QRectF>& given,
+                                        const std::vector<QRectF>& screenFrames)
 {
     if (given && usable(given->normalized()))
         return *given;
@@ -62,11 +64,12 @@ QPointF MouseTraceRecorder::normalizedPoint(const QPointF& point, const QRectF& 
 }
 
 void MouseTraceRecorder::start(const RecordingOptions& options,
-                               const std::optional<QRectF>& captureAreaOnScreen, const QDateTime& at)
+                               const std::optional<QRectF>& captureAreaOnScreen,
+                               const QDateTime& at)
 {
     reset();
-    const auto area = resolvedCaptureArea(
-        captureAreaOnScreen, m_pointer ? m_pointer->screenFrames() : std::vector<QRectF>{});
+    const auto area = resolvedCaptureArea(captureAreaOnScreen, m_pointer ? m_pointer->screenFrames()
+                                                                         : std::vector<QRectF>{});
     if (!area)
         return;
     m_captureModeRawValue = rawValue(options.mode);
@@ -122,7 +125,8 @@ std::optional<double> MouseTraceRecorder::elapsedTimeOffset(const QDateTime& mom
                     0.0);
 }
 
-void MouseTraceRecorder::appendSample(double timeOffsetSeconds, std::vector<MouseTraceSample>& track)
+void MouseTraceRecorder::appendSample(double timeOffsetSeconds,
+                                      std::vector<MouseTraceSample>& track)
 {
     if (!m_captureAreaOnScreen || !m_pointer)
         return;
@@ -141,7 +145,8 @@ void MouseTraceRecorder::appendSample(double timeOffsetSeconds, std::vector<Mous
     sample.normalizedX = normalized.x();
     sample.normalizedY = normalized.y();
     sample.isInsideCaptureBounds = inside;
-    sample.cursorKindRawValue = MouseTraceCursorKinds::rawValue(m_pointer->currentSystemCursorKind());
+    sample.cursorKindRawValue =
+        MouseTraceCursorKinds::rawValue(m_pointer->currentSystemCursorKind());
     track.push_back(std::move(sample));
 }
 
@@ -176,12 +181,11 @@ std::optional<MouseTraceRecording> MouseTraceRecorder::stop(const QDateTime& rec
     }
     const double endOffset = elapsedTimeOffset(recordingEndedAt)
                                  .value_or(secondsBetween(*m_startedAt, recordingEndedAt));
-    if (!m_samples.empty() &&
-        endOffset - m_samples.back().timeOffsetSeconds > std::min(0.35 * m_sampleIntervalSeconds, 0.25))
+    if (!m_samples.empty() && endOffset - m_samples.back().timeOffsetSeconds >
+                                  std::min(0.35 * m_sampleIntervalSeconds, 0.25))
         appendSample(endOffset, m_samples);
-    if (!m_cursorSamples.empty() &&
-        endOffset - m_cursorSamples.back().timeOffsetSeconds >
-            std::min(0.4 * m_cursorSampleIntervalSeconds, 0.1))
+    if (!m_cursorSamples.empty() && endOffset - m_cursorSamples.back().timeOffsetSeconds >
+                                        std::min(0.4 * m_cursorSampleIntervalSeconds, 0.1))
         appendSample(endOffset, m_cursorSamples);
 
     MouseTraceRecording recording;

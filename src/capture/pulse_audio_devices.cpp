@@ -9,68 +9,68 @@ namespace frambolt {
 
 namespace {
 
-    constexpr auto kAnswerTimeout = std::chrono::seconds(2);
+constexpr auto kAnswerTimeout = std::chrono::seconds(2);
 
-    // The listing being gathered and the three answers still outstanding.
-    struct Gathering {
-        PulseAudioDeviceListing listing;
-        bool serverDone = false;
-        bool sourcesDone = false;
-        bool sinksDone = false;
-        bool done() const { return serverDone && sourcesDone && sinksDone; }
-    };
+// The listing being gathered and the three answers still outstanding.
+struct Gathering {
+    PulseAudioDeviceListing listing;
+    bool serverDone = false;
+    bool sourcesDone = false;
+    bool sinksDone = false;
+    bool done() const { return serverDone && sourcesDone && sinksDone; }
+};
 
-    QString text(const char* value)
-    {
-        return value ? QString::fromUtf8(value) : QString();
+QString text(const char* value)
+{
+    return value ? QString::fromUtf8(value) : QString();
+}
+
+void onServerInfo(pa_context*, const pa_server_info* info, void* data)
+{
+    auto* g = static_cast<Gathering*>(data);
+    if (info) {
+        g->listing.defaultSourceName = text(info->default_source_name);
+        g->listing.defaultSinkName = text(info->default_sink_name);
     }
+    g->serverDone = true;
+}
 
-    void onServerInfo(pa_context*, const pa_server_info* info, void* data)
-    {
-        auto* g = static_cast<Gathering*>(data);
-        if (info) {
-            g->listing.defaultSourceName = text(info->default_source_name);
-            g->listing.defaultSinkName = text(info->default_sink_name);
-        }
-        g->serverDone = true;
+void onSource(pa_context*, const pa_source_info* info, int eol, void* data)
+{
+    auto* g = static_cast<Gathering*>(data);
+    if (eol) {
+        g->sourcesDone = true;
+        return;
     }
+    if (info)
+        g->listing.sources.push_back(
+            {text(info->name), text(info->description), info->monitor_of_sink != PA_INVALID_INDEX});
+}
 
-    void onSource(pa_context*, const pa_source_info* info, int eol, void* data)
-    {
-        auto* g = static_cast<Gathering*>(data);
-        if (eol) {
-            g->sourcesDone = true;
-            return;
-        }
-        if (info)
-            g->listing.sources.push_back({ text(info->name), text(info->description),
-                info->monitor_of_sink != PA_INVALID_INDEX });
+void onSink(pa_context*, const pa_sink_info* info, int eol, void* data)
+{
+    auto* g = static_cast<Gathering*>(data);
+    if (eol) {
+        g->sinksDone = true;
+        return;
     }
+    if (info)
+        g->listing.sinks.push_back(
+            {text(info->name), text(info->description), text(info->monitor_source_name)});
+}
 
-    void onSink(pa_context*, const pa_sink_info* info, int eol, void* data)
-    {
-        auto* g = static_cast<Gathering*>(data);
-        if (eol) {
-            g->sinksDone = true;
-            return;
-        }
-        if (info)
-            g->listing.sinks.push_back(
-                { text(info->name), text(info->description), text(info->monitor_source_name) });
-    }
-
-    struct OperationUnref {
-        void operator()(pa_operation* operation) const { pa_operation_unref(operation); }
-    };
-    using Operation = std::unique_ptr<pa_operation, OperationUnref>;
+struct OperationUnref {
+    void operator()(pa_operation* operation) const { pa_operation_unref(operation); }
+};
+using Operation = std::unique_ptr<pa_operation, OperationUnref>;
 
 } // namespace
 
 std::expected<PulseAudioDeviceListing, QString> listPulseAudioDevices()
 {
     const QString unreachable = QStringLiteral("The sound server is not reachable.");
-    std::unique_ptr<pa_mainloop, decltype(&pa_mainloop_free)> loop(
-        pa_mainloop_new(), &pa_mainloop_free);
+    std::unique_ptr<pa_mainloop, decltype(&pa_mainloop_free)> loop(pa_mainloop_new(),
+                                                                   &pa_mainloop_free);
     if (!loop)
         return std::unexpected(unreachable);
     std::unique_ptr<pa_context, decltype(&pa_context_unref)> context(
@@ -101,7 +101,7 @@ std::expected<PulseAudioDeviceListing, QString> listPulseAudioDevices()
     }
     // Cancel what is still outstanding before the context goes, so no callback sees a
     // gathering that no longer exists.
-    for (Operation* operation : { &server, &sources, &sinks })
+    for (Operation* operation : {&server, &sources, &sinks})
         if (*operation && pa_operation_get_state(operation->get()) == PA_OPERATION_RUNNING)
             pa_operation_cancel(operation->get());
     pa_context_disconnect(context.get());

@@ -9,7 +9,7 @@ namespace frambolt {
 
 // A PulseAudio source: a microphone, a line input or the monitor of a sink.
 struct PulseSourceEntry {
-    QString name; // the server's source name, what a record stream opens
+    QString name;        // the server's source name, what a record stream opens
     QString description; // the human-readable name
     bool isMonitor = false;
     bool operator==(const PulseSourceEntry&) const = default;

@@ -82,7 +82,8 @@ struct PulseAudioRecordStream::State {
             const int frames = int(bytes / (sizeof(float) * std::size_t(self->channels)));
             if (data && frames > 0 && self->onSamples)
                 self->onSamples(static_cast<const float*>(data), frames, capturedAt);
-            capturedAt += std::chrono::microseconds(std::int64_t(frames) * 1'000'000 / self->sampleRate);
+            capturedAt +=
+                std::chrono::microseconds(std::int64_t(frames) * 1'000'000 / self->sampleRate);
             pa_stream_drop(stream);
         }
     }
@@ -95,9 +96,9 @@ PulseAudioRecordStream::PulseAudioRecordStream(std::unique_ptr<State> state)
 
 PulseAudioRecordStream::~PulseAudioRecordStream() = default;
 
-std::expected<std::unique_ptr<PulseAudioRecordStream>, QString> PulseAudioRecordStream::open(
-    const std::optional<QString>& source, int sampleRate, int channels, SamplesCallback onSamples,
-    FailureCallback onFailure)
+std::expected<std::unique_ptr<PulseAudioRecordStream>, QString>
+PulseAudioRecordStream::open(const std::optional<QString>& source, int sampleRate, int channels,
+                             SamplesCallback onSamples, FailureCallback onFailure)
 {
     auto state = std::make_unique<State>();
     state->sampleRate = sampleRate;
@@ -142,7 +143,8 @@ std::expected<std::unique_ptr<PulseAudioRecordStream>, QString> PulseAudioRecord
     attributes.fragsize = std::uint32_t(sampleRate / 50 * channels * int(sizeof(float))); // 20 ms
     const QByteArray name = source ? source->toUtf8() : QByteArray();
     if (pa_stream_connect_record(s.stream, source ? name.constData() : nullptr, &attributes,
-                                 pa_stream_flags_t(PA_STREAM_ADJUST_LATENCY | PA_STREAM_INTERPOLATE_TIMING |
+                                 pa_stream_flags_t(PA_STREAM_ADJUST_LATENCY |
+                                                   PA_STREAM_INTERPOLATE_TIMING |
                                                    PA_STREAM_AUTO_TIMING_UPDATE)) < 0)
         return fail(s.contextError());
     while (true) {

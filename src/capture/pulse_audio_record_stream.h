@@ -22,15 +22,15 @@ namespace frambolt {
 // own thread and must not destroy the stream; after the destructor returns none runs.
 class PulseAudioRecordStream {
 public:
-    using SamplesCallback = std::function<void(
-        const float* interleaved, int frameCount, std::chrono::steady_clock::time_point capturedAt)>;
+    using SamplesCallback = std::function<void(const float* interleaved, int frameCount,
+                                               std::chrono::steady_clock::time_point capturedAt)>;
     using FailureCallback = std::function<void(const QString& message)>;
 
     // Records `source` (none: the server's default source). Fails with a readable sentence
     // when no sound server answers or the source cannot be recorded.
-    static std::expected<std::unique_ptr<PulseAudioRecordStream>, QString> open(
-        const std::optional<QString>& source, int sampleRate, int channels,
-        SamplesCallback onSamples, FailureCallback onFailure = {});
+    static std::expected<std::unique_ptr<PulseAudioRecordStream>, QString>
+    open(const std::optional<QString>& source, int sampleRate, int channels,
+         SamplesCallback onSamples, FailureCallback onFailure = {});
     ~PulseAudioRecordStream();
     PulseAudioRecordStream(const PulseAudioRecordStream&) = delete;
     PulseAudioRecordStream& operator=(const PulseAudioRecordStream&) = delete;

@@ -17,9 +17,9 @@ PulseAudioSource::open(const std::optional<QString>& device, int sampleRate, int
     attributes.fragsize = std::uint32_t(sampleRate / 50 * channels * 4); // 20 ms
     const QByteArray name = device ? device->toUtf8() : QByteArray();
     int error = 0;
-    pa_simple* stream = pa_simple_new(nullptr, "Frambolt", PA_STREAM_RECORD,
-                                      device ? name.constData() : nullptr, "Screen recording",
-                                      &format, nullptr, &attributes, &error);
+    pa_simple* stream =
+        pa_simple_new(nullptr, "Frambolt", PA_STREAM_RECORD, device ? name.constData() : nullptr,
+                      "Screen recording", &format, nullptr, &attributes, &error);
     if (!stream)
         return std::unexpected(QString::fromUtf8(pa_strerror(error)));
     std::unique_ptr<PulseAudioSource> source(new PulseAudioSource);

@@ -13,7 +13,10 @@
 namespace frambolt {
 namespace {
 
-bool isPositiveFinite(double value) { return std::isfinite(value) && value > 0; }
+bool isPositiveFinite(double value)
+{
+    return std::isfinite(value) && value > 0;
+}
 
 } // namespace
 
@@ -44,8 +47,7 @@ double resolvedScreenRecordingDuration(double latestDuration, double measuredDur
 std::vector<MouseTraceSample> extendedMouseTraceSamples(std::vector<MouseTraceSample> samples,
                                                         double endTime)
 {
-    if (endTime > 0 && !samples.empty() &&
-        endTime - samples.back().timeOffsetSeconds > 0.0001) {
+    if (endTime > 0 && !samples.empty() && endTime - samples.back().timeOffsetSeconds > 0.0001) {
         MouseTraceSample last = samples.back();
         last.timeOffsetSeconds = endTime;
         samples.push_back(last);
@@ -63,7 +65,7 @@ std::vector<RecordingOptimizationTarget>
 optimizationTargetsForRecordingTimeline(const TimelineProject& timeline)
 {
     static const QSet<QString> stillImageExtensions = {
-        QStringLiteral("png"), QStringLiteral("jpg"), QStringLiteral("jpeg"),
+        QStringLiteral("png"),  QStringLiteral("jpg"), QStringLiteral("jpeg"),
         QStringLiteral("heic"), QStringLiteral("tif"), QStringLiteral("tiff"),
         QStringLiteral("webp"), QStringLiteral("gif"), QStringLiteral("bmp")};
     std::vector<RecordingOptimizationTarget> targets;

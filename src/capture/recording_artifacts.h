@@ -26,9 +26,9 @@ struct RecordingOptimizationTarget {
 
 // The outcome of stopping the screen recorder.
 struct ScreenRecordingArtifact {
-    QUrl url;                                  // the finished recording
-    double duration = 0.1;                     // seconds, never below 0.1
-    std::optional<QUrl> mouseTraceSidecarURL;  // only when a pointer trace was recorded
+    QUrl url;                                 // the finished recording
+    double duration = 0.1;                    // seconds, never below 0.1
+    std::optional<QUrl> mouseTraceSidecarURL; // only when a pointer trace was recorded
 
     bool operator==(const ScreenRecordingArtifact&) const = default;
 };

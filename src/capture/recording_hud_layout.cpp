@@ -16,16 +16,17 @@ QRectF stripAtTopCentre(const QSizeF& bounds)
     const double H = bounds.height();
     const double x = std::min(std::max(W - recordingHUDStripWidth - gap, gap),
                               std::max((W - recordingHUDStripWidth) / 2, gap));
-    const double y = std::min(H - recordingHUDRowHeight - gap,
-                              std::max(H - recordingHUDRowHeight - 18, gap));
+    const double y =
+        std::min(H - recordingHUDRowHeight - gap, std::max(H - recordingHUDRowHeight - 18, gap));
     return {x, y, recordingHUDStripWidth, recordingHUDRowHeight};
 }
 
 } // namespace
 
-RecordingSelectionHUDLayout RecordingSelectionHUDLayout::build(
-    const QRectF& s, const QSizeF& bounds, CaptureMode mode, AspectRatioPreset ratioPreset,
-    const std::function<double(const QString&)>& textWidth)
+RecordingSelectionHUDLayout
+RecordingSelectionHUDLayout::build(const QRectF& s, const QSizeF& bounds, CaptureMode mode,
+                                   AspectRatioPreset ratioPreset,
+                                   const std::function<double(const QString&)>& textWidth)
 {
     std::vector<QString> texts;
     if (mode == CaptureMode::window)
@@ -51,7 +52,8 @@ RecordingSelectionHUDLayout RecordingSelectionHUDLayout::build(
     double y = 0;
     if (mode == CaptureMode::display) {
         x = std::min(limit, std::max((W - rowWidth) / 2, gap));
-        y = std::min(H - recordingHUDRowHeight - gap, std::max(H - recordingHUDRowHeight - 18, gap));
+        y = std::min(H - recordingHUDRowHeight - gap,
+                     std::max(H - recordingHUDRowHeight - 18, gap));
     } else {
         x = std::min(limit, std::max(s.left(), gap));
         y = std::max(s.top() - recordingHUDRowHeight - gap, gap); // top(): min-y in y-up terms

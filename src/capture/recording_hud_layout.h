@@ -24,16 +24,16 @@ struct RecordingSelectionHUDLayout {
         bool operator==(const Badge&) const = default;
     };
 
-    QRectF selectionRect;       // the recorded area
-    std::vector<Badge> badges;  // display mode: none; window: "Window" and the size; region:
-                                // the ratio preset and the size
-    QRectF stopFrame;           // the 220 × 24 control strip
+    QRectF selectionRect;      // the recorded area
+    std::vector<Badge> badges; // display mode: none; window: "Window" and the size; region:
+                               // the ratio preset and the size
+    QRectF stopFrame;          // the 220 × 24 control strip
 
     // The row 8 below the area (display mode: centred, 18 below the screen's top), clamped
     // to the screen. `textWidth` measures a badge text in the badge font.
-    static RecordingSelectionHUDLayout build(const QRectF& selectionRect, const QSizeF& bounds,
-                                             CaptureMode mode, AspectRatioPreset ratioPreset,
-                                             const std::function<double(const QString&)>& textWidth);
+    static RecordingSelectionHUDLayout
+    build(const QRectF& selectionRect, const QSizeF& bounds, CaptureMode mode,
+          AspectRatioPreset ratioPreset, const std::function<double(const QString&)>& textWidth);
 
     // The badges and the strip together (null without either).
     QRectF rowRect() const;
@@ -52,8 +52,8 @@ struct RecordingHUDPlacement {
     // handed in), with the strip's frame in that screen's local space.
     std::optional<std::size_t> stripScreen;
     QRectF stripFrameOnOtherScreen;
-    bool showsStrip = true;      // false: no room anywhere outside the recording
-    bool showsBadges = true;     // false: the badges would cover the recorded area
+    bool showsStrip = true;  // false: no room anywhere outside the recording
+    bool showsBadges = true; // false: the badges would cover the recorded area
 };
 
 // Window and region mode: the row below the area; when clamped over it, above it; when that
@@ -73,7 +73,10 @@ struct RecordingHUDStopButtonState {
     bool isPauseEnabled = true;
 
     void setReadyToStop();
-    QString pauseTitle() const { return isPaused ? QStringLiteral("RESUME") : QStringLiteral("PAUSE"); }
+    QString pauseTitle() const
+    {
+        return isPaused ? QStringLiteral("RESUME") : QStringLiteral("PAUSE");
+    }
     // Icon names of the pause control: "play.fill" while paused, else "pause.fill".
     QString pauseIconName() const;
     bool isPauseControlEnabled() const { return isEnabled && isPauseEnabled; }

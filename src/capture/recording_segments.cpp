@@ -48,10 +48,9 @@ concatenateRecordingSegments(const QStringList& segmentPaths, const QString& fin
                              VideoExportFormat fileType)
 {
     const QString mergedPath = uniqueMergedRecordingPath(finalPath);
-    const auto joined = concatenateStreams(segmentPaths, mergedPath,
-                                           fileType == VideoExportFormat::mov
-                                               ? ContainerFormat::mov
-                                               : ContainerFormat::mp4);
+    const auto joined = concatenateStreams(
+        segmentPaths, mergedPath,
+        fileType == VideoExportFormat::mov ? ContainerFormat::mov : ContainerFormat::mp4);
     if (!joined) {
         if (joined.error().code == MediaErrorCode::encodeFailed)
             return std::unexpected(
@@ -67,9 +66,8 @@ concatenateRecordingSegments(const QStringList& segmentPaths, const QString& fin
     // then delete the remaining segments.
     if (std::rename(mergedName.constData(), QFile::encodeName(finalPath).constData()) != 0) {
         QFile::remove(mergedPath);
-        return std::unexpected(
-            fail(QStringLiteral("The merged recording could not be moved to %1.")
-                     .arg(QFileInfo(finalPath).fileName())));
+        return std::unexpected(fail(QStringLiteral("The merged recording could not be moved to %1.")
+                                        .arg(QFileInfo(finalPath).fileName())));
     }
     const QString finalAbsolute = QFileInfo(finalPath).absoluteFilePath();
     for (const QString& path : segmentPaths) {

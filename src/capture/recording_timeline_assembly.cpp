@@ -58,9 +58,8 @@ RecordingClipTiming recordingClipTiming(const RecordingTimelineInputs& in)
     if (cameraStart)
         timing.cameraOffset = std::max(secondsBetween(*cameraStart, timelineStart), 0.0);
 
-    std::vector<double> candidates = {
-        std::max(in.screen.duration - timing.screenOffset, 0.0),
-        std::max(secondsBetween(timelineStart, in.endedAt), 0.0)};
+    std::vector<double> candidates = {std::max(in.screen.duration - timing.screenOffset, 0.0),
+                                      std::max(secondsBetween(timelineStart, in.endedAt), 0.0)};
     if (in.camera && cameraDuration > 0)
         candidates.push_back(std::max(cameraDuration - timing.cameraOffset, 0.0));
     std::optional<double> shortest;

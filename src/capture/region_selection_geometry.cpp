@@ -11,8 +11,8 @@ namespace {
 
 bool isCorner(ResizeHandle h)
 {
-    return h == ResizeHandle::topLeft || h == ResizeHandle::topRight
-        || h == ResizeHandle::bottomRight || h == ResizeHandle::bottomLeft;
+    return h == ResizeHandle::topLeft || h == ResizeHandle::topRight ||
+           h == ResizeHandle::bottomRight || h == ResizeHandle::bottomLeft;
 }
 
 double snapped(double travel)
@@ -67,8 +67,7 @@ QRectF clampRectToBounds(const QRectF& rect, const QSizeF& bounds, double minWid
     return {x, y, w, h};
 }
 
-QRectF adjustedSelectionRect(const QRectF& rect, const QSizeF& bounds,
-                             std::optional<double> ratio)
+QRectF adjustedSelectionRect(const QRectF& rect, const QSizeF& bounds, std::optional<double> ratio)
 {
     QRectF r = standardized(rect);
     if (ratio && r.width() > 0 && r.height() > 0) {
@@ -156,8 +155,7 @@ QRectF anchoredResize(const QRectF& o, ResizeHandle handle, QPointF p, double r)
 }
 
 QRectF resizedSelection(const QRectF& o, ResizeHandle handle, QPointF start, QPointF pointer,
-                        std::optional<double> ratio, bool shift, bool option,
-                        const QSizeF& bounds)
+                        std::optional<double> ratio, bool shift, bool option, const QSizeF& bounds)
 {
     QPointF p = pointer;
     if (shift)
@@ -186,13 +184,25 @@ QRectF resizedSelection(const QRectF& o, ResizeHandle handle, QPointF start, QPo
     } else {
         double minX = o.left(), maxX = o.right(), minY = o.top(), maxY = o.bottom();
         switch (handle) {
-        case ResizeHandle::topLeft: minX = p.x(); maxY = p.y(); break;
+        case ResizeHandle::topLeft:
+            minX = p.x();
+            maxY = p.y();
+            break;
         case ResizeHandle::top: maxY = p.y(); break;
-        case ResizeHandle::topRight: maxX = p.x(); maxY = p.y(); break;
+        case ResizeHandle::topRight:
+            maxX = p.x();
+            maxY = p.y();
+            break;
         case ResizeHandle::right: maxX = p.x(); break;
-        case ResizeHandle::bottomRight: maxX = p.x(); minY = p.y(); break;
+        case ResizeHandle::bottomRight:
+            maxX = p.x();
+            minY = p.y();
+            break;
         case ResizeHandle::bottom: minY = p.y(); break;
-        case ResizeHandle::bottomLeft: minX = p.x(); minY = p.y(); break;
+        case ResizeHandle::bottomLeft:
+            minX = p.x();
+            minY = p.y();
+            break;
         case ResizeHandle::left: minX = p.x(); break;
         }
         r = standardized(QRectF(QPointF(minX, minY), QPointF(maxX, maxY)));
@@ -202,8 +212,7 @@ QRectF resizedSelection(const QRectF& o, ResizeHandle handle, QPointF start, QPo
     return clampRectToBounds(r, bounds, minimumEditedWidth, minimumEditedHeight);
 }
 
-QRectF movedSelection(const QRectF& origin, QPointF start, QPointF pointer,
-                      const QSizeF& bounds)
+QRectF movedSelection(const QRectF& origin, QPointF start, QPointF pointer, const QSizeF& bounds)
 {
     return clampRectToBounds(origin.translated(pointer - start), bounds, minimumEditedWidth,
                              minimumEditedHeight);
@@ -264,8 +273,8 @@ BadgeFrameSet badgeFrames(const QSizeF& bounds, const QRectF& selection,
     const double ratioWidth = ratioTextWidth + 16;
     const double sizeWidth = sizeTextWidth + 16;
     const double rowWidth = ratioWidth + gap + sizeWidth + gap + buttonSum + gap * beforeCancel;
-    const double x = std::min(std::max(bounds.width() - rowWidth - gap, gap),
-                              std::max(selection.left(), gap));
+    const double x =
+        std::min(std::max(bounds.width() - rowWidth - gap, gap), std::max(selection.left(), gap));
     const double y = std::max(selection.top() - height - gap, gap);
 
     BadgeFrameSet set;
@@ -294,8 +303,8 @@ QRectF ratioHitRect(const QRectF& ratioBadgeFrame)
 
 QString sizeText(const QSizeF& size)
 {
-    return QString::number(std::lround(size.width())) + QStringLiteral(" x ")
-        + QString::number(std::lround(size.height()));
+    return QString::number(std::lround(size.width())) + QStringLiteral(" x ") +
+           QString::number(std::lround(size.height()));
 }
 
 QString ratioBadgeText(AspectRatioPreset preset)
@@ -306,8 +315,8 @@ QString ratioBadgeText(AspectRatioPreset preset)
 QString instructionText(AspectRatioPreset preset, RegionSelectionPurpose purpose)
 {
     const QString ratio = preset == AspectRatioPreset::free
-        ? QStringLiteral("Free")
-        : rawValue(preset) + QStringLiteral(" locked");
+                              ? QStringLiteral("Free")
+                              : rawValue(preset) + QStringLiteral(" locked");
     QString action;
     switch (purpose) {
     case RegionSelectionPurpose::screenshot: action = QStringLiteral("Return to capture"); break;
@@ -317,8 +326,8 @@ QString instructionText(AspectRatioPreset preset, RegionSelectionPurpose purpose
         break;
     }
     const QString dot = QStringLiteral(" \u2022 ");
-    return QStringLiteral("Drag to move/resize") + dot + ratio + dot + action + dot
-        + QStringLiteral("Esc to cancel");
+    return QStringLiteral("Drag to move/resize") + dot + ratio + dot + action + dot +
+           QStringLiteral("Esc to cancel");
 }
 
 QString rectString(const QRectF& r)

@@ -19,9 +19,8 @@ namespace frambolt::region_selection {
 // Handle order; every handle search walks it. The top handles lie on the edge with larger y.
 enum class ResizeHandle { topLeft, top, topRight, right, bottomRight, bottom, bottomLeft, left };
 inline constexpr std::array<ResizeHandle, 8> allResizeHandles = {
-    ResizeHandle::topLeft,     ResizeHandle::top,    ResizeHandle::topRight,
-    ResizeHandle::right,       ResizeHandle::bottomRight, ResizeHandle::bottom,
-    ResizeHandle::bottomLeft,  ResizeHandle::left,
+    ResizeHandle::topLeft,     ResizeHandle::top,    ResizeHandle::topRight,   ResizeHandle::right,
+    ResizeHandle::bottomRight, ResizeHandle::bottom, ResizeHandle::bottomLeft, ResizeHandle::left,
 };
 
 // Smallest size a moved or resized selection keeps, and the smallest one that can be accepted.
@@ -42,8 +41,7 @@ QRectF clampRectToBounds(const QRectF& rect, const QSizeF& bounds, double minWid
                          double minHeight);
 
 // The rect brought to `ratio` about its centre (shrinking the longer side), then clamped.
-QRectF adjustedSelectionRect(const QRectF& rect, const QSizeF& bounds,
-                             std::optional<double> ratio);
+QRectF adjustedSelectionRect(const QRectF& rect, const QSizeF& bounds, std::optional<double> ratio);
 
 // The rect dragged from `start` to `pointer`, anchored at the start when locked.
 QRectF createRect(QPointF start, QPointF pointer, std::optional<double> ratio,
@@ -54,13 +52,11 @@ QRectF anchoredResize(const QRectF& origin, ResizeHandle handle, QPointF pointer
 
 // What a drag of `handle` from `start` to `pointer` makes of `origin`: Shift snaps the travel
 // to 10-point steps, Option (Alt) resizes about the centre; clamped at 120 × 80.
-QRectF resizedSelection(const QRectF& origin, ResizeHandle handle, QPointF start,
-                        QPointF pointer, std::optional<double> ratio, bool shift, bool option,
-                        const QSizeF& bounds);
+QRectF resizedSelection(const QRectF& origin, ResizeHandle handle, QPointF start, QPointF pointer,
+                        std::optional<double> ratio, bool shift, bool option, const QSizeF& bounds);
 
 // `origin` moved by the pointer's travel, kept on screen, at least 120 × 80.
-QRectF movedSelection(const QRectF& origin, QPointF start, QPointF pointer,
-                      const QSizeF& bounds);
+QRectF movedSelection(const QRectF& origin, QPointF start, QPointF pointer, const QSizeF& bounds);
 
 // The 8 × 8 square of each handle, in handle order.
 std::array<QRectF, 8> handleRects(const QRectF& selection);

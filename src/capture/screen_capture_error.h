@@ -38,24 +38,19 @@ struct ScreenCaptureServiceError {
             return message.isEmpty() ? QStringLiteral("Screen recording failed.") : message;
         case Code::permissionDenied:
             return QStringLiteral("Screen recording permission is required.");
-        case Code::noDisplayAvailable:
-            return QStringLiteral("No display available for capture.");
+        case Code::noDisplayAvailable: return QStringLiteral("No display available for capture.");
         case Code::noWindowAvailable:
             return QStringLiteral("No matching window available for capture.");
-        case Code::captureCancelled:
-            return QStringLiteral("Capture cancelled.");
+        case Code::captureCancelled: return QStringLiteral("Capture cancelled.");
         case Code::recordingNotSupported:
             return QStringLiteral("Screen recording needs an X11 session.");
         case Code::recordingAlreadyActive:
             return QStringLiteral("A screen recording is already active.");
         case Code::unsupportedMode:
             return QStringLiteral("This capture mode is not implemented yet.");
-        case Code::noActiveRecording:
-            return QStringLiteral("No active recording to stop.");
-        case Code::recordingNotPaused:
-            return QStringLiteral("Screen recording is not paused.");
-        case Code::invalidImageData:
-            return QStringLiteral("Failed to encode screenshot image.");
+        case Code::noActiveRecording: return QStringLiteral("No active recording to stop.");
+        case Code::recordingNotPaused: return QStringLiteral("Screen recording is not paused.");
+        case Code::invalidImageData: return QStringLiteral("Failed to encode screenshot image.");
         }
         return {};
     }

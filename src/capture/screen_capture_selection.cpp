@@ -105,7 +105,8 @@ void ScreenCaptureService::cancelPendingInteractiveSelection()
 }
 
 std::expected<ScreenshotResult, std::variant<ScreenCaptureServiceError, PickerError, QString>>
-ScreenCaptureService::captureScreenshot(const CaptureOptions& options, const QString& outputDirectory)
+ScreenCaptureService::captureScreenshot(const CaptureOptions& options,
+                                        const QString& outputDirectory)
 {
     if (!m_hasScreenCaptureAccess())
         return std::unexpected(Error::of(Code::permissionDenied));
@@ -148,9 +149,9 @@ ScreenCaptureService::captureScreenshot(const CaptureOptions& options, const QSt
         } else {
             if (!m_pickers)
                 return std::unexpected(PickerError::regionNoScreen());
-            auto picked = m_pickers->selectRegion(options.ratioPreset,
-                                                  RegionSelectionPurpose::screenshot,
-                                                  onInteractiveCaptureOutputSwitchRequested);
+            auto picked =
+                m_pickers->selectRegion(options.ratioPreset, RegionSelectionPurpose::screenshot,
+                                        onInteractiveCaptureOutputSwitchRequested);
             if (!picked) {
                 if (picked.error().kind == PickerError::Kind::cancelled)
                     return std::unexpected(Error::of(Code::captureCancelled));
@@ -184,7 +185,8 @@ ScreenCaptureService::captureScreenshot(const CaptureOptions& options, const QSt
 
     const QDir folder(outputDirectory);
     if (!folder.exists() && !QDir().mkpath(outputDirectory))
-        return std::unexpected(QStringLiteral("Could not create the folder %1.").arg(outputDirectory));
+        return std::unexpected(
+            QStringLiteral("Could not create the folder %1.").arg(outputDirectory));
     const QString extension = rawValue(options.imageFormat).toLower();
     // A new name is taken when another capture claimed this one in the meantime.
     for (int attempt = 0; attempt < 100; ++attempt) {

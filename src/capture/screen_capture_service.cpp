@@ -21,14 +21,19 @@
 
 namespace frambolt {
 
-
 namespace {
 
 using Error = ScreenCaptureServiceError;
 using Code = ScreenCaptureServiceError::Code;
 
-std::unexpected<Error> failWith(Code code) { return std::unexpected(Error::of(code)); }
-std::unexpected<Error> failWith(const QString& text) { return std::unexpected(Error::failed(text)); }
+std::unexpected<Error> failWith(Code code)
+{
+    return std::unexpected(Error::of(code));
+}
+std::unexpected<Error> failWith(const QString& text)
+{
+    return std::unexpected(Error::failed(text));
+}
 
 bool isWaylandOnly()
 {
@@ -61,8 +66,7 @@ struct ScreenCaptureService::RecordingState {
 
 ScreenCaptureService::ScreenCaptureService(std::shared_ptr<CaptureSelectionPickers> pickers,
                                            AccessCheck hasScreenCaptureAccess)
-    : m_pickers(std::move(pickers)),
-      m_hasScreenCaptureAccess(std::move(hasScreenCaptureAccess)),
+    : m_pickers(std::move(pickers)), m_hasScreenCaptureAccess(std::move(hasScreenCaptureAccess)),
       m_state(std::make_unique<RecordingState>())
 {
     if (!m_hasScreenCaptureAccess) {
@@ -70,9 +74,13 @@ ScreenCaptureService::ScreenCaptureService(std::shared_ptr<CaptureSelectionPicke
     }
 }
 
-ScreenCaptureService::~ScreenCaptureService() { clearRecordingState(); }
+ScreenCaptureService::~ScreenCaptureService()
+{
+    clearRecordingState();
+}
 
-std::expected<std::shared_ptr<X11Session>, ScreenCaptureServiceError> ScreenCaptureService::session()
+std::expected<std::shared_ptr<X11Session>, ScreenCaptureServiceError>
+ScreenCaptureService::session()
 {
     std::lock_guard lock(m_mutex);
     if (!m_session) {
@@ -156,7 +164,8 @@ std::optional<QRectF> ScreenCaptureService::screenBoundsForWindowID(std::uint32_
 // ---- Recording lifecycle --------------------------------------------------------------
 
 std::expected<RecordingStartResult, ScreenCaptureServiceError>
-ScreenCaptureService::startRecording(const RecordingOptions& options, const QString& outputDirectory)
+ScreenCaptureService::startRecording(const RecordingOptions& options,
+                                     const QString& outputDirectory)
 {
     if (!m_hasScreenCaptureAccess())
         return failWith(Code::permissionDenied);
@@ -179,9 +188,9 @@ ScreenCaptureService::startRecording(const RecordingOptions& options, const QStr
         } else {
             if (!m_pickers)
                 return failWith(Code::noDisplayAvailable);
-            auto picked = m_pickers->selectRegion(options.ratioPreset,
-                                                  RegionSelectionPurpose::recording,
-                                                  onInteractiveCaptureOutputSwitchRequested);
+            auto picked =
+                m_pickers->selectRegion(options.ratioPreset, RegionSelectionPurpose::recording,
+                                        onInteractiveCaptureOutputSwitchRequested);
             if (!picked) {
                 if (picked.error().kind == PickerError::Kind::cancelled)
                     return failWith(Code::captureCancelled);
@@ -249,13 +258,14 @@ ScreenCaptureService::startRecording(const RecordingOptions& options, const QStr
     // The stored resolution names the box; this machine encodes in software, so the
     // recording is never scaled above the captured pixels.
     QSize outputSize = recordingSize(sourceSize, options.resolution);
-    const QSizeF pixelSize = options.mode == CaptureMode::region ? QSizeF(source.rootRect.size())
-                                                                 : sourceSize;
+    const QSizeF pixelSize =
+        options.mode == CaptureMode::region ? QSizeF(source.rootRect.size()) : sourceSize;
     if (outputSize.width() > pixelSize.width() || outputSize.height() > pixelSize.height())
         outputSize = QSize(evenDimension(pixelSize.width()), evenDimension(pixelSize.height()));
 
-    const QString extension =
-        options.exportFormat == VideoExportFormat::mov ? QStringLiteral("mov") : QStringLiteral("mp4");
+    const QString extension = options.exportFormat == VideoExportFormat::mov
+                                  ? QStringLiteral("mov")
+                                  : QStringLiteral("mp4");
     const QDir folder(outputDirectory);
     if (!folder.exists() && !QDir().mkpath(outputDirectory))
         return failWith(QStringLiteral("Could not create the folder %1.").arg(outputDirectory));
@@ -292,10 +302,12 @@ ScreenCaptureService::startRecording(const RecordingOptions& options, const QStr
     const int fps = rawValue(options.frameRate);
     CaptureAudioSources audio;
     if (options.includeSystemAudio)
-        audio.systemAudio = MediaDeviceService::systemAudioMonitorSource(options.systemAudioDeviceID);
+        audio.systemAudio =
+            MediaDeviceService::systemAudioMonitorSource(options.systemAudioDeviceID);
     audio.microphone = options.includeMicrophone;
     if (options.includeMicrophone)
-        audio.microphoneSource = CaptureDeviceResolver::microphoneSource(options.microphoneDeviceID);
+        audio.microphoneSource =
+            CaptureDeviceResolver::microphoneSource(options.microphoneDeviceID);
     auto stream = ScreenCaptureStream::create(source, outputSize, fps, std::move(events), audio);
     if (!stream)
         return failWith(stream.error());
@@ -397,9 +409,9 @@ std::expected<QString, ScreenCaptureServiceError> ScreenCaptureService::stopReco
     if (stream) {
         auto stopped = stream->stopCapture();
         const ScreenCaptureStreamStats stats = stream->stats();
-        qCInfo(lcCapture).nospace() << "Screen capture wrote " << stats.framesWritten
-                                          << " frames of " << stats.ticks << " slots ("
-                                          << stats.framesDropped << " dropped)";
+        qCInfo(lcCapture).nospace()
+            << "Screen capture wrote " << stats.framesWritten << " frames of " << stats.ticks
+            << " slots (" << stats.framesDropped << " dropped)";
         std::optional<QString> failure;
         {
             std::lock_guard lock(m_mutex);
@@ -498,7 +510,8 @@ std::expected<QString, ScreenCaptureServiceError> ScreenCaptureService::pauseRec
             s.isStoppingRecordingInternally = false;
             s.outputAttached = false;
             s.recordingURL.reset();
-            return failWith(s.recordingFailureMessage.value_or(removed ? QString() : removed.error()));
+            return failWith(
+                s.recordingFailureMessage.value_or(removed ? QString() : removed.error()));
         }
     }
     appendRecordingSegmentURL(segment);

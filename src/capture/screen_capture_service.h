@@ -117,7 +117,8 @@ public:
 
 private:
     std::expected<std::shared_ptr<X11Session>, ScreenCaptureServiceError> session();
-    std::expected<QDateTime, ScreenCaptureServiceError> waitForRecordingOutputStartDate(int timeoutMs);
+    std::expected<QDateTime, ScreenCaptureServiceError>
+    waitForRecordingOutputStartDate(int timeoutMs);
     std::expected<QString, ScreenCaptureServiceError> finalizedRecordingURL();
     void appendRecordingSegmentURL(const QString& path);
     void clearRecordingState();

@@ -28,21 +28,21 @@ constexpr int audioChunkFrames = audioRate / 50; // 20 ms
 
 struct Output {
     RecordingOutputConfig config;
-    std::unique_ptr<Encoder> encoder;  // used by the encode thread while attached
+    std::unique_ptr<Encoder> encoder;              // used by the encode thread while attached
     std::optional<Clock::time_point> firstFrameAt; // the first frame's capture slot
     std::int64_t firstSlot = 0;
-    int pending = 0;                   // frames queued or being encoded; guarded by State::mutex
+    int pending = 0; // frames queued or being encoded; guarded by State::mutex
     bool failed = false;
-    std::vector<bool> audioStarted;    // per audio track: its first chunk was placed
+    std::vector<bool> audioStarted; // per audio track: its first chunk was placed
 };
 
 struct QueuedFrame {
     std::shared_ptr<Output> output;
-    int audioSource = -1;              // >= 0: a chunk of samples from that source
+    int audioSource = -1; // >= 0: a chunk of samples from that source
     std::vector<float> samples;
     QImage image;
-    Clock::time_point grabbedAt;       // video: the start of its capture slot
-    std::int64_t slot = 0;             // video: capture slot since the capture started
+    Clock::time_point grabbedAt; // video: the start of its capture slot
+    std::int64_t slot = 0;       // video: capture slot since the capture started
     QDateTime grabbedAtWall;
 };
 
@@ -71,15 +71,15 @@ struct ScreenCaptureStream::State {
 
     mutable std::mutex mutex;
     std::condition_variable changed;
-    std::deque<QueuedFrame> queue;            // guarded by mutex
-    std::size_t queuedVideo = 0;              // video frames in the queue; guarded by mutex
-    std::vector<QImage> spareFrames;          // encoded frames' buffers to grab into; mutex
-    std::shared_ptr<Output> output;           // guarded by mutex
-    bool stopRequested = false;               // grabbing and audio end; guarded by mutex
-    bool encoderExit = false;                 // the encode thread ends; guarded by mutex
+    std::deque<QueuedFrame> queue;   // guarded by mutex
+    std::size_t queuedVideo = 0;     // video frames in the queue; guarded by mutex
+    std::vector<QImage> spareFrames; // encoded frames' buffers to grab into; mutex
+    std::shared_ptr<Output> output;  // guarded by mutex
+    bool stopRequested = false;      // grabbing and audio end; guarded by mutex
+    bool encoderExit = false;        // the encode thread ends; guarded by mutex
     bool running = false;
-    ScreenCaptureStreamStats stats;           // guarded by mutex
-    QString encoderText;                      // guarded by mutex
+    ScreenCaptureStreamStats stats; // guarded by mutex
+    QString encoderText;            // guarded by mutex
 
     std::thread grabThread;
     std::thread encodeThread;
@@ -237,7 +237,8 @@ struct ScreenCaptureStream::State {
                 return;
             if (!read) {
                 if (output && events.outputFailed)
-                    events.outputFailed(QStringLiteral("Recording audio failed: %1").arg(read.error()));
+                    events.outputFailed(
+                        QStringLiteral("Recording audio failed: %1").arg(read.error()));
                 return;
             }
             if (output && !output->failed) {
@@ -340,9 +341,14 @@ struct ScreenCaptureStream::State {
     }
 };
 
-ScreenCaptureStream::ScreenCaptureStream(std::unique_ptr<State> state) : m_state(std::move(state)) {}
+ScreenCaptureStream::ScreenCaptureStream(std::unique_ptr<State> state) : m_state(std::move(state))
+{
+}
 
-ScreenCaptureStream::~ScreenCaptureStream() { (void)stopCapture(); }
+ScreenCaptureStream::~ScreenCaptureStream()
+{
+    (void)stopCapture();
+}
 
 std::expected<std::unique_ptr<ScreenCaptureStream>, QString>
 ScreenCaptureStream::create(const CaptureSource& source, QSize outputSize, int framesPerSecond,
@@ -437,7 +443,8 @@ std::expected<void, QString> ScreenCaptureStream::stopCapture()
     return result;
 }
 
-std::expected<void, QString> ScreenCaptureStream::addRecordingOutput(const RecordingOutputConfig& config)
+std::expected<void, QString>
+ScreenCaptureStream::addRecordingOutput(const RecordingOutputConfig& config)
 {
     State& s = *m_state;
     {
@@ -447,8 +454,8 @@ std::expected<void, QString> ScreenCaptureStream::addRecordingOutput(const Recor
     }
     EncoderSettings settings;
     settings.path = config.path;
-    settings.container = config.format == VideoExportFormat::mov ? ContainerFormat::mov
-                                                                 : ContainerFormat::mp4;
+    settings.container =
+        config.format == VideoExportFormat::mov ? ContainerFormat::mov : ContainerFormat::mp4;
     settings.video = s.videoSettings(config.quality);
     for (const QString& title : s.audioTitles) {
         const AudioEncoderSettings track{audioRate, audioChannels, 160'000, title};

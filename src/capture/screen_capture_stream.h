@@ -45,15 +45,15 @@ struct CaptureAudioSources {
 struct ScreenCaptureStreamEvents {
     std::function<void(const QDateTime&)> outputStarted; // first frame of a file written
     std::function<void(const QString&)> outputFailed;
-    std::function<void()> outputFinished;                 // the file was completed on its own
+    std::function<void()> outputFinished; // the file was completed on its own
     std::function<void(const QString&)> streamStoppedExternally; // window gone, X lost
 };
 
 // Counters of a running stream, for logs and benchmarks.
 struct ScreenCaptureStreamStats {
-    std::int64_t ticks = 0;          // frame slots since start
-    std::int64_t framesWritten = 0;  // frames handed to encoders
-    std::int64_t framesDropped = 0;  // slots missed (late grab or full queue)
+    std::int64_t ticks = 0;           // frame slots since start
+    std::int64_t framesWritten = 0;   // frames handed to encoders
+    std::int64_t framesDropped = 0;   // slots missed (late grab or full queue)
     std::int64_t framesQueueFull = 0; // of those, grabbed while the encoder was behind
 };
 

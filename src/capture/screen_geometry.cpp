@@ -44,9 +44,18 @@ QSize recordingSize(const QSizeF& source, RecordingResolution resolution)
     int longSide = 1920;
     int shortSide = 1080;
     switch (resolution) {
-    case RecordingResolution::p720: longSide = 1280; shortSide = 720; break;
-    case RecordingResolution::p1080: longSide = 1920; shortSide = 1080; break;
-    case RecordingResolution::p4k: longSide = 3840; shortSide = 2160; break;
+    case RecordingResolution::p720:
+        longSide = 1280;
+        shortSide = 720;
+        break;
+    case RecordingResolution::p1080:
+        longSide = 1920;
+        shortSide = 1080;
+        break;
+    case RecordingResolution::p4k:
+        longSide = 3840;
+        shortSide = 2160;
+        break;
     }
     const bool landscape = source.width() >= source.height();
     const double boxWidth = landscape ? longSide : shortSide;

@@ -73,8 +73,8 @@ namespace {
 QByteArray encodeTiff(const QImage& image)
 {
     const bool alpha = image.hasAlphaChannel();
-    const QImage rgb = image.convertToFormat(alpha ? QImage::Format_RGBA8888
-                                                   : QImage::Format_RGB888);
+    const QImage rgb =
+        image.convertToFormat(alpha ? QImage::Format_RGBA8888 : QImage::Format_RGB888);
     if (rgb.isNull())
         return {};
     const quint32 samples = alpha ? 4 : 3;
@@ -90,23 +90,23 @@ QByteArray encodeTiff(const QImage& image)
     const quint16 shortType = 3, longType = 4, rationalType = 5;
     const int entryCount = alpha ? 14 : 13;
     const quint32 ifdSize = 2 + 12 * entryCount + 4;
-    const quint32 bitsOffset = 8 + ifdSize;               // samples x SHORT 8
-    const quint32 resolutionOffset = bitsOffset + 8;      // two RATIONALs 72/1
+    const quint32 bitsOffset = 8 + ifdSize;          // samples x SHORT 8
+    const quint32 resolutionOffset = bitsOffset + 8; // two RATIONALs 72/1
     const quint32 pixelOffset = resolutionOffset + 16;
     std::vector<Entry> entries = {
         {256, longType, 1, width},
         {257, longType, 1, height},
         {258, shortType, samples, bitsOffset},
-        {259, shortType, 1, 1},          // no compression
-        {262, shortType, 1, 2},          // RGB
+        {259, shortType, 1, 1}, // no compression
+        {262, shortType, 1, 2}, // RGB
         {273, longType, 1, pixelOffset},
         {277, shortType, 1, samples},
         {278, longType, 1, height},
         {279, longType, 1, pixelBytes},
         {282, rationalType, 1, resolutionOffset},
         {283, rationalType, 1, resolutionOffset + 8},
-        {284, shortType, 1, 1},          // chunky
-        {296, shortType, 1, 2},          // inch
+        {284, shortType, 1, 1}, // chunky
+        {296, shortType, 1, 2}, // inch
     };
     if (alpha)
         entries.push_back({338, shortType, 1, 2}); // unassociated alpha
@@ -114,7 +114,10 @@ QByteArray encodeTiff(const QImage& image)
     QByteArray out;
     out.reserve(int(pixelOffset + pixelBytes));
     auto put16 = [&](quint16 v) { out.append(char(v & 0xff)).append(char(v >> 8)); };
-    auto put32 = [&](quint32 v) { put16(quint16(v & 0xffff)); put16(quint16(v >> 16)); };
+    auto put32 = [&](quint32 v) {
+        put16(quint16(v & 0xffff));
+        put16(quint16(v >> 16));
+    };
     out.append("II*", 3).append('\0');
     put32(8);
     put16(quint16(entries.size()));

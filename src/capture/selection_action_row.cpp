@@ -46,8 +46,8 @@ ActionRowFrames displayActionRow(const QSizeF& size)
 {
     const double W = size.width();
     const double H = size.height();
-    const double x = std::min(std::max((W - actionRowWidth) / 2, 16.0),
-                              std::max(W - actionRowWidth - 16, 16.0));
+    const double x =
+        std::min(std::max((W - actionRowWidth) / 2, 16.0), std::max(W - actionRowWidth - 16, 16.0));
     const double y = std::min(std::max((H - actionRowHeight) / 2, 16.0),
                               std::max(H - actionRowHeight - 16, 16.0));
     return actionRowAt({x, y});
@@ -56,12 +56,12 @@ ActionRowFrames displayActionRow(const QSizeF& size)
 ActionRowFrames windowActionRow(const QRectF& r, const QRectF& b)
 {
     // In y-up terms QRectF::top() is min-y and bottom() is max-y.
-    const Range horizontal = firstUsable({r.left() + 8, r.right() - actionRowWidth - 8},
-                                         {b.left() + 8, b.right() - actionRowWidth - 8},
-                                         b.left() + 8);
-    const Range vertical = firstUsable({r.top() + 8, r.bottom() - actionRowHeight - 8},
-                                       {b.top() + 8, b.bottom() - actionRowHeight - 8},
-                                       b.top() + 8);
+    const Range horizontal =
+        firstUsable({r.left() + 8, r.right() - actionRowWidth - 8},
+                    {b.left() + 8, b.right() - actionRowWidth - 8}, b.left() + 8);
+    const Range vertical =
+        firstUsable({r.top() + 8, r.bottom() - actionRowHeight - 8},
+                    {b.top() + 8, b.bottom() - actionRowHeight - 8}, b.top() + 8);
     const double x = clampInto(r.center().x() - actionRowWidth / 2, horizontal);
     const double y = clampInto(r.center().y() - actionRowHeight / 2, vertical);
     return actionRowAt({x, y});

@@ -37,8 +37,8 @@ CameraDeviceLister v4l2CameraLister(const QString& deviceFolder)
 
 CameraBackendOpener v4l2CameraOpener()
 {
-    return [](const CaptureDevice& device, CameraProfile profile)
-               -> std::expected<std::unique_ptr<CameraBackend>, QString> {
+    return [](const CaptureDevice& device,
+              CameraProfile profile) -> std::expected<std::unique_ptr<CameraBackend>, QString> {
         auto reader = V4L2CameraReader::open(device.uniqueID, maximumCameraFrameSize(profile),
                                              maximumCameraFrameRate);
         if (!reader)

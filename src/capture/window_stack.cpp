@@ -11,8 +11,8 @@ QString windowServerOwnerName()
 
 bool isSelectable(const StackedWindow& window, const QSet<std::int32_t>& excludingPIDs)
 {
-    return !excludingPIDs.contains(window.pid) && window.layer == 0 && window.alpha > 0.01
-        && window.ownerName != windowServerOwnerName();
+    return !excludingPIDs.contains(window.pid) && window.layer == 0 && window.alpha > 0.01 &&
+           window.ownerName != windowServerOwnerName();
 }
 
 std::optional<SelectableWindow> selectableWindow(std::span<const StackedWindow> windowsAtPoint,
@@ -28,8 +28,9 @@ std::optional<SelectableWindow> selectableWindow(std::span<const StackedWindow> 
     return std::nullopt;
 }
 
-std::optional<SelectableWindow> WindowStackProvider::selectableWindowAt(
-    QPoint rootPoint, std::uint32_t belowWindow, const QSet<std::int32_t>& excludingPIDs)
+std::optional<SelectableWindow>
+WindowStackProvider::selectableWindowAt(QPoint rootPoint, std::uint32_t belowWindow,
+                                        const QSet<std::int32_t>& excludingPIDs)
 {
     const std::vector<StackedWindow> windows = windowsAt(rootPoint);
     return selectableWindow(windows, belowWindow, excludingPIDs);

@@ -16,11 +16,11 @@ namespace frambolt {
 // One top-level window as the hit test reads it.
 struct StackedWindow {
     std::uint32_t id = 0;
-    std::int32_t pid = 0;  // 0 when unknown
-    int layer = 0;         // 0: an ordinary application window (normal, dialog, utility)
-    QString ownerName;     // "Window Server" for the root, desktop and dock windows
-    double alpha = 1;      // 0 (invisible) to 1 (opaque)
-    QRect bounds;          // root space (y down), frame included
+    std::int32_t pid = 0; // 0 when unknown
+    int layer = 0;        // 0: an ordinary application window (normal, dialog, utility)
+    QString ownerName;    // "Window Server" for the root, desktop and dock windows
+    double alpha = 1;     // 0 (invisible) to 1 (opaque)
+    QRect bounds;         // root space (y down), frame included
 
     bool operator==(const StackedWindow&) const = default;
 };

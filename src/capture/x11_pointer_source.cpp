@@ -22,7 +22,8 @@ namespace frambolt {
 
 namespace {
 
-template <class T> using Reply = detail::XcbReply<T>;
+template <class T>
+using Reply = detail::XcbReply<T>;
 
 class X11PointerSource final : public PointerSource {
 public:

@@ -18,7 +18,8 @@
 namespace frambolt {
 namespace {
 
-template <typename T> using Reply = detail::XcbReply<T>;
+template <typename T>
+using Reply = detail::XcbReply<T>;
 using detail::hasXcbExtension;
 
 } // namespace
@@ -101,8 +102,7 @@ struct X11Session::Impl {
     std::optional<QString> textProperty(xcb_window_t w, const char* name, bool utf8) const
     {
         const xcb_atom_t prop = utf8 ? atom(name) : xcb_atom_t(XCB_ATOM_WM_NAME);
-        const xcb_atom_t type =
-            utf8 ? atom("UTF8_STRING") : xcb_atom_t(XCB_GET_PROPERTY_TYPE_ANY);
+        const xcb_atom_t type = utf8 ? atom("UTF8_STRING") : xcb_atom_t(XCB_GET_PROPERTY_TYPE_ANY);
         auto reply = property(w, prop, type);
         if (!reply)
             return std::nullopt;
@@ -145,8 +145,8 @@ struct X11Session::Impl {
 
     bool isViewableClient(xcb_window_t w) const
     {
-        Reply<xcb_get_window_attributes_reply_t> attrs(xcb_get_window_attributes_reply(
-            c(), xcb_get_window_attributes(c(), w), nullptr));
+        Reply<xcb_get_window_attributes_reply_t> attrs(
+            xcb_get_window_attributes_reply(c(), xcb_get_window_attributes(c(), w), nullptr));
         return attrs && attrs->map_state == XCB_MAP_STATE_VIEWABLE && !attrs->override_redirect &&
                attrs->_class == XCB_WINDOW_CLASS_INPUT_OUTPUT;
     }
@@ -182,8 +182,8 @@ struct X11Session::Impl {
             Reply<xcb_shm_get_image_reply_t> reply(xcb_shm_get_image_reply(
                 c(),
                 xcb_shm_get_image(c(), drawable, std::int16_t(rect.x()), std::int16_t(rect.y()),
-                                  std::uint16_t(rect.width()), std::uint16_t(rect.height()),
-                                  ~0u, XCB_IMAGE_FORMAT_Z_PIXMAP, shmSeg, 0),
+                                  std::uint16_t(rect.width()), std::uint16_t(rect.height()), ~0u,
+                                  XCB_IMAGE_FORMAT_Z_PIXMAP, shmSeg, 0),
                 &raw));
             error.reset(raw);
             if (!reply)
@@ -301,10 +301,9 @@ std::vector<DisplayInfo> X11Session::displays() const
         }
     }
     if (out.empty()) {
-        out.push_back(DisplayInfo{d.root(), QStringLiteral("screen"),
-                                  QRect(0, 0, d.screen->width_in_pixels,
-                                        d.screen->height_in_pixels),
-                                  true});
+        out.push_back(
+            DisplayInfo{d.root(), QStringLiteral("screen"),
+                        QRect(0, 0, d.screen->width_in_pixels, d.screen->height_in_pixels), true});
     }
     std::stable_partition(out.begin(), out.end(), [](const DisplayInfo& i) { return i.primary; });
     return out;
@@ -371,8 +370,7 @@ void X11Session::focusWindow(std::uint32_t id) const
     xcb_flush(d.c());
 }
 
-std::expected<QImage, QString> X11Session::grabRootRect(const QRect& rootRect,
-                                                        QImage reuse) const
+std::expected<QImage, QString> X11Session::grabRootRect(const QRect& rootRect, QImage reuse) const
 {
     std::lock_guard lock(m_mutex);
     const QRect clipped = rootRect.intersected(
@@ -404,13 +402,14 @@ std::expected<QImage, QString> X11Session::grabWindow(std::uint32_t id, QImage r
         xcb_request_check(d.c(), xcb_composite_name_window_pixmap_checked(d.c(), top, pixmap)));
     if (error) {
         // Not redirected (for example an unmapped window): fall back to what the screen shows.
-        return d.grab(d.root(), info->bounds.intersected(QRect(
-                                    0, 0, d.screen->width_in_pixels, d.screen->height_in_pixels)),
+        return d.grab(d.root(),
+                      info->bounds.intersected(
+                          QRect(0, 0, d.screen->width_in_pixels, d.screen->height_in_pixels)),
                       24, std::move(reuse));
     }
-    auto image = d.grab(pixmap,
-                        inTop.intersected(QRect(0, 0, topGeometry->width, topGeometry->height)),
-                        topGeometry->depth, std::move(reuse));
+    auto image =
+        d.grab(pixmap, inTop.intersected(QRect(0, 0, topGeometry->width, topGeometry->height)),
+               topGeometry->depth, std::move(reuse));
     xcb_free_pixmap(d.c(), pixmap);
     xcb_flush(d.c());
     return image;

@@ -26,10 +26,10 @@ struct DisplayInfo {
 // One window as the X server lists it.
 struct CapturableWindowInfo {
     std::uint32_t id = 0;
-    std::int32_t pid = 0;                 // _NET_WM_PID, 0 when unknown
-    std::optional<QString> title;         // _NET_WM_NAME, else WM_NAME
-    std::optional<QString> appName;       // class part of WM_CLASS
-    QRect bounds;                         // root space
+    std::int32_t pid = 0;           // _NET_WM_PID, 0 when unknown
+    std::optional<QString> title;   // _NET_WM_NAME, else WM_NAME
+    std::optional<QString> appName; // class part of WM_CLASS
+    QRect bounds;                   // root space
 
     bool operator==(const CapturableWindowInfo&) const = default;
 };
@@ -41,7 +41,8 @@ class X11Session {
 public:
     // Connects to `displayName` (DISPLAY when empty). Fails with a readable sentence when
     // there is no X server or when Composite is missing (SHM and RandR are optional).
-    static std::expected<std::shared_ptr<X11Session>, QString> open(const QByteArray& displayName = {});
+    static std::expected<std::shared_ptr<X11Session>, QString>
+    open(const QByteArray& displayName = {});
     ~X11Session();
     X11Session(const X11Session&) = delete;
     X11Session& operator=(const X11Session&) = delete;

@@ -11,7 +11,8 @@ namespace frambolt {
 
 namespace {
 
-template <class T> using Reply = detail::XcbReply<T>;
+template <class T>
+using Reply = detail::XcbReply<T>;
 
 // Source glyphs of the core cursor font (the mask is the next glyph) and the kinds they show.
 struct StandardGlyph {
@@ -19,14 +20,14 @@ struct StandardGlyph {
     MouseTraceCursorKind kind;
 };
 constexpr StandardGlyph kStandardGlyphs[] = {
-    {68, MouseTraceCursorKind::arrow},         // left_ptr
-    {132, MouseTraceCursorKind::arrow},        // top_left_arrow
-    {152, MouseTraceCursorKind::iBeam},        // xterm
-    {60, MouseTraceCursorKind::pointingHand},  // hand2
-    {58, MouseTraceCursorKind::pointingHand},  // hand1
-    {34, MouseTraceCursorKind::crosshair},     // crosshair
-    {30, MouseTraceCursorKind::crosshair},     // cross
-    {130, MouseTraceCursorKind::crosshair},    // tcross
+    {68, MouseTraceCursorKind::arrow},               // left_ptr
+    {132, MouseTraceCursorKind::arrow},              // top_left_arrow
+    {152, MouseTraceCursorKind::iBeam},              // xterm
+    {60, MouseTraceCursorKind::pointingHand},        // hand2
+    {58, MouseTraceCursorKind::pointingHand},        // hand1
+    {34, MouseTraceCursorKind::crosshair},           // crosshair
+    {30, MouseTraceCursorKind::crosshair},           // cross
+    {130, MouseTraceCursorKind::crosshair},          // tcross
     {24, MouseTraceCursorKind::operationNotAllowed}, // circle
 };
 
@@ -98,8 +99,8 @@ public:
                         sizeof text, text);
         Reply<xcb_get_image_reply_t> image(xcb_get_image_reply(
             m_c,
-            xcb_get_image(m_c, XCB_IMAGE_FORMAT_XY_PIXMAP, pixmap, 0, 0,
-                          std::uint16_t(box.width), std::uint16_t(box.height), 1),
+            xcb_get_image(m_c, XCB_IMAGE_FORMAT_XY_PIXMAP, pixmap, 0, 0, std::uint16_t(box.width),
+                          std::uint16_t(box.height), 1),
             nullptr));
         xcb_free_gc(m_c, gc);
         xcb_free_pixmap(m_c, pixmap);

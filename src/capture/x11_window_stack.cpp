@@ -12,7 +12,8 @@
 namespace frambolt {
 namespace {
 
-template <typename T> using Reply = detail::XcbReply<T>;
+template <typename T>
+using Reply = detail::XcbReply<T>;
 
 // The geometry requests of one window, sent together.
 struct GeometryCookies {
@@ -62,12 +63,14 @@ struct X11WindowStack::Impl {
                                                 xcb_get_property_cookie_t cookie)
     {
         Reply<xcb_get_property_reply_t> reply(xcb_get_property_reply(c, cookie, nullptr));
-        if (reply && (reply->type == XCB_ATOM_NONE || xcb_get_property_value_length(reply.get()) <= 0))
+        if (reply &&
+            (reply->type == XCB_ATOM_NONE || xcb_get_property_value_length(reply.get()) <= 0))
             return {};
         return reply;
     }
 
-    template <typename T> static std::vector<T> values(const xcb_get_property_reply_t* reply)
+    template <typename T>
+    static std::vector<T> values(const xcb_get_property_reply_t* reply)
     {
         if (!reply || reply->format != 32)
             return {};
@@ -82,7 +85,8 @@ struct X11WindowStack::Impl {
     {
         managed = false;
         // Both asked at once, so a server without the list costs no extra round trip.
-        const auto listCookie = askProperty(root, "_NET_CLIENT_LIST_STACKING", XCB_ATOM_WINDOW, 4096);
+        const auto listCookie =
+            askProperty(root, "_NET_CLIENT_LIST_STACKING", XCB_ATOM_WINDOW, 4096);
         const auto treeCookie = xcb_query_tree(c(), root);
         Reply<xcb_query_tree_reply_t> tree(xcb_query_tree_reply(c(), treeCookie, nullptr));
         if (auto list = take(c(), listCookie)) {
@@ -104,8 +108,8 @@ struct X11WindowStack::Impl {
         std::vector<GeometryCookies> cookies;
         cookies.reserve(stack.size());
         for (xcb_window_t w : stack) {
-            GeometryCookies asked{xcb_get_window_attributes(c(), w), xcb_get_geometry(c(), w), {},
-                                  {}};
+            GeometryCookies asked{
+                xcb_get_window_attributes(c(), w), xcb_get_geometry(c(), w), {}, {}};
             // A child of the root has its geometry in root coordinates already.
             if (managed) {
                 asked.position = xcb_translate_coordinates(c(), w, root, 0, 0);
@@ -125,9 +129,9 @@ struct X11WindowStack::Impl {
                 position.reset(xcb_translate_coordinates_reply(c(), cookies[i].position, nullptr));
                 extents = take(c(), cookies[i].frameExtents);
             }
-            if (!attributes || !geometry || (managed && !position)
-                || attributes->map_state != XCB_MAP_STATE_VIEWABLE
-                || attributes->_class == XCB_WINDOW_CLASS_INPUT_ONLY)
+            if (!attributes || !geometry || (managed && !position) ||
+                attributes->map_state != XCB_MAP_STATE_VIEWABLE ||
+                attributes->_class == XCB_WINDOW_CLASS_INPUT_ONLY)
                 continue;
             QRect bounds(managed ? position->dst_x : geometry->x,
                          managed ? position->dst_y : geometry->y, geometry->width,
@@ -148,12 +152,12 @@ struct X11WindowStack::Impl {
         std::vector<PropertyCookies> cookies;
         cookies.reserve(windows.size());
         for (const auto& [w, overrideRedirect] : windows)
-            cookies.push_back({askProperty(w.id, "_NET_WM_WINDOW_TYPE", XCB_ATOM_ATOM),
-                               askProperty(w.id, "_NET_WM_STATE", XCB_ATOM_ATOM),
-                               askProperty(w.id, "_NET_WM_WINDOW_OPACITY", XCB_ATOM_CARDINAL, 1),
-                               askProperty(w.id, "_NET_WM_PID", XCB_ATOM_CARDINAL, 1),
-                               xcb_get_property(c(), 0, w.id, XCB_ATOM_WM_CLASS, XCB_ATOM_STRING,
-                                                0, 256)});
+            cookies.push_back(
+                {askProperty(w.id, "_NET_WM_WINDOW_TYPE", XCB_ATOM_ATOM),
+                 askProperty(w.id, "_NET_WM_STATE", XCB_ATOM_ATOM),
+                 askProperty(w.id, "_NET_WM_WINDOW_OPACITY", XCB_ATOM_CARDINAL, 1),
+                 askProperty(w.id, "_NET_WM_PID", XCB_ATOM_CARDINAL, 1),
+                 xcb_get_property(c(), 0, w.id, XCB_ATOM_WM_CLASS, XCB_ATOM_STRING, 0, 256)});
         const xcb_atom_t ordinary[] = {atom("_NET_WM_WINDOW_TYPE_NORMAL"),
                                        atom("_NET_WM_WINDOW_TYPE_DIALOG"),
                                        atom("_NET_WM_WINDOW_TYPE_UTILITY")};
@@ -169,9 +173,9 @@ struct X11WindowStack::Impl {
             auto wmClass = take(c(), cookies[i].wmClass);
 
             const bool isDesktop = !types.empty() && (types[0] == desktop || types[0] == dock);
-            const bool isOrdinary = types.empty()
-                || std::find(std::begin(ordinary), std::end(ordinary), types[0])
-                    != std::end(ordinary);
+            const bool isOrdinary =
+                types.empty() ||
+                std::find(std::begin(ordinary), std::end(ordinary), types[0]) != std::end(ordinary);
             const bool isAbove = std::find(states.begin(), states.end(), above) != states.end();
             w.layer = !overrideRedirect && isOrdinary && !isAbove ? 0 : 1;
             w.alpha = opacity.empty() ? 1.0 : double(opacity[0]) / 4294967295.0;
@@ -184,8 +188,10 @@ struct X11WindowStack::Impl {
                 const int length = xcb_get_property_value_length(wmClass.get());
                 const int instanceEnd = int(strnlen(data, std::size_t(length)));
                 if (instanceEnd + 1 < length)
-                    w.ownerName = QString::fromUtf8(data + instanceEnd + 1,
-                        int(strnlen(data + instanceEnd + 1, std::size_t(length - instanceEnd - 1))));
+                    w.ownerName =
+                        QString::fromUtf8(data + instanceEnd + 1,
+                                          int(strnlen(data + instanceEnd + 1,
+                                                      std::size_t(length - instanceEnd - 1))));
             }
         }
     }
@@ -223,8 +229,9 @@ std::vector<StackedWindow> X11WindowStack::windowsAt(QPoint rootPoint)
     return out;
 }
 
-std::optional<SelectableWindow> X11WindowStack::selectableWindowAt(
-    QPoint rootPoint, std::uint32_t belowWindow, const QSet<std::int32_t>& excludingPIDs)
+std::optional<SelectableWindow>
+X11WindowStack::selectableWindowAt(QPoint rootPoint, std::uint32_t belowWindow,
+                                   const QSet<std::int32_t>& excludingPIDs)
 {
     auto all = m_impl->described();
     std::erase_if(all, [&](const auto& entry) { return !entry.first.bounds.contains(rootPoint); });

@@ -28,9 +28,9 @@ public:
     std::vector<StackedWindow> windowsAt(QPoint rootPoint) override;
     // Describes the windows under the point front to back, first one, then the rest, and
     // stops at the first that qualifies: usually three round trips.
-    std::optional<SelectableWindow> selectableWindowAt(
-        QPoint rootPoint, std::uint32_t belowWindow,
-        const QSet<std::int32_t>& excludingPIDs) override;
+    std::optional<SelectableWindow>
+    selectableWindowAt(QPoint rootPoint, std::uint32_t belowWindow,
+                       const QSet<std::int32_t>& excludingPIDs) override;
 
     // Every viewable window front to back with its bounds only (properties left default).
     std::vector<StackedWindow> stackFrontToBack();

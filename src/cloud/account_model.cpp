@@ -20,12 +20,9 @@ bool isAdminRole(const QString& role)
 QString planValue(FramboltSubscriptionPlanOption plan)
 {
     switch (plan) {
-    case FramboltSubscriptionPlanOption::free:
-        return QStringLiteral("free");
-    case FramboltSubscriptionPlanOption::pro:
-        return QStringLiteral("pro");
-    case FramboltSubscriptionPlanOption::proPlus:
-        return QStringLiteral("pro_plus");
+    case FramboltSubscriptionPlanOption::free: return QStringLiteral("free");
+    case FramboltSubscriptionPlanOption::pro: return QStringLiteral("pro");
+    case FramboltSubscriptionPlanOption::proPlus: return QStringLiteral("pro_plus");
     }
     return QStringLiteral("free");
 }
@@ -50,8 +47,8 @@ const std::vector<FramboltSubscriptionPlanOption>& allPlanOptions()
 QString FramboltUserProfile::normalizedSubscriptionPlan() const
 {
     const QString plan = trimmedLower(subscriptionPlan.value_or(QString()));
-    if (plan == QLatin1String("pro_plus") || plan == QLatin1String("pro+")
-        || plan == QLatin1String("pro plus"))
+    if (plan == QLatin1String("pro_plus") || plan == QLatin1String("pro+") ||
+        plan == QLatin1String("pro plus"))
         return QStringLiteral("pro_plus");
     if (plan == QLatin1String("pro"))
         return QStringLiteral("pro");

@@ -67,8 +67,7 @@ struct FramboltAuthStatus {
 
     bool operator==(const FramboltAuthStatus& other) const
     {
-        return kind == other.kind
-            && (kind != Kind::configurationError || message == other.message);
+        return kind == other.kind && (kind != Kind::configurationError || message == other.message);
     }
 };
 

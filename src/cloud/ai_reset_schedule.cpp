@@ -55,10 +55,8 @@ QString resetScheduleSourceValue(FramboltAIResetScheduleSource source)
     switch (source) {
     case FramboltAIResetScheduleSource::subscriptionDate:
         return QStringLiteral("subscription_date");
-    case FramboltAIResetScheduleSource::accountDate:
-        return QStringLiteral("account_date");
-    case FramboltAIResetScheduleSource::calendarMonth:
-        return QStringLiteral("calendar_month");
+    case FramboltAIResetScheduleSource::accountDate: return QStringLiteral("account_date");
+    case FramboltAIResetScheduleSource::calendarMonth: return QStringLiteral("calendar_month");
     }
     return QStringLiteral("calendar_month");
 }
@@ -74,8 +72,9 @@ std::optional<FramboltAIResetScheduleSource> parseResetScheduleSource(const QStr
     return std::nullopt;
 }
 
-FramboltAIResetSchedule FramboltAIResetSchedule::resolve(
-    const std::optional<FramboltUserProfile>& profile, const QDateTime& referenceDate)
+FramboltAIResetSchedule
+FramboltAIResetSchedule::resolve(const std::optional<FramboltUserProfile>& profile,
+                                 const QDateTime& referenceDate)
 {
     using Source = FramboltAIResetScheduleSource;
     if (!profile)
@@ -86,8 +85,8 @@ FramboltAIResetSchedule FramboltAIResetSchedule::resolve(
     if (profile->subscriptionAnchorDate)
         return scheduleFromAnchorDate(*profile->subscriptionAnchorDate, referenceDate,
                                       Source::subscriptionDate);
-    if (profile->normalizedSubscriptionPlan() != QLatin1String("free")
-        && profile->subscriptionUpdatedAt)
+    if (profile->normalizedSubscriptionPlan() != QLatin1String("free") &&
+        profile->subscriptionUpdatedAt)
         return scheduleFromAnchorDate(*profile->subscriptionUpdatedAt, referenceDate,
                                       Source::subscriptionDate);
     if (profile->accountCreatedAt)
@@ -96,7 +95,8 @@ FramboltAIResetSchedule FramboltAIResetSchedule::resolve(
     return currentMonthSchedule(referenceDate);
 }
 
-FramboltAIResetSchedule FramboltAIResetSchedule::currentMonthSchedule(const QDateTime& referenceDate)
+FramboltAIResetSchedule
+FramboltAIResetSchedule::currentMonthSchedule(const QDateTime& referenceDate)
 {
     const QDateTime reference = referenceDate.toUTC();
     const QDate day = reference.date();
@@ -113,9 +113,10 @@ FramboltAIResetSchedule FramboltAIResetSchedule::currentMonthSchedule(const QDat
     return result;
 }
 
-FramboltAIResetSchedule FramboltAIResetSchedule::scheduleFromNextResetDate(
-    const QDateTime& nextResetDate, const QDateTime& referenceDate,
-    FramboltAIResetScheduleSource source)
+FramboltAIResetSchedule
+FramboltAIResetSchedule::scheduleFromNextResetDate(const QDateTime& nextResetDate,
+                                                   const QDateTime& referenceDate,
+                                                   FramboltAIResetScheduleSource source)
 {
     const QDateTime reference = referenceDate.toUTC();
     QDateTime next = nextResetDate.toUTC();
@@ -146,9 +147,10 @@ FramboltAIResetSchedule FramboltAIResetSchedule::scheduleFromNextResetDate(
     return result;
 }
 
-FramboltAIResetSchedule FramboltAIResetSchedule::scheduleFromAnchorDate(
-    const QDateTime& anchorDate, const QDateTime& referenceDate,
-    FramboltAIResetScheduleSource source)
+FramboltAIResetSchedule
+FramboltAIResetSchedule::scheduleFromAnchorDate(const QDateTime& anchorDate,
+                                                const QDateTime& referenceDate,
+                                                FramboltAIResetScheduleSource source)
 {
     const QDateTime reference = referenceDate.toUTC();
     QDateTime start = anchorDate.toUTC();

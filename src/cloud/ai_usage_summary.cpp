@@ -4,7 +4,8 @@
 
 namespace frambolt {
 
-FramboltAIUsageSummary FramboltAIUsageSummary::empty(const std::optional<FramboltUserProfile>& profile)
+FramboltAIUsageSummary
+FramboltAIUsageSummary::empty(const std::optional<FramboltUserProfile>& profile)
 {
     std::int64_t limit = 50'000;
     if (profile) {

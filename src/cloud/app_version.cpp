@@ -7,7 +7,8 @@ namespace frambolt {
 FramboltAppVersion FramboltAppVersion::from(const QVariantMap& infoDictionary)
 {
     FramboltAppVersion version;
-    const QVariant shortVersion = infoDictionary.value(QStringLiteral("CFBundleShortVersionString"));
+    const QVariant shortVersion =
+        infoDictionary.value(QStringLiteral("CFBundleShortVersionString"));
     if (shortVersion.typeId() == QMetaType::QString)
         version.shortVersion = shortVersion.toString();
     bool ok = false;

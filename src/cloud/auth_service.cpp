@@ -8,7 +8,6 @@
 
 namespace frambolt {
 
-
 namespace {
 
 constexpr const char* persistenceModeKey = "FramboltFirebaseAuthPersistenceMode";
@@ -36,8 +35,7 @@ QString environmentValue(const CloudEnvironment& env, const char* name)
 QString authServiceErrorDescription(AuthServiceError error, const QString& payload)
 {
     switch (error) {
-    case AuthServiceError::googleBrowserFlowFailed:
-        return payload;
+    case AuthServiceError::googleBrowserFlowFailed: return payload;
     case AuthServiceError::googleSignInUnavailable:
         return QStringLiteral("Google sign-in is not configured for this Frambolt build yet.");
     case AuthServiceError::googleTokenMissing:
@@ -69,10 +67,8 @@ FramboltAuthenticatedUser authenticatedUser(const IdentityUser& user)
 
 AuthService::AuthService(CloudInfoDictionary infoDictionary, CloudEnvironment environment,
                          AuthSessionStore* sessionStore, QObject* parent)
-    : QObject(parent)
-    , m_info(std::move(infoDictionary))
-    , m_environment(std::move(environment))
-    , m_store(sessionStore ? sessionStore : &m_memoryStore)
+    : QObject(parent), m_info(std::move(infoDictionary)), m_environment(std::move(environment)),
+      m_store(sessionStore ? sessionStore : &m_memoryStore)
 {
 }
 
@@ -84,8 +80,8 @@ AuthService::~AuthService()
 
 bool AuthService::allowsSessionOnlyFallback() const
 {
-    return infoDictionaryText(m_info, QString::fromLatin1(persistenceModeKey))
-        == QStringLiteral("sessionOnlyFallback");
+    return infoDictionaryText(m_info, QString::fromLatin1(persistenceModeKey)) ==
+           QStringLiteral("sessionOnlyFallback");
 }
 
 std::expected<FramboltFirebaseConfiguration, FramboltFirebaseConfigurationError>
@@ -104,8 +100,8 @@ AuthService::configureFirebaseIfNeeded()
     m_session = std::make_unique<IdentitySession>(
         *m_identity, *m_store, QStringLiteral("firebase-session:%1").arg(loaded->projectID),
         [self](const IdentityError& error) {
-            return self && self->allowsSessionOnlyFallback()
-                && error.code == IdentityError::keychainErrorCode;
+            return self && self->allowsSessionOnlyFallback() &&
+                   error.code == IdentityError::keychainErrorCode;
         });
     m_documents = std::make_unique<DocumentClient>(
         *m_http, loaded->projectID, environmentValue(m_environment, "FIRESTORE_EMULATOR_HOST"),
@@ -147,13 +143,12 @@ void AuthService::startObservingAuthState(StateHandler handler)
     if (auto user = m_session->currentUser())
         current = authenticatedUser(*user);
     QMetaObject::invokeMethod(
-        this,
-        [handler, current] { handler(FramboltAuthStatus::loading(), current, std::nullopt); },
+        this, [handler, current] { handler(FramboltAuthStatus::loading(), current, std::nullopt); },
         Qt::QueuedConnection);
 
     QPointer<AuthService> self(this);
-    m_authListenerHandle = m_session->addListener(
-        [self, handler](const std::optional<IdentityUser>& user) {
+    m_authListenerHandle =
+        m_session->addListener([self, handler](const std::optional<IdentityUser>& user) {
             if (!self)
                 return;
             const quint64 generation = ++self->m_listenerGeneration;
@@ -273,10 +268,10 @@ void AuthService::refreshCurrentUserProfile(Callback<AuthSignInResult> done)
         return;
     }
     const FramboltAuthenticatedUser record = authenticatedUser(*user);
-    ensureUserDocument(*user, false,
-                       [record, done = std::move(done)](std::optional<FramboltUserProfile> profile) {
-                           done(AuthSignInResult{record, std::move(profile)});
-                       });
+    ensureUserDocument(
+        *user, false, [record, done = std::move(done)](std::optional<FramboltUserProfile> profile) {
+            done(AuthSignInResult{record, std::move(profile)});
+        });
 }
 
 } // namespace frambolt

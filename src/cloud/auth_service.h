@@ -63,7 +63,8 @@ struct AuthSignInResult {
 class AuthService : public QObject {
     Q_OBJECT
 public:
-    template <class T> using Callback = std::function<void(std::expected<T, AuthError>)>;
+    template <class T>
+    using Callback = std::function<void(std::expected<T, AuthError>)>;
     using StateHandler = std::function<void(const FramboltAuthStatus&,
                                             const std::optional<FramboltAuthenticatedUser>&,
                                             const std::optional<FramboltUserProfile>&)>;

@@ -13,7 +13,6 @@
 
 namespace frambolt {
 
-
 namespace {
 
 struct DocumentStep {
@@ -55,8 +54,8 @@ void AuthService::ensureUserDocument(const IdentityUser& user, bool /*isNewUser*
         return;
     }
     auto step = std::make_shared<DocumentStep>();
-    step->path = QStringLiteral("%1/%2").arg(QLatin1String(UserProfileDocument::collection),
-                                             user.uid);
+    step->path =
+        QStringLiteral("%1/%2").arg(QLatin1String(UserProfileDocument::collection), user.uid);
     step->done = std::move(done);
     QPointer<AuthService> self(this);
     const docvalue::Fields signIn = signInFields(user);
@@ -108,9 +107,9 @@ void AuthService::ensureUserDocument(const IdentityUser& user, bool /*isNewUser*
                 return;
             }
             const int code = written.error().code;
-            if (!step->existed
-                && (code == DocumentError::failedPrecondition || code == DocumentError::alreadyExists
-                    || code == DocumentError::notFound)) {
+            if (!step->existed &&
+                (code == DocumentError::failedPrecondition ||
+                 code == DocumentError::alreadyExists || code == DocumentError::notFound)) {
                 // Created meanwhile: refresh only the sign-in fields.
                 DocumentWrite refresh;
                 refresh.path = step->path;

@@ -2,7 +2,8 @@
 
 namespace frambolt {
 
-std::expected<std::optional<QByteArray>, QString> MemoryAuthSessionStore::load(const QString& account)
+std::expected<std::optional<QByteArray>, QString>
+MemoryAuthSessionStore::load(const QString& account)
 {
     auto it = m_secrets.find(account);
     if (it == m_secrets.end())

@@ -13,12 +13,14 @@ struct StatusName {
 };
 
 constexpr StatusName statusNames[] = {
-    {"CANCELLED", 1},          {"UNKNOWN", 2},           {"INVALID_ARGUMENT", 3},
-    {"DEADLINE_EXCEEDED", 4},  {"NOT_FOUND", 5},         {"ALREADY_EXISTS", 6},
-    {"PERMISSION_DENIED", 7},  {"RESOURCE_EXHAUSTED", 8}, {"FAILED_PRECONDITION", 9},
-    {"ABORTED", 10},           {"OUT_OF_RANGE", 11},     {"UNIMPLEMENTED", 12},
-    {"INTERNAL", 13},          {"UNAVAILABLE", 14},      {"DATA_LOSS", 15},
-    {"UNAUTHENTICATED", 16},
+    {"CANCELLED", 1},           {"UNKNOWN", 2},
+    {"INVALID_ARGUMENT", 3},    {"DEADLINE_EXCEEDED", 4},
+    {"NOT_FOUND", 5},           {"ALREADY_EXISTS", 6},
+    {"PERMISSION_DENIED", 7},   {"RESOURCE_EXHAUSTED", 8},
+    {"FAILED_PRECONDITION", 9}, {"ABORTED", 10},
+    {"OUT_OF_RANGE", 11},       {"UNIMPLEMENTED", 12},
+    {"INTERNAL", 13},           {"UNAVAILABLE", 14},
+    {"DATA_LOSS", 15},          {"UNAUTHENTICATED", 16},
 };
 
 DocumentError errorOf(const HttpResult& result)
@@ -30,9 +32,9 @@ DocumentError errorOf(const HttpResult& result)
             return {DocumentError::cancelled, QStringLiteral("The request was cancelled.")};
         return {DocumentError::unavailable, result.error().message};
     }
-    DocumentError error{documentErrorCodeForHttpStatus(result->status),
-                        QStringLiteral("The document database answered with HTTP %1.")
-                            .arg(result->status)};
+    DocumentError error{
+        documentErrorCodeForHttpStatus(result->status),
+        QStringLiteral("The document database answered with HTTP %1.").arg(result->status)};
     auto body = result->json();
     if (body && body->is_array() && !body->empty())
         body = (*body)[0];
@@ -113,10 +115,8 @@ int documentErrorCodeForHttpStatus(int status)
 
 DocumentClient::DocumentClient(HttpClient& http, QString projectID, QString emulatorHost,
                                TokenProvider tokens)
-    : m_http(http)
-    , m_projectID(std::move(projectID))
-    , m_emulatorHost(std::move(emulatorHost))
-    , m_tokens(std::move(tokens))
+    : m_http(http), m_projectID(std::move(projectID)), m_emulatorHost(std::move(emulatorHost)),
+      m_tokens(std::move(tokens))
 {
 }
 
@@ -157,8 +157,8 @@ std::optional<QString> DocumentClient::resourceName(const QString& path, bool do
 QUrl DocumentClient::url(const QString& suffix) const
 {
     const QString base = m_emulatorHost.isEmpty()
-        ? QStringLiteral("https://firestore.googleapis.com/v1/")
-        : QStringLiteral("http://%1/v1/").arg(m_emulatorHost);
+                             ? QStringLiteral("https://firestore.googleapis.com/v1/")
+                             : QStringLiteral("http://%1/v1/").arg(m_emulatorHost);
     return QUrl(base + documentsRoot() + suffix, QUrl::StrictMode);
 }
 
@@ -180,8 +180,8 @@ void DocumentClient::send(HttpRequest request, std::function<void(HttpResult)> d
         return;
     }
     HttpClient* http = &m_http;
-    m_tokens([http, request = std::move(request), done = std::move(done)](
-                 std::optional<QString> token) mutable {
+    m_tokens([http, request = std::move(request),
+              done = std::move(done)](std::optional<QString> token) mutable {
         if (token && !token->isEmpty())
             request.headers.emplace_back("Authorization", "Bearer " + token->toUtf8());
         http->send(request, std::move(done));
@@ -198,30 +198,31 @@ void DocumentClient::get(const QString& documentPath, Callback<DocumentSnapshot>
     }
     HttpRequest request;
     request.url = url(QLatin1Char('/') + *name);
-    send(request, [done = std::move(done), documentPath, root = documentsRoot()](HttpResult result) {
-        if (result && result->status == 404) {
-            auto error = errorOf(result);
-            if (error.code == DocumentError::notFound) {
-                DocumentSnapshot missing;
-                missing.path = documentPath;
-                done(missing);
-                return;
-            }
-        }
-        if (!result || !result->isSuccess()) {
-            done(std::unexpected(errorOf(result)));
-            return;
-        }
-        auto body = result->json();
-        if (!body || !body->is_object()) {
-            done(std::unexpected(DocumentError{DocumentError::dataLoss,
-                                               QStringLiteral("The document could not be read.")}));
-            return;
-        }
-        DocumentSnapshot snapshot = snapshotOf(*body, root);
-        snapshot.path = documentPath;
-        done(std::move(snapshot));
-    });
+    send(request,
+         [done = std::move(done), documentPath, root = documentsRoot()](HttpResult result) {
+             if (result && result->status == 404) {
+                 auto error = errorOf(result);
+                 if (error.code == DocumentError::notFound) {
+                     DocumentSnapshot missing;
+                     missing.path = documentPath;
+                     done(missing);
+                     return;
+                 }
+             }
+             if (!result || !result->isSuccess()) {
+                 done(std::unexpected(errorOf(result)));
+                 return;
+             }
+             auto body = result->json();
+             if (!body || !body->is_object()) {
+                 done(std::unexpected(DocumentError{
+                     DocumentError::dataLoss, QStringLiteral("The document could not be read.")}));
+                 return;
+             }
+             DocumentSnapshot snapshot = snapshotOf(*body, root);
+             snapshot.path = documentPath;
+             done(std::move(snapshot));
+         });
 }
 
 void DocumentClient::commit(std::vector<DocumentWrite> writes, Callback<void> done)
@@ -235,8 +236,9 @@ void DocumentClient::commit(std::vector<DocumentWrite> writes, Callback<void> do
             return;
         }
         nlohmann::json entry;
-        entry["update"] = {{"name", (documentsRoot() + QLatin1Char('/') + write.path).toStdString()},
-                           {"fields", write.fields}};
+        entry["update"] = {
+            {"name", (documentsRoot() + QLatin1Char('/') + write.path).toStdString()},
+            {"fields", write.fields}};
         if (write.merge) {
             QStringList mask;
             collectMaskPaths(write.fields, {}, mask);
@@ -251,8 +253,8 @@ void DocumentClient::commit(std::vector<DocumentWrite> writes, Callback<void> do
                                   {"setToServerValue", "REQUEST_TIME"}});
         }
         for (const auto& [field, amount] : write.increments)
-            transforms.push_back({{"fieldPath", quotedDottedPath(field).toStdString()},
-                                  {"increment", amount}});
+            transforms.push_back(
+                {{"fieldPath", quotedDottedPath(field).toStdString()}, {"increment", amount}});
         if (!transforms.empty())
             entry["updateTransforms"] = transforms;
         if (write.mustExist)
@@ -288,8 +290,8 @@ void DocumentClient::runQuery(const QString& parentPath, const nlohmann::json& s
                                            QStringLiteral("Invalid document path.")}));
         return;
     }
-    const QString suffix = (parent->isEmpty() ? QString() : QLatin1Char('/') + *parent)
-        + QStringLiteral(":runQuery");
+    const QString suffix =
+        (parent->isEmpty() ? QString() : QLatin1Char('/') + *parent) + QStringLiteral(":runQuery");
     send(HttpRequest::json("POST", url(suffix), {{"structuredQuery", structuredQuery}}),
          [done = std::move(done), root = documentsRoot()](HttpResult result) {
              if (!result || !result->isSuccess()) {
@@ -298,8 +300,9 @@ void DocumentClient::runQuery(const QString& parentPath, const nlohmann::json& s
              }
              auto body = result->json();
              if (!body || !body->is_array()) {
-                 done(std::unexpected(DocumentError{
-                     DocumentError::dataLoss, QStringLiteral("The query result could not be read.")}));
+                 done(std::unexpected(
+                     DocumentError{DocumentError::dataLoss,
+                                   QStringLiteral("The query result could not be read.")}));
                  return;
              }
              std::vector<DocumentSnapshot> documents;
@@ -321,12 +324,13 @@ void DocumentClient::count(const QString& parentPath, const nlohmann::json& stru
                                            QStringLiteral("Invalid document path.")}));
         return;
     }
-    const QString suffix = (parent->isEmpty() ? QString() : QLatin1Char('/') + *parent)
-        + QStringLiteral(":runAggregationQuery");
+    const QString suffix = (parent->isEmpty() ? QString() : QLatin1Char('/') + *parent) +
+                           QStringLiteral(":runAggregationQuery");
     const nlohmann::json body{
         {"structuredAggregationQuery",
          {{"structuredQuery", structuredQuery},
-          {"aggregations", nlohmann::json::array({{{"alias", "count"}, {"count", nlohmann::json::object()}}})}}}};
+          {"aggregations",
+           nlohmann::json::array({{{"alias", "count"}, {"count", nlohmann::json::object()}}})}}}};
     send(HttpRequest::json("POST", url(suffix), body), [done = std::move(done)](HttpResult result) {
         if (!result || !result->isSuccess()) {
             done(std::unexpected(errorOf(result)));

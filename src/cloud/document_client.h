@@ -25,10 +25,22 @@ namespace frambolt {
 struct DocumentError {
     // Canonical codes of the database.
     enum Code {
-        cancelled = 1, unknown = 2, invalidArgument = 3, deadlineExceeded = 4, notFound = 5,
-        alreadyExists = 6, permissionDenied = 7, resourceExhausted = 8, failedPrecondition = 9,
-        aborted = 10, outOfRange = 11, unimplemented = 12, internal = 13, unavailable = 14,
-        dataLoss = 15, unauthenticated = 16
+        cancelled = 1,
+        unknown = 2,
+        invalidArgument = 3,
+        deadlineExceeded = 4,
+        notFound = 5,
+        alreadyExists = 6,
+        permissionDenied = 7,
+        resourceExhausted = 8,
+        failedPrecondition = 9,
+        aborted = 10,
+        outOfRange = 11,
+        unimplemented = 12,
+        internal = 13,
+        unavailable = 14,
+        dataLoss = 15,
+        unauthenticated = 16
     };
     int code = unknown;
     QString message;
@@ -49,14 +61,15 @@ struct DocumentWrite {
     QString path;
     docvalue::Fields fields = docvalue::Fields::object();
     bool merge = true;
-    QStringList serverTimestampFields;              // set to the commit time by the server
-    std::map<QString, docvalue::Value> increments;  // field path -> integer or double value
-    std::optional<bool> mustExist;                  // precondition on the document
+    QStringList serverTimestampFields;             // set to the commit time by the server
+    std::map<QString, docvalue::Value> increments; // field path -> integer or double value
+    std::optional<bool> mustExist;                 // precondition on the document
 };
 
 class DocumentClient {
 public:
-    template <class T> using Callback = std::function<void(std::expected<T, DocumentError>)>;
+    template <class T>
+    using Callback = std::function<void(std::expected<T, DocumentError>)>;
     // Hands the caller's ID token to `use`, or absent to send the request without one.
     using TokenProvider = std::function<void(std::function<void(std::optional<QString>)> use)>;
 

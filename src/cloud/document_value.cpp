@@ -40,8 +40,9 @@ Value boolean(bool b)
 
 Value timestamp(const QDateTime& date)
 {
-    return Value{{"timestampValue",
-                  date.toUTC().toString(QStringLiteral("yyyy-MM-dd'T'HH:mm:ss.zzz'Z'")).toStdString()}};
+    return Value{
+        {"timestampValue",
+         date.toUTC().toString(QStringLiteral("yyyy-MM-dd'T'HH:mm:ss.zzz'Z'")).toStdString()}};
 }
 
 Value null()

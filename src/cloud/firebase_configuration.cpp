@@ -47,8 +47,8 @@ std::optional<QUrl> parseFunctionsURL(const QString& text)
 {
     QUrl url(text, QUrl::StrictMode);
     const QString scheme = url.scheme().toLower();
-    if (!url.isValid() || url.host().isEmpty()
-        || (scheme != QLatin1String("https") && scheme != QLatin1String("http")))
+    if (!url.isValid() || url.host().isEmpty() ||
+        (scheme != QLatin1String("https") && scheme != QLatin1String("http")))
         return std::nullopt;
     return url;
 }
@@ -82,8 +82,7 @@ FramboltFirebaseConfiguration::load(const CloudInfoDictionary& info, const Cloud
           "FramboltFirebaseAuthDomain"},
          &FramboltFirebaseConfiguration::authDomain},
         {"Project ID",
-         {"FRAMBOLT_FIREBASE_PROJECT_ID", "VITE_FIREBASE_PROJECT_ID",
-          "FramboltFirebaseProjectID"},
+         {"FRAMBOLT_FIREBASE_PROJECT_ID", "VITE_FIREBASE_PROJECT_ID", "FramboltFirebaseProjectID"},
          &FramboltFirebaseConfiguration::projectID},
         {"Storage bucket",
          {"FRAMBOLT_FIREBASE_STORAGE_BUCKET", "VITE_FIREBASE_STORAGE_BUCKET",
@@ -137,8 +136,8 @@ FramboltFirebaseConfiguration::load(const CloudInfoDictionary& info, const Cloud
     config.googleServerClientID = lookUp(
         info, env,
         {"FRAMBOLT_GOOGLE_SERVER_CLIENT_ID", "GIDServerClientID", "FramboltGoogleServerClientID"});
-    config.reversedGoogleClientID = lookUp(
-        info, env, {"FRAMBOLT_GOOGLE_REVERSED_CLIENT_ID", "FramboltGoogleReversedClientID"});
+    config.reversedGoogleClientID =
+        lookUp(info, env, {"FRAMBOLT_GOOGLE_REVERSED_CLIENT_ID", "FramboltGoogleReversedClientID"});
     return config;
 }
 

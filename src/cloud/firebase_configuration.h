@@ -33,8 +33,8 @@ struct FramboltFirebaseConfiguration {
     QString projectID;
     QString storageBucket;
     QString messagingSenderID;
-    QString appID;            // every ":web:" replaced by ":ios:"
-    QUrl functionsBaseURL;    // text always ends with "/"
+    QString appID;         // every ":web:" replaced by ":ios:"
+    QUrl functionsBaseURL; // text always ends with "/"
     std::optional<QString> googleClientID;
     std::optional<QString> googleServerClientID;
     std::optional<QString> reversedGoogleClientID;

@@ -48,17 +48,14 @@ QByteArray HttpResponse::header(const QByteArray& name) const
 
 std::optional<nlohmann::json> HttpResponse::json() const
 {
-    auto parsed = nlohmann::json::parse(body.constData(), body.constData() + body.size(), nullptr,
-                                        false);
+    auto parsed =
+        nlohmann::json::parse(body.constData(), body.constData() + body.size(), nullptr, false);
     if (parsed.is_discarded())
         return std::nullopt;
     return parsed;
 }
 
-HttpCall::HttpCall(QNetworkReply* reply)
-    : m_reply(reply)
-{
-}
+HttpCall::HttpCall(QNetworkReply* reply) : m_reply(reply) {}
 
 void HttpCall::cancel()
 {
@@ -71,8 +68,7 @@ bool HttpCall::isRunning() const
 }
 
 HttpClient::HttpClient(QObject* parent)
-    : QObject(parent)
-    , m_manager(new QNetworkAccessManager(this))
+    : QObject(parent), m_manager(new QNetworkAccessManager(this))
 {
 }
 
@@ -141,8 +137,8 @@ HttpCall HttpClient::send(const HttpRequest& request, HttpCallback done)
             // Qt's texts may quote the whole URL, which can carry an API key.
             QString message = reply->errorString();
             message.replace(reply->url().toString(), reply->url().host());
-            done(std::unexpected(HttpError{HttpError::Kind::transport,
-                                           static_cast<int>(reply->error()), message}));
+            done(std::unexpected(
+                HttpError{HttpError::Kind::transport, static_cast<int>(reply->error()), message}));
             return;
         }
         HttpResponse response;

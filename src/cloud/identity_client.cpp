@@ -32,7 +32,8 @@ constexpr KnownError knownErrors[] = {
     {"OPERATION_NOT_ALLOWED", 17006,
      "The given sign-in provider is disabled for this Firebase project."},
     {"WEAK_PASSWORD", 17026, "The password must be 6 characters long or more."},
-    {"TOKEN_EXPIRED", 17021, "The user's credential is no longer valid. The user must sign in again."},
+    {"TOKEN_EXPIRED", 17021,
+     "The user's credential is no longer valid. The user must sign in again."},
     {"INVALID_REFRESH_TOKEN", 17017,
      "This user's credential isn't valid for this project. This can happen if the user's token "
      "has been tampered with, or if the user isn't for the project associated with this API key."},
@@ -91,7 +92,8 @@ std::optional<IdentityError> failureOf(const HttpResult& result, nlohmann::json&
     }
     if (!parsed || !parsed->is_object()) {
         return IdentityError{IdentityError::internalErrorCode,
-                             QStringLiteral("An internal error has occurred."), {}};
+                             QStringLiteral("An internal error has occurred."),
+                             {}};
     }
     body = std::move(*parsed);
     return std::nullopt;
@@ -113,17 +115,15 @@ IdentityError IdentityError::fromServerMessage(const QString& serverMessage)
                                  serverCode};
         }
     }
-    return IdentityError{internalErrorCode,
-                         detail.isEmpty() ? QStringLiteral("An internal error has occurred. (%1)")
-                                                .arg(serverCode)
-                                          : detail,
-                         serverCode};
+    return IdentityError{
+        internalErrorCode,
+        detail.isEmpty() ? QStringLiteral("An internal error has occurred. (%1)").arg(serverCode)
+                         : detail,
+        serverCode};
 }
 
 IdentityClient::IdentityClient(HttpClient& http, QString apiKey, QString emulatorHost)
-    : m_http(http)
-    , m_apiKey(std::move(apiKey))
-    , m_emulatorHost(std::move(emulatorHost))
+    : m_http(http), m_apiKey(std::move(apiKey)), m_emulatorHost(std::move(emulatorHost))
 {
 }
 
@@ -135,7 +135,8 @@ QUrl IdentityClient::accountsUrl(const QString& operation) const
                  : QStringLiteral("https://identitytoolkit.googleapis.com/v1/accounts:%1")
                        .arg(operation));
     QUrlQuery query;
-    query.addQueryItem(QStringLiteral("key"), QString::fromLatin1(QUrl::toPercentEncoding(m_apiKey)));
+    query.addQueryItem(QStringLiteral("key"),
+                       QString::fromLatin1(QUrl::toPercentEncoding(m_apiKey)));
     url.setQuery(query);
     return url;
 }
@@ -143,31 +144,30 @@ QUrl IdentityClient::accountsUrl(const QString& operation) const
 void IdentityClient::postAccounts(const QString& operation, const nlohmann::json& body,
                                   Callback<IdentityTokens> done)
 {
-    m_http.send(HttpRequest::json("POST", accountsUrl(operation), body),
-                [done = std::move(done)](HttpResult result) {
-                    nlohmann::json reply;
-                    if (auto failure = failureOf(result, reply)) {
-                        done(std::unexpected(*failure));
-                        return;
-                    }
-                    IdentityTokens tokens;
-                    tokens.uid = text(reply, "localId");
-                    tokens.email = optionalText(reply, "email");
-                    tokens.displayName = optionalText(reply, "displayName");
-                    tokens.idToken = text(reply, "idToken");
-                    tokens.refreshToken = text(reply, "refreshToken");
-                    tokens.expiresInSeconds = seconds(reply, "expiresIn");
-                    auto isNew = reply.find("isNewUser");
-                    tokens.isNewUser = isNew != reply.end() && isNew->is_boolean() && isNew->get<bool>();
-                    if (tokens.uid.isEmpty() || tokens.idToken.isEmpty()
-                        || tokens.refreshToken.isEmpty()) {
-                        done(std::unexpected(IdentityError{
-                            IdentityError::internalErrorCode,
-                            QStringLiteral("An internal error has occurred."), {}}));
-                        return;
-                    }
-                    done(std::move(tokens));
-                });
+    m_http.send(HttpRequest::json("POST", accountsUrl(operation), body), [done = std::move(done)](
+                                                                             HttpResult result) {
+        nlohmann::json reply;
+        if (auto failure = failureOf(result, reply)) {
+            done(std::unexpected(*failure));
+            return;
+        }
+        IdentityTokens tokens;
+        tokens.uid = text(reply, "localId");
+        tokens.email = optionalText(reply, "email");
+        tokens.displayName = optionalText(reply, "displayName");
+        tokens.idToken = text(reply, "idToken");
+        tokens.refreshToken = text(reply, "refreshToken");
+        tokens.expiresInSeconds = seconds(reply, "expiresIn");
+        auto isNew = reply.find("isNewUser");
+        tokens.isNewUser = isNew != reply.end() && isNew->is_boolean() && isNew->get<bool>();
+        if (tokens.uid.isEmpty() || tokens.idToken.isEmpty() || tokens.refreshToken.isEmpty()) {
+            done(std::unexpected(IdentityError{IdentityError::internalErrorCode,
+                                               QStringLiteral("An internal error has occurred."),
+                                               {}}));
+            return;
+        }
+        done(std::move(tokens));
+    });
 }
 
 void IdentityClient::signUp(const QString& email, const QString& password,
@@ -203,25 +203,28 @@ void IdentityClient::signInWithIdp(const QString& postBody, const QString& reque
 
 void IdentityClient::sendPasswordResetEmail(const QString& email, Callback<void> done)
 {
-    m_http.send(HttpRequest::json("POST", accountsUrl(QStringLiteral("sendOobCode")),
-                                  {{"requestType", "PASSWORD_RESET"}, {"email", email.toStdString()}}),
-                [done = std::move(done)](HttpResult result) {
-                    nlohmann::json reply;
-                    if (auto failure = failureOf(result, reply)) {
-                        done(std::unexpected(*failure));
-                        return;
-                    }
-                    done({});
-                });
+    m_http.send(
+        HttpRequest::json("POST", accountsUrl(QStringLiteral("sendOobCode")),
+                          {{"requestType", "PASSWORD_RESET"}, {"email", email.toStdString()}}),
+        [done = std::move(done)](HttpResult result) {
+            nlohmann::json reply;
+            if (auto failure = failureOf(result, reply)) {
+                done(std::unexpected(*failure));
+                return;
+            }
+            done({});
+        });
 }
 
 void IdentityClient::refreshIdToken(const QString& refreshToken, Callback<RefreshedTokens> done)
 {
-    QUrl url(usesEmulator()
-                 ? QStringLiteral("http://%1/securetoken.googleapis.com/v1/token").arg(m_emulatorHost)
-                 : QStringLiteral("https://securetoken.googleapis.com/v1/token"));
+    QUrl url(
+        usesEmulator()
+            ? QStringLiteral("http://%1/securetoken.googleapis.com/v1/token").arg(m_emulatorHost)
+            : QStringLiteral("https://securetoken.googleapis.com/v1/token"));
     QUrlQuery query;
-    query.addQueryItem(QStringLiteral("key"), QString::fromLatin1(QUrl::toPercentEncoding(m_apiKey)));
+    query.addQueryItem(QStringLiteral("key"),
+                       QString::fromLatin1(QUrl::toPercentEncoding(m_apiKey)));
     url.setQuery(query);
 
     QUrlQuery form;

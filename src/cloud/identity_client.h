@@ -56,7 +56,8 @@ struct RefreshedTokens {
 
 class IdentityClient {
 public:
-    template <class T> using Callback = std::function<void(std::expected<T, IdentityError>)>;
+    template <class T>
+    using Callback = std::function<void(std::expected<T, IdentityError>)>;
 
     // `emulatorHost` is "host:port" (FIREBASE_AUTH_EMULATOR_HOST) or empty.
     IdentityClient(HttpClient& http, QString apiKey, QString emulatorHost);

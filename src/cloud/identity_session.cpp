@@ -6,7 +6,6 @@
 
 namespace frambolt {
 
-
 namespace {
 
 constexpr int refreshMarginSeconds = 300;
@@ -21,10 +20,10 @@ IdentityError storageRefused()
 
 bool endsSession(const IdentityError& error)
 {
-    return error.serverCode == QLatin1String("TOKEN_EXPIRED")
-        || error.serverCode == QLatin1String("USER_DISABLED")
-        || error.serverCode == QLatin1String("USER_NOT_FOUND")
-        || error.serverCode == QLatin1String("INVALID_REFRESH_TOKEN");
+    return error.serverCode == QLatin1String("TOKEN_EXPIRED") ||
+           error.serverCode == QLatin1String("USER_DISABLED") ||
+           error.serverCode == QLatin1String("USER_NOT_FOUND") ||
+           error.serverCode == QLatin1String("INVALID_REFRESH_TOKEN");
 }
 
 QByteArray encodeSession(const IdentityUser& user, const QString& refreshToken)
@@ -41,14 +40,12 @@ QByteArray encodeSession(const IdentityUser& user, const QString& refreshToken)
 } // namespace
 
 IdentitySession::IdentitySession(IdentityClient& client, AuthSessionStore& store,
-                                 QString storageAccount, PersistenceErrorPolicy ignorePersistenceError,
-                                 QObject* parent)
-    : QObject(parent)
-    , m_client(client)
-    , m_store(store)
-    , m_storageAccount(std::move(storageAccount))
-    , m_ignorePersistenceError(std::move(ignorePersistenceError))
-    , m_clock([] { return QDateTime::currentDateTimeUtc(); })
+                                 QString storageAccount,
+                                 PersistenceErrorPolicy ignorePersistenceError, QObject* parent)
+    : QObject(parent), m_client(client), m_store(store),
+      m_storageAccount(std::move(storageAccount)),
+      m_ignorePersistenceError(std::move(ignorePersistenceError)),
+      m_clock([] { return QDateTime::currentDateTimeUtc(); })
 {
     restore();
 }
@@ -63,8 +60,8 @@ void IdentitySession::restore()
     if (!*stored)
         return;
     const QByteArray& bytes = **stored;
-    auto blob = nlohmann::json::parse(bytes.constData(), bytes.constData() + bytes.size(), nullptr,
-                                      false);
+    auto blob =
+        nlohmann::json::parse(bytes.constData(), bytes.constData() + bytes.size(), nullptr, false);
     if (!blob.is_object())
         return;
     const auto text = [&](const char* key) -> std::optional<QString> {
@@ -127,7 +124,7 @@ std::expected<IdentityUser, IdentityError> IdentitySession::adopt(const Identity
         if (!m_ignorePersistenceError || !m_ignorePersistenceError(error))
             return std::unexpected(error);
         qCWarning(lcCloud) << "The sign-in session is kept for this run only: the keyring "
-                                 "refused it.";
+                              "refused it.";
     }
     m_user = user;
     m_idToken = tokens.idToken;
@@ -157,11 +154,10 @@ void IdentitySession::signInWithPassword(const QString& email, const QString& pa
                                          Callback<IdentitySignIn> done)
 {
     QPointer<IdentitySession> self(this);
-    m_client.signInWithPassword(email, password,
-                                [self, done = std::move(done)](auto result) {
-                                    if (self)
-                                        self->handleSignIn(std::move(result), done);
-                                });
+    m_client.signInWithPassword(email, password, [self, done = std::move(done)](auto result) {
+        if (self)
+            self->handleSignIn(std::move(result), done);
+    });
 }
 
 void IdentitySession::signUp(const QString& email, const QString& password,
@@ -220,12 +216,12 @@ void IdentitySession::endSessionAfterRefusal()
 void IdentitySession::idToken(Callback<QString> done)
 {
     if (!m_user) {
-        done(std::unexpected(IdentityError{
-            17011, QStringLiteral("There is no signed-in user."), {}}));
+        done(std::unexpected(
+            IdentityError{17011, QStringLiteral("There is no signed-in user."), {}}));
         return;
     }
-    if (!m_idToken.isEmpty() && m_idTokenExpiry.isValid()
-        && m_clock().addSecs(refreshMarginSeconds) < m_idTokenExpiry) {
+    if (!m_idToken.isEmpty() && m_idTokenExpiry.isValid() &&
+        m_clock().addSecs(refreshMarginSeconds) < m_idTokenExpiry) {
         done(m_idToken);
         return;
     }

@@ -37,7 +37,8 @@ struct IdentitySignIn {
 class IdentitySession : public QObject {
     Q_OBJECT
 public:
-    template <class T> using Callback = std::function<void(std::expected<T, IdentityError>)>;
+    template <class T>
+    using Callback = std::function<void(std::expected<T, IdentityError>)>;
     using Listener = std::function<void(const std::optional<IdentityUser>&)>;
     // Whether a refused save of the session leaves the user signed in for this process only.
     using PersistenceErrorPolicy = std::function<bool(const IdentityError&)>;

@@ -77,8 +77,8 @@ FramboltUserProfile UserProfileDocument::profile(const docvalue::Fields& fields)
     p.subscriptionStatus = textAt("subscriptionStatus");
     p.subscriptionAnchorDate = dateValue(fields, anchorKeyPaths());
     p.subscriptionRenewalDate = dateValue(fields, renewalKeyPaths());
-    p.subscriptionUpdatedAt = dateValue(
-        fields, {QStringLiteral("subscriptionUpdatedAt"), QStringLiteral("subscription.updatedAt")});
+    p.subscriptionUpdatedAt = dateValue(fields, {QStringLiteral("subscriptionUpdatedAt"),
+                                                 QStringLiteral("subscription.updatedAt")});
     p.accountCreatedAt =
         dateValue(fields, {QStringLiteral("createdAt"), QStringLiteral("accountCreatedAt")});
     p.role = textAt("role");
@@ -142,8 +142,9 @@ std::optional<QDateTime> UserProfileDocument::dateValue(const std::optional<docv
 
 std::vector<QString> UserProfileDocument::roles(const docvalue::Fields& fields)
 {
-    if (auto list = value(fields, QStringLiteral("roles")).and_then(
-            [](const docvalue::Value& v) { return docvalue::asArray(v); })) {
+    if (auto list = value(fields, QStringLiteral("roles")).and_then([](const docvalue::Value& v) {
+            return docvalue::asArray(v);
+        })) {
         std::vector<QString> texts;
         bool allTexts = true;
         for (const auto& item : *list) {
@@ -162,8 +163,9 @@ std::vector<QString> UserProfileDocument::roles(const docvalue::Fields& fields)
         }
         return trimmed;
     }
-    if (auto role = value(fields, QStringLiteral("role")).and_then(
-            [](const docvalue::Value& v) { return docvalue::asText(v); })) {
+    if (auto role = value(fields, QStringLiteral("role")).and_then([](const docvalue::Value& v) {
+            return docvalue::asText(v);
+        })) {
         const QString s = role->trimmed();
         if (!s.isEmpty())
             return {s};

@@ -9,9 +9,12 @@ namespace frambolt {
 namespace {
 
 constexpr EnumTextTable<AspectRatioPreset, 6> kPresetNames{{
-    {AspectRatioPreset::free, "Free"},       {AspectRatioPreset::ratio16x9, "16:9"},
-    {AspectRatioPreset::ratio4x3, "4:3"},    {AspectRatioPreset::ratio1x1, "1:1"},
-    {AspectRatioPreset::ratio3x4, "3:4"},    {AspectRatioPreset::ratio9x16, "9:16"},
+    {AspectRatioPreset::free, "Free"},
+    {AspectRatioPreset::ratio16x9, "16:9"},
+    {AspectRatioPreset::ratio4x3, "4:3"},
+    {AspectRatioPreset::ratio1x1, "1:1"},
+    {AspectRatioPreset::ratio3x4, "3:4"},
+    {AspectRatioPreset::ratio9x16, "9:16"},
 }};
 
 } // namespace
@@ -29,18 +32,12 @@ std::optional<AspectRatioPreset> aspectRatioPresetFromRawValue(const QString& ra
 std::optional<double> aspectRatio(AspectRatioPreset preset)
 {
     switch (preset) {
-    case AspectRatioPreset::free:
-        return std::nullopt;
-    case AspectRatioPreset::ratio16x9:
-        return 16.0 / 9.0;
-    case AspectRatioPreset::ratio4x3:
-        return 4.0 / 3.0;
-    case AspectRatioPreset::ratio1x1:
-        return 1.0;
-    case AspectRatioPreset::ratio3x4:
-        return 0.75;
-    case AspectRatioPreset::ratio9x16:
-        return 0.5625;
+    case AspectRatioPreset::free: return std::nullopt;
+    case AspectRatioPreset::ratio16x9: return 16.0 / 9.0;
+    case AspectRatioPreset::ratio4x3: return 4.0 / 3.0;
+    case AspectRatioPreset::ratio1x1: return 1.0;
+    case AspectRatioPreset::ratio3x4: return 0.75;
+    case AspectRatioPreset::ratio9x16: return 0.5625;
     }
     return std::nullopt;
 }
@@ -50,7 +47,7 @@ std::optional<AspectRatioPreset> closestLockedPreset(double ratio)
     if (!std::isfinite(ratio) || !(ratio > 0.0))
         return std::nullopt;
     static constexpr std::array<AspectRatioPreset, 5> candidates = {
-        AspectRatioPreset::ratio16x9, AspectRatioPreset::ratio4x3, AspectRatioPreset::ratio1x1,
+        AspectRatioPreset::ratio16x9, AspectRatioPreset::ratio4x3,  AspectRatioPreset::ratio1x1,
         AspectRatioPreset::ratio3x4,  AspectRatioPreset::ratio9x16,
     };
     AspectRatioPreset best = candidates.front();

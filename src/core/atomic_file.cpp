@@ -11,7 +11,8 @@ std::expected<void, QString> writeFileAtomically(const QString& path, const QByt
 {
     const QFileInfo info(path);
     if (!QDir().mkpath(info.absolutePath()))
-        return std::unexpected(QStringLiteral("Could not create the folder %1.").arg(info.absolutePath()));
+        return std::unexpected(
+            QStringLiteral("Could not create the folder %1.").arg(info.absolutePath()));
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly))
         return std::unexpected(file.errorString());

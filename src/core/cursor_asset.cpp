@@ -48,7 +48,8 @@ std::optional<QJsonObject> readInfo(const QString& directory)
 QPointF vectorCursorHotspot(const QString& directory)
 {
     if (const auto info = readInfo(directory)) {
-        if ((*info)[QStringLiteral("hotx")].isDouble() && (*info)[QStringLiteral("hoty")].isDouble())
+        if ((*info)[QStringLiteral("hotx")].isDouble() &&
+            (*info)[QStringLiteral("hoty")].isDouble())
             return {(*info)[QStringLiteral("hotx")].toDouble(),
                     (*info)[QStringLiteral("hoty")].toDouble()};
     }
@@ -256,24 +257,15 @@ QString systemCursorResourceRoot()
 std::optional<QString> vectorResourceDirectoryName(MouseTraceCursorKind kind)
 {
     switch (kind) {
-    case MouseTraceCursorKind::arrow:
-        return std::nullopt;
-    case MouseTraceCursorKind::iBeam:
-        return QStringLiteral("ibeamhorizontal");
-    case MouseTraceCursorKind::pointingHand:
-        return QStringLiteral("pointinghand");
-    case MouseTraceCursorKind::openHand:
-        return QStringLiteral("openhand");
-    case MouseTraceCursorKind::closedHand:
-        return QStringLiteral("closedhand");
-    case MouseTraceCursorKind::crosshair:
-        return QStringLiteral("cross");
-    case MouseTraceCursorKind::dragLink:
-        return QStringLiteral("makealias");
-    case MouseTraceCursorKind::dragCopy:
-        return QStringLiteral("copy");
-    case MouseTraceCursorKind::operationNotAllowed:
-        return QStringLiteral("notallowed");
+    case MouseTraceCursorKind::arrow: return std::nullopt;
+    case MouseTraceCursorKind::iBeam: return QStringLiteral("ibeamhorizontal");
+    case MouseTraceCursorKind::pointingHand: return QStringLiteral("pointinghand");
+    case MouseTraceCursorKind::openHand: return QStringLiteral("openhand");
+    case MouseTraceCursorKind::closedHand: return QStringLiteral("closedhand");
+    case MouseTraceCursorKind::crosshair: return QStringLiteral("cross");
+    case MouseTraceCursorKind::dragLink: return QStringLiteral("makealias");
+    case MouseTraceCursorKind::dragCopy: return QStringLiteral("copy");
+    case MouseTraceCursorKind::operationNotAllowed: return QStringLiteral("notallowed");
     }
     return std::nullopt;
 }

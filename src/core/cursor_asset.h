@@ -36,9 +36,9 @@ struct CursorAsset {
     std::shared_ptr<const QByteArray> vectorDocument; // SVG bytes; its view box is the page
     QSizeF logicalSize;                               // natural size in points
     QPointF hotspotTopLeft;                           // from the box's top-left corner
-    std::optional<QRectF> renderCropRect;       // part of the page drawn, in page coordinates
-    std::optional<QSizeF> renderLogicalSize;    // size of what is drawn, when not logicalSize
-    std::optional<QPointF> renderHotspotTopLeft; // hotspot inside the drawn part
+    std::optional<QRectF> renderCropRect;             // part of the page drawn, in page coordinates
+    std::optional<QSizeF> renderLogicalSize;          // size of what is drawn, when not logicalSize
+    std::optional<QPointF> renderHotspotTopLeft;      // hotspot inside the drawn part
     std::optional<QSizeF> shadowReferenceLogicalSize;
     std::optional<CursorShadowStyle> shadowStyle; // none: the renderer's default shadow
     QString identity;                             // stable name for cache keys

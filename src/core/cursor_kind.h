@@ -24,10 +24,14 @@ enum class MouseTraceCursorKind {
 
 namespace MouseTraceCursorKinds {
 inline constexpr std::array<MouseTraceCursorKind, 9> allCases = {
-    MouseTraceCursorKind::arrow,       MouseTraceCursorKind::iBeam,
-    MouseTraceCursorKind::pointingHand, MouseTraceCursorKind::openHand,
-    MouseTraceCursorKind::closedHand,  MouseTraceCursorKind::crosshair,
-    MouseTraceCursorKind::dragLink,    MouseTraceCursorKind::dragCopy,
+    MouseTraceCursorKind::arrow,
+    MouseTraceCursorKind::iBeam,
+    MouseTraceCursorKind::pointingHand,
+    MouseTraceCursorKind::openHand,
+    MouseTraceCursorKind::closedHand,
+    MouseTraceCursorKind::crosshair,
+    MouseTraceCursorKind::dragLink,
+    MouseTraceCursorKind::dragCopy,
     MouseTraceCursorKind::operationNotAllowed};
 QString rawValue(MouseTraceCursorKind kind);
 // Exact, case-sensitive match; any other text gives no kind.

@@ -16,11 +16,14 @@ constexpr std::int64_t kHotspotTolerance = 140; // hundredths of a point
 constexpr int kShapeGrid = 8;
 constexpr int kShapeAlphaThreshold = 160;
 
-std::int64_t hundredths(double points) { return std::llround(points * 100); }
+std::int64_t hundredths(double points)
+{
+    return std::llround(points * 100);
+}
 
 // Candidates by kind and live size; grows for the life of the process.
-using CandidateKey = std::tuple<MouseTraceCursorKind, std::int64_t, std::int64_t, std::int64_t,
-                                std::int64_t>;
+using CandidateKey =
+    std::tuple<MouseTraceCursorKind, std::int64_t, std::int64_t, std::int64_t, std::int64_t>;
 std::mutex candidateMutex;
 std::map<CandidateKey, CursorSignature> candidateCache; // guarded by candidateMutex
 
@@ -47,9 +50,9 @@ std::optional<std::uint64_t> shapeHash(const QImage& image)
 {
     if (image.isNull() || image.width() <= 0 || image.height() <= 0)
         return std::nullopt;
-    const QImage small = image.convertToFormat(QImage::Format_ARGB32_Premultiplied)
-                             .scaled(kShapeGrid, kShapeGrid, Qt::IgnoreAspectRatio,
-                                     Qt::SmoothTransformation);
+    const QImage small =
+        image.convertToFormat(QImage::Format_ARGB32_Premultiplied)
+            .scaled(kShapeGrid, kShapeGrid, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
     std::uint64_t bits = 0;
     for (int y = 0; y < kShapeGrid; ++y) {
         const auto* row = reinterpret_cast<const QRgb*>(small.constScanLine(y));
@@ -65,7 +68,7 @@ std::optional<CursorSignature> signature(const QImage& image, QPointF hotspot,
                                          std::optional<QSizeF> pointSize)
 {
     const bool hasPixels = !image.isNull() && image.width() > 0 && image.height() > 0;
-    const QSizeF size = pointSize ? *pointSize
+    const QSizeF size = pointSize   ? *pointSize
                         : hasPixels ? QSizeF(image.width(), image.height())
                                     : QSizeF();
     CursorSignature out;
@@ -99,8 +102,8 @@ std::optional<CursorSignature> candidateSignature(MouseTraceCursorKind kind,
     const auto asset = assets.find(kind);
     if (asset == assets.end() || live.pixelWidth <= 0 || live.pixelHeight <= 0)
         return std::nullopt;
-    const auto image = CursorAssets::renderedSourceImage(
-        asset->second, int(live.pixelWidth), int(live.pixelHeight), false);
+    const auto image = CursorAssets::renderedSourceImage(asset->second, int(live.pixelWidth),
+                                                         int(live.pixelHeight), false);
     if (!image)
         return std::nullopt;
     const CursorAsset& picture = asset->second;
@@ -109,12 +112,12 @@ std::optional<CursorSignature> candidateSignature(MouseTraceCursorKind kind,
     candidate.pointHeight = live.pointHeight;
     candidate.pixelWidth = live.pixelWidth;
     candidate.pixelHeight = live.pixelHeight;
-    candidate.hotSpotX = hundredths(double(live.pointWidth) / 100 /
-                                    std::max(picture.logicalSize.width(), 0.001) *
-                                    picture.hotspotTopLeft.x());
-    candidate.hotSpotY = hundredths(double(live.pointHeight) / 100 /
-                                    std::max(picture.logicalSize.height(), 0.001) *
-                                    picture.hotspotTopLeft.y());
+    candidate.hotSpotX =
+        hundredths(double(live.pointWidth) / 100 / std::max(picture.logicalSize.width(), 0.001) *
+                   picture.hotspotTopLeft.x());
+    candidate.hotSpotY =
+        hundredths(double(live.pointHeight) / 100 / std::max(picture.logicalSize.height(), 0.001) *
+                   picture.hotspotTopLeft.y());
     candidate.pixelHash = pixelHash(*image);
     candidate.shapeHash = shapeHash(*image);
     std::lock_guard lock(candidateMutex);
@@ -130,16 +133,17 @@ std::optional<MouseTraceCursorKind> inferredCursorKind(const CursorSignature& li
         const auto candidate = candidateSignature(kind, live);
         if (!candidate)
             continue;
-        const bool hotspotClose = std::abs(live.hotSpotX - candidate->hotSpotX) <= kHotspotTolerance &&
-                                  std::abs(live.hotSpotY - candidate->hotSpotY) <= kHotspotTolerance;
+        const bool hotspotClose =
+            std::abs(live.hotSpotX - candidate->hotSpotX) <= kHotspotTolerance &&
+            std::abs(live.hotSpotY - candidate->hotSpotY) <= kHotspotTolerance;
         const bool sameSize = live.pointWidth == candidate->pointWidth &&
                               live.pointHeight == candidate->pointHeight &&
                               live.pixelWidth == candidate->pixelWidth &&
                               live.pixelHeight == candidate->pixelHeight;
-        const bool sameShape = live.shapeHash && candidate->shapeHash &&
-                               *live.shapeHash == *candidate->shapeHash;
-        const bool samePixels = live.pixelHash && candidate->pixelHash &&
-                                *live.pixelHash == *candidate->pixelHash;
+        const bool sameShape =
+            live.shapeHash && candidate->shapeHash && *live.shapeHash == *candidate->shapeHash;
+        const bool samePixels =
+            live.pixelHash && candidate->pixelHash && *live.pixelHash == *candidate->pixelHash;
         if (hotspotClose && sameSize && (sameShape || samePixels))
             return kind;
     }

@@ -20,7 +20,7 @@ namespace frambolt {
 struct CursorSignature {
     std::int64_t pointWidth = 0;
     std::int64_t pointHeight = 0;
-    std::int64_t pixelWidth = 0;  // 0 when no bitmap could be read
+    std::int64_t pixelWidth = 0; // 0 when no bitmap could be read
     std::int64_t pixelHeight = 0;
     std::int64_t hotSpotX = 0;
     std::int64_t hotSpotY = 0;

@@ -29,9 +29,11 @@
 
 namespace frambolt {
 
-template <class E> struct EnumCases;
+template <class E>
+struct EnumCases;
 
-template <class E> constexpr std::span<const E> allCases()
+template <class E>
+constexpr std::span<const E> allCases()
 {
     return std::span<const E>(EnumCases<E>::values);
 }
@@ -46,36 +48,47 @@ inline bool isStoredText(QStringView text, std::string_view stored)
 } // namespace detail
 
 // Raw value tables, one text per case in declaration order.
-template <class E> struct EnumRawValues;
+template <class E>
+struct EnumRawValues;
 
-#define FRAMBOLT_ENUM_RAW_VALUES(Enum, ...)                                                       \
-    template <> struct EnumRawValues<Enum> {                                                      \
-        static constexpr auto values = std::to_array<std::string_view>({__VA_ARGS__});            \
+#define FRAMBOLT_ENUM_RAW_VALUES(Enum, ...)                                                        \
+    template <>                                                                                    \
+    struct EnumRawValues<Enum> {                                                                   \
+        static constexpr auto values = std::to_array<std::string_view>({__VA_ARGS__});             \
     };
 
 template <class E>
-concept HasRawValueTable = requires { EnumRawValues<E>::values; };
-
-// An enumeration with a raw value table has its cases in declaration order.
-template <HasRawValueTable E> struct EnumCases<E> {
-    static constexpr auto values = []<std::size_t... I>(std::index_sequence<I...>) {
-        return std::array<E, sizeof...(I)>{static_cast<E>(I)...};
-    }(std::make_index_sequence<EnumRawValues<E>::values.size()>{});
+concept HasRawValueTable = requires
+{
+    EnumRawValues<E>::values;
 };
 
-template <class E> constexpr std::size_t caseIndex(E value)
+// An enumeration with a raw value table has its cases in declaration order.
+template <HasRawValueTable E>
+struct EnumCases<E> {
+    static constexpr auto values = []<std::size_t... I>(std::index_sequence<I...>)
+    {
+        return std::array<E, sizeof...(I)>{static_cast<E>(I)...};
+    }
+    (std::make_index_sequence<EnumRawValues<E>::values.size()>{});
+};
+
+template <class E>
+constexpr std::size_t caseIndex(E value)
 {
     return static_cast<std::size_t>(value);
 }
 
 // The stored form of a case; also its identity.
-template <HasRawValueTable E> QString rawValue(E value)
+template <HasRawValueTable E>
+QString rawValue(E value)
 {
     const auto raw = EnumRawValues<E>::values[caseIndex(value)];
     return QString::fromLatin1(raw.data(), static_cast<qsizetype>(raw.size()));
 }
 
-template <HasRawValueTable E> std::optional<E> enumFromRawValue(QStringView text)
+template <HasRawValueTable E>
+std::optional<E> enumFromRawValue(QStringView text)
 {
     const auto& values = EnumRawValues<E>::values;
     for (std::size_t i = 0; i < values.size(); ++i) {
@@ -85,7 +98,8 @@ template <HasRawValueTable E> std::optional<E> enumFromRawValue(QStringView text
     return std::nullopt;
 }
 
-template <HasRawValueTable E> std::optional<E> enumFromRawValue(const std::optional<QString>& text)
+template <HasRawValueTable E>
+std::optional<E> enumFromRawValue(const std::optional<QString>& text)
 {
     return text ? enumFromRawValue<E>(QStringView(*text)) : std::nullopt;
 }
@@ -94,7 +108,8 @@ template <HasRawValueTable E> std::optional<E> enumFromRawValue(const std::optio
 template <class E, std::size_t N>
 using EnumTextTable = std::array<std::pair<E, const char*>, N>;
 
-template <class E, std::size_t N> QString enumText(const EnumTextTable<E, N>& table, E value)
+template <class E, std::size_t N>
+QString enumText(const EnumTextTable<E, N>& table, E value)
 {
     for (const auto& [item, text] : table) {
         if (item == value)

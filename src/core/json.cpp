@@ -107,7 +107,8 @@ std::optional<QDateTime> parseInternetDate(const QString& text)
         const int minutes = zone.mid(4, 2).toInt();
         if (hours > 23 || minutes > 59)
             return std::nullopt;
-        offsetSeconds = (hours * 3600 + minutes * 60) * (zone.startsWith(QLatin1Char('-')) ? -1 : 1);
+        offsetSeconds =
+            (hours * 3600 + minutes * 60) * (zone.startsWith(QLatin1Char('-')) ? -1 : 1);
     }
     QDateTime result(date, time, Qt::OffsetFromUTC, offsetSeconds);
     if (!result.isValid())
@@ -135,8 +136,7 @@ void writeInternetDate(JsonTextWriter& out, const QDateTime& date)
     out.writeString(internetDateString(date));
 }
 
-JsonObjectReader::JsonObjectReader(const Json& object)
-    : m_object(object)
+JsonObjectReader::JsonObjectReader(const Json& object) : m_object(object)
 {
     if (!m_object.is_object())
         throw JsonDecodeError("expected an object");

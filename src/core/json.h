@@ -52,7 +52,6 @@ QUuid jsonToUuid(const Json& v);
 QUrl jsonToUrl(const Json& v);
 QDateTime jsonToDate(const Json& v);
 
-
 QString uuidString(const QUuid& id); // canonical upper-case form
 std::optional<QUuid> parseUuid(const QString& text);
 std::optional<QDateTime> parseInternetDate(const QString& text);
@@ -62,20 +61,35 @@ class JsonObjectReader;
 class JsonObjectWriter;
 
 namespace json_detail {
-template <class T> struct IsOptional : std::false_type {};
-template <class T> struct IsOptional<std::optional<T>> : std::true_type {};
-template <class T> struct IsVector : std::false_type {};
-template <class T> struct IsVector<std::vector<T>> : std::true_type {};
-template <class T> struct IsStringMap : std::false_type {};
-template <class T> struct IsStringMap<std::map<QString, T>> : std::true_type {};
+template <class T>
+struct IsOptional : std::false_type {
+};
+template <class T>
+struct IsOptional<std::optional<T>> : std::true_type {
+};
+template <class T>
+struct IsVector : std::false_type {
+};
+template <class T>
+struct IsVector<std::vector<T>> : std::true_type {
+};
+template <class T>
+struct IsStringMap : std::false_type {
+};
+template <class T>
+struct IsStringMap<std::map<QString, T>> : std::true_type {
+};
 } // namespace json_detail
 
 // Reads any supported value type from a JSON value.
-template <class T> T fromJson(const Json& v);
+template <class T>
+T fromJson(const Json& v);
 // Writes any supported value type as JSON text; throws JsonEncodeError.
-template <class T> void writeJsonValue(JsonTextWriter& out, const T& value);
+template <class T>
+void writeJsonValue(JsonTextWriter& out, const T& value);
 // The JSON tree of a value, as its text reads back; for inspecting what is written.
-template <class T> Json toJson(const T& value);
+template <class T>
+Json toJson(const T& value);
 
 // Read access to one JSON object; keys are looked up by name, unknown keys are ignored.
 class JsonObjectReader {
@@ -86,7 +100,8 @@ public:
     bool has(std::string_view key) const; // present and not null
 
     // Present and not null, else JsonDecodeError.
-    template <class T> T required(std::string_view key) const
+    template <class T>
+    T required(std::string_view key) const
     {
         const Json* v = find(key);
         if (!v)
@@ -94,14 +109,16 @@ public:
         return fromJsonAt<T>(*v, key);
     }
     // Absent and null read as nullopt.
-    template <class T> std::optional<T> optional(std::string_view key) const
+    template <class T>
+    std::optional<T> optional(std::string_view key) const
     {
         const Json* v = find(key);
         if (!v)
             return std::nullopt;
         return fromJsonAt<T>(*v, key);
     }
-    template <class T> T valueOr(std::string_view key, T fallback) const
+    template <class T>
+    T valueOr(std::string_view key, T fallback) const
     {
         auto v = optional<T>(key);
         return v ? std::move(*v) : std::move(fallback);
@@ -109,7 +126,8 @@ public:
 
 private:
     const Json* find(std::string_view key) const;
-    template <class T> T fromJsonAt(const Json& v, std::string_view key) const
+    template <class T>
+    T fromJsonAt(const Json& v, std::string_view key) const
     {
         try {
             return fromJson<T>(v);
@@ -123,16 +141,15 @@ private:
 // Writes the members of one JSON object, in any order: the text lists them by key.
 class JsonObjectWriter {
 public:
-    explicit JsonObjectWriter(JsonTextWriter& text)
-        : m_text(text)
-    {
-    }
-    template <class T> void put(std::string_view key, const T& value)
+    explicit JsonObjectWriter(JsonTextWriter& text) : m_text(text) {}
+    template <class T>
+    void put(std::string_view key, const T& value)
     {
         m_text.key(key);
         writeJsonValue(m_text, value);
     }
-    template <class T> void putIfPresent(std::string_view key, const std::optional<T>& value)
+    template <class T>
+    void putIfPresent(std::string_view key, const std::optional<T>& value)
     {
         if (value)
             put(key, *value);
@@ -147,7 +164,8 @@ private:
     JsonTextWriter& m_text;
 };
 
-template <class T> T fromJson(const Json& v)
+template <class T>
+T fromJson(const Json& v)
 {
     using namespace json_detail;
     if constexpr (std::is_same_v<T, bool>) {
@@ -184,7 +202,8 @@ template <class T> T fromJson(const Json& v)
             throw JsonDecodeError("expected an object");
         T out;
         for (auto it = v.begin(); it != v.end(); ++it)
-            out.emplace(QString::fromStdString(it.key()), fromJson<typename T::mapped_type>(it.value()));
+            out.emplace(QString::fromStdString(it.key()),
+                        fromJson<typename T::mapped_type>(it.value()));
         return out;
     } else {
         if (!v.is_object())
@@ -195,10 +214,11 @@ template <class T> T fromJson(const Json& v)
     }
 }
 
-QString internetUrlString(const QUrl& url); // fully encoded
+QString internetUrlString(const QUrl& url);                         // fully encoded
 void writeInternetDate(JsonTextWriter& out, const QDateTime& date); // throws for invalid dates
 
-template <class T> void writeJsonValue(JsonTextWriter& out, const T& value)
+template <class T>
+void writeJsonValue(JsonTextWriter& out, const T& value)
 {
     using namespace json_detail;
     if constexpr (std::is_same_v<T, bool>) {
@@ -238,7 +258,8 @@ template <class T> void writeJsonValue(JsonTextWriter& out, const T& value)
     }
 }
 
-template <class T> Json toJson(const T& value)
+template <class T>
+Json toJson(const T& value)
 {
     JsonTextWriter out;
     writeJsonValue(out, value);
@@ -251,7 +272,8 @@ enum class JsonCodecError { invalidData, failedToEncode };
 // Parses bytes and reads a record; any failure is reported as invalidData.
 std::expected<Json, JsonCodecError> parseJsonBytes(const QByteArray& bytes);
 
-template <class T> std::expected<T, JsonCodecError> decodeJsonValue(const Json& v)
+template <class T>
+std::expected<T, JsonCodecError> decodeJsonValue(const Json& v)
 {
     try {
         return fromJson<T>(v);
@@ -260,7 +282,8 @@ template <class T> std::expected<T, JsonCodecError> decodeJsonValue(const Json& 
     }
 }
 
-template <class T> std::expected<T, JsonCodecError> decodeJsonRecord(const QByteArray& bytes)
+template <class T>
+std::expected<T, JsonCodecError> decodeJsonRecord(const QByteArray& bytes)
 {
     auto parsed = parseJsonBytes(bytes);
     if (!parsed)
@@ -270,7 +293,8 @@ template <class T> std::expected<T, JsonCodecError> decodeJsonRecord(const QByte
 
 // Sorted, pretty-printed bytes; equal values always give identical bytes. Any failure is
 // reported as failedToEncode, with no bytes.
-template <class T> std::expected<QByteArray, JsonCodecError> encodeJsonRecord(const T& value)
+template <class T>
+std::expected<QByteArray, JsonCodecError> encodeJsonRecord(const T& value)
 {
     try {
         JsonTextWriter out;

@@ -75,9 +75,8 @@ int utf8SequenceLength(const unsigned char* s, std::size_t n)
             return 0;
         const unsigned char lo = c == 0xF0 ? 0x90 : 0x80;
         const unsigned char hi = c == 0xF4 ? 0x8F : 0xBF;
-        return inRange(s[1], lo, hi) && inRange(s[2], 0x80, 0xBF) && inRange(s[3], 0x80, 0xBF)
-            ? 4
-            : 0;
+        return inRange(s[1], lo, hi) && inRange(s[2], 0x80, 0xBF) && inRange(s[3], 0x80, 0xBF) ? 4
+                                                                                               : 0;
     }
     return 0;
 }
@@ -240,24 +239,12 @@ void JsonTextWriter::writeTree(const nlohmann::json& value)
 {
     using Type = nlohmann::json::value_t;
     switch (value.type()) {
-    case Type::null:
-        writeNull();
-        return;
-    case Type::boolean:
-        writeBool(value.get<bool>());
-        return;
-    case Type::number_integer:
-        writeInteger(value.get<std::int64_t>());
-        return;
-    case Type::number_unsigned:
-        writeUnsigned(value.get<std::uint64_t>());
-        return;
-    case Type::number_float:
-        writeDouble(value.get<double>());
-        return;
-    case Type::string:
-        writeString(std::string_view(value.get_ref<const std::string&>()));
-        return;
+    case Type::null: writeNull(); return;
+    case Type::boolean: writeBool(value.get<bool>()); return;
+    case Type::number_integer: writeInteger(value.get<std::int64_t>()); return;
+    case Type::number_unsigned: writeUnsigned(value.get<std::uint64_t>()); return;
+    case Type::number_float: writeDouble(value.get<double>()); return;
+    case Type::string: writeString(std::string_view(value.get_ref<const std::string&>())); return;
     case Type::array:
         beginArray();
         for (const auto& element : value)
@@ -273,8 +260,7 @@ void JsonTextWriter::writeTree(const nlohmann::json& value)
         endObject();
         return;
     case Type::binary:
-    case Type::discarded:
-        break;
+    case Type::discarded: break;
     }
     throw JsonEncodeError("not a JSON value");
 }

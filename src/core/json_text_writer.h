@@ -38,8 +38,8 @@ public:
     void writeDouble(double value);          // throws JsonEncodeError for NaN and infinities
     void writeString(std::string_view utf8); // throws JsonEncodeError for ill-formed UTF-8
     void writeString(const QString& text);
-    void writeUuid(const QUuid& id);               // upper case, without braces
-    void writeTree(const nlohmann::json& value);   // throws JsonEncodeError as above
+    void writeUuid(const QUuid& id);             // upper case, without braces
+    void writeTree(const nlohmann::json& value); // throws JsonEncodeError as above
 
     void beginObject();
     void key(std::string_view utf8); // starts a member of the innermost object
@@ -52,12 +52,12 @@ public:
 
 private:
     struct Frame {
-        qsizetype open = 0;          // offset of the opening bracket
-        std::size_t memberBase = 0;  // first entry of this object in m_members
-        std::size_t keyBase = 0;     // first byte of this object's keys in m_keys
-        int count = 0;               // members or elements written
+        qsizetype open = 0;         // offset of the opening bracket
+        std::size_t memberBase = 0; // first entry of this object in m_members
+        std::size_t keyBase = 0;    // first byte of this object's keys in m_keys
+        int count = 0;              // members or elements written
         bool isArray = false;
-        bool unsorted = false;       // a key arrived that is not after the previous one
+        bool unsorted = false; // a key arrived that is not after the previous one
     };
     struct Member {
         qsizetype begin = 0; // offset of the key's opening quote

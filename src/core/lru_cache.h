@@ -19,8 +19,7 @@ template <class Key, class Value, class Hash = std::hash<Key>>
 class LruCache {
 public:
     explicit LruCache(std::size_t countLimit, std::size_t costLimit = 0)
-        : m_countLimit(countLimit)
-        , m_costLimit(costLimit)
+        : m_countLimit(countLimit), m_costLimit(costLimit)
     {
     }
 
@@ -78,9 +77,8 @@ private:
     // Keeps the newest entry even when it alone exceeds the cost limit.
     void evict()
     {
-        while (m_entries.size() > 1
-               && ((m_countLimit > 0 && m_entries.size() > m_countLimit)
-                   || (m_costLimit > 0 && m_totalCost > m_costLimit))) {
+        while (m_entries.size() > 1 && ((m_countLimit > 0 && m_entries.size() > m_countLimit) ||
+                                        (m_costLimit > 0 && m_totalCost > m_costLimit))) {
             const Entry& oldest = m_entries.back();
             m_totalCost -= oldest.cost;
             m_index.erase(oldest.key);

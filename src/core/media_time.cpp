@@ -19,12 +19,9 @@ Wide divideRounded(Wide numerator, Wide denominator, MediaTimeRounding rounding)
         return quotient;
     const bool negative = numerator < 0;
     switch (rounding) {
-    case MediaTimeRounding::towardZero:
-        return quotient;
-    case MediaTimeRounding::down:
-        return negative ? quotient - 1 : quotient;
-    case MediaTimeRounding::up:
-        return negative ? quotient : quotient + 1;
+    case MediaTimeRounding::towardZero: return quotient;
+    case MediaTimeRounding::down: return negative ? quotient - 1 : quotient;
+    case MediaTimeRounding::up: return negative ? quotient : quotient + 1;
     case MediaTimeRounding::nearest: {
         Wide twice = (remainder < 0 ? -remainder : remainder) * 2;
         if (twice >= denominator)
@@ -94,9 +91,9 @@ MediaTime MediaTime::convertScale(int32_t newTimescale, MediaTimeRounding roundi
         return invalid();
     if (newTimescale == timescale)
         return *this;
-    return {clampToInt64(divideRounded(static_cast<Wide>(value) * newTimescale, timescale,
-                                       rounding)),
-            newTimescale};
+    return {
+        clampToInt64(divideRounded(static_cast<Wide>(value) * newTimescale, timescale, rounding)),
+        newTimescale};
 }
 
 int64_t MediaTime::frameIndex(int32_t fpsNumerator, int32_t fpsDenominator) const
@@ -135,9 +132,9 @@ MediaTime MediaTime::multiplied(int64_t numerator, int64_t denominator,
         numerator = -numerator;
         denominator = -denominator;
     }
-    return {clampToInt64(divideRounded(static_cast<Wide>(value) * numerator, denominator,
-                                       rounding)),
-            timescale};
+    return {
+        clampToInt64(divideRounded(static_cast<Wide>(value) * numerator, denominator, rounding)),
+        timescale};
 }
 
 std::strong_ordering MediaTime::operator<=>(const MediaTime& other) const

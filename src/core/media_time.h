@@ -9,9 +9,9 @@ namespace frambolt {
 
 // How a conversion that cannot be exact picks its result.
 enum class MediaTimeRounding {
-    nearest,    // half away from zero
-    down,       // toward negative infinity
-    up,         // toward positive infinity
+    nearest, // half away from zero
+    down,    // toward negative infinity
+    up,      // toward positive infinity
     towardZero,
 };
 

@@ -13,8 +13,7 @@ QString description(ProcessRunnerError error)
     switch (error) {
     case ProcessRunnerError::failedToStart:
         return QStringLiteral("The process could not be started.");
-    case ProcessRunnerError::timedOut:
-        return QStringLiteral("The process did not finish in time.");
+    case ProcessRunnerError::timedOut: return QStringLiteral("The process did not finish in time.");
     }
     return {};
 }
@@ -37,8 +36,8 @@ std::expected<ProcessResult, ProcessRunnerError> run(const ProcessRequest& reque
     using Clock = std::chrono::steady_clock;
     const auto deadline = Clock::now() + request.timeout;
     auto remaining = [&] {
-        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
-            deadline - Clock::now());
+        const auto left =
+            std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now());
         return static_cast<int>(std::max<qint64>(left.count(), 0));
     };
 
@@ -57,8 +56,8 @@ std::expected<ProcessResult, ProcessRunnerError> run(const ProcessRequest& reque
     // Writing and waiting both service the output pipes, which QProcess buffers in full.
     if (!request.standardInput.isEmpty()) {
         process.write(request.standardInput);
-        while (process.bytesToWrite() > 0 && process.state() == QProcess::Running
-               && remaining() > 0)
+        while (process.bytesToWrite() > 0 && process.state() == QProcess::Running &&
+               remaining() > 0)
             process.waitForBytesWritten(std::min(remaining(), 100));
     }
     process.closeWriteChannel();

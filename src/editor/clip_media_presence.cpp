@@ -12,8 +12,8 @@ bool mediaHasAudioTrack(const QUrl& url)
         return false;
     const QString path = url.toLocalFile();
     const QString extension = QFileInfo(path).suffix().toLower();
-    if (extension != QLatin1String("mov") && extension != QLatin1String("mp4")
-        && extension != QLatin1String("m4v"))
+    if (extension != QLatin1String("mov") && extension != QLatin1String("mp4") &&
+        extension != QLatin1String("m4v"))
         return false;
     if (!QFileInfo::exists(path))
         return false;

@@ -26,7 +26,8 @@ RGBAColorData clampedColor(const RGBAColorData& color)
 }
 
 // Colours read from a record are limited to 0…1; everything else passes through.
-template <class T> T readValue(const T& value)
+template <class T>
+T readValue(const T& value)
 {
     return value;
 }
@@ -120,21 +121,11 @@ QSizeF annotationReferenceSize(const QString& canvasRatioRawValue)
     double width = 1920;
     switch (enumFromRawValue<EditorCanvasRatio>(QStringView(canvasRatioRawValue))
                 .value_or(EditorCanvasRatio::ratio16x9)) {
-    case EditorCanvasRatio::ratio16x9:
-        width = 1920;
-        break;
-    case EditorCanvasRatio::ratio4x3:
-        width = 1440;
-        break;
-    case EditorCanvasRatio::ratio1x1:
-        width = 1080;
-        break;
-    case EditorCanvasRatio::ratio3x4:
-        width = 810;
-        break;
-    case EditorCanvasRatio::ratio9x16:
-        width = 607.5;
-        break;
+    case EditorCanvasRatio::ratio16x9: width = 1920; break;
+    case EditorCanvasRatio::ratio4x3: width = 1440; break;
+    case EditorCanvasRatio::ratio1x1: width = 1080; break;
+    case EditorCanvasRatio::ratio3x4: width = 810; break;
+    case EditorCanvasRatio::ratio9x16: width = 607.5; break;
     }
     return {width, 1080};
 }
@@ -154,9 +145,10 @@ std::vector<EditorAnnotation> editorAnnotations(const ZelEditorState& state,
                                           layout.measureTextBox);
 }
 
-std::vector<EditorAnnotation> normalizedCaptionBottomAnchors(
-    std::vector<EditorAnnotation> annotations, const QSizeF& layoutMediaSize,
-    const QSizeF& referenceSize, const TextBoxMeasurer& measureTextBox)
+std::vector<EditorAnnotation>
+normalizedCaptionBottomAnchors(std::vector<EditorAnnotation> annotations,
+                               const QSizeF& layoutMediaSize, const QSizeF& referenceSize,
+                               const TextBoxMeasurer& measureTextBox)
 {
     // Groups by source clip (captions without one form their own group), anchored by the
     // group's first caption in list order.
@@ -176,8 +168,8 @@ std::vector<EditorAnnotation> normalizedCaptionBottomAnchors(
                     measureTextBox
                         ? measureTextBox(annotation, text->value, layoutMediaSize, 1.0).height()
                         : 0.0;
-                anchor = 1.0 - text->point.y
-                         - height / (2.0 * std::max(referenceSize.height(), 1.0));
+                anchor =
+                    1.0 - text->point.y - height / (2.0 * std::max(referenceSize.height(), 1.0));
             }
             anchors.emplace_back(annotation.sourceClipID,
                                  std::clamp(finiteOr(anchor, 0), 0.0, 1.0));

@@ -114,9 +114,9 @@ struct AnnotationResolvedTiming {
 // The size of a text annotation's box at a media size and scale: the fixed box when the
 // annotation sets one, else the size its text takes in the text layout. Provided by the text
 // subsystem.
-using TextBoxMeasurer = std::function<QSizeF(const EditorAnnotation& annotation,
-                                             const QString& text, const QSizeF& mediaSize,
-                                             double scale)>;
+using TextBoxMeasurer =
+    std::function<QSizeF(const EditorAnnotation& annotation, const QString& text,
+                         const QSizeF& mediaSize, double scale)>;
 
 // What converting a stored list needs of the live preview and the text layout.
 struct AnnotationLayoutContext {
@@ -143,9 +143,10 @@ std::vector<EditorAnnotation> editorAnnotations(const ZelEditorState& state,
 
 // Every canvas-anchored caption of one source clip gets the anchor of the group's first
 // caption (its stored anchor clamped to 0…1, else measured from its text box).
-std::vector<EditorAnnotation> normalizedCaptionBottomAnchors(
-    std::vector<EditorAnnotation> annotations, const QSizeF& layoutMediaSize,
-    const QSizeF& referenceSize, const TextBoxMeasurer& measureTextBox);
+std::vector<EditorAnnotation>
+normalizedCaptionBottomAnchors(std::vector<EditorAnnotation> annotations,
+                               const QSizeF& layoutMediaSize, const QSizeF& referenceSize,
+                               const TextBoxMeasurer& measureTextBox);
 
 AnnotationResolvedTiming resolvedAnnotationTiming(const EditorAnnotation& annotation,
                                                   double timelineDuration);

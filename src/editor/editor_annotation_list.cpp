@@ -4,14 +4,13 @@ namespace frambolt {
 
 EditorAnnotationList::EditorAnnotationList(std::vector<EditorAnnotation>& list,
                                            LayoutProvider layout)
-    : m_layout(std::move(layout))
-    , m_list(list)
+    : m_layout(std::move(layout)), m_list(list)
 {
 }
 
 void EditorAnnotationList::loadAnnotations(const ZelEditorState& state)
 {
-    m_list = editorAnnotations(state, m_layout ? m_layout() : AnnotationLayoutContext {});
+    m_list = editorAnnotations(state, m_layout ? m_layout() : AnnotationLayoutContext{});
     m_loaded = state.annotations;
 }
 

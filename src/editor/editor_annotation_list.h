@@ -1,8 +1,9 @@
 #pragma once
 
 // The editor's working list of annotations for the segment being edited (the `annotations` of
-// the editor's state, which this binding refers to), bound to the segment look: loading a look decodes its readable records, and writing the list back puts
-// every record this build cannot read where it was, so such records survive any edit.
+// the editor's state, which this binding refers to), bound to the segment look: loading a look
+// decodes its readable records, and writing the list back puts every record this build cannot read
+// where it was, so such records survive any edit.
 
 #include "editor/editor_annotation.h"
 #include "editor/segment_editor_state.h"

@@ -18,7 +18,8 @@ constexpr auto kExportDirectoryPathKey = "frambolt.editor.exportDirectoryPath";
 constexpr auto kLeftSidebarExpandedKey = "frambolt.editor.leftSidebarExpanded";
 
 // Raw values of the export formats, which are shared with capture.
-template <class E> std::optional<E> parsed(const QString& raw)
+template <class E>
+std::optional<E> parsed(const QString& raw)
 {
     if constexpr (std::is_same_v<E, VideoExportFormat> || std::is_same_v<E, ImageExportFormat>)
         return fromRawValue<E>(raw);
@@ -28,7 +29,8 @@ template <class E> std::optional<E> parsed(const QString& raw)
 
 } // namespace
 
-template <class E> E EditorSettings::option(const char* key, E fallback) const
+template <class E>
+E EditorSettings::option(const char* key, E fallback) const
 {
     const QVariant stored = m_settings.value(QString::fromLatin1(key));
     if (!stored.isValid())
@@ -36,7 +38,8 @@ template <class E> E EditorSettings::option(const char* key, E fallback) const
     return parsed<E>(stored.toString()).value_or(fallback);
 }
 
-template <class E> void EditorSettings::setOption(const char* key, E value)
+template <class E>
+void EditorSettings::setOption(const char* key, E value)
 {
     set(key, rawValue(value));
 }
@@ -76,8 +79,8 @@ void EditorSettings::setSelectedScreenInspectorTabRawValue(const QString& value)
 QString EditorSettings::editorPreviewQualityRawValue() const
 {
     const QString raw = text(kPreviewQualityKey, QStringLiteral("balanced"));
-    const bool known = raw == QLatin1String("smooth") || raw == QLatin1String("balanced")
-        || raw == QLatin1String("sharp");
+    const bool known = raw == QLatin1String("smooth") || raw == QLatin1String("balanced") ||
+                       raw == QLatin1String("sharp");
     return known ? raw : QStringLiteral("balanced");
 }
 void EditorSettings::setEditorPreviewQualityRawValue(const QString& value)
@@ -146,9 +149,15 @@ void EditorSettings::setExportFPS(EditorExportFPS value)
     set(export_setting_keys::fps, rawValue(value));
 }
 
-#define FRAMBOLT_EDITOR_OPTION(Type, getter, setter, key, fallback)                               \
-    Type EditorSettings::getter() const { return option(key, fallback); }                         \
-    void EditorSettings::setter(Type value) { setOption(key, value); }
+#define FRAMBOLT_EDITOR_OPTION(Type, getter, setter, key, fallback)                                \
+    Type EditorSettings::getter() const                                                            \
+    {                                                                                              \
+        return option(key, fallback);                                                              \
+    }                                                                                              \
+    void EditorSettings::setter(Type value)                                                        \
+    {                                                                                              \
+        setOption(key, value);                                                                     \
+    }
 
 FRAMBOLT_EDITOR_OPTION(EditorExportResolution, exportResolution, setExportResolution,
                        export_setting_keys::resolution, EditorExportDefaults::resolution)
@@ -166,8 +175,8 @@ FRAMBOLT_EDITOR_OPTION(EditorExportAudioFormat, exportAudioFormat, setExportAudi
                        export_setting_keys::audioFormat, EditorExportDefaults::audioFormat)
 FRAMBOLT_EDITOR_OPTION(EditorExportAudioQuality, exportAudioQuality, setExportAudioQuality,
                        export_setting_keys::audioQuality, EditorExportDefaults::audioQuality)
-FRAMBOLT_EDITOR_OPTION(EditorImagePixelDensity, exportImagePixelDensity,
-                       setExportImagePixelDensity, export_setting_keys::imagePixelDensity,
+FRAMBOLT_EDITOR_OPTION(EditorImagePixelDensity, exportImagePixelDensity, setExportImagePixelDensity,
+                       export_setting_keys::imagePixelDensity,
                        EditorExportDefaults::imagePixelDensity)
 FRAMBOLT_EDITOR_OPTION(EditorExportTarget, exportTarget, setExportTarget,
                        export_setting_keys::target, EditorExportDefaults::target)

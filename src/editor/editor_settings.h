@@ -63,8 +63,10 @@ public:
     void setExportTarget(EditorExportTarget value);
 
 private:
-    template <class E> E option(const char* key, E fallback) const;
-    template <class E> void setOption(const char* key, E value);
+    template <class E>
+    E option(const char* key, E fallback) const;
+    template <class E>
+    void setOption(const char* key, E value);
     QString text(const char* key, const QString& fallback) const;
     bool flag(const char* key, bool fallback) const;
     void set(const char* key, const QVariant& value);

@@ -33,11 +33,8 @@ EditorStateTracker::EditorStateTracker(TimelineProject& editorTimeline,
 EditorStateTracker::EditorStateTracker(TimelineProject& editorTimeline,
                                        std::function<QString()> canvasRatioRawValue,
                                        EditorUndoHistory& history, Clock clock, QObject* parent)
-    : QObject(parent)
-    , m_timeline(editorTimeline)
-    , m_canvasRatio(std::move(canvasRatioRawValue))
-    , m_history(history)
-    , m_clock(clock ? std::move(clock) : monotonicClock())
+    : QObject(parent), m_timeline(editorTimeline), m_canvasRatio(std::move(canvasRatioRawValue)),
+      m_history(history), m_clock(clock ? std::move(clock) : monotonicClock())
 {
 }
 
@@ -57,8 +54,8 @@ void EditorStateTracker::persistEditorStateToScreenClip(const ZelEditorState& st
 {
     if (!clipID)
         return;
-    auto track = std::ranges::find(m_timeline.tracks, TimelineTrackKind::screen,
-                                   &TimelineTrack::kind);
+    auto track =
+        std::ranges::find(m_timeline.tracks, TimelineTrackKind::screen, &TimelineTrack::kind);
     if (track == m_timeline.tracks.end())
         return;
     auto clip = std::ranges::find(track->clips, *clipID, &TimelineClip::id);
@@ -137,9 +134,8 @@ EditorStateTracker::ProgrammaticApply::~ProgrammaticApply()
 {
     m_tracker.m_isApplying = false;
     EditorStateTracker* tracker = &m_tracker;
-    QTimer::singleShot(0, tracker, [tracker] {
-        tracker->m_syncDepth = std::max(0, tracker->m_syncDepth - 1);
-    });
+    QTimer::singleShot(0, tracker,
+                       [tracker] { tracker->m_syncDepth = std::max(0, tracker->m_syncDepth - 1); });
 }
 
 } // namespace frambolt

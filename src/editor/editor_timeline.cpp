@@ -23,7 +23,8 @@ TimelineProject normalizedEditorTimeline(const TimelineProject& timeline)
 std::vector<const TimelineClip*> currentScreenTrackClips(const TimelineProject& timeline)
 {
     std::vector<const TimelineClip*> clips;
-    auto track = std::ranges::find(timeline.tracks, TimelineTrackKind::screen, &TimelineTrack::kind);
+    auto track =
+        std::ranges::find(timeline.tracks, TimelineTrackKind::screen, &TimelineTrack::kind);
     if (track == timeline.tracks.end())
         return clips;
     for (const TimelineClip& clip : track->clips) {

@@ -69,7 +69,7 @@ struct AnnotationInspectorControls {
 struct EditorTimelineState {
     TimelineProject editorTimeline;
     EditorCanvasRatio canvasRatio = EditorCanvasRatio::ratio16x9; // project-wide
-    double currentProjectBaselineDuration = 0;                       // seconds, as opened
+    double currentProjectBaselineDuration = 0;                    // seconds, as opened
     std::optional<ZelEditorState> currentProjectBaselineEditorState;
     std::vector<EditorAnnotation> annotations; // live annotations of the owner segment
     ZoomKeyframeEditor zoom;                   // zoom keyframes of the owner segment

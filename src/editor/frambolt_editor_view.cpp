@@ -9,12 +9,10 @@
 
 namespace frambolt {
 
-FramboltEditorView::FramboltEditorView(EditorSession session, QSettings& settings,
-                                       Options options, QObject* parent)
-    : QObject(parent)
-    , m_session(std::move(session))
-    , m_settings(settings)
-    , m_annotations(m_state.annotations, [this] { return m_context->annotationLayout(); })
+FramboltEditorView::FramboltEditorView(EditorSession session, QSettings& settings, Options options,
+                                       QObject* parent)
+    : QObject(parent), m_session(std::move(session)), m_settings(settings),
+      m_annotations(m_state.annotations, [this] { return m_context->annotationLayout(); })
 {
     m_state.editorTimeline = normalizedEditorTimeline(m_session.timeline);
     m_state.currentProjectID = m_session.projectID;
@@ -40,19 +38,18 @@ FramboltEditorView::FramboltEditorView(EditorSession session, QSettings& setting
     m_services.markAnnotationsChanged = [this] { m_segment->markAnnotationsChanged(); };
     m_services.saveProject = [this] { runSaveChain(); };
     m_services.media = std::move(options.media);
-    m_context = std::make_unique<TimelineEditingContext>(m_state, *m_tracker, m_history,
-                                                         m_services);
+    m_context =
+        std::make_unique<TimelineEditingContext>(m_state, *m_tracker, m_history, m_services);
 
     SegmentEditorState::Hooks hooks;
     hooks.editorStateObserver = [this](const ZelEditorState& state) {
         m_tracker->editorStateChanged(state);
     };
-    m_segment = std::make_unique<SegmentEditorState>(m_state, *m_context, m_annotations,
-                                                     std::move(hooks));
+    m_segment =
+        std::make_unique<SegmentEditorState>(m_state, *m_context, m_annotations, std::move(hooks));
     m_document = std::make_unique<ProjectDocumentController>(
-        m_session.projectID, m_session.sourceURL,
-        [this] { return currentProjectSnapshot(true); }, std::move(options.projectsDirectory),
-        this);
+        m_session.projectID, m_session.sourceURL, [this] { return currentProjectSnapshot(true); },
+        std::move(options.projectsDirectory), this);
     m_tracker->setAutosave([this] { runSaveChain(); });
     // The history starts from the look as opened: the first edit is an undo step too.
     m_tracker->resetHistoryBaseline(m_segment->currentEditorState());
@@ -172,8 +169,8 @@ ZelProjectFile FramboltEditorView::currentProjectSnapshot(bool includePublishSta
     input.sourceURL = m_state.currentProjectSourceURL;
     input.titleStem = m_document->normalizedProjectTitleStem();
     input.mediaType = m_state.currentProjectMediaType;
-    input.timelineDuration = editorTimelineDuration(m_state.editorTimeline,
-                                                    m_state.currentProjectBaselineDuration);
+    input.timelineDuration =
+        editorTimelineDuration(m_state.editorTimeline, m_state.currentProjectBaselineDuration);
     input.timeline = timelinePersistingActiveEditorState(
         m_state.editorTimeline, m_tracker->editorStateUIOwnerScreenClipID(), live, ratio);
     input.editorState = live;

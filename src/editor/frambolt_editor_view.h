@@ -40,7 +40,7 @@ public:
     struct Options {
         EditorStateTracker::Clock clock; // undo coalescing; unset: a monotonic clock
         ProjectDocumentController::ProjectsDirectoryProvider projectsDirectory; // unset: default
-        LinkedAudioMedia media;          // the files timeline commits look at
+        LinkedAudioMedia media; // the files timeline commits look at
     };
 
     FramboltEditorView(EditorSession session, QSettings& settings, Options options = {},

@@ -15,8 +15,10 @@ const QString kCleanvoiceProcessor = QStringLiteral("cleanvoice");
 
 bool hasCleanvoiceFileName(const QUrl& url)
 {
-    return QFileInfo(url.path()).completeBaseName().toLower().startsWith(
-        QStringLiteral("cleanvoice-"));
+    return QFileInfo(url.path())
+        .completeBaseName()
+        .toLower()
+        .startsWith(QStringLiteral("cleanvoice-"));
 }
 
 int priority(const TimelineClip& clip, const TimelineClip& owner)
@@ -43,16 +45,16 @@ std::optional<QUrl> resolvedAppliedAudioSourceURL(const TimelineClip& clip,
 
 bool isCleanvoiceAppliedAudioClip(const TimelineClip& clip)
 {
-    if (clip.audioProcessingMetadata
-        && clip.audioProcessingMetadata->processorRawValue == kCleanvoiceProcessor)
+    if (clip.audioProcessingMetadata &&
+        clip.audioProcessingMetadata->processorRawValue == kCleanvoiceProcessor)
         return true;
     return hasCleanvoiceFileName(clip.sourceURL);
 }
 
 bool isCleanvoiceAppliedAudioSource(const TimelineClip& owner)
 {
-    if (owner.audioProcessingMetadata
-        && owner.audioProcessingMetadata->processorRawValue == kCleanvoiceProcessor)
+    if (owner.audioProcessingMetadata &&
+        owner.audioProcessingMetadata->processorRawValue == kCleanvoiceProcessor)
         return true;
     if (!owner.appliedAudioSourceURL)
         return false;

@@ -24,8 +24,8 @@ double unitVolume(double value)
 
 bool overlaps(const TimelineClip& camera, const TimelineClip& audio)
 {
-    return camera.startTime < audio.startTime + std::max(audio.duration, kMinimumClipExtent)
-           && audio.startTime < camera.startTime + std::max(camera.duration, kMinimumClipExtent);
+    return camera.startTime < audio.startTime + std::max(audio.duration, kMinimumClipExtent) &&
+           audio.startTime < camera.startTime + std::max(camera.duration, kMinimumClipExtent);
 }
 
 } // namespace
@@ -42,7 +42,8 @@ std::optional<QUuid> linkedCameraClipID(const TimelineClip& audio,
     std::optional<QUuid> candidate;
     int count = 0;
     for (const TimelineClip& camera : previousCameraClips) {
-        if (FileSystem::standardizedFileURL(camera.sourceURL) == source && overlaps(camera, audio)) {
+        if (FileSystem::standardizedFileURL(camera.sourceURL) == source &&
+            overlaps(camera, audio)) {
             candidate = camera.id;
             ++count;
         }
@@ -120,8 +121,8 @@ void synchronizeLinkedCameraAudioTrack(TimelineProject& project,
                                        clip.audioProcessingMetadata};
         preserved.sourceURL = preservedLinkedAudioSourceURL(clip, *camera, media.exists);
         if (preserved.sourceURL) {
-            const double shift = camera->sourceStartOffset
-                                 - previousByID.value(*cameraID)->sourceStartOffset;
+            const double shift =
+                camera->sourceStartOffset - previousByID.value(*cameraID)->sourceStartOffset;
             preserved.sourceStartOffset = nonNegative(clip.sourceStartOffset + shift);
         }
         auto candidate = makeLinkedCameraAudioClip(*camera, preserved, media);

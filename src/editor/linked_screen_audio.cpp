@@ -94,8 +94,8 @@ void synchronizeLinkedScreenAudioTrack(TimelineProject& project,
         if (!owner)
             continue;
         const TimelineClip* previousOwner = previousByID.value(*clip.linkedClipID);
-        const double appliedShift = owner->appliedAudioSourceStartOffset.value_or(0)
-                                    - previousOwner->appliedAudioSourceStartOffset.value_or(0);
+        const double appliedShift = owner->appliedAudioSourceStartOffset.value_or(0) -
+                                    previousOwner->appliedAudioSourceStartOffset.value_or(0);
         PreservedLinkedAudio preserved{clip.id, clip.sourceURL,
                                        std::max(clip.sourceStartOffset + appliedShift, 0.0),
                                        clip.audioVolume, clip.audioProcessingMetadata};
@@ -148,8 +148,8 @@ TimelineProject timelinePersistingAppliedAudioOverrides(const TimelineProject& p
             auto preferred = preferredLinkedAudioClip(*group, owner, exists);
             if (!preferred)
                 continue;
-            if (sameStandardizedFile(preferred->sourceURL, owner.sourceURL)
-                && preferred->audioProcessingMetadata == owner.audioProcessingMetadata)
+            if (sameStandardizedFile(preferred->sourceURL, owner.sourceURL) &&
+                preferred->audioProcessingMetadata == owner.audioProcessingMetadata)
                 continue;
             owner.appliedAudioSourceURL = FileSystem::standardizedFileURL(preferred->sourceURL);
             owner.appliedAudioSourceStartOffset = std::max(preferred->sourceStartOffset, 0.0);
@@ -167,8 +167,8 @@ std::optional<QUrl> preservedLinkedAudioSourceURL(const TimelineClip& linked,
     const QUrl linkedSource = FileSystem::standardizedFileURL(linked.sourceURL);
     const QUrl ownSource = FileSystem::standardizedFileURL(owner.sourceURL);
     const auto applied = resolvedAppliedAudioSourceURL(owner, exists);
-    if (applied && *applied != linkedSource && isCleanvoiceAppliedAudioSource(owner)
-        && !isCleanvoiceAppliedAudioClip(linked))
+    if (applied && *applied != linkedSource && isCleanvoiceAppliedAudioSource(owner) &&
+        !isCleanvoiceAppliedAudioClip(linked))
         return std::nullopt;
     if (linkedSource == ownSource)
         return std::nullopt;

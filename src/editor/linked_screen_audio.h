@@ -42,8 +42,9 @@ void synchronizeLinkedScreenAudioTrack(TimelineProject& project,
 
 // A copy in which every screen and camera owner (first track of each) carries the applied
 // audio of its preferred linked clip. Never clears an applied source.
-TimelineProject timelinePersistingAppliedAudioOverrides(
-    const TimelineProject& project, const FileExistence& exists = fileExistsAtURL);
+TimelineProject
+timelinePersistingAppliedAudioOverrides(const TimelineProject& project,
+                                        const FileExistence& exists = fileExistsAtURL);
 
 // The file a rebuilt linked clip keeps, even while it is missing: nothing when it should take
 // the owner's audio (it played the owner's own file, or the owner now plays cleaned audio).

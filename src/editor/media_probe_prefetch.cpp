@@ -13,8 +13,8 @@ bool isProbedMovie(const QUrl& url)
     if (!url.isLocalFile())
         return false;
     const QString extension = QFileInfo(url.toLocalFile()).suffix().toLower();
-    return extension == QLatin1String("mov") || extension == QLatin1String("mp4")
-           || extension == QLatin1String("m4v");
+    return extension == QLatin1String("mov") || extension == QLatin1String("mp4") ||
+           extension == QLatin1String("m4v");
 }
 
 } // namespace

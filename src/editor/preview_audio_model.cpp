@@ -41,12 +41,12 @@ PreviewAudioClipDescriptor descriptor(const TimelineClip& source, double rate)
 
 QString descriptorText(const PreviewAudioClipDescriptor& d)
 {
-    return QStringList {d.sourceURL.path(),
-                        shortestDecimalText(d.startTime),
-                        shortestDecimalText(d.duration),
-                        shortestDecimalText(d.sourceStartOffset),
-                        shortestDecimalText(d.playbackRate),
-                        shortestDecimalText(d.volume)}
+    return QStringList{d.sourceURL.path(),
+                       shortestDecimalText(d.startTime),
+                       shortestDecimalText(d.duration),
+                       shortestDecimalText(d.sourceStartOffset),
+                       shortestDecimalText(d.playbackRate),
+                       shortestDecimalText(d.volume)}
         .join(u'|');
 }
 
@@ -63,15 +63,14 @@ bool hasTimelineAudioOverlap(std::vector<TimelineClip> clips)
     for (std::size_t i = 1; i < clips.size(); ++i) {
         if (clips[i].startTime < runningEnd)
             return true;
-        runningEnd = std::max(
-            runningEnd, clips[i].startTime + std::max(clips[i].duration, kMinimumClipExtent));
+        runningEnd = std::max(runningEnd,
+                              clips[i].startTime + std::max(clips[i].duration, kMinimumClipExtent));
     }
     return false;
 }
 
 PreviewAudioModel::PreviewAudioModel(PreviewAudioInputs inputs, PreviewAudioServices services)
-    : m_inputs(std::move(inputs))
-    , m_services(std::move(services))
+    : m_inputs(std::move(inputs)), m_services(std::move(services))
 {
 }
 
@@ -132,8 +131,8 @@ std::vector<PreviewAudioClipDescriptor> PreviewAudioModel::cameraAudioDescriptor
         if (camera.isMuted || camera.isHidden)
             continue;
         const TimelineClip* segment = screenSegment(camera, m_inputs.screenTrackClips);
-        const auto [start, duration] = timelineDisplayRange(
-            m_inputs.timelineDuration, segment, camera.startTime, camera.duration);
+        const auto [start, duration] = timelineDisplayRange(m_inputs.timelineDuration, segment,
+                                                            camera.startTime, camera.duration);
         const double rate = clampedRate(camera.zoomPlaybackRate);
         const double skipped = rate * std::max(start - camera.startTime, 0.0);
         const auto applied = m_services.activeAppliedAudioClip(camera);
@@ -176,8 +175,9 @@ bool PreviewAudioModel::screenAudioNeedsMixedPlayback() const
         const auto applied = m_services.activeAppliedAudioClip(clip);
         if (!applied || applied->isMuted || applied->isHidden)
             continue;
-        if (FileSystem::standardizedFileURL(applied->sourceURL) != FileSystem::standardizedFileURL(clip.sourceURL)
-            || applied->audioProcessingMetadata)
+        if (FileSystem::standardizedFileURL(applied->sourceURL) !=
+                FileSystem::standardizedFileURL(clip.sourceURL) ||
+            applied->audioProcessingMetadata)
             return true;
     }
     return false;
@@ -185,8 +185,8 @@ bool PreviewAudioModel::screenAudioNeedsMixedPlayback() const
 
 bool PreviewAudioModel::needsMix() const
 {
-    if (!standaloneMixedAudioClips().empty() || !cameraAudioDescriptors().empty()
-        || screenAudioNeedsMixedPlayback())
+    if (!standaloneMixedAudioClips().empty() || !cameraAudioDescriptors().empty() ||
+        screenAudioNeedsMixedPlayback())
         return true;
     const auto candidates = screenAudioCandidateClips();
     return !candidates.empty() && hasTimelineAudioOverlap(candidates);
@@ -212,18 +212,18 @@ std::optional<QString> PreviewAudioModel::sourceIdentity() const
     QStringList entries;
     const auto screen = screenAudioDescriptors();
     for (std::size_t i = 0; i < screen.size(); ++i)
-        entries << QStringLiteral("screen|") + QString::number(i) + u'|'
-                + descriptorText(screen[i]);
+        entries << QStringLiteral("screen|") + QString::number(i) + u'|' +
+                       descriptorText(screen[i]);
     for (const auto& camera : cameraAudioDescriptors())
         entries << QStringLiteral("camera|") + descriptorText(camera);
     for (const TimelineClip& clip : standaloneMixedAudioClips())
-        entries << QStringList {QStringLiteral("audio"),
-                                uuidString(clip.id),
-                                clip.sourceURL.path(),
-                                shortestDecimalText(clip.startTime),
-                                shortestDecimalText(clip.duration),
-                                shortestDecimalText(clip.sourceStartOffset),
-                                shortestDecimalText(clip.audioVolume)}
+        entries << QStringList{QStringLiteral("audio"),
+                               uuidString(clip.id),
+                               clip.sourceURL.path(),
+                               shortestDecimalText(clip.startTime),
+                               shortestDecimalText(clip.duration),
+                               shortestDecimalText(clip.sourceStartOffset),
+                               shortestDecimalText(clip.audioVolume)}
                        .join(u'|');
     if (entries.isEmpty())
         return std::nullopt;

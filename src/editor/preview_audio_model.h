@@ -21,8 +21,8 @@
 namespace frambolt {
 
 struct PreviewAudioClipDescriptor {
-    QUrl sourceURL;          // standardised file URL
-    double startTime = 0;    // timeline seconds
+    QUrl sourceURL;       // standardised file URL
+    double startTime = 0; // timeline seconds
     double duration = 0;
     double sourceStartOffset = 0;
     double playbackRate = 1; // 0.5 … 8
@@ -44,8 +44,8 @@ struct PreviewAudioBuildRequest {
 bool hasTimelineAudioOverlap(std::vector<TimelineClip> clips);
 
 struct PreviewAudioInputs {
-    std::vector<TimelineClip> screenClips;          // the editor's screen clips, in order
-    std::vector<TimelineClip> screenTrackClips;     // the screen track (segments)
+    std::vector<TimelineClip> screenClips;      // the editor's screen clips, in order
+    std::vector<TimelineClip> screenTrackClips; // the screen track (segments)
     std::vector<TimelineClip> cameraClips;
     std::vector<TimelineClip> standaloneAudioClips; // audio-track clips linked to nothing
     double timelineDuration = 0;

@@ -28,13 +28,11 @@ ProjectDocumentController::ProjectDocumentController(QUuid projectID, QUrl sourc
                                                      SnapshotProvider snapshot,
                                                      ProjectsDirectoryProvider projectsDirectory,
                                                      QObject* parent)
-    : QObject(parent)
-    , m_projectID(projectID)
-    , m_sourceURL(std::move(sourceURL))
-    , m_snapshot(std::move(snapshot))
-    , m_projectsDirectory(projectsDirectory ? std::move(projectsDirectory)
-                                            : defaultProjectsDirectory())
-    , m_writer([this](ProjectFileWriter::Result result) { handleWriteResult(std::move(result)); })
+    : QObject(parent), m_projectID(projectID), m_sourceURL(std::move(sourceURL)),
+      m_snapshot(std::move(snapshot)),
+      m_projectsDirectory(projectsDirectory ? std::move(projectsDirectory)
+                                            : defaultProjectsDirectory()),
+      m_writer([this](ProjectFileWriter::Result result) { handleWriteResult(std::move(result)); })
 {
     m_editableTitle = normalizedProjectTitleStem();
     m_layoutAnchor = m_editableTitle + QStringLiteral(".zel");
@@ -119,9 +117,10 @@ void ProjectDocumentController::renameProjectFileIfNeeded(const QString& stem)
     if (!m_projectFileURL)
         return;
     const QString folder = QFileInfo(m_projectFileURL->toLocalFile()).absolutePath();
-    const QUrl target = QUrl::fromLocalFile(QDir::cleanPath(folder + QLatin1Char('/') + stem
-                                                            + QStringLiteral(".zel")));
-    if (FileSystem::standardizedFileURL(target) == FileSystem::standardizedFileURL(*m_projectFileURL))
+    const QUrl target = QUrl::fromLocalFile(
+        QDir::cleanPath(folder + QLatin1Char('/') + stem + QStringLiteral(".zel")));
+    if (FileSystem::standardizedFileURL(target) ==
+        FileSystem::standardizedFileURL(*m_projectFileURL))
         return;
     if (auto existing = existingZelProjectURL(target, m_projectFileURL)) {
         m_exportMessage = QStringLiteral("Rename failed: %1 already exists in this folder.")
@@ -138,7 +137,8 @@ void ProjectDocumentController::renameProjectFileIfNeeded(const QString& stem)
             return;
         }
         // The moved file is still ours; its ownership needs no new check.
-        if (m_lastWrittenURL && FileSystem::standardizedFileURL(*m_lastWrittenURL) == FileSystem::standardizedFileURL(*m_projectFileURL))
+        if (m_lastWrittenURL && FileSystem::standardizedFileURL(*m_lastWrittenURL) ==
+                                    FileSystem::standardizedFileURL(*m_projectFileURL))
             m_lastWrittenURL = target;
     }
     setProjectFileURL(target);
@@ -157,11 +157,11 @@ void ProjectDocumentController::ensureProjectFileURLIfNeeded()
 }
 
 ProjectFileWriter::Request ProjectDocumentController::writeRequest(ZelProjectFile snapshot,
-                                                                  const QUrl& url) const
+                                                                   const QUrl& url) const
 {
     // Never replace a file that belongs to another project. Checked once per location.
-    const bool checked
-        = m_lastWrittenURL && FileSystem::standardizedFileURL(*m_lastWrittenURL) == FileSystem::standardizedFileURL(url);
+    const bool checked = m_lastWrittenURL && FileSystem::standardizedFileURL(*m_lastWrittenURL) ==
+                                                 FileSystem::standardizedFileURL(url);
     return {std::make_shared<const ZelProjectFile>(std::move(snapshot)), url, !checked};
 }
 
@@ -212,13 +212,13 @@ bool ProjectDocumentController::persistProject(bool showResultMessage,
     // Earlier saves land first; this one is written here, so its result is known.
     m_writer.waitForPendingWrites();
     ProjectFileWriter::Request request = writeRequest(m_snapshot(), *target);
-    auto hash = ProjectFileWriter::writeProject(*request.project, request.url,
-                                                request.checkOwnership);
+    auto hash =
+        ProjectFileWriter::writeProject(*request.project, request.url, request.checkOwnership);
     const std::optional<QString> failure = hash ? std::nullopt : std::optional(hash.error());
     const bool written = handleWriteResult({std::move(request), std::move(hash)});
     if (showResultMessage) {
-        m_exportMessage = written ? QStringLiteral("Project saved: ")
-                                        + QFileInfo(target->toLocalFile()).fileName()
+        m_exportMessage = written ? QStringLiteral("Project saved: ") +
+                                        QFileInfo(target->toLocalFile()).fileName()
                                   : QStringLiteral("Save failed: ") + *failure;
     }
     return written;

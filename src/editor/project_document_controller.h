@@ -96,10 +96,7 @@ public:
     {
         return m_latestSnapshot;
     }
-    const std::optional<QString>& latestPersistedProjectContentHash() const
-    {
-        return m_latestHash;
-    }
+    const std::optional<QString>& latestPersistedProjectContentHash() const { return m_latestHash; }
 
 signals:
     void projectFileURLChanged(const QUrl& url);

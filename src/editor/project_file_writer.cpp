@@ -9,8 +9,7 @@
 namespace frambolt {
 
 ProjectFileWriter::ProjectFileWriter(ResultHandler onResult, QObject* parent)
-    : QObject(parent)
-    , m_onResult(std::move(onResult))
+    : QObject(parent), m_onResult(std::move(onResult))
 {
     m_pool.setMaxThreadCount(1);
 }
@@ -21,9 +20,8 @@ ProjectFileWriter::~ProjectFileWriter()
     m_pool.waitForDone();
 }
 
-std::expected<QString, QString> ProjectFileWriter::writeProject(const ZelProjectFile& project,
-                                                                const QUrl& url,
-                                                                bool checkOwnership)
+std::expected<QString, QString>
+ProjectFileWriter::writeProject(const ZelProjectFile& project, const QUrl& url, bool checkOwnership)
 {
     const QString path = url.toLocalFile();
     if (checkOwnership && QFileInfo::exists(path) && storedProjectID(url) != project.projectID)
@@ -72,7 +70,8 @@ void ProjectFileWriter::drain()
             std::lock_guard lock(m_mutex);
             m_results.push_back({std::move(request), std::move(hash)});
         }
-        QMetaObject::invokeMethod(this, [this] { deliverResults(); }, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+            this, [this] { deliverResults(); }, Qt::QueuedConnection);
     }
 }
 

@@ -23,7 +23,8 @@ TimelineProject timelinePersistingActiveEditorState(const TimelineProject& timel
 {
     if (!ownerScreenClipID)
         return timeline;
-    auto track = std::ranges::find(timeline.tracks, TimelineTrackKind::screen, &TimelineTrack::kind);
+    auto track =
+        std::ranges::find(timeline.tracks, TimelineTrackKind::screen, &TimelineTrack::kind);
     if (track == timeline.tracks.end())
         return timeline;
     auto clip = std::ranges::find(track->clips, *ownerScreenClipID, &TimelineClip::id);
@@ -104,13 +105,13 @@ std::optional<ZelProjectPublishState> currentProjectPublishState(const ProjectPu
     s.lastYouTubeSubmission = form.lastYouTubeSubmission;
     s.lastXSubmission = form.lastXSubmission;
 
-    const bool textsEmpty = s.contentPrompt.isEmpty() && s.coverPrompt.isEmpty()
-        && s.coverText.isEmpty() && s.youtubeTitle.isEmpty() && s.youtubeDescription.isEmpty()
-        && s.xPostText.isEmpty();
-    if (textsEmpty && s.keywords.empty() && s.chapters.empty() && !s.attachedVideoURL
-        && !s.coverImageURL && s.coverAttachments.empty() && !s.lastGeneratedAt
-        && !s.lastCoverGeneratedAt && s.framboltShareHistory.empty()
-        && !s.lastFramboltShareSubmission && !s.lastYouTubeSubmission && !s.lastXSubmission)
+    const bool textsEmpty = s.contentPrompt.isEmpty() && s.coverPrompt.isEmpty() &&
+                            s.coverText.isEmpty() && s.youtubeTitle.isEmpty() &&
+                            s.youtubeDescription.isEmpty() && s.xPostText.isEmpty();
+    if (textsEmpty && s.keywords.empty() && s.chapters.empty() && !s.attachedVideoURL &&
+        !s.coverImageURL && s.coverAttachments.empty() && !s.lastGeneratedAt &&
+        !s.lastCoverGeneratedAt && s.framboltShareHistory.empty() &&
+        !s.lastFramboltShareSubmission && !s.lastYouTubeSubmission && !s.lastXSubmission)
         return std::nullopt;
     if (s.contentPrompt.isEmpty())
         s.contentPrompt = kDefaultProjectPublishContentPrompt;
@@ -140,15 +141,15 @@ ProjectPublishForm restoredProjectPublishForm(const std::optional<ZelProjectPubl
     }
     form.lastGeneratedAt = s.lastGeneratedAt;
     form.lastCoverGeneratedAt = s.lastCoverGeneratedAt;
-    form.framboltShareHistory = stored ? displayedShareHistory(s)
-                                       : std::vector<ZelProjectPublishFramboltShare>{};
+    form.framboltShareHistory =
+        stored ? displayedShareHistory(s) : std::vector<ZelProjectPublishFramboltShare>{};
     form.lastFramboltShareSubmission = s.lastFramboltShareSubmission;
     form.lastYouTubeSubmission = s.lastYouTubeSubmission;
     form.lastXSubmission = s.lastXSubmission;
-    form.hasAttemptedDefaultMetadata = s.lastGeneratedAt.has_value()
-        || !s.youtubeTitle.trimmed().isEmpty() || !s.youtubeDescription.trimmed().isEmpty()
-        || !s.coverText.trimmed().isEmpty() || !s.xPostText.trimmed().isEmpty()
-        || !s.keywords.empty() || !s.chapters.empty();
+    form.hasAttemptedDefaultMetadata =
+        s.lastGeneratedAt.has_value() || !s.youtubeTitle.trimmed().isEmpty() ||
+        !s.youtubeDescription.trimmed().isEmpty() || !s.coverText.trimmed().isEmpty() ||
+        !s.xPostText.trimmed().isEmpty() || !s.keywords.empty() || !s.chapters.empty();
     return form;
 }
 

@@ -116,8 +116,8 @@ void applyScreenTrackClips(TimelineEditingContext& context, std::vector<Timeline
         if (context.services().markAnnotationsChanged)
             context.services().markAnnotationsChanged();
         const auto& selected = state.selection.selectedAnnotationID;
-        if (selected && std::ranges::find(state.annotations, *selected, &EditorAnnotation::id)
-                            == state.annotations.end())
+        if (selected && std::ranges::find(state.annotations, *selected, &EditorAnnotation::id) ==
+                            state.annotations.end())
             state.selection.selectedAnnotationID.reset();
     }
 

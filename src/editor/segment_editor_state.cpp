@@ -32,15 +32,13 @@ ScreenClipZoomReferenceTiming referenceTiming(const TimelineClip& clip)
 
 SegmentEditorState::SegmentEditorState(EditorViewState& state, TimelineEditingContext& context,
                                        AnnotationListBinding& annotations, Hooks hooks)
-    : m_state(state)
-    , m_context(context)
-    , m_tracker(context.tracker())
-    , m_annotations(annotations)
-    , m_hooks(std::move(hooks))
+    : m_state(state), m_context(context), m_tracker(context.tracker()), m_annotations(annotations),
+      m_hooks(std::move(hooks))
 {
 }
 
-std::optional<TimelineClip> SegmentEditorState::screenTrackClip(const std::optional<QUuid>& id) const
+std::optional<TimelineClip>
+SegmentEditorState::screenTrackClip(const std::optional<QUuid>& id) const
 {
     if (!id)
         return std::nullopt;
@@ -51,8 +49,8 @@ std::optional<TimelineClip> SegmentEditorState::screenTrackClip(const std::optio
     return std::nullopt;
 }
 
-std::pair<double, double> SegmentEditorState::defaultZoomTransitionNormalizedBounds(
-    double clipDuration)
+std::pair<double, double>
+SegmentEditorState::defaultZoomTransitionNormalizedBounds(double clipDuration)
 {
     const double d = std::max(std::isnan(clipDuration) ? 0.0 : clipDuration, 0.05);
     double in = 0.5;
@@ -74,9 +72,9 @@ void SegmentEditorState::applyEditorState(const ZelEditorState& state, bool rese
 {
     {
         EditorStateTracker::ProgrammaticApply scope(m_tracker);
-        const std::optional<TimelineClip> target = targetScreenClip
-            ? targetScreenClip
-            : screenTrackClip(m_context.editorStateTargetScreenClipID());
+        const std::optional<TimelineClip> target =
+            targetScreenClip ? targetScreenClip
+                             : screenTrackClip(m_context.editorStateTargetScreenClipID());
         m_tracker.setEditorStateUIOwnerClipID(target ? std::optional(target->id) : std::nullopt);
 
         applyLook(state, applyCanvasRatio);
@@ -108,7 +106,8 @@ void SegmentEditorState::applyLook(const ZelEditorState& s, bool applyCanvasRati
 {
     SegmentLookState& look = m_state.look;
     if (applyCanvasRatio) {
-        if (const auto ratio = enumFromRawValue<EditorCanvasRatio>(QStringView(s.canvasRatioRawValue)))
+        if (const auto ratio =
+                enumFromRawValue<EditorCanvasRatio>(QStringView(s.canvasRatioRawValue)))
             m_state.canvasRatio = *ratio;
     }
     applySegmentLookFields(look, s);
@@ -116,15 +115,15 @@ void SegmentEditorState::applyLook(const ZelEditorState& s, bool applyCanvasRati
     BackgroundPresetState& presets = m_state.backgroundPresets;
     presets.selectedWallpaperPresetID = s.selectedWallpaperPresetID;
     presets.selectedGradientPresetID = s.selectedGradientPresetID;
-    presets.selectedGradientStyle = enumFromRawValue<EditorGradientStyle>(
-                                        QStringView(s.selectedGradientStyleRawValue))
-                                        .value_or(EditorGradientStyle::linear);
-    auto [primary, secondary]
-        = gradientEndpointColors(gradientPreset(QStringView(s.selectedGradientPresetID)));
-    presets.gradientPrimaryColor
-        = s.gradientPrimaryColor ? clampedLookColor(*s.gradientPrimaryColor) : primary;
-    presets.gradientSecondaryColor
-        = s.gradientSecondaryColor ? clampedLookColor(*s.gradientSecondaryColor) : secondary;
+    presets.selectedGradientStyle =
+        enumFromRawValue<EditorGradientStyle>(QStringView(s.selectedGradientStyleRawValue))
+            .value_or(EditorGradientStyle::linear);
+    auto [primary, secondary] =
+        gradientEndpointColors(gradientPreset(QStringView(s.selectedGradientPresetID)));
+    presets.gradientPrimaryColor =
+        s.gradientPrimaryColor ? clampedLookColor(*s.gradientPrimaryColor) : primary;
+    presets.gradientSecondaryColor =
+        s.gradientSecondaryColor ? clampedLookColor(*s.gradientSecondaryColor) : secondary;
     const GradientRenderControls controls = gradientRenderControls(s);
     presets.gradientLinearStartPoint = controls.linearStart;
     presets.gradientLinearEndPoint = controls.linearEnd;
@@ -148,31 +147,30 @@ void SegmentEditorState::applyLook(const ZelEditorState& s, bool applyCanvasRati
 void SegmentEditorState::applyZoom(const ZelEditorState& state,
                                    const std::optional<TimelineClip>& target)
 {
-    const std::optional<ScreenClipZoomReferenceTiming> timing
-        = target ? std::optional(referenceTiming(*target)) : std::nullopt;
+    const std::optional<ScreenClipZoomReferenceTiming> timing =
+        target ? std::optional(referenceTiming(*target)) : std::nullopt;
     const ZelEditorState z = migratedZoomStateIfNeeded(state, timing, std::nullopt);
 
     SegmentLookState& look = m_state.look;
-    look.mediaZoomTransitionInEndNormalized
-        = clampedLookValue(z.mediaZoomTransitionInEndNormalized, 0, 1);
-    look.mediaZoomTransitionOutStartNormalized
-        = std::min(std::max(z.mediaZoomTransitionOutStartNormalized,
-                            look.mediaZoomTransitionInEndNormalized),
-                   1.0);
+    look.mediaZoomTransitionInEndNormalized =
+        clampedLookValue(z.mediaZoomTransitionInEndNormalized, 0, 1);
+    look.mediaZoomTransitionOutStartNormalized = std::min(
+        std::max(z.mediaZoomTransitionOutStartNormalized, look.mediaZoomTransitionInEndNormalized),
+        1.0);
 
     MediaZoomWorkingState w;
     w.mediaZoomPercent = clampedLookValue(z.mediaZoomPercent, 100, 300);
-    w.mediaZoomAnchorNormalized
-        = {clampedLookValue(z.mediaZoomAnchorX, 0, 1), clampedLookValue(z.mediaZoomAnchorY, 0, 1)};
+    w.mediaZoomAnchorNormalized = {clampedLookValue(z.mediaZoomAnchorX, 0, 1),
+                                   clampedLookValue(z.mediaZoomAnchorY, 0, 1)};
     double duration = z.mediaZoomAnimationDuration;
     if (timing) {
         const double rate = timing->playbackRate;
         duration = rate < 0.0001 ? duration / 0.0001 : duration / rate;
     }
     w.mediaZoomAnimationDuration = std::max(duration, 0.0);
-    w.mediaZoomAnimationTiming = enumFromRawValue<ZoomAnimationTiming>(
-                                     QStringView(z.mediaZoomAnimationTimingRawValue))
-                                     .value_or(ZoomAnimationTiming::linear);
+    w.mediaZoomAnimationTiming =
+        enumFromRawValue<ZoomAnimationTiming>(QStringView(z.mediaZoomAnimationTimingRawValue))
+            .value_or(ZoomAnimationTiming::linear);
     w.mediaZoomOffsetX = z.mediaZoomOffsetX;
     w.mediaZoomOffsetY = z.mediaZoomOffsetY;
     w.mediaZoomRotationXDegrees = z.mediaZoomRotationXDegrees;
@@ -203,8 +201,9 @@ void SegmentEditorState::applyZoom(const ZelEditorState& state,
 void SegmentEditorState::applyBackgroundMedia(const ZelEditorState& s)
 {
     BackgroundMediaState& media = m_state.backgroundMedia;
-    const bool imageChanged
-        = s.uploadedBackgroundURL.transform(FileSystem::standardizedFileURL) != media.uploadedBackgroundURL.transform(FileSystem::standardizedFileURL);
+    const bool imageChanged =
+        s.uploadedBackgroundURL.transform(FileSystem::standardizedFileURL) !=
+        media.uploadedBackgroundURL.transform(FileSystem::standardizedFileURL);
     media.uploadedBackgroundURL = s.uploadedBackgroundURL;
     if (imageChanged) {
         media.cachedUploadedBackgroundImage.reset();
@@ -214,8 +213,9 @@ void SegmentEditorState::applyBackgroundMedia(const ZelEditorState& s)
                 media.cachedUploadedBackgroundImage = std::move(image);
         }
     }
-    const bool videoChanged = s.uploadedBackgroundVideoURL.transform(FileSystem::standardizedFileURL)
-        != media.uploadedBackgroundVideoURL.transform(FileSystem::standardizedFileURL);
+    const bool videoChanged =
+        s.uploadedBackgroundVideoURL.transform(FileSystem::standardizedFileURL) !=
+        media.uploadedBackgroundVideoURL.transform(FileSystem::standardizedFileURL);
     media.uploadedBackgroundVideoURL = s.uploadedBackgroundVideoURL;
     const auto& reaction = videoChanged ? m_hooks.configureBackgroundVideoPlayerIfNeeded
                                         : m_hooks.updateBackgroundVideoPlaybackState;
@@ -256,10 +256,10 @@ ZelEditorState SegmentEditorState::currentEditorState()
     if (!ownerID)
         ownerID = m_context.editorStateTargetScreenClipID();
     const std::optional<TimelineClip> owner = screenTrackClip(ownerID);
-    const std::optional<ScreenClipZoomReferenceTiming> timing
-        = owner ? std::optional(referenceTiming(*owner)) : std::nullopt;
-    const double r = timing ? std::max(timing->duration, kMinimumReferenceDuration)
-                            : kMinimumReferenceDuration;
+    const std::optional<ScreenClipZoomReferenceTiming> timing =
+        owner ? std::optional(referenceTiming(*owner)) : std::nullopt;
+    const double r =
+        timing ? std::max(timing->duration, kMinimumReferenceDuration) : kMinimumReferenceDuration;
     const auto keyframes = normalizedZoomKeyframes(
         m_state.zoom.keyframes(), timing ? std::optional(timing->duration) : std::nullopt);
 
@@ -291,12 +291,12 @@ ZelEditorState SegmentEditorState::currentEditorState()
         s.mediaZoomPercent = w.mediaZoomPercent;
         s.mediaZoomAnchorX = w.mediaZoomAnchorNormalized.x();
         s.mediaZoomAnchorY = w.mediaZoomAnchorNormalized.y();
-        s.mediaZoomTransitionInEndNormalized
-            = clampedLookValue(look.mediaZoomTransitionInEndNormalized, 0, 1);
-        s.mediaZoomTransitionOutStartNormalized
-            = std::min(std::max(look.mediaZoomTransitionOutStartNormalized,
-                                s.mediaZoomTransitionInEndNormalized),
-                       1.0);
+        s.mediaZoomTransitionInEndNormalized =
+            clampedLookValue(look.mediaZoomTransitionInEndNormalized, 0, 1);
+        s.mediaZoomTransitionOutStartNormalized =
+            std::min(std::max(look.mediaZoomTransitionOutStartNormalized,
+                              s.mediaZoomTransitionInEndNormalized),
+                     1.0);
         const double rate = owner ? clampedLookValue(owner->zoomPlaybackRate, 0.5, 8) : 1.0;
         s.mediaZoomAnimationDuration = w.mediaZoomAnimationDuration * rate;
         s.mediaZoomAnimationTimingRawValue = rawValue(w.mediaZoomAnimationTiming);
@@ -315,7 +315,6 @@ ZelEditorState SegmentEditorState::currentEditorState()
     s.mediaZoomPerspectiveAmount = clampedLookValue(s.mediaZoomPerspectiveAmount, 0, 1);
     s.cameraAutoScalesDuringZoom = w.cameraAutoScalesDuringZoom;
     s.mediaZoomDefaultPercent = clampedLookValue(w.mediaZoomDefaultPercent, 100, 300);
-
 
     s.mediaZoomKeyframes = keyframes;
     s.uploadedBackgroundURL = m_state.backgroundMedia.uploadedBackgroundURL;
@@ -339,9 +338,9 @@ ZelEditorState SegmentEditorState::currentEditorState()
 
     // Camera picture-in-picture is a property of camera clips, never of a screen look: the
     // twelve fields stay absent. Captions come from the segment's stored look.
-    const std::optional<ZelEditorState> reference
-        = owner && owner->editorState ? owner->editorState
-                                      : m_state.currentProjectBaselineEditorState;
+    const std::optional<ZelEditorState> reference = owner && owner->editorState
+                                                        ? owner->editorState
+                                                        : m_state.currentProjectBaselineEditorState;
     updateCaptionStyleState(s, resolvedCaptionStyle(reference));
 
     s.activeToolRawValue = rawValue(tools.activeTool);
@@ -358,8 +357,9 @@ ZelEditorState SegmentEditorState::currentEditorState()
 void SegmentEditorState::ensureScreenClipEditorStatesSeededIfNeeded(const ZelEditorState& seedState)
 {
     const auto clips = currentScreenTrackClips(m_state.editorTimeline);
-    if (clips.empty()
-        || std::ranges::all_of(clips, [](const TimelineClip* c) { return c->editorState.has_value(); }))
+    if (clips.empty() || std::ranges::all_of(clips, [](const TimelineClip* c) {
+            return c->editorState.has_value();
+        }))
         return;
     std::vector<TimelineClip> seeded;
     seeded.reserve(clips.size());
@@ -404,8 +404,8 @@ void SegmentEditorState::applyGradientPresetSelection(const GradientPreset& pres
 {
     BackgroundPresetState& presets = m_state.backgroundPresets;
     presets.selectedGradientPresetID = preset.id;
-    std::tie(presets.gradientPrimaryColor, presets.gradientSecondaryColor)
-        = gradientEndpointColors(std::optional(preset));
+    std::tie(presets.gradientPrimaryColor, presets.gradientSecondaryColor) =
+        gradientEndpointColors(std::optional(preset));
     presets.selectedGradientColorHandle.reset();
     presets.gradientDragHandle.reset();
 }

@@ -23,17 +23,22 @@ namespace segment_look_fields {
 namespace {
 
 struct Copied {
-    template <class T> void apply(T& working, const T& stored) const { working = stored; }
-    template <class T> void capture(T& stored, const T& working) const { stored = working; }
+    template <class T>
+    void apply(T& working, const T& stored) const
+    {
+        working = stored;
+    }
+    template <class T>
+    void capture(T& stored, const T& working) const
+    {
+        stored = working;
+    }
 };
 
 struct Clamped {
     double lo;
     double hi;
-    void apply(double& working, double stored) const
-    {
-        working = clampedLookValue(stored, lo, hi);
-    }
+    void apply(double& working, double stored) const { working = clampedLookValue(stored, lo, hi); }
     void capture(double& stored, double working) const
     {
         stored = clampedLookValue(working, lo, hi);
@@ -49,18 +54,21 @@ struct ClampedColor {
 };
 
 struct KnownRawValue {
-    template <class E> void apply(E& working, const QString& stored) const
+    template <class E>
+    void apply(E& working, const QString& stored) const
     {
         if (const auto value = enumFromRawValue<E>(QStringView(stored)))
             working = *value;
     }
-    template <class E> void capture(QString& stored, E working) const
+    template <class E>
+    void capture(QString& stored, E working) const
     {
         stored = rawValue(working);
     }
 };
 
-template <class E> struct RawValueOrAbsentAt {
+template <class E>
+struct RawValueOrAbsentAt {
     E absent;
     void apply(E& working, const std::optional<QString>& stored) const
     {
@@ -88,10 +96,7 @@ struct PercentOfFraction {
     {
         working = stored ? std::min(std::max(*stored * 100, 5.0), 100.0) : 100.0;
     }
-    void capture(std::optional<double>& stored, double working) const
-    {
-        stored = working / 100;
-    }
+    void capture(std::optional<double>& stored, double working) const { stored = working / 100; }
 };
 
 struct LayerStrokeColor {
@@ -122,26 +127,59 @@ struct AbsentAt {
 };
 
 struct EmptyAsAbsent {
-    template <class C> void apply(C& working, const std::optional<C>& stored) const
+    template <class C>
+    void apply(C& working, const std::optional<C>& stored) const
     {
         working = stored.value_or(C{});
     }
-    template <class C> void capture(std::optional<C>& stored, const C& working) const
+    template <class C>
+    void capture(std::optional<C>& stored, const C& working) const
     {
         stored = working.empty() ? std::nullopt : std::optional(working);
     }
 };
 
-constexpr Copied copied() { return {}; }
-constexpr Clamped clamped(double lo, double hi) { return {lo, hi}; }
-constexpr ClampedColor clampedColor() { return {}; }
-constexpr KnownRawValue knownRawValue() { return {}; }
-template <class E> constexpr RawValueOrAbsentAt<E> rawValueOrAbsentAt(E absent) { return {absent}; }
-constexpr TrueOrAbsent trueOrAbsent() { return {}; }
-constexpr PercentOfFraction percentOfFraction() { return {}; }
-constexpr LayerStrokeColor layerStrokeColor() { return {}; }
-constexpr AbsentAt absentAt(double absent, double lo, double hi) { return {absent, lo, hi}; }
-constexpr EmptyAsAbsent emptyAsAbsent() { return {}; }
+constexpr Copied copied()
+{
+    return {};
+}
+constexpr Clamped clamped(double lo, double hi)
+{
+    return {lo, hi};
+}
+constexpr ClampedColor clampedColor()
+{
+    return {};
+}
+constexpr KnownRawValue knownRawValue()
+{
+    return {};
+}
+template <class E>
+constexpr RawValueOrAbsentAt<E> rawValueOrAbsentAt(E absent)
+{
+    return {absent};
+}
+constexpr TrueOrAbsent trueOrAbsent()
+{
+    return {};
+}
+constexpr PercentOfFraction percentOfFraction()
+{
+    return {};
+}
+constexpr LayerStrokeColor layerStrokeColor()
+{
+    return {};
+}
+constexpr AbsentAt absentAt(double absent, double lo, double hi)
+{
+    return {absent, lo, hi};
+}
+constexpr EmptyAsAbsent emptyAsAbsent()
+{
+    return {};
+}
 
 } // namespace
 

@@ -11,7 +11,8 @@ namespace {
 
 // Every field but the look, as references (assignable for a non-const clip). Keep in step
 // with TimelineClip.
-template <class Clip> auto fieldsOf(Clip& c)
+template <class Clip>
+auto fieldsOf(Clip& c)
 {
     return std::tie(c.id, c.name, c.sourceURL, c.startTime, c.duration, c.sourceStartOffset,
                     c.zoomPlaybackRate, c.appliedAudioSourceURL, c.appliedAudioSourceStartOffset,
@@ -58,10 +59,10 @@ SharedTimelineSnapshot SharedTimelineSnapshot::capture(const TimelineProject& ti
                                ? previous->fields
                                : fieldsWithoutLook(clip);
             if (clip.editorState) {
-                entry.editorState = previous && previous->editorState
-                                            && *previous->editorState == *clip.editorState
-                                        ? previous->editorState
-                                        : std::make_shared<const ZelEditorState>(*clip.editorState);
+                entry.editorState =
+                    previous && previous->editorState && *previous->editorState == *clip.editorState
+                        ? previous->editorState
+                        : std::make_shared<const ZelEditorState>(*clip.editorState);
             }
             shared.clips.push_back(std::move(entry));
         }

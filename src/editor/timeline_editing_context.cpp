@@ -27,10 +27,7 @@ TimelineEditingContext::TimelineEditingContext(EditorTimelineState& state,
                                                EditorStateTracker& tracker,
                                                EditorUndoHistory& history,
                                                TimelineEditingServices& services)
-    : m_state(state)
-    , m_tracker(tracker)
-    , m_history(history)
-    , m_services(services)
+    : m_state(state), m_tracker(tracker), m_history(history), m_services(services)
 {
 }
 
@@ -78,10 +75,9 @@ ZelEditorState TimelineEditingContext::storedEditorState(const TimelineClip& cli
 
 std::optional<QUuid> TimelineEditingContext::editorStateTargetScreenClipID() const
 {
-    return frambolt::editorStateTargetScreenClipID(m_state.editorTimeline,
-                                                   m_state.selection.selectedScreenClipID,
-                                                   m_state.currentScreenClipID,
-                                                   m_state.playbackTime);
+    return frambolt::editorStateTargetScreenClipID(
+        m_state.editorTimeline, m_state.selection.selectedScreenClipID, m_state.currentScreenClipID,
+        m_state.playbackTime);
 }
 
 std::optional<TimelineClip> TimelineEditingContext::selectedScreenClip() const
@@ -130,13 +126,13 @@ void TimelineEditingContext::setPlaybackTime(double time, bool shouldSeekVideo)
 void TimelineEditingContext::keepPlayheadInsideTimeline()
 {
     const auto segments = screenSegments(m_state.editorTimeline);
-    const double baselineEnd
-        = std::max(m_state.currentProjectBaselineDuration, kMinimumTimelineLength);
-    const double end = segments.empty() ? baselineEnd
-                                        : segments.back().startTime + segments.back().duration;
-    setPlaybackTime(std::min(std::max(end - kPlayheadEndMargin, 0.0),
-                             std::max(m_state.playbackTime, 0.0)),
-                    true);
+    const double baselineEnd =
+        std::max(m_state.currentProjectBaselineDuration, kMinimumTimelineLength);
+    const double end =
+        segments.empty() ? baselineEnd : segments.back().startTime + segments.back().duration;
+    setPlaybackTime(
+        std::min(std::max(end - kPlayheadEndMargin, 0.0), std::max(m_state.playbackTime, 0.0)),
+        true);
 }
 
 void TimelineEditingContext::applyEditorStateForScreenClip(const QUuid& id, bool resetHistory,

@@ -32,7 +32,7 @@ struct TimelineEditingServices {
     // Writes a look into the working properties (under the tracker's programmatic scope);
     // the target clip (a segment of the first screen track, else none) becomes the owner.
     std::function<void(const ZelEditorState& state, bool resetHistory, bool applyCanvasRatio,
-                        std::optional<QUuid> targetScreenClipID)>
+                       std::optional<QUuid> targetScreenClipID)>
         applyEditorState;
     // Brings players and the active segment in line with the playhead.
     std::function<void(bool forceSeek)> synchronizeScreenMedia;

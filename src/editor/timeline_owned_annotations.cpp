@@ -13,8 +13,7 @@ constexpr double kTolerance = 0.0001;
 
 } // namespace
 
-std::vector<TimelineOwnedAnnotation>
-timelineOwnedAnnotations(const TimelineEditingContext& context)
+std::vector<TimelineOwnedAnnotation> timelineOwnedAnnotations(const TimelineEditingContext& context)
 {
     std::vector<TimelineOwnedAnnotation> owned;
     const std::optional<QUuid> owner = context.ownerScreenClipID();
@@ -26,18 +25,18 @@ timelineOwnedAnnotations(const TimelineEditingContext& context)
         for (const EditorAnnotation& annotation : annotations)
             owned.push_back({clip.id, serializeAnnotation(annotation)});
     }
-    std::ranges::stable_sort(owned, [](const TimelineOwnedAnnotation& a,
-                                       const TimelineOwnedAnnotation& b) {
-        const double startA = a.annotation.startTime.value_or(0);
-        const double startB = b.annotation.startTime.value_or(0);
-        if (std::abs(startA - startB) > kTolerance)
-            return startA < startB;
-        const QString ownerA = uuidOrderString(a.ownerScreenClipID);
-        const QString ownerB = uuidOrderString(b.ownerScreenClipID);
-        if (ownerA != ownerB)
-            return ownerA < ownerB;
-        return uuidOrderString(a.annotation.id) < uuidOrderString(b.annotation.id);
-    });
+    std::ranges::stable_sort(
+        owned, [](const TimelineOwnedAnnotation& a, const TimelineOwnedAnnotation& b) {
+            const double startA = a.annotation.startTime.value_or(0);
+            const double startB = b.annotation.startTime.value_or(0);
+            if (std::abs(startA - startB) > kTolerance)
+                return startA < startB;
+            const QString ownerA = uuidOrderString(a.ownerScreenClipID);
+            const QString ownerB = uuidOrderString(b.ownerScreenClipID);
+            if (ownerA != ownerB)
+                return ownerA < ownerB;
+            return uuidOrderString(a.annotation.id) < uuidOrderString(b.annotation.id);
+        });
     return owned;
 }
 
@@ -70,7 +69,7 @@ bool mutateTimelineOwnerAnnotations(TimelineEditingContext& context,
         if (!ownerScreenClipIDs.contains(clip.id))
             continue;
         const bool isOwner = owner == clip.id;
-        ZelEditorState base = isOwner ? context.currentEditorState()
+        ZelEditorState base = isOwner            ? context.currentEditorState()
                               : clip.editorState ? *clip.editorState
                               : state.currentProjectBaselineEditorState
                                   ? *state.currentProjectBaselineEditorState
@@ -102,8 +101,8 @@ bool mutateTimelineOwnerAnnotations(TimelineEditingContext& context,
         if (context.services().markAnnotationsChanged)
             context.services().markAnnotationsChanged();
         const auto& selected = state.selection.selectedAnnotationID;
-        if (selected && std::ranges::find(state.annotations, *selected, &EditorAnnotation::id)
-                            == state.annotations.end())
+        if (selected && std::ranges::find(state.annotations, *selected, &EditorAnnotation::id) ==
+                            state.annotations.end())
             state.selection.selectedAnnotationID.reset();
     }
     context.runSaveChain();
@@ -116,8 +115,8 @@ const TimelineClip* annotationDuplicationTargetScreenClip(double startTime,
     const double t = std::max(startTime, 0.0);
     for (auto it = clips.rbegin(); it != clips.rend(); ++it) {
         const double clipStart = std::max(it->startTime, 0.0);
-        if (clipStart - kTolerance <= t
-            && t < clipStart + std::max(it->duration, kMinimumClipExtent) - kTolerance)
+        if (clipStart - kTolerance <= t &&
+            t < clipStart + std::max(it->duration, kMinimumClipExtent) - kTolerance)
             return &*it;
     }
     for (const TimelineClip& clip : clips) {

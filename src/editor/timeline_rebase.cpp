@@ -15,8 +15,8 @@ constexpr double kRemainingCameraMinimum = 0.0499;
 double overlapWith(const TimelineClip& reference, const TimelineClip& clip)
 {
     return std::min(reference.startTime + std::max(reference.duration, kMinimumClipExtent),
-                    clip.startTime + std::max(clip.duration, kMinimumClipExtent))
-           - std::max(clip.startTime, reference.startTime);
+                    clip.startTime + std::max(clip.duration, kMinimumClipExtent)) -
+           std::max(clip.startTime, reference.startTime);
 }
 
 } // namespace
@@ -101,18 +101,18 @@ RebasedScreenTrack rebasedScreenTrackClips(const std::vector<TimelineClip>& clip
     return result;
 }
 
-std::vector<TimelineClip> rebasedCameraClips(
-    const std::vector<TimelineClip>& cameraClips,
-    const std::vector<TimelineClip>& previousScreenClips,
-    const std::vector<TimelineClip>& updatedScreenClips,
-    const std::optional<ScreenClipTrimDependencyContext>& screenTrimContext)
+std::vector<TimelineClip>
+rebasedCameraClips(const std::vector<TimelineClip>& cameraClips,
+                   const std::vector<TimelineClip>& previousScreenClips,
+                   const std::vector<TimelineClip>& updatedScreenClips,
+                   const std::optional<ScreenClipTrimDependencyContext>& screenTrimContext)
 {
     std::vector<TimelineClip> result;
     result.reserve(cameraClips.size());
     for (TimelineClip clip : cameraClips) {
         const TimelineClip* segment = nullptr;
-        if (screenTrimContext
-            && overlapWith(screenTrimContext->referenceScreenClip, clip) > kChangeTolerance)
+        if (screenTrimContext &&
+            overlapWith(screenTrimContext->referenceScreenClip, clip) > kChangeTolerance)
             segment = &screenTrimContext->referenceScreenClip;
         else
             segment = screenSegment(clip, previousScreenClips);
@@ -124,9 +124,9 @@ std::vector<TimelineClip> rebasedCameraClips(
         if (screenTrimContext && segment->id == screenTrimContext->screenClipID) {
             const double segmentRate = clampedPlaybackRate(segment->zoomPlaybackRate);
             const double cameraRate = clampedPlaybackRate(clip.zoomPlaybackRate);
-            const double ideal = clip.startTime + (updated->startTime - segment->startTime)
-                                 - (updated->sourceStartOffset - segment->sourceStartOffset)
-                                       / segmentRate;
+            const double ideal =
+                clip.startTime + (updated->startTime - segment->startTime) -
+                (updated->sourceStartOffset - segment->sourceStartOffset) / segmentRate;
             const double start = std::max(updated->startTime, ideal);
             const double end =
                 std::min(ideal + std::max(clip.duration, kMinimumClipExtent),

@@ -64,11 +64,11 @@ RebasedScreenTrack rebasedScreenTrackClips(const std::vector<TimelineClip>& clip
 // With a trim context, camera clips on the trimmed segment follow its source: they move with
 // the content, lose what falls before the segment's new start (their source offsets advance
 // by that much camera time) and are removed when less than 0.0499 s remains.
-std::vector<TimelineClip> rebasedCameraClips(
-    const std::vector<TimelineClip>& cameraClips,
-    const std::vector<TimelineClip>& previousScreenClips,
-    const std::vector<TimelineClip>& updatedScreenClips,
-    const std::optional<ScreenClipTrimDependencyContext>& screenTrimContext);
+std::vector<TimelineClip>
+rebasedCameraClips(const std::vector<TimelineClip>& cameraClips,
+                   const std::vector<TimelineClip>& previousScreenClips,
+                   const std::vector<TimelineClip>& updatedScreenClips,
+                   const std::optional<ScreenClipTrimDependencyContext>& screenTrimContext);
 
 // A playback rate limited to 0.5…8 (NaN counts as 0.5).
 double clampedPlaybackRate(double rate);

@@ -16,9 +16,9 @@ constexpr double kAnnotationSeekOffset = 0.001;
 
 bool playheadInside(double playhead, const TimelineClip& clip)
 {
-    return playhead >= clip.startTime - kPlayheadLookupTolerance
-           && playhead < clip.startTime + std::max(clip.duration, kMinimumClipExtent)
-                             - kPlayheadLookupTolerance;
+    return playhead >= clip.startTime - kPlayheadLookupTolerance &&
+           playhead < clip.startTime + std::max(clip.duration, kMinimumClipExtent) -
+                          kPlayheadLookupTolerance;
 }
 
 void clearEditingFlags(EditorSelection& selection)
@@ -51,14 +51,14 @@ void selectAnnotation(TimelineEditingContext& context, const selection::Annotati
     if (!atPlayhead || atPlayhead->id != target.screenClipID) {
         if (auto time = playbackTimeForAnnotationSelection(context, target.annotationID,
                                                            target.screenClipID)) {
-            const bool seek = std::abs(state.playbackTime - *time) > kPlayheadMoveTolerance
-                              || state.currentScreenClipID != target.screenClipID;
+            const bool seek = std::abs(state.playbackTime - *time) > kPlayheadMoveTolerance ||
+                              state.currentScreenClipID != target.screenClipID;
             context.setPlaybackTime(*time, seek);
         }
     }
     const auto hasLive = [&] {
-        return std::ranges::find(state.annotations, target.annotationID, &EditorAnnotation::id)
-               != state.annotations.end();
+        return std::ranges::find(state.annotations, target.annotationID, &EditorAnnotation::id) !=
+               state.annotations.end();
     };
     if (context.editorStateTargetScreenClipID() != target.screenClipID || !hasLive())
         context.applyEditorStateForScreenClip(target.screenClipID, false, false);
@@ -73,8 +73,8 @@ void selectAnnotation(TimelineEditingContext& context, const selection::Annotati
         const auto* text = live->geometry.asText();
         if (text && controls.textAnnotationContent != text->value)
             ++changes;
-        const QString html = live->htmlContent.value_or(
-            AnnotationInspectorControls::defaultHTMLAnnotationContent());
+        const QString html =
+            live->htmlContent.value_or(AnnotationInspectorControls::defaultHTMLAnnotationContent());
         const bool isHTML = live->tool == EditorTool::html;
         if (isHTML && controls.htmlAnnotationContent != html)
             ++changes;
@@ -199,26 +199,26 @@ std::optional<double> playbackTimeForAnnotationSelection(const TimelineEditingCo
 
 bool isSameColor(const RGBAColorData& a, const RGBAColorData& b)
 {
-    return std::abs(a.red - b.red) < 0.01 && std::abs(a.green - b.green) < 0.01
-           && std::abs(a.blue - b.blue) < 0.01 && std::abs(a.alpha - b.alpha) < 0.01;
+    return std::abs(a.red - b.red) < 0.01 && std::abs(a.green - b.green) < 0.01 &&
+           std::abs(a.blue - b.blue) < 0.01 && std::abs(a.alpha - b.alpha) < 0.01;
 }
 
 void synchronizeSelectionAfterTimelineMutation(TimelineEditingContext& context)
 {
     EditorSelection& selection = context.state().selection;
     const TimelineProject& timeline = context.timeline();
-    if (selection.selectedScreenClipID
-        && !findClip(screenSegments(timeline), *selection.selectedScreenClipID))
+    if (selection.selectedScreenClipID &&
+        !findClip(screenSegments(timeline), *selection.selectedScreenClipID))
         selection.selectedScreenClipID.reset();
     const auto trackHolds = [&](TimelineTrackKind kind, const QUuid& id) {
         const TimelineTrack* track = firstTrack(timeline, kind);
         return track && findClip(track->clips, id);
     };
-    if (selection.selectedCameraClipID
-        && !trackHolds(TimelineTrackKind::camera, *selection.selectedCameraClipID))
+    if (selection.selectedCameraClipID &&
+        !trackHolds(TimelineTrackKind::camera, *selection.selectedCameraClipID))
         selection.selectedCameraClipID.reset();
-    if (selection.selectedAudioClipID
-        && !trackHolds(TimelineTrackKind::audio, *selection.selectedAudioClipID))
+    if (selection.selectedAudioClipID &&
+        !trackHolds(TimelineTrackKind::audio, *selection.selectedAudioClipID))
         selection.selectedAudioClipID.reset();
 }
 

@@ -48,8 +48,8 @@ QString PreviewSmartGuide::id() const
 
 QString TimelineRulerTick::id() const
 {
-    return (label ? QStringLiteral("major_") : QStringLiteral("minor_"))
-        + shortestDecimalText(time);
+    return (label ? QStringLiteral("major_") : QStringLiteral("minor_")) +
+           shortestDecimalText(time);
 }
 
 const std::vector<ZelAnnotation>& EditorAnnotationSerializationCache::annotations(
@@ -83,14 +83,14 @@ timelineTrimToPlayheadIconGeometry(TimelineTrimIconDirection direction, const QS
         g.removedLine = QLineF(0.16 * w, y, mid - 2.2, y);
         g.chevron << QPointF(mid - 4, y - 2.7) << QPointF(mid - 1.5, y)
                   << QPointF(mid - 4, y + 2.7);
-        g.keptBar
-            = QRectF(mid + 1.9, y - barHeight / 2, std::max(0.84 * w - mid - 1.9, 2.0), barHeight);
+        g.keptBar =
+            QRectF(mid + 1.9, y - barHeight / 2, std::max(0.84 * w - mid - 1.9, 2.0), barHeight);
     } else {
         g.removedLine = QLineF(mid + 2.2, y, 0.84 * w, y);
         g.chevron << QPointF(mid + 4, y - 2.7) << QPointF(mid + 1.5, y)
                   << QPointF(mid + 4, y + 2.7);
-        g.keptBar
-            = QRectF(0.16 * w, y - barHeight / 2, std::max(mid - 0.16 * w - 1.9, 2.0), barHeight);
+        g.keptBar =
+            QRectF(0.16 * w, y - barHeight / 2, std::max(mid - 0.16 * w - 1.9, 2.0), barHeight);
     }
     return g;
 }

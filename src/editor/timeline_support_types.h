@@ -51,8 +51,8 @@ struct Audio {
 } // namespace selection
 
 // Equality compares the case, then every associated value.
-using EditorTimelineSelectionTarget
-    = std::variant<selection::Screen, selection::Annotation, selection::Camera, selection::Audio>;
+using EditorTimelineSelectionTarget =
+    std::variant<selection::Screen, selection::Annotation, selection::Camera, selection::Audio>;
 using PreviewLayerSelectionTarget = std::variant<selection::Screen, selection::Camera>;
 
 namespace trim_target {
@@ -61,8 +61,8 @@ struct Annotation {
     bool operator==(const Annotation&) const = default;
 };
 } // namespace trim_target
-using TimelineTrimTarget
-    = std::variant<trim_target::Annotation, selection::Camera, selection::Audio>;
+using TimelineTrimTarget =
+    std::variant<trim_target::Annotation, selection::Camera, selection::Audio>;
 
 namespace ai_task {
 struct Running {
@@ -133,7 +133,7 @@ struct PreviewAITaskItem {
     std::optional<QUuid> ownerScreenClipID;
     QString clipName;
     double estimatedDuration = 0; // seconds
-    PreviewAITaskState state = ai_task::Queued {};
+    PreviewAITaskState state = ai_task::Queued{};
 
     bool operator==(const PreviewAITaskItem&) const = default;
 };
@@ -148,7 +148,7 @@ struct TimelineOwnedAnnotation {
 
 struct TimelineRulerTick {
     double time = 0; // seconds
-    double x = 0; // points
+    double x = 0;    // points
     std::optional<QString> label;
 
     // "major_2.5" for a labelled tick at 2.5 s (an empty label counts), else "minor_…".
@@ -182,8 +182,8 @@ private:
 // The drawn parts of the 15 × 15 trim-to-playhead button icon at a size.
 struct TimelineTrimToPlayheadIconGeometry {
     QLineF removedLine; // thin line over the part that is removed
-    QPolygonF chevron; // open polyline pointing at the playhead
-    QRectF keptBar; // corner radius 1.4
+    QPolygonF chevron;  // open polyline pointing at the playhead
+    QRectF keptBar;     // corner radius 1.4
     QRectF playheadBar; // corner radius 0.75
 };
 TimelineTrimToPlayheadIconGeometry

@@ -24,8 +24,8 @@ void restore(TimelineEditingContext& context, EditorUndoEntry entry,
         return;
     }
     const auto& look = std::get<EditorUndoEntry::Editor>(entry.change);
-    opposite.push_back(EditorUndoEntry::editor(context.ownerScreenClipID(),
-                                               context.currentEditorState()));
+    opposite.push_back(
+        EditorUndoEntry::editor(context.ownerScreenClipID(), context.currentEditorState()));
     auto& services = context.services();
     if (!look.clipID) {
         if (services.applyEditorState)

@@ -16,11 +16,11 @@ double clampValue(double value, double low, double high)
 
 bool presentationIsNeutral(const MediaZoomWorkingState& w)
 {
-    return std::abs(w.mediaZoomOffsetX) <= 0.001 && std::abs(w.mediaZoomOffsetY) <= 0.001
-        && std::abs(w.mediaZoomRotationXDegrees) <= 0.001
-        && std::abs(w.mediaZoomRotationYDegrees) <= 0.001
-        && std::abs(w.mediaZoomRotationZDegrees) <= 0.001
-        && std::abs(w.mediaZoomPerspectiveAmount - 0.5) <= 0.001;
+    return std::abs(w.mediaZoomOffsetX) <= 0.001 && std::abs(w.mediaZoomOffsetY) <= 0.001 &&
+           std::abs(w.mediaZoomRotationXDegrees) <= 0.001 &&
+           std::abs(w.mediaZoomRotationYDegrees) <= 0.001 &&
+           std::abs(w.mediaZoomRotationZDegrees) <= 0.001 &&
+           std::abs(w.mediaZoomPerspectiveAmount - 0.5) <= 0.001;
 }
 
 } // namespace
@@ -52,8 +52,8 @@ ZelZoomKeyframe* ZoomKeyframeEditor::selectedKeyframe()
 ResolvedMediaZoomState ZoomKeyframeEditor::currentMediaZoomState() const
 {
     ResolvedMediaZoomState s;
-    s.scale = m_working.mediaZoomPercent < 100 ? 1.0
-                                               : std::min(m_working.mediaZoomPercent, 300.0) / 100;
+    s.scale =
+        m_working.mediaZoomPercent < 100 ? 1.0 : std::min(m_working.mediaZoomPercent, 300.0) / 100;
     s.anchor = workingAnchor();
     s.offsetX = m_working.mediaZoomOffsetX;
     s.offsetY = m_working.mediaZoomOffsetY;
@@ -76,9 +76,10 @@ std::optional<std::size_t> ZoomKeyframeEditor::zoomKeyframeIndex(std::optional<Q
     return std::nullopt;
 }
 
-std::optional<QUuid> ZoomKeyframeEditor::preferredSelectedZoomKeyframeID(
-    const std::vector<ZelZoomKeyframe>& keyframes, const std::optional<ZoomEditClip>& clip,
-    std::optional<double> maximumDistance) const
+std::optional<QUuid>
+ZoomKeyframeEditor::preferredSelectedZoomKeyframeID(const std::vector<ZelZoomKeyframe>& keyframes,
+                                                    const std::optional<ZoomEditClip>& clip,
+                                                    std::optional<double> maximumDistance) const
 {
     if (keyframes.empty())
         return std::nullopt;
@@ -88,8 +89,8 @@ std::optional<QUuid> ZoomKeyframeEditor::preferredSelectedZoomKeyframeID(
                 return k.id;
         }
     }
-    const std::optional<QUuid> fallback
-        = maximumDistance ? std::nullopt : std::optional(keyframes.back().id);
+    const std::optional<QUuid> fallback =
+        maximumDistance ? std::nullopt : std::optional(keyframes.back().id);
     if (!clip)
         return fallback;
 
@@ -110,8 +111,9 @@ std::optional<QUuid> ZoomKeyframeEditor::preferredSelectedZoomKeyframeID(
             continue;
         const double candidateLocal = time < s0 ? 0.0 : clampValue((time - s0) / r, 0, length);
         const double distance = std::abs(candidateLocal - local);
-        const bool better = !best || distance < bestDistance - 0.0001
-            || (std::abs(distance - bestDistance) <= 0.0001 && candidateLocal < bestLocal);
+        const bool better =
+            !best || distance < bestDistance - 0.0001 ||
+            (std::abs(distance - bestDistance) <= 0.0001 && candidateLocal < bestLocal);
         if (better) {
             best = k.id;
             bestDistance = distance;
@@ -129,8 +131,8 @@ void ZoomKeyframeEditor::replaceMediaZoomKeyframes(std::vector<ZelZoomKeyframe> 
                                                    std::optional<QUuid> selectedID,
                                                    bool preserveAnchorWhenNoSelection)
 {
-    const std::optional<double> reference
-        = m_clip ? std::optional(m_clip->timing.duration) : std::nullopt;
+    const std::optional<double> reference =
+        m_clip ? std::optional(m_clip->timing.duration) : std::nullopt;
     m_keyframes = normalizedZoomKeyframes(std::move(keyframes), reference);
     m_selectedID = selectedID ? selectedID
                               : preferredSelectedZoomKeyframeID(m_keyframes, m_clip,
@@ -138,8 +140,9 @@ void ZoomKeyframeEditor::replaceMediaZoomKeyframes(std::vector<ZelZoomKeyframe> 
     syncZoomInspectorStateFromSelection(preserveAnchorWhenNoSelection);
 }
 
-std::optional<QUuid> ZoomKeyframeEditor::appendZoomKeyframeAtCurrentTime(
-    double defaultZoomPercent, std::optional<QPointF> defaultAnchor)
+std::optional<QUuid>
+ZoomKeyframeEditor::appendZoomKeyframeAtCurrentTime(double defaultZoomPercent,
+                                                    std::optional<QPointF> defaultAnchor)
 {
     ZelZoomKeyframe k;
     k.id = QUuid::createUuid();
@@ -149,7 +152,8 @@ std::optional<QUuid> ZoomKeyframeEditor::appendZoomKeyframeAtCurrentTime(
     k.zoomPercent = clampValue(defaultZoomPercent, 100, 300);
     if (m_clip) {
         const auto& t = m_clip->timing;
-        k.time = clampValue(t.startOffset + t.playbackRate * clipLocalPlayhead(*m_clip), 0, t.duration);
+        k.time =
+            clampValue(t.startOffset + t.playbackRate * clipLocalPlayhead(*m_clip), 0, t.duration);
         k.animationDuration = std::max(m_working.mediaZoomAnimationDuration * t.playbackRate, 0.0);
     } else {
         k.time = 0;
@@ -168,13 +172,14 @@ std::optional<QUuid> ZoomKeyframeEditor::appendZoomKeyframeAtCurrentTime(
     return k.id;
 }
 
-std::optional<QUuid> ZoomKeyframeEditor::ensureZoomKeyframeExists(
-    double defaultZoomPercent, std::optional<QPointF> defaultAnchor,
-    std::optional<double> maximumReuseDistance)
+std::optional<QUuid>
+ZoomKeyframeEditor::ensureZoomKeyframeExists(double defaultZoomPercent,
+                                             std::optional<QPointF> defaultAnchor,
+                                             std::optional<double> maximumReuseDistance)
 {
     if (maximumReuseDistance) {
-        if (const auto near = preferredSelectedZoomKeyframeID(m_keyframes, m_clip,
-                                                              maximumReuseDistance)) {
+        if (const auto near =
+                preferredSelectedZoomKeyframeID(m_keyframes, m_clip, maximumReuseDistance)) {
             m_selectedID = near;
             syncZoomInspectorStateFromSelection(false);
             return near;
@@ -282,8 +287,8 @@ void ZoomKeyframeEditor::applyMediaZoomDefaultPercent(double value)
     const double p = clampValue(value, 100, 300);
     if (std::abs(m_working.mediaZoomDefaultPercent - p) <= 0.0001)
         return;
-    auto updated = replacingLegacyDefaultZoomKeyframes(m_keyframes,
-                                                       m_working.mediaZoomDefaultPercent, p);
+    auto updated =
+        replacingLegacyDefaultZoomKeyframes(m_keyframes, m_working.mediaZoomDefaultPercent, p);
     m_working.mediaZoomDefaultPercent = p;
     if (updated != m_keyframes)
         replaceMediaZoomKeyframes(std::move(updated), m_selectedID, true);
@@ -303,12 +308,14 @@ void ZoomKeyframeEditor::syncZoomInspectorStateFromSelection(bool preserveAnchor
     if (const ZelZoomKeyframe* k = selectedKeyframe()) {
         w.mediaZoomPercent = clampValue(k->zoomPercent, 100, 300);
         w.mediaZoomAnchorNormalized = {clampValue(k->anchorX, 0, 1), clampValue(k->anchorY, 0, 1)};
-        w.mediaZoomAnimationDuration = m_clip && m_clip->isSelected
-            ? std::max(k->animationDuration / clampValue(m_clip->timing.playbackRate, 0.5, 8), 0.0)
-            : k->animationDuration;
-        w.mediaZoomAnimationTiming = enumFromRawValue<ZoomAnimationTiming>(
-                                         QStringView(k->animationTimingRawValue))
-                                         .value_or(ZoomAnimationTiming::linear);
+        w.mediaZoomAnimationDuration =
+            m_clip && m_clip->isSelected
+                ? std::max(k->animationDuration / clampValue(m_clip->timing.playbackRate, 0.5, 8),
+                           0.0)
+                : k->animationDuration;
+        w.mediaZoomAnimationTiming =
+            enumFromRawValue<ZoomAnimationTiming>(QStringView(k->animationTimingRawValue))
+                .value_or(ZoomAnimationTiming::linear);
         w.mediaZoomOffsetX = k->offsetX;
         w.mediaZoomOffsetY = k->offsetY;
         w.mediaZoomRotationXDegrees = k->rotationXDegrees;

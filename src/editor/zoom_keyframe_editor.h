@@ -60,9 +60,10 @@ public:
 
     ResolvedMediaZoomState currentMediaZoomState() const;
     std::optional<std::size_t> zoomKeyframeIndex(std::optional<QUuid> id) const;
-    std::optional<QUuid> preferredSelectedZoomKeyframeID(
-        const std::vector<ZelZoomKeyframe>& keyframes, const std::optional<ZoomEditClip>& clip,
-        std::optional<double> maximumDistance) const;
+    std::optional<QUuid>
+    preferredSelectedZoomKeyframeID(const std::vector<ZelZoomKeyframe>& keyframes,
+                                    const std::optional<ZoomEditClip>& clip,
+                                    std::optional<double> maximumDistance) const;
 
     void replaceMediaZoomKeyframes(std::vector<ZelZoomKeyframe> keyframes,
                                    std::optional<QUuid> selectedID,

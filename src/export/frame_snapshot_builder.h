@@ -17,8 +17,8 @@ namespace frambolt {
 
 // `sessionMouseTraceURL`: the editor session's own trace, used for the clips of the
 // project's source recording.
-FrameProjectSnapshot buildFrameProjectSnapshot(
-    const ZelProjectFile& project, const FrameRenderSettings& settings,
-    const std::optional<QUrl>& sessionMouseTraceURL = std::nullopt);
+FrameProjectSnapshot
+buildFrameProjectSnapshot(const ZelProjectFile& project, const FrameRenderSettings& settings,
+                          const std::optional<QUrl>& sessionMouseTraceURL = std::nullopt);
 
 } // namespace frambolt

@@ -8,15 +8,13 @@ namespace {
 
 bool isBackgroundRole(SourceFrameRole role)
 {
-    return role == SourceFrameRole::backgroundVideo
-        || role == SourceFrameRole::transitionBackgroundVideo;
+    return role == SourceFrameRole::backgroundVideo ||
+           role == SourceFrameRole::transitionBackgroundVideo;
 }
 
 } // namespace
 
-ReaderFrameSource::ReaderFrameSource(FrameReaderOptions options) : m_options(options)
-{
-}
+ReaderFrameSource::ReaderFrameSource(FrameReaderOptions options) : m_options(options) {}
 
 ReaderFrameSource::Lane& ReaderFrameSource::lane(const SourceFrameNeed& need)
 {
@@ -45,9 +43,9 @@ std::expected<QImage, FrameSourceError> ReaderFrameSource::frame(const SourceFra
     if (source.background) {
         if (auto picture = source.background->frame(need.sourceTime))
             return *picture;
-        return std::unexpected(FrameSourceError{
-            QStringLiteral("No frame of the background video %1 could be read.")
-                .arg(need.sourceURL.toLocalFile())});
+        return std::unexpected(
+            FrameSourceError{QStringLiteral("No frame of the background video %1 could be read.")
+                                 .arg(need.sourceURL.toLocalFile())});
     }
     auto decoded = source.reader->frameAt(MediaTime::fromSeconds(need.sourceTime));
     if (!decoded)

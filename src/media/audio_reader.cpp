@@ -43,9 +43,9 @@ std::expected<AudioStream, MediaError> openAudio(const QString& path)
         }
     }
     if (audio.index < 0)
-        return std::unexpected(makeError(
-            MediaErrorCode::noAudio,
-            QStringLiteral("“%1” has no audio.").arg(QFileInfo(path).fileName())));
+        return std::unexpected(
+            makeError(MediaErrorCode::noAudio,
+                      QStringLiteral("“%1” has no audio.").arg(QFileInfo(path).fileName())));
     for (unsigned i = 0; i < (*format)->nb_streams; ++i)
         if (int(i) != audio.index)
             (*format)->streams[i]->discard = AVDISCARD_ALL;
@@ -62,7 +62,7 @@ std::expected<AudioStream, MediaError> openAudio(const QString& path)
 // Reads packets and decodes until `onFrame` returns false or the stream ends. Read errors
 // after the start (truncated files) end the stream; decode errors of single packets are
 // skipped.
-template<typename OnFrame>
+template <typename OnFrame>
 void decodeFrames(AudioStream& audio, OnFrame&& onFrame)
 {
     PacketPtr packet = makePacket();
@@ -145,8 +145,8 @@ std::expected<std::unique_ptr<AudioReader>, MediaError> AudioReader::open(const 
     state->path = path;
     state->format = format;
     const int64_t duration = audio->format->duration;
-    state->fileDuration = duration == AV_NOPTS_VALUE ? MediaTime::zero()
-                                                     : MediaTime(duration, AV_TIME_BASE);
+    state->fileDuration =
+        duration == AV_NOPTS_VALUE ? MediaTime::zero() : MediaTime(duration, AV_TIME_BASE);
     state->audio = std::move(*audio);
     return std::unique_ptr<AudioReader>(new AudioReader(std::move(state)));
 }
@@ -167,8 +167,8 @@ std::expected<QByteArray, MediaError> AudioReader::read(MediaTime start, MediaTi
 
     AudioStream& audio = s.audio;
     const double seekSeconds = start.seconds() - seekPrerollSeconds + audio.startSeconds;
-    const int64_t seekPts = av_rescale_q(int64_t(seekSeconds * AV_TIME_BASE), AV_TIME_BASE_Q,
-                                         audio.stream->time_base);
+    const int64_t seekPts =
+        av_rescale_q(int64_t(seekSeconds * AV_TIME_BASE), AV_TIME_BASE_Q, audio.stream->time_base);
     if (av_seek_frame(audio.format.get(), audio.index, seekPts, AVSEEK_FLAG_BACKWARD) < 0)
         avformat_seek_file(audio.format.get(), -1, INT64_MIN, 0, 0, 0);
     avcodec_flush_buffers(audio.decoder.get());
@@ -187,7 +187,8 @@ std::expected<QByteArray, MediaError> AudioReader::read(MediaTime start, MediaTi
         const int64_t to = std::min(position + frames, firstSample + sampleCount);
         if (to > from)
             std::memcpy(output.data() + (from - firstSample) * bytesPerFrame,
-                        data + (from - position) * bytesPerFrame, size_t(to - from) * bytesPerFrame);
+                        data + (from - position) * bytesPerFrame,
+                        size_t(to - from) * bytesPerFrame);
         position += frames;
     };
     decodeFrames(audio, [&](const AVFrame* frame) {
@@ -203,9 +204,9 @@ std::expected<QByteArray, MediaError> AudioReader::read(MediaTime start, MediaTi
         const int capacity = swr_get_out_samples(resampler.get(), frame->nb_samples);
         scratch.resize(size_t(std::max(capacity, 0)) * bytesPerFrame);
         uint8_t* planes[1] = {scratch.data()};
-        const int produced = swr_convert(resampler.get(), planes, capacity,
-                                         const_cast<const uint8_t**>(frame->extended_data),
-                                         frame->nb_samples);
+        const int produced =
+            swr_convert(resampler.get(), planes, capacity,
+                        const_cast<const uint8_t**>(frame->extended_data), frame->nb_samples);
         if (produced > 0)
             place(scratch.data(), produced);
         return position < firstSample + sampleCount;
@@ -227,9 +228,9 @@ MediaTime AudioReader::duration() const
     return m_state->fileDuration;
 }
 
-std::expected<void, MediaError> readAudioTrackPcm16(
-    const QString& path, const std::function<void(const AudioTrackSpan&)>& onTrack,
-    const Pcm16BufferHandler& onBuffer)
+std::expected<void, MediaError>
+readAudioTrackPcm16(const QString& path, const std::function<void(const AudioTrackSpan&)>& onTrack,
+                    const Pcm16BufferHandler& onBuffer)
 {
     auto audio = openAudio(path);
     if (!audio)
@@ -237,13 +238,13 @@ std::expected<void, MediaError> readAudioTrackPcm16(
     const AVStream* stream = audio->stream;
     AudioTrackSpan span;
     const double streamStart = streamSeconds(stream->start_time, stream->time_base);
-    span.trackStart = std::isfinite(streamStart) ? std::max(0.0, streamStart - audio->startSeconds)
-                                                 : 0.0;
+    span.trackStart =
+        std::isfinite(streamStart) ? std::max(0.0, streamStart - audio->startSeconds) : 0.0;
     const double streamDuration = streamSeconds(stream->duration, stream->time_base);
     span.trackDuration = std::isfinite(streamDuration) && streamDuration > 0 ? streamDuration : 0;
     span.fileDuration = audio->format->duration == AV_NOPTS_VALUE
-        ? std::numeric_limits<double>::quiet_NaN()
-        : double(audio->format->duration) / AV_TIME_BASE;
+                            ? std::numeric_limits<double>::quiet_NaN()
+                            : double(audio->format->duration) / AV_TIME_BASE;
     if (span.trackDuration == 0 && std::isfinite(span.fileDuration))
         span.trackDuration = std::max(0.0, span.fileDuration - span.trackStart);
     if (onTrack)
@@ -266,9 +267,9 @@ std::expected<void, MediaError> readAudioTrackPcm16(
         const int capacity = swr_get_out_samples(resampler.get(), frame->nb_samples);
         samples.resize(size_t(std::max(capacity, 0)) * channels);
         uint8_t* planes[1] = {reinterpret_cast<uint8_t*>(samples.data())};
-        const int produced = swr_convert(resampler.get(), planes, capacity,
-                                         const_cast<const uint8_t**>(frame->extended_data),
-                                         frame->nb_samples);
+        const int produced =
+            swr_convert(resampler.get(), planes, capacity,
+                        const_cast<const uint8_t**>(frame->extended_data), frame->nb_samples);
         if (produced > 0 && onBuffer)
             onBuffer(frameSeconds(frame, *audio), frame->sample_rate, channels, samples.data(),
                      produced);
@@ -283,8 +284,7 @@ std::expected<void, MediaError> readAudioTrackPcm16(
 
 WaveformPcmReader waveformPcmSource()
 {
-    return [](const QString& path,
-              const std::function<void(double, double, double)>& onTrack,
+    return [](const QString& path, const std::function<void(double, double, double)>& onTrack,
               const Pcm16BufferHandler& onBuffer) {
         return readAudioTrackPcm16(
                    path,

@@ -34,7 +34,7 @@ struct AudioFormat {
 class AudioReader {
 public:
     static std::expected<std::unique_ptr<AudioReader>, MediaError> open(const QString& path,
-                                                                         const AudioFormat& format);
+                                                                        const AudioFormat& format);
     ~AudioReader();
     AudioReader(const AudioReader&) = delete;
     AudioReader& operator=(const AudioReader&) = delete;
@@ -56,31 +56,31 @@ private:
 
 // Facts of the first audio stream, measured from the start of the file, in seconds.
 struct AudioTrackSpan {
-    double trackStart = 0;      // first sample's time (0 when unknown)
-    double trackDuration = 0;   // length of the stream (0 when unknown)
-    double fileDuration = 0;    // length of the whole file (NaN when unknown)
+    double trackStart = 0;    // first sample's time (0 when unknown)
+    double trackDuration = 0; // length of the stream (0 when unknown)
+    double fileDuration = 0;  // length of the whole file (NaN when unknown)
 };
 
 // One decoded buffer of the stream's own rate and channel count, as interleaved signed 16-bit
 // samples; `presentationTime` is in seconds from the start of the file.
-using Pcm16BufferHandler = std::function<void(double presentationTime, int sampleRate,
-                                              int channels, const int16_t* interleaved,
-                                              int64_t frameCount)>;
+using Pcm16BufferHandler = std::function<void(double presentationTime, int sampleRate, int channels,
+                                              const int16_t* interleaved, int64_t frameCount)>;
 
 // Decodes the whole first audio stream of `path` in its own rate and channel count: calls
 // `onTrack` once before the first buffer, then `onBuffer` for each decoded buffer. A read that
 // stops early (a truncated file) ends quietly with the buffers decoded so far. Fails for a
 // missing or non-media file and for one without audio.
-std::expected<void, MediaError> readAudioTrackPcm16(
-    const QString& path, const std::function<void(const AudioTrackSpan&)>& onTrack,
-    const Pcm16BufferHandler& onBuffer);
+std::expected<void, MediaError>
+readAudioTrackPcm16(const QString& path, const std::function<void(const AudioTrackSpan&)>& onTrack,
+                    const Pcm16BufferHandler& onBuffer);
 
 // readAudioTrackPcm16 in the shape of the project's waveform cache source
 // (`WaveformPcmSource`): false for every failure.
-using WaveformPcmReader = std::function<bool(
-    const QString& path,
-    const std::function<void(double trackStart, double trackDuration, double fileDuration)>& onTrack,
-    const Pcm16BufferHandler& onBuffer)>;
+using WaveformPcmReader =
+    std::function<bool(const QString& path,
+                       const std::function<void(double trackStart, double trackDuration,
+                                                double fileDuration)>& onTrack,
+                       const Pcm16BufferHandler& onBuffer)>;
 WaveformPcmReader waveformPcmSource();
 
 } // namespace frambolt

@@ -43,16 +43,16 @@ ColorTags colorTags(ColorStandard standard)
         return {AVCOL_PRI_SMPTE170M, AVCOL_TRC_SMPTE170M, AVCOL_SPC_SMPTE170M, SWS_CS_ITU601};
     case ColorStandard::bt2020:
         return {AVCOL_PRI_BT2020, AVCOL_TRC_BT709, AVCOL_SPC_BT2020_NCL, SWS_CS_BT2020};
-    case ColorStandard::bt709:
-        break;
+    case ColorStandard::bt709: break;
     }
     return {AVCOL_PRI_BT709, AVCOL_TRC_BT709, AVCOL_SPC_BT709, SWS_CS_ITU709};
 }
 
 MediaError encodeError(const QString& what, int result)
 {
-    return makeError(MediaErrorCode::encodeFailed,
-                     QStringLiteral("Encoding the %1 failed (%2).").arg(what, describeAvError(result)));
+    return makeError(
+        MediaErrorCode::encodeFailed,
+        QStringLiteral("Encoding the %1 failed (%2).").arg(what, describeAvError(result)));
 }
 
 // BGRA (QImage's 32-bit formats in memory on little-endian machines; alpha is ignored, so
@@ -100,8 +100,8 @@ struct AudioTrack {
     CodecContextPtr codec;
     AVStream* stream = nullptr;
     FramePtr frame;
-    std::vector<float> pending;   // interleaved samples not yet in a frame
-    int64_t samplesQueued = 0;    // samples handed in so far (incl. padding)
+    std::vector<float> pending; // interleaved samples not yet in a frame
+    int64_t samplesQueued = 0;  // samples handed in so far (incl. padding)
     int64_t samplesEncoded = 0;
 };
 
@@ -164,9 +164,8 @@ struct Encoder::State {
     {
         const int result = avcodec_send_frame(codec, frame);
         if (result < 0 && !(frame == nullptr && result == AVERROR_EOF))
-            return fail(encodeError(codec == video.get() ? QStringLiteral("video")
-                                                         : QStringLiteral("audio"),
-                                    result));
+            return fail(encodeError(
+                codec == video.get() ? QStringLiteral("video") : QStringLiteral("audio"), result));
         return drain(codec, stream);
     }
 
@@ -177,7 +176,8 @@ struct Encoder::State {
         const int frameSize = audio->frame_size > 0 ? audio->frame_size : 1024;
         size_t offset = 0;
         while (true) {
-            const int64_t available = static_cast<int64_t>(track.pending.size() - offset) / channels;
+            const int64_t available =
+                static_cast<int64_t>(track.pending.size() - offset) / channels;
             if (available <= 0 || (available < frameSize && !flushAll))
                 break;
             const int count = static_cast<int>(std::min<int64_t>(available, frameSize));
@@ -222,10 +222,10 @@ struct Encoder::State {
             context->flags |= AV_CODEC_FLAG_GLOBAL_HEADER;
         const int result = avcodec_open2(context.get(), codec, nullptr);
         if (result < 0)
-            return std::unexpected(makeError(
-                MediaErrorCode::encoderUnavailable,
-                QStringLiteral("The audio encoder could not be opened (%1).")
-                    .arg(describeAvError(result))));
+            return std::unexpected(
+                makeError(MediaErrorCode::encoderUnavailable,
+                          QStringLiteral("The audio encoder could not be opened (%1).")
+                              .arg(describeAvError(result))));
         AudioTrack track;
         track.stream = avformat_new_stream(format.get(), nullptr);
         avcodec_parameters_from_context(track.stream->codecpar, context.get());
@@ -242,8 +242,9 @@ struct Encoder::State {
         track.frame->nb_samples = context->frame_size > 0 ? context->frame_size : 1024;
         track.codec = std::move(context);
         if (av_frame_get_buffer(track.frame.get(), 0) < 0)
-            return std::unexpected(makeError(MediaErrorCode::encodeFailed,
-                                             QStringLiteral("Audio memory could not be allocated.")));
+            return std::unexpected(
+                makeError(MediaErrorCode::encodeFailed,
+                          QStringLiteral("Audio memory could not be allocated.")));
         audioTracks.push_back(std::move(track));
         return {};
     }
@@ -259,8 +260,9 @@ std::expected<std::unique_ptr<Encoder>, MediaError> Encoder::create(const Encode
         return std::unexpected(makeError(MediaErrorCode::invalidArgument,
                                          QStringLiteral("No output file was given.")));
     if (!settings.video && !settings.audio)
-        return std::unexpected(makeError(MediaErrorCode::invalidArgument,
-                                         QStringLiteral("The output has neither video nor audio.")));
+        return std::unexpected(
+            makeError(MediaErrorCode::invalidArgument,
+                      QStringLiteral("The output has neither video nor audio.")));
     if (settings.container == ContainerFormat::m4a && settings.video)
         return std::unexpected(makeError(MediaErrorCode::invalidArgument,
                                          QStringLiteral("An M4A file holds audio only.")));
@@ -279,19 +281,19 @@ std::expected<std::unique_ptr<Encoder>, MediaError> Encoder::create(const Encode
 
     if (settings.video) {
         const VideoEncoderSettings& v = *settings.video;
-        if (v.frameRateNumerator <= 0 || v.frameRateDenominator <= 0 || v.size.isEmpty()
-            || v.bitRate <= 0 || v.keyFrameInterval <= 0)
+        if (v.frameRateNumerator <= 0 || v.frameRateDenominator <= 0 || v.size.isEmpty() ||
+            v.bitRate <= 0 || v.keyFrameInterval <= 0)
             return std::unexpected(makeError(
                 MediaErrorCode::invalidArgument,
                 QStringLiteral("The video settings need a size, a frame rate, a bit rate and a "
                                "key-frame interval above zero.")));
         const AVCodec* codec = avcodec_find_encoder_by_name(encoderName(v.codec));
         if (!codec)
-            return std::unexpected(makeError(
-                MediaErrorCode::encoderUnavailable,
-                QStringLiteral("The %1 encoder is not available on this system.")
-                    .arg(v.codec == VideoCodec::hevc ? QStringLiteral("HEVC")
-                                                     : QStringLiteral("H.264"))));
+            return std::unexpected(
+                makeError(MediaErrorCode::encoderUnavailable,
+                          QStringLiteral("The %1 encoder is not available on this system.")
+                              .arg(v.codec == VideoCodec::hevc ? QStringLiteral("HEVC")
+                                                               : QStringLiteral("H.264"))));
         const QSize size = evenEncoderSize(v.size);
         const ColorTags tags = colorTags(v.color);
         state->swsCoefficients = tags.swsCoefficients;
@@ -318,10 +320,10 @@ std::expected<std::unique_ptr<Encoder>, MediaError> Encoder::create(const Encode
         const int result = avcodec_open2(context.get(), codec, &options);
         av_dict_free(&options);
         if (result < 0)
-            return std::unexpected(makeError(
-                MediaErrorCode::encoderUnavailable,
-                QStringLiteral("The video encoder could not be opened (%1).")
-                    .arg(describeAvError(result))));
+            return std::unexpected(
+                makeError(MediaErrorCode::encoderUnavailable,
+                          QStringLiteral("The video encoder could not be opened (%1).")
+                              .arg(describeAvError(result))));
         AVStream* stream = avformat_new_stream(rawFormat, nullptr);
         avcodec_parameters_from_context(stream->codecpar, context.get());
         if (v.codec == VideoCodec::hevc)
@@ -335,8 +337,9 @@ std::expected<std::unique_ptr<Encoder>, MediaError> Encoder::create(const Encode
         state->videoFrame->width = size.width();
         state->videoFrame->height = size.height();
         if (av_frame_get_buffer(state->videoFrame.get(), 0) < 0)
-            return std::unexpected(makeError(MediaErrorCode::encodeFailed,
-                                             QStringLiteral("Video memory could not be allocated.")));
+            return std::unexpected(
+                makeError(MediaErrorCode::encodeFailed,
+                          QStringLiteral("Video memory could not be allocated.")));
     }
 
     if (!settings.audio && !settings.additionalAudio.empty())
@@ -368,8 +371,9 @@ std::expected<void, MediaError> Encoder::appendVideoFrame(const QImage& image, M
         return std::unexpected(makeError(MediaErrorCode::invalidArgument,
                                          QStringLiteral("This output has no video stream.")));
     if (image.isNull() || !time.isValid())
-        return std::unexpected(makeError(MediaErrorCode::invalidArgument,
-                                         QStringLiteral("A video frame needs an image and a time.")));
+        return std::unexpected(
+            makeError(MediaErrorCode::invalidArgument,
+                      QStringLiteral("A video frame needs an image and a time.")));
     int64_t pts = time.convertScale(videoTimeBase.den).value;
     if (s.lastVideoPts != AV_NOPTS_VALUE && pts <= s.lastVideoPts)
         return std::unexpected(makeError(MediaErrorCode::invalidArgument,
@@ -377,8 +381,8 @@ std::expected<void, MediaError> Encoder::appendVideoFrame(const QImage& image, M
 
     QImage source = image;
     const auto format = source.format();
-    if (format != QImage::Format_ARGB32_Premultiplied && format != QImage::Format_ARGB32
-        && format != QImage::Format_RGB32)
+    if (format != QImage::Format_ARGB32_Premultiplied && format != QImage::Format_ARGB32 &&
+        format != QImage::Format_RGB32)
         source = source.convertToFormat(QImage::Format_ARGB32_Premultiplied);
     if (!s.sws || s.swsSourceSize != source.size()) {
         s.sws = makeConverter(source.size(), QSize(s.video->width, s.video->height),
@@ -399,8 +403,9 @@ std::expected<void, MediaError> Encoder::appendVideoFrame(const QImage& image, M
     input->linesize[0] = static_cast<int>(source.bytesPerLine());
     // A reference to the image's pixels (which outlive the call), so the converter reads them
     // in place instead of copying the frame first.
-    input->buf[0] = av_buffer_create(input->data[0], static_cast<size_t>(source.sizeInBytes()),
-                                     [](void*, uint8_t*) {}, nullptr, AV_BUFFER_FLAG_READONLY);
+    input->buf[0] = av_buffer_create(
+        input->data[0], static_cast<size_t>(source.sizeInBytes()), [](void*, uint8_t*) {}, nullptr,
+        AV_BUFFER_FLAG_READONLY);
     if (!input->buf[0])
         return s.fail(makeError(MediaErrorCode::encodeFailed,
                                 QStringLiteral("Video memory could not be allocated.")));
@@ -435,9 +440,9 @@ std::expected<void, MediaError> Encoder::appendTrackAudioSamples(int trackIndex,
         return std::unexpected(makeError(MediaErrorCode::invalidArgument,
                                          QStringLiteral("This output has no audio stream.")));
     if (trackIndex < 0 || size_t(trackIndex) >= s.audioTracks.size())
-        return std::unexpected(makeError(MediaErrorCode::invalidArgument,
-                                         QStringLiteral("This output has no audio track %1.")
-                                             .arg(trackIndex + 1)));
+        return std::unexpected(
+            makeError(MediaErrorCode::invalidArgument,
+                      QStringLiteral("This output has no audio track %1.").arg(trackIndex + 1)));
     if (frameCount <= 0)
         return {};
     if (!interleaved)
@@ -523,7 +528,8 @@ std::expected<void, MediaError> remuxStreams(const QString& inputPath, const QSt
     for (unsigned i = 0; i < (*input)->nb_streams; ++i) {
         const AVStream* in = (*input)->streams[i];
         const AVMediaType type = in->codecpar->codec_type;
-        if (type != AVMEDIA_TYPE_AUDIO && (type != AVMEDIA_TYPE_VIDEO || container == ContainerFormat::m4a))
+        if (type != AVMEDIA_TYPE_AUDIO &&
+            (type != AVMEDIA_TYPE_VIDEO || container == ContainerFormat::m4a))
             continue;
         if (in->disposition & AV_DISPOSITION_ATTACHED_PIC)
             continue;
@@ -534,16 +540,17 @@ std::expected<void, MediaError> remuxStreams(const QString& inputPath, const QSt
         out->codecpar->codec_tag = 0;
         out->time_base = in->time_base;
         av_dict_copy(&out->metadata, in->metadata, 0);
-        if (const uint8_t* matrix = av_stream_get_side_data(in, AV_PKT_DATA_DISPLAYMATRIX, nullptr)) {
+        if (const uint8_t* matrix =
+                av_stream_get_side_data(in, AV_PKT_DATA_DISPLAYMATRIX, nullptr)) {
             if (uint8_t* copy = av_stream_new_side_data(out, AV_PKT_DATA_DISPLAYMATRIX, 36))
                 std::copy(matrix, matrix + 36, copy);
         }
         mapping[i] = out->index;
     }
     if (rawOutput->nb_streams == 0)
-        return std::unexpected(makeError(
-            MediaErrorCode::notMedia,
-            QStringLiteral("“%1” has no stream that fits the output.").arg(QFileInfo(inputPath).fileName())));
+        return std::unexpected(makeError(MediaErrorCode::notMedia,
+                                         QStringLiteral("“%1” has no stream that fits the output.")
+                                             .arg(QFileInfo(inputPath).fileName())));
 
     if (auto opened = openOutputFile(rawOutput, outputPath, container); !opened) {
         output.reset();
@@ -561,10 +568,10 @@ std::expected<void, MediaError> remuxStreams(const QString& inputPath, const QSt
         if (result == AVERROR_EOF)
             break;
         if (result < 0)
-            return failWith(makeError(MediaErrorCode::notMedia,
-                                      QStringLiteral("“%1” could not be read to the end (%2).")
-                                          .arg(QFileInfo(inputPath).fileName(),
-                                               describeAvError(result))));
+            return failWith(
+                makeError(MediaErrorCode::notMedia,
+                          QStringLiteral("“%1” could not be read to the end (%2).")
+                              .arg(QFileInfo(inputPath).fileName(), describeAvError(result))));
         const int target = mapping[packet->stream_index];
         if (target < 0) {
             av_packet_unref(packet.get());

@@ -24,24 +24,24 @@ enum class ColorStandard { bt709, bt601, bt2020 };
 
 struct VideoEncoderSettings {
     VideoCodec codec = VideoCodec::h264;
-    QSize size{1920, 1080};       // odd sides are rounded down to even
+    QSize size{1920, 1080}; // odd sides are rounded down to even
     int32_t frameRateNumerator = 30;
     int32_t frameRateDenominator = 1;
-    int64_t bitRate = 8'000'000;  // bits per second
-    int keyFrameInterval = 60;    // frames between key frames
+    int64_t bitRate = 8'000'000; // bits per second
+    int keyFrameInterval = 60;   // frames between key frames
     ColorStandard color = ColorStandard::bt709;
     bool fullRange = false;
     QString preset = QStringLiteral("veryfast"); // encoder speed preset
-    int threads = 0;              // 0 = automatic
+    int threads = 0;                             // 0 = automatic
 
     bool operator==(const VideoEncoderSettings&) const = default;
 };
 
 struct AudioEncoderSettings {
     int sampleRate = 48000;
-    int channels = 2;             // 1 or 2
+    int channels = 2; // 1 or 2
     int64_t bitRate = 160'000;
-    QString title;                // track name in the file (title and handler name); may be empty
+    QString title; // track name in the file (title and handler name); may be empty
 
     bool operator==(const AudioEncoderSettings&) const = default;
 };
@@ -49,8 +49,8 @@ struct AudioEncoderSettings {
 struct EncoderSettings {
     QString path;
     ContainerFormat container = ContainerFormat::mp4;
-    std::optional<VideoEncoderSettings> video; // m4a allows none
-    std::optional<AudioEncoderSettings> audio;          // the first audio track
+    std::optional<VideoEncoderSettings> video;         // m4a allows none
+    std::optional<AudioEncoderSettings> audio;         // the first audio track
     std::vector<AudioEncoderSettings> additionalAudio; // further audio tracks, in file order
 
     bool operator==(const EncoderSettings&) const = default;
@@ -70,8 +70,8 @@ QSize evenEncoderSize(QSize requested);
 // Thread contract: not thread-safe; one thread at a time (it may move between threads).
 class Encoder {
 public:
-    static std::expected<std::unique_ptr<Encoder>, MediaError> create(
-        const EncoderSettings& settings);
+    static std::expected<std::unique_ptr<Encoder>, MediaError>
+    create(const EncoderSettings& settings);
     ~Encoder();
     Encoder(const Encoder&) = delete;
     Encoder& operator=(const Encoder&) = delete;
@@ -83,8 +83,7 @@ public:
     // Appends interleaved 32-bit float samples at the settings' rate and channel count.
     // Without `time` the samples follow the previous ones; with it, a gap is filled with
     // silence and an overlap with already written audio is dropped.
-    std::expected<void, MediaError> appendAudioSamples(const float* interleaved,
-                                                       int64_t frameCount,
+    std::expected<void, MediaError> appendAudioSamples(const float* interleaved, int64_t frameCount,
                                                        std::optional<MediaTime> time = {});
     // The same for audio track `track`: 0 is `audio`, 1 the first of `additionalAudio`, …
     // Each track keeps its own timeline.

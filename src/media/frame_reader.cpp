@@ -39,8 +39,8 @@ bool isFullRange(const AVFrame* frame)
     if (frame->color_range == AVCOL_RANGE_JPEG)
         return true;
     const auto format = static_cast<AVPixelFormat>(frame->format);
-    return format == AV_PIX_FMT_YUVJ420P || format == AV_PIX_FMT_YUVJ422P
-        || format == AV_PIX_FMT_YUVJ444P;
+    return format == AV_PIX_FMT_YUVJ420P || format == AV_PIX_FMT_YUVJ422P ||
+           format == AV_PIX_FMT_YUVJ444P;
 }
 
 } // namespace
@@ -61,14 +61,14 @@ struct FrameReader::State {
     CodecContextPtr decoder;
     AVStream* stream = nullptr;
     int streamIndex = -1;
-    int64_t startPts = 0;            // container start in stream units
+    int64_t startPts = 0; // container start in stream units
     PacketPtr packet = makePacket();
     SwsPtr sws;
-    QSize outputSize;                // before rotation
+    QSize outputSize; // before rotation
 
-    FramePtr current;                // last returned frame (raw), or null
-    FramePtr lookahead;              // decoded frame after `current`, or null
-    bool decoderAtEnd = false;       // the decoder has been drained
+    FramePtr current;          // last returned frame (raw), or null
+    FramePtr lookahead;        // decoded frame after `current`, or null
+    bool decoderAtEnd = false; // the decoder has been drained
     bool inputAtEnd = false;
 
     int64_t framePts(const AVFrame* frame) const
@@ -140,8 +140,8 @@ struct FrameReader::State {
     std::expected<void, MediaError> seekTo(int64_t pts)
     {
         int result = pts == INT64_MIN
-            ? seekToStart()
-            : av_seek_frame(format.get(), streamIndex, pts, AVSEEK_FLAG_BACKWARD);
+                         ? seekToStart()
+                         : av_seek_frame(format.get(), streamIndex, pts, AVSEEK_FLAG_BACKWARD);
         // Some files cannot seek by timestamp; restart from the beginning.
         if (result < 0 && pts != INT64_MIN)
             result = seekToStart();
@@ -188,14 +188,15 @@ struct FrameReader::State {
             return std::unexpected(makeError(MediaErrorCode::decodeFailed,
                                              QStringLiteral("The frame could not be converted.")));
         const int* coefficients = sws_getCoefficients(swsColorspace(frame));
-        sws_setColorspaceDetails(sws.get(), coefficients, isFullRange(frame) ? 1 : 0,
-                                 coefficients, 1, 0, 1 << 16, 1 << 16);
+        sws_setColorspaceDetails(sws.get(), coefficients, isFullRange(frame) ? 1 : 0, coefficients,
+                                 1, 0, 1 << 16, 1 << 16);
         // BGRA in memory is ARGB32 on little-endian machines.
-        QImage image(outputSize, hasAlpha ? QImage::Format_ARGB32
-                                          : QImage::Format_ARGB32_Premultiplied);
+        QImage image(outputSize,
+                     hasAlpha ? QImage::Format_ARGB32 : QImage::Format_ARGB32_Premultiplied);
         if (image.isNull())
-            return std::unexpected(makeError(MediaErrorCode::decodeFailed,
-                                             QStringLiteral("Frame memory could not be allocated.")));
+            return std::unexpected(
+                makeError(MediaErrorCode::decodeFailed,
+                          QStringLiteral("Frame memory could not be allocated.")));
         uint8_t* planes[4] = {image.bits(), nullptr, nullptr, nullptr};
         const int strides[4] = {static_cast<int>(image.bytesPerLine()), 0, 0, 0};
         sws_scale(sws.get(), frame->data, frame->linesize, 0, frame->height, planes, strides);
@@ -210,16 +211,16 @@ struct FrameReader::State {
 FrameReader::FrameReader(std::unique_ptr<State> state) : m_state(std::move(state)) {}
 FrameReader::~FrameReader() = default;
 
-std::expected<std::unique_ptr<FrameReader>, MediaError> FrameReader::open(
-    const QString& path, const FrameReaderOptions& options)
+std::expected<std::unique_ptr<FrameReader>, MediaError>
+FrameReader::open(const QString& path, const FrameReaderOptions& options)
 {
     auto info = MediaProbe::probe(path);
     if (!info)
         return std::unexpected(info.error());
     if (!info->hasVideo)
-        return std::unexpected(makeError(
-            MediaErrorCode::noVideo,
-            QStringLiteral("“%1” has no video.").arg(QFileInfo(path).fileName())));
+        return std::unexpected(
+            makeError(MediaErrorCode::noVideo,
+                      QStringLiteral("“%1” has no video.").arg(QFileInfo(path).fileName())));
     auto format = openInput(path);
     if (!format)
         return std::unexpected(format.error());
@@ -229,17 +230,17 @@ std::expected<std::unique_ptr<FrameReader>, MediaError> FrameReader::open(
     state->info = *info;
     const int index = av_find_best_stream(format->get(), AVMEDIA_TYPE_VIDEO, -1, -1, nullptr, 0);
     if (index < 0)
-        return std::unexpected(makeError(
-            MediaErrorCode::noVideo,
-            QStringLiteral("“%1” has no video.").arg(QFileInfo(path).fileName())));
+        return std::unexpected(
+            makeError(MediaErrorCode::noVideo,
+                      QStringLiteral("“%1” has no video.").arg(QFileInfo(path).fileName())));
     state->streamIndex = index;
     state->stream = (*format)->streams[index];
     for (unsigned i = 0; i < (*format)->nb_streams; ++i)
         if (int(i) != index)
             (*format)->streams[i]->discard = AVDISCARD_ALL;
     if ((*format)->start_time != AV_NOPTS_VALUE)
-        state->startPts = av_rescale_q((*format)->start_time, AV_TIME_BASE_Q,
-                                       state->stream->time_base);
+        state->startPts =
+            av_rescale_q((*format)->start_time, AV_TIME_BASE_Q, state->stream->time_base);
     auto decoder = openDecoder(state->stream, options.threads);
     if (!decoder)
         return std::unexpected(decoder.error());
@@ -293,10 +294,10 @@ std::expected<VideoFrame, MediaError> FrameReader::frameAt(MediaTime time)
                 firstAfterSeek = false;
                 continue;
             }
-            return std::unexpected(makeError(
-                MediaErrorCode::decodeFailed,
-                QStringLiteral("“%1” has no frame that can be decoded.")
-                    .arg(QFileInfo(s.path).fileName())));
+            return std::unexpected(
+                makeError(MediaErrorCode::decodeFailed,
+                          QStringLiteral("“%1” has no frame that can be decoded.")
+                              .arg(QFileInfo(s.path).fileName())));
         }
         const int64_t pts = s.framePts(next->get());
         if (pts > target) {

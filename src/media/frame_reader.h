@@ -15,14 +15,14 @@
 namespace frambolt {
 
 struct FrameReaderOptions {
-    QSize maximumSize;        // empty = the displayed size; else fit inside, aspect kept
-    int threads = 0;          // decoder threads, 0 = automatic
+    QSize maximumSize; // empty = the displayed size; else fit inside, aspect kept
+    int threads = 0;   // decoder threads, 0 = automatic
 };
 
 struct VideoFrame {
-    QImage image;             // Format_ARGB32_Premultiplied, rotated as displayed
-    MediaTime time;           // presentation time from the start of the file
-    MediaTime duration;       // until the next frame (or the frame's own duration)
+    QImage image;       // Format_ARGB32_Premultiplied, rotated as displayed
+    MediaTime time;     // presentation time from the start of the file
+    MediaTime duration; // until the next frame (or the frame's own duration)
 };
 
 // Decodes the first video stream of a file.
@@ -35,8 +35,8 @@ struct VideoFrame {
 // Thread contract: not thread-safe; one thread at a time (it may move between threads).
 class FrameReader {
 public:
-    static std::expected<std::unique_ptr<FrameReader>, MediaError> open(
-        const QString& path, const FrameReaderOptions& options = {});
+    static std::expected<std::unique_ptr<FrameReader>, MediaError>
+    open(const QString& path, const FrameReaderOptions& options = {});
     ~FrameReader();
     FrameReader(const FrameReader&) = delete;
     FrameReader& operator=(const FrameReader&) = delete;

@@ -8,7 +8,7 @@ namespace frambolt {
 // `message` that can be shown or logged as is.
 enum class MediaErrorCode {
     fileNotFound,
-    notMedia,        // empty, truncated or not a media file
+    notMedia, // empty, truncated or not a media file
     noVideo,
     noAudio,
     decodeFailed,

@@ -44,13 +44,13 @@ std::expected<MediaInfo, MediaError> readInfo(const QString& path)
     for (unsigned i = 0; i < context->nb_streams; ++i) {
         const AVStream* stream = context->streams[i];
         const AVCodecParameters* parameters = stream->codecpar;
-        if (parameters->codec_type == AVMEDIA_TYPE_VIDEO && !info.hasVideo
-            && !(stream->disposition & AV_DISPOSITION_ATTACHED_PIC) && parameters->width > 0) {
+        if (parameters->codec_type == AVMEDIA_TYPE_VIDEO && !info.hasVideo &&
+            !(stream->disposition & AV_DISPOSITION_ATTACHED_PIC) && parameters->width > 0) {
             info.hasVideo = true;
             info.encodedSize = QSize(parameters->width, parameters->height);
             info.rotation = displayRotation(stream);
-            info.videoSize = info.rotation % 180 == 0 ? info.encodedSize
-                                                      : info.encodedSize.transposed();
+            info.videoSize =
+                info.rotation % 180 == 0 ? info.encodedSize : info.encodedSize.transposed();
             const AVRational rate = streamFrameRate(stream);
             info.frameRateNumerator = rate.num;
             info.frameRateDenominator = rate.den;
@@ -72,8 +72,8 @@ std::expected<MediaInfo, MediaError> readInfo(const QString& path)
         for (unsigned i = 0; i < context->nb_streams; ++i) {
             const AVStream* stream = context->streams[i];
             if (stream->duration != AV_NOPTS_VALUE)
-                duration = std::max(duration, av_rescale_q(stream->duration, stream->time_base,
-                                                           AV_TIME_BASE_Q));
+                duration = std::max(
+                    duration, av_rescale_q(stream->duration, stream->time_base, AV_TIME_BASE_Q));
         }
     }
     info.duration = MediaTime(duration, AV_TIME_BASE);

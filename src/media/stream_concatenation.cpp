@@ -45,7 +45,8 @@ std::vector<int> typePositions(const AVFormatContext* input)
 
 MediaError setupError()
 {
-    return makeError(MediaErrorCode::encodeFailed, QStringLiteral("The files could not be joined."));
+    return makeError(MediaErrorCode::encodeFailed,
+                     QStringLiteral("The files could not be joined."));
 }
 
 } // namespace
@@ -60,9 +61,8 @@ std::expected<int, MediaError> concatenateStreams(const QStringList& inputPaths,
         if (!input)
             return std::unexpected(input.error());
         const AVFormatContext* format = input->get();
-        const double duration = format->duration == AV_NOPTS_VALUE
-                                    ? NAN
-                                    : double(format->duration) / AV_TIME_BASE;
+        const double duration =
+            format->duration == AV_NOPTS_VALUE ? NAN : double(format->duration) / AV_TIME_BASE;
         if (!std::isfinite(duration) || duration <= 0)
             continue;
         inputs.push_back({QFileInfo(path).fileName(), std::move(*input),
@@ -123,15 +123,14 @@ std::expected<int, MediaError> concatenateStreams(const QStringList& inputPaths,
                                           QStringLiteral("Reading “%1” failed (%2).")
                                               .arg(input.fileName, describeAvError(result))));
             const int index = packet->stream_index;
-            if (index < 0 || unsigned(index) >= input.format->nb_streams
-                || positions[index] < 0) {
+            if (index < 0 || unsigned(index) >= input.format->nb_streams || positions[index] < 0) {
                 av_packet_unref(packet.get());
                 continue;
             }
             const AVStream* in = input.format->streams[index];
             AVStream* out = tracks.at({in->codecpar->codec_type, positions[index]});
-            const std::int64_t offset = std::llround((cursor - input.startSeconds)
-                                                     * out->time_base.den / out->time_base.num);
+            const std::int64_t offset = std::llround((cursor - input.startSeconds) *
+                                                     out->time_base.den / out->time_base.num);
             av_packet_rescale_ts(packet.get(), in->time_base, out->time_base);
             if (packet->pts != AV_NOPTS_VALUE)
                 packet->pts += offset;

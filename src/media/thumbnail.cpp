@@ -25,8 +25,8 @@ MediaError imageError(const QString& path, const QString& reason)
 bool isHeif(const QString& path)
 {
     const QString suffix = QFileInfo(path).suffix().toLower();
-    return suffix == QLatin1String("heic") || suffix == QLatin1String("heif")
-        || suffix == QLatin1String("hif");
+    return suffix == QLatin1String("heic") || suffix == QLatin1String("heif") ||
+           suffix == QLatin1String("hif");
 }
 
 std::expected<QImage, MediaError> readHeif(const QString& path)
@@ -91,9 +91,9 @@ std::expected<QImage, MediaError> imageThumbnail(const QString& path, QSize maxi
 {
     const QFileInfo info(path);
     if (!info.isFile())
-        return std::unexpected(MediaError{
-            MediaErrorCode::fileNotFound,
-            QStringLiteral("The file “%1” does not exist.").arg(info.fileName())});
+        return std::unexpected(
+            MediaError{MediaErrorCode::fileNotFound,
+                       QStringLiteral("The file “%1” does not exist.").arg(info.fileName())});
     QImage image;
     if (isHeif(path)) {
         auto decoded = readHeif(path);

@@ -56,9 +56,8 @@ std::vector<double> frameRates(int fd, std::uint32_t fourcc, QSize size)
     interval.height = std::uint32_t(size.height());
     for (interval.index = 0; retryingIoctl(fd, VIDIOC_ENUM_FRAMEINTERVALS, &interval) == 0;
          ++interval.index) {
-        const v4l2_fract f = interval.type == V4L2_FRMIVAL_TYPE_DISCRETE
-                                 ? interval.discrete
-                                 : interval.stepwise.min;
+        const v4l2_fract f =
+            interval.type == V4L2_FRMIVAL_TYPE_DISCRETE ? interval.discrete : interval.stepwise.min;
         if (f.numerator > 0)
             rates.push_back(double(f.denominator) / f.numerator);
         if (interval.type != V4L2_FRMIVAL_TYPE_DISCRETE)
@@ -119,16 +118,12 @@ QString cameraOpenErrorText(int errorNumber)
 {
     switch (errorNumber) {
     case EACCES:
-    case EPERM:
-        return QStringLiteral("Camera permission denied");
+    case EPERM: return QStringLiteral("Camera permission denied");
     case ENOENT:
     case ENODEV:
-    case ENXIO:
-        return QStringLiteral("No camera device is available.");
-    case EBUSY:
-        return QStringLiteral("The camera is in use by another application.");
-    default:
-        break;
+    case ENXIO: return QStringLiteral("No camera device is available.");
+    case EBUSY: return QStringLiteral("The camera is in use by another application.");
+    default: break;
     }
     return QStringLiteral("The camera could not be opened (%1).")
         .arg(QString::fromLocal8Bit(std::strerror(errorNumber)));
@@ -177,14 +172,15 @@ struct V4L2CameraReader::State {
         const QSize size(frame->width, frame->height);
         if (!sws || swsSize != size || swsFormat != frame->format) {
             sws.reset(sws_getContext(size.width(), size.height(), AVPixelFormat(frame->format),
-                                     size.width(), size.height(), AV_PIX_FMT_BGRA,
-                                     SWS_BILINEAR, nullptr, nullptr, nullptr));
+                                     size.width(), size.height(), AV_PIX_FMT_BGRA, SWS_BILINEAR,
+                                     nullptr, nullptr, nullptr));
             swsSize = size;
             swsFormat = frame->format;
         }
         if (!sws)
-            return std::unexpected(makeError(MediaErrorCode::decodeFailed,
-                                             QStringLiteral("The camera picture could not be converted.")));
+            return std::unexpected(
+                makeError(MediaErrorCode::decodeFailed,
+                          QStringLiteral("The camera picture could not be converted.")));
         QImage image(size, QImage::Format_RGB32);
         uint8_t* planes[4] = {image.bits(), nullptr, nullptr, nullptr};
         const int lines[4] = {int(image.bytesPerLine()), 0, 0, 0};
@@ -197,8 +193,8 @@ V4L2CameraReader::V4L2CameraReader(std::unique_ptr<State> state) : m_state(std::
 
 V4L2CameraReader::~V4L2CameraReader() = default;
 
-std::expected<std::unique_ptr<V4L2CameraReader>, MediaError> V4L2CameraReader::open(
-    const QString& nodePath, QSize maxSize, double maxFrameRate)
+std::expected<std::unique_ptr<V4L2CameraReader>, MediaError>
+V4L2CameraReader::open(const QString& nodePath, QSize maxSize, double maxFrameRate)
 {
     static std::once_flag registered;
     std::call_once(registered, [] { avdevice_register_all(); });
@@ -222,24 +218,28 @@ std::expected<std::unique_ptr<V4L2CameraReader>, MediaError> V4L2CameraReader::o
     if (mode) {
         av_dict_set(&options, "input_format", inputFormatOption(mode->pixelFormat), 0);
         av_dict_set(&options, "video_size",
-                    QStringLiteral("%1x%2").arg(mode->size.width()).arg(mode->size.height())
-                        .toLatin1().constData(), 0);
+                    QStringLiteral("%1x%2")
+                        .arg(mode->size.width())
+                        .arg(mode->size.height())
+                        .toLatin1()
+                        .constData(),
+                    0);
         av_dict_set(&options, "framerate", QByteArray::number(mode->frameRate).constData(), 0);
         state->frameRate = mode->frameRate;
     }
     int result = avformat_open_input(&raw, path.constData(), v4l2, &options);
     av_dict_free(&options);
     if (result < 0)
-        return std::unexpected(makeError(MediaErrorCode::decodeFailed,
-                                         result == AVERROR(EACCES) || result == AVERROR(EBUSY) ||
-                                                 result == AVERROR(ENOENT)
-                                             ? cameraOpenErrorText(AVUNERROR(result))
-                                             : QStringLiteral("The camera could not be started (%1).")
-                                                   .arg(describeAvError(result))));
+        return std::unexpected(makeError(
+            MediaErrorCode::decodeFailed,
+            result == AVERROR(EACCES) || result == AVERROR(EBUSY) || result == AVERROR(ENOENT)
+                ? cameraOpenErrorText(AVUNERROR(result))
+                : QStringLiteral("The camera could not be started (%1).")
+                      .arg(describeAvError(result))));
     state->format.reset(raw);
     if (avformat_find_stream_info(raw, nullptr) < 0 || raw->nb_streams < 1)
-        return std::unexpected(makeError(MediaErrorCode::noVideo,
-                                         QStringLiteral("The camera delivers no picture.")));
+        return std::unexpected(
+            makeError(MediaErrorCode::noVideo, QStringLiteral("The camera delivers no picture.")));
     state->streamIndex = 0;
     auto decoder = openDecoder(raw->streams[0], 1);
     if (!decoder)
@@ -255,8 +255,8 @@ std::expected<QImage, MediaError> V4L2CameraReader::readFrame()
     State& s = *m_state;
     while (true) {
         if (s.interrupted)
-            return std::unexpected(makeError(MediaErrorCode::cancelled,
-                                             QStringLiteral("The camera was stopped.")));
+            return std::unexpected(
+                makeError(MediaErrorCode::cancelled, QStringLiteral("The camera was stopped.")));
         const int read = av_read_frame(s.format.get(), s.packet.get());
         if (read == AVERROR(EAGAIN))
             continue;

@@ -49,8 +49,8 @@ class V4L2CameraReader {
 public:
     // Opens the node in the mode chooseCameraMode picks for the limits (the driver's own
     // mode when it lists none).
-    static std::expected<std::unique_ptr<V4L2CameraReader>, MediaError> open(
-        const QString& nodePath, QSize maxSize, double maxFrameRate = 30);
+    static std::expected<std::unique_ptr<V4L2CameraReader>, MediaError>
+    open(const QString& nodePath, QSize maxSize, double maxFrameRate = 30);
     ~V4L2CameraReader();
     V4L2CameraReader(const V4L2CameraReader&) = delete;
     V4L2CameraReader& operator=(const V4L2CameraReader&) = delete;

@@ -11,13 +11,12 @@ namespace {
 }
 
 EscapeHotKeyService::EscapeHotKeyService(HotKeyDispatcher* dispatcher, QObject* parent)
-    : QObject(parent)
-    , m_dispatcher(dispatcher ? *dispatcher : HotKeyDispatcher::shared())
+    : QObject(parent), m_dispatcher(dispatcher ? *dispatcher : HotKeyDispatcher::shared())
 {
     auto handler = m_dispatcher.installHandler([this](const HotKeyID& id) { return handle(id); });
     if (!handler) {
         qCWarning(lcPlatform, "Frambolt: failed to install escape hotkey handler (%d)",
-            handler.error());
+                  handler.error());
         return;
     }
     m_eventHandler = *handler;

@@ -7,8 +7,7 @@
 namespace frambolt {
 
 GlobalHotKeyService::GlobalHotKeyService(HotKeyDispatcher* dispatcher, QObject* parent)
-    : QObject(parent)
-    , m_dispatcher(dispatcher ? *dispatcher : HotKeyDispatcher::shared())
+    : QObject(parent), m_dispatcher(dispatcher ? *dispatcher : HotKeyDispatcher::shared())
 {
 }
 
@@ -23,8 +22,8 @@ void GlobalHotKeyService::installEventHandlerIfNeeded()
 {
     if (m_eventHandler)
         return;
-    auto handler = m_dispatcher.installHandler(
-        [this](const HotKeyID& id) { return handleHotKeyEvent(id); });
+    auto handler =
+        m_dispatcher.installHandler([this](const HotKeyID& id) { return handleHotKeyEvent(id); });
     if (!handler) {
         std::printf("Frambolt: failed to install hotkey event handler (%d)\n", handler.error());
         std::fflush(stdout);
@@ -40,8 +39,8 @@ void GlobalHotKeyService::unregisterAllHotKeys()
     m_registeredHotKeys.clear();
 }
 
-int GlobalHotKeyService::registerHotKey(std::uint16_t virtualKeyCode,
-    std::uint32_t hotKeyModifiers, std::uint32_t id, std::function<void()> action)
+int GlobalHotKeyService::registerHotKey(std::uint16_t virtualKeyCode, std::uint32_t hotKeyModifiers,
+                                        std::uint32_t id, std::function<void()> action)
 {
     auto ref = m_dispatcher.registerHotKey(virtualKeyCode, hotKeyModifiers, {signature, id});
     if (!ref)

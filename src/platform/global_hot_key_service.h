@@ -50,9 +50,12 @@ public:
     // Registers one hot key with the dispatcher; on success records the registration and the
     // action under `id` and returns 0, else returns the status and records nothing.
     int registerHotKey(std::uint16_t virtualKeyCode, std::uint32_t hotKeyModifiers,
-        std::uint32_t id, std::function<void()> action);
+                       std::uint32_t id, std::function<void()> action);
 
-    const std::map<std::uint32_t, HotKeyRef>& registeredHotKeys() const { return m_registeredHotKeys; }
+    const std::map<std::uint32_t, HotKeyRef>& registeredHotKeys() const
+    {
+        return m_registeredHotKeys;
+    }
     const std::map<std::uint32_t, std::function<void()>>& actionHandlers() const
     {
         return m_actionHandlers;

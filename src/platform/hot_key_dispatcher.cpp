@@ -21,7 +21,8 @@ constexpr std::uint32_t kNumLockKeysym = 0xff7f;
 struct KeySymbolsDeleter {
     void operator()(xcb_key_symbols_t* s) const { xcb_key_symbols_free(s); }
 };
-template <class T> using CPtr = detail::XcbReply<T>;
+template <class T>
+using CPtr = detail::XcbReply<T>;
 
 // X modifier mask of a hot-key modifier set.
 std::uint16_t xModifiers(std::uint32_t modifiers)
@@ -61,7 +62,7 @@ struct HotKeyDispatcher::Impl {
     std::vector<std::uint16_t> lockVariants() const
     {
         return {0, XCB_MOD_MASK_LOCK, numLockMask,
-            static_cast<std::uint16_t>(XCB_MOD_MASK_LOCK | numLockMask)};
+                static_cast<std::uint16_t>(XCB_MOD_MASK_LOCK | numLockMask)};
     }
 
     void findNumLockMask()
@@ -90,9 +91,9 @@ struct HotKeyDispatcher::Impl {
     {
         std::vector<xcb_void_cookie_t> cookies;
         for (std::uint16_t variant : lockVariants())
-            cookies.push_back(xcb_grab_key_checked(connection.get(), 1, root,
-                static_cast<std::uint16_t>(mask | variant), keycode, XCB_GRAB_MODE_ASYNC,
-                XCB_GRAB_MODE_ASYNC));
+            cookies.push_back(xcb_grab_key_checked(
+                connection.get(), 1, root, static_cast<std::uint16_t>(mask | variant), keycode,
+                XCB_GRAB_MODE_ASYNC, XCB_GRAB_MODE_ASYNC));
         int status = hot_key_status::noError;
         for (const auto& cookie : cookies) {
             CPtr<xcb_generic_error_t> error(xcb_request_check(connection.get(), cookie));
@@ -110,15 +111,14 @@ struct HotKeyDispatcher::Impl {
     {
         for (std::uint16_t variant : lockVariants())
             xcb_ungrab_key(connection.get(), keycode, root,
-                static_cast<std::uint16_t>(mask | variant));
-        std::free(xcb_get_input_focus_reply(connection.get(),
-                                            xcb_get_input_focus(connection.get()), nullptr));
+                           static_cast<std::uint16_t>(mask | variant));
+        std::free(xcb_get_input_focus_reply(connection.get(), xcb_get_input_focus(connection.get()),
+                                            nullptr));
     }
 };
 
 HotKeyDispatcher::HotKeyDispatcher(QObject* parent)
-    : QObject(parent)
-    , m_impl(std::make_unique<Impl>())
+    : QObject(parent), m_impl(std::make_unique<Impl>())
 {
     if (qEnvironmentVariableIsEmpty("DISPLAY"))
         return;
@@ -141,7 +141,7 @@ HotKeyDispatcher::HotKeyDispatcher(QObject* parent)
     m_impl->notifier = std::make_unique<QSocketNotifier>(
         xcb_get_file_descriptor(m_impl->connection.get()), QSocketNotifier::Read);
     connect(m_impl->notifier.get(), &QSocketNotifier::activated, this,
-        &HotKeyDispatcher::processPendingEvents);
+            &HotKeyDispatcher::processPendingEvents);
 }
 
 HotKeyDispatcher::~HotKeyDispatcher()
@@ -174,11 +174,12 @@ std::expected<HotKeyHandlerRef, int> HotKeyDispatcher::installHandler(HotKeyHand
 
 void HotKeyDispatcher::removeHandler(HotKeyHandlerRef handler)
 {
-    std::erase_if(m_impl->handlers, [handler](const auto& entry) { return entry.first == handler; });
+    std::erase_if(m_impl->handlers,
+                  [handler](const auto& entry) { return entry.first == handler; });
 }
 
 std::expected<HotKeyRef, int> HotKeyDispatcher::registerHotKey(std::uint16_t virtualKeyCode,
-    std::uint32_t modifiers, HotKeyID id)
+                                                               std::uint32_t modifiers, HotKeyID id)
 {
     if (!m_impl->available())
         return std::unexpected(hot_key_status::noDisplay);
@@ -218,8 +219,8 @@ void HotKeyDispatcher::processPendingEvents()
 {
     if (!m_impl->available())
         return;
-    const std::uint16_t relevant = XCB_MOD_MASK_SHIFT | XCB_MOD_MASK_CONTROL | XCB_MOD_MASK_1
-        | XCB_MOD_MASK_4;
+    const std::uint16_t relevant =
+        XCB_MOD_MASK_SHIFT | XCB_MOD_MASK_CONTROL | XCB_MOD_MASK_1 | XCB_MOD_MASK_4;
     while (CPtr<xcb_generic_event_t> event{xcb_poll_for_event(m_impl->connection.get())}) {
         if ((event->response_type & 0x7f) != XCB_KEY_PRESS)
             continue;

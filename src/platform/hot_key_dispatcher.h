@@ -25,8 +25,9 @@ namespace frambolt {
 
 constexpr std::uint32_t fourCharCode(const char (&code)[5])
 {
-    return (std::uint32_t(std::uint8_t(code[0])) << 24) | (std::uint32_t(std::uint8_t(code[1])) << 16)
-        | (std::uint32_t(std::uint8_t(code[2])) << 8) | std::uint32_t(std::uint8_t(code[3]));
+    return (std::uint32_t(std::uint8_t(code[0])) << 24) |
+           (std::uint32_t(std::uint8_t(code[1])) << 16) |
+           (std::uint32_t(std::uint8_t(code[2])) << 8) | std::uint32_t(std::uint8_t(code[3]));
 }
 
 namespace hot_key_modifier {
@@ -50,7 +51,7 @@ inline constexpr int noDisplay = -1;      // no X display could be opened
 inline constexpr int unknownKeyCode = -2; // the virtual key code has no key on this keyboard
 } // namespace hot_key_status
 
-using HotKeyRef = std::uint64_t;      // a registration; never 0
+using HotKeyRef = std::uint64_t;        // a registration; never 0
 using HotKeyHandlerRef = std::uint64_t; // an installed handler; never 0
 
 // Called for every press of a registered combination, in installation order, until one
@@ -75,7 +76,7 @@ public:
     // Grabs the combination system-wide; the error is a status of hot_key_status or an X
     // error code.
     std::expected<HotKeyRef, int> registerHotKey(std::uint16_t virtualKeyCode,
-        std::uint32_t modifiers, HotKeyID id);
+                                                 std::uint32_t modifiers, HotKeyID id);
     // Releases a registration; unknown references are ignored.
     void unregisterHotKey(HotKeyRef ref);
 

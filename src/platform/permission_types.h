@@ -11,12 +11,9 @@ enum class PermissionState { authorized, denied, notDetermined };
 inline QString caseName(PermissionState state)
 {
     switch (state) {
-    case PermissionState::authorized:
-        return QStringLiteral("authorized");
-    case PermissionState::denied:
-        return QStringLiteral("denied");
-    case PermissionState::notDetermined:
-        break;
+    case PermissionState::authorized: return QStringLiteral("authorized");
+    case PermissionState::denied: return QStringLiteral("denied");
+    case PermissionState::notDetermined: break;
     }
     return QStringLiteral("notDetermined");
 }
@@ -48,14 +45,10 @@ enum class PermissionSettingsDestination { screenRecording, accessibility, camer
 inline QString destinationName(PermissionSettingsDestination destination)
 {
     switch (destination) {
-    case PermissionSettingsDestination::screenRecording:
-        return QStringLiteral("Screen Recording");
-    case PermissionSettingsDestination::accessibility:
-        return QStringLiteral("Accessibility");
-    case PermissionSettingsDestination::camera:
-        return QStringLiteral("Camera");
-    case PermissionSettingsDestination::microphone:
-        break;
+    case PermissionSettingsDestination::screenRecording: return QStringLiteral("Screen Recording");
+    case PermissionSettingsDestination::accessibility: return QStringLiteral("Accessibility");
+    case PermissionSettingsDestination::camera: return QStringLiteral("Camera");
+    case PermissionSettingsDestination::microphone: break;
     }
     return QStringLiteral("Microphone");
 }

@@ -9,20 +9,25 @@
 
 namespace frambolt {
 
-
 namespace {
 
 const SecretSchema* framboltSchema()
 {
-    static const SecretSchema schema = {
-        "org.frambolt.Secret",
-        SECRET_SCHEMA_NONE,
-        {
-            {"application", SECRET_SCHEMA_ATTRIBUTE_STRING},
-            {"key", SECRET_SCHEMA_ATTRIBUTE_STRING},
-            {nullptr, SECRET_SCHEMA_ATTRIBUTE_STRING},
-        },
-        0, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr};
+    static const SecretSchema schema = {"org.frambolt.Secret",
+                                        SECRET_SCHEMA_NONE,
+                                        {
+                                            {"application", SECRET_SCHEMA_ATTRIBUTE_STRING},
+                                            {"key", SECRET_SCHEMA_ATTRIBUTE_STRING},
+                                            {nullptr, SECRET_SCHEMA_ATTRIBUTE_STRING},
+                                        },
+                                        0,
+                                        nullptr,
+                                        nullptr,
+                                        nullptr,
+                                        nullptr,
+                                        nullptr,
+                                        nullptr,
+                                        nullptr};
     return &schema;
 }
 
@@ -106,8 +111,8 @@ bool LibsecretSecretStore::write(const QString& key, const QString& secret)
     const QByteArray label = QStringLiteral("Frambolt %1").arg(key).toUtf8();
     const QByteArray value = secret.toUtf8();
     const gboolean stored = secret_password_store_sync(
-        framboltSchema(), SECRET_COLLECTION_DEFAULT, label.constData(), value.constData(),
-        nullptr, &error, "application", "frambolt", "key", name.constData(), nullptr);
+        framboltSchema(), SECRET_COLLECTION_DEFAULT, label.constData(), value.constData(), nullptr,
+        &error, "application", "frambolt", "key", name.constData(), nullptr);
     if (!stored) {
         logError("Storing a secret", error);
         return false;
@@ -128,17 +133,14 @@ bool LibsecretSecretStore::remove(const QString& key)
     return true;
 }
 
-SessionSecretStore::SessionSecretStore()
-    : SessionSecretStore(LibsecretSecretStore::connect())
-{
-}
+SessionSecretStore::SessionSecretStore() : SessionSecretStore(LibsecretSecretStore::connect()) {}
 
 SessionSecretStore::SessionSecretStore(std::unique_ptr<SecretStore> persistent)
-    : m_persistent(std::move(persistent))
-    , m_memory(MemorySecretStore::session())
+    : m_persistent(std::move(persistent)), m_memory(MemorySecretStore::session())
 {
     if (!m_persistent)
-        qCInfo(lcPlatform, "No Secret Service reachable; secrets are kept in memory for this session");
+        qCInfo(lcPlatform,
+               "No Secret Service reachable; secrets are kept in memory for this session");
 }
 
 std::optional<QString> SessionSecretStore::read(const QString& key)

@@ -17,17 +17,14 @@ constexpr int kKeepAliveMs = 2000;
 QString soundCueFileName(SoundCue cue)
 {
     switch (cue) {
-    case SoundCue::recordingStart:
-        return QStringLiteral("recording-start.wav");
-    case SoundCue::screenshot:
-        return QStringLiteral("screenshot.wav");
+    case SoundCue::recordingStart: return QStringLiteral("recording-start.wav");
+    case SoundCue::screenshot: return QStringLiteral("screenshot.wav");
     }
     return {};
 }
 
 SoundCueService::SoundCueService(std::function<QString(SoundCue)> locate, QObject* parent)
-    : QObject(parent)
-    , m_locate(std::move(locate))
+    : QObject(parent), m_locate(std::move(locate))
 {
 }
 

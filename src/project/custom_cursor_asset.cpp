@@ -68,17 +68,16 @@ bool supportsCustomAsset(const std::optional<QMimeType>& contentType)
     if (!contentType || !contentType->isValid())
         return false;
     const QList<QMimeType> accepted = customAssetContentTypes();
-    return std::any_of(accepted.begin(), accepted.end(), [&](const QMimeType& type) {
-        return contentType->inherits(type.name());
-    });
+    return std::any_of(accepted.begin(), accepted.end(),
+                       [&](const QMimeType& type) { return contentType->inherits(type.name()); });
 }
 
 std::optional<QMimeType> cursorAssetContentType(const QUrl& url)
 {
     // The name decides, as it does for every media file of the library; the contents are
     // judged by the image loader afterwards.
-    const QMimeType type = QMimeDatabase().mimeTypeForFile(url.toLocalFile(),
-                                                           QMimeDatabase::MatchExtension);
+    const QMimeType type =
+        QMimeDatabase().mimeTypeForFile(url.toLocalFile(), QMimeDatabase::MatchExtension);
     if (!type.isValid() || type.isDefault())
         return std::nullopt;
     return type;
@@ -119,8 +118,8 @@ importCustomCursorAssetIntoSharedLibrary(const QUrl& url)
     const auto folder = FileSystem::framboltMediaDirectory(FramboltMediaFolder::images);
     if (!folder)
         return std::unexpected(CustomCursorAssetImportError{folder.error()});
-    const QUrl destination = FileSystem::uniqueFileURL(
-        QFileInfo(source.toLocalFile()).fileName(), FileSystem::standardizedFileURL(*folder));
+    const QUrl destination = FileSystem::uniqueFileURL(QFileInfo(source.toLocalFile()).fileName(),
+                                                       FileSystem::standardizedFileURL(*folder));
     QFile file(source.toLocalFile());
     if (!file.copy(destination.toLocalFile())) {
         return std::unexpected(CustomCursorAssetImportError{FileSystemError{

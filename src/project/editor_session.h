@@ -32,7 +32,7 @@ struct EditorSession {
     QString title;
     EditorMediaType mediaType = EditorMediaType::video;
     double timelineDuration = kMinEditorSessionDuration; // seconds
-    TimelineProject timeline;  // the five tracks; one screen clip for a single media file
+    TimelineProject timeline;           // the five tracks; one screen clip for a single media file
     std::optional<QUrl> projectFileURL; // identifies the project's editor window when set
     std::optional<ZelEditorState> restoredState;
     std::optional<ZelProjectChatTranscript> restoredProjectChat;

@@ -128,9 +128,9 @@ QUrl FileSystem::userDesktopDirectory()
 std::vector<QUrl> FileSystem::recentCaptureSearchDirectories()
 {
     std::vector<QUrl> out;
-    for (const auto& folder : {framboltMediaDirectory(FramboltMediaFolder::videos),
-                               framboltMediaDirectory(FramboltMediaFolder::images),
-                               framboltOutputDirectory()}) {
+    for (const auto& folder :
+         {framboltMediaDirectory(FramboltMediaFolder::videos),
+          framboltMediaDirectory(FramboltMediaFolder::images), framboltOutputDirectory()}) {
         if (folder)
             out.push_back(standardizedFileURL(*folder));
     }

@@ -34,14 +34,10 @@ bool conformsTo(const QMimeType& type, const QString& prefix, const QString& exa
 QString folderName(FramboltMediaFolder kind)
 {
     switch (kind) {
-    case FramboltMediaFolder::images:
-        return QStringLiteral("Images");
-    case FramboltMediaFolder::videos:
-        return QStringLiteral("Videos");
-    case FramboltMediaFolder::sounds:
-        return QStringLiteral("Sounds");
-    case FramboltMediaFolder::json:
-        return QStringLiteral("JSON");
+    case FramboltMediaFolder::images: return QStringLiteral("Images");
+    case FramboltMediaFolder::videos: return QStringLiteral("Videos");
+    case FramboltMediaFolder::sounds: return QStringLiteral("Sounds");
+    case FramboltMediaFolder::json: return QStringLiteral("JSON");
     }
     return {};
 }

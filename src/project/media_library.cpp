@@ -34,7 +34,8 @@ std::expected<void, QString> moveWithoutReplacing(const QString& from, const QSt
 {
     const QByteArray source = QFile::encodeName(from);
     const QByteArray target = QFile::encodeName(to);
-    if (::renameat2(AT_FDCWD, source.constData(), AT_FDCWD, target.constData(), RENAME_NOREPLACE) == 0)
+    if (::renameat2(AT_FDCWD, source.constData(), AT_FDCWD, target.constData(), RENAME_NOREPLACE) ==
+        0)
         return {};
     if (errno != EINVAL && errno != ENOSYS)
         return std::unexpected(QString::fromLocal8Bit(std::strerror(errno)));
@@ -109,9 +110,8 @@ QUrl FileSystem::resolveFramboltMediaURL(const QUrl& url)
     // with the stem (take.mov vs takeover.mov) are other files and never match.
     const QString stem = FramboltMediaFolders::deletingPathExtension(fileName).toLower();
     const QString extension = FramboltMediaFolders::pathExtension(fileName).toLower();
-    const QRegularExpression freeName(
-        QRegularExpression::anchoredPattern(QRegularExpression::escape(stem) +
-                                            QStringLiteral("-[0-9]+")));
+    const QRegularExpression freeName(QRegularExpression::anchoredPattern(
+        QRegularExpression::escape(stem) + QStringLiteral("-[0-9]+")));
     if (const auto match = onlyMatch(names, [&](const QString& name) {
             return FramboltMediaFolders::pathExtension(name).toLower() == extension &&
                    freeName.match(FramboltMediaFolders::deletingPathExtension(name).toLower())

@@ -14,10 +14,10 @@ namespace frambolt {
 
 namespace {
 
-constexpr double kTimeTolerance = 0.0001;         // seconds; closer sample times count as equal
-constexpr double kNearnessFactor = 1.75;          // × the track's interval
-constexpr double kNearnessFloor = 0.12;           // seconds
-constexpr double kSmallestUsableSide = 2.0;       // points
+constexpr double kTimeTolerance = 0.0001;   // seconds; closer sample times count as equal
+constexpr double kNearnessFactor = 1.75;    // × the track's interval
+constexpr double kNearnessFloor = 0.12;     // seconds
+constexpr double kSmallestUsableSide = 2.0; // points
 constexpr double kDefaultCursorInterval = 1.0 / 30.0;
 constexpr qint64 kDefaultSizePercent = 300;
 constexpr qint64 kMinimumSizePercent = 100;
@@ -30,8 +30,9 @@ double nearness(double interval)
 
 } // namespace
 
-std::vector<MouseTraceSample> MouseTraceZoomService::normalizedSamples(
-    const std::vector<MouseTraceSample>& track, double maximumDuration)
+std::vector<MouseTraceSample>
+MouseTraceZoomService::normalizedSamples(const std::vector<MouseTraceSample>& track,
+                                         double maximumDuration)
 {
     std::vector<MouseTraceSample> copies = track;
     for (MouseTraceSample& sample : copies) {
@@ -87,8 +88,9 @@ std::size_t MouseTraceZoomService::insertionIndexForTime(double time,
     return static_cast<std::size_t>(it - track.begin());
 }
 
-std::optional<MouseTraceSample> MouseTraceZoomService::resolvedSample(const MouseTraceSample& sample,
-                                                                      const MouseTraceScreenRect& area)
+std::optional<MouseTraceSample>
+MouseTraceZoomService::resolvedSample(const MouseTraceSample& sample,
+                                      const MouseTraceScreenRect& area)
 {
     const double width = std::abs(area.width);
     const double height = std::abs(area.height);
@@ -106,9 +108,10 @@ std::optional<MouseTraceSample> MouseTraceZoomService::resolvedSample(const Mous
     return out;
 }
 
-std::optional<QPointF> MouseTraceZoomService::interpolatedCursorPoint(
-    const std::vector<MouseTraceSample>& track, double time, const MouseTraceScreenRect& area,
-    double sampleIntervalSeconds)
+std::optional<QPointF>
+MouseTraceZoomService::interpolatedCursorPoint(const std::vector<MouseTraceSample>& track,
+                                               double time, const MouseTraceScreenRect& area,
+                                               double sampleIntervalSeconds)
 {
     if (track.empty())
         return std::nullopt;
@@ -140,8 +143,9 @@ std::optional<QPointF> MouseTraceZoomService::interpolatedCursorPoint(
     return std::nullopt;
 }
 
-MouseTraceCursorKind MouseTraceZoomService::resolvedCursorKind(
-    const std::vector<MouseTraceSample>& track, double time, double sampleIntervalSeconds)
+MouseTraceCursorKind
+MouseTraceZoomService::resolvedCursorKind(const std::vector<MouseTraceSample>& track, double time,
+                                          double sampleIntervalSeconds)
 {
     if (track.empty())
         return MouseTraceCursorKind::arrow;
@@ -217,17 +221,18 @@ std::optional<MouseTraceResolvedCursor> MouseTraceZoomService::resolvedCursor(
     t = std::min(t, std::max(file.recordedDurationSeconds, 0.0));
 
     MouseTraceResolvedCursor out;
-    out.styleRawValue = resolvedCursorStyleRawValue(overrideStyleRawValue)
-                            .or_else([&] { return resolvedCursorStyleRawValue(file.cursorStyleRawValue); })
-                            .value_or(QStringLiteral("Default"));
+    out.styleRawValue =
+        resolvedCursorStyleRawValue(overrideStyleRawValue)
+            .or_else([&] { return resolvedCursorStyleRawValue(file.cursorStyleRawValue); })
+            .value_or(QStringLiteral("Default"));
 
     std::optional<qint64> size;
     if (overrideSizeRawValue)
         size = parsedCursorSizePercent(*overrideSizeRawValue);
     if (!size && file.cursorSizeRawValue)
         size = parsedCursorSizePercent(*file.cursorSizeRawValue);
-    out.sizePercent = size ? std::clamp(*size, kMinimumSizePercent, kMaximumSizePercent)
-                           : kDefaultSizePercent;
+    out.sizePercent =
+        size ? std::clamp(*size, kMinimumSizePercent, kMaximumSizePercent) : kDefaultSizePercent;
 
     const double interval = file.cursorSampleIntervalSeconds.value_or(kDefaultCursorInterval);
     out.captureAreaOnScreen = file.captureAreaOnScreen;
@@ -239,7 +244,8 @@ std::optional<MouseTraceResolvedCursor> MouseTraceZoomService::resolvedCursor(
 
     std::optional<QUrl> image;
     if (overrideCustomImageURLsByKind) {
-        const auto it = overrideCustomImageURLsByKind->find(MouseTraceCursorKinds::rawValue(out.kind));
+        const auto it =
+            overrideCustomImageURLsByKind->find(MouseTraceCursorKinds::rawValue(out.kind));
         if (it != overrideCustomImageURLsByKind->end())
             image = it->second;
     }

@@ -70,29 +70,29 @@ QString MouseTraceZoomServiceError::description() const
     switch (code) {
     case Code::unsupportedVersion:
         return QStringLiteral("Unsupported mouse trace format version %1.").arg(version);
-    case Code::invalidFile:
-        return QStringLiteral("Invalid mouse trace JSON.");
+    case Code::invalidFile: return QStringLiteral("Invalid mouse trace JSON.");
     case Code::noUsableSamples:
         return QStringLiteral("The mouse trace does not contain any usable in-frame samples.");
     case Code::recordingTooShort:
         return QStringLiteral("The recording is too short to generate the preset zoom timing.");
     case Code::readFailed:
-    case Code::writeFailed:
-        return detail;
-    case Code::encodeFailed:
-        return QStringLiteral("The mouse trace could not be encoded.");
+    case Code::writeFailed: return detail;
+    case Code::encodeFailed: return QStringLiteral("The mouse trace could not be encoded.");
     }
     return {};
 }
 
 QString MouseTraceZoomService::sidecarFileName(const QUrl& videoURL)
 {
-    return FramboltMediaFolders::deletingPathExtension(lastPathComponent(videoURL)) + kSidecarSuffix;
+    return FramboltMediaFolders::deletingPathExtension(lastPathComponent(videoURL)) +
+           kSidecarSuffix;
 }
 
 std::optional<QUrl> MouseTraceZoomService::exactSidecarURL(const QUrl& videoURL)
 {
-    const QString path = QFileInfo(FileSystem::standardizedFileURL(videoURL).toLocalFile()).dir().filePath(sidecarFileName(videoURL));
+    const QString path = QFileInfo(FileSystem::standardizedFileURL(videoURL).toLocalFile())
+                             .dir()
+                             .filePath(sidecarFileName(videoURL));
     if (!QFileInfo(path).isFile())
         return std::nullopt;
     return QUrl::fromLocalFile(QDir::cleanPath(path));
@@ -102,8 +102,10 @@ std::expected<QUrl, MouseTraceZoomServiceError>
 MouseTraceZoomService::save(const MouseTraceRecording& recording, const QUrl& videoURL,
                             double recordedDuration)
 {
-    const QString target = QDir::cleanPath(
-        QFileInfo(FileSystem::standardizedFileURL(videoURL).toLocalFile()).dir().filePath(sidecarFileName(videoURL)));
+    const QString target =
+        QDir::cleanPath(QFileInfo(FileSystem::standardizedFileURL(videoURL).toLocalFile())
+                            .dir()
+                            .filePath(sidecarFileName(videoURL)));
     double span = 0;
     if (recording.startedAt.isValid() && recording.endedAt.isValid())
         span = recording.startedAt.msecsTo(recording.endedAt) / 1000.0;
@@ -126,7 +128,8 @@ MouseTraceZoomService::save(const MouseTraceRecording& recording, const QUrl& vi
                                 std::abs(recording.captureAreaOnScreen.width),
                                 std::abs(recording.captureAreaOnScreen.height)};
     if (recording.cursorCustomImageURL)
-        file.cursorCustomImageURL = FileSystem::standardizedFileURL(*recording.cursorCustomImageURL);
+        file.cursorCustomImageURL =
+            FileSystem::standardizedFileURL(*recording.cursorCustomImageURL);
     file.samples = normalizedSamples(recording.samples, duration);
     file.cursorSamples = normalizedSamples(recording.cursorSamples, duration);
 
@@ -140,7 +143,8 @@ MouseTraceZoomService::save(const MouseTraceRecording& recording, const QUrl& vi
     return QUrl::fromLocalFile(target);
 }
 
-std::expected<MouseTraceFile, MouseTraceZoomServiceError> MouseTraceZoomService::load(const QUrl& url)
+std::expected<MouseTraceFile, MouseTraceZoomServiceError>
+MouseTraceZoomService::load(const QUrl& url)
 {
     const QString key = FileSystem::standardizedFileURL(url).toLocalFile();
     {
@@ -151,16 +155,16 @@ std::expected<MouseTraceFile, MouseTraceZoomServiceError> MouseTraceZoomService:
     }
     const auto bytes = readWholeFile(key);
     if (!bytes)
-        return std::unexpected(fileError(MouseTraceZoomServiceError::Code::readFailed,
-                                         QStringLiteral("Could not read %1. %2").arg(key, bytes.error())));
+        return std::unexpected(
+            fileError(MouseTraceZoomServiceError::Code::readFailed,
+                      QStringLiteral("Could not read %1. %2").arg(key, bytes.error())));
     auto decoded = decodeMouseTraceFile(*bytes);
     if (!decoded)
         return std::unexpected(fileError(MouseTraceZoomServiceError::Code::invalidFile, {}));
     MouseTraceFile file = std::move(*decoded);
     if (file.version < 1 || file.version > MouseTraceFile::currentVersion)
-        return std::unexpected(
-            MouseTraceZoomServiceError{MouseTraceZoomServiceError::Code::unsupportedVersion,
-                                       file.version, {}});
+        return std::unexpected(MouseTraceZoomServiceError{
+            MouseTraceZoomServiceError::Code::unsupportedVersion, file.version, {}});
     file.samples = normalizedSamples(file.samples, file.recordedDurationSeconds);
     if (file.cursorSamples)
         file.cursorSamples = normalizedSamples(*file.cursorSamples, file.recordedDurationSeconds);
@@ -181,7 +185,8 @@ MouseTraceZoomService::importIntoMediaLibrary(const QUrl& sourceURL, const QUrl&
     const QString name = sidecarFileName(videoURL);
 
     if (const auto folder = FileSystem::framboltMediaDirectory(FramboltMediaFolder::json)) {
-        const QString dest = QDir::cleanPath(FileSystem::standardizedFileURL(*folder).toLocalFile() + QLatin1Char('/') + name);
+        const QString dest = QDir::cleanPath(
+            FileSystem::standardizedFileURL(*folder).toLocalFile() + QLatin1Char('/') + name);
         if (QFileInfo::exists(dest)) {
             if (!replaceExisting || dest == source)
                 return QUrl::fromLocalFile(dest);
@@ -192,8 +197,9 @@ MouseTraceZoomService::importIntoMediaLibrary(const QUrl& sourceURL, const QUrl&
                 QStringLiteral(".tmp"));
             if (!QFile::copy(source, temporary)) {
                 QFile::remove(temporary);
-                return std::unexpected(fileError(
-                    Code::writeFailed, QStringLiteral("Could not copy %1 to %2.").arg(source, dest)));
+                return std::unexpected(
+                    fileError(Code::writeFailed,
+                              QStringLiteral("Could not copy %1 to %2.").arg(source, dest)));
             }
             if (std::rename(QFile::encodeName(temporary).constData(),
                             QFile::encodeName(dest).constData()) != 0) {
@@ -215,12 +221,11 @@ MouseTraceZoomService::importIntoMediaLibrary(const QUrl& sourceURL, const QUrl&
     const auto folder = FileSystem::framboltMediaDirectory(FramboltMediaFolder::json);
     if (!folder)
         return std::unexpected(fileError(Code::writeFailed, folder.error().description()));
-    const QUrl dest =
-        FileSystem::uniqueFileURL(name, FileSystem::standardizedFileURL(*folder));
+    const QUrl dest = FileSystem::uniqueFileURL(name, FileSystem::standardizedFileURL(*folder));
     if (!QFile::copy(source, dest.toLocalFile())) {
-        return std::unexpected(fileError(
-            Code::writeFailed,
-            QStringLiteral("Could not copy %1 to %2.").arg(source, dest.toLocalFile())));
+        return std::unexpected(
+            fileError(Code::writeFailed,
+                      QStringLiteral("Could not copy %1 to %2.").arg(source, dest.toLocalFile())));
     }
     return dest;
 }

@@ -43,8 +43,8 @@ QPointF clampedAnchor(const QPointF& p)
 bool isSignificantAnchorChange(const QPointF& from, const QPointF& to,
                                const MouseTraceScreenRect& area)
 {
-    const double shortSide = std::min(std::max(std::abs(area.width), 1.0),
-                                      std::max(std::abs(area.height), 1.0));
+    const double shortSide =
+        std::min(std::max(std::abs(area.width), 1.0), std::max(std::abs(area.height), 1.0));
     return distance(from, to, area) >= kSignificantChange * shortSide;
 }
 
@@ -71,7 +71,8 @@ AnchorSeries smoothedZoomAnchorSamples(const AnchorSeries& series)
 AnchorSeries usableZoomAnchorSamples(const MouseTraceFile& file, double maximumDuration)
 {
     const bool useCursorTrack = file.cursorSamples && !file.cursorSamples->empty();
-    const std::vector<MouseTraceSample>& rawTrack = useCursorTrack ? *file.cursorSamples : file.samples;
+    const std::vector<MouseTraceSample>& rawTrack =
+        useCursorTrack ? *file.cursorSamples : file.samples;
     const double interval = useCursorTrack
                                 ? file.cursorSampleIntervalSeconds.value_or(kDefaultCursorInterval)
                                 : file.sampleIntervalSeconds;
@@ -89,7 +90,8 @@ AnchorSeries usableZoomAnchorSamples(const MouseTraceFile& file, double maximumD
                 series.push_back({t, *point});
         }
     }
-    if (const auto point = MouseTraceZoomService::interpolatedCursorPoint(track, duration, area, interval))
+    if (const auto point =
+            MouseTraceZoomService::interpolatedCursorPoint(track, duration, area, interval))
         series.push_back({duration, *point});
 
     if (series.empty()) {
@@ -100,8 +102,8 @@ AnchorSeries usableZoomAnchorSamples(const MouseTraceFile& file, double maximumD
                 continue;
             const AnchorSample entry{sample.timeOffsetSeconds,
                                      QPointF(*resolved->normalizedX, *resolved->normalizedY)};
-            if (!series.empty() &&
-                std::abs(entry.timeOffsetSeconds - series.back().timeOffsetSeconds) <= kTimeTolerance)
+            if (!series.empty() && std::abs(entry.timeOffsetSeconds -
+                                            series.back().timeOffsetSeconds) <= kTimeTolerance)
                 series.back() = entry;
             else
                 series.push_back(entry);
@@ -126,10 +128,10 @@ std::optional<AnchorSample> autoZoomDecision(const AnchorSeries& window, const Q
     double weightSum = 0;
     QPointF sum;
     for (std::size_t i = 0; i < n; ++i) {
-        const double weight =
-            n == 1 ? 1.0
-                   : kOldestWeight + (1.0 - kOldestWeight) * static_cast<double>(i) /
-                                         static_cast<double>(n - 1);
+        const double weight = n == 1
+                                  ? 1.0
+                                  : kOldestWeight + (1.0 - kOldestWeight) * static_cast<double>(i) /
+                                                        static_cast<double>(n - 1);
         sum += weight * window[i].anchor;
         weightSum += weight;
     }
@@ -202,8 +204,9 @@ MouseTraceZoomService::zoomImportResult(const MouseTraceFile& file, double refer
     const MouseTraceScreenRect& area = file.captureAreaOnScreen;
 
     MouseTraceZoomImportResult result;
-    result.keyframes.push_back(makeKeyframe(zoomInTime, zoom, zoomInAnchor.anchor,
-                                            std::max(std::min(zoomInTime, kMaximumAnimation), 0.0)));
+    result.keyframes.push_back(
+        makeKeyframe(zoomInTime, zoom, zoomInAnchor.anchor,
+                     std::max(std::min(zoomInTime, kMaximumAnimation), 0.0)));
 
     const double zoomOut =
         std::max(clipDuration - std::min(zoomOutLeadTime, clipDuration - zoomInTime), 0.0);
@@ -236,9 +239,9 @@ MouseTraceZoomService::zoomImportResult(const MouseTraceFile& file, double refer
     }
 
     const double endTime = std::min(std::max(lastTime + 1.0, zoomOut), clipDuration);
-    result.keyframes.push_back(makeKeyframe(
-        endTime, kZoomOutPercent, lastAnchor,
-        std::clamp(endTime - lastTime, kMinimumAnimation, kMaximumAnimation)));
+    result.keyframes.push_back(
+        makeKeyframe(endTime, kZoomOutPercent, lastAnchor,
+                     std::clamp(endTime - lastTime, kMinimumAnimation, kMaximumAnimation)));
     result.recommendedSelectionID = result.keyframes.front().id;
     return result;
 }

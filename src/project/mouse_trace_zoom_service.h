@@ -44,14 +44,14 @@ struct MouseTraceResolvedCursor {
     // The cursor style's raw value after reading legacy values: "Default", "Light",
     // "Contrast" or "Custom".
     QString styleRawValue = QStringLiteral("Default");
-    qint64 sizePercent = 300; // 100…800
+    qint64 sizePercent = 300;           // 100…800
     std::optional<QUrl> customImageURL; // used by the renderer only for the "Custom" style
 
     bool operator==(const MouseTraceResolvedCursor&) const = default;
 };
 
 struct MouseTraceZoomImportResult {
-    std::vector<ZelZoomKeyframe> keyframes; // ascending time
+    std::vector<ZelZoomKeyframe> keyframes;      // ascending time
     std::optional<QUuid> recommendedSelectionID; // the first keyframe's id
 
     bool operator==(const MouseTraceZoomImportResult&) const = default;
@@ -90,32 +90,31 @@ public:
 
     // Times clamped to 0…maximumDuration, normalised coordinates to 0…1, sorted by time, and
     // of samples within 0.0001 s of each other only the later (in sorted order) kept.
-    static std::vector<MouseTraceSample> normalizedSamples(const std::vector<MouseTraceSample>& track,
-                                                           double maximumDuration);
+    static std::vector<MouseTraceSample>
+    normalizedSamples(const std::vector<MouseTraceSample>& track, double maximumDuration);
     // Whether a file without a cursor track should use its position track as one.
     static bool shouldPromoteSamplesToCursorTrack(const MouseTraceFile& file);
     // Index of the first sample whose time is not less than `time`.
-    static std::size_t insertionIndexForTime(double time, const std::vector<MouseTraceSample>& track);
+    static std::size_t insertionIndexForTime(double time,
+                                             const std::vector<MouseTraceSample>& track);
     // The sample with both normalised coordinates filled; none when the area is 2 points or
     // less on a side.
     static std::optional<MouseTraceSample> resolvedSample(const MouseTraceSample& sample,
                                                           const MouseTraceScreenRect& area);
     // The pointer at `time`, interpolated between usable (inside) neighbours or held near one.
-    static std::optional<QPointF> interpolatedCursorPoint(const std::vector<MouseTraceSample>& track,
-                                                          double time,
-                                                          const MouseTraceScreenRect& area,
-                                                          double sampleIntervalSeconds);
+    static std::optional<QPointF>
+    interpolatedCursorPoint(const std::vector<MouseTraceSample>& track, double time,
+                            const MouseTraceScreenRect& area, double sampleIntervalSeconds);
     static MouseTraceCursorKind resolvedCursorKind(const std::vector<MouseTraceSample>& track,
                                                    double time, double sampleIntervalSeconds);
     // The drawable cursor at `time` from the cursor track; the overrides are the clip's
     // cursor settings (per-kind images keyed by kind raw value).
-    static std::optional<MouseTraceResolvedCursor>
-    resolvedCursor(double time, const MouseTraceFile& file,
-                   const std::optional<QString>& overrideStyleRawValue = std::nullopt,
-                   const std::optional<QString>& overrideSizeRawValue = std::nullopt,
-                   const std::optional<QUrl>& overrideCustomImageURL = std::nullopt,
-                   const std::optional<std::map<QString, QUrl>>& overrideCustomImageURLsByKind =
-                       std::nullopt);
+    static std::optional<MouseTraceResolvedCursor> resolvedCursor(
+        double time, const MouseTraceFile& file,
+        const std::optional<QString>& overrideStyleRawValue = std::nullopt,
+        const std::optional<QString>& overrideSizeRawValue = std::nullopt,
+        const std::optional<QUrl>& overrideCustomImageURL = std::nullopt,
+        const std::optional<std::map<QString, QUrl>>& overrideCustomImageURLsByKind = std::nullopt);
 
     // ---- zoom generation ----
 

@@ -39,8 +39,7 @@ QString fileStem(const QUrl& url)
     return dot > 0 ? name.left(dot) : name;
 }
 
-QString persistedProjectTitleStem(const std::optional<QUrl>& projectFileURL,
-                                  const QUrl& sourceURL)
+QString persistedProjectTitleStem(const std::optional<QUrl>& projectFileURL, const QUrl& sourceURL)
 {
     if (projectFileURL) {
         QString stem = sanitizedProjectNameStem(fileStem(*projectFileURL));
@@ -51,8 +50,7 @@ QString persistedProjectTitleStem(const std::optional<QUrl>& projectFileURL,
 }
 
 QString normalizedProjectTitleStem(const QString& editableTitle,
-                                   const std::optional<QUrl>& projectFileURL,
-                                   const QUrl& sourceURL)
+                                   const std::optional<QUrl>& projectFileURL, const QUrl& sourceURL)
 {
     QString stem = sanitizedProjectNameStem(editableTitle);
     if (!stem.isEmpty())
@@ -74,7 +72,8 @@ QString defaultProjectFileStem(const QString& name)
 QString newProjectFileStem(const QUrl& sourceURL)
 {
     const QString stem = sanitizedProjectNameStem(fileStem(sourceURL));
-    return defaultProjectFileStem(stem.isEmpty() ? QString::fromLatin1(kUntitledProjectStem) : stem);
+    return defaultProjectFileStem(stem.isEmpty() ? QString::fromLatin1(kUntitledProjectStem)
+                                                 : stem);
 }
 
 QString committedProjectTitleStem(const QString& typedTitle, const QString& fallbackStem)
@@ -90,22 +89,22 @@ std::optional<QUrl> existingZelProjectURL(const QUrl& candidate,
                                           const std::optional<QUrl>& excluding)
 {
     const QFileInfo candidateInfo(candidate.toLocalFile());
-    const QString excludedPath = excluding ? FileSystem::standardizedFileURL(*excluding).toLocalFile() : QString();
+    const QString excludedPath =
+        excluding ? FileSystem::standardizedFileURL(*excluding).toLocalFile() : QString();
     const QDir folder = candidateInfo.dir();
     if (!folder.exists()) {
         return std::nullopt;
     }
     const QString wantedStem = fileStem(candidate);
-    const QFileInfoList entries =
-        folder.entryInfoList(QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot | QDir::System,
-                             QDir::Name);
+    const QFileInfoList entries = folder.entryInfoList(
+        QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot | QDir::System, QDir::Name);
     for (const QFileInfo& entry : entries) {
         const QString path = QDir::cleanPath(entry.absoluteFilePath());
         if (!excludedPath.isEmpty() && path == excludedPath)
             continue;
         const QUrl url = QUrl::fromLocalFile(path);
-        if (entry.suffix().compare(kZelExtension, Qt::CaseInsensitive) == 0
-            && fileStem(url).compare(wantedStem, Qt::CaseInsensitive) == 0)
+        if (entry.suffix().compare(kZelExtension, Qt::CaseInsensitive) == 0 &&
+            fileStem(url).compare(wantedStem, Qt::CaseInsensitive) == 0)
             return url;
     }
     return std::nullopt;
@@ -159,8 +158,8 @@ QUrl freeDefaultProjectFileURL(const QUrl& projectsDirectory, const QUrl& source
     };
     QString path = QDir::cleanPath(folder + QLatin1Char('/') + stem + ".zel");
     for (int n = 2; !isFreeOrOurs(path); ++n)
-        path = QDir::cleanPath(folder + QLatin1Char('/') + stem + QLatin1Char('-')
-                               + QString::number(n) + ".zel");
+        path = QDir::cleanPath(folder + QLatin1Char('/') + stem + QLatin1Char('-') +
+                               QString::number(n) + ".zel");
     return QUrl::fromLocalFile(path);
 }
 

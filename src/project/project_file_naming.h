@@ -21,8 +21,7 @@ QString sanitizedProjectNameStem(const QString& stem);
 QString fileStem(const QUrl& url);
 
 // Sanitised stem of the project file, else of the source media, else empty.
-QString persistedProjectTitleStem(const std::optional<QUrl>& projectFileURL,
-                                  const QUrl& sourceURL);
+QString persistedProjectTitleStem(const std::optional<QUrl>& projectFileURL, const QUrl& sourceURL);
 
 // Sanitised title, else the persisted stem, else "Untitled"; never empty.
 QString normalizedProjectTitleStem(const QString& editableTitle,

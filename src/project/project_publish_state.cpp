@@ -13,8 +13,10 @@ namespace {
 using Kind = ZelProjectPublishCoverAttachment::Kind;
 
 constexpr EnumTextTable<Kind, 5> kKindNames{{
-    {Kind::videoFrame, "videoFrame"},   {Kind::backgroundFrame, "backgroundFrame"},
-    {Kind::cameraFrame, "cameraFrame"}, {Kind::coverStyle, "coverStyle"},
+    {Kind::videoFrame, "videoFrame"},
+    {Kind::backgroundFrame, "backgroundFrame"},
+    {Kind::cameraFrame, "cameraFrame"},
+    {Kind::coverStyle, "coverStyle"},
     {Kind::referenceImage, "referenceImage"},
 }};
 
@@ -25,8 +27,8 @@ QString rawValue(ZelProjectPublishCoverAttachment::Kind kind)
     return enumText(kKindNames, kind);
 }
 
-std::optional<ZelProjectPublishCoverAttachment::Kind> coverAttachmentKindFromRawValue(
-    const QString& raw)
+std::optional<ZelProjectPublishCoverAttachment::Kind>
+coverAttachmentKindFromRawValue(const QString& raw)
 {
     return enumFromText(kKindNames, raw);
 }
@@ -37,8 +39,9 @@ QString ZelProjectPublishCoverAttachment::id() const
     return rawValue(kind) + QLatin1Char('|') + path;
 }
 
-std::vector<ZelProjectPublishFramboltShare> historyRecordingShare(
-    std::vector<ZelProjectPublishFramboltShare> history, ZelProjectPublishFramboltShare share)
+std::vector<ZelProjectPublishFramboltShare>
+historyRecordingShare(std::vector<ZelProjectPublishFramboltShare> history,
+                      ZelProjectPublishFramboltShare share)
 {
     std::erase_if(history, [&](const auto& entry) { return entry.shareID == share.shareID; });
     history.insert(history.begin(), std::move(share));
@@ -152,7 +155,8 @@ void readJson(const JsonObjectReader& in, ZelProjectPublishState& out)
         in.valueOr<std::vector<ZelProjectPublishFramboltShare>>("framboltShareHistory", {});
     out.lastFramboltShareSubmission =
         in.optional<ZelProjectPublishPlatformStatus>("lastFramboltShareSubmission");
-    out.lastYouTubeSubmission = in.optional<ZelProjectPublishPlatformStatus>("lastYouTubeSubmission");
+    out.lastYouTubeSubmission =
+        in.optional<ZelProjectPublishPlatformStatus>("lastYouTubeSubmission");
     out.lastXSubmission = in.optional<ZelProjectPublishPlatformStatus>("lastXSubmission");
 }
 

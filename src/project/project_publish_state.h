@@ -39,8 +39,8 @@ struct ZelProjectPublishCoverAttachment {
 };
 
 QString rawValue(ZelProjectPublishCoverAttachment::Kind kind);
-std::optional<ZelProjectPublishCoverAttachment::Kind> coverAttachmentKindFromRawValue(
-    const QString& raw);
+std::optional<ZelProjectPublishCoverAttachment::Kind>
+coverAttachmentKindFromRawValue(const QString& raw);
 
 // One share link made for the project; identified by `shareID`.
 struct ZelProjectPublishFramboltShare {
@@ -92,8 +92,9 @@ inline constexpr std::size_t kMaxFramboltShareHistory = 20;
 
 // The history after recording a share: any entry with the same share ID is removed, the new
 // one goes to the front and the list is cut to its first 20 entries.
-std::vector<ZelProjectPublishFramboltShare> historyRecordingShare(
-    std::vector<ZelProjectPublishFramboltShare> history, ZelProjectPublishFramboltShare share);
+std::vector<ZelProjectPublishFramboltShare>
+historyRecordingShare(std::vector<ZelProjectPublishFramboltShare> history,
+                      ZelProjectPublishFramboltShare share);
 
 // The history a loaded state shows: its first 20 entries; or, when the history is empty and
 // the last share submission has ID, URL and time, one entry built from that submission

@@ -94,24 +94,25 @@ std::optional<QString> ProjectVersionService::existingVersionsDirectory(const QS
 }
 
 std::expected<QUrl, ProjectVersionError>
-ProjectVersionService::versionsDirectory(const QUuid& projectID, const QString& preferredTitle) const
+ProjectVersionService::versionsDirectory(const QUuid& projectID,
+                                         const QString& preferredTitle) const
 {
     const auto rootURL = FileSystem::framboltProjectVersionsRootDirectory();
     if (!rootURL)
         return std::unexpected(folderError(rootURL.error()));
     const QString root = FileSystem::standardizedFileURL(*rootURL).toLocalFile();
-    const QString wanted = QDir::cleanPath(root + QLatin1Char('/') +
-                                           sanitizedProjectNameStem(preferredTitle) +
-                                           QStringLiteral("--") + lowerCaseID(projectID));
+    const QString wanted =
+        QDir::cleanPath(root + QLatin1Char('/') + sanitizedProjectNameStem(preferredTitle) +
+                        QStringLiteral("--") + lowerCaseID(projectID));
 
     const auto found = existingVersionsDirectory(root, projectID);
     if (!found) {
         std::error_code error;
         std::filesystem::create_directories(QFile::encodeName(wanted).toStdString(), error);
         if (error || !QFileInfo(wanted).isDir()) {
-            return std::unexpected(folderError(
-                {FileSystemError::Code::createFolderFailed, wanted,
-                 error ? QString::fromStdString(error.message()) : QString()}));
+            return std::unexpected(
+                folderError({FileSystemError::Code::createFolderFailed, wanted,
+                             error ? QString::fromStdString(error.message()) : QString()}));
         }
         return QUrl::fromLocalFile(wanted);
     }
@@ -189,7 +190,8 @@ ProjectVersionService::encodedWithContentHash(const ZelProjectFile& project) con
 }
 
 std::expected<ProjectVersionEntry, ProjectVersionError>
-ProjectVersionService::saveVersion(const ZelProjectFile& project, const QString& preferredTitle) const
+ProjectVersionService::saveVersion(const ZelProjectFile& project,
+                                   const QString& preferredTitle) const
 {
     const auto directory = versionsDirectory(project.projectID, preferredTitle);
     if (!directory)
@@ -276,9 +278,10 @@ ProjectVersionMetadata ProjectVersionService::metadata(const ZelProjectFile& pro
         }
     }
     if (const TimelineTrack* camera = firstTrack(project, TimelineTrackKind::camera)) {
-        out.cameraLayerCount = static_cast<int>(std::count_if(
-            camera->clips.begin(), camera->clips.end(),
-            [](const TimelineClip& clip) { return clip.duration > kMinimumLayerDuration; }));
+        out.cameraLayerCount = static_cast<int>(
+            std::count_if(camera->clips.begin(), camera->clips.end(), [](const TimelineClip& clip) {
+                return clip.duration > kMinimumLayerDuration;
+            }));
     }
     if (!screenClips.empty()) {
         for (const TimelineClip* clip : screenClips)
@@ -313,19 +316,20 @@ ProjectVersionService::previewSource(const ZelProjectFile& project,
                                            project.mediaType, 0};
     }
     std::vector<const TimelineClip*> sorted = screenClips;
-    std::stable_sort(sorted.begin(), sorted.end(), [](const TimelineClip* a, const TimelineClip* b) {
-        if (a->startTime != b->startTime)
-            return a->startTime < b->startTime;
-        return a->id.toString(QUuid::WithoutBraces).toUpper() <
-               b->id.toString(QUuid::WithoutBraces).toUpper();
-    });
+    std::stable_sort(sorted.begin(), sorted.end(),
+                     [](const TimelineClip* a, const TimelineClip* b) {
+                         if (a->startTime != b->startTime)
+                             return a->startTime < b->startTime;
+                         return a->id.toString(QUuid::WithoutBraces).toUpper() <
+                                b->id.toString(QUuid::WithoutBraces).toUpper();
+                     });
     const auto visible = std::find_if(sorted.begin(), sorted.end(),
                                       [](const TimelineClip* clip) { return !clip->isHidden; });
     const TimelineClip* clip = visible != sorted.end() ? *visible : sorted.front();
-    return ProjectVersionPreviewSource{
-        FileSystem::standardizedFileURL(clip->sourceURL),
-        isMovieURL(clip->sourceURL) ? EditorMediaType::video : EditorMediaType::image,
-        std::max(0.0, clip->sourceStartOffset)};
+    return ProjectVersionPreviewSource{FileSystem::standardizedFileURL(clip->sourceURL),
+                                       isMovieURL(clip->sourceURL) ? EditorMediaType::video
+                                                                   : EditorMediaType::image,
+                                       std::max(0.0, clip->sourceStartOffset)};
 }
 
 } // namespace frambolt

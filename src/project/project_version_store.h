@@ -18,9 +18,9 @@ namespace frambolt {
 
 // The frame shown for a version: a time in a media file.
 struct ProjectVersionPreviewSource {
-    QUrl url;                  // standardized
+    QUrl url; // standardized
     EditorMediaType mediaType = EditorMediaType::image;
-    double time = 0;           // seconds into the file, never negative
+    double time = 0; // seconds into the file, never negative
 
     bool operator==(const ProjectVersionPreviewSource&) const = default;
 };
@@ -106,8 +106,8 @@ public:
         QByteArray bytes;
         QString contentHash;
     };
-    std::expected<EncodedProject, ProjectVersionError> encodedWithContentHash(
-        const ZelProjectFile& project) const;
+    std::expected<EncodedProject, ProjectVersionError>
+    encodedWithContentHash(const ZelProjectFile& project) const;
 
     // The folder-name stem of a title: without a trailing ".zel" (any case), / : \ ? % * | " < >
     // replaced by "_", white space trimmed, "Untitled" when nothing is left.
@@ -120,7 +120,8 @@ private:
     static std::optional<QString> existingVersionsDirectory(const QString& root,
                                                             const QUuid& projectID);
     static std::optional<ProjectVersionPreviewSource>
-    previewSource(const ZelProjectFile& project, const std::vector<const TimelineClip*>& screenClips);
+    previewSource(const ZelProjectFile& project,
+                  const std::vector<const TimelineClip*>& screenClips);
 
     ZelProjectService m_zelProjectService;
     QTimeZone m_timeZone;

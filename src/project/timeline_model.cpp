@@ -11,8 +11,10 @@ namespace frambolt {
 namespace {
 
 constexpr EnumTextTable<TimelineTrackKind, 5> kKindNames{{
-    {TimelineTrackKind::screen, "screen"},   {TimelineTrackKind::camera, "camera"},
-    {TimelineTrackKind::audio, "audio"},     {TimelineTrackKind::overlay, "overlay"},
+    {TimelineTrackKind::screen, "screen"},
+    {TimelineTrackKind::camera, "camera"},
+    {TimelineTrackKind::audio, "audio"},
+    {TimelineTrackKind::overlay, "overlay"},
     {TimelineTrackKind::caption, "caption"},
 }};
 
@@ -23,12 +25,14 @@ constexpr double kMinZoomReferenceDuration = 0.05;
 // Order-dependent combination of hashes.
 class Hasher {
 public:
-    template <class T> Hasher& add(const T& value)
+    template <class T>
+    Hasher& add(const T& value)
     {
         m_seed = qHashMulti(m_seed, value);
         return *this;
     }
-    template <class T> Hasher& add(const std::optional<T>& value)
+    template <class T>
+    Hasher& add(const std::optional<T>& value)
     {
         add(value.has_value());
         if (value)
@@ -143,8 +147,8 @@ void readJson(const JsonObjectReader& in, TimelineClip& out)
     out.startTime = in.required<double>("startTime");
     out.duration = in.required<double>("duration");
     out.sourceStartOffset = std::max(0.0, in.valueOr<double>("sourceStartOffset", 0.0));
-    out.zoomPlaybackRate = std::clamp(in.valueOr<double>("zoomPlaybackRate", 1.0),
-                                      kMinPlaybackRate, kMaxPlaybackRate);
+    out.zoomPlaybackRate =
+        std::clamp(in.valueOr<double>("zoomPlaybackRate", 1.0), kMinPlaybackRate, kMaxPlaybackRate);
     out.appliedAudioSourceURL = in.optional<QUrl>("appliedAudioSourceURL");
     out.linkedClipID = in.optional<QUuid>("linkedClipID");
     if (auto offset = in.optional<double>("appliedAudioSourceStartOffset"))

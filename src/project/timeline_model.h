@@ -24,7 +24,7 @@ enum class TimelineTrackKind { screen, camera, audio, overlay, caption };
 
 // In the order of their list of all cases, which new timelines follow.
 inline constexpr std::array<TimelineTrackKind, 5> allTimelineTrackKinds = {
-    TimelineTrackKind::screen, TimelineTrackKind::camera, TimelineTrackKind::audio,
+    TimelineTrackKind::screen,  TimelineTrackKind::camera,  TimelineTrackKind::audio,
     TimelineTrackKind::overlay, TimelineTrackKind::caption,
 };
 
@@ -53,7 +53,7 @@ struct TimelineClip {
     std::optional<QUuid> linkedClipID;
     std::optional<double> zoomReferenceStartOffset; // absent means 0
     std::optional<double> zoomReferenceDuration;    // absent means the clip's duration
-    double audioVolume = 1; // 0 … 1, repaired on read
+    double audioVolume = 1;                         // 0 … 1, repaired on read
     bool isMuted = false;
     bool isHidden = false;
     std::optional<ZelEditorState> editorState;
@@ -108,15 +108,21 @@ void writeJson(JsonObjectWriter& out, const TimelineProject& in);
 
 } // namespace frambolt
 
-template <> struct std::hash<frambolt::TimelineClipAudioProcessingMetadata> {
+template <>
+struct std::hash<frambolt::TimelineClipAudioProcessingMetadata> {
     std::size_t operator()(const frambolt::TimelineClipAudioProcessingMetadata& v) const
     {
         return frambolt::hashValue(v);
     }
 };
-template <> struct std::hash<frambolt::TimelineClip> {
+template <>
+struct std::hash<frambolt::TimelineClip> {
     std::size_t operator()(const frambolt::TimelineClip& v) const { return frambolt::hashValue(v); }
 };
-template <> struct std::hash<frambolt::TimelineTrack> {
-    std::size_t operator()(const frambolt::TimelineTrack& v) const { return frambolt::hashValue(v); }
+template <>
+struct std::hash<frambolt::TimelineTrack> {
+    std::size_t operator()(const frambolt::TimelineTrack& v) const
+    {
+        return frambolt::hashValue(v);
+    }
 };

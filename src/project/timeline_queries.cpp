@@ -101,8 +101,8 @@ const TimelineClip* screenSegment(const TimelineClip& clip,
     const double start = clip.startTime;
     const double end = extentEnd(clip);
     for (auto it = segments.rbegin(); it != segments.rend(); ++it) {
-        if (it->startTime - kBoundaryTolerance <= start
-            && start < extentEnd(*it) - kBoundaryTolerance)
+        if (it->startTime - kBoundaryTolerance <= start &&
+            start < extentEnd(*it) - kBoundaryTolerance)
             return &*it;
     }
     const TimelineClip* best = nullptr;
@@ -112,9 +112,9 @@ const TimelineClip* screenSegment(const TimelineClip& clip,
             std::min(extentEnd(segment), end) - std::max(start, segment.startTime);
         if (overlap <= kBoundaryTolerance)
             continue;
-        if (!best || overlap > bestOverlap + kBoundaryTolerance
-            || (std::abs(overlap - bestOverlap) <= kBoundaryTolerance
-                && segment.startTime > best->startTime)) {
+        if (!best || overlap > bestOverlap + kBoundaryTolerance ||
+            (std::abs(overlap - bestOverlap) <= kBoundaryTolerance &&
+             segment.startTime > best->startTime)) {
             best = &segment;
             bestOverlap = overlap;
         }

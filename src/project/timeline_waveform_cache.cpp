@@ -55,16 +55,16 @@ TimelineWaveformCacheService::~TimelineWaveformCacheService()
 
 TimelineWaveformCacheService& TimelineWaveformCacheService::shared()
 {
-    static TimelineWaveformCacheService instance(defaultCacheDirectory(), [](const QString& path,
-                                                                             const WaveformTrackHandler& onTrack,
-                                                                             const WaveformBufferHandler& onBuffer) {
-        WaveformPcmSource source;
-        {
-            std::lock_guard lock(defaultSourceMutex);
-            source = defaultSource();
-        }
-        return source && source(path, onTrack, onBuffer);
-    });
+    static TimelineWaveformCacheService instance(
+        defaultCacheDirectory(), [](const QString& path, const WaveformTrackHandler& onTrack,
+                                    const WaveformBufferHandler& onBuffer) {
+            WaveformPcmSource source;
+            {
+                std::lock_guard lock(defaultSourceMutex);
+                source = defaultSource();
+            }
+            return source && source(path, onTrack, onBuffer);
+        });
     return instance;
 }
 
@@ -92,7 +92,8 @@ QString TimelineWaveformCacheService::cacheIdentity(const QString& path)
         size = facts.st_size;
         modified = double(facts.st_mtim.tv_sec) + double(facts.st_mtim.tv_nsec) / 1e9;
     }
-    return QStringLiteral("%1|size=%2|mtime=%3|v=%4|minSamples=%5|samplesPerSecond=%6|maxSamples=%7")
+    return QStringLiteral(
+               "%1|size=%2|mtime=%3|v=%4|minSamples=%5|samplesPerSecond=%6|maxSamples=%7")
         .arg(standardized)
         .arg(size)
         .arg(QString::asprintf("%.6f", modified))
@@ -125,8 +126,8 @@ void TimelineWaveformCacheService::accumulateWaveformLevels(
     std::vector<int64_t>& bucketFrameCounts)
 {
     const size_t buckets = bucketPeaks.size();
-    if (!interleaved || frameCount <= 0 || buckets == 0 || bucketSumSquares.size() != buckets
-        || bucketFrameCounts.size() != buckets || !(segmentDurationSeconds > 0.0001))
+    if (!interleaved || frameCount <= 0 || buckets == 0 || bucketSumSquares.size() != buckets ||
+        bucketFrameCounts.size() != buckets || !(segmentDurationSeconds > 0.0001))
         return;
     const double rate = std::isnan(sampleRate) ? 1 : std::max(sampleRate, 1.0);
     const int c = channels <= 0 ? 1 : channels;
@@ -154,12 +155,13 @@ void TimelineWaveformCacheService::accumulateWaveformLevels(
     }
 }
 
-std::vector<double> TimelineWaveformCacheService::finalizedWaveformLevels(
-    const std::vector<double>& bucketPeaks, const std::vector<double>& bucketSumSquares,
-    const std::vector<int64_t>& bucketFrameCounts)
+std::vector<double>
+TimelineWaveformCacheService::finalizedWaveformLevels(const std::vector<double>& bucketPeaks,
+                                                      const std::vector<double>& bucketSumSquares,
+                                                      const std::vector<int64_t>& bucketFrameCounts)
 {
-    const size_t buckets = std::min({bucketPeaks.size(), bucketSumSquares.size(),
-                                     bucketFrameCounts.size()});
+    const size_t buckets =
+        std::min({bucketPeaks.size(), bucketSumSquares.size(), bucketFrameCounts.size()});
     std::vector<double> rms(buckets, 0.0);
     double peakReference = 0;
     double rmsReference = 0;
@@ -177,9 +179,8 @@ std::vector<double> TimelineWaveformCacheService::finalizedWaveformLevels(
     for (size_t i = 0; i < buckets; ++i) {
         if (bucketFrameCounts[i] < 1)
             continue;
-        double level = std::pow(std::max(0.82 * bucketPeaks[i] / peakReference,
-                                         rms[i] / rmsReference),
-                                0.9);
+        double level =
+            std::pow(std::max(0.82 * bucketPeaks[i] / peakReference, rms[i] / rmsReference), 0.9);
         if (!(level >= 0))
             level = 0;
         levels[i] = std::min(level, 1.0);
@@ -187,8 +188,8 @@ std::vector<double> TimelineWaveformCacheService::finalizedWaveformLevels(
     return levels;
 }
 
-std::optional<CachedTimelineWaveform> TimelineWaveformCacheService::extractWaveform(
-    const QString& path, const WaveformPcmSource& source)
+std::optional<CachedTimelineWaveform>
+TimelineWaveformCacheService::extractWaveform(const QString& path, const WaveformPcmSource& source)
 {
     if (!source || !QFileInfo(path).isFile())
         return std::nullopt;
@@ -253,8 +254,8 @@ bool TimelineWaveformCacheService::persistWaveform(const CachedTimelineWaveform&
     return writeFileAtomically(recordPath, encoded).has_value();
 }
 
-std::optional<CachedTimelineWaveform> TimelineWaveformCacheService::readDiskRecord(
-    const QString& recordPath)
+std::optional<CachedTimelineWaveform>
+TimelineWaveformCacheService::readDiskRecord(const QString& recordPath)
 {
     auto bytes = readWholeFile(recordPath);
     if (!bytes || bytes->isEmpty() || bytes->size() > qsizetype(UINT32_MAX))
@@ -269,15 +270,16 @@ std::optional<CachedTimelineWaveform> TimelineWaveformCacheService::readDiskReco
     plist_t version = plist_dict_get_item(raw, "version");
     plist_t duration = plist_dict_get_item(raw, "sourceDuration");
     plist_t levels = plist_dict_get_item(raw, "levels");
-    if (!version || !duration || !levels || plist_get_node_type(version) != PLIST_UINT
-        || plist_get_node_type(duration) != PLIST_REAL || plist_get_node_type(levels) != PLIST_ARRAY)
+    if (!version || !duration || !levels || plist_get_node_type(version) != PLIST_UINT ||
+        plist_get_node_type(duration) != PLIST_REAL || plist_get_node_type(levels) != PLIST_ARRAY)
         return std::nullopt;
     uint64_t versionValue = 0;
     plist_get_uint_val(version, &versionValue);
     CachedTimelineWaveform waveform;
     plist_get_real_val(duration, &waveform.sourceDuration);
     const uint32_t count = plist_array_get_size(levels);
-    if (versionValue != uint64_t(recordVersion) || !(waveform.sourceDuration > 0.0001) || count == 0)
+    if (versionValue != uint64_t(recordVersion) || !(waveform.sourceDuration > 0.0001) ||
+        count == 0)
         return std::nullopt;
     waveform.levels.reserve(count);
     for (uint32_t i = 0; i < count; ++i) {
@@ -291,8 +293,8 @@ std::optional<CachedTimelineWaveform> TimelineWaveformCacheService::readDiskReco
     return waveform;
 }
 
-std::optional<CachedTimelineWaveform> TimelineWaveformCacheService::load(
-    const QString& recordPath, const QString& sourcePath) const
+std::optional<CachedTimelineWaveform>
+TimelineWaveformCacheService::load(const QString& recordPath, const QString& sourcePath) const
 {
     if (auto stored = readDiskRecord(recordPath))
         return stored;
@@ -302,8 +304,8 @@ std::optional<CachedTimelineWaveform> TimelineWaveformCacheService::load(
     return extracted;
 }
 
-QFuture<std::optional<CachedTimelineWaveform>> TimelineWaveformCacheService::waveform(
-    const QString& path)
+QFuture<std::optional<CachedTimelineWaveform>>
+TimelineWaveformCacheService::waveform(const QString& path)
 {
     const QString sourcePath = FileSystem::standardizedFilePath(path);
     const QString identity = cacheIdentity(sourcePath);

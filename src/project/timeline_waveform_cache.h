@@ -15,8 +15,8 @@ namespace frambolt {
 
 // The loudness levels of a media file's first audio track.
 struct CachedTimelineWaveform {
-    double sourceDuration = 0;  // seconds of source time the levels cover
-    std::vector<float> levels;  // each 0…1; bucket i covers [i, i + 1) × sourceDuration / n
+    double sourceDuration = 0; // seconds of source time the levels cover
+    std::vector<float> levels; // each 0…1; bucket i covers [i, i + 1) × sourceDuration / n
 
     bool operator==(const CachedTimelineWaveform&) const = default;
 };
@@ -32,8 +32,9 @@ using WaveformTrackHandler =
 using WaveformBufferHandler =
     std::function<void(double presentationTime, int sampleRate, int channels,
                        const int16_t* interleaved, int64_t frameCount)>;
-using WaveformPcmSource = std::function<bool(
-    const QString& path, const WaveformTrackHandler& onTrack, const WaveformBufferHandler& onBuffer)>;
+using WaveformPcmSource =
+    std::function<bool(const QString& path, const WaveformTrackHandler& onTrack,
+                       const WaveformBufferHandler& onBuffer)>;
 
 // Computes each file version's waveform once: kept in memory for the life of the service and
 // as a binary property list in the cache folder for later runs; concurrent requests for one
@@ -78,15 +79,15 @@ public:
 
     // Adds one buffer of interleaved 16-bit samples to the bucket arrays.
     static void accumulateWaveformLevels(const int16_t* interleaved, int64_t frameCount,
-                                         double sampleRate, int channels,
-                                         double presentationTime, double segmentStartSeconds,
-                                         double segmentDurationSeconds,
+                                         double sampleRate, int channels, double presentationTime,
+                                         double segmentStartSeconds, double segmentDurationSeconds,
                                          std::vector<double>& bucketPeaks,
                                          std::vector<double>& bucketSumSquares,
                                          std::vector<int64_t>& bucketFrameCounts);
-    static std::vector<double> finalizedWaveformLevels(const std::vector<double>& bucketPeaks,
-                                                       const std::vector<double>& bucketSumSquares,
-                                                       const std::vector<int64_t>& bucketFrameCounts);
+    static std::vector<double>
+    finalizedWaveformLevels(const std::vector<double>& bucketPeaks,
+                            const std::vector<double>& bucketSumSquares,
+                            const std::vector<int64_t>& bucketFrameCounts);
 
     // Decodes and measures `path` with `source`; nullopt when it has no usable audio.
     static std::optional<CachedTimelineWaveform> extractWaveform(const QString& path,
@@ -106,7 +107,7 @@ private:
     const WaveformPcmSource m_source;
     QThreadPool m_pool;
     std::mutex m_mutex;
-    QHash<QString, CachedTimelineWaveform> m_memoryCache;                        // m_mutex
+    QHash<QString, CachedTimelineWaveform> m_memoryCache;                           // m_mutex
     QHash<QString, QFuture<std::optional<CachedTimelineWaveform>>> m_inflightLoads; // m_mutex
 };
 

@@ -20,12 +20,9 @@ ZelAnnotationGeometry ZelAnnotationGeometry::text(ZelPoint point, QString value)
 QString kindString(ZelAnnotationGeometry::Kind kind)
 {
     switch (kind) {
-    case ZelAnnotationGeometry::Kind::path:
-        return QStringLiteral("path");
-    case ZelAnnotationGeometry::Kind::rect:
-        return QStringLiteral("rect");
-    case ZelAnnotationGeometry::Kind::text:
-        return QStringLiteral("text");
+    case ZelAnnotationGeometry::Kind::path: return QStringLiteral("path");
+    case ZelAnnotationGeometry::Kind::rect: return QStringLiteral("rect");
+    case ZelAnnotationGeometry::Kind::text: return QStringLiteral("text");
     }
     return {};
 }
@@ -40,7 +37,7 @@ void readJson(const JsonObjectReader& in, ZelAnnotationGeometry& out)
         out = ZelAnnotationGeometry::rect(in.required<ZelRect>("rect"));
     else if (kind == QLatin1String("text"))
         out = ZelAnnotationGeometry::text(in.required<ZelPoint>("point"),
-            in.required<QString>("value"));
+                                          in.required<QString>("value"));
     else
         throw JsonDecodeError("kind: unknown geometry kind");
 }

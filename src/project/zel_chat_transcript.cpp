@@ -58,8 +58,8 @@ std::optional<QString> effectiveLastResponseID(const ZelProjectChatTranscript& t
 
 bool hasStorableContent(const ZelProjectChatTranscript& transcript)
 {
-    return !transcript.messages.empty() || transcript.pendingProposal.has_value()
-        || effectiveLastResponseID(transcript).has_value();
+    return !transcript.messages.empty() || transcript.pendingProposal.has_value() ||
+           effectiveLastResponseID(transcript).has_value();
 }
 
 void readJson(const JsonObjectReader& in, ZelProjectChatMessageSummaryStep& out)
@@ -80,7 +80,8 @@ void readJson(const JsonObjectReader& in, ZelProjectChatMessageSummary& out)
     out.stepTitles = in.required<std::vector<QString>>("stepTitles");
     out.steps = in.optional<std::vector<ZelProjectChatMessageSummaryStep>>("steps");
     out.elapsedSeconds = in.required<std::int64_t>("elapsedSeconds");
-    out.approximateInputTextTokenCount = in.required<std::int64_t>("approximateInputTextTokenCount");
+    out.approximateInputTextTokenCount =
+        in.required<std::int64_t>("approximateInputTextTokenCount");
     out.approximateOutputTokenCount = in.required<std::int64_t>("approximateOutputTokenCount");
     out.totalTokensUsed = in.optional<std::int64_t>("totalTokensUsed");
     out.includesPreviewFrame = in.required<bool>("includesPreviewFrame");

@@ -31,14 +31,13 @@ QString description(ZelProjectServiceError error)
     switch (error) {
     case ZelProjectServiceError::failedToEncode:
         return QStringLiteral("Failed to encode project data.");
-    case ZelProjectServiceError::invalidFile:
-        return QStringLiteral("Invalid .zel file.");
+    case ZelProjectServiceError::invalidFile: return QStringLiteral("Invalid .zel file.");
     }
     return {};
 }
 
-std::expected<ZelProjectFile, ZelProjectServiceError> ZelProjectService::decodeProject(
-    const QByteArray& data) const
+std::expected<ZelProjectFile, ZelProjectServiceError>
+ZelProjectService::decodeProject(const QByteArray& data) const
 {
     auto project = decodeJsonRecord<ZelProjectFile>(data);
     if (!project)
@@ -46,8 +45,8 @@ std::expected<ZelProjectFile, ZelProjectServiceError> ZelProjectService::decodeP
     return migratedCaptionDefaults(std::move(*project));
 }
 
-std::expected<QByteArray, ZelProjectServiceError> ZelProjectService::encodedData(
-    const ZelProjectFile& project) const
+std::expected<QByteArray, ZelProjectServiceError>
+ZelProjectService::encodedData(const ZelProjectFile& project) const
 {
     auto bytes = encodeJsonRecord(project);
     if (!bytes)

@@ -24,13 +24,13 @@ public:
     // Any parse failure, wrong type, unknown enumeration string, bad URL or date, or failure
     // in a nested record gives invalidFile; nothing partial is returned. A document without
     // "projectID" gets a fresh random one.
-    std::expected<ZelProjectFile, ZelProjectServiceError> decodeProject(
-        const QByteArray& data) const;
+    std::expected<ZelProjectFile, ZelProjectServiceError>
+    decodeProject(const QByteArray& data) const;
 
     // Sorted, pretty-printed bytes; equal records give identical bytes. Any non-finite number
     // gives failedToEncode and no bytes. Does not migrate, validate or change the record.
-    std::expected<QByteArray, ZelProjectServiceError> encodedData(
-        const ZelProjectFile& project) const;
+    std::expected<QByteArray, ZelProjectServiceError>
+    encodedData(const ZelProjectFile& project) const;
 
     // Caption-default migration, applied by decodeProject: captions (role "caption", text
     // geometry) anchored at x = 0.5 and one of the old bottom positions move to the current

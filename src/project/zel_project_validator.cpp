@@ -142,28 +142,26 @@ QString Error::description() const
         return QStringLiteral("Missing required track: %1.").arg(rawValue(track));
     case Case::duplicateTrack:
         return QStringLiteral("Duplicate track found: %1.").arg(rawValue(track));
-    case Case::invalidClipStart:
-        return clipSentence("startTime");
-    case Case::invalidClipDuration:
-        return clipSentence("duration");
-    case Case::invalidClipSourceOffset:
-        return clipSentence("sourceStartOffset");
+    case Case::invalidClipStart: return clipSentence("startTime");
+    case Case::invalidClipDuration: return clipSentence("duration");
+    case Case::invalidClipSourceOffset: return clipSentence("sourceStartOffset");
     case Case::invalidTimelineDuration:
         return QStringLiteral("timelineDuration must be a finite value greater than 0.");
     }
     return {};
 }
 
-std::expected<void, ZelProjectValidationError> ZelProjectValidator::validate(
-    const ZelProjectFile& project, const std::optional<QUrl>& expectedSourceURL,
-    std::optional<EditorMediaType> expectedMediaType)
+std::expected<void, ZelProjectValidationError>
+ZelProjectValidator::validate(const ZelProjectFile& project,
+                              const std::optional<QUrl>& expectedSourceURL,
+                              std::optional<EditorMediaType> expectedMediaType)
 {
     if (project.version < 1)
         return std::unexpected(Error::unsupportedVersion(project.version));
     if (!(std::isfinite(project.timelineDuration) && project.timelineDuration > 0))
         return std::unexpected(Error::invalidTimelineDuration());
-    if (expectedSourceURL
-        && FileSystem::standardizedFileURL(*expectedSourceURL) != FileSystem::standardizedFileURL(project.sourceURL))
+    if (expectedSourceURL && FileSystem::standardizedFileURL(*expectedSourceURL) !=
+                                 FileSystem::standardizedFileURL(project.sourceURL))
         return std::unexpected(Error::sourceURLMismatch(*expectedSourceURL, project.sourceURL));
     if (expectedMediaType && *expectedMediaType != project.mediaType)
         return std::unexpected(Error::mediaTypeMismatch(*expectedMediaType, project.mediaType));

@@ -30,13 +30,13 @@ struct ZelProjectValidationError {
     };
 
     Case errorCase = Case::unsupportedVersion;
-    std::int64_t version = 0;                          // unsupportedVersion
-    QUrl expectedURL;                                  // sourceURLMismatch, as given
-    QUrl actualURL;                                    // sourceURLMismatch, as stored
+    std::int64_t version = 0;                                   // unsupportedVersion
+    QUrl expectedURL;                                           // sourceURLMismatch, as given
+    QUrl actualURL;                                             // sourceURLMismatch, as stored
     EditorMediaType expectedMediaType = EditorMediaType::video; // mediaTypeMismatch
     EditorMediaType actualMediaType = EditorMediaType::video;   // mediaTypeMismatch
-    TimelineTrackKind track = TimelineTrackKind::screen; // track and clip cases
-    QString clipName;                                    // clip cases, as stored
+    TimelineTrackKind track = TimelineTrackKind::screen;        // track and clip cases
+    QString clipName;                                           // clip cases, as stored
 
     static ZelProjectValidationError unsupportedVersion(std::int64_t version);
     static ZelProjectValidationError sourceURLMismatch(QUrl expected, QUrl actual);
@@ -65,9 +65,10 @@ public:
     // the media type (when expected); and, when there is a timeline, exactly one track of
     // each kind (missing kinds first, in kind order) and each clip's start, duration and
     // source offset in stored order.
-    static std::expected<void, ZelProjectValidationError> validate(
-        const ZelProjectFile& project, const std::optional<QUrl>& expectedSourceURL = std::nullopt,
-        std::optional<EditorMediaType> expectedMediaType = std::nullopt);
+    static std::expected<void, ZelProjectValidationError>
+    validate(const ZelProjectFile& project,
+             const std::optional<QUrl>& expectedSourceURL = std::nullopt,
+             std::optional<EditorMediaType> expectedMediaType = std::nullopt);
 };
 
 } // namespace frambolt

@@ -44,10 +44,12 @@ struct OptionalClamped {
     double lo;
     double hi;
 };
-template <class D> struct Defaulted {
+template <class D>
+struct Defaulted {
     D value;
 };
-template <class D> struct DefaultedClamped {
+template <class D>
+struct DefaultedClamped {
     D value;
     double lo;
     double hi;
@@ -55,10 +57,23 @@ template <class D> struct DefaultedClamped {
 struct FreshUuid {};
 struct EmptyValue {};
 
-constexpr Required required() { return {}; }
-constexpr Optional optional() { return {}; }
-constexpr OptionalClamped optionalClamped(double lo, double hi) { return {lo, hi}; }
-template <class D> constexpr Defaulted<D> defaulted(D value) { return {value}; }
+constexpr Required required()
+{
+    return {};
+}
+constexpr Optional optional()
+{
+    return {};
+}
+constexpr OptionalClamped optionalClamped(double lo, double hi)
+{
+    return {lo, hi};
+}
+template <class D>
+constexpr Defaulted<D> defaulted(D value)
+{
+    return {value};
+}
 constexpr DefaultedClamped<double> defaultedClamped(double value, double lo, double hi)
 {
     return {value, lo, hi};
@@ -68,8 +83,14 @@ constexpr DefaultedClamped<double> defaultedAtLeast(double value, double lo)
 {
     return {value, lo, std::numeric_limits<double>::infinity()};
 }
-constexpr FreshUuid freshUuid() { return {}; }
-constexpr EmptyValue emptyValue() { return {}; }
+constexpr FreshUuid freshUuid()
+{
+    return {};
+}
+constexpr EmptyValue emptyValue()
+{
+    return {};
+}
 
 // Limits a value to lo…hi; below lo gives lo, above hi gives hi.
 inline double clampNumber(double value, double lo, double hi)
@@ -77,7 +98,8 @@ inline double clampNumber(double value, double lo, double hi)
     return std::min(std::max(value, lo), hi);
 }
 
-template <class T, class D> T makeDefault(const D& value)
+template <class T, class D>
+T makeDefault(const D& value)
 {
     if constexpr (std::is_same_v<D, FreshUuid>)
         return QUuid::createUuid();
@@ -91,15 +113,18 @@ template <class T, class D> T makeDefault(const D& value)
 
 // The value a member holds in a record built in code, before any field is set:
 // the read default where the field has one, else the type's empty value.
-template <class T, class Rule> T initialValue(const Rule&)
+template <class T, class Rule>
+T initialValue(const Rule&)
 {
     return T{};
 }
-template <class T, class D> T initialValue(const Defaulted<D>& rule)
+template <class T, class D>
+T initialValue(const Defaulted<D>& rule)
 {
     return makeDefault<T>(rule.value);
 }
-template <class T, class D> T initialValue(const DefaultedClamped<D>& rule)
+template <class T, class D>
+T initialValue(const DefaultedClamped<D>& rule)
 {
     return makeDefault<T>(rule.value);
 }
@@ -114,8 +139,8 @@ void readField(const JsonObjectReader& in, std::string_view key, std::optional<T
 {
     out = in.optional<T>(key);
 }
-inline void readField(const JsonObjectReader& in, std::string_view key,
-    std::optional<double>& out, OptionalClamped rule)
+inline void readField(const JsonObjectReader& in, std::string_view key, std::optional<double>& out,
+                      OptionalClamped rule)
 {
     out = in.optional<double>(key);
     if (out)
@@ -129,7 +154,7 @@ void readField(const JsonObjectReader& in, std::string_view key, T& out, const D
 }
 template <class D>
 void readField(const JsonObjectReader& in, std::string_view key, double& out,
-    const DefaultedClamped<D>& rule)
+               const DefaultedClamped<D>& rule)
 {
     out = clampNumber(in.optional<double>(key).value_or(rule.value), rule.lo, rule.hi);
 }
@@ -141,13 +166,14 @@ void writeField(JsonObjectWriter& out, std::string_view key, const T& value, con
 }
 template <class T, class Rule>
 void writeField(JsonObjectWriter& out, std::string_view key, const std::optional<T>& value,
-    const Rule&)
+                const Rule&)
 {
     out.putIfPresent(key, value);
 }
 
 // One field of a record's table as written: its key and how its value is put out.
-template <class Record> struct FieldWriter {
+template <class Record>
+struct FieldWriter {
     std::string_view key;
     void (*write)(JsonObjectWriter& out, const Record& in);
 };
@@ -165,11 +191,13 @@ constexpr std::array<std::size_t, N> keyOrder(const FieldWriter<Record> (&fields
 
 // Hashing of member values for records that are hashable; absent optionals hash a 0 marker,
 // present ones a 1 marker followed by the value.
-template <class T> size_t hashValue(const T& value, size_t seed)
+template <class T>
+size_t hashValue(const T& value, size_t seed)
 {
     return qHash(value, seed);
 }
-template <class T> size_t hashValue(const std::optional<T>& value, size_t seed)
+template <class T>
+size_t hashValue(const std::optional<T>& value, size_t seed)
 {
     if (!value)
         return qHash(0, seed);
@@ -190,7 +218,7 @@ template <class T> size_t hashValue(const std::optional<T>& value, size_t seed)
     Type name = ::frambolt::zel_fields::initialValue<Type>(FRAMBOLT_ZEL_RULE(rule));
 #define FRAMBOLT_ZEL_READ_FIELD(Type, name, rule)                                                  \
     ::frambolt::zel_fields::readField(in, #name, out.name, FRAMBOLT_ZEL_RULE(rule));
-#define FRAMBOLT_ZEL_FIELD_WRITER(Type, name, rule)                                                 \
+#define FRAMBOLT_ZEL_FIELD_WRITER(Type, name, rule)                                                \
     {std::string_view(#name), [](::frambolt::JsonObjectWriter& out, const Record& in) {            \
          ::frambolt::zel_fields::writeField(out, #name, in.name, FRAMBOLT_ZEL_RULE(rule));         \
      }},

@@ -20,9 +20,9 @@ double unitComponent(double value)
 
 QColor RGBAColorData::qColor() const
 {
-    return QColor::fromRgbF(static_cast<float>(unitComponent(red)),
-        static_cast<float>(unitComponent(green)), static_cast<float>(unitComponent(blue)),
-        static_cast<float>(unitComponent(alpha)));
+    return QColor::fromRgbF(
+        static_cast<float>(unitComponent(red)), static_cast<float>(unitComponent(green)),
+        static_cast<float>(unitComponent(blue)), static_cast<float>(unitComponent(alpha)));
 }
 
 RGBAColorData RGBAColorData::fromQColor(const QColor& color)

@@ -16,8 +16,8 @@ bool isVisibleAt(const EditorAnnotationVisibilityTiming& timing, double t, doubl
     if (timing.start - kEpsilon <= t && t < timing.end - kEpsilon)
         return true;
     // On the last frame, annotations that end with the timeline stay visible.
-    return std::abs(t - timelineDuration) <= kEpsilon
-        && std::abs(timing.end - timelineDuration) <= kEpsilon;
+    return std::abs(t - timelineDuration) <= kEpsilon &&
+           std::abs(timing.end - timelineDuration) <= kEpsilon;
 }
 
 bool isHidden(const ZelAnnotation& annotation)
@@ -65,8 +65,8 @@ void EditorAnnotationVisibilityCache::rebuildIfNeeded(
     const std::vector<ZelAnnotation>& source, int revision, double timelineDuration,
     const AnnotationTimingProvider& timingProvider)
 {
-    if (m_cachedRevision && *m_cachedRevision == revision
-        && std::abs(m_cachedTimelineDuration - timelineDuration) <= kEpsilon)
+    if (m_cachedRevision && *m_cachedRevision == revision &&
+        std::abs(m_cachedTimelineDuration - timelineDuration) <= kEpsilon)
         return;
     m_cachedRevision = revision;
     m_cachedTimelineDuration = timelineDuration;
@@ -132,16 +132,16 @@ std::size_t EditorAnnotationVisibilityCache::lowerBound(double time) const
 {
     return static_cast<std::size_t>(
         std::partition_point(m_shortEntries.begin(), m_shortEntries.end(),
-                             [time](const Entry& e) { return e.timing.start < time; })
-        - m_shortEntries.begin());
+                             [time](const Entry& e) { return e.timing.start < time; }) -
+        m_shortEntries.begin());
 }
 
 std::size_t EditorAnnotationVisibilityCache::upperBound(double time) const
 {
     return static_cast<std::size_t>(
         std::partition_point(m_shortEntries.begin(), m_shortEntries.end(),
-                             [time](const Entry& e) { return e.timing.start <= time; })
-        - m_shortEntries.begin());
+                             [time](const Entry& e) { return e.timing.start <= time; }) -
+        m_shortEntries.begin());
 }
 
 void EditorAnnotationVisibilityCache::invalidate()
@@ -171,8 +171,8 @@ std::vector<ZelAnnotation> visibleAnnotations(double time, double timelineDurati
                                               EditorAnnotationVisibilityCache& cache)
 {
     std::vector<ZelAnnotation> result;
-    for (int index : visibleAnnotationIndices(time, timelineDuration, source, sourceRevision,
-                                              cache)) {
+    for (int index :
+         visibleAnnotationIndices(time, timelineDuration, source, sourceRevision, cache)) {
         // A list changed without a new revision may have shrunk; never read past it.
         if (index < static_cast<int>(source.size()))
             result.push_back(source[static_cast<std::size_t>(index)]);

@@ -30,8 +30,8 @@ struct EditorAnnotationVisibilityTiming {
 EditorAnnotationVisibilityTiming resolvedAnnotationTiming(const ZelAnnotation& annotation,
                                                           double timelineDuration);
 
-using AnnotationTimingProvider
-    = std::function<EditorAnnotationVisibilityTiming(const ZelAnnotation&, double)>;
+using AnnotationTimingProvider =
+    std::function<EditorAnnotationVisibilityTiming(const ZelAnnotation&, double)>;
 
 // The uncached answer: positions in `source` of every annotation that is not hidden, lasts
 // longer than 0.0001 s and is visible at `time`, ascending.

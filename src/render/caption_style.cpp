@@ -41,36 +41,35 @@ CaptionStyleSettings resolvedCaptionStyle(const std::optional<ZelEditorState>& s
     r.fitsText = s.captionFitsText.value_or(d.fitsText);
     r.padding = std::max(s.captionPadding.value_or(d.padding), 0.0);
     r.bottomMargin = clamp(s.captionBottomMargin.value_or(d.bottomMargin), -240, 240);
-    r.bottomMarginAnchor = enumFromRawValue<TextBottomMarginAnchor>(
-                               s.captionBottomMarginAnchorRawValue)
-                               .value_or(d.bottomMarginAnchor);
-    r.backgroundColor
-        = s.captionBackgroundColor ? clamped(*s.captionBackgroundColor) : d.backgroundColor;
+    r.bottomMarginAnchor =
+        enumFromRawValue<TextBottomMarginAnchor>(s.captionBottomMarginAnchorRawValue)
+            .value_or(d.bottomMarginAnchor);
+    r.backgroundColor =
+        s.captionBackgroundColor ? clamped(*s.captionBackgroundColor) : d.backgroundColor;
     r.activeWordTextColor = s.captionActiveWordTextColor;
     r.activeWordBackgroundColor = s.captionActiveWordBackgroundColor
-        ? s.captionActiveWordBackgroundColor
-        : d.activeWordBackgroundColor;
-    r.activeWordHorizontalPadding
-        = std::max(s.captionActiveWordHorizontalPadding.value_or(d.activeWordHorizontalPadding),
-                   0.0);
-    r.activeWordOffsetX = clamp(s.captionActiveWordOffsetX.value_or(d.activeWordOffsetX), -100,
-                                100);
-    r.activeWordOffsetY = clamp(s.captionActiveWordOffsetY.value_or(d.activeWordOffsetY), -100,
-                                100);
+                                      ? s.captionActiveWordBackgroundColor
+                                      : d.activeWordBackgroundColor;
+    r.activeWordHorizontalPadding =
+        std::max(s.captionActiveWordHorizontalPadding.value_or(d.activeWordHorizontalPadding), 0.0);
+    r.activeWordOffsetX =
+        clamp(s.captionActiveWordOffsetX.value_or(d.activeWordOffsetX), -100, 100);
+    r.activeWordOffsetY =
+        clamp(s.captionActiveWordOffsetY.value_or(d.activeWordOffsetY), -100, 100);
     if (s.captionActiveWordFontWeight)
         r.activeWordFontWeight = clamp(*s.captionActiveWordFontWeight, -1, 1);
-    r.backgroundMaterial
-        = enumFromRawValue<TextBackgroundMaterial>(s.captionBackgroundMaterialRawValue)
-              .value_or(TextBackgroundMaterial::none);
+    r.backgroundMaterial =
+        enumFromRawValue<TextBackgroundMaterial>(s.captionBackgroundMaterialRawValue)
+            .value_or(TextBackgroundMaterial::none);
     r.cornerRadius = std::max(s.captionCornerRadius.value_or(d.cornerRadius), 0.0);
     r.strokeColor = s.captionStrokeColor ? *s.captionStrokeColor : d.strokeColor;
     r.strokeWidth = std::max(s.captionStrokeWidth.value_or(d.strokeWidth), 0.0);
     r.shadowStrength = clamp(s.captionShadowStrength.value_or(d.shadowStrength), 0, 100);
     r.textContentOffsetX = clamp(s.captionTextContentOffsetX.value_or(0), -100, 100);
-    r.textContentOffsetY = normalizedTextContentOffsetY(s.captionTextContentOffsetY,
-                                                        s.captionFontName);
-    r.containerShadowStrength
-        = clamp(s.captionContainerShadowStrength.value_or(d.containerShadowStrength), 0, 100);
+    r.textContentOffsetY =
+        normalizedTextContentOffsetY(s.captionTextContentOffsetY, s.captionFontName);
+    r.containerShadowStrength =
+        clamp(s.captionContainerShadowStrength.value_or(d.containerShadowStrength), 0, 100);
     return r;
 }
 
@@ -89,17 +88,17 @@ void updateCaptionStyleState(ZelEditorState& s, const CaptionStyleSettings& styl
     s.captionActiveWordTextColor = style.activeWordTextColor;
     s.captionActiveWordBackgroundColor = style.activeWordBackgroundColor;
     s.captionActiveWordHorizontalPadding = style.activeWordHorizontalPadding > 0.0001
-        ? std::optional(style.activeWordHorizontalPadding)
-        : std::nullopt;
+                                               ? std::optional(style.activeWordHorizontalPadding)
+                                               : std::nullopt;
     s.captionActiveWordOffsetX = std::abs(style.activeWordOffsetX) > 0.0001
-        ? std::optional(style.activeWordOffsetX)
-        : std::nullopt;
+                                     ? std::optional(style.activeWordOffsetX)
+                                     : std::nullopt;
     s.captionActiveWordOffsetY = std::abs(style.activeWordOffsetY) > 0.0001
-        ? std::optional(style.activeWordOffsetY)
-        : std::nullopt;
+                                     ? std::optional(style.activeWordOffsetY)
+                                     : std::nullopt;
     s.captionActiveWordFontWeight = style.activeWordFontWeight;
-    s.captionBackgroundMaterialRawValue
-        = encodedTextBackgroundMaterialRawValue(style.backgroundMaterial);
+    s.captionBackgroundMaterialRawValue =
+        encodedTextBackgroundMaterialRawValue(style.backgroundMaterial);
     s.captionCornerRadius = style.cornerRadius;
     s.captionStrokeColor = style.strokeColor;
     s.captionStrokeWidth = style.strokeWidth;
@@ -126,11 +125,10 @@ bool usesElevatedTextContentOffsetYDefault(const std::optional<QString>& fontNam
         if (c.isLetterOrNumber())
             key += c;
     }
-    static const char* const elevated[] = {"bricolage",  "oswald", "nunito",    "spacegrotesk",
+    static const char* const elevated[] = {"bricolage",  "oswald", "nunito",     "spacegrotesk",
                                            "googlesans", "dmsans", "newsreader", "instrumentserif"};
-    return std::ranges::any_of(elevated, [&](const char* name) {
-        return key.contains(QLatin1StringView(name));
-    });
+    return std::ranges::any_of(
+        elevated, [&](const char* name) { return key.contains(QLatin1StringView(name)); });
 }
 
 double normalizedTextContentOffsetY(std::optional<double> value,
@@ -141,8 +139,8 @@ double normalizedTextContentOffsetY(std::optional<double> value,
     if (!value)
         return current;
     const double v = clamp(*value, -100, 100);
-    const double legacy
-        = elevated ? kLegacyElevatedTextContentOffsetY : kLegacyDefaultTextContentOffsetY;
+    const double legacy =
+        elevated ? kLegacyElevatedTextContentOffsetY : kLegacyDefaultTextContentOffsetY;
     return std::abs(v - legacy) <= 0.0001 ? current : v;
 }
 
@@ -158,8 +156,8 @@ std::optional<RGBAColorData> storedLayerStrokeColor(const RGBAColorData& picked)
     const RGBAColorData c{clamp(picked.red, 0, 1), clamp(picked.green, 0, 1),
                           clamp(picked.blue, 0, 1), 1};
     const auto& d = kDefaultLayerStrokeColor;
-    if (std::abs(c.red - d.red) < 0.001 && std::abs(c.green - d.green) < 0.001
-        && std::abs(c.blue - d.blue) < 0.001)
+    if (std::abs(c.red - d.red) < 0.001 && std::abs(c.green - d.green) < 0.001 &&
+        std::abs(c.blue - d.blue) < 0.001)
         return std::nullopt;
     return c;
 }

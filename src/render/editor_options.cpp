@@ -17,12 +17,11 @@ std::optional<EditorExportFPS> editorExportFPSFromRawValue(int value)
 QString title(ScreenSceneTransitionStyle style)
 {
     static constexpr std::array<const char*, 25> titles{
-        "None", "Fade", "Blur Dissolve", "Cross Zoom In", "Cross Zoom Out",
-        "Slide Up", "Slide Down", "Slide Left", "Slide Right",
-        "Push Up", "Push Down", "Push Left", "Push Right",
-        "Wipe Up", "Wipe Down", "Wipe Left", "Wipe Right",
-        "Split Horizontal", "Split Vertical", "Iris", "Flash Fade",
-        "Scale Up", "Scale Down", "Scale Left", "Scale Right",
+        "None",       "Fade",       "Blur Dissolve",    "Cross Zoom In",  "Cross Zoom Out",
+        "Slide Up",   "Slide Down", "Slide Left",       "Slide Right",    "Push Up",
+        "Push Down",  "Push Left",  "Push Right",       "Wipe Up",        "Wipe Down",
+        "Wipe Left",  "Wipe Right", "Split Horizontal", "Split Vertical", "Iris",
+        "Flash Fade", "Scale Up",   "Scale Down",       "Scale Left",     "Scale Right",
     };
     return QString::fromLatin1(titles[caseIndex(style)]);
 }
@@ -41,8 +40,8 @@ QString title(PositionGridPlacement placement)
 QString title(CaptionStylePreset preset)
 {
     static constexpr std::array<const char*, 12> titles{
-        "Default", "Inter", "Bricolage", "Oswald", "Nunito", "Space Grotesk",
-        "Google Sans", "DM Sans", "Playfair", "Newsreader", "Instrument Serif", "System",
+        "Default",     "Inter",   "Bricolage", "Oswald",     "Nunito",           "Space Grotesk",
+        "Google Sans", "DM Sans", "Playfair",  "Newsreader", "Instrument Serif", "System",
     };
     return QString::fromLatin1(titles[caseIndex(preset)]);
 }
@@ -90,11 +89,12 @@ int gridRow(PositionGridPlacement placement)
     return static_cast<int>(caseIndex(placement) / 5);
 }
 
-AnnotationContainerPosition annotationContainerPosition(
-    AnnotationContainerHorizontalAlignment horizontal,
-    AnnotationContainerVerticalAlignment vertical)
+AnnotationContainerPosition
+annotationContainerPosition(AnnotationContainerHorizontalAlignment horizontal,
+                            AnnotationContainerVerticalAlignment vertical)
 {
-    return static_cast<AnnotationContainerPosition>(3 * caseIndex(vertical) + caseIndex(horizontal));
+    return static_cast<AnnotationContainerPosition>(3 * caseIndex(vertical) +
+                                                    caseIndex(horizontal));
 }
 
 AnnotationContainerHorizontalAlignment horizontalAlignment(AnnotationContainerPosition position)

@@ -24,12 +24,31 @@
 namespace frambolt {
 
 enum class ScreenSceneTransitionStyle {
-    none, fade, blurDissolve, crossZoomIn, crossZoomOut,
-    slideUp, slideDown, slideLeft, slideRight,
-    pushUp, pushDown, pushLeft, pushRight,
-    wipeUp, wipeDown, wipeLeft, wipeRight,
-    splitHorizontal, splitVertical, iris, flashFade,
-    scaleUp, scaleDown, scaleLeft, scaleRight,
+    none,
+    fade,
+    blurDissolve,
+    crossZoomIn,
+    crossZoomOut,
+    slideUp,
+    slideDown,
+    slideLeft,
+    slideRight,
+    pushUp,
+    pushDown,
+    pushLeft,
+    pushRight,
+    wipeUp,
+    wipeDown,
+    wipeLeft,
+    wipeRight,
+    splitHorizontal,
+    splitVertical,
+    iris,
+    flashFade,
+    scaleUp,
+    scaleDown,
+    scaleLeft,
+    scaleRight,
 };
 
 enum class EditorCanvasRatio { ratio16x9, ratio4x3, ratio1x1, ratio3x4, ratio9x16 };
@@ -38,17 +57,45 @@ enum class EditorGradientStyle { linear, radial, angular };
 
 // 5 × 5 grid, row by row from the top; cell i lies in row i / 5 and column i % 5.
 enum class PositionGridPlacement {
-    topLeft, topMidLeft, topCenter, topMidRight, topRight,
-    upperLeft, upperMidLeft, upperCenter, upperMidRight, upperRight,
-    centerLeft, centerMidLeft, center, centerMidRight, centerRight,
-    lowerLeft, lowerMidLeft, lowerCenter, lowerMidRight, lowerRight,
-    bottomLeft, bottomMidLeft, bottomCenter, bottomMidRight, bottomRight,
+    topLeft,
+    topMidLeft,
+    topCenter,
+    topMidRight,
+    topRight,
+    upperLeft,
+    upperMidLeft,
+    upperCenter,
+    upperMidRight,
+    upperRight,
+    centerLeft,
+    centerMidLeft,
+    center,
+    centerMidRight,
+    centerRight,
+    lowerLeft,
+    lowerMidLeft,
+    lowerCenter,
+    lowerMidRight,
+    lowerRight,
+    bottomLeft,
+    bottomMidLeft,
+    bottomCenter,
+    bottomMidRight,
+    bottomRight,
 };
 
 enum class AnnotationContainerHorizontalAlignment { left, center, right };
 enum class AnnotationContainerVerticalAlignment { top, center, bottom };
 enum class AnnotationContainerPosition {
-    topLeft, top, topRight, centerLeft, center, centerRight, bottomLeft, bottom, bottomRight,
+    topLeft,
+    top,
+    topRight,
+    centerLeft,
+    center,
+    centerRight,
+    bottomLeft,
+    bottom,
+    bottomRight,
 };
 
 enum class EditorTool { select, draw, rectangle, text, html, blur, highlight };
@@ -62,7 +109,14 @@ enum class TextBottomMarginAnchor { layer, canvas };
 // The single easing vocabulary of zoom keyframes, transitions and text animation.
 enum class ZoomAnimationTiming { linear, easeIn, easeOut, easeInOut, bounce, spring, wordByWord };
 enum class ZoomPerspectivePreset {
-    flat, subtleLeft, subtleRight, floatUp, heroLeft, heroRight, isoLeft, isoRight,
+    flat,
+    subtleLeft,
+    subtleRight,
+    floatUp,
+    heroLeft,
+    heroRight,
+    isoLeft,
+    isoRight,
 };
 
 // `default` is a keyword here, so the default cases are spelled defaultPreset.
@@ -75,7 +129,18 @@ enum class CameraLayerInspectorTab { layout, audio };
 enum class AnnotationInspectorTab { style, layout, animation };
 
 enum class CaptionStylePreset {
-    defaultPreset, clean, bold, outline, highlight, neon, glass, bubble, lime, orange, serif, mono,
+    defaultPreset,
+    clean,
+    bold,
+    outline,
+    highlight,
+    neon,
+    glass,
+    bubble,
+    lime,
+    orange,
+    serif,
+    mono,
 };
 
 enum class EditorExportTarget { image, video, audio };
@@ -88,50 +153,44 @@ enum class EditorExportAudioQuality { low, medium, high };
 enum class EditorImagePixelDensity { x1, x2 };
 
 // Raw value tables, in case order. Specialised for every enumeration above.
-FRAMBOLT_ENUM_RAW_VALUES(ScreenSceneTransitionStyle, "none", "fade",
-    "blurDissolve", "crossZoomIn", "crossZoomOut", "slideUp", "slideDown", "slideLeft",
-    "slideRight", "pushUp", "pushDown", "pushLeft", "pushRight", "wipeUp", "wipeDown",
-    "wipeLeft", "wipeRight", "splitHorizontal", "splitVertical", "iris", "flashFade", "scaleUp",
-    "scaleDown", "scaleLeft", "scaleRight")
+FRAMBOLT_ENUM_RAW_VALUES(ScreenSceneTransitionStyle, "none", "fade", "blurDissolve", "crossZoomIn",
+                         "crossZoomOut", "slideUp", "slideDown", "slideLeft", "slideRight",
+                         "pushUp", "pushDown", "pushLeft", "pushRight", "wipeUp", "wipeDown",
+                         "wipeLeft", "wipeRight", "splitHorizontal", "splitVertical", "iris",
+                         "flashFade", "scaleUp", "scaleDown", "scaleLeft", "scaleRight")
 FRAMBOLT_ENUM_RAW_VALUES(EditorCanvasRatio, "16:9", "4:3", "1:1", "3:4", "9:16")
-FRAMBOLT_ENUM_RAW_VALUES(EditorBackgroundMode, "Wallpaper", "Gradient", "Color",
-    "Image", "Video")
+FRAMBOLT_ENUM_RAW_VALUES(EditorBackgroundMode, "Wallpaper", "Gradient", "Color", "Image", "Video")
 FRAMBOLT_ENUM_RAW_VALUES(EditorGradientStyle, "linear", "radial", "angular")
-FRAMBOLT_ENUM_RAW_VALUES(PositionGridPlacement, "topLeft", "topMidLeft",
-    "topCenter", "topMidRight", "topRight", "upperLeft", "upperMidLeft", "upperCenter",
-    "upperMidRight", "upperRight", "centerLeft", "centerMidLeft", "center", "centerMidRight",
-    "centerRight", "lowerLeft", "lowerMidLeft", "lowerCenter", "lowerMidRight", "lowerRight",
-    "bottomLeft", "bottomMidLeft", "bottomCenter", "bottomMidRight", "bottomRight")
-FRAMBOLT_ENUM_RAW_VALUES(AnnotationContainerHorizontalAlignment, "left",
-    "center", "right")
-FRAMBOLT_ENUM_RAW_VALUES(AnnotationContainerVerticalAlignment, "top", "center",
-    "bottom")
-FRAMBOLT_ENUM_RAW_VALUES(AnnotationContainerPosition, "topLeft", "top",
-    "topRight", "centerLeft", "center", "centerRight", "bottomLeft", "bottom", "bottomRight")
-FRAMBOLT_ENUM_RAW_VALUES(EditorTool, "select", "draw", "rectangle", "text",
-    "html", "blur", "highlight")
-FRAMBOLT_ENUM_RAW_VALUES(AnnotationRectFillStyle, "none", "color", "image",
-    "video")
+FRAMBOLT_ENUM_RAW_VALUES(PositionGridPlacement, "topLeft", "topMidLeft", "topCenter", "topMidRight",
+                         "topRight", "upperLeft", "upperMidLeft", "upperCenter", "upperMidRight",
+                         "upperRight", "centerLeft", "centerMidLeft", "center", "centerMidRight",
+                         "centerRight", "lowerLeft", "lowerMidLeft", "lowerCenter", "lowerMidRight",
+                         "lowerRight", "bottomLeft", "bottomMidLeft", "bottomCenter",
+                         "bottomMidRight", "bottomRight")
+FRAMBOLT_ENUM_RAW_VALUES(AnnotationContainerHorizontalAlignment, "left", "center", "right")
+FRAMBOLT_ENUM_RAW_VALUES(AnnotationContainerVerticalAlignment, "top", "center", "bottom")
+FRAMBOLT_ENUM_RAW_VALUES(AnnotationContainerPosition, "topLeft", "top", "topRight", "centerLeft",
+                         "center", "centerRight", "bottomLeft", "bottom", "bottomRight")
+FRAMBOLT_ENUM_RAW_VALUES(EditorTool, "select", "draw", "rectangle", "text", "html", "blur",
+                         "highlight")
+FRAMBOLT_ENUM_RAW_VALUES(AnnotationRectFillStyle, "none", "color", "image", "video")
 FRAMBOLT_ENUM_RAW_VALUES(AnnotationTextAlignment, "left", "center", "right")
-FRAMBOLT_ENUM_RAW_VALUES(TextStartAnimationMode, "all", "letterByLetter",
-    "wordByWord")
-FRAMBOLT_ENUM_RAW_VALUES(TextBackgroundMaterial, "none", "ultraThin", "thin",
-    "regular", "thick", "ultraThick")
+FRAMBOLT_ENUM_RAW_VALUES(TextStartAnimationMode, "all", "letterByLetter", "wordByWord")
+FRAMBOLT_ENUM_RAW_VALUES(TextBackgroundMaterial, "none", "ultraThin", "thin", "regular", "thick",
+                         "ultraThick")
 FRAMBOLT_ENUM_RAW_VALUES(TextBottomMarginAnchor, "layer", "canvas")
-FRAMBOLT_ENUM_RAW_VALUES(ZoomAnimationTiming, "linear", "easeIn", "easeOut",
-    "easeInOut", "bounce", "spring", "wordByWord")
-FRAMBOLT_ENUM_RAW_VALUES(ZoomPerspectivePreset, "flat", "subtleLeft",
-    "subtleRight", "floatUp", "heroLeft", "heroRight", "isoLeft", "isoRight")
+FRAMBOLT_ENUM_RAW_VALUES(ZoomAnimationTiming, "linear", "easeIn", "easeOut", "easeInOut", "bounce",
+                         "spring", "wordByWord")
+FRAMBOLT_ENUM_RAW_VALUES(ZoomPerspectivePreset, "flat", "subtleLeft", "subtleRight", "floatUp",
+                         "heroLeft", "heroRight", "isoLeft", "isoRight")
 FRAMBOLT_ENUM_RAW_VALUES(MainMediaPreset, "default", "twoThirds", "half", "full")
 FRAMBOLT_ENUM_RAW_VALUES(CameraLayerPreset, "default", "oneThird", "half", "full")
-FRAMBOLT_ENUM_RAW_VALUES(CameraLayerShape, "square", "circle", "portrait",
-    "landscape")
-FRAMBOLT_ENUM_RAW_VALUES(ScreenLayerInspectorTab, "Layout", "Zoom", "Cursor",
-    "Audio")
+FRAMBOLT_ENUM_RAW_VALUES(CameraLayerShape, "square", "circle", "portrait", "landscape")
+FRAMBOLT_ENUM_RAW_VALUES(ScreenLayerInspectorTab, "Layout", "Zoom", "Cursor", "Audio")
 FRAMBOLT_ENUM_RAW_VALUES(CameraLayerInspectorTab, "Layout", "Audio")
 FRAMBOLT_ENUM_RAW_VALUES(AnnotationInspectorTab, "style", "Layout", "Animation")
-FRAMBOLT_ENUM_RAW_VALUES(CaptionStylePreset, "Default", "Clean", "Bold",
-    "Outline", "Highlight", "Neon", "Glass", "Bubble", "Lime", "Orange", "Serif", "Mono")
+FRAMBOLT_ENUM_RAW_VALUES(CaptionStylePreset, "Default", "Clean", "Bold", "Outline", "Highlight",
+                         "Neon", "Glass", "Bubble", "Lime", "Orange", "Serif", "Mono")
 FRAMBOLT_ENUM_RAW_VALUES(EditorExportTarget, "Image", "Video", "Audio")
 FRAMBOLT_ENUM_RAW_VALUES(EditorExportResolution, "720p", "1080p", "4K")
 FRAMBOLT_ENUM_RAW_VALUES(EditorExportQuality, "Low", "Medium", "High")
@@ -141,7 +200,8 @@ FRAMBOLT_ENUM_RAW_VALUES(EditorExportAudioQuality, "Low", "Medium", "High")
 FRAMBOLT_ENUM_RAW_VALUES(EditorImagePixelDensity, "1x", "2x")
 #undef FRAMBOLT_ENUM_RAW_VALUES
 
-template <> struct EnumRawValues<EditorExportFPS> {
+template <>
+struct EnumRawValues<EditorExportFPS> {
     static constexpr std::array values{24, 30, 60};
 };
 
@@ -168,9 +228,9 @@ QPointF point(PositionGridPlacement placement, const QRectF& rect);
 // Grid row (0 = top) of a placement.
 int gridRow(PositionGridPlacement placement);
 
-AnnotationContainerPosition annotationContainerPosition(
-    AnnotationContainerHorizontalAlignment horizontal,
-    AnnotationContainerVerticalAlignment vertical);
+AnnotationContainerPosition
+annotationContainerPosition(AnnotationContainerHorizontalAlignment horizontal,
+                            AnnotationContainerVerticalAlignment vertical);
 AnnotationContainerHorizontalAlignment horizontalAlignment(AnnotationContainerPosition position);
 AnnotationContainerVerticalAlignment verticalAlignment(AnnotationContainerPosition position);
 

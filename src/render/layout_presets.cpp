@@ -47,8 +47,8 @@ PresetPlacements adjustedForPortrait(PresetPlacements placements)
 PresetPlacements adjustedPositions(GeneralPresentationPreset preset, EditorCanvasRatio ratio)
 {
     const PresetPlacements base = basePlacements(preset);
-    const bool vertical = preset == GeneralPresentationPreset::oneThirdTwoThirdsSplitVertical
-        || preset == GeneralPresentationPreset::halfSplitVertical;
+    const bool vertical = preset == GeneralPresentationPreset::oneThirdTwoThirdsSplitVertical ||
+                          preset == GeneralPresentationPreset::halfSplitVertical;
     if (ratio != EditorCanvasRatio::ratio9x16 || !vertical)
         return base;
     return adjustedForPortrait(base);

@@ -9,34 +9,45 @@
 namespace frambolt {
 
 enum class GeneralPresentationPreset {
-    defaultPreset, oneThirdTwoThirdsSplit, halfSplit, oneThirdTwoThirdsSplitVertical,
+    defaultPreset,
+    oneThirdTwoThirdsSplit,
+    halfSplit,
+    oneThirdTwoThirdsSplitVertical,
     halfSplitVertical,
 };
 // `default` is a keyword here, so that case is spelled defaultPreset.
 enum class GeneralLayoutPreset { defaultPreset, small, large, full };
 enum class GeneralCornerRadiusPreset { thirty, twenty, ten, zero };
 enum class GeneralPositionPreset {
-    defaultLayout, defaultLayoutCameraBottomRight, leftCenterRightCenter, bottomLeftTopRight,
+    defaultLayout,
+    defaultLayoutCameraBottomRight,
+    leftCenterRightCenter,
+    bottomLeftTopRight,
     topLeftBottomRight,
 };
 
-template <> struct EnumRawValues<GeneralPresentationPreset> {
-    static constexpr std::array values{std::string_view("Default"), std::string_view("1/3 2/3"),
-        std::string_view("1/2 Split"), std::string_view("1/3 2/3 Vertical"),
-        std::string_view("1/2 Vertical")};
+template <>
+struct EnumRawValues<GeneralPresentationPreset> {
+    static constexpr std::array values{
+        std::string_view("Default"), std::string_view("1/3 2/3"), std::string_view("1/2 Split"),
+        std::string_view("1/3 2/3 Vertical"), std::string_view("1/2 Vertical")};
 };
-template <> struct EnumRawValues<GeneralLayoutPreset> {
+template <>
+struct EnumRawValues<GeneralLayoutPreset> {
     static constexpr std::array values{std::string_view("Default"), std::string_view("Small"),
-        std::string_view("Large"), std::string_view("Full")};
+                                       std::string_view("Large"), std::string_view("Full")};
 };
-template <> struct EnumRawValues<GeneralCornerRadiusPreset> {
+template <>
+struct EnumRawValues<GeneralCornerRadiusPreset> {
     static constexpr std::array values{std::string_view("30"), std::string_view("20"),
-        std::string_view("10"), std::string_view("0")};
+                                       std::string_view("10"), std::string_view("0")};
 };
-template <> struct EnumRawValues<GeneralPositionPreset> {
-    static constexpr std::array values{std::string_view("Default"),
-        std::string_view("Default/BotR"), std::string_view("LeftC/RightC"),
-        std::string_view("BottomL/TopR"), std::string_view("TopL/BotR")};
+template <>
+struct EnumRawValues<GeneralPositionPreset> {
+    static constexpr std::array values{
+        std::string_view("Default"), std::string_view("Default/BotR"),
+        std::string_view("LeftC/RightC"), std::string_view("BottomL/TopR"),
+        std::string_view("TopL/BotR")};
 };
 
 struct PresetPlacements {

@@ -44,8 +44,8 @@ ResolvedMediaZoomState blendStates(const ResolvedMediaZoomState& from,
 
 ZoomAnimationTiming timingOrLinear(const QString& raw)
 {
-    return enumFromRawValue<ZoomAnimationTiming>(QStringView(raw)).value_or(
-        ZoomAnimationTiming::linear);
+    return enumFromRawValue<ZoomAnimationTiming>(QStringView(raw))
+        .value_or(ZoomAnimationTiming::linear);
 }
 
 // Clamps every field but the time and the timing into its working range.
@@ -85,12 +85,9 @@ double transitionEasedProgress(double progress, ZoomAnimationTiming timing)
     else if (p > 1)
         p = 1;
     switch (timing) {
-    case ZoomAnimationTiming::linear:
-        return p;
-    case ZoomAnimationTiming::easeIn:
-        return p * p * p;
-    case ZoomAnimationTiming::easeOut:
-        return 1 - std::pow(1 - p, 3);
+    case ZoomAnimationTiming::linear: return p;
+    case ZoomAnimationTiming::easeIn: return p * p * p;
+    case ZoomAnimationTiming::easeOut: return 1 - std::pow(1 - p, 3);
     case ZoomAnimationTiming::easeInOut:
     case ZoomAnimationTiming::wordByWord:
         return p < 0.5 ? 4 * p * p * p : 1 - 0.5 * std::pow(2 - 2 * p, 3);
@@ -167,8 +164,8 @@ void sortZoomKeyframesByTime(std::vector<ZelZoomKeyframe>& keyframes)
 std::vector<ZelZoomKeyframe> normalizedZoomKeyframes(std::vector<ZelZoomKeyframe> keyframes,
                                                      std::optional<double> referenceDuration)
 {
-    const std::optional<double> limit
-        = referenceDuration ? std::optional(std::max(*referenceDuration, 0.0)) : std::nullopt;
+    const std::optional<double> limit =
+        referenceDuration ? std::optional(std::max(*referenceDuration, 0.0)) : std::nullopt;
     for (ZelZoomKeyframe& k : keyframes) {
         k.time = std::max(k.time, 0.0);
         if (limit)
@@ -192,12 +189,13 @@ ZelEditorState migratedZoomStateIfNeeded(ZelEditorState state,
         state.mediaZoomKeyframes = std::move(keyframes);
         return state;
     }
-    const bool neutral = !(state.mediaZoomPercent > 100.001)
-        && !(std::abs(state.mediaZoomOffsetX) > 0.001) && !(std::abs(state.mediaZoomOffsetY) > 0.001)
-        && !(std::abs(state.mediaZoomRotationXDegrees) > 0.001)
-        && !(std::abs(state.mediaZoomRotationYDegrees) > 0.001)
-        && !(std::abs(state.mediaZoomRotationZDegrees) > 0.001)
-        && !(std::abs(state.mediaZoomPerspectiveAmount - 0.5) > 0.001);
+    const bool neutral = !(state.mediaZoomPercent > 100.001) &&
+                         !(std::abs(state.mediaZoomOffsetX) > 0.001) &&
+                         !(std::abs(state.mediaZoomOffsetY) > 0.001) &&
+                         !(std::abs(state.mediaZoomRotationXDegrees) > 0.001) &&
+                         !(std::abs(state.mediaZoomRotationYDegrees) > 0.001) &&
+                         !(std::abs(state.mediaZoomRotationZDegrees) > 0.001) &&
+                         !(std::abs(state.mediaZoomPerspectiveAmount - 0.5) > 0.001);
     if (neutral) {
         state.mediaZoomKeyframes.clear();
         return state;
@@ -223,8 +221,9 @@ ZelEditorState migratedZoomStateIfNeeded(ZelEditorState state,
     return state;
 }
 
-std::vector<ZelZoomKeyframe> replacingLegacyDefaultZoomKeyframes(
-    std::vector<ZelZoomKeyframe> keyframes, double oldPercent, double newPercent)
+std::vector<ZelZoomKeyframe>
+replacingLegacyDefaultZoomKeyframes(std::vector<ZelZoomKeyframe> keyframes, double oldPercent,
+                                    double newPercent)
 {
     const double oldValue = oldPercent < 100 ? 100.0 : std::min(oldPercent, 300.0);
     const double newValue = clampValue(newPercent, 100, 300);
@@ -278,8 +277,8 @@ std::vector<double> zoomTimelineBoundaries(double clipDuration,
                                            const ScreenClipZoomReferenceTiming& clip,
                                            const ZelEditorState& editorState)
 {
-    const auto keyframes = migratedZoomStateIfNeeded(editorState, clip, std::nullopt)
-                               .mediaZoomKeyframes;
+    const auto keyframes =
+        migratedZoomStateIfNeeded(editorState, clip, std::nullopt).mediaZoomKeyframes;
     const double rate = std::max(clip.playbackRate, 0.0001);
     std::vector<double> times;
     double previousEnd = 0;
@@ -303,8 +302,8 @@ std::vector<double> zoomTimelineBoundaries(double clipDuration,
 
 ZoomInterpolationSlice zoomInterpolationSlice(double clipDuration,
                                               const ScreenClipZoomReferenceTiming& clip,
-                                              const ZelEditorState& editorState,
-                                              double localStart, double localEnd)
+                                              const ZelEditorState& editorState, double localStart,
+                                              double localEnd)
 {
     const double length = std::max(clipDuration, kMinimumDuration);
     const double a = clampValue(localStart, 0, length);
@@ -333,8 +332,12 @@ ZoomInterpolationSlice zoomInterpolationSlice(double clipDuration,
         previous = target;
         previousEnd = m.end;
     }
-    return {resolvedMediaZoomState(clip, editorState, a), resolvedMediaZoomState(clip, editorState, b),
-            1, 0, QStringLiteral("easeInOut"), false};
+    return {resolvedMediaZoomState(clip, editorState, a),
+            resolvedMediaZoomState(clip, editorState, b),
+            1,
+            0,
+            QStringLiteral("easeInOut"),
+            false};
 }
 
 } // namespace frambolt

@@ -46,15 +46,15 @@ ScreenClipZoomReferenceTiming zoomReferenceTiming(double clipDuration,
 // The zoom of the media at one moment. Identity: scale 1, anchor centre, no pan, no
 // rotation, perspective 0.5, camera scale 1.
 struct ResolvedMediaZoomState {
-    double scale = 1;                  // 1 = 100 %
-    QPointF anchor{0.5, 0.5};          // unit point of the media, y downwards
-    double offsetX = 0;                // reference-stage points
+    double scale = 1;         // 1 = 100 %
+    QPointF anchor{0.5, 0.5}; // unit point of the media, y downwards
+    double offsetX = 0;       // reference-stage points
     double offsetY = 0;
     double rotationXDegrees = 0;
     double rotationYDegrees = 0;
     double rotationZDegrees = 0;
     double perspectiveAmount = 0.5;
-    double cameraAutoScale = 1;        // camera picture-in-picture shrink while zoomed
+    double cameraAutoScale = 1; // camera picture-in-picture shrink while zoomed
 
     bool operator==(const ResolvedMediaZoomState&) const = default;
 };
@@ -92,8 +92,9 @@ ZelEditorState migratedZoomStateIfNeeded(ZelEditorState state,
                                          std::optional<double> referenceDuration);
 
 // Keyframes at 150 % or at the old default percent take the new default percent.
-std::vector<ZelZoomKeyframe> replacingLegacyDefaultZoomKeyframes(
-    std::vector<ZelZoomKeyframe> keyframes, double oldPercent, double newPercent);
+std::vector<ZelZoomKeyframe>
+replacingLegacyDefaultZoomKeyframes(std::vector<ZelZoomKeyframe> keyframes, double oldPercent,
+                                    double newPercent);
 
 // The zoom at a reference time.
 ResolvedMediaZoomState resolvedMediaZoomState(const std::vector<ZelZoomKeyframe>& keyframes,
@@ -114,7 +115,7 @@ std::vector<double> zoomTimelineBoundaries(double clipDuration,
 // The zoom movement overlapping the clip-local range [localStart, localEnd].
 ZoomInterpolationSlice zoomInterpolationSlice(double clipDuration,
                                               const ScreenClipZoomReferenceTiming& clip,
-                                              const ZelEditorState& editorState,
-                                              double localStart, double localEnd);
+                                              const ZelEditorState& editorState, double localStart,
+                                              double localEnd);
 
 } // namespace frambolt

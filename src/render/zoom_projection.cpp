@@ -23,16 +23,17 @@ QSizeF zoomPresentationOffset(const ResolvedMediaZoomState& state, const QSizeF&
             verticalDirection * (k * std::clamp(state.offsetY, -800.0, 800.0))};
 }
 
-std::optional<ZoomPresentationProjectedQuad> zoomPresentationProjectedQuad(
-    const QRectF& rect, std::optional<QPointF> rotationCenter,
-    std::optional<QSizeF> perspectiveReferenceSize, double rotationXDegrees,
-    double rotationYDegrees, double rotationZDegrees, double perspectiveAmount)
+std::optional<ZoomPresentationProjectedQuad>
+zoomPresentationProjectedQuad(const QRectF& rect, std::optional<QPointF> rotationCenter,
+                              std::optional<QSizeF> perspectiveReferenceSize,
+                              double rotationXDegrees, double rotationYDegrees,
+                              double rotationZDegrees, double perspectiveAmount)
 {
     const QRectF r = rect.normalized();
     if (r.width() <= 0.5 || r.height() <= 0.5)
         return std::nullopt;
-    if (std::abs(rotationXDegrees) <= 0.001 && std::abs(rotationYDegrees) <= 0.001
-        && std::abs(rotationZDegrees) <= 0.001)
+    if (std::abs(rotationXDegrees) <= 0.001 && std::abs(rotationYDegrees) <= 0.001 &&
+        std::abs(rotationZDegrees) <= 0.001)
         return std::nullopt;
 
     const QPointF center = rotationCenter.value_or(r.center());
@@ -81,10 +82,11 @@ std::optional<ZoomPresentationProjectedQuad> zoomPresentationProjectedQuad(
         project({r.right(), r.top()}), project({r.left(), r.top()})};
 }
 
-std::optional<QRectF> zoomPresentationProjectedBounds(
-    const QRectF& rect, std::optional<QPointF> rotationCenter,
-    std::optional<QSizeF> perspectiveReferenceSize, double rotationXDegrees,
-    double rotationYDegrees, double rotationZDegrees, double perspectiveAmount)
+std::optional<QRectF>
+zoomPresentationProjectedBounds(const QRectF& rect, std::optional<QPointF> rotationCenter,
+                                std::optional<QSizeF> perspectiveReferenceSize,
+                                double rotationXDegrees, double rotationYDegrees,
+                                double rotationZDegrees, double perspectiveAmount)
 {
     const auto quad = zoomPresentationProjectedQuad(rect, rotationCenter, perspectiveReferenceSize,
                                                     rotationXDegrees, rotationYDegrees,

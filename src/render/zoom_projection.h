@@ -35,16 +35,18 @@ struct ZoomPresentationProjectedQuad {
 };
 
 // Nothing for a rectangle of 0.5 or less on a side, or when every angle is within 0.001°.
-std::optional<ZoomPresentationProjectedQuad> zoomPresentationProjectedQuad(
-    const QRectF& rect, std::optional<QPointF> rotationCenter,
-    std::optional<QSizeF> perspectiveReferenceSize, double rotationXDegrees,
-    double rotationYDegrees, double rotationZDegrees, double perspectiveAmount);
+std::optional<ZoomPresentationProjectedQuad>
+zoomPresentationProjectedQuad(const QRectF& rect, std::optional<QPointF> rotationCenter,
+                              std::optional<QSizeF> perspectiveReferenceSize,
+                              double rotationXDegrees, double rotationYDegrees,
+                              double rotationZDegrees, double perspectiveAmount);
 
 // Bounding box of the projected quad.
-std::optional<QRectF> zoomPresentationProjectedBounds(
-    const QRectF& rect, std::optional<QPointF> rotationCenter,
-    std::optional<QSizeF> perspectiveReferenceSize, double rotationXDegrees,
-    double rotationYDegrees, double rotationZDegrees, double perspectiveAmount);
+std::optional<QRectF>
+zoomPresentationProjectedBounds(const QRectF& rect, std::optional<QPointF> rotationCenter,
+                                std::optional<QSizeF> perspectiveReferenceSize,
+                                double rotationXDegrees, double rotationYDegrees,
+                                double rotationZDegrees, double perspectiveAmount);
 
 // The anchor as a unit point of the rectangle, clamped to 0…1; the centre for an empty one.
 QPointF transitionUnitPoint(const QPointF& anchorPoint, const QRectF& rect);

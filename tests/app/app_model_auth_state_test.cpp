@@ -33,10 +33,22 @@ private:
 
 const FramboltAuthenticatedUser kUser{"uid-7", QStringLiteral("ada@example.test"), std::nullopt};
 
-AuthStateUpdate loading() { return {FramboltAuthStatus::loading(), kUser, std::nullopt}; }
-AuthStateUpdate signedOut() { return {FramboltAuthStatus::signedOut(), std::nullopt, std::nullopt}; }
-AuthStateUpdate signedInWithoutProfile() { return {FramboltAuthStatus::signedIn(), kUser, std::nullopt}; }
-AuthStateUpdate signedIn() { return {FramboltAuthStatus::signedIn(), kUser, FramboltUserProfile{}}; }
+AuthStateUpdate loading()
+{
+    return {FramboltAuthStatus::loading(), kUser, std::nullopt};
+}
+AuthStateUpdate signedOut()
+{
+    return {FramboltAuthStatus::signedOut(), std::nullopt, std::nullopt};
+}
+AuthStateUpdate signedInWithoutProfile()
+{
+    return {FramboltAuthStatus::signedIn(), kUser, std::nullopt};
+}
+AuthStateUpdate signedIn()
+{
+    return {FramboltAuthStatus::signedIn(), kUser, FramboltUserProfile{}};
+}
 AuthStateUpdate configurationError(const QString& message)
 {
     return {FramboltAuthStatus::configurationError(message), std::nullopt, std::nullopt};
@@ -102,23 +114,23 @@ TEST_F(AppModelAuthStateTest, EachReportLogsItsLineOnce)
         return lines;
     };
 
-    source->report(loading());         // the first report, already loading: nothing
+    source->report(loading()); // the first report, already loading: nothing
     source->report(signedOut());
-    source->report(signedOut());       // repeated: once
+    source->report(signedOut()); // repeated: once
     source->report(signedInWithoutProfile());
     source->report(signedIn());
     source->report(loading());
-    source->report(loading());         // repeated: once
+    source->report(loading()); // repeated: once
     source->report(configurationError("Missing: API key."));
     source->report({FramboltAuthStatus::signedIn(),
                     FramboltAuthenticatedUser{"uid-9", std::nullopt, std::nullopt},
                     FramboltUserProfile{}});
-    EXPECT_EQ(newLines(), (QStringList{"Frambolt account signed out",
-                                       "Loading Frambolt account plan",
-                                       "Frambolt account ready: ada@example.test",
-                                       "Resolving Frambolt account session",
-                                       "Authentication configuration issue: Missing: API key.",
-                                       "Frambolt account ready: uid-9"}));
+    EXPECT_EQ(newLines(),
+              (QStringList{"Frambolt account signed out", "Loading Frambolt account plan",
+                           "Frambolt account ready: ada@example.test",
+                           "Resolving Frambolt account session",
+                           "Authentication configuration issue: Missing: API key.",
+                           "Frambolt account ready: uid-9"}));
 }
 
 TEST_F(AppModelAuthStateTest, ReportsStartAndStopTheUsageAndReleaseObservations)
@@ -265,7 +277,8 @@ TEST_F(AppModelAuthStateTest, CodeAndUserAdministrationWindowsExplainWhyTheyCann
     model->showCodeWindow([] { return false; });
     ASSERT_TRUE(model->activeAlert());
     EXPECT_EQ(model->activeAlert()->title, "No Project Open");
-    EXPECT_EQ(model->activeAlert()->message, "Open a Frambolt project before showing its source code.");
+    EXPECT_EQ(model->activeAlert()->message,
+              "Open a Frambolt project before showing its source code.");
     model->setActiveAlert(std::nullopt);
     model->showCodeWindow([] { return true; });
     EXPECT_FALSE(model->activeAlert());
@@ -275,7 +288,8 @@ TEST_F(AppModelAuthStateTest, CodeAndUserAdministrationWindowsExplainWhyTheyCann
     model->showManageUsersWindow([&] { ++opened; });
     EXPECT_EQ(opened, 0);
     EXPECT_EQ(model->activeAlert()->title, "Admin Access Required");
-    EXPECT_EQ(model->activeAlert()->message, "Sign in with an admin account to manage Frambolt users.");
+    EXPECT_EQ(model->activeAlert()->message,
+              "Sign in with an admin account to manage Frambolt users.");
     FramboltUserProfile admin;
     admin.role = QStringLiteral(" Owner ");
     source->report({FramboltAuthStatus::signedIn(), kUser, admin});

@@ -42,13 +42,13 @@ TEST_F(CaptureArtifactsTest, WithoutADesktopTheCaptureStaysWhereItWasRecorded)
     model->saveCaptureToDesktopAction(screen, {camera}, std::nullopt, targets)();
 
     EXPECT_EQ(model->recordingState().latestCaptureURL, screen);
-    const std::vector<std::pair<QUrl, QString>> expected = {{screen, "screen"},
-                                                            {camera, "camera"}};
+    const std::vector<std::pair<QUrl, QString>> expected = {{screen, "screen"}, {camera, "camera"}};
     EXPECT_EQ(optimizer().requested, expected);
     EXPECT_TRUE(QFile::exists(screen.toLocalFile()));
     bool logged = false;
     for (const QString& line : model->logs())
-        logged |= line.endsWith("Failed to resolve Desktop directory for unattended capture fallback.");
+        logged |=
+            line.endsWith("Failed to resolve Desktop directory for unattended capture fallback.");
     EXPECT_TRUE(logged);
 }
 
@@ -63,8 +63,9 @@ TEST_F(CaptureArtifactsTest, SavingMovesTheCaptureAndFollowsItWithTheTargets)
     const QUrl camera = recorded("camera.mov");
     model->setLatestCaptureURL(screen);
 
-    model->saveCaptureToDesktopAction(screen, {camera}, std::nullopt,
-                                      {{screen, "screen"}, {screen, "screen"}, {camera, "camera"}})();
+    model->saveCaptureToDesktopAction(
+        screen, {camera}, std::nullopt,
+        {{screen, "screen"}, {screen, "screen"}, {camera, "camera"}})();
 
     const QUrl savedScreen = QUrl::fromLocalFile(desktop + "/screen-2.mp4");
     const QUrl savedCamera = QUrl::fromLocalFile(desktop + "/camera.mov");
@@ -89,8 +90,8 @@ TEST_F(CaptureArtifactsTest, OptimisationFollowsThePreference)
 TEST_F(CaptureArtifactsTest, TheActionDoesNothingOnceTheModelIsGone)
 {
     const QUrl screen = recorded("screen.mp4");
-    const auto action = model->saveCaptureToDesktopAction(screen, {}, std::nullopt,
-                                                          {{screen, "screen"}});
+    const auto action =
+        model->saveCaptureToDesktopAction(screen, {}, std::nullopt, {{screen, "screen"}});
     model.reset();
     action(); // must not touch the destroyed model
     EXPECT_TRUE(QFile::exists(screen.toLocalFile()));

@@ -117,7 +117,8 @@ TEST_F(CaptureControlTest, ExternalStopFinishesOnlyARunningRecording)
     model->setRecordingFlag(&RecordingState::isRecording, true);
     model->services().screenCaptureService->onRecordingStoppedExternally();
     QCoreApplication::processEvents();
-    EXPECT_TRUE(model->logs().front().endsWith("] System stop requested for active screen recording"));
+    EXPECT_TRUE(
+        model->logs().front().endsWith("] System stop requested for active screen recording"));
     EXPECT_EQ(flow().stopRecordingCalls, 1);
 }
 

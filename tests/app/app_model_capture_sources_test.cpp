@@ -74,8 +74,7 @@ const Input inputs[] = {
      &FixedDevices::microphones, &CapturePreferences::includeMicrophone,
      &CapturePreferences::selectedMicrophoneDeviceID,
      &CapturePreferences::selectedMicrophoneDisplayName, "Microphone", "Select Microphone",
-     "Choose the microphone source for recording.", "Microphone enabled: ",
-     "Microphone disabled"},
+     "Choose the microphone source for recording.", "Microphone enabled: ", "Microphone disabled"},
     {"system audio", &AppModel::toggleSystemAudioSource, &AppModel::selectSystemAudioSource,
      &FixedDevices::outputs, &CapturePreferences::includeSystemAudio,
      &CapturePreferences::selectedSystemAudioDeviceID,
@@ -133,7 +132,8 @@ TEST_F(CaptureSourcesTest, ChoosingADeviceSwitchesTheInputOnAndStoresIt)
         EXPECT_TRUE(c.*input.isOn);
         EXPECT_EQ(c.*input.deviceID, "dev-b");
         EXPECT_EQ(c.*input.displayName, "Second");
-        EXPECT_TRUE(newestLog().endsWith("] " + input.enabledLog + "Second")) << newestLog().toStdString();
+        EXPECT_TRUE(newestLog().endsWith("] " + input.enabledLog + "Second"))
+            << newestLog().toStdString();
         EXPECT_EQ(stored(input, "include%1").toBool(), true);
         EXPECT_EQ(stored(input, "selected%1DeviceID").toString(), "dev-b");
         EXPECT_EQ(stored(input, "selected%1DisplayName").toString(), "Second");

@@ -57,7 +57,9 @@ protected:
     }
     QString storedStyle() const
     {
-        return model->settingsStore().value(QStringLiteral("frambolt.pref.recordingCursorStyle")).toString();
+        return model->settingsStore()
+            .value(QStringLiteral("frambolt.pref.recordingCursorStyle"))
+            .toString();
     }
 };
 
@@ -67,8 +69,7 @@ TEST_F(CursorImageTest, AChosenImageIsCopiedStoredAndSelected)
                                 RecordingCursorStyle::light);
     model->applyChosenRecordingCursorCustomImage(writePng("picked/arrow.png"));
     const QString copy = imagesFolder() + "/arrow.png";
-    EXPECT_EQ(model->capturePreferences().recordingCursorCustomImageURL,
-              QUrl::fromLocalFile(copy));
+    EXPECT_EQ(model->capturePreferences().recordingCursorCustomImageURL, QUrl::fromLocalFile(copy));
     EXPECT_EQ(model->capturePreferences().recordingCursorStyle, RecordingCursorStyle::custom);
     EXPECT_EQ(storedPath(), copy);
     EXPECT_EQ(storedStyle(), "Custom");
@@ -109,7 +110,8 @@ TEST_F(CursorImageTest, ClearingFallsBackOnlyFromTheCustomStyle)
                  {RecordingCursorStyle::custom, RecordingCursorStyle::defaultStyle}};
     for (const auto& c : cases) {
         model->applyChosenRecordingCursorCustomImage(writePng("picked/c.png"));
-        const QString copy = model->capturePreferences().recordingCursorCustomImageURL->toLocalFile();
+        const QString copy =
+            model->capturePreferences().recordingCursorCustomImageURL->toLocalFile();
         model->setCapturePreference(&CapturePreferences::recordingCursorStyle, c.style);
         model->clearRecordingCursorCustomImage();
         EXPECT_FALSE(model->capturePreferences().recordingCursorCustomImageURL);

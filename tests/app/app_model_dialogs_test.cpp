@@ -77,10 +77,12 @@ TEST_F(ModelDialogsTest, SourcePickerStartsOnTheSelectedDevice)
     EXPECT_FALSE(model->presentSourcePicker("Select Camera", "Pick one.", cameras, "cam-c"));
     EXPECT_EQ(shownRow, 2);
 
-    answerNextModal([&](QWidget* d) {
-        shownRow = checkedRow(d);
-        sourceList(d)->rows()[1]->click();
-    }, "Enable");
+    answerNextModal(
+        [&](QWidget* d) {
+            shownRow = checkedRow(d);
+            sourceList(d)->rows()[1]->click();
+        },
+        "Enable");
     EXPECT_EQ(model->presentSourcePicker("Select Camera", "Pick one.", cameras, "unknown"),
               cameras[1]);
     EXPECT_EQ(shownRow, 0) << "an unknown id starts on the first row";
@@ -96,11 +98,13 @@ TEST_F(ModelDialogsTest, ALongSourceListScrolls)
         many.push_back({QString::number(i), QStringLiteral("Device %1").arg(i)});
     bool scrolls = false;
     int shownRow = -1;
-    answerNextModal([&](QWidget* d) {
-        auto* scroll = d->findChild<QScrollArea*>();
-        scrolls = scroll && scroll->size() == QSize(320, 220);
-        shownRow = checkedRow(d);
-    }, "Enable");
+    answerNextModal(
+        [&](QWidget* d) {
+            auto* scroll = d->findChild<QScrollArea*>();
+            scrolls = scroll && scroll->size() == QSize(320, 220);
+            shownRow = checkedRow(d);
+        },
+        "Enable");
     EXPECT_EQ(model->presentSourcePicker("Select Microphone", "", many, "5"), many[5]);
     EXPECT_TRUE(scrolls) << "7 rows are 252 pixels tall, more than the 220 shown";
     EXPECT_EQ(shownRow, 5);
@@ -150,12 +154,14 @@ TEST_F(ModelDialogsTest, InstallConfirmation)
 {
     const FramboltAppRelease release{"r1", "1.4.0", 27};
     QString text, informative;
-    answerNextModal([&](QWidget* d) {
-        auto* box = qobject_cast<QMessageBox*>(d);
-        ASSERT_NE(box, nullptr);
-        text = box->text();
-        informative = box->informativeText();
-    }, "Install Update");
+    answerNextModal(
+        [&](QWidget* d) {
+            auto* box = qobject_cast<QMessageBox*>(d);
+            ASSERT_NE(box, nullptr);
+            text = box->text();
+            informative = box->informativeText();
+        },
+        "Install Update");
     EXPECT_TRUE(model->confirmInstallUpdate(release));
     EXPECT_EQ(text, "Install Frambolt v1.4.0 (27)?");
     EXPECT_EQ(informative, "Frambolt will quit, replace its installed files, and relaunch. Make "

@@ -52,12 +52,16 @@ TEST_F(PreferencesTest, EmptyStoreStartsWithInitialValuesAndWritesOnlyTheMirrore
     EXPECT_EQ(model->capturePreferences(), CapturePreferences{});
     EXPECT_EQ(model->aiPreferences(), AIPreferences{});
 
-    const QStringList mirrored = {
-        "frambolt.pref.captionDictionary",          "frambolt.pref.captionGenerationModel",
-        "frambolt.pref.captionWordsPerSegment",     "frambolt.pref.cleanvoiceApplyStudioSound",
-        "frambolt.pref.cleanvoiceKeepMusic",        "frambolt.pref.cleanvoiceNormalizeAudioLevels",
-        "frambolt.pref.cleanvoiceRemoveBackgroundNoise", "frambolt.pref.cleanvoiceRemoveFillerSounds",
-        "frambolt.pref.cleanvoiceRemoveLongSilences", "frambolt.pref.cleanvoiceRemoveStutters"};
+    const QStringList mirrored = {"frambolt.pref.captionDictionary",
+                                  "frambolt.pref.captionGenerationModel",
+                                  "frambolt.pref.captionWordsPerSegment",
+                                  "frambolt.pref.cleanvoiceApplyStudioSound",
+                                  "frambolt.pref.cleanvoiceKeepMusic",
+                                  "frambolt.pref.cleanvoiceNormalizeAudioLevels",
+                                  "frambolt.pref.cleanvoiceRemoveBackgroundNoise",
+                                  "frambolt.pref.cleanvoiceRemoveFillerSounds",
+                                  "frambolt.pref.cleanvoiceRemoveLongSilences",
+                                  "frambolt.pref.cleanvoiceRemoveStutters"};
     EXPECT_EQ(prefKeys(model->settingsStore()), mirrored);
     EXPECT_EQ(prefKeys(model->legacySettingsStore()), mirrored);
     EXPECT_FALSE(model->settingsStore().contains("frambolt.pref.timer"));
@@ -81,7 +85,9 @@ TEST_F(PreferencesTest, StoredCaptureValuesLoadByTheirRules)
         {{{"frambolt.pref.recordingCursorSize", "abc"}},
          [](const auto& c) { EXPECT_EQ(c.recordingCursorSize.percent, 300); }},
         {{{"frambolt.pref.recordingCursorStyle", "Dark"}},
-         [](const auto& c) { EXPECT_EQ(c.recordingCursorStyle, RecordingCursorStyle::defaultStyle); }},
+         [](const auto& c) {
+             EXPECT_EQ(c.recordingCursorStyle, RecordingCursorStyle::defaultStyle);
+         }},
         {{{"frambolt.pref.recordingCursorStyle", "Contrast"}},
          [](const auto& c) { EXPECT_EQ(c.recordingCursorStyle, RecordingCursorStyle::contrast); }},
         {{{"frambolt.pref.frameRate", 45}},
@@ -121,7 +127,8 @@ TEST_F(PreferencesTest, AChangeRewritesEveryStoredKeyAndRemovesAbsentOptionals)
     store({{"frambolt.pref.recordingCursorStyle", "System"},
            {"frambolt.pref.selectedCameraDeviceID", "cam-1"}});
     auto model = start();
-    model->setCapturePreference(&CapturePreferences::selectedCameraDeviceID, std::optional<QString>());
+    model->setCapturePreference(&CapturePreferences::selectedCameraDeviceID,
+                                std::optional<QString>());
     SettingsStore& s = model->settingsStore();
     EXPECT_EQ(s.value("frambolt.pref.recordingCursorStyle").toString(), "Default");
     EXPECT_EQ(s.value("frambolt.pref.recordingCursorSize").toString(), "300%");
@@ -132,7 +139,8 @@ TEST_F(PreferencesTest, AChangeRewritesEveryStoredKeyAndRemovesAbsentOptionals)
     EXPECT_FALSE(s.contains("frambolt.pref.recordingCursorCustomImagePath"));
 
     // A fresh start reads back what was written.
-    model->setCapturePreference(&CapturePreferences::selectedWindowID, std::optional<std::uint32_t>(77));
+    model->setCapturePreference(&CapturePreferences::selectedWindowID,
+                                std::optional<std::uint32_t>(77));
     model->setCapturePreference(&CapturePreferences::ratioPreset, AspectRatioPreset::ratio9x16);
     const CapturePreferences written = model->capturePreferences();
     model.reset();
@@ -147,7 +155,8 @@ TEST_F(PreferencesTest, WordsPerSegmentIsClampedWhenAssignedAndWhenLoaded)
     EXPECT_EQ(model->settingsStore().value("frambolt.pref.captionWordsPerSegment").toInt(), 1);
     model->setCaptionWordsPerSegment(25);
     EXPECT_EQ(model->aiPreferences().captionWordsPerSegment, 20);
-    EXPECT_EQ(model->legacySettingsStore().value("frambolt.pref.captionWordsPerSegment").toInt(), 20);
+    EXPECT_EQ(model->legacySettingsStore().value("frambolt.pref.captionWordsPerSegment").toInt(),
+              20);
     model.reset();
 
     test::TempHome other;
@@ -162,7 +171,8 @@ TEST_F(PreferencesTest, CleanUpSwitchesStayCoupled)
     auto model = start();
     EXPECT_TRUE(model->aiPreferences().cleanvoiceRemoveBackgroundNoise);
     EXPECT_TRUE(model->aiPreferences().cleanvoiceKeepMusic);
-    EXPECT_TRUE(model->settingsStore().value("frambolt.pref.cleanvoiceRemoveBackgroundNoise").toBool());
+    EXPECT_TRUE(
+        model->settingsStore().value("frambolt.pref.cleanvoiceRemoveBackgroundNoise").toBool());
 
     model->setCleanvoiceRemoveBackgroundNoise(false);
     EXPECT_FALSE(model->aiPreferences().cleanvoiceKeepMusic);
@@ -217,7 +227,8 @@ TEST_F(PreferencesTest, ClearKeysFoundInSettingsFilesMoveToTheSecretStoreOnce)
     EXPECT_EQ(secrets->read("openAIAPIKey"), "sk-standard");
     EXPECT_EQ(secrets->read("geminiAPIKey"), "gm-legacy");
     model.reset();
-    for (const QString& path : {SettingsStore::standardFilePath(), SettingsStore::legacyFilePath()}) {
+    for (const QString& path :
+         {SettingsStore::standardFilePath(), SettingsStore::legacyFilePath()}) {
         const QByteArray bytes = fileBytes(path);
         EXPECT_FALSE(bytes.contains("sk-standard")) << path.toStdString();
         EXPECT_FALSE(bytes.contains("gm-legacy")) << path.toStdString();
@@ -236,7 +247,8 @@ TEST_F(PreferencesTest, PreviewInstanceNeverTouchesTheUsersSettings)
     EXPECT_TRUE(preview.isAuthenticationGatePresented());
     EXPECT_EQ(preview.capturePreferences().captureMode, CaptureMode::window);
     EXPECT_TRUE(preview.settingsStore().isIsolated());
-    EXPECT_TRUE(preview.settingsStore().value("frambolt.permissions.screen.wasAuthorized").toBool());
+    EXPECT_TRUE(
+        preview.settingsStore().value("frambolt.permissions.screen.wasAuthorized").toBool());
     EXPECT_EQ(fileBytes(SettingsStore::standardFilePath()), before);
     EXPECT_FALSE(QFile::exists(SettingsStore::legacyFilePath()));
     ASSERT_EQ(preview.logs().size(), 1);

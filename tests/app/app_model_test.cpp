@@ -19,8 +19,9 @@ class AppModelTest : public test::TempHomeTest {
 protected:
     std::shared_ptr<MemorySecretStore> secrets = std::make_shared<MemorySecretStore>();
 
-    std::unique_ptr<AppModel> start(PermissionSnapshot permissions = PermissionSnapshot::allAuthorized(),
-                                    QProcessEnvironment environment = {})
+    std::unique_ptr<AppModel>
+    start(PermissionSnapshot permissions = PermissionSnapshot::allAuthorized(),
+          QProcessEnvironment environment = {})
     {
         AppModelOptions options = modelOptions(secrets, permissions);
         options.environment = std::move(environment);
@@ -72,7 +73,8 @@ TEST_F(AppModelTest, AppendLogPutsTimeStampedLinesNewestFirst)
 TEST_F(AppModelTest, GrantedScreenPermissionIsRememberedAcrossADeniedStart)
 {
     const PermissionSnapshot noScreen{denied, authorized, denied, denied};
-    EXPECT_FALSE(start(noScreen)->settingsStore().contains("frambolt.permissions.screen.wasAuthorized"));
+    EXPECT_FALSE(
+        start(noScreen)->settingsStore().contains("frambolt.permissions.screen.wasAuthorized"));
     start();
     auto later = start(noScreen);
     EXPECT_EQ(later->permissions().screen, denied);
@@ -87,7 +89,8 @@ TEST_F(AppModelTest, SessionChecks)
     EXPECT_FALSE(model->hasAuthenticatedSession());
     signIn(*model);
     EXPECT_TRUE(model->hasAuthenticatedSession());
-    EXPECT_FALSE(start({authorized, denied, authorized, authorized})->hasRequiredStartupPermissions());
+    EXPECT_FALSE(
+        start({authorized, denied, authorized, authorized})->hasRequiredStartupPermissions());
 }
 
 TEST_F(AppModelTest, UsageAccessGate)

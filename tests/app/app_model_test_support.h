@@ -11,7 +11,10 @@ namespace frambolt::test {
 class FixedPermissions final : public PermissionsProbe {
 public:
     explicit FixedPermissions(PermissionSnapshot snapshot) : m_snapshot(snapshot) {}
-    bool screenCapturePreflight() override { return m_snapshot.screen == PermissionState::authorized; }
+    bool screenCapturePreflight() override
+    {
+        return m_snapshot.screen == PermissionState::authorized;
+    }
     bool accessibilityTrusted() override
     {
         return m_snapshot.accessibility == PermissionState::authorized;
@@ -27,8 +30,9 @@ private:
 
 // Options for a model on the files of the current (temporary) home, with the given secret
 // store, permissions and an empty environment.
-inline AppModelOptions modelOptions(std::shared_ptr<SecretStore> secrets,
-                                    PermissionSnapshot permissions = PermissionSnapshot::allAuthorized())
+inline AppModelOptions
+modelOptions(std::shared_ptr<SecretStore> secrets,
+             PermissionSnapshot permissions = PermissionSnapshot::allAuthorized())
 {
     AppModelOptions options;
     options.storage.secrets = std::move(secrets);

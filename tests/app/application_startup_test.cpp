@@ -53,7 +53,8 @@ protected:
         startup = std::make_unique<ApplicationStartup>(*model, overlay);
         QObject::connect(startup.get(), &ApplicationStartup::decided, [this] { ++decisions; });
         mainWindowRequests = 0;
-        QObject::connect(model.get(), &AppModel::mainWindowRequested, [this] { ++mainWindowRequests; });
+        QObject::connect(model.get(), &AppModel::mainWindowRequested,
+                         [this] { ++mainWindowRequests; });
         startup->performStartupIfNeeded();
         QCoreApplication::processEvents(); // the task starts on the next turn
     }
@@ -91,7 +92,8 @@ TEST_F(ApplicationStartupTest, DecisionTable)
     const AuthStateUpdate signedIn{FramboltAuthStatus::signedIn(), kUser, FramboltUserProfile{}};
     const AuthStateUpdate signedOut{FramboltAuthStatus::signedOut(), std::nullopt, std::nullopt};
     const AuthStateUpdate brokenConfiguration{
-        FramboltAuthStatus::configurationError("Firebase auth is not configured. Missing: API key."),
+        FramboltAuthStatus::configurationError(
+            "Firebase auth is not configured. Missing: API key."),
         std::nullopt, std::nullopt};
     const PermissionSnapshot noAccessibility{authorized, denied, authorized, authorized};
     const PermissionSnapshot noScreen{denied, authorized, authorized, authorized};

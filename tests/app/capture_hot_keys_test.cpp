@@ -45,8 +45,8 @@ protected:
 
 TEST_F(CaptureHotKeysTest, ShortcutsRunTheSelectionCommandsAndFollowTheStoredKeys)
 {
-    CaptureHotKeys hotKeys(*model, [this](CaptureMode mode) { selections.push_back(mode); },
-                           &dispatcher);
+    CaptureHotKeys hotKeys(
+        *model, [this](CaptureMode mode) { selections.push_back(mode); }, &dispatcher);
     EXPECT_EQ(hotKeys.registrationCount(), 1);
     EXPECT_EQ(hotKeys.service().registeredHotKeys().size(), 3u);
 
@@ -74,8 +74,8 @@ TEST_F(CaptureHotKeysTest, ShortcutsRunTheSelectionCommandsAndFollowTheStoredKey
     EXPECT_EQ(hotKeys.registrationCount(), 3);
     EXPECT_EQ(hotKeys.service().registeredHotKeys().size(), 3u);
     HotKeyDispatcher otherApplication;
-    EXPECT_TRUE(otherApplication.registerHotKey(18, hot_key_modifier::command | hot_key_modifier::shift,
-                                                {fourCharCode("OTHR"), 1}));
+    EXPECT_TRUE(otherApplication.registerHotKey(
+        18, hot_key_modifier::command | hot_key_modifier::shift, {fourCharCode("OTHR"), 1}));
     test::pressKeys(QStringLiteral("super+k"));
     ASSERT_TRUE(test::waitFor([&] { return selections.size() == 4; }));
     EXPECT_EQ(selections.back(), CaptureMode::window);
@@ -102,7 +102,8 @@ TEST_F(CaptureHotKeysTest, EscapeIsGrabbedOnlyWhileSomethingCanBeCancelled)
     EXPECT_TRUE(escape.isGrabbed());
     EXPECT_FALSE(otherTakesEscape());
     test::pressKeys(QStringLiteral("Escape"));
-    EXPECT_TRUE(test::waitFor([&] { return model->services().recordingFlow->stopRecordingCalls == 1; }));
+    EXPECT_TRUE(
+        test::waitFor([&] { return model->services().recordingFlow->stopRecordingCalls == 1; }));
 
     model->setRecordingFlag(&RecordingState::isRecording, false);
     EXPECT_FALSE(escape.isGrabbed());

@@ -68,9 +68,10 @@ TEST(CaptureSettingsRules, RecordingControlsByState)
 
 class CaptureSettingsPopoverTest : public test::TempHomeTest {
 protected:
-    AppModel model{test::modelOptions(std::make_shared<MemorySecretStore>(),
-                                      {PermissionState::authorized, PermissionState::denied,
-                                       PermissionState::notDetermined, PermissionState::authorized})};
+    AppModel model{
+        test::modelOptions(std::make_shared<MemorySecretStore>(),
+                           {PermissionState::authorized, PermissionState::denied,
+                            PermissionState::notDetermined, PermissionState::authorized})};
     CaptureSettingsPopover popover{model};
     int cameraToggles = 0;
 
@@ -88,7 +89,8 @@ protected:
         popover.setCommands(commands);
     }
 
-    template <typename W> W* find(const QString& name)
+    template <typename W>
+    W* find(const QString& name)
     {
         for (W* widget : popover.findChildren<W*>())
             if (widget->accessibleName() == name)
@@ -125,7 +127,8 @@ TEST_F(CaptureSettingsPopoverTest, CompactQualityShowsAsBalancedAndChoosingStore
     EXPECT_EQ(model.settingsStore().value("frambolt.pref.captureQuality").toString(), "Balanced");
 
     EXPECT_EQ(options("Cursor Style"), (QStringList{"Default", "Light", "Contrast", "Custom"}));
-    model.setCapturePreference(&CapturePreferences::recordingCursorStyle, RecordingCursorStyle::dark);
+    model.setCapturePreference(&CapturePreferences::recordingCursorStyle,
+                               RecordingCursorStyle::dark);
     EXPECT_EQ(find<QComboBox>("Cursor Style")->currentIndex(), -1); // matches no option
 }
 

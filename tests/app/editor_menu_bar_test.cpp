@@ -45,17 +45,21 @@ TEST_F(EditorMenuBarTest, CarriesTheApplicationFileCaptureAndWindowCommands)
         menus << action->text();
     EXPECT_EQ(menus, (QStringList{"Frambolt", "File", "Capture", "Window"}));
     EXPECT_TRUE(test::menuTitles(*menu("Frambolt")).contains("Check for Updates..."));
-    EXPECT_EQ(test::menuTitles(*menu("File")), (QStringList{"Open Project...", "Open Recent", "---",
-                                                  "Save to Version History", "Duplicate Project"}));
+    EXPECT_EQ(test::menuTitles(*menu("File")),
+              (QStringList{"Open Project...", "Open Recent", "---", "Save to Version History",
+                           "Duplicate Project"}));
     EXPECT_EQ(menu("File")->actions().at(0)->shortcut(), QKeySequence("Ctrl+O"));
-    EXPECT_EQ(test::menuTitles(*menu("Capture")), (QStringList{"Select Display", "Select Window", "Select Area"}));
+    EXPECT_EQ(test::menuTitles(*menu("Capture")),
+              (QStringList{"Select Display", "Select Window", "Select Area"}));
     EXPECT_EQ(menu("Capture")->actions().at(1)->shortcut(), QKeySequence("Ctrl+Shift+1"));
-    EXPECT_EQ(test::menuTitles(*menu("Window")), (QStringList{"Minimize", "---", "Show Code", "Show Logs"}));
+    EXPECT_EQ(test::menuTitles(*menu("Window")),
+              (QStringList{"Minimize", "---", "Show Code", "Show Logs"}));
 
     int saves = 0;
     QObject context;
-    NotificationBus::instance().observe(notification_names::framboltSaveFocusedEditorToVersionHistory,
-                                       &context, [&](const QVariantMap&) { ++saves; });
+    NotificationBus::instance().observe(
+        notification_names::framboltSaveFocusedEditorToVersionHistory, &context,
+        [&](const QVariantMap&) { ++saves; });
     menu("File")->actions().at(3)->trigger();
     EXPECT_EQ(saves, 1);
 }
@@ -65,8 +69,9 @@ TEST_F(EditorMenuBarTest, CaptureMenuFollowsRecordingAndStoredShortcuts)
     buildEditorMenuBar(bar, window, &model, commands);
     model.setRecordingFlag(&RecordingState::isRecording, true);
     model.setRecordingFlag(&RecordingState::isRecordingPaused, true);
-    EXPECT_EQ(test::menuTitles(*menu("Capture")), (QStringList{"Select Display", "Select Window", "Select Area",
-                                                     "Resume Recording", "Stop Recording"}));
+    EXPECT_EQ(test::menuTitles(*menu("Capture")),
+              (QStringList{"Select Display", "Select Window", "Select Area", "Resume Recording",
+                           "Stop Recording"}));
     model.setRecordingFlag(&RecordingState::isStoppingRecording, true);
     EXPECT_FALSE(menu("Capture")->actions().at(3)->isEnabled());
     EXPECT_TRUE(menu("Capture")->actions().at(4)->isEnabled());

@@ -17,18 +17,20 @@ TEST(FontCatalog, FamilyKeyFoldsSpacesCaseAndAccents)
 
 TEST(FontCatalog, BestMemberByWeightThenRegularThenUprightThenName)
 {
-    const std::vector<FontMember> weights = {
-        {"Fam-Light", "Light", 3, 0}, {"Fam-Regular", "Regular", 5, 0}, {"Fam-Black", "Black", 9, 0}};
+    const std::vector<FontMember> weights = {{"Fam-Light", "Light", 3, 0},
+                                             {"Fam-Regular", "Regular", 5, 0},
+                                             {"Fam-Black", "Black", 9, 0}};
     EXPECT_EQ(FC::bestMatchingMember(weights, 7)->styleName, "Regular");
     EXPECT_EQ(FC::bestMatchingMember(weights, 9)->styleName, "Black");
     EXPECT_EQ(FC::bestMatchingMember(weights, 4)->styleName, "Regular");
     EXPECT_EQ(FC::bestMatchingMember(weights, 0)->styleName, "Light");
 
-    const std::vector<FontMember> italic = {
-        {"Fam-Italic", "Italic", 5, 1}, {"Fam-Regular", "Regular", 5, 0}};
+    const std::vector<FontMember> italic = {{"Fam-Italic", "Italic", 5, 1},
+                                            {"Fam-Regular", "Regular", 5, 0}};
     EXPECT_EQ(FC::bestMatchingMember(italic, 5)->styleName, "Regular");
 
-    const std::vector<FontMember> names = {{"B", "Book", 5, 0}, {"A", "Book", 5, 0}, {"C", "Alpha", 5, 0}};
+    const std::vector<FontMember> names = {
+        {"B", "Book", 5, 0}, {"A", "Book", 5, 0}, {"C", "Alpha", 5, 0}};
     EXPECT_EQ(FC::bestMatchingMember(names, 5)->postScriptName, "C");
     EXPECT_FALSE(FC::bestMatchingMember({}, 5));
 }
@@ -37,9 +39,9 @@ TEST(FontCatalog, OfferedGroupsTakeTheFirstAlternativeFound)
 {
     EXPECT_TRUE(FC::orderedOptions({}).isEmpty());
     EXPECT_EQ(FC::orderedOptions({"DejaVu Sans", "dm sans", "Nunito", "Oswald"}),
-        (QStringList{"Oswald", "dm sans", "dm sans", "Nunito"}));
+              (QStringList{"Oswald", "dm sans", "dm sans", "Nunito"}));
     EXPECT_EQ(FC::orderedOptions({"Google Sans Text", "Inter", "DM Sans"}),
-        (QStringList{"Inter", "Google Sans Text", "DM Sans"}));
+              (QStringList{"Inter", "Google Sans Text", "DM Sans"}));
 }
 
 TEST(FontCatalog, ResolvesInstalledFamiliesAndAnswersNoneForBlankNames)

@@ -125,7 +125,8 @@ TEST_F(LocalAccountsFlowTest, NewAccountResumesTheGatedActionAndTheNextStartIsSi
         EXPECT_FALSE(shell.mainWindow().isVisible());
         EXPECT_FALSE(shell.recordingBar().isVisible());
         ASSERT_TRUE(waitUntil([&] {
-            return shell.model().logs().first().endsWith("Frambolt account ready: robin@example.test");
+            return shell.model().logs().first().endsWith(
+                "Frambolt account ready: robin@example.test");
         })) << shell.model().logs().join('\n').toStdString();
         EXPECT_TRUE(shell.model().logs().join('\n').contains(
             "Created Frambolt account: robin@example.test"));

@@ -70,7 +70,8 @@ TEST_F(MainWindowTest, SignedInUserGetsTheRecordingBarAndTheWindowHides)
 {
     open();
     int bars = 0, hides = 0;
-    QObject::connect(window->controller(), &MainWindowController::showRecordingBarRequested, [&] { ++bars; });
+    QObject::connect(window->controller(), &MainWindowController::showRecordingBarRequested,
+                     [&] { ++bars; });
     QObject::connect(window->controller(), &MainWindowController::hideRequested, [&] { ++hides; });
     signIn();
     window->contentAppeared();

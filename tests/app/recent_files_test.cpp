@@ -32,7 +32,8 @@ protected:
         EXPECT_TRUE(file.open(QIODevice::WriteOnly));
         file.write("x");
         file.flush(); // a write flushed later would move the time back to now
-        EXPECT_TRUE(file.setFileTime(base.addSecs(minutes * 60), QFileDevice::FileModificationTime));
+        EXPECT_TRUE(
+            file.setFileTime(base.addSecs(minutes * 60), QFileDevice::FileModificationTime));
         return path;
     }
 
@@ -55,17 +56,19 @@ TEST_F(RecentFilesTest, ProjectsAreNewestFirstAndOnlyProjectDocuments)
     QDir(projectsDir()).mkdir("folder.zel"); // not a regular file
     EXPECT_EQ(names(RecentFiles::latestProjectURLs(10)),
               (QStringList{"new.FRAMBOLT", "middle.zel", "old.zel"}));
-    EXPECT_EQ(names(RecentFiles::latestProjectURLs(2)), (QStringList{"new.FRAMBOLT", "middle.zel"}));
+    EXPECT_EQ(names(RecentFiles::latestProjectURLs(2)),
+              (QStringList{"new.FRAMBOLT", "middle.zel"}));
     EXPECT_TRUE(RecentFiles::latestProjectURLs(0).empty());
 }
 
 TEST_F(RecentFilesTest, CapturesAreClassifiedByLowerCasedPrefixAndExtension)
 {
-    const QString videos = FileSystem::framboltMediaDirectory(FramboltMediaFolder::videos)->toLocalFile();
+    const QString videos =
+        FileSystem::framboltMediaDirectory(FramboltMediaFolder::videos)->toLocalFile();
     touch(capturesDir(), "Export-Clip.MP4", 5);
-    touch(capturesDir(), "movie.mp4", 6);          // no capture prefix
-    touch(capturesDir(), "recording-1.gif", 4);    // an image capture
-    touch(capturesDir(), "recording-1.txt", 7);    // not media
+    touch(capturesDir(), "movie.mp4", 6);       // no capture prefix
+    touch(capturesDir(), "recording-1.gif", 4); // an image capture
+    touch(capturesDir(), "recording-1.txt", 7); // not media
     touch(videos, "camera-2.webm", 3);
     touch(capturesDir(), "screenshot-3.heic", 2);
     const RecentCaptures captures = RecentFiles::latestCaptureURLs(24);
@@ -78,8 +81,8 @@ TEST_F(RecentFilesTest, AFolderReachedTwiceListsEachFileOnce)
     touch(capturesDir(), "recording-a.mov", 1);
     const QUrl folder = QUrl::fromLocalFile(capturesDir());
     const QUrl sameFolder = QUrl::fromLocalFile(capturesDir() + "/../Captures/");
-    const auto entries = RecentFiles::recentFiles({folder, sameFolder, QUrl::fromLocalFile("/no/such")},
-                                                  10, RecentFiles::isCaptureFile);
+    const auto entries = RecentFiles::recentFiles(
+        {folder, sameFolder, QUrl::fromLocalFile("/no/such")}, 10, RecentFiles::isCaptureFile);
     ASSERT_EQ(entries.size(), 1u);
     EXPECT_EQ(entries[0].url.fileName(), "recording-a.mov");
 }
@@ -105,13 +108,14 @@ TEST_F(RecentFilesTest, SectionsShowFiveThenMoreWithUpToNineteen)
     QMenu menu;
     std::vector<QUrl> opened;
     appendRecentFilesMenus(menu, [&](const QUrl& url) { opened.push_back(url); });
-    EXPECT_EQ(test::menuTitles(menu), (QStringList{"Recent Projects", "Recent Video Captures",
-                                         "Recent Image Captures"}));
+    EXPECT_EQ(test::menuTitles(menu),
+              (QStringList{"Recent Projects", "Recent Video Captures", "Recent Image Captures"}));
 
     QMenu* projects = test::submenuTitled(menu, "Recent Projects");
     ASSERT_TRUE(projects);
-    EXPECT_EQ(test::menuTitles(*projects), (QStringList{"project-29.zel", "project-28.zel", "project-27.zel",
-                                              "project-26.zel", "project-25.zel", "More"}));
+    EXPECT_EQ(test::menuTitles(*projects),
+              (QStringList{"project-29.zel", "project-28.zel", "project-27.zel", "project-26.zel",
+                           "project-25.zel", "More"}));
     QMenu* more = test::submenuTitled(*projects, "More");
     ASSERT_TRUE(more);
     const QStringList moreTitles = test::menuTitles(*more);

@@ -55,15 +55,16 @@ TEST_F(ResourceLocatorTest, SearchOrderMainFolderThenPackagesThenLooseRoots)
 
     // A package beside the executable is found before the loose roots.
     const QString beside = touch("bin/Frambolt_Frambolt.bundle/frambolt-logo.svg");
-    EXPECT_EQ(RL::resourceURL("frambolt-logo", "svg", std::nullopt, context)->toLocalFile(), beside);
+    EXPECT_EQ(RL::resourceURL("frambolt-logo", "svg", std::nullopt, context)->toLocalFile(),
+              beside);
 
     // The installed main folder wins over every package.
     const QString main = touch("share/frambolt/resources/frambolt-logo.svg");
     EXPECT_EQ(RL::resourceURL("frambolt-logo", "svg", std::nullopt, context)->toLocalFile(), main);
 
     EXPECT_EQ(RL::candidateResourceBundles(context),
-        (QStringList{QDir::cleanPath(path("share/frambolt/resources")),
-            QDir::cleanPath(path("bin/Frambolt_Frambolt.bundle"))}));
+              (QStringList{QDir::cleanPath(path("share/frambolt/resources")),
+                           QDir::cleanPath(path("bin/Frambolt_Frambolt.bundle"))}));
 }
 
 TEST_F(ResourceLocatorTest, InstalledBuildNeverReadsTheSourceTree)
@@ -91,8 +92,10 @@ TEST_F(ResourceLocatorTest, NeverReadsTheCurrentDirectory)
     for (const bool developer : {true, false}) {
         ResourceSearchContext current = ResourceSearchContext::current();
         current.developerBuild = developer;
-        const auto found = RL::resourceURL("EditorWallpaper", "jpg", QString("wallpapers"), current);
-        const QString file = found ? QFileInfo(found->toLocalFile()).canonicalFilePath() : QString();
+        const auto found =
+            RL::resourceURL("EditorWallpaper", "jpg", QString("wallpapers"), current);
+        const QString file =
+            found ? QFileInfo(found->toLocalFile()).canonicalFilePath() : QString();
         EXPECT_FALSE(file.startsWith(QDir(elsewhere.path()).canonicalPath())) << file.toStdString();
     }
     // A developer build finds the shipped picture in its own source tree instead.
@@ -114,10 +117,11 @@ TEST_F(ResourceLocatorTest, DirectoriesListBundlesFirstThenLooseRootsEachOnce)
     const QList<QUrl> dirs = RL::candidateResourceDirectories("CoverStyles", context);
     ASSERT_EQ(dirs.size(), 3);
     EXPECT_EQ(QDir::cleanPath(dirs[0].toLocalFile()),
-        QDir::cleanPath(path("share/frambolt/resources/CoverStyles")));
-    EXPECT_EQ(QDir::cleanPath(dirs[1].toLocalFile()), QDir::cleanPath(path("work/resources/CoverStyles")));
+              QDir::cleanPath(path("share/frambolt/resources/CoverStyles")));
+    EXPECT_EQ(QDir::cleanPath(dirs[1].toLocalFile()),
+              QDir::cleanPath(path("work/resources/CoverStyles")));
     EXPECT_EQ(QDir::cleanPath(dirs[2].toLocalFile()),
-        QDir::cleanPath(path("work/Sources/Frambolt/Resources/CoverStyles")));
+              QDir::cleanPath(path("work/Sources/Frambolt/Resources/CoverStyles")));
 }
 
 TEST_F(ResourceLocatorTest, EmptyExtensionGivesANameEndingInAFullStop)

@@ -21,15 +21,9 @@ namespace SP = frambolt::ShortcutPreferences;
 TEST(ShortcutPreferences, NormalizedKeyTable)
 {
     const std::vector<std::tuple<QString, QString, QString>> cases = {
-        {" Q", "1", "q"},
-        {"F1", "1", "f"},
-        {"\n7\t", "2", "7"},
-        {"`", "1", "`"},
-        {"é", "2", "2"},
-        {"!", "`", "`"},
-        {"", "1", "1"},
-        {"   ", "2", "2"},
-        {"Zebra", "1", "z"},
+        {" Q", "1", "q"}, {"F1", "1", "f"},  {"\n7\t", "2", "7"},
+        {"`", "1", "`"},  {"é", "2", "2"},   {"!", "`", "`"},
+        {"", "1", "1"},   {"   ", "2", "2"}, {"Zebra", "1", "z"},
     };
     for (const auto& [stored, fallback, expected] : cases)
         EXPECT_EQ(SP::normalizedKey(stored, fallback), expected) << stored.toStdString();
@@ -122,7 +116,8 @@ TEST(GlobalHotKeyRegistration, StoredShortcutsWorkSystemWideAndReRegisterTogethe
     ASSERT_TRUE(otherApplication.registerHotKey(19, 768, {1, 1}));
     testing::internal::CaptureStdout();
     registerGlobalHotKeys(service, ShortcutSettings{}, actions);
-    EXPECT_EQ(testing::internal::GetCapturedStdout(), "Frambolt: failed to register hotkey 2 (10)\n");
+    EXPECT_EQ(testing::internal::GetCapturedStdout(),
+              "Frambolt: failed to register hotkey 2 (10)\n");
     EXPECT_EQ(service.registeredHotKeys().size(), 2u);
     EXPECT_FALSE(service.actionHandlers().contains(GlobalHotKeyService::recordingID));
 }

@@ -83,7 +83,8 @@ TEST_F(SignInDialogTest, CreateAccountSignOutAndSignInAgain)
     AppModel model(options);
     ASSERT_NE(source, nullptr);
     AccountController accounts(model, source->authService());
-    ASSERT_TRUE(waitUntil([&] { return model.authStatus().kind == FramboltAuthStatus::Kind::signedOut; }));
+    ASSERT_TRUE(
+        waitUntil([&] { return model.authStatus().kind == FramboltAuthStatus::Kind::signedOut; }));
 
     int authenticated = 0;
     SignInDialog dialog(model, accounts, [&] { ++authenticated; });

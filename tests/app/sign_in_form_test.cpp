@@ -36,7 +36,8 @@ TEST(SignInForm, ChecksBeforeAnyRequest)
     };
     const std::vector<Case> cases{
         {"blank e-mail", " \n ", "pw", false, "Please enter your email address.", std::nullopt},
-        {"empty password", "a@example.test", "", false, "Please enter your password.", std::nullopt},
+        {"empty password", "a@example.test", "", false, "Please enter your password.",
+         std::nullopt},
         {"blank password is a password", " a@example.test ", "   ", false, std::nullopt,
          SignInForm::Request::signIn},
         {"reset needs no password", "a@example.test", "", true, std::nullopt,
@@ -79,7 +80,8 @@ TEST(SignInForm, MessageOrderAndResults)
     form.finishFailure("The email address is badly formatted.");
     const auto error = form.message(std::nullopt, "gate");
     EXPECT_TRUE(error->isError);
-    const auto configuration = form.message("Firebase auth is not configured. Missing: App ID.", "gate");
+    const auto configuration =
+        form.message("Firebase auth is not configured. Missing: App ID.", "gate");
     EXPECT_TRUE(configuration->isWarning);
     EXPECT_EQ(configuration->text, "Firebase auth is not configured. Missing: App ID.");
     EXPECT_EQ(SignInForm{}.message(std::nullopt, "gate")->text, "gate");

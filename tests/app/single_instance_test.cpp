@@ -24,10 +24,11 @@ protected:
         QProcess child;
         QEventLoop loop;
         QObject::connect(&child, &QProcess::finished, &loop, &QEventLoop::quit);
-        QObject::connect(&child, &QProcess::errorOccurred, &loop, [&](QProcess::ProcessError error) {
-            if (error == QProcess::FailedToStart)
-                loop.quit();
-        });
+        QObject::connect(&child, &QProcess::errorOccurred, &loop,
+                         [&](QProcess::ProcessError error) {
+                             if (error == QProcess::FailedToStart)
+                                 loop.quit();
+                         });
         QTimer::singleShot(15000, &loop, &QEventLoop::quit);
         child.start(QStringLiteral(FRAMBOLT_SINGLE_INSTANCE_CHILD), QStringList{name} + arguments);
         loop.exec();

@@ -77,10 +77,9 @@ TEST(ToastService, SitsInTheTopRightCornerAndLetsClicksThrough)
     test::spinEventLoop(300);
 
     const QPoint centre = panel->geometry().center();
-    ASSERT_EQ(QProcess::execute("xdotool",
-                  {"mousemove", QString::number(centre.x()), QString::number(centre.y()), "click",
-                      "1"}),
-        0);
+    ASSERT_EQ(QProcess::execute("xdotool", {"mousemove", QString::number(centre.x()),
+                                            QString::number(centre.y()), "click", "1"}),
+              0);
     EXPECT_TRUE(test::waitFor([&] { return below.presses == 1; }));
     EXPECT_FALSE(QApplication::focusWidget() && QApplication::focusWidget()->window() == panel);
 }

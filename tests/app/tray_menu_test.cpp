@@ -44,14 +44,32 @@ protected:
 TEST_F(TrayMenuTest, SignedOutMenuListsItsItemsInOrder)
 {
     buildTrayMenu(menu, model, commands);
-    EXPECT_EQ(test::menuTitles(menu),
-              (QStringList{"New recording...", "Show Recording Bar", "---", "Select display",
-                           "Select window", "Select area", "---", "Show Code", "Show Logs",
-                           "Open Font Licenses", "Check for updates...", "Show settings",
-                           "Show Permissions Setup", "---", "Show previous projects", "---",
-                           "Open project...", "---", "Open last project", "Recent Projects",
-                           "Recent Video Captures", "Recent Image Captures", "---",
-                           appVersionMenuTitle(model), "---", "Quit app"}));
+    EXPECT_EQ(test::menuTitles(menu), (QStringList{"New recording...",
+                                                   "Show Recording Bar",
+                                                   "---",
+                                                   "Select display",
+                                                   "Select window",
+                                                   "Select area",
+                                                   "---",
+                                                   "Show Code",
+                                                   "Show Logs",
+                                                   "Open Font Licenses",
+                                                   "Check for updates...",
+                                                   "Show settings",
+                                                   "Show Permissions Setup",
+                                                   "---",
+                                                   "Show previous projects",
+                                                   "---",
+                                                   "Open project...",
+                                                   "---",
+                                                   "Open last project",
+                                                   "Recent Projects",
+                                                   "Recent Video Captures",
+                                                   "Recent Image Captures",
+                                                   "---",
+                                                   appVersionMenuTitle(model),
+                                                   "---",
+                                                   "Quit app"}));
     // Commands the shell did not provide are shown disabled.
     EXPECT_FALSE(menu.actions().at(0)->isEnabled());
     EXPECT_TRUE(menu.actions().at(8)->isEnabled());
@@ -82,7 +100,8 @@ TEST_F(TrayMenuTest, RecordingAndAccountBlocksFollowTheModel)
     model.setRecordingFlag(&RecordingState::isRecordingPaused, true);
     FramboltUserProfile profile;
     model.applyAuthState({FramboltAuthStatus::signedIn(),
-                          FramboltAuthenticatedUser{"u1", QStringLiteral("me@example.org"), {}}, profile});
+                          FramboltAuthenticatedUser{"u1", QStringLiteral("me@example.org"), {}},
+                          profile});
     buildTrayMenu(menu, model, commands);
     QStringList list = test::menuTitles(menu);
     EXPECT_EQ(list.mid(6, 2), (QStringList{"Resume recording", "Stop recording"}));
@@ -95,7 +114,8 @@ TEST_F(TrayMenuTest, RecordingAndAccountBlocksFollowTheModel)
 
     profile.isAdminFlag = true;
     model.applyAuthState({FramboltAuthStatus::signedIn(),
-                          FramboltAuthenticatedUser{"u1", QStringLiteral("me@example.org"), {}}, profile});
+                          FramboltAuthenticatedUser{"u1", QStringLiteral("me@example.org"), {}},
+                          profile});
     buildTrayMenu(menu, model, commands);
     list = test::menuTitles(menu);
     EXPECT_EQ(list.at(list.indexOf("Log out") - 1), "Manage Users");
@@ -193,7 +213,8 @@ TEST_F(TrayMenuTest, ScreenshotWithRecentFiles)
     ASSERT_TRUE(test::waitFor([&] { return recent->menu()->isVisible(); }));
     QCoreApplication::processEvents();
 
-    const QRect area = menu.geometry().united(recent->menu()->geometry()).adjusted(-10, -10, 10, 10);
+    const QRect area =
+        menu.geometry().united(recent->menu()->geometry()).adjusted(-10, -10, 10, 10);
     const QImage picture = QGuiApplication::primaryScreen()
                                ->grabWindow(0, area.x(), area.y(), area.width(), area.height())
                                .toImage();

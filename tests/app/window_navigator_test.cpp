@@ -42,7 +42,8 @@ TEST_F(WindowNavigatorTest, TheSameProjectReachedByAnyPathOpensOneWindow)
     ASSERT_TRUE(QFile::link(dir.filePath("a"), dir.filePath("link")));
     QWidget* first = navigator.openEditorWindow(sessionFor(path));
     ASSERT_NE(first, nullptr);
-    for (const QString& alias : {path, dir.filePath("a/../a/demo.zel"), dir.filePath("link/demo.zel")})
+    for (const QString& alias :
+         {path, dir.filePath("a/../a/demo.zel"), dir.filePath("link/demo.zel")})
         EXPECT_EQ(navigator.openEditorWindow(sessionFor(alias)), first) << alias.toStdString();
     EXPECT_EQ(created, 1);
     EXPECT_EQ(first->objectName(), "frambolt.editor.window");

@@ -106,11 +106,15 @@ TEST(AudioOnlyCapture, DurationFallsBackToTheWallClockThenTheFloor)
         std::optional<double> span;
         std::optional<double> sinceStart;
         double expected;
-    } cases[] = {{1.2, 1.4, 1.2}, {0.05, 0.3, 0.3}, {std::nullopt, 0.3, 0.3},
-                 {0.01, 0.04, 0.05}, {std::nullopt, std::nullopt, 0.05},
+    } cases[] = {{1.2, 1.4, 1.2},
+                 {0.05, 0.3, 0.3},
+                 {std::nullopt, 0.3, 0.3},
+                 {0.01, 0.04, 0.05},
+                 {std::nullopt, std::nullopt, 0.05},
                  {std::numeric_limits<double>::infinity(), 0.2, 0.2}};
     for (const auto& c : cases)
-        EXPECT_DOUBLE_EQ(AudioOnlyCaptureService::resolvedDuration(c.span, c.sinceStart), c.expected);
+        EXPECT_DOUBLE_EQ(AudioOnlyCaptureService::resolvedDuration(c.span, c.sinceStart),
+                         c.expected);
 }
 
 } // namespace

@@ -92,8 +92,8 @@ TEST_F(CameraCapture, RecordsPictureAndMicrophoneInStepToMovAndMp4)
     for (const auto format : {VideoExportFormat::mov, VideoExportFormat::mp4}) {
         SCOPED_TRACE(rawValue(format).toStdString());
         CameraCaptureService service(camera);
-        const auto started = service.startRecording(QDir(dir.path()), format, true, std::nullopt,
-                                                    std::nullopt);
+        const auto started =
+            service.startRecording(QDir(dir.path()), format, true, std::nullopt, std::nullopt);
         ASSERT_TRUE(started) << started.error().description().toStdString();
         ASSERT_TRUE(waitForFrames(service, 90)); // 3 s at 30 fps
         const QDateTime stopAt = QDateTime::currentDateTime();
@@ -137,8 +137,8 @@ TEST_F(CameraCapture, RecordsPictureAndMicrophoneInStepToMovAndMp4)
 TEST_F(CameraCapture, APauseIsLeftOutOfTheFile)
 {
     CameraCaptureService service(camera);
-    const auto started =
-        service.startRecording(QDir(dir.path()), VideoExportFormat::mov, true, std::nullopt, std::nullopt);
+    const auto started = service.startRecording(QDir(dir.path()), VideoExportFormat::mov, true,
+                                                std::nullopt, std::nullopt);
     ASSERT_TRUE(started) << started.error().description().toStdString();
     const auto notPaused = service.resumeRecording();
     ASSERT_FALSE(notPaused);
@@ -183,8 +183,8 @@ TEST_F(CameraCapture, APauseIsLeftOutOfTheFile)
 TEST_F(CameraCapture, MissingDevicesFailTheStartAndLeaveNoFile)
 {
     QTemporaryDir emptyDevices;
-    CameraCaptureService noCamera(std::make_shared<CameraSource>(
-        v4l2CameraLister(emptyDevices.path()), v4l2CameraOpener()));
+    CameraCaptureService noCamera(
+        std::make_shared<CameraSource>(v4l2CameraLister(emptyDevices.path()), v4l2CameraOpener()));
     const auto withoutCamera = noCamera.startRecording(QDir(dir.path()), VideoExportFormat::mp4,
                                                        false, std::nullopt, std::nullopt);
     ASSERT_FALSE(withoutCamera);
@@ -194,8 +194,8 @@ TEST_F(CameraCapture, MissingDevicesFailTheStartAndLeaveNoFile)
     PrivateSoundServer outputOnly;
     ASSERT_TRUE(outputOnly.isRunning());
     CameraCaptureService service(camera);
-    const auto withoutMicrophone = service.startRecording(
-        QDir(dir.path()), VideoExportFormat::mov, true, std::nullopt, std::nullopt);
+    const auto withoutMicrophone = service.startRecording(QDir(dir.path()), VideoExportFormat::mov,
+                                                          true, std::nullopt, std::nullopt);
     ASSERT_FALSE(withoutMicrophone);
     EXPECT_EQ(withoutMicrophone.error().description(), "No microphone input device is available.");
     EXPECT_FALSE(service.isRecording());
@@ -233,8 +233,9 @@ TEST(CameraCaptureNames, ACameraNameKeepsItsSourceFileFree)
     QFile kept(companionCapturePath(first, "-source.mov"));
     ASSERT_TRUE(kept.open(QIODevice::WriteOnly));
     kept.close();
-    EXPECT_EQ(QFileInfo(freeCaptureFilePath(folder, "camera", "mp4", {"-source.mov"}, t)).fileName(),
-              "camera-2026-03-07-at-09-05-31-pm-2.mp4");
+    EXPECT_EQ(
+        QFileInfo(freeCaptureFilePath(folder, "camera", "mp4", {"-source.mov"}, t)).fileName(),
+        "camera-2026-03-07-at-09-05-31-pm-2.mp4");
 }
 
 } // namespace

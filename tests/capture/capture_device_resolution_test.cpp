@@ -111,7 +111,8 @@ TEST(CaptureDeviceResolution, ARealCameraDeliversPictures)
     ASSERT_TRUE(ticket) << ticket.error().description().toStdString();
     {
         std::unique_lock lock(mutex);
-        ASSERT_TRUE(arrived.wait_for(lock, std::chrono::seconds(10), [&] { return !picture.isNull(); }));
+        ASSERT_TRUE(
+            arrived.wait_for(lock, std::chrono::seconds(10), [&] { return !picture.isNull(); }));
     }
     EXPECT_LE(picture.width(), 640);
     EXPECT_LE(picture.height(), 480);

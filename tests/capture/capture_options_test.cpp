@@ -17,7 +17,8 @@ TEST(CaptureOptions, RawValuesParseExactly)
     EXPECT_EQ(fromRawValue<RecordingResolution>(QStringLiteral("4K")), RecordingResolution::p4k);
     EXPECT_EQ(fromRawValue<RecordingResolution>(QStringLiteral("4k")), std::nullopt);
     EXPECT_EQ(fromRawValue<ImageExportFormat>(QStringLiteral("HEIC")), ImageExportFormat::heic);
-    EXPECT_EQ(fromRawValue<RecordingCursorStyle>(QStringLiteral("Dark")), RecordingCursorStyle::dark);
+    EXPECT_EQ(fromRawValue<RecordingCursorStyle>(QStringLiteral("Dark")),
+              RecordingCursorStyle::dark);
     EXPECT_EQ(recordingFrameRateFromRawValue(30), RecordingFrameRate::fps30);
     EXPECT_EQ(recordingFrameRateFromRawValue(60), RecordingFrameRate::fps60);
     EXPECT_EQ(recordingFrameRateFromRawValue(24), std::nullopt);
@@ -53,12 +54,11 @@ TEST(CaptureOptions, CursorSizeParsingTable)
         std::optional<std::int64_t> clamped;
     };
     const Case cases[] = {
-        {"150%", 150, 150},     {"150", 150, 150},   {" 175 % ", 175, 175},
-        {"90%", 90, 100},       {"5000%", 5000, 800}, {"%", {}, {}},
-        {"abc", {}, {}},        {"inf", {}, {}},     {"nan%", {}, {}},
-        {"1e2", 100, 100},      {"12.5", 13, 100},   {"-2.5", -3, 100},
-        {"100%%", {}, {}},      {"", {}, {}},        {"0x1p7", 128, 128},
-        {"1e300", {}, {}},      {"1.5", 2, 100},     {"12 5", {}, {}},
+        {"150%", 150, 150},   {"150", 150, 150}, {" 175 % ", 175, 175}, {"90%", 90, 100},
+        {"5000%", 5000, 800}, {"%", {}, {}},     {"abc", {}, {}},       {"inf", {}, {}},
+        {"nan%", {}, {}},     {"1e2", 100, 100}, {"12.5", 13, 100},     {"-2.5", -3, 100},
+        {"100%%", {}, {}},    {"", {}, {}},      {"0x1p7", 128, 128},   {"1e300", {}, {}},
+        {"1.5", 2, 100},      {"12 5", {}, {}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text);
@@ -80,8 +80,8 @@ TEST(CaptureOptions, WindowDisplayNameAndCustomCursorTypes)
 
     QMimeDatabase db;
     const auto typeOf = [&](const char* name) {
-        return std::optional(db.mimeTypeForFile(QString::fromLatin1(name),
-                                                QMimeDatabase::MatchExtension));
+        return std::optional(
+            db.mimeTypeForFile(QString::fromLatin1(name), QMimeDatabase::MatchExtension));
     };
     EXPECT_TRUE(supportsCustomCursorAsset(typeOf("a.png")));
     EXPECT_TRUE(supportsCustomCursorAsset(typeOf("a.svg")));

@@ -71,10 +71,11 @@ TEST(LiveCursorKind, NamesThenSizeAndHotspot)
     const struct {
         const char* name;
         K kind;
-    } names[] = {{"xterm", K::iBeam},       {"text", K::iBeam},          {"hand2", K::pointingHand},
-                 {"pointer", K::pointingHand}, {"grabbing", K::closedHand}, {"crosshair", K::crosshair},
-                 {"dnd-copy", K::dragCopy}, {"not-allowed", K::operationNotAllowed},
-                 {"left_ptr", K::arrow},    {"watch", K::arrow}};
+    } names[] = {{"xterm", K::iBeam},         {"text", K::iBeam},
+                 {"hand2", K::pointingHand},  {"pointer", K::pointingHand},
+                 {"grabbing", K::closedHand}, {"crosshair", K::crosshair},
+                 {"dnd-copy", K::dragCopy},   {"not-allowed", K::operationNotAllowed},
+                 {"left_ptr", K::arrow},      {"watch", K::arrow}};
     for (const auto& c : names) {
         LiveCursorImage cursor;
         cursor.name = QString::fromLatin1(c.name);
@@ -111,8 +112,10 @@ TEST(LiveCursorKind, UnnamedPicturesAreComparedWithTheApplicationsCursors)
     };
     for (K kind : {K::iBeam, K::pointingHand, K::closedHand, K::crosshair, K::dragCopy,
                    K::operationNotAllowed}) {
-        EXPECT_EQ(LiveCursorKind::kindOf(drawn(kind, 32)), kind) << MouseTraceCursorKinds::rawValue(kind).toStdString();
-        EXPECT_EQ(LiveCursorKind::kindOf(drawn(kind, 48)), kind) << MouseTraceCursorKinds::rawValue(kind).toStdString();
+        EXPECT_EQ(LiveCursorKind::kindOf(drawn(kind, 32)), kind)
+            << MouseTraceCursorKinds::rawValue(kind).toStdString();
+        EXPECT_EQ(LiveCursorKind::kindOf(drawn(kind, 48)), kind)
+            << MouseTraceCursorKinds::rawValue(kind).toStdString();
     }
     // A hotspot more than 1.4 points away, or a picture nothing like any shape: no match.
     LiveCursorImage moved = drawn(K::pointingHand, 32);
@@ -140,7 +143,8 @@ TEST(MouseTraceRecorderGeometry, CaptureAreaAndNormalisedPoints)
               QRectF(10, 10, 300, 200));
     EXPECT_EQ(MouseTraceRecorder::resolvedCaptureArea(QRectF(10, 10, 2, 200), screens),
               QRectF(0, 0, 3200, 1080));
-    EXPECT_EQ(MouseTraceRecorder::resolvedCaptureArea(std::nullopt, screens), QRectF(0, 0, 3200, 1080));
+    EXPECT_EQ(MouseTraceRecorder::resolvedCaptureArea(std::nullopt, screens),
+              QRectF(0, 0, 3200, 1080));
     EXPECT_EQ(MouseTraceRecorder::resolvedCaptureArea(std::nullopt, {QRectF(0, 0, 2, 2)}),
               std::nullopt);
 
@@ -180,8 +184,10 @@ TEST_F(MouseTraceRecorderX11, CursorNamesOfTheWindowUnderThePointer)
         std::uint16_t glyph;
         const char* name;
         K kind;
-    } cases[] = {{152, "xterm", K::iBeam}, {60, "hand2", K::pointingHand},
-                 {34, "crosshair", K::crosshair}, {68, "left_ptr", K::arrow}};
+    } cases[] = {{152, "xterm", K::iBeam},
+                 {60, "hand2", K::pointingHand},
+                 {34, "crosshair", K::crosshair},
+                 {68, "left_ptr", K::arrow}};
     for (const auto& c : cases) {
         client->setNamedCursor(window, c.glyph, c.name);
         client->warp(150, 150);
@@ -206,9 +212,12 @@ TEST_F(MouseTraceRecorderX11, UnnamedCursorsAreToldByTheirPicture)
         const char* name;
         bool whiteOnBlack;
         K kind;
-    } cases[] = {{152, nullptr, false, K::iBeam},       {60, nullptr, false, K::pointingHand},
-                 {34, nullptr, true, K::crosshair},     {24, nullptr, false, K::operationNotAllowed},
-                 {152, "frambolt-unknown", true, K::iBeam}, {60, nullptr, true, K::pointingHand},
+    } cases[] = {{152, nullptr, false, K::iBeam},
+                 {60, nullptr, false, K::pointingHand},
+                 {34, nullptr, true, K::crosshair},
+                 {24, nullptr, false, K::operationNotAllowed},
+                 {152, "frambolt-unknown", true, K::iBeam},
+                 {60, nullptr, true, K::pointingHand},
                  {68, nullptr, false, K::arrow}};
     for (const auto& c : cases) {
         client->setNamedCursor(window, c.glyph, c.name, c.whiteOnBlack);

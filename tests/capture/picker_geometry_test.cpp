@@ -60,12 +60,12 @@ TEST(RegionSelectionGeometry, CreateMoveAndResizeDrags)
     expectRect(resizedSelection(origin, ResizeHandle::right, {500, 250}, {550, 250}, 2.0, false,
                                 true, bounds),
                {50, 125, 500, 250}, "option locked");
-    expectRect(resizedSelection(origin, ResizeHandle::right, {500, 250}, {550, 250},
-                                std::nullopt, false, true, bounds),
+    expectRect(resizedSelection(origin, ResizeHandle::right, {500, 250}, {550, 250}, std::nullopt,
+                                false, true, bounds),
                {50, 100, 500, 300}, "option free keeps height");
     // Locked corner: the opposite corner stays.
-    expectRect(resizedSelection(origin, ResizeHandle::bottomLeft, {100, 100}, {300, 50}, 1.0,
-                                false, false, bounds),
+    expectRect(resizedSelection(origin, ResizeHandle::bottomLeft, {100, 100}, {300, 50}, 1.0, false,
+                                false, bounds),
                {300, 200, 200, 200}, "anchored corner");
 }
 
@@ -85,7 +85,8 @@ TEST(RegionSelectionGeometry, RatioMenuHandlesAndStoredForm)
     EXPECT_EQ(rectFromString("{{230.4, 174.6}, {979.2, 550.8}}"),
               QRectF(230.4, 174.6, 979.2, 550.8));
     EXPECT_EQ(rectFromString("{{-5,7},{10,20}}"), QRectF(-5, 7, 10, 20));
-    for (const char* bad : {"", "{{1, 2}, {3}}", "1,2,3,4", "{{a, 2}, {3, 4}}", "{{nan, 0}, {1, 1}}"})
+    for (const char* bad :
+         {"", "{{1, 2}, {3}}", "1,2,3,4", "{{a, 2}, {3, 4}}", "{{nan, 0}, {1, 1}}"})
         EXPECT_EQ(rectFromString(QString::fromLatin1(bad)), std::nullopt) << bad;
 }
 
@@ -102,12 +103,13 @@ TEST(RegionSelectionGeometry, BadgeRowAndTexts)
     EXPECT_TRUE(row.startButtonFrame.isNull());
 
     // At the bottom-right corner: 8 above the bottom, ending 8 before the right edge.
-    row = badgeFrames(screen1440, {1200, 0, 240, 100}, RegionSelectionPurpose::recording, 40, 60,
-                      90);
+    row =
+        badgeFrames(screen1440, {1200, 0, 240, 100}, RegionSelectionPurpose::recording, 40, 60, 90);
     EXPECT_DOUBLE_EQ(row.ratioBadgeFrame.y(), 8);
     EXPECT_DOUBLE_EQ(row.cancelButtonFrame.right(), 1440 - 8);
     EXPECT_DOUBLE_EQ(row.startButtonFrame.width(), 90);
-    row = badgeFrames(screen1440, {0, 300, 100, 100}, RegionSelectionPurpose::screenshot, 40, 60, 0);
+    row =
+        badgeFrames(screen1440, {0, 300, 100, 100}, RegionSelectionPurpose::screenshot, 40, 60, 0);
     EXPECT_DOUBLE_EQ(row.ratioBadgeFrame.x(), 8);
     EXPECT_TRUE(row.captureButtonFrame.isNull());
 
@@ -146,12 +148,12 @@ TEST(WindowStack, WalkSkipsUnselectableWindows)
 {
     const QRect r(0, 0, 500, 500);
     const std::vector<StackedWindow> stack = {
-        {1, 0, 1, "frambolt", 1, r},                       // our own overlay (override-redirect)
-        {2, 10, 0, "faint", 0.01, r},                      // nearly invisible
-        {3, 11, 1, "panel", 1, r},                         // kept above
-        {4, 12, 0, windowServerOwnerName(), 1, r},         // desktop
-        {5, 42, 0, "excluded", 1, r},                      // excluded process
-        {6, 13, 0, "editor", 0.5, {10, 10, 100, 100}},     // the one
+        {1, 0, 1, "frambolt", 1, r},                   // our own overlay (override-redirect)
+        {2, 10, 0, "faint", 0.01, r},                  // nearly invisible
+        {3, 11, 1, "panel", 1, r},                     // kept above
+        {4, 12, 0, windowServerOwnerName(), 1, r},     // desktop
+        {5, 42, 0, "excluded", 1, r},                  // excluded process
+        {6, 13, 0, "editor", 0.5, {10, 10, 100, 100}}, // the one
         {7, 14, 0, "below", 1, r},
     };
     const QSet<std::int32_t> excluded{42};
@@ -167,24 +169,21 @@ TEST(RecordingHUDLayout, RowsPerModeAndClamping)
     const auto width = [](const QString& text) { return 6.0 * text.size(); };
     const QSizeF bounds(1920, 1080);
 
-    auto display = RecordingSelectionHUDLayout::build({0, 0, 1920, 1080}, bounds,
-                                                      CaptureMode::display,
-                                                      AspectRatioPreset::free, width);
+    auto display = RecordingSelectionHUDLayout::build(
+        {0, 0, 1920, 1080}, bounds, CaptureMode::display, AspectRatioPreset::free, width);
     EXPECT_TRUE(display.badges.empty());
     expectRect(display.stopFrame, {850, 1080 - 24 - 18, 220, 24}, "display strip");
 
-    auto window = RecordingSelectionHUDLayout::build({200, 200, 1280, 720}, bounds,
-                                                     CaptureMode::window, AspectRatioPreset::free,
-                                                     width);
+    auto window = RecordingSelectionHUDLayout::build(
+        {200, 200, 1280, 720}, bounds, CaptureMode::window, AspectRatioPreset::free, width);
     ASSERT_EQ(window.badges.size(), 2u);
     EXPECT_EQ(window.badges[0].text, "Window");
     EXPECT_EQ(window.badges[1].text, "1280 x 720");
     expectRect(window.badges[0].frame, {200, 168, 36 + 24, 24}, "window badge");
     expectRect(window.stopFrame, {200 + 60 + 8 + 84 + 8, 168, 220, 24}, "window strip");
 
-    auto region = RecordingSelectionHUDLayout::build({1700, 0, 220, 100}, bounds,
-                                                     CaptureMode::region,
-                                                     AspectRatioPreset::ratio16x9, width);
+    auto region = RecordingSelectionHUDLayout::build(
+        {1700, 0, 220, 100}, bounds, CaptureMode::region, AspectRatioPreset::ratio16x9, width);
     EXPECT_EQ(region.badges[0].text, "16:9");
     EXPECT_DOUBLE_EQ(region.stopFrame.y(), 8);
     EXPECT_DOUBLE_EQ(region.stopFrame.right(), 1920 - 8);
@@ -197,9 +196,8 @@ TEST(RecordingHUDLayout, PlacementKeepsControlsOutOfTheRecording)
     const QSizeF other[] = {QSizeF(1280, 1024)};
 
     // Room below: unchanged.
-    auto layout = RecordingSelectionHUDLayout::build({200, 200, 800, 600}, bounds,
-                                                     CaptureMode::region, AspectRatioPreset::free,
-                                                     width);
+    auto layout = RecordingSelectionHUDLayout::build(
+        {200, 200, 800, 600}, bounds, CaptureMode::region, AspectRatioPreset::free, width);
     auto placed = placeRecordingHUD(layout, bounds, CaptureMode::region, {});
     EXPECT_EQ(placed.layout, layout);
     EXPECT_TRUE(placed.showsStrip && placed.showsBadges && !placed.stripScreen);

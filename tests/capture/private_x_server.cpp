@@ -25,16 +25,16 @@ PrivateXServer::PrivateXServer(int width, int height)
         return;
     const QByteArray screen = QByteArray::number(width) + 'x' + QByteArray::number(height) + "x24";
     const QByteArray fd = QByteArray::number(fds[1]);
-    const char* argv[] = {"Xvfb", "-displayfd", fd.constData(), "-screen", "0",
-                          screen.constData(), "-nolisten", "tcp", "+extension", "Composite",
-                          "-noreset", nullptr};
+    const char* argv[] = {"Xvfb",       "-displayfd",       fd.constData(), "-screen",
+                          "0",          screen.constData(), "-nolisten",    "tcp",
+                          "+extension", "Composite",        "-noreset",     nullptr};
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_addclose(&actions, fds[0]);
     posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
     pid_t pid = 0;
-    const int spawned = posix_spawnp(&pid, "Xvfb", &actions, nullptr,
-                                     const_cast<char* const*>(argv), environ);
+    const int spawned =
+        posix_spawnp(&pid, "Xvfb", &actions, nullptr, const_cast<char* const*>(argv), environ);
     posix_spawn_file_actions_destroy(&actions);
     close(fds[1]);
     if (spawned != 0) {

@@ -27,10 +27,10 @@ public:
 
     struct WindowSpec {
         QRect rect;
-        std::optional<QString> title;   // _NET_WM_NAME
+        std::optional<QString> title;      // _NET_WM_NAME
         std::optional<QByteArray> wmClass; // class part; the instance is "frambolt-test"
         QColor color = Qt::red;
-        std::int32_t pid = 0;           // _NET_WM_PID when non-zero
+        std::int32_t pid = 0; // _NET_WM_PID when non-zero
     };
     // Creates, maps and paints a top-level window; returns its id.
     std::uint32_t createWindow(const WindowSpec& window);

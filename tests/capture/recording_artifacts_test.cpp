@@ -18,7 +18,7 @@ TEST(RecordingArtifacts, RecordingDurationSettles)
     const double inf = std::numeric_limits<double>::infinity();
     const struct {
         double latest, measured, expected;
-    } cases[] = {{10, 10.2, 10.2}, {10, 10.3, 10}, {10, 9, 10},   {0, 4, 4},    {0, 0, 0.1},
+    } cases[] = {{10, 10.2, 10.2}, {10, 10.3, 10}, {10, 9, 10},   {0, 4, 4},      {0, 0, 0.1},
                  {0.05, 0, 0.1},   {nan, 3, 3},    {10, inf, 10}, {-1, nan, 0.1}, {inf, 2, 2}};
     for (const auto& c : cases)
         EXPECT_DOUBLE_EQ(resolvedScreenRecordingDuration(c.latest, c.measured), c.expected)
@@ -70,11 +70,13 @@ TEST(RecordingArtifacts, OptimisationTargetsAreTheFirstRecordedVideos)
         TimelineProject project;
         Targets expected;
     } cases[] = {
-        {"both", timeline({{TimelineTrackKind::camera, {"/c/camera.mp4"}},
-                           {TimelineTrackKind::screen, {"/c/x/../screen.mov", "/c/later.mov"}}}),
+        {"both",
+         timeline({{TimelineTrackKind::camera, {"/c/camera.mp4"}},
+                   {TimelineTrackKind::screen, {"/c/x/../screen.mov", "/c/later.mov"}}}),
          Targets{{screen, "screen"}, {camera, "camera"}}},
-        {"still screen", timeline({{TimelineTrackKind::screen, {"/c/shot.png"}},
-                                   {TimelineTrackKind::camera, {"/c/camera.mp4"}}}),
+        {"still screen",
+         timeline({{TimelineTrackKind::screen, {"/c/shot.png"}},
+                   {TimelineTrackKind::camera, {"/c/camera.mp4"}}}),
          Targets{{camera, "camera"}}},
         {"capital extension", timeline({{TimelineTrackKind::screen, {"/c/SHOT.PNG"}}}), Targets{}},
         {"other extension", timeline({{TimelineTrackKind::screen, {"/c/a.webm"}}}),

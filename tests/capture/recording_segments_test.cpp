@@ -46,12 +46,14 @@ TEST(RecordingSegments, MergeJoinsTracksInOrderThenRemovesTheOtherSegments)
     const QDir folder(dir.path());
     QStringList segments;
     for (int i = 1; i <= 3; ++i) {
-        const QString path = folder.filePath(i == 1 ? QStringLiteral("recording-x.mov")
-                                                    : QStringLiteral("recording-x-part-%1.mov").arg(i));
+        const QString path =
+            folder.filePath(i == 1 ? QStringLiteral("recording-x.mov")
+                                   : QStringLiteral("recording-x-part-%1.mov").arg(i));
         test::GeneratedVideo video;
         video.seconds = 1.0;
-        video.extraArguments = {QStringLiteral("-map"), QStringLiteral("0:v"), QStringLiteral("-map"),
-                               QStringLiteral("1:a"), QStringLiteral("-map"), QStringLiteral("1:a")};
+        video.extraArguments = {QStringLiteral("-map"), QStringLiteral("0:v"),
+                                QStringLiteral("-map"), QStringLiteral("1:a"),
+                                QStringLiteral("-map"), QStringLiteral("1:a")};
         ASSERT_TRUE(test::generateVideo(path, video));
         segments << path;
     }
@@ -64,10 +66,15 @@ TEST(RecordingSegments, MergeJoinsTracksInOrderThenRemovesTheOtherSegments)
     auto merged = concatenateRecordingSegments(segments, segments.front(), VideoExportFormat::mov);
     ASSERT_TRUE(merged) << merged.error().description().toStdString();
     EXPECT_EQ(*merged, segments.front());
-    EXPECT_EQ(folder.entryList(QDir::Files),
-              (QStringList{QStringLiteral("recording-x-merged.mov"), QStringLiteral("recording-x.mov")}));
+    EXPECT_EQ(folder.entryList(QDir::Files), (QStringList{QStringLiteral("recording-x-merged.mov"),
+                                                          QStringLiteral("recording-x.mov")}));
     const QJsonObject probe = ffprobe(*merged);
-    EXPECT_NEAR(probe.value(QStringLiteral("format")).toObject().value(QStringLiteral("duration")).toString().toDouble(), 3.0, 0.1);
+    EXPECT_NEAR(probe.value(QStringLiteral("format"))
+                    .toObject()
+                    .value(QStringLiteral("duration"))
+                    .toString()
+                    .toDouble(),
+                3.0, 0.1);
     EXPECT_EQ(countStreams(probe, QStringLiteral("video")), 1);
     EXPECT_EQ(countStreams(probe, QStringLiteral("audio")), 2);
     const auto streams = probe.value(QStringLiteral("streams")).toArray();

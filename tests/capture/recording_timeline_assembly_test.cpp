@@ -163,7 +163,7 @@ TEST(RecordingTimelineAssembly, ClipsWhoseSoundIsCaptionedAndCleanedUp)
             if (!which)
                 return {};
             const auto kind = std::string(which) == "screen" ? TimelineTrackKind::screen
-                                                              : TimelineTrackKind::camera;
+                                                             : TimelineTrackKind::camera;
             return {track(out.timeline, kind).clips.at(0).id};
         };
         EXPECT_EQ(out.autoCaptionSourceClipIDs, idOf(c.captionClip)) << c.name;

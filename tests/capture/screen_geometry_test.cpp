@@ -13,8 +13,8 @@ using namespace frambolt;
 
 TEST(ScreenGeometry, EvenDimensionAndRecordingSize)
 {
-    const std::pair<double, int> even[] = {{0, 2},    {1.2, 2},     {2, 2},      {2.5, 2},
-                                           {3, 2},    {4, 4},       {1081, 1080}, {1079.5, 1080},
+    const std::pair<double, int> even[] = {{0, 2},         {1.2, 2}, {2, 2},       {2.5, 2},
+                                           {3, 2},         {4, 4},   {1081, 1080}, {1079.5, 1080},
                                            {1080.5, 1080}, {-7, 2}};
     for (auto [in, out] : even)
         EXPECT_EQ(evenDimension(in), out) << in;
@@ -159,7 +159,8 @@ TEST(ScreenshotImage, CropScaleAndEncode)
     EXPECT_GT(encodeScreenshot(detailed, ImageExportFormat::jpg, CaptureQuality::best).size(),
               encodeScreenshot(detailed, ImageExportFormat::jpg, CaptureQuality::compact).size());
     // The TIFF is little-endian baseline with the pixels uncompressed.
-    const QByteArray tiff = encodeScreenshot(detailed, ImageExportFormat::tiff, CaptureQuality::best);
+    const QByteArray tiff =
+        encodeScreenshot(detailed, ImageExportFormat::tiff, CaptureQuality::best);
     EXPECT_TRUE(tiff.startsWith(QByteArray("II*\0", 4)));
     EXPECT_GE(tiff.size(), 256 * 256 * 3);
 }
@@ -173,20 +174,22 @@ TEST(CaptureFileNames, StampAndNeverReplacingNames)
 
     QTemporaryDir dir;
     const QDir folder(dir.path());
-    const QString first = freeCaptureFilePath(folder, QStringLiteral("screenshot"),
-                                              QStringLiteral("png"), evening);
+    const QString first =
+        freeCaptureFilePath(folder, QStringLiteral("screenshot"), QStringLiteral("png"), evening);
     EXPECT_TRUE(first.endsWith(QStringLiteral("/screenshot-2026-12-12-at-09-47-05-pm.png")));
     QFile(first).open(QIODevice::WriteOnly);
-    const QString second = freeCaptureFilePath(folder, QStringLiteral("screenshot"),
-                                               QStringLiteral("png"), evening);
+    const QString second =
+        freeCaptureFilePath(folder, QStringLiteral("screenshot"), QStringLiteral("png"), evening);
     EXPECT_TRUE(second.endsWith(QStringLiteral("/screenshot-2026-12-12-at-09-47-05-pm-2.png")));
 
     const QString final = folder.filePath(QStringLiteral("recording-x.mov"));
-    EXPECT_EQ(recordingSegmentPath(final, 2, dir.path()), folder.filePath(QStringLiteral("recording-x-part-2.mov")));
+    EXPECT_EQ(recordingSegmentPath(final, 2, dir.path()),
+              folder.filePath(QStringLiteral("recording-x-part-2.mov")));
     QFile(folder.filePath(QStringLiteral("recording-x-part-2.mov"))).open(QIODevice::WriteOnly);
     EXPECT_EQ(recordingSegmentPath(final, 2, dir.path()),
               folder.filePath(QStringLiteral("recording-x-part-2-2.mov")));
-    EXPECT_EQ(uniqueMergedRecordingPath(final), folder.filePath(QStringLiteral("recording-x-merged.mov")));
+    EXPECT_EQ(uniqueMergedRecordingPath(final),
+              folder.filePath(QStringLiteral("recording-x-merged.mov")));
     QFile(folder.filePath(QStringLiteral("recording-x-merged.mov"))).open(QIODevice::WriteOnly);
     EXPECT_EQ(uniqueMergedRecordingPath(final),
               folder.filePath(QStringLiteral("recording-x-merged-2.mov")));

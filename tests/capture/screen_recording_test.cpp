@@ -39,8 +39,10 @@ std::optional<Probe> probe(const QString& path)
     QProcess p;
     p.start(QStringLiteral("ffprobe"),
             {QStringLiteral("-v"), QStringLiteral("error"), QStringLiteral("-count_frames"),
-             QStringLiteral("-select_streams"), QStringLiteral("v:0"), QStringLiteral("-show_entries"),
-             QStringLiteral("stream=codec_name,codec_tag_string,width,height,nb_read_frames:format=duration"),
+             QStringLiteral("-select_streams"), QStringLiteral("v:0"),
+             QStringLiteral("-show_entries"),
+             QStringLiteral(
+                 "stream=codec_name,codec_tag_string,width,height,nb_read_frames:format=duration"),
              QStringLiteral("-of"), QStringLiteral("json"), path});
     if (!p.waitForFinished(60000) || p.exitCode() != 0)
         return std::nullopt;
@@ -52,7 +54,11 @@ std::optional<Probe> probe(const QString& path)
     out.width = stream.value(QStringLiteral("width")).toInt();
     out.height = stream.value(QStringLiteral("height")).toInt();
     out.frames = stream.value(QStringLiteral("nb_read_frames")).toString().toInt();
-    out.duration = root.value(QStringLiteral("format")).toObject().value(QStringLiteral("duration")).toString().toDouble();
+    out.duration = root.value(QStringLiteral("format"))
+                       .toObject()
+                       .value(QStringLiteral("duration"))
+                       .toString()
+                       .toDouble();
     return out;
 }
 
@@ -61,20 +67,25 @@ QImage frameAt(const QString& path, double seconds, const QString& folder)
 {
     const QString out = QDir(folder).filePath(QStringLiteral("probe-%1.png").arg(seconds));
     QProcess p;
-    p.start(QStringLiteral("ffmpeg"), {QStringLiteral("-y"), QStringLiteral("-v"), QStringLiteral("error"),
-                                       QStringLiteral("-ss"), QString::number(seconds), QStringLiteral("-i"), path,
-                                       QStringLiteral("-frames:v"), QStringLiteral("1"), out});
+    p.start(QStringLiteral("ffmpeg"),
+            {QStringLiteral("-y"), QStringLiteral("-v"), QStringLiteral("error"),
+             QStringLiteral("-ss"), QString::number(seconds), QStringLiteral("-i"), path,
+             QStringLiteral("-frames:v"), QStringLiteral("1"), out});
     p.waitForFinished(60000);
     return QImage(out);
 }
 
 bool near(const QColor& a, const QColor& b, int tolerance = 40)
 {
-    return std::abs(a.red() - b.red()) <= tolerance && std::abs(a.green() - b.green()) <= tolerance &&
+    return std::abs(a.red() - b.red()) <= tolerance &&
+           std::abs(a.green() - b.green()) <= tolerance &&
            std::abs(a.blue() - b.blue()) <= tolerance;
 }
 
-void waitFor(double seconds) { QThread::msleep(static_cast<unsigned long>(seconds * 1000)); }
+void waitFor(double seconds)
+{
+    QThread::msleep(static_cast<unsigned long>(seconds * 1000));
+}
 
 } // namespace
 
@@ -85,7 +96,8 @@ protected:
         if (!server.isRunning())
             GTEST_SKIP() << "Xvfb could not be started";
         server.fill(0, QRect(0, 0, 1920, 1080), Qt::darkGray);
-        box = server.createWindow({QRect(200, 200, 400, 300), QStringLiteral("pattern"), QByteArray("T"), Qt::green});
+        box = server.createWindow(
+            {QRect(200, 200, 400, 300), QStringLiteral("pattern"), QByteArray("T"), Qt::green});
     }
     QStringList files() const { return QDir(folder.path()).entryList(QDir::Files); }
 
@@ -120,7 +132,8 @@ TEST_F(ScreenRecording, DisplayRecordingHasTheFramesAndPixelsOfTheScreen)
     auto stopped = service.stopRecording();
     ASSERT_TRUE(stopped) << stopped.error().description().toStdString();
     EXPECT_EQ(*stopped, started->outputURL.toLocalFile());
-    EXPECT_EQ(service.stopRecording().error().description(), QStringLiteral("No active recording to stop."));
+    EXPECT_EQ(service.stopRecording().error().description(),
+              QStringLiteral("No active recording to stop."));
 
     const auto info = probe(*stopped);
     ASSERT_TRUE(info);
@@ -138,8 +151,10 @@ TEST_F(ScreenRecording, DisplayRecordingHasTheFramesAndPixelsOfTheScreen)
     const QImage late = frameAt(*stopped, info->duration - 0.05, folder.path());
     ASSERT_FALSE(early.isNull());
     ASSERT_FALSE(late.isNull());
-    EXPECT_TRUE(near(early.pixelColor(400, 350), Qt::green)) << early.pixelColor(400, 350).name().toStdString();
-    EXPECT_TRUE(near(late.pixelColor(400, 350), Qt::yellow)) << late.pixelColor(400, 350).name().toStdString();
+    EXPECT_TRUE(near(early.pixelColor(400, 350), Qt::green))
+        << early.pixelColor(400, 350).name().toStdString();
+    EXPECT_TRUE(near(late.pixelColor(400, 350), Qt::yellow))
+        << late.pixelColor(400, 350).name().toStdString();
     EXPECT_TRUE(near(late.pixelColor(1500, 900), Qt::darkGray));
     EXPECT_EQ(files().filter(QStringLiteral(".mp4")).size(), 1);
 }

@@ -41,10 +41,10 @@ QStringList sinkAndMicrophone(int microphoneToneHz)
 std::optional<double> meanVolume(const QString& path)
 {
     QProcess p;
-    p.start(QStringLiteral("ffmpeg"), {QStringLiteral("-hide_banner"), QStringLiteral("-i"), path,
-                                       QStringLiteral("-map"), QStringLiteral("0:a:0"),
-                                       QStringLiteral("-af"), QStringLiteral("volumedetect"),
-                                       QStringLiteral("-f"), QStringLiteral("null"), QStringLiteral("-")});
+    p.start(QStringLiteral("ffmpeg"),
+            {QStringLiteral("-hide_banner"), QStringLiteral("-i"), path, QStringLiteral("-map"),
+             QStringLiteral("0:a:0"), QStringLiteral("-af"), QStringLiteral("volumedetect"),
+             QStringLiteral("-f"), QStringLiteral("null"), QStringLiteral("-")});
     p.waitForFinished(60000);
     const auto match = QRegularExpression(QStringLiteral("mean_volume: (-?[0-9.]+|-inf) dB"))
                            .match(QString::fromUtf8(p.readAllStandardError()));
@@ -79,8 +79,8 @@ double toneStrength(const QString& path, int track, double frequency)
         beforePrevious = previous;
         previous = current;
     }
-    const double power =
-        previous * previous + beforePrevious * beforePrevious - coefficient * previous * beforePrevious;
+    const double power = previous * previous + beforePrevious * beforePrevious -
+                         coefficient * previous * beforePrevious;
     return 2 * std::sqrt(std::max(0.0, power)) / double(count);
 }
 
@@ -88,31 +88,39 @@ double toneStrength(const QString& path, int track, double frequency)
 QStringList audioTrackNames(const QString& path)
 {
     QProcess p;
-    p.start(QStringLiteral("ffprobe"), {QStringLiteral("-v"), QStringLiteral("error"),
-                                        QStringLiteral("-select_streams"), QStringLiteral("a"),
-                                        QStringLiteral("-show_entries"),
-                                        QStringLiteral("stream_tags=handler_name"),
-                                        QStringLiteral("-of"), QStringLiteral("json"), path});
+    p.start(QStringLiteral("ffprobe"),
+            {QStringLiteral("-v"), QStringLiteral("error"), QStringLiteral("-select_streams"),
+             QStringLiteral("a"), QStringLiteral("-show_entries"),
+             QStringLiteral("stream_tags=handler_name"), QStringLiteral("-of"),
+             QStringLiteral("json"), path});
     p.waitForFinished(30000);
     QStringList names;
     const QJsonArray streams = QJsonDocument::fromJson(p.readAllStandardOutput())
-                                   .object().value(QStringLiteral("streams")).toArray();
+                                   .object()
+                                   .value(QStringLiteral("streams"))
+                                   .toArray();
     for (const QJsonValue& stream : streams)
-        names << stream.toObject().value(QStringLiteral("tags")).toObject()
-                     .value(QStringLiteral("handler_name")).toString();
+        names << stream.toObject()
+                     .value(QStringLiteral("tags"))
+                     .toObject()
+                     .value(QStringLiteral("handler_name"))
+                     .toString();
     return names;
 }
 
 int audioTrackCount(const QString& path)
 {
     QProcess p;
-    p.start(QStringLiteral("ffprobe"), {QStringLiteral("-v"), QStringLiteral("error"),
-                                        QStringLiteral("-select_streams"), QStringLiteral("a"),
-                                        QStringLiteral("-show_entries"), QStringLiteral("stream=index"),
-                                        QStringLiteral("-of"), QStringLiteral("json"), path});
+    p.start(QStringLiteral("ffprobe"),
+            {QStringLiteral("-v"), QStringLiteral("error"), QStringLiteral("-select_streams"),
+             QStringLiteral("a"), QStringLiteral("-show_entries"), QStringLiteral("stream=index"),
+             QStringLiteral("-of"), QStringLiteral("json"), path});
     p.waitForFinished(30000);
     return int(QJsonDocument::fromJson(p.readAllStandardOutput())
-                   .object().value(QStringLiteral("streams")).toArray().size());
+                   .object()
+                   .value(QStringLiteral("streams"))
+                   .toArray()
+                   .size());
 }
 
 // A display recording at 720p with system audio.
@@ -137,12 +145,17 @@ public:
         m_player.setStandardOutputFile(QProcess::nullDevice());
         m_player.setStandardErrorFile(QProcess::nullDevice());
         m_player.start(QStringLiteral("paplay"), {tone});
-        m_playing = m_player.waitForStarted() && test::waitFor([] {
-            QProcess pactl;
-            pactl.start(QStringLiteral("pactl"), {QStringLiteral("list"), QStringLiteral("short"),
-                                                  QStringLiteral("sink-inputs")});
-            return pactl.waitForFinished(5000) && !pactl.readAllStandardOutput().trimmed().isEmpty();
-        }, 10'000);
+        m_playing = m_player.waitForStarted() &&
+                    test::waitFor(
+                        [] {
+                            QProcess pactl;
+                            pactl.start(QStringLiteral("pactl"),
+                                        {QStringLiteral("list"), QStringLiteral("short"),
+                                         QStringLiteral("sink-inputs")});
+                            return pactl.waitForFinished(5000) &&
+                                   !pactl.readAllStandardOutput().trimmed().isEmpty();
+                        },
+                        10'000);
     }
     ~TonePlayer() { stop(); }
     bool isPlaying() const { return m_playing; }
@@ -211,7 +224,8 @@ TEST(SystemAudio, UnreachableSoundServerFailsTheStart)
     else
         qputenv("PULSE_SERVER", saved);
     ASSERT_FALSE(started);
-    EXPECT_TRUE(started.error().description().startsWith(QStringLiteral("System audio could not be recorded")))
+    EXPECT_TRUE(started.error().description().startsWith(
+        QStringLiteral("System audio could not be recorded")))
         << started.error().description().toStdString();
     EXPECT_TRUE(QDir(folder.path()).entryList(QDir::Files).isEmpty());
 }
@@ -266,8 +280,8 @@ TEST(SystemAudio, TheChosenMicrophoneAndAnOutputThatIsGoneAreRecorded)
     if (!x.isRunning())
         GTEST_SKIP() << "Xvfb could not be started";
     PrivateSoundServer sound(
-        sinkAndMicrophone(1000)
-            << QStringLiteral("module-sine-source source_name=capx_mic2 rate=48000 frequency=1500"),
+        sinkAndMicrophone(1000) << QStringLiteral(
+            "module-sine-source source_name=capx_mic2 rate=48000 frequency=1500"),
         QStringLiteral("capx_mic"));
     if (!sound.isRunning())
         GTEST_SKIP() << "pulseaudio with sine sources could not be started";

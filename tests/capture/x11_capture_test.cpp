@@ -38,7 +38,7 @@ public:
     selectWindow(const QSet<std::int32_t>&, WindowSelectionPurpose purpose) override
     {
         calls << (purpose == WindowSelectionPurpose::target ? QStringLiteral("window-target")
-                                                             : QStringLiteral("window-action"));
+                                                            : QStringLiteral("window-action"));
         return window;
     }
     std::expected<RegionSelectionResult, PickerError>
@@ -48,9 +48,18 @@ public:
         calls << QStringLiteral("region-%1").arg(int(purpose));
         return region;
     }
-    void finishDisplay(const PickerError& e) override { calls << QStringLiteral("finish-display:") + e.message; }
-    void finishWindow(const PickerError& e) override { calls << QStringLiteral("finish-window:") + e.message; }
-    void finishRegion(const PickerError& e) override { calls << QStringLiteral("finish-region:") + e.message; }
+    void finishDisplay(const PickerError& e) override
+    {
+        calls << QStringLiteral("finish-display:") + e.message;
+    }
+    void finishWindow(const PickerError& e) override
+    {
+        calls << QStringLiteral("finish-window:") + e.message;
+    }
+    void finishRegion(const PickerError& e) override
+    {
+        calls << QStringLiteral("finish-region:") + e.message;
+    }
 };
 
 QString describe(const std::variant<ScreenCaptureServiceError, PickerError, QString>& error)
@@ -77,10 +86,14 @@ protected:
 
 TEST_F(X11Capture, WindowListIsSortedSkipsTinyWindowsAndNamesUnknownOwners)
 {
-    server.createWindow({QRect(10, 10, 300, 200), QStringLiteral("beta"), QByteArray("Viewer"), Qt::red});
-    server.createWindow({QRect(400, 10, 300, 200), QStringLiteral("Alpha"), QByteArray("Viewer"), Qt::green});
-    server.createWindow({QRect(800, 10, 60, 300), QStringLiteral("narrow"), QByteArray("Viewer"), Qt::blue});
-    const auto nameless = server.createWindow({QRect(10, 400, 200, 200), QStringLiteral("nameless"), {}, Qt::yellow, 4242});
+    server.createWindow(
+        {QRect(10, 10, 300, 200), QStringLiteral("beta"), QByteArray("Viewer"), Qt::red});
+    server.createWindow(
+        {QRect(400, 10, 300, 200), QStringLiteral("Alpha"), QByteArray("Viewer"), Qt::green});
+    server.createWindow(
+        {QRect(800, 10, 60, 300), QStringLiteral("narrow"), QByteArray("Viewer"), Qt::blue});
+    const auto nameless = server.createWindow(
+        {QRect(10, 400, 200, 200), QStringLiteral("nameless"), {}, Qt::yellow, 4242});
 
     ScreenCaptureService service;
     const auto windows = service.availableWindows();
@@ -88,8 +101,9 @@ TEST_F(X11Capture, WindowListIsSortedSkipsTinyWindowsAndNamesUnknownOwners)
     QStringList names;
     for (const CaptureWindow& w : *windows)
         names << w.displayName();
-    EXPECT_EQ(names, (QStringList{QStringLiteral("Unknown App - nameless"),
-                                  QStringLiteral("Viewer - Alpha"), QStringLiteral("Viewer - beta")}));
+    EXPECT_EQ(names,
+              (QStringList{QStringLiteral("Unknown App - nameless"),
+                           QStringLiteral("Viewer - Alpha"), QStringLiteral("Viewer - beta")}));
 
     const auto info = service.windowInfo(nameless);
     ASSERT_TRUE(info);
@@ -103,8 +117,10 @@ TEST_F(X11Capture, WindowListIsSortedSkipsTinyWindowsAndNamesUnknownOwners)
 TEST_F(X11Capture, ScreenshotsOfDisplayWindowAndRegionShowTheirPixels)
 {
     server.fill(0, QRect(0, 0, 1920, 1080), Qt::black);
-    const auto covered = server.createWindow({QRect(100, 100, 400, 300), QStringLiteral("covered"), QByteArray("T"), Qt::red});
-    server.createWindow({QRect(300, 200, 400, 300), QStringLiteral("cover"), QByteArray("T"), Qt::blue});
+    const auto covered = server.createWindow(
+        {QRect(100, 100, 400, 300), QStringLiteral("covered"), QByteArray("T"), Qt::red});
+    server.createWindow(
+        {QRect(300, 200, 400, 300), QStringLiteral("cover"), QByteArray("T"), Qt::blue});
 
     ScreenCaptureService service;
     CaptureOptions options;
@@ -139,8 +155,8 @@ TEST_F(X11Capture, ScreenshotsOfDisplayWindowAndRegionShowTheirPixels)
     EXPECT_EQ(region->size, (FrameSizeInfo{70, 70}));
     EXPECT_EQ(region->regionRatioPreset, std::nullopt);
     const QImage regionImage(region->path);
-    EXPECT_LT(regionImage.pixelColor(5, 5).lightness(), 30);      // black corner
-    EXPECT_GT(regionImage.pixelColor(60, 60).red(), 200);         // red window
+    EXPECT_LT(regionImage.pixelColor(5, 5).lightness(), 30); // black corner
+    EXPECT_GT(regionImage.pixelColor(60, 60).red(), 200);    // red window
 
     // A region off every display is taken from the main display's image and crops nothing.
     options.selectedRegionOnScreen = QRectF(5000, 5000, 100, 100);
@@ -152,8 +168,10 @@ TEST_F(X11Capture, ScreenshotsOfDisplayWindowAndRegionShowTheirPixels)
 
 TEST_F(X11Capture, StartAndScreenshotRefuseTargetsThatAreGone)
 {
-    const auto window = server.createWindow({QRect(100, 100, 400, 300), QStringLiteral("gone"), QByteArray("T"), Qt::red});
-    server.createWindow({QRect(600, 100, 400, 300), QStringLiteral("other"), QByteArray("T"), Qt::blue});
+    const auto window = server.createWindow(
+        {QRect(100, 100, 400, 300), QStringLiteral("gone"), QByteArray("T"), Qt::red});
+    server.createWindow(
+        {QRect(600, 100, 400, 300), QStringLiteral("other"), QByteArray("T"), Qt::blue});
     server.destroyWindow(window);
 
     ScreenCaptureService service;
@@ -162,7 +180,8 @@ TEST_F(X11Capture, StartAndScreenshotRefuseTargetsThatAreGone)
     options.selectedWindowID = window;
     auto started = service.startRecording(options, folder.path());
     ASSERT_FALSE(started);
-    EXPECT_EQ(started.error().description(), QStringLiteral("No matching window available for capture."));
+    EXPECT_EQ(started.error().description(),
+              QStringLiteral("No matching window available for capture."));
 
     options.mode = CaptureMode::display;
     options.selectedDisplayID = 0xdead;
@@ -181,7 +200,8 @@ TEST_F(X11Capture, StartAndScreenshotRefuseTargetsThatAreGone)
     shot.selectedWindowID = window;
     auto screenshot = service.captureScreenshot(shot, folder.path());
     ASSERT_FALSE(screenshot);
-    EXPECT_EQ(describe(screenshot.error()), QStringLiteral("No matching window available for capture."));
+    EXPECT_EQ(describe(screenshot.error()),
+              QStringLiteral("No matching window available for capture."));
     shot.selectedWindowID.reset();
     EXPECT_FALSE(service.captureScreenshot(shot, folder.path()));
 
@@ -200,12 +220,14 @@ TEST_F(X11Capture, SelectionActionsMapPickerResultsAndErrors)
     pickers->display = std::unexpected(PickerError::displayNoScreen());
     EXPECT_EQ(service.selectDisplayCaptureAction().error().code, Code::noDisplayAvailable);
     pickers->display = DisplayCaptureSelectionResult{7, CaptureOutputKind::video};
-    EXPECT_EQ(service.selectDisplayCaptureAction(), (DisplayCaptureSelectionResult{7, CaptureOutputKind::video}));
+    EXPECT_EQ(service.selectDisplayCaptureAction(),
+              (DisplayCaptureSelectionResult{7, CaptureOutputKind::video}));
 
     pickers->window = std::unexpected(PickerError::windowNotFound());
     EXPECT_EQ(service.selectWindowCaptureAction({}).error().code, Code::noWindowAvailable);
     pickers->window = WindowSelectionServiceResult(std::uint32_t(42));
-    EXPECT_EQ(service.selectWindowCaptureAction({}), (WindowCaptureSelectionResult{42, CaptureOutputKind::image}));
+    EXPECT_EQ(service.selectWindowCaptureAction({}),
+              (WindowCaptureSelectionResult{42, CaptureOutputKind::image}));
     // The target form passes the picker's own errors through.
     pickers->window = std::unexpected(PickerError::windowNotFound());
     auto id = service.selectWindowID({});
@@ -216,9 +238,11 @@ TEST_F(X11Capture, SelectionActionsMapPickerResultsAndErrors)
     EXPECT_EQ(std::get<ScreenCaptureServiceError>(service.selectWindowID({}).error()).code,
               Code::captureCancelled);
 
-    pickers->region = RegionSelectionResult{QRectF(1, 2, 30, 40), AspectRatioPreset::ratio1x1, std::nullopt};
+    pickers->region =
+        RegionSelectionResult{QRectF(1, 2, 30, 40), AspectRatioPreset::ratio1x1, std::nullopt};
     EXPECT_EQ(service.selectRegionCaptureAction(AspectRatioPreset::free),
-              (RegionCaptureSelectionResult{QRectF(1, 2, 30, 40), AspectRatioPreset::ratio1x1, CaptureOutputKind::image}));
+              (RegionCaptureSelectionResult{QRectF(1, 2, 30, 40), AspectRatioPreset::ratio1x1,
+                                            CaptureOutputKind::image}));
 
     // A region recording without a region asks the picker; cancelling fails the start.
     pickers->region = std::unexpected(PickerError::regionCancelled());
@@ -228,9 +252,10 @@ TEST_F(X11Capture, SelectionActionsMapPickerResultsAndErrors)
 
     pickers->calls.clear();
     service.cancelPendingInteractiveSelection();
-    EXPECT_EQ(pickers->calls, (QStringList{QStringLiteral("finish-display:Display selection cancelled."),
-                                           QStringLiteral("finish-region:Region selection cancelled."),
-                                           QStringLiteral("finish-window:Window selection cancelled.")}));
+    EXPECT_EQ(pickers->calls,
+              (QStringList{QStringLiteral("finish-display:Display selection cancelled."),
+                           QStringLiteral("finish-region:Region selection cancelled."),
+                           QStringLiteral("finish-window:Window selection cancelled.")}));
 }
 
 TEST_F(X11Capture, WithoutAccessNothingIsShownOrWritten)
@@ -238,12 +263,15 @@ TEST_F(X11Capture, WithoutAccessNothingIsShownOrWritten)
     auto pickers = std::make_shared<ScriptedPickers>();
     ScreenCaptureService service(pickers, [] { return false; });
     EXPECT_EQ(service.selectDisplayCaptureAction().error().code, Code::permissionDenied);
-    EXPECT_EQ(service.selectRegionCaptureAction(AspectRatioPreset::free).error().code, Code::permissionDenied);
+    EXPECT_EQ(service.selectRegionCaptureAction(AspectRatioPreset::free).error().code,
+              Code::permissionDenied);
     CaptureOptions shot;
     auto screenshot = service.captureScreenshot(shot, folder.path());
     ASSERT_FALSE(screenshot);
-    EXPECT_EQ(describe(screenshot.error()), QStringLiteral("Screen recording permission is required."));
-    EXPECT_EQ(service.startRecording(RecordingOptions{}, folder.path()).error().code, Code::permissionDenied);
+    EXPECT_EQ(describe(screenshot.error()),
+              QStringLiteral("Screen recording permission is required."));
+    EXPECT_EQ(service.startRecording(RecordingOptions{}, folder.path()).error().code,
+              Code::permissionDenied);
     EXPECT_TRUE(pickers->calls.isEmpty());
     EXPECT_TRUE(QDir(folder.path()).entryList(QDir::Files).isEmpty());
 }

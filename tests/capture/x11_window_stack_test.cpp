@@ -39,8 +39,8 @@ public:
     }
     void setCardinal(std::uint32_t window, const char* name, std::uint32_t value)
     {
-        xcb_change_property(m_c, XCB_PROP_MODE_REPLACE, window, atom(name), XCB_ATOM_CARDINAL,
-                            32, 1, &value);
+        xcb_change_property(m_c, XCB_PROP_MODE_REPLACE, window, atom(name), XCB_ATOM_CARDINAL, 32,
+                            1, &value);
         sync();
     }
     void setAtom(std::uint32_t window, const char* name, const char* value)
@@ -50,10 +50,7 @@ public:
                             &a);
         sync();
     }
-    void sync()
-    {
-        std::free(xcb_get_input_focus_reply(m_c, xcb_get_input_focus(m_c), nullptr));
-    }
+    void sync() { std::free(xcb_get_input_focus_reply(m_c, xcb_get_input_focus(m_c), nullptr)); }
 
 private:
     xcb_connection_t* m_c;
@@ -121,10 +118,13 @@ TEST(X11WindowStack, WithOpenboxTheStackingListAndFramesAreUsed)
     auto stack = X11WindowStack::open(server.displayName());
     ASSERT_TRUE(stack.has_value());
     const auto first = server.createWindow({{100, 100, 300, 200}, "first", "First", Qt::red, 0});
-    const auto second = server.createWindow({{200, 150, 300, 200}, "second", "Second", Qt::blue, 0});
+    const auto second =
+        server.createWindow({{200, 150, 300, 200}, "second", "Second", Qt::blue, 0});
     // Wait for openbox to manage both (they then carry frame extents).
-    ASSERT_TRUE(waitUntil([&] { return (*stack)->windowsAt({250, 200}).size() == 2
-                                    && (*stack)->windowsAt({250, 200})[0].bounds.width() > 300; }));
+    ASSERT_TRUE(waitUntil([&] {
+        return (*stack)->windowsAt({250, 200}).size() == 2 &&
+               (*stack)->windowsAt({250, 200})[0].bounds.width() > 300;
+    }));
     const auto top = selectableWindow(**stack, {250, 200}, 0, {});
     ASSERT_TRUE(top.has_value());
     EXPECT_TRUE(top->id == first || top->id == second);

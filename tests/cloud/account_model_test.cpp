@@ -8,9 +8,15 @@ namespace {
 TEST(AccountModel, PlanNormalisation)
 {
     const std::vector<std::pair<std::optional<QString>, QString>> cases{
-        {"  PRO+ ", "pro_plus"}, {"PRO PLUS", "pro_plus"}, {"pro_plus", "pro_plus"},
-        {"Pro", "pro"},          {"\tpro\n", "pro"},       {"pro-plus", "free"},
-        {"", "free"},            {std::nullopt, "free"},   {"enterprise", "free"},
+        {"  PRO+ ", "pro_plus"},
+        {"PRO PLUS", "pro_plus"},
+        {"pro_plus", "pro_plus"},
+        {"Pro", "pro"},
+        {"\tpro\n", "pro"},
+        {"pro-plus", "free"},
+        {"", "free"},
+        {std::nullopt, "free"},
+        {"enterprise", "free"},
     };
     for (const auto& [stored, expected] : cases) {
         FramboltUserProfile profile;
@@ -52,14 +58,17 @@ TEST(AccountModel, AdministratorComesOnlyFromTheProfile)
                   c.admin);
     }
     // No address grants rights on its own: there is no built-in list of privileged addresses.
-    EXPECT_FALSE(FramboltAdminAccess::hasAdminAccess(std::nullopt, QStringLiteral("ADMIN@example.test")));
+    EXPECT_FALSE(
+        FramboltAdminAccess::hasAdminAccess(std::nullopt, QStringLiteral("ADMIN@example.test")));
     EXPECT_FALSE(FramboltAdminAccess::hasAdminAccess(std::nullopt, std::nullopt));
 }
 
 TEST(AccountModel, StatusEquality)
 {
-    EXPECT_NE(FramboltAuthStatus::configurationError("a"), FramboltAuthStatus::configurationError("b"));
-    EXPECT_EQ(FramboltAuthStatus::configurationError("a"), FramboltAuthStatus::configurationError("a"));
+    EXPECT_NE(FramboltAuthStatus::configurationError("a"),
+              FramboltAuthStatus::configurationError("b"));
+    EXPECT_EQ(FramboltAuthStatus::configurationError("a"),
+              FramboltAuthStatus::configurationError("a"));
     EXPECT_NE(FramboltAuthStatus::loading(), FramboltAuthStatus::signedOut());
     FramboltAuthenticatedUser user{"uid-1", std::nullopt, std::nullopt};
     EXPECT_EQ(user.logName(), "uid-1");

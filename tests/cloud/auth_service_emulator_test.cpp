@@ -18,8 +18,8 @@
 namespace frambolt {
 namespace {
 
-using test::Await;
 using test::AuthReports;
+using test::Await;
 using test::FakeDocumentServer;
 using Kind = FramboltAuthStatus::Kind;
 
@@ -64,8 +64,8 @@ protected:
     }
     void TearDown() override { qInstallMessageHandler(previousHandler); }
 
-    std::unique_ptr<AuthService> makeService(AuthSessionStore* store,
-                                             CloudInfoDictionary info = CloudInfoDictionary::object())
+    std::unique_ptr<AuthService>
+    makeService(AuthSessionStore* store, CloudInfoDictionary info = CloudInfoDictionary::object())
     {
         return std::make_unique<AuthService>(
             std::move(info), test::testEnvironment(documents.host(), emulator.host()), store);
@@ -116,7 +116,8 @@ TEST_F(AuthServiceEmulatorTest, AccountLifecycleAndStoredSession)
     ASSERT_FALSE(duplicate.has_value());
     EXPECT_EQ(duplicate.error().source, AuthError::Source::identity);
     EXPECT_EQ(duplicate.error().code, 17007);
-    EXPECT_EQ(duplicate.error().description(), "The email address is already in use by another account.");
+    EXPECT_EQ(duplicate.error().description(),
+              "The email address is already in use by another account.");
 
     // ID token, and its refresh once it has expired.
     Await<std::expected<QString, AuthError>> token;
@@ -128,7 +129,8 @@ TEST_F(AuthServiceEmulatorTest, AccountLifecycleAndStoredSession)
     session->setClock([later] { return later; });
     Await<std::expected<QString, AuthError>> refreshed;
     service->currentIDToken(refreshed.callback());
-    ASSERT_TRUE(refreshed.wait(30'000).has_value()) << refreshed.wait().error().description().toStdString();
+    ASSERT_TRUE(refreshed.wait(30'000).has_value())
+        << refreshed.wait().error().description().toStdString();
     EXPECT_GT(session->idTokenExpiry(), later);
     session->setClock([] { return QDateTime::currentDateTimeUtc(); });
 
@@ -177,7 +179,8 @@ TEST_F(AuthServiceEmulatorTest, AccountLifecycleAndStoredSession)
     for (const QString& line : capturedLog) {
         EXPECT_FALSE(line.contains(password)) << line.toStdString();
         EXPECT_FALSE(line.contains(*token.wait())) << "ID token in the log";
-        EXPECT_FALSE(line.contains("refresh", Qt::CaseInsensitive) && line.contains("token=")) << line.toStdString();
+        EXPECT_FALSE(line.contains("refresh", Qt::CaseInsensitive) && line.contains("token="))
+            << line.toStdString();
     }
     for (const auto& request : documents.requests())
         EXPECT_NE(request.authorization.find("Bearer "), std::string::npos);
@@ -195,7 +198,8 @@ TEST_F(AuthServiceEmulatorTest, RefusedKeyringFailsSignInUnlessSessionOnlyIsAllo
     ASSERT_FALSE(noToken.wait().has_value());
     EXPECT_EQ(noToken.wait().error().serviceError, AuthServiceError::signedOut);
 
-    auto lenient = makeService(&keyring, {{"FramboltFirebaseAuthPersistenceMode", "sessionOnlyFallback"}});
+    auto lenient =
+        makeService(&keyring, {{"FramboltFirebaseAuthPersistenceMode", "sessionOnlyFallback"}});
     AuthReports reports;
     lenient->startObservingAuthState(reports.handler());
     ASSERT_TRUE(reports.waitForCount(2));

@@ -15,8 +15,8 @@ namespace frambolt {
 namespace {
 
 namespace dv = docvalue;
-using test::Await;
 using test::AuthReports;
+using test::Await;
 using test::FakeDocumentServer;
 
 using Kind = FramboltAuthStatus::Kind;
@@ -27,10 +27,11 @@ class AuthServiceTest : public ::testing::Test {
 protected:
     void storeSession()
     {
-        ASSERT_TRUE(store.save(sessionAccount,
-                               R"({"uid":"u-1","email":"jane@example.test","refreshToken":"r-1"})"));
+        ASSERT_TRUE(store.save(
+            sessionAccount, R"({"uid":"u-1","email":"jane@example.test","refreshToken":"r-1"})"));
     }
-    std::unique_ptr<AuthService> makeService(CloudInfoDictionary info = CloudInfoDictionary::object())
+    std::unique_ptr<AuthService>
+    makeService(CloudInfoDictionary info = CloudInfoDictionary::object())
     {
         return std::make_unique<AuthService>(
             std::move(info), test::testEnvironment(server.host(), server.host()), &store);

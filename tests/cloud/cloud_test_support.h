@@ -22,7 +22,8 @@ inline bool waitUntil(const std::function<bool()>& done, int timeoutMs = 15'000)
 }
 
 // Captures the one result of an asynchronous call: `Await<R> a; call(a.callback()); a.wait()`.
-template <class R> class Await {
+template <class R>
+class Await {
 public:
     std::function<void(R)> callback()
     {

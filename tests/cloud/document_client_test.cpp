@@ -46,10 +46,10 @@ TEST_F(DocumentClientTest, MergeWriteKeepsOtherFieldsAndAppliesServerTime)
     server.put("users/u1", {{"subscriptionPlan", dv::text("pro")},
                             {"prefs", dv::map({{"a", dv::integer(1)}, {"b", dv::integer(2)}})}});
     Await<std::expected<void, DocumentError>> written;
-    client.mergeWrite("users/u1",
-                      {{"email", dv::text("new@example.test")},
-                       {"prefs", dv::map({{"b", dv::integer(3)}})}},
-                      {QStringLiteral("lastSignInTime")}, written.callback());
+    client.mergeWrite(
+        "users/u1",
+        {{"email", dv::text("new@example.test")}, {"prefs", dv::map({{"b", dv::integer(3)}})}},
+        {QStringLiteral("lastSignInTime")}, written.callback());
     ASSERT_TRUE(written.wait().has_value()) << written.wait().error().message.toStdString();
 
     const auto stored = *server.fields("users/u1");

@@ -24,7 +24,8 @@ CloudEnvironment fullEnvironment()
 
 TEST(FirebaseConfiguration, LoadsEveryFieldFromTheEnvironment)
 {
-    auto config = FramboltFirebaseConfiguration::load(CloudInfoDictionary::object(), fullEnvironment());
+    auto config =
+        FramboltFirebaseConfiguration::load(CloudInfoDictionary::object(), fullEnvironment());
     ASSERT_TRUE(config.has_value());
     EXPECT_EQ(config->apiKey, "key-1");
     EXPECT_EQ(config->projectID, "demo-frambolt");
@@ -38,8 +39,8 @@ TEST(FirebaseConfiguration, LoadsEveryFieldFromTheEnvironment)
 
 struct LookupCase {
     const char* name;
-    CloudEnvironment env;          // added to / replacing the full environment
-    std::vector<QString> unset;    // removed from the full environment
+    CloudEnvironment env;       // added to / replacing the full environment
+    std::vector<QString> unset; // removed from the full environment
     CloudInfoDictionary info;
     QString expectedProjectID;
 };
@@ -48,22 +49,33 @@ TEST(FirebaseConfiguration, LookupOrderAcrossNamesAndSources)
 {
     const std::vector<LookupCase> cases{
         {"environment beats the file under the same name",
-         {{"FRAMBOLT_FIREBASE_PROJECT_ID", "from-env"}}, {},
-         {{"FRAMBOLT_FIREBASE_PROJECT_ID", "from-file"}}, "from-env"},
+         {{"FRAMBOLT_FIREBASE_PROJECT_ID", "from-env"}},
+         {},
+         {{"FRAMBOLT_FIREBASE_PROJECT_ID", "from-file"}},
+         "from-env"},
         {"earlier name in the file beats a later name in the environment",
-         {{"VITE_FIREBASE_PROJECT_ID", "vite-env"}}, {"FRAMBOLT_FIREBASE_PROJECT_ID"},
-         {{"FRAMBOLT_FIREBASE_PROJECT_ID", "frambolt-file"}}, "frambolt-file"},
+         {{"VITE_FIREBASE_PROJECT_ID", "vite-env"}},
+         {"FRAMBOLT_FIREBASE_PROJECT_ID"},
+         {{"FRAMBOLT_FIREBASE_PROJECT_ID", "frambolt-file"}},
+         "frambolt-file"},
         {"earlier name in the environment beats a later name in the file",
-         {{"VITE_FIREBASE_PROJECT_ID", "vite-env"}}, {"FRAMBOLT_FIREBASE_PROJECT_ID"},
-         {{"FramboltFirebaseProjectID", "plist-name"}}, "vite-env"},
+         {{"VITE_FIREBASE_PROJECT_ID", "vite-env"}},
+         {"FRAMBOLT_FIREBASE_PROJECT_ID"},
+         {{"FramboltFirebaseProjectID", "plist-name"}},
+         "vite-env"},
         {"blanks and newlines count as missing",
          {{"FRAMBOLT_FIREBASE_PROJECT_ID", " \n\t "}, {"VITE_FIREBASE_PROJECT_ID", "next-one"}},
-         {}, CloudInfoDictionary::object(), "next-one"},
+         {},
+         CloudInfoDictionary::object(),
+         "next-one"},
         {"surrounding blanks are trimmed",
-         {{"FRAMBOLT_FIREBASE_PROJECT_ID", "  padded \n"}}, {}, CloudInfoDictionary::object(),
+         {{"FRAMBOLT_FIREBASE_PROJECT_ID", "  padded \n"}},
+         {},
+         CloudInfoDictionary::object(),
          "padded"},
         {"non-text file values are ignored",
-         {}, {"FRAMBOLT_FIREBASE_PROJECT_ID"},
+         {},
+         {"FRAMBOLT_FIREBASE_PROJECT_ID"},
          {{"FRAMBOLT_FIREBASE_PROJECT_ID", 42}, {"FramboltFirebaseProjectID", "text-one"}},
          "text-one"},
     };
@@ -136,8 +148,8 @@ TEST(FirebaseConfiguration, GoogleClientIDsAreReadNeverDerived)
 {
     CloudEnvironment env = fullEnvironment();
     env["FRAMBOLT_GOOGLE_CLIENT_ID"] = "client.apps.example";
-    auto config = FramboltFirebaseConfiguration::load(
-        {{"FramboltGoogleServerClientID", "server-id"}}, env);
+    auto config =
+        FramboltFirebaseConfiguration::load({{"FramboltGoogleServerClientID", "server-id"}}, env);
     ASSERT_TRUE(config.has_value());
     EXPECT_EQ(config->googleClientID, "client.apps.example");
     EXPECT_EQ(config->googleServerClientID, "server-id");

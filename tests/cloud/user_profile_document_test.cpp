@@ -64,15 +64,16 @@ TEST(UserProfileDocument, RolesAndFlags)
 {
     EXPECT_EQ(Doc::roles({{"roles", dv::array({dv::text(" a "), dv::text("")})}}),
               (std::vector<QString>{" a ", ""}));
-    EXPECT_EQ(Doc::roles({{"roles", dv::array({dv::text(" admin "), dv::integer(3), dv::text("  ")})}}),
-              (std::vector<QString>{"admin"}));
+    EXPECT_EQ(
+        Doc::roles({{"roles", dv::array({dv::text(" admin "), dv::integer(3), dv::text("  ")})}}),
+        (std::vector<QString>{"admin"}));
     EXPECT_EQ(Doc::roles({{"role", dv::text("  Editor ")}}), (std::vector<QString>{"Editor"}));
     EXPECT_EQ(Doc::roles({{"role", dv::text("   ")}}), std::vector<QString>{});
     EXPECT_EQ(Doc::roles({{"roles", dv::text("admin")}}), std::vector<QString>{});
 
     const std::vector<std::pair<dv::Value, bool>> flags{
-        {dv::text("YES"), true}, {dv::text(" true "), true}, {dv::text("1"), true},
-        {dv::text("on"), false}, {dv::integer(2), true},     {dv::integer(0), false},
+        {dv::text("YES"), true},   {dv::text(" true "), true}, {dv::text("1"), true},
+        {dv::text("on"), false},   {dv::integer(2), true},     {dv::integer(0), false},
         {dv::boolean(true), true}, {dv::null(), false},
     };
     for (const auto& [value, expected] : flags)

@@ -43,7 +43,8 @@ QByteArray sampleBytes(const char* extra = "")
 {
     return QByteArray(R"({"value": 1.5, "url": "file:///tmp/a%20b.mov",
         "id": "0a1b2c3d-4e5f-4a6b-8c7d-9e0f1a2b3c4d", "at": "2025-03-01T10:30:00+01:00",
-        "note": null)") + extra + "}";
+        "note": null)") +
+           extra + "}";
 }
 
 } // namespace
@@ -74,16 +75,11 @@ TEST(Json, WritesSortedKeysUpperCaseUuidUtcDateAndEncodedFileUrl)
 TEST(Json, RejectsMalformedValues)
 {
     const char* cases[] = {
-        R"(, "id": "not-a-uuid")",
-        R"(, "id": "{0a1b2c3d-4e5f-4a6b-8c7d-9e0f1a2b3c4d}")",
-        R"(, "at": "1 March 2025")",
-        R"(, "at": "2025-03-01")",
-        R"(, "at": "2025-02-30T10:00:00Z")",
-        R"(, "url": "")",
-        R"(, "url": "http://exa mple.com")",
-        R"(, "value": "1.5")",
-        R"(, "counts": [1, 2.5])",
-        R"(, "counts": {"a": 1})",
+        R"(, "id": "not-a-uuid")",           R"(, "id": "{0a1b2c3d-4e5f-4a6b-8c7d-9e0f1a2b3c4d}")",
+        R"(, "at": "1 March 2025")",         R"(, "at": "2025-03-01")",
+        R"(, "at": "2025-02-30T10:00:00Z")", R"(, "url": "")",
+        R"(, "url": "http://exa mple.com")", R"(, "value": "1.5")",
+        R"(, "counts": [1, 2.5])",           R"(, "counts": {"a": 1})",
     };
     for (const char* extra : cases) {
         // Later duplicate keys win in the parser, so each case overrides one good value.

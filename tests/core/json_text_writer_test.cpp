@@ -57,14 +57,10 @@ void writeShuffled(JsonTextWriter& out, const Json& tree, QRandomGenerator& rand
 Json randomScalar(QRandomGenerator& random)
 {
     switch (random.bounded(7)) {
-    case 0:
-        return nullptr;
-    case 1:
-        return random.bounded(2) == 1;
-    case 2:
-        return static_cast<std::int64_t>(random.generate64());
-    case 3:
-        return random.generate64();
+    case 0: return nullptr;
+    case 1: return random.bounded(2) == 1;
+    case 2: return static_cast<std::int64_t>(random.generate64());
+    case 3: return random.generate64();
     case 4: {
         // Any finite double, from its bits.
         double d = std::numeric_limits<double>::quiet_NaN();
@@ -72,11 +68,20 @@ Json randomScalar(QRandomGenerator& random)
             d = std::bit_cast<double>(random.generate64());
         return d;
     }
-    case 5:
-        return random.bounded(-1000, 1000) / 8.0;
+    case 5: return random.bounded(-1000, 1000) / 8.0;
     default: {
-        static const char* const pieces[] = {"a", "Z", "\"", "\\", "\n", "\x01", "\x7f", "/",
-                                             "\xc3\xa9", "\xe6\x97\xa5", "\xf0\x9f\x98\x80", " "};
+        static const char* const pieces[] = {"a",
+                                             "Z",
+                                             "\"",
+                                             "\\",
+                                             "\n",
+                                             "\x01",
+                                             "\x7f",
+                                             "/",
+                                             "\xc3\xa9",
+                                             "\xe6\x97\xa5",
+                                             "\xf0\x9f\x98\x80",
+                                             " "};
         std::string text;
         for (int i = random.bounded(6); i > 0; --i)
             text += pieces[random.bounded(int(std::size(pieces)))];
@@ -96,8 +101,9 @@ Json randomTree(QRandomGenerator& random, int depth)
             array.push_back(randomTree(random, depth - 1));
         return array;
     }
-    static const char* const keys[] = {"a", "b", "B", "_", "ab", "a0", "zoom", "Zoom", "é", "\t",
-                                       "annotations", "annotationColor", ""};
+    static const char* const keys[] = {"a",    "b",    "B", "_",  "ab",          "a0",
+                                       "zoom", "Zoom", "é", "\t", "annotations", "annotationColor",
+                                       ""};
     Json object = Json::object();
     for (int i = random.bounded(7); i > 0; --i)
         object[keys[random.bounded(int(std::size(keys)))]] = randomTree(random, depth - 1);
@@ -181,7 +187,7 @@ TEST(JsonTextWriter, WritesQStringsAndUuidsAsTheirUtf8AndUpperCaseForms)
 
 TEST(JsonTextWriter, RefusesIllFormedUtf8AndNonFiniteNumbersWithNoBytes)
 {
-    const char* const bad[] = {"\xff", "a\xc3", "\xc0\xaf", "\xed\xa0\x80", "\xf4\x90\x80\x80",
+    const char* const bad[] = {"\xff",    "a\xc3", "\xc0\xaf", "\xed\xa0\x80", "\xf4\x90\x80\x80",
                                "\xe6\x97"};
     for (const char* text : bad) {
         const Json tree = Json::array({"fine", Json(std::string(text))});

@@ -36,9 +36,9 @@ TEST(MediaTime, ConversionAndRounding)
         MediaTimeRounding rounding;
         int64_t value;
     } cases[] = {
-        {1.0 / 3, MediaTimeRounding::nearest, 200},  {0.0025, MediaTimeRounding::nearest, 2},
-        {-0.0025, MediaTimeRounding::nearest, -2},   {0.0019, MediaTimeRounding::down, 1},
-        {-0.0019, MediaTimeRounding::down, -2},      {0.0011, MediaTimeRounding::up, 1},
+        {1.0 / 3, MediaTimeRounding::nearest, 200},   {0.0025, MediaTimeRounding::nearest, 2},
+        {-0.0025, MediaTimeRounding::nearest, -2},    {0.0019, MediaTimeRounding::down, 1},
+        {-0.0019, MediaTimeRounding::down, -2},       {0.0011, MediaTimeRounding::up, 1},
         {-0.0019, MediaTimeRounding::towardZero, -1},
     };
     for (const auto& c : cases)

@@ -26,7 +26,8 @@ ProcessRequest shell(const QString& script, std::chrono::milliseconds timeout = 
 
 TEST(ProcessRunner, LargeInputAndOutputFlowWithoutStalling)
 {
-    ProcessRequest request = shell(QStringLiteral("cat; cat >&2 </dev/null; head -c 3000000 /dev/zero >&2"));
+    ProcessRequest request =
+        shell(QStringLiteral("cat; cat >&2 </dev/null; head -c 3000000 /dev/zero >&2"));
     request.standardInput = QByteArray(8 * 1024 * 1024, 'x');
     const auto result = ProcessRunner::run(request);
     ASSERT_TRUE(result);

@@ -123,9 +123,9 @@ TEST(EditorAnnotationForm, CanvasCaptionsOfOneSourceShareTheirFirstCaptionsAncho
     EditorAnnotation loose1 = caption(std::nullopt, 0.5);
     EditorAnnotation loose2 = caption(std::nullopt, 0.1);
 
-    const auto result = normalizedCaptionBottomAnchors(
-        {a1, a2, b1, b2, layerAnchored, loose1, loose2}, {1920, 1080}, {1920, 1080},
-        test::measureTextBoxByLines);
+    const auto result =
+        normalizedCaptionBottomAnchors({a1, a2, b1, b2, layerAnchored, loose1, loose2},
+                                       {1920, 1080}, {1920, 1080}, test::measureTextBoxByLines);
     EXPECT_EQ(result[0].textBottomAnchorNormalized, std::optional(1.0));
     EXPECT_EQ(result[1].textBottomAnchorNormalized, std::optional(1.0));
     // 1 − 0.9 − 54 / 2160

@@ -91,7 +91,7 @@ TEST_F(EditorStateTrackerTest, SegmentSwitchIsNeitherAnUndoStepNorASave)
     EXPECT_EQ(history.undoEntries().size(), stepsBefore);
     EXPECT_EQ(saves, savesBefore);
     EXPECT_EQ(tracker.lastCommittedEditorClipID(), second.id);
-    EXPECT_FALSE(stored(0, 1).editorState); // no write-back while applying
+    EXPECT_FALSE(stored(0, 1).editorState);                // no write-back while applying
     EXPECT_EQ(stored(0, 0).editorState->paddingAmount, 1); // the first keeps its edit
 
     // The sync depth settles on the next event-loop turn; later edits count again.

@@ -37,7 +37,7 @@ TEST(EditorTimeline, ExportProgressPercentText)
     const struct {
         double progress;
         const char* text;
-    } cases[] = {{0.456, "46%"}, {0.005, "1%"}, {1.7, "100%"}, {0.0, "0%"},
+    } cases[] = {{0.456, "46%"}, {0.005, "1%"},        {1.7, "100%"}, {0.0, "0%"},
                  {-0.2, "0%"},   {std::nan(""), "0%"}, {0.125, "13%"}};
     for (const auto& c : cases)
         EXPECT_EQ(exportProgressPercentText(c.progress), QString::fromLatin1(c.text)) << c.progress;

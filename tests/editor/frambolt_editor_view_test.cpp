@@ -178,7 +178,7 @@ TEST_F(FramboltEditorViewTest, AnEditKeepsAnnotationsThisBuildCannotRead)
     ZelAnnotation readable = serializeAnnotation(test::textAnnotation(1, 2));
     ZelAnnotation unknown = serializeAnnotation(test::textAnnotation(3, 1));
     unknown.toolRawValue = QStringLiteral("hologram");
-    look.annotations = { readable, unknown };
+    look.annotations = {readable, unknown};
     view.segmentState().applyEditorState(look, true, true, segment);
     QCoreApplication::processEvents(); // the apply settles
     ASSERT_EQ(view.annotationList().annotations().size(), 1u);

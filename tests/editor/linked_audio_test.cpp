@@ -113,7 +113,8 @@ TEST_F(LinkedAudioTest, OwnersGainOneLinkedClipFromTheirAppliedAudio)
     ASSERT_EQ(audio().size(), 1u);
     EXPECT_EQ(audio()[0].id, cleaned.id) << "cleaned audio wins";
     // The owner now plays the preferred clip's file.
-    EXPECT_EQ(screen()[0].appliedAudioSourceURL, FileSystem::standardizedFileURL(cleaned.sourceURL));
+    EXPECT_EQ(screen()[0].appliedAudioSourceURL,
+              FileSystem::standardizedFileURL(cleaned.sourceURL));
 
     audio().clear();
     screen() = {withApplied, appliedGone};

@@ -36,7 +36,8 @@ struct Fixture {
     PreviewAudioModel model() const
     {
         PreviewAudioServices services;
-        services.activeAppliedAudioClip = [this](const TimelineClip& c) -> std::optional<TimelineClip> {
+        services.activeAppliedAudioClip =
+            [this](const TimelineClip& c) -> std::optional<TimelineClip> {
             const auto it = applied.find(c.id);
             if (it != applied.end())
                 return it->second;
@@ -129,7 +130,8 @@ TEST(PreviewAudioModel, OverlappingScreenSoundNeedsTheMix)
     f.inputs.screenClips[1].startTime = 4.99;
     const auto identity = f.model().sourceIdentity();
     ASSERT_TRUE(identity);
-    EXPECT_TRUE(identity->startsWith(QStringLiteral("screen|0|/media/screen.mov|0.0|5.0|0.0|2.0|1.0||screen|1|")));
+    EXPECT_TRUE(identity->startsWith(
+        QStringLiteral("screen|0|/media/screen.mov|0.0|5.0|0.0|2.0|1.0||screen|1|")));
 
     // Stills and files without audio make no sound.
     Fixture stills;
@@ -170,12 +172,13 @@ TEST(PreviewAudioModel, AudioTrackClipsNeedTheirFileAndLength)
     const QString present = dir.filePath(QStringLiteral("voice.m4a"));
     QFile(present).open(QIODevice::WriteOnly);
     TimelineProject timeline = TimelineProject::empty(QStringLiteral("t"));
-    auto& audio = *std::find_if(timeline.tracks.begin(), timeline.tracks.end(),
-                                [](const TimelineTrack& t) { return t.kind == TimelineTrackKind::audio; });
+    auto& audio =
+        *std::find_if(timeline.tracks.begin(), timeline.tracks.end(),
+                      [](const TimelineTrack& t) { return t.kind == TimelineTrackKind::audio; });
     const auto later = clip(present, 5, 2);
     const auto earlier = clip(present, 1, 2);
-    audio.clips = {later, clip(present, 0, 0.05), clip(dir.filePath(QStringLiteral("gone.m4a")), 0, 3),
-                   earlier};
+    audio.clips = {later, clip(present, 0, 0.05),
+                   clip(dir.filePath(QStringLiteral("gone.m4a")), 0, 3), earlier};
     const auto clips = editorAudioClips(timeline);
     ASSERT_EQ(clips.size(), 2u);
     EXPECT_EQ(clips[0].id, earlier.id);

@@ -91,7 +91,8 @@ TEST_F(ProjectDocumentControllerTest, FirstSaveWritesTheDefaultFileAndRecordsIt)
     c->autosaveProject();
     c->waitForPendingWrites();
     EXPECT_EQ(c->projectFileURL()->toLocalFile(), projectPath("edit-Take 1.zel"));
-    EXPECT_EQ(ZelProjectService().decodeProject(*readWholeFile(projectPath("edit-Take 1.zel")))
+    EXPECT_EQ(ZelProjectService()
+                  .decodeProject(*readWholeFile(projectPath("edit-Take 1.zel")))
                   ->timelineDuration,
               4);
 }

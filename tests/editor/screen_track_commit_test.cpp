@@ -121,11 +121,11 @@ TEST_F(ScreenTrackCommitTest, TrimCommitRebuildsCameraClipsFromTheReferenceClips
     TimelineClip trimmed = second;
     trimmed.sourceStartOffset = 3;
     trimmed.duration = 7;
-    applyScreenTrackClips(context, {first, trimmed},
-                          ScreenTrackCommitOptions{true, false,
-                                                   ScreenClipTrimDependencyContext{
-                                                       second.id, second,
-                                                       std::vector<TimelineClip>{cam}}});
+    applyScreenTrackClips(
+        context, {first, trimmed},
+        ScreenTrackCommitOptions{
+            true, false,
+            ScreenClipTrimDependencyContext{second.id, second, std::vector<TimelineClip>{cam}}});
     ASSERT_EQ(cameraTrack().size(), 1u);
     EXPECT_EQ(cameraTrack()[0].startTime, 10);
     EXPECT_EQ(cameraTrack()[0].duration, 3);
@@ -155,8 +155,8 @@ TEST_F(ScreenTrackCommitTest, TheSaveChainWritesNothingWhileAVersionIsPreviewed)
     document.setPreviewingProjectVersion(true);
     applyScreenTrackClips(context, {second, first}, laidOut);
     EXPECT_EQ(screenAt(0).id, second.id);
-    EXPECT_FALSE(document.projectFileURL()
-                 && QFileInfo::exists(document.projectFileURL()->toLocalFile()));
+    EXPECT_FALSE(document.projectFileURL() &&
+                 QFileInfo::exists(document.projectFileURL()->toLocalFile()));
 
     document.setPreviewingProjectVersion(false);
     applyScreenTrackClips(context, {first, second}, laidOut);

@@ -87,7 +87,7 @@ TEST_F(SegmentEditorStateTest, FreshEditorShowsTheDefaultLook)
 TEST_F(SegmentEditorStateTest, ApplyConvertsStoredFieldsAndCaptureConvertsBack)
 {
     ZelEditorState s = test::minimalEditorState();
-    s.canvasRatioRawValue = QStringLiteral("16x9"); // names no ratio
+    s.canvasRatioRawValue = QStringLiteral("16x9");        // names no ratio
     s.backgroundModeRawValue = QStringLiteral("gradient"); // wrong case: no mode
     s.backgroundColor = {1.5, -0.2, 0.5, 1};
     s.mediaContainerPositionRawValue = QStringLiteral("nowhere");
@@ -384,14 +384,12 @@ TEST_F(SegmentEditorStateTest, SeedingResetsTheZoomPerSegment)
     EXPECT_EQ(stored(0)->sceneTransitionStyleRawValue, std::nullopt);
     EXPECT_DOUBLE_EQ(stored(0)->mediaZoomTransitionInEndNormalized, 0.1); // 10 s
     EXPECT_DOUBLE_EQ(stored(0)->mediaZoomTransitionOutStartNormalized, 0.9);
-    EXPECT_EQ(stored(1)->paddingAmount, 99); // had a look
+    EXPECT_EQ(stored(1)->paddingAmount, 99);                       // had a look
     EXPECT_EQ(stored(2)->mediaZoomTransitionInEndNormalized, 0.5); // 1.5 s
     EXPECT_EQ(stored(2)->mediaZoomTransitionOutStartNormalized, 0.5);
 
-    EXPECT_EQ(SegmentEditorState::defaultZoomTransitionNormalizedBounds(0.01),
-              std::pair(0.5, 0.5));
-    EXPECT_EQ(SegmentEditorState::defaultZoomTransitionNormalizedBounds(2),
-              std::pair(0.5, 0.5));
+    EXPECT_EQ(SegmentEditorState::defaultZoomTransitionNormalizedBounds(0.01), std::pair(0.5, 0.5));
+    EXPECT_EQ(SegmentEditorState::defaultZoomTransitionNormalizedBounds(2), std::pair(0.5, 0.5));
 }
 
 TEST_F(SegmentEditorStateTest, TargetIsSelectionThenCurrentThenPlayhead)

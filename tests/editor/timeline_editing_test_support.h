@@ -27,8 +27,8 @@ inline QSizeF measureTextBoxByLines(const EditorAnnotation& annotation, const QS
                                     const QSizeF& mediaSize, double scale)
 {
     const double lines = std::max<qsizetype>(1, text.count(QLatin1Char('\n')) + 1);
-    const double height = lines * 1.2 * annotation.fontSize.value_or(40) * scale
-                          * mediaSize.height() / 1080.0;
+    const double height =
+        lines * 1.2 * annotation.fontSize.value_or(40) * scale * mediaSize.height() / 1080.0;
     return {mediaSize.width() * 0.5, height};
 }
 

@@ -60,9 +60,8 @@ TEST_F(OwnedAnnotationsTest, UnchangedListsChangeAndSaveNothing)
 TEST_F(OwnedAnnotationsTest, ChangesReachStoredLooksOrTheLiveList)
 {
     const bool changed = mutateTimelineOwnerAnnotations(
-        context, {other.id}, [](const QUuid&, std::vector<EditorAnnotation>& list) {
-            list[0].isHidden = true;
-        });
+        context, {other.id},
+        [](const QUuid&, std::vector<EditorAnnotation>& list) { list[0].isHidden = true; });
     EXPECT_TRUE(changed);
     EXPECT_EQ(saves, 1);
     const ZelEditorState& stored = *screenAt(1).editorState;
@@ -72,18 +71,16 @@ TEST_F(OwnedAnnotationsTest, ChangesReachStoredLooksOrTheLiveList)
 
     // A clip without a look of its own gets the project's baseline look.
     const EditorAnnotation added = textAnnotation(11, 1);
-    mutateTimelineOwnerAnnotations(context, {bare.id}, [&](const QUuid&, auto& list) {
-        list.push_back(added);
-    });
+    mutateTimelineOwnerAnnotations(context, {bare.id},
+                                   [&](const QUuid&, auto& list) { list.push_back(added); });
     ASSERT_TRUE(screenAt(2).editorState);
     ASSERT_EQ(screenAt(2).editorState->annotations.size(), 1u);
     EXPECT_EQ(screenAt(2).editorState->annotations[0].id, added.id);
     EXPECT_EQ(screenAt(2).editorState->canvasRatioRawValue, QStringLiteral("1:1"));
 
     state.selection.selectedAnnotationID = liveOne.id;
-    mutateTimelineOwnerAnnotations(context, {owner.id}, [](const QUuid&, auto& list) {
-        list.clear();
-    });
+    mutateTimelineOwnerAnnotations(context, {owner.id},
+                                   [](const QUuid&, auto& list) { list.clear(); });
     EXPECT_TRUE(state.annotations.empty());
     EXPECT_FALSE(state.selection.selectedAnnotationID);
 }
@@ -93,9 +90,8 @@ TEST_F(OwnedAnnotationsTest, RecordsThisBuildCannotReadSurviveAChange)
     ZelAnnotation unknown = serializeAnnotation(textAnnotation(7, 1));
     unknown.toolRawValue = QStringLiteral("sticker");
     screenAt(1).editorState->annotations.push_back(unknown);
-    mutateTimelineOwnerAnnotations(context, {other.id}, [](const QUuid&, auto& list) {
-        list[0].startTime = 8;
-    });
+    mutateTimelineOwnerAnnotations(context, {other.id},
+                                   [](const QUuid&, auto& list) { list[0].startTime = 8; });
     const auto& stored = screenAt(1).editorState->annotations;
     ASSERT_EQ(stored.size(), 2u);
     EXPECT_EQ(stored[1], unknown);

@@ -27,7 +27,7 @@ TEST(ScreenSegmentOwnership, ClipStartsDecideTheOwningSegment)
         {4.99995, 1, 1}, // within 0.0001 s before a start
         {4.9998, 1, 0},  // further before: still the first
         {0.0, 1, 0},
-        {12.0, 1, 1},    // past the end, overlapping nothing: the last starting before it
+        {12.0, 1, 1}, // past the end, overlapping nothing: the last starting before it
     };
     for (const Case& c : cases) {
         const TimelineClip* owner = screenSegment(cameraAt(c.start, c.duration), segments);

@@ -22,9 +22,9 @@ TEST(CameraRebase, HeadTrimOfTheSegmentMovesAndTrimsItsCameraClips)
         double sourceOffset;
     };
     const Case cases[] = {
-        {1, 10, 4, true, 8, 11, 1},      // ideal start 7: 1 s of camera source trimmed
-        {2, 10, 4, true, 8.5, 12.5, 0},  // content moves 1.5 s; nothing trimmed
-        {1, 8.5, 2, false, 0, 0, 0},     // wholly in the trimmed head
+        {1, 10, 4, true, 8, 11, 1},     // ideal start 7: 1 s of camera source trimmed
+        {2, 10, 4, true, 8.5, 12.5, 0}, // content moves 1.5 s; nothing trimmed
+        {1, 8.5, 2, false, 0, 0, 0},    // wholly in the trimmed head
     };
     for (const Case& c : cases) {
         TimelineClip segment = screenClip(8, 12);
@@ -54,8 +54,8 @@ TEST(CameraRebase, CameraClipsMoveWithTheirSegmentOrStayWhenItIsGone)
     const TimelineClip onSecond = screenClip(6, 1);
     const TimelineClip onFirst = screenClip(1, 1);
 
-    const auto moved = rebasedCameraClips({onSecond, onFirst}, {first, second}, {movedSecond},
-                                          std::nullopt);
+    const auto moved =
+        rebasedCameraClips({onSecond, onFirst}, {first, second}, {movedSecond}, std::nullopt);
     ASSERT_EQ(moved.size(), 2u);
     EXPECT_NEAR(moved[0].startTime, 3, 1e-9);
     EXPECT_EQ(moved[1], onFirst) << "its segment was removed: it stays";

@@ -63,8 +63,8 @@ TEST_F(TimelineSelectionTest, SelectingAnAnnotationOfAnotherSegmentMovesPlayhead
     EXPECT_EQ(tracker.editorStateUIOwnerClipID(), second.id);
     EXPECT_EQ(state.selection.selectedAnnotationID, annotationOfSecond.id);
     EXPECT_EQ(state.inspector.textAnnotationContent, QStringLiteral("Second"));
-    EXPECT_TRUE(isTimelineClipSelected(context,
-                                       selection::Annotation{first.id, annotationOfSecond.id}));
+    EXPECT_TRUE(
+        isTimelineClipSelected(context, selection::Annotation{first.id, annotationOfSecond.id}));
     // Loading the text control is not an edit: one change is taken as settled.
     QCoreApplication::processEvents(); // the apply's settling turn
     tracker.editorStateChanged(services.currentEditorState());
@@ -77,8 +77,8 @@ TEST_F(TimelineSelectionTest, AnAnnotationMissingFromItsOwnersLookSeeksToTheOwne
 {
     const auto time = playbackTimeForAnnotationSelection(context, QUuid::createUuid(), second.id);
     EXPECT_NEAR(*time, 5.0001, 1e-9);
-    EXPECT_FALSE(playbackTimeForAnnotationSelection(context, QUuid::createUuid(),
-                                                    QUuid::createUuid()));
+    EXPECT_FALSE(
+        playbackTimeForAnnotationSelection(context, QUuid::createUuid(), QUuid::createUuid()));
 }
 
 TEST_F(TimelineSelectionTest, DeselectAllAndRepairAfterUndo)

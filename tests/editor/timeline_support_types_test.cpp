@@ -10,14 +10,14 @@ namespace {
 
 TEST(TimelineSupportTypes, SmartGuideIdsRoundToTenths)
 {
-    const PreviewSmartGuide a {PreviewSmartGuideOrientation::vertical, 10.04};
-    const PreviewSmartGuide b {PreviewSmartGuideOrientation::vertical, 9.96};
+    const PreviewSmartGuide a{PreviewSmartGuideOrientation::vertical, 10.04};
+    const PreviewSmartGuide b{PreviewSmartGuideOrientation::vertical, 9.96};
     EXPECT_EQ(a.id(), u"vertical-100");
     EXPECT_EQ(b.id(), u"vertical-100");
     EXPECT_NE(a, b);
-    EXPECT_EQ((PreviewSmartGuide {PreviewSmartGuideOrientation::vertical, 123.5}).id(),
+    EXPECT_EQ((PreviewSmartGuide{PreviewSmartGuideOrientation::vertical, 123.5}).id(),
               u"vertical-1235");
-    EXPECT_EQ((PreviewSmartGuide {PreviewSmartGuideOrientation::horizontal, -0.05}).id(),
+    EXPECT_EQ((PreviewSmartGuide{PreviewSmartGuideOrientation::horizontal, -0.05}).id(),
               u"horizontal--1");
     EXPECT_EQ(previewSmartGuideOrientationFromRawValue(u"horizontal"),
               PreviewSmartGuideOrientation::horizontal);
@@ -26,10 +26,10 @@ TEST(TimelineSupportTypes, SmartGuideIdsRoundToTenths)
 
 TEST(TimelineSupportTypes, RulerTickIds)
 {
-    EXPECT_EQ((TimelineRulerTick {2.5, 100, QStringLiteral("0:02")}).id(), u"major_2.5");
-    EXPECT_EQ((TimelineRulerTick {2.5, 100, QString()}).id(), u"major_2.5");
-    EXPECT_EQ((TimelineRulerTick {3, 120, std::nullopt}).id(), u"minor_3.0");
-    EXPECT_EQ((TimelineRulerTick {0.1, 4, std::nullopt}).id(), u"minor_0.1");
+    EXPECT_EQ((TimelineRulerTick{2.5, 100, QStringLiteral("0:02")}).id(), u"major_2.5");
+    EXPECT_EQ((TimelineRulerTick{2.5, 100, QString()}).id(), u"major_2.5");
+    EXPECT_EQ((TimelineRulerTick{3, 120, std::nullopt}).id(), u"minor_3.0");
+    EXPECT_EQ((TimelineRulerTick{0.1, 4, std::nullopt}).id(), u"minor_0.1");
 }
 
 TEST(TimelineSupportTypes, TargetsCompareCaseAndValues)
@@ -37,22 +37,22 @@ TEST(TimelineSupportTypes, TargetsCompareCaseAndValues)
     const QUuid clip = QUuid::createUuid();
     const QUuid other = QUuid::createUuid();
     const QUuid note = QUuid::createUuid();
-    EXPECT_NE(EditorTimelineSelectionTarget(selection::Annotation {clip, note}),
-              EditorTimelineSelectionTarget(selection::Annotation {other, note}));
-    EXPECT_NE(EditorTimelineSelectionTarget(selection::Screen {clip}),
-              EditorTimelineSelectionTarget(selection::Camera {clip}));
-    EXPECT_EQ(PreviewLayerSelectionTarget(selection::Camera {clip}),
-              PreviewLayerSelectionTarget(selection::Camera {clip}));
+    EXPECT_NE(EditorTimelineSelectionTarget(selection::Annotation{clip, note}),
+              EditorTimelineSelectionTarget(selection::Annotation{other, note}));
+    EXPECT_NE(EditorTimelineSelectionTarget(selection::Screen{clip}),
+              EditorTimelineSelectionTarget(selection::Camera{clip}));
+    EXPECT_EQ(PreviewLayerSelectionTarget(selection::Camera{clip}),
+              PreviewLayerSelectionTarget(selection::Camera{clip}));
 
-    PreviewAITaskItem first {QStringLiteral("t1"),
-                             PreviewAITaskKind::captions,
-                             clip,
-                             std::nullopt,
-                             QStringLiteral("Clip"),
-                             8,
-                             ai_task::Running {QDateTime::fromSecsSinceEpoch(1)}};
+    PreviewAITaskItem first{QStringLiteral("t1"),
+                            PreviewAITaskKind::captions,
+                            clip,
+                            std::nullopt,
+                            QStringLiteral("Clip"),
+                            8,
+                            ai_task::Running{QDateTime::fromSecsSinceEpoch(1)}};
     PreviewAITaskItem second = first;
-    second.state = ai_task::Running {QDateTime::fromSecsSinceEpoch(2)};
+    second.state = ai_task::Running{QDateTime::fromSecsSinceEpoch(2)};
     EXPECT_NE(first, second);
 }
 
@@ -84,8 +84,8 @@ TEST(TimelineSupportTypes, TrimIconGeometryAndPainting)
     EXPECT_NEAR(left.playheadBar.height(), 11, 1e-12);
     EXPECT_NEAR(left.chevron[1].x(), 6, 1e-12);
 
-    const auto right
-        = timelineTrimToPlayheadIconGeometry(TimelineTrimIconDirection::right, {15, 15});
+    const auto right =
+        timelineTrimToPlayheadIconGeometry(TimelineTrimIconDirection::right, {15, 15});
     EXPECT_NEAR(right.removedLine.x1(), 9.7, 1e-12);
     EXPECT_NEAR(right.removedLine.x2(), 12.6, 1e-12);
     EXPECT_NEAR(right.keptBar.left(), 2.4, 1e-12);

@@ -43,8 +43,7 @@ ZelEditorState look()
     return look;
 }
 
-TimelineClip clip(const QString& path, double start, double duration, double offset,
-                  double rate)
+TimelineClip clip(const QString& path, double start, double duration, double offset, double rate)
 {
     TimelineClip c;
     c.id = QUuid::createUuid();
@@ -219,11 +218,10 @@ TEST_F(FrameSeam, LatestRequestWinsAndTheCancelledNeverArrives)
     QObject receiver;
     std::vector<FrameRenderResult> results;
     auto source = std::make_shared<GatedFrameSource>();
-    FrameRenderWorker worker(source, shippedPictures(), &receiver,
-                             [&](FrameRenderResult result) {
-                                 EXPECT_EQ(QThread::currentThread(), receiver.thread());
-                                 results.push_back(std::move(result));
-                             });
+    FrameRenderWorker worker(source, shippedPictures(), &receiver, [&](FrameRenderResult result) {
+        EXPECT_EQ(QThread::currentThread(), receiver.thread());
+        results.push_back(std::move(result));
+    });
 
     worker.request(m_snapshot, 1.0, 1);
     source->waitUntilEntered();
@@ -239,8 +237,8 @@ TEST_F(FrameSeam, LatestRequestWinsAndTheCancelledNeverArrives)
 
     FrameCompositor compositor(shippedPictures());
     QString why;
-    EXPECT_TRUE(test::imagesMatch(results.front().frame.image, compositor.compose(handRequest()),
-                                  2, 45, &why))
+    EXPECT_TRUE(test::imagesMatch(results.front().frame.image, compositor.compose(handRequest()), 2,
+                                  45, &why))
         << why.toStdString();
 
     // A later request after an idle spell is drawn too.

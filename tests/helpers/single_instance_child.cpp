@@ -17,15 +17,13 @@ int main(int argc, char** argv)
     const QString mode = arguments.at(2);
     if (mode == QLatin1String("quit")) {
         switch (instance.requestQuit()) {
-        case frambolt::SingleInstance::QuitAnswer::quitting:
-            return 0;
-        case frambolt::SingleInstance::QuitAnswer::refused:
-            return 3;
-        case frambolt::SingleInstance::QuitAnswer::noAnswer:
-            return 4;
+        case frambolt::SingleInstance::QuitAnswer::quitting: return 0;
+        case frambolt::SingleInstance::QuitAnswer::refused: return 3;
+        case frambolt::SingleInstance::QuitAnswer::noAnswer: return 4;
         }
     }
     if (mode == QLatin1String("open") && arguments.size() == 4)
-        return instance.start({arguments.at(3)}) == frambolt::SingleInstance::Role::secondary ? 0 : 2;
+        return instance.start({arguments.at(3)}) == frambolt::SingleInstance::Role::secondary ? 0
+                                                                                              : 2;
     return 64;
 }

@@ -42,10 +42,8 @@ TEST(MediaBadInput, EveryReaderFailsCleanly)
         const char* name;
         MediaErrorCode code;
     } cases[] = {
-        {"missing.mp4", MediaErrorCode::fileNotFound},
-        {"empty.mp4", MediaErrorCode::notMedia},
-        {"head.mp4", MediaErrorCode::notMedia},
-        {"notes.mov", MediaErrorCode::notMedia},
+        {"missing.mp4", MediaErrorCode::fileNotFound}, {"empty.mp4", MediaErrorCode::notMedia},
+        {"head.mp4", MediaErrorCode::notMedia},        {"notes.mov", MediaErrorCode::notMedia},
         {"garbage.mp4", MediaErrorCode::notMedia},
     };
     for (const auto& c : cases) {
@@ -90,9 +88,8 @@ TEST(MediaBadInput, TruncatedTailDecodesWhatIsThere)
         ++count;
     }
     int64_t frames = 0;
-    EXPECT_TRUE(readAudioTrackPcm16(cut, {}, [&](double, int, int, const int16_t*, int64_t n) {
-        frames += n;
-    }));
+    EXPECT_TRUE(readAudioTrackPcm16(
+        cut, {}, [&](double, int, int, const int16_t*, int64_t n) { frames += n; }));
     EXPECT_GT(frames, 0);
 }
 

@@ -38,9 +38,9 @@ std::expected<void, MediaError> writeClip(const EncoderSettings& settings, doubl
     if (!encoder)
         return std::unexpected(encoder.error());
     const auto& video = settings.video;
-    const int frames = video ? int(std::lround(seconds * video->frameRateNumerator
-                                               / video->frameRateDenominator))
-                             : 0;
+    const int frames =
+        video ? int(std::lround(seconds * video->frameRateNumerator / video->frameRateDenominator))
+              : 0;
     for (int n = 0; n < frames; ++n) {
         auto appended = (*encoder)->appendVideoFrame(
             stampedFrame(video->size, n),
@@ -186,12 +186,13 @@ TEST(Encoder, WritesSeparateNamedAudioTracks)
     settings.video = VideoEncoderSettings{};
     settings.video->size = QSize(320, 240);
     settings.audio = AudioEncoderSettings{48000, 2, 128'000, QStringLiteral("System Audio")};
-    settings.additionalAudio = {AudioEncoderSettings{48000, 1, 96'000, QStringLiteral("Microphone")}};
+    settings.additionalAudio = {
+        AudioEncoderSettings{48000, 1, 96'000, QStringLiteral("Microphone")}};
     auto encoder = Encoder::create(settings);
     ASSERT_TRUE(encoder);
     for (int n = 0; n < 60; ++n)
-        ASSERT_TRUE((*encoder)->appendVideoFrame(stampedFrame({320, 240}, n),
-                                                 MediaTime::ofFrame(n, 30)));
+        ASSERT_TRUE(
+            (*encoder)->appendVideoFrame(stampedFrame({320, 240}, n), MediaTime::ofFrame(n, 30)));
     const auto stereo = tone(48000, 2, 96000);
     const auto mono = tone(48000, 1, 48000);
     ASSERT_TRUE((*encoder)->appendAudioSamples(stereo.data(), 96000));

@@ -54,9 +54,9 @@ TEST_F(FrameReaderTest, EdgesOfTheClip)
         MediaTime time;
         int frame;
     } cases[] = {
-        {MediaTime(-5, 1), 0},        {MediaTime::zero(), 0},   {MediaTime(9, 1), 270},
-        {MediaTime(5999, 600), 299},  {MediaTime(10, 1), 299},  {MediaTime(3600, 1), 299},
-        {MediaTime(1, 30), 1},        {MediaTime(2, 1), 60},    {MediaTime(61, 30), 61},
+        {MediaTime(-5, 1), 0},       {MediaTime::zero(), 0},  {MediaTime(9, 1), 270},
+        {MediaTime(5999, 600), 299}, {MediaTime(10, 1), 299}, {MediaTime(3600, 1), 299},
+        {MediaTime(1, 30), 1},       {MediaTime(2, 1), 60},   {MediaTime(61, 30), 61},
     };
     for (const auto& c : cases) {
         auto got = (*reader)->frameAt(c.time);

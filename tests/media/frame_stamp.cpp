@@ -44,8 +44,8 @@ bool writeStampedClip(const QString& path, QSize size, int frames, int fps, bool
     if (!encoder)
         return report(encoder.error());
     for (int n = 0; n < frames; ++n)
-        if (auto appended = (*encoder)->appendVideoFrame(stampedFrame(size, n),
-                                                         MediaTime::ofFrame(n, fps));
+        if (auto appended =
+                (*encoder)->appendVideoFrame(stampedFrame(size, n), MediaTime::ofFrame(n, fps));
             !appended)
             return report(appended.error());
     if (withTone) {

@@ -23,9 +23,8 @@ bool rotateFirstTrack(const QString& path)
     if (tkhd < 0 || bytes.at(tkhd + 4) != 0) // version 0 layout only
         return false;
     const qsizetype matrix = tkhd + 44;
-    const unsigned char turned[36] = {0, 0, 0, 0,  0, 1, 0, 0, 0, 0, 0, 0,
-                                      0xFF, 0xFF, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0,
-                                      0, 0, 0, 0,  0, 0, 0, 0, 0x40, 0, 0, 0};
+    const unsigned char turned[36] = {0, 0, 0, 0, 0, 1, 0, 0, 0, 0, 0, 0, 0xFF, 0xFF, 0, 0, 0, 0, 0,
+                                      0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0,    0x40, 0, 0, 0};
     bytes.replace(matrix, 36, QByteArray(reinterpret_cast<const char*>(turned), 36));
     file.seek(0);
     return file.write(bytes) == bytes.size();

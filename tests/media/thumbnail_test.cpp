@@ -31,12 +31,12 @@ QByteArray jpegWithOrientation(const QImage& image, quint16 orientation)
     QBuffer buffer(&jpeg);
     buffer.open(QIODevice::WriteOnly);
     image.save(&buffer, "JPEG", 95);
-    QByteArray tiff("II*\0\x08\0\0\0", 8);              // little-endian, IFD at 8
-    tiff += QByteArray("\x01\0", 2);                     // one entry
-    tiff += QByteArray("\x12\x01\x03\0\x01\0\0\0", 8);   // Orientation, SHORT, count 1
+    QByteArray tiff("II*\0\x08\0\0\0", 8);             // little-endian, IFD at 8
+    tiff += QByteArray("\x01\0", 2);                   // one entry
+    tiff += QByteArray("\x12\x01\x03\0\x01\0\0\0", 8); // Orientation, SHORT, count 1
     tiff += char(orientation & 0xFF);
     tiff += QByteArray("\0\0\0", 3);
-    tiff += QByteArray(4, '\0');                         // no next IFD
+    tiff += QByteArray(4, '\0'); // no next IFD
     QByteArray app1 = QByteArray("Exif\0\0", 6) + tiff;
     QByteArray segment("\xFF\xE1", 2);
     const int length = app1.size() + 2;
@@ -50,8 +50,8 @@ bool writeHeic(const QString& path, const QImage& source)
 {
     heif_context* context = heif_context_alloc();
     heif_encoder* encoder = nullptr;
-    bool ok = heif_context_get_encoder_for_format(context, heif_compression_HEVC, &encoder).code
-        == heif_error_Ok;
+    bool ok = heif_context_get_encoder_for_format(context, heif_compression_HEVC, &encoder).code ==
+              heif_error_Ok;
     heif_image* image = nullptr;
     if (ok) {
         heif_image_create(source.width(), source.height(), heif_colorspace_RGB,
@@ -62,10 +62,10 @@ bool writeHeic(const QString& path, const QImage& source)
         const QImage rgb = source.convertToFormat(QImage::Format_RGB888);
         for (int y = 0; y < rgb.height(); ++y)
             std::memcpy(plane + y * stride, rgb.constScanLine(y), size_t(rgb.width()) * 3);
-        ok = heif_context_encode_image(context, image, encoder, nullptr, nullptr).code
-                == heif_error_Ok
-            && heif_context_write_to_file(context, QFile::encodeName(path).constData()).code
-                == heif_error_Ok;
+        ok = heif_context_encode_image(context, image, encoder, nullptr, nullptr).code ==
+                 heif_error_Ok &&
+             heif_context_write_to_file(context, QFile::encodeName(path).constData()).code ==
+                 heif_error_Ok;
     }
     if (image)
         heif_image_release(image);

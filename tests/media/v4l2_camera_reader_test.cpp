@@ -16,9 +16,9 @@ using Format = CameraMode::PixelFormat;
 TEST(V4L2CameraReader, ChoosesTheLargestFullMotionModeWithinTheLimits)
 {
     const std::vector<CameraMode> webcam = {
-        {Format::yuyv, {640, 480}, 30},   {Format::yuyv, {1280, 720}, 10},
-        {Format::yuyv, {1920, 1080}, 5},  {Format::mjpeg, {640, 480}, 30},
-        {Format::mjpeg, {1280, 720}, 30}, {Format::mjpeg, {1920, 1080}, 30},
+        {Format::yuyv, {640, 480}, 30},    {Format::yuyv, {1280, 720}, 10},
+        {Format::yuyv, {1920, 1080}, 5},   {Format::mjpeg, {640, 480}, 30},
+        {Format::mjpeg, {1280, 720}, 30},  {Format::mjpeg, {1920, 1080}, 30},
         {Format::mjpeg, {1920, 1080}, 15}, {Format::mjpeg, {3840, 2160}, 30}};
     const struct {
         const char* name;
@@ -29,13 +29,19 @@ TEST(V4L2CameraReader, ChoosesTheLargestFullMotionModeWithinTheLimits)
         {"recording", webcam, {1920, 1080}, CameraMode{Format::mjpeg, {1920, 1080}, 30}},
         {"preview", webcam, {640, 480}, CameraMode{Format::mjpeg, {640, 480}, 30}},
         // Full motion beats a larger picture at 5 fps.
-        {"slow large", {{Format::yuyv, {1920, 1080}, 5}, {Format::yuyv, {1280, 720}, 25}},
-         {1920, 1080}, CameraMode{Format::yuyv, {1280, 720}, 25}},
+        {"slow large",
+         {{Format::yuyv, {1920, 1080}, 5}, {Format::yuyv, {1280, 720}, 25}},
+         {1920, 1080},
+         CameraMode{Format::yuyv, {1280, 720}, 25}},
         // Only slow modes: the largest of them.
-        {"all slow", {{Format::yuyv, {1920, 1080}, 5}, {Format::yuyv, {1280, 720}, 10}},
-         {1920, 1080}, CameraMode{Format::yuyv, {1920, 1080}, 5}},
+        {"all slow",
+         {{Format::yuyv, {1920, 1080}, 5}, {Format::yuyv, {1280, 720}, 10}},
+         {1920, 1080},
+         CameraMode{Format::yuyv, {1920, 1080}, 5}},
         // A 60 fps mode is opened at 30.
-        {"fast", {{Format::mjpeg, {1280, 720}, 60}}, {1920, 1080},
+        {"fast",
+         {{Format::mjpeg, {1280, 720}, 60}},
+         {1920, 1080},
          CameraMode{Format::mjpeg, {1280, 720}, 30}},
         {"too large", {{Format::mjpeg, {3840, 2160}, 30}}, {1920, 1080}, std::nullopt},
         {"none", {}, {1920, 1080}, std::nullopt},

@@ -62,14 +62,15 @@ TEST_F(HotKeyTest, PressRunsTheActionOnTheMainThreadWhateverTheLocks)
     int captures = 0;
     int displays = 0;
     ASSERT_EQ(service.registerHotKey(18, kCommandShift, GlobalHotKeyService::captureID,
-                  [&] {
-                      EXPECT_EQ(QThread::currentThread(), QCoreApplication::instance()->thread());
-                      ++captures;
-                  }),
-        0);
+                                     [&] {
+                                         EXPECT_EQ(QThread::currentThread(),
+                                                   QCoreApplication::instance()->thread());
+                                         ++captures;
+                                     }),
+              0);
     ASSERT_EQ(service.registerHotKey(50, kCommandShift, GlobalHotKeyService::displayID,
-                  [&] { ++displays; }),
-        0);
+                                     [&] { ++displays; }),
+              0);
 
     test::pressKeys(QStringLiteral("ctrl+shift+1"));
     EXPECT_TRUE(test::waitFor([&] { return captures == 1; }));
@@ -93,13 +94,14 @@ TEST_F(HotKeyTest, ReRegisteringReplacesTheCombination)
     service.installEventHandlerIfNeeded();
     int presses = 0;
     ASSERT_EQ(service.registerHotKey(19, kCommandShift, GlobalHotKeyService::recordingID,
-                  [&] { ++presses; }),
-        0);
+                                     [&] { ++presses; }),
+              0);
     service.unregisterAllHotKeys();
     EXPECT_TRUE(service.registeredHotKeys().empty());
     EXPECT_EQ(service.actionHandlers().size(), 1u);
     service.clearActionHandlers();
-    ASSERT_EQ(service.registerHotKey(7, 0, GlobalHotKeyService::recordingID, [&] { ++presses; }), 0);
+    ASSERT_EQ(service.registerHotKey(7, 0, GlobalHotKeyService::recordingID, [&] { ++presses; }),
+              0);
 
     test::pressKeys(QStringLiteral("ctrl+shift+2"));
     test::settle();
@@ -117,7 +119,7 @@ TEST_F(HotKeyTest, ACombinationHeldByAnotherClientIsRefused)
     service.installEventHandlerIfNeeded();
     int presses = 0;
     const int status = service.registerHotKey(20, kCommandShift, GlobalHotKeyService::captureID,
-        [&] { ++presses; });
+                                              [&] { ++presses; });
     EXPECT_EQ(status, 10); // BadAccess
     EXPECT_TRUE(service.registeredHotKeys().empty());
     EXPECT_TRUE(service.actionHandlers().empty());
@@ -171,8 +173,8 @@ TEST_F(HotKeyTest, EachServiceReceivesOnlyItsOwnPresses)
     int captures = 0;
     escape.arm([&] { ++escapes; });
     ASSERT_EQ(global.registerHotKey(18, kCommandShift, GlobalHotKeyService::captureID,
-                  [&] { ++captures; }),
-        0);
+                                    [&] { ++captures; }),
+              0);
     test::pressKeys(QStringLiteral("ctrl+shift+1"));
     test::pressKeys(QStringLiteral("Escape"));
     EXPECT_TRUE(test::waitFor([&] { return escapes == 1 && captures == 1; }));
@@ -186,13 +188,13 @@ TEST(HotKeyDispatcher, WithoutADisplayEveryCallReportsIt)
     qputenv("DISPLAY", saved);
     EXPECT_FALSE(dispatcher.isAvailable());
     EXPECT_EQ(dispatcher.installHandler([](const HotKeyID&) { return true; }).error(),
-        hot_key_status::noDisplay);
+              hot_key_status::noDisplay);
     EXPECT_EQ(dispatcher.registerHotKey(18, 0, {1, 1}).error(), hot_key_status::noDisplay);
 
     GlobalHotKeyService service(&dispatcher);
     testing::internal::CaptureStdout();
     service.installEventHandlerIfNeeded();
     EXPECT_EQ(testing::internal::GetCapturedStdout(),
-        "Frambolt: failed to install hotkey event handler (-1)\n");
+              "Frambolt: failed to install hotkey event handler (-1)\n");
     EXPECT_FALSE(service.hasEventHandler());
 }

@@ -9,7 +9,8 @@ namespace {
 class ScopedEnv {
 public:
     ScopedEnv(const char* name, std::optional<QByteArray> value)
-        : m_name(name), m_old(qEnvironmentVariableIsSet(name) ? std::optional(qgetenv(name)) : std::nullopt)
+        : m_name(name),
+          m_old(qEnvironmentVariableIsSet(name) ? std::optional(qgetenv(name)) : std::nullopt)
     {
         value ? qputenv(name, *value) : qunsetenv(name);
     }
@@ -47,8 +48,8 @@ TEST(LinuxPermissionsTest, WithoutADisplayScreenIsDeniedWithTheReason)
 TEST(LinuxPermissionsTest, DeviceProbesAnswerWithoutPrompting)
 {
     // Whatever this machine has, the probes answer with one of the three states and return.
-    for (const PermissionState state : {linux_permissions::probeCamera(),
-                                        linux_permissions::probeMicrophone()})
+    for (const PermissionState state :
+         {linux_permissions::probeCamera(), linux_permissions::probeMicrophone()})
         EXPECT_TRUE(state == PermissionState::authorized || state == PermissionState::denied ||
                     state == PermissionState::notDetermined);
 }

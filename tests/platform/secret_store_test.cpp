@@ -32,7 +32,8 @@ TEST(SecretStoreTest, MemoryStoreRoundTripsAndRemoves)
 
 TEST(SecretStoreTest, WithoutAServiceSecretsLastForTheSessionAcrossStoreInstances)
 {
-    const QString key = QStringLiteral("test-") + QUuid::createUuid().toString(QUuid::WithoutBraces);
+    const QString key =
+        QStringLiteral("test-") + QUuid::createUuid().toString(QUuid::WithoutBraces);
     {
         SessionSecretStore first{std::unique_ptr<SecretStore>()};
         EXPECT_FALSE(first.isPersistent());
@@ -47,7 +48,8 @@ TEST(SecretStoreTest, WithoutAServiceSecretsLastForTheSessionAcrossStoreInstance
 
 TEST(SecretStoreTest, ASecretTheServiceRefusesIsKeptInMemory)
 {
-    const QString key = QStringLiteral("test-") + QUuid::createUuid().toString(QUuid::WithoutBraces);
+    const QString key =
+        QStringLiteral("test-") + QUuid::createUuid().toString(QUuid::WithoutBraces);
     SessionSecretStore store{std::make_unique<RefusingStore>()};
     EXPECT_TRUE(store.write(key, "kept"));
     EXPECT_EQ(store.read(key), "kept");
@@ -61,7 +63,8 @@ TEST(SecretStoreTest, SecretServiceRoundTrip)
     ASSERT_TRUE(secretService.isRunning()) << secretService.error().toStdString();
     auto service = LibsecretSecretStore::connect();
     ASSERT_TRUE(service) << "the Secret Service is not reachable on the private session bus";
-    const QString key = QStringLiteral("test-") + QUuid::createUuid().toString(QUuid::WithoutBraces);
+    const QString key =
+        QStringLiteral("test-") + QUuid::createUuid().toString(QUuid::WithoutBraces);
     ASSERT_TRUE(service->write(key, "secret-value"));
     EXPECT_EQ(service->read(key), "secret-value");
     EXPECT_EQ(LibsecretSecretStore::connect()->read(key), "secret-value");

@@ -70,7 +70,7 @@ TEST_F(CustomCursorAssetTest, ChecksRunInOrderAndTheFirstRefusalIsReported)
         int code;
     } cases[] = {
         {write("notes.txt", "plain text"), 1},
-        {write("picture.webp", png), 1},         // loads, but is not an accepted kind
+        {write("picture.webp", png), 1}, // loads, but is not an accepted kind
         {write("noextension", png), 1},
         {QUrl::fromLocalFile(home.filePath("missing.png")), 2},
         {paddedPng("big.png", customCursorAssetMaximumBytes + 1), 3},

@@ -44,7 +44,8 @@ TEST_F(FileSystemTest, GettersCreateTheirFoldersUnderTheDataFolder)
     ASSERT_TRUE(media.has_value());
     EXPECT_EQ(media->toLocalFile(), app() + QStringLiteral("/Projects/Media"));
     for (const char* kind : {"Images", "Videos", "Sounds", "JSON"})
-        EXPECT_TRUE(QFileInfo(media->toLocalFile() + QLatin1Char('/') + QLatin1String(kind)).isDir())
+        EXPECT_TRUE(
+            QFileInfo(media->toLocalFile() + QLatin1Char('/') + QLatin1String(kind)).isDir())
             << kind;
 
     // Asking again for an existing folder is not an error.
@@ -83,8 +84,8 @@ TEST_F(FileSystemTest, RecentCaptureFoldersAndDesktop)
 TEST_F(FileSystemTest, UniqueFileNames)
 {
     const QString dir = home.filePath(QStringLiteral("names"));
-    for (const char* name : {"clip.mov", "take.mov", "take-2.mov", "archive.tar.gz", "README",
-                             ".profile"})
+    for (const char* name :
+         {"clip.mov", "take.mov", "take-2.mov", "archive.tar.gz", "README", ".profile"})
         touch(dir + QLatin1Char('/') + QLatin1String(name));
     QDir().mkpath(dir + QStringLiteral("/Folder.png")); // a folder takes the name too
     QFile::link(dir + QStringLiteral("/missing-target"), dir + QStringLiteral("/dangling.png"));
@@ -103,8 +104,8 @@ TEST_F(FileSystemTest, UniqueFileNames)
         {".profile", ".profile-2"},
     };
     for (const auto& c : cases) {
-        const QUrl url = FileSystem::uniqueFileURL(QString::fromUtf8(c.name),
-                                                   QUrl::fromLocalFile(dir + QStringLiteral("/./")));
+        const QUrl url = FileSystem::uniqueFileURL(
+            QString::fromUtf8(c.name), QUrl::fromLocalFile(dir + QStringLiteral("/./")));
         EXPECT_EQ(url.toLocalFile(), dir + QLatin1Char('/') + QLatin1String(c.expected)) << c.name;
     }
 }
@@ -126,8 +127,9 @@ TEST(FileSystemContainment, PathPrefixOnStandardizedPaths)
         {"/data/Projects", false},
     };
     for (const auto& c : cases) {
-        EXPECT_EQ(FileSystem::isInsideDirectory(QUrl::fromLocalFile(QString::fromUtf8(c.path)), root),
-                  c.inside)
+        EXPECT_EQ(
+            FileSystem::isInsideDirectory(QUrl::fromLocalFile(QString::fromUtf8(c.path)), root),
+            c.inside)
             << c.path;
     }
     EXPECT_TRUE(FileSystem::isInsideDirectory(QUrl::fromLocalFile(QStringLiteral("/x")),
@@ -142,11 +144,13 @@ TEST(FileURLIdentity, StandardizedFormsNameTheSameFile)
     } cases[] = {
         {QUrl::fromLocalFile("/a/./b/../c.mov"), QUrl::fromLocalFile("/a/c.mov")},
         {QUrl::fromLocalFile("/a//b/"), QUrl::fromLocalFile("/a/b")},
-        {QUrl::fromLocalFile("clips/x.mov"), QUrl::fromLocalFile(QDir::current().filePath("clips/x.mov"))},
+        {QUrl::fromLocalFile("clips/x.mov"),
+         QUrl::fromLocalFile(QDir::current().filePath("clips/x.mov"))},
         {QUrl("https://example.com/a/../b"), QUrl("https://example.com/a/../b")}, // not a file
     };
     for (const auto& c : cases)
-        EXPECT_EQ(FileSystem::standardizedFileURL(c.given), c.standardized) << c.given.toString().toStdString();
+        EXPECT_EQ(FileSystem::standardizedFileURL(c.given), c.standardized)
+            << c.given.toString().toStdString();
     EXPECT_EQ(FileSystem::standardizedFilePath(QString()), QString());
     EXPECT_TRUE(sameStandardizedFile(QUrl::fromLocalFile("/m/x/../take.mov"),
                                      QUrl::fromLocalFile("/m/take.mov")));
@@ -161,10 +165,10 @@ TEST(FramboltMediaFolderKinds, ClassifiesByExtensionThenContentType)
         const char* name;
         std::optional<K> kind;
     } cases[] = {
-        {"clip.MOV", K::videos},     {"shot.png", K::images},    {"vector.svg", K::images},
-        {"voice.flac", K::sounds},   {"data.JSON", K::json},     {"notes.txt", std::nullopt},
-        {"README", std::nullopt},    {"icon.ico", K::images},    {"movie.mkv", K::videos},
-        {"tune.opus", K::sounds},    {"a.b.mp4", K::videos},     {"thing.zzzunknown", std::nullopt},
+        {"clip.MOV", K::videos},   {"shot.png", K::images}, {"vector.svg", K::images},
+        {"voice.flac", K::sounds}, {"data.JSON", K::json},  {"notes.txt", std::nullopt},
+        {"README", std::nullopt},  {"icon.ico", K::images}, {"movie.mkv", K::videos},
+        {"tune.opus", K::sounds},  {"a.b.mp4", K::videos},  {"thing.zzzunknown", std::nullopt},
         {".png", std::nullopt},
     };
     for (const auto& c : cases) {

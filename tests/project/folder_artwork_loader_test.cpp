@@ -58,10 +58,9 @@ TEST(FolderArtworkLoaderTest, TakesTheFirstCandidateThatYieldsImages)
     QDir(dir.path()).mkpath("third");
     writeImage(dir.filePath("third/a.png"), 7, "PNG");
 
-    const std::vector<QUrl> candidates = {QUrl::fromLocalFile(dir.filePath("missing")),
-                                          QUrl::fromLocalFile(dir.filePath("empty")),
-                                          QUrl::fromLocalFile(dir.filePath("second")),
-                                          QUrl::fromLocalFile(dir.filePath("third"))};
+    const std::vector<QUrl> candidates = {
+        QUrl::fromLocalFile(dir.filePath("missing")), QUrl::fromLocalFile(dir.filePath("empty")),
+        QUrl::fromLocalFile(dir.filePath("second")), QUrl::fromLocalFile(dir.filePath("third"))};
     EXPECT_EQ(widths(FolderArtworkLoader::loadImages(candidates)), std::vector<int>{5});
     EXPECT_TRUE(FolderArtworkLoader::loadImages(std::vector<QUrl>{}).empty());
 }

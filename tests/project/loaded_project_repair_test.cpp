@@ -97,7 +97,7 @@ TEST_F(LoadedProjectRepairTest, ClipsFollowRelocatedFilesAndMissingOnesAreReport
     const TimelineTrack& screen = track(loaded.timeline, TimelineTrackKind::screen);
     ASSERT_EQ(screen.clips.size(), 3u);
     EXPECT_EQ(screen.clips[0].name, "take1-2.mov"); // named after its file: follows it
-    EXPECT_EQ(screen.clips[1].name, "Intro"); // named by the user: kept
+    EXPECT_EQ(screen.clips[1].name, "Intro");       // named by the user: kept
     EXPECT_EQ(screen.clips[0].sourceURL.toLocalFile(), media + "/Videos/take1-2.mov");
     EXPECT_EQ(screen.clips[0].id, timeline.tracks[0].clips[0].id);
     // Clips of missing files keep their place, offline, so the next save does not lose them.

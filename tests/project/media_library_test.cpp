@@ -44,9 +44,9 @@ protected:
 
 TEST_F(MediaLibraryTest, ResolvesMovedReferencesOnlyToTheirOwnFile)
 {
-    for (const char* name : {"clip.mov", "shot-2.mov", "take-2.mov", "takeover.mov",
-                             "take-final.mov", "finalcut.mov", "multi-2.mov", "multi-3.mov",
-                             "Case.mov", "pair.mov", "PAIR.mov"})
+    for (const char* name :
+         {"clip.mov", "shot-2.mov", "take-2.mov", "takeover.mov", "take-final.mov", "finalcut.mov",
+          "multi-2.mov", "multi-3.mov", "Case.mov", "pair.mov", "PAIR.mov"})
         touch(media(QStringLiteral("Videos/") + QLatin1String(name)));
     touch(media(QStringLiteral("Images/take-2.png")));
     const QString outside = home.filePath(QStringLiteral("elsewhere"));
@@ -82,15 +82,15 @@ TEST_F(MediaLibraryTest, ResolvesMovedReferencesOnlyToTheirOwnFile)
 
 TEST_F(MediaLibraryTest, BackfillMovesStrayFilesAndReportsWhatItMoved)
 {
-    touch(media("Videos/clip.mov"));     // in place
-    touch(media("Images/clip.MOV"));     // wrong kind folder
-    touch(media("Images/a.png"));        // in place
-    touch(media("Images/sub/a.png"));    // sub-folder, name taken at the top
-    touch(media("song.wav"));            // library root
-    touch(media("icon.ico"));            // kind from its content type
-    touch(media("notes.txt"));           // no kind
-    touch(media(".hidden.png"));         // hidden
-    touch(media(".cache/inside.png"));   // in a hidden folder
+    touch(media("Videos/clip.mov"));   // in place
+    touch(media("Images/clip.MOV"));   // wrong kind folder
+    touch(media("Images/a.png"));      // in place
+    touch(media("Images/sub/a.png"));  // sub-folder, name taken at the top
+    touch(media("song.wav"));          // library root
+    touch(media("icon.ico"));          // kind from its content type
+    touch(media("notes.txt"));         // no kind
+    touch(media(".hidden.png"));       // hidden
+    touch(media(".cache/inside.png")); // in a hidden folder
     touch(media("Sounds/.local.mp3"));
     QFile::link(media("Images/a.png"), media("link.png")); // links are not media files
 

@@ -93,14 +93,18 @@ TEST(MouseTraceFileCodec, ReadingRules)
     } cases[] = {
         {"optional top-level keys absent",
          [](Json& j) {
-             for (const char* key : {"cursorSamples", "cursorSampleIntervalSeconds",
-                                     "cursorStyleRawValue", "cursorSizeRawValue",
-                                     "sourceVideoFilename", "captureModeRawValue"})
+             for (const char* key :
+                  {"cursorSamples", "cursorSampleIntervalSeconds", "cursorStyleRawValue",
+                   "cursorSizeRawValue", "sourceVideoFilename", "captureModeRawValue"})
                  j.erase(key);
          },
          true},
         {"optional keys null", [](Json& j) { j["cursorSamples"] = nullptr; }, true},
-        {"unknown keys ignored", [](Json& j) { j["futureKey"] = {{"a", 1}}; }, true},
+        {"unknown keys ignored",
+         [](Json& j) {
+             j["futureKey"] = {{"a", 1}};
+         },
+         true},
         {"sample without optional keys",
          [](Json& j) {
              for (const char* key : {"normalizedX", "normalizedY", "cursorKindRawValue"})

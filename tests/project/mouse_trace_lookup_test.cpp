@@ -60,8 +60,8 @@ TEST(MouseTraceLookup, PointerPositionBetweenAndNearSamples)
 TEST(MouseTraceLookup, ScreenCoordinatesPlaceSamplesWithoutNormalisedValues)
 {
     MouseTraceSample sample;
-    sample.screenX = 350;  // area from x 100, 1000 wide
-    sample.screenY = 200;  // area from y 100 upward, 400 tall: 0.25 up, 0.75 down
+    sample.screenX = 350; // area from x 100, 1000 wide
+    sample.screenY = 200; // area from y 100 upward, 400 tall: 0.25 up, 0.75 down
     sample.isInsideCaptureBounds = true;
     const auto resolved = S::resolvedSample(sample, {100, 100, 1000, 400});
     ASSERT_TRUE(resolved.has_value());
@@ -124,13 +124,13 @@ TEST(MouseTraceLookup, CursorKindAtATime)
         double time;
         K kind;
     } cases[] = {
-        {0.95, K::iBeam},         // next sample near enough
-        {0.5, K::arrow},          // next sample too far
-        {1.5, K::iBeam},          // previous sample, any distance
-        {2.0, K::iBeam},          // exactly at a sample: the one before it decides
-        {3.05, K::crosshair},     // previous names no kind: the near next decides
-        {7.0, K::arrow},          // previous names no kind, next too far
-        {20.0, K::dragCopy},      // after the last sample
+        {0.95, K::iBeam},     // next sample near enough
+        {0.5, K::arrow},      // next sample too far
+        {1.5, K::iBeam},      // previous sample, any distance
+        {2.0, K::iBeam},      // exactly at a sample: the one before it decides
+        {3.05, K::crosshair}, // previous names no kind: the near next decides
+        {7.0, K::arrow},      // previous names no kind, next too far
+        {20.0, K::dragCopy},  // after the last sample
     };
     for (const auto& c : cases)
         EXPECT_EQ(S::resolvedCursorKind(track, c.time, frame), c.kind) << c.time;
@@ -143,10 +143,10 @@ TEST(MouseTraceLookup, CursorSizeAndStyleReading)
         const char* text;
         std::optional<qint64> percent;
     } sizes[] = {
-        {"150%", 150}, {"150", 150},   {"  175 %  ", 175}, {"90%", 90},   {"%", std::nullopt},
-        {"abc", std::nullopt}, {"inf", std::nullopt}, {"nan%", std::nullopt}, {"1e2", 100},
-        {"12.5", 13},  {"-2.5", -3},   {"100%%", std::nullopt}, {"0x10", 16}, {"", std::nullopt},
-        {"--5", std::nullopt}, {"5 5", std::nullopt},
+        {"150%", 150},       {"150", 150},          {"  175 %  ", 175},    {"90%", 90},
+        {"%", std::nullopt}, {"abc", std::nullopt}, {"inf", std::nullopt}, {"nan%", std::nullopt},
+        {"1e2", 100},        {"12.5", 13},          {"-2.5", -3},          {"100%%", std::nullopt},
+        {"0x10", 16},        {"", std::nullopt},    {"--5", std::nullopt}, {"5 5", std::nullopt},
     };
     for (const auto& c : sizes)
         EXPECT_EQ(S::parsedCursorSizePercent(QString::fromUtf8(c.text)), c.percent) << c.text;
@@ -169,11 +169,11 @@ class MouseTraceResolvedCursorTest : public test::TempHomeTest {};
 
 TEST_F(MouseTraceResolvedCursorTest, OverridesDefaultsAndClampedTime)
 {
-    MouseTraceFile file = traceFile(
-        10, {},
-        std::vector{traceSample(0.0, 0.1, 0.2, true, QStringLiteral("arrow")),
-                    traceSample(5.0, 0.5, 0.5, true, QStringLiteral("pointingHand")),
-                    traceSample(10.0, 0.9, 0.8, true, QStringLiteral("pointingHand"))});
+    MouseTraceFile file =
+        traceFile(10, {},
+                  std::vector{traceSample(0.0, 0.1, 0.2, true, QStringLiteral("arrow")),
+                              traceSample(5.0, 0.5, 0.5, true, QStringLiteral("pointingHand")),
+                              traceSample(10.0, 0.9, 0.8, true, QStringLiteral("pointingHand"))});
     file.cursorSizeRawValue = QStringLiteral("200%");
     file.cursorStyleRawValue = QStringLiteral("Dark");
     const QString fileImage = home.filePath("file.png");
@@ -192,8 +192,10 @@ TEST_F(MouseTraceResolvedCursorTest, OverridesDefaultsAndClampedTime)
     const struct {
         std::optional<QString> size;
         qint64 percent;
-    } sizes[] = {{QStringLiteral("50%"), 100}, {QStringLiteral("900%"), 800},
-                 {QStringLiteral("big"), 200}, {std::nullopt, 200}};
+    } sizes[] = {{QStringLiteral("50%"), 100},
+                 {QStringLiteral("900%"), 800},
+                 {QStringLiteral("big"), 200},
+                 {std::nullopt, 200}};
     for (const auto& c : sizes)
         EXPECT_EQ(S::resolvedCursor(1, file, std::nullopt, c.size)->sizePercent, c.percent);
     MouseTraceFile bare = file;
@@ -226,8 +228,7 @@ TEST_F(MouseTraceResolvedCursorTest, MissingCustomImageIsFoundInTheMediaLibrary)
     library.close();
     MouseTraceFile file = traceFile(2, {}, std::vector{traceSample(1.0, 0.5, 0.5)});
     file.cursorCustomImageURL = QUrl::fromLocalFile(home.filePath("gone/pointer.png"));
-    EXPECT_EQ(S::resolvedCursor(1, file)->customImageURL,
-              QUrl::fromLocalFile(library.fileName()));
+    EXPECT_EQ(S::resolvedCursor(1, file)->customImageURL, QUrl::fromLocalFile(library.fileName()));
 }
 
 } // namespace

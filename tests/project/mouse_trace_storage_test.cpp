@@ -121,19 +121,19 @@ TEST_F(MouseTraceStorageTest, LoadReadsOncePromotesAndSeesLibraryReplacements)
     const QUrl video = QUrl::fromLocalFile(home.filePath("clip.mov"));
     writeTrace(home.filePath("first.json"), traceFile(5, {traceSample(1, 0.1, 0.1)}));
     writeTrace(home.filePath("second.json"), traceFile(7, {traceSample(1, 0.9, 0.9)}));
-    const auto imported = S::importIntoMediaLibrary(QUrl::fromLocalFile(home.filePath("first.json")),
-                                                    video, false);
+    const auto imported =
+        S::importIntoMediaLibrary(QUrl::fromLocalFile(home.filePath("first.json")), video, false);
     ASSERT_TRUE(imported.has_value());
     EXPECT_EQ(imported->toLocalFile(), jsonFolder() + QStringLiteral("/clip.mouse-trace.json"));
     EXPECT_EQ(S::load(*imported)->recordedDurationSeconds, 5);
 
-    const auto kept = S::importIntoMediaLibrary(QUrl::fromLocalFile(home.filePath("second.json")),
-                                                video, false);
+    const auto kept =
+        S::importIntoMediaLibrary(QUrl::fromLocalFile(home.filePath("second.json")), video, false);
     EXPECT_EQ(kept, imported);
     EXPECT_EQ(S::load(*imported)->recordedDurationSeconds, 5);
 
-    const auto replaced = S::importIntoMediaLibrary(
-        QUrl::fromLocalFile(home.filePath("second.json")), video, true);
+    const auto replaced =
+        S::importIntoMediaLibrary(QUrl::fromLocalFile(home.filePath("second.json")), video, true);
     EXPECT_EQ(replaced, imported);
     EXPECT_EQ(S::load(*imported)->recordedDurationSeconds, 7);
     // No temporary file is left behind.
@@ -144,13 +144,14 @@ TEST_F(MouseTraceStorageTest, ImportOfATraceAlreadyInTheLibraryCopiesNothing)
 {
     const QString own = jsonFolder() + QStringLiteral("/older name.mouse-trace.json");
     writeTrace(own, traceFile(5, {traceSample(1, 0.1, 0.1)}));
-    const auto result = S::importIntoMediaLibrary(QUrl::fromLocalFile(own),
-                                                  QUrl::fromLocalFile(home.filePath("new.mov")), false);
+    const auto result = S::importIntoMediaLibrary(
+        QUrl::fromLocalFile(own), QUrl::fromLocalFile(home.filePath("new.mov")), false);
     EXPECT_EQ(result, QUrl::fromLocalFile(own));
     EXPECT_EQ(QDir(jsonFolder()).entryList(QDir::Files).size(), 1);
 
-    const auto missing = S::importIntoMediaLibrary(QUrl::fromLocalFile(home.filePath("absent.json")),
-                                                   QUrl::fromLocalFile(home.filePath("x.mov")), false);
+    const auto missing =
+        S::importIntoMediaLibrary(QUrl::fromLocalFile(home.filePath("absent.json")),
+                                  QUrl::fromLocalFile(home.filePath("x.mov")), false);
     ASSERT_FALSE(missing.has_value());
     EXPECT_EQ(missing.error().code, MouseTraceZoomServiceError::Code::writeFailed);
 }
@@ -166,7 +167,8 @@ TEST_F(MouseTraceStorageTest, FindsTheSidecarOfALibraryVideo)
     writeTrace(jsonFolder() + QStringLiteral("/.hidden.mouse-trace.json"), traceFile(5, {}));
     writeBytes(jsonFolder() + QStringLiteral("/broken.mouse-trace.json"), "{");
 
-    const QString videos = FileSystem::framboltMediaDirectory(FramboltMediaFolder::videos)->toLocalFile();
+    const QString videos =
+        FileSystem::framboltMediaDirectory(FramboltMediaFolder::videos)->toLocalFile();
     const auto find = [&](const QString& name) {
         return S::sidecarURL(QUrl::fromLocalFile(videos + QLatin1Char('/') + name));
     };

@@ -20,8 +20,11 @@ TEST(ProjectFileNaming, StemRules)
     const struct {
         const char* in;
         const char* sanitized;
-    } stems[] = {{"a/b:c", "a_b_c"}, {"  Demo \n", "Demo"}, {"///", "___"},
-                 {"x\\?%*|\"<>y", "x________y"}, {"   ", ""}};
+    } stems[] = {{"a/b:c", "a_b_c"},
+                 {"  Demo \n", "Demo"},
+                 {"///", "___"},
+                 {"x\\?%*|\"<>y", "x________y"},
+                 {"   ", ""}};
     for (const auto& c : stems)
         EXPECT_EQ(sanitizedProjectNameStem(QString::fromUtf8(c.in)), QString::fromUtf8(c.sanitized))
             << c.in;
@@ -39,8 +42,11 @@ TEST(ProjectFileNaming, StemRules)
     const struct {
         const char* typed;
         const char* committed;
-    } titles[] = {{"Demo.ZEL", "Demo"}, {" Demo.zel.zel ", "Demo.zel"}, {"a/b", "a_b"},
-                  {"   ", "Previous"}, {".zel", "Previous"}};
+    } titles[] = {{"Demo.ZEL", "Demo"},
+                  {" Demo.zel.zel ", "Demo.zel"},
+                  {"a/b", "a_b"},
+                  {"   ", "Previous"},
+                  {".zel", "Previous"}};
     for (const auto& c : titles)
         EXPECT_EQ(committedProjectTitleStem(QString::fromUtf8(c.typed), QStringLiteral("Previous")),
                   QString::fromUtf8(c.committed))

@@ -49,7 +49,8 @@ TEST(ZelProjectPublishState, FullStateRoundTrips)
         "coverImageURL": "file:///tmp/cover.png",
         "coverAttachments": [{"kind": "cameraFrame", "url": "file:///tmp/cam.png"}],
         "lastGeneratedAt": "2025-03-01T09:30:00Z", "lastCoverGeneratedAt": "2025-03-01T09:31:00Z",
-        "framboltShareHistory": [)") + kShare + R"(],
+        "framboltShareHistory": [)") +
+                             kShare + R"(],
         "lastFramboltShareSubmission": {"remoteID": "s1"},
         "lastYouTubeSubmission": {"remoteID": "v", "remoteURL": "https://youtu.example/v",
                                   "submittedAt": "2025-03-01T09:32:00Z"},
@@ -128,7 +129,9 @@ TEST(ZelProjectPublishState, RecordingAShareKeepsNewestFirstUniqueAndAtMostTwent
     history = historyRecordingShare(history, share("10"));
     EXPECT_EQ(history.size(), 20u);
     EXPECT_EQ(history.front().shareID, QStringLiteral("10"));
-    EXPECT_EQ(std::ranges::count(history, QStringLiteral("10"), &ZelProjectPublishFramboltShare::shareID), 1);
+    EXPECT_EQ(
+        std::ranges::count(history, QStringLiteral("10"), &ZelProjectPublishFramboltShare::shareID),
+        1);
 }
 
 TEST(ZelProjectPublishState, LegacySubmissionBecomesAOneEntryHistory)

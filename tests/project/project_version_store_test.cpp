@@ -129,7 +129,6 @@ TEST_F(ProjectVersionStoreTest, RenamingAProjectMovesItsHistory)
     EXPECT_EQ(moved->toLocalFile(), versionsRoot() + QStringLiteral("/Talk") + kFolderSuffix);
     EXPECT_FALSE(QFileInfo::exists(versionsRoot() + QStringLiteral("/Demo") + kFolderSuffix));
     EXPECT_EQ(service.listVersions(kProjectID, QStringLiteral("Talk.zel"))->size(), 1u);
-
 }
 
 TEST_F(ProjectVersionStoreTest, ExistingFolderUnderTheNewNameKeepsTheOldHistoryWhereItIs)
@@ -158,9 +157,10 @@ TEST(ProjectVersionNames, TitleStems)
         const char* title;
         const char* stem;
     } cases[] = {
-        {"Demo.ZEL", "Demo"},        {"   ", "Untitled"},       {"a/b:c", "a_b_c"},
-        {"/:\\", "___"},             {" Talk \n.zel", "Talk"},  {"x?%*|\"<>y.zel", "x_______y"},
-        {".zel", "Untitled"},        {"Notes.zel.zel", "Notes.zel"},
+        {"Demo.ZEL", "Demo"},     {"   ", "Untitled"},
+        {"a/b:c", "a_b_c"},       {"/:\\", "___"},
+        {" Talk \n.zel", "Talk"}, {"x?%*|\"<>y.zel", "x_______y"},
+        {".zel", "Untitled"},     {"Notes.zel.zel", "Notes.zel"},
     };
     for (const auto& c : cases)
         EXPECT_EQ(ProjectVersionService::sanitizedProjectNameStem(QString::fromUtf8(c.title)),
@@ -263,9 +263,9 @@ TEST_F(ProjectVersionStoreTest, MetadataCountsLayersAndDistinctAnnotations)
     EXPECT_EQ(metadata.cameraLayerCount, 1);
     EXPECT_EQ(metadata.annotationCount, 2);
     // Earliest visible clip; among equal start times the lower id string comes first.
-    EXPECT_EQ(metadata.previewSource,
-              (ProjectVersionPreviewSource{QUrl::fromLocalFile(QStringLiteral("/media/visible.mp4")),
-                                           EditorMediaType::video, 1.5}));
+    EXPECT_EQ(metadata.previewSource, (ProjectVersionPreviewSource{
+                                          QUrl::fromLocalFile(QStringLiteral("/media/visible.mp4")),
+                                          EditorMediaType::video, 1.5}));
 
     // All hidden: the earliest one, its negative offset read as 0.
     for (TimelineTrack& track : project.timeline->tracks)

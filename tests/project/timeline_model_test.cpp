@@ -13,7 +13,8 @@ std::expected<TimelineClip, JsonCodecError> decodeClip(const std::string& extra)
 {
     return decodeJsonValue<TimelineClip>(Json::parse(
         R"({"id": "00000000-0000-4000-8000-0000000000A1", "name": "a.mov",
-            "sourceURL": "file:///tmp/a.mov", "startTime": 1, "duration": 2)" + extra + "}"));
+            "sourceURL": "file:///tmp/a.mov", "startTime": 1, "duration": 2)" +
+        extra + "}"));
 }
 
 TimelineClip clipNamed(const char* name)
@@ -80,10 +81,9 @@ TEST(TimelineModel, MinimalClipReadsDefaultsAndWritesFiveMoreKeys)
     EXPECT_EQ(clip->zoomPlaybackRate, 1);
     EXPECT_EQ(clip->audioVolume, 1);
     EXPECT_FALSE(clip->isMuted || clip->isHidden);
-    EXPECT_FALSE(clip->appliedAudioSourceURL || clip->appliedAudioSourceStartOffset
-                 || clip->linkedClipID || clip->zoomReferenceStartOffset
-                 || clip->zoomReferenceDuration || clip->editorState
-                 || clip->audioProcessingMetadata);
+    EXPECT_FALSE(clip->appliedAudioSourceURL || clip->appliedAudioSourceStartOffset ||
+                 clip->linkedClipID || clip->zoomReferenceStartOffset ||
+                 clip->zoomReferenceDuration || clip->editorState || clip->audioProcessingMetadata);
     const Json written = toJson(*clip);
     std::set<std::string> keys;
     for (auto it = written.begin(); it != written.end(); ++it)
@@ -132,19 +132,22 @@ TEST(TimelineModel, RepairsOnRead)
 TEST(TimelineModel, BadRecordsFailToRead)
 {
     const char* badClips[] = {
-        R"(, "startTime": "0")", R"(, "isMuted": 1)", R"(, "linkedClipID": "nope")",
+        R"(, "startTime": "0")",
+        R"(, "isMuted": 1)",
+        R"(, "linkedClipID": "nope")",
         R"(, "audioProcessingMetadata": {"originalSourceURL": "file:///tmp/a.wav"})",
         R"(, "audioProcessingMetadata": {"processorRawValue": "x", "processedAt": "today"})",
         R"(, "editorState": {"canvasRatioRawValue": "16:9"})",
     };
     for (const char* extra : badClips)
         EXPECT_FALSE(decodeClip(extra)) << extra;
-    EXPECT_FALSE(decodeJsonValue<TimelineClip>(Json::parse(R"({"id": "00000000-0000-4000-8000-0000000000A1",
+    EXPECT_FALSE(
+        decodeJsonValue<TimelineClip>(Json::parse(R"({"id": "00000000-0000-4000-8000-0000000000A1",
         "name": "a", "sourceURL": "file:///tmp/a.mov", "startTime": 0})")));
     for (const char* kind : {"Screen", "subtitle", ""}) {
-        EXPECT_FALSE(decodeJsonValue<TimelineTrack>(Json::parse(
-            std::string(R"({"id": "00000000-0000-4000-8000-000000000001", "kind": ")") + kind
-            + R"(", "clips": []})")))
+        EXPECT_FALSE(decodeJsonValue<TimelineTrack>(
+            Json::parse(std::string(R"({"id": "00000000-0000-4000-8000-000000000001", "kind": ")") +
+                        kind + R"(", "clips": []})")))
             << kind;
     }
 }

@@ -54,9 +54,9 @@ TEST(TimelineWaveformCache, BucketCountFollowsTheSpan)
         double seconds;
         int buckets;
     } cases[] = {
-        {10, 2048},      {60, 5760},     {100.5, 9728},  {0, 2048},        {-3, 2048},
-        {NAN, 2048},     {21.33, 2048},  {21.4, 2176},   {2730.6, 262144}, {1e9, 262144},
-        {INFINITY, 262144},
+        {10, 2048},       {60, 5760},    {100.5, 9728},      {0, 2048},
+        {-3, 2048},       {NAN, 2048},   {21.33, 2048},      {21.4, 2176},
+        {2730.6, 262144}, {1e9, 262144}, {INFINITY, 262144},
     };
     for (const auto& c : cases)
         EXPECT_EQ(Cache::bucketCount(c.seconds), c.buckets) << c.seconds;
@@ -73,7 +73,8 @@ TEST(TimelineWaveformCache, IdentityAndRecordName)
     ASSERT_TRUE(file.setFileTime(QDateTime::fromMSecsSinceEpoch(12500, Qt::UTC),
                                  QFileDevice::FileModificationTime));
     file.close();
-    const QString tail = QStringLiteral("|v=2|minSamples=2048|samplesPerSecond=96|maxSamples=262144");
+    const QString tail =
+        QStringLiteral("|v=2|minSamples=2048|samplesPerSecond=96|maxSamples=262144");
     EXPECT_EQ(Cache::cacheIdentity(dir.filePath("sub/../clip.mov")).toStdString(),
               (path + QStringLiteral("|size=512|mtime=12.500000") + tail).toStdString());
     EXPECT_EQ(Cache::cacheIdentity(dir.filePath("gone.mov")).toStdString(),
@@ -86,8 +87,8 @@ TEST(TimelineWaveformCache, IdentityAndRecordName)
 TEST(TimelineWaveformCache, LevelsAreNormalisedToTheFile)
 {
     // Bucket 0: peak 1, RMS 0.5; bucket 1: peak 0.5, RMS 0.25; bucket 2: no frames.
-    const auto levels = Cache::finalizedWaveformLevels({1.0, 0.5, 0.0}, {0.25 * 4, 0.0625 * 4, 0},
-                                                       {4, 4, 0});
+    const auto levels =
+        Cache::finalizedWaveformLevels({1.0, 0.5, 0.0}, {0.25 * 4, 0.0625 * 4, 0}, {4, 4, 0});
     ASSERT_EQ(levels.size(), 3u);
     EXPECT_DOUBLE_EQ(levels[0], 1.0);
     EXPECT_NEAR(levels[1], std::pow(0.5, 0.9), 1e-12);
@@ -162,7 +163,8 @@ TEST_F(TimelineWaveformCacheFiles, ToneGetsLevelsOnceSharedAndStored)
                                     [](float v) { return v > 0.5f && v <= 1.f; });
     EXPECT_GT(loud, 2000);
 
-    const QString record = QDir(cacheFolder()).filePath(Cache::cacheFileName(Cache::cacheIdentity(tone)));
+    const QString record =
+        QDir(cacheFolder()).filePath(Cache::cacheFileName(Cache::cacheIdentity(tone)));
     EXPECT_EQ(records(cacheFolder()), QStringList{QFileInfo(record).fileName()});
 
     // A later run reads the record instead of decoding.
@@ -175,7 +177,8 @@ TEST_F(TimelineWaveformCacheFiles, OutdatedRecordIsReplaced)
 {
     const QString tone = home.filePath("tone.wav");
     ASSERT_TRUE(frambolt::test::generateTone(tone, 1.0));
-    const QString record = QDir(cacheFolder()).filePath(Cache::cacheFileName(Cache::cacheIdentity(tone)));
+    const QString record =
+        QDir(cacheFolder()).filePath(Cache::cacheFileName(Cache::cacheIdentity(tone)));
     // A damaged record under the same name is ignored and rewritten.
     QDir().mkpath(cacheFolder());
     QFile stale(record);
@@ -196,13 +199,13 @@ TEST_F(TimelineWaveformCacheFiles, SilenceMissingAudioAndMissingFiles)
     Cache cache(cacheFolder(), counting.source());
 
     const QString silence = home.filePath("silence.wav");
-    ASSERT_TRUE(frambolt::test::runFfmpeg({"-f", "lavfi", "-i", "anullsrc=r=48000:cl=stereo",
-                                           "-t", "3", silence}));
+    ASSERT_TRUE(frambolt::test::runFfmpeg(
+        {"-f", "lavfi", "-i", "anullsrc=r=48000:cl=stereo", "-t", "3", silence}));
     auto quiet = wait(cache.waveform(silence));
     ASSERT_TRUE(quiet);
     EXPECT_EQ(quiet->levels.size(), 2048u);
-    EXPECT_TRUE(std::all_of(quiet->levels.begin(), quiet->levels.end(),
-                            [](float v) { return v == 0.f; }));
+    EXPECT_TRUE(
+        std::all_of(quiet->levels.begin(), quiet->levels.end(), [](float v) { return v == 0.f; }));
 
     frambolt::test::GeneratedVideo mute;
     mute.withAudio = false;

@@ -37,7 +37,7 @@ TEST(ZelAnnotation, FiveRequiredKeysRoundTripToFiveKeys)
 
     const Json written = encodedObject(*annotation);
     EXPECT_EQ(keysOf(written),
-        (std::set<std::string>{"color", "geometry", "id", "lineWidth", "toolRawValue"}));
+              (std::set<std::string>{"color", "geometry", "id", "lineWidth", "toolRawValue"}));
     EXPECT_EQ(written["id"], "6F1C9A52-2B7E-4D0A-9C35-8E1F0B7A4D21");
     EXPECT_EQ(decodeJsonValue<ZelAnnotation>(written), annotation);
 }
@@ -63,7 +63,8 @@ TEST(ZelAnnotation, BadValuesFailTheAnnotation)
         {"isHidden", 1},
         {"rectFillMediaURL", ""},
         {"wordAnimationTimings", Json::array({{{"word", "a"}}})},
-        {"geometry", {{"kind", "circle"}, {"rect", {{"x", 0}, {"y", 0}, {"width", 1}, {"height", 1}}}}},
+        {"geometry",
+         {{"kind", "circle"}, {"rect", {{"x", 0}, {"y", 0}, {"width", 1}, {"height", 1}}}}},
         {"geometry", {{"kind", "text"}, {"point", {{"x", 0.5}, {"y", 0.5}}}}},
         {"geometry", {{"kind", "path"}}},
     };
@@ -105,13 +106,15 @@ TEST(ZelAnnotation, FullRecordRoundTripsWithValuesOutsideUsualRanges)
     Json object = minimalJson();
     object["roleRawValue"] = "caption";
     object["sourceClipID"] = "0a1b2c3d-4e5f-4a6b-8c7d-9e0f1a2b3c4d";
-    object["geometry"] = {{"kind", "text"}, {"point", {{"x", 0.5}, {"y", 0.97}}}, {"value", "Hi there"}};
+    object["geometry"] = {
+        {"kind", "text"}, {"point", {{"x", 0.5}, {"y", 0.97}}}, {"value", "Hi there"}};
     object["color"]["alpha"] = 3;
     object["startTime"] = -2;
     object["rectFillMediaURL"] = "file:///tmp/my%20clip.mov";
     object["animationTimingRawValue"] = "notACurve";
-    object["wordAnimationTimings"] = Json::array(
-        {{{"word", "Hi"}, {"startSeconds", 0}}, {{"word", "there"}, {"startSeconds", 0.4}, {"endSeconds", 0.9}}});
+    object["wordAnimationTimings"] =
+        Json::array({{{"word", "Hi"}, {"startSeconds", 0}},
+                     {{"word", "there"}, {"startSeconds", 0.4}, {"endSeconds", 0.9}}});
     object["isHidden"] = false;
     object["futureKey"] = "dropped";
 
@@ -154,8 +157,8 @@ TEST(ZelAnnotation, NaNFailsEncodingWithNoBytes)
 {
     auto annotation = decodeText<ZelAnnotation>(kMinimal);
     ASSERT_TRUE(annotation);
-    annotation->wordAnimationTimings = std::vector<CaptionWordTiming>{
-        {"a", 0, std::numeric_limits<double>::quiet_NaN()}};
+    annotation->wordAnimationTimings =
+        std::vector<CaptionWordTiming>{{"a", 0, std::numeric_limits<double>::quiet_NaN()}};
     auto bytes = encodeJsonRecord(*annotation);
     ASSERT_FALSE(bytes);
     EXPECT_EQ(bytes.error(), JsonCodecError::failedToEncode);

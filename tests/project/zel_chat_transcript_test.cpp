@@ -73,8 +73,8 @@ TEST(ZelChatTranscript, StepsFallBackToTitles)
 {
     ZelProjectChatMessageSummary summary;
     summary.stepTitles = {QStringLiteral("One"), QStringLiteral("Two")};
-    const std::vector<ZelProjectChatMessageSummaryStep> expected = {
-        {QStringLiteral("One"), false}, {QStringLiteral("Two"), false}};
+    const std::vector<ZelProjectChatMessageSummaryStep> expected = {{QStringLiteral("One"), false},
+                                                                    {QStringLiteral("Two"), false}};
     EXPECT_EQ(resolvedSteps(summary), expected);
     summary.steps = std::vector<ZelProjectChatMessageSummaryStep>{};
     EXPECT_EQ(resolvedSteps(summary), expected);

@@ -26,11 +26,21 @@ Json fullStateJson()
     return bytes ? Json::parse(bytes->toStdString()) : Json::object();
 }
 
-const std::set<std::string> kRequiredKeys = {"canvasRatioRawValue", "backgroundModeRawValue",
-    "backgroundColor", "backgroundBlur", "paddingAmount", "cornerRadius", "insetAmount",
-    "shadowStrength", "selectedWallpaperPresetID", "selectedGradientPresetID",
-    "activeToolRawValue", "annotationColor", "annotationLineWidth", "textAnnotationContent",
-    "annotations"};
+const std::set<std::string> kRequiredKeys = {"canvasRatioRawValue",
+                                             "backgroundModeRawValue",
+                                             "backgroundColor",
+                                             "backgroundBlur",
+                                             "paddingAmount",
+                                             "cornerRadius",
+                                             "insetAmount",
+                                             "shadowStrength",
+                                             "selectedWallpaperPresetID",
+                                             "selectedGradientPresetID",
+                                             "activeToolRawValue",
+                                             "annotationColor",
+                                             "annotationLineWidth",
+                                             "textAnnotationContent",
+                                             "annotations"};
 
 Json requiredOnly()
 {
@@ -44,20 +54,35 @@ Json requiredOnly()
 
 // The 30 defaulted keys with the values they take when missing.
 const std::map<std::string, Json> kDefaults = {{"layerBlur", 0.0},
-    {"layerMotionBlurEnabled", false}, {"mediaZoomPercent", 100.0}, {"mediaZoomAnchorX", 0.5},
-    {"mediaZoomAnchorY", 0.5}, {"mediaZoomTransitionInEndNormalized", 0.0},
-    {"mediaZoomTransitionOutStartNormalized", 1.0}, {"mediaZoomAnimationDuration", 0.8},
-    {"mediaZoomAnimationTimingRawValue", "easeInOut"}, {"mediaZoomOffsetX", 0.0},
-    {"mediaZoomOffsetY", 0.0}, {"mediaZoomRotationXDegrees", 0.0},
-    {"mediaZoomRotationYDegrees", 0.0}, {"mediaZoomRotationZDegrees", 0.0},
-    {"mediaZoomPerspectiveAmount", 0.5}, {"cameraAutoScalesDuringZoom", true},
-    {"mediaZoomDefaultPercent", 150.0}, {"mediaZoomKeyframes", Json::array()},
-    {"selectedGradientStyleRawValue", "linear"}, {"gradientLinearStartX", 0.0},
-    {"gradientLinearStartY", 0.0}, {"gradientLinearEndX", 1.0}, {"gradientLinearEndY", 1.0},
-    {"gradientRadialCenterX", 0.5}, {"gradientRadialCenterY", 0.5},
-    {"gradientRadialRadiusX", 1.0}, {"gradientRadialRadiusY", 0.5},
-    {"gradientAngularCenterX", 0.5}, {"gradientAngularCenterY", 0.5},
-    {"gradientAngularRotationDegrees", 0.0}};
+                                               {"layerMotionBlurEnabled", false},
+                                               {"mediaZoomPercent", 100.0},
+                                               {"mediaZoomAnchorX", 0.5},
+                                               {"mediaZoomAnchorY", 0.5},
+                                               {"mediaZoomTransitionInEndNormalized", 0.0},
+                                               {"mediaZoomTransitionOutStartNormalized", 1.0},
+                                               {"mediaZoomAnimationDuration", 0.8},
+                                               {"mediaZoomAnimationTimingRawValue", "easeInOut"},
+                                               {"mediaZoomOffsetX", 0.0},
+                                               {"mediaZoomOffsetY", 0.0},
+                                               {"mediaZoomRotationXDegrees", 0.0},
+                                               {"mediaZoomRotationYDegrees", 0.0},
+                                               {"mediaZoomRotationZDegrees", 0.0},
+                                               {"mediaZoomPerspectiveAmount", 0.5},
+                                               {"cameraAutoScalesDuringZoom", true},
+                                               {"mediaZoomDefaultPercent", 150.0},
+                                               {"mediaZoomKeyframes", Json::array()},
+                                               {"selectedGradientStyleRawValue", "linear"},
+                                               {"gradientLinearStartX", 0.0},
+                                               {"gradientLinearStartY", 0.0},
+                                               {"gradientLinearEndX", 1.0},
+                                               {"gradientLinearEndY", 1.0},
+                                               {"gradientRadialCenterX", 0.5},
+                                               {"gradientRadialCenterY", 0.5},
+                                               {"gradientRadialRadiusX", 1.0},
+                                               {"gradientRadialRadiusY", 0.5},
+                                               {"gradientAngularCenterX", 0.5},
+                                               {"gradientAngularCenterY", 0.5},
+                                               {"gradientAngularRotationDegrees", 0.0}};
 
 } // namespace
 
@@ -154,22 +179,23 @@ TEST_P(ZelEditorStateRead, DefaultsAndClamps)
         EXPECT_EQ(written[c.key], c.expected);
 }
 
-INSTANTIATE_TEST_SUITE_P(Table, ZelEditorStateRead,
-    testing::Values(ReadCase{"mediaZoomDefaultPercent", 50, 100.0},
+INSTANTIATE_TEST_SUITE_P(
+    Table, ZelEditorStateRead,
+    testing::Values(
+        ReadCase{"mediaZoomDefaultPercent", 50, 100.0},
         ReadCase{"mediaZoomDefaultPercent", 120, 120.0},
         ReadCase{"mediaZoomDefaultPercent", 1000, 300.0},
         ReadCase{"mediaZoomDefaultPercent", nullptr, 150.0},
         ReadCase{"mediaZoomRotationZDegrees", -60, -45.0},
         ReadCase{"mediaZoomRotationXDegrees", 80, 70.0},
-        ReadCase{"mediaZoomRotationYDegrees", -75, -70.0},
-        ReadCase{"mediaZoomOffsetX", 900, 800.0}, ReadCase{"mediaZoomOffsetY", -1000, -800.0},
+        ReadCase{"mediaZoomRotationYDegrees", -75, -70.0}, ReadCase{"mediaZoomOffsetX", 900, 800.0},
+        ReadCase{"mediaZoomOffsetY", -1000, -800.0},
         ReadCase{"mediaZoomPerspectiveAmount", 1.5, 1.0},
         ReadCase{"mediaZoomPerspectiveAmount", -1, 0.0}, ReadCase{"layerBlur", -3, 0.0},
         ReadCase{"layerBlur", 250, 100.0}, ReadCase{"mediaStrokeWidth", 30, 24.0},
         ReadCase{"mediaStrokeWidth", -1, 0.0}, ReadCase{"mediaStrokeWidth", nullptr, nullptr},
         ReadCase{"mediaStrokeOpacity", 1.5, 1.0}, ReadCase{"cameraPiPStrokeWidth", 25, 24.0},
-        ReadCase{"cameraPiPStrokeOpacity", -0.5, 0.0},
-        ReadCase{"captionStrokeWidth", 30, 30.0},
+        ReadCase{"cameraPiPStrokeOpacity", -0.5, 0.0}, ReadCase{"captionStrokeWidth", 30, 30.0},
         ReadCase{"mediaZoomPercent", 1000, 1000.0},
         ReadCase{"mediaZoomKeyframes", nullptr, Json::array()},
         ReadCase{"layerMotionBlurEnabled", nullptr, false},

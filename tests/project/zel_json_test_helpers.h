@@ -13,12 +13,14 @@
 
 namespace frambolt::test {
 
-template <class T> std::expected<T, JsonCodecError> decodeText(const std::string& text)
+template <class T>
+std::expected<T, JsonCodecError> decodeText(const std::string& text)
 {
     return decodeJsonRecord<T>(QByteArray::fromStdString(text));
 }
 
-template <class T> Json encodedObject(const T& value)
+template <class T>
+Json encodedObject(const T& value)
 {
     auto bytes = encodeJsonRecord(value);
     if (!bytes)

@@ -80,7 +80,8 @@ TEST(ZelProjectService, GoldenDocumentIsByteStable)
     EXPECT_FALSE(text.contains(QRegularExpression(QStringLiteral("T\\d\\d:\\d\\d:\\d\\d[^Z]"))));
     // UUIDs upper case although the input had them in lower case.
     EXPECT_TRUE(text.contains(QStringLiteral("6F1C2B3A-9D4E-4F5A-8B6C-7D8E9F0A1B2C")));
-    const QRegularExpression uuid(QStringLiteral("[0-9A-Fa-f]{8}(-[0-9A-Fa-f]{4}){3}-[0-9A-Fa-f]{12}"));
+    const QRegularExpression uuid(
+        QStringLiteral("[0-9A-Fa-f]{8}(-[0-9A-Fa-f]{4}){3}-[0-9A-Fa-f]{12}"));
     for (const auto& match : uuid.globalMatch(text))
         EXPECT_EQ(match.captured(), match.captured().toUpper());
     // Unknown keys are dropped; file URLs stay percent-encoded.
@@ -93,7 +94,8 @@ TEST(ZelProjectService, GoldenDocumentHoldsWhatWasStored)
 {
     auto project = ZelProjectService().decodeProject(fixture("golden.zel"));
     ASSERT_TRUE(project);
-    EXPECT_EQ(project->sourceURL.toLocalFile(), QStringLiteral("/home/user/Movies/My Recording.mov"));
+    EXPECT_EQ(project->sourceURL.toLocalFile(),
+              QStringLiteral("/home/user/Movies/My Recording.mov"));
     EXPECT_EQ(project->mediaType, EditorMediaType::video);
     ASSERT_TRUE(project->timeline);
     ASSERT_EQ(project->timeline->tracks.size(), 5u);
@@ -167,17 +169,18 @@ TEST(ZelProjectService, DecodingMigratesEveryClipStateAndLeavesOthersAlone)
         "color": {"red": 1, "green": 1, "blue": 1, "alpha": 1}, "lineWidth": 2}])";
     const std::string state = minimalEditorStateJson(oldCaption);
     auto clip = [&](const char* id, bool withState) {
-        return std::string(R"({"id": ")") + id
-            + R"(", "name": "c", "sourceURL": "file:///tmp/a.mov", "startTime": 0,
-                 "duration": 1)" + (withState ? ", \"editorState\": " + state : "") + "}";
+        return std::string(R"({"id": ")") + id +
+               R"(", "name": "c", "sourceURL": "file:///tmp/a.mov", "startTime": 0,
+                 "duration": 1)" +
+               (withState ? ", \"editorState\": " + state : "") + "}";
     };
     const std::string timeline = R"(, "timeline": {"id": "12345678-90AB-CDEF-1234-567890ABCDEF",
         "name": "t", "tracks": [
-        {"id": "00000000-0000-4000-8000-000000000001", "kind": "screen", "clips": [)"
-        + clip("00000000-0000-4000-8000-0000000000A1", true) + ","
-        + clip("00000000-0000-4000-8000-0000000000A2", false) + R"(]},
-        {"id": "00000000-0000-4000-8000-000000000002", "kind": "camera", "clips": [)"
-        + clip("00000000-0000-4000-8000-0000000000B1", true) + "]}]}";
+        {"id": "00000000-0000-4000-8000-000000000001", "kind": "screen", "clips": [)" +
+                                 clip("00000000-0000-4000-8000-0000000000A1", true) + "," +
+                                 clip("00000000-0000-4000-8000-0000000000A2", false) + R"(]},
+        {"id": "00000000-0000-4000-8000-000000000002", "kind": "camera", "clips": [)" +
+                                 clip("00000000-0000-4000-8000-0000000000B1", true) + "]}]}";
 
     auto project = ZelProjectService().decodeProject(minimalProjectJson(timeline, state));
     ASSERT_TRUE(project);
@@ -227,8 +230,8 @@ TEST(ZelProjectService, BadInputIsAnInvalidFile)
 TEST(ZelProjectService, AbsentAndNullMembers)
 {
     const ZelProjectService service;
-    auto project = service.decodeProject(minimalProjectJson(
-        R"(, "timeline": null, "projectChat": null, "projectPublish": null)"));
+    auto project = service.decodeProject(
+        minimalProjectJson(R"(, "timeline": null, "projectChat": null, "projectPublish": null)"));
     ASSERT_TRUE(project);
     EXPECT_FALSE(project->timeline);
     EXPECT_FALSE(project->projectChat);

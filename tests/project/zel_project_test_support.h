@@ -18,8 +18,8 @@ inline std::string minimalEditorStateJson(const std::string& annotations = "[]")
         "selectedWallpaperPresetID": "", "selectedGradientPresetID": "",
         "activeToolRawValue": "select",
         "annotationColor": {"red": 1, "green": 1, "blue": 1, "alpha": 1},
-        "annotationLineWidth": 2, "textAnnotationContent": "", "annotations": )"
-        + annotations + "}";
+        "annotationLineWidth": 2, "textAnnotationContent": "", "annotations": )" +
+           annotations + "}";
 }
 
 // A project document with every required key; `extra` holds further members (with a
@@ -30,8 +30,8 @@ inline QByteArray minimalProjectJson(const std::string& extra = "",
     return QByteArray::fromStdString(
         R"({"version": 3, "projectID": "6F1C2B3A-9D4E-4F5A-8B6C-7D8E9F0A1B2C",
             "sourceURL": "file:///tmp/a.mov", "title": "a.zel", "mediaType": "video",
-            "timelineDuration": 10, "savedAt": "2025-03-01T09:30:00Z", "editorState": )"
-        + editorState + extra + "}");
+            "timelineDuration": 10, "savedAt": "2025-03-01T09:30:00Z", "editorState": )" +
+        editorState + extra + "}");
 }
 
 } // namespace frambolt::test

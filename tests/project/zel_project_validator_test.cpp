@@ -60,8 +60,7 @@ TEST(ZelProjectValidator, SentenceTableInRuleOrder)
 {
     const Case cases[] = {
         {"valid", [](ZelProjectFile&) {}, {}},
-        {"version 0", [](ZelProjectFile& p) { p.version = 0; },
-         "Unsupported project version: 0."},
+        {"version 0", [](ZelProjectFile& p) { p.version = 0; }, "Unsupported project version: 0."},
         {"version -2", [](ZelProjectFile& p) { p.version = -2; },
          "Unsupported project version: -2."},
         {"version 1", [](ZelProjectFile& p) { p.version = 1; }, {}},
@@ -81,14 +80,12 @@ TEST(ZelProjectValidator, SentenceTableInRuleOrder)
          "timelineDuration must be a finite value greater than 0."},
         {"NaN duration", [](ZelProjectFile& p) { p.timelineDuration = std::nan(""); },
          "timelineDuration must be a finite value greater than 0."},
-        {"no timeline skips track rules",
-         [](ZelProjectFile& p) {
-             p.timeline.reset();
-         },
-         {}},
+        {"no timeline skips track rules", [](ZelProjectFile& p) { p.timeline.reset(); }, {}},
         {"empty tracks are valid", [](ZelProjectFile&) {}, {}},
         {"camera and audio missing",
-         [](ZelProjectFile& p) { removeTracks(p, {Kind::audio, Kind::camera}); },
+         [](ZelProjectFile& p) {
+             removeTracks(p, {Kind::audio, Kind::camera});
+         },
          "Missing required track: camera."},
         {"caption missing", [](ZelProjectFile& p) { removeTracks(p, {Kind::caption}); },
          "Missing required track: caption."},
@@ -105,14 +102,13 @@ TEST(ZelProjectValidator, SentenceTableInRuleOrder)
          },
          "Duplicate track found: screen."},
         {"start -0 passes",
-         [](ZelProjectFile& p) { p.timeline->tracks[0].clips.push_back(clip("A", -0.0)); }, {}},
+         [](ZelProjectFile& p) { p.timeline->tracks[0].clips.push_back(clip("A", -0.0)); },
+         {}},
         {"negative start",
          [](ZelProjectFile& p) { p.timeline->tracks[1].clips.push_back(clip("Intro", -0.001)); },
          "Invalid startTime in camera clip 'Intro'."},
         {"start before duration",
-         [](ZelProjectFile& p) {
-             p.timeline->tracks[2].clips.push_back(clip("Both", -1, 0));
-         },
+         [](ZelProjectFile& p) { p.timeline->tracks[2].clips.push_back(clip("Both", -1, 0)); },
          "Invalid startTime in audio clip 'Both'."},
         {"zero duration clip",
          [](ZelProjectFile& p) { p.timeline->tracks[3].clips.push_back(clip("Logo", 0, 0)); },
@@ -149,7 +145,7 @@ TEST(ZelProjectValidator, SentenceTableInRuleOrder)
             ASSERT_FALSE(result) << c.label;
             EXPECT_EQ(result.error().description(), c.sentence) << c.label;
         }
-        if (before == before) // NaN makes a record unequal to itself
+        if (before == before)                      // NaN makes a record unequal to itself
             EXPECT_EQ(project, before) << c.label; // validation never alters its input
     }
 }
@@ -163,7 +159,8 @@ TEST(ZelProjectValidator, ExpectedSourceAndMediaType)
     const QUrl other = QUrl::fromLocalFile(QStringLiteral("/Users/x/b c.mov"));
     auto mismatch = ZelProjectValidator::validate(project, other);
     ASSERT_FALSE(mismatch);
-    EXPECT_EQ(mismatch.error(), ZelProjectValidationError::sourceURLMismatch(other, project.sourceURL));
+    EXPECT_EQ(mismatch.error(),
+              ZelProjectValidationError::sourceURLMismatch(other, project.sourceURL));
     EXPECT_EQ(mismatch.error().description(),
               QStringLiteral("sourceURL mismatch. Expected /Users/x/b c.mov, got /Users/x/a.mov."));
 

@@ -56,7 +56,8 @@ TEST(ZelRecords, MissingOrMistypedRequiredKeysFail)
     EXPECT_FALSE(decodeText<ZelPoint>(R"({"x": 1})"));
     EXPECT_FALSE(decodeText<ZelRect>(R"({"x": 0, "y": 0, "width": 1})"));
     EXPECT_FALSE(decodeText<CaptionWordTiming>(R"({"startSeconds": 1})"));
-    EXPECT_FALSE(decodeText<CaptionWordTiming>(R"({"word": "a", "startSeconds": 1, "endSeconds": "2"})"));
+    EXPECT_FALSE(
+        decodeText<CaptionWordTiming>(R"({"word": "a", "startSeconds": 1, "endSeconds": "2"})"));
 }
 
 TEST(ZelRecords, RectKeepsNegativeSize)
@@ -69,12 +70,14 @@ TEST(ZelRecords, RectKeepsNegativeSize)
 
 TEST(ZelRecords, WordTimingEndIsWrittenOnlyWhenPresent)
 {
-    auto withNull = decodeText<CaptionWordTiming>(R"({"word": "hi", "startSeconds": 0.5, "endSeconds": null})");
+    auto withNull =
+        decodeText<CaptionWordTiming>(R"({"word": "hi", "startSeconds": 0.5, "endSeconds": null})");
     ASSERT_TRUE(withNull);
     EXPECT_FALSE(withNull->endSeconds);
     EXPECT_EQ(keysOf(encodedObject(*withNull)), (std::set<std::string>{"startSeconds", "word"}));
 
-    auto withEnd = decodeText<CaptionWordTiming>(R"({"word": "hi", "startSeconds": 0.5, "endSeconds": 0.9})");
+    auto withEnd =
+        decodeText<CaptionWordTiming>(R"({"word": "hi", "startSeconds": 0.5, "endSeconds": 0.9})");
     ASSERT_TRUE(withEnd);
     EXPECT_EQ(withEnd->endSeconds, 0.9);
     EXPECT_NE(*withNull, *withEnd);
@@ -98,5 +101,6 @@ TEST(ZelRecords, EqualityIsExactOnNumbers)
 TEST(ZelRecords, NonFiniteNumberFailsEncoding)
 {
     EXPECT_FALSE(encodeJsonRecord(ZelPoint{std::numeric_limits<double>::infinity(), 0}));
-    EXPECT_FALSE(encodeJsonRecord(CaptionWordTiming{"a", 0, std::numeric_limits<double>::quiet_NaN()}));
+    EXPECT_FALSE(
+        encodeJsonRecord(CaptionWordTiming{"a", 0, std::numeric_limits<double>::quiet_NaN()}));
 }

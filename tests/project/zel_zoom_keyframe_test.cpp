@@ -62,15 +62,16 @@ TEST_P(ZelZoomKeyframeClamp, ReadsInRange)
     EXPECT_EQ(encodedObject(*keyframe)[c.key].get<double>(), c.expected);
 }
 
-INSTANTIATE_TEST_SUITE_P(Table, ZelZoomKeyframeClamp,
+INSTANTIATE_TEST_SUITE_P(
+    Table, ZelZoomKeyframeClamp,
     testing::Values(ClampCase{"zoomPercent", 50, 100}, ClampCase{"zoomPercent", 1000, 300},
-        ClampCase{"zoomPercent", 150, 150}, ClampCase{"time", -3, 0},
-        ClampCase{"time", 10000, 10000}, ClampCase{"anchorX", 1.4, 1},
-        ClampCase{"anchorY", -0.2, 0}, ClampCase{"offsetX", 900, 800},
-        ClampCase{"offsetY", -1200, -800}, ClampCase{"rotationZDegrees", 60, 45},
-        ClampCase{"rotationXDegrees", -90, -70}, ClampCase{"rotationYDegrees", 71, 70},
-        ClampCase{"animationDuration", -1, 0}, ClampCase{"animationDuration", 12, 12},
-        ClampCase{"perspectiveAmount", 2, 1}));
+                    ClampCase{"zoomPercent", 150, 150}, ClampCase{"time", -3, 0},
+                    ClampCase{"time", 10000, 10000}, ClampCase{"anchorX", 1.4, 1},
+                    ClampCase{"anchorY", -0.2, 0}, ClampCase{"offsetX", 900, 800},
+                    ClampCase{"offsetY", -1200, -800}, ClampCase{"rotationZDegrees", 60, 45},
+                    ClampCase{"rotationXDegrees", -90, -70}, ClampCase{"rotationYDegrees", 71, 70},
+                    ClampCase{"animationDuration", -1, 0}, ClampCase{"animationDuration", 12, 12},
+                    ClampCase{"perspectiveAmount", 2, 1}));
 
 TEST(ZelZoomKeyframe, TimingStringIsKeptAsGivenAndNullReadsAsDefault)
 {
@@ -102,9 +103,10 @@ TEST(ZelZoomKeyframe, WritesAllThirteenKeysAndRoundTrips)
     ASSERT_TRUE(keyframe);
     const Json written = encodedObject(*keyframe);
     EXPECT_EQ(keysOf(written),
-        (std::set<std::string>{"id", "time", "zoomPercent", "anchorX", "anchorY",
-            "animationDuration", "animationTimingRawValue", "offsetX", "offsetY",
-            "rotationXDegrees", "rotationYDegrees", "rotationZDegrees", "perspectiveAmount"}));
+              (std::set<std::string>{"id", "time", "zoomPercent", "anchorX", "anchorY",
+                                     "animationDuration", "animationTimingRawValue", "offsetX",
+                                     "offsetY", "rotationXDegrees", "rotationYDegrees",
+                                     "rotationZDegrees", "perspectiveAmount"}));
     EXPECT_EQ(written["id"], "0A1B2C3D-4E5F-4A6B-8C7D-9E0F1A2B3C4D");
     EXPECT_EQ(decodeJsonValue<ZelZoomKeyframe>(written), keyframe);
 }

@@ -45,11 +45,11 @@ TEST(AnnotationVisibility, TimingResolution)
 
 TEST(AnnotationVisibility, EdgesOrderAndClamping)
 {
-    const auto ending = annotation(1, 2);    // ends at 3
+    const auto ending = annotation(1, 2); // ends at 3
     const auto starting = annotation(3.00005, 1);
-    const auto last = annotation(25, 5);     // ends with the timeline
+    const auto last = annotation(25, 5); // ends with the timeline
     const auto hidden = annotation(0, 30, true);
-    const auto longOne = annotation(0, 30);  // long entry, listed after short ones
+    const auto longOne = annotation(0, 30); // long entry, listed after short ones
     const std::vector source{ending, starting, last, hidden, longOne};
     EditorAnnotationVisibilityCache cache;
     for (std::optional<int> revision : {std::optional<int>(), std::optional<int>(1)}) {
@@ -77,9 +77,9 @@ TEST(AnnotationVisibility, IndexRebuildsOnRevisionOrLengthChange)
         cache.rebuildIfNeeded(source, 1, length, &resolvedAnnotationTiming);
         EXPECT_EQ(cache.shortEntries().size(), shortCount) << length;
     };
-    expectSplit(30, 0);   // threshold 4 s
-    expectSplit(100, 1);  // 8 s
-    expectSplit(300, 2);  // 10 s
+    expectSplit(30, 0);  // threshold 4 s
+    expectSplit(100, 1); // 8 s
+    expectSplit(300, 2); // 10 s
     expectSplit(300.00005, 2);
 
     // Same revision and length within ε: the index is reused even though the list

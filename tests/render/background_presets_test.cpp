@@ -55,8 +55,8 @@ TEST(BackgroundPresets, EndpointColours)
     EXPECT_EQ(first, (RGBAColorData{0.58, 0.32, 0.44, 1}));
     EXPECT_EQ(last, (RGBAColorData{0.08, 0.08, 0.13, 1}));
 
-    const auto fallback = std::pair{RGBAColorData{0.07, 0.36, 0.47, 1},
-                                    RGBAColorData{0.04, 0.08, 0.13, 1}};
+    const auto fallback =
+        std::pair{RGBAColorData{0.07, 0.36, 0.47, 1}, RGBAColorData{0.04, 0.08, 0.13, 1}};
     EXPECT_EQ(gradientEndpointColors(std::nullopt), fallback);
     EXPECT_EQ(gradientEndpointColors(GradientPreset{QStringLiteral("x"), QStringLiteral("X"), {}}),
               fallback);

@@ -27,10 +27,19 @@ TEST(CompositorImageOperations, HiddenAmountAcrossTheClip)
         double duration;
         double hidden;
     } cases[] = {
-        {0.5, 1, 1},  {1.0, 1, 1},   {1.5, 1, 0.5}, {2.0, 1, 0},  {5, 1, 0},
-        {8.25, 1, 0.25}, {9.5, 1, 1}, {20, 1, 1},
+        {0.5, 1, 1},
+        {1.0, 1, 1},
+        {1.5, 1, 0.5},
+        {2.0, 1, 0},
+        {5, 1, 0},
+        {8.25, 1, 0.25},
+        {9.5, 1, 1},
+        {20, 1, 1},
         // Without a duration: hidden before the intro and from the outro on.
-        {0.99, 0, 1}, {1.0, 0, 0},   {7.99, 0, 0},  {8.0, 0, 1},
+        {0.99, 0, 1},
+        {1.0, 0, 0},
+        {7.99, 0, 0},
+        {8.0, 0, 1},
     };
     for (const auto& c : cases)
         EXPECT_NEAR(layerTransitionHiddenAmount(c.time, 0, 10, 1, 8, c.duration,
@@ -42,16 +51,16 @@ TEST(CompositorImageOperations, HiddenAmountAcrossTheClip)
 TEST(CompositorImageOperations, RenderStateHalfwayThroughALinearIntro)
 {
     const auto start = layerTransitionStartState({});
-    const auto state = layerTransitionRenderState(1.5, 0.0, 10.0, 1.0, 8.0, 1.0,
-                                                  QStringLiteral("linear"), start);
+    const auto state =
+        layerTransitionRenderState(1.5, 0.0, 10.0, 1.0, 8.0, 1.0, QStringLiteral("linear"), start);
     EXPECT_DOUBLE_EQ(state.opacity, 0.5);
     EXPECT_DOUBLE_EQ(state.verticalOffset, 2.5);
     EXPECT_DOUBLE_EQ(state.blurRadius, 5);
     EXPECT_DOUBLE_EQ(state.scale, 1);
     // Unknown timing is linear; a missing time gives the normal look.
-    EXPECT_EQ(layerTransitionRenderState(1.5, 0.0, 10.0, 1.0, 8.0, 1.0, QStringLiteral("wobble"),
-                                         start),
-              state);
+    EXPECT_EQ(
+        layerTransitionRenderState(1.5, 0.0, 10.0, 1.0, 8.0, 1.0, QStringLiteral("wobble"), start),
+        state);
     EXPECT_EQ(layerTransitionRenderState(1.5, std::nullopt, 10.0, 1.0, 8.0, 1.0, {}, start),
               TransitionVisualState{});
 }
@@ -111,8 +120,7 @@ TEST(CompositorImageOperations, VideoTransformFitFillAndGrid)
 {
     const QRectF window(100, 100, 400, 300);
     // A 1600×900 picture filled into the window at the top left: left edges meet.
-    const QTransform fill = videoTransform({1600, 900}, {}, window,
-                                           VideoTransformContentMode::fill,
+    const QTransform fill = videoTransform({1600, 900}, {}, window, VideoTransformContentMode::fill,
                                            PositionGridPlacement::topLeft);
     const QRectF filled = fill.mapRect(QRectF(0, 0, 1600, 900));
     EXPECT_NEAR(filled.left(), 100, 1e-9);
@@ -129,10 +137,10 @@ TEST(CompositorImageOperations, VideoTransformFitFillAndGrid)
 
     // A portrait recording stored sideways (turned 90°) fits as a portrait, centred.
     const QTransform turned = QTransform().rotate(90);
-    const QRectF upright = videoTransform({1600, 900}, turned, window,
-                                          VideoTransformContentMode::fit,
-                                          PositionGridPlacement::center)
-                               .mapRect(QRectF(0, 0, 1600, 900));
+    const QRectF upright =
+        videoTransform({1600, 900}, turned, window, VideoTransformContentMode::fit,
+                       PositionGridPlacement::center)
+            .mapRect(QRectF(0, 0, 1600, 900));
     EXPECT_NEAR(upright.height(), 300, 1e-9);
     EXPECT_NEAR(upright.width(), 300 * 900.0 / 1600, 1e-9);
     EXPECT_NEAR(upright.center().x(), window.center().x(), 1e-9);

@@ -10,7 +10,8 @@ namespace {
 
 TEST(EditorOptions, RawValuesParseExactlyAndCaseSensitively)
 {
-    EXPECT_EQ(enumFromRawValue<EditorBackgroundMode>(u"Wallpaper"), EditorBackgroundMode::wallpaper);
+    EXPECT_EQ(enumFromRawValue<EditorBackgroundMode>(u"Wallpaper"),
+              EditorBackgroundMode::wallpaper);
     EXPECT_EQ(enumFromRawValue<EditorBackgroundMode>(u"wallpaper"), std::nullopt);
     EXPECT_EQ(enumFromRawValue<EditorCanvasRatio>(u"16:9"), EditorCanvasRatio::ratio16x9);
     EXPECT_EQ(enumFromRawValue<EditorCanvasRatio>(u"9:16"), EditorCanvasRatio::ratio9x16);
@@ -32,7 +33,8 @@ TEST(EditorOptions, RawValuesParseExactlyAndCaseSensitively)
         EXPECT_EQ(editorExportFPSFromRawValue(fps), std::nullopt) << fps;
 }
 
-template <class E> void expectRoundTrip(std::size_t expectedCount)
+template <class E>
+void expectRoundTrip(std::size_t expectedCount)
 {
     const auto cases = allCases<E>();
     EXPECT_EQ(cases.size(), expectedCount);
@@ -107,10 +109,13 @@ TEST(EditorOptions, ContainerPositionComposesFromAlignments)
 {
     using H = AnnotationContainerHorizontalAlignment;
     using V = AnnotationContainerVerticalAlignment;
-    EXPECT_EQ(annotationContainerPosition(H::right, V::bottom), AnnotationContainerPosition::bottomRight);
-    EXPECT_EQ(annotationContainerPosition(H::center, V::center), AnnotationContainerPosition::center);
+    EXPECT_EQ(annotationContainerPosition(H::right, V::bottom),
+              AnnotationContainerPosition::bottomRight);
+    EXPECT_EQ(annotationContainerPosition(H::center, V::center),
+              AnnotationContainerPosition::center);
     EXPECT_EQ(annotationContainerPosition(H::center, V::top), AnnotationContainerPosition::top);
-    EXPECT_EQ(annotationContainerPosition(H::left, V::bottom), AnnotationContainerPosition::bottomLeft);
+    EXPECT_EQ(annotationContainerPosition(H::left, V::bottom),
+              AnnotationContainerPosition::bottomLeft);
     for (AnnotationContainerPosition p : allCases<AnnotationContainerPosition>())
         EXPECT_EQ(annotationContainerPosition(horizontalAlignment(p), verticalAlignment(p)), p);
 }
@@ -118,8 +123,8 @@ TEST(EditorOptions, ContainerPositionComposesFromAlignments)
 TEST(EditorOptions, MaterialFromSliderRoundsHalvesAwayAndClamps)
 {
     const std::pair<double, TextBackgroundMaterial> cases[] = {
-        {2.5, TextBackgroundMaterial::regular}, {2.49, TextBackgroundMaterial::thin},
-        {-1, TextBackgroundMaterial::none},     {9, TextBackgroundMaterial::ultraThick},
+        {2.5, TextBackgroundMaterial::regular},   {2.49, TextBackgroundMaterial::thin},
+        {-1, TextBackgroundMaterial::none},       {9, TextBackgroundMaterial::ultraThick},
         {0.5, TextBackgroundMaterial::ultraThin}, {4.51, TextBackgroundMaterial::ultraThick},
         {-0.4, TextBackgroundMaterial::none},
     };

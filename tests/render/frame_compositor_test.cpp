@@ -179,8 +179,8 @@ TEST(FrameCompositor, TiltFollowsTheProjectedQuad)
     const QRectF z = zoomedWindowRect(p.windowRect, p.zoom, p.pan);
     const auto quad = zoomPresentationProjectedQuad(
         QRectF(z.left(), -z.bottom(), z.width(), z.height()),
-        QPointF(p.windowRect.center().x(), -p.windowRect.center().y()), p.windowRect.size(), 20,
-        0, 0, 0.5);
+        QPointF(p.windowRect.center().x(), -p.windowRect.center().y()), p.windowRect.size(), 20, 0,
+        0, 0.5);
     ASSERT_TRUE(quad);
     const QSizeF w = p.windowRect.size();
     const auto near = [](QPointF a, QPointF b) { return QLineF(a, b).length() < 0.01; };
@@ -189,8 +189,8 @@ TEST(FrameCompositor, TiltFollowsTheProjectedQuad)
                      {quad->bottomRight.x(), -quad->bottomRight.y()}));
     // Tilting back about X narrows one horizontal edge: perspective at work.
     const double top = t.map(QPointF(w.width(), 0)).x() - t.map(QPointF(0, 0)).x();
-    const double bottom = t.map(QPointF(w.width(), w.height())).x()
-        - t.map(QPointF(0, w.height())).x();
+    const double bottom =
+        t.map(QPointF(w.width(), w.height())).x() - t.map(QPointF(0, w.height())).x();
     EXPECT_GT(std::abs(top - bottom), 10);
 
     // Without rotation, zoom 2 about (0, 0) keeps the window's top-left corner in place.
@@ -284,8 +284,8 @@ TEST(FrameCompositor, BackgroundRules)
         {{3840, 2160}, FrameRenderTarget::exportVideo, true, 20, 20},
         {{7680, 4320}, FrameRenderTarget::exportVideo, true, 30, 30},
         {{100, 100}, FrameRenderTarget::exportVideo, true, 2, 2},
-        {{1920, 1080}, FrameRenderTarget::preview, true, 10, 0},  // live video never blurred
-        {{1920, 1080}, FrameRenderTarget::preview, false, 0, 0},  // preference off
+        {{1920, 1080}, FrameRenderTarget::preview, true, 10, 0},       // live video never blurred
+        {{1920, 1080}, FrameRenderTarget::preview, false, 0, 0},       // preference off
         {{1920, 1080}, FrameRenderTarget::exportVideo, false, 10, 10}, // export ignores it
     };
     for (const Case& c : cases) {

@@ -95,8 +95,7 @@ TEST(FramePlan, MainSourceTimeFollowsTheSegmentAtTheTime)
         Project project;
         const TimelineClip a =
             project.add(TimelineTrackKind::screen, clip("screen.mp4", 0, 2, c.offset, c.rate));
-        const TimelineClip b =
-            project.add(TimelineTrackKind::screen, clip("screen.mp4", 3, 2, 10));
+        const TimelineClip b = project.add(TimelineTrackKind::screen, clip("screen.mp4", 3, 2, 10));
         const FramePlan plan = project.at(c.time);
         ASSERT_TRUE(plan.screenClipID);
         EXPECT_EQ(*plan.screenClipID, c.shownClipStart == 0 ? a.id : b.id);

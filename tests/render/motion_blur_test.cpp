@@ -129,7 +129,8 @@ QImage naiveLineBlur(const QImage& src, double radius, double angle)
     const double s = std::sin(angle);
     const bool horizontal = std::abs(c) >= std::abs(s);
     const double slope = horizontal ? s / c : c / s;
-    const int half = std::max(1, int(std::lround(radius * (horizontal ? std::abs(c) : std::abs(s)))));
+    const int half =
+        std::max(1, int(std::lround(radius * (horizontal ? std::abs(c) : std::abs(s)))));
     const auto off = [slope](int u) { return int(std::lround(slope * u)); };
     QImage out(src.size(), QImage::Format_ARGB32_Premultiplied);
     for (int y = 0; y < src.height(); ++y) {
@@ -146,9 +147,9 @@ QImage naiveLineBlur(const QImage& src, double radius, double angle)
                 sum[0] += qAlpha(v), sum[1] += qRed(v), sum[2] += qGreen(v), sum[3] += qBlue(v);
             }
             const int n = 2 * half + 1;
-            reinterpret_cast<QRgb*>(out.scanLine(y))[x] = qRgba(
-                (sum[1] + n / 2) / n, (sum[2] + n / 2) / n, (sum[3] + n / 2) / n,
-                (sum[0] + n / 2) / n);
+            reinterpret_cast<QRgb*>(out.scanLine(y))[x] =
+                qRgba((sum[1] + n / 2) / n, (sum[2] + n / 2) / n, (sum[3] + n / 2) / n,
+                      (sum[0] + n / 2) / n);
         }
     }
     return out;
@@ -165,8 +166,8 @@ TEST(MotionBlurApply, LineBlurMatchesPlainAveragingAtEveryAngle)
         for (int y = 0; y < noise.height(); ++y)
             for (int x = 0; x < noise.width(); ++x) {
                 const int a = random.bounded(256);
-                reinterpret_cast<QRgb*>(noise.scanLine(y))[x] = qRgba(
-                    random.bounded(a + 1), random.bounded(a + 1), random.bounded(a + 1), a);
+                reinterpret_cast<QRgb*>(noise.scanLine(y))[x] =
+                    qRgba(random.bounded(a + 1), random.bounded(a + 1), random.bounded(a + 1), a);
             }
         for (double degrees : {0.0, 12.0, 30.0, 45.0, 60.0, 90.0, 135.0, -60.0, 180.0, 200.0}) {
             const double angle = degrees * std::numbers::pi / 180.0;
@@ -184,23 +185,23 @@ TEST(MotionBlurApply, LineBlurMatchesPlainAveragingAtEveryAngle)
 TEST(MotionBlurApply, BelowThresholdsOrEmptyClampReturnsTheImageUntouched)
 {
     const QImage image = testPattern();
-    for (const MotionBlurDescriptor& d : {MotionBlurDescriptor{},
-                                          MotionBlurDescriptor{0.5, 0.5, 1, 0.5, QPointF(1, 1)}}) {
+    for (const MotionBlurDescriptor& d :
+         {MotionBlurDescriptor{}, MotionBlurDescriptor{0.5, 0.5, 1, 0.5, QPointF(1, 1)}}) {
         const QImage out = applyMotionBlurIfNeeded(image, d);
         EXPECT_EQ(out.cacheKey(), image.cacheKey());
     }
     const MotionBlurDescriptor strong{2, 6, 0, 0, std::nullopt};
-    EXPECT_EQ(applyMotionBlurIfNeeded(image, strong, std::nullopt, QRectF(200, 200, 10, 10))
-                  .cacheKey(),
-              image.cacheKey());
+    EXPECT_EQ(
+        applyMotionBlurIfNeeded(image, strong, std::nullopt, QRectF(200, 200, 10, 10)).cacheKey(),
+        image.cacheKey());
 
     // The pan example of strength 1.2 (radius 1.925) is applied.
     const QImage panned = applyMotionBlurIfNeeded(image, {0.4235, 1.925, 0, 0, std::nullopt});
     EXPECT_EQ(panned.size(), image.size());
     EXPECT_GT(test::compareImages(panned, image).maxChannelDifference, 50);
     // A zoom term without a centre blurs nothing but still crops to the output rectangle.
-    const QImage cropped = applyMotionBlurIfNeeded(image, {0, 0, 0, 5, std::nullopt},
-                                                   QRectF(10, 10, 20, 20));
+    const QImage cropped =
+        applyMotionBlurIfNeeded(image, {0, 0, 0, 5, std::nullopt}, QRectF(10, 10, 20, 20));
     EXPECT_TRUE(test::imagesMatch(cropped, image.copy(10, 10, 20, 20), 0, 1000));
 }
 
@@ -275,8 +276,8 @@ TEST(MotionBlurApply, ZoomBlurMatchesPlainSampling)
     for (int y = 0; y < noise.height(); ++y)
         for (int x = 0; x < noise.width(); ++x) {
             const int a = random.bounded(256);
-            reinterpret_cast<QRgb*>(noise.scanLine(y))[x] = qRgba(
-                random.bounded(a + 1), random.bounded(a + 1), random.bounded(a + 1), a);
+            reinterpret_cast<QRgb*>(noise.scanLine(y))[x] =
+                qRgba(random.bounded(a + 1), random.bounded(a + 1), random.bounded(a + 1), a);
         }
     // Centres inside, on a pixel centre, on the edge and far outside; streaks from under one
     // pixel to the whole way to the centre.

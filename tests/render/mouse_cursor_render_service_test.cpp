@@ -91,9 +91,12 @@ TEST(MouseCursorRender, StylesChooseColoursAndShareCacheEntries)
 {
     EXPECT_EQ(R::cacheVariant(QStringLiteral("Light"), false), QStringLiteral("Light-tinted"));
     EXPECT_EQ(R::cacheVariant(QStringLiteral("Default"), true), QStringLiteral("Default-original"));
-    EXPECT_TRUE(R::cursorAsset(QStringLiteral("Default"), K::crosshair, {})->shouldPreserveSourceColors);
-    EXPECT_FALSE(R::cursorAsset(QStringLiteral("Light"), K::crosshair, {})->shouldPreserveSourceColors);
-    EXPECT_FALSE(R::cursorAsset(QStringLiteral("Contrast"), K::crosshair, {})->shouldPreserveSourceColors);
+    EXPECT_TRUE(
+        R::cursorAsset(QStringLiteral("Default"), K::crosshair, {})->shouldPreserveSourceColors);
+    EXPECT_FALSE(
+        R::cursorAsset(QStringLiteral("Light"), K::crosshair, {})->shouldPreserveSourceColors);
+    EXPECT_FALSE(
+        R::cursorAsset(QStringLiteral("Contrast"), K::crosshair, {})->shouldPreserveSourceColors);
 
     const auto standard = render(QStringLiteral("Default"), K::pointingHand);
     ASSERT_TRUE(standard.has_value());
@@ -166,7 +169,8 @@ TEST_F(MouseCursorCustomImage, CustomPicturesFitTheArrowBoxAndFallBack)
     EXPECT_NEAR(asset->hotspotTopLeft.y(), 9 * 20 / 100.0, 1e-9);
     EXPECT_EQ(asset->identity, QStringLiteral("custom:") + path);
 
-    const auto custom = render(QStringLiteral("Custom"), K::iBeam, 100, 1, QUrl::fromLocalFile(path));
+    const auto custom =
+        render(QStringLiteral("Custom"), K::iBeam, 100, 1, QUrl::fromLocalFile(path));
     ASSERT_TRUE(custom.has_value());
     EXPECT_GT(meanOpaqueColour(custom->image).red(), 200);
 

@@ -96,8 +96,8 @@ TEST(ProjectedImage, DrawsLikeTheRasterEngine)
             p.fillPath(shape, QBrush(picture));
         }
         QImage actual = checkeredTarget({640, 480});
-        ASSERT_TRUE(drawProjectedImage(actual, picture, transform,
-                                       coverageMask(onTarget, actual.rect())));
+        ASSERT_TRUE(
+            drawProjectedImage(actual, picture, transform, coverageMask(onTarget, actual.rect())));
         const auto diff = test::compareImages(actual, expected);
         if (c.shrunk)
             EXPECT_GE(diff.psnr, 40);

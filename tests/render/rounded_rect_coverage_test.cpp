@@ -41,8 +41,7 @@ QPainterPath referenceShape(QSizeF size, double radius, double ringWidth)
     const double outer = radius > ringWidth / 2 ? radius : 0;
     const double inner = std::max(radius - ringWidth, 0.0);
     path.addRoundedRect(rect, outer, outer);
-    path.addRoundedRect(rect.adjusted(ringWidth, ringWidth, -ringWidth, -ringWidth), inner,
-                        inner);
+    path.addRoundedRect(rect.adjusted(ringWidth, ringWidth, -ringWidth, -ringWidth), inner, inner);
     return path;
 }
 
@@ -54,10 +53,10 @@ int sampledCoverage(const QPainterPath& shape, const QTransform& toShape, QPoint
     int inside = 0;
     for (int j = 0; j < kGrid; ++j)
         for (int i = 0; i < kGrid; ++i)
-            inside += shape.contains(toShape.map(QPointF(pixel.x() + (i + 0.5) / kGrid,
-                                                         pixel.y() + (j + 0.5) / kGrid)))
-                ? 1
-                : 0;
+            inside += shape.contains(toShape.map(
+                          QPointF(pixel.x() + (i + 0.5) / kGrid, pixel.y() + (j + 0.5) / kGrid)))
+                          ? 1
+                          : 0;
     return (inside * 255 + kGrid * kGrid / 2) / (kGrid * kGrid);
 }
 
@@ -75,8 +74,7 @@ TEST(RoundedRectCoverage, MeasuresTheShapeThroughItsTransform)
     };
     const QTransform tilted =
         onto(size, QPolygonF{{110.3, 60.7}, {520.2, 95.1}, {500.6, 400.4}, {90.5, 430.2}});
-    const QTransform steep =
-        onto(size, QPolygonF{{200, 40}, {440, 120}, {440, 360}, {200, 440}});
+    const QTransform steep = onto(size, QPolygonF{{200, 40}, {440, 120}, {440, 360}, {200, 440}});
     const Case cases[] = {
         {"flat", QTransform::fromTranslate(40.4, 30.2), 24, 0},
         {"scaled", QTransform::fromScale(1.5, 1.5) * QTransform::fromTranslate(20, 10), 30, 0},
@@ -116,7 +114,7 @@ TEST(RoundedRectCoverage, MeasuresTheShapeThroughItsTransform)
                     worstAt = {x, y};
                 }
             }
-        EXPECT_LE(worst, 28)
-            << "at " << worstAt.x() << "," << worstAt.y() << ": " << coverageAt(measured, worstAt);
+        EXPECT_LE(worst, 28) << "at " << worstAt.x() << "," << worstAt.y() << ": "
+                             << coverageAt(measured, worstAt);
     }
 }

@@ -108,9 +108,11 @@ TEST(SceneTransitionModel, MissingHiddenAndInvalidConfigurations)
         track.clips = std::move(clips);
         track.states[track.clips[0].id] = state;
         EXPECT_FALSE(track.at(track.clips[0].duration - 0.01)) << what;
-        EXPECT_FALSE(screenClipUsesSceneTransitionOutro(track.clips[0], state, track.clips)) << what;
+        EXPECT_FALSE(screenClipUsesSceneTransitionOutro(track.clips[0], state, track.clips))
+            << what;
         if (track.clips.size() > 1)
-            EXPECT_EQ(incomingSceneTransitionDuration(track.clips[1], track.clips, track.provider()), 0)
+            EXPECT_EQ(
+                incomingSceneTransitionDuration(track.clips[1], track.clips, track.provider()), 0)
                 << what;
     };
     ZelEditorState noStyle;

@@ -133,8 +133,7 @@ TEST(StageBackground, GridPlacementAndVideoTimes)
         double clipTime, clipDuration, video, expected;
     } cases[] = {{7.5, 10, 3, 1.5}, {12, 20, 5, 2}, {-1, 20, 5, 0}, {25, 20, 5, 0}};
     for (const auto& c : cases)
-        EXPECT_NEAR(backgroundVideoFrameTime(c.clipTime, c.clipDuration, c.video), c.expected,
-                    1e-9)
+        EXPECT_NEAR(backgroundVideoFrameTime(c.clipTime, c.clipDuration, c.video), c.expected, 1e-9)
             << c.clipTime;
 
     QImage frame(160, 90, QImage::Format_ARGB32_Premultiplied);

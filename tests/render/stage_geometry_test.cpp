@@ -103,8 +103,8 @@ TEST(StageGeometry, CameraExportLayoutFollowsThePreview)
     const auto scaled = cameraPiPLayoutForExport({3840, 2160}, s, QSizeF(640, 360));
     ASSERT_TRUE(scaled);
     EXPECT_NEAR(scaled->rect.width(), 48 * 6, 1e-9);
-    EXPECT_EQ(*scaled, scaledCameraPiPLayout(*cameraPiPLayout({640, 360}, s), {640, 360},
-                                             {3840, 2160}));
+    EXPECT_EQ(*scaled,
+              scaledCameraPiPLayout(*cameraPiPLayout({640, 360}, s), {640, 360}, {3840, 2160}));
     const auto direct = cameraPiPLayoutForExport({3840, 2160}, s, QSizeF(1000, 600));
     EXPECT_EQ(direct, cameraPiPLayout({3840, 2160}, s));
     EXPECT_NEAR(direct->rect.width(), 192, 1e-9);
@@ -162,10 +162,10 @@ TEST(StageGeometry, CanvasTextMigrationKeepsEveryAnnotation)
     ZelEditorState s = plainState();
     const auto caption = textAnnotation("text", QStringLiteral("caption"), std::nullopt, 0.1);
     const auto layerText = textAnnotation("text", std::nullopt, QStringLiteral("layer"), 0.1);
-    const auto unknownTool = textAnnotation("laser", QStringLiteral("caption"),
-                                            QStringLiteral("canvas"), 0.1);
-    const auto derived = textAnnotation("text", std::nullopt, QStringLiteral("canvas"),
-                                        std::nullopt);
+    const auto unknownTool =
+        textAnnotation("laser", QStringLiteral("caption"), QStringLiteral("canvas"), 0.1);
+    const auto derived =
+        textAnnotation("text", std::nullopt, QStringLiteral("canvas"), std::nullopt);
     ZelAnnotation rect = textAnnotation("rectangle", std::nullopt, QStringLiteral("canvas"), 0.1);
     rect.geometry = ZelAnnotationGeometry::rect(ZelRect{0.1, 0.1, 0.2, 0.2});
     s.annotations = {caption, layerText, unknownTool, derived, rect};

@@ -47,7 +47,8 @@ TEST(TransitionModels, StartStatesFallBackAndClamp)
     a.transitionStartX = 250;
     a.transitionStartY = -900;
     a.transitionStartOpacity = -1;
-    EXPECT_EQ(resolvedAnnotationTransitionStartState(a), (TransitionVisualState{0, 200, -200, 40, -2}));
+    EXPECT_EQ(resolvedAnnotationTransitionStartState(a),
+              (TransitionVisualState{0, 200, -200, 40, -2}));
     a.transitionStartOpacity = std::nan("");
     a.transitionStartBlur = -4;
     EXPECT_EQ(resolvedAnnotationTransitionStartState(a).opacity, 0);
@@ -56,7 +57,8 @@ TEST(TransitionModels, StartStatesFallBackAndClamp)
     ZelEditorState layer;
     layer.layerTransitionStartOpacity = 0.4;
     layer.layerTransitionStartScale = 0.8;
-    EXPECT_EQ(resolvedLayerTransitionStartState(layer), (TransitionVisualState{0.4, 0, 5, 10, 0.8}));
+    EXPECT_EQ(resolvedLayerTransitionStartState(layer),
+              (TransitionVisualState{0.4, 0, 5, 10, 0.8}));
 }
 
 TEST(TransitionModels, AnimationDurations)

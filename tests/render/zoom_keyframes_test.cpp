@@ -36,11 +36,20 @@ TEST(ZoomEasing, CurvesAndClamping)
         double p;
         double expected;
     } cases[] = {
-        {T::linear, 0.3, 0.3},       {T::easeIn, 0.5, 0.125},    {T::easeOut, 0.5, 0.875},
-        {T::easeInOut, 0.25, 0.0625}, {T::easeInOut, 0.75, 0.9375}, {T::wordByWord, 0.25, 0.0625},
-        {T::bounce, 0.2, 7.5625 * 0.04}, {T::bounce, 1, 1},      {T::bounce, 0.5, 7.5625 * std::pow(0.5 - 1.5 / 2.75, 2) + 0.75},
-        {T::spring, 0.25, 1},        {T::spring, 1, 1 - std::exp(-8.0) * std::cos(12.0)},
-        {T::easeIn, -2, 0},          {T::easeIn, 7, 1},          {T::linear, std::nan(""), 0},
+        {T::linear, 0.3, 0.3},
+        {T::easeIn, 0.5, 0.125},
+        {T::easeOut, 0.5, 0.875},
+        {T::easeInOut, 0.25, 0.0625},
+        {T::easeInOut, 0.75, 0.9375},
+        {T::wordByWord, 0.25, 0.0625},
+        {T::bounce, 0.2, 7.5625 * 0.04},
+        {T::bounce, 1, 1},
+        {T::bounce, 0.5, 7.5625 * std::pow(0.5 - 1.5 / 2.75, 2) + 0.75},
+        {T::spring, 0.25, 1},
+        {T::spring, 1, 1 - std::exp(-8.0) * std::cos(12.0)},
+        {T::easeIn, -2, 0},
+        {T::easeIn, 7, 1},
+        {T::linear, std::nan(""), 0},
     };
     for (const auto& c : cases)
         EXPECT_NEAR(transitionEasedProgress(c.p, c.timing), c.expected, 1e-12)
@@ -52,9 +61,9 @@ TEST(ZoomEasing, CurvesAndClamping)
 TEST(ZoomResolution, TwoKeyframeCurveHoldsBetweenMovements)
 {
     const std::vector<ZelZoomKeyframe> keyframes{keyframe(6, 100, 2), keyframe(2, 200, 1)};
-    const std::pair<double, double> expected[] = {{0, 1},   {1, 1}, {1.5, 1.5}, {2, 2}, {3, 2},
-                                                  {4, 2},   {5, 1.5}, {6, 1},   {7, 1}, {-3, 1},
-                                                  {99, 1}};
+    const std::pair<double, double> expected[] = {{0, 1}, {1, 1},  {1.5, 1.5}, {2, 2},
+                                                  {3, 2}, {4, 2},  {5, 1.5},   {6, 1},
+                                                  {7, 1}, {-3, 1}, {99, 1}};
     for (const auto& [t, scale] : expected)
         EXPECT_NEAR(scaleAt(keyframes, t), scale, 1e-12) << "t=" << t;
 }
@@ -162,8 +171,9 @@ TEST(ZoomKeyframes, LegacySingleZoomMigration)
     EXPECT_EQ(migrated.mediaZoomKeyframes[0].animationTimingRawValue, QString());
     EXPECT_EQ(migrated.mediaZoomPercent, 180); // the legacy fields stay
     // Without a clip or duration the normalised time is used as seconds.
-    EXPECT_NEAR(migratedZoomStateIfNeeded(legacy, std::nullopt, std::nullopt)
-                    .mediaZoomKeyframes[0].time, 0.25, 1e-12);
+    EXPECT_NEAR(
+        migratedZoomStateIfNeeded(legacy, std::nullopt, std::nullopt).mediaZoomKeyframes[0].time,
+        0.25, 1e-12);
 
     // Stored keyframes win and are normalised.
     ZelEditorState stored = legacy;

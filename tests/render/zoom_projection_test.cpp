@@ -40,7 +40,8 @@ TEST(ZoomProjection, PerspectiveScalesByFocalDepth)
 {
     // f = 1000; a corner 500 below the rotation centre sits at depth 250: scale 1000 / 750.
     const QRectF rect(0, 0, 1000, 500);
-    const auto quad = zoomPresentationProjectedQuad(rect, QPointF(500, 0), std::nullopt, -30, 0, 0, 1);
+    const auto quad =
+        zoomPresentationProjectedQuad(rect, QPointF(500, 0), std::nullopt, -30, 0, 0, 1);
     ASSERT_TRUE(quad);
     const double s = 1000.0 / 750.0;
     EXPECT_NEAR(quad->topRight.x(), 500 + 500 * s, 1e-9);
@@ -48,8 +49,8 @@ TEST(ZoomProjection, PerspectiveScalesByFocalDepth)
     EXPECT_NEAR(quad->bottomLeft.x(), 0, 1e-9); // on the axis: unchanged
     EXPECT_NEAR(quad->bottomLeft.y(), 0, 1e-9);
 
-    const auto bounds = zoomPresentationProjectedBounds(rect, QPointF(500, 0), std::nullopt, -30, 0,
-                                                        0, 1);
+    const auto bounds =
+        zoomPresentationProjectedBounds(rect, QPointF(500, 0), std::nullopt, -30, 0, 0, 1);
     ASSERT_TRUE(bounds);
     EXPECT_NEAR(bounds->left(), 500 - 500 * s, 1e-9);
     EXPECT_NEAR(bounds->right(), 500 + 500 * s, 1e-9);
@@ -65,14 +66,14 @@ TEST(ZoomProjection, PerspectiveScalesByFocalDepth)
 
 TEST(ZoomProjection, NoQuadForTinyAnglesOrRects)
 {
-    EXPECT_FALSE(zoomPresentationProjectedQuad({0, 0, 100, 100}, std::nullopt, std::nullopt,
-                                               0.0009, -0.0009, 0.001, 1));
+    EXPECT_FALSE(zoomPresentationProjectedQuad({0, 0, 100, 100}, std::nullopt, std::nullopt, 0.0009,
+                                               -0.0009, 0.001, 1));
     EXPECT_FALSE(zoomPresentationProjectedBounds({0, 0, 100, 100}, std::nullopt, std::nullopt,
                                                  0.0009, 0, 0, 1));
-    EXPECT_FALSE(zoomPresentationProjectedQuad({0, 0, 0.5, 100}, std::nullopt, std::nullopt, 20,
-                                               0, 0, 1));
-    EXPECT_TRUE(zoomPresentationProjectedQuad({0, 0, 0.6, 100}, std::nullopt, std::nullopt, 20,
-                                              0, 0, 1));
+    EXPECT_FALSE(
+        zoomPresentationProjectedQuad({0, 0, 0.5, 100}, std::nullopt, std::nullopt, 20, 0, 0, 1));
+    EXPECT_TRUE(
+        zoomPresentationProjectedQuad({0, 0, 0.6, 100}, std::nullopt, std::nullopt, 20, 0, 0, 1));
 }
 
 TEST(ZoomProjection, UnitPointClampsAndCentresOnEmptyRects)

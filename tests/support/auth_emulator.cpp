@@ -119,12 +119,9 @@ bool AuthEmulator::start(int timeoutMs)
     // emulator then stops saying so, and gets other ports.
     for (int attempt = 0; attempt < 3; ++attempt) {
         switch (startOnFreePorts(timeoutMs)) {
-        case StartResult::ready:
-            return true;
-        case StartResult::portTaken:
-            continue;
-        case StartResult::failed:
-            return false;
+        case StartResult::ready: return true;
+        case StartResult::portTaken: continue;
+        case StartResult::failed: return false;
         }
     }
     return false;
@@ -140,13 +137,12 @@ AuthEmulator::StartResult AuthEmulator::startOnFreePorts(int timeoutMs)
     m_port = ports[0];
     const int hub = ports[1];
     const int logging = ports[2];
-    const nlohmann::json config{
-        {"emulators",
-         {{"auth", {{"host", "127.0.0.1"}, {"port", m_port}}},
-          {"hub", {{"host", "127.0.0.1"}, {"port", hub}}},
-          {"logging", {{"host", "127.0.0.1"}, {"port", logging}}},
-          {"ui", {{"enabled", false}}},
-          {"singleProjectMode", true}}}};
+    const nlohmann::json config{{"emulators",
+                                 {{"auth", {{"host", "127.0.0.1"}, {"port", m_port}}},
+                                  {"hub", {{"host", "127.0.0.1"}, {"port", hub}}},
+                                  {"logging", {{"host", "127.0.0.1"}, {"port", logging}}},
+                                  {"ui", {{"enabled", false}}},
+                                  {"singleProjectMode", true}}}};
     QFile file(m_dir.filePath("firebase.json"));
     if (!file.open(QIODevice::WriteOnly)) {
         m_error = QStringLiteral("Cannot write the emulator configuration.");
@@ -180,7 +176,8 @@ AuthEmulator::StartResult AuthEmulator::startOnFreePorts(int timeoutMs)
     log.open(QIODevice::ReadOnly);
     const QString output = QString::fromUtf8(log.readAll());
     m_error = QStringLiteral("The emulator did not become ready:\n") + output;
-    if (m_process->state() == QProcess::NotRunning && output.contains(QStringLiteral(" is not open on ")))
+    if (m_process->state() == QProcess::NotRunning &&
+        output.contains(QStringLiteral(" is not open on ")))
         return StartResult::portTaken;
     return StartResult::failed;
 }

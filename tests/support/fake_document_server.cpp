@@ -89,11 +89,12 @@ double numberOf(const nlohmann::json& v)
 } // namespace
 
 FakeDocumentServer::FakeDocumentServer(std::string projectID)
-    : m_projectID(std::move(projectID))
-    , m_server(std::make_unique<httplib::Server>())
+    : m_projectID(std::move(projectID)), m_server(std::make_unique<httplib::Server>())
 {
     // Every path goes to one handler, which parses the path itself.
-    const auto any = [this](const httplib::Request& req, httplib::Response& res) { handle(req, res); };
+    const auto any = [this](const httplib::Request& req, httplib::Response& res) {
+        handle(req, res);
+    };
     m_server->Get(".*", any);
     m_server->Post(".*", any);
     m_port = m_server->bind_to_any_port("127.0.0.1");
@@ -208,8 +209,8 @@ void FakeDocumentServer::handle(const httplib::Request& req, httplib::Response& 
     }
     for (const auto& [suffix, count] : {std::pair{std::string(":runQuery"), false},
                                         std::pair{std::string(":runAggregationQuery"), true}}) {
-        if (rest.size() >= suffix.size()
-            && rest.compare(rest.size() - suffix.size(), suffix.size(), suffix) == 0) {
+        if (rest.size() >= suffix.size() &&
+            rest.compare(rest.size() - suffix.size(), suffix.size(), suffix) == 0) {
             std::string parent = rest.substr(0, rest.size() - suffix.size());
             if (!parent.empty() && parent[0] == '/')
                 parent = parent.substr(1);
@@ -253,7 +254,8 @@ void FakeDocumentServer::handleCommit(const nlohmann::json& body, httplib::Respo
         if (!doc.is_object())
             doc = nlohmann::json::object();
         if (write.contains("updateMask")) {
-            for (const auto& fieldPath : write["updateMask"].value("fieldPaths", nlohmann::json::array())) {
+            for (const auto& fieldPath :
+                 write["updateMask"].value("fieldPaths", nlohmann::json::array())) {
                 const auto pieces = splitPath(fieldPath.get<std::string>());
                 nlohmann::json source = incoming;
                 nlohmann::json* value = fieldAt(source, pieces, false);
@@ -304,7 +306,8 @@ void FakeDocumentServer::handleQuery(const std::string& parent, const nlohmann::
     const std::string root = "projects/" + m_projectID + "/databases/(default)/documents/";
     nlohmann::json results = nlohmann::json::array();
     std::size_t matched = 0;
-    const std::size_t limit = query.contains("limit") ? query["limit"].get<std::size_t>() : SIZE_MAX;
+    const std::size_t limit =
+        query.contains("limit") ? query["limit"].get<std::size_t>() : SIZE_MAX;
     for (const auto& [path, fields] : m_documents) {
         if (path.rfind(prefix, 0) != 0 || path.find('/', prefix.size()) != std::string::npos)
             continue;
@@ -323,10 +326,10 @@ void FakeDocumentServer::handleQuery(const std::string& parent, const nlohmann::
                                {"readTime", nowText()}});
     }
     if (count) {
-        results.push_back({{"result",
-                            {{"aggregateFields",
-                              {{"count", {{"integerValue", std::to_string(matched)}}}}}}},
-                           {"readTime", nowText()}});
+        results.push_back(
+            {{"result",
+              {{"aggregateFields", {{"count", {{"integerValue", std::to_string(matched)}}}}}}},
+             {"readTime", nowText()}});
     } else if (results.empty()) {
         results.push_back({{"readTime", nowText()}});
     }

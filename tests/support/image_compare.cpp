@@ -27,8 +27,8 @@ ImageDifference compareImages(const QImage& actual, const QImage& expected)
         }
     }
     const double mse = squared / (double(a.width()) * a.height() * 4);
-    result.psnr = mse == 0 ? std::numeric_limits<double>::infinity()
-                           : 10.0 * std::log10(255.0 * 255.0 / mse);
+    result.psnr =
+        mse == 0 ? std::numeric_limits<double>::infinity() : 10.0 * std::log10(255.0 * 255.0 / mse);
     return result;
 }
 
@@ -39,15 +39,18 @@ bool imagesMatch(const QImage& actual, const QImage& expected, int maxChannelDif
     if (!d.sameSize) {
         if (why)
             *why = QStringLiteral("size %1x%2, expected %3x%4")
-                       .arg(actual.width()).arg(actual.height())
-                       .arg(expected.width()).arg(expected.height());
+                       .arg(actual.width())
+                       .arg(actual.height())
+                       .arg(expected.width())
+                       .arg(expected.height());
         return false;
     }
     if (d.maxChannelDifference <= maxChannelDifference || d.psnr >= minPsnr)
         return true;
     if (why)
         *why = QStringLiteral("max channel difference %1, PSNR %2 dB")
-                   .arg(d.maxChannelDifference).arg(d.psnr, 0, 'f', 2);
+                   .arg(d.maxChannelDifference)
+                   .arg(d.psnr, 0, 'f', 2);
     return false;
 }
 

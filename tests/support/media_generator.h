@@ -14,7 +14,7 @@ struct GeneratedVideo {
     bool withAudio = true;
     QString videoCodec = QStringLiteral("libx264"); // any encoder ffmpeg knows
     QString audioCodec = QStringLiteral("aac");
-    QStringList extraArguments;                     // inserted before the output path
+    QStringList extraArguments; // inserted before the output path
 };
 
 // Writes a testsrc2 video (with a sine tone when withAudio) to `path`; the container

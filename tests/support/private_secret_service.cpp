@@ -64,7 +64,8 @@ bool PrivateSecretService::startKeyring()
                   {QStringLiteral("--daemonize"), QStringLiteral("--unlock"),
                    QStringLiteral("--components=secrets")});
     if (!keyring.waitForStarted(10'000)) {
-        m_error = QStringLiteral("gnome-keyring-daemon could not be started: ") + keyring.errorString();
+        m_error =
+            QStringLiteral("gnome-keyring-daemon could not be started: ") + keyring.errorString();
         return false;
     }
     keyring.write(QUuid::createUuid().toByteArray(QUuid::Id128));
@@ -73,7 +74,8 @@ bool PrivateSecretService::startKeyring()
         keyring.exitCode() != 0) {
         QFile log(QDir(home).filePath(QStringLiteral("keyring.log")));
         log.open(QIODevice::ReadOnly);
-        m_error = QStringLiteral("gnome-keyring-daemon failed: ") + QString::fromUtf8(log.readAll());
+        m_error =
+            QStringLiteral("gnome-keyring-daemon failed: ") + QString::fromUtf8(log.readAll());
         return false;
     }
     return true;

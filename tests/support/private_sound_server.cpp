@@ -25,8 +25,8 @@ PrivateSoundServer::PrivateSoundServer(const QStringList& modules,
     // The daemon must not keep the test's output open after the test ends.
     p.setStandardOutputFile(QProcess::nullDevice());
     p.setStandardErrorFile(QProcess::nullDevice());
-    QStringList arguments = {QStringLiteral("--daemonize=yes"), QStringLiteral("--exit-idle-time=-1"),
-                             QStringLiteral("-n"),
+    QStringList arguments = {QStringLiteral("--daemonize=yes"),
+                             QStringLiteral("--exit-idle-time=-1"), QStringLiteral("-n"),
                              QStringLiteral("--load=module-native-protocol-unix")};
     for (const QString& module : modules)
         arguments << QStringLiteral("--load=") + module;
@@ -36,7 +36,8 @@ PrivateSoundServer::PrivateSoundServer(const QStringList& modules,
         qputenv("PULSE_SERVER", "unix:" + QFile::encodeName(m_dir.path()) + "/pulse/native");
     if (m_running && defaultSource) {
         QProcess pactl;
-        pactl.start(QStringLiteral("pactl"), {QStringLiteral("set-default-source"), *defaultSource});
+        pactl.start(QStringLiteral("pactl"),
+                    {QStringLiteral("set-default-source"), *defaultSource});
         m_running = pactl.waitForFinished(10000) && pactl.exitCode() == 0;
     }
 }

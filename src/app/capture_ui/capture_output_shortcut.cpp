@@ -29,10 +29,9 @@ bool matches(const SettingsStore& settings, const QString& name, const QString& 
 {
     const QString stored = ShortcutPreferences::normalizedKey(
         settings.value(QStringLiteral("frambolt.shortcut.%1.key").arg(name)).toString(), fallback);
-    return stored == key
-        && storedModifiers(settings, QStringLiteral("frambolt.shortcut.%1.modifiers").arg(name),
-                           defaultRaw)
-        == modifiers;
+    return stored == key &&
+           storedModifiers(settings, QStringLiteral("frambolt.shortcut.%1.modifiers").arg(name),
+                           defaultRaw) == modifiers;
 }
 
 } // namespace

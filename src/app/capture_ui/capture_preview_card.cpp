@@ -48,11 +48,10 @@ protected:
         painter.setBrush(QColor::fromRgbF(0, 0, 0, 0.65f));
         painter.drawEllipse(QRectF(rect()));
         const QSizeF icon = capture_icons::iconSize(QStringLiteral("xmark"));
-        capture_icons::drawIcon(painter, QStringLiteral("xmark"),
-                                QRectF(QPointF((width() - icon.width()) / 2,
-                                               (height() - icon.height()) / 2),
-                                       icon),
-                                QColor::fromRgbF(1, 1, 1, 0.92f));
+        capture_icons::drawIcon(
+            painter, QStringLiteral("xmark"),
+            QRectF(QPointF((width() - icon.width()) / 2, (height() - icon.height()) / 2), icon),
+            QColor::fromRgbF(1, 1, 1, 0.92f));
     }
 };
 
@@ -92,17 +91,16 @@ bool CapturePreviewInteractionLayer::beginFileDrag(QPointF anchorPoint)
         return false;
     QImage image = dragImage;
     if (image.isNull())
-        image = QFileIconProvider().icon(QFileInfo(fileURL.toLocalFile()))
-                    .pixmap(128, 128)
-                    .toImage();
+        image =
+            QFileIconProvider().icon(QFileInfo(fileURL.toLocalFile())).pixmap(128, 128).toImage();
     const QSizeF size = capture_preview::dragImageSize(width(), QSizeF(image.size()));
     auto* mime = new QMimeData;
     mime->setUrls({fileURL});
     QDrag drag(this);
     drag.setMimeData(mime);
     if (!image.isNull())
-        drag.setPixmap(QPixmap::fromImage(image.scaled(size.toSize(), Qt::IgnoreAspectRatio,
-                                                       Qt::SmoothTransformation)));
+        drag.setPixmap(QPixmap::fromImage(
+            image.scaled(size.toSize(), Qt::IgnoreAspectRatio, Qt::SmoothTransformation)));
     drag.setHotSpot(QPoint(int(size.width() / 2), int(size.height() / 2)));
     Q_UNUSED(anchorPoint);
     // The receiver copies the file; the capture stays where it is.
@@ -120,8 +118,8 @@ bool CapturePreviewInteractionLayer::beginFileDrag(QPointF anchorPoint)
 }
 
 CapturePreviewActionButton::CapturePreviewActionButton(const QString& title,
-                                                       const QString& iconName,
-                                                       const QColor& fill, QWidget* parent)
+                                                       const QString& iconName, const QColor& fill,
+                                                       QWidget* parent)
     : QAbstractButton(parent), m_iconName(iconName), m_fill(fill)
 {
     setText(title);
@@ -155,14 +153,9 @@ void CapturePreviewActionButton::paintEvent(QPaintEvent*)
 
 CapturePreviewCardView::CapturePreviewCardView(const EditorSession& session,
                                                const QImage& thumbnail, double previewHeight,
-                                               Actions actions, double cardRadius,
-                                               QWidget* parent)
-    : QWidget(parent),
-      m_session(session),
-      m_thumbnail(thumbnail),
-      m_previewHeight(previewHeight),
-      m_cardRadius(cardRadius),
-      m_layer(new CapturePreviewInteractionLayer(this)),
+                                               Actions actions, double cardRadius, QWidget* parent)
+    : QWidget(parent), m_session(session), m_thumbnail(thumbnail), m_previewHeight(previewHeight),
+      m_cardRadius(cardRadius), m_layer(new CapturePreviewInteractionLayer(this)),
       m_close(new CloseButton(this))
 {
     setFixedWidth(int(capture_preview::cardWidth));
@@ -183,10 +176,10 @@ CapturePreviewCardView::CapturePreviewCardView(const EditorSession& session,
     }
     const QColor indigo = QColor::fromRgbF(0.35f, 0.34f, 0.84f, 0.92f);
     const QColor faint = QColor::fromRgbF(1, 1, 1, 0.1f);
-    auto* open = new CapturePreviewActionButton(QStringLiteral("Open in Editor"),
-                                                QStringLiteral("arrow.up.forward.app"), indigo, this);
-    auto* save = new CapturePreviewActionButton(QStringLiteral("Save to Desktop"),
-                                                QStringLiteral("square.and.arrow.down"), faint, this);
+    auto* open = new CapturePreviewActionButton(
+        QStringLiteral("Open in Editor"), QStringLiteral("arrow.up.forward.app"), indigo, this);
+    auto* save = new CapturePreviewActionButton(
+        QStringLiteral("Save to Desktop"), QStringLiteral("square.and.arrow.down"), faint, this);
     connect(open, &QAbstractButton::clicked, this, actions.onOpenEditor);
     connect(save, &QAbstractButton::clicked, this, actions.onSaveToDesktop);
     auto* firstRow = new QHBoxLayout;
@@ -230,8 +223,8 @@ void CapturePreviewCardView::paintEvent(QPaintEvent*)
     const QRectF preview(0, 0, width(), m_previewHeight);
     if (!m_thumbnail.isNull()) {
         // Scaled to fill the area, cropped by the clip.
-        const QSizeF scaled = QSizeF(m_thumbnail.size()).scaled(preview.size(),
-                                                                 Qt::KeepAspectRatioByExpanding);
+        const QSizeF scaled =
+            QSizeF(m_thumbnail.size()).scaled(preview.size(), Qt::KeepAspectRatioByExpanding);
         painter.save();
         painter.setClipRect(preview, Qt::IntersectClip);
         painter.drawImage(QRectF(QPointF(preview.center().x() - scaled.width() / 2,
@@ -248,11 +241,11 @@ void CapturePreviewCardView::paintEvent(QPaintEvent*)
         painter.setBrush(QColor::fromRgbF(0, 0, 0, 0.48f));
         painter.drawEllipse(centre, 20, 20);
         const QSizeF icon = capture_icons::iconSize(QStringLiteral("play.fill")) * 1.4;
-        capture_icons::drawIcon(painter, QStringLiteral("play.fill"),
-                                QRectF(QPointF(centre.x() - icon.width() / 2 + 1,
-                                               centre.y() - icon.height() / 2),
-                                       icon),
-                                QColor::fromRgbF(1, 1, 1, 0.96f));
+        capture_icons::drawIcon(
+            painter, QStringLiteral("play.fill"),
+            QRectF(QPointF(centre.x() - icon.width() / 2 + 1, centre.y() - icon.height() / 2),
+                   icon),
+            QColor::fromRgbF(1, 1, 1, 0.96f));
     }
     painter.setClipping(false);
     painter.setPen(QPen(QColor::fromRgbF(1, 1, 1, 0.12f), 1));

@@ -45,9 +45,9 @@ QPointF CapturePreviewPanel::capturePreviewOrigin(const QSizeF& size, double bot
     QScreen* screen = QGuiApplication::primaryScreen();
     if (!screen && !QGuiApplication::screens().isEmpty())
         screen = QGuiApplication::screens().first();
-    const QRectF visible = screen
-        ? capture_screen_space::screenRectFromGlobal(QRectF(screen->availableGeometry()))
-        : QRectF(0, 0, 1720, 980);
+    const QRectF visible =
+        screen ? capture_screen_space::screenRectFromGlobal(QRectF(screen->availableGeometry()))
+               : QRectF(0, 0, 1720, 980);
     const QPointF origin = capture_preview::panelOrigin(size, visible, bottomInset, rightInset);
     // The origin is the panel's bottom-left corner in screen space; Qt wants its top-left.
     return capture_screen_space::globalRectFromScreen(QRectF(origin, size)).topLeft();
@@ -65,8 +65,8 @@ std::optional<QImage> CapturePreviewPanel::makeCapturePreviewThumbnail(const Edi
     }
     const auto info = MediaProbe::probe(path);
     const double duration = info ? info->durationSeconds : 0;
-    auto frame = videoThumbnail(path, MediaTime::fromSeconds(capture_preview::thumbnailTime(duration)),
-                                limit);
+    auto frame = videoThumbnail(
+        path, MediaTime::fromSeconds(capture_preview::thumbnailTime(duration)), limit);
     if (!frame)
         return std::nullopt;
     return *frame;
@@ -101,9 +101,8 @@ void CapturePreviewPanel::showCapturePreview(const EditorSession& session,
     actions.onSaveToDesktop = closingFirst(onSaveToDesktop);
     actions.onDiscard = closingFirst(onDiscard);
 
-    auto* panel = new QWidget(nullptr, Qt::Tool | Qt::FramelessWindowHint
-                                           | Qt::WindowStaysOnTopHint
-                                           | Qt::WindowDoesNotAcceptFocus);
+    auto* panel = new QWidget(nullptr, Qt::Tool | Qt::FramelessWindowHint |
+                                           Qt::WindowStaysOnTopHint | Qt::WindowDoesNotAcceptFocus);
     panel->setObjectName(QStringLiteral("frambolt.capture.preview.panel"));
     panel->setWindowTitle(QStringLiteral("Capture preview"));
     panel->setAttribute(Qt::WA_ShowWithoutActivating);

@@ -15,8 +15,8 @@ namespace {
 
 bool onMainThread()
 {
-    return QCoreApplication::instance()
-        && QThread::currentThread() == QCoreApplication::instance()->thread();
+    return QCoreApplication::instance() &&
+           QThread::currentThread() == QCoreApplication::instance()->thread();
 }
 
 void runOnMain(std::function<void()> work)
@@ -93,11 +93,11 @@ std::expected<RegionSelectionResult, PickerError> WidgetCaptureSelectionPickers:
     std::function<void(CaptureOutputKind)> onCaptureOutputSwitchRequested)
 {
     using Result = RegionSelectionService::Result;
-    return waitForPicker<Result>(
-        [this, ratioPreset, purpose, onCaptureOutputSwitchRequested](std::function<void(Result)> done) {
-            m_region->selectRegion(ratioPreset, purpose, onCaptureOutputSwitchRequested,
-                                   std::move(done));
-        });
+    return waitForPicker<Result>([this, ratioPreset, purpose, onCaptureOutputSwitchRequested](
+                                     std::function<void(Result)> done) {
+        m_region->selectRegion(ratioPreset, purpose, onCaptureOutputSwitchRequested,
+                               std::move(done));
+    });
 }
 
 void WidgetCaptureSelectionPickers::finishDisplay(const PickerError& error)

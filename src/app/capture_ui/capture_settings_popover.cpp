@@ -42,7 +42,8 @@ QPushButton:disabled { color: #7a7a84; }
 QPushButton[role="destructive"] { color: #ff5b50; }
 )";
 
-template <typename T> QComboBox* picker(const QString& name, std::span<const T> values)
+template <typename T>
+QComboBox* picker(const QString& name, std::span<const T> values)
 {
     auto* combo = new QComboBox;
     combo->setAccessibleName(name);
@@ -52,12 +53,14 @@ template <typename T> QComboBox* picker(const QString& name, std::span<const T> 
 }
 
 // Shows the option whose value is `value`; no option when none matches (an unoffered value).
-template <typename T> void showValue(QComboBox* combo, T value)
+template <typename T>
+void showValue(QComboBox* combo, T value)
 {
     combo->setCurrentIndex(combo->findData(static_cast<int>(value)));
 }
 
-template <typename T> T selected(const QComboBox* combo)
+template <typename T>
+T selected(const QComboBox* combo)
 {
     return static_cast<T>(combo->currentData().toInt());
 }
@@ -92,8 +95,7 @@ void enableFor(QPushButton* b, const std::function<void()>& action)
 } // namespace
 
 CaptureSettingsPopover::CaptureSettingsPopover(AppModel& model, QWidget* parent)
-    : QFrame(parent, Qt::Popup)
-    , m_model(model)
+    : QFrame(parent, Qt::Popup), m_model(model)
 {
     setObjectName(QStringLiteral("frambolt_capture_settings"));
     // A click on the gear button while open only closes the popover.
@@ -195,14 +197,14 @@ QGroupBox* CaptureSettingsPopover::buildCapture()
     form->addRow(m_pickWindow);
     m_window = new QComboBox;
     m_window->setAccessibleName(QStringLiteral("Window"));
-    m_window->setToolTip(QStringLiteral("Window capture and window recording use this selected target."));
+    m_window->setToolTip(
+        QStringLiteral("Window capture and window recording use this selected target."));
     form->addRow(QStringLiteral("Window"), m_window);
     connect(m_window, &QComboBox::currentIndexChanged, this, [this] {
         if (m_updating || m_window->currentIndex() < 0)
             return;
-        m_model.setCapturePreference(
-            &CapturePreferences::selectedWindowID,
-            cs::selectedWindowForTag(m_window->currentData().toUInt()));
+        m_model.setCapturePreference(&CapturePreferences::selectedWindowID,
+                                     cs::selectedWindowForTag(m_window->currentData().toUInt()));
     });
     m_refreshWindows = button(QStringLiteral("Refresh Window List"));
     connect(m_refreshWindows, &QPushButton::clicked, this, [this] {
@@ -211,16 +213,16 @@ QGroupBox* CaptureSettingsPopover::buildCapture()
     });
     form->addRow(m_refreshWindows);
 
-    m_imageFormat = picker<ImageExportFormat>(QStringLiteral("Image Format"),
-                                              allCases<ImageExportFormat>());
+    m_imageFormat =
+        picker<ImageExportFormat>(QStringLiteral("Image Format"), allCases<ImageExportFormat>());
     form->addRow(QStringLiteral("Image Format"), m_imageFormat);
     connect(m_imageFormat, &QComboBox::currentIndexChanged, this, [this] {
         if (!m_updating)
             m_model.setCapturePreference(&CapturePreferences::imageFormat,
                                          selected<ImageExportFormat>(m_imageFormat));
     });
-    m_captureQuality = picker<CaptureQuality>(QStringLiteral("Capture Quality"),
-                                              cs::offeredCaptureQualities());
+    m_captureQuality =
+        picker<CaptureQuality>(QStringLiteral("Capture Quality"), cs::offeredCaptureQualities());
     form->addRow(QStringLiteral("Capture Quality"), m_captureQuality);
     connect(m_captureQuality, &QComboBox::currentIndexChanged, this, [this] {
         if (!m_updating)
@@ -272,21 +274,22 @@ QGroupBox* CaptureSettingsPopover::buildRecording()
                 m_model.setCapturePreference(field, selected<T>(combo));
         });
     };
-    m_videoFormat = picker<VideoExportFormat>(QStringLiteral("Video Format"),
-                                              allCases<VideoExportFormat>());
+    m_videoFormat =
+        picker<VideoExportFormat>(QStringLiteral("Video Format"), allCases<VideoExportFormat>());
     bindPicker(m_videoFormat, QStringLiteral("Video Format"), &CapturePreferences::videoFormat);
-    m_frameRate = picker<RecordingFrameRate>(QStringLiteral("Frame Rate"),
-                                             allCases<RecordingFrameRate>());
+    m_frameRate =
+        picker<RecordingFrameRate>(QStringLiteral("Frame Rate"), allCases<RecordingFrameRate>());
     bindPicker(m_frameRate, QStringLiteral("Frame Rate"), &CapturePreferences::frameRate);
-    m_resolution = picker<RecordingResolution>(QStringLiteral("Resolution"),
-                                               allCases<RecordingResolution>());
-    bindPicker(m_resolution, QStringLiteral("Resolution"), &CapturePreferences::recordingResolution);
+    m_resolution =
+        picker<RecordingResolution>(QStringLiteral("Resolution"), allCases<RecordingResolution>());
+    bindPicker(m_resolution, QStringLiteral("Resolution"),
+               &CapturePreferences::recordingResolution);
     m_recordingQuality = picker<RecordingQuality>(QStringLiteral("Recording Quality"),
                                                   cs::offeredRecordingQualities());
     bindPicker(m_recordingQuality, QStringLiteral("Recording Quality"),
                &CapturePreferences::recordingQuality);
-    m_cursorStyle = picker<RecordingCursorStyle>(QStringLiteral("Cursor Style"),
-                                                 cs::offeredCursorStyles());
+    m_cursorStyle =
+        picker<RecordingCursorStyle>(QStringLiteral("Cursor Style"), cs::offeredCursorStyles());
     bindPicker(m_cursorStyle, QStringLiteral("Cursor Style"),
                &CapturePreferences::recordingCursorStyle);
 

@@ -23,7 +23,7 @@ class AppModel;
 // What the popover's buttons do beyond writing the model's preferences; the shell fills
 // them. A missing command leaves its button disabled.
 struct CaptureSettingsCommands {
-    std::function<bool()> isOverlayVisible;   // the recording bar shows
+    std::function<bool()> isOverlayVisible; // the recording bar shows
     std::function<void()> toggleOverlay;
     std::function<void()> pickWindowOnScreen;
     std::function<std::vector<CaptureWindow>()> refreshWindows; // the capturable windows now

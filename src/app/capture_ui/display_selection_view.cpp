@@ -25,9 +25,7 @@ QFont mediumFont(int pixels)
 
 DisplaySelectionView::DisplaySelectionView(QScreen* screen, std::uint32_t displayID,
                                            Completion completion)
-    : PickerOverlay(screen),
-      m_displayID(displayID),
-      m_completion(std::move(completion)),
+    : PickerOverlay(screen), m_displayID(displayID), m_completion(std::move(completion)),
       m_captureButton(new SelectionActionButton(this)),
       m_recordButton(new SelectionActionButton(this)),
       m_cancelButton(new SelectionActionButton(this))
@@ -94,7 +92,8 @@ void DisplaySelectionView::paintEvent(QPaintEvent*)
     painter.setPen(dashed);
     painter.drawRect(QRectF(rect()).adjusted(1.5, 1.5, -1.5, -1.5));
 
-    const QString hud = QStringLiteral("Display \u2022 Choose Capture or Record \u2022 Esc to cancel");
+    const QString hud =
+        QStringLiteral("Display \u2022 Choose Capture or Record \u2022 Esc to cancel");
     const QFont hudFont = mediumFont(13);
     const QFontMetricsF hudMetrics(hudFont);
     const double hudWidth = hudMetrics.horizontalAdvance(hud);

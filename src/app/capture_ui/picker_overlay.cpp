@@ -10,8 +10,8 @@
 namespace frambolt {
 
 PickerOverlay::PickerOverlay(QScreen* screen, QWidget* parent)
-    : QWidget(parent, Qt::Window | Qt::FramelessWindowHint | Qt::X11BypassWindowManagerHint
-                          | Qt::WindowStaysOnTopHint),
+    : QWidget(parent, Qt::Window | Qt::FramelessWindowHint | Qt::X11BypassWindowManagerHint |
+                          Qt::WindowStaysOnTopHint),
       m_screen(screen)
 {
     setAttribute(Qt::WA_DeleteOnClose, false);

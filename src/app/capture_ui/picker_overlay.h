@@ -55,7 +55,8 @@ private:
 
 // Hides a window and deletes it once control is back in the event loop: a picker or HUD often
 // ends from inside one of its own event handlers.
-template <typename Window> void closeLater(std::unique_ptr<Window>& window)
+template <typename Window>
+void closeLater(std::unique_ptr<Window>& window)
 {
     if (!window)
         return;

@@ -23,10 +23,7 @@ QToolButton:hover { background: #43444d; }
 
 } // namespace
 
-RecordingBarPlaceholder::RecordingBarPlaceholder(QMenu* menu)
-    : m_menu(menu)
-{
-}
+RecordingBarPlaceholder::RecordingBarPlaceholder(QMenu* menu) : m_menu(menu) {}
 
 RecordingBarPlaceholder::~RecordingBarPlaceholder()
 {
@@ -36,8 +33,8 @@ RecordingBarPlaceholder::~RecordingBarPlaceholder()
 void RecordingBarPlaceholder::show(AppModel& model)
 {
     if (!m_panel) {
-        auto* panel = new QWidget(nullptr, Qt::Tool | Qt::FramelessWindowHint
-                                               | Qt::WindowStaysOnTopHint);
+        auto* panel =
+            new QWidget(nullptr, Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint);
         panel->setObjectName(QStringLiteral("frambolt.recordingBar"));
         panel->setWindowTitle(QStringLiteral("Frambolt"));
         panel->setAttribute(Qt::WA_TranslucentBackground);

@@ -53,10 +53,9 @@ void RecordingHUDControlButton::paintEvent(QPaintEvent*)
     const double gap = icon.isEmpty() || text().isEmpty() ? 0 : 6;
     double x = (width() - icon.width() - gap - textWidth) / 2;
     if (!icon.isEmpty()) {
-        capture_icons::drawIcon(painter, m_iconName,
-                                QRectF(x, (height() - icon.height()) / 2, icon.width(),
-                                       icon.height()),
-                                ink);
+        capture_icons::drawIcon(
+            painter, m_iconName,
+            QRectF(x, (height() - icon.height()) / 2, icon.width(), icon.height()), ink);
         x += icon.width() + gap;
     }
     painter.setPen(ink);
@@ -66,8 +65,8 @@ void RecordingHUDControlButton::paintEvent(QPaintEvent*)
 
 RecordingHUDControls::RecordingHUDControls(const QRect& globalFrame, std::function<void()> onStop,
                                            std::function<void()> onTogglePause)
-    : QWidget(nullptr, Qt::Tool | Qt::FramelessWindowHint | Qt::X11BypassWindowManagerHint
-                           | Qt::WindowStaysOnTopHint | Qt::WindowDoesNotAcceptFocus),
+    : QWidget(nullptr, Qt::Tool | Qt::FramelessWindowHint | Qt::X11BypassWindowManagerHint |
+                           Qt::WindowStaysOnTopHint | Qt::WindowDoesNotAcceptFocus),
       m_pause(new RecordingHUDControlButton(QColor::fromRgbF(0, 0, 0, 0.72f), this)),
       m_stop(new RecordingHUDControlButton(QColor::fromRgbF(1.0f, 0.23f, 0.19f, 0.9f), this))
 {

@@ -22,12 +22,10 @@ RecordingHUDOverlay::RecordingHUDOverlay(const QRect& screenGeometry,
                                          const RecordingSelectionHUDLayout& layout,
                                          CaptureMode mode, bool showsBadges,
                                          bool hasCompositingManager)
-    : QWidget(nullptr, Qt::Tool | Qt::FramelessWindowHint | Qt::X11BypassWindowManagerHint
-                           | Qt::WindowStaysOnTopHint | Qt::WindowTransparentForInput
-                           | Qt::WindowDoesNotAcceptFocus),
-      m_layout(layout),
-      m_mode(mode),
-      m_showsBadges(showsBadges),
+    : QWidget(nullptr, Qt::Tool | Qt::FramelessWindowHint | Qt::X11BypassWindowManagerHint |
+                           Qt::WindowStaysOnTopHint | Qt::WindowTransparentForInput |
+                           Qt::WindowDoesNotAcceptFocus),
+      m_layout(layout), m_mode(mode), m_showsBadges(showsBadges),
       m_dims(hasCompositingManager && mode == CaptureMode::region)
 {
     setAttribute(Qt::WA_TranslucentBackground);
@@ -82,10 +80,10 @@ void RecordingHUDOverlay::paintContent(QPainter& painter) const
     painter.drawRect(frame);
     painter.setPen(QPen(white(0.95), 1.5));
     const QPointF marks[] = {
-        frame.topLeft(),    {frame.center().x(), frame.top()},    frame.topRight(),
-        {frame.right(), frame.center().y()}, frame.bottomRight(),
-        {frame.center().x(), frame.bottom()}, frame.bottomLeft(),
-        {frame.left(), frame.center().y()},
+        frame.topLeft(),     {frame.center().x(), frame.top()},
+        frame.topRight(),    {frame.right(), frame.center().y()},
+        frame.bottomRight(), {frame.center().x(), frame.bottom()},
+        frame.bottomLeft(),  {frame.left(), frame.center().y()},
     };
     for (const QPointF& mark : marks)
         painter.drawEllipse(mark, 5, 5);

@@ -34,9 +34,9 @@ double badgeTextWidth(const QString& text)
 RecordingSelectionHUDService::RecordingSelectionHUDService(
     std::function<bool()> hasCompositingManager, QObject* parent)
     : QObject(parent),
-      m_hasCompositingManager(hasCompositingManager ? std::move(hasCompositingManager)
-                                                    : std::function<bool()>(
-                                                        askServerForCompositingManager))
+      m_hasCompositingManager(hasCompositingManager
+                                  ? std::move(hasCompositingManager)
+                                  : std::function<bool()>(askServerForCompositingManager))
 {
 }
 
@@ -75,8 +75,7 @@ void RecordingSelectionHUDService::setPaused(bool paused)
 }
 
 void RecordingSelectionHUDService::show(std::optional<QRectF> hudFrameOnScreen, CaptureMode mode,
-                                        AspectRatioPreset ratioPreset,
-                                        std::function<void()> onStop,
+                                        AspectRatioPreset ratioPreset, std::function<void()> onStop,
                                         std::function<void()> onTogglePause)
 {
     dismiss();
@@ -99,13 +98,12 @@ void RecordingSelectionHUDService::show(std::optional<QRectF> hudFrameOnScreen, 
             others.push_back(screen);
             otherSizes.push_back(QSizeF(screen->geometry().size()));
         }
-    const RecordingHUDPlacement placement =
-        placeRecordingHUD(layout, bounds, mode, otherSizes);
+    const RecordingHUDPlacement placement = placeRecordingHUD(layout, bounds, mode, otherSizes);
 
     if (mode != CaptureMode::display) {
-        m_overlayPanel = std::make_unique<RecordingHUDOverlay>(
-            target->geometry(), placement.layout, mode, placement.showsBadges,
-            m_hasCompositingManager());
+        m_overlayPanel =
+            std::make_unique<RecordingHUDOverlay>(target->geometry(), placement.layout, mode,
+                                                  placement.showsBadges, m_hasCompositingManager());
         m_overlayPanel->show();
     }
     if (!placement.showsStrip)
@@ -118,8 +116,8 @@ void RecordingSelectionHUDService::show(std::optional<QRectF> hudFrameOnScreen, 
         stripOnScreen = placement.layout.stopFrame.translated(frame.topLeft());
     }
     const QRect global = capture_screen_space::globalRectFromScreen(stripOnScreen).toRect();
-    m_stopPanel = std::make_unique<RecordingHUDControls>(global, std::move(onStop),
-                                                         std::move(onTogglePause));
+    m_stopPanel =
+        std::make_unique<RecordingHUDControls>(global, std::move(onStop), std::move(onTogglePause));
     m_stopPanel->setState(m_state);
     m_stopPanel->show();
 }

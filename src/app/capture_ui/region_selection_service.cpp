@@ -26,8 +26,8 @@ RegionSelectionService::RegionSelectionService(std::shared_ptr<SettingsStore> se
         return;
     if (const auto rect = region_selection::rectFromString(stored.toString())) {
         const QRectF r = region_selection::standardized(*rect);
-        if (r.width() >= region_selection::minimumAcceptedSide
-            && r.height() >= region_selection::minimumAcceptedSide)
+        if (r.width() >= region_selection::minimumAcceptedSide &&
+            r.height() >= region_selection::minimumAcceptedSide)
             m_lastSelectionOnScreen = r;
     }
 }
@@ -71,8 +71,8 @@ void RegionSelectionService::selectRegion(
     if (m_lastSelectionOnScreen) {
         const QRectF onScreen = region_selection::standardized(*m_lastSelectionOnScreen)
                                     .intersected(capture_screen_space::screenFrame(screen));
-        if (onScreen.width() >= region_selection::minimumAcceptedSide
-            && onScreen.height() >= region_selection::minimumAcceptedSide)
+        if (onScreen.width() >= region_selection::minimumAcceptedSide &&
+            onScreen.height() >= region_selection::minimumAcceptedSide)
             initial = onScreen;
     }
     std::weak_ptr<bool> alive = m_alive;

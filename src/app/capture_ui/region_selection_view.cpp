@@ -56,12 +56,9 @@ RegionSelectionView::RegionSelectionView(
     std::optional<QRectF> initialSelectionOnScreen,
     std::function<void(CaptureOutputKind)> onCaptureOutputSwitchRequested,
     const SettingsStore* shortcuts, Completion completion)
-    : PickerOverlay(screen),
-      m_purpose(purpose),
-      m_ratioPreset(ratioPreset),
+    : PickerOverlay(screen), m_purpose(purpose), m_ratioPreset(ratioPreset),
       m_onCaptureOutputSwitchRequested(std::move(onCaptureOutputSwitchRequested)),
-      m_shortcuts(shortcuts),
-      m_completion(std::move(completion)),
+      m_shortcuts(shortcuts), m_completion(std::move(completion)),
       m_startButton(new SelectionActionButton(this)),
       m_captureButton(new SelectionActionButton(this)),
       m_recordButton(new SelectionActionButton(this))
@@ -91,8 +88,8 @@ RegionSelectionView::RegionSelectionView(
         m_selectionRect =
             adjustedSelectionRect(clampRectToBounds(local, bounds, 0, 0), bounds, ratio());
     }
-    if (m_selectionRect.width() < minimumAcceptedSide
-        || m_selectionRect.height() < minimumAcceptedSide)
+    if (m_selectionRect.width() < minimumAcceptedSide ||
+        m_selectionRect.height() < minimumAcceptedSide)
         m_selectionRect = defaultSelectionRect(bounds, ratio());
     layoutButtons();
 }
@@ -107,18 +104,18 @@ std::optional<double> RegionSelectionView::ratio() const
 double RegionSelectionView::resolvedStartButtonWidth() const
 {
     const QString title = m_startButton->text();
-    return startButtonWidth(textWidth(title, m_startButton->font()),
-                            m_startButton->iconName().isEmpty()
-                                ? 0
-                                : m_startButton->measuredIconSize().width(),
-                            !title.isEmpty(), 26);
+    return startButtonWidth(
+        textWidth(title, m_startButton->font()),
+        m_startButton->iconName().isEmpty() ? 0 : m_startButton->measuredIconSize().width(),
+        !title.isEmpty(), 26);
 }
 
 BadgeFrameSet RegionSelectionView::badgeFrames() const
 {
     const QFont font = systemFont(11, QFont::Medium);
     return region_selection::badgeFrames(
-        upBounds().size(), m_selectionRect, m_purpose, textWidth(ratioBadgeText(m_ratioPreset), font),
+        upBounds().size(), m_selectionRect, m_purpose,
+        textWidth(ratioBadgeText(m_ratioPreset), font),
         textWidth(sizeText(m_selectionRect.size()), font),
         m_purpose == RegionSelectionPurpose::recording ? resolvedStartButtonWidth() : 0);
 }
@@ -133,7 +130,8 @@ void RegionSelectionView::layoutButtons()
             button->setGeometry(downRect(frame).toRect());
         button->setVisible(visible);
     };
-    place(m_startButton, frames.startButtonFrame, m_purpose == RegionSelectionPurpose::recording, 40);
+    place(m_startButton, frames.startButtonFrame, m_purpose == RegionSelectionPurpose::recording,
+          40);
     place(m_captureButton, frames.captureButtonFrame,
           m_purpose == RegionSelectionPurpose::captureAction, 56);
     place(m_recordButton, frames.recordButtonFrame,
@@ -154,8 +152,8 @@ void RegionSelectionView::cancel()
 
 void RegionSelectionView::completeCapture(std::optional<CaptureOutputKind> outputKind)
 {
-    if (m_selectionRect.width() < minimumAcceptedSide
-        || m_selectionRect.height() < minimumAcceptedSide) {
+    if (m_selectionRect.width() < minimumAcceptedSide ||
+        m_selectionRect.height() < minimumAcceptedSide) {
         picker_beep::beep();
         return;
     }
@@ -174,8 +172,8 @@ void RegionSelectionView::handleStartButtonPressed()
 {
     if (m_purpose != RegionSelectionPurpose::recording)
         return;
-    if (m_selectionRect.width() < minimumAcceptedSide
-        || m_selectionRect.height() < minimumAcceptedSide) {
+    if (m_selectionRect.width() < minimumAcceptedSide ||
+        m_selectionRect.height() < minimumAcceptedSide) {
         // Refused: the button keeps reading START, so it does not claim a recording.
         picker_beep::beep();
         return;
@@ -225,8 +223,8 @@ void RegionSelectionView::updateHoveredCorner(QPointF p)
     const auto handle = handleAt(m_selectionRect, p);
     const bool cancelHovered = frames.cancelButtonFrame.contains(p);
     const bool ratioHovered = ratioHitRect(frames.ratioBadgeFrame).contains(p);
-    if (handle == m_hoveredHandle && cancelHovered == m_isCancelButtonHovered
-        && ratioHovered == m_isRatioDropdownHovered)
+    if (handle == m_hoveredHandle && cancelHovered == m_isCancelButtonHovered &&
+        ratioHovered == m_isRatioDropdownHovered)
         return;
     m_hoveredHandle = handle;
     m_isCancelButtonHovered = cancelHovered;
@@ -330,8 +328,8 @@ void RegionSelectionView::keyPressEvent(QKeyEvent* event)
     if (m_purpose != RegionSelectionPurpose::captureAction && m_shortcuts) {
         if (const auto kind = captureOutputKindShortcutMatch(*m_shortcuts, *event)) {
             const CaptureOutputKind own = m_purpose == RegionSelectionPurpose::screenshot
-                ? CaptureOutputKind::image
-                : CaptureOutputKind::video;
+                                              ? CaptureOutputKind::image
+                                              : CaptureOutputKind::video;
             if (*kind != own && m_onCaptureOutputSwitchRequested)
                 m_onCaptureOutputSwitchRequested(*kind);
             return;

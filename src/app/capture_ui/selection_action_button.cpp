@@ -128,18 +128,19 @@ void SelectionActionButton::paintEvent(QPaintEvent*)
     const double midY = bounds.center().y();
 
     if (hasIcon) {
-        capture_icons::drawIcon(painter, m_iconName,
-                                QRectF(x, midY - iconSize.height() / 2, iconSize.width(),
-                                       iconSize.height()),
-                                titleColor);
+        capture_icons::drawIcon(
+            painter, m_iconName,
+            QRectF(x, midY - iconSize.height() / 2, iconSize.width(), iconSize.height()),
+            titleColor);
         x += iconSize.width() + gap1;
     }
     if (title.isEmpty())
         return;
     painter.setFont(font());
     painter.setPen(titleColor);
-    painter.drawText(QRectF(x, midY - titleSize.height() / 2, titleSize.width(), titleSize.height()),
-                     Qt::AlignLeft | Qt::AlignVCenter, title);
+    painter.drawText(
+        QRectF(x, midY - titleSize.height() / 2, titleSize.width(), titleSize.height()),
+        Qt::AlignLeft | Qt::AlignVCenter, title);
     if (!m_shortcutSymbol.isEmpty()) {
         painter.setFont(shortcutFont);
         painter.setPen(shortcutColor);

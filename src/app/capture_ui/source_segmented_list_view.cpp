@@ -6,8 +6,8 @@
 
 namespace frambolt {
 
-SourceSegmentedListView::SourceSegmentedListView(
-    const std::vector<MediaSourceOption>& options, int selectedIndex, int width, QWidget* parent)
+SourceSegmentedListView::SourceSegmentedListView(const std::vector<MediaSourceOption>& options,
+                                                 int selectedIndex, int width, QWidget* parent)
     : QWidget(parent)
 {
     setObjectName(QStringLiteral("sourceSegmentedList"));

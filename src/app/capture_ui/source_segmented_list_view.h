@@ -23,7 +23,7 @@ public:
 
     // `selectedIndex` is clamped into the list (0 for an empty one).
     SourceSegmentedListView(const std::vector<MediaSourceOption>& options, int selectedIndex,
-        int width, QWidget* parent = nullptr);
+                            int width, QWidget* parent = nullptr);
 
     // The height of a view of `count` rows.
     static int heightFor(int count);

@@ -13,11 +13,8 @@ namespace frambolt {
 WindowSelectionView::WindowSelectionView(QScreen* screen, WindowSelectionPurpose purpose,
                                          std::shared_ptr<WindowStackProvider> stack,
                                          QSet<std::int32_t> excludingPIDs, Completion completion)
-    : PickerOverlay(screen),
-      m_purpose(purpose),
-      m_stack(std::move(stack)),
-      m_excludingPIDs(std::move(excludingPIDs)),
-      m_completion(std::move(completion)),
+    : PickerOverlay(screen), m_purpose(purpose), m_stack(std::move(stack)),
+      m_excludingPIDs(std::move(excludingPIDs)), m_completion(std::move(completion)),
       m_captureButton(new SelectionActionButton(this)),
       m_recordButton(new SelectionActionButton(this)),
       m_cancelButton(new SelectionActionButton(this))
@@ -92,8 +89,8 @@ QRectF WindowSelectionView::upRectOfRoot(const QRect& rootRect) const
 
 QRectF WindowSelectionView::actionControlsHitRect() const
 {
-    if (m_purpose != WindowSelectionPurpose::captureAction || m_captureButton->isHidden()
-        || !m_hoveredWindowBounds)
+    if (m_purpose != WindowSelectionPurpose::captureAction || m_captureButton->isHidden() ||
+        !m_hoveredWindowBounds)
         return {};
     return windowActionRow(upRectOfRoot(*m_hoveredWindowBounds), upBounds()).hitRect();
 }
@@ -102,7 +99,8 @@ void WindowSelectionView::updateActionButtons()
 {
     const bool shown = m_purpose == WindowSelectionPurpose::captureAction && m_hoveredWindowBounds;
     if (shown) {
-        const ActionRowFrames row = windowActionRow(upRectOfRoot(*m_hoveredWindowBounds), upBounds());
+        const ActionRowFrames row =
+            windowActionRow(upRectOfRoot(*m_hoveredWindowBounds), upBounds());
         m_captureButton->setGeometry(downRect(row.capture).toRect());
         m_recordButton->setGeometry(downRect(row.record).toRect());
         m_cancelButton->setGeometry(downRect(row.cancel).toRect());
@@ -140,8 +138,8 @@ void WindowSelectionView::mouseReleaseEvent(QMouseEvent* event)
         return;
     const QPoint global = event->globalPosition().toPoint();
     const CaptureOutputKind kind = event->modifiers() & Qt::ShiftModifier
-        ? CaptureOutputKind::video
-        : CaptureOutputKind::image;
+                                       ? CaptureOutputKind::video
+                                       : CaptureOutputKind::image;
     if (m_purpose == WindowSelectionPurpose::target) {
         if (m_hoveredWindowID) {
             complete(*m_hoveredWindowID, kind);

@@ -45,15 +45,10 @@ CloudEnvironment toCloudEnvironment(const QProcessEnvironment& environment)
 
 AccountGate::AccountGate(Collaborators collaborators, CloudConfigurationSource cloud,
                          QObject* parent)
-    : QObject(parent)
-    , m_services(collaborators.services)
-    , m_settings(collaborators.settings)
-    , m_log(collaborators.log)
-    , m_permissions(collaborators.permissions)
-    , m_preferences(collaborators.preferences)
-    , m_updates(collaborators.updates)
-    , m_presentAlert(std::move(collaborators.presentAlert))
-    , m_cloud(std::move(cloud))
+    : QObject(parent), m_services(collaborators.services), m_settings(collaborators.settings),
+      m_log(collaborators.log), m_permissions(collaborators.permissions),
+      m_preferences(collaborators.preferences), m_updates(collaborators.updates),
+      m_presentAlert(std::move(collaborators.presentAlert)), m_cloud(std::move(cloud))
 {
 }
 
@@ -87,10 +82,10 @@ void AccountGate::applyAuthState(const AuthStateUpdate& update)
         resolveInitialAuthStateIfNeeded();
         emit recordingBarHideRequested();
         m_updates.stopReleaseObservation();
-        m_log.append(QStringLiteral("Authentication configuration issue: ") + update.status.message);
+        m_log.append(QStringLiteral("Authentication configuration issue: ") +
+                     update.status.message);
         return;
-    case FramboltAuthStatus::Kind::signedIn:
-        break;
+    case FramboltAuthStatus::Kind::signedIn: break;
     }
 
     if (!update.profile) {
@@ -130,7 +125,7 @@ void AccountGate::waitForInitialAuthStateResolution(std::function<void()> contin
 }
 
 void AccountGate::applyAuthenticatedResult(const FramboltAuthenticatedUser& user,
-                                        const std::optional<FramboltUserProfile>& profile)
+                                           const std::optional<FramboltUserProfile>& profile)
 {
     m_authStatus = FramboltAuthStatus::signedIn();
     m_user = user;
@@ -174,7 +169,6 @@ void AccountGate::clearPublishedUsage()
     emit usageChanged();
 }
 
-
 void AccountGate::refreshAIUsageObservation()
 {
     if (!hasAuthenticatedSession()) {
@@ -183,14 +177,12 @@ void AccountGate::refreshAIUsageObservation()
         return;
     }
     QPointer<AccountGate> self(this);
-    m_services.aiUsageService->startObserving(
-        m_user->uid, m_profile, [self](const FramboltAIUsageSummary& summary) {
-            if (self)
-                self->setAIUsageSummary(summary);
-        });
+    m_services.aiUsageService->startObserving(m_user->uid, m_profile,
+                                              [self](const FramboltAIUsageSummary& summary) {
+                                                  if (self)
+                                                      self->setAIUsageSummary(summary);
+                                              });
 }
-
-
 
 void AccountGate::presentAuthenticationGate(const std::optional<PendingUsageIntent>& intent)
 {
@@ -250,7 +242,6 @@ void AccountGate::handleSuccessfulAuthentication(const std::function<void()>& sh
         },
         intent->value);
 }
-
 
 void AccountGate::showManageUsersWindow(const std::function<void()>& openWindow)
 {

@@ -88,10 +88,7 @@ public:
     bool hasResolvedInitialAuthState() const { return m_hasResolvedInitialAuthState; }
 
     // --- AI usage ---------------------------------------------------------------------
-    const std::optional<FramboltAIUsageSummary>& aiUsageSummary() const
-    {
-        return m_aiUsageSummary;
-    }
+    const std::optional<FramboltAIUsageSummary>& aiUsageSummary() const { return m_aiUsageSummary; }
     void setAIUsageSummary(std::optional<FramboltAIUsageSummary> summary);
     // The published usage, else an empty one for the profile's plan.
     FramboltAIUsageSummary effectiveUsageSummary() const;

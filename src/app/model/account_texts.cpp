@@ -46,8 +46,7 @@ QString accountAIResetPlanDisplay(const std::optional<FramboltUserProfile>& prof
         return QStringLiteral("Monthly on your subscription date");
     case FramboltAIResetScheduleSource::accountDate:
         return QStringLiteral("Monthly on your account anniversary");
-    case FramboltAIResetScheduleSource::calendarMonth:
-        break;
+    case FramboltAIResetScheduleSource::calendarMonth: break;
     }
     return QStringLiteral("Monthly on the first day of the month");
 }
@@ -60,14 +59,17 @@ QString accountAINextResetDisplay(const std::optional<FramboltUserProfile>& prof
 
 QString accountAITokenResetDescription(const std::optional<FramboltUserProfile>& profile)
 {
-    const auto schedule = FramboltAIResetSchedule::resolve(profile, QDateTime::currentDateTimeUtc());
+    const auto schedule =
+        FramboltAIResetSchedule::resolve(profile, QDateTime::currentDateTimeUtc());
     QString sentence;
     switch (schedule.source) {
     case FramboltAIResetScheduleSource::subscriptionDate:
-        sentence = QStringLiteral("Tokens reset every month on your subscription date. Next reset: ");
+        sentence =
+            QStringLiteral("Tokens reset every month on your subscription date. Next reset: ");
         break;
     case FramboltAIResetScheduleSource::accountDate:
-        sentence = QStringLiteral("Tokens reset every month on your account anniversary. Next reset: ");
+        sentence =
+            QStringLiteral("Tokens reset every month on your account anniversary. Next reset: ");
         break;
     case FramboltAIResetScheduleSource::calendarMonth:
         sentence = QStringLiteral("Tokens reset on the first day of each month. Next reset: ");

@@ -40,8 +40,8 @@ QString rawValue(CaptionGenerationModel model)
 const QStringList& AppPreferences::secretKeyNames()
 {
     static const QStringList names = {
-        QStringLiteral("geminiAPIKey"),       QStringLiteral("openAIAPIKey"),
-        QStringLiteral("cleanvoiceAPIKey"),   QStringLiteral("youtubeAccessToken"),
+        QStringLiteral("geminiAPIKey"), QStringLiteral("openAIAPIKey"),
+        QStringLiteral("cleanvoiceAPIKey"), QStringLiteral("youtubeAccessToken"),
         QStringLiteral("xAccessToken")};
     return names;
 }
@@ -49,11 +49,8 @@ const QStringList& AppPreferences::secretKeyNames()
 AppPreferences::AppPreferences(SettingsStore& settings, SettingsStore& legacySettings,
                                SecretStore& secrets, QProcessEnvironment environment,
                                QObject* parent)
-    : QObject(parent)
-    , m_settings(settings)
-    , m_legacySettings(legacySettings)
-    , m_secrets(secrets)
-    , m_environment(std::move(environment))
+    : QObject(parent), m_settings(settings), m_legacySettings(legacySettings), m_secrets(secrets),
+      m_environment(std::move(environment))
 {
 }
 
@@ -144,13 +141,14 @@ QString AppPreferences::resolvedCaptionGenerationInstructions() const
     if (terms.isEmpty())
         return prompt;
     const QString block =
-        QStringLiteral("Use these exact spellings for close phonetic matches in the transcript:\n- ") +
+        QStringLiteral(
+            "Use these exact spellings for close phonetic matches in the transcript:\n- ") +
         terms.join(QStringLiteral("\n- "));
     return prompt.isEmpty() ? block : prompt + QStringLiteral("\n\n") + block;
 }
 
 std::optional<QString> AppPreferences::resolvedCredential(const QString& preference,
-                                                    const char* variable) const
+                                                          const char* variable) const
 {
     const QString trimmed = preference.trimmed();
     if (!trimmed.isEmpty())

@@ -46,7 +46,8 @@ public:
     const AIPreferences& aiPreferences() const { return m_ai; }
 
     // Sets one stored capture preference and rewrites the stored preferences.
-    template <typename T> void setCapturePreference(T CapturePreferences::*field, T value)
+    template <typename T>
+    void setCapturePreference(T CapturePreferences::*field, T value)
     {
         m_capture.*field = std::move(value);
         emit capturePreferencesChanged();

@@ -30,7 +30,8 @@ std::optional<QString> storedText(const SettingsStore& store, const QString& key
     return std::nullopt;
 }
 
-template <typename T> void loadRaw(const SettingsStore& store, const char* name, T& field)
+template <typename T>
+void loadRaw(const SettingsStore& store, const char* name, T& field)
 {
     if (const auto text = storedText(store, prefKey(name)))
         if (const auto parsed = fromRawValue<T>(*text))
@@ -150,12 +151,14 @@ void AppPreferences::persistPreferencesIfNeeded()
     store.setValue(prefKey("recordingCursorStyle"), rawValue(c.recordingCursorStyle));
     store.setValue(prefKey("recordingCursorSize"), c.recordingCursorSize.rawValue());
     if (c.recordingCursorCustomImageURL)
-        store.setValue(prefKey("recordingCursorCustomImagePath"),
-                       FileSystem::standardizedFileURL(*c.recordingCursorCustomImageURL).toLocalFile());
+        store.setValue(
+            prefKey("recordingCursorCustomImagePath"),
+            FileSystem::standardizedFileURL(*c.recordingCursorCustomImageURL).toLocalFile());
     else
         store.remove(prefKey("recordingCursorCustomImagePath"));
     store.setValue(prefKey("optimizeVideoAfterRecording"), c.optimizeVideoAfterRecording);
-    store.setValue(prefKey("autoGenerateCaptionsAfterRecording"), c.autoGenerateCaptionsAfterRecording);
+    store.setValue(prefKey("autoGenerateCaptionsAfterRecording"),
+                   c.autoGenerateCaptionsAfterRecording);
     store.setValue(prefKey("autoCleanMicAudioAfterRecording"), c.autoCleanMicAudioAfterRecording);
     store.setValue(prefKey("autoOpenCapturePreview"), c.autoOpenCapturePreview);
     store.setValue(prefKey("includeCamera"), c.includeCamera);
@@ -215,7 +218,8 @@ void AppPreferences::loadPersistedPreferences()
     if (const QVariant rate = store.value(prefKey("frameRate")); isNumber(rate)) {
         const double number = rate.toDouble();
         if (std::isfinite(number))
-            if (const auto parsed = recordingFrameRateFromRawValue(static_cast<std::int64_t>(number)))
+            if (const auto parsed =
+                    recordingFrameRateFromRawValue(static_cast<std::int64_t>(number)))
                 c.frameRate = *parsed;
     }
     loadRaw(store, "recordingResolution", c.recordingResolution);
@@ -244,7 +248,8 @@ void AppPreferences::loadPersistedPreferences()
     c.selectedCameraDeviceID = storedText(store, prefKey("selectedCameraDeviceID"));
     c.selectedMicrophoneDeviceID = storedText(store, prefKey("selectedMicrophoneDeviceID"));
     c.selectedSystemAudioDeviceID = storedText(store, prefKey("selectedSystemAudioDeviceID"));
-    c.selectedCameraDisplayName = storedText(store, prefKey("selectedCameraDisplayName")).value_or(QString());
+    c.selectedCameraDisplayName =
+        storedText(store, prefKey("selectedCameraDisplayName")).value_or(QString());
     c.selectedMicrophoneDisplayName =
         storedText(store, prefKey("selectedMicrophoneDisplayName")).value_or(QString());
     c.selectedSystemAudioDisplayName =
@@ -252,7 +257,8 @@ void AppPreferences::loadPersistedPreferences()
     loadBool("hideDesktopIcons", c.hideDesktopIcons);
     if (const QVariant id = store.value(prefKey("selectedWindowID")); isNumber(id)) {
         const double number = id.toDouble();
-        if (std::isfinite(number) && number >= 0 && number <= std::numeric_limits<std::uint32_t>::max())
+        if (std::isfinite(number) && number >= 0 &&
+            number <= std::numeric_limits<std::uint32_t>::max())
             c.selectedWindowID = static_cast<std::uint32_t>(number);
     }
     const auto loadDouble = [&](const char* name, double& field) {
@@ -290,9 +296,11 @@ void AppPreferences::loadPersistedPreferences()
         if (const auto on = persistedBool(prefKey(name)))
             (this->*setter)(*on);
     };
-    loadSwitch("cleanvoiceNormalizeAudioLevels", &AppPreferences::setCleanvoiceNormalizeAudioLevels);
+    loadSwitch("cleanvoiceNormalizeAudioLevels",
+               &AppPreferences::setCleanvoiceNormalizeAudioLevels);
     loadSwitch("cleanvoiceApplyStudioSound", &AppPreferences::setCleanvoiceApplyStudioSound);
-    loadSwitch("cleanvoiceRemoveBackgroundNoise", &AppPreferences::setCleanvoiceRemoveBackgroundNoise);
+    loadSwitch("cleanvoiceRemoveBackgroundNoise",
+               &AppPreferences::setCleanvoiceRemoveBackgroundNoise);
     loadSwitch("cleanvoiceKeepMusic", &AppPreferences::setCleanvoiceKeepMusic);
     loadSwitch("cleanvoiceRemoveLongSilences", &AppPreferences::setCleanvoiceRemoveLongSilences);
     loadSwitch("cleanvoiceRemoveStutters", &AppPreferences::setCleanvoiceRemoveStutters);

@@ -11,10 +11,9 @@ const QString kSkippedReleaseKey = QStringLiteral("frambolt.updates.skippedRelea
 
 AppUpdates::AppUpdates(Collaborators collaborators, FramboltAppVersion currentVersion,
                        bool previewAuthConfigurationIssue, QObject* parent)
-    : QObject(parent)
-    , m_collaborators(collaborators)
-    , m_previewAuthConfigurationIssue(previewAuthConfigurationIssue)
-    , m_currentAppVersion(std::move(currentVersion))
+    : QObject(parent), m_collaborators(collaborators),
+      m_previewAuthConfigurationIssue(previewAuthConfigurationIssue),
+      m_currentAppVersion(std::move(currentVersion))
 {
 }
 
@@ -43,9 +42,10 @@ void AppUpdates::loadSkippedUpdateIdentifier()
 
 void AppUpdates::refreshAppUpdateObservation(const FramboltAuthStatus& authStatus)
 {
-    const bool configurationIssue = m_previewAuthConfigurationIssue
-        || authStatus.kind == FramboltAuthStatus::Kind::configurationError
-        || m_collaborators.authService.configurationError().has_value();
+    const bool configurationIssue =
+        m_previewAuthConfigurationIssue ||
+        authStatus.kind == FramboltAuthStatus::Kind::configurationError ||
+        m_collaborators.authService.configurationError().has_value();
     if (configurationIssue) {
         stopReleaseObservation();
         return;

@@ -40,10 +40,7 @@ public:
         return m_latestRelease;
     }
     void setLatestPublishedRelease(std::optional<FramboltAppRelease> release);
-    const std::vector<FramboltAppRelease>& recentAppReleases() const
-    {
-        return m_recentAppReleases;
-    }
+    const std::vector<FramboltAppRelease>& recentAppReleases() const { return m_recentAppReleases; }
     // A delivered release list, newest first.
     void applyObservedAppReleases(std::vector<FramboltAppRelease> releases);
     const std::optional<QString>& skippedUpdateIdentifier() const

@@ -46,12 +46,9 @@ private:
 } // namespace
 
 CaptureFlow::CaptureFlow(Collaborators collaborators, QObject* parent)
-    : QObject(parent)
-    , m_services(collaborators.services)
-    , m_preferences(collaborators.preferences)
-    , m_log(collaborators.log)
-    , m_dialogs(collaborators.dialogs)
-    , m_presentAlert(std::move(collaborators.presentAlert))
+    : QObject(parent), m_services(collaborators.services), m_preferences(collaborators.preferences),
+      m_log(collaborators.log), m_dialogs(collaborators.dialogs),
+      m_presentAlert(std::move(collaborators.presentAlert))
 {
 }
 
@@ -62,22 +59,31 @@ void CaptureFlow::installScreenCaptureCallbacks()
     // Each callback may come from service code; it re-enters the main thread and does
     // nothing once the flow is gone.
     capture.onInteractiveCaptureOutputSwitchRequested = [self](CaptureOutputKind kind) {
-        QMetaObject::invokeMethod(self, [self, kind] {
-            if (self)
-                self->switchCaptureOutputDuringActiveFlow(kind);
-        }, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+            self,
+            [self, kind] {
+                if (self)
+                    self->switchCaptureOutputDuringActiveFlow(kind);
+            },
+            Qt::QueuedConnection);
     };
     capture.onRecordingStopInitiatedExternally = [self] {
-        QMetaObject::invokeMethod(self, [self] {
-            if (self)
-                self->handleExternalScreenRecordingStopInitiated();
-        }, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+            self,
+            [self] {
+                if (self)
+                    self->handleExternalScreenRecordingStopInitiated();
+            },
+            Qt::QueuedConnection);
     };
     capture.onRecordingStoppedExternally = [self] {
-        QMetaObject::invokeMethod(self, [self] {
-            if (self)
-                self->handleExternalScreenRecordingStop();
-        }, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+            self,
+            [self] {
+                if (self)
+                    self->handleExternalScreenRecordingStop();
+            },
+            Qt::QueuedConnection);
     };
 }
 
@@ -141,7 +147,8 @@ void CaptureFlow::switchCaptureOutputDuringActiveFlow(CaptureOutputKind kind,
     const auto finish = [self, wait, busy, wasCapturing, done] {
         wait->timer.stop();
         if (self && !busy(*self) && (wasCapturing || !self->m_recording.isRecording)) {
-            if (self->m_preferences.capturePreferences().captureOutputKind == CaptureOutputKind::video)
+            if (self->m_preferences.capturePreferences().captureOutputKind ==
+                CaptureOutputKind::video)
                 self->m_services.recordingFlow->startRecording();
             else
                 self->m_services.recordingFlow->captureScreenshot();

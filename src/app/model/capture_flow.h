@@ -69,9 +69,10 @@ public:
     // --- capture sources (camera, microphone, system audio) ------------------------------
     // A modal device picker; none without options or when cancelled. The row of `selectedID`
     // starts selected (row 0 when it matches nothing).
-    std::optional<MediaSourceOption> presentSourcePicker(
-        const QString& title, const QString& message,
-        const std::vector<MediaSourceOption>& options, const std::optional<QString>& selectedID);
+    std::optional<MediaSourceOption>
+    presentSourcePicker(const QString& title, const QString& message,
+                        const std::vector<MediaSourceOption>& options,
+                        const std::optional<QString>& selectedID);
     // With a device: remembers it, switches the input on and logs "... enabled: <name>".
     // Without: switches the input off, forgets the device and logs "... disabled". Every
     // change is stored at once. Nothing is started or stopped here.

@@ -25,9 +25,8 @@ QString parentFolder(const QUrl& standardized)
 
 } // namespace
 
-
 void CaptureFlow::importMouseTraceSidecar(const QUrl& sidecar, const QUrl& video,
-                                       bool removeOriginalAfterImport)
+                                          bool removeOriginalAfterImport)
 {
     const QUrl source = FileSystem::standardizedFileURL(sidecar);
     if (!QFileInfo::exists(source.toLocalFile()))
@@ -35,7 +34,7 @@ void CaptureFlow::importMouseTraceSidecar(const QUrl& sidecar, const QUrl& video
     const auto imported = MouseTraceZoomService::importIntoMediaLibrary(source, video, false);
     if (!imported) {
         m_log.append(QStringLiteral("Failed to copy mouse trace sidecar: ") +
-                  imported.error().description());
+                     imported.error().description());
         return;
     }
     const QUrl copy = FileSystem::standardizedFileURL(*imported);
@@ -67,7 +66,8 @@ DesktopCapturePersistenceResult CaptureFlow::persistCaptureArtifactsToDesktop(
     const QUrl primary = FileSystem::standardizedFileURL(primaryURL);
     const QUrl desktop = FileSystem::userDesktopDirectory();
     if (!QFileInfo(desktop.toLocalFile()).isDir()) {
-        m_log.append(QStringLiteral("Failed to resolve Desktop directory for unattended capture fallback."));
+        m_log.append(
+            QStringLiteral("Failed to resolve Desktop directory for unattended capture fallback."));
         return {primary, optimizationTargets};
     }
 
@@ -79,7 +79,7 @@ DesktopCapturePersistenceResult CaptureFlow::persistCaptureArtifactsToDesktop(
         QFile source(path);
         if (!source.rename(destination.toLocalFile())) {
             m_log.append(QStringLiteral("Failed to move %1 to Desktop: %2")
-                          .arg(label, source.errorString()));
+                             .arg(label, source.errorString()));
             return file;
         }
         return FileSystem::standardizedFileURL(destination);
@@ -93,7 +93,8 @@ DesktopCapturePersistenceResult CaptureFlow::persistCaptureArtifactsToDesktop(
         if (standardized == primary ||
             FramboltMediaFolders::folder(standardized) == FramboltMediaFolder::json)
             continue;
-        moved[standardized.toLocalFile()] = moveIfNeeded(standardized, QStringLiteral("capture asset"));
+        moved[standardized.toLocalFile()] =
+            moveIfNeeded(standardized, QStringLiteral("capture asset"));
     }
 
     DesktopCapturePersistenceResult result{savedPrimary, {}};
@@ -124,7 +125,7 @@ void CaptureFlow::scheduleBackgroundRecordingOptimizations(
         if (!m_preferences.capturePreferences().optimizeVideoAfterRecording)
             continue;
         m_log.append(QStringLiteral("Starting background optimization for %1 recording: %2")
-                      .arg(target.label, file.fileName()));
+                         .arg(target.label, file.fileName()));
         m_services.videoOptimizationService->optimizeRecording(file, target.label);
     }
 }

@@ -21,8 +21,10 @@ OpenPanelRequest CaptureFlow::recordingCursorCustomImagePanelRequest() const
         return QFileInfo(FileSystem::standardizedFileURL(url).toLocalFile()).absolutePath();
     };
     if (m_preferences.capturePreferences().recordingCursorCustomImageURL) {
-        request.startFolder = folderOf(*m_preferences.capturePreferences().recordingCursorCustomImageURL);
-    } else if (const auto images = FileSystem::framboltMediaDirectory(FramboltMediaFolder::images)) {
+        request.startFolder =
+            folderOf(*m_preferences.capturePreferences().recordingCursorCustomImageURL);
+    } else if (const auto images =
+                   FileSystem::framboltMediaDirectory(FramboltMediaFolder::images)) {
         request.startFolder = images->toLocalFile();
     } else if (m_recording.latestCaptureURL) {
         request.startFolder = folderOf(*m_recording.latestCaptureURL);
@@ -49,18 +51,19 @@ void CaptureFlow::applyChosenRecordingCursorCustomImage(const QUrl& url)
         return;
     }
     m_preferences.setCapturePreference(&CapturePreferences::recordingCursorCustomImageURL,
-                         std::optional<QUrl>(*imported));
-    m_preferences.setCapturePreference(&CapturePreferences::recordingCursorStyle, RecordingCursorStyle::custom);
+                                       std::optional<QUrl>(*imported));
+    m_preferences.setCapturePreference(&CapturePreferences::recordingCursorStyle,
+                                       RecordingCursorStyle::custom);
     m_log.append(QStringLiteral("Set recording cursor asset: ") + imported->fileName());
 }
 
 void CaptureFlow::clearRecordingCursorCustomImage()
 {
     m_preferences.setCapturePreference(&CapturePreferences::recordingCursorCustomImageURL,
-                         std::optional<QUrl>());
+                                       std::optional<QUrl>());
     if (m_preferences.capturePreferences().recordingCursorStyle == RecordingCursorStyle::custom)
         m_preferences.setCapturePreference(&CapturePreferences::recordingCursorStyle,
-                             RecordingCursorStyle::defaultStyle);
+                                           RecordingCursorStyle::defaultStyle);
 }
 
 std::expected<QUrl, CustomCursorAssetImportError>

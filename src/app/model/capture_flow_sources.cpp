@@ -28,44 +28,53 @@ namespace {
 // What the system-audio picker offers when the machine lists no output.
 MediaSourceOption defaultSystemOutputOption()
 {
-    return { MediaDeviceService::defaultOutputID, QStringLiteral("Default System Output") };
+    return {MediaDeviceService::defaultOutputID, QStringLiteral("Default System Output")};
 }
 
 } // namespace
 
 const CaptureFlow::CaptureSourceKind& CaptureFlow::cameraKind()
 {
-    static const CaptureSourceKind kind { &CapturePreferences::includeCamera,
+    static const CaptureSourceKind kind{
+        &CapturePreferences::includeCamera,
         &CapturePreferences::selectedCameraDeviceID,
-        &CapturePreferences::selectedCameraDisplayName, QStringLiteral("Select Camera"),
+        &CapturePreferences::selectedCameraDisplayName,
+        QStringLiteral("Select Camera"),
         QStringLiteral("Choose the camera source for preview and recording."),
         QStringLiteral("No Camera Found"),
         QStringLiteral("No camera input devices are currently available."),
-        QStringLiteral("Camera enabled: "), QStringLiteral("Camera disabled") };
+        QStringLiteral("Camera enabled: "),
+        QStringLiteral("Camera disabled")};
     return kind;
 }
 
 const CaptureFlow::CaptureSourceKind& CaptureFlow::microphoneKind()
 {
-    static const CaptureSourceKind kind { &CapturePreferences::includeMicrophone,
+    static const CaptureSourceKind kind{
+        &CapturePreferences::includeMicrophone,
         &CapturePreferences::selectedMicrophoneDeviceID,
-        &CapturePreferences::selectedMicrophoneDisplayName, QStringLiteral("Select Microphone"),
+        &CapturePreferences::selectedMicrophoneDisplayName,
+        QStringLiteral("Select Microphone"),
         QStringLiteral("Choose the microphone source for recording."),
         QStringLiteral("No Microphone Found"),
         QStringLiteral("No microphone input devices are currently available."),
-        QStringLiteral("Microphone enabled: "), QStringLiteral("Microphone disabled") };
+        QStringLiteral("Microphone enabled: "),
+        QStringLiteral("Microphone disabled")};
     return kind;
 }
 
 const CaptureFlow::CaptureSourceKind& CaptureFlow::systemAudioKind()
 {
-    static const CaptureSourceKind kind { &CapturePreferences::includeSystemAudio,
+    static const CaptureSourceKind kind{
+        &CapturePreferences::includeSystemAudio,
         &CapturePreferences::selectedSystemAudioDeviceID,
         &CapturePreferences::selectedSystemAudioDisplayName,
         QStringLiteral("Select System Audio Output"),
         QStringLiteral("Choose the output channel to monitor while capturing system audio."),
-        QString(), QString(), QStringLiteral("System audio enabled: "),
-        QStringLiteral("System audio disabled") };
+        QString(),
+        QString(),
+        QStringLiteral("System audio enabled: "),
+        QStringLiteral("System audio disabled")};
     return kind;
 }
 
@@ -113,8 +122,9 @@ CaptureFlow::presentSourcePicker(const QString& title, const QString& message,
         return std::nullopt;
     int selectedRow = 0;
     if (selectedID) {
-        const auto match = std::find_if(options.begin(), options.end(),
-                                        [&](const MediaSourceOption& o) { return o.id == *selectedID; });
+        const auto match =
+            std::find_if(options.begin(), options.end(),
+                         [&](const MediaSourceOption& o) { return o.id == *selectedID; });
         if (match != options.end())
             selectedRow = int(match - options.begin());
     }

@@ -8,17 +8,15 @@ namespace frambolt {
 
 namespace {
 const QString kScreenWasAuthorizedKey = QStringLiteral("frambolt.permissions.screen.wasAuthorized");
-const QString kPendingVerificationKey = QStringLiteral("frambolt.permissions.screen.pendingVerification");
+const QString kPendingVerificationKey =
+    QStringLiteral("frambolt.permissions.screen.pendingVerification");
 const QString kRelaunchRequestedKey = QStringLiteral("frambolt.permissions.relaunchRequested");
 } // namespace
 
 PermissionsFlow::PermissionsFlow(Collaborators collaborators, QObject* parent)
-    : QObject(parent)
-    , m_probe(collaborators.probe)
-    , m_settings(collaborators.settings)
-    , m_preferences(collaborators.preferences)
-    , m_log(collaborators.log)
-    , m_presentAlert(std::move(collaborators.presentAlert))
+    : QObject(parent), m_probe(collaborators.probe), m_settings(collaborators.settings),
+      m_preferences(collaborators.preferences), m_log(collaborators.log),
+      m_presentAlert(std::move(collaborators.presentAlert))
 {
 }
 
@@ -40,10 +38,10 @@ void PermissionsFlow::readPermissionSnapshot(bool previewMode)
         m_permissions = PermissionSnapshot::allAuthorized();
     } else {
         PermissionsProbe& probe = m_probe;
-        m_permissions.screen = probe.screenCapturePreflight() ? PermissionState::authorized
-                                                              : PermissionState::denied;
-        m_permissions.accessibility = probe.accessibilityTrusted() ? PermissionState::authorized
-                                                                   : PermissionState::denied;
+        m_permissions.screen =
+            probe.screenCapturePreflight() ? PermissionState::authorized : PermissionState::denied;
+        m_permissions.accessibility =
+            probe.accessibilityTrusted() ? PermissionState::authorized : PermissionState::denied;
         m_permissions.camera = probe.avPermissionState(CaptureMediaType::video);
         m_permissions.microphone = probe.avPermissionState(CaptureMediaType::audio);
     }
@@ -62,7 +60,7 @@ void PermissionsFlow::applyPendingPermissionResetUIState()
 }
 
 void PermissionsFlow::fullPermissionRefresh(const QString& deferral, const QString& prefix,
-                                     const QString& context, bool rememberGrant)
+                                            const QString& context, bool rememberGrant)
 {
     if (m_permissionsResetPendingRelaunch) {
         applyPendingPermissionResetUIState();
@@ -71,11 +69,11 @@ void PermissionsFlow::fullPermissionRefresh(const QString& deferral, const QStri
     }
     PermissionsProbe& probe = m_probe;
     PermissionSnapshot snapshot;
-    snapshot.screen = probe.screenCapturePreflight() ? PermissionState::authorized
-                                                     : PermissionState::denied;
+    snapshot.screen =
+        probe.screenCapturePreflight() ? PermissionState::authorized : PermissionState::denied;
     const QString screenReason = probe.screenDenialReason();
-    snapshot.accessibility = probe.accessibilityTrusted() ? PermissionState::authorized
-                                                          : PermissionState::denied;
+    snapshot.accessibility =
+        probe.accessibilityTrusted() ? PermissionState::authorized : PermissionState::denied;
     snapshot.camera = probe.avPermissionState(CaptureMediaType::video);
     snapshot.microphone = probe.avPermissionState(CaptureMediaType::audio);
     setPermissions(snapshot);
@@ -89,7 +87,7 @@ void PermissionsFlow::fullPermissionRefresh(const QString& deferral, const QStri
     m_log.append(prefix + snapshot.summary().mid(QStringLiteral("screen=").size()));
     if (snapshot.screen != PermissionState::authorized)
         m_log.append(context + QStringLiteral(": ") +
-                  (screenReason.isEmpty() ? caseName(snapshot.screen) : screenReason));
+                     (screenReason.isEmpty() ? caseName(snapshot.screen) : screenReason));
 }
 
 void PermissionsFlow::resolveStartupPermissionsIfNeeded()
@@ -98,7 +96,8 @@ void PermissionsFlow::resolveStartupPermissionsIfNeeded()
         return;
     m_hasResolvedStartupPermissions = true;
     fullPermissionRefresh(
-        QStringLiteral("Startup permission resolution deferred until Frambolt relaunches after reset"),
+        QStringLiteral(
+            "Startup permission resolution deferred until Frambolt relaunches after reset"),
         QStringLiteral("Startup permissions resolved: screen="),
         QStringLiteral("Startup screen permission"), true);
 }
@@ -107,13 +106,15 @@ void PermissionsFlow::requestPermissions()
 {
     fullPermissionRefresh(
         QStringLiteral("Permission refresh deferred until Frambolt relaunches after reset"),
-        QStringLiteral("Permissions updated: screen="), QStringLiteral("Permissions refresh"), true);
+        QStringLiteral("Permissions updated: screen="), QStringLiteral("Permissions refresh"),
+        true);
 }
 
 void PermissionsFlow::refreshPermissionSnapshotRecoveringKnownGrants()
 {
     fullPermissionRefresh(
-        QStringLiteral("Permission recovery refresh deferred until Frambolt relaunches after reset"),
+        QStringLiteral(
+            "Permission recovery refresh deferred until Frambolt relaunches after reset"),
         QStringLiteral("Permission snapshot refreshed: screen="),
         QStringLiteral("Recovered screen permission refresh"), true);
 }
@@ -121,7 +122,8 @@ void PermissionsFlow::refreshPermissionSnapshotRecoveringKnownGrants()
 void PermissionsFlow::refreshPermissionSnapshot()
 {
     fullPermissionRefresh(
-        QStringLiteral("Foreground permission refresh deferred until Frambolt relaunches after reset"),
+        QStringLiteral(
+            "Foreground permission refresh deferred until Frambolt relaunches after reset"),
         QStringLiteral("Permission snapshot refreshed: screen="),
         QStringLiteral("Foreground screen permission refresh"), false);
 }
@@ -135,7 +137,8 @@ void PermissionsFlow::requestPermission(PermissionSettingsDestination destinatio
         m_presentAlert(FramboltAlert::make(
             QStringLiteral("Quit & Reopen Frambolt"),
             QStringLiteral("Frambolt reset its privacy permissions. Quit and reopen the app before "
-                           "granting %1 access.").arg(name),
+                           "granting %1 access.")
+                .arg(name),
             FramboltAlert::Kind::relaunch));
         return;
     }
@@ -144,15 +147,15 @@ void PermissionsFlow::requestPermission(PermissionSettingsDestination destinatio
     PermissionState state = PermissionState::denied;
     switch (destination) {
     case PermissionSettingsDestination::screenRecording:
-        state = snapshot.screen = probe.screenCapturePreflight() ? PermissionState::authorized
-                                                                 : PermissionState::denied;
+        state = snapshot.screen =
+            probe.screenCapturePreflight() ? PermissionState::authorized : PermissionState::denied;
         if (state == PermissionState::authorized)
             m_settings.setValue(kScreenWasAuthorizedKey, true);
         m_log.append(QStringLiteral("Screen recording permission updated: ") + caseName(state));
         break;
     case PermissionSettingsDestination::accessibility:
-        state = snapshot.accessibility = probe.accessibilityTrusted() ? PermissionState::authorized
-                                                                      : PermissionState::denied;
+        state = snapshot.accessibility =
+            probe.accessibilityTrusted() ? PermissionState::authorized : PermissionState::denied;
         m_log.append(QStringLiteral("Accessibility permission updated: ") + caseName(state));
         break;
     case PermissionSettingsDestination::camera:
@@ -194,7 +197,8 @@ void PermissionsFlow::relaunchForPermissions()
     m_log.append(QStringLiteral("Relaunching Frambolt so it reloads updated permissions"));
     m_settings.setValue(kRelaunchRequestedKey, true);
     m_settings.sync();
-    QMetaObject::invokeMethod(this, [this] { emit quitRequested(); }, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(
+        this, [this] { emit quitRequested(); }, Qt::QueuedConnection);
 }
 
 } // namespace frambolt

@@ -36,8 +36,9 @@ std::expected<InputFormatPtr, MediaError> openInput(const QString& path)
     const QFileInfo info(path);
     const QString name = info.fileName();
     if (!info.exists() || !info.isFile())
-        return std::unexpected(makeError(MediaErrorCode::fileNotFound,
-                                         QStringLiteral("The file “%1” does not exist.").arg(name)));
+        return std::unexpected(
+            makeError(MediaErrorCode::fileNotFound,
+                      QStringLiteral("The file “%1” does not exist.").arg(name)));
     if (info.size() == 0)
         return std::unexpected(makeError(MediaErrorCode::notMedia,
                                          QStringLiteral("The file “%1” is empty.").arg(name)));
@@ -45,17 +46,16 @@ std::expected<InputFormatPtr, MediaError> openInput(const QString& path)
     const QByteArray encoded = QFile::encodeName(path);
     int result = avformat_open_input(&raw, encoded.constData(), nullptr, nullptr);
     if (result < 0)
-        return std::unexpected(makeError(
-            MediaErrorCode::notMedia,
-            QStringLiteral("The file “%1” is not a media file that can be read (%2).")
-                .arg(name, describeAvError(result))));
+        return std::unexpected(
+            makeError(MediaErrorCode::notMedia,
+                      QStringLiteral("The file “%1” is not a media file that can be read (%2).")
+                          .arg(name, describeAvError(result))));
     InputFormatPtr format(raw);
     result = avformat_find_stream_info(format.get(), nullptr);
     if (result < 0)
         return std::unexpected(makeError(
-            MediaErrorCode::notMedia,
-            QStringLiteral("The streams of “%1” could not be read (%2).")
-                .arg(name, describeAvError(result))));
+            MediaErrorCode::notMedia, QStringLiteral("The streams of “%1” could not be read (%2).")
+                                          .arg(name, describeAvError(result))));
     return format;
 }
 
@@ -63,10 +63,10 @@ std::expected<CodecContextPtr, MediaError> openDecoder(const AVStream* stream, i
 {
     const AVCodec* codec = avcodec_find_decoder(stream->codecpar->codec_id);
     if (!codec)
-        return std::unexpected(makeError(
-            MediaErrorCode::decodeFailed,
-            QStringLiteral("No decoder is available for the codec “%1”.")
-                .arg(QString::fromUtf8(avcodec_get_name(stream->codecpar->codec_id)))));
+        return std::unexpected(
+            makeError(MediaErrorCode::decodeFailed,
+                      QStringLiteral("No decoder is available for the codec “%1”.")
+                          .arg(QString::fromUtf8(avcodec_get_name(stream->codecpar->codec_id)))));
     CodecContextPtr context(avcodec_alloc_context3(codec));
     if (!context || avcodec_parameters_to_context(context.get(), stream->codecpar) < 0)
         return std::unexpected(makeError(MediaErrorCode::decodeFailed,
@@ -85,8 +85,7 @@ std::expected<CodecContextPtr, MediaError> openDecoder(const AVStream* stream, i
 
 int displayRotation(const AVStream* stream)
 {
-    const uint8_t* matrix =
-        av_stream_get_side_data(stream, AV_PKT_DATA_DISPLAYMATRIX, nullptr);
+    const uint8_t* matrix = av_stream_get_side_data(stream, AV_PKT_DATA_DISPLAYMATRIX, nullptr);
     if (!matrix)
         return 0;
     // av_display_rotation_get gives the counter-clockwise angle.

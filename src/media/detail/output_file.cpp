@@ -33,10 +33,10 @@ std::expected<void, MediaError> openOutputFile(AVFormatContext* format, const QS
     format->url = av_strdup(encoded.constData());
     int result = avio_open(&format->pb, encoded.constData(), AVIO_FLAG_WRITE);
     if (result < 0)
-        return std::unexpected(makeError(
-            MediaErrorCode::writeFailed,
-            QStringLiteral("The file “%1” could not be created (%2).")
-                .arg(QFileInfo(path).fileName(), describeAvError(result))));
+        return std::unexpected(
+            makeError(MediaErrorCode::writeFailed,
+                      QStringLiteral("The file “%1” could not be created (%2).")
+                          .arg(QFileInfo(path).fileName(), describeAvError(result))));
     AVDictionary* options = nullptr;
     if (container != ContainerFormat::mov)
         av_dict_set(&options, "movflags", "+faststart", 0);

@@ -40,7 +40,12 @@ struct WallpaperPreset {
 // The six handles of the gradient editor: the first of each style edits the primary colour,
 // the second the secondary one.
 enum class GradientControlHandle {
-    linearStart, linearEnd, radialCenter, radialRadius, angularCenter, angularRotation,
+    linearStart,
+    linearEnd,
+    radialCenter,
+    radialRadius,
+    angularCenter,
+    angularRotation,
 };
 
 inline constexpr auto kSystemWallpaperPresetID = "system";

@@ -93,9 +93,7 @@ QImage staticStageBackground(const FrameRequest& request, BackgroundPictures& pi
     painter.setRenderHint(QPainter::Antialiasing);
     const ZelEditorState& look = request.look;
     switch (backgroundMode(look)) {
-    case EditorBackgroundMode::wallpaper:
-        drawWallpaper(painter, request, pictures);
-        break;
+    case EditorBackgroundMode::wallpaper: drawWallpaper(painter, request, pictures); break;
     case EditorBackgroundMode::gradient: {
         QList<QColor> presetColors;
         for (const RGBAColorData& color : gradientPreset(look.selectedGradientPresetID).colors)
@@ -105,23 +103,21 @@ QImage staticStageBackground(const FrameRequest& request, BackgroundPictures& pi
                                gradientRenderControls(look));
         break;
     }
-    case EditorBackgroundMode::color:
-        painter.fillRect(rect, look.backgroundColor.qColor());
-        break;
+    case EditorBackgroundMode::color: painter.fillRect(rect, look.backgroundColor.qColor()); break;
     case EditorBackgroundMode::image: {
         const QImage picture = look.uploadedBackgroundURL
-            ? pictures.uploadedImage(*look.uploadedBackgroundURL)
-            : QImage();
+                                   ? pictures.uploadedImage(*look.uploadedBackgroundURL)
+                                   : QImage();
         if (!picture.isNull())
             drawPicture(painter, picture, request.stageSize, backgroundPictureBlurRadius(request));
         else if (request.target == FrameRenderTarget::preview)
-            drawPlaceholder(painter, request.stageSize, QStringLiteral("Select a background image"));
+            drawPlaceholder(painter, request.stageSize,
+                            QStringLiteral("Select a background image"));
         else
             painter.fillRect(rect, look.backgroundColor.qColor());
         break;
     }
-    case EditorBackgroundMode::video:
-        break;
+    case EditorBackgroundMode::video: break;
     }
     drawStageDim(painter, rect);
     return image;
@@ -145,15 +141,14 @@ bool sameStaticBackground(const FrameRequest& a, const FrameRequest& b)
 {
     const auto fields = [](const FrameRequest& r) {
         const ZelEditorState& s = r.look;
-        return std::tie(r.stageSize, r.target, r.backgroundBlur, s.backgroundModeRawValue,
-                        s.backgroundColor, s.backgroundBlur, s.uploadedBackgroundURL,
-                        s.selectedWallpaperPresetID, s.selectedGradientPresetID,
-                        s.selectedGradientStyleRawValue, s.gradientPrimaryColor,
-                        s.gradientSecondaryColor, s.gradientLinearStartX, s.gradientLinearStartY,
-                        s.gradientLinearEndX, s.gradientLinearEndY, s.gradientRadialCenterX,
-                        s.gradientRadialCenterY, s.gradientRadialRadiusX, s.gradientRadialRadiusY,
-                        s.gradientAngularCenterX, s.gradientAngularCenterY,
-                        s.gradientAngularRotationDegrees);
+        return std::tie(
+            r.stageSize, r.target, r.backgroundBlur, s.backgroundModeRawValue, s.backgroundColor,
+            s.backgroundBlur, s.uploadedBackgroundURL, s.selectedWallpaperPresetID,
+            s.selectedGradientPresetID, s.selectedGradientStyleRawValue, s.gradientPrimaryColor,
+            s.gradientSecondaryColor, s.gradientLinearStartX, s.gradientLinearStartY,
+            s.gradientLinearEndX, s.gradientLinearEndY, s.gradientRadialCenterX,
+            s.gradientRadialCenterY, s.gradientRadialRadiusX, s.gradientRadialRadiusY,
+            s.gradientAngularCenterX, s.gradientAngularCenterY, s.gradientAngularRotationDegrees);
     };
     return fields(a) == fields(b);
 }

@@ -70,9 +70,9 @@ TransitionVisualState layerTransitionRenderState(double time, std::optional<doub
     if (timingRawValue)
         timing = enumFromRawValue<ZoomAnimationTiming>(QStringView(*timingRawValue))
                      .value_or(ZoomAnimationTiming::linear);
-    const double h = layerTransitionHiddenAmount(time, *clipStart, *clipEnd, *transitionInStart,
-                                                 *transitionOutStart,
-                                                 animationDuration.value_or(0.0), timing);
+    const double h =
+        layerTransitionHiddenAmount(time, *clipStart, *clipEnd, *transitionInStart,
+                                    *transitionOutStart, animationDuration.value_or(0.0), timing);
     TransitionVisualState state;
     state.opacity = 1 + h * (start.opacity - 1);
     state.horizontalOffset = h * start.horizontalOffset;
@@ -141,17 +141,16 @@ QImage aspectFill(const QImage& image, QSizeF target)
         return result;
     QPainter painter(&result);
     painter.setRenderHint(QPainter::SmoothPixmapTransform);
-    if (image.width() <= 0.0001 || image.height() <= 0.0001 || target.width() <= 0.0001
-        || target.height() <= 0.0001) {
+    if (image.width() <= 0.0001 || image.height() <= 0.0001 || target.width() <= 0.0001 ||
+        target.height() <= 0.0001) {
         painter.drawImage(0, 0, image);
         return result;
     }
-    const double scale =
-        std::max(target.width() / image.width(), target.height() / image.height());
+    const double scale = std::max(target.width() / image.width(), target.height() / image.height());
     const QSizeF scaled(image.width() * scale, image.height() * scale);
-    const QRectF placed(QPointF((target.width() - scaled.width()) / 2,
-                                (target.height() - scaled.height()) / 2),
-                        scaled);
+    const QRectF placed(
+        QPointF((target.width() - scaled.width()) / 2, (target.height() - scaled.height()) / 2),
+        scaled);
     painter.drawImage(placed, image);
     return result;
 }
@@ -169,8 +168,8 @@ QTransform videoTransform(QSizeF naturalSize, const QTransform& preferredTransfo
         return base;
     const double sx = fittedRect.width() / w;
     const double sy = fittedRect.height() / h;
-    const double scale = contentMode == VideoTransformContentMode::fill ? std::max(sx, sy)
-                                                                        : std::min(sx, sy);
+    const double scale =
+        contentMode == VideoTransformContentMode::fill ? std::max(sx, sy) : std::min(sx, sy);
     const size_t index = caseIndex(position);
     const double fx = index < 25 ? double(index % 5) * 0.25 : 0.5;
     const double fy = index < 25 ? double(index / 5) * 0.25 : 0.5;

@@ -46,8 +46,8 @@ void prepare(QPainter& painter)
 QTransform pictureTransform(QSizeF pictureSize, const QRectF& rect)
 {
     return QTransform::fromScale(rect.width() / std::max(pictureSize.width(), 1.0),
-                                 rect.height() / std::max(pictureSize.height(), 1.0))
-        * QTransform::fromTranslate(rect.left(), rect.top());
+                                 rect.height() / std::max(pictureSize.height(), 1.0)) *
+           QTransform::fromTranslate(rect.left(), rect.top());
 }
 
 bool showsBorder(const LayerStroke& stroke)
@@ -96,15 +96,15 @@ QImage* ownDrawingTarget(QPainter& painter)
 
 bool anyRotation(const ResolvedMediaZoomState& zoom)
 {
-    return std::abs(zoom.rotationXDegrees) > 0.001 || std::abs(zoom.rotationYDegrees) > 0.001
-        || std::abs(zoom.rotationZDegrees) > 0.001;
+    return std::abs(zoom.rotationXDegrees) > 0.001 || std::abs(zoom.rotationYDegrees) > 0.001 ||
+           std::abs(zoom.rotationZDegrees) > 0.001;
 }
 
 // The transition's scale about `pivot`, then its move.
 QTransform transitionTransform(const TransitionVisualState& v, QPointF pivot, double scale)
 {
-    return QTransform::fromTranslate(-pivot.x(), -pivot.y()) * QTransform::fromScale(scale, scale)
-        * QTransform::fromTranslate(pivot.x() + v.horizontalOffset, pivot.y() + v.verticalOffset);
+    return QTransform::fromTranslate(-pivot.x(), -pivot.y()) * QTransform::fromScale(scale, scale) *
+           QTransform::fromTranslate(pivot.x() + v.horizontalOffset, pivot.y() + v.verticalOffset);
 }
 
 // A layer drawn on its own when it fades or blurs as a whole.
@@ -144,11 +144,10 @@ void drawCursor(QPainter& painter, const FrameRequest& request, const MediaWindo
         return;
     const FrameCursor& cursor = *request.cursor;
     const QRectF& d = p.drawRect;
-    const QRectF rect(d.left() + cursor.normalizedPoint.x() * d.width()
-                          - cursor.cursor.hotspotTopLeft.x(),
-                      d.top() + cursor.normalizedPoint.y() * d.height()
-                          - cursor.cursor.hotspotTopLeft.y(),
-                      cursor.cursor.size.width(), cursor.cursor.size.height());
+    const QRectF rect(
+        d.left() + cursor.normalizedPoint.x() * d.width() - cursor.cursor.hotspotTopLeft.x(),
+        d.top() + cursor.normalizedPoint.y() * d.height() - cursor.cursor.hotspotTopLeft.y(),
+        cursor.cursor.size.width(), cursor.cursor.size.height());
     if (!shape.intersects(rect))
         return;
     QImage picture = cursor.cursor.image;
@@ -176,8 +175,8 @@ bool ghostShows(const FrameRequest& request, const MediaWindowPlacement& p)
     if (m.amount <= 0.5 && m.motionRadius <= 0.5 && m.zoomAmount <= 0.5)
         return false;
     // Under an opaque picture that covers the window the copy cannot be seen.
-    return !request.mainFrameIsOpaque
-        || !p.drawRect.contains(QRectF(QPointF(0, 0), p.windowRect.size()));
+    return !request.mainFrameIsOpaque ||
+           !p.drawRect.contains(QRectF(QPointF(0, 0), p.windowRect.size()));
 }
 
 WindowContent windowContent(const FrameRequest& request, const MediaWindowPlacement& p,
@@ -192,8 +191,8 @@ WindowContent windowContent(const FrameRequest& request, const MediaWindowPlacem
     painter.scale(content.scale, content.scale);
     if (ghostShows(request, p)) {
         const MotionBlurDescriptor& m = p.motion;
-        const double blur = std::max(0.55 * m.amount, std::min(0.07 * m.motionRadius
-                                                                   + 0.09 * m.zoomAmount, 4.5));
+        const double blur =
+            std::max(0.55 * m.amount, std::min(0.07 * m.motionRadius + 0.09 * m.zoomAmount, 4.5));
         const double reach = m.motionRadius > 0.5 ? std::min(0.18 * m.motionRadius, 8.0) : 0.0;
         const double grow = m.zoomAmount > 0.5 ? 1 + std::min(0.0014 * m.zoomAmount, 0.018) : 1;
         QPointF anchor(window.width() / 2, window.height() / 2);
@@ -273,10 +272,9 @@ QTransform FrameCompositor::windowTransform(const MediaWindowPlacement& p)
 {
     const QRectF& w = p.windowRect;
     const QRectF z = zoomedWindowRect(w, p.zoom, p.pan);
-    QTransform transform =
-        QTransform::fromScale(z.width() / std::max(w.width(), 0.0001),
-                              z.height() / std::max(w.height(), 0.0001))
-        * QTransform::fromTranslate(z.left(), z.top());
+    QTransform transform = QTransform::fromScale(z.width() / std::max(w.width(), 0.0001),
+                                                 z.height() / std::max(w.height(), 0.0001)) *
+                           QTransform::fromTranslate(z.left(), z.top());
     if (anyRotation(p.zoom)) {
         // The projection is worked out with y upwards (as export draws); mirror into it and
         // back so both outputs tilt the same way.
@@ -303,8 +301,8 @@ const std::optional<ShapeShadow>& FrameCompositor::cachedShadow(CachedShadow& sl
 {
     if (!(slot.key == key) || slot.key.stage.isEmpty()) {
         slot.key = key;
-        const QPainterPath shape = key.transform.map(
-            roundedRectPath(QRectF(QPointF(0, 0), key.size), key.cornerRadius));
+        const QPainterPath shape =
+            key.transform.map(roundedRectPath(QRectF(QPointF(0, 0), key.size), key.cornerRadius));
         slot.shadow = shapeShadow(shape, key.radius, key.offsetY, key.opacity,
                                   QRect(QPoint(0, 0), key.stage));
         slot.coverage.reset();
@@ -388,9 +386,9 @@ void FrameCompositor::drawMediaWindow(QPainter& painter, const FrameRequest& req
     const bool prepared = p.layerBlurRadius > 0.5 || ghostShows(request, p);
     const bool projected = device && !transform.isAffine() && !request.mainFrame.isNull();
 
-    const auto& shadow = cachedShadow(
-        m_windowShadow, {transform, window.size(), p.cornerRadius, p.shadowRadius,
-                         p.shadowOffsetY, kWindowShadowOpacity, request.stageSize});
+    const auto& shadow =
+        cachedShadow(m_windowShadow, {transform, window.size(), p.cornerRadius, p.shadowRadius,
+                                      p.shadowOffsetY, kWindowShadowOpacity, request.stageSize});
     if (shadow && device) {
         // An opaque picture drawn by our projection replaces what it fully covers.
         const bool hides = projected && !prepared && request.mainFrameIsOpaque;
@@ -409,14 +407,14 @@ void FrameCompositor::drawMediaWindow(QPainter& painter, const FrameRequest& req
         if (prepared)
             content = windowContent(request, p, shape);
         const QImage& picture = prepared ? content.image : request.mainFrame;
-        const QTransform pictureToWindow = prepared
-            ? QTransform::fromScale(1 / content.scale, 1 / content.scale)
-            : pictureTransform(request.mainFrame.size(), p.drawRect);
+        const QTransform pictureToWindow =
+            prepared ? QTransform::fromScale(1 / content.scale, 1 / content.scale)
+                     : pictureTransform(request.mainFrame.size(), p.drawRect);
         // A tilt with perspective takes the quicker projective drawing of our own; flat
         // windows are drawn by the raster engine's fast affine path.
-        const bool drawn = projected
-            && drawProjectedImage(*device, picture, pictureToWindow * transform,
-                                  cachedCoverage(m_windowShadow));
+        const bool drawn =
+            projected && drawProjectedImage(*device, picture, pictureToWindow * transform,
+                                            cachedCoverage(m_windowShadow));
         if (!drawn) {
             QBrush brush(picture);
             brush.setTransform(pictureToWindow);
@@ -444,8 +442,8 @@ void FrameCompositor::drawCamera(QPainter& painter, const FrameRequest& request,
     const FrameCamera& camera = *request.camera;
     const QSizeF stage(request.stageSize);
     const auto layout = request.target == FrameRenderTarget::exportVideo
-        ? cameraPiPLayoutForExport(stage, camera.look, request.previewStageSize)
-        : cameraPiPLayout(stage, camera.look);
+                            ? cameraPiPLayoutForExport(stage, camera.look, request.previewStageSize)
+                            : cameraPiPLayout(stage, camera.look);
     if (!layout)
         return;
     TransitionVisualState v = transitionRenderState(
@@ -472,9 +470,9 @@ void FrameCompositor::drawCamera(QPainter& painter, const FrameRequest& request,
     }
     // The key's size and radius stand for the shape; its place is in the transform.
     const QTransform placed = QTransform::fromTranslate(rect.left(), rect.top()) * transform;
-    const auto& shadow = cachedShadow(
-        m_cameraShadow, {placed, rect.size(), layout->cornerRadius, layout->shadowRadius,
-                         layout->shadowOffsetY, kCameraShadowOpacity, request.stageSize});
+    const auto& shadow = cachedShadow(m_cameraShadow, {placed, rect.size(), layout->cornerRadius,
+                                                       layout->shadowRadius, layout->shadowOffsetY,
+                                                       kCameraShadowOpacity, request.stageSize});
     if (QImage* device = ownDrawingTarget(*target); shadow && device)
         drawShapeShadow(*device, *shadow);
     else if (shadow)
@@ -484,7 +482,8 @@ void FrameCompositor::drawCamera(QPainter& painter, const FrameRequest& request,
     target->setTransform(transform, true);
     target->setPen(Qt::NoPen);
     const QSizeF frameSize = camera.frame.size();
-    const double fill = std::max(rect.width() / frameSize.width(), rect.height() / frameSize.height());
+    const double fill =
+        std::max(rect.width() / frameSize.width(), rect.height() / frameSize.height());
     QRectF drawn(QPointF(0, 0), frameSize * fill);
     drawn.moveCenter(rect.center());
     QBrush brush(camera.frame);

@@ -147,20 +147,21 @@ ScenePlan planScene(const FrameProjectSnapshot& snapshot, const TimelineClip* cl
     const bool mainHidden = clip && clip->isHidden;
     if (!mainHidden && !source.isEmpty()) {
         const bool isVideo = !facts || facts->isVideo;
-        const double sourceTime =
-            !isVideo ? 0.0 : clip ? clipSourceTime(*clip, sceneTime) : clipLocalTime;
+        const double sourceTime = !isVideo ? 0.0
+                                  : clip   ? clipSourceTime(*clip, sceneTime)
+                                           : clipLocalTime;
         scene.needs.push_back({source, sourceTime, mainRole});
         if (clip)
             request.cursor = plannedCursor(snapshot, *clip, request);
     }
 
-    if (backgroundMode(request.look) == EditorBackgroundMode::video
-        && request.look.uploadedBackgroundVideoURL) {
+    if (backgroundMode(request.look) == EditorBackgroundMode::video &&
+        request.look.uploadedBackgroundVideoURL) {
         const QUrl video =
             FileSystem::standardizedFileURL(*request.look.uploadedBackgroundVideoURL);
         if (const FrameSourceFacts* videoFacts = snapshot.facts(video)) {
-            const double videoTime = backgroundVideoFrameTime(clipLocalTime, clipDuration,
-                                                              videoFacts->durationSeconds);
+            const double videoTime =
+                backgroundVideoFrameTime(clipLocalTime, clipDuration, videoFacts->durationSeconds);
             scene.needs.push_back({video, videoTime, backgroundRole});
         }
     }
@@ -226,8 +227,8 @@ FramePlan planFrame(const FrameProjectSnapshot& snapshot, double time)
     if (const auto camera = cameraClipAt(t, segment, cameraClips, screenClips);
         camera && !camera->isHidden) {
         plan.cameraClipID = camera->id;
-        plan.request.camera = FrameCamera{clipTiming(*camera),
-                                          camera->editorState.value_or(plan.request.look), {}};
+        plan.request.camera =
+            FrameCamera{clipTiming(*camera), camera->editorState.value_or(plan.request.look), {}};
         plan.needs.push_back({FileSystem::standardizedFileURL(camera->sourceURL),
                               cameraSourceTime(*camera, t), SourceFrameRole::camera});
     }
@@ -239,9 +240,10 @@ FramePlan planFrame(const FrameProjectSnapshot& snapshot, double time)
             double progress = model->progress;
             if (snapshot.settings.target == FrameRenderTarget::exportVideo) {
                 progress = transition.transitionDuration > 0.0001
-                    ? std::clamp((t - transition.transitionStartTime)
-                                     / transition.transitionDuration, 0.0, 1.0)
-                    : 1.0;
+                               ? std::clamp((t - transition.transitionStartTime) /
+                                                transition.transitionDuration,
+                                            0.0, 1.0)
+                               : 1.0;
             }
             const TimelineClip& next = transition.nextClip;
             const double nextSceneTime = screenSceneRenderTimelineTime(next, t, screenClips, looks);
@@ -259,9 +261,7 @@ FramePlan planFrame(const FrameProjectSnapshot& snapshot, double time)
 void fillSourceFrame(FramePlan& plan, SourceFrameRole role, QImage picture)
 {
     switch (role) {
-    case SourceFrameRole::main:
-        plan.request.mainFrame = std::move(picture);
-        break;
+    case SourceFrameRole::main: plan.request.mainFrame = std::move(picture); break;
     case SourceFrameRole::camera:
         if (plan.request.camera)
             plan.request.camera->frame = std::move(picture);

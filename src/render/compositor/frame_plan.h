@@ -27,10 +27,10 @@ namespace frambolt {
 
 // What the plan knows of a source file without decoding it.
 struct FrameSourceFacts {
-    QSizeF naturalSize;          // as displayed (rotation applied)
+    QSizeF naturalSize; // as displayed (rotation applied)
     double durationSeconds = 0;
-    bool isVideo = true;         // false: a still picture, always read at time 0
-    bool hasAlpha = false;       // pictures with transparency are not opaque
+    bool isVideo = true;   // false: a still picture, always read at time 0
+    bool hasAlpha = false; // pictures with transparency are not opaque
 
     bool operator==(const FrameSourceFacts&) const = default;
 };
@@ -53,8 +53,8 @@ struct FrameRenderSettings {
 // standardized file URL of the source (FileSystem::standardizedFileURL).
 struct FrameProjectSnapshot {
     TimelineProject timeline;
-    ZelEditorState projectLook;  // the look of clips without their own
-    QUrl projectSourceURL;       // drawn when the screen track has no clip
+    ZelEditorState projectLook; // the look of clips without their own
+    QUrl projectSourceURL;      // drawn when the screen track has no clip
     FrameRenderSettings settings;
     std::map<QUrl, FrameSourceFacts> sourceFacts;
     std::map<QUrl, MouseTraceFile> mouseTraces; // by the screen source they were recorded with
@@ -64,11 +64,11 @@ struct FrameProjectSnapshot {
 };
 
 enum class SourceFrameRole {
-    main,                       // the segment's recording
-    camera,                     // the camera clip's picture-in-picture
-    backgroundVideo,            // the segment's looping background video
-    transitionMain,             // the incoming segment of a scene transition
-    transitionBackgroundVideo,  // the incoming segment's background video
+    main,                      // the segment's recording
+    camera,                    // the camera clip's picture-in-picture
+    backgroundVideo,           // the segment's looping background video
+    transitionMain,            // the incoming segment of a scene transition
+    transitionBackgroundVideo, // the incoming segment's background video
 };
 
 // One source picture a frame needs: the file and the time in it, in seconds from its start.

@@ -7,10 +7,8 @@ namespace frambolt {
 FrameRenderWorker::FrameRenderWorker(std::shared_ptr<FrameSource> source,
                                      std::shared_ptr<BackgroundPictures> pictures,
                                      QObject* receiver, ResultHandler handler)
-    : m_renderer(std::move(source), std::move(pictures)),
-      m_receiver(receiver),
-      m_handler(std::move(handler)),
-      m_thread([this](std::stop_token stop) { run(stop); })
+    : m_renderer(std::move(source), std::move(pictures)), m_receiver(receiver),
+      m_handler(std::move(handler)), m_thread([this](std::stop_token stop) { run(stop); })
 {
 }
 

@@ -58,16 +58,16 @@ private:
     void deliver(FrameRenderResult result);
 
     FrameRenderer m_renderer; // used on the worker thread only
-    QObject* m_receiver; // outlives the worker
+    QObject* m_receiver;      // outlives the worker
     ResultHandler m_handler;
     // Main thread only: cleared by the destructor so queued deliveries become no-ops.
     std::shared_ptr<bool> m_alive = std::make_shared<bool>(true);
 
     std::mutex m_mutex;
     std::condition_variable_any m_wake;
-    std::optional<Request> m_pending;   // guarded by m_mutex
-    std::stop_source m_inFlight;        // guarded by m_mutex; of the request being drawn
-    std::jthread m_thread;              // last: starts after everything it reads exists
+    std::optional<Request> m_pending; // guarded by m_mutex
+    std::stop_source m_inFlight;      // guarded by m_mutex; of the request being drawn
+    std::jthread m_thread;            // last: starts after everything it reads exists
 };
 
 } // namespace frambolt

@@ -54,8 +54,7 @@ public:
     // Blocks until the frame is done. `stop` is checked before each source is fetched and
     // before composing; a stopped render returns `cancelled` and draws nothing.
     std::expected<RenderedFrame, FrameRenderError> render(const FrameProjectSnapshot& snapshot,
-                                                          double time,
-                                                          std::stop_token stop = {});
+                                                          double time, std::stop_token stop = {});
 
 private:
     std::shared_ptr<FrameSource> m_source;

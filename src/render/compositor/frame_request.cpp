@@ -34,7 +34,8 @@ struct ZoomTrack {
     std::vector<ZelZoomKeyframe> keyframes;
     bool autoScale = true;
 
-    ZoomTrack(const FrameClipTiming& clip, const ZelEditorState& look) : timing(referenceTiming(clip))
+    ZoomTrack(const FrameClipTiming& clip, const ZelEditorState& look)
+        : timing(referenceTiming(clip))
     {
         const ZelEditorState migrated = migratedZoomStateIfNeeded(look, timing, std::nullopt);
         keyframes = migrated.mediaZoomKeyframes;
@@ -110,15 +111,14 @@ MotionBlurDescriptor mainWindowMotionBlurDescriptor(const QRectF& frame, const Q
     const QPointF pivot = zoomedWindowRect(frame, zoom0, pan0).center();
     const QPointF point(frame.left() + zoom0.anchor.x() * frame.width() + pan0.width(),
                         frame.top() + zoom0.anchor.y() * frame.height() + pan0.height());
-    const QPointF center = pivot + (point - pivot) * v0.scale
-        + QPointF(v0.horizontalOffset, v0.verticalOffset);
+    const QPointF center =
+        pivot + (point - pivot) * v0.scale + QPointF(v0.horizontalOffset, v0.verticalOffset);
     return motionBlurDescriptor(rects, center,
                                 kLayerMotionBlurRadius * stageScaleFactor(stageSize));
 }
 
 MotionBlurDescriptor cursorMotionBlurDescriptor(const FrameCursor& cursor, const QRectF& drawRect,
-                                                const QSizeF& stageSize,
-                                                const ZelEditorState& look)
+                                                const QSizeF& stageSize, const ZelEditorState& look)
 {
     if (!look.layerMotionBlurEnabled || cursor.recentNormalizedPoints.size() < 2)
         return {};
@@ -128,8 +128,8 @@ MotionBlurDescriptor cursorMotionBlurDescriptor(const FrameCursor& cursor, const
         samples.push_back({QPointF(drawRect.left() + sample.point.x() * drawRect.width(),
                                    drawRect.top() + sample.point.y() * drawRect.height()),
                            sample.time});
-    return motionBlurDescriptor(samples, kLayerMotionBlurRadius * stageScaleFactor(stageSize)
-                                             * kCursorMotionBlurShare);
+    return motionBlurDescriptor(samples, kLayerMotionBlurRadius * stageScaleFactor(stageSize) *
+                                             kCursorMotionBlurShare);
 }
 
 MediaWindowPlacement mediaWindowPlacement(const FrameRequest& request)

@@ -80,10 +80,10 @@ struct FrameRequest {
     ZelEditorState look;
     std::optional<FrameClipTiming> clip; // none: the project's media without animation
 
-    QImage mainFrame;               // decoded main picture, as displayed; null: not ready
+    QImage mainFrame;                 // decoded main picture, as displayed; null: not ready
     std::optional<QSizeF> sourceSize; // natural size of the main source (default: frame size)
-    bool mainFrameIsOpaque = true;  // decoded video is; pictures with alpha are not
-    bool mainSourceIsVideo = true;  // chooses the preview's placeholder text
+    bool mainFrameIsOpaque = true;    // decoded video is; pictures with alpha are not
+    bool mainSourceIsVideo = true;    // chooses the preview's placeholder text
 
     std::optional<FrameCamera> camera;
     // The export's camera layout follows the preview's when the preview stage is known.
@@ -99,14 +99,14 @@ struct FrameRequest {
 
 // The resolved drawing values of the main media window for a request, all in stage pixels.
 struct MediaWindowPlacement {
-    QRectF windowRect;       // unzoomed
-    QRectF drawRect;         // where the picture lies, relative to the window's top left
+    QRectF windowRect; // unzoomed
+    QRectF drawRect;   // where the picture lies, relative to the window's top left
     double cornerRadius = 0;
     double shadowRadius = 1;
     double shadowOffsetY = 2; // downwards
     double layerBlurRadius = 0;
     ResolvedMediaZoomState zoom;
-    QSizeF pan;               // zoom offset
+    QSizeF pan; // zoom offset
     TransitionVisualState transition;
     MotionBlurDescriptor motion; // zoom centre in window coordinates
 

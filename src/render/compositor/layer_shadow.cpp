@@ -35,11 +35,9 @@ void tintBlack(QImage& image, double opacity)
 class ShadowRows {
 public:
     explicit ShadowRows(const ShapeShadow& shadow)
-        : m_small(shadow.small)
-        , m_columns(taps(shadow.size.width(), shadow, m_small.width() - 1))
-        , m_rows(taps(shadow.size.height(), shadow, m_small.height() - 1))
-        , m_upper(size_t(shadow.size.width()))
-        , m_lower(size_t(shadow.size.width()))
+        : m_small(shadow.small), m_columns(taps(shadow.size.width(), shadow, m_small.width() - 1)),
+          m_rows(taps(shadow.size.height(), shadow, m_small.height() - 1)),
+          m_upper(size_t(shadow.size.width())), m_lower(size_t(shadow.size.width()))
     {
     }
 
@@ -182,8 +180,7 @@ void drawShapeShadow(QImage& target, const ShapeShadow& shadow, const CoverageMa
     const auto lay = [&](int y, uint32_t* row, int from, int to) {
         if (from >= to)
             return;
-        rows.alphas(y - placed.top(), from - placed.left(), to - placed.left(),
-                    alphaRow.data());
+        rows.alphas(y - placed.top(), from - placed.left(), to - placed.left(), alphaRow.data());
         shadowOver(alphas, row, from, to);
     };
     for (int y = area.top(); y <= area.bottom(); ++y) {

@@ -23,7 +23,8 @@ LayerStroke stroke(const std::optional<RGBAColorData>& color, std::optional<doub
     LayerStroke result;
     result.width = std::clamp(width.value_or(kDefaultLayerStrokeWidth), 0.0, 24.0);
     result.color = resolvedLayerStrokeColor(color).qColor();
-    result.color.setAlphaF(float(std::clamp(opacity.value_or(kDefaultLayerStrokeOpacity), 0.0, 1.0)));
+    result.color.setAlphaF(
+        float(std::clamp(opacity.value_or(kDefaultLayerStrokeOpacity), 0.0, 1.0)));
     return result;
 }
 
@@ -37,8 +38,8 @@ QRectF mainMediaWindowRect(const QSizeF& stageSize, const QSizeF& sourceSize,
         return container;
     if (sourceSize.width() <= 0 || sourceSize.height() <= 0)
         return container;
-    const double s = std::min(container.width() / sourceSize.width(),
-                              container.height() / sourceSize.height());
+    const double s =
+        std::min(container.width() / sourceSize.width(), container.height() / sourceSize.height());
     return positionedRect(sourceSize * s, container, contentPosition(state));
 }
 
@@ -62,8 +63,8 @@ QRectF anchoredScaledRect(const QRectF& rect, double scale, QPointF anchor)
     const double ay = std::clamp(anchor.y(), 0.0, 1.0);
     const double w = rect.width() * scale;
     const double h = rect.height() * scale;
-    return {rect.left() + ax * rect.width() - ax * w, rect.top() + ay * rect.height() - ay * h,
-            w, h};
+    return {rect.left() + ax * rect.width() - ax * w, rect.top() + ay * rect.height() - ay * h, w,
+            h};
 }
 
 double scaledCornerRadius(const QSizeF& windowSize, const QSizeF& stageSize,

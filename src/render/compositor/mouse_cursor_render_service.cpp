@@ -15,12 +15,12 @@ namespace frambolt {
 
 namespace {
 
-constexpr double kMinimumDrawnWidth = 4;   // points
-constexpr double kMinimumDrawnHeight = 6;  // points
-constexpr int kMinimumBitmapSide = 6;      // pixels
+constexpr double kMinimumDrawnWidth = 4;  // points
+constexpr double kMinimumDrawnHeight = 6; // points
+constexpr int kMinimumBitmapSide = 6;     // pixels
 constexpr double kMinimumScale = 0.01;
-constexpr double kCustomBoxFactor = 1.35;  // × the arrow's natural size
-constexpr double kMinimumCustomSide = 4;   // points
+constexpr double kCustomBoxFactor = 1.35; // × the arrow's natural size
+constexpr double kMinimumCustomSide = 4;  // points
 
 struct StyleColours {
     QColor fill;
@@ -31,12 +31,13 @@ struct StyleColours {
 StyleColours coloursFor(const QString& style)
 {
     if (style == QLatin1String("Light"))
-        return {QColor::fromRgbF(1, 1, 1, 0.98f), QColor::fromRgbF(0.12f, 0.12f, 0.13f, 0.78f), 0.16};
+        return {QColor::fromRgbF(1, 1, 1, 0.98f), QColor::fromRgbF(0.12f, 0.12f, 0.13f, 0.78f),
+                0.16};
     if (style == QLatin1String("Contrast"))
         return {QColor::fromRgbF(1, 0.84f, 0.18f, 1), QColor::fromRgbF(0.06f, 0.06f, 0.07f, 0.96f),
                 0.22};
-    return {QColor::fromRgbF(0.1f, 0.1f, 0.11f, 0.98f), QColor::fromRgbF(0.98f, 0.98f, 0.98f, 0.82f),
-            0.22};
+    return {QColor::fromRgbF(0.1f, 0.1f, 0.11f, 0.98f),
+            QColor::fromRgbF(0.98f, 0.98f, 0.98f, 0.82f), 0.22};
 }
 
 QString drawnStyle(const QString& style)
@@ -113,8 +114,8 @@ void blurInPlace(QImage& image, double radius)
     }
 }
 
-void drawShadow(QPainter& painter, const QImage& picture, const CursorShadowStyle& shadow, int width,
-                int height)
+void drawShadow(QPainter& painter, const QImage& picture, const CursorShadowStyle& shadow,
+                int width, int height)
 {
     QImage cast = silhouette(picture, shadow.color, width, height);
     blurInPlace(cast, shadow.blur);
@@ -168,7 +169,8 @@ std::optional<CursorAsset> MouseCursorRenderService::customCursorAsset(const QUr
     QSizeF natural(20, 30);
     if (box.width() > 0.5 && box.height() > 0.5) {
         const double s = std::min(box.height() / ph, box.width() / pw);
-        natural = QSizeF(std::max(s * pw, kMinimumCustomSide), std::max(s * ph, kMinimumCustomSide));
+        natural =
+            QSizeF(std::max(s * pw, kMinimumCustomSide), std::max(s * ph, kMinimumCustomSide));
     }
     QPointF hotspot;
     if (const auto bounds = CursorAssets::opaquePixelBounds(image))
@@ -185,9 +187,9 @@ std::optional<CursorAsset> MouseCursorRenderService::customCursorAsset(const QUr
     return asset;
 }
 
-std::optional<CursorAsset> MouseCursorRenderService::cursorAsset(const QString& styleRawValue,
-                                                                 MouseTraceCursorKind kind,
-                                                                 const std::optional<QUrl>& customImageURL)
+std::optional<CursorAsset>
+MouseCursorRenderService::cursorAsset(const QString& styleRawValue, MouseTraceCursorKind kind,
+                                      const std::optional<QUrl>& customImageURL)
 {
     if (styleRawValue == QLatin1String("Custom")) {
         if (customImageURL) {
@@ -268,8 +270,9 @@ std::optional<RenderedMouseCursor> MouseCursorRenderService::renderedCursor(
 
     const QSizeF ref = asset->renderLogicalSize.value_or(asset->logicalSize);
     const QPointF hot = asset->renderHotspotTopLeft.value_or(asset->hotspotTopLeft);
-    double scale = static_cast<double>(sizePercent) / 100.0 *
-                   std::min(contentRect.width() / captureWidth, contentRect.height() / captureHeight);
+    double scale =
+        static_cast<double>(sizePercent) / 100.0 *
+        std::min(contentRect.width() / captureWidth, contentRect.height() / captureHeight);
     if (!(scale >= kMinimumScale))
         scale = kMinimumScale;
     const double width = std::max(ref.width() * scale, kMinimumDrawnWidth);

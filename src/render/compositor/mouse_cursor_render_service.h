@@ -20,9 +20,9 @@
 namespace frambolt {
 
 struct RenderedMouseCursor {
-    QImage image;          // premultiplied ARGB, pixel size = size × backingScale (rounded, ≥ 6)
-    QSizeF size;           // drawn size in the content's points
-    QPointF hotspotTopLeft; // in points from the image's top-left corner; goes on the pointer
+    QImage image; // premultiplied ARGB, pixel size = size × backingScale (rounded, ≥ 6)
+    QSizeF size;  // drawn size in the content's points
+    QPointF hotspotTopLeft;  // in points from the image's top-left corner; goes on the pointer
     double backingScale = 1; // pixels per point, at least 1
 
     bool operator==(const RenderedMouseCursor&) const = default;

@@ -45,8 +45,8 @@ inline std::uint32_t lerp(std::uint32_t a, std::uint32_t b, std::uint32_t f) // 
 {
     const std::uint32_t g = 256 - f;
     const std::uint32_t rb = (((a & 0x00ff00ffu) * g + (b & 0x00ff00ffu) * f) >> 8) & 0x00ff00ffu;
-    const std::uint32_t ag = ((((a >> 8) & 0x00ff00ffu) * g + ((b >> 8) & 0x00ff00ffu) * f) >> 8)
-        & 0x00ff00ffu;
+    const std::uint32_t ag =
+        ((((a >> 8) & 0x00ff00ffu) * g + ((b >> 8) & 0x00ff00ffu) * f) >> 8) & 0x00ff00ffu;
     return rb | (ag << 8);
 }
 
@@ -76,8 +76,7 @@ inline std::uint32_t blendOne(const Picture& p, std::int32_t sx, std::int32_t sy
     const std::int32_t right = ix + 1 < p.width ? 1 : 0;
     const std::int32_t down = iy + 1 < p.height ? p.stride : 0;
     const std::uint32_t* s = p.bits + std::ptrdiff_t(iy) * p.stride + ix;
-    std::uint32_t colour =
-        lerp(lerp(s[0], s[right], fx), lerp(s[down], s[down + right], fx), fy);
+    std::uint32_t colour = lerp(lerp(s[0], s[right], fx), lerp(s[down], s[down + right], fx), fy);
     if (c != 255)
         colour = scaled(colour, c + (c >> 7));
     return (colour >> 24) == 255 ? colour : over(colour, dst);
@@ -145,20 +144,20 @@ FRAMBOLT_AVX2 inline __m256i neighbourPairs(const std::uint32_t* p, const std::u
 // (neighbourPairs order); `weights` holds [256 − f, f] (16 bits each) of pixels 0…7.
 FRAMBOLT_AVX2 inline __m256i horizontal(__m256i pairs, __m256i weights, bool b)
 {
-    const __m256i spread = b ? _mm256_unpackhi_epi16(weights, weights)
-                             : _mm256_unpacklo_epi16(weights, weights);
-    const __m256i first = _mm256_mullo_epi16(widened(pairs, false),
-                                             _mm256_unpacklo_epi32(spread, spread));
-    const __m256i second = _mm256_mullo_epi16(widened(pairs, true),
-                                              _mm256_unpackhi_epi32(spread, spread));
+    const __m256i spread =
+        b ? _mm256_unpackhi_epi16(weights, weights) : _mm256_unpacklo_epi16(weights, weights);
+    const __m256i first =
+        _mm256_mullo_epi16(widened(pairs, false), _mm256_unpacklo_epi32(spread, spread));
+    const __m256i second =
+        _mm256_mullo_epi16(widened(pairs, true), _mm256_unpackhi_epi32(spread, spread));
     return _mm256_srli_epi16(_mm256_add_epi16(_mm256_unpacklo_epi64(first, second),
                                               _mm256_unpackhi_epi64(first, second)),
                              8);
 }
 
 // One half sampled from its top and bottom rows.
-FRAMBOLT_AVX2 inline __m256i sampleHalf(__m256i top, __m256i bottom, __m256i weightsX,
-                                        __m256i fy, bool b)
+FRAMBOLT_AVX2 inline __m256i sampleHalf(__m256i top, __m256i bottom, __m256i weightsX, __m256i fy,
+                                        bool b)
 {
     return mix(horizontal(top, weightsX, b), horizontal(bottom, weightsX, b),
                channelWeights(fy, b));
@@ -173,8 +172,8 @@ FRAMBOLT_AVX2 inline bool allOpaque(__m256i a, __m256i b, __m256i c, __m256i d)
 }
 
 // One half sampled, covered and laid over the target.
-FRAMBOLT_AVX2 inline __m256i blendHalf(__m256i top, __m256i bottom, __m256i weightsX,
-                                       __m256i fy, __m256i cover, __m256i dst, bool b)
+FRAMBOLT_AVX2 inline __m256i blendHalf(__m256i top, __m256i bottom, __m256i weightsX, __m256i fy,
+                                       __m256i cover, __m256i dst, bool b)
 {
     __m256i colour = sampleHalf(top, bottom, weightsX, fy, b);
     colour = _mm256_srli_epi16(_mm256_mullo_epi16(colour, channelWeights(cover, b)), 8);
@@ -214,8 +213,8 @@ FRAMBOLT_AVX2 void blendRowAvx2(const Picture& p, const Run* runs, int runCount,
         const __m256i stepX = _mm256_set1_epi32(run.stepX * 8);
         const __m256i stepY = _mm256_set1_epi32(run.stepY * 8);
         int i = 0;
-        for (; i + 8 <= count; i += 8, sx = _mm256_add_epi32(sx, stepX),
-                               sy = _mm256_add_epi32(sy, stepY)) {
+        for (; i + 8 <= count;
+             i += 8, sx = _mm256_add_epi32(sx, stepX), sy = _mm256_add_epi32(sy, stepY)) {
             std::uint64_t covered = 0;
             std::memcpy(&covered, mask + i, 8);
             if (covered == 0)
@@ -242,8 +241,8 @@ FRAMBOLT_AVX2 void blendRowAvx2(const Picture& p, const Run* runs, int runCount,
                                                    s + at[4] + down, s + at[5] + down);
             const __m256i bottomB = neighbourPairs(s + at[2] + down, s + at[3] + down,
                                                    s + at[6] + down, s + at[7] + down);
-            const __m256i weightsX = _mm256_or_si256(_mm256_sub_epi32(full, fx),
-                                                     _mm256_slli_epi32(fx, 16));
+            const __m256i weightsX =
+                _mm256_or_si256(_mm256_sub_epi32(full, fx), _mm256_slli_epi32(fx, 16));
             auto* target = reinterpret_cast<__m256i*>(row + i);
             if (covered == ~std::uint64_t(0) && allOpaque(topA, topB, bottomA, bottomB)) {
                 // All eight fully covered with opaque neighbours: the samples replace the target.
@@ -252,8 +251,8 @@ FRAMBOLT_AVX2 void blendRowAvx2(const Picture& p, const Run* runs, int runCount,
                 _mm256_storeu_si256(target, _mm256_packus_epi16(a, b));
                 continue;
             }
-            __m256i cover = _mm256_cvtepu8_epi32(_mm_loadl_epi64(
-                reinterpret_cast<const __m128i*>(mask + i)));
+            __m256i cover =
+                _mm256_cvtepu8_epi32(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(mask + i)));
             cover = _mm256_add_epi32(cover, _mm256_srli_epi32(cover, 7));
             const __m256i dst = _mm256_loadu_si256(target);
             const __m256i a = blendHalf(topA, bottomA, weightsX, fy, cover, dst, false);
@@ -261,8 +260,12 @@ FRAMBOLT_AVX2 void blendRowAvx2(const Picture& p, const Run* runs, int runCount,
             _mm256_storeu_si256(target, _mm256_packus_epi16(a, b));
         }
         if (i < count) {
-            const Run rest{run.x + i * run.stepX, run.y + i * run.stepY, run.stepX, run.stepY,
-                           run.first + i, count - i};
+            const Run rest{run.x + i * run.stepX,
+                           run.y + i * run.stepY,
+                           run.stepX,
+                           run.stepY,
+                           run.first + i,
+                           count - i};
             blendRunPlain(p, rest, rowMask, wholeRow);
         }
     }
@@ -288,7 +291,8 @@ BlendRow blendRowForThisMachine()
 CoverageMask coverageMask(const QPainterPath& shape, const QRect& clip)
 {
     CoverageMask result;
-    const QRect area = shape.boundingRect().toAlignedRect().adjusted(-1, -1, 1, 1).intersected(clip);
+    const QRect area =
+        shape.boundingRect().toAlignedRect().adjusted(-1, -1, 1, 1).intersected(clip);
     if (area.isEmpty())
         return result;
     result.topLeft = area.topLeft();
@@ -308,8 +312,8 @@ void fillCoverage(QImage& target, const CoverageMask& coverage, const QColor& co
     const std::uint32_t premultiplied = qPremultiply(colour.rgba());
     const QRect area = QRect(coverage.topLeft, coverage.mask.size()).intersected(target.rect());
     for (int y = area.top(); y <= area.bottom(); ++y) {
-        const uchar* mask = coverage.mask.constScanLine(y - coverage.topLeft.y())
-            - coverage.topLeft.x();
+        const uchar* mask =
+            coverage.mask.constScanLine(y - coverage.topLeft.y()) - coverage.topLeft.x();
         auto* row = reinterpret_cast<std::uint32_t*>(target.scanLine(y));
         int x = area.left();
         while (x <= area.right()) {
@@ -338,8 +342,8 @@ bool drawProjectedImage(QImage& target, const QImage& picture, const QTransform&
 {
     bool invertible = false;
     const QTransform inverse = pictureToTarget.inverted(&invertible);
-    if (!invertible || picture.isNull() || coverage.mask.isNull()
-        || picture.width() > kMaxPictureSide || picture.height() > kMaxPictureSide)
+    if (!invertible || picture.isNull() || coverage.mask.isNull() ||
+        picture.width() > kMaxPictureSide || picture.height() > kMaxPictureSide)
         return false;
     // A shallow copy when the picture already has this format.
     const QImage source = picture.convertToFormat(QImage::Format_ARGB32_Premultiplied);
@@ -372,8 +376,8 @@ bool drawProjectedImage(QImage& target, const QImage& picture, const QTransform&
         return true;
     };
     for (int y = area.top(); y <= area.bottom(); ++y) {
-        const uchar* mask = coverage.mask.constScanLine(y - coverage.topLeft.y())
-            - coverage.topLeft.x();
+        const uchar* mask =
+            coverage.mask.constScanLine(y - coverage.topLeft.y()) - coverage.topLeft.x();
         auto* row = reinterpret_cast<std::uint32_t*>(target.scanLine(y));
         // Skip the uncovered ends of the row.
         int x0 = area.left();

@@ -41,8 +41,7 @@ struct Box {
 
 Box insetBox(const RoundedBox& s, double insetX, double insetY)
 {
-    return {s.cx - s.hx + insetX, s.cy - s.hy + insetY, s.cx + s.hx - insetX,
-            s.cy + s.hy - insetY};
+    return {s.cx - s.hx + insetX, s.cy - s.hy + insetY, s.cx + s.hx - insetX, s.cy + s.hy - insetY};
 }
 
 // The part [lo, hi] of a target row (pixel centre x) whose shape points lie in `box`, in
@@ -179,9 +178,9 @@ CoverageMask drawnCoverage(const QTransform& toTarget, const QSizeF& size, const
     QPainterPath path;
     path.addRoundedRect(QRectF(QPointF(0, 0), size), outer.radius, outer.radius);
     if (!inner.empty())
-        path.addRoundedRect(QRectF(inner.cx - inner.hx, inner.cy - inner.hy, 2 * inner.hx,
-                                   2 * inner.hy),
-                            inner.radius, inner.radius);
+        path.addRoundedRect(
+            QRectF(inner.cx - inner.hx, inner.cy - inner.hy, 2 * inner.hx, 2 * inner.hy),
+            inner.radius, inner.radius);
     return coverageMask(toTarget.map(path), clip);
 }
 

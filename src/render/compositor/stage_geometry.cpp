@@ -57,15 +57,14 @@ double scaledPadding(const QSizeF& stageSize, const ZelEditorState& state)
 QRectF mediaContainerRect(const QSizeF& stageSize, const ZelEditorState& state)
 {
     const QRectF area = contentArea(stageSize, state);
-    const double w = std::min(std::max(area.width(), 180.0),
-                              std::max(requestedLength(area.width(),
-                                                       state.mediaContainerWidthNormalized),
-                                       180.0));
-    const double h = std::min(std::max(area.height(), 120.0),
-                              std::max(requestedLength(area.height(),
-                                                       state.mediaContainerHeightNormalized),
-                                       120.0));
-    const QPointF f = gridFractions(state.mediaContainerPositionRawValue).value_or(QPointF(0.5, 0.5));
+    const double w = std::min(
+        std::max(area.width(), 180.0),
+        std::max(requestedLength(area.width(), state.mediaContainerWidthNormalized), 180.0));
+    const double h = std::min(
+        std::max(area.height(), 120.0),
+        std::max(requestedLength(area.height(), state.mediaContainerHeightNormalized), 120.0));
+    const QPointF f =
+        gridFractions(state.mediaContainerPositionRawValue).value_or(QPointF(0.5, 0.5));
     return {area.left() + f.x() * (area.width() - w), area.top() + f.y() * (area.height() - h), w,
             h};
 }
@@ -76,8 +75,8 @@ VideoTransformContentMode mainMediaContentMode(const ZelEditorState& state)
     const double h = state.mediaContainerHeightNormalized.value_or(1.0);
     if (w < 0.999 || h < 0.999)
         return VideoTransformContentMode::fill;
-    if (std::abs(w - 1) <= 0.001 && std::abs(h - 1) <= 0.001 && std::abs(state.paddingAmount) <= 0.5
-        && std::abs(state.cornerRadius) <= 0.5)
+    if (std::abs(w - 1) <= 0.001 && std::abs(h - 1) <= 0.001 &&
+        std::abs(state.paddingAmount) <= 0.5 && std::abs(state.cornerRadius) <= 0.5)
         return VideoTransformContentMode::fill;
     return VideoTransformContentMode::fit;
 }
@@ -107,8 +106,8 @@ CameraPiPSettings resolvedCameraPiPSettings(const ZelEditorState& state, const Q
     s.padding = state.cameraPiPPaddingAmount.value_or(fallback.inset / k);
     s.inset = state.cameraPiPInsetAmount.value_or(0);
     s.cornerRadius = state.cameraPiPCornerRadiusAmount.value_or(fallback.cornerRadius / k);
-    s.shadowStrength = state.cameraPiPShadowStrength.value_or(
-        clampValue((12 / k - 3) / 0.62, 0, 100));
+    s.shadowStrength =
+        state.cameraPiPShadowStrength.value_or(clampValue((12 / k - 3) / 0.62, 0, 100));
     s.widthFraction = clampValue(s.widthFraction, 0.05, 1);
     s.heightFraction = clampValue(s.heightFraction, 0.05, 1);
     s.padding = clampValue(s.padding, 0, 120);
@@ -136,8 +135,8 @@ std::optional<CameraPiPLayout> cameraPiPLayout(const QSizeF& stageSize, const Ze
     CameraPiPLayout layout;
     layout.rect = QRectF(x, y, w, h);
     layout.cornerRadius = s.shape == CameraLayerShape::circle
-        ? std::min(w, h) / 2
-        : std::min(std::max(k * s.cornerRadius, 0.0), std::min(w, h) / 2);
+                              ? std::min(w, h) / 2
+                              : std::min(std::max(k * s.cornerRadius, 0.0), std::min(w, h) / 2);
     layout.shadowRadius = std::max(k * (0.62 * s.shadowStrength + 3), 1.0);
     layout.shadowOffsetY = std::max(0.58 * layout.shadowRadius, 1.0);
     layout.scaleAnchor = f;
@@ -185,21 +184,21 @@ QSizeF previewStageSize(EditorCanvasRatio ratio, const QSizeF& measuredCanvas,
         return fallback;
     const double r = aspectRatio(ratio);
     const QSizeF size = measuredCanvas.width() / measuredCanvas.height() <= r
-        ? QSizeF(measuredCanvas.width(), measuredCanvas.width() / r)
-        : QSizeF(measuredCanvas.height() * r, measuredCanvas.height());
+                            ? QSizeF(measuredCanvas.width(), measuredCanvas.width() / r)
+                            : QSizeF(measuredCanvas.height() * r, measuredCanvas.height());
     if (size.width() > 1 && size.height() > 1)
         return size;
     return fallback;
 }
 
-double annotationScaleFactor(const QSizeF& targetStageSize,
-                             std::optional<QSizeF> previewMediaSize,
+double annotationScaleFactor(const QSizeF& targetStageSize, std::optional<QSizeF> previewMediaSize,
                              std::optional<QSizeF> previewStageSize)
 {
     const std::optional<QSizeF> preview = previewMediaSize ? previewMediaSize : previewStageSize;
     if (!preview)
         return 1;
-    const double target = std::max(std::min(targetStageSize.width(), targetStageSize.height()), 1.0);
+    const double target =
+        std::max(std::min(targetStageSize.width(), targetStageSize.height()), 1.0);
     const double source = std::max(std::min(preview->width(), preview->height()), 1.0);
     return std::max(target / source, 0.2);
 }
@@ -259,12 +258,12 @@ void migrateCanvasAnchoredTextAnnotations(ZelEditorState& state, const QSizeF& p
         ZelAnnotationGeometry::Text* text = annotation.geometry.asText();
         if (!text)
             continue;
-        const auto stored = enumFromRawValue<TextBottomMarginAnchor>(
-            annotation.textBottomMarginAnchorRawValue);
+        const auto stored =
+            enumFromRawValue<TextBottomMarginAnchor>(annotation.textBottomMarginAnchorRawValue);
         const bool isCaption = annotation.roleRawValue == QStringLiteral("caption");
-        const TextBottomMarginAnchor anchor = stored.value_or(
-            isCaption ? services.defaultCaptionBottomMarginAnchor
-                      : services.defaultTextBottomMarginAnchor);
+        const TextBottomMarginAnchor anchor =
+            stored.value_or(isCaption ? services.defaultCaptionBottomMarginAnchor
+                                      : services.defaultTextBottomMarginAnchor);
         if (anchor != TextBottomMarginAnchor::canvas)
             continue;
 
@@ -272,17 +271,16 @@ void migrateCanvasAnchoredTextAnnotations(ZelEditorState& state, const QSizeF& p
         if (annotation.textBottomAnchorNormalized) {
             a = clampValue(*annotation.textBottomAnchorNormalized, 0, 1);
         } else {
-            const double boxHeight = services.textBoxHeight
-                ? services.textBoxHeight(annotation, mediaSize)
-                : 0.0;
-            a = clampValue(1 - text->point.y
-                               - 0.5 * boxHeight / std::max(previousStageSize.height(), 1.0),
+            const double boxHeight =
+                services.textBoxHeight ? services.textBoxHeight(annotation, mediaSize) : 0.0;
+            a = clampValue(1 - text->point.y -
+                               0.5 * boxHeight / std::max(previousStageSize.height(), 1.0),
                            0, 1);
         }
-        annotation.textBottomAnchorNormalized
-            = clampValue(a * previousStageSize.height() / nextStageSize.height(), 0, 1);
-        if (services.centersTextHorizontallyOnCanvas
-            && services.centersTextHorizontallyOnCanvas(annotation))
+        annotation.textBottomAnchorNormalized =
+            clampValue(a * previousStageSize.height() / nextStageSize.height(), 0, 1);
+        if (services.centersTextHorizontallyOnCanvas &&
+            services.centersTextHorizontallyOnCanvas(annotation))
             text->point.x = 0.5;
     }
 }

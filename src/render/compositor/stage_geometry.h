@@ -38,12 +38,12 @@ struct CameraPiPLayout {
 struct CameraPiPSettings {
     PositionGridPlacement position = PositionGridPlacement::bottomLeft;
     CameraLayerShape shape = CameraLayerShape::square;
-    double widthFraction = 0.14;  // of the stage, 0.05 … 1
+    double widthFraction = 0.14; // of the stage, 0.05 … 1
     double heightFraction = 0.24;
-    double padding = 40;          // 0 … 120, 1080-point stage
-    double inset = 0;             // 0 … 120
-    double cornerRadius = 30;     // 0 … 120
-    double shadowStrength = 25;   // 0 … 100
+    double padding = 40;        // 0 … 120, 1080-point stage
+    double inset = 0;           // 0 … 120
+    double cornerRadius = 30;   // 0 … 120
+    double shadowStrength = 25; // 0 … 100
 
     bool operator==(const CameraPiPSettings&) const = default;
 };
@@ -66,7 +66,8 @@ VideoTransformContentMode mainMediaContentMode(const ZelEditorState& state);
 
 CameraPiPFallbackLayout defaultCameraPiPFallbackLayout(const QSizeF& stageSize);
 CameraPiPSettings resolvedCameraPiPSettings(const ZelEditorState& state, const QSizeF& stageSize);
-std::optional<CameraPiPLayout> cameraPiPLayout(const QSizeF& stageSize, const ZelEditorState& state);
+std::optional<CameraPiPLayout> cameraPiPLayout(const QSizeF& stageSize,
+                                               const ZelEditorState& state);
 CameraPiPLayout scaledCameraPiPLayout(const CameraPiPLayout& layout, const QSizeF& from,
                                       const QSizeF& to);
 // The export layout: the preview's layout scaled up when the preview stage is known and has
@@ -81,8 +82,7 @@ QSizeF previewStageSize(EditorCanvasRatio ratio, const QSizeF& measuredCanvas,
                         const QSizeF& fallback);
 
 // Scale of annotations laid out at preview size when drawn at the target size.
-double annotationScaleFactor(const QSizeF& targetStageSize,
-                             std::optional<QSizeF> previewMediaSize,
+double annotationScaleFactor(const QSizeF& targetStageSize, std::optional<QSizeF> previewMediaSize,
                              std::optional<QSizeF> previewStageSize);
 
 // Keeps the media window's shape when the canvas ratio changes.

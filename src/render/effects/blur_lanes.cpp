@@ -10,9 +10,8 @@ namespace {
 
 inline __m128i loadPixels(PixelRun source, int x)
 {
-    return source.repeated
-        ? _mm_set1_epi32(static_cast<int>(source.pixels[0]))
-        : _mm_loadu_si128(reinterpret_cast<const __m128i*>(source.pixels + x));
+    return source.repeated ? _mm_set1_epi32(static_cast<int>(source.pixels[0]))
+                           : _mm_loadu_si128(reinterpret_cast<const __m128i*>(source.pixels + x));
 }
 
 inline __m128i loadLanes(const std::uint16_t* lanes)
@@ -63,8 +62,8 @@ void setPixels(std::uint16_t* lanes, PixelRun source, int count)
         scalar::addPixel(lanes + 4 * x, source[x]);
 }
 
-void slideAndAverage(std::uint16_t* lanes, PixelRun entering, PixelRun leaving,
-                     std::uint32_t* out, int count, const Divider& divide)
+void slideAndAverage(std::uint16_t* lanes, PixelRun entering, PixelRun leaving, std::uint32_t* out,
+                     int count, const Divider& divide)
 {
     int x = 0;
 #if defined(__SSE2__)
@@ -77,14 +76,14 @@ void slideAndAverage(std::uint16_t* lanes, PixelRun entering, PixelRun leaving,
         std::uint16_t* l = lanes + 4 * x;
         const __m128i low = _mm_sub_epi16(_mm_add_epi16(loadLanes(l), _mm_unpacklo_epi8(in, zero)),
                                           _mm_unpacklo_epi8(gone, zero));
-        const __m128i high = _mm_sub_epi16(
-            _mm_add_epi16(loadLanes(l + 8), _mm_unpackhi_epi8(in, zero)),
-            _mm_unpackhi_epi8(gone, zero));
+        const __m128i high =
+            _mm_sub_epi16(_mm_add_epi16(loadLanes(l + 8), _mm_unpackhi_epi8(in, zero)),
+                          _mm_unpackhi_epi8(gone, zero));
         storeLanes(l, low);
         storeLanes(l + 8, high);
-        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + x),
-                         _mm_packus_epi16(divideLanes(low, inverse, bias),
-                                          divideLanes(high, inverse, bias)));
+        _mm_storeu_si128(
+            reinterpret_cast<__m128i*>(out + x),
+            _mm_packus_epi16(divideLanes(low, inverse, bias), divideLanes(high, inverse, bias)));
     }
 #endif
     for (; x < count; ++x) {
@@ -95,8 +94,7 @@ void slideAndAverage(std::uint16_t* lanes, PixelRun entering, PixelRun leaving,
     }
 }
 
-void averagePixels(const std::uint16_t* lanes, std::uint32_t* out, int count,
-                   const Divider& divide)
+void averagePixels(const std::uint16_t* lanes, std::uint32_t* out, int count, const Divider& divide)
 {
     int x = 0;
 #if defined(__SSE2__)

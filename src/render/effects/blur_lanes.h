@@ -24,8 +24,7 @@ constexpr int kMaxTaps = 257;
 // 1 ÷ (4·taps) away from a rounding edge, far more than the float error of sums below 65536.
 struct Divider {
     explicit Divider(int taps)
-        : inverse(1.0f / static_cast<float>(taps))
-        , bias(0.5f + 0.25f / static_cast<float>(taps))
+        : inverse(1.0f / static_cast<float>(taps)), bias(0.5f + 0.25f / static_cast<float>(taps))
     {
     }
     std::uint32_t operator()(std::uint32_t sum) const
@@ -56,8 +55,8 @@ inline void subtractPixel(std::uint16_t* lanes, std::uint32_t p)
 
 inline std::uint32_t average(const std::uint16_t* lanes, const Divider& divide)
 {
-    return divide(lanes[0]) | divide(lanes[1]) << 8 | divide(lanes[2]) << 16
-        | divide(lanes[3]) << 24;
+    return divide(lanes[0]) | divide(lanes[1]) << 8 | divide(lanes[2]) << 16 |
+           divide(lanes[3]) << 24;
 }
 
 } // namespace scalar
@@ -103,8 +102,8 @@ void addPixels(std::uint16_t* lanes, PixelRun source, int count);
 void setPixels(std::uint16_t* lanes, PixelRun source, int count);
 
 // lanes[x] += entering[x] − leaving[x], then out[x] = lanes[x] ÷ taps, for x < count.
-void slideAndAverage(std::uint16_t* lanes, PixelRun entering, PixelRun leaving,
-                     std::uint32_t* out, int count, const Divider& divide);
+void slideAndAverage(std::uint16_t* lanes, PixelRun entering, PixelRun leaving, std::uint32_t* out,
+                     int count, const Divider& divide);
 
 // out[x] = lanes[x] ÷ taps for x < count.
 void averagePixels(const std::uint16_t* lanes, std::uint32_t* out, int count,

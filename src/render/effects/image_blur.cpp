@@ -18,8 +18,8 @@ std::array<int, 3> boxWidths(double sigma)
     if (lower % 2 == 0)
         --lower;
     const int upper = lower + 2;
-    const double m = (12 * sigma * sigma - 3.0 * lower * lower - 4.0 * 3 * lower - 3 * 3)
-        / (-4.0 * lower - 4);
+    const double m =
+        (12 * sigma * sigma - 3.0 * lower * lower - 4.0 * 3 * lower - 3 * 3) / (-4.0 * lower - 4);
     const int count = int(std::lround(m));
     std::array<int, 3> widths{};
     for (int i = 0; i < 3; ++i)

@@ -86,8 +86,8 @@ struct TransposedRows {
     static constexpr int kBlock = 128;
     std::uint32_t* bits; // the image
     qsizetype stride;
-    int length;  // pixels per result row: the image's height
-    int count;   // result rows: the image's width
+    int length; // pixels per result row: the image's height
+    int count;  // result rows: the image's width
     std::uint32_t* block;
 
     std::uint32_t* row(int y) const { return block + (y % kBlock) * length; }
@@ -144,8 +144,8 @@ void slideDown(const std::uint32_t* src, qsizetype srcStride, int width, int hei
             // Lines that enter the image at this row start with their window about y − 1.
             const int previousFrom = -off[y - 1];
             const int enterFrom = from < previousFrom ? from : std::max(from, previousFrom + width);
-            const int enterEnd = from < previousFrom ? std::min(previousFrom, from + width)
-                                                     : from + width;
+            const int enterEnd =
+                from < previousFrom ? std::min(previousFrom, from + width) : from + width;
             for (int line = enterFrom; line < enterEnd; ++line) {
                 std::uint16_t* sums = lineSums(line);
                 std::fill_n(sums, 4, std::uint16_t(0));
@@ -162,8 +162,8 @@ void slideDown(const std::uint32_t* src, qsizetype srcStride, int width, int hei
         forEachSegment(std::array{add.firstInside(), add.endInside(), remove.firstInside(),
                                   remove.endInside()},
                        width, [&](int x, int end) {
-                           blur::slideAndAverage(sums + 4 * x, add.from(x), remove.from(x),
-                                                 out + x, end - x, divide);
+                           blur::slideAndAverage(sums + 4 * x, add.from(x), remove.from(x), out + x,
+                                                 end - x, divide);
                        });
         rows.done(y);
     }

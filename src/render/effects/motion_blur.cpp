@@ -83,8 +83,8 @@ MotionBlurDescriptor motionBlurDescriptor(std::span<const MotionBlurPointSample>
             continue;
         const double dt = std::max(pointSamples[i].time - pointSamples[i - 1].time, 1.0 / 240.0);
         const double speed = length / dt;
-        const double weight = (static_cast<double>(i) / static_cast<double>(n - 1) * 0.6 + 0.4)
-            * speed;
+        const double weight =
+            (static_cast<double>(i) / static_cast<double>(n - 1) * 0.6 + 0.4) * speed;
         weighted += v / length * weight;
         pathLength += length;
         lastStep = v;
@@ -108,8 +108,7 @@ MotionBlurDescriptor motionBlurDescriptor(std::span<const MotionBlurPointSample>
     const double speedTerm = std::min(std::max(averageSpeed, topSpeed * 0.75) / 1800.0, 0.55);
 
     MotionBlurDescriptor result;
-    result.motionRadius
-        = std::min(k * distance * 0.3 * ramp * (speedTerm * ramp + 0.7), k * 16);
+    result.motionRadius = std::min(k * distance * 0.3 * ramp * (speedTerm * ramp + 0.7), k * 16);
     const double a = std::min(result.motionRadius * 0.28, k * 9);
     result.amount = a > 0.35 ? a : 0.0;
     result.angle = std::atan2(direction.y(), direction.x());
@@ -119,8 +118,8 @@ MotionBlurDescriptor motionBlurDescriptor(std::span<const MotionBlurPointSample>
 QImage applyMotionBlurIfNeeded(const QImage& image, const MotionBlurDescriptor& descriptor,
                                std::optional<QRectF> outputRect, std::optional<QRectF> clampRect)
 {
-    if (descriptor.amount <= kApplyThreshold && descriptor.motionRadius <= kApplyThreshold
-        && descriptor.zoomAmount <= kApplyThreshold)
+    if (descriptor.amount <= kApplyThreshold && descriptor.motionRadius <= kApplyThreshold &&
+        descriptor.zoomAmount <= kApplyThreshold)
         return image;
     if (image.isNull())
         return image;
@@ -159,8 +158,7 @@ QImage applyMotionBlurIfNeeded(const QImage& image, const MotionBlurDescriptor& 
         const QImage part = working.copy(inside);
         const QPoint at = inside.topLeft() - local.topLeft();
         for (int y = 0; y < part.height(); ++y)
-            std::copy_n(reinterpret_cast<const std::uint32_t*>(part.constScanLine(y)),
-                        part.width(),
+            std::copy_n(reinterpret_cast<const std::uint32_t*>(part.constScanLine(y)), part.width(),
                         reinterpret_cast<std::uint32_t*>(result.scanLine(at.y() + y)) + at.x());
     }
     return result;

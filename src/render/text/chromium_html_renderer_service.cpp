@@ -20,10 +20,8 @@ namespace {
 Q_LOGGING_CATEGORY(lcHTMLRenderer, "frambolt.render.html")
 
 const char* const kMissingDependencyPhrases[] = {
-    "cannot find package 'playwright'",
-    "cannot find package \"playwright\"",
-    "cannot find package 'playwright-core'",
-    "err_module_not_found",
+    "cannot find package 'playwright'",      "cannot find package \"playwright\"",
+    "cannot find package 'playwright-core'", "err_module_not_found",
     "playwright package not installed",
 };
 
@@ -53,8 +51,9 @@ int roundedSide(double value)
 
 } // namespace
 
-ChromiumHTMLRendererLocations chromiumHTMLRendererLocations(
-    const QStringList& resourceRoots, const std::optional<QString>& developerSourceTree)
+ChromiumHTMLRendererLocations
+chromiumHTMLRendererLocations(const QStringList& resourceRoots,
+                              const std::optional<QString>& developerSourceTree)
 {
     ChromiumHTMLRendererLocations locations;
     const QString entry = QStringLiteral("node_modules/playwright-core/index.mjs");
@@ -72,8 +71,7 @@ ChromiumHTMLRendererLocations chromiumHTMLRendererLocations(
 
 ChromiumHTMLRendererService::ChromiumHTMLRendererService(ChromiumHTMLRendererLocations locations,
                                                          LogSink log)
-    : m_locations(std::move(locations))
-    , m_log(std::move(log))
+    : m_locations(std::move(locations)), m_log(std::move(log))
 {
 }
 
@@ -124,10 +122,9 @@ ChromiumHTMLRendererService::resolvedRenderer()
 void ChromiumHTMLRendererService::markUnavailableIfMissingDependency(const QString& errorText)
 {
     const QString lowered = errorText.toLower();
-    const bool missing = std::any_of(std::begin(kMissingDependencyPhrases),
-                                     std::end(kMissingDependencyPhrases), [&](const char* phrase) {
-                                         return lowered.contains(QLatin1String(phrase));
-                                     });
+    const bool missing =
+        std::any_of(std::begin(kMissingDependencyPhrases), std::end(kMissingDependencyPhrases),
+                    [&](const char* phrase) { return lowered.contains(QLatin1String(phrase)); });
     if (!missing)
         return;
     std::lock_guard lock(m_mutex);
@@ -135,8 +132,7 @@ void ChromiumHTMLRendererService::markUnavailableIfMissingDependency(const QStri
 }
 
 std::optional<QImage> ChromiumHTMLRendererService::renderSnapshot(const QString& html,
-                                                                  const QSizeF& size,
-                                                                  double scale,
+                                                                  const QSizeF& size, double scale,
                                                                   double timeoutSeconds)
 {
     nlohmann::ordered_json request;
@@ -153,11 +149,12 @@ std::optional<QImage> ChromiumHTMLRendererService::renderSnapshot(const QString&
     ProcessRequest process;
     process.program = renderer->nodePath;
     process.arguments = {renderer->scriptPath};
-    process.environment = ProcessRunner::minimalEnvironment({QStringLiteral("PATH"),
-                                                             QStringLiteral("HOME")});
+    process.environment =
+        ProcessRunner::minimalEnvironment({QStringLiteral("PATH"), QStringLiteral("HOME")});
     if (!m_locations.playwrightEntryCandidates.isEmpty())
-        process.environment.insert(QStringLiteral("FRAMBOLT_PLAYWRIGHT_ENTRY_CANDIDATES"),
-                                   m_locations.playwrightEntryCandidates.join(QStringLiteral("::")));
+        process.environment.insert(
+            QStringLiteral("FRAMBOLT_PLAYWRIGHT_ENTRY_CANDIDATES"),
+            m_locations.playwrightEntryCandidates.join(QStringLiteral("::")));
     process.standardInput = QByteArray::fromStdString(payload);
     const double seconds = std::isfinite(timeoutSeconds) ? std::max(timeoutSeconds, 1.0) : 1.0;
     process.timeout = std::chrono::milliseconds(static_cast<qint64>(seconds * 1000));
@@ -195,11 +192,11 @@ std::optional<QImage> ChromiumHTMLRendererService::renderSnapshot(const QString&
     if (reply.is_object()) {
         const auto ok = reply.find("ok");
         const auto png = reply.find("pngBase64");
-        if (ok != reply.end() && ok->is_boolean() && ok->get<bool>() && png != reply.end()
-            && png->is_string()) {
-            const auto decoded = QByteArray::fromBase64Encoding(
-                QByteArray::fromStdString(png->get<std::string>()),
-                QByteArray::AbortOnBase64DecodingErrors);
+        if (ok != reply.end() && ok->is_boolean() && ok->get<bool>() && png != reply.end() &&
+            png->is_string()) {
+            const auto decoded =
+                QByteArray::fromBase64Encoding(QByteArray::fromStdString(png->get<std::string>()),
+                                               QByteArray::AbortOnBase64DecodingErrors);
             if (decoded) {
                 QImage image = QImage::fromData(*decoded, "PNG");
                 if (!image.isNull())

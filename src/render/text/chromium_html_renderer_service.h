@@ -29,14 +29,15 @@ struct ChromiumHTMLRendererLocations {
     // Node.js: the first executable file of these, else "node" on the search path.
     QStringList nodeCandidates{QStringLiteral("/usr/local/bin/node"),
                                QStringLiteral("/usr/bin/node")};
-    QStringList scriptCandidates;           // the first existing file is the renderer script
-    QStringList playwrightEntryCandidates;  // handed to the script; it loads the first present
+    QStringList scriptCandidates;          // the first existing file is the renderer script
+    QStringList playwrightEntryCandidates; // handed to the script; it loads the first present
 };
 
 // Where an installation (resource folders) and, for a developer build, the checkout it was
 // built from keep the renderer script and the pinned browser driver.
-ChromiumHTMLRendererLocations chromiumHTMLRendererLocations(
-    const QStringList& resourceRoots, const std::optional<QString>& developerSourceTree);
+ChromiumHTMLRendererLocations
+chromiumHTMLRendererLocations(const QStringList& resourceRoots,
+                              const std::optional<QString>& developerSourceTree);
 
 class ChromiumHTMLRendererService {
 public:
@@ -53,8 +54,7 @@ public:
     using LogSink = std::function<void(const QString& message)>;
 
     // `log` receives the failure lines; unset: the render logging category.
-    explicit ChromiumHTMLRendererService(ChromiumHTMLRendererLocations locations,
-                                         LogSink log = {});
+    explicit ChromiumHTMLRendererService(ChromiumHTMLRendererLocations locations, LogSink log = {});
 
     // The snapshot of `html` laid out at `size` points (rounded, at least 1 × 1) at pixel
     // density `scale` (1…4); none when the renderer is unavailable, fails or times out.

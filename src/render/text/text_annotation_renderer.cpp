@@ -108,9 +108,9 @@ void drawGlyphsWithShadow(QPainter& painter, const TextLayoutSnapshot& layout,
 {
     if (shadow) {
         const double sigma = shadow->blurRadius / 2;
-        const QRect area = bounds.adjusted(-3 * sigma - 2, -3 * sigma - 2, 3 * sigma + 2,
-                                           3 * sigma + 2)
-                               .toAlignedRect();
+        const QRect area =
+            bounds.adjusted(-3 * sigma - 2, -3 * sigma - 2, 3 * sigma + 2, 3 * sigma + 2)
+                .toAlignedRect();
         if (!area.isEmpty()) {
             QImage layer(area.size(), QImage::Format_ARGB32_Premultiplied);
             layer.fill(Qt::transparent);
@@ -147,7 +147,9 @@ QString textAnnotationRenderCacheKey(const TextAnnotationRenderRequest& request,
     const ZelAnnotation& a = request.annotation;
     const QString& value = request.value;
     const auto t = request.timelineTime;
-    auto text = [](const std::optional<QString>& raw) { return raw.value_or(QStringLiteral("nil")); };
+    auto text = [](const std::optional<QString>& raw) {
+        return raw.value_or(QStringLiteral("nil"));
+    };
     const QStringList parts{
         QStringLiteral("text-render-v15"),
         QString::fromLatin1(value.toUtf8().toBase64()),
@@ -205,9 +207,9 @@ QString textAnnotationRenderCacheKey(const TextAnnotationRenderRequest& request,
 TextAnnotationRenderMetrics textAnnotationRenderMetrics(const TextAnnotationRenderRequest& request,
                                                         const TextRenderEnvironment& environment)
 {
-    const QSizeF box
-        = resolvedTextBoxSize(request.annotation, request.value, request.mediaSize, request.scale,
-                              request.timelineTime, environment.resolveFont);
+    const QSizeF box =
+        resolvedTextBoxSize(request.annotation, request.value, request.mediaSize, request.scale,
+                            request.timelineTime, environment.resolveFont);
     const double inset = textStartAnimationCanvasInset(request.annotation, box);
     const auto shadow = resolvedTextContainerShadowConfiguration(
         request.annotation, request.scale, request.includeShadow,
@@ -245,7 +247,8 @@ TransitionVisualState textStartAnimationUnitState(const ZelAnnotation& annotatio
     const double d = std::max(timelineDuration, 0.1);
     const auto timing = resolvedAnnotationTiming(annotation, d);
     const double a = resolvedAnnotationAnimationDuration(annotation, d);
-    const auto defaults = defaultAnnotationTransitionNormalizedBounds(annotation, timing.duration, a);
+    const auto defaults =
+        defaultAnnotationTransitionNormalizedBounds(annotation, timing.duration, a);
     double inFraction = annotation.transitionInStartNormalized.value_or(defaults.first);
     double outFraction = annotation.transitionOutStartNormalized.value_or(defaults.second);
     if (timing.duration > 0.0001) {
@@ -271,9 +274,10 @@ TransitionVisualState textStartAnimationUnitState(const ZelAnnotation& annotatio
             start.blurRadius * r, 1 + (start.scale - 1) * r};
 }
 
-std::optional<QImage> uncachedRenderedTextAnnotationImage(
-    const TextAnnotationRenderRequest& request, const TextAnnotationRenderMetrics& metrics,
-    const TextRenderEnvironment& environment)
+std::optional<QImage>
+uncachedRenderedTextAnnotationImage(const TextAnnotationRenderRequest& request,
+                                    const TextAnnotationRenderMetrics& metrics,
+                                    const TextRenderEnvironment& environment)
 {
     const QSizeF canvas = metrics.canvasSize;
     if (canvas.width() <= 0.5 || canvas.height() <= 0.5)
@@ -316,8 +320,8 @@ std::optional<QImage> uncachedRenderedTextAnnotationImage(
     const AttributedText text = attributedTextForRendering(
         annotation, value, s, request.includeShadow, request.timelineTime, environment.resolveFont);
     TextLayoutSnapshot layout(text, std::max(content.width(), 1.0));
-    const auto overflowPadding
-        = activeWordOverflowPadding(annotation, value, s, request.timelineTime);
+    const auto overflowPadding =
+        activeWordOverflowPadding(annotation, value, s, request.timelineTime);
     if (overflowPadding)
         layout.computeActiveWordOverflow(*text.activeWordRange, *overflowPadding);
     const QRectF used = layout.usedRect();
@@ -357,10 +361,10 @@ std::optional<QImage> uncachedRenderedTextAnnotationImage(
                 QRectF pill(word.left(), word.center().y() - lineHeight / 2, word.width(),
                             lineHeight);
                 pill = QRectF(pill.toAlignedRect()).adjusted(0, -0.5, 0, 0.5);
-                const QRectF drawn
-                    = activeWordBackgroundDrawRect(pill, annotation, s).translated(origin);
-                const double radius = std::min(drawn.height() / 2,
-                                               std::max(0.22 * drawn.height(), 2.0));
+                const QRectF drawn =
+                    activeWordBackgroundDrawRect(pill, annotation, s).translated(origin);
+                const double radius =
+                    std::min(drawn.height() / 2, std::max(0.22 * drawn.height(), 2.0));
                 painter.setPen(Qt::NoPen);
                 painter.setBrush(pillColor->qColor());
                 painter.drawRoundedRect(drawn, radius, radius);
@@ -375,7 +379,8 @@ std::optional<QImage> uncachedRenderedTextAnnotationImage(
                 const QRectF bounds = layout.boundingRect(ranges[static_cast<std::size_t>(i)]);
                 if (bounds.isNull() || bounds.width() <= 0.0001 || bounds.height() <= 0.0001)
                     continue;
-                units.push_back({i, ranges[static_cast<std::size_t>(i)], bounds.translated(origin)});
+                units.push_back(
+                    {i, ranges[static_cast<std::size_t>(i)], bounds.translated(origin)});
             }
         }
         const QRectF everything(QPointF(0, 0), canvas);
@@ -422,8 +427,9 @@ std::optional<QImage> uncachedRenderedTextAnnotationImage(
     return image;
 }
 
-std::shared_ptr<const TextAnnotationRenderCacheEntry> renderedTextAnnotationImage(
-    const TextAnnotationRenderRequest& request, const TextRenderEnvironment& environment)
+std::shared_ptr<const TextAnnotationRenderCacheEntry>
+renderedTextAnnotationImage(const TextAnnotationRenderRequest& request,
+                            const TextRenderEnvironment& environment)
 {
     const QString key = textAnnotationRenderCacheKey(request, environment);
     if (auto cached = renderCache().object(key))
@@ -435,8 +441,10 @@ std::shared_ptr<const TextAnnotationRenderCacheEntry> renderedTextAnnotationImag
     auto entry = std::make_shared<const TextAnnotationRenderCacheEntry>(
         TextAnnotationRenderCacheEntry{std::move(*image), metrics});
     const double side = std::max(request.scale, 1.0);
-    const auto w = static_cast<std::size_t>(std::max(std::ceil(metrics.canvasSize.width() * side), 1.0));
-    const auto h = static_cast<std::size_t>(std::max(std::ceil(metrics.canvasSize.height() * side), 1.0));
+    const auto w =
+        static_cast<std::size_t>(std::max(std::ceil(metrics.canvasSize.width() * side), 1.0));
+    const auto h =
+        static_cast<std::size_t>(std::max(std::ceil(metrics.canvasSize.height() * side), 1.0));
     renderCache().setObject(key, entry, w * h * 4);
     return entry;
 }

@@ -62,13 +62,15 @@ TextAnnotationRenderMetrics textAnnotationRenderMetrics(const TextAnnotationRend
                                                         const TextRenderEnvironment& environment);
 
 // None when the canvas is 0.5 points or less in either direction.
-std::optional<QImage> uncachedRenderedTextAnnotationImage(
-    const TextAnnotationRenderRequest& request, const TextAnnotationRenderMetrics& metrics,
-    const TextRenderEnvironment& environment);
+std::optional<QImage>
+uncachedRenderedTextAnnotationImage(const TextAnnotationRenderRequest& request,
+                                    const TextAnnotationRenderMetrics& metrics,
+                                    const TextRenderEnvironment& environment);
 
 // Key, cache lookup, and on a miss metrics, render and store (cost width × height × 4).
-std::shared_ptr<const TextAnnotationRenderCacheEntry> renderedTextAnnotationImage(
-    const TextAnnotationRenderRequest& request, const TextRenderEnvironment& environment);
+std::shared_ptr<const TextAnnotationRenderCacheEntry>
+renderedTextAnnotationImage(const TextAnnotationRenderRequest& request,
+                            const TextRenderEnvironment& environment);
 
 // The pill of the highlighted word around its line rectangle `rect` (y downward).
 QRectF activeWordBackgroundDrawRect(const QRectF& rect, const ZelAnnotation& annotation,

@@ -49,8 +49,8 @@ QString activeWordCacheStateKey(const ZelAnnotation& annotation, const QString& 
     return QStringLiteral("active-word:") + QString::number(*index);
 }
 
-QString textMeasurementCacheKey(const ZelAnnotation& annotation, const QString& value,
-                                double scale, std::optional<double> constrainedWidth,
+QString textMeasurementCacheKey(const ZelAnnotation& annotation, const QString& value, double scale,
+                                std::optional<double> constrainedWidth,
                                 std::optional<double> timelineTime)
 {
     const QStringList parts{
@@ -75,37 +75,36 @@ QString textMeasurementCacheKey(const ZelAnnotation& annotation, const QString& 
 
 QSizeF resolvedTextBoxSize(const ZelAnnotation& annotation, const QString& value,
                            const QSizeF& mediaSize, double scale,
-                           std::optional<double> timelineTime,
-                           const TextFontResolver& resolveFont)
+                           std::optional<double> timelineTime, const TextFontResolver& resolveFont)
 {
     const double h = resolvedTextHorizontalPadding(annotation);
     const double v = resolvedTextVerticalPadding(annotation);
     std::optional<double> fixedWidth;
     std::optional<double> containerWidth;
     if (annotation.textBoxWidthNormalized) {
-        fixedWidth = std::max(mediaSize.width(), 1.0)
-            * std::clamp(*annotation.textBoxWidthNormalized, 0.01, 1.0);
+        fixedWidth = std::max(mediaSize.width(), 1.0) *
+                     std::clamp(*annotation.textBoxWidthNormalized, 0.01, 1.0);
         containerWidth = std::max(*fixedWidth - 2 * scale * h, 1.0);
     }
     std::optional<double> fixedHeight;
     if (annotation.textBoxHeightNormalized)
-        fixedHeight = std::max(mediaSize.height(), 1.0)
-            * std::clamp(*annotation.textBoxHeightNormalized, 0.01, 1.0);
+        fixedHeight = std::max(mediaSize.height(), 1.0) *
+                      std::clamp(*annotation.textBoxHeightNormalized, 0.01, 1.0);
 
-    const QString key
-        = textMeasurementCacheKey(annotation, value, scale, containerWidth, timelineTime);
+    const QString key =
+        textMeasurementCacheKey(annotation, value, scale, containerWidth, timelineTime);
     QSizeF measured;
     if (auto cached = measurementCache().object(key)) {
         measured = *cached;
     } else {
         ++g_layoutCount;
-        const AttributedText text = attributedTextForRendering(annotation, value, scale, false,
-                                                               timelineTime, resolveFont);
+        const AttributedText text =
+            attributedTextForRendering(annotation, value, scale, false, timelineTime, resolveFont);
         TextLayoutSnapshot layout(text, containerWidth);
         if (const auto padding = activeWordOverflowPadding(annotation, value, scale, timelineTime))
             layout.computeActiveWordOverflow(*text.activeWordRange, *padding);
-        measured = QSizeF(std::ceil(layout.leadingOverflow() + layout.usedRect().width()
-                                    + layout.trailingOverflow()),
+        measured = QSizeF(std::ceil(layout.leadingOverflow() + layout.usedRect().width() +
+                                    layout.trailingOverflow()),
                           std::ceil(layout.usedRect().height()));
         measurementCache().setObject(key, measured);
     }

@@ -24,16 +24,15 @@ QString textAnnotationRenderCacheColorComponent(const std::optional<RGBAColorDat
 QString activeWordCacheStateKey(const ZelAnnotation& annotation, const QString& value,
                                 std::optional<double> timelineTime);
 // The measurement cache key; `constrainedWidth` none when the box fits the text.
-QString textMeasurementCacheKey(const ZelAnnotation& annotation, const QString& value,
-                                double scale, std::optional<double> constrainedWidth,
+QString textMeasurementCacheKey(const ZelAnnotation& annotation, const QString& value, double scale,
+                                std::optional<double> constrainedWidth,
                                 std::optional<double> timelineTime);
 
 // The box in the units of `mediaSize`; s is the text's scale relative to the 1080-point
 // reference. Each side is at least 1.
 QSizeF resolvedTextBoxSize(const ZelAnnotation& annotation, const QString& value,
                            const QSizeF& mediaSize, double scale,
-                           std::optional<double> timelineTime,
-                           const TextFontResolver& resolveFont);
+                           std::optional<double> timelineTime, const TextFontResolver& resolveFont);
 
 // How many measurements missed the cache and laid text out, since the process started.
 std::uint64_t textMeasurementLayoutCount();

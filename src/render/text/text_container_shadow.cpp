@@ -26,9 +26,9 @@ ContainerShadowConfiguration configuration(double strength, double scale)
 
 } // namespace
 
-std::optional<ContainerShadowConfiguration> resolvedTextContainerShadowConfiguration(
-    const ZelAnnotation& annotation, double scale, bool includeShadow,
-    bool renderMaterialShadowInRaster)
+std::optional<ContainerShadowConfiguration>
+resolvedTextContainerShadowConfiguration(const ZelAnnotation& annotation, double scale,
+                                         bool includeShadow, bool renderMaterialShadowInRaster)
 {
     if (!includeShadow)
         return std::nullopt;
@@ -39,16 +39,17 @@ std::optional<ContainerShadowConfiguration> resolvedTextContainerShadowConfigura
         TextAnnotationDefaults::captionContainerShadowStrength));
     if (!strength)
         return std::nullopt;
-    const bool visible = resolvedTextBackgroundColor(annotation)
-        || material != TextBackgroundMaterial::none
-        || (annotation.textStrokeWidth.value_or(0) > 0 && resolvedTextStrokeColor(annotation));
+    const bool visible =
+        resolvedTextBackgroundColor(annotation) || material != TextBackgroundMaterial::none ||
+        (annotation.textStrokeWidth.value_or(0) > 0 && resolvedTextStrokeColor(annotation));
     if (!visible)
         return std::nullopt;
     return configuration(*strength, scale);
 }
 
-std::optional<ContainerShadowConfiguration> resolvedRectangleContainerShadowConfiguration(
-    const ZelAnnotation& annotation, double scale, bool includeShadow)
+std::optional<ContainerShadowConfiguration>
+resolvedRectangleContainerShadowConfiguration(const ZelAnnotation& annotation, double scale,
+                                              bool includeShadow)
 {
     if (!includeShadow || !annotation.rectContainerShadowStrength)
         return std::nullopt;
@@ -58,10 +59,11 @@ std::optional<ContainerShadowConfiguration> resolvedRectangleContainerShadowConf
     const bool isRectangle = annotation.toolRawValue == rawValue(EditorTool::rectangle);
     const auto fill = enumFromRawValue<AnnotationRectFillStyle>(annotation.rectFillStyleRawValue);
     const bool filled = isRectangle && fill && *fill != AnnotationRectFillStyle::none;
-    const bool hasMaterial = isRectangle && fill == AnnotationRectFillStyle::color
-        && enumFromRawValue<TextBackgroundMaterial>(annotation.rectBackgroundMaterialRawValue)
-        && *enumFromRawValue<TextBackgroundMaterial>(annotation.rectBackgroundMaterialRawValue)
-            != TextBackgroundMaterial::none;
+    const bool hasMaterial =
+        isRectangle && fill == AnnotationRectFillStyle::color &&
+        enumFromRawValue<TextBackgroundMaterial>(annotation.rectBackgroundMaterialRawValue) &&
+        *enumFromRawValue<TextBackgroundMaterial>(annotation.rectBackgroundMaterialRawValue) !=
+            TextBackgroundMaterial::none;
     if (!filled && !hasMaterial && annotation.lineWidth <= 0.01)
         return std::nullopt;
     return configuration(*strength, scale);

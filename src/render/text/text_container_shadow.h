@@ -22,13 +22,14 @@ struct ContainerShadowConfiguration {
 // None without `includeShadow`, without a visible container (background colour, material,
 // or a stroke), at strength 0.01 or less, and for a material box in the live preview
 // (`renderMaterialShadowInRaster` false), which draws the material and its shadow itself.
-std::optional<ContainerShadowConfiguration> resolvedTextContainerShadowConfiguration(
-    const ZelAnnotation& annotation, double scale, bool includeShadow,
-    bool renderMaterialShadowInRaster);
+std::optional<ContainerShadowConfiguration>
+resolvedTextContainerShadowConfiguration(const ZelAnnotation& annotation, double scale,
+                                         bool includeShadow, bool renderMaterialShadowInRaster);
 
 // None without `includeShadow` or a stored strength, and without a visible rectangle (a
 // colour, image or video fill, a backdrop material, or a line).
-std::optional<ContainerShadowConfiguration> resolvedRectangleContainerShadowConfiguration(
-    const ZelAnnotation& annotation, double scale, bool includeShadow);
+std::optional<ContainerShadowConfiguration>
+resolvedRectangleContainerShadowConfiguration(const ZelAnnotation& annotation, double scale,
+                                              bool includeShadow);
 
 } // namespace frambolt

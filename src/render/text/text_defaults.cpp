@@ -66,16 +66,16 @@ AnnotationTextAlignment resolvedTextAlignment(const ZelAnnotation& annotation)
         .value_or(D::textAlignment);
 }
 
-AnnotationContainerHorizontalAlignment resolvedTextContainerHorizontalAlignment(
-    const ZelAnnotation& annotation)
+AnnotationContainerHorizontalAlignment
+resolvedTextContainerHorizontalAlignment(const ZelAnnotation& annotation)
 {
     return enumFromRawValue<AnnotationContainerHorizontalAlignment>(
                annotation.textContainerHorizontalAlignmentRawValue)
         .value_or(AnnotationContainerHorizontalAlignment::center);
 }
 
-AnnotationContainerVerticalAlignment resolvedTextContainerVerticalAlignment(
-    const ZelAnnotation& annotation)
+AnnotationContainerVerticalAlignment
+resolvedTextContainerVerticalAlignment(const ZelAnnotation& annotation)
 {
     return enumFromRawValue<AnnotationContainerVerticalAlignment>(
                annotation.textContainerVerticalAlignmentRawValue)
@@ -106,8 +106,7 @@ double defaultTextBottomMargin(const ZelAnnotation& annotation)
 TextBottomMarginAnchor resolvedTextBottomMarginAnchor(const ZelAnnotation& annotation)
 {
     return enumFromRawValue<TextBottomMarginAnchor>(annotation.textBottomMarginAnchorRawValue)
-        .value_or(isCaption(annotation) ? D::captionBottomMarginAnchor
-                                        : D::textBottomMarginAnchor);
+        .value_or(isCaption(annotation) ? D::captionBottomMarginAnchor : D::textBottomMarginAnchor);
 }
 
 double resolvedTextHorizontalPadding(const ZelAnnotation& annotation)
@@ -146,8 +145,7 @@ double resolvedTextShadowStrength(const ZelAnnotation& annotation)
 double resolvedTextContainerShadowStrength(const ZelAnnotation& annotation)
 {
     return clampValue(
-        annotation.textContainerShadowStrength.value_or(D::captionContainerShadowStrength), 0,
-        100);
+        annotation.textContainerShadowStrength.value_or(D::captionContainerShadowStrength), 0, 100);
 }
 
 double resolvedShapeCornerRadius(const ZelAnnotation& annotation)
@@ -175,8 +173,8 @@ TextBackgroundMaterial resolvedTextBackgroundMaterial(const ZelAnnotation& annot
 bool centersTextHorizontallyOnCanvas(const ZelAnnotation& annotation)
 {
     const auto* text = annotation.geometry.asText();
-    return resolvedTextBottomMarginAnchor(annotation) == TextBottomMarginAnchor::canvas
-        && isCaption(annotation) && text && std::abs(text->point.x - 0.5) <= 0.0001;
+    return resolvedTextBottomMarginAnchor(annotation) == TextBottomMarginAnchor::canvas &&
+           isCaption(annotation) && text && std::abs(text->point.x - 0.5) <= 0.0001;
 }
 
 double resolvedTextActiveWordHorizontalPadding(const ZelAnnotation& annotation)
@@ -194,8 +192,8 @@ double resolvedTextActiveWordOffsetX(const ZelAnnotation& annotation)
 
 double resolvedTextActiveWordOffsetY(const ZelAnnotation& annotation)
 {
-    const double fallback
-        = isCaption(annotation) ? D::captionActiveWordOffsetY : D::textActiveWordOffsetY;
+    const double fallback =
+        isCaption(annotation) ? D::captionActiveWordOffsetY : D::textActiveWordOffsetY;
     return clampValue(annotation.textActiveWordOffsetY.value_or(fallback), -100, 100);
 }
 
@@ -266,9 +264,10 @@ PositionGridPlacement resolvedTextPosition(const ZelAnnotation& annotation,
     double y = 0;
     if (resolvedTextBottomMarginAnchor(annotation) == TextBottomMarginAnchor::canvas) {
         x = centersTextHorizontallyOnCanvas(annotation) ? 0.5 : text->point.x;
-        const double anchor = annotation.textBottomAnchorNormalized
-            ? clampValue(*annotation.textBottomAnchorNormalized, 0, 1)
-            : clampValue(1 - text->point.y - inputs.boxSize.height() / h / 2, 0, 1);
+        const double anchor =
+            annotation.textBottomAnchorNormalized
+                ? clampValue(*annotation.textBottomAnchorNormalized, 0, 1)
+                : clampValue(1 - text->point.y - inputs.boxSize.height() / h / 2, 0, 1);
         y = 1 - (margin / 1080 + anchor) - inputs.boxSizeWithoutTime.height() / h / 2;
     } else {
         x = text->point.x;

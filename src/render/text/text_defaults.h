@@ -36,8 +36,8 @@ struct TextAnnotationDefaults {
     static constexpr double textBottomMargin = 0;
     static constexpr double captionBottomMargin = 40;
     static constexpr TextBottomMarginAnchor textBottomMarginAnchor = TextBottomMarginAnchor::layer;
-    static constexpr TextBottomMarginAnchor captionBottomMarginAnchor
-        = TextBottomMarginAnchor::canvas;
+    static constexpr TextBottomMarginAnchor captionBottomMarginAnchor =
+        TextBottomMarginAnchor::canvas;
     static constexpr double textContentOffsetX = 0;
     static constexpr double textActiveWordHorizontalPadding = 3;
     static constexpr double textActiveWordOffsetX = 0;
@@ -69,15 +69,16 @@ struct TextAnnotationDefaults {
 bool isCaption(const ZelAnnotation& annotation);
 
 // Typography.
-double resolvedBaseFontSize(const ZelAnnotation& annotation);   // fontSize > 0.01, else max(2.6 lineWidth, 13)
+double resolvedBaseFontSize(
+    const ZelAnnotation& annotation); // fontSize > 0.01, else max(2.6 lineWidth, 13)
 double resolvedTextFontWeight(const ZelAnnotation& annotation); // clamped to −1…1
 double resolvedTextLineHeightMultiple(const ZelAnnotation& annotation);
 double resolvedTextLetterSpacing(const ZelAnnotation& annotation);
 AnnotationTextAlignment resolvedTextAlignment(const ZelAnnotation& annotation);
-AnnotationContainerHorizontalAlignment resolvedTextContainerHorizontalAlignment(
-    const ZelAnnotation& annotation);
-AnnotationContainerVerticalAlignment resolvedTextContainerVerticalAlignment(
-    const ZelAnnotation& annotation);
+AnnotationContainerHorizontalAlignment
+resolvedTextContainerHorizontalAlignment(const ZelAnnotation& annotation);
+AnnotationContainerVerticalAlignment
+resolvedTextContainerVerticalAlignment(const ZelAnnotation& annotation);
 // The option nearest to a weight; on equal distance the earlier (lighter) one.
 const AnnotationFontWeightOption& fontWeightOption(double weight);
 

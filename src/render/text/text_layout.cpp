@@ -31,9 +31,9 @@ const QPaintDevice& layoutDevice()
 QFont::Weight qtWeight(int appKitWeight)
 {
     static const std::pair<int, QFont::Weight> table[] = {
-        {2, QFont::Thin},     {3, QFont::ExtraLight}, {4, QFont::Light},
-        {5, QFont::Normal},   {6, QFont::Medium},     {7, QFont::DemiBold},
-        {9, QFont::Bold},     {11, QFont::ExtraBold}, {13, QFont::Black},
+        {2, QFont::Thin},   {3, QFont::ExtraLight}, {4, QFont::Light},
+        {5, QFont::Normal}, {6, QFont::Medium},     {7, QFont::DemiBold},
+        {9, QFont::Bold},   {11, QFont::ExtraBold}, {13, QFont::Black},
     };
     QFont::Weight best = QFont::Normal;
     int distance = std::numeric_limits<int>::max();
@@ -111,8 +111,8 @@ double resolvedTextPointSize(const ZelAnnotation& annotation, double scale)
 std::optional<TextShadowStyle> resolvedTextShadow(const ZelAnnotation& annotation, double scale,
                                                   bool includeShadow)
 {
-    const double k = annotation.textShadowStrength.value_or(
-        TextAnnotationDefaults::captionShadowStrength);
+    const double k =
+        annotation.textShadowStrength.value_or(TextAnnotationDefaults::captionShadowStrength);
     if (!includeShadow || k <= 0.01)
         return std::nullopt;
     const double e = k >= 100 ? 1.0 : k / 100;
@@ -137,8 +137,8 @@ std::optional<double> activeWordOverflowPadding(const ZelAnnotation& annotation,
 {
     const auto background = resolvedTextActiveWordBackgroundColor(annotation);
     const double padding = scale * resolvedTextActiveWordHorizontalPadding(annotation);
-    if (!background || background->alpha <= 0.001 || padding <= 0.0001
-        || !activeWordRange(annotation, value, timelineTime))
+    if (!background || background->alpha <= 0.001 || padding <= 0.0001 ||
+        !activeWordRange(annotation, value, timelineTime))
         return std::nullopt;
     return padding;
 }
@@ -167,15 +167,15 @@ AttributedText attributedTextForRendering(const ZelAnnotation& annotation, const
             colors[static_cast<std::size_t>(i)] = color;
     };
     // Without a time the text is drawn as a still: no dimmed words, no highlight.
-    const auto opacities = timelineTime ? wordOpacityValues(annotation, value, timelineTime)
-                                        : std::nullopt;
+    const auto opacities =
+        timelineTime ? wordOpacityValues(annotation, value, timelineTime) : std::nullopt;
     if (opacities) {
         const std::size_t n = std::min(opacities->size(), tokens->size());
         for (std::size_t i = 0; i < n; ++i)
             paint((*tokens)[i].range, colorWithAlphaFactor(base, (*opacities)[i]));
     }
-    if (timelineTime && shouldPromoteMinimumVisibleCharacter(annotation, value, timelineTime)
-        && !tokens->empty()) {
+    if (timelineTime && shouldPromoteMinimumVisibleCharacter(annotation, value, timelineTime) &&
+        !tokens->empty()) {
         const auto first = textStartAnimationCharacterRanges(
             TextStartAnimationMode::letterByLetter,
             value.mid(tokens->front().range.location, tokens->front().range.length));
@@ -184,12 +184,13 @@ AttributedText attributedTextForRendering(const ZelAnnotation& annotation, const
     }
     if (const auto word = activeWordRange(annotation, value, timelineTime)) {
         paint(*word, resolvedTextActiveWordTextColor(annotation).qColor());
-        const double activeWeight = annotation.textActiveWordFontWeight
-            ? std::clamp(*annotation.textActiveWordFontWeight, -1.0, 1.0)
-            : weight;
+        const double activeWeight =
+            annotation.textActiveWordFontWeight
+                ? std::clamp(*annotation.textActiveWordFontWeight, -1.0, 1.0)
+                : weight;
         result.activeWordRange = word;
-        result.activeWordFont = resolvedTextFont(annotation.fontName, pointSize, activeWeight,
-                                                 resolveFont);
+        result.activeWordFont =
+            resolvedTextFont(annotation.fontName, pointSize, activeWeight, resolveFont);
         result.activeWordFont.setLetterSpacing(QFont::AbsoluteSpacing,
                                                scale * resolvedTextLetterSpacing(annotation));
     }
@@ -200,8 +201,8 @@ AttributedText attributedTextForRendering(const ZelAnnotation& annotation, const
 TextLayoutSnapshot::TextLayoutSnapshot(const AttributedText& text,
                                        std::optional<double> containerWidth)
     : m_layout(std::make_unique<QTextLayout>(layoutString(text.text), text.font,
-                                             const_cast<QPaintDevice*>(&layoutDevice())))
-    , m_colorSpans(text.colorSpans)
+                                             const_cast<QPaintDevice*>(&layoutDevice()))),
+      m_colorSpans(text.colorSpans)
 {
     QTextOption option;
     option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
@@ -244,8 +245,8 @@ TextLayoutSnapshot::TextLayoutSnapshot(const AttributedText& text,
             x = alignWidth - natural;
         const double top = lineHeight * static_cast<double>(i);
         line.setPosition(QPointF(x, top + lineHeight - line.descent() - line.ascent()));
-        m_lines.push_back({{line.textStart(), line.textLength()},
-                           QRectF(0, top, alignWidth, lineHeight)});
+        m_lines.push_back(
+            {{line.textStart(), line.textLength()}, QRectF(0, top, alignWidth, lineHeight)});
         minX = std::min(minX, x);
         maxX = std::max(maxX, x + natural);
     }
@@ -264,10 +265,10 @@ TextLayoutSnapshot::~TextLayoutSnapshot() = default;
 void TextLayoutSnapshot::computeActiveWordOverflow(TextRange word, double padding)
 {
     for (const QRectF& r : enclosingRects(word)) {
-        m_leadingOverflow = std::max(
-            m_leadingOverflow, std::max(0.0, m_usedRect.left() - (r.left() - padding)));
-        m_trailingOverflow = std::max(
-            m_trailingOverflow, std::max(0.0, (r.right() + padding) - m_usedRect.right()));
+        m_leadingOverflow =
+            std::max(m_leadingOverflow, std::max(0.0, m_usedRect.left() - (r.left() - padding)));
+        m_trailingOverflow =
+            std::max(m_trailingOverflow, std::max(0.0, (r.right() + padding) - m_usedRect.right()));
     }
 }
 

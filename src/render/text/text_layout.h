@@ -35,12 +35,12 @@ namespace frambolt {
 
 // A font of a stored family name at a point size and a weight on the 2…13 scale of
 // AnnotationFontWeightOption::appKitWeight; none for an unknown or blank name.
-using TextFontResolver = std::function<std::optional<QFont>(
-    const std::optional<QString>& family, double pointSize, int appKitWeight)>;
+using TextFontResolver = std::function<std::optional<QFont>(const std::optional<QString>& family,
+                                                            double pointSize, int appKitWeight)>;
 
 // What text layout and rendering need besides the annotation.
 struct TextRenderEnvironment {
-    TextFontResolver resolveFont; // unset: every family falls back to the system font
+    TextFontResolver resolveFont;  // unset: every family falls back to the system font
     double timelineDuration = 0.1; // seconds; times the start animation
 };
 

@@ -74,8 +74,7 @@ std::vector<TextRange> textStartAnimationCharacterRanges(TextStartAnimationMode 
 {
     std::vector<TextRange> ranges;
     switch (mode) {
-    case TextStartAnimationMode::all:
-        break;
+    case TextStartAnimationMode::all: break;
     case TextStartAnimationMode::wordByWord:
         for (const TextWordToken& token : *wordTokens(text))
             ranges.push_back(token.range);
@@ -87,8 +86,8 @@ std::vector<TextRange> textStartAnimationCharacterRanges(TextStartAnimationMode 
             const int next = static_cast<int>(finder.toNextBoundary());
             const int end = next < 0 ? static_cast<int>(text.size()) : next;
             const QStringView cluster = QStringView(text).mid(start, end - start);
-            const bool visible = std::any_of(cluster.begin(), cluster.end(),
-                                             [](QChar c) { return !c.isSpace(); });
+            const bool visible =
+                std::any_of(cluster.begin(), cluster.end(), [](QChar c) { return !c.isSpace(); });
             if (visible)
                 ranges.push_back({start, end - start});
             if (end <= start)
@@ -104,8 +103,7 @@ std::vector<TextRange> textStartAnimationCharacterRanges(TextStartAnimationMode 
 bool isWordByWordMode(const ZelAnnotation& annotation)
 {
     return enumFromRawValue<ZoomAnimationTiming>(annotation.animationTimingRawValue)
-               .value_or(ZoomAnimationTiming::easeInOut)
-        == ZoomAnimationTiming::wordByWord;
+               .value_or(ZoomAnimationTiming::easeInOut) == ZoomAnimationTiming::wordByWord;
 }
 
 std::vector<CaptionWordTiming> fallbackWordAnimationTimings(const ZelAnnotation& annotation,
@@ -126,8 +124,8 @@ std::vector<CaptionWordTiming> fallbackWordAnimationTimings(const ZelAnnotation&
     return timings;
 }
 
-std::vector<CaptionWordTiming> normalizedWordAnimationTimings(
-    const std::vector<CaptionWordTiming>& timings)
+std::vector<CaptionWordTiming>
+normalizedWordAnimationTimings(const std::vector<CaptionWordTiming>& timings)
 {
     std::vector<CaptionWordTiming> kept;
     for (const CaptionWordTiming& timing : timings) {
@@ -171,9 +169,9 @@ std::optional<int> activeWordTokenIndex(const ZelAnnotation& annotation, const Q
     const double e = c + kTimeEpsilon;
     if (timings.front().startSeconds > e)
         return std::nullopt;
-    const double finalEnd = std::max({timings.back().startSeconds,
-                                      timings.back().endSeconds.value_or(0),
-                                      annotation.duration.value_or(0)});
+    const double finalEnd =
+        std::max({timings.back().startSeconds, timings.back().endSeconds.value_or(0),
+                  annotation.duration.value_or(0)});
     for (std::size_t i = 0; i < timings.size(); ++i) {
         const double start = timings[i].startSeconds;
         if (e < start)
@@ -222,19 +220,18 @@ QString wordAnimationCacheStateKey(const ZelAnnotation& annotation, const QStrin
         return QStringLiteral("word-animation:none");
     QStringList spans;
     for (const CaptionWordTiming& timing : timings)
-        spans.append(formatted("%.3f", timing.startSeconds) + QLatin1Char(':')
-                     + formatted("%.3f", timing.endSeconds.value_or(timing.startSeconds)));
+        spans.append(formatted("%.3f", timing.startSeconds) + QLatin1Char(':') +
+                     formatted("%.3f", timing.endSeconds.value_or(timing.startSeconds)));
     QStringList opacities;
     if (const auto values = wordOpacityValues(annotation, text, timelineTime))
         for (double value : *values)
             opacities.append(formatted("%.2f", value));
-    return QStringLiteral("word-animation:") + spans.join(QLatin1Char(',')) + QLatin1Char('#')
-        + opacities.join(QLatin1Char(','));
+    return QStringLiteral("word-animation:") + spans.join(QLatin1Char(',')) + QLatin1Char('#') +
+           opacities.join(QLatin1Char(','));
 }
 
 QString textStartAnimationCacheStateKey(const ZelAnnotation& annotation, const QString& text,
-                                        std::optional<double> timelineTime,
-                                        double timelineDuration)
+                                        std::optional<double> timelineTime, double timelineDuration)
 {
     if (!usesStaggeredStart(annotation))
         return QStringLiteral("text-start:all");
@@ -265,11 +262,11 @@ double textStartAnimationCanvasInset(const ZelAnnotation& annotation, const QSiz
     if (!usesStaggeredStart(annotation))
         return 0;
     const TransitionVisualState start = resolvedAnnotationTransitionStartState(annotation);
-    return std::ceil(std::max(std::abs(start.horizontalOffset), std::abs(start.verticalOffset))
-                     + 2.5 * start.blurRadius
-                     + std::max(boxSize.width(), boxSize.height())
-                         * std::max(std::abs(start.scale) - 1, 0.0) * 0.5
-                     + 2);
+    return std::ceil(std::max(std::abs(start.horizontalOffset), std::abs(start.verticalOffset)) +
+                     2.5 * start.blurRadius +
+                     std::max(boxSize.width(), boxSize.height()) *
+                         std::max(std::abs(start.scale) - 1, 0.0) * 0.5 +
+                     2);
 }
 
 QString encodedWordAnimationJSONString(const std::vector<CaptionWordTiming>& timings)
@@ -280,8 +277,8 @@ QString encodedWordAnimationJSONString(const std::vector<CaptionWordTiming>& tim
     return QString::fromUtf8(*bytes);
 }
 
-std::expected<std::optional<std::vector<CaptionWordTiming>>, QString> parsedWordTimingJSONDraft(
-    const QString& draft)
+std::expected<std::optional<std::vector<CaptionWordTiming>>, QString>
+parsedWordTimingJSONDraft(const QString& draft)
 {
     const QString trimmed = draft.trimmed();
     if (trimmed.isEmpty() || trimmed == QStringLiteral("[]"))
@@ -295,8 +292,9 @@ std::expected<std::optional<std::vector<CaptionWordTiming>>, QString> parsedWord
     return std::optional(normalizedWordAnimationTimings(*decoded));
 }
 
-std::vector<ZelAnnotation> normalizedGeneratedCaptionAnnotations(
-    const std::vector<ZelAnnotation>& annotations, double clipStartTime, double clipDuration)
+std::vector<ZelAnnotation>
+normalizedGeneratedCaptionAnnotations(const std::vector<ZelAnnotation>& annotations,
+                                      double clipStartTime, double clipDuration)
 {
     constexpr double kMinimumDuration = 0.05;
     const double s = clipStartTime;
@@ -319,9 +317,8 @@ std::vector<ZelAnnotation> normalizedGeneratedCaptionAnnotations(
         ZelAnnotation annotation = sorted[i];
         const double a = clampedStart(annotation);
         const double start = std::min(latest, std::max(cursor, a));
-        const double wanted
-            = std::min(e, a + std::max(annotation.duration.value_or(kMinimumDuration),
-                                       kMinimumDuration));
+        const double wanted = std::min(
+            e, a + std::max(annotation.duration.value_or(kMinimumDuration), kMinimumDuration));
         const double next = i + 1 < sorted.size() ? clampedStart(sorted[i + 1]) : e;
         const double end = std::min(
             e, std::max(start + kMinimumDuration, std::min({std::max(next, start), e, wanted})));
@@ -342,8 +339,8 @@ std::vector<ZelAnnotation> normalizedGeneratedCaptionAnnotations(
                     moved.endSeconds = std::min(
                         duration,
                         std::max(moved.startSeconds,
-                                 a + std::max({*timing.endSeconds, timing.startSeconds, 0.0})
-                                     - start));
+                                 a + std::max({*timing.endSeconds, timing.startSeconds, 0.0}) -
+                                     start));
                 rebased.push_back(moved);
             }
             rebased = normalizedWordAnimationTimings(rebased);

@@ -57,8 +57,8 @@ std::vector<CaptionWordTiming> fallbackWordAnimationTimings(const ZelAnnotation&
                                                             const QString& text);
 // Words trimmed (empty ones dropped), ends not before their starts, sorted by start (starts
 // within 0.0001 s keep their order).
-std::vector<CaptionWordTiming> normalizedWordAnimationTimings(
-    const std::vector<CaptionWordTiming>& timings);
+std::vector<CaptionWordTiming>
+normalizedWordAnimationTimings(const std::vector<CaptionWordTiming>& timings);
 std::vector<CaptionWordTiming> resolvedWordAnimationTimings(const ZelAnnotation& annotation,
                                                             const QString& text);
 
@@ -85,12 +85,13 @@ QString encodedWordAnimationJSONString(const std::vector<CaptionWordTiming>& tim
 
 // The inspector's word-timing draft read back: none for a blank draft or "[]" (clear the
 // timings), else the normalised list. Errors are the messages shown under the editor.
-std::expected<std::optional<std::vector<CaptionWordTiming>>, QString> parsedWordTimingJSONDraft(
-    const QString& draft);
+std::expected<std::optional<std::vector<CaptionWordTiming>>, QString>
+parsedWordTimingJSONDraft(const QString& draft);
 
 // Generated captions of one clip made sequential, non-overlapping and inside the clip, with
 // their word timings rebased; captions that no longer fit are dropped.
-std::vector<ZelAnnotation> normalizedGeneratedCaptionAnnotations(
-    const std::vector<ZelAnnotation>& annotations, double clipStartTime, double clipDuration);
+std::vector<ZelAnnotation>
+normalizedGeneratedCaptionAnnotations(const std::vector<ZelAnnotation>& annotations,
+                                      double clipStartTime, double clipDuration);
 
 } // namespace frambolt

@@ -15,8 +15,8 @@ constexpr double kStartTolerance = 1.0 / 240.0;
 
 std::optional<ScreenSceneTransitionStyle> activeStyle(const ZelEditorState& state)
 {
-    const auto style = enumFromRawValue<ScreenSceneTransitionStyle>(
-        state.sceneTransitionStyleRawValue);
+    const auto style =
+        enumFromRawValue<ScreenSceneTransitionStyle>(state.sceneTransitionStyleRawValue);
     if (!style || *style == ScreenSceneTransitionStyle::none)
         return std::nullopt;
     return style;
@@ -70,16 +70,17 @@ ZoomAnimationTiming resolvedSceneTransitionAnimationTiming(const ZelEditorState&
         return enumFromRawValue<ZoomAnimationTiming>(state.sceneTransitionAnimationTimingRawValue)
             .value_or(fallback);
     if (activeStyle(state)) {
-        if (const auto layer = enumFromRawValue<ZoomAnimationTiming>(
-                state.layerAnimationTimingRawValue))
+        if (const auto layer =
+                enumFromRawValue<ZoomAnimationTiming>(state.layerAnimationTimingRawValue))
             return *layer;
     }
     return fallback;
 }
 
-std::optional<ConfiguredScreenSceneTransition> configuredScreenSceneTransition(
-    const TimelineClip& clip, const ZelEditorState& state, const std::vector<TimelineClip>& clips,
-    const EditorStateProvider& provider)
+std::optional<ConfiguredScreenSceneTransition>
+configuredScreenSceneTransition(const TimelineClip& clip, const ZelEditorState& state,
+                                const std::vector<TimelineClip>& clips,
+                                const EditorStateProvider& provider)
 {
     if (clip.isHidden)
         return std::nullopt;
@@ -95,8 +96,8 @@ std::optional<ConfiguredScreenSceneTransition> configuredScreenSceneTransition(
         return std::nullopt;
     const double clipStart = std::max(clip.startTime, 0.0);
     const double start = std::max(clipStart + length - duration, clipStart);
-    return ConfiguredScreenSceneTransition{clip,  state, *next, provider(*next), *style, start,
-                                           duration};
+    return ConfiguredScreenSceneTransition{clip,   state, *next,   provider(*next),
+                                           *style, start, duration};
 }
 
 std::optional<TimelineClip> screenClipAt(double time, const std::vector<TimelineClip>& clips)
@@ -116,9 +117,9 @@ std::optional<TimelineClip> screenClipAt(double time, const std::vector<Timeline
     return std::nullopt;
 }
 
-std::optional<ScreenSceneTransitionModel> screenSceneTransitionModel(
-    double time, const std::vector<TimelineClip>& clips, const EditorStateProvider& provider,
-    double preloadLeadTime)
+std::optional<ScreenSceneTransitionModel>
+screenSceneTransitionModel(double time, const std::vector<TimelineClip>& clips,
+                           const EditorStateProvider& provider, double preloadLeadTime)
 {
     const auto clip = screenClipAt(time, clips);
     if (!clip || clip->isHidden)
@@ -132,8 +133,7 @@ std::optional<ScreenSceneTransitionModel> screenSceneTransitionModel(
     const double raw = std::clamp(
         (time - transition->transitionStartTime) / transition->transitionDuration, 0.0, 1.0);
     return ScreenSceneTransitionModel{
-        *transition,
-        transitionEasedProgress(raw, resolvedSceneTransitionAnimationTiming(state))};
+        *transition, transitionEasedProgress(raw, resolvedSceneTransitionAnimationTiming(state))};
 }
 
 bool screenClipUsesSceneTransitionOutro(const TimelineClip& clip, const ZelEditorState& state,
@@ -156,8 +156,8 @@ double incomingSceneTransitionDuration(const TimelineClip& clip,
     const auto before = previousScreenClip(clip, clips);
     if (!before || before->isHidden)
         return 0;
-    const auto transition = configuredScreenSceneTransition(*before, provider(*before), clips,
-                                                            provider);
+    const auto transition =
+        configuredScreenSceneTransition(*before, provider(*before), clips, provider);
     if (!transition || transition->nextClip.id != clip.id)
         return 0;
     return transition->transitionDuration;

@@ -27,8 +27,8 @@ struct ConfiguredScreenSceneTransition {
     TimelineClip nextClip;
     ZelEditorState nextEditorState;
     ScreenSceneTransitionStyle style = ScreenSceneTransitionStyle::fade; // never none
-    double transitionStartTime = 0; // timeline seconds
-    double transitionDuration = 0;  // seconds; start + duration is the clip boundary
+    double transitionStartTime = 0;                                      // timeline seconds
+    double transitionDuration = 0; // seconds; start + duration is the clip boundary
 
     bool operator==(const ConfiguredScreenSceneTransition&) const = default;
 };
@@ -49,18 +49,19 @@ std::optional<TimelineClip> previousScreenClip(const TimelineClip& clip,
 double resolvedSceneTransitionAnimationDuration(const ZelEditorState& state, double clipDuration);
 ZoomAnimationTiming resolvedSceneTransitionAnimationTiming(const ZelEditorState& state);
 
-std::optional<ConfiguredScreenSceneTransition> configuredScreenSceneTransition(
-    const TimelineClip& clip, const ZelEditorState& state, const std::vector<TimelineClip>& clips,
-    const EditorStateProvider& provider);
+std::optional<ConfiguredScreenSceneTransition>
+configuredScreenSceneTransition(const TimelineClip& clip, const ZelEditorState& state,
+                                const std::vector<TimelineClip>& clips,
+                                const EditorStateProvider& provider);
 
 // The clip at a time: the last one covering it, else the first one starting within 1/240 s.
 std::optional<TimelineClip> screenClipAt(double time, const std::vector<TimelineClip>& clips);
 
 // The transition under way at `time`; with a lead time it is reported that much earlier,
 // with progress 0.
-std::optional<ScreenSceneTransitionModel> screenSceneTransitionModel(
-    double time, const std::vector<TimelineClip>& clips, const EditorStateProvider& provider,
-    double preloadLeadTime = 0);
+std::optional<ScreenSceneTransitionModel>
+screenSceneTransitionModel(double time, const std::vector<TimelineClip>& clips,
+                           const EditorStateProvider& provider, double preloadLeadTime = 0);
 
 bool screenClipUsesSceneTransitionOutro(const TimelineClip& clip, const ZelEditorState& state,
                                         const std::vector<TimelineClip>& clips);

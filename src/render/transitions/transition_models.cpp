@@ -23,12 +23,13 @@ TransitionVisualState startStateFrom(const StartValues& v)
         return value && !std::isnan(*value) ? *value : fallback;
     };
     TransitionVisualState s;
-    s.opacity = v.opacity ? (std::isnan(*v.opacity) || *v.opacity < 0 ? 0.0 : std::min(*v.opacity, 1.0))
-                          : 0.0;
+    s.opacity = v.opacity
+                    ? (std::isnan(*v.opacity) || *v.opacity < 0 ? 0.0 : std::min(*v.opacity, 1.0))
+                    : 0.0;
     s.horizontalOffset = std::clamp(pick(v.x, 0), -200.0, 200.0);
     s.verticalOffset = std::clamp(pick(v.y, 5), -200.0, 200.0);
-    s.blurRadius = v.blur ? (std::isnan(*v.blur) || *v.blur < 0 ? 0.0 : std::min(*v.blur, 40.0))
-                          : 10.0;
+    s.blurRadius =
+        v.blur ? (std::isnan(*v.blur) || *v.blur < 0 ? 0.0 : std::min(*v.blur, 40.0)) : 10.0;
     s.scale = std::clamp(pick(v.scale, 1), -2.0, 2.0);
     return s;
 }
@@ -74,38 +75,38 @@ bool annotationUsesStaggeredTextStartAnimation(const ZelAnnotation& annotation)
 {
     if (annotation.geometry.kind() != ZelAnnotationGeometry::Kind::text)
         return false;
-    const auto mode = enumFromRawValue<TextStartAnimationMode>(
-        annotation.textStartAnimationModeRawValue);
-    return mode == TextStartAnimationMode::letterByLetter
-        || mode == TextStartAnimationMode::wordByWord;
+    const auto mode =
+        enumFromRawValue<TextStartAnimationMode>(annotation.textStartAnimationModeRawValue);
+    return mode == TextStartAnimationMode::letterByLetter ||
+           mode == TextStartAnimationMode::wordByWord;
 }
 
 double annotationDefaultAnimationDuration(const ZelAnnotation* annotation)
 {
     if (!annotation)
         return TransitionDefaults::annotationAnimationDuration;
-    if (annotationTiming(*annotation) == ZoomAnimationTiming::wordByWord
-        && !annotationUsesStaggeredTextStartAnimation(*annotation))
+    if (annotationTiming(*annotation) == ZoomAnimationTiming::wordByWord &&
+        !annotationUsesStaggeredTextStartAnimation(*annotation))
         return 0;
     if (isCaption(*annotation))
         return TransitionDefaults::generatedCaptionAnimationDuration;
     return TransitionDefaults::annotationAnimationDuration;
 }
 
-double resolvedAnnotationAnimationDuration(const ZelAnnotation& annotation,
-                                           double timelineDuration)
+double resolvedAnnotationAnimationDuration(const ZelAnnotation& annotation, double timelineDuration)
 {
     const double d = resolvedAnnotationTiming(annotation, timelineDuration).duration;
-    if (annotationTiming(annotation) == ZoomAnimationTiming::wordByWord
-        && !annotationUsesStaggeredTextStartAnimation(annotation))
+    if (annotationTiming(annotation) == ZoomAnimationTiming::wordByWord &&
+        !annotationUsesStaggeredTextStartAnimation(annotation))
         return 0;
-    const double a = annotation.animationDuration.value_or(
-        annotationDefaultAnimationDuration(&annotation));
+    const double a =
+        annotation.animationDuration.value_or(annotationDefaultAnimationDuration(&annotation));
     return std::min(d, std::isnan(a) ? 0.0 : std::max(a, 0.0));
 }
 
-std::pair<double, double> defaultAnnotationTransitionNormalizedBounds(
-    const ZelAnnotation& annotation, double duration, double animationDuration)
+std::pair<double, double>
+defaultAnnotationTransitionNormalizedBounds(const ZelAnnotation& annotation, double duration,
+                                            double animationDuration)
 {
     if (duration <= kEpsilon || isCaption(annotation))
         return {0, 1};
@@ -147,15 +148,15 @@ LayerTransitionModel resolvedLayerTransitionModel(double clipStartTime, double c
     const double start = std::max(clipStartTime, 0.0);
     const double d = std::max(clipDuration, 0.05);
     const double end = start + d;
-    const double stored = state.layerAnimationDuration.value_or(
-        TransitionDefaults::layerAnimationDuration);
+    const double stored =
+        state.layerAnimationDuration.value_or(TransitionDefaults::layerAnimationDuration);
     const double a = std::min(d, std::isnan(stored) ? 0.0 : std::max(stored, 0.0));
     double in = 0;
     if (state.layerTransitionInStartNormalized && *state.layerTransitionInStartNormalized >= 0)
         in = std::min(*state.layerTransitionInStartNormalized, 1.0);
     const double defaultOut = std::max(1 - std::min(d, a) / d, 0.0);
-    double out = std::min(std::max(state.layerTransitionOutStartNormalized.value_or(defaultOut), in),
-                          1.0);
+    double out =
+        std::min(std::max(state.layerTransitionOutStartNormalized.value_or(defaultOut), in), 1.0);
     if (std::isnan(out))
         out = in;
 
@@ -174,7 +175,8 @@ LayerTransitionModel resolvedLayerTransitionModel(double clipStartTime, double c
 
 TransitionVisualState transitionRenderState(const LayerTransitionModel& m, double time)
 {
-    const double t = std::min(std::max(time, m.trimStart), std::max(m.trimStart, m.trimEnd - kEpsilon));
+    const double t =
+        std::min(std::max(time, m.trimStart), std::max(m.trimStart, m.trimEnd - kEpsilon));
     const double inEnd = std::min(m.transitionInStart + m.animationDuration, m.trimEnd);
     const double outEnd = std::min(m.transitionOutStart + m.animationDuration, m.trimEnd);
     double presence = 0;
@@ -185,27 +187,28 @@ TransitionVisualState transitionRenderState(const LayerTransitionModel& m, doubl
         if (t <= m.transitionInStart)
             intro = 0;
         else if (m.transitionInStart < inEnd && t < inEnd)
-            intro = transitionEasedProgress(
-                (t - m.transitionInStart) / std::max(inEnd - m.transitionInStart, kEpsilon),
-                m.animationTiming);
+            intro = transitionEasedProgress((t - m.transitionInStart) /
+                                                std::max(inEnd - m.transitionInStart, kEpsilon),
+                                            m.animationTiming);
         double outro = 0;
         if (t <= m.transitionOutStart)
             outro = 1;
         else if (m.transitionOutStart < outEnd && t < outEnd)
-            outro = 1 - transitionEasedProgress(
-                (t - m.transitionOutStart) / std::max(outEnd - m.transitionOutStart, kEpsilon),
-                m.animationTiming);
+            outro =
+                1 - transitionEasedProgress((t - m.transitionOutStart) /
+                                                std::max(outEnd - m.transitionOutStart, kEpsilon),
+                                            m.animationTiming);
         presence = intro * outro;
     }
     presence = std::isnan(presence) ? 0.0 : std::clamp(presence, 0.0, 1.0);
     const double w = std::max(1 - presence, 0.0);
     const TransitionVisualState& s = m.startState;
-    return {1 + (s.opacity - 1) * w, s.horizontalOffset * w, s.verticalOffset * w,
-            s.blurRadius * w, 1 + (s.scale - 1) * w};
+    return {1 + (s.opacity - 1) * w, s.horizontalOffset * w, s.verticalOffset * w, s.blurRadius * w,
+            1 + (s.scale - 1) * w};
 }
 
-TransitionVisualState annotationTransitionRenderState(const ZelAnnotation& annotation,
-                                                      double time, double timelineDuration)
+TransitionVisualState annotationTransitionRenderState(const ZelAnnotation& annotation, double time,
+                                                      double timelineDuration)
 {
     return transitionRenderState(resolvedAnnotationTransitionModel(annotation, timelineDuration),
                                  time);

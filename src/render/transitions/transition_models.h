@@ -72,8 +72,9 @@ double annotationDefaultAnimationDuration(const ZelAnnotation* annotation);
 double resolvedAnnotationAnimationDuration(const ZelAnnotation& annotation,
                                            double timelineDuration);
 // (in, out) fractions of the annotation's duration.
-std::pair<double, double> defaultAnnotationTransitionNormalizedBounds(
-    const ZelAnnotation& annotation, double duration, double animationDuration);
+std::pair<double, double>
+defaultAnnotationTransitionNormalizedBounds(const ZelAnnotation& annotation, double duration,
+                                            double animationDuration);
 
 AnnotationTransitionModel resolvedAnnotationTransitionModel(const ZelAnnotation& annotation,
                                                             double timelineDuration);
@@ -85,8 +86,8 @@ LayerTransitionModel resolvedLayerTransitionModel(double clipStartTime, double c
 
 // The look of a model at a timeline time.
 TransitionVisualState transitionRenderState(const LayerTransitionModel& model, double time);
-TransitionVisualState annotationTransitionRenderState(const ZelAnnotation& annotation,
-                                                      double time, double timelineDuration);
+TransitionVisualState annotationTransitionRenderState(const ZelAnnotation& annotation, double time,
+                                                      double timelineDuration);
 
 // Of the annotations visible at `time`, those not faded out (opacity above 0.001), in order.
 std::vector<ZelAnnotation> renderedAnnotations(const std::vector<ZelAnnotation>& visible,

@@ -50,8 +50,8 @@ TEST_F(CapturePreviewTest, ClickOpensDragOffersTheFileAndSavesOnceAfterwards)
     int opens = 0;
     int saves = 0;
     CapturePreviewPanel panel;
-    panel.showCapturePreview(session(EditorMediaType::image), [&] { ++opens; }, std::nullopt,
-                             [&] { ++saves; }, {});
+    panel.showCapturePreview(
+        session(EditorMediaType::image), [&] { ++opens; }, std::nullopt, [&] { ++saves; }, {});
     ASSERT_NE(panel.card(), nullptr);
     ASSERT_TRUE(waitFor([&] { return panel.panel()->isVisible(); }));
     spinEventLoop(200);
@@ -71,8 +71,8 @@ TEST_F(CapturePreviewTest, ClickOpensDragOffersTheFileAndSavesOnceAfterwards)
     EXPECT_EQ(panel.panel(), nullptr); // the action closed the card first
 
     // A 4-point travel drags the file out; however the drag ends, Save runs once, queued.
-    panel.showCapturePreview(session(EditorMediaType::image), [&] { ++opens; }, std::nullopt,
-                             [&] { ++saves; }, {});
+    panel.showCapturePreview(
+        session(EditorMediaType::image), [&] { ++opens; }, std::nullopt, [&] { ++saves; }, {});
     ASSERT_TRUE(waitFor([&] { return panel.panel()->isVisible(); }));
     spinEventLoop(200);
     CapturePreviewInteractionLayer& dragLayer = panel.card()->interactionLayer();
@@ -88,9 +88,9 @@ TEST_F(CapturePreviewTest, ClickOpensDragOffersTheFileAndSavesOnceAfterwards)
         return Qt::IgnoreAction; // cancelled
     };
     const QPoint start = dragLayer.mapToGlobal(dragLayer.rect().center());
-    xdotool({"mousemove", QString::number(start.x()), QString::number(start.y()), "mousedown",
-             "1", "mousemove", QString::number(start.x() + 4), QString::number(start.y()),
-             "mouseup", "1"});
+    xdotool({"mousemove", QString::number(start.x()), QString::number(start.y()), "mousedown", "1",
+             "mousemove", QString::number(start.x() + 4), QString::number(start.y()), "mouseup",
+             "1"});
     ASSERT_TRUE(waitFor([&] { return saves == 1; }));
     settle();
     EXPECT_EQ(saves, 1);
@@ -109,8 +109,8 @@ TEST_F(CapturePreviewTest, RecordingCardWithAddToExistingAndANewerCardSavesTheOl
     CapturePreviewPanel panel;
     EditorSession missing = session(EditorMediaType::video);
     missing.sourceURL = QUrl::fromLocalFile(folder.filePath("missing.mov"));
-    panel.showCapturePreview(missing, {}, std::function<void()>([&] { ++adds; }),
-                             [&] { ++saves; }, [&] { ++discards; });
+    panel.showCapturePreview(
+        missing, {}, std::function<void()>([&] { ++adds; }), [&] { ++saves; }, [&] { ++discards; });
     ASSERT_TRUE(waitFor([&] { return panel.panel()->isVisible(); }));
     spinEventLoop(200);
     // No thumbnail: 180 high; with the add action: 116 + 180 + 34 + 42.
@@ -121,8 +121,8 @@ TEST_F(CapturePreviewTest, RecordingCardWithAddToExistingAndANewerCardSavesTheOl
     saveScreenshot(QStringLiteral("preview-card-recording-add"));
 
     // A newer capture replaces the card and keeps the older capture by saving it.
-    panel.showCapturePreview(session(EditorMediaType::image), {}, std::nullopt, [&] { ++saves; },
-                             [&] { ++discards; });
+    panel.showCapturePreview(
+        session(EditorMediaType::image), {}, std::nullopt, [&] { ++saves; }, [&] { ++discards; });
     EXPECT_EQ(saves, 1);
     ASSERT_TRUE(waitFor([&] { return panel.panel()->isVisible(); }));
     QAbstractButton& close = panel.card()->closeButton();

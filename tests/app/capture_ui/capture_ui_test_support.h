@@ -20,8 +20,8 @@ inline void xdotool(const QStringList& arguments)
 
 inline void movePointer(QPoint global)
 {
-    xdotool({QStringLiteral("mousemove"), QString::number(global.x()),
-             QString::number(global.y())});
+    xdotool(
+        {QStringLiteral("mousemove"), QString::number(global.x()), QString::number(global.y())});
 }
 
 inline void clickAt(QPoint global, int repeat = 1, const QString& modifier = {})

@@ -40,7 +40,10 @@ std::unique_ptr<QWidget> colouredWindow(const QRect& geometry, const QColor& col
 
 class PickerBeeps : public ::testing::Test {
 protected:
-    void SetUp() override { picker_beep::setBeepForTesting([this] { ++beeps; }); }
+    void SetUp() override
+    {
+        picker_beep::setBeepForTesting([this] { ++beeps; });
+    }
     void TearDown() override { picker_beep::setBeepForTesting({}); }
     int beeps = 0;
 };
@@ -78,7 +81,8 @@ TEST_F(DisplayPickerTest, ReturnShiftReturnAndDoubleClickChooseTheDisplay)
             pressKeys(c.input);
         ASSERT_TRUE(waitFor([&] { return result.has_value(); })) << c.input.toStdString();
         ASSERT_TRUE(result->has_value()) << c.input.toStdString();
-        EXPECT_EQ(**result, (DisplayCaptureSelectionResult{77, c.expected})) << c.input.toStdString();
+        EXPECT_EQ(**result, (DisplayCaptureSelectionResult{77, c.expected}))
+            << c.input.toStdString();
     }
 }
 

@@ -76,8 +76,8 @@ TEST(RecordingHUD, DisplayModeOnOneScreenShowsNothingWindowModeShowsBadgesAndStr
     spinEventLoop(200);
     saveScreenshot(QStringLiteral("hud-window"));
 
-    hud.show(onScreen({200, 200, 800, 500}), CaptureMode::region, AspectRatioPreset::ratio16x9,
-             {}, {});
+    hud.show(onScreen({200, 200, 800, 500}), CaptureMode::region, AspectRatioPreset::ratio16x9, {},
+             {});
     ASSERT_NE(hud.overlayPanel(), nullptr);
     EXPECT_EQ(hud.overlayPanel()->layoutModel().badges[0].text, "16:9");
     spinEventLoop(200);
@@ -102,12 +102,13 @@ TEST(RecordingHUD, ClicksReachTheControlsAndPassThroughTheFrame)
     RecordingSelectionHUDService hud([] { return false; });
     int stops = 0;
     int toggles = 0;
-    hud.show(onScreen({300, 300, 400, 200}), CaptureMode::region, AspectRatioPreset::free,
-             [&] { ++stops; },
-             [&] {
-                 ++toggles;
-                 hud.setPaused(!hud.stopButtonState().isPaused);
-             });
+    hud.show(
+        onScreen({300, 300, 400, 200}), CaptureMode::region, AspectRatioPreset::free,
+        [&] { ++stops; },
+        [&] {
+            ++toggles;
+            hud.setPaused(!hud.stopButtonState().isPaused);
+        });
     RecordingHUDControls* strip = hud.stopPanel();
     ASSERT_NE(strip, nullptr);
     ASSERT_TRUE(waitFor([&] { return strip->isVisible() && hud.overlayPanel()->isVisible(); }));
@@ -177,15 +178,15 @@ TEST(RecordingHUD, ARegionRecordingUnderTheHUDHoldsOnlyThePattern)
         const struct {
             int x, y;
             QColor colour;
-        } probes[] = {{6, 6, Qt::red},           {w - 7, 6, Qt::green},
-                      {6, h - 7, Qt::blue},      {w - 7, h - 7, Qt::yellow},
-                      {w / 4, h / 4, Qt::red},   {3 * w / 4, 3 * h / 4, Qt::yellow},
-                      {w / 2 - 16, 6, Qt::red},  {6, h / 2 - 16, Qt::red}};
+        } probes[] = {{6, 6, Qt::red},          {w - 7, 6, Qt::green},
+                      {6, h - 7, Qt::blue},     {w - 7, h - 7, Qt::yellow},
+                      {w / 4, h / 4, Qt::red},  {3 * w / 4, 3 * h / 4, Qt::yellow},
+                      {w / 2 - 16, 6, Qt::red}, {6, h / 2 - 16, Qt::red}};
         for (const auto& probe : probes) {
             const QColor c = image.pixelColor(probe.x, probe.y);
-            const int distance = std::abs(c.red() - probe.colour.red())
-                + std::abs(c.green() - probe.colour.green())
-                + std::abs(c.blue() - probe.colour.blue());
+            const int distance = std::abs(c.red() - probe.colour.red()) +
+                                 std::abs(c.green() - probe.colour.green()) +
+                                 std::abs(c.blue() - probe.colour.blue());
             EXPECT_LT(distance, 90) << "frame " << frames << " at " << probe.x << "," << probe.y;
         }
         ++frames;

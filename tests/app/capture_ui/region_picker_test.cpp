@@ -104,8 +104,10 @@ TEST_F(RegionPickerTest, DraggingARatioLockedSelectionAndShiftDoubleClickRecords
     saveScreenshot(QStringLiteral("region-picker-capture-action"));
 
     dragPointer(global(100, 100), global(400, 200));
-    ASSERT_TRUE(waitFor([&] { return service.view()->selectionRect() == QRectF(100, 100, 100, 100); }))
-        << service.view()->selectionRect().x() << " " << service.view()->selectionRect().width();
+    ASSERT_TRUE(waitFor([&] {
+        return service.view()->selectionRect() == QRectF(100, 100, 100, 100);
+    })) << service.view()->selectionRect().x()
+        << " " << service.view()->selectionRect().width();
 
     clickAt(global(150, 150), 2, QStringLiteral("shift"));
     ASSERT_TRUE(waitFor([&] { return finished(); }));
@@ -199,8 +201,8 @@ TEST_F(RegionPickerTest, AWorkerThreadWaitsForThePickerAndAnOutsideCancelEndsIt)
         done = true;
     });
     ASSERT_TRUE(waitFor([&] {
-        return pickers.regionSelectionService().view()
-            && pickers.regionSelectionService().view()->holdsKeyboard();
+        return pickers.regionSelectionService().view() &&
+               pickers.regionSelectionService().view()->holdsKeyboard();
     }));
     pickers.finishRegion(PickerError::regionCancelled());
     pickers.finishRegion(PickerError::regionCancelled()); // nothing waits any more

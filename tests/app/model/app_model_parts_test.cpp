@@ -14,7 +14,8 @@ namespace {
 using test::modelOptions;
 
 // Counts the emissions of one of the model's signals.
-template <typename Signal> std::shared_ptr<int> countEmissions(AppModel& model, Signal signal)
+template <typename Signal>
+std::shared_ptr<int> countEmissions(AppModel& model, Signal signal)
 {
     auto count = std::make_shared<int>(0);
     QObject::connect(&model, signal, [count] { ++*count; });
@@ -32,8 +33,7 @@ TEST_F(AppModelPartsTest, PreferencesRoundTripWithoutTheModel)
     const auto legacy = SettingsStore::isolated();
     {
         AppPreferences preferences(*settings, *legacy, *secrets, QProcessEnvironment());
-        preferences.setCapturePreference(&CapturePreferences::frameRate,
-                                         RecordingFrameRate::fps30);
+        preferences.setCapturePreference(&CapturePreferences::frameRate, RecordingFrameRate::fps30);
         preferences.setOpenAIAPIKey(QStringLiteral("sk-part"));
     }
     AppPreferences reloaded(*settings, *legacy, *secrets, QProcessEnvironment());

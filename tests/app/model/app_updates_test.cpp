@@ -41,7 +41,8 @@ TEST(AppUpdatesTest, PublishStatusMessages)
 
 TEST(AppUpdatesTest, InstallConfirmationTitle)
 {
-    EXPECT_EQ(installUpdateConfirmationTitle({"id", "2.0.1", 1042}), "Install Frambolt v2.0.1 (1042)?");
+    EXPECT_EQ(installUpdateConfirmationTitle({"id", "2.0.1", 1042}),
+              "Install Frambolt v2.0.1 (1042)?");
 }
 
 } // namespace

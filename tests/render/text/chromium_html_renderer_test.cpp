@@ -23,16 +23,17 @@ class FakeRenderer {
 public:
     explicit FakeRenderer(const QString& body)
     {
-        const QString script = QStringLiteral(
-            "import { appendFileSync, writeFileSync } from 'node:fs';\n"
-            "const here = new URL('.', import.meta.url).pathname;\n"
-            "appendFileSync(here + 'starts', 'start\\n');\n"
-            "const chunks = [];\n"
-            "for await (const chunk of process.stdin) chunks.push(chunk);\n"
-            "const input = Buffer.concat(chunks).toString('utf8');\n"
-            "writeFileSync(here + 'request.json', input);\n"
-            "writeFileSync(here + 'environment.json', JSON.stringify(Object.keys(process.env)));\n")
-            + body;
+        const QString script =
+            QStringLiteral("import { appendFileSync, writeFileSync } from 'node:fs';\n"
+                           "const here = new URL('.', import.meta.url).pathname;\n"
+                           "appendFileSync(here + 'starts', 'start\\n');\n"
+                           "const chunks = [];\n"
+                           "for await (const chunk of process.stdin) chunks.push(chunk);\n"
+                           "const input = Buffer.concat(chunks).toString('utf8');\n"
+                           "writeFileSync(here + 'request.json', input);\n"
+                           "writeFileSync(here + 'environment.json', "
+                           "JSON.stringify(Object.keys(process.env)));\n") +
+            body;
         QFile file(path());
         EXPECT_TRUE(file.open(QIODevice::WriteOnly));
         file.write(script.toUtf8());
@@ -70,9 +71,9 @@ bool isUnavailable(const ChromiumHTMLRendererService& service, const QString& re
 
 TEST(ChromiumHTMLRenderer, AMissingDriverMakesTheServiceUnavailable)
 {
-    FakeRenderer fake(QStringLiteral(
-        "process.stderr.write(\"Error [ERR_MODULE_NOT_FOUND]: Cannot find package "
-        "'playwright' imported from x\\n\");\nprocess.exitCode = 1;\n"));
+    FakeRenderer fake(
+        QStringLiteral("process.stderr.write(\"Error [ERR_MODULE_NOT_FOUND]: Cannot find package "
+                       "'playwright' imported from x\\n\");\nprocess.exitCode = 1;\n"));
     QStringList log;
     auto service = fake.service(&log);
     EXPECT_FALSE(service.renderSnapshot("<p>x</p>", {10, 10}, 1, 8));
@@ -89,8 +90,8 @@ TEST(ChromiumHTMLRenderer, AnUnusableReplyChangesNothing)
     QStringList log;
     auto service = fake.service(&log);
     EXPECT_FALSE(service.renderSnapshot("<p>x</p>", {0.4, 0}, 6, 8));
-    EXPECT_TRUE(std::holds_alternative<ChromiumHTMLRendererService::Available>(
-        service.availability()));
+    EXPECT_TRUE(
+        std::holds_alternative<ChromiumHTMLRendererService::Available>(service.availability()));
     EXPECT_TRUE(log.isEmpty());
     // The request as sent: rounded and limited size and scale, in protocol order.
     EXPECT_EQ(fake.read("request.json"),
@@ -123,10 +124,10 @@ TEST(ChromiumHTMLRenderer, ALargeReplyCompletesAndTheChildGetsNoSecrets)
         buffer.open(QIODevice::WriteOnly);
         pixel.save(&buffer, "PNG");
     }
-    FakeRenderer fake(QStringLiteral(
-        "process.stdout.write(JSON.stringify({ok: true, pngBase64: '%1', "
-        "padding: 'x'.repeat(8 * 1024 * 1024)}));\n")
-                          .arg(QString::fromLatin1(png.toBase64())));
+    FakeRenderer fake(
+        QStringLiteral("process.stdout.write(JSON.stringify({ok: true, pngBase64: '%1', "
+                       "padding: 'x'.repeat(8 * 1024 * 1024)}));\n")
+            .arg(QString::fromLatin1(png.toBase64())));
     qputenv("FRAMBOLT_GEMINI_API_KEY", "test-secret");
     auto service = fake.service();
     const auto image = service.renderSnapshot("<p>x</p>", {3, 2}, 1, 8);
@@ -164,8 +165,8 @@ protected:
     {
         const QString tree = QStringLiteral(FRAMBOLT_TEST_SOURCE_DIR);
         m_locations = chromiumHTMLRendererLocations({tree + "/resources"}, tree);
-        if (!QFileInfo::exists("/usr/bin/chromium")
-            || !QFileInfo::exists(m_locations.playwrightEntryCandidates.last()))
+        if (!QFileInfo::exists("/usr/bin/chromium") ||
+            !QFileInfo::exists(m_locations.playwrightEntryCandidates.last()))
             GTEST_SKIP() << "Chromium or the pinned playwright-core is missing: run scripts/setup";
     }
     ChromiumHTMLRendererLocations m_locations;
@@ -197,11 +198,13 @@ TEST_F(RealChromiumHTMLRenderer, PageScriptsAndRequestsReachNothing)
     const int port = server.bind_to_any_port("127.0.0.1");
     std::thread serving([&] { server.listen_after_bind(); });
     const QString base = QStringLiteral("http://127.0.0.1:%1").arg(port);
-    const QString html = QStringLiteral(
-        "<html><head><link rel=\"stylesheet\" href=\"%1/style.css\"></head>"
-        "<body style=\"margin:0\"><img src=\"%1/image.png\">"
-        "<script>document.body.style.background = 'lime'; fetch('%1/fetch');</script>"
-        "</body></html>").arg(base);
+    const QString html =
+        QStringLiteral(
+            "<html><head><link rel=\"stylesheet\" href=\"%1/style.css\"></head>"
+            "<body style=\"margin:0\"><img src=\"%1/image.png\">"
+            "<script>document.body.style.background = 'lime'; fetch('%1/fetch');</script>"
+            "</body></html>")
+            .arg(base);
 
     ChromiumHTMLRendererService service(m_locations);
     const auto image = service.renderSnapshot(html, {40, 40}, 1, 60);

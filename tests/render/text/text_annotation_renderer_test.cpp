@@ -117,11 +117,11 @@ TEST(TextRenderer, LetterByLetterStartTimesAUnitAfterAnother)
 
     // Units whose start opacity is 0 are not drawn before their animation begins.
     const auto environment = test::testTextEnvironment(timeline);
-    const auto hidden = renderedTextAnnotationImage(
-        {a, "abc", {1920, 1080}, 1, true, false, 0.95}, environment);
+    const auto hidden =
+        renderedTextAnnotationImage({a, "abc", {1920, 1080}, 1, true, false, 0.95}, environment);
     ASSERT_TRUE(hidden);
-    const auto shown = renderedTextAnnotationImage(
-        {a, "abc", {1920, 1080}, 1, true, false, 2.0}, environment);
+    const auto shown =
+        renderedTextAnnotationImage({a, "abc", {1920, 1080}, 1, true, false, 2.0}, environment);
     ASSERT_TRUE(shown);
     auto inkPixels = [](const QImage& image) {
         int count = 0;
@@ -150,8 +150,8 @@ TEST(TextRenderer, FramesInsideOneWordShareAKey)
 TEST(TextRenderer, GoldenDefaultCaption)
 {
     const ZelAnnotation a = defaultCaption("Frambolt makes captions look good");
-    const auto entry = renderedTextAnnotationImage(exportRequest(a, std::nullopt),
-                                                   test::testTextEnvironment());
+    const auto entry =
+        renderedTextAnnotationImage(exportRequest(a, std::nullopt), test::testTextEnvironment());
     ASSERT_TRUE(entry);
     expectGolden(entry->image, "default_caption.png");
 }
@@ -159,8 +159,8 @@ TEST(TextRenderer, GoldenDefaultCaption)
 TEST(TextRenderer, GoldenWordByWordCaptionMidWord)
 {
     const ZelAnnotation a = wordByWord(defaultCaption("one two three four"), 2);
-    const auto entry = renderedTextAnnotationImage(exportRequest(a, 1.2),
-                                                   test::testTextEnvironment());
+    const auto entry =
+        renderedTextAnnotationImage(exportRequest(a, 1.2), test::testTextEnvironment());
     ASSERT_TRUE(entry);
     expectGolden(entry->image, "word_by_word_mid_word.png");
 }
@@ -174,8 +174,8 @@ TEST(TextRenderer, GoldenWrappedActiveWordHasOnePillPerLine)
     const double time = 1.5; // the middle word of three
     ASSERT_EQ(activeWordTokenIndex(a, value, time), 1);
 
-    const AttributedText text = attributedTextForRendering(a, value, 1, true, time,
-                                                           environment.resolveFont);
+    const AttributedText text =
+        attributedTextForRendering(a, value, 1, true, time, environment.resolveFont);
     const TextLayoutSnapshot layout(text, 180 - 2 * 9);
     EXPECT_EQ(layout.enclosingRects(*text.activeWordRange).size(), 2u);
 
@@ -196,8 +196,8 @@ TEST(TextRenderer, GoldenOutlinePresetInOswald)
     a.textStrokeWidth = 4;
     a.textShadowStrength = 0;
     a.textContainerShadowStrength = 0;
-    const auto entry = renderedTextAnnotationImage(exportRequest(a, std::nullopt),
-                                                   test::testTextEnvironment());
+    const auto entry =
+        renderedTextAnnotationImage(exportRequest(a, std::nullopt), test::testTextEnvironment());
     ASSERT_TRUE(entry);
     expectGolden(entry->image, "outline_oswald.png");
 }
@@ -209,12 +209,10 @@ TEST(TextRenderer, TwoThreadsRenderIdenticalImages)
     const auto request = exportRequest(a, 0.9);
     const auto metrics = textAnnotationRenderMetrics(request, environment);
     std::optional<QImage> images[2];
-    std::thread first([&] {
-        images[0] = uncachedRenderedTextAnnotationImage(request, metrics, environment);
-    });
-    std::thread second([&] {
-        images[1] = uncachedRenderedTextAnnotationImage(request, metrics, environment);
-    });
+    std::thread first(
+        [&] { images[0] = uncachedRenderedTextAnnotationImage(request, metrics, environment); });
+    std::thread second(
+        [&] { images[1] = uncachedRenderedTextAnnotationImage(request, metrics, environment); });
     first.join();
     second.join();
     ASSERT_TRUE(images[0] && images[1]);

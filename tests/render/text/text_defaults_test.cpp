@@ -77,8 +77,8 @@ TEST(TextDefaults, OnlyCanvasCaptionsAtTheCentreAreCentredOnTheCanvas)
         bool caption;
         bool centred;
     };
-    for (const Case c : {Case{0.50005, true, true}, Case{0.5002, true, false},
-                         Case{0.5, false, false}}) {
+    for (const Case c :
+         {Case{0.50005, true, true}, Case{0.5002, true, false}, Case{0.5, false, false}}) {
         ZelAnnotation a = textAnnotation(c.caption);
         a.geometry = ZelAnnotationGeometry::text({c.x, 0.9}, QStringLiteral("Hi"));
         EXPECT_EQ(centersTextHorizontallyOnCanvas(a), c.centred) << c.x;
@@ -121,17 +121,18 @@ TEST(TextDefaults, GridCellsAndTheirCentresRoundTrip)
 {
     const QSizeF reference(1920, 1080);
     const QSizeF box(400, 100);
-    const QPointF topLeft = textPositionDisplayedCenter(PositionGridPlacement::topLeft, box,
-                                                        reference);
+    const QPointF topLeft =
+        textPositionDisplayedCenter(PositionGridPlacement::topLeft, box, reference);
     EXPECT_DOUBLE_EQ(topLeft.x(), 200.0 / 1920);
     EXPECT_DOUBLE_EQ(topLeft.y(), 50.0 / 1080);
-    for (const auto cell : {PositionGridPlacement::topLeft, PositionGridPlacement::center,
-                            PositionGridPlacement::lowerMidRight,
-                            PositionGridPlacement::bottomRight}) {
+    for (const auto cell :
+         {PositionGridPlacement::topLeft, PositionGridPlacement::center,
+          PositionGridPlacement::lowerMidRight, PositionGridPlacement::bottomRight}) {
         ZelAnnotation a = textAnnotation();
         const QPointF centre = textPositionDisplayedCenter(cell, box, reference);
         a.geometry = ZelAnnotationGeometry::text({centre.x(), centre.y()}, QStringLiteral("Hi"));
-        EXPECT_EQ(resolvedTextPosition(a, {reference, box, box}), cell) << rawValue(cell).toStdString();
+        EXPECT_EQ(resolvedTextPosition(a, {reference, box, box}), cell)
+            << rawValue(cell).toStdString();
     }
     ZelAnnotation rect = textAnnotation();
     rect.geometry = ZelAnnotationGeometry::rect({0, 0, 1, 1});

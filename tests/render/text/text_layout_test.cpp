@@ -69,8 +69,8 @@ TEST(TextLayout, WordByWordColoursOnlyWithATime)
     a.textActiveWordTextColor = RGBAColorData{1, 0, 0, 1};
     const auto resolver = test::testFontResolver();
 
-    const AttributedText still = attributedTextForRendering(a, "one two", 1, false,
-                                                            std::nullopt, resolver);
+    const AttributedText still =
+        attributedTextForRendering(a, "one two", 1, false, std::nullopt, resolver);
     ASSERT_EQ(still.colorSpans.size(), 1u);
     EXPECT_FALSE(still.activeWordRange);
 
@@ -108,8 +108,8 @@ TEST(TextMeasurement, KeysAndTheCache)
     a.textBoxWidthNormalized = 0.5;
     a.textPadding = 10;
     const QString value = a.geometry.asText()->value;
-    EXPECT_TRUE(textMeasurementCacheKey(a, value, 1, 940, std::nullopt).endsWith(
-        QStringLiteral("|940.0000|active-word:none")));
+    EXPECT_TRUE(textMeasurementCacheKey(a, value, 1, 940, std::nullopt)
+                    .endsWith(QStringLiteral("|940.0000|active-word:none")));
     EXPECT_TRUE(textMeasurementCacheKey(a, value, 1, std::nullopt, std::nullopt)
                     .contains(QStringLiteral("|nil|active-word:none")));
 
@@ -122,9 +122,11 @@ TEST(TextMeasurement, KeysAndTheCache)
 
     // Box widths are limited to 1 %…100 % of the media.
     a.textBoxWidthNormalized = 0.001;
-    EXPECT_DOUBLE_EQ(resolvedTextBoxSize(a, value, {1000, 1000}, 1, std::nullopt, resolver).width(), 10);
+    EXPECT_DOUBLE_EQ(resolvedTextBoxSize(a, value, {1000, 1000}, 1, std::nullopt, resolver).width(),
+                     10);
     a.textBoxWidthNormalized = 3;
-    EXPECT_DOUBLE_EQ(resolvedTextBoxSize(a, value, {1000, 1000}, 1, std::nullopt, resolver).width(), 1000);
+    EXPECT_DOUBLE_EQ(resolvedTextBoxSize(a, value, {1000, 1000}, 1, std::nullopt, resolver).width(),
+                     1000);
 
     // A fit-to-text box: padding around the measured text.
     ZelAnnotation fit = plainText("fit");

@@ -29,9 +29,9 @@ TextFontResolver testFontResolver()
             if (installed.compare(family->trimmed(), Qt::CaseInsensitive) == 0) {
                 QFont font(installed);
                 font.setPointSizeF(pointSize);
-                font.setWeight(appKitWeight >= 9 ? QFont::Bold
-                                                 : appKitWeight >= 6 ? QFont::Medium
-                                                                     : QFont::Normal);
+                font.setWeight(appKitWeight >= 9   ? QFont::Bold
+                               : appKitWeight >= 6 ? QFont::Medium
+                                                   : QFont::Normal);
                 return font;
             }
         return std::nullopt;

@@ -66,8 +66,8 @@ TEST(WordTiming, FallbackTimingsDriveTheActiveWordAndOpacities)
 TEST(WordTiming, GapsBeforeAndAfterWords)
 {
     ZelAnnotation a = wordByWordCaption(QStringLiteral("alpha beta"), 0, 3);
-    a.wordAnimationTimings = std::vector<CaptionWordTiming>{{" alpha ", 0.5, 1.0},
-                                                            {"beta", 1.5, 2.0}};
+    a.wordAnimationTimings =
+        std::vector<CaptionWordTiming>{{" alpha ", 0.5, 1.0}, {"beta", 1.5, 2.0}};
     const QString text = QStringLiteral("alpha beta");
     EXPECT_FALSE(activeWordTokenIndex(a, text, 0.2));
     EXPECT_TRUE(shouldPromoteMinimumVisibleCharacter(a, text, 0.2));
@@ -86,9 +86,10 @@ TEST(WordTiming, GapsBeforeAndAfterWords)
 
 TEST(WordTiming, NormalisingCleansAndOrders)
 {
-    const auto normalized = normalizedWordAnimationTimings(
-        {{"b", 1.0, 0.5}, {"  ", 0.2, std::nullopt}, {"a", 0.0, std::nullopt},
-         {"c", 1.00005, 2.0}});
+    const auto normalized = normalizedWordAnimationTimings({{"b", 1.0, 0.5},
+                                                            {"  ", 0.2, std::nullopt},
+                                                            {"a", 0.0, std::nullopt},
+                                                            {"c", 1.00005, 2.0}});
     ASSERT_EQ(normalized.size(), 3u);
     EXPECT_EQ(normalized[0], (CaptionWordTiming{"a", 0.0, std::nullopt}));
     EXPECT_EQ(normalized[1], (CaptionWordTiming{"b", 1.0, 1.0}));
@@ -100,8 +101,8 @@ TEST(WordTiming, JsonDraftsOfTheInspector)
     EXPECT_EQ(parsedWordTimingJSONDraft(QStringLiteral("  \n[]\n ")).value(), std::nullopt);
     EXPECT_EQ(parsedWordTimingJSONDraft(QStringLiteral("{")).error(),
               QStringLiteral("Invalid word timing JSON."));
-    const auto parsed = parsedWordTimingJSONDraft(
-        QStringLiteral(R"([{"word":"b","startSeconds":1},{"word":"a","startSeconds":0,"endSeconds":0.5}])"));
+    const auto parsed = parsedWordTimingJSONDraft(QStringLiteral(
+        R"([{"word":"b","startSeconds":1},{"word":"a","startSeconds":0,"endSeconds":0.5}])"));
     ASSERT_TRUE(parsed && *parsed);
     EXPECT_EQ((**parsed)[0].word, QStringLiteral("a"));
     EXPECT_EQ(encodedWordAnimationJSONString(**parsed),
@@ -129,8 +130,7 @@ TEST(WordTiming, GeneratedCaptionsFitTheirClip)
     }
     // The first caption keeps the word that starts inside it and becomes word by word.
     ASSERT_TRUE(fitted[0].wordAnimationTimings);
-    EXPECT_EQ(*fitted[0].wordAnimationTimings,
-              (std::vector<CaptionWordTiming>{{"a", 0.2, 0.8}}));
+    EXPECT_EQ(*fitted[0].wordAnimationTimings, (std::vector<CaptionWordTiming>{{"a", 0.2, 0.8}}));
     EXPECT_EQ(fitted[0].animationTimingRawValue, QStringLiteral("wordByWord"));
     EXPECT_FALSE(fitted[1].wordAnimationTimings);
 }
