@@ -27,7 +27,9 @@ function(frambolt_module name)
         target_link_libraries(${target} PUBLIC ${deps} ${ARG_LIBS})
         # Every module without headers of its own to precompile reuses the lowest module's
         # precompiled header, so it is compiled once per build instead of once per module.
-        if(ARG_PCH OR name STREQUAL "core")
+        if(NOT FRAMBOLT_PRECOMPILED_HEADERS)
+            # Without precompiled headers, ccache can share objects between build trees.
+        elseif(ARG_PCH OR name STREQUAL "core")
             target_precompile_headers(${target} PRIVATE
                 <QtCore/QString> <QtCore/QObject> <QtCore/QUrl> <QtCore/QUuid>
                 <QtCore/QDateTime> <nlohmann/json.hpp> <vector> <optional> <expected> <string>
@@ -63,7 +65,9 @@ function(frambolt_tests module)
     target_link_libraries(${target} PRIVATE frambolt_${module} frambolt_test_support
         GTest::gmock GTest::gtest ${ARG_LIBS})
     # One precompiled header (the test support's) serves every test executable.
-    target_precompile_headers(${target} REUSE_FROM frambolt_test_support)
+    if(FRAMBOLT_PRECOMPILED_HEADERS)
+        target_precompile_headers(${target} REUSE_FROM frambolt_test_support)
+    endif()
     if(NOT ARG_LABELS)
         set(ARG_LABELS unit)
     endif()
