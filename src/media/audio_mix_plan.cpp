@@ -13,7 +13,7 @@ MediaTime AudioMixSegment::outputDuration() const
 
 double AudioMixTrack::volumeAt(MediaTime time) const
 {
-    double volume = 1.0;
+    double volume = volumes.empty() ? 1.0 : volumes.front().volume;
     for (const AudioVolumeStep& step : volumes) {
         if (step.time > time)
             break;
