@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <map>
+#include <optional>
 
 namespace frambolt {
 namespace {
@@ -38,8 +39,42 @@ struct X11WindowStack::Impl {
     xcb_window_t root = 0;
     int screenNumber = 0;
     std::map<std::string, xcb_atom_t> atoms;
+    // The described stack and the windows whose properties were read, kept until the server
+    // reports a change: any event on this connection (the root's substructure and properties,
+    // and the structure and properties of every described window) drops both.
+    std::optional<std::vector<std::pair<StackedWindow, bool>>> snapshot;
+    std::map<xcb_window_t, StackedWindow> propertiesRead;
 
     xcb_connection_t* c() const { return connection.get(); }
+
+    void watch(xcb_window_t w, std::uint32_t mask)
+    {
+        xcb_change_window_attributes(c(), w, XCB_CW_EVENT_MASK, &mask);
+    }
+
+    // One round trip, so every change the server made before this call has reached this
+    // connection as an event; then drops what the events make stale.
+    void catchUpWithServer()
+    {
+        std::free(xcb_get_input_focus_reply(c(), xcb_get_input_focus(c()), nullptr));
+        bool changed = false;
+        while (xcb_generic_event_t* event = xcb_poll_for_event(c())) {
+            changed = true;
+            std::free(event);
+        }
+        if (changed) {
+            snapshot.reset();
+            propertiesRead.clear();
+        }
+    }
+
+    const std::vector<std::pair<StackedWindow, bool>>& currentSnapshot()
+    {
+        catchUpWithServer();
+        if (!snapshot)
+            snapshot = described();
+        return *snapshot;
+    }
 
     xcb_atom_t atom(const char* name)
     {
@@ -108,6 +143,8 @@ struct X11WindowStack::Impl {
         std::vector<GeometryCookies> cookies;
         cookies.reserve(stack.size());
         for (xcb_window_t w : stack) {
+            // Watched before it is read, so a change after the read arrives as an event.
+            watch(w, XCB_EVENT_MASK_STRUCTURE_NOTIFY | XCB_EVENT_MASK_PROPERTY_CHANGE);
             GeometryCookies asked{
                 xcb_get_window_attributes(c(), w), xcb_get_geometry(c(), w), {}, {}};
             // A child of the root has its geometry in root coordinates already.
@@ -147,7 +184,32 @@ struct X11WindowStack::Impl {
         return out;
     }
 
-    void describeProperties(std::vector<std::pair<StackedWindow, bool>>& windows)
+    // Fills the properties of each window, from the windows read since the last change where
+    // it can.
+    void describeProperties(std::vector<std::pair<StackedWindow, bool>>& all)
+    {
+        std::vector<std::pair<StackedWindow, bool>*> unread;
+        for (auto& entry : all) {
+            const auto known = propertiesRead.find(entry.first.id);
+            if (known != propertiesRead.end())
+                entry.first = known->second;
+            else
+                unread.push_back(&entry);
+        }
+        if (unread.empty())
+            return;
+        std::vector<std::pair<StackedWindow, bool>> windows;
+        windows.reserve(unread.size());
+        for (const auto* entry : unread)
+            windows.push_back(*entry);
+        readProperties(windows);
+        for (std::size_t i = 0; i < windows.size(); ++i) {
+            *unread[i] = windows[i];
+            propertiesRead[windows[i].first.id] = windows[i].first;
+        }
+    }
+
+    void readProperties(std::vector<std::pair<StackedWindow, bool>>& windows)
     {
         std::vector<PropertyCookies> cookies;
         cookies.reserve(windows.size());
@@ -214,12 +276,13 @@ X11WindowStack::open(const QByteArray& displayName)
         return std::unexpected(QStringLiteral("The X server has no screen."));
     impl->root = screen->root;
     impl->screenNumber = screenNumber;
+    impl->watch(impl->root, XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY | XCB_EVENT_MASK_PROPERTY_CHANGE);
     return std::unique_ptr<X11WindowStack>(new X11WindowStack(std::move(impl)));
 }
 
 std::vector<StackedWindow> X11WindowStack::windowsAt(QPoint rootPoint)
 {
-    auto all = m_impl->described();
+    auto all = m_impl->currentSnapshot();
     std::erase_if(all, [&](const auto& entry) { return !entry.first.bounds.contains(rootPoint); });
     m_impl->describeProperties(all);
     std::vector<StackedWindow> out;
@@ -233,7 +296,7 @@ std::optional<SelectableWindow>
 X11WindowStack::selectableWindowAt(QPoint rootPoint, std::uint32_t belowWindow,
                                    const QSet<std::int32_t>& excludingPIDs)
 {
-    auto all = m_impl->described();
+    auto all = m_impl->currentSnapshot();
     std::erase_if(all, [&](const auto& entry) { return !entry.first.bounds.contains(rootPoint); });
     auto from = std::find_if(all.begin(), all.end(),
                              [&](const auto& entry) { return entry.first.id == belowWindow; });
@@ -257,7 +320,7 @@ X11WindowStack::selectableWindowAt(QPoint rootPoint, std::uint32_t belowWindow,
 std::vector<StackedWindow> X11WindowStack::stackFrontToBack()
 {
     std::vector<StackedWindow> out;
-    for (auto& entry : m_impl->described())
+    for (auto& entry : m_impl->currentSnapshot())
         out.push_back(std::move(entry.first));
     return out;
 }

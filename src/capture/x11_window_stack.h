@@ -23,11 +23,13 @@ public:
     open(const QByteArray& displayName = {});
     ~X11WindowStack() override;
 
-    // Three pipelined round trips: the stack, the geometry of every window, and the
-    // properties of all the windows under the point.
+    // The stack is read once (the stack, the geometry of every window, the properties of the
+    // windows under a point: three pipelined round trips) and kept until the server reports a
+    // change; while nothing changes, a call costs one round trip that catches up with the
+    // server, so a change made by any client before the call is always seen.
     std::vector<StackedWindow> windowsAt(QPoint rootPoint) override;
     // Describes the windows under the point front to back, first one, then the rest, and
-    // stops at the first that qualifies: usually three round trips.
+    // stops at the first that qualifies.
     std::optional<SelectableWindow>
     selectableWindowAt(QPoint rootPoint, std::uint32_t belowWindow,
                        const QSet<std::int32_t>& excludingPIDs) override;

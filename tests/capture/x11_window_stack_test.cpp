@@ -50,6 +50,17 @@ public:
                             &a);
         sync();
     }
+    void move(std::uint32_t window, int x, int y)
+    {
+        const std::uint32_t values[] = {std::uint32_t(x), std::uint32_t(y)};
+        xcb_configure_window(m_c, window, XCB_CONFIG_WINDOW_X | XCB_CONFIG_WINDOW_Y, values);
+        sync();
+    }
+    void unmap(std::uint32_t window)
+    {
+        xcb_unmap_window(m_c, window);
+        sync();
+    }
     void sync() { std::free(xcb_get_input_focus_reply(m_c, xcb_get_input_focus(m_c), nullptr)); }
 
 private:
@@ -99,6 +110,33 @@ TEST(X11WindowStack, WithoutAWindowManagerTheWalkSkipsWhatCannotBePicked)
     EXPECT_EQ(selectableWindow(**stack, {200, 200}, excluded, {}), (SelectableWindow{normal, r}));
     EXPECT_EQ(selectableWindow(**stack, {600, 500}, 0, {}), std::nullopt);
     EXPECT_FALSE((*stack)->hasCompositingManager());
+}
+
+// The stack is kept between pointer moves; whatever another client changes before a call is
+// seen by that call, without waiting.
+TEST(X11WindowStack, TheKeptStackFollowsChangesMadeBeforeEachCall)
+{
+    PrivateXServer server(800, 600);
+    ASSERT_TRUE(server.isRunning());
+    PropertyWriter writer(server.displayName());
+    const QRect r(100, 100, 300, 200);
+    const auto back = server.createWindow({r, "back", "Back", Qt::red, 100});
+    const auto front = server.createWindow({r, "front", "Front", Qt::blue, 101});
+    auto stack = X11WindowStack::open(server.displayName());
+    ASSERT_TRUE(stack.has_value());
+    ASSERT_EQ(selectableWindow(**stack, {200, 200}, 0, {}), (SelectableWindow{front, r}));
+
+    writer.move(front, 450, 300);
+    EXPECT_EQ(selectableWindow(**stack, {200, 200}, 0, {}), (SelectableWindow{back, r}));
+    EXPECT_EQ(selectableWindow(**stack, {500, 350}, 0, {}),
+              (SelectableWindow{front, QRect(450, 300, 300, 200)}));
+
+    writer.setAtom(back, "_NET_WM_STATE", "_NET_WM_STATE_ABOVE");
+    EXPECT_EQ(selectableWindow(**stack, {200, 200}, 0, {}), std::nullopt);
+
+    writer.unmap(front);
+    EXPECT_EQ(selectableWindow(**stack, {500, 350}, 0, {}), std::nullopt);
+    EXPECT_EQ((*stack)->stackFrontToBack().size(), 1u);
 }
 
 TEST(X11WindowStack, WithOpenboxTheStackingListAndFramesAreUsed)

@@ -1,8 +1,12 @@
 #include "support/private_secret_service.h"
 
+#include <QDBusConnection>
+#include <QDBusConnectionInterface>
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
 #include <QProcessEnvironment>
+#include <QThread>
 #include <QUuid>
 
 namespace frambolt::test {
@@ -16,29 +20,77 @@ PrivateSecretService::PrivateSecretService()
         m_error = QStringLiteral("no temporary folder");
         return;
     }
-    m_running = startBus() && startKeyring();
+    m_running = startBus() && startKeyring() && waitForSecretService();
+}
+
+bool PrivateSecretService::waitForSecretService()
+{
+    // The daemon can return before its service has a name on a loaded machine. The bus has no
+    // service activation, so a call made too early would fail rather than start a second,
+    // locked keyring that waits for a password prompt nobody answers.
+    const QString connectionName = QStringLiteral("frambolt-test-secret-service-probe");
+    bool registered = false;
+    {
+        QDBusConnection bus =
+            QDBusConnection::connectToBus(QString::fromUtf8(m_address), connectionName);
+        const QDeadlineTimer deadline(30'000);
+        while (bus.isConnected() && !deadline.hasExpired()) {
+            registered =
+                bus.interface()->isServiceRegistered(QStringLiteral("org.freedesktop.secrets"));
+            if (registered)
+                break;
+            QThread::msleep(20);
+        }
+    }
+    QDBusConnection::disconnectFromBus(connectionName);
+    if (!registered)
+        m_error = QStringLiteral("the Secret Service never appeared on the private bus");
+    return registered;
 }
 
 bool PrivateSecretService::startBus()
 {
-    // The bus prints its address once it accepts connections.
+    // A session bus that starts no services on demand (no service folders): only the keyring
+    // started below serves the secrets. It prints its address once it accepts connections.
+    const QString config = QDir(m_dir.path()).filePath(QStringLiteral("bus.conf"));
+    QFile configFile(config);
+    if (!configFile.open(QIODevice::WriteOnly)) {
+        m_error = QStringLiteral("the bus configuration could not be written");
+        return false;
+    }
+    const QString socket = QDir(m_dir.path()).filePath(QStringLiteral("bus"));
+    configFile.write(QStringLiteral(R"(<!DOCTYPE busconfig PUBLIC
+ "-//freedesktop//DTD D-Bus Bus Configuration 1.0//EN"
+ "http://www.freedesktop.org/standards/dbus/1.0/busconfig.dtd">
+<busconfig>
+  <type>session</type>
+  <listen>unix:path=%1</listen>
+  <policy context="default">
+    <allow send_destination="*" eavesdrop="true"/>
+    <allow eavesdrop="true"/>
+    <allow own="*"/>
+  </policy>
+</busconfig>
+)")
+                         .arg(socket.toHtmlEscaped())
+                         .toUtf8());
+    configFile.close();
     m_bus.setStandardErrorFile(QDir(m_dir.path()).filePath(QStringLiteral("bus.log")));
     m_bus.start(QStringLiteral("dbus-daemon"),
-                {QStringLiteral("--session"), QStringLiteral("--nofork"),
-                 QStringLiteral("--print-address=1"),
-                 QStringLiteral("--address=unix:path=") + QDir(m_dir.path()).filePath("bus")});
+                {QStringLiteral("--config-file=") + config, QStringLiteral("--nofork"),
+                 QStringLiteral("--print-address=1")});
     if (!m_bus.waitForStarted(10'000)) {
         m_error = QStringLiteral("dbus-daemon could not be started: ") + m_bus.errorString();
         return false;
     }
     while (!m_bus.canReadLine() && m_bus.waitForReadyRead(10'000)) {
     }
-    const QByteArray address = m_bus.readLine().trimmed();
-    if (address.isEmpty()) {
+    m_address = m_bus.readLine().trimmed();
+    if (m_address.isEmpty()) {
         m_error = QStringLiteral("dbus-daemon printed no address");
         return false;
     }
-    qputenv("DBUS_SESSION_BUS_ADDRESS", address);
+    qputenv("DBUS_SESSION_BUS_ADDRESS", m_address);
     return true;
 }
 

@@ -28,9 +28,11 @@ public:
 private:
     bool startBus();
     bool startKeyring();
+    bool waitForSecretService();
 
     QTemporaryDir m_dir;
     QProcess m_bus;
+    QByteArray m_address;
     std::optional<QByteArray> m_saved;
     bool m_running = false;
     QString m_error;

@@ -1,8 +1,12 @@
 #include "support/private_sound_server.h"
 
+#include <QDeadlineTimer>
 #include <QFile>
 #include <QProcess>
 #include <QProcessEnvironment>
+#include <QThread>
+
+#include <csignal>
 
 namespace frambolt::test {
 
@@ -45,12 +49,19 @@ PrivateSoundServer::PrivateSoundServer(const QStringList& modules,
 PrivateSoundServer::~PrivateSoundServer()
 {
     if (m_running) {
+        QFile pidFile(m_dir.filePath(QStringLiteral("pulse/pid")));
+        const pid_t pid =
+            pidFile.open(QIODevice::ReadOnly) ? pid_t(pidFile.readAll().trimmed().toLong()) : 0;
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         env.insert(QStringLiteral("XDG_RUNTIME_DIR"), m_dir.path());
         QProcess p;
         p.setProcessEnvironment(env);
         p.start(QStringLiteral("pulseaudio"), {QStringLiteral("--kill")});
         p.waitForFinished(10000);
+        // "--kill" only signals the daemon; its folder can be removed once it has gone.
+        const QDeadlineTimer deadline(5000);
+        while (pid > 0 && ::kill(pid, 0) == 0 && !deadline.hasExpired())
+            QThread::msleep(5);
     }
     if (m_saved)
         qputenv("PULSE_SERVER", *m_saved);
