@@ -14,16 +14,10 @@ namespace frambolt {
 
 namespace {
 
-bool isVideoFile(const QUrl& url)
-{
-    return FramboltMediaFolders::videoExtensions().contains(
-        FramboltMediaFolders::pathExtension(url.toLocalFile()).toLower());
-}
-
 std::optional<FrameSourceFacts> probedFacts(const QUrl& url)
 {
     const QString path = url.toLocalFile();
-    if (!isVideoFile(url)) {
+    if (!isVideoSourceFile(url)) {
         QImageReader reader(path);
         reader.setAutoTransform(true);
         if (!reader.canRead())
@@ -55,6 +49,12 @@ std::optional<QUrl> traceURL(const TimelineClip& clip, const ZelProjectFile& pro
 }
 
 } // namespace
+
+bool isVideoSourceFile(const QUrl& url)
+{
+    return FramboltMediaFolders::videoExtensions().contains(
+        FramboltMediaFolders::pathExtension(url.toLocalFile()).toLower());
+}
 
 FrameProjectSnapshot buildFrameProjectSnapshot(const ZelProjectFile& project,
                                                const FrameRenderSettings& settings,

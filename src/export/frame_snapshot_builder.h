@@ -15,6 +15,9 @@
 
 namespace frambolt {
 
+// Whether a source is read as a video (by its extension); anything else is a still picture.
+bool isVideoSourceFile(const QUrl& url);
+
 // `sessionMouseTraceURL`: the editor session's own trace, used for the clips of the
 // project's source recording.
 FrameProjectSnapshot
