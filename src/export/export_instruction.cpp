@@ -6,22 +6,42 @@ namespace frambolt {
 
 namespace {
 
-// The part of a stage-sized picture that is not fully transparent.
+// The part of a picture that is not fully transparent. Rows are searched from both ends and
+// each row only as far as the edges found so far, so opaque content is found quickly.
 QRect coveredRect(const QImage& image)
 {
-    int left = image.width(), right = -1, top = image.height(), bottom = -1;
-    for (int y = 0; y < image.height(); ++y) {
-        const auto* line = reinterpret_cast<const QRgb*>(image.constScanLine(y));
-        for (int x = 0; x < image.width(); ++x) {
-            if (qAlpha(line[x]) == 0)
-                continue;
-            left = std::min(left, x);
-            right = std::max(right, x);
-            top = std::min(top, y);
-            bottom = std::max(bottom, y);
+    const int width = image.width();
+    const auto row = [&](int y) { return reinterpret_cast<const QRgb*>(image.constScanLine(y)); };
+    const auto rowIsClear = [&](int y) {
+        const QRgb* line = row(y);
+        return std::all_of(line, line + width, [](QRgb pixel) { return qAlpha(pixel) == 0; });
+    };
+    int top = 0;
+    while (top < image.height() && rowIsClear(top))
+        ++top;
+    if (top == image.height())
+        return {};
+    int bottom = image.height() - 1;
+    while (bottom > top && rowIsClear(bottom))
+        --bottom;
+    int left = width - 1;
+    int right = 0;
+    for (int y = top; y <= bottom; ++y) {
+        const QRgb* line = row(y);
+        for (int x = 0; x < left; ++x) {
+            if (qAlpha(line[x]) != 0) {
+                left = x;
+                break;
+            }
+        }
+        for (int x = width - 1; x > right; --x) {
+            if (qAlpha(line[x]) != 0) {
+                right = x;
+                break;
+            }
         }
     }
-    return right < 0 ? QRect() : QRect(QPoint(left, top), QPoint(right, bottom));
+    return QRect(QPoint(std::min(left, right), top), QPoint(std::max(left, right), bottom));
 }
 
 bool isOnGrid(const MediaTime& time, int32_t fps)

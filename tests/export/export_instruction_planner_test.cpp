@@ -305,5 +305,57 @@ TEST_F(ExportInstructionPlanning, TheCameraIsFixedPerSlice)
     EXPECT_GE(during->cameraCornerRadius, 1);
 }
 
+// Draws a caption box already cut to its bounds, as a text renderer does.
+class CaptionBoxSource final : public ExportAnnotationPictureSource {
+public:
+    std::optional<ExportAnnotationPicture>
+    picture(const ExportAnnotationPictureRequest& request) const override
+    {
+        if (request.annotations.empty())
+            return std::nullopt;
+        QImage box(1600, 140, QImage::Format_ARGB32_Premultiplied);
+        box.fill(Qt::white);
+        return ExportAnnotationPicture{box, QPoint(160, 900), {}};
+    }
+};
+
+// A two-minute 1080p export with 40 fading captions: planning holds only the background, and
+// drawing each slice's captions when its frames are rendered, then releasing them, keeps the
+// pictures held at any time small.
+TEST_F(ExportInstructionPlanning, LongCaptionedExportsHoldFewPictures)
+{
+    const QString still = m_dir.filePath("still.png");
+    ASSERT_TRUE(test::stampedFrame(QSize(1920, 1080), 7).save(still));
+    ZelEditorState look = colorLook();
+    for (int i = 0; i < 40; ++i) {
+        ZelAnnotation caption = rectangleAnnotation(3.0 * i, 2.5);
+        caption.animationDuration = 0.5;
+        look.annotations.push_back(caption);
+    }
+    TimelineProject timeline = TimelineProject::empty("Demo");
+    TimelineClip clip = exportClip(still, 0, 120);
+    clip.editorState = look;
+    timeline.append(clip, TimelineTrackKind::screen);
+    m_pictures.annotations = std::make_shared<CaptionBoxSource>();
+
+    const auto got = plan(timeline, {}, QSize(1920, 1080));
+    ASSERT_TRUE(got);
+    EXPECT_GT(got->instructions.size(), 40u * 2 * 15) << "every fading frame is a slice";
+    constexpr qsizetype kBudget = 256 * 1024 * 1024;
+    EXPECT_EQ(got->heldPictureBytes(), qsizetype(1920) * 1080 * 4);
+    qsizetype peak = 0;
+    int drawn = 0;
+    for (const auto& instruction : got->instructions) {
+        if (!instruction->annotations)
+            continue;
+        ASSERT_TRUE(instruction->annotations->picture());
+        if (drawn++ % 50 == 0)
+            peak = std::max(peak, got->heldPictureBytes());
+        instruction->annotations->release();
+    }
+    EXPECT_LT(peak, kBudget);
+    EXPECT_EQ(peak, qsizetype(1920) * 1080 * 4 + qsizetype(1600) * 140 * 4);
+}
+
 } // namespace
 } // namespace frambolt
