@@ -8,7 +8,6 @@
 #include "project/timeline_queries.h"
 
 #include <QFileInfo>
-#include <QImageReader>
 #include <QSet>
 
 #include <algorithm>
@@ -63,14 +62,9 @@ std::optional<QSizeF> pictureSize(const ExportPlanningSnapshot& snapshot, const 
 {
     if (const FrameSourceFacts* facts = snapshot.frames.facts(url); facts && !facts->isVideo)
         return facts->naturalSize;
-    QImageReader reader(url.toLocalFile());
-    reader.setAutoTransform(true);
-    if (!reader.canRead())
-        return std::nullopt;
-    QSize size = reader.size();
-    if (reader.transformation() & QImageIOHandler::TransformationRotate90)
-        size.transpose();
-    return QSizeF(size);
+    if (const auto facts = probedSourceFacts(url); facts && !facts->isVideo)
+        return facts->naturalSize;
+    return std::nullopt;
 }
 
 class CompositionAssembly {

@@ -14,7 +14,27 @@ namespace frambolt {
 
 namespace {
 
-std::optional<FrameSourceFacts> probedFacts(const QUrl& url)
+std::optional<QUrl> traceURL(const TimelineClip& clip, const ZelProjectFile& project,
+                             const std::optional<QUrl>& sessionMouseTraceURL)
+{
+    const QUrl source = FileSystem::standardizedFileURL(clip.sourceURL);
+    if (sessionMouseTraceURL && source == FileSystem::standardizedFileURL(project.sourceURL)) {
+        const QUrl session = FileSystem::standardizedFileURL(*sessionMouseTraceURL);
+        if (QFileInfo::exists(session.toLocalFile()))
+            return session;
+    }
+    return MouseTraceZoomService::sidecarURL(clip.sourceURL);
+}
+
+} // namespace
+
+bool isVideoSourceFile(const QUrl& url)
+{
+    return FramboltMediaFolders::videoExtensions().contains(
+        FramboltMediaFolders::pathExtension(url.toLocalFile()).toLower());
+}
+
+std::optional<FrameSourceFacts> probedSourceFacts(const QUrl& url)
 {
     const QString path = url.toLocalFile();
     if (!isVideoSourceFile(url)) {
@@ -34,26 +54,6 @@ std::optional<FrameSourceFacts> probedFacts(const QUrl& url)
     if (!info || !info->hasVideo)
         return std::nullopt;
     return FrameSourceFacts{QSizeF(info->videoSize), info->durationSeconds, true, false};
-}
-
-std::optional<QUrl> traceURL(const TimelineClip& clip, const ZelProjectFile& project,
-                             const std::optional<QUrl>& sessionMouseTraceURL)
-{
-    const QUrl source = FileSystem::standardizedFileURL(clip.sourceURL);
-    if (sessionMouseTraceURL && source == FileSystem::standardizedFileURL(project.sourceURL)) {
-        const QUrl session = FileSystem::standardizedFileURL(*sessionMouseTraceURL);
-        if (QFileInfo::exists(session.toLocalFile()))
-            return session;
-    }
-    return MouseTraceZoomService::sidecarURL(clip.sourceURL);
-}
-
-} // namespace
-
-bool isVideoSourceFile(const QUrl& url)
-{
-    return FramboltMediaFolders::videoExtensions().contains(
-        FramboltMediaFolders::pathExtension(url.toLocalFile()).toLower());
 }
 
 FrameProjectSnapshot buildFrameProjectSnapshot(const ZelProjectFile& project,
@@ -96,7 +96,7 @@ FrameProjectSnapshot buildFrameProjectSnapshot(const ZelProjectFile& project,
         }
     }
     for (const QUrl& url : sources) {
-        if (auto facts = probedFacts(url))
+        if (auto facts = probedSourceFacts(url))
             snapshot.sourceFacts.emplace(url, *facts);
     }
     return snapshot;

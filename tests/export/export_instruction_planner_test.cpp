@@ -14,17 +14,7 @@ namespace frambolt {
 namespace {
 
 using test::exportClip;
-
-ZelAnnotation rectangleAnnotation(double start, double duration)
-{
-    ZelAnnotation a;
-    a.id = QUuid::createUuid();
-    a.toolRawValue = QStringLiteral("rectangle");
-    a.geometry = ZelAnnotationGeometry::rect(ZelRect{0.1, 0.1, 0.2, 0.2});
-    a.startTime = start;
-    a.duration = duration;
-    return a;
-}
+using test::rectangleAnnotation;
 
 ZelEditorState colorLook()
 {

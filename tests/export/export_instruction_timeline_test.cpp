@@ -2,6 +2,8 @@
 #include "export/export_instruction_boundaries.h"
 #include "export/static_background_cache_key.h"
 
+#include "export_planning_fixture.h"
+
 #include <QUuid>
 
 #include <gtest/gtest.h>
@@ -26,13 +28,7 @@ ExportTimeRange frames30(int64_t from, int64_t to)
 
 ZelAnnotation annotation(double start, double duration)
 {
-    ZelAnnotation a;
-    a.id = QUuid::createUuid();
-    a.toolRawValue = QStringLiteral("rectangle");
-    a.geometry = ZelAnnotationGeometry::rect(ZelRect{0, 0, 0.1, 0.1});
-    a.startTime = start;
-    a.duration = duration;
-    return a;
+    return test::rectangleAnnotation(start, duration);
 }
 
 // --- slice boundaries ------------------------------------------------------------------------

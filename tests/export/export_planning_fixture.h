@@ -25,6 +25,18 @@ inline TimelineClip exportClip(const QString& path, double start, double duratio
     return clip;
 }
 
+// A rectangle annotation shown from `start` for `duration` seconds.
+inline ZelAnnotation rectangleAnnotation(double start, double duration)
+{
+    ZelAnnotation a;
+    a.id = QUuid::createUuid();
+    a.toolRawValue = QStringLiteral("rectangle");
+    a.geometry = ZelAnnotationGeometry::rect(ZelRect{0.1, 0.1, 0.2, 0.2});
+    a.startTime = start;
+    a.duration = duration;
+    return a;
+}
+
 inline ExportPlanningSnapshot planningSnapshot(const TimelineProject& timeline, int fps = 30,
                                                QSize stage = QSize(320, 180))
 {
