@@ -30,11 +30,6 @@ MediaTime alignedSeconds(double seconds, int32_t fps)
     return alignedTime(MediaTime::fromSeconds(seconds, fps), fps);
 }
 
-double clampedPlaybackRate(double rate)
-{
-    return std::isnan(rate) ? 0.5 : std::clamp(rate, 0.5, 8.0);
-}
-
 SourceStartAndRemaining sourceTrackStartAndRemainingDuration(const MediaTime& sourceStartOffset,
                                                              const ExportTimeRange& trackRange)
 {

@@ -6,6 +6,7 @@
 // Thread contract: pure functions, callable from any thread.
 
 #include "core/media_time.h"
+#include "project/timeline_model.h"
 
 #include <QString>
 
@@ -29,9 +30,6 @@ ExportTimeRange intersection(const ExportTimeRange& a, const ExportTimeRange& b)
 MediaTime alignedTime(const MediaTime& time, int32_t fps);
 // A number of seconds at the nearest whole frame.
 MediaTime alignedSeconds(double seconds, int32_t fps);
-
-// Playback rates run from 0.5 to 8; a rate that is not a number plays at 0.5.
-double clampedPlaybackRate(double rate);
 
 struct SourceStartAndRemaining {
     MediaTime sourceStart;
