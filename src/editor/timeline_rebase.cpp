@@ -21,13 +21,6 @@ double overlapWith(const TimelineClip& reference, const TimelineClip& clip)
 
 } // namespace
 
-double clampedPlaybackRate(double rate)
-{
-    if (std::isnan(rate))
-        return 0.5;
-    return std::clamp(rate, 0.5, 8.0);
-}
-
 QHash<QUuid, double> screenClipStartDeltas(const std::vector<TimelineClip>& previous,
                                            const std::vector<TimelineClip>& updated)
 {

@@ -70,7 +70,4 @@ rebasedCameraClips(const std::vector<TimelineClip>& cameraClips,
                    const std::vector<TimelineClip>& updatedScreenClips,
                    const std::optional<ScreenClipTrimDependencyContext>& screenTrimContext);
 
-// A playback rate limited to 0.5…8 (NaN counts as 0.5).
-double clampedPlaybackRate(double rate);
-
 } // namespace frambolt

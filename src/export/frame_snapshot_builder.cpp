@@ -14,16 +14,30 @@ namespace frambolt {
 
 namespace {
 
-bool isVideoFile(const QUrl& url)
+std::optional<QUrl> traceURL(const TimelineClip& clip, const ZelProjectFile& project,
+                             const std::optional<QUrl>& sessionMouseTraceURL)
+{
+    const QUrl source = FileSystem::standardizedFileURL(clip.sourceURL);
+    if (sessionMouseTraceURL && source == FileSystem::standardizedFileURL(project.sourceURL)) {
+        const QUrl session = FileSystem::standardizedFileURL(*sessionMouseTraceURL);
+        if (QFileInfo::exists(session.toLocalFile()))
+            return session;
+    }
+    return MouseTraceZoomService::sidecarURL(clip.sourceURL);
+}
+
+} // namespace
+
+bool isVideoSourceFile(const QUrl& url)
 {
     return FramboltMediaFolders::videoExtensions().contains(
         FramboltMediaFolders::pathExtension(url.toLocalFile()).toLower());
 }
 
-std::optional<FrameSourceFacts> probedFacts(const QUrl& url)
+std::optional<FrameSourceFacts> probedSourceFacts(const QUrl& url)
 {
     const QString path = url.toLocalFile();
-    if (!isVideoFile(url)) {
+    if (!isVideoSourceFile(url)) {
         QImageReader reader(path);
         reader.setAutoTransform(true);
         if (!reader.canRead())
@@ -41,20 +55,6 @@ std::optional<FrameSourceFacts> probedFacts(const QUrl& url)
         return std::nullopt;
     return FrameSourceFacts{QSizeF(info->videoSize), info->durationSeconds, true, false};
 }
-
-std::optional<QUrl> traceURL(const TimelineClip& clip, const ZelProjectFile& project,
-                             const std::optional<QUrl>& sessionMouseTraceURL)
-{
-    const QUrl source = FileSystem::standardizedFileURL(clip.sourceURL);
-    if (sessionMouseTraceURL && source == FileSystem::standardizedFileURL(project.sourceURL)) {
-        const QUrl session = FileSystem::standardizedFileURL(*sessionMouseTraceURL);
-        if (QFileInfo::exists(session.toLocalFile()))
-            return session;
-    }
-    return MouseTraceZoomService::sidecarURL(clip.sourceURL);
-}
-
-} // namespace
 
 FrameProjectSnapshot buildFrameProjectSnapshot(const ZelProjectFile& project,
                                                const FrameRenderSettings& settings,
@@ -96,7 +96,7 @@ FrameProjectSnapshot buildFrameProjectSnapshot(const ZelProjectFile& project,
         }
     }
     for (const QUrl& url : sources) {
-        if (auto facts = probedFacts(url))
+        if (auto facts = probedSourceFacts(url))
             snapshot.sourceFacts.emplace(url, *facts);
     }
     return snapshot;

@@ -15,6 +15,13 @@
 
 namespace frambolt {
 
+// Whether a source is read as a video (by its extension); anything else is a still picture.
+bool isVideoSourceFile(const QUrl& url);
+
+// The facts of one source read from its file (a picture's size from its header, a video's
+// from the probe); none when it cannot be read.
+std::optional<FrameSourceFacts> probedSourceFacts(const QUrl& url);
+
 // `sessionMouseTraceURL`: the editor session's own trace, used for the clips of the
 // project's source recording.
 FrameProjectSnapshot

@@ -35,6 +35,10 @@ struct MediaLibraryBackfill {
     std::map<QString, QUrl> moved;         // old path → new standardized file URL
     std::vector<FileSystemError> failures; // files that stayed where they were, in visit order
 
+    // Paths (such as the gallery's favourites) with every moved file's old path replaced by
+    // the standardized path of its new place; the others unchanged, in the given order.
+    std::vector<QString> relocatedPaths(const std::vector<QString>& paths) const;
+
     bool operator==(const MediaLibraryBackfill&) const = default;
 };
 

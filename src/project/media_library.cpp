@@ -168,4 +168,17 @@ std::expected<MediaLibraryBackfill, FileSystemError> FileSystem::backfillFrambol
     return result;
 }
 
+std::vector<QString> MediaLibraryBackfill::relocatedPaths(const std::vector<QString>& paths) const
+{
+    std::vector<QString> out;
+    out.reserve(paths.size());
+    for (const QString& path : paths) {
+        const auto found = moved.find(path);
+        out.push_back(found == moved.end()
+                          ? path
+                          : FileSystem::standardizedFileURL(found->second).toLocalFile());
+    }
+    return out;
+}
+
 } // namespace frambolt

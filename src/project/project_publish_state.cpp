@@ -2,6 +2,8 @@
 
 #include "project/file_system.h"
 
+#include <QTextBoundaryFinder>
+
 #include "core/enum_cases.h"
 
 #include <algorithm>
@@ -68,6 +70,32 @@ std::vector<ZelProjectPublishFramboltShare> displayedShareHistory(const ZelProje
     share.maxViews = 20;
     share.fileSizeBytes = 0;
     return {share};
+}
+
+namespace {
+
+std::int64_t perceivedCharacterCount(const QString& text)
+{
+    QTextBoundaryFinder finder(QTextBoundaryFinder::Grapheme, text);
+    std::int64_t count = 0;
+    while (finder.toNextBoundary() != -1)
+        ++count;
+    return count;
+}
+
+} // namespace
+
+std::int64_t publishMetadataOutputTokenSpend(const GeminiPublishPackage& package)
+{
+    std::int64_t characters = perceivedCharacterCount(package.youtubeTitle) +
+                              perceivedCharacterCount(package.youtubeDescription) +
+                              perceivedCharacterCount(package.xPostText) +
+                              perceivedCharacterCount(package.coverText);
+    for (const QString& keyword : package.keywords)
+        characters += perceivedCharacterCount(keyword);
+    for (const GeminiPublishChapter& chapter : package.chapters)
+        characters += perceivedCharacterCount(chapter.title);
+    return (characters + 3) / 4;
 }
 
 void readJson(const JsonObjectReader& in, ZelProjectPublishChapter& out)

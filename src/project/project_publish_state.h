@@ -120,6 +120,10 @@ struct GeminiPublishPackage {
     bool operator==(const GeminiPublishPackage&) const = default;
 };
 
+// Output tokens the generated copy cost, estimated as its user-perceived characters (titles,
+// description, keywords, chapter titles, post and cover text) divided by 4, rounded up.
+std::int64_t publishMetadataOutputTokenSpend(const GeminiPublishPackage& package);
+
 void readJson(const JsonObjectReader& in, ZelProjectPublishChapter& out);
 void writeJson(JsonObjectWriter& out, const ZelProjectPublishChapter& in);
 void readJson(const JsonObjectReader& in, ZelProjectPublishCoverAttachment& out);

@@ -5,8 +5,14 @@
 #include <QHash>
 
 #include <algorithm>
+#include <cmath>
 
 namespace frambolt {
+
+double clampedPlaybackRate(double rate)
+{
+    return std::isnan(rate) ? 0.5 : std::clamp(rate, 0.5, 8.0);
+}
 
 namespace {
 

@@ -40,6 +40,9 @@ struct TimelineClipAudioProcessingMetadata {
     bool operator==(const TimelineClipAudioProcessingMetadata&) const = default;
 };
 
+// A playback rate limited to 0.5…8; a rate that is not a number plays at 0.5.
+double clampedPlaybackRate(double rate);
+
 struct TimelineClip {
     QUuid id;
     QString name;

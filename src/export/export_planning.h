@@ -1,0 +1,60 @@
+#pragma once
+
+// What export planning starts from and reports through. Planning runs on a worker thread from
+// an immutable snapshot that the editor made of its project (after its contiguous screen-track
+// commit, so composition time is timeline time), so the editor may go on changing while it
+// runs.
+
+#include "core/feature_error.h"
+#include "render/compositor/frame_plan.h"
+
+#include <QString>
+
+#include <functional>
+#include <optional>
+
+namespace frambolt {
+
+inline const QString kExportErrorDomain = QStringLiteral("Frambolt.Export");
+
+struct ExportPlanningSnapshot {
+    // Timeline, looks, stage size (settings.stageSize), preview stage size, source facts.
+    FrameProjectSnapshot frames;
+    int32_t fps = 30;                   // 24, 30 or 60; also the timescale of every aligned time
+    bool soundEnabled = true;           // false when the sound quality is off
+    double projectBaselineDuration = 0; // the project's length without screen clips
+    QString projectTitleStem;           // names the substitute clip of an empty screen track
+};
+
+// One progress report of an export; fractions 0…1 of the whole export.
+struct EditorExportProgressUpdate {
+    double progress = 0;
+    std::optional<int> completedFrames;
+    QString phase;
+    QString detail;
+    std::optional<int> currentSegment;
+    std::optional<int> totalSegments;
+    std::optional<QString> savedSegmentFileName;
+
+    bool operator==(const EditorExportProgressUpdate&) const = default;
+};
+
+// Both are called on the planning thread; the export job forwards them to the main thread.
+// `log` receives application-log lines without the "Editor: " prefix the job puts in front.
+struct ExportPlanningReporter {
+    std::function<void(const EditorExportProgressUpdate&)> progress;
+    std::function<void(const QString&)> log;
+
+    void report(EditorExportProgressUpdate update) const
+    {
+        if (progress)
+            progress(update);
+    }
+    void write(const QString& line) const
+    {
+        if (log)
+            log(line);
+    }
+};
+
+} // namespace frambolt
