@@ -251,6 +251,7 @@ AudioMixSourceReport AudioMixer::inspectSources() const
     AudioMixSourceReport report;
     std::map<QString, bool> hasSound; // by path, each opened once
     for (const AudioMixTrack& track : m_plan.tracks) {
+        report.segmentsWithSoundByTrack.push_back(0);
         for (const AudioMixSegment& segment : track.segments) {
             auto known = hasSound.find(segment.sourcePath);
             if (known == hasSound.end()) {
@@ -262,8 +263,10 @@ AudioMixSourceReport AudioMixer::inspectSources() const
                     report.unreadableSources.push_back({segment.sourcePath, reader.error()});
                 known = hasSound.emplace(segment.sourcePath, sound).first;
             }
-            if (known->second && segment.sourceDuration > MediaTime::zero())
+            if (known->second && segment.sourceDuration > MediaTime::zero()) {
                 ++report.segmentsWithSound;
+                ++report.segmentsWithSoundByTrack.back();
+            }
         }
     }
     return report;

@@ -34,6 +34,7 @@ struct AudioMixUnreadableSource {
 // What the sources of a plan give before anything is mixed.
 struct AudioMixSourceReport {
     int segmentsWithSound = 0; // segments whose source opens and has an audio stream
+    std::vector<int> segmentsWithSoundByTrack; // the same count for each track of the plan
     std::vector<AudioMixUnreadableSource> unreadableSources; // each path once, in plan order
 };
 
