@@ -7,6 +7,7 @@
 #include "support/image_compare.h"
 #include "support/media_generator.h"
 
+#include <QBuffer>
 #include <QDir>
 #include <QFile>
 #include <QImage>
@@ -243,6 +244,50 @@ TEST(GeneratedVideoFrame, PastTheEndGivesTheLastFrame)
     EXPECT_GT(qGray(past->pixel(32, 32)), 200);
     EXPECT_LT(qGray(before->pixel(32, 32)), 30);
     EXPECT_FALSE(generatedVideoFrameImage(dir.filePath("missing.mp4"), 0));
+}
+
+} // namespace
+} // namespace frambolt
+
+namespace frambolt {
+namespace {
+
+// A JPEG stored sideways (left half red, right half blue) with the EXIF orientation "rotate
+// 90° clockwise to show".
+QByteArray sidewaysJpeg()
+{
+    QImage stored(64, 32, QImage::Format_RGB32);
+    stored.fill(Qt::red);
+    for (int y = 0; y < 32; ++y)
+        for (int x = 32; x < 64; ++x)
+            stored.setPixel(x, y, qRgb(0, 0, 255));
+    QByteArray jpeg;
+    QBuffer buffer(&jpeg);
+    buffer.open(QIODevice::WriteOnly);
+    stored.save(&buffer, "JPEG", 95);
+    const char exif[] = "\xFF\xE1\x00\x22"
+                        "Exif\0\0"
+                        "MM\0\x2A\0\0\0\x08"
+                        "\0\x01"
+                        "\x01\x12\0\x03\0\0\0\x01\0\x06\0\0"
+                        "\0\0\0\0";
+    jpeg.insert(2, QByteArray(exif, sizeof exif - 1));
+    return jpeg;
+}
+
+TEST(PictureFrames, AnExifRotatedPictureComesUpright)
+{
+    QTemporaryDir dir;
+    QFile file(dir.filePath("sideways.jpg"));
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(sidewaysJpeg());
+    file.close();
+    ReaderFrameSource source;
+    auto picture = source.frame({QUrl::fromLocalFile(file.fileName()), 0, SourceFrameRole::main});
+    ASSERT_TRUE(picture) << picture.error().message.toStdString();
+    ASSERT_EQ(picture->size(), QSize(32, 64));
+    EXPECT_GT(qRed(picture->pixel(16, 8)), 200);   // the left half now on top
+    EXPECT_GT(qBlue(picture->pixel(16, 56)), 200); // the right half below
 }
 
 } // namespace
