@@ -15,6 +15,7 @@
 namespace {
 
 QTemporaryDir* workDir = nullptr;
+double toolCpu = 0, ourCpu = 0; // seconds over all iterations
 
 QString file(const QString& name)
 {
@@ -69,6 +70,7 @@ void ffmpegTool(benchmark::State& state)
                        "[3:a]atrim=0:60,asetpts=PTS-STARTPTS,adelay=400000|400000[c];"
                        "[s][a][b][c]amix=inputs=4:duration=first:normalize=0[m]");
     for (auto _ : state) {
+        const double before = frambolt::bench::cpuSeconds(RUSAGE_CHILDREN);
         if (!runTool({"-i",
                       file("screen.m4a"),
                       "-i",
@@ -91,6 +93,7 @@ void ffmpegTool(benchmark::State& state)
                       "2",
                       file("tool.m4a")}))
             state.SkipWithError("ffmpeg failed");
+        toolCpu += frambolt::bench::cpuSeconds(RUSAGE_CHILDREN) - before;
     }
 }
 
@@ -100,8 +103,10 @@ void audioMixer(benchmark::State& state)
     frambolt::AudioEncoderSettings encoder;
     encoder.bitRate = 256000;
     for (auto _ : state) {
+        const double before = frambolt::bench::cpuSeconds(RUSAGE_SELF);
         if (!mixer.writeM4A(file("ours.m4a"), encoder))
             state.SkipWithError("mix failed");
+        ourCpu += frambolt::bench::cpuSeconds(RUSAGE_SELF) - before;
     }
 }
 

@@ -2,6 +2,8 @@
 
 #include "render/compositor/compositor_image_operations.h"
 #include "render/text/html_annotation_snapshot.h"
+#include "render/text/text_annotation_renderer.h"
+#include "render/text/text_box_measure.h"
 #include "render/text/text_defaults.h"
 #include "render/transitions/transition_models.h"
 
@@ -101,6 +103,54 @@ std::optional<QImage> htmlPicture(const ZelAnnotation& annotation, const QRectF&
                                  cornerRadius(annotation, scale), std::max(scale, 1.0));
 }
 
+// Where a text annotation's picture goes on the stage: its box centred on the anchor.
+std::optional<std::pair<QRectF, QImage>> placedText(const ZelAnnotation& annotation,
+                                                    const ZelAnnotationGeometry::Text& text,
+                                                    const AnnotationLayerInputs& inputs)
+{
+    const QRectF reference = inputs.canvasRect;
+    const double scale = inputs.annotationScale;
+    const double margin = resolvedTextBottomMargin(annotation);
+    double x = text.point.x;
+    double y = text.point.y - margin / 1080;
+    if (resolvedTextBottomMarginAnchor(annotation) == TextBottomMarginAnchor::canvas) {
+        if (centersTextHorizontallyOnCanvas(annotation))
+            x = 0.5;
+        const double height = resolvedTextBoxSize(annotation, text.value, reference.size(), scale,
+                                                  std::nullopt, inputs.textEnvironment.resolveFont)
+                                  .height();
+        const double half = height / (2 * std::max(reference.height(), 1.0));
+        const double anchor = annotation.textBottomAnchorNormalized
+                                  ? std::clamp(*annotation.textBottomAnchorNormalized, 0.0, 1.0)
+                                  : std::clamp(1 - text.point.y - half, 0.0, 1.0);
+        y = 1 - (margin / 1080 + anchor) - half;
+    }
+    x = std::clamp(x, 0.0, 1.0);
+    y = std::clamp(y, 0.0, 1.0);
+
+    TextAnnotationRenderRequest request;
+    request.annotation = annotation;
+    request.value = text.value;
+    request.mediaSize = reference.size();
+    request.scale = scale;
+    request.includeShadow = true;
+    request.renderMaterialShadowInRaster = true;
+    request.timelineTime = inputs.time;
+    const auto entry = renderedTextAnnotationImage(request, inputs.textEnvironment);
+    if (!entry || entry->image.isNull())
+        return std::nullopt;
+    const QSizeF canvas = entry->metrics.canvasSize;
+    const QRectF box = entry->metrics.boxRectFromTop();
+    const QPointF anchorPoint(reference.left() + x * reference.width(),
+                              reference.top() + y * reference.height());
+    const QPointF origin(
+        anchorPoint.x() - (box.left() - std::max(canvas.width() - box.right(), 0.0)) / 2 -
+            canvas.width() / 2,
+        anchorPoint.y() - (box.top() - std::max(canvas.height() - box.bottom(), 0.0)) / 2 -
+            canvas.height() / 2);
+    return std::pair{QRectF(origin, canvas), entry->image};
+}
+
 // The centre the annotation's look scales about.
 QPointF annotationCentre(const ZelAnnotation& annotation, const AnnotationLayerInputs& inputs)
 {
@@ -116,6 +166,9 @@ QPointF annotationCentre(const ZelAnnotation& annotation, const AnnotationLayerI
         }
         return bounds.center();
     }
+    if (const auto* text = annotation.geometry.asText())
+        if (const auto placed = placedText(annotation, *text, inputs))
+            return placed->first.center();
     return inputs.stageRect.center();
 }
 
@@ -193,9 +246,18 @@ std::optional<QImage> singleAnnotationPicture(const ZelAnnotation& annotation,
         painter.strokePath(line, pen);
         return picture;
     }
+    if (const auto* text = annotation.geometry.asText()) {
+        const auto placed = placedText(annotation, *text, inputs);
+        if (!placed)
+            return std::nullopt;
+        painter.setRenderHint(QPainter::SmoothPixmapTransform);
+        painter.drawImage(placed->first, placed->second,
+                          QRectF(QPointF(0, 0), placed->first.size()));
+        return picture;
+    }
     const auto* rectShape = annotation.geometry.asRect();
     if (!rectShape)
-        return std::nullopt; // text is drawn by the text renderer
+        return std::nullopt;
     const QRectF rect = denormalizedAnnotationRect(rectShape->rect, inputs.canvasRect);
     const double radius = cornerRadius(annotation, scale);
     switch (toolOf(annotation).value_or(EditorTool::select)) {

@@ -14,6 +14,7 @@
 
 #include "project/zel_annotation.h"
 #include "render/compositor/frame_request.h"
+#include "render/text/text_layout.h"
 
 #include <QImage>
 #include <QRectF>
@@ -38,8 +39,9 @@ struct AnnotationLayerInputs {
     double annotationScale = 1; // multiplies line widths, corner radii, font sizes and insets
     double time = 0;            // timeline seconds
     double timelineDuration = 0.1;
-    HTMLSnapshotProvider htmlSnapshot; // may be empty: HTML elements become wrapped text
-    QString defaultHTMLContent;        // for an HTML element without content of its own
+    HTMLSnapshotProvider htmlSnapshot;     // may be empty: HTML elements become wrapped text
+    QString defaultHTMLContent;            // for an HTML element without content of its own
+    TextRenderEnvironment textEnvironment; // fonts of text annotations
 };
 
 struct AnnotationLayers {
@@ -56,7 +58,9 @@ QSize annotationPixelSize(const QSizeF& size, double scale);
 
 // The annotation alone, in its normal look, on a transparent stage-sized picture; nothing when
 // it draws nothing (a drawing without points, a rectangle of the select, draw or text tool,
-// an HTML element without snapshot or text). Text annotations are not drawn here.
+// an HTML element without snapshot or text). Text is placed in the canvas: its box centred
+// on the text point (layer anchor, raised by the bottom margin), or held at its bottom anchor
+// above the canvas's bottom edge (canvas anchor).
 std::optional<QImage> singleAnnotationPicture(const ZelAnnotation& annotation,
                                               const AnnotationLayerInputs& inputs,
                                               std::map<QString, QImage>& htmlCache);

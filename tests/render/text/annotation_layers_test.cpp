@@ -165,3 +165,32 @@ TEST(AnnotationLayers, PixelSizeRounding)
 
 } // namespace
 } // namespace frambolt
+
+namespace frambolt {
+namespace {
+
+TEST(AnnotationLayers, TextSitsCentredOnItsPoint)
+{
+    ZelAnnotation text;
+    text.id = QUuid::createUuid();
+    text.toolRawValue = "text";
+    text.geometry = ZelAnnotationGeometry::text(ZelPoint{0.5, 0.5}, "Centred words");
+    text.color = RGBAColorData::fromQColor(Qt::white);
+    text.lineWidth = 1;
+    text.textBottomMargin = 0;
+    text.startTime = 0;
+    text.duration = 10;
+    const AnnotationLayers layers = annotationLayersForExport({text}, inputs(5));
+    ASSERT_FALSE(layers.picture.isNull());
+    QRect bounds;
+    for (int y = 0; y < layers.picture.height(); ++y)
+        for (int x = 0; x < layers.picture.width(); ++x)
+            if (qAlpha(layers.picture.pixel(x, y)) > 0)
+                bounds |= QRect(x, y, 1, 1);
+    ASSERT_FALSE(bounds.isEmpty());
+    EXPECT_NEAR(bounds.center().x(), 200, 12);
+    EXPECT_NEAR(bounds.center().y(), 150, 12);
+}
+
+} // namespace
+} // namespace frambolt
