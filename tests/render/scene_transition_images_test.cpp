@@ -1,5 +1,6 @@
 #include "render/transitions/scene_transition_images.h"
 
+#include "support/fixtures.h"
 #include "support/image_compare.h"
 
 #include <QCoreApplication>
@@ -13,16 +14,9 @@ namespace {
 
 using Style = ScreenSceneTransitionStyle;
 
-// FRAMBOLT_FIXTURES, else the tests/fixtures folder above the test executable.
 QString goldenPath(const QString& name)
 {
-    QString folder = qEnvironmentVariable("FRAMBOLT_FIXTURES");
-    for (QDir dir(QCoreApplication::applicationDirPath()); folder.isEmpty() && !dir.isRoot();
-         dir.cdUp()) {
-        if (dir.exists(QStringLiteral("tests/fixtures/render")))
-            folder = dir.filePath(QStringLiteral("tests/fixtures"));
-    }
-    return folder + QStringLiteral("/render/scene_transitions/") + name;
+    return test::fixturePath(QStringLiteral("render/scene_transitions/") + name);
 }
 
 // A plain scene with a marker near its top left, so moves, crops and flips show.

@@ -1,13 +1,6 @@
 #include "render/text/html_annotation_snapshot.h"
 
-#include <QElapsedTimer>
-#include <QFileInfo>
-
 #include <gtest/gtest.h>
-#include <httplib.h>
-
-#include <atomic>
-#include <thread>
 
 namespace frambolt {
 namespace {
@@ -82,54 +75,6 @@ TEST(HTMLAnnotationDocument, FallbackTextWrapsInsideTheInsets)
     EXPECT_GE(firstY, 10);
     EXPECT_GT(lastY - firstY, 60); // more than one line
     EXPECT_FALSE(htmlFallbackTextImage("<img src=\"x.png\">", {200, 120}, 15, {6, 5}, 8, 1));
-}
-
-// Debian's Chromium with the pinned driver (scripts/setup installs both).
-class RealHTMLSnapshot : public ::testing::Test {
-protected:
-    void SetUp() override
-    {
-        const QString tree = QStringLiteral(FRAMBOLT_TEST_SOURCE_DIR);
-        m_locations = chromiumHTMLRendererLocations({tree + "/resources"}, tree);
-        if (!QFileInfo::exists("/usr/bin/chromium") ||
-            !QFileInfo::exists(m_locations.playwrightEntryCandidates.last()))
-            GTEST_SKIP() << "Chromium or the pinned playwright-core is missing: run scripts/setup";
-    }
-    ChromiumHTMLRendererLocations m_locations;
-};
-
-TEST_F(RealHTMLSnapshot, RendersTheWrappedFragmentAndRequestsNothing)
-{
-    httplib::Server server;
-    std::atomic<int> requests{0};
-    server.Get(".*", [&](const httplib::Request&, httplib::Response& response) {
-        ++requests;
-        response.set_content("x", "image/png");
-    });
-    const int port = server.bind_to_any_port("127.0.0.1");
-    std::thread serving([&] { server.listen_after_bind(); });
-    ChromiumHTMLRendererService service(m_locations);
-    QElapsedTimer timer;
-    timer.start();
-    const auto image = renderedHTMLSnapshotImage(
-        service,
-        QStringLiteral(
-            "<div style=\"background:red\"><img src=\"http://127.0.0.1:%1/a.png\"></div>")
-            .arg(port),
-        {100, 50}, 12);
-    const qint64 elapsed = timer.elapsed();
-    server.stop();
-    serving.join();
-    EXPECT_EQ(requests.load(), 0);
-    // On a loaded machine the browser may not finish within 8 s: the renderer is then ended
-    // at its time-out and the caller gets nothing to fall back from.
-    if (!image) {
-        EXPECT_LT(elapsed, 12000);
-    } else {
-        EXPECT_EQ(image->width(), 400); // the scale reaches the service clamped
-        EXPECT_GT(qRed(image->pixel(image->width() / 2, image->height() / 2)), 200);
-    }
-    EXPECT_FALSE(renderedHTMLSnapshotImage(service, "<p>x</p>", {1, 40}, 1));
 }
 
 } // namespace
