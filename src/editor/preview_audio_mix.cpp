@@ -1,5 +1,7 @@
 #include "editor/preview_audio_mix.h"
 
+#include "editor/timeline_rebase.h"
+
 #include "media/audio_mixer.h"
 #include "media/media_probe.h"
 
@@ -28,11 +30,6 @@ MediaTime seconds(double value)
     return MediaTime::fromSeconds(value);
 }
 
-double clampedRate(double rate)
-{
-    return std::isnan(rate) ? 0.5 : std::clamp(rate, 0.5, 8.0);
-}
-
 double clampedVolume(double volume)
 {
     return std::isnan(volume) ? 0.0 : std::clamp(volume, 0.0, 1.0);
@@ -53,7 +50,7 @@ std::optional<AudioMixSegment> placedSegment(const PreviewAudioClipDescriptor& d
     const double start = std::max(descriptor.startTime, 0.0);
     if (!(start < end))
         return std::nullopt;
-    const double rate = clampedRate(descriptor.playbackRate);
+    const double rate = clampedPlaybackRate(descriptor.playbackRate);
     const double length = std::max(descriptor.duration, kShortestSpan);
     const double sourceStart = std::max(descriptor.sourceStartOffset, 0.0);
     const double timelineSpan = std::min(length, std::max(end - start, 0.0));
