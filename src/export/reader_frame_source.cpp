@@ -1,6 +1,9 @@
 #include "export/reader_frame_source.h"
 
 #include "export/background_video_source.h"
+#include "media/thumbnail.h"
+
+#include <QMimeDatabase>
 
 namespace frambolt {
 
@@ -10,6 +13,11 @@ bool isBackgroundRole(SourceFrameRole role)
 {
     return role == SourceFrameRole::backgroundVideo ||
            role == SourceFrameRole::transitionBackgroundVideo;
+}
+
+bool isPictureFile(const QString& path)
+{
+    return QMimeDatabase().mimeTypeForFile(path).name().startsWith(QLatin1String("image/"));
 }
 
 } // namespace
@@ -23,7 +31,16 @@ ReaderFrameSource::Lane& ReaderFrameSource::lane(const SourceFrameNeed& need)
     if (found != m_lanes.end())
         return found->second;
     Lane& lane = m_lanes[key];
-    auto opened = FrameReader::open(need.sourceURL.toLocalFile(), m_options);
+    const QString path = need.sourceURL.toLocalFile();
+    if (!isBackgroundRole(need.role) && isPictureFile(path)) {
+        auto picture = imageThumbnail(path, m_options.maximumSize);
+        if (picture)
+            lane.picture = std::move(*picture);
+        else
+            lane.openError = FrameSourceError{picture.error().description()};
+        return lane;
+    }
+    auto opened = FrameReader::open(path, m_options);
     if (!opened) {
         lane.openError = FrameSourceError{opened.error().description()};
         return lane;
@@ -40,6 +57,8 @@ std::expected<QImage, FrameSourceError> ReaderFrameSource::frame(const SourceFra
     Lane& source = lane(need);
     if (source.openError)
         return std::unexpected(*source.openError);
+    if (source.picture)
+        return *source.picture;
     if (source.background) {
         if (auto picture = source.background->frame(need.sourceTime))
             return *picture;

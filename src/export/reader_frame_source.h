@@ -6,6 +6,7 @@
 #include "render/backgrounds/background_video_frame_provider.h"
 #include "render/compositor/frame_source.h"
 
+#include <QImage>
 #include <QUrl>
 
 #include <map>
@@ -20,7 +21,8 @@ namespace frambolt {
 // outgoing and incoming segments of one recording during a scene transition) keeps two
 // decode positions; frames asked for in rising time order decode forward without seeking.
 // Background videos go through BackgroundVideoFrameProvider, which falls back to nearby or
-// earlier frames when one cannot be read. A file that fails to open is not tried again.
+// earlier frames when one cannot be read. Picture files are decoded once, turned upright by
+// their EXIF orientation. A file that fails to open is not tried again.
 //
 // Thread contract: thread-safe; calls are serialised by m_mutex, so one instance decodes one
 // frame at a time. Export gives its render thread an instance of its own, the preview's
@@ -33,6 +35,7 @@ public:
 
 private:
     struct Lane {
+        std::optional<QImage> picture; // a still picture file, decoded once and upright
         std::shared_ptr<FrameReader> reader;
         std::optional<BackgroundVideoFrameProvider> background;
         std::optional<FrameSourceError> openError;

@@ -127,6 +127,14 @@ struct AudioReader::State {
     AudioFormat format;
     AudioStream audio;
     MediaTime fileDuration;
+
+    // Where the last read stopped, so a read that starts there decodes on without seeking:
+    // the live resampler, the output sample it produces next, and the samples it produced
+    // beyond the last read (starting at `nextSample`).
+    SwrPtr resampler;
+    int64_t position = 0;
+    int64_t nextSample = -1; // -1: no read to continue
+    std::vector<uint8_t> carry;
 };
 
 AudioReader::AudioReader(std::unique_ptr<State> state) : m_state(std::move(state)) {}
@@ -166,55 +174,91 @@ std::expected<QByteArray, MediaError> AudioReader::read(MediaTime start, MediaTi
         return output;
 
     AudioStream& audio = s.audio;
-    const double seekSeconds = start.seconds() - seekPrerollSeconds + audio.startSeconds;
-    const int64_t seekPts =
-        av_rescale_q(int64_t(seekSeconds * AV_TIME_BASE), AV_TIME_BASE_Q, audio.stream->time_base);
-    if (av_seek_frame(audio.format.get(), audio.index, seekPts, AVSEEK_FLAG_BACKWARD) < 0)
-        avformat_seek_file(audio.format.get(), -1, INT64_MIN, 0, 0, 0);
-    avcodec_flush_buffers(audio.decoder.get());
+    const int64_t endSample = firstSample + sampleCount;
+    // A read that starts where the previous one stopped continues the decode: no seek, no
+    // preroll (sequential reads of a long range in pieces cost what one read costs).
+    const bool continues = s.resampler && s.nextSample == firstSample;
+    s.nextSample = -1;
+    if (!continues) {
+        s.resampler.reset();
+        s.carry.clear();
+        const double seekSeconds = start.seconds() - seekPrerollSeconds + audio.startSeconds;
+        const int64_t seekPts = av_rescale_q(int64_t(seekSeconds * AV_TIME_BASE), AV_TIME_BASE_Q,
+                                             audio.stream->time_base);
+        if (av_seek_frame(audio.format.get(), audio.index, seekPts, AVSEEK_FLAG_BACKWARD) < 0)
+            avformat_seek_file(audio.format.get(), -1, INT64_MIN, 0, 0, 0);
+        avcodec_flush_buffers(audio.decoder.get());
+        s.position = std::numeric_limits<int64_t>::min();
+    }
 
     AVChannelLayout outLayout;
     av_channel_layout_default(&outLayout, s.format.channels);
     const AVSampleFormat outFormat =
         s.format.sampleFormat == AudioSampleFormat::float32 ? AV_SAMPLE_FMT_FLT : AV_SAMPLE_FMT_S16;
-    SwrPtr resampler;
-    int64_t position = std::numeric_limits<int64_t>::min(); // output sample of the next write
     std::vector<uint8_t> scratch;
+    std::vector<uint8_t> carry;
     bool failed = false;
     auto place = [&](const uint8_t* data, int frames) {
-        // Copies the overlap of [position, position + frames) with the requested range.
-        const int64_t from = std::max(position, firstSample);
-        const int64_t to = std::min(position + frames, firstSample + sampleCount);
+        // Copies the overlap of [position, position + frames) with the requested range and
+        // keeps what lies beyond it for a read that continues there.
+        const int64_t from = std::max(s.position, firstSample);
+        const int64_t to = std::min(s.position + frames, endSample);
         if (to > from)
             std::memcpy(output.data() + (from - firstSample) * bytesPerFrame,
-                        data + (from - position) * bytesPerFrame,
+                        data + (from - s.position) * bytesPerFrame,
                         size_t(to - from) * bytesPerFrame);
-        position += frames;
+        const int64_t beyond = std::max(s.position, endSample);
+        if (s.position + frames > beyond)
+            carry.insert(carry.end(), data + (beyond - s.position) * bytesPerFrame,
+                         data + int64_t(frames) * bytesPerFrame);
+        s.position += frames;
     };
-    decodeFrames(audio, [&](const AVFrame* frame) {
-        if (!resampler) {
-            resampler = makeResampler(frame, rate, outLayout, outFormat);
-            if (!resampler) {
-                failed = true;
-                return false;
+    if (continues && !s.carry.empty()) {
+        // The carried samples start at firstSample, where the decode position was moved back.
+        const std::vector<uint8_t> previous = std::move(s.carry);
+        s.carry.clear();
+        s.position = firstSample;
+        place(previous.data(), int(previous.size() / size_t(bytesPerFrame)));
+    }
+    if (s.position < endSample) {
+        decodeFrames(audio, [&](const AVFrame* frame) {
+            if (!s.resampler) {
+                s.resampler = makeResampler(frame, rate, outLayout, outFormat);
+                if (!s.resampler) {
+                    failed = true;
+                    return false;
+                }
+                const double seconds = frameSeconds(frame, audio);
+                s.position = std::isfinite(seconds) ? std::llround(seconds * rate) : 0;
             }
-            const double seconds = frameSeconds(frame, audio);
-            position = std::isfinite(seconds) ? std::llround(seconds * rate) : 0;
-        }
-        const int capacity = swr_get_out_samples(resampler.get(), frame->nb_samples);
-        scratch.resize(size_t(std::max(capacity, 0)) * bytesPerFrame);
-        uint8_t* planes[1] = {scratch.data()};
-        const int produced =
-            swr_convert(resampler.get(), planes, capacity,
-                        const_cast<const uint8_t**>(frame->extended_data), frame->nb_samples);
-        if (produced > 0)
-            place(scratch.data(), produced);
-        return position < firstSample + sampleCount;
-    });
+            const int capacity = swr_get_out_samples(s.resampler.get(), frame->nb_samples);
+            scratch.resize(size_t(std::max(capacity, 0)) * bytesPerFrame);
+            uint8_t* planes[1] = {scratch.data()};
+            const int produced =
+                swr_convert(s.resampler.get(), planes, capacity,
+                            const_cast<const uint8_t**>(frame->extended_data), frame->nb_samples);
+            if (produced > 0)
+                place(scratch.data(), produced);
+            return s.position < endSample;
+        });
+    }
     av_channel_layout_uninit(&outLayout);
-    if (failed)
+    if (failed) {
+        s.resampler.reset();
         return std::unexpected(makeError(MediaErrorCode::decodeFailed,
                                          QStringLiteral("The audio could not be resampled.")));
+    }
+    if (s.resampler && s.position >= endSample) {
+        // Whatever was decoded past the end waits for the next read; the decode position
+        // stands at its first sample.
+        s.carry = std::move(carry);
+        s.position = endSample;
+        s.nextSample = endSample;
+    } else if (s.resampler && s.position < endSample) {
+        // The stream ended inside the range: later reads stay silent without decoding.
+        s.position = endSample;
+        s.nextSample = endSample;
+    }
     return output;
 }
 

@@ -1,5 +1,6 @@
 #include "render/effects/motion_blur.h"
 
+#include "support/fixtures.h"
 #include "support/image_compare.h"
 
 #include <QCoreApplication>
@@ -16,16 +17,9 @@
 namespace frambolt {
 namespace {
 
-// FRAMBOLT_FIXTURES, else the tests/fixtures folder above the test executable.
 QString goldenPath(const QString& name)
 {
-    QString folder = qEnvironmentVariable("FRAMBOLT_FIXTURES");
-    for (QDir dir(QCoreApplication::applicationDirPath()); folder.isEmpty() && !dir.isRoot();
-         dir.cdUp()) {
-        if (dir.exists(QStringLiteral("tests/fixtures/render")))
-            folder = dir.filePath(QStringLiteral("tests/fixtures"));
-    }
-    return folder + QStringLiteral("/render/") + name;
+    return test::fixturePath(QStringLiteral("render/") + name);
 }
 
 // A small scene with hard edges in both directions and some colour.

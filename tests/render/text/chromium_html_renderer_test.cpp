@@ -1,6 +1,8 @@
 #include "render/text/chromium_html_renderer_service.h"
+#include "render/text/html_annotation_snapshot.h"
 
 #include <QBuffer>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
@@ -213,6 +215,40 @@ TEST_F(RealChromiumHTMLRenderer, PageScriptsAndRequestsReachNothing)
     ASSERT_TRUE(image);
     EXPECT_EQ(requests.load(), 0);
     EXPECT_EQ(qAlpha(image->pixel(30, 30)), 0); // neither lime nor blue
+}
+
+TEST_F(RealChromiumHTMLRenderer, AnnotationSnapshotsEndAtTheirTimeOutAndRequestNothing)
+{
+    httplib::Server server;
+    std::atomic<int> requests{0};
+    server.Get(".*", [&](const httplib::Request&, httplib::Response& response) {
+        ++requests;
+        response.set_content("x", "image/png");
+    });
+    const int port = server.bind_to_any_port("127.0.0.1");
+    std::thread serving([&] { server.listen_after_bind(); });
+    ChromiumHTMLRendererService service(m_locations);
+    QElapsedTimer timer;
+    timer.start();
+    const auto image = renderedHTMLSnapshotImage(
+        service,
+        QStringLiteral(
+            "<div style=\"background:red\"><img src=\"http://127.0.0.1:%1/a.png\"></div>")
+            .arg(port),
+        {100, 50}, 12);
+    const qint64 elapsed = timer.elapsed();
+    server.stop();
+    serving.join();
+    EXPECT_EQ(requests.load(), 0);
+    // On a loaded machine the browser may not finish within 8 s: the renderer is then ended
+    // at its time-out and the caller gets nothing to fall back from.
+    if (!image) {
+        EXPECT_LT(elapsed, 12000);
+    } else {
+        EXPECT_EQ(image->width(), 400); // the scale reaches the service clamped
+        EXPECT_GT(qRed(image->pixel(image->width() / 2, image->height() / 2)), 200);
+    }
+    EXPECT_FALSE(renderedHTMLSnapshotImage(service, "<p>x</p>", {1, 40}, 1));
 }
 
 } // namespace

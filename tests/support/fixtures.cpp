@@ -1,0 +1,19 @@
+#include "support/fixtures.h"
+
+#include <QCoreApplication>
+#include <QDir>
+
+namespace frambolt::test {
+
+QString fixturePath(const QString& relative)
+{
+    QString folder = qEnvironmentVariable("FRAMBOLT_FIXTURES");
+    for (QDir dir(QCoreApplication::applicationDirPath()); folder.isEmpty() && !dir.isRoot();
+         dir.cdUp()) {
+        if (dir.exists(QStringLiteral("tests/fixtures")))
+            folder = dir.filePath(QStringLiteral("tests/fixtures"));
+    }
+    return QDir(folder).filePath(relative);
+}
+
+} // namespace frambolt::test
