@@ -9,11 +9,16 @@
 #include <QFile>
 #include <QSettings>
 #include <QTemporaryDir>
+#include <QThreadPool>
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <chrono>
 #include <map>
 #include <memory>
+#include <mutex>
+#include <thread>
 
 namespace frambolt {
 namespace {
@@ -389,6 +394,158 @@ TEST_F(PreviewPlaybackTest, AFileThatCannotBeOpenedLeavesNoPlayer)
     EXPECT_EQ(view.playback().videoPlayer(), nullptr);
     view.setPlaybackTime(2, true);
     EXPECT_EQ(view.playback().videoPlayer(), nullptr);
+}
+
+} // namespace
+} // namespace frambolt
+
+namespace frambolt {
+namespace {
+
+// Builds stand-in mixes: an empty file at the asked path, after the test lets it go on.
+struct MixBuilds {
+    std::atomic<int> started{0};
+    std::atomic<bool> hold{false};
+    std::atomic<bool> fail{false};
+    std::mutex mutex;
+    std::vector<QString> paths;                     // guarded by mutex
+    std::vector<PreviewAudioBuildRequest> requests; // guarded by mutex
+
+    PreviewAudioMixBuilder function()
+    {
+        return [this](const PreviewAudioBuildRequest& request,
+                      const QString& path) -> std::expected<void, QString> {
+            {
+                std::lock_guard lock(mutex);
+                paths.push_back(path);
+                requests.push_back(request);
+            }
+            ++started;
+            while (hold)
+                std::this_thread::sleep_for(std::chrono::milliseconds(2));
+            if (fail)
+                return std::unexpected(QStringLiteral("no encoder for the mix."));
+            QFile file(path);
+            if (!file.open(QIODevice::WriteOnly))
+                return std::unexpected(QStringLiteral("cannot write"));
+            return {};
+        };
+    }
+    QString path(size_t i)
+    {
+        std::lock_guard lock(mutex);
+        return paths.at(i);
+    }
+};
+
+int g_mixFailureLines = 0;
+void countMixFailures(QtMsgType, const QMessageLogContext&, const QString& message)
+{
+    if (message.contains(QStringLiteral("preview audio mix failed")))
+        ++g_mixFailureLines;
+}
+
+class PreviewAudioMixTest : public PreviewPlaybackTest {
+protected:
+    // A screen clip, a camera clip and a standalone sound: only a mix plays them all.
+    FramboltEditorView& openMixed(double soundStart = 1)
+    {
+        m_screen = clipOf("/m/a.mov", 0, 10);
+        m_screen.audioVolume = 1.7;
+        m_camera = clipOf("/m/cam.mov", 0, 10);
+        m_camera.audioVolume = -0.2;
+        m_sound = clipOf("/m/voice.m4a", soundStart, 3);
+        return open({m_screen}, {m_camera}, {m_sound}, m_builds.function());
+    }
+    void moveSound(double start)
+    {
+        TimelineProject timeline = state().editorTimeline;
+        firstTrack(timeline, TimelineTrackKind::audio)->clips[0].startTime = start;
+        m_view->commitTimeline(timeline);
+    }
+    PreviewMediaPlayer* mixPlayer() const { return m_view->playback().audioPlayer(); }
+
+    TimelineClip m_screen;
+    TimelineClip m_camera;
+    TimelineClip m_sound;
+    MixBuilds m_builds;
+};
+
+TEST_F(PreviewAudioMixTest, TwoChangesWithinTheDelayBuildOneMixThatSilencesTheVideoPlayers)
+{
+    FramboltEditorView& view = openMixed();
+    view.setPlaybackTime(2, true);
+    moveSound(1.5); // within 0.12 s of the first change
+    ASSERT_TRUE(test::waitFor([&] { return mixPlayer() != nullptr; }));
+    test::spinEventLoop(200);
+    EXPECT_EQ(m_builds.started, 1);
+    EXPECT_EQ(m_builds.requests.at(0).audioDescriptors.at(0).startTime, 1.5);
+    EXPECT_TRUE(QFile::exists(m_builds.path(0)));
+    EXPECT_TRUE(QFileInfo(m_builds.path(0)).fileName().startsWith("frambolt-preview-audio-"));
+    EXPECT_TRUE(m_players.log(QFileInfo(m_builds.path(0)).fileName()).audioOnly);
+
+    // Both video players are silenced by the mix and keep their clips' clamped volumes.
+    EXPECT_TRUE(m_players.log("a.mov").muted);
+    EXPECT_EQ(m_players.log("a.mov").volume, 1.0);
+    EXPECT_TRUE(m_players.log("cam.mov").muted);
+    EXPECT_EQ(m_players.log("cam.mov").volume, 0.0);
+
+    // The mix is laid out on the timeline: seeks use timeline times.
+    view.setPlaybackTime(4, true);
+    PlayerLog* mixLog = nullptr;
+    for (auto& [name, log] : m_players.latest)
+        if (log->audioOnly)
+            mixLog = log.get();
+    ASSERT_NE(mixLog, nullptr);
+    EXPECT_EQ(mixLog->seeks.back(), 4.0);
+
+    const QString file = m_builds.path(0);
+    m_view.reset(); // the editor closes
+    EXPECT_FALSE(QFile::exists(file));
+}
+
+TEST_F(PreviewAudioMixTest, AStaleBuildRemovesItsFileAndClosingDuringABuildLeavesNoFile)
+{
+    m_builds.hold = true;
+    FramboltEditorView& view = openMixed();
+    view.setPlaybackTime(2, true);
+    ASSERT_TRUE(test::waitFor([&] { return m_builds.started == 1; }));
+    moveSound(4); // the first build is now stale
+    ASSERT_TRUE(test::waitFor([&] { return m_builds.started == 2; }));
+    m_builds.hold = false;
+    ASSERT_TRUE(test::waitFor([&] { return mixPlayer() != nullptr; }));
+    ASSERT_TRUE(test::waitFor([&] { return !QFile::exists(m_builds.path(0)); }));
+    EXPECT_TRUE(QFile::exists(m_builds.path(1)));
+    EXPECT_EQ(state().loadedSources.previewAudioFileURL, QUrl::fromLocalFile(m_builds.path(1)));
+
+    m_builds.hold = true;
+    moveSound(6);
+    ASSERT_TRUE(test::waitFor([&] { return m_builds.started == 3; }));
+    m_view.reset(); // closes while the build runs
+    EXPECT_FALSE(QFile::exists(m_builds.path(1)));
+    m_builds.hold = false;
+    QThreadPool::globalInstance()->waitForDone();
+    test::spinEventLoop(100);
+    EXPECT_FALSE(QFile::exists(m_builds.path(2)));
+}
+
+TEST_F(PreviewAudioMixTest, AFailedMixIsLoggedOnceAndNotRetriedForTheSameSources)
+{
+    m_builds.fail = true;
+    g_mixFailureLines = 0;
+    const QtMessageHandler previous = qInstallMessageHandler(countMixFailures);
+    FramboltEditorView& view = openMixed();
+    view.setPlaybackTime(2, true);
+    ASSERT_TRUE(test::waitFor(
+        [&] { return state().loadedSources.loadedPreviewAudioSourceIdentity.has_value(); }));
+    view.setPlaybackTime(3, true);
+    view.setPlaybackTime(4, true);
+    test::spinEventLoop(300);
+    qInstallMessageHandler(previous);
+    EXPECT_EQ(g_mixFailureLines, 1);
+    EXPECT_EQ(m_builds.started, 1);
+    EXPECT_EQ(mixPlayer(), nullptr);
+    EXPECT_FALSE(QFile::exists(m_builds.path(0)));
 }
 
 } // namespace
