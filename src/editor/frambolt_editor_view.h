@@ -118,6 +118,9 @@ public:
     void beginTimelineScrub();
     void scrubTimeline(double time);
     void endTimelineScrub();
+    // Records the live stage's geometry (points): ignored while the stage is 1 point or less;
+    // the stage size only when it moved more than 0.5 point.
+    void updateLivePreviewGeometry(QSizeF stageSize, QRectF mediaRect, QSizeF canvasBoundsSize);
 
 signals:
     // After every command that changed the state.

@@ -1,5 +1,7 @@
 #include "editor/frambolt_editor_view.h"
 
+#include <cmath>
+
 namespace frambolt {
 
 void FramboltEditorView::connectPlayback()
@@ -31,6 +33,22 @@ void FramboltEditorView::endTimelineScrub()
 {
     m_playback->endScrub();
     emit stateChanged();
+}
+
+void FramboltEditorView::updateLivePreviewGeometry(QSizeF stageSize, QRectF mediaRect,
+                                                   QSizeF canvasBoundsSize)
+{
+    // Geometry only: no undo step, no save, no change signal (the stage would redraw itself).
+    LivePreviewGeometryState& geometry = m_state.livePreview;
+    if (stageSize.width() <= 1 || stageSize.height() <= 1)
+        return;
+    if (canvasBoundsSize.width() > 1 && canvasBoundsSize.height() > 1)
+        geometry.livePreviewCanvasBoundsSize = canvasBoundsSize;
+    if (std::abs(stageSize.width() - geometry.livePreviewStageSize.width()) > 0.5 ||
+        std::abs(stageSize.height() - geometry.livePreviewStageSize.height()) > 0.5)
+        geometry.livePreviewStageSize = stageSize;
+    if (mediaRect.width() > 1 && mediaRect.height() > 1)
+        geometry.livePreviewMediaRect = mediaRect;
 }
 
 } // namespace frambolt
