@@ -161,6 +161,8 @@ signals:
 private:
     double clockNow() const;
     void resumePlayersAtPlayhead();
+    // Plays the player at the clip's rate while playback runs on a video clip, else pauses.
+    void playOrPause(PreviewMediaPlayer* player, const std::optional<TimelineClip>& clip) const;
     void pauseAllPlayers();
     void recordTick(double start);
     void recordSync(double start, bool forceSeek);

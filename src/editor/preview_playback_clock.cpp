@@ -236,14 +236,7 @@ void PreviewPlayback::resumePlayersAtPlayhead()
 
 void PreviewPlayback::setMainVideoPlaybackState(const std::optional<TimelineClip>& clip)
 {
-    if (!m_videoPlayer)
-        return;
-    const PlaybackState& playback = m_state.playback;
-    if (playback.isPlaybackActive && !playback.isScrubbingTimeline && clip &&
-        isPreviewVideoFile(clip->sourceURL))
-        m_videoPlayer->play(clampedPlaybackRate(clip->zoomPlaybackRate));
-    else
-        m_videoPlayer->pause();
+    playOrPause(m_videoPlayer.get(), clip);
 }
 
 void PreviewPlayback::ensurePlaybackClockMode()

@@ -272,16 +272,22 @@ void PreviewPlayback::seekCamera(double timelineTime, bool force)
     m_cameraPlayer->seek(target);
 }
 
-void PreviewPlayback::setCameraPlaybackState(const std::optional<TimelineClip>& clip)
+void PreviewPlayback::playOrPause(PreviewMediaPlayer* player,
+                                  const std::optional<TimelineClip>& clip) const
 {
-    if (!m_cameraPlayer)
+    if (!player)
         return;
     const PlaybackState& playback = m_state.playback;
     if (playback.isPlaybackActive && !playback.isScrubbingTimeline && clip &&
         isPreviewVideoFile(clip->sourceURL))
-        m_cameraPlayer->play(clampedPlaybackRate(clip->zoomPlaybackRate));
+        player->play(clampedPlaybackRate(clip->zoomPlaybackRate));
     else
-        m_cameraPlayer->pause();
+        player->pause();
+}
+
+void PreviewPlayback::setCameraPlaybackState(const std::optional<TimelineClip>& clip)
+{
+    playOrPause(m_cameraPlayer.get(), clip);
 }
 
 void PreviewPlayback::seekAudio(double timelineTime, bool force)
