@@ -76,11 +76,15 @@ LivePreviewStageWidget::LivePreviewStageWidget(FramboltEditorView& view,
     setMinimumSize(160, 90);
     m_worker = std::make_unique<FrameRenderWorker>(
         m_source, std::move(pictures), this, [this](FrameRenderResult result) {
-            if (result.generation < m_generation && !m_frame.isNull() && result.time == m_frameTime)
-                return;
             m_frame = std::move(result.frame.image);
             m_frameTime = result.time;
+            const auto requested = m_requestedSourceTimes.find(result.generation);
+            m_frameSourceTime =
+                requested == m_requestedSourceTimes.end() ? std::nullopt : requested->second;
+            m_requestedSourceTimes.erase(m_requestedSourceTimes.begin(),
+                                         m_requestedSourceTimes.upper_bound(result.generation));
             update();
+            emit framePresented();
         });
     connect(&m_snapshotBuild, &QFutureWatcher<FrameProjectSnapshot>::finished, this, [this] {
         m_snapshot = std::make_shared<const FrameProjectSnapshot>(m_snapshotBuild.result());
@@ -172,6 +176,7 @@ void LivePreviewStageWidget::requestFrameIfNeeded()
     m_requested = key;
     m_source->setLiveFrames(std::move(main), std::move(camera));
     m_worker->request(m_snapshot, key.time, ++m_generation);
+    m_requestedSourceTimes[m_generation] = key.mainFrameTime;
 }
 
 void LivePreviewStageWidget::paintEvent(QPaintEvent*)

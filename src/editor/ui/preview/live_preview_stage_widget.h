@@ -26,6 +26,7 @@
 #include <QWidget>
 
 #include <cstdint>
+#include <map>
 #include <memory>
 #include <optional>
 
@@ -49,6 +50,13 @@ public:
     // The last composed frame (stage pixels), for tests and screenshots.
     const QImage& lastFrame() const { return m_frame; }
     double lastFrameTime() const { return m_frameTime; }
+    // Seconds into the main source of the recording's picture in the last frame, when a
+    // player gave it.
+    std::optional<double> lastFrameSourceTime() const { return m_frameSourceTime; }
+
+signals:
+    // A newly composed frame is on the stage.
+    void framePresented();
 
 protected:
     void paintEvent(QPaintEvent* event) override;
@@ -97,6 +105,8 @@ private:
     std::uint64_t m_generation = 0;
     QImage m_frame;
     double m_frameTime = 0;
+    std::optional<double> m_frameSourceTime;
+    std::map<std::uint64_t, std::optional<double>> m_requestedSourceTimes; // by generation
     bool m_dropTargeted = false;
     std::optional<QSizeF> m_recordedStageSize;
 };
