@@ -7,6 +7,7 @@
 #include <QAudioDevice>
 #include <QAudioFormat>
 #include <QAudioSink>
+#include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QFileInfo>
 #include <QIODevice>
@@ -23,6 +24,7 @@
 #include <deque>
 #include <mutex>
 #include <thread>
+#include <utility>
 
 namespace frambolt {
 
@@ -106,6 +108,7 @@ struct PreviewPlayer::State {
     std::optional<VideoFrame> current; // guarded by frameMutex
 
     // Main thread.
+    bool closing = false; // the destructor runs
     bool playing = false;
     double rate = 1;
     double anchorMedia = 0;
@@ -366,7 +369,7 @@ PreviewPlayer::PreviewPlayer(std::unique_ptr<State> state) : m_state(std::move(s
             format.setSampleRate(kSoundFormat.sampleRate);
             format.setChannelCount(kSoundFormat.channels);
             format.setSampleFormat(QAudioFormat::Float);
-            s.sink = new QAudioSink(device, format, this);
+            s.sink = new QAudioSink(device, format); // deleted by the destructor, in order
             s.sink->setBufferSize(int(0.1 * kSoundFormat.sampleRate) *
                                   kSoundFormat.bytesPerFrame());
             s.soundDevice = std::make_unique<PreviewSoundBuffer>(s);
@@ -381,14 +384,21 @@ PreviewPlayer::PreviewPlayer(std::unique_ptr<State> state) : m_state(std::move(s
 PreviewPlayer::~PreviewPlayer()
 {
     State& s = *m_state;
-    if (s.sink)
-        s.sink->stop();
+    s.closing = true;
+    s.presentTimer->stop();
     {
         std::lock_guard lock(s.mutex);
         s.quit = true;
     }
     s.wake.notify_all();
     s.thread = {};
+    // The device goes before the state it reads from; stopping it may run the event loop,
+    // where presentations still queued must find the player closing.
+    if (QAudioSink* sink = std::exchange(s.sink, nullptr)) {
+        sink->stop();
+        delete sink;
+    }
+    QCoreApplication::removePostedEvents(this);
 }
 
 const QString& PreviewPlayer::path() const
@@ -570,6 +580,8 @@ void PreviewPlayer::setMuted(bool muted)
 void PreviewPlayer::presentDueFrame()
 {
     State& s = *m_state;
+    if (s.closing)
+        return;
     const double position = currentTime();
     std::optional<VideoFrame> chosen;
     bool wake = false;
