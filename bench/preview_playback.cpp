@@ -110,10 +110,12 @@ private:
     QProcess m_pacat;
 };
 
+// One sound server for the whole run: the sound devices the process found stay its own.
+test::PrivateSoundServer* g_sound = nullptr;
+
 void PreviewPlayback10s1080p30(benchmark::State& state, const char* quality)
 {
-    test::PrivateSoundServer sound;
-    if (!sound.isRunning()) {
+    if (!g_sound || !g_sound->isRunning()) {
         state.SkipWithError("pulseaudio could not be started");
         return;
     }
@@ -245,6 +247,8 @@ BENCHMARK(SeekToExactFrame)->Iterations(1)->UseManualTime()->Unit(benchmark::kMi
 
 int main(int argc, char** argv)
 {
+    test::PrivateSoundServer sound; // before the application looks for sound devices
+    g_sound = &sound;
     QApplication app(argc, argv);
     prepare();
     benchmark::Initialize(&argc, argv);
