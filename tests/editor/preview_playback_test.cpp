@@ -219,6 +219,54 @@ TEST_F(PreviewPlaybackTest, TheVideoObserverClockMapsPlayerTimeBackToTheTimeline
     EXPECT_EQ(view.playback().playbackClockMode(), PlaybackClockMode::videoObserver);
 }
 
+TEST_F(PreviewPlaybackTest, AScrubPausesEverythingSeeksEachStepAndResumesAfterwards)
+{
+    FramboltEditorView& view = open({clipOf("/m/a.mov", 0, 10)}, {clipOf("/m/cam.mov", 0, 10)});
+    view.setPlaybackTime(1, true);
+    view.togglePlayback();
+    view.beginTimelineScrub();
+    EXPECT_FALSE(state().playback.isPlaybackActive);
+    EXPECT_TRUE(state().playback.wasPlayingBeforeScrub);
+    EXPECT_EQ(view.playback().playbackClockMode(), PlaybackClockMode::none);
+    EXPECT_FALSE(m_players.log("a.mov").playing);
+    EXPECT_FALSE(m_players.log("cam.mov").playing);
+    for (const double t : {2.0, 2.002, 6.5}) { // every step seeks, even a tiny one
+        const size_t before = m_players.log("a.mov").seeks.size();
+        view.scrubTimeline(t);
+        EXPECT_EQ(m_players.log("a.mov").seeks.size(), before + 1) << t;
+        EXPECT_NEAR(m_players.log("a.mov").seeks.back(), t, 1e-9);
+        EXPECT_FALSE(m_players.log("a.mov").playing);
+    }
+    tick(0.5); // ticks change nothing while scrubbing
+    EXPECT_NEAR(state().playbackTime, 6.5, 1e-9);
+    view.endTimelineScrub();
+    EXPECT_TRUE(state().playback.isPlaybackActive);
+    EXPECT_FALSE(state().playback.wasPlayingBeforeScrub);
+    EXPECT_TRUE(m_players.log("a.mov").playing);
+    EXPECT_TRUE(m_players.log("cam.mov").playing);
+    EXPECT_NE(view.playback().playbackClockMode(), PlaybackClockMode::none);
+}
+
+TEST_F(PreviewPlaybackTest, TheEndOfAClipsFileMovesThePlayheadIntoTheNextClip)
+{
+    const TimelineClip a = clipOf("/m/a.mov", 0, 5);
+    const TimelineClip b = clipOf("/m/b.mov", 5, 4);
+    FramboltEditorView& view = open({a, b});
+    view.setPlaybackTime(4, true);
+    view.togglePlayback();
+    ASSERT_EQ(view.playback().playbackClockMode(), PlaybackClockMode::videoObserver);
+    view.playback().handleVideoPlayerItemDidPlayToEnd();
+    EXPECT_NEAR(state().playbackTime, 5 + 1.0 / 240, 1e-12);
+    EXPECT_EQ(state().currentScreenClipID, b.id);
+    EXPECT_TRUE(state().playback.isPlaybackActive);
+    EXPECT_TRUE(m_players.log("b.mov").playing);
+
+    // The last clip's end is the timeline's: playback stops there.
+    view.playback().handleVideoPlayerItemDidPlayToEnd();
+    EXPECT_EQ(state().playbackTime, 9.0);
+    EXPECT_FALSE(state().playback.isPlaybackActive);
+}
+
 TEST_F(PreviewPlaybackTest, ClipRatesAreClampedForThePlayers)
 {
     for (const auto& [stored, played] : {std::pair{20.0, 8.0}, {0.1, 0.5}, {1.5, 1.5}}) {
