@@ -37,6 +37,10 @@ FramboltEditorView::FramboltEditorView(EditorSession session, QSettings& setting
     };
     m_services.markAnnotationsChanged = [this] { m_segment->markAnnotationsChanged(); };
     m_services.saveProject = [this] { runSaveChain(); };
+    m_services.synchronizeScreenMedia = [this](bool forceSeek) {
+        if (m_playback)
+            m_playback->synchronizeScreenMediaForCurrentTime(forceSeek);
+    };
     m_services.media = std::move(options.media);
     m_context =
         std::make_unique<TimelineEditingContext>(m_state, *m_tracker, m_history, m_services);
@@ -54,6 +58,9 @@ FramboltEditorView::FramboltEditorView(EditorSession session, QSettings& setting
     // The history starts from the look as opened: the first edit is an undo step too.
     m_tracker->resetHistoryBaseline(m_segment->currentEditorState());
     m_mediaPrefetch.prefetch(m_state.editorTimeline);
+    m_playback = std::make_unique<PreviewPlayback>(m_state, *m_context, m_settings,
+                                                   std::move(options.playback));
+    connectPlayback();
     if (QCoreApplication* app = QCoreApplication::instance())
         connect(app, &QCoreApplication::aboutToQuit, this,
                 &FramboltEditorView::waitForPendingWrites);
@@ -61,6 +68,7 @@ FramboltEditorView::FramboltEditorView(EditorSession session, QSettings& setting
 
 FramboltEditorView::~FramboltEditorView()
 {
+    m_playback.reset();
     // Reported results would reach widgets that are being torn down: the document only waits.
     m_document.reset();
 }

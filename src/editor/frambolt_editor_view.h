@@ -17,6 +17,7 @@
 #include "editor/editor_undo_history.h"
 #include "editor/editor_view_state.h"
 #include "editor/media_probe_prefetch.h"
+#include "editor/preview_playback.h"
 #include "editor/project_document_controller.h"
 #include "editor/project_snapshot.h"
 #include "editor/screen_track_commit.h"
@@ -41,6 +42,7 @@ public:
         EditorStateTracker::Clock clock; // undo coalescing; unset: a monotonic clock
         ProjectDocumentController::ProjectsDirectoryProvider projectsDirectory; // unset: default
         LinkedAudioMedia media; // the files timeline commits look at
+        PreviewPlaybackOptions playback;
     };
 
     FramboltEditorView(EditorSession session, QSettings& settings, Options options = {},
@@ -107,6 +109,19 @@ public:
     // "46%" for an export at 0.456.
     QString exportProgressPercentText() const;
 
+    // --- preview playback ---
+    PreviewPlayback& playback() { return *m_playback; }
+    // Space and the play control: starts or pauses the live preview.
+    void togglePlayback();
+    // The playhead drag on the timeline ruler: playback pauses while it lasts and resumes
+    // afterwards when it ran before.
+    void beginTimelineScrub();
+    void scrubTimeline(double time);
+    void endTimelineScrub();
+    // Records the live stage's geometry (points): ignored while the stage is 1 point or less;
+    // the stage size only when it moved more than 0.5 point.
+    void updateLivePreviewGeometry(QSizeF stageSize, QRectF mediaRect, QSizeF canvasBoundsSize);
+
 signals:
     // After every command that changed the state.
     void stateChanged();
@@ -115,6 +130,7 @@ private:
     // The change pipeline of the look: write-back onto the segment, undo step, save.
     void editorStateDidChange();
     void runSaveChain();
+    void connectPlayback();
 
     EditorSession m_session;
     EditorViewState m_state;
@@ -129,6 +145,7 @@ private:
     std::unique_ptr<SegmentEditorState> m_segment;
     std::unique_ptr<ProjectDocumentController> m_document;
     MediaProbePrefetcher m_mediaPrefetch;
+    std::unique_ptr<PreviewPlayback> m_playback; // last: stops its players first
 };
 
 } // namespace frambolt

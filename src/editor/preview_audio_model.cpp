@@ -23,12 +23,6 @@ double clampedVolume(double volume)
     return std::isnan(volume) ? 0.0 : std::clamp(volume, 0.0, 1.0);
 }
 
-bool isVideoFile(const QUrl& url)
-{
-    const QString suffix = QFileInfo(url.path()).suffix().toLower();
-    return suffix == u"mov" || suffix == u"mp4" || suffix == u"m4v";
-}
-
 PreviewAudioClipDescriptor descriptor(const TimelineClip& source, double rate)
 {
     return {FileSystem::standardizedFileURL(source.sourceURL),
@@ -51,6 +45,12 @@ QString descriptorText(const PreviewAudioClipDescriptor& d)
 }
 
 } // namespace
+
+bool isPreviewVideoFile(const QUrl& url)
+{
+    const QString suffix = QFileInfo(url.path()).suffix().toLower();
+    return suffix == u"mov" || suffix == u"mp4" || suffix == u"m4v";
+}
 
 bool hasTimelineAudioOverlap(std::vector<TimelineClip> clips)
 {
@@ -92,7 +92,7 @@ std::vector<std::pair<TimelineClip, TimelineClip>> PreviewAudioModel::screenSoun
             continue;
         const auto applied = m_services.activeAppliedAudioClip(clip);
         if (!applied) {
-            if (isVideoFile(clip.sourceURL) && m_services.mediaHasAudioTrack(clip.sourceURL))
+            if (isPreviewVideoFile(clip.sourceURL) && m_services.mediaHasAudioTrack(clip.sourceURL))
                 sounds.emplace_back(clip, clip);
             continue;
         }

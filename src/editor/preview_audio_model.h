@@ -40,6 +40,10 @@ struct PreviewAudioBuildRequest {
     bool operator==(const PreviewAudioBuildRequest&) const = default;
 };
 
+// Whether the preview plays the file as a video: a "mov", "mp4" or "m4v" extension (any
+// case); every other source is a still picture.
+bool isPreviewVideoFile(const QUrl& url);
+
 // True when two of the clips overlap (touching clips do not).
 bool hasTimelineAudioOverlap(std::vector<TimelineClip> clips);
 

@@ -220,6 +220,9 @@ TEST_F(FramboltEditorViewTest, ATimelineCommitIsUndoneAndRedoneAndEachStepIsSave
     };
     ASSERT_EQ(savedScreenStarts(), std::vector<double>{0});
 
+    // The preview's first synchronisation makes the segment under the playhead the owner of
+    // the look, as when the window opens.
+    view.setPlaybackTime(0, true);
     // A split of the segment at 3 s, committed as one new timeline.
     TimelineProject split = view.state().editorTimeline;
     TimelineClip right = split.tracks[0].clips[0];

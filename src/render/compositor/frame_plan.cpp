@@ -168,9 +168,8 @@ ScenePlan planScene(const FrameProjectSnapshot& snapshot, const TimelineClip* cl
     return scene;
 }
 
-// The camera clip shown at `time`: among the camera clips of the segment (all of them when
-// there is no segment), the last one covering the time, else the first starting within
-// 1/240 s after it.
+} // namespace
+
 std::optional<TimelineClip> cameraClipAt(double time, const TimelineClip* segment,
                                          const std::vector<TimelineClip>& cameraClips,
                                          const std::vector<TimelineClip>& screenClips)
@@ -183,8 +182,6 @@ std::optional<TimelineClip> cameraClipAt(double time, const TimelineClip* segmen
     }
     return screenClipAt(time, candidates);
 }
-
-} // namespace
 
 const FrameSourceFacts* FrameProjectSnapshot::facts(const QUrl& sourceURL) const
 {

@@ -106,6 +106,13 @@ void fillSourceFrame(FramePlan& plan, SourceFrameRole role, QImage picture);
 // clip (0 … max(duration, 0.05)) times the playback rate (0.5 … 8), never below 0.
 double clipSourceTime(const TimelineClip& clip, double timelineTime);
 
+// The camera clip shown at `time`: among the camera clips owned by `segment` (all of them
+// without a segment), the last one covering the time, else the first starting within
+// 1/240 s after it. `screenClips` are the segments that own camera clips.
+std::optional<TimelineClip> cameraClipAt(double time, const TimelineClip* segment,
+                                         const std::vector<TimelineClip>& cameraClips,
+                                         const std::vector<TimelineClip>& screenClips);
+
 // The look a clip is drawn with: its own stored look, else the project's.
 ZelEditorState frameLook(const FrameProjectSnapshot& snapshot, const TimelineClip& clip);
 

@@ -1,0 +1,259 @@
+// Live preview playback of a generated 10 s 1080p30 H.264 + AAC recording in a rounded
+// window tilted 20° about X (perspective 0.5), in a stage of 1000×563 points on the X
+// display, with the sound played into a private PulseAudio server, at the preview qualities
+// "balanced" and "sharp". Reports:
+// - the recording's frames presented on the stage per second against the source's 30 fps
+//   (goal 1.00) and the frames the player dropped at 1x (goal 0);
+// - the A/V offset: the picture's time on the stage right after it is painted minus the
+//   sound's played position then, mean and max (goal ≤ 1/30 s);
+// - the time a seek takes to show the exact frame, beside FrameReader::frameAt() decoding
+//   the same frame (the reference).
+// Run it under Xvfb; it starts its own sound server.
+#include "editor/frambolt_editor_view.h"
+#include "editor/ui/preview/live_preview_stage_widget.h"
+#include "media/frame_reader.h"
+#include "media/preview_player.h"
+
+#include "support/media_generator.h"
+#include "support/private_sound_server.h"
+
+#include "bench_support.h"
+
+#include <benchmark/benchmark.h>
+
+#include <QApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QEventLoop>
+#include <QProcess>
+#include <QSettings>
+#include <QTemporaryDir>
+#include <QTimer>
+
+#include <algorithm>
+#include <cmath>
+#include <random>
+#include <set>
+
+using namespace frambolt;
+
+namespace {
+
+QTemporaryDir* g_dir = nullptr;
+
+QString clipPath()
+{
+    return g_dir->filePath(QStringLiteral("recording.mp4"));
+}
+
+void prepare()
+{
+    g_dir = new QTemporaryDir;
+    test::GeneratedVideo video;
+    video.width = 1920;
+    video.height = 1080;
+    video.seconds = 10;
+    video.extraArguments = {QStringLiteral("-g"), QStringLiteral("30")};
+    if (!test::generateVideo(clipPath(), video))
+        qFatal("the recording could not be generated");
+}
+
+bool waitUntil(const std::function<bool()>& done, int timeoutMs)
+{
+    QElapsedTimer timer;
+    timer.start();
+    while (!done()) {
+        if (timer.elapsed() > timeoutMs)
+            return false;
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+    }
+    return true;
+}
+
+ZelEditorState tiltedLook()
+{
+    ZelEditorState look;
+    look.canvasRatioRawValue = QStringLiteral("16:9");
+    look.backgroundModeRawValue = QStringLiteral("Color");
+    look.backgroundColor = RGBAColorData::fromQColor(QColor(40, 90, 160));
+    look.paddingAmount = 80;
+    look.cornerRadius = 40;
+    look.shadowStrength = 40;
+    ZelZoomKeyframe tilt;
+    tilt.time = 0;
+    tilt.zoomPercent = 100;
+    tilt.animationDuration = 0;
+    tilt.animationTimingRawValue = QStringLiteral("linear");
+    tilt.rotationXDegrees = 20;
+    tilt.perspectiveAmount = 0.5;
+    look.mediaZoomKeyframes = {tilt};
+    return look;
+}
+
+// Keeps silence streaming into the server so a new stream starts at once.
+class SoundTraffic {
+public:
+    SoundTraffic()
+    {
+        m_pacat.start(QStringLiteral("pacat"),
+                      {QStringLiteral("--latency-msec=20"), QStringLiteral("--raw"),
+                       QStringLiteral("/dev/zero")});
+        m_pacat.waitForStarted(5000);
+    }
+    ~SoundTraffic()
+    {
+        m_pacat.kill();
+        m_pacat.waitForFinished(5000);
+    }
+
+private:
+    QProcess m_pacat;
+};
+
+// One sound server for the whole run: the sound devices the process found stay its own.
+test::PrivateSoundServer* g_sound = nullptr;
+
+void PreviewPlayback10s1080p30(benchmark::State& state, const char* quality)
+{
+    if (!g_sound || !g_sound->isRunning()) {
+        state.SkipWithError("pulseaudio could not be started");
+        return;
+    }
+    SoundTraffic traffic;
+    QTemporaryDir home;
+    QSettings settings(home.filePath(QStringLiteral("editor.ini")), QSettings::IniFormat);
+    settings.setValue(QStringLiteral("frambolt.editor.previewQuality"),
+                      QString::fromLatin1(quality));
+    for (auto _ : state) {
+        EditorSession session;
+        session.id = QUuid::createUuid();
+        session.projectID = QUuid::createUuid();
+        session.timeline = TimelineProject::empty(QStringLiteral("bench"));
+        TimelineClip clip;
+        clip.id = QUuid::createUuid();
+        clip.sourceURL = QUrl::fromLocalFile(clipPath());
+        clip.duration = 10;
+        clip.editorState = tiltedLook();
+        session.timeline.append(clip, TimelineTrackKind::screen);
+        session.timelineDuration = 10;
+        session.restoredState = tiltedLook();
+        FramboltEditorView::Options options;
+        options.projectsDirectory = [&home]() -> std::expected<QUrl, QString> {
+            return QUrl::fromLocalFile(home.path());
+        };
+        FramboltEditorView view(std::move(session), settings, options);
+        auto pictures = std::make_shared<BackgroundPictures>(QStringList{});
+        LivePreviewStageWidget stage(view, pictures);
+        stage.resize(1036, 599);
+        stage.show();
+        view.setPlaybackTime(0, true);
+        if (!waitUntil([&] { return stage.lastFrameSourceTime().has_value(); }, 20000)) {
+            state.SkipWithError("the first frame did not show");
+            return;
+        }
+
+        std::set<double> shownSourceTimes;
+        std::vector<double> offsets;
+        bool measuring = false;
+        QObject::connect(&stage, &LivePreviewStageWidget::framePresented, [&] {
+            PreviewMediaPlayer* player = view.playback().videoPlayer();
+            const auto shown = stage.lastFrameSourceTime();
+            if (!measuring || !player || !shown || !player->isPlaying())
+                return;
+            shownSourceTimes.insert(*shown);
+            offsets.push_back(*shown - player->currentTime());
+        });
+        measuring = true;
+        view.togglePlayback();
+        waitUntil([&] { return !view.state().playback.isPlaybackActive; }, 30000);
+        measuring = false;
+
+        const double presentedPerSecond = double(shownSourceTimes.size()) / 10.0;
+        double mean = 0;
+        double worst = 0;
+        for (double offset : offsets) {
+            mean += std::abs(offset);
+            worst = std::max(worst, std::abs(offset));
+        }
+        mean = offsets.empty() ? 0 : mean / double(offsets.size());
+        state.SetIterationTime(10);
+        state.counters["presented_fps_over_source_fps"] = presentedPerSecond / 30.0;
+        state.counters["frames_shown"] = double(shownSourceTimes.size());
+        state.counters["av_offset_mean_ms"] = mean * 1000;
+        state.counters["av_offset_max_ms"] = worst * 1000;
+        state.counters["offset_samples"] = double(offsets.size());
+    }
+}
+
+// Seeks of a player to 20 random frames, each waited for until the exact frame shows,
+// beside the reader decoding the same frames.
+void SeekToExactFrame(benchmark::State& state)
+{
+    std::mt19937 random(31);
+    std::uniform_int_distribution<int> frames(0, 299);
+    std::vector<double> targets;
+    for (int i = 0; i < 20; ++i)
+        targets.push_back(frames(random) / 30.0 + 0.01);
+    for (auto _ : state) {
+        auto reader = FrameReader::open(clipPath(), {QSize(1280, 1280)});
+        PreviewPlayerOptions options;
+        options.maximumPixelSize = 1280;
+        options.playsSound = false;
+        auto player = PreviewPlayer::open(clipPath(), options);
+        if (!reader || !player) {
+            state.SkipWithError("the recording could not be opened");
+            return;
+        }
+        waitUntil([&] { return (*player)->currentFrame().has_value(); }, 10000);
+        double playerSeconds = 0;
+        double readerSeconds = 0;
+        for (double target : targets) {
+            QElapsedTimer timer;
+            timer.start();
+            auto expected = (*reader)->frameAt(MediaTime::fromSeconds(target));
+            readerSeconds += timer.nsecsElapsed() / 1e9;
+            if (!expected) {
+                state.SkipWithError("the reader failed");
+                return;
+            }
+            timer.restart();
+            (*player)->seek(target);
+            waitUntil(
+                [&] {
+                    const auto frame = (*player)->currentFrame();
+                    return frame && frame->time == expected->time;
+                },
+                10000);
+            playerSeconds += timer.nsecsElapsed() / 1e9;
+        }
+        state.SetIterationTime(playerSeconds);
+        state.counters["seek_ms"] = playerSeconds * 1000 / double(targets.size());
+        state.counters["reader_frameAt_ms"] = readerSeconds * 1000 / double(targets.size());
+        state.counters["ratio_vs_reader"] = readerSeconds > 0 ? playerSeconds / readerSeconds : 0;
+    }
+}
+
+} // namespace
+
+BENCHMARK_CAPTURE(PreviewPlayback10s1080p30, balanced, "balanced")
+    ->Iterations(1)
+    ->UseManualTime()
+    ->Unit(benchmark::kSecond);
+BENCHMARK_CAPTURE(PreviewPlayback10s1080p30, sharp, "sharp")
+    ->Iterations(1)
+    ->UseManualTime()
+    ->Unit(benchmark::kSecond);
+BENCHMARK(SeekToExactFrame)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+int main(int argc, char** argv)
+{
+    test::PrivateSoundServer sound; // before the application looks for sound devices
+    g_sound = &sound;
+    QApplication app(argc, argv);
+    prepare();
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    delete g_dir;
+    return 0;
+}

@@ -1,0 +1,61 @@
+#pragma once
+
+// The players the live preview drives (main screen video, camera picture-in-picture, mixed
+// sound), seen through one small interface so the playback logic does not depend on how a
+// file is decoded. The editor's players are the media module's PreviewPlayer.
+//
+// Thread contract: main thread only, apart from currentFrame() (any thread).
+
+#include "media/frame_reader.h"
+#include "media/preview_player.h"
+
+#include <QLoggingCategory>
+#include <QString>
+
+#include <functional>
+#include <memory>
+#include <optional>
+
+namespace frambolt {
+
+Q_DECLARE_LOGGING_CATEGORY(lcEditorPreview)
+
+class PreviewMediaPlayer {
+public:
+    virtual ~PreviewMediaPlayer() = default;
+
+    virtual QString path() const = 0;
+    virtual double duration() const = 0;    // seconds
+    virtual double currentTime() const = 0; // seconds into the file
+    virtual bool isPlaying() const = 0;
+    virtual void play(double rate) = 0; // 0.5 … 8
+    virtual void pause() = 0;
+    // Lands within 1/240 s of the target (the frame showing at it).
+    virtual void seek(double seconds) = 0;
+    virtual void setVolume(double volume) = 0;
+    virtual void setMuted(bool muted) = 0;
+    virtual std::optional<VideoFrame> currentFrame() const = 0;
+    // Called on the main thread; replace the previous handler.
+    virtual void setEndHandler(std::function<void()> handler) = 0;
+    virtual void setFrameHandler(std::function<void()> handler) = 0;
+};
+
+struct PreviewPlayerRequest {
+    QString path;
+    int maximumPixelSize = 1280; // v of the preview quality
+    bool audioOnly = false;
+    bool loop = false;
+};
+
+// Makes a player, or nothing when the file cannot be played.
+using PreviewMediaPlayerFactory =
+    std::function<std::unique_ptr<PreviewMediaPlayer>(const PreviewPlayerRequest&)>;
+
+// Players on the media module's PreviewPlayer; `clock` as PreviewPlayerOptions::clock. A
+// file that cannot be opened is logged once per path for the life of the factory.
+PreviewMediaPlayerFactory ffmpegPreviewPlayerFactory(PreviewPlayerClock clock = {});
+
+// v of the preview quality: "smooth" 960, "sharp" 1920, anything else 1280.
+int previewMaximumPixelSize(const QString& previewQualityRawValue);
+
+} // namespace frambolt

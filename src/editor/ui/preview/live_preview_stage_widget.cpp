@@ -1,0 +1,320 @@
+#include "editor/ui/preview/live_preview_stage_widget.h"
+
+#include "export/frame_snapshot_builder.h"
+#include "render/compositor/frame_compositor.h"
+#include "render/compositor/frame_request.h"
+#include "render/compositor/stage_geometry.h"
+
+#include <QDragEnterEvent>
+#include <QMimeData>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPainterPath>
+#include <QtConcurrent>
+
+#include <algorithm>
+
+namespace frambolt {
+
+namespace {
+
+const QColor kRingBlue(10, 132, 255);
+
+// A ring of line width 1 with a soft glow of radius 10 around it.
+void strokeRing(QPainter& painter, const QPainterPath& path, double strokeOpacity,
+                double glowOpacity)
+{
+    painter.save();
+    painter.setBrush(Qt::NoBrush);
+    for (int width : {20, 12, 6}) {
+        QColor glow = kRingBlue;
+        glow.setAlphaF(float(glowOpacity / 3));
+        painter.setPen(QPen(glow, width, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+        painter.drawPath(path);
+    }
+    QColor stroke = kRingBlue;
+    stroke.setAlphaF(float(strokeOpacity));
+    QPen pen(stroke, 1);
+    pen.setMiterLimit(10);
+    painter.setPen(pen);
+    painter.drawPath(path);
+    painter.restore();
+}
+
+bool acceptsVisualMedia(const QMimeData* mime)
+{
+    if (!mime)
+        return false;
+    if (mime->hasUrls() || mime->hasImage())
+        return true;
+    return std::ranges::any_of(mime->formats(), [](const QString& format) {
+        return format.startsWith(u"image/") || format.startsWith(u"video/");
+    });
+}
+
+} // namespace
+
+QRectF livePreviewStageRect(const QSizeF& canvasSize, EditorCanvasRatio ratio)
+{
+    const QSizeF available(canvasSize.width() - 2 * kLivePreviewCanvasInset,
+                           canvasSize.height() - 2 * kLivePreviewCanvasInset);
+    if (available.width() <= 0 || available.height() <= 0)
+        return {};
+    const QSizeF stage = previewStageSize(ratio, available, QSizeF(0, 0));
+    return QRectF(QPointF(kLivePreviewCanvasInset + (available.width() - stage.width()) / 2,
+                          kLivePreviewCanvasInset + (available.height() - stage.height()) / 2),
+                  stage);
+}
+
+LivePreviewStageWidget::LivePreviewStageWidget(FramboltEditorView& view,
+                                               std::shared_ptr<BackgroundPictures> pictures,
+                                               QWidget* parent)
+    : QWidget(parent), m_view(view), m_source(std::make_shared<LivePreviewFrameSource>())
+{
+    setMouseTracking(true);
+    setAcceptDrops(true);
+    setMinimumSize(160, 90);
+    m_worker = std::make_unique<FrameRenderWorker>(
+        m_source, std::move(pictures), this, [this](FrameRenderResult result) {
+            m_frame = std::move(result.frame.image);
+            m_frameTime = result.time;
+            const auto requested = m_requestedSourceTimes.find(result.generation);
+            m_frameSourceTime =
+                requested == m_requestedSourceTimes.end() ? std::nullopt : requested->second;
+            m_requestedSourceTimes.erase(m_requestedSourceTimes.begin(),
+                                         m_requestedSourceTimes.upper_bound(result.generation));
+            update();
+            emit framePresented();
+        });
+    connect(&m_snapshotBuild, &QFutureWatcher<FrameProjectSnapshot>::finished, this, [this] {
+        m_snapshot = std::make_shared<const FrameProjectSnapshot>(m_snapshotBuild.result());
+        if (m_pendingKey) {
+            m_snapshotKey = std::exchange(m_pendingKey, std::nullopt);
+            refreshSnapshot(m_snapshotKey->stagePixels);
+        }
+        update();
+    });
+    connect(&m_view, &FramboltEditorView::stateChanged, this, qOverload<>(&QWidget::update));
+    connect(&m_view.playback(), &PreviewPlayback::previewFrameChanged, this,
+            qOverload<>(&QWidget::update));
+    m_repaintTimer.setTimerType(Qt::PreciseTimer);
+    m_repaintTimer.setInterval(33);
+    connect(&m_repaintTimer, &QTimer::timeout, this, qOverload<>(&QWidget::update));
+    m_repaintTimer.start();
+}
+
+LivePreviewStageWidget::~LivePreviewStageWidget()
+{
+    m_worker.reset();
+    m_snapshotBuild.waitForFinished();
+}
+
+QRectF LivePreviewStageWidget::stageRect() const
+{
+    return livePreviewStageRect(QSizeF(size()), m_view.state().canvasRatio);
+}
+
+QPointF LivePreviewStageWidget::toStage(QPointF widgetPoint) const
+{
+    return widgetPoint - stageRect().topLeft();
+}
+
+void LivePreviewStageWidget::refreshSnapshot(const QSize& stagePixels)
+{
+    EditorSettings& settings = m_view.settings();
+    SnapshotKey key;
+    key.timeline = m_view.state().editorTimeline;
+    key.look = m_view.segmentState().currentEditorState();
+    key.stagePixels = stagePixels;
+    key.settings.stageSize = stagePixels;
+    key.settings.target = FrameRenderTarget::preview;
+    key.settings.motionEffects = settings.editorPreviewMotionEffectsEnabled();
+    key.settings.backgroundBlur = settings.editorPreviewBackgroundBlurEnabled();
+    key.settings.sceneTransitions = settings.editorPreviewSceneTransitionsEnabled();
+    const QSizeF recorded = m_view.state().livePreview.livePreviewStageSize;
+    if (recorded.width() > 0 && recorded.height() > 0)
+        key.settings.previewStageSize = recorded;
+    key.settings.cursorBackingScale = std::clamp(devicePixelRatioF(), 1.0, 2.0);
+    if (m_snapshotKey == key || m_pendingKey == key)
+        return;
+    if (m_snapshotBuild.isRunning()) {
+        m_pendingKey = std::move(key); // built when the running one is done
+        return;
+    }
+    m_snapshotKey = key;
+    // Building reads source facts and pointer traces from disk: never on this thread.
+    ZelProjectFile project = m_view.currentProjectSnapshot(false);
+    const auto trace = m_view.session().mouseTraceSidecarURL;
+    m_snapshotBuild.setFuture(
+        QtConcurrent::run([project = std::move(project), settings = key.settings, trace] {
+            return buildFrameProjectSnapshot(project, settings, trace);
+        }));
+}
+
+void LivePreviewStageWidget::requestFrameIfNeeded()
+{
+    if (!m_snapshot)
+        return;
+    PreviewPlayback& playback = m_view.playback();
+    std::optional<LiveSourceFrame> main;
+    std::optional<LiveSourceFrame> camera;
+    RequestKey key;
+    key.snapshot = m_snapshot.get();
+    key.time = m_view.state().playbackTime;
+    if (PreviewMediaPlayer* player = playback.videoPlayer())
+        if (auto frame = player->currentFrame()) {
+            key.mainFrameTime = frame->time.seconds();
+            main = LiveSourceFrame{player->path(), std::move(frame->image)};
+        }
+    if (PreviewMediaPlayer* player = playback.cameraPlayer())
+        if (auto frame = player->currentFrame()) {
+            key.cameraFrameTime = frame->time.seconds();
+            camera = LiveSourceFrame{player->path(), std::move(frame->image)};
+        }
+    if (key == m_requested)
+        return;
+    m_requested = key;
+    m_source->setLiveFrames(std::move(main), std::move(camera));
+    m_worker->request(m_snapshot, key.time, ++m_generation);
+    m_requestedSourceTimes[m_generation] = key.mainFrameTime;
+}
+
+void LivePreviewStageWidget::paintEvent(QPaintEvent*)
+{
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.fillRect(rect(), QColor(0, 0, 0, 13));
+    const QRectF stage = stageRect();
+    if (stage.isEmpty())
+        return;
+    const qreal ratio = devicePixelRatioF();
+    const QSize stagePixels(qRound(stage.width() * ratio), qRound(stage.height() * ratio));
+    refreshSnapshot(stagePixels);
+    requestFrameIfNeeded();
+
+    // The geometry is recorded when the stage first shows and whenever its size changes.
+    if (m_snapshot && m_recordedStageSize != stage.size()) {
+        m_recordedStageSize = stage.size();
+        const FramePlan plan = planFrame(*m_snapshot, m_view.state().playbackTime);
+        const QRectF window = mediaWindowPlacement(plan.request).windowRect;
+        m_view.updateLivePreviewGeometry(
+            stage.size(), QRectF(window.topLeft() / ratio, window.size() / ratio), QSizeF(size()));
+    }
+
+    QPainterPath clip;
+    clip.addRoundedRect(stage, kLivePreviewStageCornerRadius, kLivePreviewStageCornerRadius);
+    painter.save();
+    painter.setClipPath(clip);
+    if (m_frame.isNull())
+        painter.fillRect(stage, QColor(0, 0, 0, 128));
+    else
+        painter.drawImage(stage, m_frame);
+    drawRings(painter, stage);
+    painter.restore();
+    QPen outline(QColor(255, 255, 255, 36), 1);
+    outline.setMiterLimit(10);
+    painter.setPen(outline);
+    painter.setBrush(Qt::NoBrush);
+    painter.drawPath(clip);
+}
+
+void LivePreviewStageWidget::drawRings(QPainter& painter, const QRectF& stage)
+{
+    if (!m_snapshot)
+        return;
+    const EditorViewState& state = m_view.state();
+    const FramePlan plan = planFrame(*m_snapshot, state.playbackTime);
+    const qreal ratio = devicePixelRatioF();
+    const auto toWidget = [&](const QRectF& pixels) {
+        return QRectF(stage.topLeft() + pixels.topLeft() / ratio, pixels.size() / ratio);
+    };
+    const bool selectTool = state.tools.activeTool == EditorTool::select;
+    const auto& hovered = state.pointer.hoveredPreviewLayerTarget;
+
+    // The media window: selection and hover ring, then the drop ring, zoomed and tilted
+    // with the window.
+    const MediaWindowPlacement placement = mediaWindowPlacement(plan.request);
+    QPainterPath windowPath;
+    windowPath.addRoundedRect(QRectF(QPointF(0, 0), placement.windowRect.size()),
+                              placement.cornerRadius, placement.cornerRadius);
+    const QTransform toStageWidget = FrameCompositor::windowTransform(placement) *
+                                     QTransform::fromScale(1 / ratio, 1 / ratio) *
+                                     QTransform::fromTranslate(stage.left(), stage.top());
+    const QPainterPath window = toStageWidget.map(windowPath);
+    if (plan.screenClipID) {
+        const bool selected = state.selection.selectedScreenClipID == plan.screenClipID;
+        const bool hover = selectTool && hovered == std::optional<PreviewLayerSelectionTarget>(
+                                                        selection::Screen{*plan.screenClipID});
+        if (selected || hover)
+            strokeRing(painter, window, selected ? 0.95 : 0.7, selected ? 0.32 : 0.2);
+    }
+    const auto dropTarget =
+        plan.screenClipID ? plan.screenClipID : state.selection.selectedScreenClipID;
+    if (m_dropTargeted && dropTarget)
+        strokeRing(painter, window, 0.95, 0.32);
+
+    // The camera picture-in-picture.
+    if (plan.cameraClipID && plan.request.camera) {
+        const auto layout =
+            cameraPiPLayout(QSizeF(plan.request.stageSize), plan.request.camera->look);
+        const bool selected = state.selection.selectedCameraClipID == plan.cameraClipID;
+        const bool hover = selectTool && hovered == std::optional<PreviewLayerSelectionTarget>(
+                                                        selection::Camera{*plan.cameraClipID});
+        if (layout && (selected || hover)) {
+            QPainterPath tile;
+            tile.addRoundedRect(toWidget(layout->rect), layout->cornerRadius / ratio,
+                                layout->cornerRadius / ratio);
+            strokeRing(painter, tile, selected ? 0.95 : 0.7, selected ? 0.32 : 0.2);
+        }
+    }
+}
+
+void LivePreviewStageWidget::mouseMoveEvent(QMouseEvent* event)
+{
+    if (m_pointer)
+        m_pointer->pointerMoved(toStage(event->position()), event->buttons());
+}
+
+void LivePreviewStageWidget::mousePressEvent(QMouseEvent* event)
+{
+    if (m_pointer)
+        m_pointer->pointerPressed(toStage(event->position()), event->button(), event->modifiers());
+}
+
+void LivePreviewStageWidget::mouseReleaseEvent(QMouseEvent* event)
+{
+    if (m_pointer)
+        m_pointer->pointerReleased(toStage(event->position()), event->button());
+}
+
+void LivePreviewStageWidget::leaveEvent(QEvent*)
+{
+    if (m_pointer)
+        m_pointer->pointerLeft();
+}
+
+void LivePreviewStageWidget::dragEnterEvent(QDragEnterEvent* event)
+{
+    if (!acceptsVisualMedia(event->mimeData()))
+        return;
+    event->acceptProposedAction();
+    m_dropTargeted = true;
+    update();
+}
+
+void LivePreviewStageWidget::dragLeaveEvent(QDragLeaveEvent*)
+{
+    m_dropTargeted = false;
+    update();
+}
+
+void LivePreviewStageWidget::dropEvent(QDropEvent* event)
+{
+    // Replacing a segment's media by a dropped file belongs to the media import; until it is
+    // there the drop is refused.
+    m_dropTargeted = false;
+    event->ignore();
+    update();
+}
+
+} // namespace frambolt

@@ -1,0 +1,114 @@
+#pragma once
+
+// The live preview stage in the editor's canvas: the composition at the playhead drawn
+// through the frame seam (one preview frame request per paint, rendered on a worker where
+// the latest request wins) on a stage of the project's canvas ratio fitted into the widget
+// with an 18-point inset, clipped to a rounded rectangle of radius 14 and outlined. The
+// main and camera pictures are the frames the preview players show; the selection, hover
+// and drop rings of the media window and the camera are drawn over them.
+//
+// It repaints on every new player frame, on every change of the editor and on a 1/30 s
+// precise timer, and records the stage geometry through the editor's command.
+//
+// Thread contract: main thread only.
+
+#include "editor/frambolt_editor_view.h"
+#include "editor/live_preview_frame_source.h"
+#include "editor/ui/preview/preview_pointer_delegate.h"
+#include "render/backgrounds/background_pictures.h"
+#include "render/compositor/frame_plan.h"
+#include "render/compositor/frame_render_worker.h"
+
+#include <QFutureWatcher>
+#include <QImage>
+#include <QRectF>
+#include <QTimer>
+#include <QWidget>
+
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <optional>
+
+namespace frambolt {
+
+inline constexpr double kLivePreviewCanvasInset = 18;
+inline constexpr double kLivePreviewStageCornerRadius = 14;
+
+// The stage rect inside a canvas area of `canvasSize`: the largest of the ratio inside the
+// inset space, centred; empty when no space is left.
+QRectF livePreviewStageRect(const QSizeF& canvasSize, EditorCanvasRatio ratio);
+
+class LivePreviewStageWidget : public QWidget {
+    Q_OBJECT
+public:
+    LivePreviewStageWidget(FramboltEditorView& view, std::shared_ptr<BackgroundPictures> pictures,
+                           QWidget* parent = nullptr);
+    ~LivePreviewStageWidget() override;
+
+    void setPointerDelegate(PreviewPointerDelegate* delegate) { m_pointer = delegate; }
+    // The last composed frame (stage pixels), for tests and screenshots.
+    const QImage& lastFrame() const { return m_frame; }
+    double lastFrameTime() const { return m_frameTime; }
+    // Seconds into the main source of the recording's picture in the last frame, when a
+    // player gave it.
+    std::optional<double> lastFrameSourceTime() const { return m_frameSourceTime; }
+
+signals:
+    // A newly composed frame is on the stage.
+    void framePresented();
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    void leaveEvent(QEvent* event) override;
+    void dragEnterEvent(QDragEnterEvent* event) override;
+    void dragLeaveEvent(QDragLeaveEvent* event) override;
+    void dropEvent(QDropEvent* event) override;
+
+private:
+    struct SnapshotKey {
+        TimelineProject timeline;
+        ZelEditorState look;
+        QSize stagePixels;
+        FrameRenderSettings settings;
+        bool operator==(const SnapshotKey&) const = default;
+    };
+
+    QRectF stageRect() const;
+    QPointF toStage(QPointF widgetPoint) const;
+    void refreshSnapshot(const QSize& stagePixels);
+    void requestFrameIfNeeded();
+    void drawRings(QPainter& painter, const QRectF& stage);
+
+    FramboltEditorView& m_view;
+    std::shared_ptr<LivePreviewFrameSource> m_source;
+    std::unique_ptr<FrameRenderWorker> m_worker;
+    PreviewPointerDelegate* m_pointer = nullptr;
+    QTimer m_repaintTimer;
+
+    std::optional<SnapshotKey> m_snapshotKey; // of the snapshot built or being built
+    std::shared_ptr<const FrameProjectSnapshot> m_snapshot;
+    QFutureWatcher<FrameProjectSnapshot> m_snapshotBuild;
+    std::optional<SnapshotKey> m_pendingKey; // a newer key while a build runs
+
+    struct RequestKey {
+        const FrameProjectSnapshot* snapshot = nullptr;
+        double time = -1;
+        std::optional<double> mainFrameTime;
+        std::optional<double> cameraFrameTime;
+        bool operator==(const RequestKey&) const = default;
+    };
+    RequestKey m_requested;
+    std::uint64_t m_generation = 0;
+    QImage m_frame;
+    double m_frameTime = 0;
+    std::optional<double> m_frameSourceTime;
+    std::map<std::uint64_t, std::optional<double>> m_requestedSourceTimes; // by generation
+    bool m_dropTargeted = false;
+    std::optional<QSizeF> m_recordedStageSize;
+};
+
+} // namespace frambolt

@@ -1,0 +1,621 @@
+#include "media/preview_player.h"
+
+#include "media/audio_reader.h"
+#include "media/detail/audio_tempo_filter.h"
+#include "media/media_probe.h"
+
+#include <QAudioDevice>
+#include <QAudioFormat>
+#include <QAudioSink>
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QFileInfo>
+#include <QIODevice>
+#include <QLoggingCategory>
+#include <QMediaDevices>
+#include <QPointer>
+#include <QTimer>
+
+#include <algorithm>
+#include <atomic>
+#include <cmath>
+#include <condition_variable>
+#include <cstring>
+#include <deque>
+#include <mutex>
+#include <thread>
+#include <utility>
+
+namespace frambolt {
+
+namespace {
+
+Q_LOGGING_CATEGORY(lcPreviewPlayer, "frambolt.media.preview")
+
+constexpr double kMinimumRate = 0.5;
+constexpr double kMaximumRate = 8.0;
+constexpr double kAudioChunkSeconds = 0.1;  // media seconds decoded per step
+constexpr double kAudioBufferSeconds = 0.5; // output seconds kept ahead of the device
+constexpr int kPresentIntervalMs = 4;       // how often a playing player looks at its clock
+constexpr double kSoundClockSmoothingCap = 0.05;
+const AudioFormat kSoundFormat{48000, 2, AudioSampleFormat::float32};
+
+double clampRate(double rate)
+{
+    if (std::isnan(rate))
+        return kMinimumRate;
+    return std::clamp(rate, kMinimumRate, kMaximumRate);
+}
+
+void logMissingSoundDeviceOnce(const QString& why)
+{
+    static std::once_flag once;
+    std::call_once(once, [&] {
+        qCWarning(lcPreviewPlayer).noquote()
+            << "Preview: no sound device (" + why + "); playing on the monotonic clock.";
+    });
+}
+
+} // namespace
+
+// The sound the decode thread made, handed to the device on demand. When the buffer runs
+// dry before the end of the file the device gets silence and the clock is held back by as
+// much, so the picture waits for the sound instead of running ahead.
+class PreviewSoundBuffer : public QIODevice {
+public:
+    explicit PreviewSoundBuffer(PreviewPlayer::State& state) : m_state(state) {}
+    bool isSequential() const override { return true; }
+
+protected:
+    qint64 readData(char* data, qint64 maxlen) override;
+    qint64 writeData(const char*, qint64) override { return -1; }
+
+private:
+    PreviewPlayer::State& m_state;
+};
+
+struct PreviewPlayer::State {
+    QString path;
+    PreviewPlayerOptions options;
+    double duration = 0;
+    bool hasVideo = false;
+    bool hasAudio = false;
+    QSize frameSize;
+    PreviewPlayer* owner = nullptr;
+
+    // Decode thread only after open().
+    std::unique_ptr<FrameReader> reader;
+    std::unique_ptr<AudioReader> audioReader;
+    std::unique_ptr<detail::AudioTempoFilter> tempo;
+
+    std::mutex mutex;
+    std::condition_variable wake;
+    bool quit = false;                      // guarded by mutex
+    std::optional<double> pendingSeek;      // guarded by mutex
+    std::optional<double> pendingSoundSeek; // guarded by mutex; sound only
+    std::uint64_t generation = 0;           // guarded by mutex; bumped by every seek
+    std::uint64_t soundGeneration = 0;      // guarded by mutex; bumped when the sound starts over
+    std::deque<VideoFrame> queue;           // guarded by mutex
+    bool videoAtEnd = false;                // guarded by mutex
+    bool videoStarted = false;              // guarded by mutex: a seek has been decoded
+    QByteArray sound;                       // guarded by mutex; device format
+    double soundDecodePosition = 0;         // guarded by mutex; media seconds
+    double soundRate = 1;                   // guarded by mutex; tempo of the buffered sound
+    bool soundAtEnd = false;                // guarded by mutex
+    double underrunSeconds = 0;             // guarded by mutex; silence given while starved
+
+    mutable std::mutex frameMutex;
+    std::optional<VideoFrame> current; // guarded by frameMutex
+
+    // Main thread.
+    bool closing = false; // the destructor runs
+    bool playing = false;
+    double rate = 1;
+    double anchorMedia = 0;
+    double anchorClock = 0;
+    double volume = 1;
+    bool muted = false;
+    bool awaitingSeekFrame = false;
+    PreviewPlayerClockKind clockKind = PreviewPlayerClockKind::monotonic;
+    QElapsedTimer monotonic;
+    QTimer* presentTimer = nullptr;
+    QAudioSink* sink = nullptr;
+    std::unique_ptr<PreviewSoundBuffer> soundDevice;
+    qint64 lastProcessedUSecs = -1;
+    double lastProcessedChange = 0;
+    double lastSoundClock = 0;
+    PreviewPlayerStatistics statistics;
+
+    std::jthread thread;
+
+    bool videoWants() const
+    {
+        return reader && videoStarted && !videoAtEnd &&
+               int(queue.size()) < std::max(options.frameQueueCapacity, 1);
+    }
+    bool soundWants() const
+    {
+        const qsizetype target =
+            qsizetype(kAudioBufferSeconds * kSoundFormat.sampleRate) * kSoundFormat.bytesPerFrame();
+        return audioReader && !soundAtEnd && sound.size() < target;
+    }
+
+    void decodeLoop(std::stop_token stop);
+    // Decode thread, under mutex: the sound starts over at `position` at soundRate.
+    void restartSound(double position)
+    {
+        sound.clear();
+        soundAtEnd = false;
+        soundDecodePosition = position;
+        tempo.reset();
+        if (std::abs(soundRate - 1.0) > 1e-9)
+            tempo = std::make_unique<detail::AudioTempoFilter>(soundRate, kSoundFormat.sampleRate,
+                                                               kSoundFormat.channels);
+    }
+    // Main thread: drops the buffered sound and has it decoded again from `position`.
+    void requestSoundFrom(double position)
+    {
+        {
+            std::lock_guard lock(mutex);
+            ++soundGeneration;
+            sound.clear();
+            soundRate = rate;
+            underrunSeconds = 0;
+            if (pendingSeek)
+                pendingSeek = position;
+            else
+                pendingSoundSeek = position;
+        }
+        wake.notify_all();
+    }
+    void postPresent();
+    double clockNow();
+    double soundClock();
+};
+
+qint64 PreviewSoundBuffer::readData(char* data, qint64 maxlen)
+{
+    std::lock_guard lock(m_state.mutex);
+    const qint64 taken = std::min<qint64>(maxlen, m_state.sound.size());
+    std::memcpy(data, m_state.sound.constData(), size_t(taken));
+    m_state.sound.remove(0, taken);
+    const int bytesPerFrame = kSoundFormat.bytesPerFrame();
+    // Whole frames of silence for the rest; counted against the clock while starved.
+    const qint64 rest = (maxlen - taken) / bytesPerFrame * bytesPerFrame;
+    if (rest > 0) {
+        std::memset(data + taken, 0, size_t(rest));
+        if (!m_state.soundAtEnd)
+            m_state.underrunSeconds +=
+                double(rest / bytesPerFrame) / double(kSoundFormat.sampleRate);
+    }
+    m_state.wake.notify_all();
+    return taken + rest;
+}
+
+void PreviewPlayer::State::postPresent()
+{
+    QMetaObject::invokeMethod(
+        owner, [player = owner] { player->presentDueFrame(); }, Qt::QueuedConnection);
+}
+
+void PreviewPlayer::State::decodeLoop(std::stop_token stop)
+{
+    std::unique_lock lock(mutex);
+    while (!stop.stop_requested() && !quit) {
+        wake.wait(lock, [&] {
+            return quit || pendingSeek || pendingSoundSeek || videoWants() || soundWants();
+        });
+        if (quit)
+            break;
+        if (pendingSoundSeek && !pendingSeek) {
+            restartSound(*pendingSoundSeek);
+            pendingSoundSeek.reset();
+            continue;
+        }
+        if (pendingSeek) {
+            const double target = *pendingSeek;
+            pendingSeek.reset();
+            pendingSoundSeek.reset();
+            const std::uint64_t seekGeneration = generation;
+            queue.clear();
+            videoAtEnd = false;
+            restartSound(target);
+            if (!reader)
+                continue;
+            lock.unlock();
+            auto frame = reader->frameAt(MediaTime::fromSeconds(target, 90000));
+            lock.lock();
+            if (seekGeneration != generation)
+                continue;
+            videoStarted = true;
+            if (frame)
+                queue.push_back(std::move(*frame));
+            else
+                videoAtEnd = true;
+            postPresent();
+            continue;
+        }
+        if (videoWants()) {
+            const std::uint64_t readGeneration = generation;
+            lock.unlock();
+            auto frame = reader->nextFrame();
+            lock.lock();
+            if (readGeneration != generation)
+                continue;
+            if (frame && *frame)
+                queue.push_back(std::move(**frame));
+            else
+                videoAtEnd = true;
+            postPresent();
+            continue;
+        }
+        if (soundWants()) {
+            const std::uint64_t readGeneration = soundGeneration;
+            const double start = soundDecodePosition;
+            const double length = std::min(kAudioChunkSeconds, duration - start);
+            if (length <= 1e-6) {
+                if (tempo)
+                    sound.append(tempo->flush());
+                soundAtEnd = true;
+                continue;
+            }
+            lock.unlock();
+            auto pcm = audioReader->read(MediaTime::fromSeconds(start, kSoundFormat.sampleRate),
+                                         MediaTime::fromSeconds(length, kSoundFormat.sampleRate));
+            lock.lock();
+            if (readGeneration != soundGeneration)
+                continue;
+            if (!pcm) {
+                soundAtEnd = true;
+                continue;
+            }
+            sound.append(tempo ? tempo->process(*pcm) : *pcm);
+            soundDecodePosition = start + length;
+        }
+    }
+}
+
+double PreviewPlayer::State::soundClock()
+{
+    // The device reports what it has taken in steps; between steps the clock runs on the
+    // monotonic clock for a short while, and it never goes back.
+    const double now = monotonic.nsecsElapsed() / 1e9;
+    const qint64 processed = sink->processedUSecs();
+    if (processed != lastProcessedUSecs) {
+        lastProcessedUSecs = processed;
+        lastProcessedChange = now;
+    }
+    double starved = 0;
+    {
+        std::lock_guard lock(mutex);
+        starved = underrunSeconds;
+    }
+    const double smoothing =
+        processed > 0 ? std::min(now - lastProcessedChange, kSoundClockSmoothingCap) : 0.0;
+    const double value = std::max(0.0, processed / 1e6 + smoothing - starved);
+    lastSoundClock = std::max(lastSoundClock, value);
+    return lastSoundClock;
+}
+
+double PreviewPlayer::State::clockNow()
+{
+    switch (clockKind) {
+    case PreviewPlayerClockKind::external: return options.clock();
+    case PreviewPlayerClockKind::sound: return soundClock();
+    case PreviewPlayerClockKind::monotonic: break;
+    }
+    return monotonic.nsecsElapsed() / 1e9;
+}
+
+std::expected<std::unique_ptr<PreviewPlayer>, MediaError>
+PreviewPlayer::open(const QString& path, PreviewPlayerOptions options)
+{
+    auto state = std::make_unique<State>();
+    state->path = path;
+    auto info = MediaProbe::probe(path);
+    if (!info)
+        return std::unexpected(info.error());
+    state->duration = std::max(info->durationSeconds, 0.0);
+    if (!options.audioOnly && info->hasVideo) {
+        FrameReaderOptions readerOptions;
+        const int side = std::max(options.maximumPixelSize, 1);
+        readerOptions.maximumSize = QSize(side, side);
+        auto reader = FrameReader::open(path, readerOptions);
+        if (!reader)
+            return std::unexpected(reader.error());
+        state->reader = std::move(*reader);
+        state->frameSize = state->reader->outputSize();
+        state->hasVideo = true;
+    }
+    if (info->hasAudio && (options.playsSound || options.audioOnly)) {
+        auto audio = AudioReader::open(path, kSoundFormat);
+        if (audio) {
+            state->audioReader = std::move(*audio);
+            state->hasAudio = true;
+        } else if (options.audioOnly) {
+            return std::unexpected(audio.error());
+        }
+    }
+    if (options.audioOnly && !state->hasAudio)
+        return std::unexpected(MediaError{
+            MediaErrorCode::noAudio,
+            QStringLiteral("“%1” has no sound to play.").arg(QFileInfo(path).fileName())});
+    if (!state->hasVideo && !state->hasAudio)
+        return std::unexpected(MediaError{
+            MediaErrorCode::noVideo,
+            QStringLiteral("“%1” has nothing to play.").arg(QFileInfo(path).fileName())});
+    state->options = std::move(options);
+    return std::unique_ptr<PreviewPlayer>(new PreviewPlayer(std::move(state)));
+}
+
+PreviewPlayer::PreviewPlayer(std::unique_ptr<State> state) : m_state(std::move(state))
+{
+    State& s = *m_state;
+    s.owner = this;
+    s.monotonic.start();
+    s.presentTimer = new QTimer(this);
+    s.presentTimer->setTimerType(Qt::PreciseTimer);
+    s.presentTimer->setInterval(kPresentIntervalMs);
+    connect(s.presentTimer, &QTimer::timeout, this, &PreviewPlayer::presentDueFrame);
+
+    if (s.options.clock) {
+        s.clockKind = PreviewPlayerClockKind::external;
+    } else if (s.hasAudio) {
+        const QAudioDevice device = QMediaDevices::defaultAudioOutput();
+        if (device.isNull()) {
+            logMissingSoundDeviceOnce(QStringLiteral("no output device"));
+        } else {
+            QAudioFormat format;
+            format.setSampleRate(kSoundFormat.sampleRate);
+            format.setChannelCount(kSoundFormat.channels);
+            format.setSampleFormat(QAudioFormat::Float);
+            s.sink = new QAudioSink(device, format); // deleted by the destructor, in order
+            s.sink->setBufferSize(int(0.1 * kSoundFormat.sampleRate) *
+                                  kSoundFormat.bytesPerFrame());
+            s.soundDevice = std::make_unique<PreviewSoundBuffer>(s);
+            s.soundDevice->open(QIODevice::ReadOnly);
+            s.clockKind = PreviewPlayerClockKind::sound;
+        }
+    }
+    s.thread = std::jthread([&s](std::stop_token stop) { s.decodeLoop(stop); });
+    seek(0);
+}
+
+PreviewPlayer::~PreviewPlayer()
+{
+    State& s = *m_state;
+    s.closing = true;
+    s.presentTimer->stop();
+    {
+        std::lock_guard lock(s.mutex);
+        s.quit = true;
+    }
+    s.wake.notify_all();
+    s.thread = {};
+    // The device goes before the state it reads from; stopping it may run the event loop,
+    // where presentations still queued must find the player closing.
+    if (QAudioSink* sink = std::exchange(s.sink, nullptr)) {
+        sink->stop();
+        delete sink;
+    }
+    QCoreApplication::removePostedEvents(this);
+}
+
+const QString& PreviewPlayer::path() const
+{
+    return m_state->path;
+}
+double PreviewPlayer::duration() const
+{
+    return m_state->duration;
+}
+bool PreviewPlayer::hasVideo() const
+{
+    return m_state->hasVideo;
+}
+bool PreviewPlayer::hasAudio() const
+{
+    return m_state->hasAudio;
+}
+QSize PreviewPlayer::frameSize() const
+{
+    return m_state->frameSize;
+}
+bool PreviewPlayer::isPlaying() const
+{
+    return m_state->playing;
+}
+double PreviewPlayer::rate() const
+{
+    return m_state->rate;
+}
+double PreviewPlayer::volume() const
+{
+    return m_state->volume;
+}
+bool PreviewPlayer::isMuted() const
+{
+    return m_state->muted;
+}
+PreviewPlayerClockKind PreviewPlayer::clockKind() const
+{
+    return m_state->clockKind;
+}
+PreviewPlayerStatistics PreviewPlayer::statistics() const
+{
+    return m_state->statistics;
+}
+
+std::optional<VideoFrame> PreviewPlayer::currentFrame() const
+{
+    std::lock_guard lock(m_state->frameMutex);
+    return m_state->current;
+}
+
+double PreviewPlayer::currentTime() const
+{
+    State& s = *m_state;
+    if (!s.playing)
+        return s.anchorMedia;
+    const double position = s.anchorMedia + (s.clockNow() - s.anchorClock) * s.rate;
+    return std::clamp(position, 0.0, s.duration);
+}
+
+void PreviewPlayer::play(double rate)
+{
+    State& s = *m_state;
+    const double clamped = clampRate(rate);
+    if (s.playing && std::abs(clamped - s.rate) < 1e-9)
+        return;
+    if (s.playing)
+        pause();
+    if (std::abs(clamped - s.rate) > 1e-9) {
+        s.rate = clamped;
+        if (s.hasAudio)
+            s.requestSoundFrom(s.anchorMedia); // the buffered sound has the old tempo
+    }
+    if (s.anchorMedia >= s.duration && s.duration > 0) {
+        if (!s.options.loop)
+            return;
+        seek(0);
+    }
+    s.playing = true;
+    if (s.sink && s.clockKind == PreviewPlayerClockKind::sound) {
+        s.sink->stop();
+        {
+            std::lock_guard lock(s.mutex);
+            s.underrunSeconds = 0;
+        }
+        s.lastProcessedUSecs = -1;
+        s.lastSoundClock = 0;
+        s.sink->setVolume(s.muted ? 0.0 : s.volume);
+        s.sink->start(s.soundDevice.get());
+        if (s.sink->error() != QAudio::NoError) {
+            logMissingSoundDeviceOnce(QStringLiteral("the output could not be opened"));
+            s.sink->stop();
+            s.clockKind = PreviewPlayerClockKind::monotonic;
+        }
+    }
+    s.anchorClock = s.clockNow();
+    s.presentTimer->start();
+}
+
+void PreviewPlayer::pause()
+{
+    State& s = *m_state;
+    if (!s.playing)
+        return;
+    s.anchorMedia = currentTime();
+    s.playing = false;
+    s.presentTimer->stop();
+    if (s.sink)
+        s.sink->stop();
+    // What the device had not played yet is decoded again from the paused position.
+    if (s.hasAudio)
+        s.requestSoundFrom(s.anchorMedia);
+}
+
+void PreviewPlayer::setRate(double rate)
+{
+    State& s = *m_state;
+    const double clamped = clampRate(rate);
+    if (std::abs(clamped - s.rate) < 1e-9)
+        return;
+    if (!s.playing) {
+        s.rate = clamped;
+        if (s.hasAudio)
+            s.requestSoundFrom(s.anchorMedia);
+        return;
+    }
+    pause();
+    play(clamped);
+}
+
+void PreviewPlayer::seek(double seconds)
+{
+    State& s = *m_state;
+    const double target = std::clamp(std::isfinite(seconds) ? seconds : 0.0, 0.0, s.duration);
+    const bool wasPlaying = s.playing;
+    if (wasPlaying && s.sink)
+        s.sink->stop();
+    {
+        std::lock_guard lock(s.mutex);
+        s.pendingSeek = target;
+        s.pendingSoundSeek.reset();
+        ++s.generation;
+        ++s.soundGeneration;
+        s.queue.clear();
+        s.sound.clear();
+        s.soundRate = s.rate;
+        s.underrunSeconds = 0;
+    }
+    s.wake.notify_all();
+    s.awaitingSeekFrame = s.hasVideo;
+    s.anchorMedia = target;
+    if (wasPlaying && s.sink && s.clockKind == PreviewPlayerClockKind::sound) {
+        s.lastProcessedUSecs = -1;
+        s.lastSoundClock = 0;
+        s.sink->start(s.soundDevice.get());
+    }
+    if (wasPlaying)
+        s.anchorClock = s.clockNow();
+}
+
+void PreviewPlayer::setVolume(double volume)
+{
+    State& s = *m_state;
+    s.volume = std::isnan(volume) ? 0.0 : std::clamp(volume, 0.0, 1.0);
+    if (s.sink)
+        s.sink->setVolume(s.muted ? 0.0 : s.volume);
+}
+
+void PreviewPlayer::setMuted(bool muted)
+{
+    State& s = *m_state;
+    s.muted = muted;
+    if (s.sink)
+        s.sink->setVolume(s.muted ? 0.0 : s.volume);
+}
+
+void PreviewPlayer::presentDueFrame()
+{
+    State& s = *m_state;
+    if (s.closing)
+        return;
+    const double position = currentTime();
+    std::optional<VideoFrame> chosen;
+    bool wake = false;
+    if (s.hasVideo) {
+        std::lock_guard lock(s.mutex);
+        while (!s.queue.empty() &&
+               (s.awaitingSeekFrame || s.queue.front().time.seconds() <= position + 1e-9)) {
+            if (chosen)
+                ++s.statistics.droppedFrames;
+            chosen = std::move(s.queue.front());
+            s.queue.pop_front();
+            s.awaitingSeekFrame = false;
+        }
+        wake = s.videoWants();
+    }
+    if (wake)
+        s.wake.notify_all();
+    if (chosen) {
+        {
+            std::lock_guard lock(s.frameMutex);
+            s.current = std::move(chosen);
+        }
+        ++s.statistics.presentedFrames;
+        emit frameChanged();
+    }
+    if (s.playing && s.duration > 0 && position >= s.duration - 1e-6) {
+        if (s.options.loop) {
+            seek(0);
+            return;
+        }
+        pause();
+        s.anchorMedia = s.duration;
+        emit ended();
+    }
+}
+
+} // namespace frambolt

@@ -1,0 +1,107 @@
+#pragma once
+
+// Plays one media file for the live preview: a decode thread of its own fills a small queue
+// of frames (ARGB32 premultiplied, within v × v pixels) and a buffer of sound, and the main
+// thread presents the newest frame its clock has reached.
+//
+// The clock: while a sound device plays the file's audio, the position the device has
+// played (processedUSecs of the QAudioSink) drives the picture, so picture and sound stay
+// together; without audio or without a device a monotonic clock does (the missing device is
+// logged once per process); tests hand in a clock of their own.
+//
+// Seeks land on the frame FrameReader::frameAt() gives for the time; a seek issued while an
+// earlier one is still decoding replaces it. Rates 0.5 … 8 change the picture by dropping or
+// holding frames and the sound with a pitch-keeping tempo filter. At the end of the file the
+// player pauses and reports `ended` (or starts over in loop mode).
+
+#include "media/frame_reader.h"
+#include "media/media_error.h"
+
+#include <QObject>
+#include <QString>
+
+#include <expected>
+#include <functional>
+#include <memory>
+#include <optional>
+
+namespace frambolt {
+
+// Seconds on a monotonic clock; only differences matter.
+using PreviewPlayerClock = std::function<double()>;
+
+struct PreviewPlayerOptions {
+    int maximumPixelSize = 1280; // frames fit within this square (960, 1280 or 1920)
+    bool audioOnly = false;      // sound only (a mixed track); no picture is decoded
+    bool loop = false;           // start over at the end instead of pausing
+    bool playsSound = true;      // false: the file's sound is never opened
+    int frameQueueCapacity = 4;
+    // Unset: the sound device's played position, else a monotonic clock.
+    PreviewPlayerClock clock;
+};
+
+enum class PreviewPlayerClockKind { sound, monotonic, external };
+
+struct PreviewPlayerStatistics {
+    long long presentedFrames = 0;
+    long long droppedFrames = 0; // decoded but overtaken by the clock before being shown
+};
+
+// Thread contract: main thread only, apart from currentFrame(), which any thread may call
+// (the preview's render worker reads it). The decode thread never touches Qt objects other
+// than the images it makes.
+class PreviewPlayer : public QObject {
+    Q_OBJECT
+public:
+    // Fails when the file cannot be opened or holds nothing to play in the asked mode.
+    static std::expected<std::unique_ptr<PreviewPlayer>, MediaError>
+    open(const QString& path, PreviewPlayerOptions options = {});
+    ~PreviewPlayer() override;
+
+    const QString& path() const;
+    double duration() const; // seconds
+    bool hasVideo() const;
+    bool hasAudio() const;
+    QSize frameSize() const; // of the images handed out, empty in audio-only mode
+
+    // Plays from the current position at `rate` (clamped to 0.5 … 8).
+    void play(double rate = 1.0);
+    void pause();
+    bool isPlaying() const;
+    double rate() const;
+    void setRate(double rate);
+
+    // Moves to `seconds` (clamped to the file); the picture follows once decoded.
+    void seek(double seconds);
+    // The clock's position in the file, seconds.
+    double currentTime() const;
+
+    void setVolume(double volume); // 0 … 1
+    double volume() const;
+    void setMuted(bool muted);
+    bool isMuted() const;
+
+    PreviewPlayerClockKind clockKind() const;
+
+    // The frame on show (none before the first one is decoded or in audio-only mode).
+    std::optional<VideoFrame> currentFrame() const;
+    PreviewPlayerStatistics statistics() const;
+
+    // Shows the newest decoded frame the clock has reached and handles the end. The player
+    // calls it itself on a precise timer while playing and when a frame arrives; exposed
+    // for callers that step their own clock.
+    void presentDueFrame();
+
+signals:
+    void frameChanged(); // a new frame is on show
+    void ended();        // the end was reached and playback paused
+
+public:
+    struct State;
+
+private:
+    explicit PreviewPlayer(std::unique_ptr<State> state);
+    std::unique_ptr<State> m_state;
+};
+
+} // namespace frambolt

@@ -1,0 +1,172 @@
+#include "editor/ui/preview/live_preview_stage_widget.h"
+
+#include "editor_test_support.h"
+#include "support/event_loop_waits.h"
+#include "support/media_generator.h"
+#include "support/temp_home.h"
+
+#include <QDir>
+#include <QSettings>
+#include <QTemporaryDir>
+#include <QVBoxLayout>
+
+#include <gtest/gtest.h>
+
+namespace frambolt {
+namespace {
+
+TEST(LivePreviewStageGeometry, TheStageFitsTheCanvasRatioInsideTheInset)
+{
+    struct Case {
+        QSizeF area; // inside the 18-point inset
+        EditorCanvasRatio ratio;
+        QSizeF stage;
+    } cases[] = {
+        {{1000, 400}, EditorCanvasRatio::ratio16x9, {400 * 16.0 / 9.0, 400}},
+        {{1000, 400}, EditorCanvasRatio::ratio9x16, {225, 400}},
+        {{400, 1000}, EditorCanvasRatio::ratio16x9, {400, 225}},
+        {{500, 500}, EditorCanvasRatio::ratio1x1, {500, 500}},
+    };
+    for (const Case& c : cases) {
+        const QRectF stage = livePreviewStageRect(c.area + QSizeF(36, 36), c.ratio);
+        EXPECT_NEAR(stage.width(), c.stage.width(), 1e-9);
+        EXPECT_NEAR(stage.height(), c.stage.height(), 1e-9);
+        // Centred in the space the inset leaves.
+        EXPECT_NEAR(stage.center().x(), 18 + c.area.width() / 2, 1e-9);
+        EXPECT_NEAR(stage.center().y(), 18 + c.area.height() / 2, 1e-9);
+    }
+    EXPECT_TRUE(livePreviewStageRect({30, 300}, EditorCanvasRatio::ratio16x9).isEmpty());
+}
+
+class LivePreviewStageTest : public test::TempHomeTest {
+protected:
+    std::unique_ptr<FramboltEditorView> openEditor(TimelineProject timeline, double duration,
+                                                   ZelEditorState look)
+    {
+        EditorSession session;
+        session.id = QUuid::createUuid();
+        session.projectID = QUuid::createUuid();
+        session.timeline = std::move(timeline);
+        session.timelineDuration = duration;
+        session.restoredState = std::move(look);
+        FramboltEditorView::Options options;
+        options.projectsDirectory = [this]() -> std::expected<QUrl, QString> {
+            return QUrl::fromLocalFile(home.path());
+        };
+        return std::make_unique<FramboltEditorView>(std::move(session), m_settings, options);
+    }
+
+    QSettings m_settings{home.filePath(QStringLiteral("editor.ini")), QSettings::IniFormat};
+};
+
+TEST_F(LivePreviewStageTest, TheRecordedStageSizeIgnoresChangesOfHalfAPointOrLess)
+{
+    auto view =
+        openEditor(TimelineProject::empty(QStringLiteral("g")), 1, test::minimalEditorState());
+    view->updateLivePreviewGeometry({711.1, 400}, {10, 10, 600, 340}, {1036, 436});
+    EXPECT_EQ(view->state().livePreview.livePreviewStageSize, QSizeF(711.1, 400));
+    view->updateLivePreviewGeometry({711.4, 400}, {10, 10, 600, 340}, {1036, 436});
+    EXPECT_EQ(view->state().livePreview.livePreviewStageSize, QSizeF(711.1, 400));
+    view->updateLivePreviewGeometry({711.7, 400.6}, {10, 10, 600, 340}, {1036, 436});
+    EXPECT_EQ(view->state().livePreview.livePreviewStageSize, QSizeF(711.7, 400.6));
+    view->updateLivePreviewGeometry({1, 400}, {0, 0, 5, 5}, {37, 436}); // collapsed
+    EXPECT_EQ(view->state().livePreview.livePreviewStageSize, QSizeF(711.7, 400.6));
+    EXPECT_EQ(view->state().livePreview.livePreviewMediaRect, QRectF(10, 10, 600, 340));
+}
+
+// A video segment and a picture segment, a camera clip over the video, the window tilted
+// 20° about X: the stage plays them through the real players and the frame seam.
+TEST_F(LivePreviewStageTest, PlaysAProjectOnTheStage)
+{
+    QTemporaryDir media;
+    const QString screenPath = media.filePath("screen.mp4");
+    const QString cameraPath = media.filePath("camera.mp4");
+    const QString picturePath = media.filePath("slide.png");
+    test::GeneratedVideo screen;
+    screen.width = 640;
+    screen.height = 360;
+    screen.seconds = 3;
+    ASSERT_TRUE(test::generateVideo(screenPath, screen));
+    test::GeneratedVideo camera;
+    camera.width = 240;
+    camera.height = 240;
+    camera.seconds = 3;
+    camera.withAudio = false;
+    ASSERT_TRUE(test::generateVideo(cameraPath, camera));
+    QImage slide(640, 360, QImage::Format_RGB32);
+    slide.fill(QColor(230, 120, 40));
+    ASSERT_TRUE(slide.save(picturePath));
+
+    ZelEditorState look = test::minimalEditorState();
+    look.backgroundModeRawValue = QStringLiteral("Color");
+    look.backgroundColor = RGBAColorData::fromQColor(QColor(40, 90, 160));
+    look.paddingAmount = 90;
+    look.cornerRadius = 24;
+    look.shadowStrength = 40;
+    ZelZoomKeyframe tilt;
+    tilt.time = 0;
+    tilt.zoomPercent = 100;
+    tilt.animationDuration = 0;
+    tilt.animationTimingRawValue = QStringLiteral("linear");
+    tilt.rotationXDegrees = 20;
+    tilt.perspectiveAmount = 0.5;
+    look.mediaZoomKeyframes = {tilt};
+
+    TimelineProject timeline = TimelineProject::empty(QStringLiteral("stage"));
+    TimelineClip video = test::screenClip(0, 3);
+    video.sourceURL = QUrl::fromLocalFile(screenPath);
+    video.editorState = look;
+    TimelineClip picture = test::screenClip(3, 2);
+    picture.sourceURL = QUrl::fromLocalFile(picturePath);
+    picture.editorState = look;
+    TimelineClip cameraClip = test::screenClip(0.5, 2);
+    cameraClip.sourceURL = QUrl::fromLocalFile(cameraPath);
+    timeline.append(video, TimelineTrackKind::screen);
+    timeline.append(picture, TimelineTrackKind::screen);
+    timeline.append(cameraClip, TimelineTrackKind::camera);
+    auto view = openEditor(timeline, 5, look);
+
+    QWidget window;
+    window.resize(1036, 600);
+    auto* layout = new QVBoxLayout(&window);
+    layout->setContentsMargins(0, 0, 0, 0);
+    auto pictures = std::make_shared<BackgroundPictures>(
+        QStringList{QDir(qEnvironmentVariable("FRAMBOLT_SOURCE_DIR")).filePath("resources")});
+    auto* stage = new LivePreviewStageWidget(*view, pictures, &window);
+    layout->addWidget(stage);
+    window.show();
+
+    view->setPlaybackTime(0, true);
+    view->selectTimelineClip(selection::Screen{video.id}, false);
+    view->togglePlayback();
+    ASSERT_TRUE(test::waitFor([&] { return view->state().playbackTime >= 1.2; }, 10000));
+    ASSERT_NE(view->playback().videoPlayer(), nullptr);
+    ASSERT_NE(view->playback().cameraPlayer(), nullptr);
+    ASSERT_TRUE(test::waitFor([&] { return stage->lastFrameTime() >= 1.2; }, 10000));
+    const QImage frame = stage->lastFrame();
+    ASSERT_FALSE(frame.isNull());
+    EXPECT_EQ(view->state().livePreview.livePreviewStageSize.toSize(), QSize(1000, 563));
+    // The (dimmed) blue background shows at a corner; the media window fills the middle.
+    const QColor corner = frame.pixelColor(4, 4);
+    EXPECT_GT(corner.blue(), corner.red() + 60);
+    EXPECT_NE(frame.pixelColor(frame.width() / 2, frame.height() / 2).rgb(), corner.rgb());
+
+    const QString shots = qEnvironmentVariable("FRAMBOLT_SCREENSHOT_DIR");
+    if (!shots.isEmpty())
+        window.grab().save(QDir(shots).filePath(QStringLiteral("live_preview_stage_video.png")));
+
+    // On into the picture segment: the main player goes, the picture is drawn.
+    ASSERT_TRUE(test::waitFor([&] { return view->state().playbackTime >= 3.5; }, 10000));
+    EXPECT_EQ(view->playback().videoPlayer(), nullptr);
+    ASSERT_TRUE(test::waitFor([&] { return stage->lastFrameTime() >= 3.5; }, 10000));
+    const QImage still = stage->lastFrame();
+    const QColor middle = still.pixelColor(still.width() / 2, still.height() / 2);
+    EXPECT_GT(middle.red(), middle.blue() + 100); // the orange picture
+    if (!shots.isEmpty())
+        window.grab().save(QDir(shots).filePath(QStringLiteral("live_preview_stage_picture.png")));
+    ASSERT_TRUE(test::waitFor([&] { return !view->state().playback.isPlaybackActive; }, 10000));
+    EXPECT_EQ(view->state().playbackTime, 5.0);
+}
+
+} // namespace
+} // namespace frambolt

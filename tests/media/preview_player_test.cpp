@@ -1,0 +1,294 @@
+#include "media/preview_player.h"
+
+#include "media/detail/audio_tempo_filter.h"
+
+#include "frame_stamp.h"
+#include "support/event_loop_waits.h"
+#include "support/image_compare.h"
+#include "support/media_generator.h"
+#include "support/private_sound_server.h"
+
+#include <QProcess>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <vector>
+
+using namespace frambolt;
+using frambolt::test::readStamp;
+using frambolt::test::waitFor;
+using frambolt::test::writeStampedClip;
+
+namespace {
+
+// A clock the test moves by hand.
+struct SteppedClock {
+    double now = 100;
+    PreviewPlayerClock function()
+    {
+        return [this] { return now; };
+    }
+};
+
+class PreviewPlayerTest : public ::testing::Test {
+protected:
+    static void SetUpTestSuite()
+    {
+        dir = new QTemporaryDir;
+        // 10 s of numbered frames at 30 fps with a tone, key frame every second.
+        ASSERT_TRUE(writeStampedClip(dir->filePath("stamped.mp4"), {320, 240}, 300));
+    }
+    static void TearDownTestSuite() { delete dir; }
+    static QString clip() { return dir->filePath("stamped.mp4"); }
+    static inline QTemporaryDir* dir = nullptr;
+
+    std::unique_ptr<PreviewPlayer> open(PreviewPlayerOptions options = {})
+    {
+        if (!options.clock)
+            options.clock = m_clock.function();
+        auto player = PreviewPlayer::open(clip(), std::move(options));
+        EXPECT_TRUE(player) << player.error().message.toStdString();
+        return player ? std::move(*player) : nullptr;
+    }
+
+    static int stampOnShow(const PreviewPlayer& player)
+    {
+        const auto frame = player.currentFrame();
+        return frame ? readStamp(frame->image).value_or(-2) : -1;
+    }
+
+    SteppedClock m_clock;
+};
+
+} // namespace
+
+TEST_F(PreviewPlayerTest, AtNormalSpeedEveryFrameIsPresentedOnceInOrder)
+{
+    auto player = open();
+    ASSERT_TRUE(player);
+    std::vector<int> shown;
+    QObject::connect(player.get(), &PreviewPlayer::frameChanged,
+                     [&] { shown.push_back(stampOnShow(*player)); });
+    ASSERT_TRUE(waitFor([&] { return stampOnShow(*player) == 0; }));
+    player->play(1.0);
+    for (int frame = 1; frame < 60; ++frame) {
+        // Half a frame past the frame's start, so rounding never decides.
+        m_clock.now = 100 + (frame + 0.5) / 30.0;
+        ASSERT_TRUE(waitFor([&] { return stampOnShow(*player) == frame; }, 5000))
+            << "frame " << frame << " shows " << stampOnShow(*player);
+    }
+    std::vector<int> expected(60);
+    for (int i = 0; i < 60; ++i)
+        expected[size_t(i)] = i;
+    EXPECT_EQ(shown, expected);
+    EXPECT_EQ(player->statistics().droppedFrames, 0);
+}
+
+TEST_F(PreviewPlayerTest, DoubleRatePresentsTwoSecondsOfMediaPerClockSecond)
+{
+    auto player = open();
+    ASSERT_TRUE(player);
+    player->seek(1.0);
+    ASSERT_TRUE(waitFor([&] { return stampOnShow(*player) == 30; }));
+    const PreviewPlayerStatistics before = player->statistics();
+    player->play(2.0);
+    for (int step = 1; step <= 30; ++step) {
+        m_clock.now = 100 + step / 30.0;
+        const int due = 30 + step * 2; // frame at 1 s + 2 × step / 30 s
+        ASSERT_TRUE(waitFor([&] { return stampOnShow(*player) == due; }, 5000))
+            << "step " << step << " shows " << stampOnShow(*player);
+    }
+    EXPECT_NEAR(player->currentTime(), 3.0, 1e-9);
+    // Each of the 60 frames passed was shown or overtaken; at twice the speed at most every
+    // other one can be shown.
+    const PreviewPlayerStatistics after = player->statistics();
+    const long long shown = after.presentedFrames - before.presentedFrames;
+    const long long dropped = after.droppedFrames - before.droppedFrames;
+    EXPECT_EQ(shown + dropped, 60);
+    EXPECT_GE(dropped, 1);
+}
+
+TEST_F(PreviewPlayerTest, SeekShowsExactlyTheFrameTheReaderGivesAndTheLatestSeekWins)
+{
+    auto player = open();
+    ASSERT_TRUE(player);
+    auto reader = FrameReader::open(clip(), {QSize(1280, 1280)});
+    ASSERT_TRUE(reader);
+    auto expected = (*reader)->frameAt(MediaTime::fromSeconds(7.0));
+    ASSERT_TRUE(expected);
+
+    player->seek(2.0);
+    player->seek(5.0);
+    player->seek(7.0); // replaces the two still waiting
+    ASSERT_TRUE(waitFor([&] {
+        const auto frame = player->currentFrame();
+        return frame && frame->time == expected->time;
+    }));
+    QString why;
+    EXPECT_TRUE(test::imagesMatch(player->currentFrame()->image, expected->image, 0, 99, &why))
+        << why.toStdString();
+    EXPECT_DOUBLE_EQ(player->currentTime(), 7.0);
+
+    player->seek(-4);
+    EXPECT_DOUBLE_EQ(player->currentTime(), 0.0);
+    player->seek(1e9);
+    EXPECT_DOUBLE_EQ(player->currentTime(), player->duration());
+}
+
+TEST_F(PreviewPlayerTest, PlayingToTheEndPausesThereAndReportsItOnceUnlessLooping)
+{
+    for (const bool loop : {false, true}) {
+        SCOPED_TRACE(loop ? "loop" : "no loop");
+        PreviewPlayerOptions options;
+        options.loop = loop;
+        auto player = open(options);
+        ASSERT_TRUE(player);
+        int ended = 0;
+        QObject::connect(player.get(), &PreviewPlayer::ended, [&] { ++ended; });
+        player->seek(9.5);
+        player->play(8.0); // rates are clamped to 0.5 … 8
+        m_clock.now += 0.1;
+        if (!loop) {
+            ASSERT_TRUE(waitFor([&] { return !player->isPlaying(); }));
+            EXPECT_EQ(ended, 1);
+            EXPECT_DOUBLE_EQ(player->currentTime(), player->duration());
+            ASSERT_TRUE(waitFor([&] { return stampOnShow(*player) == 299; }));
+        } else {
+            ASSERT_TRUE(waitFor([&] { return stampOnShow(*player) == 0; }));
+            EXPECT_TRUE(player->isPlaying());
+            EXPECT_EQ(ended, 0);
+        }
+    }
+}
+
+TEST_F(PreviewPlayerTest, RatesAreClampedAndFramesFitTheSquareCap)
+{
+    auto player = open({.maximumPixelSize = 160});
+    ASSERT_TRUE(player);
+    EXPECT_EQ(player->frameSize(), QSize(160, 120));
+    ASSERT_TRUE(waitFor([&] { return player->currentFrame().has_value(); }));
+    EXPECT_EQ(player->currentFrame()->image.size(), QSize(160, 120));
+    EXPECT_EQ(player->currentFrame()->image.format(), QImage::Format_ARGB32_Premultiplied);
+    player->setRate(20);
+    EXPECT_EQ(player->rate(), 8.0);
+    player->setRate(0.1);
+    EXPECT_EQ(player->rate(), 0.5);
+    player->setVolume(1.7);
+    EXPECT_EQ(player->volume(), 1.0);
+}
+
+TEST_F(PreviewPlayerTest, FilesThatCannotBePlayedGiveNoPlayer)
+{
+    QTemporaryDir scratch;
+    QFile text(scratch.filePath("notes.mp4"));
+    ASSERT_TRUE(text.open(QIODevice::WriteOnly));
+    text.write("not a movie");
+    text.close();
+    const QString silent = scratch.filePath("silent.mp4");
+    test::GeneratedVideo video;
+    video.seconds = 0.5;
+    video.withAudio = false;
+    ASSERT_TRUE(test::generateVideo(silent, video));
+
+    EXPECT_FALSE(PreviewPlayer::open(scratch.filePath("missing.mp4")));
+    EXPECT_FALSE(PreviewPlayer::open(text.fileName()));
+    EXPECT_FALSE(PreviewPlayer::open(silent, {.audioOnly = true})); // nothing to hear
+}
+
+TEST_F(PreviewPlayerTest, AudioOnlyPlayerFollowsItsClockToTheEnd)
+{
+    QTemporaryDir scratch;
+    const QString tone = scratch.filePath("mix.m4a");
+    ASSERT_TRUE(test::generateTone(tone, 1.0));
+    SteppedClock clock;
+    auto player = PreviewPlayer::open(tone, {.audioOnly = true, .clock = clock.function()});
+    ASSERT_TRUE(player);
+    EXPECT_FALSE((*player)->hasVideo());
+    int ended = 0;
+    QObject::connect(player->get(), &PreviewPlayer::ended, [&] { ++ended; });
+    (*player)->seek(0.25);
+    (*player)->play(0.5);
+    clock.now += 1.0;
+    EXPECT_NEAR((*player)->currentTime(), 0.75, 1e-9);
+    clock.now += 1.0;
+    ASSERT_TRUE(waitFor([&] { return ended == 1; }));
+    EXPECT_FALSE((*player)->isPlaying());
+}
+
+TEST(AudioTempoFilter, KeepsPitchWhileChangingTheLength)
+{
+    // One second of a 441 Hz tone; at tempo 2 it lasts half a second, at 0.5 two seconds,
+    // and the zero crossings per second stay those of 441 Hz.
+    const int rate = 48000;
+    QByteArray tone(rate * 2 * 4, Qt::Uninitialized);
+    auto* samples = reinterpret_cast<float*>(tone.data());
+    for (int i = 0; i < rate; ++i)
+        samples[2 * i] = samples[2 * i + 1] = float(std::sin(2 * M_PI * 441 * i / rate));
+    for (const double tempo : {2.0, 0.5, 4.0}) {
+        SCOPED_TRACE(tempo);
+        detail::AudioTempoFilter filter(tempo, rate, 2);
+        ASSERT_TRUE(filter.isValid());
+        QByteArray out = filter.process(tone);
+        out += filter.flush();
+        const qsizetype frames = out.size() / 8;
+        EXPECT_NEAR(double(frames) / rate, 1.0 / tempo, 0.03);
+        const auto* left = reinterpret_cast<const float*>(out.constData());
+        int crossings = 0;
+        for (qsizetype i = 1; i < frames; ++i)
+            crossings += (left[2 * (i - 1)] < 0) != (left[2 * i] < 0);
+        EXPECT_NEAR(crossings / (double(frames) / rate), 882, 40);
+    }
+}
+
+// Keeps a stream of silence playing on the private server: its idle null sink would
+// otherwise hold a new stream back for up to two seconds.
+class SoundServerWithTraffic {
+public:
+    SoundServerWithTraffic()
+    {
+        if (!m_server.isRunning())
+            return;
+        m_pacat.start(QStringLiteral("pacat"),
+                      {QStringLiteral("--latency-msec=20"), QStringLiteral("--raw"),
+                       QStringLiteral("/dev/zero")});
+        m_pacat.waitForStarted(5000);
+    }
+    ~SoundServerWithTraffic()
+    {
+        m_pacat.kill();
+        m_pacat.waitForFinished(5000);
+    }
+    bool isRunning() const { return m_server.isRunning(); }
+
+private:
+    test::PrivateSoundServer m_server;
+    QProcess m_pacat;
+};
+
+TEST_F(PreviewPlayerTest, PlaysOneSecondOnTheSoundDeviceClock)
+{
+    SoundServerWithTraffic sound;
+    ASSERT_TRUE(sound.isRunning());
+    auto player = PreviewPlayer::open(clip());
+    ASSERT_TRUE(player);
+    EXPECT_EQ((*player)->clockKind(), PreviewPlayerClockKind::sound);
+    (*player)->play(1.0);
+    ASSERT_TRUE(waitFor([&] { return (*player)->currentTime() >= 1.0; }, 10000));
+    EXPECT_EQ((*player)->clockKind(), PreviewPlayerClockKind::sound);
+    const int stamp = stampOnShow(**player);
+    EXPECT_GE(stamp, 25);
+    EXPECT_GT((*player)->statistics().presentedFrames, 15);
+}
+
+TEST_F(PreviewPlayerTest, PlaysOneSecondOnTheMonotonicClockWithoutASoundServer)
+{
+    // The test launcher points PULSE_SERVER at a socket nobody serves.
+    auto player = PreviewPlayer::open(clip());
+    ASSERT_TRUE(player);
+    (*player)->play(1.0);
+    ASSERT_TRUE(waitFor([&] { return (*player)->currentTime() >= 1.0; }, 10000));
+    EXPECT_EQ((*player)->clockKind(), PreviewPlayerClockKind::monotonic);
+    EXPECT_GE(stampOnShow(**player), 25);
+}
