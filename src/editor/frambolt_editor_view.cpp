@@ -54,6 +54,7 @@ FramboltEditorView::FramboltEditorView(EditorSession session, QSettings& setting
     // The history starts from the look as opened: the first edit is an undo step too.
     m_tracker->resetHistoryBaseline(m_segment->currentEditorState());
     m_mediaPrefetch.prefetch(m_state.editorTimeline);
+    createChangeObservers();
     if (QCoreApplication* app = QCoreApplication::instance())
         connect(app, &QCoreApplication::aboutToQuit, this,
                 &FramboltEditorView::waitForPendingWrites);
@@ -84,24 +85,28 @@ void FramboltEditorView::openProjectFileOnAppear()
 void FramboltEditorView::selectTimelineClip(
     const std::optional<EditorTimelineSelectionTarget>& target, bool seekToClipStart)
 {
+    ChangeScope scope(*this);
     frambolt::selectTimelineClip(*m_context, target, seekToClipStart);
     emit stateChanged();
 }
 
 void FramboltEditorView::deselectAllEditorElements()
 {
+    ChangeScope scope(*this);
     frambolt::deselectAllEditorElements(*m_context);
     emit stateChanged();
 }
 
 void FramboltEditorView::setPlaybackTime(double time, bool shouldSeekVideo)
 {
+    ChangeScope scope(*this);
     m_context->setPlaybackTime(time, shouldSeekVideo);
     emit stateChanged();
 }
 
 void FramboltEditorView::commitLook(const std::function<void(EditorLookEdit&)>& change)
 {
+    ChangeScope scope(*this);
     EditorLookEdit edit(m_state);
     change(edit);
     if (edit.annotationsChanged())
@@ -112,6 +117,7 @@ void FramboltEditorView::commitLook(const std::function<void(EditorLookEdit&)>& 
 
 void FramboltEditorView::commitTimeline(TimelineProject timeline)
 {
+    ChangeScope scope(*this);
     if (timeline == m_state.editorTimeline)
         return;
     pushTimelineUndoEntry(*m_context);
@@ -126,6 +132,7 @@ void FramboltEditorView::commitTimeline(TimelineProject timeline)
 void FramboltEditorView::commitScreenTrackClips(std::vector<TimelineClip> clips,
                                                 const ScreenTrackCommitOptions& options)
 {
+    ChangeScope scope(*this);
     pushTimelineUndoEntry(*m_context);
     applyScreenTrackClips(*m_context, std::move(clips), options);
     m_mediaPrefetch.prefetch(m_state.editorTimeline);
@@ -134,18 +141,21 @@ void FramboltEditorView::commitScreenTrackClips(std::vector<TimelineClip> clips,
 
 void FramboltEditorView::undo()
 {
+    ChangeScope scope(*this);
     frambolt::undo(*m_context);
     emit stateChanged();
 }
 
 void FramboltEditorView::redo()
 {
+    ChangeScope scope(*this);
     frambolt::redo(*m_context);
     emit stateChanged();
 }
 
 void FramboltEditorView::setExportProgress(double progress)
 {
+    ChangeScope scope(*this);
     m_state.exportProgress.exportProgress = progress;
     emit stateChanged();
 }
