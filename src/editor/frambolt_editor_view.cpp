@@ -38,6 +38,7 @@ FramboltEditorView::FramboltEditorView(EditorSession session, QSettings& setting
     m_services.markAnnotationsChanged = [this] { m_segment->markAnnotationsChanged(); };
     m_services.saveProject = [this] { runSaveChain(); };
     m_services.media = std::move(options.media);
+    m_captureSources = std::move(options.captureSources);
     m_context =
         std::make_unique<TimelineEditingContext>(m_state, *m_tracker, m_history, m_services);
 

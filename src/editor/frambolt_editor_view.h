@@ -45,6 +45,8 @@ public:
         EditorStateTracker::Clock clock; // undo coalescing; unset: a monotonic clock
         ProjectDocumentController::ProjectsDirectoryProvider projectsDirectory; // unset: default
         LinkedAudioMedia media; // the files timeline commits look at
+        // The application's microphone and camera choices; unset: none included.
+        std::function<EditorCaptureSourceChoice()> captureSources;
     };
 
     FramboltEditorView(EditorSession session, QSettings& settings, Options options = {},
@@ -140,6 +142,9 @@ public:
     bool isPanelOpen(EditorSidePanel panel) const;
     void setMediaGalleryDrawerShown(bool shown);
     void setCodeModeWindowPresented(bool presented);
+    // The media library's preview over the workspace (the item itself is the gallery's).
+    void setMediaGalleryPreviewShown(bool shown);
+    void dismissMediaGalleryPreview() { setMediaGalleryPreviewShown(false); }
     void setHover(HoverArea area, const QString& controlID, bool entered);
     void setActiveTool(EditorTool tool);
     void toggleLeftSidebarExpanded();
@@ -149,6 +154,8 @@ public:
     void setTimelineBarHeight(double height);
     void setResizingTimelineBar(bool resizing);
     void setShowExportOptions(bool shown);
+    // While a snapshot is set, the export progress screen replaces the workspace.
+    void setExportProgressSnapshot(std::optional<EditorExportProgressSnapshot> snapshot);
     // A change of the stored editor settings (preview quality and effects, export target).
     void changeStoredSettings(const std::function<void(EditorSettings&)>& change);
     void setEditorWindowNumber(std::optional<int> number);
@@ -179,6 +186,21 @@ public:
     // The closing sequence's save: title editing ended, the project written through the save
     // chain and waited for. False when the project could not be saved.
     bool saveOnClose();
+    // Saves the project to another file, which becomes its file. False when not written.
+    bool saveProjectElsewhere(const QUrl& url);
+
+    // Window-level actions owned by other components, run by the window's handlers.
+    struct WindowActionHooks {
+        std::function<void()> saveProjectToVersionHistoryFromMenu;
+        std::function<void()> duplicateProjectFromMenu;
+        std::function<void()> removeFocusedItem;
+        std::function<void(const EditorSession&)> appendCapturedSessionToTimeline;
+        std::function<void()> handleExportWillSleep;
+        std::function<void()> handleExportDidWake;
+        // The closing sequence's teardown (players, monitors, prepared recorders).
+        std::function<void()> tearDown;
+    };
+    WindowActionHooks& windowActionHooks() { return m_windowActionHooks; }
 
 signals:
     void timelineChanged();
@@ -195,9 +217,12 @@ private:
     void applyDefaultExportSettingsIfNeeded();
     void initializeScreenTrackIfNeeded();
     void applyStartupCanvasRatio(AspectRatioPreset modelPreset);
+    void runStartupSteps(const StartupOptions& options);
 
     EditorWorkspaceState m_workspace;
     EditorObserverHooks m_observerHooks;
+    WindowActionHooks m_windowActionHooks;
+    std::function<EditorCaptureSourceChoice()> m_captureSources;
     std::unique_ptr<EditorChangeObservers> m_observers;
     EditorPerformanceMonitor m_performanceMonitor;
     int m_scopeDepth = 0;

@@ -64,7 +64,20 @@ bool storedKeyExists(EditorSettings& settings, const char* key)
 
 void FramboltEditorView::startEditorOnAppear(const StartupOptions& options)
 {
-    ChangeScope scope(*this);
+    runStartupSteps(options);
+    // The observers watch changes from here on; the panes built before start-up catch up.
+    m_hasStarted = true;
+    m_observers->attach();
+    emit timelineChanged();
+    emit selectionChanged();
+    emit playheadChanged();
+    emit lookChanged();
+    emit panelsChanged();
+    emit hoverChanged();
+}
+
+void FramboltEditorView::runStartupSteps(const StartupOptions& options)
+{
     auto step = [&](int number, const std::function<void()>& builtIn) {
         if (options.stepRan)
             options.stepRan(number);
@@ -169,8 +182,6 @@ void FramboltEditorView::startEditorOnAppear(const StartupOptions& options)
                 m_document->beginProjectTitleEditing();
             });
     });
-    m_hasStarted = true;
-    m_observers->attach();
 }
 
 void FramboltEditorView::applyStartupCanvasRatio(AspectRatioPreset modelPreset)
@@ -374,6 +385,13 @@ bool FramboltEditorView::saveOnClose()
     runSaveChain();
     m_document->waitForPendingWrites();
     return m_document->saveStatus().saved;
+}
+
+bool FramboltEditorView::saveProjectElsewhere(const QUrl& url)
+{
+    ChangeScope scope(*this);
+    m_document->setProjectFileURL(url);
+    return m_document->persistProject(false);
 }
 
 } // namespace frambolt

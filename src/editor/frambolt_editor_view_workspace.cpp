@@ -24,6 +24,7 @@ void FramboltEditorView::createChangeObservers()
 {
     EditorObserverContext context{m_state, m_workspace, m_settings, *m_document};
     context.currentEditorState = [this] { return m_segment->currentEditorState(); };
+    context.captureSources = m_captureSources;
     context.selectedScreenClip = [this] { return m_context->selectedScreenClip(); };
     context.selectedCameraClip = [this]() -> std::optional<TimelineClip> {
         const auto& id = m_state.selection.selectedCameraClipID;
@@ -128,6 +129,12 @@ void FramboltEditorView::setCodeModeWindowPresented(bool presented)
     m_state.panels.isCodeModeWindowPresented = presented;
 }
 
+void FramboltEditorView::setMediaGalleryPreviewShown(bool shown)
+{
+    ChangeScope scope(*this);
+    m_workspace.hasMediaGalleryPreviewItem = shown;
+}
+
 void FramboltEditorView::setHover(HoverArea area, const QString& controlID, bool entered)
 {
     ChangeScope scope(*this);
@@ -202,6 +209,14 @@ void FramboltEditorView::setShowExportOptions(bool shown)
 {
     ChangeScope scope(*this);
     m_state.panels.showExportOptions = shown;
+}
+
+void FramboltEditorView::setExportProgressSnapshot(
+    std::optional<EditorExportProgressSnapshot> snapshot)
+{
+    ChangeScope scope(*this);
+    m_state.exportProgress.exportProgressSnapshot = std::move(snapshot);
+    emit stateChanged();
 }
 
 void FramboltEditorView::changeStoredSettings(const std::function<void(EditorSettings&)>& change)
