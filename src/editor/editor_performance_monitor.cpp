@@ -24,7 +24,9 @@ QString samplesLine(const char* name, int count, double average, double maximum)
            EditorPerformanceSnapshot::formatMilliseconds(maximum);
 }
 
-constexpr double kSlowFrameGap = 1.0 / 45.0;
+// A frame exactly 1/45 s after the previous one is on time; the margin absorbs rounding of
+// the timestamps.
+constexpr double kSlowFrameGap = 1.0 / 45.0 + 1e-9;
 
 } // namespace
 

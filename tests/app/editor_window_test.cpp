@@ -23,6 +23,7 @@
 #include <QFile>
 #include <QLabel>
 #include <QSettings>
+#include <QTemporaryDir>
 #include <QWindow>
 
 #include <gtest/gtest.h>
@@ -55,11 +56,27 @@ bool activate(QWidget* window)
 
 class EditorWindowTest : public test::TempHomeTest {
 protected:
+    // One recording for every test of the suite: a 10 s 1920 × 1080 video with a tone.
+    static void SetUpTestSuite()
+    {
+        s_media = new QTemporaryDir;
+        const QString path = s_media->filePath(QStringLiteral("Talk take.mp4"));
+        test::GeneratedVideo spec;
+        spec.width = 1920;
+        spec.height = 1080;
+        spec.seconds = 10;
+        if (test::generateVideo(path, spec))
+            s_video = path;
+    }
+    static void TearDownTestSuite()
+    {
+        delete s_media;
+        s_media = nullptr;
+    }
     void SetUp() override
     {
-        video = home.filePath(QStringLiteral("Talk take.mp4"));
-        ASSERT_TRUE(test::generateVideo(
-            video, {.width = 1920, .height = 1080, .fps = 30, .seconds = 10, .withAudio = true}));
+        ASSERT_FALSE(s_video.isEmpty());
+        video = s_video;
     }
     void TearDown() override
     {
@@ -91,6 +108,8 @@ protected:
             window->workspace().slotWidget(WorkspaceSlot::toolRail));
     }
 
+    static inline QTemporaryDir* s_media = nullptr;
+    static inline QString s_video;
     QString video;
     QSettings settings{home.filePath(QStringLiteral("editor.ini")), QSettings::IniFormat};
     WindowNavigator navigator{[this](const EditorSession& session) -> QWidget* {

@@ -341,5 +341,29 @@ TEST_F(EditorWindowRulesTest, RatioChangeRewritesEverySegmentInOneUndoStepAndOne
     EXPECT_EQ(view->undoHistory().undoEntries().size(), undoNow);
 }
 
+TEST_F(EditorWindowRulesTest, ScrollingToALayerCentresItWithinTheTrack)
+{
+    const TimelineClip first = test::screenClip(0, 5);
+    const TimelineClip last = test::screenClip(5, 5);
+    auto view = open(sessionWith({first, last}, 10));
+    struct Case {
+        double zoomPercent;
+        QUuid clip;
+        double offset;
+    };
+    // Viewport 1000: at 100 % the whole track is visible; at 400 % the track is 4000 wide;
+    // at 200 % the last segment's centre lies past the end, so the offset stops at 1000.
+    for (const Case& c : {Case{100, last.id, 0}, Case{400, first.id, 500}, Case{400, last.id, 2500},
+                          Case{200, last.id, 1000}}) {
+        view->commitLook([](EditorLookEdit&) {});
+        auto& chrome = const_cast<ChromeState&>(view->state().chrome);
+        chrome.timelineTrackViewportWidth = 1000;
+        chrome.timelineZoomPercent = c.zoomPercent;
+        view->scrollTimelineToScreenClip(c.clip);
+        EXPECT_DOUBLE_EQ(view->state().chrome.timelineHorizontalScrollOffset, c.offset)
+            << c.zoomPercent;
+    }
+}
+
 } // namespace
 } // namespace frambolt
