@@ -4,6 +4,7 @@
 #include "app/background_picture_library.h"
 #include "app/editor_menu_bar.h"
 #include "app/notification_bus.h"
+#include "app/system_sleep_monitor.h"
 #include "editor/frambolt_editor_view.h"
 #include "editor/ui/editor_workspace.h"
 
@@ -116,6 +117,11 @@ void EditorWindow::observeNotifications()
         if (isFocusedEditorWindow())
             run(hooks.duplicateProjectFromMenu);
     });
+    // Every editor hears sleep and wake; an export decides whether it is affected.
+    connect(&SystemSleepMonitor::instance(), &SystemSleepMonitor::willSleep, this,
+            [&hooks] { run(hooks.handleExportWillSleep); });
+    connect(&SystemSleepMonitor::instance(), &SystemSleepMonitor::didWake, this,
+            [&hooks] { run(hooks.handleExportDidWake); });
     bus.observe(framboltShowFocusedEditorCode, this, [this](const QVariantMap& userInfo) {
         if (windowNumberOf(userInfo) == m_windowNumber)
             m_editor->setCodeModeWindowPresented(true);

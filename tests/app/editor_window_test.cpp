@@ -5,6 +5,7 @@
 
 #include "app/editor_session_builder.h"
 #include "app/notification_bus.h"
+#include "app/system_sleep_monitor.h"
 #include "app/window_navigator.h"
 #include "editor/frambolt_editor_view.h"
 #include "editor/ui/canvas_frame_pane.h"
@@ -245,6 +246,18 @@ TEST_F(EditorWindowTest, NotificationsReachOnlyTheirWindow)
         {{QStringLiteral("windowNumber"), second->editorWindowNumber()}});
     EXPECT_TRUE(second->editor().state().panels.isCodeModeWindowPresented);
     EXPECT_FALSE(first->editor().state().panels.isCodeModeWindowPresented);
+    // Sleep and wake reach every editor (logind is faked by calling its handler).
+    int sleeps = 0;
+    int wakes = 0;
+    for (EditorWindow* window : {first, second}) {
+        window->editor().windowActionHooks().handleExportWillSleep = [&] { ++sleeps; };
+        window->editor().windowActionHooks().handleExportDidWake = [&] { ++wakes; };
+    }
+    SystemSleepMonitor::instance().prepareForSleep(true);
+    SystemSleepMonitor::instance().prepareForSleep(false);
+    EXPECT_EQ(sleeps, 2);
+    EXPECT_EQ(wakes, 2);
+
     // A number of the wrong type is ignored.
     NotificationBus::instance().post(
         notification_names::framboltShowFocusedEditorCode,
