@@ -199,26 +199,7 @@ void FramboltEditorView::initializeScreenTrackIfNeeded()
         if (m_state.currentProjectBaselineEditorState) {
             state = *m_state.currentProjectBaselineEditorState;
         } else {
-            state = m_segment->currentEditorState();
-            const auto [zoomInEnd, zoomOutStart] =
-                SegmentEditorState::defaultZoomTransitionNormalizedBounds(duration);
-            state.mediaZoomPercent = 100;
-            state.mediaZoomAnchorX = 0.5;
-            state.mediaZoomAnchorY = 0.5;
-            state.mediaZoomTransitionInEndNormalized = zoomInEnd;
-            state.mediaZoomTransitionOutStartNormalized = zoomOutStart;
-            state.mediaZoomAnimationDuration = 0.8;
-            state.mediaZoomAnimationTimingRawValue = QStringLiteral("easeInOut");
-            state.mediaZoomOffsetX = 0;
-            state.mediaZoomOffsetY = 0;
-            state.mediaZoomRotationXDegrees = 0;
-            state.mediaZoomRotationYDegrees = 0;
-            state.mediaZoomRotationZDegrees = 0;
-            state.mediaZoomPerspectiveAmount = 0.5;
-            state.mediaZoomKeyframes.clear();
-            state.sceneTransitionStyleRawValue.reset();
-            state.sceneTransitionAnimationDuration.reset();
-            state.sceneTransitionAnimationTimingRawValue.reset();
+            state = SegmentEditorState::withZoomReset(m_segment->currentEditorState(), duration);
         }
         TimelineClip clip;
         clip.id = QUuid::createUuid();

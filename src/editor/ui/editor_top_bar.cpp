@@ -24,6 +24,20 @@ QFont labelFont()
     return f;
 }
 
+// A button of the ratio and export target controls; `activeOpacity` is its text's opacity
+// while selected or hovered.
+ChromeButtonLook segmentButtonLook(double activeOpacity)
+{
+    ChromeButtonLook look;
+    look.radius = 6;
+    look.font = labelFont();
+    look.selectedForeground = look.hoveredForeground = palette::white(activeOpacity);
+    look.idleForeground = palette::white(0.82);
+    look.selectedFill = palette::white(0.35);
+    look.hoveredFill = palette::white(0.14);
+    return look;
+}
+
 struct PanelToggleLook {
     EditorSidePanel panel;
     const char* controlID;
@@ -96,14 +110,7 @@ EditorTopBar::EditorTopBar(FramboltEditorView& editor, QWidget* parent)
         auto* button =
             new ChromeButton(editor, HoverArea::topBar, QStringLiteral("ratio_") + rawValue(ratio));
         button->setText(rawValue(ratio));
-        ChromeButtonLook look;
-        look.radius = 6;
-        look.font = labelFont();
-        look.selectedForeground = look.hoveredForeground = palette::white(0.96);
-        look.idleForeground = palette::white(0.82);
-        look.selectedFill = palette::white(0.35);
-        look.hoveredFill = palette::white(0.14);
-        button->setLook(look);
+        button->setLook(segmentButtonLook(0.96));
         button->setMinimumHeight(20);
         button->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
         connect(button, &QAbstractButton::clicked, this,
@@ -133,14 +140,7 @@ EditorTopBar::EditorTopBar(FramboltEditorView& editor, QWidget* parent)
         auto* button = new ChromeButton(editor, HoverArea::topBar,
                                         QStringLiteral("export_target_") + rawValue(target));
         button->setText(QString::fromLatin1(title));
-        ChromeButtonLook look;
-        look.radius = 6;
-        look.font = labelFont();
-        look.selectedForeground = look.hoveredForeground = palette::white(0.95);
-        look.idleForeground = palette::white(0.82);
-        look.selectedFill = palette::white(0.35);
-        look.hoveredFill = palette::white(0.14);
-        button->setLook(look);
+        button->setLook(segmentButtonLook(0.95));
         button->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
         const EditorExportTarget chosen = target;
         connect(button, &QAbstractButton::clicked, this, [this, chosen] {
