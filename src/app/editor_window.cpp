@@ -85,6 +85,13 @@ EditorWindow::EditorWindow(const EditorSession& session, const AppModel* model,
     auto* escape = new QShortcut(QKeySequence(Qt::Key_Escape), this);
     escape->setContext(Qt::WindowShortcut);
     connect(escape, &QShortcut::activated, this, [this] { m_editor->handleEscape(); });
+    // Text fields keep their own Delete: they claim the key before the shortcut sees it.
+    auto* remove = new QShortcut(QKeySequence::Delete, this);
+    remove->setContext(Qt::WindowShortcut);
+    connect(remove, &QShortcut::activated, this, [this] {
+        if (isFocusedEditorWindow())
+            run(m_editor->windowActionHooks().removeFocusedItem);
+    });
     observeNotifications();
 }
 

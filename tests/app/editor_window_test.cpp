@@ -161,6 +161,7 @@ TEST_F(EditorWindowTest, TheExpandedRailListsTheSegmentInItsLayersMenu)
     ASSERT_EQ(items.size(), 1);
     items[0]->click();
     EXPECT_EQ(window->editor().state().selection.selectedScreenClipID, segment.id);
+    ASSERT_TRUE(test::waitFor([&] { return !canvas(window)->frame().isNull(); }, 20000));
     test::settle();
     saveScreenshot(*window, QStringLiteral("editor-rail-layers"));
 
@@ -182,6 +183,7 @@ TEST_F(EditorWindowTest, ThePerformanceToggleShowsItsPaneAndAnUnknownQualityRead
     auto* summary = pane->findChild<QLabel*>(QStringLiteral("performanceSummary"));
     ASSERT_NE(summary, nullptr);
     EXPECT_EQ(summary->text(), "Balanced uses 1280px preview media; all effects on.");
+    ASSERT_TRUE(test::waitFor([&] { return !canvas(window)->frame().isNull(); }, 20000));
     test::settle();
     saveScreenshot(*window, QStringLiteral("editor-performance"));
 
