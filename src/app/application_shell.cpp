@@ -122,6 +122,11 @@ ApplicationShell::ApplicationShell(AppModelOptions options, QObject* parent)
         return window;
     });
     m_opener = std::make_unique<ProjectAssetOpener>(*m_model, *m_navigator);
+    connect(m_model.get(), &AppModel::recordingStateChanged, m_navigator.get(), [this] {
+        const RecordingState& state = m_model->recordingState();
+        m_navigator->setCaptureRunning(state.isRecording || state.isCapturing ||
+                                       state.isPreparingRecordingStart);
+    });
     const bool trayAvailable = QSystemTrayIcon::isSystemTrayAvailable();
     std::function<QWidget*(QWidget*)> signInPage;
     if (m_accounts) {

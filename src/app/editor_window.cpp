@@ -1,76 +1,98 @@
 #include "app/editor_window.h"
 
+#include "app/app_model.h"
+#include "app/background_picture_library.h"
 #include "app/editor_menu_bar.h"
+#include "app/notification_bus.h"
+#include "app/system_sleep_monitor.h"
 #include "editor/frambolt_editor_view.h"
+#include "editor/ui/editor_workspace.h"
 
-#include <QFileInfo>
-#include <QLabel>
+#include <QApplication>
+#include <QCloseEvent>
+#include <QFileDialog>
 #include <QMenuBar>
-#include <QVBoxLayout>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QShortcut>
 
 namespace frambolt {
 
 namespace {
 
-QString trackSummary(const TimelineProject& timeline)
+int nextEditorWindowNumber()
 {
-    QStringList parts;
-    for (const TimelineTrack& track : timeline.tracks)
-        if (!track.clips.empty())
-            parts << QStringLiteral("%1 %2").arg(track.clips.size()).arg(rawValue(track.kind));
-    return parts.isEmpty() ? QStringLiteral("No clips")
-                           : QStringLiteral("Clips: ") + parts.join(QStringLiteral(", "));
+    static int next = 0;
+    return ++next;
 }
 
-QLabel* selectableLabel(const QString& text)
+std::optional<int> windowNumberOf(const QVariantMap& userInfo)
 {
-    auto* label = new QLabel(text);
-    label->setTextInteractionFlags(Qt::TextSelectableByMouse);
-    return label;
+    const QVariant value = userInfo.value(QStringLiteral("windowNumber"));
+    if (value.typeId() != QMetaType::Int && value.typeId() != QMetaType::LongLong)
+        return std::nullopt;
+    return value.toInt();
+}
+
+FramboltEditorView::Options editorOptions(const AppModel* model)
+{
+    FramboltEditorView::Options options;
+    if (model)
+        options.captureSources = [model] {
+            const CapturePreferences& p = model->capturePreferences();
+            return EditorCaptureSourceChoice{p.includeMicrophone, p.selectedMicrophoneDeviceID,
+                                             p.includeCamera, p.selectedCameraDeviceID};
+        };
+    return options;
+}
+
+void run(const std::function<void()>& action)
+{
+    if (action)
+        action();
 }
 
 } // namespace
 
 EditorWindow::EditorWindow(const EditorSession& session, const AppModel* model,
                            const MenuCommands& c, QSettings& editorSettings, QWidget* parent)
-    : QMainWindow(parent), m_session(session),
-      m_editor(new FramboltEditorView(session, editorSettings, {}, this))
+    : QMainWindow(parent), m_session(session), m_model(model),
+      m_windowNumber(nextEditorWindowNumber()),
+      m_editor(new FramboltEditorView(session, editorSettings, editorOptions(model), this))
 {
     setWindowTitle(session.title.isEmpty() ? QStringLiteral("Frambolt") : session.title);
     setMinimumSize(1024, 768);
-    resize(1360, 900);
-
     buildEditorMenuBar(*menuBar(), *this, model, c);
 
-    auto* content = new QWidget;
-    auto* layout = new QVBoxLayout(content);
-    layout->setContentsMargins(24, 24, 24, 24);
-    auto* title = new QLabel(session.title);
-    title->setObjectName(QStringLiteral("editorProjectTitle"));
-    title->setStyleSheet(QStringLiteral("font-size: 20px; font-weight: 600;"));
-    layout->addWidget(title);
-    m_projectFileLabel = selectableLabel(QString());
-    m_projectFileLabel->setObjectName(QStringLiteral("editorProjectFile"));
-    layout->addWidget(m_projectFileLabel);
-    layout->addWidget(
-        selectableLabel(QStringLiteral("Source: ") + session.sourceURL.toLocalFile()));
-    layout->addWidget(
-        new QLabel(QStringLiteral("%1 · %2 s · %3")
-                       .arg(session.mediaType == EditorMediaType::video ? QStringLiteral("Video")
-                                                                        : QStringLiteral("Image"))
-                       .arg(session.timelineDuration, 0, 'f', 1)
-                       .arg(trackSummary(session.timeline))));
-    layout->addStretch();
-    setCentralWidget(content);
-    showProjectFile();
+    m_editor->setEditorWindowNumber(m_windowNumber);
+    if (model) {
+        // The quick-recording sources follow the model's device choices.
+        connect(model, &AppModel::capturePreferencesChanged, m_editor,
+                [this] { m_editor->changeStoredSettings([](EditorSettings&) {}); });
+    }
+    m_editor->observerHooks().updateEditorWindowProjectFileURL = [this](std::optional<int>,
+                                                                        std::optional<QUrl> url) {
+        if (url)
+            emit projectFileURLChanged(*url);
+    };
 
-    connect(&m_editor->document(), &ProjectDocumentController::projectFileURLChanged, this,
-            [this](const QUrl& url) {
-                showProjectFile();
-                emit projectFileURLChanged(url);
-            });
-    connect(&m_editor->document(), &ProjectDocumentController::saveStatusChanged, this,
-            &EditorWindow::showProjectFile);
+    EditorPaneContext context{*m_editor, applicationBackgroundPictures()};
+    m_workspace = new EditorWorkspace(context, standardEditorPanes());
+    setCentralWidget(m_workspace);
+    setPalette(m_workspace->palette());
+    resize(1360, 900 + menuBar()->sizeHint().height());
+
+    auto* escape = new QShortcut(QKeySequence(Qt::Key_Escape), this);
+    escape->setContext(Qt::WindowShortcut);
+    connect(escape, &QShortcut::activated, this, [this] { m_editor->handleEscape(); });
+    // Text fields keep their own Delete: they claim the key before the shortcut sees it.
+    auto* remove = new QShortcut(QKeySequence::Delete, this);
+    remove->setContext(Qt::WindowShortcut);
+    connect(remove, &QShortcut::activated, this, [this] {
+        if (isFocusedEditorWindow())
+            run(m_editor->windowActionHooks().removeFocusedItem);
+    });
+    observeNotifications();
 }
 
 EditorWindow::~EditorWindow() = default;
@@ -80,31 +102,105 @@ std::optional<QUrl> EditorWindow::projectFileURL() const
     return m_editor->document().projectFileURL();
 }
 
+bool EditorWindow::isFocusedEditorWindow() const
+{
+    if (QGuiApplication::applicationState() != Qt::ApplicationActive)
+        return false;
+    const QWidget* focused = QApplication::activeWindow();
+    return focused && focused->window() == this;
+}
+
+void EditorWindow::observeNotifications()
+{
+    using namespace notification_names;
+    NotificationBus& bus = NotificationBus::instance();
+    auto& hooks = m_editor->windowActionHooks();
+    bus.observe(framboltSaveFocusedEditorToVersionHistory, this,
+                [this, &hooks](const QVariantMap&) {
+                    if (isFocusedEditorWindow())
+                        run(hooks.saveProjectToVersionHistoryFromMenu);
+                });
+    bus.observe(framboltDuplicateFocusedEditorProject, this, [this, &hooks](const QVariantMap&) {
+        if (isFocusedEditorWindow())
+            run(hooks.duplicateProjectFromMenu);
+    });
+    // Every editor hears sleep and wake; an export decides whether it is affected.
+    connect(&SystemSleepMonitor::instance(), &SystemSleepMonitor::willSleep, this,
+            [&hooks] { run(hooks.handleExportWillSleep); });
+    connect(&SystemSleepMonitor::instance(), &SystemSleepMonitor::didWake, this,
+            [&hooks] { run(hooks.handleExportDidWake); });
+    bus.observe(framboltShowFocusedEditorCode, this, [this](const QVariantMap& userInfo) {
+        if (windowNumberOf(userInfo) == m_windowNumber)
+            m_editor->setCodeModeWindowPresented(true);
+    });
+    bus.observe(
+        framboltAppendCaptureSessionToEditor, this, [this, &hooks](const QVariantMap& userInfo) {
+            const QVariant session = userInfo.value(QStringLiteral("session"));
+            if (windowNumberOf(userInfo) != m_windowNumber ||
+                !session.canConvert<EditorSession>() || !hooks.appendCapturedSessionToTimeline)
+                return;
+            hooks.appendCapturedSessionToTimeline(session.value<EditorSession>());
+        });
+}
+
 void EditorWindow::showEvent(QShowEvent* event)
 {
     QMainWindow::showEvent(event);
     if (m_hasAppeared)
         return;
     m_hasAppeared = true;
-    m_editor->openProjectFileOnAppear();
-    showProjectFile();
+    FramboltEditorView::StartupOptions startup;
+    if (m_model)
+        startup.modelRatioPreset = m_model->capturePreferences().ratioPreset;
+    m_editor->startEditorOnAppear(startup);
 }
 
 void EditorWindow::closeEvent(QCloseEvent* event)
 {
-    m_editor->waitForPendingWrites();
+    if (m_closed || !m_hasAppeared) {
+        QMainWindow::closeEvent(event);
+        return;
+    }
+    while (!m_editor->saveOnClose()) {
+        const QString reason = m_editor->document().saveStatus().reason;
+        const UnsavedCloseDecision decision = m_unsavedCloseChooser
+                                                  ? m_unsavedCloseChooser(reason)
+                                                  : askWhatToDoWithUnsavedProject(reason);
+        if (decision.kind == UnsavedCloseDecision::Kind::keepOpen) {
+            event->ignore();
+            return;
+        }
+        if (decision.kind == UnsavedCloseDecision::Kind::closeWithoutSaving)
+            break;
+        if (m_editor->saveProjectElsewhere(decision.url))
+            break;
+    }
+    m_closed = true;
+    run(m_editor->windowActionHooks().tearDown);
     QMainWindow::closeEvent(event);
 }
 
-void EditorWindow::showProjectFile()
+UnsavedCloseDecision EditorWindow::askWhatToDoWithUnsavedProject(const QString& reason)
 {
-    const auto file = m_editor->document().projectFileURL();
-    QString text = file ? QStringLiteral("Project: ") + file->toLocalFile()
-                        : QStringLiteral("Project: not saved yet");
-    const auto& status = m_editor->document().saveStatus();
-    if (!status.saved)
-        text += QStringLiteral("\nNot saved: ") + status.reason;
-    m_projectFileLabel->setText(text);
+    QMessageBox box(QMessageBox::Warning, QStringLiteral("Project not saved"),
+                    QStringLiteral("The project could not be saved: %1").arg(reason),
+                    QMessageBox::NoButton, this);
+    QPushButton* saveAs = box.addButton(QStringLiteral("Save As…"), QMessageBox::AcceptRole);
+    QPushButton* discard =
+        box.addButton(QStringLiteral("Close Without Saving"), QMessageBox::DestructiveRole);
+    box.addButton(QMessageBox::Cancel);
+    box.setDefaultButton(saveAs);
+    box.exec();
+    if (box.clickedButton() == discard)
+        return {UnsavedCloseDecision::Kind::closeWithoutSaving, {}};
+    if (box.clickedButton() != saveAs)
+        return {};
+    const QString path =
+        QFileDialog::getSaveFileName(this, QStringLiteral("Save Project As"), QString(),
+                                     QStringLiteral("Frambolt project (*.zel)"));
+    if (path.isEmpty())
+        return {};
+    return {UnsavedCloseDecision::Kind::saveElsewhere, QUrl::fromLocalFile(path)};
 }
 
 } // namespace frambolt

@@ -4,22 +4,34 @@
 #include "project/editor_session.h"
 
 #include <QMainWindow>
+#include <QUrl>
 
+#include <functional>
 #include <optional>
 
-class QLabel;
 class QSettings;
 
 namespace frambolt {
 
 class AppModel;
+class EditorWorkspace;
 class FramboltEditorView;
 
+// What to do with a closing window whose project could not be saved.
+struct UnsavedCloseDecision {
+    enum class Kind { saveElsewhere, closeWithoutSaving, keepOpen };
+    Kind kind = Kind::keepOpen;
+    QUrl url; // the other file, for saveElsewhere
+};
+
 // The window of one project: a menu bar with the application, File, Capture and Window
-// commands around the project's editor (content 1360 × 900, at least 1024 × 768). The editor
-// is built from the session; when the window is first shown it takes up its project file
-// and saves the project once. Until the editing views exist, the content summarises the
-// project.
+// commands around the project's editor workspace (content 1360 × 900, at least 1024 × 768).
+// The editor is built from the session and started when the window is first shown. Each
+// window gets a number of its own at creation; window-level notifications that name a window
+// act only in that one, and the menu commands only in the focused editor window.
+//
+// Closing saves the project through the save chain and waits for the write; when it cannot
+// be saved, the window offers to save it elsewhere instead of losing the work silently.
 //
 // Thread contract: main thread only.
 class EditorWindow : public QMainWindow {
@@ -33,8 +45,20 @@ public:
 
     const EditorSession& session() const { return m_session; }
     FramboltEditorView& editor() { return *m_editor; }
+    EditorWorkspace& workspace() { return *m_workspace; }
+    int editorWindowNumber() const { return m_windowNumber; }
     // The project file the editor saves into; none until it has one.
     std::optional<QUrl> projectFileURL() const;
+
+    // Asked when the project cannot be saved on close; by default a dialog.
+    using UnsavedCloseChooser = std::function<UnsavedCloseDecision(const QString& reason)>;
+    void setUnsavedCloseChooser(UnsavedCloseChooser chooser)
+    {
+        m_unsavedCloseChooser = std::move(chooser);
+    }
+
+    // This window is the application's focused window (menu commands act only there).
+    bool isFocusedEditorWindow() const;
 
 signals:
     // The editor's project file changed (a first save, a rename).
@@ -42,16 +66,20 @@ signals:
 
 protected:
     void showEvent(QShowEvent* event) override;
-    // Waits for the project's last write, so its save status is final before the window goes.
     void closeEvent(QCloseEvent* event) override;
 
 private:
-    void showProjectFile();
+    void observeNotifications();
+    UnsavedCloseDecision askWhatToDoWithUnsavedProject(const QString& reason);
 
     EditorSession m_session;
+    const AppModel* m_model = nullptr;
+    int m_windowNumber = 0;
     FramboltEditorView* m_editor = nullptr;
-    QLabel* m_projectFileLabel = nullptr;
+    EditorWorkspace* m_workspace = nullptr;
+    UnsavedCloseChooser m_unsavedCloseChooser;
     bool m_hasAppeared = false;
+    bool m_closed = false;
 };
 
 } // namespace frambolt

@@ -65,6 +65,7 @@ public:
         m_capturePreview.dismissCapturePreview(runHandler);
     }
     CapturePreviewPanel& capturePreviewPanel() { return m_capturePreview; }
+    void setCaptureRunning(bool running) { m_capturePreview.setCaptureRunning(running); }
 
 signals:
     void editorWindowOpened(QWidget* window);

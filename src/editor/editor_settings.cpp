@@ -44,6 +44,11 @@ void EditorSettings::setOption(const char* key, E value)
     set(key, rawValue(value));
 }
 
+bool EditorSettings::hasStoredValue(const QString& key) const
+{
+    return m_settings.contains(key);
+}
+
 QString EditorSettings::text(const char* key, const QString& fallback) const
 {
     const QVariant stored = m_settings.value(QString::fromLatin1(key));

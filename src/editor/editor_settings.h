@@ -22,6 +22,9 @@ class EditorSettings {
 public:
     explicit EditorSettings(QSettings& settings) : m_settings(settings) {}
 
+    // Whether anything is stored under the key (the start-up fills only empty export keys).
+    bool hasStoredValue(const QString& key) const;
+
     QString selectedScreenInspectorTabRawValue() const;
     void setSelectedScreenInspectorTabRawValue(const QString& value);
     QString editorPreviewQualityRawValue() const;

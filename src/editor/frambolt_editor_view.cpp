@@ -42,6 +42,7 @@ FramboltEditorView::FramboltEditorView(EditorSession session, QSettings& setting
             m_playback->synchronizeScreenMediaForCurrentTime(forceSeek);
     };
     m_services.media = std::move(options.media);
+    m_captureSources = std::move(options.captureSources);
     m_context =
         std::make_unique<TimelineEditingContext>(m_state, *m_tracker, m_history, m_services);
 
@@ -61,6 +62,7 @@ FramboltEditorView::FramboltEditorView(EditorSession session, QSettings& setting
     m_playback = std::make_unique<PreviewPlayback>(m_state, *m_context, m_settings,
                                                    std::move(options.playback));
     connectPlayback();
+    createChangeObservers();
     if (QCoreApplication* app = QCoreApplication::instance())
         connect(app, &QCoreApplication::aboutToQuit, this,
                 &FramboltEditorView::waitForPendingWrites);
@@ -92,24 +94,28 @@ void FramboltEditorView::openProjectFileOnAppear()
 void FramboltEditorView::selectTimelineClip(
     const std::optional<EditorTimelineSelectionTarget>& target, bool seekToClipStart)
 {
+    ChangeScope scope(*this);
     frambolt::selectTimelineClip(*m_context, target, seekToClipStart);
     emit stateChanged();
 }
 
 void FramboltEditorView::deselectAllEditorElements()
 {
+    ChangeScope scope(*this);
     frambolt::deselectAllEditorElements(*m_context);
     emit stateChanged();
 }
 
 void FramboltEditorView::setPlaybackTime(double time, bool shouldSeekVideo)
 {
+    ChangeScope scope(*this);
     m_context->setPlaybackTime(time, shouldSeekVideo);
     emit stateChanged();
 }
 
 void FramboltEditorView::commitLook(const std::function<void(EditorLookEdit&)>& change)
 {
+    ChangeScope scope(*this);
     EditorLookEdit edit(m_state);
     change(edit);
     if (edit.annotationsChanged())
@@ -120,6 +126,7 @@ void FramboltEditorView::commitLook(const std::function<void(EditorLookEdit&)>& 
 
 void FramboltEditorView::commitTimeline(TimelineProject timeline)
 {
+    ChangeScope scope(*this);
     if (timeline == m_state.editorTimeline)
         return;
     pushTimelineUndoEntry(*m_context);
@@ -134,6 +141,7 @@ void FramboltEditorView::commitTimeline(TimelineProject timeline)
 void FramboltEditorView::commitScreenTrackClips(std::vector<TimelineClip> clips,
                                                 const ScreenTrackCommitOptions& options)
 {
+    ChangeScope scope(*this);
     pushTimelineUndoEntry(*m_context);
     applyScreenTrackClips(*m_context, std::move(clips), options);
     m_mediaPrefetch.prefetch(m_state.editorTimeline);
@@ -142,18 +150,21 @@ void FramboltEditorView::commitScreenTrackClips(std::vector<TimelineClip> clips,
 
 void FramboltEditorView::undo()
 {
+    ChangeScope scope(*this);
     frambolt::undo(*m_context);
     emit stateChanged();
 }
 
 void FramboltEditorView::redo()
 {
+    ChangeScope scope(*this);
     frambolt::redo(*m_context);
     emit stateChanged();
 }
 
 void FramboltEditorView::setExportProgress(double progress)
 {
+    ChangeScope scope(*this);
     m_state.exportProgress.exportProgress = progress;
     emit stateChanged();
 }

@@ -11,6 +11,9 @@
 // last write.
 
 #include "editor/editor_annotation_list.h"
+#include "editor/editor_change_observers.h"
+#include "editor/editor_performance_monitor.h"
+#include "editor/editor_workspace_state.h"
 #include "editor/editor_look_edit.h"
 #include "editor/editor_settings.h"
 #include "editor/editor_state_tracker.h"
@@ -28,6 +31,7 @@
 #include <QObject>
 
 #include <functional>
+#include <map>
 #include <memory>
 
 class QSettings;
@@ -43,6 +47,8 @@ public:
         ProjectDocumentController::ProjectsDirectoryProvider projectsDirectory; // unset: default
         LinkedAudioMedia media; // the files timeline commits look at
         PreviewPlaybackOptions playback;
+        // The application's microphone and camera choices; unset: none included.
+        std::function<EditorCaptureSourceChoice()> captureSources;
     };
 
     FramboltEditorView(EditorSession session, QSettings& settings, Options options = {},
@@ -126,7 +132,118 @@ signals:
     // After every command that changed the state.
     void stateChanged();
 
+public:
+    // --- change scopes, observers and the workspace ---
+
+    // Commands run inside a scope; when the outermost one ends the change observers react to
+    // what changed and the grouped signals go out. Later commands open one too.
+    class ChangeScope {
+    public:
+        explicit ChangeScope(FramboltEditorView& editor);
+        ~ChangeScope();
+        ChangeScope(const ChangeScope&) = delete;
+        ChangeScope& operator=(const ChangeScope&) = delete;
+
+    private:
+        FramboltEditorView& m_editor;
+    };
+
+    EditorObserverHooks& observerHooks() { return m_observerHooks; }
+    const EditorChangeObservers& changeObservers() const { return *m_observers; }
+    const EditorWorkspaceState& workspace() const { return m_workspace; }
+    EditorPerformanceMonitor& performanceMonitor() { return m_performanceMonitor; }
+
+    void togglePanel(EditorSidePanel panel);
+    bool isPanelOpen(EditorSidePanel panel) const;
+    void setMediaGalleryDrawerShown(bool shown);
+    void setCodeModeWindowPresented(bool presented);
+    // The media library's preview over the workspace (the item itself is the gallery's).
+    void setMediaGalleryPreviewShown(bool shown);
+    void dismissMediaGalleryPreview() { setMediaGalleryPreviewShown(false); }
+    void setHover(HoverArea area, const QString& controlID, bool entered);
+    void setActiveTool(EditorTool tool);
+    void toggleLeftSidebarExpanded();
+    void toggleLeftSidebarLayersMenu();
+    void setAnnotationLineWidth(double width);
+    void setRightSidebarWidth(double width);
+    void setTimelineBarHeight(double height);
+    void setResizingTimelineBar(bool resizing);
+    void setShowExportOptions(bool shown);
+    // While a snapshot is set, the export progress screen replaces the workspace.
+    void setExportProgressSnapshot(std::optional<EditorExportProgressSnapshot> snapshot);
+    // A change of the stored editor settings (preview quality and effects, export target).
+    void changeStoredSettings(const std::function<void(EditorSettings&)>& change);
+    void setEditorWindowNumber(std::optional<int> number);
+    // Escape: ends title editing, else closes the media preview, else deselects everything.
+    void handleEscape();
+    // A layers-menu item: selects the segment, moves the playhead to it and scrolls the
+    // timeline to it.
+    void selectLayer(const QUuid& screenClipID);
+    void scrollTimelineToScreenClip(const QUuid& id);
+
+    // --- start-up and canvas ratio ---
+
+    struct StartupOptions {
+        // The application's ratio preset, used when the session has none.
+        AspectRatioPreset modelRatioPreset = AspectRatioPreset::ratio16x9;
+        // Steps of start-up owned by other components, by their number (1 … 25); a step
+        // without a hook is skipped. Called in order with the built-in steps.
+        std::map<int, std::function<void()>> hooks;
+        // Called with each step number as it runs.
+        std::function<void(int)> stepRan;
+    };
+    // The start-up sequence of a newly shown editor, ending with the observers attached.
+    void startEditorOnAppear(const StartupOptions& options);
+    bool hasStarted() const { return m_hasStarted; }
+    // Rewrites every segment's look for the new ratio: one whole-timeline undo step, one
+    // save. Choosing the ratio in force does nothing.
+    void applyCanvasRatioChange(EditorCanvasRatio ratio);
+    // The closing sequence's save: title editing ended, the project written through the save
+    // chain and waited for. False when the project could not be saved.
+    bool saveOnClose();
+    // Saves the project to another file, which becomes its file. False when not written.
+    bool saveProjectElsewhere(const QUrl& url);
+
+    // Window-level actions owned by other components, run by the window's handlers.
+    struct WindowActionHooks {
+        std::function<void()> saveProjectToVersionHistoryFromMenu;
+        std::function<void()> duplicateProjectFromMenu;
+        std::function<void()> removeFocusedItem;
+        std::function<void(const EditorSession&)> appendCapturedSessionToTimeline;
+        std::function<void()> handleExportWillSleep;
+        std::function<void()> handleExportDidWake;
+        // The closing sequence's teardown (players, monitors, prepared recorders).
+        std::function<void()> tearDown;
+    };
+    WindowActionHooks& windowActionHooks() { return m_windowActionHooks; }
+
+signals:
+    void timelineChanged();
+    void selectionChanged();
+    void playheadChanged();
+    void lookChanged();
+    void panelsChanged();
+    void hoverChanged();
+
+public:
 private:
+    void createChangeObservers();
+    void flushChanges();
+    void applyDefaultExportSettingsIfNeeded();
+    void initializeScreenTrackIfNeeded();
+    void applyStartupCanvasRatio(AspectRatioPreset modelPreset);
+    void runStartupSteps(const StartupOptions& options);
+
+    EditorWorkspaceState m_workspace;
+    EditorObserverHooks m_observerHooks;
+    WindowActionHooks m_windowActionHooks;
+    std::function<EditorCaptureSourceChoice()> m_captureSources;
+    std::unique_ptr<EditorChangeObservers> m_observers;
+    EditorPerformanceMonitor m_performanceMonitor;
+    int m_scopeDepth = 0;
+    bool m_isFlushing = false;
+    bool m_hasStarted = false;
+
     // The change pipeline of the look: write-back onto the segment, undo step, save.
     void editorStateDidChange();
     void runSaveChain();
@@ -147,5 +264,8 @@ private:
     MediaProbePrefetcher m_mediaPrefetch;
     std::unique_ptr<PreviewPlayback> m_playback; // last: stops its players first
 };
+
+// The width of the timeline's track at a zoom (100 % fits the viewport).
+double timelineZoomedTrackWidth(double viewportWidth, double zoomPercent);
 
 } // namespace frambolt

@@ -49,6 +49,27 @@ SegmentEditorState::screenTrackClip(const std::optional<QUuid>& id) const
     return std::nullopt;
 }
 
+ZelEditorState SegmentEditorState::withZoomReset(ZelEditorState s, double clipDuration)
+{
+    const auto [in, out] = defaultZoomTransitionNormalizedBounds(clipDuration);
+    s.mediaZoomPercent = 100;
+    s.mediaZoomAnchorX = 0.5;
+    s.mediaZoomAnchorY = 0.5;
+    s.mediaZoomTransitionInEndNormalized = in;
+    s.mediaZoomTransitionOutStartNormalized = out;
+    s.mediaZoomAnimationDuration = 0.8;
+    s.mediaZoomAnimationTimingRawValue = QStringLiteral("easeInOut");
+    s.mediaZoomOffsetX = s.mediaZoomOffsetY = 0;
+    s.mediaZoomRotationXDegrees = s.mediaZoomRotationYDegrees = 0;
+    s.mediaZoomRotationZDegrees = 0;
+    s.mediaZoomPerspectiveAmount = 0.5;
+    s.mediaZoomKeyframes.clear();
+    s.sceneTransitionStyleRawValue.reset();
+    s.sceneTransitionAnimationDuration.reset();
+    s.sceneTransitionAnimationTimingRawValue.reset();
+    return s;
+}
+
 std::pair<double, double>
 SegmentEditorState::defaultZoomTransitionNormalizedBounds(double clipDuration)
 {
@@ -366,24 +387,7 @@ void SegmentEditorState::ensureScreenClipEditorStatesSeededIfNeeded(const ZelEdi
     for (const TimelineClip* c : clips) {
         TimelineClip clip = *c;
         if (!clip.editorState) {
-            ZelEditorState s = seedState;
-            const auto [in, out] = defaultZoomTransitionNormalizedBounds(clip.duration);
-            s.mediaZoomPercent = 100;
-            s.mediaZoomAnchorX = 0.5;
-            s.mediaZoomAnchorY = 0.5;
-            s.mediaZoomTransitionInEndNormalized = in;
-            s.mediaZoomTransitionOutStartNormalized = out;
-            s.mediaZoomAnimationDuration = 0.8;
-            s.mediaZoomAnimationTimingRawValue = QStringLiteral("easeInOut");
-            s.mediaZoomOffsetX = s.mediaZoomOffsetY = 0;
-            s.mediaZoomRotationXDegrees = s.mediaZoomRotationYDegrees = 0;
-            s.mediaZoomRotationZDegrees = 0;
-            s.mediaZoomPerspectiveAmount = 0.5;
-            s.mediaZoomKeyframes.clear();
-            s.sceneTransitionStyleRawValue.reset();
-            s.sceneTransitionAnimationDuration.reset();
-            s.sceneTransitionAnimationTimingRawValue.reset();
-            clip.editorState = std::move(s);
+            clip.editorState = withZoomReset(seedState, clip.duration);
         }
         seeded.push_back(std::move(clip));
     }

@@ -86,6 +86,8 @@ public:
     // The annotations of the working list changed: new revision, caches invalidated.
     void markAnnotationsChanged();
 
+    // A look for a new segment: its zoom and scene transition reset for that length.
+    static ZelEditorState withZoomReset(ZelEditorState state, double clipDuration);
     // (zoom-in end, zoom-out start) of a new segment of `clipDuration` seconds.
     static std::pair<double, double> defaultZoomTransitionNormalizedBounds(double clipDuration);
 

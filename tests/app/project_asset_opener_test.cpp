@@ -216,7 +216,10 @@ TEST_F(ProjectAssetOpenerTest, ARecentImageOpensAsAnOverlayProjectAndTwiceAsTwoP
     EXPECT_EQ(project.mediaType, EditorMediaType::image);
     EXPECT_EQ(project.sourceURL, QUrl::fromLocalFile(libraryImage));
     ASSERT_TRUE(project.timeline.has_value());
-    EXPECT_TRUE(track(*project.timeline, TimelineTrackKind::screen).clips.empty());
+    // The opened editor's start-up gives a project without screen clips one of its source.
+    const auto& screen = track(*project.timeline, TimelineTrackKind::screen).clips;
+    ASSERT_EQ(screen.size(), 1u);
+    EXPECT_EQ(screen[0].sourceURL, QUrl::fromLocalFile(libraryImage));
     ASSERT_EQ(track(*project.timeline, TimelineTrackKind::overlay).clips.size(), 1u);
     EXPECT_DOUBLE_EQ(track(*project.timeline, TimelineTrackKind::overlay).clips[0].duration, 2.0);
     EXPECT_EQ(model().activeEditorSession()->preferredCanvasAspectRatioPreset,

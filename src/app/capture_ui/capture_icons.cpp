@@ -1,9 +1,8 @@
 #include "app/capture_ui/capture_icons.h"
 
 #include "app/resource_locator.h"
+#include "core/tinted_svg.h"
 
-#include <QImage>
-#include <QPainter>
 #include <QSvgRenderer>
 
 #include <map>
@@ -39,23 +38,8 @@ QSizeF iconSize(const QString& name)
 
 void drawIcon(QPainter& painter, const QString& name, const QRectF& target, const QColor& tint)
 {
-    QSvgRenderer* svg = renderer(name);
-    if (!svg || target.isEmpty())
-        return;
-    const qreal ratio = painter.device() ? painter.device()->devicePixelRatioF() : 1.0;
-    QImage mask((target.size() * ratio * 2).toSize(), QImage::Format_ARGB32_Premultiplied);
-    mask.fill(Qt::transparent);
-    {
-        QPainter p(&mask);
-        p.setRenderHint(QPainter::Antialiasing);
-        svg->render(&p);
-        p.setCompositionMode(QPainter::CompositionMode_SourceIn);
-        p.fillRect(mask.rect(), tint);
-    }
-    painter.save();
-    painter.setRenderHint(QPainter::SmoothPixmapTransform);
-    painter.drawImage(target, mask);
-    painter.restore();
+    if (QSvgRenderer* svg = renderer(name))
+        drawTintedSvg(painter, *svg, target, tint);
 }
 
 } // namespace frambolt::capture_icons

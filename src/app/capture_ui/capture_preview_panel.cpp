@@ -123,7 +123,15 @@ void CapturePreviewPanel::showCapturePreview(const EditorSession& session,
                                      capture_preview::panelTopInset)
                     .toPoint());
     m_shown = std::make_unique<Shown>(Shown{panel, card});
-    panel->show();
+    if (!m_captureRunning)
+        panel->show();
+}
+
+void CapturePreviewPanel::setCaptureRunning(bool running)
+{
+    m_captureRunning = running;
+    if (QWidget* shown = panel())
+        shown->setVisible(!running);
 }
 
 void CapturePreviewPanel::dismissCapturePreview(bool runHandler)

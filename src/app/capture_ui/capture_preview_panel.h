@@ -42,6 +42,10 @@ public:
     // it cannot be made. May be slow for a video: decode happens here.
     static std::optional<QImage> makeCapturePreviewThumbnail(const EditorSession& session);
 
+    // X11 cannot keep one window out of a screen capture: while a capture runs the card is
+    // hidden, and it comes back afterwards as it was.
+    void setCaptureRunning(bool running);
+
     QWidget* panel() const;
     CapturePreviewCardView* card() const;
 
@@ -50,6 +54,7 @@ private:
     std::unique_ptr<Shown> m_shown;
     std::function<void()> m_pendingSave;
     std::function<void()> m_pendingDiscard;
+    bool m_captureRunning = false;
 };
 
 } // namespace frambolt

@@ -134,6 +134,24 @@ TEST_F(CapturePreviewTest, RecordingCardWithAddToExistingAndANewerCardSavesTheOl
     EXPECT_EQ(saves, 1);
 }
 
+TEST_F(CapturePreviewTest, TheCardStaysOutOfTheScreenWhileACaptureRuns)
+{
+    int saves = 0;
+    CapturePreviewPanel panel;
+    panel.setCaptureRunning(true);
+    panel.showCapturePreview(
+        session(EditorMediaType::image), {}, std::nullopt, [&] { ++saves; }, [] {});
+    spinEventLoop(200);
+    EXPECT_FALSE(panel.panel()->isVisible());
+    panel.setCaptureRunning(false);
+    ASSERT_TRUE(waitFor([&] { return panel.panel()->isVisible(); }));
+    panel.setCaptureRunning(true);
+    EXPECT_FALSE(panel.panel()->isVisible());
+    // Its pending save still belongs to it.
+    panel.dismissCapturePreview(true);
+    EXPECT_EQ(saves, 1);
+}
+
 TEST(CapturePreviewPlacement, OriginPutsTheCard22FromTheCorner)
 {
     const QRect available = QGuiApplication::primaryScreen()->availableGeometry();

@@ -1,0 +1,31 @@
+#pragma once
+
+// Tells the application when the system is about to sleep and when it has woken, from
+// logind's PrepareForSleep signal on the system bus. Without a system bus (or logind) it
+// simply never reports.
+//
+// Thread contract: main thread only.
+
+#include <QObject>
+
+namespace frambolt {
+
+class SystemSleepMonitor : public QObject {
+    Q_OBJECT
+public:
+    // The process-wide monitor, connected to logind on first use.
+    static SystemSleepMonitor& instance();
+
+public slots:
+    // logind's PrepareForSleep: true before sleeping, false after waking.
+    void prepareForSleep(bool sleeping);
+
+signals:
+    void willSleep();
+    void didWake();
+
+private:
+    SystemSleepMonitor();
+};
+
+} // namespace frambolt

@@ -1,0 +1,61 @@
+#pragma once
+
+// The window-level state of an editor that its panes share: pane sizes, the hover groups of
+// the chrome, focus flags and the panels that sit over the sidebar. It is part of the one
+// editor state behind FramboltEditorView; panes change it only through the editor's commands.
+//
+// Thread contract: main thread only.
+
+#include "editor/hover_group.h"
+
+#include <utility>
+
+namespace frambolt {
+
+// The four panels that replace the inspector in the right sidebar; at most one is open.
+enum class EditorSidePanel { chat, versions, performance, publish };
+
+enum class HoverArea { topBar, leftTool, timeline, publish };
+
+struct EditorWorkspaceState {
+    // Resizable panes, in points.
+    double timelineBarHeight = 150;
+    bool isResizingTimelineBar = false;
+    double rightSidebarWidth = 308;
+    bool isResizingRightSidebar = false;
+    bool hasScreenLayerDragPreview = false;
+
+    HoverGroup topBarHover;
+    HoverGroup leftToolHover;
+    HoverGroup timelineHover;
+    HoverGroup publishHover;
+
+    bool isProjectChatFieldFocused = false;
+    bool isCodeEditorFocused = false;
+    bool isCodeModeSearchFieldFocused = false;
+    bool isCodeModeReplaceFieldFocused = false;
+    bool isMediaGalleryDropTargeted = false;
+    bool hasMediaGalleryPreviewItem = false;
+    // The publish form's focus and its prompt windows.
+    bool hasFocusedProjectPublishField = false;
+    bool isProjectPublishPromptPresented = false;
+
+    bool operator==(const EditorWorkspaceState&) const = default;
+
+    HoverGroup& hoverGroup(HoverArea area)
+    {
+        return const_cast<HoverGroup&>(std::as_const(*this).hoverGroup(area));
+    }
+    const HoverGroup& hoverGroup(HoverArea area) const
+    {
+        switch (area) {
+        case HoverArea::topBar: return topBarHover;
+        case HoverArea::leftTool: return leftToolHover;
+        case HoverArea::timeline: return timelineHover;
+        case HoverArea::publish: return publishHover;
+        }
+        return topBarHover;
+    }
+};
+
+} // namespace frambolt

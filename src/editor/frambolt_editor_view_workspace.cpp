@@ -1,0 +1,286 @@
+#include "editor/frambolt_editor_view.h"
+
+#include "editor/timeline_selection.h"
+#include "project/timeline_queries.h"
+
+#include <QTimer>
+
+#include <algorithm>
+
+namespace frambolt {
+
+FramboltEditorView::ChangeScope::ChangeScope(FramboltEditorView& editor) : m_editor(editor)
+{
+    ++m_editor.m_scopeDepth;
+}
+
+FramboltEditorView::ChangeScope::~ChangeScope()
+{
+    if (--m_editor.m_scopeDepth == 0)
+        m_editor.flushChanges();
+}
+
+void FramboltEditorView::createChangeObservers()
+{
+    EditorObserverContext context{m_state, m_workspace, m_settings, *m_document};
+    context.currentEditorState = [this] { return m_segment->currentEditorState(); };
+    context.captureSources = m_captureSources;
+    context.selectedScreenClip = [this] { return m_context->selectedScreenClip(); };
+    context.selectedCameraClip = [this]() -> std::optional<TimelineClip> {
+        const auto& id = m_state.selection.selectedCameraClipID;
+        const TimelineTrack* track = firstTrack(m_state.editorTimeline, TimelineTrackKind::camera);
+        if (!id || !track)
+            return std::nullopt;
+        const auto found = std::ranges::find(track->clips, *id, &TimelineClip::id);
+        return found == track->clips.end() ? std::nullopt : std::optional(*found);
+    };
+    context.mediaHasAudio = [this](const QUrl& url) {
+        return m_services.media.hasAudioTrack && m_services.media.hasAudioTrack(url);
+    };
+    context.assignAnnotation = [this](const EditorAnnotation& annotation) {
+        auto found = std::ranges::find(m_state.annotations, annotation.id, &EditorAnnotation::id);
+        if (found == m_state.annotations.end())
+            return;
+        *found = annotation;
+        m_segment->markAnnotationsChanged();
+        editorStateDidChange();
+    };
+    m_observerHooks.syncEditableProjectTitleWithFileURL = [this] {
+        m_document->syncEditableProjectTitleWithFileURL();
+    };
+    m_observerHooks.finishProjectTitleEditing = [this] {
+        m_document->finishProjectTitleEditing(true);
+    };
+    m_observerHooks.postToNextTurn = [this](std::function<void()> action) {
+        QTimer::singleShot(0, this, [this, action] {
+            ChangeScope scope(*this);
+            action();
+        });
+    };
+    m_observers = std::make_unique<EditorChangeObservers>(std::move(context), m_observerHooks);
+    // Commands that do not open a scope of their own still reach the observers.
+    connect(this, &FramboltEditorView::stateChanged, this, [this] {
+        if (m_scopeDepth == 0)
+            flushChanges();
+    });
+}
+
+void FramboltEditorView::flushChanges()
+{
+    if (m_isFlushing || !m_observers->isAttached())
+        return;
+    m_isFlushing = true;
+    const EditorChangeGroups groups = m_observers->flush();
+    m_isFlushing = false;
+    if (groups.timeline)
+        emit timelineChanged();
+    if (groups.selection)
+        emit selectionChanged();
+    if (groups.playhead)
+        emit playheadChanged();
+    if (groups.look)
+        emit lookChanged();
+    if (groups.panels)
+        emit panelsChanged();
+    if (groups.hover)
+        emit hoverChanged();
+}
+
+bool FramboltEditorView::isPanelOpen(EditorSidePanel panel) const
+{
+    switch (panel) {
+    case EditorSidePanel::chat: return m_state.panels.isProjectChatEnabled;
+    case EditorSidePanel::versions: return m_state.versions.isProjectVersionsEnabled;
+    case EditorSidePanel::performance: return m_state.panels.isEditorPerformanceSettingsEnabled;
+    case EditorSidePanel::publish: return m_state.panels.isProjectPublishEnabled;
+    }
+    return false;
+}
+
+void FramboltEditorView::togglePanel(EditorSidePanel panel)
+{
+    ChangeScope scope(*this);
+    switch (panel) {
+    case EditorSidePanel::chat:
+        m_state.panels.isProjectChatEnabled = !m_state.panels.isProjectChatEnabled;
+        break;
+    case EditorSidePanel::versions:
+        m_state.versions.isProjectVersionsEnabled = !m_state.versions.isProjectVersionsEnabled;
+        break;
+    case EditorSidePanel::performance:
+        m_state.panels.isEditorPerformanceSettingsEnabled =
+            !m_state.panels.isEditorPerformanceSettingsEnabled;
+        break;
+    case EditorSidePanel::publish:
+        m_state.panels.isProjectPublishEnabled = !m_state.panels.isProjectPublishEnabled;
+        break;
+    }
+}
+
+void FramboltEditorView::setMediaGalleryDrawerShown(bool shown)
+{
+    ChangeScope scope(*this);
+    m_state.panels.showMediaGalleryDrawer = shown;
+}
+
+void FramboltEditorView::setCodeModeWindowPresented(bool presented)
+{
+    ChangeScope scope(*this);
+    m_state.panels.isCodeModeWindowPresented = presented;
+}
+
+void FramboltEditorView::setMediaGalleryPreviewShown(bool shown)
+{
+    ChangeScope scope(*this);
+    m_workspace.hasMediaGalleryPreviewItem = shown;
+}
+
+void FramboltEditorView::setHover(HoverArea area, const QString& controlID, bool entered)
+{
+    ChangeScope scope(*this);
+    HoverGroup& group = m_workspace.hoverGroup(area);
+    if (entered)
+        group.enter(controlID);
+    else
+        group.leave(controlID);
+}
+
+void FramboltEditorView::setActiveTool(EditorTool tool)
+{
+    ChangeScope scope(*this);
+    m_state.tools.activeTool = tool;
+    m_state.tools.draftPath.clear();
+    m_state.tools.draftRectStart.reset();
+    m_state.tools.draftRectEnd.reset();
+    m_state.tools.draftRectLastPoint.reset();
+    m_state.pointer.selectionDragStart.reset();
+    m_state.pointer.selectionLastPoint.reset();
+    m_state.pointer.selectionDragCurrent.reset();
+    m_state.pointer.selectionOriginalGeometry.reset();
+    m_state.pointer.selectionSmartGuides.clear();
+    m_state.selection.isEditingSelectedText = false;
+    m_state.selection.isAnnotationTextFieldFocused = false;
+    m_state.selection.isHTMLAnnotationCodeFocused = false;
+}
+
+void FramboltEditorView::toggleLeftSidebarExpanded()
+{
+    ChangeScope scope(*this);
+    const bool expanded = !m_settings.isLeftSidebarExpanded();
+    m_settings.setLeftSidebarExpanded(expanded);
+    if (!expanded)
+        m_state.chrome.isLeftSidebarLayersMenuExpanded = false;
+}
+
+void FramboltEditorView::toggleLeftSidebarLayersMenu()
+{
+    ChangeScope scope(*this);
+    if (!m_settings.isLeftSidebarExpanded())
+        m_settings.setLeftSidebarExpanded(true);
+    m_state.chrome.isLeftSidebarLayersMenuExpanded =
+        !m_state.chrome.isLeftSidebarLayersMenuExpanded;
+}
+
+void FramboltEditorView::setAnnotationLineWidth(double width)
+{
+    ChangeScope scope(*this);
+    m_state.tools.annotationLineWidth = width;
+}
+
+void FramboltEditorView::setRightSidebarWidth(double width)
+{
+    ChangeScope scope(*this);
+    m_workspace.rightSidebarWidth = width;
+}
+
+void FramboltEditorView::setTimelineBarHeight(double height)
+{
+    ChangeScope scope(*this);
+    m_workspace.timelineBarHeight = height;
+}
+
+void FramboltEditorView::setResizingTimelineBar(bool resizing)
+{
+    ChangeScope scope(*this);
+    m_workspace.isResizingTimelineBar = resizing;
+}
+
+void FramboltEditorView::setShowExportOptions(bool shown)
+{
+    ChangeScope scope(*this);
+    m_state.panels.showExportOptions = shown;
+}
+
+void FramboltEditorView::setExportProgressSnapshot(
+    std::optional<EditorExportProgressSnapshot> snapshot)
+{
+    ChangeScope scope(*this);
+    m_state.exportProgress.exportProgressSnapshot = std::move(snapshot);
+    emit stateChanged();
+}
+
+void FramboltEditorView::changeStoredSettings(const std::function<void(EditorSettings&)>& change)
+{
+    ChangeScope scope(*this);
+    change(m_settings);
+}
+
+void FramboltEditorView::setEditorWindowNumber(std::optional<int> number)
+{
+    ChangeScope scope(*this);
+    m_state.livePreview.editorWindowNumber = number;
+}
+
+void FramboltEditorView::handleEscape()
+{
+    ChangeScope scope(*this);
+    if (m_document->isEditingProjectTitle()) {
+        m_document->cancelProjectTitleEditing();
+        return;
+    }
+    if (m_workspace.hasMediaGalleryPreviewItem) {
+        m_workspace.hasMediaGalleryPreviewItem = false;
+        return;
+    }
+    frambolt::deselectAllEditorElements(*m_context);
+}
+
+void FramboltEditorView::selectLayer(const QUuid& screenClipID)
+{
+    ChangeScope scope(*this);
+    selectTimelineClip(EditorTimelineSelectionTarget(selection::Screen{screenClipID}), true);
+    scrollTimelineToScreenClip(screenClipID);
+}
+
+void FramboltEditorView::scrollTimelineToScreenClip(const QUuid& id)
+{
+    ChangeScope scope(*this);
+    const TimelineTrack* track = firstTrack(m_state.editorTimeline, TimelineTrackKind::screen);
+    if (!track)
+        return;
+    const auto clip = std::ranges::find(track->clips, id, &TimelineClip::id);
+    if (clip == track->clips.end())
+        return;
+    const double duration = m_context->timelineDuration();
+    if (duration <= 0.0001)
+        return;
+    const double viewport = std::max(m_state.chrome.timelineTrackViewportWidth, 1.0);
+    const double width = timelineZoomedTrackWidth(viewport, m_state.chrome.timelineZoomPercent);
+    const double maximum = std::max(width - viewport, 0.0);
+    double offset = 0;
+    if (maximum > 0) {
+        const double start = clip->startTime;
+        const double end = std::max(start + std::max(clip->duration, 0.05), start);
+        const double x1 = width * std::clamp(start / duration, 0.0, 1.0);
+        const double x2 = width * std::clamp(std::min(end, duration) / duration, 0.0, 1.0);
+        offset = std::clamp((x1 + std::max(x1, x2)) / 2 - viewport / 2, 0.0, maximum);
+    }
+    m_state.chrome.timelineHorizontalScrollOffset = offset;
+}
+
+double timelineZoomedTrackWidth(double viewportWidth, double zoomPercent)
+{
+    return std::max(viewportWidth, 1.0) * std::max(zoomPercent, 100.0) / 100.0;
+}
+
+} // namespace frambolt

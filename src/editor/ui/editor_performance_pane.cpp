@@ -1,0 +1,300 @@
+#include "editor/ui/editor_performance_pane.h"
+
+#include "editor/frambolt_editor_view.h"
+#include "editor/ui/editor_icons.h"
+#include "editor/ui/editor_palette.h"
+
+#include <QAbstractButton>
+#include <QBoxLayout>
+#include <QCheckBox>
+#include <QPainter>
+#include <QPainterPath>
+#include <QScrollArea>
+#include <QTimer>
+
+namespace frambolt {
+
+namespace {
+
+QLabel* label(const QString& text, double points, QFont::Weight weight, double opacity,
+              QWidget* parent = nullptr)
+{
+    auto* l = new QLabel(text, parent);
+    QFont f = l->font();
+    f.setPointSizeF(points * 0.75); // design points at 96 dpi
+    f.setWeight(weight);
+    l->setFont(f);
+    QPalette p = l->palette();
+    p.setColor(QPalette::WindowText, editor_palette::white(opacity));
+    l->setPalette(p);
+    return l;
+}
+
+class QualityButton : public QAbstractButton {
+public:
+    QualityButton(const EditorPreviewQualityInfo& info, QWidget* parent)
+        : QAbstractButton(parent), m_info(info)
+    {
+        setObjectName(QStringLiteral("quality_") + QString::fromLatin1(info.rawValue));
+        setCursor(Qt::PointingHandCursor);
+        setCheckable(true);
+        setMinimumHeight(104);
+        setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Minimum);
+    }
+    QSize sizeHint() const override { return {90, 104}; }
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        const bool selected = isChecked();
+        QPainter p(this);
+        p.setRenderHint(QPainter::Antialiasing);
+        QPainterPath shape;
+        shape.addRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 8, 8);
+        p.fillPath(shape, editor_palette::white(selected ? 0.14 : 0.055));
+        p.setPen(QPen(editor_palette::white(selected ? 0.24 : 0.08), 1));
+        p.drawPath(shape);
+        const QRectF inner = QRectF(rect()).adjusted(9, 9, -9, -9);
+        QFont f = font();
+        f.setPointSizeF(11.5 * 0.75);
+        f.setWeight(QFont::DemiBold);
+        p.setFont(f);
+        p.setPen(editor_palette::white(selected ? 0.94 : 0.68));
+        const double line = QFontMetricsF(f).height();
+        p.drawText(inner, Qt::AlignLeft | Qt::AlignTop, QString::fromLatin1(m_info.title));
+        f.setPointSizeF(10 * 0.75);
+        f.setWeight(QFont::Medium);
+        p.setFont(f);
+        p.setPen(editor_palette::white(selected ? 0.78 : 0.5));
+        p.drawText(inner.adjusted(0, line + 6, 0, 0), Qt::AlignLeft | Qt::AlignTop,
+                   QString::fromLatin1(m_info.mediaSize));
+        f.setPointSizeF(9.5 * 0.75);
+        f.setWeight(QFont::Normal);
+        p.setFont(f);
+        p.setPen(editor_palette::white(selected ? 0.62 : 0.42));
+        p.drawText(inner.adjusted(0, 2 * line + 12, 0, 0),
+                   Qt::AlignLeft | Qt::AlignTop | Qt::TextWordWrap,
+                   QString::fromLatin1(m_info.description));
+    }
+
+private:
+    EditorPreviewQualityInfo m_info;
+};
+
+// An on/off switch with an indigo track while on.
+class PreviewSwitch : public QCheckBox {
+public:
+    using QCheckBox::QCheckBox;
+    QSize sizeHint() const override { return {32, 18}; }
+
+protected:
+    bool hitButton(const QPoint& position) const override { return rect().contains(position); }
+    void paintEvent(QPaintEvent*) override
+    {
+        QPainter p(this);
+        p.setRenderHint(QPainter::Antialiasing);
+        const QRectF track = QRectF(rect()).adjusted(1, 1, -1, -1);
+        p.setPen(Qt::NoPen);
+        p.setBrush(isChecked() ? editor_palette::indigo(1) : editor_palette::white(0.18));
+        p.drawRoundedRect(track, track.height() / 2, track.height() / 2);
+        const double knob = track.height() - 4;
+        const double x = isChecked() ? track.right() - 2 - knob : track.left() + 2;
+        p.setBrush(Qt::white);
+        p.drawEllipse(QRectF(x, track.top() + 2, knob, knob));
+    }
+};
+
+} // namespace
+
+EditorPerformancePulse::EditorPerformancePulse(EditorPerformanceMonitor& monitor, QWidget* parent)
+    : QWidget(parent), m_monitor(monitor), m_timer(new QTimer(this))
+{
+    setObjectName(QStringLiteral("editorPerformancePulse"));
+    setFixedSize(1, 1);
+    setAttribute(Qt::WA_TransparentForMouseEvents);
+    m_clock.start();
+    m_timer->setInterval(16);
+    connect(m_timer, &QTimer::timeout, this, qOverload<>(&QWidget::update));
+    m_timer->start();
+}
+
+void EditorPerformancePulse::paintEvent(QPaintEvent*)
+{
+    m_monitor.recordFrame(double(m_clock.nsecsElapsed()) / 1e9);
+}
+
+EditorFPSIndicator::EditorFPSIndicator(EditorPerformanceMonitor& monitor, QWidget* parent)
+    : QLabel(parent), m_monitor(monitor)
+{
+    setObjectName(QStringLiteral("editorFPSIndicator"));
+    QFont f(QStringLiteral("monospace"));
+    f.setStyleHint(QFont::Monospace);
+    f.setPointSizeF(10 * 0.75);
+    f.setWeight(QFont::Medium);
+    setFont(f);
+    connect(&monitor, &EditorPerformanceMonitor::snapshotPublished, this,
+            &EditorFPSIndicator::refresh);
+    refresh();
+}
+
+void EditorFPSIndicator::refresh()
+{
+    const EditorPerformanceSnapshot& s = m_monitor.snapshot();
+    setText(s.summaryText());
+    setToolTip(s.detailText());
+    QPalette p = palette();
+    p.setColor(QPalette::WindowText, editor_palette::white(s.uiFPS < 50 ? 0.78 : 0.58));
+    setPalette(p);
+}
+
+EditorPerformancePane::EditorPerformancePane(FramboltEditorView& editor, QWidget* parent)
+    : QWidget(parent), m_editor(editor)
+{
+    setObjectName(QStringLiteral("editorPerformancePane"));
+    auto* column = new QVBoxLayout(this);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
+
+    auto* header = new QWidget;
+    auto* headerColumn = new QVBoxLayout(header);
+    headerColumn->setContentsMargins(16, 14, 16, 12);
+    headerColumn->setSpacing(4);
+    auto* titleRow = new QHBoxLayout;
+    titleRow->setSpacing(7);
+    auto* icon = new QLabel;
+    QPixmap symbol(QSize(26, 26));
+    symbol.fill(Qt::transparent);
+    {
+        QPainter p(&symbol);
+        editor_icons::drawIcon(p, QStringLiteral("speedometer"), QRectF(0, 0, 26, 26),
+                               editor_palette::white(0.88));
+    }
+    symbol.setDevicePixelRatio(2);
+    icon->setPixmap(symbol);
+    titleRow->addWidget(icon);
+    titleRow->addWidget(label(QStringLiteral("Editor performance"), 14, QFont::DemiBold, 0.94));
+    titleRow->addStretch();
+    headerColumn->addLayout(titleRow);
+    headerColumn->addWidget(label(QStringLiteral("Live preview only. Exports stay full quality."),
+                                  11, QFont::Normal, 0.58));
+    column->addWidget(header);
+    auto divider = [] {
+        auto* line = new QWidget;
+        line->setFixedHeight(1);
+        line->setAutoFillBackground(true);
+        QPalette p = line->palette();
+        p.setColor(QPalette::Window, editor_palette::white(0.08));
+        line->setPalette(p);
+        return line;
+    };
+    column->addWidget(divider());
+
+    auto* scroll = new QScrollArea;
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setWidgetResizable(true);
+    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    QPalette clear = scroll->palette();
+    clear.setColor(QPalette::Window, Qt::transparent);
+    scroll->setPalette(clear);
+    scroll->viewport()->setAutoFillBackground(false);
+    auto* content = new QWidget;
+    content->setAutoFillBackground(false);
+    content->setPalette(clear);
+    auto* body = new QVBoxLayout(content);
+    body->setContentsMargins(16, 14, 16, 14);
+    body->setSpacing(14);
+    auto* quality = new QVBoxLayout;
+    quality->setSpacing(8);
+    quality->addWidget(label(QStringLiteral("Preview quality"), 11, QFont::Medium, 0.78));
+    auto* buttons = new QHBoxLayout;
+    buttons->setSpacing(8);
+    for (const auto& info : editorPreviewQualities()) {
+        auto* button = new QualityButton(info, content);
+        const QString raw = QString::fromLatin1(info.rawValue);
+        connect(button, &QAbstractButton::clicked, this, [this, raw] {
+            m_editor.changeStoredSettings(
+                [&](EditorSettings& settings) { settings.setEditorPreviewQualityRawValue(raw); });
+        });
+        buttons->addWidget(button, 1, Qt::AlignTop);
+        m_qualityButtons.push_back(button);
+    }
+    quality->addLayout(buttons);
+    body->addLayout(quality);
+    body->addWidget(divider());
+
+    struct Row {
+        const char* title;
+        const char* detail;
+        void (EditorSettings::*set)(bool);
+    };
+    const Row rows[] = {
+        {"Background blur", "Turn off for cheaper wallpaper and image backgrounds.",
+         &EditorSettings::setEditorPreviewBackgroundBlurEnabled},
+        {"Motion effects", "Turn off preview motion blur and transition blur.",
+         &EditorSettings::setEditorPreviewMotionEffectsEnabled},
+        {"Scene transitions", "Turn off cross-scene preview work while editing.",
+         &EditorSettings::setEditorPreviewSceneTransitionsEnabled},
+        {"Sound waves", "Turn off timeline waveform drawing and loading.",
+         &EditorSettings::setEditorPreviewTimelineWaveformsEnabled},
+    };
+    auto* toggles = new QVBoxLayout;
+    toggles->setSpacing(10);
+    for (const Row& row : rows) {
+        auto* box = new QWidget;
+        box->setObjectName(QStringLiteral("performanceRow"));
+        box->setStyleSheet(QStringLiteral("#performanceRow { background: rgba(255,255,255,11);"
+                                          " border-radius: 8px; }"));
+        auto* line = new QHBoxLayout(box);
+        line->setContentsMargins(10, 10, 10, 10);
+        line->setSpacing(8);
+        auto* texts = new QVBoxLayout;
+        texts->setSpacing(3);
+        texts->addWidget(label(QString::fromLatin1(row.title), 12, QFont::Medium, 0.86));
+        auto* detail = label(QString::fromLatin1(row.detail), 10.5, QFont::Normal, 0.5);
+        detail->setWordWrap(true);
+        texts->addWidget(detail);
+        line->addLayout(texts, 1);
+        auto* toggle = new PreviewSwitch;
+        toggle->setObjectName(QString::fromLatin1(row.title));
+        toggle->setAccessibleName(QString::fromLatin1(row.title));
+        const auto set = row.set;
+        connect(toggle, &QCheckBox::clicked, this, [this, set](bool on) {
+            m_editor.changeStoredSettings([&](EditorSettings& settings) { (settings.*set)(on); });
+        });
+        line->addWidget(toggle);
+        m_toggles.push_back(toggle);
+        toggles->addWidget(box);
+    }
+    body->addLayout(toggles);
+    m_summary = label(QString(), 10.5, QFont::Normal, 0.5);
+    m_summary->setObjectName(QStringLiteral("performanceSummary"));
+    m_summary->setWordWrap(true);
+    body->addWidget(m_summary);
+    body->addStretch();
+    scroll->setWidget(content);
+    column->addWidget(scroll, 1);
+
+    connect(&editor, &FramboltEditorView::panelsChanged, this, &EditorPerformancePane::refresh);
+    refresh();
+}
+
+void EditorPerformancePane::refresh()
+{
+    const EditorSettings& settings = m_editor.settings();
+    const EditorPreviewQuality selected = storedPreviewQuality(settings);
+    for (std::size_t i = 0; i < m_qualityButtons.size(); ++i) {
+        auto* button = static_cast<QAbstractButton*>(m_qualityButtons[i]);
+        button->setChecked(editorPreviewQualities()[i].quality == selected);
+        button->update();
+    }
+    const bool on[] = {settings.editorPreviewBackgroundBlurEnabled(),
+                       settings.editorPreviewMotionEffectsEnabled(),
+                       settings.editorPreviewSceneTransitionsEnabled(),
+                       settings.editorPreviewTimelineWaveformsEnabled()};
+    for (std::size_t i = 0; i < m_toggles.size(); ++i)
+        m_toggles[i]->setChecked(on[i]);
+    m_summary->setText(editorPerformanceSettingsSummary(settings));
+}
+
+} // namespace frambolt

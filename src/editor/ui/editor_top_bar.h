@@ -1,0 +1,49 @@
+#pragma once
+
+// The strip across the top of the editor window: the canvas ratio control on the left; the
+// four panel toggles, the export target control, the export button and its options button on
+// the right; the project title with the save status and the frames-per-second indicator
+// centred over the whole width. The window's own buttons stay the window manager's.
+//
+// Thread contract: main thread only.
+
+#include <QWidget>
+
+#include <vector>
+
+class QLabel;
+
+namespace frambolt {
+
+class ChromeButton;
+class EditorFPSIndicator;
+class FramboltEditorView;
+
+class EditorTopBar : public QWidget {
+    Q_OBJECT
+public:
+    explicit EditorTopBar(FramboltEditorView& editor, QWidget* parent = nullptr);
+
+    ChromeButton* control(const QString& controlID) const;
+
+protected:
+    void resizeEvent(QResizeEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void refresh();
+    void placeCentreGroup();
+    QWidget* segmentedFrame(int width);
+    ChromeButton* panelToggle(int panel, const QString& controlID, const QString& tooltip);
+
+    FramboltEditorView& m_editor;
+    std::vector<ChromeButton*> m_controls;
+    QWidget* m_centre = nullptr;
+    QLabel* m_title = nullptr;
+    QLabel* m_saveStatus = nullptr;
+    EditorFPSIndicator* m_fps = nullptr;
+    QWidget* m_exportOptions = nullptr;
+    QWidget* m_rightGroup = nullptr;
+};
+
+} // namespace frambolt

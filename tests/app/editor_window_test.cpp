@@ -1,0 +1,331 @@
+// A real editor window under Xvfb, opened by the window navigator on a project made from a
+// generated recording, saving into a temporary home.
+
+#include "app/editor_window.h"
+
+#include "app/editor_session_builder.h"
+#include "app/notification_bus.h"
+#include "app/system_sleep_monitor.h"
+#include "app/window_navigator.h"
+#include "editor/frambolt_editor_view.h"
+#include "editor/ui/canvas_frame_pane.h"
+#include "editor/ui/chrome_button.h"
+#include "editor/ui/editor_tool_rail.h"
+#include "editor/ui/editor_top_bar.h"
+#include "editor/ui/editor_workspace.h"
+#include "project/timeline_queries.h"
+#include "project/zel_project_service.h"
+#include "support/event_loop_waits.h"
+#include "support/media_generator.h"
+#include "support/temp_home.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QLabel>
+#include <QSettings>
+#include <QTemporaryDir>
+#include <QWindow>
+
+#include <gtest/gtest.h>
+
+namespace frambolt {
+namespace {
+
+void saveScreenshot(QWidget& window, const QString& name)
+{
+    const QString folder = qEnvironmentVariable("FRAMBOLT_SCREENSHOT_DIR");
+    if (!folder.isEmpty())
+        window.grab().save(folder + QLatin1Char('/') + name + QStringLiteral(".png"));
+}
+
+std::optional<ZelProjectFile> readProject(const QUrl& url)
+{
+    QFile file(url.toLocalFile());
+    if (!file.open(QIODevice::ReadOnly))
+        return std::nullopt;
+    auto project = ZelProjectService().decodeProject(file.readAll());
+    return project ? std::optional(*project) : std::nullopt;
+}
+
+bool activate(QWidget* window)
+{
+    window->raise();
+    window->activateWindow();
+    return test::waitFor([&] { return QApplication::activeWindow() == window; });
+}
+
+class EditorWindowTest : public test::TempHomeTest {
+protected:
+    // One recording for every test of the suite: a 10 s 1920 × 1080 video with a tone.
+    static void SetUpTestSuite()
+    {
+        s_media = new QTemporaryDir;
+        const QString path = s_media->filePath(QStringLiteral("Talk take.mp4"));
+        test::GeneratedVideo spec;
+        spec.width = 1920;
+        spec.height = 1080;
+        spec.seconds = 10;
+        if (test::generateVideo(path, spec))
+            s_video = path;
+    }
+    static void TearDownTestSuite()
+    {
+        delete s_media;
+        s_media = nullptr;
+    }
+    void SetUp() override
+    {
+        ASSERT_FALSE(s_video.isEmpty());
+        video = s_video;
+    }
+    void TearDown() override
+    {
+        for (QWidget* window : navigator.editorWindows())
+            delete window;
+    }
+
+    EditorWindow* open(std::optional<QUrl> projectFile = std::nullopt)
+    {
+        EditorSession session = buildEditorSession(QUrl::fromLocalFile(video), std::nullopt);
+        session.projectFileURL = projectFile;
+        auto* window = static_cast<EditorWindow*>(navigator.openEditorWindow(session));
+        EXPECT_TRUE(test::waitFor(
+            [&] { return window->windowHandle() && window->windowHandle()->isExposed(); }));
+        return window;
+    }
+    static CanvasFramePane* canvas(EditorWindow* window)
+    {
+        return static_cast<CanvasFramePane*>(window->workspace().slotWidget(WorkspaceSlot::canvas));
+    }
+    static ChromeButton* topBarControl(EditorWindow* window, const QString& id)
+    {
+        return static_cast<EditorTopBar*>(window->workspace().slotWidget(WorkspaceSlot::topBar))
+            ->control(id);
+    }
+    static EditorToolRail* rail(EditorWindow* window)
+    {
+        return static_cast<EditorToolRail*>(
+            window->workspace().slotWidget(WorkspaceSlot::toolRail));
+    }
+
+    static inline QTemporaryDir* s_media = nullptr;
+    static inline QString s_video;
+    QString video;
+    QSettings settings{home.filePath(QStringLiteral("editor.ini")), QSettings::IniFormat};
+    WindowNavigator navigator{[this](const EditorSession& session) -> QWidget* {
+        auto* window = new EditorWindow(session, nullptr, MenuCommands{}, settings);
+        QObject::connect(window, &EditorWindow::projectFileURLChanged, &navigator,
+                         [this, window](const QUrl& url) { navigator.setProjectURL(window, url); });
+        return window;
+    }};
+};
+
+TEST_F(EditorWindowTest, OpensAtItsSizeShowsThePlayheadFrameAndSavesOnce)
+{
+    EditorWindow* window = open();
+    EXPECT_EQ(window->centralWidget()->size(), QSize(1360, 900));
+    ASSERT_TRUE(test::waitFor([&] { return !canvas(window)->frame().isNull(); }, 20000));
+    // The 16:9 recording fills a 16:9 stage: the frame is wider than high, not blank.
+    const QImage frame = canvas(window)->frame();
+    EXPECT_NEAR(double(frame.width()) / frame.height(), 16.0 / 9.0, 0.02);
+    EXPECT_EQ(window->editor().state().canvasRatio, EditorCanvasRatio::ratio16x9);
+
+    // The first save wrote the project into the projects folder; read it back.
+    const auto file = window->projectFileURL();
+    ASSERT_TRUE(file);
+    EXPECT_EQ(navigator.editorWindow(*file), window);
+    const auto project = readProject(*file);
+    ASSERT_TRUE(project);
+    const auto segments = screenSegments(*project->timeline);
+    ASSERT_EQ(segments.size(), 1u);
+    EXPECT_NEAR(segments[0].duration, 10, 0.1);
+    test::settle();
+    saveScreenshot(*window, QStringLiteral("editor-window"));
+}
+
+TEST_F(EditorWindowTest, TheExpandedRailListsTheSegmentInItsLayersMenu)
+{
+    EditorWindow* window = open();
+    EditorToolRail* toolRail = rail(window);
+    EXPECT_EQ(toolRail->parentWidget()->width(), 44);
+    toolRail->control(QStringLiteral("tool_layers_menu"))->click();
+    EXPECT_TRUE(window->editor().settings().isLeftSidebarExpanded());
+    ASSERT_TRUE(test::waitFor([&] { return toolRail->parentWidget()->width() == 200; }));
+    ASSERT_TRUE(toolRail->layersMenu()->isVisible());
+    const TimelineClip segment = screenSegments(window->editor().state().editorTimeline).at(0);
+    EXPECT_EQ(layerMenuSubtitle(segment), "video - 0:00.00");
+
+    // Clicking the layer selects the segment.
+    auto items = toolRail->layersMenu()->findChildren<ChromeButton*>();
+    ASSERT_EQ(items.size(), 1);
+    items[0]->click();
+    EXPECT_EQ(window->editor().state().selection.selectedScreenClipID, segment.id);
+    ASSERT_TRUE(test::waitFor([&] { return !canvas(window)->frame().isNull(); }, 20000));
+    test::settle();
+    saveScreenshot(*window, QStringLiteral("editor-rail-layers"));
+
+    // Collapsing closes the menu; expanding again leaves it closed.
+    toolRail->control(QStringLiteral("tool_sidebar_expand"))->click();
+    EXPECT_FALSE(window->editor().state().chrome.isLeftSidebarLayersMenuExpanded);
+    toolRail->control(QStringLiteral("tool_sidebar_expand"))->click();
+    EXPECT_FALSE(toolRail->layersMenu()->isVisible());
+}
+
+TEST_F(EditorWindowTest, ThePerformanceToggleShowsItsPaneAndAnUnknownQualityReadsBalanced)
+{
+    settings.setValue(QStringLiteral("frambolt.editor.previewQuality"), QStringLiteral("ultra"));
+    EditorWindow* window = open();
+    topBarControl(window, QStringLiteral("top_editor_performance"))->click();
+    EXPECT_EQ(window->workspace().visibleSidebarSlot(), WorkspaceSlot::performancePanel);
+    QWidget* pane = window->workspace().slotWidget(WorkspaceSlot::performancePanel);
+    ASSERT_TRUE(pane->isVisible());
+    auto* summary = pane->findChild<QLabel*>(QStringLiteral("performanceSummary"));
+    ASSERT_NE(summary, nullptr);
+    EXPECT_EQ(summary->text(), "Balanced uses 1280px preview media; all effects on.");
+    ASSERT_TRUE(test::waitFor([&] { return !canvas(window)->frame().isNull(); }, 20000));
+    test::settle();
+    saveScreenshot(*window, QStringLiteral("editor-performance"));
+
+    // The toggle again shows the inspector.
+    topBarControl(window, QStringLiteral("top_editor_performance"))->click();
+    EXPECT_EQ(window->workspace().visibleSidebarSlot(), WorkspaceSlot::inspector);
+}
+
+TEST_F(EditorWindowTest, ARatioClickIsOneUndoStepAndOneSaveAndTheSelectedRatioNothing)
+{
+    EditorWindow* window = open();
+    FramboltEditorView& editor = window->editor();
+    int saves = 0;
+    editor.document().setPersistHandler([&](const ZelProjectFile&) { ++saves; });
+    const auto undo = editor.undoHistory().undoEntries().size();
+
+    topBarControl(window, QStringLiteral("ratio_9:16"))->click();
+    editor.waitForPendingWrites();
+    EXPECT_EQ(editor.state().canvasRatio, EditorCanvasRatio::ratio9x16);
+    EXPECT_EQ(editor.undoHistory().undoEntries().size(), undo + 1);
+    EXPECT_EQ(saves, 1);
+    const auto project = readProject(*window->projectFileURL());
+    ASSERT_TRUE(project);
+    EXPECT_EQ(project->editorState.canvasRatioRawValue, "9:16");
+    for (const TimelineClip& clip : screenSegments(*project->timeline))
+        EXPECT_EQ(clip.editorState->canvasRatioRawValue, "9:16");
+    EXPECT_TRUE(topBarControl(window, QStringLiteral("ratio_9:16"))->isSelected());
+
+    topBarControl(window, QStringLiteral("ratio_9:16"))->click();
+    editor.waitForPendingWrites();
+    EXPECT_EQ(editor.undoHistory().undoEntries().size(), undo + 1);
+    EXPECT_EQ(saves, 1);
+    ASSERT_TRUE(test::waitFor(
+        [&] {
+            const QImage frame = canvas(window)->frame();
+            return !frame.isNull() && frame.height() > frame.width();
+        },
+        20000));
+}
+
+TEST_F(EditorWindowTest, NotificationsReachOnlyTheirWindow)
+{
+    EditorWindow* first = open();
+    EditorWindow* second = open();
+    ASSERT_NE(first, second);
+    ASSERT_NE(first->editorWindowNumber(), second->editorWindowNumber());
+    int firstSaves = 0;
+    int secondSaves = 0;
+    first->editor().windowActionHooks().saveProjectToVersionHistoryFromMenu = [&] { ++firstSaves; };
+    second->editor().windowActionHooks().saveProjectToVersionHistoryFromMenu = [&] {
+        ++secondSaves;
+    };
+
+    ASSERT_TRUE(activate(second));
+    NotificationBus::instance().post(notification_names::framboltSaveFocusedEditorToVersionHistory);
+    EXPECT_EQ(firstSaves, 0);
+    EXPECT_EQ(secondSaves, 1);
+
+    ASSERT_TRUE(activate(first));
+    NotificationBus::instance().post(
+        notification_names::framboltShowFocusedEditorCode,
+        {{QStringLiteral("windowNumber"), second->editorWindowNumber()}});
+    EXPECT_TRUE(second->editor().state().panels.isCodeModeWindowPresented);
+    EXPECT_FALSE(first->editor().state().panels.isCodeModeWindowPresented);
+    // Sleep and wake reach every editor (logind is faked by calling its handler).
+    int sleeps = 0;
+    int wakes = 0;
+    for (EditorWindow* window : {first, second}) {
+        window->editor().windowActionHooks().handleExportWillSleep = [&] { ++sleeps; };
+        window->editor().windowActionHooks().handleExportDidWake = [&] { ++wakes; };
+    }
+    SystemSleepMonitor::instance().prepareForSleep(true);
+    SystemSleepMonitor::instance().prepareForSleep(false);
+    EXPECT_EQ(sleeps, 2);
+    EXPECT_EQ(wakes, 2);
+
+    // A number of the wrong type is ignored.
+    NotificationBus::instance().post(
+        notification_names::framboltShowFocusedEditorCode,
+        {{QStringLiteral("windowNumber"), QString::number(first->editorWindowNumber())}});
+    EXPECT_FALSE(first->editor().state().panels.isCodeModeWindowPresented);
+}
+
+TEST_F(EditorWindowTest, EscapeEndsTitleEditingThenClosesThePreviewThenDeselects)
+{
+    EditorWindow* window = open();
+    FramboltEditorView& editor = window->editor();
+    ASSERT_TRUE(activate(window));
+    const QUuid segment = screenSegments(editor.state().editorTimeline).at(0).id;
+    editor.selectTimelineClip(EditorTimelineSelectionTarget(selection::Screen{segment}), false);
+    editor.setMediaGalleryPreviewShown(true);
+    editor.document().beginProjectTitleEditing();
+    ASSERT_TRUE(editor.document().isEditingProjectTitle());
+    ASSERT_TRUE(window->workspace().slotWidget(WorkspaceSlot::mediaGalleryPreview)->isVisible());
+
+    test::pressKeys(QStringLiteral("Escape"));
+    test::settle();
+    EXPECT_FALSE(editor.document().isEditingProjectTitle());
+    EXPECT_TRUE(editor.workspace().hasMediaGalleryPreviewItem);
+    test::pressKeys(QStringLiteral("Escape"));
+    test::settle();
+    EXPECT_FALSE(editor.workspace().hasMediaGalleryPreviewItem);
+    EXPECT_FALSE(window->workspace().slotWidget(WorkspaceSlot::mediaGalleryPreview)->isVisible());
+    EXPECT_EQ(editor.state().selection.selectedScreenClipID, segment);
+    test::pressKeys(QStringLiteral("Escape"));
+    test::settle();
+    EXPECT_EQ(editor.state().selection.selectedScreenClipID, std::nullopt);
+}
+
+TEST_F(EditorWindowTest, AProjectThatCannotBeSavedSaysSoAndClosingOffersAnotherFile)
+{
+    // The project file's folder is a plain file: every write fails, whoever runs the test.
+    const QString blocker = home.filePath(QStringLiteral("blocker"));
+    QFile(blocker).open(QIODevice::WriteOnly);
+    EditorWindow* window = open(QUrl::fromLocalFile(blocker + QStringLiteral("/talk.zel")));
+    FramboltEditorView& editor = window->editor();
+    EXPECT_FALSE(editor.document().saveStatus().saved);
+    auto* status = window->findChild<QLabel*>(QStringLiteral("editorSaveStatus"));
+    ASSERT_NE(status, nullptr);
+    EXPECT_TRUE(status->isVisible());
+    EXPECT_TRUE(status->text().startsWith("Not saved: ")) << status->text().toStdString();
+    test::settle();
+    saveScreenshot(*window, QStringLiteral("editor-not-saved"));
+
+    // Keeping the window open keeps it; choosing another file saves there and closes.
+    const QUrl elsewhere = QUrl::fromLocalFile(home.filePath(QStringLiteral("rescued.zel")));
+    std::vector<QString> reasons;
+    window->setUnsavedCloseChooser([&](const QString& reason) {
+        reasons.push_back(reason);
+        return reasons.size() == 1
+                   ? UnsavedCloseDecision{}
+                   : UnsavedCloseDecision{UnsavedCloseDecision::Kind::saveElsewhere, elsewhere};
+    });
+    EXPECT_FALSE(window->close());
+    EXPECT_TRUE(window->isVisible());
+    EXPECT_TRUE(window->close());
+    ASSERT_EQ(reasons.size(), 2u);
+    EXPECT_FALSE(reasons[0].isEmpty());
+    const auto project = readProject(elsewhere);
+    ASSERT_TRUE(project);
+    EXPECT_EQ(project->projectID, editor.state().currentProjectID);
+}
+
+} // namespace
+} // namespace frambolt

@@ -1,0 +1,105 @@
+// The workspace builds its slots from the pane registry: a pane registered for a slot shows
+// there without any change to the workspace, and its commands reach the change observers.
+
+#include "editor/ui/editor_workspace.h"
+
+#include "editor/frambolt_editor_view.h"
+#include "editor_test_support.h"
+#include "support/temp_home.h"
+
+#include <QApplication>
+#include <QPushButton>
+#include <QSettings>
+
+#include <gtest/gtest.h>
+
+namespace frambolt {
+namespace {
+
+// A pane of the kind later features add: a widget whose button runs an editor command.
+class TestPane : public QPushButton {
+public:
+    TestPane(FramboltEditorView& editor, const QString& name) : QPushButton(name)
+    {
+        setObjectName(name);
+        connect(this, &QPushButton::clicked, &editor,
+                [&editor] { editor.togglePanel(EditorSidePanel::publish); });
+    }
+};
+
+class EditorWorkspaceTest : public test::TempHomeTest {
+protected:
+    EditorWorkspaceTest()
+    {
+        EditorSession session;
+        session.projectID = QUuid::createUuid();
+        session.sourceURL = QUrl::fromLocalFile(QStringLiteral("/tmp/take.mov"));
+        session.timelineDuration = 4;
+        session.timeline = TimelineProject::empty(QStringLiteral("Take"));
+        session.timeline.tracks.front().clips.push_back(test::screenClip(0, 4));
+        FramboltEditorView::Options options;
+        options.projectsDirectory = [this]() -> std::expected<QUrl, QString> {
+            return QUrl::fromLocalFile(home.path());
+        };
+        editor = std::make_unique<FramboltEditorView>(session, settings, options);
+    }
+
+    QSettings settings{home.filePath(QStringLiteral("editor.ini")), QSettings::IniFormat};
+    std::unique_ptr<FramboltEditorView> editor;
+};
+
+TEST_F(EditorWorkspaceTest, RegisteredPanesFillTheirSlotsAndOthersShowPlaceholders)
+{
+    EditorPaneRegistry registry;
+    registry.add(WorkspaceSlot::inspector, [](EditorPaneContext& c) {
+        return new TestPane(c.editor, QStringLiteral("testInspector"));
+    });
+    registry.add(WorkspaceSlot::mediaGalleryDrawer, [](EditorPaneContext& c) {
+        return new TestPane(c.editor, QStringLiteral("testDrawer"));
+    });
+    EditorWorkspace workspace({*editor, nullptr}, registry);
+    workspace.resize(1360, 900);
+    workspace.show();
+    editor->startEditorOnAppear({});
+
+    auto* inspector = workspace.slotWidget(WorkspaceSlot::inspector);
+    EXPECT_EQ(inspector->objectName(), "testInspector");
+    EXPECT_FALSE(workspace.isPlaceholder(WorkspaceSlot::inspector));
+    EXPECT_TRUE(workspace.isPlaceholder(WorkspaceSlot::timelineBar));
+    EXPECT_TRUE(inspector->isVisible());
+    auto* drawer = workspace.slotWidget(WorkspaceSlot::mediaGalleryDrawer);
+    EXPECT_FALSE(drawer->isVisible());
+
+    // The overlay appears with its condition, above the main column, at least 320 high.
+    editor->setMediaGalleryDrawerShown(true);
+    ASSERT_TRUE(drawer->isVisible());
+    EXPECT_GE(drawer->height(), 320);
+    EXPECT_EQ(drawer->parentWidget()->childAt(drawer->geometry().center()), drawer);
+
+    // The pane's command runs the observers: publish opens and widens the sidebar.
+    static_cast<QPushButton*>(inspector)->click();
+    EXPECT_TRUE(editor->isPanelOpen(EditorSidePanel::publish));
+    EXPECT_EQ(editor->workspace().rightSidebarWidth, 420);
+    EXPECT_EQ(workspace.visibleSidebarSlot(), WorkspaceSlot::publishPanel);
+    EXPECT_TRUE(workspace.slotWidget(WorkspaceSlot::publishPanel)->isVisible());
+    EXPECT_FALSE(inspector->isVisible());
+    EXPECT_EQ(workspace.slotWidget(WorkspaceSlot::publishPanel)->parentWidget()->width(), 420);
+}
+
+TEST_F(EditorWorkspaceTest, AnExportReplacesTheWorkspaceWithItsProgressPane)
+{
+    EditorWorkspace workspace({*editor, nullptr}, EditorPaneRegistry{});
+    workspace.resize(1360, 900);
+    workspace.show();
+    editor->startEditorOnAppear({});
+    EXPECT_FALSE(workspace.slotWidget(WorkspaceSlot::exportProgress)->isVisible());
+    EditorExportProgressSnapshot snapshot;
+    editor->setExportProgressSnapshot(snapshot);
+    EXPECT_TRUE(workspace.slotWidget(WorkspaceSlot::exportProgress)->isVisible());
+    EXPECT_FALSE(workspace.slotWidget(WorkspaceSlot::canvas)->isVisible());
+    editor->setExportProgressSnapshot(std::nullopt);
+    EXPECT_TRUE(workspace.slotWidget(WorkspaceSlot::canvas)->isVisible());
+}
+
+} // namespace
+} // namespace frambolt
