@@ -1,5 +1,7 @@
 #include "editor/screen_track_commit.h"
 
+#include "editor/camera_track_commit.h"
+#include "editor/caption_retiming.h"
 #include "editor/linked_camera_audio.h"
 #include "editor/linked_screen_audio.h"
 #include "editor/timeline_queries.h"
@@ -14,17 +16,6 @@ namespace {
 
 constexpr double kNormalizedMinimumDuration = 0.1;
 constexpr double kPlayheadEndMargin = 0.0001;
-
-std::vector<TimelineClip> previousClipsOf(const TimelineTrack& track)
-{
-    std::vector<TimelineClip> clips;
-    for (const TimelineClip& clip : track.clips) {
-        if (clip.duration > kMinimumScreenSegmentDuration)
-            clips.push_back(clip);
-    }
-    sortClipsByStart(clips);
-    return clips;
-}
 
 } // namespace
 
@@ -52,7 +43,7 @@ void applyScreenTrackClips(TimelineEditingContext& context, std::vector<Timeline
     TimelineTrack* screen = firstTrack(project, TimelineTrackKind::screen);
     if (!screen)
         return;
-    const std::vector<TimelineClip> previousScreenClips = previousClipsOf(*screen);
+    const std::vector<TimelineClip> previousScreenClips = previousTrackClips(*screen);
     const std::optional<QUuid> previousOwner = context.ownerScreenClipID();
 
     if (options.normalize) {
@@ -83,7 +74,7 @@ void applyScreenTrackClips(TimelineEditingContext& context, std::vector<Timeline
 
     if (TimelineTrack* camera = firstTrack(project, TimelineTrackKind::camera)) {
         // Offline camera clips move with their segments like any other.
-        std::vector<TimelineClip> previousCameraClips = previousClipsOf(*camera);
+        std::vector<TimelineClip> previousCameraClips = previousTrackClips(*camera);
         const auto& trim = options.screenTrimContext;
         const std::vector<TimelineClip>& reference =
             trim && trim->referenceCameraClips ? *trim->referenceCameraClips : previousCameraClips;
@@ -91,6 +82,23 @@ void applyScreenTrackClips(TimelineEditingContext& context, std::vector<Timeline
             rebasedCameraClips(reference, previousScreenClips, updatedScreenClips, trim),
             updatedScreenClips);
         camera->clips = cameraClips;
+        if (trim) {
+            // Captions transcribed from a camera clip the trim moved follow its words.
+            QHash<QUuid, const TimelineClip*> referenceByID;
+            for (const TimelineClip& clip : reference)
+                referenceByID.insert(clip.id, &clip);
+            for (const TimelineClip& clip : cameraClips) {
+                const TimelineClip* before = referenceByID.value(clip.id);
+                if (!before || *before == clip)
+                    continue;
+                SegmentAnnotationRewrite shifted = shiftCaptionAnnotationsAfterSourceTrim(
+                    context, project, clip.id, *before, clip,
+                    clampedPlaybackRate(before->zoomPlaybackRate),
+                    ownerAnnotations ? &*ownerAnnotations : nullptr);
+                if (shifted.activeOwnerAnnotations)
+                    ownerAnnotations = std::move(shifted.activeOwnerAnnotations);
+            }
+        }
         synchronizeLinkedCameraAudioTrack(project, previousCameraClips, cameraClips, media);
     }
 

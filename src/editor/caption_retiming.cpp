@@ -1,0 +1,157 @@
+#include "editor/caption_retiming.h"
+
+#include "editor/caption_word_trim.h"
+#include "editor/timeline_queries.h"
+
+#include <algorithm>
+
+namespace frambolt {
+
+namespace {
+
+constexpr double kRateFloor = 0.0001;
+
+} // namespace
+
+bool shouldShiftAnnotationWithScreenSourceTrim(const EditorAnnotation& annotation,
+                                               const QUuid& screenClipID)
+{
+    if (annotation.isCaption())
+        return annotation.sourceClipID == screenClipID;
+    return !annotation.sourceClipID || *annotation.sourceClipID == screenClipID;
+}
+
+std::optional<EditorAnnotation> retimedAnnotation(const EditorAnnotation& annotation,
+                                                  const TimelineClip& previousClip,
+                                                  const TimelineClip& updatedClip,
+                                                  double playbackRate)
+{
+    const TimelineClip& p = previousClip;
+    const TimelineClip& q = updatedClip;
+    const double rate = std::max(playbackRate, kRateFloor);
+    const double newStart = std::max(q.startTime, 0.0);
+    const double newEnd = std::max(newStart + kShortestAnnotationSpan,
+                                   q.startTime + std::max(q.duration, kShortestAnnotationSpan));
+    const double shift =
+        (q.startTime - p.startTime) - (q.sourceStartOffset - p.sourceStartOffset) / rate;
+    const double oldEnd = p.startTime + std::max(p.duration, kShortestAnnotationSpan);
+    const double s = std::clamp(annotation.startTime.value_or(p.startTime), p.startTime,
+                                std::max(p.startTime, oldEnd - kShortestAnnotationSpan));
+    const double rest = oldEnd - s;
+    const double d = std::min(std::max(annotation.duration.value_or(rest), kShortestAnnotationSpan),
+                              std::max(rest, kShortestAnnotationSpan));
+    const double shiftedStart = s + shift;
+    const double keptStart = std::max(newStart, shiftedStart);
+    const double keptEnd = std::min(s + d + shift, newEnd);
+    return annotationPiece(annotation, shiftedStart, keptStart, keptEnd);
+}
+
+std::vector<EditorAnnotation> shiftingScreenOwnedAnnotationsAfterSourceTrim(
+    const std::vector<EditorAnnotation>& annotations, const QUuid& screenClipID,
+    const TimelineClip& previousClip, const TimelineClip& updatedClip, double playbackRate)
+{
+    std::vector<EditorAnnotation> result;
+    result.reserve(annotations.size());
+    for (const EditorAnnotation& annotation : annotations) {
+        if (!shouldShiftAnnotationWithScreenSourceTrim(annotation, screenClipID)) {
+            result.push_back(annotation);
+        } else if (auto moved =
+                       retimedAnnotation(annotation, previousClip, updatedClip, playbackRate)) {
+            result.push_back(std::move(*moved));
+        }
+    }
+    sortAnnotationsInTimelineOrder(result);
+    return result;
+}
+
+SegmentAnnotationRewrite rewriteSegmentAnnotations(
+    const TimelineEditingContext& context, TimelineProject& project,
+    const std::function<bool(const EditorAnnotation&)>& touches,
+    const std::function<std::vector<EditorAnnotation>(std::vector<EditorAnnotation>)>& change,
+    const std::vector<EditorAnnotation>* ownerOverride)
+{
+    SegmentAnnotationRewrite result;
+    TimelineTrack* screen = firstTrack(project, TimelineTrackKind::screen);
+    if (!screen || screen->clips.empty())
+        return result;
+    const EditorTimelineState& state = context.state();
+    const std::optional<QUuid> owner = context.ownerScreenClipID();
+    const AnnotationLayoutContext layout = context.annotationLayout();
+    for (TimelineClip& clip : screen->clips) {
+        const bool isOwner = owner == clip.id;
+        ZelEditorState base = isOwner            ? context.currentEditorState()
+                              : clip.editorState ? *clip.editorState
+                              : state.currentProjectBaselineEditorState
+                                  ? *state.currentProjectBaselineEditorState
+                                  : context.currentEditorState();
+        base.canvasRatioRawValue = state.canvasRatioRawValue();
+        const std::vector<EditorAnnotation> annotations =
+            isOwner ? (ownerOverride ? *ownerOverride : state.annotations)
+                    : editorAnnotations(base, layout);
+        if (std::ranges::none_of(annotations, touches))
+            continue;
+        std::vector<EditorAnnotation> updated = change(annotations);
+        sortAnnotationsInTimelineOrder(updated);
+        std::vector<ZelAnnotation> stored = serializeAnnotations(updated);
+        if (stored == serializeAnnotations(annotations))
+            continue;
+        base.annotations = keepingUnreadableAnnotations(std::move(stored), base.annotations);
+        clip.editorState = std::move(base);
+        if (isOwner)
+            result.activeOwnerAnnotations = std::move(updated);
+        result.didUpdate = true;
+    }
+    return result;
+}
+
+SegmentAnnotationRewrite shiftCaptionAnnotationsAfterSourceTrim(
+    const TimelineEditingContext& context, TimelineProject& project, const QUuid& sourceClipID,
+    const TimelineClip& previousClip, const TimelineClip& updatedClip, double playbackRate,
+    const std::vector<EditorAnnotation>* activeOwnerAnnotationsOverride)
+{
+    const auto isSourceCaption = [&](const EditorAnnotation& annotation) {
+        return annotation.isCaption() && annotation.sourceClipID == sourceClipID;
+    };
+    return rewriteSegmentAnnotations(
+        context, project, isSourceCaption,
+        [&](std::vector<EditorAnnotation> annotations) {
+            std::vector<EditorAnnotation> result;
+            result.reserve(annotations.size());
+            for (EditorAnnotation& annotation : annotations) {
+                if (!isSourceCaption(annotation))
+                    result.push_back(std::move(annotation));
+                else if (auto moved =
+                             retimedAnnotation(annotation, previousClip, updatedClip, playbackRate))
+                    result.push_back(std::move(*moved));
+            }
+            return result;
+        },
+        activeOwnerAnnotationsOverride);
+}
+
+void storeSegmentAnnotationRewrite(TimelineEditingContext& context, TimelineProject project,
+                                   SegmentAnnotationRewrite rewrite)
+{
+    if (!rewrite.didUpdate)
+        return;
+    context.state().editorTimeline = std::move(project);
+    if (rewrite.activeOwnerAnnotations)
+        replaceLiveAnnotations(context, std::move(*rewrite.activeOwnerAnnotations));
+}
+
+void replaceLiveAnnotations(TimelineEditingContext& context,
+                            std::vector<EditorAnnotation> annotations)
+{
+    EditorTimelineState& state = context.state();
+    context.tracker().suppressNextStateChanges(1);
+    state.annotations = std::move(annotations);
+    if (context.services().markAnnotationsChanged)
+        context.services().markAnnotationsChanged();
+    const auto& selected = state.selection.selectedAnnotationID;
+    if (selected && std::ranges::find(state.annotations, *selected, &EditorAnnotation::id) ==
+                        state.annotations.end())
+        state.selection.selectedAnnotationID.reset();
+    context.flushCurrentEditorStateToOwnedScreenClipIfNeeded();
+}
+
+} // namespace frambolt
