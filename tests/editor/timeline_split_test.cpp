@@ -1,3 +1,4 @@
+#include "editor/audio_split.h"
 #include "editor/timeline_split.h"
 
 #include "editor/timeline_undo.h"
@@ -285,6 +286,109 @@ TEST_F(ScreenSplitTest, ThePlayheadLandsInsideTheRightHalfAfterTheTrackIsLaidOut
     EXPECT_NEAR(right().startTime, 4, 1e-9);
     EXPECT_NEAR(right().duration, 5, 1e-9);
     EXPECT_NEAR(state.playbackTime, 8.9999, 1e-9);
+}
+
+class AudioSplitTest : public ScreenSplitTest {
+protected:
+    AudioSplitTest()
+    {
+        screenTrack() = {clipOf(media.file("screen.mov"), 0, 20)};
+        audio = clipOf(media.file("voice.m4a"), 10, 2);
+        offline = clipOf(media.missing("gone.m4a"), 15, 3);
+        audioTrack() = {audio, offline};
+        state.selection.selectedAudioClipID = audio.id;
+    }
+    TimelineClip audio, offline;
+};
+
+TEST_F(AudioSplitTest, RefusedWithinTheMinimumOfAnEdgeAndNeverFallsBackToTheScreen)
+{
+    const std::pair<double, bool> cases[] = {{10.04, false}, {11.96, false}, {10.06, true}};
+    for (const auto& [playhead, splits] : cases) {
+        audioTrack() = {audio, offline};
+        state.selection = {};
+        state.selection.selectedAudioClipID = audio.id;
+        state.playbackTime = playhead;
+        EXPECT_EQ(splitSelectedTimelineClipAtPlayhead(context), splits) << playhead;
+        EXPECT_EQ(screenTrack().size(), 1u);
+    }
+    const auto clips = standaloneEditorAudioClips(state.editorTimeline);
+    ASSERT_EQ(clips.size(), 3u);
+    EXPECT_NEAR(clips[0].duration, 0.06, 1e-9);
+    EXPECT_NEAR(clips[1].startTime, 10.06, 1e-9);
+}
+
+TEST_F(AudioSplitTest, SplitsItsCaptionsSelectsTheRightHalfAndUndoesAsOneStep)
+{
+    const EditorAnnotation spoken =
+        caption(10.5, 1, QStringLiteral("hello world"),
+                {word("hello", 0, 0.4), word("world", 0.6, 1)}, audio.id);
+    const EditorAnnotation later =
+        caption(11.2, 0.6, QStringLiteral("later"), {word("later", 0, 0.5)}, audio.id);
+    // 0.03125 s on each side: too short to cut, kept whole on the left (tie).
+    const EditorAnnotation tiny = caption(10.96875, 0.0625, QStringLiteral("x"), {}, audio.id);
+    screenAt(0).editorState = lookWith({spoken, later, tiny});
+    own(screenAt(0), {spoken, later, tiny});
+    const TimelineProject before = state.editorTimeline;
+    state.playbackTime = 11;
+
+    ASSERT_TRUE(splitSelectedTimelineClipAtPlayhead(context));
+    const auto clips = standaloneEditorAudioClips(state.editorTimeline);
+    ASSERT_EQ(clips.size(), 3u);
+    const TimelineClip& right = clips[1];
+    EXPECT_NE(right.id, audio.id);
+    EXPECT_EQ(state.selection.selectedAudioClipID, right.id);
+    EXPECT_NEAR(state.playbackTime, 11.001, 1e-9);
+    EXPECT_TRUE(findClip(audioTrack(), offline.id)); // an offline clip elsewhere stays
+
+    ASSERT_EQ(state.annotations.size(), 4u);
+    const EditorAnnotation* left = withID(state.annotations, spoken.id);
+    ASSERT_TRUE(left);
+    EXPECT_EQ(left->geometry.asText()->value, QStringLiteral("hello"));
+    EXPECT_EQ(left->sourceClipID, audio.id);
+    const auto onRight = [&](const QString& text) {
+        return std::ranges::find_if(state.annotations, [&](const EditorAnnotation& a) {
+            return a.geometry.asText()->value == text;
+        });
+    };
+    EXPECT_EQ(onRight(QStringLiteral("world"))->sourceClipID, right.id);
+    EXPECT_NE(onRight(QStringLiteral("world"))->id, spoken.id);
+    EXPECT_EQ(onRight(QStringLiteral("later"))->sourceClipID, right.id);
+    EXPECT_NE(onRight(QStringLiteral("later"))->id, later.id);
+    ASSERT_TRUE(withID(state.annotations, tiny.id));
+    EXPECT_EQ(withID(state.annotations, tiny.id)->sourceClipID, audio.id);
+    EXPECT_EQ(withID(state.annotations, tiny.id)->duration, 0.0625);
+    EXPECT_EQ(history.undoEntries().size(), 1u);
+
+    undo(context);
+    EXPECT_EQ(standaloneEditorAudioClips(state.editorTimeline).size(), 2u);
+    EXPECT_EQ(state.editorTimeline, before);
+    // The working look shows the restored captions again.
+    EXPECT_EQ(serializeAnnotations(state.annotations),
+              serializeAnnotations(editorAnnotations(*before.tracks[0].clips[0].editorState,
+                                                     context.annotationLayout())));
+}
+
+TEST_F(AudioSplitTest, TheCommitKeepsLinkedUnlistedAndOfflineClips)
+{
+    TimelineClip linked = clipOf(media.file("mic.m4a"), 0, 5);
+    linked.linkedClipID = screenAt(0).id;
+    const TimelineClip blip = clipOf(media.file("blip.m4a"), 1, 0.02); // too short to list
+    audioTrack() = {audio, offline, linked, blip};
+    TimelineClip early = audio;
+    early.startTime = -1;
+    applyStandaloneAudioTrackClips(context, {early, offline}, false);
+    ASSERT_EQ(audioTrack().size(), 4u);
+    EXPECT_EQ(audioTrack()[0].id, audio.id);
+    EXPECT_EQ(audioTrack()[0].startTime, 0);
+    EXPECT_EQ(audioTrack()[1].id, linked.id); // equal start: the standalone clip goes first
+    EXPECT_TRUE(findClip(audioTrack(), blip.id));
+    EXPECT_TRUE(findClip(audioTrack(), offline.id));
+    EXPECT_EQ(saves, 0);
+
+    applyStandaloneAudioTrackClips(context, {offline}, true); // the selected clip is left out
+    EXPECT_EQ(state.selection.selectedAudioClipID, std::nullopt);
+    EXPECT_EQ(saves, 1);
 }
 
 } // namespace
