@@ -38,17 +38,17 @@ ZelAnnotation makeCaption(int i, double start, const QUuid& source)
     a.toolRawValue = QStringLiteral("text");
     a.roleRawValue = QStringLiteral("caption");
     a.sourceClipID = source;
-    a.geometry = ZelAnnotationGeometry::text({0.5, 0.97}, QStringLiteral("one two three %1").arg(i));
+    a.geometry =
+        ZelAnnotationGeometry::text({0.5, 0.97}, QStringLiteral("one two three %1").arg(i));
     a.color = {1, 1, 1, 1};
     a.lineWidth = 2;
     a.startTime = start;
     a.duration = 1;
     a.fontSize = 42;
-    a.wordAnimationTimings = std::vector<CaptionWordTiming>{
-        {QStringLiteral("one"), 0, 0.2},
-        {QStringLiteral("two"), 0.25, 0.5},
-        {QStringLiteral("three"), 0.55, 0.8},
-        {QString::number(i), 0.85, 1.0}};
+    a.wordAnimationTimings = std::vector<CaptionWordTiming>{{QStringLiteral("one"), 0, 0.2},
+                                                            {QStringLiteral("two"), 0.25, 0.5},
+                                                            {QStringLiteral("three"), 0.55, 0.8},
+                                                            {QString::number(i), 0.85, 1.0}};
     return a;
 }
 
@@ -67,8 +67,8 @@ TimelineProject longTimeline()
         ZelEditorState look;
         look.canvasRatioRawValue = QStringLiteral("16:9");
         for (int i = 0; i < kAnnotationsPerClip; ++i)
-            look.annotations.push_back(makeCaption(c * kAnnotationsPerClip + i,
-                                                   clip.startTime + i * 0.1, clip.id));
+            look.annotations.push_back(
+                makeCaption(c * kAnnotationsPerClip + i, clip.startTime + i * 0.1, clip.id));
         clip.editorState = look;
         timeline.append(clip, TimelineTrackKind::screen);
     }

@@ -105,9 +105,6 @@ void splitCaptionAnnotationsForSourceClip(TimelineEditingContext& context,
                                           double splitTime)
 {
     const double timelineDuration = context.timelineDuration();
-    const auto isSourceCaption = [&](const EditorAnnotation& annotation) {
-        return annotation.isCaption() && annotation.sourceClipID == sourceClipID;
-    };
     const auto movedRight = [&](EditorAnnotation annotation) {
         annotation.id = QUuid::createUuid();
         annotation.sourceClipID = rightSourceClipID;
@@ -117,7 +114,7 @@ void splitCaptionAnnotationsForSourceClip(TimelineEditingContext& context,
         std::vector<EditorAnnotation> result;
         result.reserve(annotations.size() + 4);
         for (EditorAnnotation& annotation : annotations) {
-            if (!isSourceCaption(annotation)) {
+            if (!isCaptionOfSource(annotation, sourceClipID)) {
                 result.push_back(std::move(annotation));
                 continue;
             }
@@ -143,7 +140,7 @@ void splitCaptionAnnotationsForSourceClip(TimelineEditingContext& context,
     };
     TimelineProject project = context.timeline();
     SegmentAnnotationRewrite rewrite =
-        rewriteSegmentAnnotations(context, project, isSourceCaption, divide);
+        rewriteSourceCaptions(context, project, sourceClipID, divide);
     storeSegmentAnnotationRewrite(context, std::move(project), std::move(rewrite));
 }
 

@@ -1,22 +1,12 @@
 #include "editor/camera_track_commit.h"
 
 #include "editor/linked_camera_audio.h"
+#include "editor/timeline_clip_lists.h"
 #include "project/timeline_queries.h"
 
 #include <algorithm>
 
 namespace frambolt {
-
-std::vector<TimelineClip> previousTrackClips(const TimelineTrack& track)
-{
-    std::vector<TimelineClip> clips;
-    for (const TimelineClip& clip : track.clips) {
-        if (clip.duration > kMinimumScreenSegmentDuration)
-            clips.push_back(clip);
-    }
-    sortClipsByStart(clips);
-    return clips;
-}
 
 void applyCameraTrackClips(TimelineEditingContext& context, std::vector<TimelineClip> clips,
                            bool shouldAutosave)

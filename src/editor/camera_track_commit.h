@@ -23,8 +23,4 @@ void applyCameraTrackClips(TimelineEditingContext& context, std::vector<Timeline
 // overlapping span (each span counted at least 0.05 s long).
 bool isAudioClipLinked(const TimelineClip& clip, const TimelineClip& audioClip);
 
-// Clips longer than 0.01 s, sorted by start (stable): what the linked-audio synchronisations
-// compare before and after a change. Offline clips are included.
-std::vector<TimelineClip> previousTrackClips(const TimelineTrack& track);
-
 } // namespace frambolt

@@ -64,9 +64,13 @@ std::vector<EditorAnnotation> shiftingScreenOwnedAnnotationsAfterSourceTrim(
     return result;
 }
 
-SegmentAnnotationRewrite rewriteSegmentAnnotations(
-    const TimelineEditingContext& context, TimelineProject& project,
-    const std::function<bool(const EditorAnnotation&)>& touches,
+bool isCaptionOfSource(const EditorAnnotation& annotation, const QUuid& sourceClipID)
+{
+    return annotation.isCaption() && annotation.sourceClipID == sourceClipID;
+}
+
+SegmentAnnotationRewrite rewriteSourceCaptions(
+    const TimelineEditingContext& context, TimelineProject& project, const QUuid& sourceClipID,
     const std::function<std::vector<EditorAnnotation>(std::vector<EditorAnnotation>)>& change,
     const std::vector<EditorAnnotation>* ownerOverride)
 {
@@ -77,8 +81,30 @@ SegmentAnnotationRewrite rewriteSegmentAnnotations(
     const EditorTimelineState& state = context.state();
     const std::optional<QUuid> owner = context.ownerScreenClipID();
     const AnnotationLayoutContext layout = context.annotationLayout();
+    const auto touches = [&](const EditorAnnotation& a) {
+        return isCaptionOfSource(a, sourceClipID);
+    };
+    const auto storedTouches = [&](const ZelAnnotation& record) {
+        return record.roleRawValue == QStringLiteral("caption") &&
+               record.sourceClipID == sourceClipID;
+    };
     for (TimelineClip& clip : screen->clips) {
         const bool isOwner = owner == clip.id;
+        const std::vector<EditorAnnotation>& live =
+            ownerOverride ? *ownerOverride : state.annotations;
+        // Segments without such a caption are passed over before their look is copied.
+        const auto& baseline = state.currentProjectBaselineEditorState;
+        const std::vector<ZelAnnotation>* records = clip.editorState
+                                                        ? &clip.editorState->annotations
+                                                    : baseline ? &baseline->annotations
+                                                               : nullptr;
+        const bool holdsCaption =
+            isOwner ? std::ranges::any_of(live, touches)
+            : records
+                ? std::ranges::any_of(*records, storedTouches)
+                : std::ranges::any_of(context.currentEditorState().annotations, storedTouches);
+        if (!holdsCaption)
+            continue;
         ZelEditorState base = isOwner            ? context.currentEditorState()
                               : clip.editorState ? *clip.editorState
                               : state.currentProjectBaselineEditorState
@@ -86,8 +112,7 @@ SegmentAnnotationRewrite rewriteSegmentAnnotations(
                                   : context.currentEditorState();
         base.canvasRatioRawValue = state.canvasRatioRawValue();
         const std::vector<EditorAnnotation> annotations =
-            isOwner ? (ownerOverride ? *ownerOverride : state.annotations)
-                    : editorAnnotations(base, layout);
+            isOwner ? live : editorAnnotations(base, layout);
         if (std::ranges::none_of(annotations, touches))
             continue;
         std::vector<EditorAnnotation> updated = change(annotations);
@@ -109,16 +134,13 @@ SegmentAnnotationRewrite shiftCaptionAnnotationsAfterSourceTrim(
     const TimelineClip& previousClip, const TimelineClip& updatedClip, double playbackRate,
     const std::vector<EditorAnnotation>* activeOwnerAnnotationsOverride)
 {
-    const auto isSourceCaption = [&](const EditorAnnotation& annotation) {
-        return annotation.isCaption() && annotation.sourceClipID == sourceClipID;
-    };
-    return rewriteSegmentAnnotations(
-        context, project, isSourceCaption,
+    return rewriteSourceCaptions(
+        context, project, sourceClipID,
         [&](std::vector<EditorAnnotation> annotations) {
             std::vector<EditorAnnotation> result;
             result.reserve(annotations.size());
             for (EditorAnnotation& annotation : annotations) {
-                if (!isSourceCaption(annotation))
+                if (!isCaptionOfSource(annotation, sourceClipID))
                     result.push_back(std::move(annotation));
                 else if (auto moved =
                              retimedAnnotation(annotation, previousClip, updatedClip, playbackRate))

@@ -43,16 +43,19 @@ struct SegmentAnnotationRewrite {
     std::optional<std::vector<EditorAnnotation>> activeOwnerAnnotations;
 };
 
-// Rewrites the annotation lists of the screen segments of `project`: each segment with an
-// annotation for which `touches` holds gets `change` of its list, then sorted in timeline
-// order; a segment whose stored list comes out equal is left untouched. Records this build
-// cannot read stay in place. The owner segment reads `ownerOverride` when given, else the
-// live list; its look is the working look. Nothing is stored into the editor.
-SegmentAnnotationRewrite rewriteSegmentAnnotations(
-    const TimelineEditingContext& context, TimelineProject& project,
-    const std::function<bool(const EditorAnnotation&)>& touches,
+// Rewrites the captions transcribed from `sourceClipID` in the screen segments of `project`:
+// each segment holding such a caption gets `change` of its list, then sorted in timeline
+// order; a segment whose stored list comes out equal is left untouched, and one without such
+// a caption is not even read. Records this build cannot read stay in place. The owner
+// segment reads `ownerOverride` when given, else the live list; its look is the working
+// look. Nothing is stored into the editor.
+SegmentAnnotationRewrite rewriteSourceCaptions(
+    const TimelineEditingContext& context, TimelineProject& project, const QUuid& sourceClipID,
     const std::function<std::vector<EditorAnnotation>(std::vector<EditorAnnotation>)>& change,
     const std::vector<EditorAnnotation>* ownerOverride = nullptr);
+
+// A caption transcribed from that clip.
+bool isCaptionOfSource(const EditorAnnotation& annotation, const QUuid& sourceClipID);
 
 // The captions transcribed from the trimmed clip, in every segment, re-timed with it.
 SegmentAnnotationRewrite shiftCaptionAnnotationsAfterSourceTrim(

@@ -1,6 +1,7 @@
 #include "editor/layer_deletion.h"
 
 #include "editor/camera_track_commit.h"
+#include "editor/timeline_clip_lists.h"
 #include "editor/linked_camera_audio.h"
 #include "editor/screen_track_commit.h"
 #include "editor/timeline_owned_annotations.h"

@@ -1,6 +1,7 @@
 #include "editor/screen_track_commit.h"
 
 #include "editor/camera_track_commit.h"
+#include "editor/timeline_clip_lists.h"
 #include "editor/caption_retiming.h"
 #include "editor/linked_camera_audio.h"
 #include "editor/linked_screen_audio.h"
@@ -66,11 +67,13 @@ void applyScreenTrackClips(TimelineEditingContext& context, std::vector<Timeline
         rebasedScreenTrackClips(clips, previousScreenClips, previousOwner, looks);
     std::optional<std::vector<EditorAnnotation>> ownerAnnotations =
         std::move(rebased.activeOwnerAnnotations);
-    screen->clips = rebased.clips;
-    const std::vector<TimelineClip>& updatedScreenClips = rebased.clips;
+    screen->clips = std::move(rebased.clips);
+    // What follows reads the segments' timing only.
+    const std::vector<TimelineClip> updatedScreenClips = clipsWithoutLooks(screen->clips);
 
     const LinkedAudioMedia& media = context.services().media;
-    synchronizeLinkedScreenAudioTrack(project, previousScreenClips, updatedScreenClips, media);
+    synchronizeLinkedScreenAudioTrack(project, clipsWithoutLooks(previousScreenClips),
+                                      updatedScreenClips, media);
 
     if (TimelineTrack* camera = firstTrack(project, TimelineTrackKind::camera)) {
         // Offline camera clips move with their segments like any other.

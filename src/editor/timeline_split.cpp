@@ -1,6 +1,7 @@
 #include "editor/timeline_split.h"
 
 #include "editor/camera_track_commit.h"
+#include "editor/timeline_clip_lists.h"
 #include "editor/caption_word_trim.h"
 #include "editor/linked_camera_audio.h"
 #include "editor/linked_screen_audio.h"
@@ -114,17 +115,19 @@ std::vector<TimelineClip> splitTimelineClipIfNeeded(const TimelineClip& clip, do
 std::optional<SplitTarget> splitTargetScreenClipAtPlayhead(const TimelineEditingContext& context,
                                                            double minimumDuration)
 {
-    const std::vector<TimelineClip> segments = screenSegments(context.timeline());
+    const std::vector<TimelineClip> segments = segmentsWithoutLooks(context.timeline());
     if (segments.empty())
         return std::nullopt;
     const EditorTimelineState& state = context.state();
-    std::optional<TimelineClip> candidate = context.selectedScreenClip();
+    const TimelineClip* candidate = nullptr;
+    if (const auto& selected = state.selection.selectedScreenClipID)
+        candidate = findClip(segments, *selected);
+    std::vector<TimelineClip> sorted;
     if (!candidate && !state.selection.selectedCameraClipID &&
         !state.selection.selectedAudioClipID) {
-        const auto sorted = editorScreenClips(context.timeline());
-        if (const TimelineClip* atPlayhead =
-                timelineClipAt(state.playbackTime, sorted, kPlayheadLookupTolerance))
-            candidate = *atPlayhead;
+        sorted = segments;
+        sortClipsByStart(sorted);
+        candidate = timelineClipAt(state.playbackTime, sorted, kPlayheadLookupTolerance);
     }
     if (!candidate)
         return std::nullopt;
@@ -132,11 +135,11 @@ std::optional<SplitTarget> splitTargetScreenClipAtPlayhead(const TimelineEditing
     if (found == segments.end())
         return std::nullopt;
     const double t = state.playbackTime;
-    const double s = candidate->startTime;
-    const double e = s + std::max(candidate->duration, minimumDuration);
+    const double s = found->startTime;
+    const double e = s + std::max(found->duration, minimumDuration);
     if (!(s + minimumDuration < t && t < e - minimumDuration))
         return std::nullopt;
-    return SplitTarget{*candidate, int(found - segments.begin()), t};
+    return SplitTarget{*found, int(found - segments.begin()), t};
 }
 
 EditorAnnotation remappedAnnotationSourceClipID(EditorAnnotation annotation,
@@ -200,7 +203,7 @@ bool splitSelectedScreenClipAtPlayhead(TimelineEditingContext& context)
         splitTargetScreenClipAtPlayhead(context, kMinimumScreenSplitHalf);
     if (!target)
         return false;
-    const TimelineClip& c = target->clip;
+    const TimelineClip& c = screenClips[target->index]; // with its look
     const double t = target->splitTime;
     const double leftLength = t - c.startTime;
     const double rate = clampedPlaybackRate(c.zoomPlaybackRate);
@@ -216,8 +219,9 @@ bool splitSelectedScreenClipAtPlayhead(TimelineEditingContext& context)
     QHash<QUuid, QUuid> rightSourceMap{{c.id, rightID}};
     std::vector<TimelineClip> newCameraClips;
     newCameraClips.reserve(cameraClips.size() + 1);
+    const std::vector<TimelineClip> segments = segmentsWithoutLooks(screenClips);
     for (const TimelineClip& clip : cameraClips) {
-        const TimelineClip* segment = screenSegment(clip, screenClips);
+        const TimelineClip* segment = screenSegment(clip, segments);
         const bool crosses =
             clip.startTime + kEdgeTolerance < t &&
             t < clip.startTime + std::max(clip.duration, kMinimumClipSplitPiece) - kEdgeTolerance;
@@ -278,18 +282,20 @@ void applyTimelineSplit(TimelineEditingContext& context, std::vector<TimelineCli
                         double splitTime)
 {
     EditorTimelineState& state = context.state();
-    TimelineProject project = state.editorTimeline;
-    TimelineTrack* screen = firstTrack(project, TimelineTrackKind::screen);
-    if (!screen)
+    if (!firstTrack(state.editorTimeline, TimelineTrackKind::screen))
         return;
-    const std::vector<TimelineClip> previousScreenClips = previousTrackClips(*screen);
+    // Built on the timeline taken out of the state and put back in one assignment; the caller
+    // has recorded it for undo.
+    TimelineProject project = std::move(state.editorTimeline);
+    TimelineTrack* screen = firstTrack(project, TimelineTrackKind::screen);
+    std::vector<TimelineClip> previousScreenClips = segmentsWithoutLooks(screen->clips);
+    sortClipsByStart(previousScreenClips);
     std::vector<TimelineClip> previousCameraClips;
     if (const TimelineTrack* camera = firstTrack(project, TimelineTrackKind::camera))
         previousCameraClips = previousTrackClips(*camera);
 
-    const std::vector<TimelineClip> updatedScreenClips =
-        normalizedContiguousScreenClips(std::move(screenClips));
-    screen->clips = updatedScreenClips;
+    screen->clips = normalizedContiguousScreenClips(std::move(screenClips));
+    const std::vector<TimelineClip> updatedScreenClips = segmentsWithoutLooks(screen->clips);
     const LinkedAudioMedia& media = context.services().media;
     synchronizeLinkedScreenAudioTrack(project, previousScreenClips, updatedScreenClips, media);
     if (TimelineTrack* camera = firstTrack(project, TimelineTrackKind::camera)) {

@@ -24,8 +24,8 @@ inline constexpr double kMinimumScreenSplitHalf = 0.1;
 inline constexpr double kMinimumClipSplitPiece = 0.05;
 
 struct SplitTarget {
-    TimelineClip clip;
-    int index = 0; // in the list the target was looked up in
+    TimelineClip clip; // a screen clip without its look (editorState)
+    int index = 0;     // in the list the target was looked up in
     double splitTime = 0;
 };
 
