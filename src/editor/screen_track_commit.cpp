@@ -64,7 +64,7 @@ void applyScreenTrackClips(TimelineEditingContext& context, std::vector<Timeline
     looks.baselineEditorState = &state.currentProjectBaselineEditorState;
     looks.layout = context.annotationLayout();
     RebasedScreenTrack rebased =
-        rebasedScreenTrackClips(clips, previousScreenClips, previousOwner, looks);
+        rebasedScreenTrackClips(std::move(clips), previousScreenClips, previousOwner, looks);
     std::optional<std::vector<EditorAnnotation>> ownerAnnotations =
         std::move(rebased.activeOwnerAnnotations);
     screen->clips = std::move(rebased.clips);
