@@ -1,6 +1,7 @@
 #include "editor/caption_retiming.h"
 
 #include "editor/caption_word_trim.h"
+#include "editor/timeline_owned_annotations.h"
 #include "editor/timeline_queries.h"
 
 #include <algorithm>
@@ -164,15 +165,8 @@ void storeSegmentAnnotationRewrite(TimelineEditingContext& context, TimelineProj
 void replaceLiveAnnotations(TimelineEditingContext& context,
                             std::vector<EditorAnnotation> annotations)
 {
-    EditorTimelineState& state = context.state();
     context.tracker().suppressNextStateChanges(1);
-    state.annotations = std::move(annotations);
-    if (context.services().markAnnotationsChanged)
-        context.services().markAnnotationsChanged();
-    const auto& selected = state.selection.selectedAnnotationID;
-    if (selected && std::ranges::find(state.annotations, *selected, &EditorAnnotation::id) ==
-                        state.annotations.end())
-        state.selection.selectedAnnotationID.reset();
+    assignLiveAnnotations(context, std::move(annotations));
     context.flushCurrentEditorStateToOwnedScreenClipIfNeeded();
 }
 

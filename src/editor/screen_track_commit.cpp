@@ -5,6 +5,7 @@
 #include "editor/caption_retiming.h"
 #include "editor/linked_camera_audio.h"
 #include "editor/linked_screen_audio.h"
+#include "editor/timeline_owned_annotations.h"
 #include "editor/timeline_queries.h"
 
 #include <QHash>
@@ -123,13 +124,7 @@ void applyScreenTrackClips(TimelineEditingContext& context, std::vector<Timeline
 
     if (previousOwner && context.ownerScreenClipID() == previousOwner && ownerAnnotations) {
         context.tracker().suppressNextStateChanges(1);
-        state.annotations = std::move(*ownerAnnotations);
-        if (context.services().markAnnotationsChanged)
-            context.services().markAnnotationsChanged();
-        const auto& selected = state.selection.selectedAnnotationID;
-        if (selected && std::ranges::find(state.annotations, *selected, &EditorAnnotation::id) ==
-                            state.annotations.end())
-            state.selection.selectedAnnotationID.reset();
+        assignLiveAnnotations(context, std::move(*ownerAnnotations));
     }
 
     if (options.shouldAutosave)

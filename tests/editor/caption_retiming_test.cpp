@@ -8,6 +8,7 @@
 namespace frambolt {
 namespace {
 
+using test::captionAnnotation;
 using test::clipOf;
 using test::screenClip;
 using test::textAnnotation;
@@ -15,17 +16,6 @@ using test::textAnnotation;
 CaptionWordTiming word(const char* text, double start, std::optional<double> end)
 {
     return {QString::fromUtf8(text), start, end};
-}
-
-EditorAnnotation caption(double start, double duration, const QString& text,
-                         std::vector<CaptionWordTiming> words, std::optional<QUuid> source = {})
-{
-    EditorAnnotation annotation = textAnnotation(start, duration, text);
-    annotation.roleRawValue = QStringLiteral("caption");
-    annotation.sourceClipID = source;
-    annotation.wordAnimationTimings = std::move(words);
-    annotation.animationTimingRawValue = QStringLiteral("easeInOut");
-    return annotation;
 }
 
 TimelineClip clipAt(double start, double duration, double sourceOffset)
@@ -80,8 +70,8 @@ TEST(RetimedAnnotation, WorkedExampleOfAFrontTrim)
     const TimelineClip before = clipAt(10, 5, 2);
     const TimelineClip after = clipAt(10, 3, 4);
     const EditorAnnotation original =
-        caption(11, 2, QStringLiteral("alpha beta gamma"),
-                {word("alpha", 0, 0.5), word("beta", 0.5, 1.2), word("gamma", 1.2, 2.0)});
+        captionAnnotation(11, 2, QStringLiteral("alpha beta gamma"),
+                          {word("alpha", 0, 0.5), word("beta", 0.5, 1.2), word("gamma", 1.2, 2.0)});
     const auto moved = retimedAnnotation(original, before, after, 1);
     ASSERT_TRUE(moved);
     EXPECT_EQ(moved->id, original.id);
@@ -138,7 +128,7 @@ TEST(RetimedAnnotation, ACaptionWhoseWordsAllFellOutIsRemoved)
     const TimelineClip after = clipAt(0, 3, 2);
     // 1.7…2.3 s moves to −0.3…0.3 and still overlaps by 0.3 s, but its one word is gone.
     const EditorAnnotation spoken =
-        caption(1.7, 0.6, QStringLiteral("gone"), {word("gone", 0, 0.25)});
+        captionAnnotation(1.7, 0.6, QStringLiteral("gone"), {word("gone", 0, 0.25)});
     EXPECT_FALSE(retimedAnnotation(spoken, before, after, 1));
 }
 
@@ -149,9 +139,9 @@ TEST(ShiftingScreenOwnedAnnotations, OnlyWhatBelongsToTheSegmentMoves)
     const QUuid other = QUuid::createUuid();
     EditorAnnotation own = textAnnotation(4, 1);
     EditorAnnotation foreignCaption =
-        caption(4, 1, QStringLiteral("x"), {word("x", 0, 0.5)}, other);
+        captionAnnotation(4, 1, QStringLiteral("x"), {word("x", 0, 0.5)}, other);
     EditorAnnotation ownCaption =
-        caption(6, 1, QStringLiteral("y"), {word("y", 0, 0.5)}, before.id);
+        captionAnnotation(6, 1, QStringLiteral("y"), {word("y", 0, 0.5)}, before.id);
     const auto shifted = shiftingScreenOwnedAnnotationsAfterSourceTrim(
         {ownCaption, foreignCaption, own}, before.id, before, after, 1);
     ASSERT_EQ(shifted.size(), 3u);
@@ -171,10 +161,10 @@ TEST_F(CaptionShiftTest, CaptionsOfTheTrimmedClipFollowInEverySegmentAndOthersSt
     TimelineClip first = screenClip(0, 10);
     TimelineClip second = screenClip(10, 10);
     TimelineClip third = screenClip(20, 10);
-    const EditorAnnotation live =
-        caption(2, 2, QStringLiteral("a b"), {word("a", 0, 1), word("b", 1, 2)}, cameraID);
-    const EditorAnnotation stored =
-        caption(12, 2, QStringLiteral("c d"), {word("c", 0, 1), word("d", 1, 2)}, cameraID);
+    const EditorAnnotation live = captionAnnotation(2, 2, QStringLiteral("a b"),
+                                                    {word("a", 0, 1), word("b", 1, 2)}, cameraID);
+    const EditorAnnotation stored = captionAnnotation(12, 2, QStringLiteral("c d"),
+                                                      {word("c", 0, 1), word("d", 1, 2)}, cameraID);
     ZelAnnotation unreadable = serializeAnnotation(textAnnotation(13, 1));
     unreadable.toolRawValue = QStringLiteral("hologram");
     second.editorState = lookWith({stored});

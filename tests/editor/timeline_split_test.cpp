@@ -12,22 +12,13 @@
 namespace frambolt {
 namespace {
 
+using test::captionAnnotation;
 using test::clipOf;
 using test::textAnnotation;
 
 CaptionWordTiming word(const char* text, double start, double end)
 {
     return {QString::fromUtf8(text), start, end};
-}
-
-EditorAnnotation caption(double start, double duration, const QString& text,
-                         std::vector<CaptionWordTiming> words, std::optional<QUuid> source)
-{
-    EditorAnnotation annotation = textAnnotation(start, duration, text);
-    annotation.roleRawValue = QStringLiteral("caption");
-    annotation.sourceClipID = source;
-    annotation.wordAnimationTimings = std::move(words);
-    return annotation;
 }
 
 const EditorAnnotation* withID(const std::vector<EditorAnnotation>& list, const QUuid& id)
@@ -110,12 +101,12 @@ TEST(PartitionAnnotationsForSplit, CaptionsKeepTheirOwnWords)
 {
     const QUuid other = QUuid::createUuid();
     const EditorAnnotation across =
-        caption(3, 4, QStringLiteral("one two three"),
-                {word("one", 0, 1), word("two", 1, 1.8), word("three", 2.5, 3.5)}, other);
+        captionAnnotation(3, 4, QStringLiteral("one two three"),
+                          {word("one", 0, 1), word("two", 1, 1.8), word("three", 2.5, 3.5)}, other);
     const EditorAnnotation early =
-        caption(3, 4, QStringLiteral("early"), {word("early", 0, 1)}, std::nullopt);
-    const EditorAnnotation mismatched =
-        caption(3, 4, QStringLiteral("a b c d"), {word("a", 0, 1), word("b", 2.5, 3)}, other);
+        captionAnnotation(3, 4, QStringLiteral("early"), {word("early", 0, 1)}, std::nullopt);
+    const EditorAnnotation mismatched = captionAnnotation(
+        3, 4, QStringLiteral("a b c d"), {word("a", 0, 1), word("b", 2.5, 3)}, other);
     const auto split = partitionAnnotationsForSplit({across, early, mismatched}, 0, 5, 10, {}, 20);
 
     const EditorAnnotation* left = withID(split.left, across.id);
@@ -151,8 +142,9 @@ TEST(PartitionAnnotationsForSplit, RandomSetsLoseNothing)
             EditorAnnotation annotation =
                 textAnnotation(random.bounded(12.0), random.bounded(0.2) + random.bounded(3.0));
             if (i % 3 == 0)
-                annotation = caption(*annotation.startTime, *annotation.duration,
-                                     QStringLiteral("w"), {word("w", 0, 0.01)}, std::nullopt);
+                annotation =
+                    captionAnnotation(*annotation.startTime, *annotation.duration,
+                                      QStringLiteral("w"), {word("w", 0, 0.01)}, std::nullopt);
             annotations.push_back(annotation);
         }
         const double splitTime = 0.5 + random.bounded(9.0);
@@ -232,8 +224,8 @@ TEST_F(ScreenSplitTest, CameraClipsAnnotationsAndUnreadableRecordsFollowTheirHal
     const TimelineClip offline = clipOf(media.missing("gone.mov"), 3, 4);
     const TimelineClip headOnly = clipOf(media.file("late.mov"), 4.97, 2);
     cameraTrack() = {crossing, offline, headOnly};
-    const EditorAnnotation onCamera =
-        caption(3, 4, QStringLiteral("a b"), {word("a", 0, 1), word("b", 3, 3.5)}, crossing.id);
+    const EditorAnnotation onCamera = captionAnnotation(
+        3, 4, QStringLiteral("a b"), {word("a", 0, 1), word("b", 3, 3.5)}, crossing.id);
     const EditorAnnotation onSegment = textAnnotation(1, 6);
     ZelAnnotation unreadable = serializeAnnotation(textAnnotation(7, 1));
     unreadable.toolRawValue = QStringLiteral("hologram");
@@ -321,12 +313,13 @@ TEST_F(AudioSplitTest, RefusedWithinTheMinimumOfAnEdgeAndNeverFallsBackToTheScre
 TEST_F(AudioSplitTest, SplitsItsCaptionsSelectsTheRightHalfAndUndoesAsOneStep)
 {
     const EditorAnnotation spoken =
-        caption(10.5, 1, QStringLiteral("hello world"),
-                {word("hello", 0, 0.4), word("world", 0.6, 1)}, audio.id);
+        captionAnnotation(10.5, 1, QStringLiteral("hello world"),
+                          {word("hello", 0, 0.4), word("world", 0.6, 1)}, audio.id);
     const EditorAnnotation later =
-        caption(11.2, 0.6, QStringLiteral("later"), {word("later", 0, 0.5)}, audio.id);
+        captionAnnotation(11.2, 0.6, QStringLiteral("later"), {word("later", 0, 0.5)}, audio.id);
     // 0.03125 s on each side: too short to cut, kept whole on the left (tie).
-    const EditorAnnotation tiny = caption(10.96875, 0.0625, QStringLiteral("x"), {}, audio.id);
+    const EditorAnnotation tiny =
+        captionAnnotation(10.96875, 0.0625, QStringLiteral("x"), {}, audio.id);
     screenAt(0).editorState = lookWith({spoken, later, tiny});
     own(screenAt(0), {spoken, later, tiny});
     const TimelineProject before = state.editorTimeline;

@@ -11,6 +11,7 @@
 namespace frambolt {
 namespace {
 
+using test::captionAnnotation;
 using test::clipOf;
 using test::textAnnotation;
 
@@ -21,16 +22,6 @@ ZelZoomKeyframe keyframe(double time, double percent, double animation)
     k.zoomPercent = percent;
     k.animationDuration = animation;
     return k;
-}
-
-EditorAnnotation caption(double start, double duration, const QString& text,
-                         std::vector<CaptionWordTiming> words, std::optional<QUuid> source = {})
-{
-    EditorAnnotation annotation = textAnnotation(start, duration, text);
-    annotation.roleRawValue = QStringLiteral("caption");
-    annotation.sourceClipID = source;
-    annotation.wordAnimationTimings = std::move(words);
-    return annotation;
 }
 
 // A generated 12 s movie and a 3 s tone, shared by the trims.
@@ -170,10 +161,11 @@ TEST_F(TimelineTrimTest, OwnedAnnotationsAndCameraCaptionsFollowAHeadTrim)
     cameraTrack() = {camera};
     const EditorAnnotation early = textAnnotation(0.5, 1);
     const EditorAnnotation later = textAnnotation(4, 2);
-    const EditorAnnotation spoken = caption(3, 2, QStringLiteral("a b"),
-                                            {CaptionWordTiming{QStringLiteral("a"), 0, 0.5},
-                                             CaptionWordTiming{QStringLiteral("b"), 1, 2}},
-                                            camera.id);
+    const EditorAnnotation spoken =
+        captionAnnotation(3, 2, QStringLiteral("a b"),
+                          {CaptionWordTiming{QStringLiteral("a"), 0, 0.5},
+                           CaptionWordTiming{QStringLiteral("b"), 1, 2}},
+                          camera.id);
     screenAt(0).editorState = lookWith({early, later, spoken});
     own(screenAt(0), {early, later, spoken});
     state.selection.selectedAnnotationID = early.id;
@@ -290,10 +282,11 @@ TEST_F(PlayheadTrimTest, AudioTrimsStayInsideTheTimelineAndTheSource)
 
 TEST_F(PlayheadTrimTest, CaptionTrimsKeepTheirWordsOrDeleteTheCaption)
 {
-    const EditorAnnotation spoken = caption(2, 3, QStringLiteral("one two three"),
-                                            {CaptionWordTiming{QStringLiteral("one"), 0, 0.8},
-                                             CaptionWordTiming{QStringLiteral("two"), 1, 1.8},
-                                             CaptionWordTiming{QStringLiteral("three"), 2, 2.8}});
+    const EditorAnnotation spoken =
+        captionAnnotation(2, 3, QStringLiteral("one two three"),
+                          {CaptionWordTiming{QStringLiteral("one"), 0, 0.8},
+                           CaptionWordTiming{QStringLiteral("two"), 1, 1.8},
+                           CaptionWordTiming{QStringLiteral("three"), 2, 2.8}});
     own(screenAt(0), {spoken, annotation});
     applyTrimRangeToAnnotation(context, spoken.id, 20, 3, 5, true);
     const auto& trimmed = state.annotations[0];
