@@ -19,6 +19,7 @@
 #include "editor/editor_state_tracker.h"
 #include "editor/editor_undo_history.h"
 #include "editor/editor_view_state.h"
+#include "editor/layer_deletion.h"
 #include "editor/media_probe_prefetch.h"
 #include "editor/preview_playback.h"
 #include "editor/project_document_controller.h"
@@ -26,6 +27,7 @@
 #include "editor/screen_track_commit.h"
 #include "editor/segment_editor_state.h"
 #include "editor/timeline_editing_context.h"
+#include "editor/timeline_trims.h"
 #include "project/editor_session.h"
 
 #include <QObject>
@@ -127,6 +129,49 @@ public:
     // Records the live stage's geometry (points): ignored while the stage is 1 point or less;
     // the stage size only when it moved more than 0.5 point.
     void updateLivePreviewGeometry(QSizeF stageSize, QRectF mediaRect, QSizeF canvasBoundsSize);
+    // --- splitting, trimming and deleting layers -------------------------------------------
+
+    // The whole new camera track (no undo entry of its own; callers of a user edit push one).
+    void applyCameraTrackClips(std::vector<TimelineClip> clips, bool shouldAutosave);
+
+    // The split command ("c", the split button): the selected audio clip, else the screen
+    // segment, at the playhead. False when nothing was split.
+    bool splitSelectedTimelineClipAtPlayhead();
+    // Whether the split button is enabled.
+    bool canSplitAtPlayhead() const;
+
+    bool trimSelectedTimelineClipLeftToPlayhead();
+    bool trimSelectedTimelineClipRightToPlayhead();
+    bool canTrimSelectedTimelineClipLeftToPlayhead() const;
+    bool canTrimSelectedTimelineClipRightToPlayhead() const;
+
+    // The trims of drags and controls; the gesture pushes its undo entry once
+    // (pushTimelineUndoStep) and passes shouldAutosave false until it ends.
+    void pushTimelineUndoStep();
+    void applyTrimRangeToScreenClip(
+        const QUuid& clipID, double sourceDuration, double trimStart, double trimEnd,
+        bool shouldAutosave, const std::optional<TimelineClip>& baseClip = {},
+        const std::optional<std::vector<EditorAnnotation>>& baseAnnotations = {},
+        const std::optional<std::vector<TimelineClip>>& baseCameraClips = {});
+    void refreshStoredEditorStateForScreenClipIfNeeded(const QUuid& clipID);
+    void applyTrimRangeToCameraClip(const QUuid& clipID, double sourceDuration, double trimStart,
+                                    double trimEnd, bool shouldAutosave);
+    void applyTimelineTrimToAudioClip(const QUuid& clipID, double sourceDuration, double startTime,
+                                      double duration, double sourceStartOffset,
+                                      bool shouldAutosave);
+    void applyTrimRangeToAnnotation(const QUuid& annotationID, double timelineDuration,
+                                    double trimStart, double trimEnd, bool shouldAutosave);
+
+    // Delete: the selected zoom keyframe, else screen clip (confirmed), camera clip, audio clip
+    // or annotation.
+    void removeFocusedItem();
+    bool removeScreenClip(const QUuid& clipID, bool confirmDependents);
+    void removeSelectedZoomKeyframe();
+    void removeSelectedCameraClip();
+    void removeSelectedAudioClip();
+    void removeAnnotationTimelineLayer(const QUuid& annotationID);
+    // Confirmation (unset: the warning dialog), toast and log line of deleting.
+    void setLayerDeletionHooks(LayerDeletionHooks hooks);
 
 signals:
     // After every command that changed the state.
@@ -248,6 +293,8 @@ private:
     void editorStateDidChange();
     void runSaveChain();
     void connectPlayback();
+    // After a timeline edit of the commands above: media prefetched, change announced.
+    void timelineEditDidChange();
 
     EditorSession m_session;
     EditorViewState m_state;
@@ -263,6 +310,7 @@ private:
     std::unique_ptr<ProjectDocumentController> m_document;
     MediaProbePrefetcher m_mediaPrefetch;
     std::unique_ptr<PreviewPlayback> m_playback; // last: stops its players first
+    LayerDeletionHooks m_layerDeletionHooks; // splitting, trimming and deleting layers
 };
 
 // The width of the timeline's track at a zoom (100 % fits the viewport).

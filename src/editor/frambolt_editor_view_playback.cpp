@@ -13,24 +13,28 @@ void FramboltEditorView::connectPlayback()
 
 void FramboltEditorView::togglePlayback()
 {
+    const ChangeScope scope(*this);
     m_playback->togglePlayback();
     emit stateChanged();
 }
 
 void FramboltEditorView::beginTimelineScrub()
 {
+    const ChangeScope scope(*this);
     m_playback->beginScrub();
     emit stateChanged();
 }
 
 void FramboltEditorView::scrubTimeline(double time)
 {
+    const ChangeScope scope(*this);
     m_playback->scrubTo(time);
     emit stateChanged();
 }
 
 void FramboltEditorView::endTimelineScrub()
 {
+    const ChangeScope scope(*this);
     m_playback->endScrub();
     emit stateChanged();
 }

@@ -146,7 +146,7 @@ void synchronizeLinkedCameraAudioTrack(TimelineProject& project,
             others.push_back(*linked);
     }
     audio->clips = prunedAndSortedAudioClips(std::move(others));
-    project = timelinePersistingAppliedAudioOverrides(project, media.exists);
+    persistAppliedAudioOverrides(project, media.exists);
 }
 
 void refreshLinkedAudioAfterCameraSourceReplacement(

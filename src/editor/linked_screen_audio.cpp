@@ -120,25 +120,31 @@ void synchronizeLinkedScreenAudioTrack(TimelineProject& project,
             kept.push_back(*linked);
     }
     audio->clips = prunedAndSortedAudioClips(std::move(kept));
-    project = timelinePersistingAppliedAudioOverrides(project, media.exists);
+    persistAppliedAudioOverrides(project, media.exists);
 }
 
 TimelineProject timelinePersistingAppliedAudioOverrides(const TimelineProject& project,
                                                         const FileExistence& exists)
 {
+    TimelineProject result = project;
+    persistAppliedAudioOverrides(result, exists);
+    return result;
+}
+
+void persistAppliedAudioOverrides(TimelineProject& project, const FileExistence& exists)
+{
     const TimelineTrack* audio = firstTrack(project, TimelineTrackKind::audio);
     if (!audio)
-        return project;
+        return;
     QHash<QUuid, std::vector<TimelineClip>> groups;
     for (const TimelineClip& clip : audio->clips) {
         if (clip.linkedClipID && exists(FileSystem::standardizedFileURL(clip.sourceURL)))
             groups[*clip.linkedClipID].push_back(clip);
     }
-    TimelineProject result = project;
     if (groups.isEmpty())
-        return result;
+        return;
     for (TimelineTrackKind kind : {TimelineTrackKind::screen, TimelineTrackKind::camera}) {
-        TimelineTrack* track = firstTrack(result, kind);
+        TimelineTrack* track = firstTrack(project, kind);
         if (!track)
             continue;
         for (TimelineClip& owner : track->clips) {
@@ -157,7 +163,6 @@ TimelineProject timelinePersistingAppliedAudioOverrides(const TimelineProject& p
                 owner.audioProcessingMetadata = preferred->audioProcessingMetadata;
         }
     }
-    return result;
 }
 
 std::optional<QUrl> preservedLinkedAudioSourceURL(const TimelineClip& linked,

@@ -45,6 +45,9 @@ void synchronizeLinkedScreenAudioTrack(TimelineProject& project,
 TimelineProject
 timelinePersistingAppliedAudioOverrides(const TimelineProject& project,
                                         const FileExistence& exists = fileExistsAtURL);
+// The same, in place.
+void persistAppliedAudioOverrides(TimelineProject& project,
+                                  const FileExistence& exists = fileExistsAtURL);
 
 // The file a rebuilt linked clip keeps, even while it is missing: nothing when it should take
 // the owner's audio (it played the owner's own file, or the owner now plays cleaned audio).

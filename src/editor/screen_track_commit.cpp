@@ -1,7 +1,11 @@
 #include "editor/screen_track_commit.h"
 
+#include "editor/camera_track_commit.h"
+#include "editor/timeline_clip_lists.h"
+#include "editor/caption_retiming.h"
 #include "editor/linked_camera_audio.h"
 #include "editor/linked_screen_audio.h"
+#include "editor/timeline_owned_annotations.h"
 #include "editor/timeline_queries.h"
 
 #include <QHash>
@@ -14,17 +18,6 @@ namespace {
 
 constexpr double kNormalizedMinimumDuration = 0.1;
 constexpr double kPlayheadEndMargin = 0.0001;
-
-std::vector<TimelineClip> previousClipsOf(const TimelineTrack& track)
-{
-    std::vector<TimelineClip> clips;
-    for (const TimelineClip& clip : track.clips) {
-        if (clip.duration > kMinimumScreenSegmentDuration)
-            clips.push_back(clip);
-    }
-    sortClipsByStart(clips);
-    return clips;
-}
 
 } // namespace
 
@@ -52,7 +45,7 @@ void applyScreenTrackClips(TimelineEditingContext& context, std::vector<Timeline
     TimelineTrack* screen = firstTrack(project, TimelineTrackKind::screen);
     if (!screen)
         return;
-    const std::vector<TimelineClip> previousScreenClips = previousClipsOf(*screen);
+    const std::vector<TimelineClip> previousScreenClips = previousTrackClips(*screen);
     const std::optional<QUuid> previousOwner = context.ownerScreenClipID();
 
     if (options.normalize) {
@@ -72,18 +65,20 @@ void applyScreenTrackClips(TimelineEditingContext& context, std::vector<Timeline
     looks.baselineEditorState = &state.currentProjectBaselineEditorState;
     looks.layout = context.annotationLayout();
     RebasedScreenTrack rebased =
-        rebasedScreenTrackClips(clips, previousScreenClips, previousOwner, looks);
+        rebasedScreenTrackClips(std::move(clips), previousScreenClips, previousOwner, looks);
     std::optional<std::vector<EditorAnnotation>> ownerAnnotations =
         std::move(rebased.activeOwnerAnnotations);
-    screen->clips = rebased.clips;
-    const std::vector<TimelineClip>& updatedScreenClips = rebased.clips;
+    screen->clips = std::move(rebased.clips);
+    // What follows reads the segments' timing only.
+    const std::vector<TimelineClip> updatedScreenClips = clipsWithoutLooks(screen->clips);
 
     const LinkedAudioMedia& media = context.services().media;
-    synchronizeLinkedScreenAudioTrack(project, previousScreenClips, updatedScreenClips, media);
+    synchronizeLinkedScreenAudioTrack(project, clipsWithoutLooks(previousScreenClips),
+                                      updatedScreenClips, media);
 
     if (TimelineTrack* camera = firstTrack(project, TimelineTrackKind::camera)) {
         // Offline camera clips move with their segments like any other.
-        std::vector<TimelineClip> previousCameraClips = previousClipsOf(*camera);
+        std::vector<TimelineClip> previousCameraClips = previousTrackClips(*camera);
         const auto& trim = options.screenTrimContext;
         const std::vector<TimelineClip>& reference =
             trim && trim->referenceCameraClips ? *trim->referenceCameraClips : previousCameraClips;
@@ -91,6 +86,23 @@ void applyScreenTrackClips(TimelineEditingContext& context, std::vector<Timeline
             rebasedCameraClips(reference, previousScreenClips, updatedScreenClips, trim),
             updatedScreenClips);
         camera->clips = cameraClips;
+        if (trim) {
+            // Captions transcribed from a camera clip the trim moved follow its words.
+            QHash<QUuid, const TimelineClip*> referenceByID;
+            for (const TimelineClip& clip : reference)
+                referenceByID.insert(clip.id, &clip);
+            for (const TimelineClip& clip : cameraClips) {
+                const TimelineClip* before = referenceByID.value(clip.id);
+                if (!before || *before == clip)
+                    continue;
+                SegmentAnnotationRewrite shifted = shiftCaptionAnnotationsAfterSourceTrim(
+                    context, project, clip.id, *before, clip,
+                    clampedPlaybackRate(before->zoomPlaybackRate),
+                    ownerAnnotations ? &*ownerAnnotations : nullptr);
+                if (shifted.activeOwnerAnnotations)
+                    ownerAnnotations = std::move(shifted.activeOwnerAnnotations);
+            }
+        }
         synchronizeLinkedCameraAudioTrack(project, previousCameraClips, cameraClips, media);
     }
 
@@ -112,13 +124,7 @@ void applyScreenTrackClips(TimelineEditingContext& context, std::vector<Timeline
 
     if (previousOwner && context.ownerScreenClipID() == previousOwner && ownerAnnotations) {
         context.tracker().suppressNextStateChanges(1);
-        state.annotations = std::move(*ownerAnnotations);
-        if (context.services().markAnnotationsChanged)
-            context.services().markAnnotationsChanged();
-        const auto& selected = state.selection.selectedAnnotationID;
-        if (selected && std::ranges::find(state.annotations, *selected, &EditorAnnotation::id) ==
-                            state.annotations.end())
-            state.selection.selectedAnnotationID.reset();
+        assignLiveAnnotations(context, std::move(*ownerAnnotations));
     }
 
     if (options.shouldAutosave)

@@ -138,9 +138,9 @@ void TimelineEditingContext::keepPlayheadInsideTimeline()
 void TimelineEditingContext::applyEditorStateForScreenClip(const QUuid& id, bool resetHistory,
                                                            bool preferStoredState)
 {
-    const auto segments = screenSegments(m_state.editorTimeline);
-    const TimelineClip* clip = findClip(segments, id);
-    if (!clip)
+    const TimelineTrack* screen = firstTrack(m_state.editorTimeline, TimelineTrackKind::screen);
+    const TimelineClip* clip = screen ? findClip(screen->clips, id) : nullptr;
+    if (!clip || !(clip->duration > kMinimumScreenSegmentDuration))
         return;
     const ZelEditorState state = preferStoredState ? storedEditorState(*clip) : editorState(*clip);
     if (state == currentEditorState())

@@ -97,16 +97,23 @@ bool mutateTimelineOwnerAnnotations(TimelineEditingContext& context,
         return false;
     state.editorTimeline = std::move(project);
     if (newLiveList) {
-        state.annotations = std::move(*newLiveList);
-        if (context.services().markAnnotationsChanged)
-            context.services().markAnnotationsChanged();
-        const auto& selected = state.selection.selectedAnnotationID;
-        if (selected && std::ranges::find(state.annotations, *selected, &EditorAnnotation::id) ==
-                            state.annotations.end())
-            state.selection.selectedAnnotationID.reset();
+        assignLiveAnnotations(context, std::move(*newLiveList));
     }
     context.runSaveChain();
     return true;
+}
+
+void assignLiveAnnotations(TimelineEditingContext& context,
+                           std::vector<EditorAnnotation> annotations)
+{
+    EditorTimelineState& state = context.state();
+    state.annotations = std::move(annotations);
+    if (context.services().markAnnotationsChanged)
+        context.services().markAnnotationsChanged();
+    const auto& selected = state.selection.selectedAnnotationID;
+    if (selected && std::ranges::find(state.annotations, *selected, &EditorAnnotation::id) ==
+                        state.annotations.end())
+        state.selection.selectedAnnotationID.reset();
 }
 
 const TimelineClip* annotationDuplicationTargetScreenClip(double startTime,

@@ -37,6 +37,11 @@ bool mutateTimelineOwnerAnnotations(TimelineEditingContext& context,
                                     const QSet<QUuid>& ownerScreenClipIDs,
                                     const OwnerAnnotationChange& change);
 
+// Makes `annotations` the owner segment's live list and redraws it; a selected annotation
+// that is no longer in it is deselected.
+void assignLiveAnnotations(TimelineEditingContext& context,
+                           std::vector<EditorAnnotation> annotations);
+
 // The clip (track order) that receives an annotation starting at `startTime`: the last one
 // containing it, else the first starting within 1/240 s of it.
 const TimelineClip* annotationDuplicationTargetScreenClip(double startTime,

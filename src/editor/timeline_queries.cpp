@@ -1,5 +1,7 @@
 #include "editor/timeline_queries.h"
 
+#include "editor/timeline_clip_lists.h"
+
 namespace frambolt {
 
 std::optional<QUuid> editorStateTargetScreenClipID(const TimelineProject& timeline,
@@ -7,12 +9,14 @@ std::optional<QUuid> editorStateTargetScreenClipID(const TimelineProject& timeli
                                                    std::optional<QUuid> currentScreenClipID,
                                                    double playbackTime)
 {
-    const auto segments = screenSegments(timeline);
+    // Only IDs and times are read: the segments are listed without their looks.
+    auto segments = segmentsWithoutLooks(timeline);
     if (selectedScreenClipID && findClip(segments, *selectedScreenClipID))
         return selectedScreenClipID;
     if (currentScreenClipID && findClip(segments, *currentScreenClipID))
         return currentScreenClipID;
-    const auto sorted = editorScreenClips(timeline);
+    auto& sorted = segments;
+    sortClipsByStart(sorted);
     if (const TimelineClip* clip = timelineClipAt(playbackTime, sorted, kPlayheadLookupTolerance))
         return clip->id;
     return std::nullopt;

@@ -49,13 +49,13 @@ std::vector<EditorAnnotation> rebasedTimedAnnotations(std::vector<EditorAnnotati
     return annotations;
 }
 
-RebasedScreenTrack rebasedScreenTrackClips(const std::vector<TimelineClip>& clips,
+RebasedScreenTrack rebasedScreenTrackClips(std::vector<TimelineClip> clips,
                                            const std::vector<TimelineClip>& previousScreenClips,
                                            std::optional<QUuid> activeOwnerScreenClipID,
                                            const ScreenRebaseLooks& looks)
 {
-    RebasedScreenTrack result{clips, std::nullopt};
     const QHash<QUuid, double> deltas = screenClipStartDeltas(previousScreenClips, clips);
+    RebasedScreenTrack result{std::move(clips), std::nullopt};
     if (deltas.isEmpty())
         return result;
     for (TimelineClip& clip : result.clips) {
@@ -83,9 +83,11 @@ RebasedScreenTrack rebasedScreenTrackClips(const std::vector<TimelineClip>& clip
             annotations = editorAnnotations(base, looks.layout);
         }
         std::vector<EditorAnnotation> rebased = rebasedTimedAnnotations(annotations, *delta);
-        std::vector<ZelAnnotation> stored = serializeAnnotations(rebased);
-        if (stored == serializeAnnotations(annotations))
+        // Only start times change here, and they are stored as they are: equal working lists
+        // store equal lists.
+        if (rebased == annotations)
             continue;
+        std::vector<ZelAnnotation> stored = serializeAnnotations(rebased);
         base.annotations = keepingUnreadableAnnotations(std::move(stored), base.annotations);
         clip.editorState = std::move(base);
         if (isOwner)

@@ -55,7 +55,7 @@ struct RebasedScreenTrack {
 
 // The clips with the annotations of every moved segment moved along; a segment whose stored
 // annotations come out unchanged is returned as it was.
-RebasedScreenTrack rebasedScreenTrackClips(const std::vector<TimelineClip>& clips,
+RebasedScreenTrack rebasedScreenTrackClips(std::vector<TimelineClip> clips,
                                            const std::vector<TimelineClip>& previousScreenClips,
                                            std::optional<QUuid> activeOwnerScreenClipID,
                                            const ScreenRebaseLooks& looks);

@@ -1,5 +1,6 @@
 #include "editor/timeline_selection.h"
 
+#include "editor/timeline_clip_lists.h"
 #include "editor/timeline_owned_annotations.h"
 #include "editor/timeline_queries.h"
 
@@ -208,7 +209,7 @@ void synchronizeSelectionAfterTimelineMutation(TimelineEditingContext& context)
     EditorSelection& selection = context.state().selection;
     const TimelineProject& timeline = context.timeline();
     if (selection.selectedScreenClipID &&
-        !findClip(screenSegments(timeline), *selection.selectedScreenClipID))
+        !findClip(segmentsWithoutLooks(timeline), *selection.selectedScreenClipID))
         selection.selectedScreenClipID.reset();
     const auto trackHolds = [&](TimelineTrackKind kind, const QUuid& id) {
         const TimelineTrack* track = firstTrack(timeline, kind);

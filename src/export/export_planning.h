@@ -6,6 +6,8 @@
 // runs.
 
 #include "core/feature_error.h"
+#include "export/export_errors.h"
+#include "export/export_progress_update.h"
 #include "render/compositor/frame_plan.h"
 
 #include <QString>
@@ -15,8 +17,6 @@
 
 namespace frambolt {
 
-inline const QString kExportErrorDomain = QStringLiteral("Frambolt.Export");
-
 struct ExportPlanningSnapshot {
     // Timeline, looks, stage size (settings.stageSize), preview stage size, source facts.
     FrameProjectSnapshot frames;
@@ -24,19 +24,6 @@ struct ExportPlanningSnapshot {
     bool soundEnabled = true;           // false when the sound quality is off
     double projectBaselineDuration = 0; // the project's length without screen clips
     QString projectTitleStem;           // names the substitute clip of an empty screen track
-};
-
-// One progress report of an export; fractions 0…1 of the whole export.
-struct EditorExportProgressUpdate {
-    double progress = 0;
-    std::optional<int> completedFrames;
-    QString phase;
-    QString detail;
-    std::optional<int> currentSegment;
-    std::optional<int> totalSegments;
-    std::optional<QString> savedSegmentFileName;
-
-    bool operator==(const EditorExportProgressUpdate&) const = default;
 };
 
 // Both are called on the planning thread; the export job forwards them to the main thread.

@@ -36,8 +36,7 @@ FeatureError stillImageExportError(int code, const QString& ownMessage)
     case 3: sentence = QStringLiteral("Failed to encode image."); break;
     default: break;
     }
-    return {QString::fromLatin1(kExportErrorDomain), code,
-            ownMessage.isEmpty() ? sentence : ownMessage};
+    return {kExportErrorDomain, code, ownMessage.isEmpty() ? sentence : ownMessage};
 }
 
 double compressionQuality(EditorExportQuality quality)
@@ -127,7 +126,7 @@ std::expected<void, FeatureError> exportCompositeImage(const StillImageExportReq
         return std::unexpected(stillImageExportError(3));
     QSaveFile file(request.path);
     if (!file.open(QIODevice::WriteOnly) || file.write(*data) != data->size() || !file.commit())
-        return std::unexpected(FeatureError{QString::fromLatin1(kExportErrorDomain), 0,
+        return std::unexpected(FeatureError{kExportErrorDomain, 0,
                                             QStringLiteral("“%1” could not be written (%2).")
                                                 .arg(request.path, file.errorString())});
     return {};

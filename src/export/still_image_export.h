@@ -6,6 +6,7 @@
 // Errors are of the domain "Frambolt.Export".
 
 #include "core/feature_error.h"
+#include "export/export_errors.h"
 #include "export/export_worker.h"
 #include "media/media_error.h"
 #include "media/still_image_encoding.h"
@@ -26,8 +27,6 @@
 class QObject;
 
 namespace frambolt {
-
-inline constexpr const char* kExportErrorDomain = "Frambolt.Export";
 
 // 1 "Unable to load source image.", 2 "Failed to create export context.", 3 "Failed to
 // encode image."; `ownMessage` stands in for the sentence when given.

@@ -46,6 +46,18 @@ inline EditorAnnotation textAnnotation(double start, double duration,
     return annotation;
 }
 
+// A caption transcribed from `source` with its word timings (seconds from its start).
+inline EditorAnnotation captionAnnotation(double start, double duration, const QString& text,
+                                          std::vector<CaptionWordTiming> words,
+                                          std::optional<QUuid> source = {})
+{
+    EditorAnnotation annotation = textAnnotation(start, duration, text);
+    annotation.roleRawValue = QStringLiteral("caption");
+    annotation.sourceClipID = source;
+    annotation.wordAnimationTimings = std::move(words);
+    return annotation;
+}
+
 inline TimelineClip clipOf(const QUrl& source, double start, double duration)
 {
     TimelineClip clip = screenClip(start, duration);

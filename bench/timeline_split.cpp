@@ -1,0 +1,267 @@
+// Splitting and trimming on a long project: 100 screen clips and 2,000 annotations. The 50th
+// segment carries 20 captions with word timings and a camera clip across the split time.
+// Measured: the split of that segment at the playhead and one step of a trim drag, each on
+// the timeline editing core alone (no save) and through the editor's façade (with the save's
+// snapshot and queued write), as ratios to one bare encode of the same project measured in
+// the same run (goal without the save: under 0.5x).
+
+#include "editor/audio_split.h"
+#include "editor/editor_annotation.h"
+#include "editor/frambolt_editor_view.h"
+#include "editor/timeline_editing_context.h"
+#include "editor/timeline_trims.h"
+#include "project/zel_project_service.h"
+
+#include "bench_support.h"
+
+#include <QCoreApplication>
+#include <QSettings>
+#include <QTemporaryDir>
+
+#include <cstdio>
+#include <memory>
+
+using namespace frambolt;
+
+namespace {
+
+constexpr int kClipCount = 100;
+constexpr int kAnnotationsPerClip = 20;
+constexpr int kSplitSegment = 49; // the 50th
+constexpr double kSegmentLength = 3.0;
+constexpr double kSplitTime = kSplitSegment * kSegmentLength + 1.5;
+
+ZelAnnotation makeCaption(int i, double start, const QUuid& source)
+{
+    ZelAnnotation a;
+    a.id = QUuid::createUuid();
+    a.toolRawValue = QStringLiteral("text");
+    a.roleRawValue = QStringLiteral("caption");
+    a.sourceClipID = source;
+    a.geometry =
+        ZelAnnotationGeometry::text({0.5, 0.97}, QStringLiteral("one two three %1").arg(i));
+    a.color = {1, 1, 1, 1};
+    a.lineWidth = 2;
+    a.startTime = start;
+    a.duration = 1;
+    a.fontSize = 42;
+    a.wordAnimationTimings = std::vector<CaptionWordTiming>{{QStringLiteral("one"), 0, 0.2},
+                                                            {QStringLiteral("two"), 0.25, 0.5},
+                                                            {QStringLiteral("three"), 0.55, 0.8},
+                                                            {QString::number(i), 0.85, 1.0}};
+    return a;
+}
+
+TimelineProject longTimeline()
+{
+    TimelineProject timeline = TimelineProject::empty(QStringLiteral("Long take"));
+    const QUrl source = QUrl::fromLocalFile(QStringLiteral("/home/user/Movies/Long take.mov"));
+    for (int c = 0; c < kClipCount; ++c) {
+        TimelineClip clip;
+        clip.id = QUuid::createUuid();
+        clip.name = QStringLiteral("Long take.mov");
+        clip.sourceURL = source;
+        clip.startTime = c * kSegmentLength;
+        clip.duration = kSegmentLength;
+        clip.sourceStartOffset = c * kSegmentLength;
+        ZelEditorState look;
+        look.canvasRatioRawValue = QStringLiteral("16:9");
+        for (int i = 0; i < kAnnotationsPerClip; ++i)
+            look.annotations.push_back(
+                makeCaption(c * kAnnotationsPerClip + i, clip.startTime + i * 0.1, clip.id));
+        clip.editorState = look;
+        timeline.append(clip, TimelineTrackKind::screen);
+    }
+    TimelineClip camera;
+    camera.id = QUuid::createUuid();
+    camera.name = QStringLiteral("Camera.mov");
+    camera.sourceURL = QUrl::fromLocalFile(QStringLiteral("/home/user/Movies/Camera.mov"));
+    camera.startTime = kSplitSegment * kSegmentLength + 0.5;
+    camera.duration = 2;
+    timeline.append(camera, TimelineTrackKind::camera);
+    return timeline;
+}
+
+// The timeline editing core on its own, as the editor wires it, without a save.
+struct Core {
+    EditorTimelineState state;
+    EditorUndoHistory history;
+    ZelEditorState look;
+    EditorStateTracker tracker{state.editorTimeline, [this] { return state.canvasRatioRawValue(); },
+                               history, [] { return 0.0; }};
+    TimelineEditingServices services;
+    TimelineEditingContext context{state, tracker, history, services};
+    TimelineProject original;
+
+    Core()
+    {
+        original = longTimeline();
+        state.editorTimeline = original;
+        state.currentProjectBaselineDuration = kClipCount * kSegmentLength;
+        services.currentEditorState = [this] {
+            ZelEditorState captured = look;
+            captured.annotations = serializeAnnotations(state.annotations);
+            return captured;
+        };
+        services.applyEditorState = [this](const ZelEditorState& applied, bool, bool,
+                                           std::optional<QUuid> target) {
+            EditorStateTracker::ProgrammaticApply scope(tracker);
+            look = applied;
+            state.annotations = editorAnnotations(applied, context.annotationLayout());
+            tracker.setEditorStateUIOwnerClipID(target);
+        };
+        reset();
+    }
+
+    void reset()
+    {
+        state.editorTimeline = original;
+        state.selection = {};
+        state.annotations.clear();
+        tracker.setEditorStateUIOwnerClipID(std::nullopt);
+        state.playbackTime = kSplitTime;
+        history.clear();
+    }
+};
+
+struct Editor {
+    QTemporaryDir dir;
+    QSettings settings{dir.filePath(QStringLiteral("editor.ini")), QSettings::IniFormat};
+    std::unique_ptr<FramboltEditorView> view;
+
+    Editor()
+    {
+        EditorSession session;
+        session.id = QUuid::createUuid();
+        session.projectID = QUuid::createUuid();
+        session.sourceURL = QUrl::fromLocalFile(QStringLiteral("/home/user/Movies/Long take.mov"));
+        session.timeline = longTimeline();
+        session.timelineDuration = kClipCount * kSegmentLength;
+        FramboltEditorView::Options options;
+        const QUrl projects = QUrl::fromLocalFile(dir.path());
+        options.projectsDirectory = [projects]() -> std::expected<QUrl, QString> {
+            return projects;
+        };
+        view = std::make_unique<FramboltEditorView>(session, settings, options);
+        view->openProjectFileOnAppear();
+    }
+};
+
+Core& core()
+{
+    static Core c;
+    return c;
+}
+
+Editor& editor()
+{
+    static Editor e;
+    return e;
+}
+
+const TimelineClip& segmentOf(const TimelineProject& timeline)
+{
+    return timeline.tracks[0].clips[kSplitSegment];
+}
+
+void BM_BareEncode(benchmark::State& state)
+{
+    const ZelProjectFile project = editor().view->currentProjectSnapshot(true);
+    const ZelProjectService service;
+    for (auto _ : state) {
+        auto bytes = service.encodedData(project);
+        benchmark::DoNotOptimize(bytes);
+    }
+}
+
+void BM_Split(benchmark::State& state)
+{
+    Core& c = core();
+    for (auto _ : state) {
+        if (!splitSelectedTimelineClipAtPlayhead(c.context))
+            state.SkipWithError("no split");
+        state.PauseTiming();
+        c.reset();
+        state.ResumeTiming();
+    }
+}
+
+void BM_SplitSaved(benchmark::State& state)
+{
+    FramboltEditorView& view = *editor().view;
+    for (auto _ : state) {
+        state.PauseTiming();
+        view.deselectAllEditorElements();
+        view.setPlaybackTime(kSplitTime, false);
+        state.ResumeTiming();
+        if (!view.splitSelectedTimelineClipAtPlayhead())
+            state.SkipWithError("no split");
+        QCoreApplication::processEvents();
+        state.PauseTiming();
+        view.undo();
+        state.ResumeTiming();
+    }
+}
+
+// One step of a drag of the segment's in-point, computed from the clip as the drag began.
+void BM_TrimDragStep(benchmark::State& state)
+{
+    Core& c = core();
+    const TimelineClip base = segmentOf(c.original);
+    double inPoint = base.sourceStartOffset;
+    for (auto _ : state) {
+        inPoint = inPoint == base.sourceStartOffset ? inPoint + 0.5 : base.sourceStartOffset;
+        applyTrimRangeToScreenClip(c.context, base.id, 1000, inPoint,
+                                   base.sourceStartOffset + kSegmentLength, false, base);
+    }
+    c.reset();
+}
+
+void BM_TrimDragStepSaved(benchmark::State& state)
+{
+    FramboltEditorView& view = *editor().view;
+    const TimelineClip base = segmentOf(view.state().editorTimeline);
+    double inPoint = base.sourceStartOffset;
+    for (auto _ : state) {
+        inPoint = inPoint == base.sourceStartOffset ? inPoint + 0.5 : base.sourceStartOffset;
+        view.applyTrimRangeToScreenClip(base.id, 1000, inPoint,
+                                        base.sourceStartOffset + kSegmentLength, true, base);
+        QCoreApplication::processEvents();
+    }
+}
+
+BENCHMARK(BM_BareEncode)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Split)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SplitSaved)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_TrimDragStep)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_TrimDragStepSaved)->Unit(benchmark::kMillisecond);
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    return bench::runBenchmarks(
+        argc, argv,
+        [] {
+            core();
+            editor();
+        },
+        [](const bench::TimesReporter& times) {
+            editor().view->waitForPendingWrites();
+            const auto encode = times.time("BM_BareEncode");
+            if (!encode || encode->cpu <= 0)
+                return;
+            std::printf("\nRatios to one bare encode of the project (%.2f ms CPU):\n", encode->cpu);
+            const std::pair<const char*, const char*> rows[] = {
+                {"BM_Split", "split, no save (goal < 0.5x)"},
+                {"BM_TrimDragStep", "trim drag step, no save (goal < 0.5x)"},
+                {"BM_SplitSaved", "split with the save"},
+                {"BM_TrimDragStepSaved", "trim drag step with the save"},
+            };
+            for (const auto& [name, label] : rows) {
+                if (const auto time = times.time(name))
+                    std::printf("  %-40s %7.2f ms CPU = %.2fx\n", label, time->cpu,
+                                time->cpu / encode->cpu);
+            }
+        });
+}
