@@ -1,12 +1,16 @@
 #include "app/editor_window.h"
 
+#include "app/app_log.h"
 #include "app/app_model.h"
 #include "app/background_picture_library.h"
 #include "app/editor_menu_bar.h"
 #include "app/notification_bus.h"
 #include "app/system_sleep_monitor.h"
+#include "app/toast_service.h"
 #include "editor/frambolt_editor_view.h"
+#include "editor/preview_audio_mix.h"
 #include "editor/ui/editor_workspace.h"
+#include "editor/ui/screen_layer_deletion_dialog.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -37,6 +41,7 @@ std::optional<int> windowNumberOf(const QVariantMap& userInfo)
 FramboltEditorView::Options editorOptions(const AppModel* model)
 {
     FramboltEditorView::Options options;
+    options.playback.mixBuilder = writePreviewAudioMix;
     if (model)
         options.captureSources = [model] {
             const CapturePreferences& p = model->capturePreferences();
@@ -82,6 +87,20 @@ EditorWindow::EditorWindow(const EditorSession& session, const AppModel* model,
     setPalette(m_workspace->palette());
     resize(1360, 900 + menuBar()->sizeHint().height());
 
+    m_editor->windowActionHooks().removeFocusedItem = [this] { m_editor->removeFocusedItem(); };
+    m_editor->setLayerDeletionHooks(
+        {[this](const TimelineClip& clip, const ScreenLayerDeletionImpact& impact) {
+             return confirmDeletingScreenLayer(this, clip, impact);
+         },
+         [](const QString& message, double seconds) {
+             ToastService::shared().show(message, seconds);
+         },
+         [](const QString& line) { qCInfo(lcApp).noquote() << line; }});
+    // Space plays and pauses the preview; text fields keep their own space.
+    auto* playPause = new QShortcut(QKeySequence(Qt::Key_Space), this);
+    playPause->setContext(Qt::WindowShortcut);
+    connect(playPause, &QShortcut::activated, m_editor, &FramboltEditorView::togglePlayback);
+
     auto* escape = new QShortcut(QKeySequence(Qt::Key_Escape), this);
     escape->setContext(Qt::WindowShortcut);
     connect(escape, &QShortcut::activated, this, [this] { m_editor->handleEscape(); });
@@ -95,7 +114,17 @@ EditorWindow::EditorWindow(const EditorSession& session, const AppModel* model,
     observeNotifications();
 }
 
-EditorWindow::~EditorWindow() = default;
+EditorWindow::~EditorWindow()
+{
+    // Closing a sound device can run a nested event loop. It must not deliver this window's
+    // own pending deletion (a window closed and then deleted directly), nor reach panes whose
+    // editor is gone: the panes go first, then the editor with its players.
+    QCoreApplication::removePostedEvents(this, QEvent::DeferredDelete);
+    delete m_workspace;
+    m_workspace = nullptr;
+    delete m_editor;
+    m_editor = nullptr;
+}
 
 std::optional<QUrl> EditorWindow::projectFileURL() const
 {

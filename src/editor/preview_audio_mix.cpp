@@ -5,17 +5,12 @@
 #include "media/audio_mixer.h"
 #include "media/media_probe.h"
 
-#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
-#include <QPointer>
-#include <QThreadPool>
 #include <QUuid>
 
 #include <algorithm>
 #include <cmath>
-#include <mutex>
-#include <stop_token>
 
 namespace frambolt {
 
@@ -82,19 +77,6 @@ void placeOnScreenTrack(AudioMixTrack& track, const AudioMixSegment& segment)
     track.segments = std::move(kept);
 }
 
-FeatureError previewAudioError(int code, const QString& ownMessage = {})
-{
-    static const char* const sentences[] = {
-        "",
-        "Preview audio export session could not be created.",
-        "Preview audio export failed.",
-        "Preview audio export ended unexpectedly.",
-    };
-    const QString sentence = code > 0 && code < 4 ? QString::fromUtf8(sentences[code]) : QString();
-    return {QString::fromLatin1(kPreviewAudioErrorDomain), code,
-            ownMessage.isEmpty() ? sentence : ownMessage};
-}
-
 } // namespace
 
 std::optional<AudioMixPlan> buildPreviewAudioComposition(const PreviewAudioBuildRequest& request)
@@ -138,93 +120,19 @@ QString previewAudioTemporaryPath()
                       .arg(QUuid::createUuid().toString(QUuid::WithoutBraces).toUpper()));
 }
 
-struct PreviewAudioMixBuilder::Shared {
-    std::mutex mutex;
-    std::uint64_t latest = 0;  // guarded by mutex
-    bool alive = true;         // guarded by mutex
-    std::stop_source inFlight; // guarded by mutex: of the latest request
-
-    bool isCurrent(std::uint64_t generation)
-    {
-        std::lock_guard lock(mutex);
-        return alive && generation == latest;
+std::expected<void, QString> writePreviewAudioMix(const PreviewAudioBuildRequest& request,
+                                                  const QString& outputPath)
+{
+    const auto plan = buildPreviewAudioComposition(request);
+    if (!plan)
+        return std::unexpected(QStringLiteral("no source has sound to mix."));
+    auto mixed =
+        AudioMixer(*plan).writeM4A(outputPath, AudioEncoderSettings{.bitRate = kPreviewBitRate});
+    if (!mixed) {
+        QFile::remove(outputPath);
+        return std::unexpected(mixed.error().message);
     }
-};
-
-PreviewAudioMixBuilder::PreviewAudioMixBuilder(QObject* parent)
-    : QObject(parent), m_shared(std::make_shared<Shared>())
-{
-}
-
-PreviewAudioMixBuilder::~PreviewAudioMixBuilder()
-{
-    std::lock_guard lock(m_shared->mutex);
-    m_shared->alive = false;
-    m_shared->inFlight.request_stop();
-}
-
-void PreviewAudioMixBuilder::setHandler(Handler handler)
-{
-    m_handler = std::move(handler);
-}
-
-std::uint64_t PreviewAudioMixBuilder::request(PreviewAudioBuildRequest request)
-{
-    std::stop_token stop;
-    std::uint64_t generation = 0;
-    {
-        std::lock_guard lock(m_shared->mutex);
-        m_shared->inFlight.request_stop();
-        m_shared->inFlight = std::stop_source();
-        stop = m_shared->inFlight.get_token();
-        generation = ++m_shared->latest;
-    }
-    QPointer<PreviewAudioMixBuilder> self(this);
-    std::shared_ptr<Shared> shared = m_shared;
-    QThreadPool::globalInstance()->start(
-        [shared, self, generation, stop, request = std::move(request)] {
-            Result result = std::optional<QString>();
-            QString written;
-            if (const auto plan = buildPreviewAudioComposition(request);
-                plan && !stop.stop_requested()) {
-                const QString path = previewAudioTemporaryPath();
-                auto mixed = AudioMixer(*plan).writeM4A(
-                    path, AudioEncoderSettings{.bitRate = kPreviewBitRate}, stop);
-                if (mixed) {
-                    written = path;
-                    result = std::optional<QString>(path);
-                } else {
-                    QFile::remove(path);
-                    result = std::unexpected(previewAudioError(2, mixed.error().message));
-                }
-            }
-            // A stale or cancelled build delivers nothing and leaves no file.
-            if (!shared->isCurrent(generation)) {
-                if (!written.isEmpty())
-                    QFile::remove(written);
-                return;
-            }
-            QMetaObject::invokeMethod(
-                QCoreApplication::instance(),
-                [shared, self, generation, written, result] {
-                    // A newer request may have come while this one was queued.
-                    if (!self || !shared->isCurrent(generation) || !self->m_handler) {
-                        if (!written.isEmpty())
-                            QFile::remove(written);
-                        return;
-                    }
-                    self->m_handler(generation, result);
-                },
-                Qt::QueuedConnection);
-        });
-    return generation;
-}
-
-void PreviewAudioMixBuilder::cancel()
-{
-    std::lock_guard lock(m_shared->mutex);
-    m_shared->inFlight.request_stop();
-    ++m_shared->latest;
+    return {};
 }
 
 } // namespace frambolt

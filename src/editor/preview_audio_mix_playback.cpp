@@ -1,5 +1,7 @@
 #include "editor/preview_audio_mix_playback.h"
 
+#include "editor/preview_audio_mix.h"
+
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
@@ -37,14 +39,6 @@ PreviewAudioMixPlayback::~PreviewAudioMixPlayback()
     if (m_loaded.previewAudioFileURL)
         QFile::remove(m_loaded.previewAudioFileURL->toLocalFile());
     m_loaded.previewAudioFileURL.reset();
-}
-
-QString PreviewAudioMixPlayback::newPreviewAudioFilePath()
-{
-    return QDir(QDir::tempPath())
-        .filePath(QStringLiteral("frambolt-preview-audio-") +
-                  QUuid::createUuid().toString(QUuid::WithoutBraces).toUpper() +
-                  QStringLiteral(".m4a"));
 }
 
 bool PreviewAudioMixPlayback::isMixedAudioActive() const
@@ -102,7 +96,7 @@ void PreviewAudioMixPlayback::startBuild()
         return;
     const PreviewAudioBuildRequest request = *std::exchange(m_waitingRequest, std::nullopt);
     const QString identity = *m_loaded.pendingPreviewAudioSourceIdentity;
-    const QString path = newPreviewAudioFilePath();
+    const QString path = previewAudioTemporaryPath();
     QThreadPool::globalInstance()->start(
         [builder = m_builder, shared = m_shared, request, identity, path] {
             const auto built = builder(request, path);

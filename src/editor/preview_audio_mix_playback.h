@@ -62,9 +62,6 @@ public:
     // The loaded mix plays now, matching the current sources.
     bool isMixedAudioActive() const;
 
-    // The file name every build writes to (a fresh one each time).
-    static QString newPreviewAudioFilePath();
-
 signals:
     void buildFinished(); // a build was applied, failed or found stale
 

@@ -8,7 +8,7 @@
 #include "app/system_sleep_monitor.h"
 #include "app/window_navigator.h"
 #include "editor/frambolt_editor_view.h"
-#include "editor/ui/canvas_frame_pane.h"
+#include "editor/ui/preview/live_preview_stage_widget.h"
 #include "editor/ui/chrome_button.h"
 #include "editor/ui/editor_tool_rail.h"
 #include "editor/ui/editor_top_bar.h"
@@ -94,9 +94,10 @@ protected:
             [&] { return window->windowHandle() && window->windowHandle()->isExposed(); }));
         return window;
     }
-    static CanvasFramePane* canvas(EditorWindow* window)
+    static LivePreviewStageWidget* canvas(EditorWindow* window)
     {
-        return static_cast<CanvasFramePane*>(window->workspace().slotWidget(WorkspaceSlot::canvas));
+        return static_cast<LivePreviewStageWidget*>(
+            window->workspace().slotWidget(WorkspaceSlot::canvas));
     }
     static ChromeButton* topBarControl(EditorWindow* window, const QString& id)
     {
@@ -125,9 +126,9 @@ TEST_F(EditorWindowTest, OpensAtItsSizeShowsThePlayheadFrameAndSavesOnce)
 {
     EditorWindow* window = open();
     EXPECT_EQ(window->centralWidget()->size(), QSize(1360, 900));
-    ASSERT_TRUE(test::waitFor([&] { return !canvas(window)->frame().isNull(); }, 20000));
+    ASSERT_TRUE(test::waitFor([&] { return !canvas(window)->lastFrame().isNull(); }, 20000));
     // The 16:9 recording fills a 16:9 stage: the frame is wider than high, not blank.
-    const QImage frame = canvas(window)->frame();
+    const QImage frame = canvas(window)->lastFrame();
     EXPECT_NEAR(double(frame.width()) / frame.height(), 16.0 / 9.0, 0.02);
     EXPECT_EQ(window->editor().state().canvasRatio, EditorCanvasRatio::ratio16x9);
 
@@ -161,7 +162,7 @@ TEST_F(EditorWindowTest, TheExpandedRailListsTheSegmentInItsLayersMenu)
     ASSERT_EQ(items.size(), 1);
     items[0]->click();
     EXPECT_EQ(window->editor().state().selection.selectedScreenClipID, segment.id);
-    ASSERT_TRUE(test::waitFor([&] { return !canvas(window)->frame().isNull(); }, 20000));
+    ASSERT_TRUE(test::waitFor([&] { return !canvas(window)->lastFrame().isNull(); }, 20000));
     test::settle();
     saveScreenshot(*window, QStringLiteral("editor-rail-layers"));
 
@@ -183,7 +184,7 @@ TEST_F(EditorWindowTest, ThePerformanceToggleShowsItsPaneAndAnUnknownQualityRead
     auto* summary = pane->findChild<QLabel*>(QStringLiteral("performanceSummary"));
     ASSERT_NE(summary, nullptr);
     EXPECT_EQ(summary->text(), "Balanced uses 1280px preview media; all effects on.");
-    ASSERT_TRUE(test::waitFor([&] { return !canvas(window)->frame().isNull(); }, 20000));
+    ASSERT_TRUE(test::waitFor([&] { return !canvas(window)->lastFrame().isNull(); }, 20000));
     test::settle();
     saveScreenshot(*window, QStringLiteral("editor-performance"));
 
@@ -218,7 +219,7 @@ TEST_F(EditorWindowTest, ARatioClickIsOneUndoStepAndOneSaveAndTheSelectedRatioNo
     EXPECT_EQ(saves, 1);
     ASSERT_TRUE(test::waitFor(
         [&] {
-            const QImage frame = canvas(window)->frame();
+            const QImage frame = canvas(window)->lastFrame();
             return !frame.isNull() && frame.height() > frame.width();
         },
         20000));

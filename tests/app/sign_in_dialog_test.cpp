@@ -115,7 +115,10 @@ TEST_F(SignInDialogTest, CreateAccountSignOutAndSignInAgain)
     ASSERT_TRUE(waitUntil([&] { return authenticated == 1; })) << message->text().toStdString();
     EXPECT_TRUE(model.hasAuthenticatedSession());
     EXPECT_EQ(model.authenticatedUser()->email, "lee@example.test");
-    EXPECT_TRUE(model.logs().first().contains("Created Frambolt account: lee@example.test"));
+    // The line may come after the session, and other lines after it.
+    EXPECT_TRUE(waitUntil([&] {
+        return model.logs().join('\n').contains("Created Frambolt account: lee@example.test");
+    }));
 
     // Sign out through the menu path: the gate comes back.
     accounts.logOutFromMenuBar();
@@ -133,7 +136,9 @@ TEST_F(SignInDialogTest, CreateAccountSignOutAndSignInAgain)
     password->setText("secret-pass-4");
     buttonWithText(dialog, "Sign In")->click();
     ASSERT_TRUE(waitUntil([&] { return authenticated == 2; })) << message->text().toStdString();
-    EXPECT_TRUE(model.logs().first().contains("Signed in with email: lee@example.test"));
+    EXPECT_TRUE(waitUntil([&] {
+        return model.logs().join('\n').contains("Signed in with email: lee@example.test");
+    }));
 
     // Reset mode.
     buttonWithText(dialog, "Forgot password?")->click();

@@ -1,6 +1,5 @@
 #include "editor/preview_audio_mix.h"
 
-#include "support/event_loop_waits.h"
 #include "support/ffprobe_json.h"
 #include "support/media_generator.h"
 #include "support/tone_analysis.h"
@@ -17,7 +16,7 @@ namespace {
 
 using namespace frambolt::test;
 
-class PreviewAudioMixTest : public ::testing::Test {
+class PreviewAudioCompositionTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
@@ -37,7 +36,7 @@ protected:
     QTemporaryDir m_dir;
 };
 
-TEST_F(PreviewAudioMixTest, PlacesEachSourceByTheTimelineRules)
+TEST_F(PreviewAudioCompositionTest, PlacesEachSourceByTheTimelineRules)
 {
     struct Case {
         const char* name;
@@ -97,39 +96,14 @@ TEST_F(PreviewAudioMixTest, PlacesEachSourceByTheTimelineRules)
     EXPECT_DOUBLE_EQ(shared->tracks[0].volumeAt(MediaTime::fromSeconds(3.5)), 0.5);
 }
 
-TEST_F(PreviewAudioMixTest, TheLatestRequestWinsAndItsFileFollowsTheRules)
+TEST_F(PreviewAudioCompositionTest, TheMixFileHoldsEachSourceWhereTheTimelinePlaysIt)
 {
-    const QStringList before =
-        QDir(QDir::tempPath()).entryList({"frambolt-preview-audio-*.m4a"}, QDir::Files);
-    PreviewAudioMixBuilder builder;
-    std::vector<std::pair<std::uint64_t, PreviewAudioMixBuilder::Result>> delivered;
-    builder.setHandler([&](std::uint64_t generation, PreviewAudioMixBuilder::Result result) {
-        delivered.emplace_back(generation, std::move(result));
-    });
-
     // Screen 440 Hz [0, 4) overlapped by screen 880 Hz [2, 5): the later plays from 2 s on;
     // a camera source at 1 kHz plays over both on its own track; the timeline is padded to 7 s.
-    const PreviewAudioBuildRequest stale{60, {source("440.m4a", 0, 60)}, {}, {}};
-    const PreviewAudioBuildRequest latest{
+    const PreviewAudioBuildRequest request{
         7, {source("440.m4a", 0, 4), source("880.m4a", 2, 3)}, {source("1000.m4a", 1, 1)}, {}};
-    builder.request(stale);
-    const std::uint64_t generation = builder.request(latest);
-    ASSERT_TRUE(waitFor([&] { return !delivered.empty(); }, 60000));
-    settle();
-    ASSERT_EQ(delivered.size(), 1u);
-    EXPECT_EQ(delivered[0].first, generation);
-    ASSERT_TRUE(delivered[0].second);
-    ASSERT_TRUE(delivered[0].second->has_value());
-    const QString file = **delivered[0].second;
-    EXPECT_EQ(QFileInfo(file).absolutePath(), QFileInfo(QDir::tempPath()).absoluteFilePath());
-    EXPECT_TRUE(QFileInfo(file).fileName().startsWith("frambolt-preview-audio-"));
-
-    // The stale build left no file behind.
-    QStringList after =
-        QDir(QDir::tempPath()).entryList({"frambolt-preview-audio-*.m4a"}, QDir::Files);
-    for (const QString& name : before)
-        after.removeAll(name);
-    EXPECT_EQ(after, QStringList{QFileInfo(file).fileName()});
+    const QString file = path("mix.m4a");
+    ASSERT_TRUE(writePreviewAudioMix(request, file));
 
     const QJsonObject probe = probeWithFfprobe(file);
     EXPECT_NEAR(probe.value("format").toObject().value("duration").toString().toDouble(), 7.0,
@@ -142,14 +116,13 @@ TEST_F(PreviewAudioMixTest, TheLatestRequestWinsAndItsFileFollowsTheRules)
     EXPECT_NEAR(toneAmplitude(mix, 2.5, 0.5, 880), level, 0.015);
     EXPECT_LT(toneAmplitude(mix, 2.5, 1.0, 440), 0.005); // replaced from 2 s on
     EXPECT_LT(rmsLevel(mix, 5.2, 1.5), 0.002);           // padding
-    QFile::remove(file);
 
-    // A request with nothing to mix delivers "no mix" and writes nothing.
-    delivered.clear();
-    builder.request({5, {source("mute.mp4", 0, 1)}, {}, {}});
-    ASSERT_TRUE(waitFor([&] { return !delivered.empty(); }, 30000));
-    ASSERT_TRUE(delivered[0].second);
-    EXPECT_FALSE(delivered[0].second->has_value());
+    // A request with nothing to mix says so and writes nothing.
+    const QString silent = path("silent.m4a");
+    EXPECT_FALSE(writePreviewAudioMix({5, {source("mute.mp4", 0, 1)}, {}, {}}, silent));
+    EXPECT_FALSE(QFile::exists(silent));
+    EXPECT_TRUE(
+        QFileInfo(previewAudioTemporaryPath()).fileName().startsWith("frambolt-preview-audio-"));
 }
 
 } // namespace

@@ -1,10 +1,10 @@
 // The panes of the editor window, one line per pane.
 
-#include "editor/ui/canvas_frame_pane.h"
 #include "editor/ui/editor_pane_registry.h"
 #include "editor/ui/editor_performance_pane.h"
 #include "editor/ui/editor_tool_rail.h"
 #include "editor/ui/editor_top_bar.h"
+#include "editor/ui/preview/live_preview_stage_widget.h"
 
 namespace frambolt {
 
@@ -14,7 +14,9 @@ EditorPaneRegistry standardEditorPanes()
     r.add(WorkspaceSlot::topBar, [](EditorPaneContext& c) { return new EditorTopBar(c.editor); });
     r.add(WorkspaceSlot::toolRail,
           [](EditorPaneContext& c) { return new EditorToolRail(c.editor); });
-    r.add(WorkspaceSlot::canvas, [](EditorPaneContext& c) { return new CanvasFramePane(c); });
+    r.add(WorkspaceSlot::canvas, [](EditorPaneContext& c) {
+        return new LivePreviewStageWidget(c.editor, c.backgroundPictures);
+    });
     r.add(WorkspaceSlot::performancePanel,
           [](EditorPaneContext& c) { return new EditorPerformancePane(c.editor); });
     return r;
