@@ -26,7 +26,9 @@
 namespace frambolt {
 namespace {
 
-bool waitUntil(const std::function<bool()>& done, int timeoutMs = 30'000)
+// The emulator's first answers can take long on a loaded machine; the wait ends as soon as
+// the condition holds.
+bool waitUntil(const std::function<bool()>& done, int timeoutMs = 90'000)
 {
     QElapsedTimer timer;
     timer.start();
