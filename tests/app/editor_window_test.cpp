@@ -62,11 +62,11 @@ protected:
     {
         s_media = new QTemporaryDir;
         const QString path = s_media->filePath(QStringLiteral("Talk take.mp4"));
-        test::GeneratedVideo spec;
-        spec.width = 1920;
-        spec.height = 1080;
-        spec.seconds = 10;
-        if (test::generateVideo(path, spec))
+        test::GeneratedVideo recording;
+        recording.width = 1920;
+        recording.height = 1080;
+        recording.seconds = 10;
+        if (test::generateVideo(path, recording))
             s_video = path;
     }
     static void TearDownTestSuite()
