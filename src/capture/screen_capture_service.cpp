@@ -590,4 +590,12 @@ QString ScreenCaptureService::recordingEncoderDescription() const
     return m_state->stream ? m_state->stream->encoderDescription() : QString();
 }
 
+std::optional<ScreenCaptureStreamStats> ScreenCaptureService::recordingStats() const
+{
+    std::lock_guard lock(m_mutex);
+    if (!m_state->stream)
+        return std::nullopt;
+    return m_state->stream->stats();
+}
+
 } // namespace frambolt

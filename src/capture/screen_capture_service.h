@@ -3,6 +3,7 @@
 #include "capture/capture_options.h"
 #include "capture/capture_pickers.h"
 #include "capture/screen_capture_error.h"
+#include "capture/screen_capture_stream.h"
 #include "capture/x11_session.h"
 
 #include <QDateTime>
@@ -112,6 +113,8 @@ public:
 
     // The encoder settings of the running recording, for logs.
     QString recordingEncoderDescription() const;
+    // The running recording's counters (none while nothing records).
+    std::optional<ScreenCaptureStreamStats> recordingStats() const;
 
     struct RecordingState;
 

@@ -276,11 +276,14 @@ struct ScreenCaptureStream::State {
         if (!started)
             at = MediaTime::fromSeconds(std::max(0.0, start + double(skip) / audioRate), audioRate);
         out.audioStarted[std::size_t(track)] = true;
-        appendAudio(out, track, chunk.samples.data() + std::size_t(skip) * audioChannels,
-                    frames - skip, at);
+        if (appendAudio(out, track, chunk.samples.data() + std::size_t(skip) * audioChannels,
+                        frames - skip, at)) {
+            std::lock_guard lock(mutex);
+            stats.audioFramesWritten[std::size_t(track)] += frames - skip;
+        }
     }
 
-    void appendAudio(Output& out, int track, const float* samples, int frames,
+    bool appendAudio(Output& out, int track, const float* samples, int frames,
                      std::optional<MediaTime> at)
     {
         auto appended = out.encoder->appendTrackAudioSamples(track, samples, frames, at);
@@ -289,6 +292,7 @@ struct ScreenCaptureStream::State {
             if (events.outputFailed)
                 events.outputFailed(appended.error().message);
         }
+        return appended.has_value();
     }
 
     void encodeLoop()
@@ -381,6 +385,7 @@ ScreenCaptureStream::create(const CaptureSource& source, QSize outputSize, int f
         state->audioSources.push_back(std::move(*mic));
         state->audioTitles.push_back(QStringLiteral("Microphone"));
     }
+    state->stats.audioFramesWritten.assign(state->audioSources.size(), 0);
     return std::unique_ptr<ScreenCaptureStream>(new ScreenCaptureStream(std::move(state)));
 }
 

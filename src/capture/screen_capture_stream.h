@@ -12,6 +12,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <vector>
 
 namespace frambolt {
 
@@ -55,6 +56,9 @@ struct ScreenCaptureStreamStats {
     std::int64_t framesWritten = 0;   // frames handed to encoders
     std::int64_t framesDropped = 0;   // slots missed (late grab or full queue)
     std::int64_t framesQueueFull = 0; // of those, grabbed while the encoder was behind
+    // Per audio track (system audio first, then the microphone): sample frames written to
+    // files, the silence of quiet tracks not counted.
+    std::vector<std::int64_t> audioFramesWritten;
 };
 
 // A running capture of a source at a steady frame rate into an attachable recording output

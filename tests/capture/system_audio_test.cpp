@@ -170,6 +170,29 @@ private:
     bool m_playing = false;
 };
 
+// Keeps recording until every audio track of the running recording has `seconds` more sound
+// written than when called; false when that takes a minute (a source that never delivers).
+// A busy machine starts the sound server's capture streams late, so a fixed recording time
+// could end before a source has sent anything.
+bool recordSoundFor(const ScreenCaptureService& service, double seconds)
+{
+    const auto atStart = service.recordingStats();
+    if (!atStart)
+        return false;
+    const auto wanted = std::int64_t(seconds * 48000);
+    return test::waitFor(
+        [&] {
+            const auto now = service.recordingStats();
+            if (!now)
+                return false;
+            for (std::size_t i = 0; i < now->audioFramesWritten.size(); ++i)
+                if (now->audioFramesWritten[i] - atStart->audioFramesWritten[i] < wanted)
+                    return false;
+            return true;
+        },
+        60'000);
+}
+
 } // namespace
 
 TEST(SystemAudio, RecordingHoldsTheTonePlayedOnTheDefaultSink)
@@ -184,11 +207,11 @@ TEST(SystemAudio, RecordingHoldsTheTonePlayedOnTheDefaultSink)
     ScreenCaptureService service;
     const RecordingOptions options = displayWithSystemAudio();
     const QString out = QDir(folder.path()).filePath(QStringLiteral("out"));
-    TonePlayer player(folder.path(), 6.0, 440);
+    TonePlayer player(folder.path(), 90.0, 440);
     ASSERT_TRUE(player.isPlaying());
     auto started = service.startRecording(options, out);
     ASSERT_TRUE(started) << started.error().description().toStdString();
-    QThread::msleep(2000);
+    ASSERT_TRUE(recordSoundFor(service, 1.5));
     auto stopped = service.stopRecording();
     player.stop();
     ASSERT_TRUE(stopped) << stopped.error().description().toStdString();
@@ -245,15 +268,15 @@ TEST(SystemAudio, MicrophoneAndSystemAudioAreSeparateTracksThroughPauses)
     RecordingOptions options = displayWithSystemAudio();
     options.includeMicrophone = true;
     const QString out = QDir(folder.path()).filePath(QStringLiteral("out"));
-    TonePlayer player(folder.path(), 12.0, 440);
+    TonePlayer player(folder.path(), 150.0, 440);
     ASSERT_TRUE(player.isPlaying());
     auto started = service.startRecording(options, out);
     ASSERT_TRUE(started) << started.error().description().toStdString();
-    QThread::msleep(1200);
+    ASSERT_TRUE(recordSoundFor(service, 1.0));
     ASSERT_TRUE(service.pauseRecording());
-    QThread::msleep(300);
+    QThread::msleep(300); // the pause itself: nothing recorded, whatever its length
     ASSERT_TRUE(service.resumeRecording());
-    QThread::msleep(1200);
+    ASSERT_TRUE(recordSoundFor(service, 1.0));
     auto stopped = service.stopRecording();
     player.stop();
     ASSERT_TRUE(stopped) << stopped.error().description().toStdString();
@@ -286,7 +309,7 @@ TEST(SystemAudio, TheChosenMicrophoneAndAnOutputThatIsGoneAreRecorded)
     if (!sound.isRunning())
         GTEST_SKIP() << "pulseaudio with sine sources could not be started";
     QTemporaryDir folder;
-    TonePlayer player(folder.path(), 8.0, 440);
+    TonePlayer player(folder.path(), 90.0, 440);
     ASSERT_TRUE(player.isPlaying());
 
     ScreenCaptureService service;
@@ -296,7 +319,7 @@ TEST(SystemAudio, TheChosenMicrophoneAndAnOutputThatIsGoneAreRecorded)
     options.microphoneDeviceID = QStringLiteral("capx_mic2");
     auto started = service.startRecording(options, QDir(folder.path()).filePath("out"));
     ASSERT_TRUE(started) << started.error().description().toStdString();
-    QThread::msleep(3000);
+    ASSERT_TRUE(recordSoundFor(service, 2.0));
     auto stopped = service.stopRecording();
     player.stop();
     ASSERT_TRUE(stopped) << stopped.error().description().toStdString();
