@@ -224,14 +224,20 @@ std::vector<ZelAnnotation> keepingUnreadableAnnotations(std::vector<ZelAnnotatio
     return updated;
 }
 
+bool precedesInTimelineOrder(std::optional<double> startA, const QUuid& idA,
+                             std::optional<double> startB, const QUuid& idB)
+{
+    const double a = startA.value_or(0);
+    const double b = startB.value_or(0);
+    if (std::abs(a - b) > kOrderTolerance)
+        return a < b;
+    return uuidOrderString(idA) < uuidOrderString(idB);
+}
+
 void sortAnnotationsInTimelineOrder(std::vector<EditorAnnotation>& annotations)
 {
     std::ranges::stable_sort(annotations, [](const EditorAnnotation& a, const EditorAnnotation& b) {
-        const double startA = a.startTime.value_or(0);
-        const double startB = b.startTime.value_or(0);
-        if (std::abs(startA - startB) > kOrderTolerance)
-            return startA < startB;
-        return uuidOrderString(a.id) < uuidOrderString(b.id);
+        return precedesInTimelineOrder(a.startTime, a.id, b.startTime, b.id);
     });
 }
 

@@ -45,7 +45,13 @@ void applyScreenTrackClips(TimelineEditingContext& context, std::vector<Timeline
     TimelineTrack* screen = firstTrack(project, TimelineTrackKind::screen);
     if (!screen)
         return;
-    const std::vector<TimelineClip> previousScreenClips = previousTrackClips(*screen);
+    // The track's clips are replaced below: take the old ones out rather than copy them.
+    std::vector<TimelineClip> previousScreenClips = std::move(screen->clips);
+    screen->clips.clear();
+    std::erase_if(previousScreenClips, [](const TimelineClip& clip) {
+        return clip.duration <= kMinimumScreenSegmentDuration;
+    });
+    sortClipsByStart(previousScreenClips);
     const std::optional<QUuid> previousOwner = context.ownerScreenClipID();
 
     if (options.normalize) {
@@ -63,7 +69,6 @@ void applyScreenTrackClips(TimelineEditingContext& context, std::vector<Timeline
     looks.liveAnnotations = &state.annotations;
     looks.canvasRatioRawValue = state.canvasRatioRawValue();
     looks.baselineEditorState = &state.currentProjectBaselineEditorState;
-    looks.layout = context.annotationLayout();
     RebasedScreenTrack rebased =
         rebasedScreenTrackClips(std::move(clips), previousScreenClips, previousOwner, looks);
     std::optional<std::vector<EditorAnnotation>> ownerAnnotations =

@@ -49,6 +49,37 @@ std::vector<EditorAnnotation> rebasedTimedAnnotations(std::vector<EditorAnnotati
     return annotations;
 }
 
+bool rebaseStoredAnnotationStarts(std::vector<ZelAnnotation>& records, double delta)
+{
+    if (std::abs(delta) <= kChangeTolerance)
+        return false;
+    std::vector<std::size_t> readableSlots;
+    bool moved = false;
+    for (std::size_t i = 0; i < records.size(); ++i) {
+        ZelAnnotation& record = records[i];
+        if (!annotationToolFromRawValue(record.toolRawValue))
+            continue;
+        readableSlots.push_back(i);
+        if (!record.startTime)
+            continue;
+        const double start = std::max(*record.startTime + delta, 0.0);
+        moved = moved || start != *record.startTime;
+        record.startTime = start;
+    }
+    if (!moved)
+        return false;
+    std::vector<ZelAnnotation> readable;
+    readable.reserve(readableSlots.size());
+    for (std::size_t slot : readableSlots)
+        readable.push_back(std::move(records[slot]));
+    std::ranges::stable_sort(readable, [](const ZelAnnotation& a, const ZelAnnotation& b) {
+        return precedesInTimelineOrder(a.startTime, a.id, b.startTime, b.id);
+    });
+    for (std::size_t k = 0; k < readableSlots.size(); ++k)
+        records[readableSlots[k]] = std::move(readable[k]);
+    return true;
+}
+
 RebasedScreenTrack rebasedScreenTrackClips(std::vector<TimelineClip> clips,
                                            const std::vector<TimelineClip>& previousScreenClips,
                                            std::optional<QUuid> activeOwnerScreenClipID,
@@ -62,26 +93,32 @@ RebasedScreenTrack rebasedScreenTrackClips(std::vector<TimelineClip> clips,
         auto delta = deltas.constFind(clip.id);
         if (delta == deltas.constEnd() || std::abs(*delta) <= kChangeTolerance)
             continue;
-        const bool isOwner = activeOwnerScreenClipID == clip.id;
-        ZelEditorState base;
-        std::vector<EditorAnnotation> annotations;
-        if (isOwner) {
-            base = looks.currentEditorState();
-            if (looks.liveAnnotations)
-                annotations = *looks.liveAnnotations;
-        } else {
+        if (activeOwnerScreenClipID != clip.id) {
+            // Other segments move their stored records as they are, start times only.
+            if (clip.editorState) {
+                if (rebaseStoredAnnotationStarts(clip.editorState->annotations, *delta))
+                    clip.editorState->canvasRatioRawValue = looks.canvasRatioRawValue;
+                continue;
+            }
             const TimelineClip* previous = findClip(previousScreenClips, clip.id);
-            if (clip.editorState)
-                base = *clip.editorState;
-            else if (previous && previous->editorState)
+            ZelEditorState base;
+            if (previous && previous->editorState)
                 base = *previous->editorState;
             else if (looks.baselineEditorState && *looks.baselineEditorState)
                 base = **looks.baselineEditorState;
             else
                 base = looks.currentEditorState();
+            if (!rebaseStoredAnnotationStarts(base.annotations, *delta))
+                continue;
             base.canvasRatioRawValue = looks.canvasRatioRawValue;
-            annotations = editorAnnotations(base, looks.layout);
+            clip.editorState = std::move(base);
+            continue;
         }
+        // The owner segment's live list is the truth; the stored look follows it.
+        ZelEditorState base = looks.currentEditorState();
+        std::vector<EditorAnnotation> annotations;
+        if (looks.liveAnnotations)
+            annotations = *looks.liveAnnotations;
         std::vector<EditorAnnotation> rebased = rebasedTimedAnnotations(annotations, *delta);
         // Only start times change here, and they are stored as they are: equal working lists
         // store equal lists.
@@ -90,8 +127,7 @@ RebasedScreenTrack rebasedScreenTrackClips(std::vector<TimelineClip> clips,
         std::vector<ZelAnnotation> stored = serializeAnnotations(rebased);
         base.annotations = keepingUnreadableAnnotations(std::move(stored), base.annotations);
         clip.editorState = std::move(base);
-        if (isOwner)
-            result.activeOwnerAnnotations = std::move(rebased);
+        result.activeOwnerAnnotations = std::move(rebased);
     }
     return result;
 }

@@ -37,14 +37,18 @@ QHash<QUuid, double> screenClipStartDeltas(const std::vector<TimelineClip>& prev
 std::vector<EditorAnnotation> rebasedTimedAnnotations(std::vector<EditorAnnotation> annotations,
                                                       double delta);
 
+// The same move on a segment's stored records, in place: the readable ones move and return to
+// timeline order within the places they held; records of tools this build cannot read keep
+// their place and their times. False (and nothing changed) when no start moved.
+bool rebaseStoredAnnotationStarts(std::vector<ZelAnnotation>& records, double delta);
+
 // The editor's looks the screen rebase reads: the working look and live annotations of the
-// owner segment, the project ratio and baseline look, and the layout for stored lists.
+// owner segment, and the project ratio and baseline look.
 struct ScreenRebaseLooks {
     std::function<ZelEditorState()> currentEditorState;
     const std::vector<EditorAnnotation>* liveAnnotations = nullptr;
     QString canvasRatioRawValue;
     const std::optional<ZelEditorState>* baselineEditorState = nullptr;
-    AnnotationLayoutContext layout;
 };
 
 struct RebasedScreenTrack {

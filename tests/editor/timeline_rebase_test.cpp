@@ -124,6 +124,37 @@ TEST_F(ScreenRebaseTest, OwnerSegmentReturnsItsMovedLiveList)
     EXPECT_FALSE(unrelated.activeOwnerAnnotations);
 }
 
+// Segments other than the one being edited move their stored records without a round trip
+// through the editor's annotations: only the start times change, an out-of-range value stays
+// as it was stored, and a record of an unknown tool keeps its place and time.
+TEST(StoredAnnotationRebase, MovesReadableStartsOnly)
+{
+    std::vector<ZelAnnotation> records =
+        serializeAnnotations({textAnnotation(8, 1), textAnnotation(6, 1)});
+    records[1].color.red = 1.5; // clamped when read, kept when stored
+    ZelAnnotation unknown = records[0];
+    unknown.id = QUuid::createUuid();
+    unknown.toolRawValue = QStringLiteral("hologram");
+    unknown.startTime = 7;
+    records.insert(records.begin() + 1, unknown);
+    const auto original = records;
+
+    EXPECT_FALSE(rebaseStoredAnnotationStarts(records, 0.00005));
+    EXPECT_EQ(records, original);
+
+    ASSERT_TRUE(rebaseStoredAnnotationStarts(records, 1));
+    ASSERT_EQ(records.size(), 3u);
+    EXPECT_EQ(records[0].id, original[2].id) << "readable records in timeline order";
+    EXPECT_EQ(records[0].startTime, std::optional(7.0));
+    EXPECT_EQ(records[0].color.red, 1.5);
+    EXPECT_EQ(records[1], unknown);
+    EXPECT_EQ(records[2].startTime, std::optional(9.0));
+
+    std::vector<ZelAnnotation> untimed = serializeAnnotations({textAnnotation(1, 1)});
+    untimed[0].startTime.reset();
+    EXPECT_FALSE(rebaseStoredAnnotationStarts(untimed, 3));
+}
+
 TEST(AnnotationOrder, NearEqualStartsAreOrderedByID)
 {
     EditorAnnotation a = textAnnotation(1.00005, 1);
