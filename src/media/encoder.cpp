@@ -635,6 +635,11 @@ std::expected<void, MediaError> copyStreams(std::vector<CopiedInput> inputs,
             keep = (packet->pts - start) * av_q2d(in->time_base) < *audioLimitSeconds - 1e-6;
         }
         if (keep) {
+            // Some demuxers give no frame durations; the last frame then needs one to keep the
+            // track's length.
+            if (packet->duration <= 0 && in->codecpar->codec_type == AVMEDIA_TYPE_VIDEO &&
+                in->avg_frame_rate.num > 0 && in->avg_frame_rate.den > 0)
+                packet->duration = av_rescale_q(1, av_inv_q(in->avg_frame_rate), in->time_base);
             const int target = next->mapping[packet->stream_index];
             av_packet_rescale_ts(packet, in->time_base, rawOutput->streams[target]->time_base);
             packet->stream_index = target;
