@@ -245,3 +245,160 @@ INSTANTIATE_TEST_SUITE_P(FormatsAndRates, ExportedFileProbe,
 
 } // namespace
 } // namespace frambolt
+
+namespace frambolt {
+namespace {
+
+double meanLuma(const QImage& image)
+{
+    const QImage small = image.scaled(32, 18).convertToFormat(QImage::Format_RGB32);
+    double sum = 0;
+    for (int y = 0; y < small.height(); ++y)
+        for (int x = 0; x < small.width(); ++x)
+            sum += qGray(small.pixel(x, y));
+    return sum / (small.width() * small.height());
+}
+
+// A source with one white frame (frame 45) and a 20 ms beep at the same instant comes out with
+// both within one frame of each other, in an MP4 whose picture and sound take separate paths.
+TEST_F(VideoExportTest, AFlashAndItsBeepStayInSync)
+{
+    const QString source = path("flash.mp4");
+    ASSERT_TRUE(test::runFfmpeg(
+        {"-f", "lavfi", "-i",
+         "color=c=black:s=320x180:r=30:d=3,format=yuv420p,"
+         "drawbox=color=white:t=fill:enable='eq(n\\,45)'",
+         "-f", "lavfi", "-i",
+         "aevalsrc='if(between(t\\,1.5\\,1.52)\\,0.8*sin(2*PI*1000*t)\\,0)|"
+         "if(between(t\\,1.5\\,1.52)\\,0.8*sin(2*PI*1000*t)\\,0)':s=48000:d=3",
+         "-c:v", "libx264", "-g", "30", "-c:a", "aac", "-shortest", source}));
+    TimelineProject timeline = TimelineProject::empty(QStringLiteral("sync"));
+    timeline.append(test::videoClip(source, 0, 2.5, 0.2), TimelineTrackKind::screen);
+    const auto snapshot = test::exportSnapshot(timeline, kSmallStage, test::fullStageLook());
+
+    const QString output = path("sync.mp4");
+    auto exported = exportTimeline(snapshot, {VideoExportFormat::mp4, 30}, output);
+    ASSERT_TRUE(exported) << exported.error().message.toStdString();
+
+    const auto frames = test::decodedFrames(output);
+    ASSERT_FALSE(frames.empty());
+    const auto brightest = std::ranges::max_element(
+        frames, {}, [](const VideoFrame& f) { return meanLuma(f.image); });
+    const double flash = brightest->time.seconds();
+    EXPECT_NEAR(flash, 1.3, 1.0 / 30 + 1e-6);
+
+    const std::vector<float> sound = test::decodeStereo48k(output);
+    ASSERT_FALSE(sound.empty());
+    double beep = -1;
+    for (double t = 0; t + 0.002 < sound.size() / 2 / 48000.0; t += 0.001) {
+        if (test::rmsLevel(sound, t, 0.002) > 0.2) {
+            beep = t;
+            break;
+        }
+    }
+    ASSERT_GE(beep, 0);
+    EXPECT_LE(std::abs(beep - flash), 1.0 / 30) << "flash " << flash << " beep " << beep;
+}
+
+// Exported frames 15 and 45 and a frame in the middle of a fade, decoded, look like the frame
+// the compositor draws for the same instant, and less like the neighbouring instant.
+TEST_F(VideoExportTest, FramesMatchTheCompositorAtTheSameInstant)
+{
+    // Big enough that colour subsampling of the sharp test patterns stays below the codec loss.
+    const QSize stage(640, 360);
+    const QString first = path("first.mp4");
+    const QString second = path("second.mp4");
+    ASSERT_TRUE(test::writeStampedClip(first, stage, 90, 30, false));
+    test::GeneratedVideo moving;
+    moving.width = 640;
+    moving.height = 360;
+    moving.seconds = 3;
+    moving.withAudio = false;
+    ASSERT_TRUE(test::generateVideo(second, moving));
+    ZelEditorState look = test::fullStageLook();
+    look.paddingAmount = 40;
+    look.cornerRadius = 12;
+    TimelineClip fading = test::videoClip(first, 0, 2);
+    ZelEditorState fadingLook = look;
+    fadingLook.sceneTransitionStyleRawValue = QStringLiteral("fade");
+    fadingLook.sceneTransitionAnimationDuration = 1.0;
+    fadingLook.sceneTransitionAnimationTimingRawValue = QStringLiteral("easeIn");
+    fading.editorState = fadingLook;
+    TimelineProject timeline = TimelineProject::empty(QStringLiteral("golden"));
+    timeline.append(fading, TimelineTrackKind::screen);
+    timeline.append(test::videoClip(second, 2, 2), TimelineTrackKind::screen);
+    const auto snapshot = test::exportSnapshot(timeline, stage, look);
+
+    const QString output = path("golden.mov");
+    auto exported = exportTimeline(snapshot, {VideoExportFormat::mov, 30}, output);
+    ASSERT_TRUE(exported) << exported.error().message.toStdString();
+    const auto frames = test::decodedFrames(output);
+    ASSERT_EQ(frames.size(), 120u);
+
+    int midFade = -1;
+    for (int i = 0; i < 120 && midFade < 0; ++i) {
+        const auto plan = planFrame(snapshot.frames, i / 30.0);
+        if (plan.sceneTransition && plan.sceneTransition->progress >= 0.4)
+            midFade = i;
+    }
+    ASSERT_GE(midFade, 0);
+    auto composed = [&](int frame) {
+        auto image = composeStillImage(snapshot.frames, frame / 30.0,
+                                       std::make_shared<ReaderFrameSource>(),
+                                       test::shippedBackgroundPictures());
+        EXPECT_TRUE(image);
+        return image ? *image : QImage();
+    };
+    for (const int frame : {15, 45, midFade}) {
+        const QImage exportedFrame = frames[size_t(frame)].image;
+        const double same = test::compareImages(exportedFrame, composed(frame)).psnr;
+        const double neighbour = test::compareImages(exportedFrame, composed(frame + 1)).psnr;
+        EXPECT_GE(same, 35.0) << "frame " << frame;
+        EXPECT_LT(neighbour, same) << "frame " << frame;
+    }
+}
+
+// A 10 s MOV reports the export's plan in order: assembly, layers, renderer start, then the
+// render stage rising to 0.96, with nothing left in the temporary folder.
+TEST_F(VideoExportTest, ProgressRisesThroughThePlanAndNoTemporaryStays)
+{
+    const QString source = path("ten.mp4");
+    ASSERT_TRUE(test::writeStampedClip(source, QSize(160, 90), 240, 24, true));
+    TimelineProject timeline = TimelineProject::empty(QStringLiteral("progress"));
+    timeline.append(test::videoClip(source, 0, 10), TimelineTrackKind::screen);
+    const auto snapshot =
+        test::exportSnapshot(timeline, QSize(160, 90), test::fullStageLook(), 24);
+
+    auto exported = exportTimeline(snapshot, {VideoExportFormat::mov, 24}, path("ten.mov"));
+    ASSERT_TRUE(exported) << exported.error().message.toStdString();
+    const auto updates = m_recorded.updates();
+    ASSERT_FALSE(updates.empty());
+    EXPECT_NEAR(updates.front().progress, 0.03, 1e-9);
+    const auto start = std::ranges::find(updates, QStringLiteral("Starting renderer"),
+                                         [](const auto& u) { return u.phase.value_or(""); });
+    ASSERT_NE(start, updates.end());
+    EXPECT_NEAR(start->progress, 0.2, 1e-9);
+    for (auto u = updates.begin(); u + 1 != updates.end(); ++u)
+        EXPECT_LE(u->progress, (u + 1)->progress + 1e-12) << u->phase.value_or("").toStdString();
+    for (auto u = start + 1; u != updates.end(); ++u) {
+        EXPECT_GE(u->progress, 0.22 - 1e-9);
+        EXPECT_LE(u->progress, 0.96 + 1e-9);
+    }
+    EXPECT_NEAR(updates.back().progress, 0.96, 1e-9);
+    int framesReported = 0;
+    for (const auto& u : updates)
+        framesReported = std::max(framesReported, u.completedFrames.value_or(0));
+    EXPECT_EQ(framesReported, 240);
+    EXPECT_TRUE(exportTemporaries().isEmpty());
+}
+
+TEST(RangeProgressSpans, SplitTheRangeAsPlanned)
+{
+    const RangeProgressSpans spans = rangeProgressSpans(0.22, 0.97);
+    EXPECT_NEAR(spans.a, 0.28, 1e-12);
+    EXPECT_NEAR(spans.b, 0.6802, 1e-12);
+    EXPECT_NEAR(spans.c, 0.732364, 1e-12);
+}
+
+} // namespace
+} // namespace frambolt
