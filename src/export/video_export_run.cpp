@@ -197,8 +197,9 @@ QString VideoExportRun::telemetrySummary() const
 
 void VideoExportRun::cancel()
 {
-    m_stop.request_stop();
-    m_activeCancellation.cancelActive();
+    // Only the first call reaches the step's handle, which may itself cancel the run.
+    if (m_stop.request_stop())
+        m_activeCancellation.cancelActive();
 }
 
 } // namespace frambolt

@@ -42,8 +42,8 @@ inline ZelEditorState fullStageLook()
     return look;
 }
 
-inline TimelineClip videoClip(const QString& path, double start, double duration,
-                              double offset = 0, double rate = 1)
+inline TimelineClip videoClip(const QString& path, double start, double duration, double offset = 0,
+                              double rate = 1)
 {
     TimelineClip c;
     c.id = QUuid::createUuid();

@@ -86,9 +86,7 @@ TEST_F(VideoExportTest, EveryFrameShowsTheSourceFrameTheTimelinePutsThere)
     for (int i = 0; i < 90; ++i) {
         const int second = i / 30;
         const int within = i % 30;
-        const int expected = second == 0   ? within
-                             : second == 1 ? 15 + 2 * within
-                                           : 60 + within;
+        const int expected = second == 0 ? within : second == 1 ? 15 + 2 * within : 60 + within;
         EXPECT_EQ(test::readStamp(frames[size_t(i)].image), expected) << "output frame " << i;
     }
 }
@@ -182,8 +180,8 @@ TEST_P(ExportedFileProbe, HasTheAskedStreamsTimingAndTags)
     timeline.append(test::videoClip(screen, 0, 4), TimelineTrackKind::screen);
     timeline.append(test::videoClip(screen, 4, 2, 0, 2), TimelineTrackKind::screen);
     timeline.append(test::videoClip(camera, 0.5, 5), TimelineTrackKind::camera);
-    ExportPlanningSnapshot snapshot = test::exportSnapshot(timeline, QSize(1920, 1080), look,
-                                                           c.fps);
+    ExportPlanningSnapshot snapshot =
+        test::exportSnapshot(timeline, QSize(1920, 1080), look, c.fps);
     snapshot.frames.mouseTraces[FileSystem::standardizedFileURL(QUrl::fromLocalFile(screen))] =
         pointerTrace(8);
     ExportPictureServices pictures;
@@ -264,14 +262,14 @@ double meanLuma(const QImage& image)
 TEST_F(VideoExportTest, AFlashAndItsBeepStayInSync)
 {
     const QString source = path("flash.mp4");
-    ASSERT_TRUE(test::runFfmpeg(
-        {"-f", "lavfi", "-i",
-         "color=c=black:s=320x180:r=30:d=3,format=yuv420p,"
-         "drawbox=color=white:t=fill:enable='eq(n\\,45)'",
-         "-f", "lavfi", "-i",
-         "aevalsrc='if(between(t\\,1.5\\,1.52)\\,0.8*sin(2*PI*1000*t)\\,0)|"
-         "if(between(t\\,1.5\\,1.52)\\,0.8*sin(2*PI*1000*t)\\,0)':s=48000:d=3",
-         "-c:v", "libx264", "-g", "30", "-c:a", "aac", "-shortest", source}));
+    ASSERT_TRUE(
+        test::runFfmpeg({"-f", "lavfi", "-i",
+                         "color=c=black:s=320x180:r=30:d=3,format=yuv420p,"
+                         "drawbox=color=white:t=fill:enable='eq(n\\,45)'",
+                         "-f", "lavfi", "-i",
+                         "aevalsrc='if(between(t\\,1.5\\,1.52)\\,0.8*sin(2*PI*1000*t)\\,0)|"
+                         "if(between(t\\,1.5\\,1.52)\\,0.8*sin(2*PI*1000*t)\\,0)':s=48000:d=3",
+                         "-c:v", "libx264", "-g", "30", "-c:a", "aac", "-shortest", source}));
     TimelineProject timeline = TimelineProject::empty(QStringLiteral("sync"));
     timeline.append(test::videoClip(source, 0, 2.5, 0.2), TimelineTrackKind::screen);
     const auto snapshot = test::exportSnapshot(timeline, kSmallStage, test::fullStageLook());
@@ -282,8 +280,8 @@ TEST_F(VideoExportTest, AFlashAndItsBeepStayInSync)
 
     const auto frames = test::decodedFrames(output);
     ASSERT_FALSE(frames.empty());
-    const auto brightest = std::ranges::max_element(
-        frames, {}, [](const VideoFrame& f) { return meanLuma(f.image); });
+    const auto brightest =
+        std::ranges::max_element(frames, {}, [](const VideoFrame& f) { return meanLuma(f.image); });
     const double flash = brightest->time.seconds();
     EXPECT_NEAR(flash, 1.3, 1.0 / 30 + 1e-6);
 
@@ -343,9 +341,9 @@ TEST_F(VideoExportTest, FramesMatchTheCompositorAtTheSameInstant)
     }
     ASSERT_GE(midFade, 0);
     auto composed = [&](int frame) {
-        auto image = composeStillImage(snapshot.frames, frame / 30.0,
-                                       std::make_shared<ReaderFrameSource>(),
-                                       test::shippedBackgroundPictures());
+        auto image =
+            composeStillImage(snapshot.frames, frame / 30.0, std::make_shared<ReaderFrameSource>(),
+                              test::shippedBackgroundPictures());
         EXPECT_TRUE(image);
         return image ? *image : QImage();
     };
@@ -366,8 +364,7 @@ TEST_F(VideoExportTest, ProgressRisesThroughThePlanAndNoTemporaryStays)
     ASSERT_TRUE(test::writeStampedClip(source, QSize(160, 90), 240, 24, true));
     TimelineProject timeline = TimelineProject::empty(QStringLiteral("progress"));
     timeline.append(test::videoClip(source, 0, 10), TimelineTrackKind::screen);
-    const auto snapshot =
-        test::exportSnapshot(timeline, QSize(160, 90), test::fullStageLook(), 24);
+    const auto snapshot = test::exportSnapshot(timeline, QSize(160, 90), test::fullStageLook(), 24);
 
     auto exported = exportTimeline(snapshot, {VideoExportFormat::mov, 24}, path("ten.mov"));
     ASSERT_TRUE(exported) << exported.error().message.toStdString();
