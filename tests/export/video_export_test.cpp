@@ -1,6 +1,7 @@
 #include "export/video_export.h"
 
 #include "export/export_errors.h"
+#include "export/export_render_loop.h"
 #include "export/reader_frame_source.h"
 #include "export/still_image_export.h"
 #include "media/media_probe.h"
@@ -395,6 +396,53 @@ TEST(RangeProgressSpans, SplitTheRangeAsPlanned)
     EXPECT_NEAR(spans.a, 0.28, 1e-12);
     EXPECT_NEAR(spans.b, 0.6802, 1e-12);
     EXPECT_NEAR(spans.c, 0.732364, 1e-12);
+}
+
+} // namespace
+} // namespace frambolt
+
+namespace frambolt {
+namespace {
+
+// The loop hands every frame to the encoder once, in order, and never holds more than
+// 2N + 2 frames, also when the encoder is the slowest part.
+TEST_F(VideoExportTest, TheRenderLoopKeepsFrameOrderAndBoundsFramesInFlight)
+{
+    const QString source = path("order.mp4");
+    ASSERT_TRUE(test::writeStampedClip(source, kSmallStage, 60, 30, false));
+    TimelineProject timeline = TimelineProject::empty(QStringLiteral("order"));
+    timeline.append(test::videoClip(source, 0, 2), TimelineTrackKind::screen);
+    ExportRenderInput input;
+    input.snapshot = test::exportSnapshot(timeline, kSmallStage, test::fullStageLook()).frames;
+    input.pictures = test::shippedBackgroundPictures();
+    input.fps = 30;
+    input.frameCount = 60;
+    for (const int workers : {1, 3}) {
+        input.workers = workers;
+        VideoExportRun run = m_recorded.makeRun();
+        run.configureRenderStage({60, 0, 0.2, 0.9, "p", "d"}, 320, 180);
+        std::vector<int64_t> order;
+        std::vector<std::optional<int>> stamps;
+        auto stats = runExportRenderLoop(
+            input, run,
+            [&](const QImage& image, int64_t index) -> std::expected<void, FeatureError> {
+                order.push_back(index);
+                stamps.push_back(test::readStamp(image));
+                EXPECT_FALSE(image.scaled(1280, 720).isNull()); // a slow encoder
+                return {};
+            });
+        ASSERT_TRUE(stats);
+        EXPECT_EQ(stats->workers, workers);
+        EXPECT_EQ(stats->maxInFlight, 2 * workers + 2);
+        EXPECT_LE(stats->peakInFlight, stats->maxInFlight);
+        ASSERT_EQ(order.size(), 60u);
+        for (int i = 0; i < 60; ++i) {
+            EXPECT_EQ(order[size_t(i)], i);
+            EXPECT_EQ(stamps[size_t(i)], i);
+        }
+        EXPECT_EQ(run.telemetry().finishedFrames, 60);
+        EXPECT_EQ(run.telemetry().renderCalls, 60);
+    }
 }
 
 } // namespace
