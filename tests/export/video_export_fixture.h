@@ -75,6 +75,37 @@ inline ExportPlanningSnapshot exportSnapshot(const TimelineProject& timeline, QS
     return snapshot;
 }
 
+// Points the temporary folder (TMPDIR) at `folder/tmp` while it lives, so that what an export
+// leaves there is seen; restores the old value after.
+class TemporaryFolderOverride {
+public:
+    explicit TemporaryFolderOverride(const QString& folder)
+        : m_path(QDir(folder).filePath(QStringLiteral("tmp"))), m_old(qgetenv("TMPDIR"))
+    {
+        QDir().mkpath(m_path);
+        qputenv("TMPDIR", m_path.toUtf8());
+    }
+    ~TemporaryFolderOverride()
+    {
+        if (m_old.isEmpty())
+            qunsetenv("TMPDIR");
+        else
+            qputenv("TMPDIR", m_old);
+    }
+    TemporaryFolderOverride(const TemporaryFolderOverride&) = delete;
+    TemporaryFolderOverride& operator=(const TemporaryFolderOverride&) = delete;
+
+    // The "frambolt-export-*" files in the folder.
+    QStringList exportTemporaries() const
+    {
+        return QDir(m_path).entryList({QStringLiteral("frambolt-export-*")}, QDir::Files);
+    }
+
+private:
+    QString m_path;
+    QByteArray m_old;
+};
+
 // Everything a run hands out, collected from any thread.
 class RecordedRun {
 public:

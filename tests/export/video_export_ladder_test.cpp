@@ -24,9 +24,7 @@ protected:
     void SetUp() override
     {
         ASSERT_TRUE(m_dir.isValid());
-        ASSERT_TRUE(QDir(m_dir.path()).mkdir(QStringLiteral("tmp")));
-        m_oldTemp = qgetenv("TMPDIR");
-        qputenv("TMPDIR", m_dir.filePath(QStringLiteral("tmp")).toUtf8());
+        m_temporaries.emplace(m_dir.path());
         const QString source = m_dir.filePath("source.mp4");
         ASSERT_TRUE(test::writeStampedClip(source, kStage, 30, 30, true));
         TimelineProject timeline = TimelineProject::empty(QStringLiteral("ladder"));
@@ -34,14 +32,6 @@ protected:
         m_snapshot = test::exportSnapshot(timeline, kStage, test::fullStageLook());
         m_pictures.backgroundPictures = test::shippedBackgroundPictures();
     }
-    void TearDown() override
-    {
-        if (m_oldTemp.isEmpty())
-            qunsetenv("TMPDIR");
-        else
-            qputenv("TMPDIR", m_oldTemp);
-    }
-
     VideoExportHooks failing(QStringList presets, std::function<void()> onFailure = {})
     {
         VideoExportHooks hooks;
@@ -68,13 +58,10 @@ protected:
         return exportVideo(m_snapshot, m_pictures, {format, 30}, m_output, run, hooks);
     }
 
-    QStringList temporaries() const
-    {
-        return QDir(m_dir.filePath("tmp")).entryList({"frambolt-export-*"}, QDir::Files);
-    }
+    QStringList temporaries() const { return m_temporaries->exportTemporaries(); }
 
     QTemporaryDir m_dir;
-    QByteArray m_oldTemp;
+    std::optional<test::TemporaryFolderOverride> m_temporaries;
     ExportPlanningSnapshot m_snapshot;
     ExportPictureServices m_pictures;
     test::RecordedRun m_recorded;

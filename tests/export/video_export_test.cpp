@@ -32,23 +32,10 @@ protected:
     void SetUp() override
     {
         ASSERT_TRUE(m_dir.isValid());
-        ASSERT_TRUE(QDir(m_dir.path()).mkdir(QStringLiteral("tmp")));
-        m_oldTemp = qgetenv("TMPDIR");
-        qputenv("TMPDIR", m_dir.filePath(QStringLiteral("tmp")).toUtf8());
-    }
-    void TearDown() override
-    {
-        if (m_oldTemp.isEmpty())
-            qunsetenv("TMPDIR");
-        else
-            qputenv("TMPDIR", m_oldTemp);
+        m_temporaries.emplace(m_dir.path());
     }
     QString path(const QString& name) const { return m_dir.filePath(name); }
-    QStringList exportTemporaries() const
-    {
-        return QDir(m_dir.filePath(QStringLiteral("tmp")))
-            .entryList({QStringLiteral("frambolt-export-*")}, QDir::Files);
-    }
+    QStringList exportTemporaries() const { return m_temporaries->exportTemporaries(); }
 
     std::expected<void, FeatureError> exportTimeline(const ExportPlanningSnapshot& snapshot,
                                                      const VideoExportSettings& settings,
@@ -63,7 +50,7 @@ protected:
     }
 
     QTemporaryDir m_dir;
-    QByteArray m_oldTemp;
+    std::optional<test::TemporaryFolderOverride> m_temporaries;
     test::RecordedRun m_recorded;
 };
 
