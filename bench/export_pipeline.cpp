@@ -124,6 +124,8 @@ TimelineClip clip(const QString& path, double duration)
 
 int main(int argc, char** argv)
 {
+    if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen"); // draws off screen; needs no display
     QGuiApplication app(argc, argv);
     const double seconds = qEnvironmentVariableIsSet("FRAMBOLT_BENCH_EXPORT_SECONDS")
                                ? qEnvironmentVariable("FRAMBOLT_BENCH_EXPORT_SECONDS").toDouble()
