@@ -153,14 +153,15 @@ FeatureError attemptError(const QString& label, const QString& preset,
 template <typename Attempt>
 std::expected<void, FeatureError>
 runPresetAttempt(VideoExportRun& run, const QString& label, const QString& preset,
-                 ContainerFormat outputType, const StageSpan& span, Attempt&& attempt)
+                 ContainerFormat outputType, const QString& timeRange, const StageSpan& span,
+                 Attempt&& attempt)
 {
     run.log(QStringLiteral("%1: Preset %2 supports [%3]")
                 .arg(label, preset,
                      fileTypeIdentifier(ContainerFormat::mov) + QLatin1Char(',') +
                          fileTypeIdentifier(ContainerFormat::mp4)));
-    run.log(QStringLiteral("%1: Starting encoder preset=%2 outputType=%3")
-                .arg(label, preset, fileTypeIdentifier(outputType)));
+    run.log(QStringLiteral("%1: Starting encoder preset=%2 outputType=%3 timeRange=%4")
+                .arg(label, preset, fileTypeIdentifier(outputType), timeRange));
     run.report(span.update(span.lower()));
     auto done = attempt();
     const bool telemetry = label.contains(QLatin1String("Stage 1"));
@@ -254,9 +255,9 @@ std::expected<void, FeatureError> renderStageLadder(const VideoExportContext& co
         const auto video = presetVideoSettings(preset, renderSize, context.settings.fps);
         const ExportCancellation::Token token =
             run.activeCancellation().install([&run] { run.cancel(); });
-        auto done = runPresetAttempt(run, job.label, preset, job.container, span, [&] {
-            return renderStageAttempt(context, run, job, *video, audio, preset);
-        });
+        auto done = runPresetAttempt(
+            run, job.label, preset, job.container, formatExportTimeRange(job.range), span,
+            [&] { return renderStageAttempt(context, run, job, *video, audio, preset); });
         run.activeCancellation().clear(token);
         if (done) {
             if (i > 0)
@@ -307,7 +308,7 @@ encodeStageLadder(const VideoExportContext& context, VideoExportRun& run, const 
             return std::unexpected(cancelledExportError());
         QFile::remove(outputPath);
         auto done = runPresetAttempt(
-            run, label, preset, ContainerFormat::mp4, span,
+            run, label, preset, ContainerFormat::mp4, QStringLiteral("full"), span,
             [&]() -> std::expected<void, StageAttemptFailure> {
                 if (preset == exportpreset::passthrough) {
                     auto copied =
