@@ -1,4 +1,5 @@
 #include "export/encoder_profiles.h"
+#include "export/export_composition_builder.h"
 #include "export/export_diagnostics.h"
 #include "export/video_export.h"
 
@@ -164,6 +165,47 @@ TEST_F(ExportLadder, AStageWithoutAUsableProfileFailsWithoutTheReaderWriterPass)
     EXPECT_EQ(exported.error().message, "Stage 1: No compatible presets available for asset.");
     EXPECT_TRUE(m_tried.isEmpty());
     EXPECT_TRUE(m_recorded.logged("Editor: Stage 1: Candidate presets="));
+}
+
+// A segment's range export names its stages and phases after the segment and leaves the
+// segment's mixed sound beside the segment file.
+TEST_F(ExportLadder, ASegmentRangeUsesItsOwnLabelsAndKeepsItsSound)
+{
+    VideoExportRun run = m_recorded.makeRun();
+    VideoExportContext context;
+    context.planning = m_snapshot;
+    context.pictures = m_pictures;
+    context.settings = {VideoExportFormat::mp4, 30};
+    context.basePresets = basePresetList(EditorExportQuality::high, EditorExportSoundQuality::high);
+    auto composition = buildExportComposition(context.planning);
+    ASSERT_TRUE(composition);
+    context.composition = *composition;
+    RangeExportRequest request;
+    request.range = {MediaTime(15, 30), MediaTime(15, 30)};
+    request.outputPath = m_dir.filePath("Demo segment 02 of 07.mp4");
+    request.stageLabelPrefix = "Segment 2";
+    request.currentSegment = 2;
+    request.totalSegments = 7;
+    ASSERT_TRUE(exportRange(context, run, request));
+
+    EXPECT_TRUE(QFile::exists(m_dir.filePath("Demo segment 02 of 07.m4a")));
+    EXPECT_EQ(test::decodedFrames(request.outputPath).size(), 15u);
+    EXPECT_FALSE(
+        m_recorded.linesStartingWith("Editor: Segment 2 Stage 1: Candidate presets=").isEmpty());
+    EXPECT_TRUE(m_recorded.linesStartingWith("Editor: Stage 1 diagnostics").isEmpty());
+    QStringList phases;
+    for (const auto& update : m_recorded.updates()) {
+        if (update.phase && update.phase->contains("segment") && !phases.contains(*update.phase))
+            phases << *update.phase;
+        EXPECT_EQ(update.currentSegment, 2);
+        EXPECT_EQ(update.totalSegments, 7);
+    }
+    EXPECT_EQ(phases, QStringList({"Preparing segment 2 of 7", "Rendering segment 2 of 7",
+                                   "Mixing audio segment 2 of 7", "Mixed audio segment 2 of 7",
+                                   "Encoding segment 2 of 7"}));
+    const auto last = m_recorded.updates().back();
+    EXPECT_EQ(last.detail, "Writing Demo segment 02 of 07.mp4 in Documents/Frambolt/Temp.");
+    EXPECT_TRUE(temporaries().isEmpty());
 }
 
 TEST(ExportCancellationHandle, AStageClearsOnlyItsOwnHandle)
