@@ -42,4 +42,8 @@ struct AudioMixPlan {
     MediaTime duration = MediaTime::zero();
 };
 
+// The part [start, start + duration) of a plan as a plan of its own that starts at 0: segments
+// cut to the range and moved back by `start`, each track's volume steps with them.
+AudioMixPlan audioMixPlanForRange(const AudioMixPlan& plan, MediaTime start, MediaTime duration);
+
 } // namespace frambolt

@@ -185,6 +185,8 @@ std::vector<std::pair<int64_t, float>> volumeRuns(const AudioMixTrack& track)
     return runs;
 }
 
+} // namespace
+
 // Mixes the plan block by block: segment streams open when the output reaches them and
 // close after their slot.
 class MixRenderer {
@@ -242,7 +244,25 @@ private:
     std::vector<TrackState> m_tracks;
 };
 
-} // namespace
+AudioMixStream::AudioMixStream(const AudioMixPlan& plan)
+    : m_renderer(std::make_unique<MixRenderer>(plan)),
+      m_total(std::max<int64_t>(0, toSamples(plan.duration.seconds())))
+{
+}
+
+AudioMixStream::~AudioMixStream() = default;
+
+std::expected<int64_t, MediaError> AudioMixStream::read(std::vector<float>& out, int64_t count)
+{
+    const int64_t n = std::clamp<int64_t>(m_total - m_position, 0, std::max<int64_t>(count, 0));
+    out.assign(size_t(n) * kAudioMixChannels, 0.f);
+    if (n == 0)
+        return 0;
+    if (auto rendered = m_renderer->render(out.data(), m_position, n); !rendered)
+        return std::unexpected(rendered.error());
+    m_position += n;
+    return n;
+}
 
 AudioMixer::AudioMixer(AudioMixPlan plan) : m_plan(std::move(plan)) {}
 

@@ -16,6 +16,7 @@
 
 #include <expected>
 #include <functional>
+#include <memory>
 #include <stop_token>
 #include <vector>
 
@@ -41,6 +42,33 @@ struct AudioMixSourceReport {
 // Fraction 0 … 1 of the mix written so far; called on the mixing thread, at most every
 // 0.002 and once at 1.
 using AudioMixProgressHandler = std::function<void(double fraction)>;
+
+class MixRenderer;
+
+// The mix of a plan handed out block by block in time order, for a writer that interleaves
+// it with other streams (a movie's picture).
+//
+// Thread contract: one thread at a time.
+class AudioMixStream {
+public:
+    explicit AudioMixStream(const AudioMixPlan& plan);
+    ~AudioMixStream();
+    AudioMixStream(const AudioMixStream&) = delete;
+    AudioMixStream& operator=(const AudioMixStream&) = delete;
+
+    // Sample frames (48 kHz) of the whole mix, and those handed out so far.
+    int64_t totalFrames() const { return m_total; }
+    int64_t position() const { return m_position; }
+
+    // The next min(count, what is left) frames, interleaved stereo float, into `out` (cleared
+    // first); how many were written.
+    std::expected<int64_t, MediaError> read(std::vector<float>& out, int64_t count);
+
+private:
+    std::unique_ptr<MixRenderer> m_renderer;
+    int64_t m_total = 0;
+    int64_t m_position = 0;
+};
 
 class AudioMixer {
 public:

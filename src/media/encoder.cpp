@@ -2,6 +2,7 @@
 
 #include "media/detail/ffmpeg_handles.h"
 #include "media/detail/output_file.h"
+#include "media/media_probe.h"
 
 extern "C" {
 #include <libavutil/channel_layout.h>
@@ -315,6 +316,8 @@ std::expected<std::unique_ptr<Encoder>, MediaError> Encoder::create(const Encode
             context->flags |= AV_CODEC_FLAG_GLOBAL_HEADER;
         AVDictionary* options = nullptr;
         av_dict_set(&options, "preset", v.preset.toUtf8().constData(), 0);
+        if (!v.profile.isEmpty())
+            av_dict_set(&options, "profile", v.profile.toUtf8().constData(), 0);
         if (v.codec == VideoCodec::hevc)
             av_dict_set(&options, "x265-params", "log-level=error", 0);
         const int result = avcodec_open2(context.get(), codec, &options);
@@ -512,45 +515,94 @@ int64_t Encoder::writtenVideoFrames() const
     return m_state->videoFrames;
 }
 
-std::expected<void, MediaError> remuxStreams(const QString& inputPath, const QString& outputPath,
-                                             ContainerFormat container)
+namespace {
+
+// One input of a stream copy and which of its streams go into the output.
+struct CopiedInput {
+    QString path;
+    bool takeVideo = false;
+    bool takeAudio = false;
+    InputFormatPtr format;
+    std::vector<int> mapping; // input stream → output stream, −1 when left out
+    PacketPtr pending;        // the next packet to write, read ahead
+    bool ended = false;
+};
+
+std::expected<void, MediaError> readNextPacket(CopiedInput& input)
 {
-    auto input = openInput(inputPath);
-    if (!input)
-        return std::unexpected(input.error());
+    while (true) {
+        av_packet_unref(input.pending.get());
+        const int result = av_read_frame(input.format.get(), input.pending.get());
+        if (result == AVERROR_EOF) {
+            input.ended = true;
+            return {};
+        }
+        if (result < 0)
+            return std::unexpected(
+                makeError(MediaErrorCode::notMedia,
+                          QStringLiteral("“%1” could not be read to the end (%2).")
+                              .arg(QFileInfo(input.path).fileName(), describeAvError(result))));
+        if (input.mapping[input.pending->stream_index] >= 0)
+            return {};
+    }
+}
+
+// Seconds of a read-ahead packet's decoding time, for interleaving the inputs.
+double pendingSeconds(const CopiedInput& input)
+{
+    const AVPacket* packet = input.pending.get();
+    const AVRational base = input.format->streams[packet->stream_index]->time_base;
+    const int64_t stamp = packet->dts != AV_NOPTS_VALUE ? packet->dts : packet->pts;
+    return stamp == AV_NOPTS_VALUE ? 0.0 : stamp * av_q2d(base);
+}
+
+// Copies the chosen streams of every input into one container, interleaved by time. With
+// `audioLimitSeconds`, audio packets from that time on are left out.
+std::expected<void, MediaError> copyStreams(std::vector<CopiedInput> inputs,
+                                            const QString& outputPath, ContainerFormat container,
+                                            std::optional<double> audioLimitSeconds = {})
+{
     AVFormatContext* rawOutput = nullptr;
     avformat_alloc_output_context2(&rawOutput, nullptr, muxerName(container), nullptr);
     if (!rawOutput)
         return std::unexpected(makeError(MediaErrorCode::encoderUnavailable,
                                          QStringLiteral("The container format is not available.")));
     OutputFormatPtr output(rawOutput);
-    std::vector<int> mapping((*input)->nb_streams, -1);
-    for (unsigned i = 0; i < (*input)->nb_streams; ++i) {
-        const AVStream* in = (*input)->streams[i];
-        const AVMediaType type = in->codecpar->codec_type;
-        if (type != AVMEDIA_TYPE_AUDIO &&
-            (type != AVMEDIA_TYPE_VIDEO || container == ContainerFormat::m4a))
-            continue;
-        if (in->disposition & AV_DISPOSITION_ATTACHED_PIC)
-            continue;
-        AVStream* out = avformat_new_stream(rawOutput, nullptr);
-        if (!out || avcodec_parameters_copy(out->codecpar, in->codecpar) < 0)
-            return std::unexpected(makeError(MediaErrorCode::writeFailed,
-                                             QStringLiteral("The streams could not be copied.")));
-        out->codecpar->codec_tag = 0;
-        out->time_base = in->time_base;
-        av_dict_copy(&out->metadata, in->metadata, 0);
-        if (const uint8_t* matrix =
-                av_stream_get_side_data(in, AV_PKT_DATA_DISPLAYMATRIX, nullptr)) {
-            if (uint8_t* copy = av_stream_new_side_data(out, AV_PKT_DATA_DISPLAYMATRIX, 36))
-                std::copy(matrix, matrix + 36, copy);
+    for (CopiedInput& input : inputs) {
+        auto opened = openInput(input.path);
+        if (!opened)
+            return std::unexpected(opened.error());
+        input.format = std::move(*opened);
+        input.pending = makePacket();
+        input.mapping.assign(input.format->nb_streams, -1);
+        for (unsigned i = 0; i < input.format->nb_streams; ++i) {
+            const AVStream* in = input.format->streams[i];
+            const AVMediaType type = in->codecpar->codec_type;
+            const bool wanted = (type == AVMEDIA_TYPE_AUDIO && input.takeAudio) ||
+                                (type == AVMEDIA_TYPE_VIDEO && input.takeVideo &&
+                                 container != ContainerFormat::m4a);
+            if (!wanted || (in->disposition & AV_DISPOSITION_ATTACHED_PIC))
+                continue;
+            AVStream* out = avformat_new_stream(rawOutput, nullptr);
+            if (!out || avcodec_parameters_copy(out->codecpar, in->codecpar) < 0)
+                return std::unexpected(
+                    makeError(MediaErrorCode::writeFailed,
+                              QStringLiteral("The streams could not be copied.")));
+            out->codecpar->codec_tag = 0;
+            out->time_base = in->time_base;
+            av_dict_copy(&out->metadata, in->metadata, 0);
+            if (const uint8_t* matrix =
+                    av_stream_get_side_data(in, AV_PKT_DATA_DISPLAYMATRIX, nullptr)) {
+                if (uint8_t* copy = av_stream_new_side_data(out, AV_PKT_DATA_DISPLAYMATRIX, 36))
+                    std::copy(matrix, matrix + 36, copy);
+            }
+            input.mapping[i] = out->index;
         }
-        mapping[i] = out->index;
     }
     if (rawOutput->nb_streams == 0)
         return std::unexpected(makeError(MediaErrorCode::notMedia,
                                          QStringLiteral("“%1” has no stream that fits the output.")
-                                             .arg(QFileInfo(inputPath).fileName())));
+                                             .arg(QFileInfo(inputs.front().path).fileName())));
 
     if (auto opened = openOutputFile(rawOutput, outputPath, container); !opened) {
         output.reset();
@@ -562,33 +614,74 @@ std::expected<void, MediaError> remuxStreams(const QString& inputPath, const QSt
         QFile::remove(outputPath);
         return std::unexpected(std::move(error));
     };
-    PacketPtr packet = makePacket();
+    for (CopiedInput& input : inputs) {
+        if (auto read = readNextPacket(input); !read)
+            return failWith(read.error());
+    }
     while (true) {
-        int result = av_read_frame(input->get(), packet.get());
-        if (result == AVERROR_EOF)
-            break;
-        if (result < 0)
-            return failWith(
-                makeError(MediaErrorCode::notMedia,
-                          QStringLiteral("“%1” could not be read to the end (%2).")
-                              .arg(QFileInfo(inputPath).fileName(), describeAvError(result))));
-        const int target = mapping[packet->stream_index];
-        if (target < 0) {
-            av_packet_unref(packet.get());
-            continue;
+        CopiedInput* next = nullptr;
+        for (CopiedInput& input : inputs) {
+            if (!input.ended && (!next || pendingSeconds(input) < pendingSeconds(*next)))
+                next = &input;
         }
-        av_packet_rescale_ts(packet.get(), (*input)->streams[packet->stream_index]->time_base,
-                             rawOutput->streams[target]->time_base);
-        packet->stream_index = target;
-        packet->pos = -1;
-        result = av_interleaved_write_frame(rawOutput, packet.get());
-        if (result < 0)
-            return failWith(writeError(outputPath, result));
+        if (!next)
+            break;
+        AVPacket* packet = next->pending.get();
+        const AVStream* in = next->format->streams[packet->stream_index];
+        bool keep = true;
+        if (audioLimitSeconds && in->codecpar->codec_type == AVMEDIA_TYPE_AUDIO &&
+            packet->pts != AV_NOPTS_VALUE) {
+            const double start = in->start_time != AV_NOPTS_VALUE ? in->start_time : 0;
+            keep = (packet->pts - start) * av_q2d(in->time_base) < *audioLimitSeconds - 1e-6;
+        }
+        if (keep) {
+            // Some demuxers give no frame durations; the last frame then needs one to keep the
+            // track's length.
+            if (packet->duration <= 0 && in->codecpar->codec_type == AVMEDIA_TYPE_VIDEO &&
+                in->avg_frame_rate.num > 0 && in->avg_frame_rate.den > 0)
+                packet->duration = av_rescale_q(1, av_inv_q(in->avg_frame_rate), in->time_base);
+            const int target = next->mapping[packet->stream_index];
+            av_packet_rescale_ts(packet, in->time_base, rawOutput->streams[target]->time_base);
+            packet->stream_index = target;
+            packet->pos = -1;
+            const int result = av_interleaved_write_frame(rawOutput, packet);
+            if (result < 0)
+                return failWith(writeError(outputPath, result));
+        }
+        if (auto read = readNextPacket(*next); !read)
+            return failWith(read.error());
     }
     const int result = av_write_trailer(rawOutput);
     if (result < 0)
         return failWith(writeError(outputPath, result));
     return {};
+}
+
+} // namespace
+
+std::expected<void, MediaError> remuxStreams(const QString& inputPath, const QString& outputPath,
+                                             ContainerFormat container)
+{
+    std::vector<CopiedInput> inputs(1);
+    inputs[0].path = inputPath;
+    inputs[0].takeVideo = true;
+    inputs[0].takeAudio = true;
+    return copyStreams(std::move(inputs), outputPath, container);
+}
+
+std::expected<void, MediaError> remuxStreams(const QString& videoInputPath,
+                                             const QString& audioInputPath,
+                                             const QString& outputPath, ContainerFormat container)
+{
+    auto video = MediaProbe::probe(videoInputPath);
+    if (!video)
+        return std::unexpected(video.error());
+    std::vector<CopiedInput> inputs(2);
+    inputs[0].path = videoInputPath;
+    inputs[0].takeVideo = true;
+    inputs[1].path = audioInputPath;
+    inputs[1].takeAudio = true;
+    return copyStreams(std::move(inputs), outputPath, container, video->durationSeconds);
 }
 
 } // namespace frambolt

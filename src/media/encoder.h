@@ -32,6 +32,7 @@ struct VideoEncoderSettings {
     ColorStandard color = ColorStandard::bt709;
     bool fullRange = false;
     QString preset = QStringLiteral("veryfast"); // encoder speed preset
+    QString profile;                             // e.g. "high"; empty: the encoder's choice
     int threads = 0;                             // 0 = automatic
 
     bool operator==(const VideoEncoderSettings&) const = default;
@@ -111,6 +112,14 @@ private:
 // re-encoding. The output is deleted when copying fails.
 std::expected<void, MediaError> remuxStreams(const QString& inputPath, const QString& outputPath,
                                              ContainerFormat container);
+
+// Copies the video streams of `videoInputPath` and the audio streams of `audioInputPath` into
+// one new container without re-encoding (fast start for MP4). Audio that starts at or after
+// the end of the video is left out, so the sound never outlasts the picture. The output is
+// deleted when copying fails.
+std::expected<void, MediaError> remuxStreams(const QString& videoInputPath,
+                                             const QString& audioInputPath,
+                                             const QString& outputPath, ContainerFormat container);
 
 // Joins movie files, in order, into one new file at `outputPath` by copying their encoded
 // samples (no re-encoding): the n-th video or audio track of each input continues the n-th

@@ -179,3 +179,36 @@ TEST(AudioReaderContinuation, PiecewiseReadsMatchOneRead)
     ASSERT_EQ(joined.size(), expected.size());
     EXPECT_TRUE(joined == expected);
 }
+
+namespace frambolt {
+namespace {
+
+// A range of a plan starts at 0: segments cut to it and moved back, the volume in force at
+// its start first.
+TEST(AudioMixPlanRange, CutsSegmentsAndVolumesToTheRange)
+{
+    AudioMixPlan plan;
+    AudioMixTrack track;
+    track.segments.push_back({"a.m4a", MediaTime(300, 600), MediaTime(2400, 600),
+                              MediaTime(600, 600), 2.0}); // plays 1 … 3 s
+    track.segments.push_back({"b.m4a", MediaTime::zero(), MediaTime(600, 600), MediaTime(3000, 600),
+                              1.0}); // plays 5 … 6 s
+    track.volumes = {{MediaTime::zero(), 0.5}, {MediaTime(1500, 600), 1.0}};
+    plan.tracks = {track};
+    plan.duration = MediaTime(6, 1);
+
+    const AudioMixPlan cut = audioMixPlanForRange(plan, MediaTime(2, 1), MediaTime(2, 1));
+    EXPECT_EQ(cut.duration, MediaTime(2, 1));
+    ASSERT_EQ(cut.tracks.size(), 1u);
+    ASSERT_EQ(cut.tracks[0].segments.size(), 1u);
+    const AudioMixSegment& piece = cut.tracks[0].segments[0];
+    EXPECT_DOUBLE_EQ(piece.outputStart.seconds(), 0.0);
+    EXPECT_DOUBLE_EQ(piece.sourceStart.seconds(), 2.5);
+    EXPECT_DOUBLE_EQ(piece.sourceDuration.seconds(), 2.0);
+    EXPECT_DOUBLE_EQ(piece.outputDuration().seconds(), 1.0);
+    EXPECT_DOUBLE_EQ(cut.tracks[0].volumeAt(MediaTime::zero()), 0.5);
+    EXPECT_DOUBLE_EQ(cut.tracks[0].volumeAt(MediaTime(1, 2)), 1.0);
+}
+
+} // namespace
+} // namespace frambolt

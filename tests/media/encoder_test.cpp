@@ -303,3 +303,41 @@ TEST(Encoder, RemuxCopiesStreamsIntoAnotherContainer)
     EXPECT_EQ(failed.error().code, MediaErrorCode::notMedia);
     EXPECT_FALSE(QFile::exists(dir.filePath("out.mp4")));
 }
+
+// A picture-only movie and a longer sound file become one MP4 (index first) whose sound ends
+// with the picture.
+TEST(Encoder, RemuxJoinsThePictureOfOneFileWithTheSoundOfAnother)
+{
+    QTemporaryDir dir;
+    EncoderSettings picture;
+    picture.path = dir.filePath("picture.mov");
+    picture.container = ContainerFormat::mov;
+    picture.video = VideoEncoderSettings{};
+    picture.video->size = QSize(160, 90);
+    ASSERT_TRUE(writeClip(picture, 1.0));
+    EncoderSettings sound;
+    sound.path = dir.filePath("sound.m4a");
+    sound.container = ContainerFormat::m4a;
+    sound.audio = AudioEncoderSettings{};
+    ASSERT_TRUE(writeClip(sound, 2.0));
+
+    const QString joined = dir.filePath("joined.mp4");
+    ASSERT_TRUE(remuxStreams(picture.path, sound.path, joined, ContainerFormat::mp4));
+    const QJsonObject probe = probeWithFfprobe(joined);
+    const QJsonObject video = ffprobeStream(probe, "video");
+    const QJsonObject audio = ffprobeStream(probe, "audio");
+    EXPECT_EQ(video.value("nb_frames").toString(), "30");
+    EXPECT_NEAR(video.value("duration").toString().toDouble(), 1.0, 1.0 / 30);
+    EXPECT_NEAR(audio.value("duration").toString().toDouble(), 1.0, 0.03);
+    EXPECT_EQ(probe.value("streams").toArray().size(), 2);
+    QFile file(joined);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QByteArray head = file.read(4096);
+    EXPECT_LT(head.indexOf("moov"), head.indexOf("mdat") < 0 ? 4096 : head.indexOf("mdat"));
+    EXPECT_GE(head.indexOf("moov"), 0);
+
+    const QString broken = dir.filePath("broken.mp4");
+    EXPECT_FALSE(
+        remuxStreams(picture.path, dir.filePath("none.m4a"), broken, ContainerFormat::mp4));
+    EXPECT_FALSE(QFile::exists(broken));
+}

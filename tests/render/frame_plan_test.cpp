@@ -260,15 +260,16 @@ TEST(FramePlan, SceneTransitionPlansTheIncomingSegment)
     EXPECT_NEAR(need(project.at(4.25), SourceFrameRole::main)->sourceTime, 2.25, 1e-9);
 }
 
-TEST(FramePlan, ExportProgressIsLinearAndThePreviewsEased)
+TEST(FramePlan, ExportEasesTheSceneTransitionAsThePreviewDoes)
 {
     Project project;
     project.add(TimelineTrackKind::screen, fadingOut(clip("screen.mp4", 0, 4)));
     project.add(TimelineTrackKind::screen, clip("screen.mp4", 4, 4));
 
-    EXPECT_NEAR(project.at(3.5).sceneTransition->progress, 0.5, 1e-9);
+    const double exported = project.at(3.5).sceneTransition->progress;
+    EXPECT_LT(exported, 0.45); // half-way in time, not yet half-way on the eased curve
     project.snapshot.settings.target = FrameRenderTarget::preview;
-    EXPECT_LT(project.at(3.5).sceneTransition->progress, 0.45);
+    EXPECT_DOUBLE_EQ(project.at(3.5).sceneTransition->progress, exported);
 }
 
 } // namespace

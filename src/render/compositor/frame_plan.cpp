@@ -234,14 +234,8 @@ FramePlan planFrame(const FrameProjectSnapshot& snapshot, double time)
         const auto model = screenSceneTransitionModel(t, screenClips, looks);
         if (model && model->transition.currentClip.id == segment->id) {
             const ConfiguredScreenSceneTransition& transition = model->transition;
-            double progress = model->progress;
-            if (snapshot.settings.target == FrameRenderTarget::exportVideo) {
-                progress = transition.transitionDuration > 0.0001
-                               ? std::clamp((t - transition.transitionStartTime) /
-                                                transition.transitionDuration,
-                                            0.0, 1.0)
-                               : 1.0;
-            }
+            // Eased with the look's timing, the same for the preview, stills and export.
+            const double progress = model->progress;
             const TimelineClip& next = transition.nextClip;
             const double nextSceneTime = screenSceneRenderTimelineTime(next, t, screenClips, looks);
             ScenePlan incoming = planScene(snapshot, &next, screenClips, time, nextSceneTime,

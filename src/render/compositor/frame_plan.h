@@ -84,7 +84,7 @@ struct SourceFrameNeed {
 // other, and how far the transition has gone.
 struct PlannedSceneTransition {
     ScreenSceneTransitionStyle style = ScreenSceneTransitionStyle::fade;
-    double progress = 0; // 0 … 1; eased for the preview, linear for export
+    double progress = 0; // 0 … 1, eased by the transition's timing
     FrameRequest incoming;
 };
 

@@ -1,0 +1,257 @@
+// Exporting a generated 60 s 1080p30 project (a tilted, rounded window at zoom 1.5 over a
+// wallpaper, a camera bubble, the recorded pointer, a caption every 3 s, a tone) to MP4 with
+// sound, against the floor: the ffmpeg command-line tool encoding the same composed frames,
+// read as raw BGRA from a pipe, with identical libx264 settings (the first 4 s composed once
+// and held in memory, repeated to the full length). Both are measured in this run.
+//
+// Prints export / floor (goal <= 1.3), how many times real time the export runs (goal >= 4x
+// on 8 cores), the worker count, the peak memory of the export and the planning time.
+// FRAMBOLT_BENCH_EXPORT_SECONDS shortens the project for a quick look.
+
+#include "export/encoder_profiles.h"
+#include "export/export_composition_builder.h"
+#include "export/export_instruction_planner.h"
+#include "export/export_render_loop.h"
+#include "export/frame_snapshot_builder.h"
+#include "export/reader_frame_source.h"
+#include "export/still_image_export.h"
+#include "export/video_export.h"
+#include "project/file_system.h"
+
+#include <QDir>
+#include <QElapsedTimer>
+#include <QGuiApplication>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QUuid>
+
+#include <sys/resource.h>
+
+#include <cmath>
+#include <cstdio>
+#include <vector>
+
+using namespace frambolt;
+
+namespace {
+
+constexpr QSize kStage(1920, 1080);
+constexpr int kFps = 30;
+
+bool ffmpeg(const QStringList& arguments)
+{
+    QProcess process;
+    process.start(QStringLiteral("ffmpeg"),
+                  QStringList{"-y", "-hide_banner", "-loglevel", "error"} + arguments);
+    return process.waitForFinished(-1) && process.exitCode() == 0;
+}
+
+double peakMegabytes()
+{
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return usage.ru_maxrss / 1024.0;
+}
+
+MouseTraceFile pointerTrace(double seconds)
+{
+    MouseTraceFile trace;
+    trace.captureAreaOnScreen = {0, 0, 1920, 1080};
+    trace.sampleIntervalSeconds = 1.0 / 30;
+    trace.cursorSampleIntervalSeconds = 1.0 / 30;
+    trace.recordedDurationSeconds = seconds;
+    for (int i = 0; i <= int(seconds * 30); ++i) {
+        MouseTraceSample sample;
+        sample.timeOffsetSeconds = i / 30.0;
+        sample.normalizedX = 0.2 + 0.6 * (0.5 + 0.5 * std::sin(i / 40.0));
+        sample.normalizedY = 0.5 + 0.3 * std::cos(i / 55.0);
+        sample.screenX = 1920 * *sample.normalizedX;
+        sample.screenY = 1080 * *sample.normalizedY;
+        sample.isInsideCaptureBounds = true;
+        sample.cursorKindRawValue = QStringLiteral("arrow");
+        trace.samples.push_back(sample);
+    }
+    trace.cursorSamples = trace.samples;
+    return trace;
+}
+
+ZelEditorState benchLook(double seconds)
+{
+    ZelEditorState look;
+    look.canvasRatioRawValue = "16:9";
+    look.backgroundModeRawValue = "Wallpaper";
+    look.selectedWallpaperPresetID = "wallpaper42";
+    look.paddingAmount = 80;
+    look.cornerRadius = 30;
+    look.shadowStrength = 40;
+    look.mediaStrokeWidth = 2;
+    ZelZoomKeyframe key;
+    key.id = QUuid::createUuid();
+    key.time = 0;
+    key.zoomPercent = 150;
+    key.anchorX = 0.4;
+    key.anchorY = 0.5;
+    key.animationDuration = 0;
+    key.animationTimingRawValue = "linear";
+    key.rotationXDegrees = 12;
+    key.rotationYDegrees = -10;
+    key.perspectiveAmount = 0.5;
+    look.mediaZoomKeyframes = {key};
+    look.cameraPiPPositionRawValue = "bottomRight";
+    look.cameraPiPShapeRawValue = "circle";
+    for (double start = 0; start < seconds; start += 3) {
+        ZelAnnotation caption;
+        caption.id = QUuid::createUuid();
+        caption.toolRawValue = QStringLiteral("rectangle");
+        caption.geometry = ZelAnnotationGeometry::rect(ZelRect{0.1, 0.8, 0.8, 0.1});
+        caption.startTime = start;
+        caption.duration = 2.5;
+        look.annotations.push_back(caption);
+    }
+    return look;
+}
+
+TimelineClip clip(const QString& path, double duration)
+{
+    TimelineClip c;
+    c.id = QUuid::createUuid();
+    c.sourceURL = QUrl::fromLocalFile(path);
+    c.duration = duration;
+    return c;
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen"); // draws off screen; needs no display
+    QGuiApplication app(argc, argv);
+    const double seconds = qEnvironmentVariableIsSet("FRAMBOLT_BENCH_EXPORT_SECONDS")
+                               ? qEnvironmentVariable("FRAMBOLT_BENCH_EXPORT_SECONDS").toDouble()
+                               : 60.0;
+    QTemporaryDir dir;
+    const QString screen = dir.filePath("screen.mp4");
+    const QString camera = dir.filePath("camera.mp4");
+    const QString length = QString::number(seconds);
+    if (!ffmpeg({"-f", "lavfi", "-i", "testsrc2=s=1920x1080:r=30:d=" + length, "-f", "lavfi", "-i",
+                 "sine=f=440:r=48000:d=" + length, "-c:v", "libx264", "-preset", "ultrafast", "-g",
+                 "60", "-c:a", "aac", "-shortest", screen}) ||
+        !ffmpeg({"-f", "lavfi", "-i", "testsrc=s=320x240:r=30:d=" + length, "-c:v", "libx264",
+                 "-preset", "ultrafast", camera})) {
+        std::fprintf(stderr, "could not generate the project's media\n");
+        return 1;
+    }
+
+    ExportPlanningSnapshot planning;
+    planning.fps = kFps;
+    planning.frames.projectLook = benchLook(seconds);
+    planning.frames.settings.stageSize = kStage;
+    planning.frames.timeline = TimelineProject::empty(QStringLiteral("bench"));
+    planning.frames.timeline.append(clip(screen, seconds), TimelineTrackKind::screen);
+    planning.frames.timeline.append(clip(camera, seconds), TimelineTrackKind::camera);
+    for (const QString& path : {screen, camera}) {
+        const QUrl url = FileSystem::standardizedFileURL(QUrl::fromLocalFile(path));
+        planning.frames.sourceFacts[url] = *probedSourceFacts(url);
+    }
+    planning.frames.mouseTraces[FileSystem::standardizedFileURL(QUrl::fromLocalFile(screen))] =
+        pointerTrace(seconds);
+    ExportPictureServices pictures;
+    pictures.backgroundPictures = std::make_shared<BackgroundPictures>(
+        QStringList{QDir(QStringLiteral(FRAMBOLT_BENCH_SOURCE_DIR)).filePath("resources")});
+    pictures.annotations = std::make_shared<RectangleAnnotationPictureSource>(
+        QRect(200, 860, 1500, 120), QColor(255, 255, 255, 230));
+
+    // Planning alone: the composition and the compositor instructions of the whole range.
+    QElapsedTimer timer;
+    timer.start();
+    auto composition = buildExportComposition(planning);
+    if (!composition) {
+        std::fprintf(stderr, "%s\n", qPrintable(composition.error().message));
+        return 1;
+    }
+    auto plan = planExportInstructions(planning, *composition,
+                                       {{MediaTime::zero(), composition->duration}, 0, 1, {}, {}},
+                                       pictures);
+    const double planningSeconds = timer.nsecsElapsed() / 1e9;
+
+    // The export.
+    VideoExportRun run({}, {});
+    timer.restart();
+    auto exported = exportVideo(planning, pictures, {VideoExportFormat::mp4, kFps},
+                                dir.filePath("export.mp4"), run);
+    const double exportSeconds = timer.nsecsElapsed() / 1e9;
+    const double exportPeak = peakMegabytes();
+    if (!exported) {
+        std::fprintf(stderr, "export failed: %s\n", qPrintable(exported.error().message));
+        return 1;
+    }
+
+    // The floor: the first 4 s composed once, fed to the tool over and over.
+    std::vector<QImage> composed;
+    const int held = std::min(4 * kFps, int(seconds * kFps));
+    for (int i = 0; i < held; ++i) {
+        auto frame =
+            composeStillImage(planning.frames, double(i) / kFps,
+                              std::make_shared<ReaderFrameSource>(), pictures.backgroundPictures);
+        composed.push_back(frame ? frame->convertToFormat(QImage::Format_ARGB32) : QImage());
+    }
+    const VideoEncoderSettings settings =
+        readerWriterVideoSettings(QSizeF(kStage), kFps, EditorExportQuality::high);
+    timer.restart();
+    QProcess tool;
+    tool.start(QStringLiteral("ffmpeg"), {"-hide_banner",
+                                          "-loglevel",
+                                          "error",
+                                          "-y",
+                                          "-f",
+                                          "rawvideo",
+                                          "-pix_fmt",
+                                          "bgra",
+                                          "-s",
+                                          "1920x1080",
+                                          "-r",
+                                          "30",
+                                          "-i",
+                                          "-",
+                                          "-c:v",
+                                          "libx264",
+                                          "-preset",
+                                          "veryfast",
+                                          "-profile:v",
+                                          "high",
+                                          "-b:v",
+                                          QString::number(settings.bitRate),
+                                          "-g",
+                                          QString::number(settings.keyFrameInterval),
+                                          "-pix_fmt",
+                                          "yuv420p",
+                                          "-colorspace",
+                                          "bt709",
+                                          "-color_primaries",
+                                          "bt709",
+                                          "-color_trc",
+                                          "bt709",
+                                          dir.filePath("floor.mp4")});
+    tool.waitForStarted();
+    const int total = int(seconds * kFps);
+    for (int n = 0; n < total; ++n) {
+        const QImage& frame = composed[size_t(n % held)];
+        tool.write(reinterpret_cast<const char*>(frame.constBits()), frame.sizeInBytes());
+        while (tool.bytesToWrite() > 0)
+            tool.waitForBytesWritten(-1);
+    }
+    tool.closeWriteChannel();
+    tool.waitForFinished(-1);
+    const double floorSeconds = timer.nsecsElapsed() / 1e9;
+
+    std::printf("project: %.0f s of 1080p%d, %d frames\n", seconds, kFps, total);
+    std::printf("export %.2f s, floor (ffmpeg from a pipe) %.2f s\n", exportSeconds, floorSeconds);
+    std::printf("export / floor = %.2fx (goal <= 1.3x)\n", exportSeconds / floorSeconds);
+    std::printf("times real time = %.2fx with %d compositor workers (goal >= 4x on 8 cores)\n",
+                seconds / exportSeconds, defaultExportWorkerCount());
+    std::printf("peak memory of the export = %.0f MB\n", exportPeak);
+    std::printf("planning time = %.3f s (%zu instructions)\n", planningSeconds,
+                plan ? plan->instructions.size() : 0);
+    return 0;
+}

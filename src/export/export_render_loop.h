@@ -1,0 +1,65 @@
+#pragma once
+
+// The export's render loop: one decode thread plans each frame through the frame seam and
+// fetches its source pictures in time order; N compositor workers (cores − 1, at least 1),
+// each with its own FrameCompositor, draw the frames, scene transition included; a reorder
+// buffer hands them in frame order to the encoder, which runs on the calling thread. At most
+// 2N + 2 frames are in flight at once.
+//
+// Thread contract: runExportRenderLoop blocks the calling thread (never the GUI thread) until
+// every frame was handed to the sink, the sink failed, or the run was cancelled. The sink is
+// called on the calling thread only.
+
+#include "core/feature_error.h"
+#include "export/export_instruction_planner.h"
+#include "export/video_export_run.h"
+#include "render/backgrounds/background_pictures.h"
+#include "render/compositor/frame_plan.h"
+#include "render/compositor/frame_source.h"
+
+#include <QImage>
+
+#include <cstdint>
+#include <expected>
+#include <functional>
+#include <memory>
+
+namespace frambolt {
+
+// The frame request an export frame is drawn from: the frame seam's request at its time, with
+// the slice's annotation picture and backdrop blurs from its instruction.
+FrameRequest exportFrameRequest(FramePlan& plan, const ExportInstruction* instruction);
+
+struct ExportRenderInput {
+    FrameProjectSnapshot snapshot;                             // the stage size is the render size
+    std::shared_ptr<const ExportInstructionPlan> instructions; // none: no annotations
+    std::shared_ptr<BackgroundPictures> pictures;
+    std::shared_ptr<FrameSource> source; // read by the decode thread only; none: the files
+    int fps = 30;
+    int64_t firstFrame = 0; // frame number (at fps) of the range's start
+    int64_t frameCount = 0;
+    int workers = 0; // 0: cores − 1, at least 1
+};
+
+// Frame `index` (from the range's start) in frame order.
+using ExportFrameSink = std::function<std::expected<void, FeatureError>(const QImage&, int64_t)>;
+
+struct ExportRenderFailure {
+    bool cancelled = false;
+    FeatureError error; // the sink's error when not cancelled
+};
+
+struct ExportRenderStats {
+    int workers = 0;
+    int maxInFlight = 0;
+    int peakInFlight = 0;
+    int64_t frames = 0;
+};
+
+int defaultExportWorkerCount();
+
+std::expected<ExportRenderStats, ExportRenderFailure>
+runExportRenderLoop(const ExportRenderInput& input, VideoExportRun& run,
+                    const ExportFrameSink& sink, std::stop_token stop = {});
+
+} // namespace frambolt
