@@ -154,7 +154,7 @@ public:
         auto* expiry = new ExportTextLabel(9.5, QFont::Medium, palette::white(0.55));
         expiry->setObjectName(QStringLiteral("shareExpiry"));
         expiry->setMinimumScale(0.82);
-        expiry->setElideMode(Qt::ElideRight);
+        expiry->setElideMode(Qt::ElideNone); // the date gives way first
         expiry->setText(framboltShareExpiryText(share, now));
         status->addWidget(expiry, 1);
         column->addLayout(status);

@@ -66,9 +66,9 @@ QSize ExportTextLabel::sizeHint() const
 
 QSize ExportTextLabel::minimumSizeHint() const
 {
-    // Text that may shrink claims its smallest size before anything is cut.
+    // Text that is never cut claims the width of its smallest size.
     const double natural = QFontMetricsF(font()).horizontalAdvance(m_text);
-    const int width = m_minimumScale < 1 ? int(std::ceil(natural * m_minimumScale)) : 0;
+    const int width = m_elide == Qt::ElideNone ? int(std::ceil(natural * m_minimumScale)) : 0;
     return QSize(width, sizeHint().height());
 }
 

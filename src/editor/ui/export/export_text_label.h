@@ -2,8 +2,9 @@
 
 // A one-line text of the export panel and the progress screen: a font in design points, a
 // colour, and for text that may not fit, first a smaller size (down to `minimumScale` of the
-// font, which is also the least width the label asks its layout for) and then an ellipsis in
-// the middle or at the end. The whole text stays the label's accessible name and text().
+// font) and then an ellipsis in the middle or at the end. A label that is never cut
+// (Qt::ElideNone) asks its layout for the width of its smallest size. The whole text stays
+// the label's accessible name and text().
 //
 // Thread contract: main thread only.
 
