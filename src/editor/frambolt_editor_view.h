@@ -281,6 +281,8 @@ public:
     void startExport(bool audioOnly);
     // Set and cleared by the export job around its run.
     void setIsExporting(bool exporting);
+    // The progress screen's entrance: false holds its sections hidden, true lets them enter.
+    void setExportProgressOverlayElementsVisible(bool visible);
     struct ExportHooks {
         std::function<void(bool audioOnly)> startExport; // the export job
     };

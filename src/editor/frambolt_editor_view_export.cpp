@@ -87,6 +87,15 @@ void FramboltEditorView::setIsExporting(bool exporting)
     emit stateChanged();
 }
 
+void FramboltEditorView::setExportProgressOverlayElementsVisible(bool visible)
+{
+    if (m_state.exportProgress.exportProgressOverlayElementsVisible == visible)
+        return;
+    ChangeScope scope(*this);
+    m_state.exportProgress.exportProgressOverlayElementsVisible = visible;
+    emit stateChanged();
+}
+
 void FramboltEditorView::setFramboltShareStatus(FramboltShareStatus status)
 {
     ChangeScope scope(*this);
