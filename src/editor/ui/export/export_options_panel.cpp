@@ -3,6 +3,7 @@
 #include "capture/capture_options.h"
 #include "editor/frambolt_editor_view.h"
 #include "editor/ui/editor_palette.h"
+#include "editor/ui/export/export_box_painting.h"
 #include "editor/ui/export/export_share_history_card.h"
 #include "editor/ui/export/export_tab_strip.h"
 #include "editor/ui/export/export_text_label.h"
@@ -37,10 +38,7 @@ protected:
     void paintEvent(QPaintEvent*) override
     {
         QPainter p(this);
-        p.setRenderHint(QPainter::Antialiasing);
-        QPainterPath shape;
-        shape.addRoundedRect(QRectF(rect()), 10, 10);
-        p.fillPath(shape, palette::white(0.05));
+        paintExportBox(p, rect(), 10, palette::white(0.05));
     }
 };
 
@@ -84,11 +82,8 @@ protected:
     void paintEvent(QPaintEvent*) override
     {
         QPainter p(this);
-        p.setRenderHint(QPainter::Antialiasing);
         const double hover = m_hover.currentValue().toDouble();
-        QPainterPath shape;
-        shape.addRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 8, 8);
-        p.fillPath(shape, palette::white(0.04 + 0.08 * hover));
+        paintExportBox(p, rect(), 8, palette::white(0.04 + 0.08 * hover));
         p.setPen(palette::white(!isEnabled() ? 0.35 : 0.72 + 0.24 * hover));
         p.drawText(rect(), Qt::AlignCenter, text());
     }

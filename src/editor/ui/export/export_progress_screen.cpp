@@ -3,6 +3,7 @@
 #include "editor/editor_timeline.h"
 #include "editor/frambolt_editor_view.h"
 #include "editor/ui/editor_palette.h"
+#include "editor/ui/export/export_box_painting.h"
 #include "editor/ui/export/export_text_label.h"
 #include "export/export_progress_model.h"
 
@@ -79,13 +80,8 @@ protected:
     void paintEvent(QPaintEvent*) override
     {
         QPainter p(this);
-        p.setRenderHint(QPainter::Antialiasing);
-        QPainterPath shape;
-        shape.addRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 14, 14);
-        p.fillPath(shape, palette::rgb(0.055, 0.058, 0.064));
-        p.fillPath(shape, palette::black(0.36));
-        p.setPen(QPen(palette::white(0.08), 1));
-        p.drawPath(shape);
+        paintExportBox(p, rect(), 14, palette::rgb(0.055, 0.058, 0.064));
+        paintExportBox(p, rect(), 14, palette::black(0.36), palette::white(0.08));
     }
 };
 
@@ -148,12 +144,7 @@ protected:
     void paintEvent(QPaintEvent*) override
     {
         QPainter p(this);
-        p.setRenderHint(QPainter::Antialiasing);
-        QPainterPath shape;
-        shape.addRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 8, 8);
-        p.fillPath(shape, palette::white(0.04));
-        p.setPen(QPen(palette::white(0.035), 1));
-        p.drawPath(shape);
+        paintExportBox(p, rect(), 8, palette::white(0.04), palette::white(0.035));
     }
 };
 

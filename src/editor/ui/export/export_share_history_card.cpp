@@ -3,6 +3,7 @@
 #include "editor/export_share_history.h"
 #include "editor/frambolt_editor_view.h"
 #include "editor/ui/editor_palette.h"
+#include "editor/ui/export/export_box_painting.h"
 #include "editor/ui/export/export_text_label.h"
 
 #include <QBoxLayout>
@@ -169,11 +170,8 @@ protected:
     {
         QPainter p(this);
         p.setRenderHint(QPainter::Antialiasing);
-        QPainterPath shape;
-        shape.addRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 8, 8);
-        p.fillPath(shape, palette::white(underMouse() ? 0.08 : 0.045));
-        p.setPen(QPen(palette::white(0.07), 1));
-        p.drawPath(shape);
+        paintExportBox(p, rect(), 8, palette::white(underMouse() ? 0.08 : 0.045),
+                       palette::white(0.07));
         drawLinkMark(p, QRectF(9, 10, 16, 12), palette::white(0.8));
         const QRect title = m_title->geometry();
         const double textWidth =
@@ -281,10 +279,7 @@ bool ExportShareHistoryCard::isSpinnerShown() const
 void ExportShareHistoryCard::paintEvent(QPaintEvent*)
 {
     QPainter p(this);
-    p.setRenderHint(QPainter::Antialiasing);
-    QPainterPath shape;
-    shape.addRoundedRect(QRectF(rect()), 10, 10);
-    p.fillPath(shape, palette::white(0.05));
+    paintExportBox(p, rect(), 10, palette::white(0.05));
 }
 
 } // namespace frambolt

@@ -1,6 +1,7 @@
 #include "editor/ui/export/export_tab_strip.h"
 
 #include "editor/ui/editor_palette.h"
+#include "editor/ui/export/export_box_painting.h"
 
 #include <QPainter>
 #include <QPainterPath>
@@ -33,15 +34,8 @@ protected:
         QPainter p(this);
         p.setRenderHint(QPainter::Antialiasing);
         const bool selected = isChecked();
-        if (selected) {
-            QPainterPath shape;
-            shape.addRoundedRect(QRectF(rect()), 6, 6);
-            p.fillPath(shape, palette::white(0.2));
-        } else if (underMouse()) {
-            QPainterPath shape;
-            shape.addRoundedRect(QRectF(rect()), 6, 6);
-            p.fillPath(shape, palette::white(0.06));
-        }
+        if (selected || underMouse())
+            paintExportBox(p, rect(), 6, palette::white(selected ? 0.2 : 0.06));
         QFont f = font();
         f.setPointSizeF(11 * 0.75);
         f.setWeight(QFont::DemiBold);
@@ -117,9 +111,7 @@ void ExportTabStrip::paintEvent(QPaintEvent*)
 {
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
-    QPainterPath shape;
-    shape.addRoundedRect(QRectF(rect()), 8, 8);
-    p.fillPath(shape, palette::black(0.22));
+    paintExportBox(p, rect(), 8, palette::black(0.22));
     // Separators 1 × 18 between neighbours, none after the last tab.
     p.setPen(Qt::NoPen);
     p.setBrush(palette::white(0.12));
