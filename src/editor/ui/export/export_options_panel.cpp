@@ -346,6 +346,9 @@ QPushButton* ExportOptionsPanel::button(const QString& text) const
 
 void ExportOptionsPanel::refresh()
 {
+    // A closed panel reads nothing (the folder rule touches the disk); it reads all on show.
+    if (!isVisible())
+        return;
     const EditorViewState& state = m_editor.state();
     const bool video = resolvedVisibleExportTarget(m_editor.settings().exportTarget()) ==
                        EditorExportTarget::video;

@@ -30,7 +30,8 @@ class ExportOptionsPanel : public QWidget {
 public:
     explicit ExportOptionsPanel(FramboltEditorView& editor, QWidget* parent = nullptr);
 
-    // Reads the editor again: selections, cards of the target, folder, estimates, buttons.
+    // Reads the editor again while shown: selections, cards of the target, folder, estimates,
+    // buttons.
     void refresh();
 
     // The folder chooser: the platform's dialog unless told otherwise (tests drive Qt's own).
