@@ -13,7 +13,7 @@
 #include "project/zel_records.h"
 #include "project/zel_zoom_keyframe.h"
 #include "render/backgrounds/background_presets.h"
-#include "editor/editor_export_progress.h"
+#include "export/export_progress_snapshot.h"
 #include "editor/editor_timeline_state.h"
 #include "editor/timeline_drag.h"
 #include "render/editor_options.h"

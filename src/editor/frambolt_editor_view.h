@@ -19,6 +19,7 @@
 #include "editor/editor_state_tracker.h"
 #include "editor/editor_undo_history.h"
 #include "editor/editor_view_state.h"
+#include "editor/export_share_history.h"
 #include "editor/layer_deletion.h"
 #include "editor/media_probe_prefetch.h"
 #include "editor/preview_playback.h"
@@ -28,6 +29,7 @@
 #include "editor/segment_editor_state.h"
 #include "editor/timeline_editing_context.h"
 #include "editor/timeline_trims.h"
+#include "export/export_estimates.h"
 #include "project/editor_session.h"
 
 #include <QObject>
@@ -262,6 +264,41 @@ public:
     };
     WindowActionHooks& windowActionHooks() { return m_windowActionHooks; }
 
+    // --- export options, progress and share links ---
+
+    // The stored export options with the project's canvas ratio and timeline length: what an
+    // export started now would make, and what the panel estimates.
+    PendingExport pendingExport() const;
+    // Where exports go now: the stored folder, else the Desktop.
+    QUrl currentExportDirectoryURL() const;
+    // Stores a chosen folder (standardized); a URL without a local path changes nothing.
+    void setExportDirectory(const QUrl& folder);
+    // The first progress snapshot of an export writing `outputURL`.
+    EditorExportProgressSnapshot makeExportProgressSnapshot(const QUrl& outputURL,
+                                                            bool audioOnly) const;
+    // The panel's two starting buttons: the panel closes, then the export job's hook runs.
+    // Nothing happens while an export runs.
+    void startExport(bool audioOnly);
+    // Set and cleared by the export job around its run.
+    void setIsExporting(bool exporting);
+    // The progress screen's entrance: false holds its sections hidden, true lets them enter.
+    void setExportProgressOverlayElementsVisible(bool visible);
+    struct ExportHooks {
+        std::function<void(bool audioOnly)> startExport; // the export job
+    };
+    ExportHooks& exportHooks() { return m_exportHooks; }
+    // The share upload's status beside the project's share history (publishForm()).
+    const FramboltShareStatus& framboltShareStatus() const { return m_framboltShareStatus; }
+    void setFramboltShareStatus(FramboltShareStatus status);
+    // A row of the share card: the panel closes and the link opens in the browser. Links that
+    // are not http or https are never opened, and then nothing happens at all.
+    void openFramboltShareLink(const QUrl& url);
+
+private:
+    ExportHooks m_exportHooks;
+    FramboltShareStatus m_framboltShareStatus;
+
+public:
 signals:
     void timelineChanged();
     void selectionChanged();
@@ -310,7 +347,7 @@ private:
     std::unique_ptr<ProjectDocumentController> m_document;
     MediaProbePrefetcher m_mediaPrefetch;
     std::unique_ptr<PreviewPlayback> m_playback; // last: stops its players first
-    LayerDeletionHooks m_layerDeletionHooks; // splitting, trimming and deleting layers
+    LayerDeletionHooks m_layerDeletionHooks;     // splitting, trimming and deleting layers
 };
 
 // The width of the timeline's track at a zoom (100 % fits the viewport).

@@ -1,5 +1,6 @@
 #include "export/still_image_export.h"
 
+#include "export/export_stage_size.h"
 #include "export/reader_frame_source.h"
 #include "media/frame_reader.h"
 #include "render/compositor/frame_renderer.h"
@@ -15,15 +16,6 @@ namespace frambolt {
 namespace {
 
 constexpr double kLastReadableMargin = 0.001;
-
-QSize evenSize(double width, double height)
-{
-    const auto side = [](double value) {
-        const int rounded = std::max(2, int(std::lround(value)));
-        return rounded - rounded % 2;
-    };
-    return QSize(side(width), side(height));
-}
 
 } // namespace
 
@@ -60,7 +52,7 @@ QSize scaledExportStageSize(EditorCanvasRatio ratio, EditorImagePixelDensity den
     case EditorCanvasRatio::ratio9x16: size = {1080, 1920}; break;
     }
     const double factor = density == EditorImagePixelDensity::x2 ? 2 : 1;
-    return evenSize(size.width() * factor, size.height() * factor);
+    return evenExportSize(size.width() * factor, size.height() * factor);
 }
 
 std::expected<QImage, MediaError> generatedVideoFrameImage(const QString& path, double seconds)

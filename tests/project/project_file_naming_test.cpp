@@ -63,6 +63,14 @@ TEST(ProjectFileNaming, TitleStemsFallBackFromTitleToFileToSource)
               QStringLiteral("Take_ one"));
     EXPECT_EQ(normalizedProjectTitleStem(QString(), std::nullopt, QUrl()),
               QStringLiteral("Untitled"));
+    EXPECT_EQ(normalizedProjectTitleStem(QStringLiteral("My: Demo?"), file, source),
+              QStringLiteral("My_ Demo_"));
+    EXPECT_EQ(normalizedProjectTitleStem(QString(), std::nullopt,
+                                         QUrl::fromLocalFile(QStringLiteral("/m/demo clip.mov"))),
+              QStringLiteral("demo clip"));
+    EXPECT_EQ(normalizedProjectTitleStem(QString(), std::nullopt,
+                                         QUrl::fromLocalFile(QStringLiteral("/m/ .mov"))),
+              QStringLiteral("Untitled"));
 }
 
 TEST(ProjectFileNaming, ExistingProjectsAreFoundWithoutRegardToCase)

@@ -4,6 +4,7 @@
 #include "editor/ui/editor_performance_pane.h"
 #include "editor/ui/editor_tool_rail.h"
 #include "editor/ui/editor_top_bar.h"
+#include "editor/ui/export/export_progress_screen.h"
 #include "editor/ui/preview/live_preview_stage_widget.h"
 
 namespace frambolt {
@@ -19,6 +20,8 @@ EditorPaneRegistry standardEditorPanes()
     });
     r.add(WorkspaceSlot::performancePanel,
           [](EditorPaneContext& c) { return new EditorPerformancePane(c.editor); });
+    r.add(WorkspaceSlot::exportProgress,
+          [](EditorPaneContext& c) { return new ExportProgressScreen(c.editor); });
     return r;
 }
 

@@ -4,11 +4,13 @@
 #include "editor/ui/chrome_button.h"
 #include "editor/ui/editor_palette.h"
 #include "editor/ui/editor_performance_pane.h"
+#include "editor/ui/export/export_options_panel.h"
 
 #include <QBoxLayout>
 #include <QEvent>
 #include <QLabel>
 #include <QPainter>
+#include <QScreen>
 
 namespace frambolt {
 
@@ -217,11 +219,9 @@ EditorTopBar::EditorTopBar(FramboltEditorView& editor, QWidget* parent)
     connect(&editor.performanceMonitor(), &EditorPerformanceMonitor::snapshotPublished, this,
             &EditorTopBar::placeCentreGroup, Qt::QueuedConnection);
 
-    // The export options (their content belongs to the export settings).
-    m_exportOptions = new QLabel(QStringLiteral("Export options"), this, Qt::Popup);
-    m_exportOptions->setObjectName(QStringLiteral("exportOptionsPopover"));
-    m_exportOptions->setContentsMargins(14, 14, 14, 14);
-    m_exportOptions->setFixedWidth(360);
+    // The export options, a popup window under the options control.
+    m_exportOptions = new ExportOptionsPanel(editor, this);
+    m_exportOptions->setWindowFlags(Qt::Popup);
     m_exportOptions->installEventFilter(this);
 
     for (auto signal : {&FramboltEditorView::panelsChanged, &FramboltEditorView::lookChanged,
@@ -318,8 +318,11 @@ void EditorTopBar::refresh()
 
     if (state.panels.showExportOptions && !m_exportOptions->isVisible() && isVisible()) {
         m_exportOptions->adjustSize();
-        const QPoint below = m_rightGroup->mapToGlobal(
-            QPoint(m_rightGroup->width() - m_exportOptions->width(), m_rightGroup->height() + 6));
+        // Right edges aligned, 6 below the control, kept on the control's screen.
+        QPoint below = options->mapToGlobal(
+            QPoint(options->width() - m_exportOptions->width(), options->height() + 6));
+        if (const QScreen* screen = options->screen())
+            below.setX(std::max(below.x(), screen->availableGeometry().left()));
         m_exportOptions->move(below);
         m_exportOptions->show();
     } else if (!state.panels.showExportOptions && m_exportOptions->isVisible()) {

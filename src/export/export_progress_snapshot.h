@@ -1,6 +1,8 @@
 #pragma once
 
-// What the export progress screen shows, filled by the export job.
+// What the export progress screen shows: one snapshot per export, made when the output file
+// is known, moved forward by the job's steps and the exporters' updates, and dropped when
+// the export ends (export_progress_model.h holds the rules).
 
 #include <QDateTime>
 #include <QString>
@@ -12,7 +14,7 @@
 
 namespace frambolt {
 
-// One labelled line of the progress screen; identity is `id`.
+// One labelled cell of the progress screen's settings grid; identity is `id`.
 struct EditorExportProgressSetting {
     QString id;
     QString title;
