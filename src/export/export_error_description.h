@@ -40,5 +40,9 @@ struct ExportError {
 // "domain=… | code=… | message=…", then " | reason=…" and " | suggestion=…" when present and
 // not empty, then " | underlying={domain=… code=… message=…}" for the direct cause only.
 QString detailedExportErrorDescription(const ExportError& error);
+inline QString detailedExportErrorDescription(const FeatureError& error)
+{
+    return detailedExportErrorDescription(ExportError(error));
+}
 
 } // namespace frambolt

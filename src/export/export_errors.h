@@ -14,13 +14,4 @@ inline FeatureError exportError(int code, const QString& message)
     return FeatureError{kExportErrorDomain, code, message};
 }
 
-// One log line for an error: "domain=… | code=… | message=…".
-inline QString detailedExportErrorDescription(const FeatureError& error)
-{
-    return QStringLiteral("domain=%1 | code=%2 | message=%3")
-        .arg(error.domain)
-        .arg(error.code)
-        .arg(error.message);
-}
-
 } // namespace frambolt

@@ -3,6 +3,7 @@
 #include "export/audio_only_export.h"
 #include "export/export_composition_builder.h"
 #include "export/export_diagnostics.h"
+#include "export/export_error_description.h"
 #include "export/export_errors.h"
 #include "export/video_export_stages.h"
 #include "media/audio_mixer.h"
