@@ -9,7 +9,7 @@
 #include "editor/ui/export/export_tab_strip.h"
 #include "editor/ui/export/export_text_label.h"
 #include "export_test_support.h"
-#include "opened_links.h"
+#include "support/opened_links.h"
 #include "project/file_system.h"
 #include "support/event_loop_waits.h"
 
