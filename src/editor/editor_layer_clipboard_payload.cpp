@@ -73,19 +73,6 @@ void readDateFromReferenceSeconds(Json& value)
     value = internetDateString(date).toStdString();
 }
 
-bool holdsOnlyFiniteNumbers(const Json& value)
-{
-    if (value.is_number_float())
-        return std::isfinite(value.get<double>());
-    if (value.is_structured()) {
-        for (const Json& item : value) {
-            if (!holdsOnlyFiniteNumbers(item))
-                return false;
-        }
-    }
-    return true;
-}
-
 bool isAbsoluteFileURL(const QUrl& url)
 {
     return url.isValid() && url.scheme() == QStringLiteral("file") && url.host().isEmpty() &&
@@ -161,8 +148,6 @@ std::expected<EditorLayerPasteboardPayload, EditorLayerPayloadRefusal> decodeDoc
                 EditorLayerPayloadRefusal{EditorLayerPayloadRefusal::Reason::newerSchema, {}});
         return std::unexpected(unreadable(QStringLiteral("unknown schema \"%1\"").arg(tag)));
     }
-    if (!holdsOnlyFiniteNumbers(document))
-        return std::unexpected(unreadable(QStringLiteral("a number is not finite")));
     try {
         convertDocumentDates(document, readDateFromReferenceSeconds);
     } catch (const JsonDecodeError& error) {
@@ -293,6 +278,7 @@ decodeEditorLayerPayload(const QByteArray& bytes)
 {
     if (bytes.size() > kEditorLayerPayloadMaximumBytes)
         return std::unexpected(unreadable(QStringLiteral("it is larger than 64 MiB")));
+    // The parser refuses numbers out of the range of a double: every number read is finite.
     Json document = Json::parse(bytes.begin(), bytes.end(), nullptr, false);
     if (document.is_discarded())
         return std::unexpected(unreadable(QStringLiteral("it is not valid JSON")));
