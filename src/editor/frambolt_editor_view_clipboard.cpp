@@ -15,7 +15,6 @@ namespace frambolt {
 namespace {
 
 constexpr double kClipboardToastSeconds = 1.6;
-const QString kZoomInspectorTab = QStringLiteral("Zoom");
 
 } // namespace
 
@@ -213,7 +212,7 @@ bool FramboltEditorView::pasteZoomKeyframe(const EditorLayerPasteboardPayload& p
     std::vector<ZelZoomKeyframe> keyframes = m_state.zoom.keyframes();
     keyframes.push_back(plan->keyframe);
     m_state.zoom.replaceMediaZoomKeyframes(std::move(keyframes), plan->keyframe.id, false);
-    m_settings.setSelectedScreenInspectorTabRawValue(kZoomInspectorTab);
+    m_settings.setSelectedScreenInspectorTabRawValue(rawValue(ScreenLayerInspectorTab::zoom));
     m_context->setPlaybackTime(plan->playbackTime, true);
     // The look observer takes the new look as settled: the undo step above covers it.
     if (m_tracker->programmaticEditorStateSyncDepth() == 0)
