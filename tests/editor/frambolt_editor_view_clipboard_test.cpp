@@ -4,6 +4,7 @@
 #include "editor/editor_layer_clipboard.h"
 #include "editor_test_support.h"
 #include "project/zel_project_service.h"
+#include "support/event_loop_waits.h"
 #include "support/media_generator.h"
 #include "support/temp_home.h"
 #include "timeline_editing_test_support.h"
@@ -12,6 +13,7 @@
 #include <QDir>
 #include <QGuiApplication>
 #include <QMimeData>
+#include <QProcess>
 #include <QSettings>
 
 #include <gtest/gtest.h>
@@ -519,6 +521,43 @@ TEST_F(AudioPasteTest, CaptionsFollowTheAudioIntoTheClipTheyOverlapMost)
         view->undo();
         EXPECT_EQ(view->state().editorTimeline.tracks[2].clips.size(), 1u);
     }
+}
+
+// Another process on the same display: it reads the layer this editor copied (the editor's
+// event loop serves the X11 selection meanwhile), and a layer it offers as plain text only
+// is pasted here.
+TEST_F(LayerClipboardViewTest, ALayerTravelsBetweenTwoProcessesBothWays)
+{
+    layers({{0, 5}, {5, 8}});
+    auto view = open();
+    ASSERT_TRUE(view->copyScreenClipToPasteboard(layer(1).id, false));
+    const QByteArray copied = encodeEditorLayerPayload(clipboardPayload()).value_or("");
+
+    QProcess reader;
+    reader.start(QStringLiteral(FRAMBOLT_LAYER_CLIPBOARD_PEER), {QStringLiteral("read")});
+    ASSERT_TRUE(test::waitFor([&] { return reader.state() == QProcess::NotRunning; }, 20000));
+    EXPECT_EQ(reader.exitCode(), 0) << reader.readAllStandardError().toStdString();
+    const QList<QByteArray> lines = reader.readAllStandardOutput().split('\n');
+    ASSERT_GE(lines.size(), 2);
+    EXPECT_EQ(lines[0], copied); // under our type
+    EXPECT_EQ(lines[1], copied); // as plain text
+
+    const QString textFile = home.filePath(QStringLiteral("layer.json"));
+    ASSERT_TRUE(writeFileAtomically(textFile, copied));
+    QProcess owner;
+    owner.start(QStringLiteral(FRAMBOLT_LAYER_CLIPBOARD_PEER), {QStringLiteral("put"), textFile});
+    ASSERT_TRUE(test::waitFor([&] { return owner.canReadLine(); }, 20000))
+        << owner.readAllStandardError().toStdString();
+    EXPECT_EQ(owner.readLine().trimmed(), "ready");
+    ASSERT_FALSE(QGuiApplication::clipboard()->mimeData()->hasFormat(
+        QString::fromLatin1(kEditorLayerMimeType)));
+    view->setPlaybackTime(1, false);
+    EXPECT_TRUE(view->pasteFocusedLayerFromPasteboard());
+    EXPECT_EQ(spans(savedTrack(*view, 0)),
+              (std::vector<std::pair<double, double>>{{0, 5}, {5, 8}, {8, 11}}));
+    owner.write("done\n");
+    EXPECT_TRUE(test::waitFor([&] { return owner.state() == QProcess::NotRunning; }, 20000));
+    EXPECT_TRUE(toasts.isEmpty());
 }
 
 TEST_F(LayerClipboardViewTest, DamagedDataUnderOurTypeIsRefusedWithAToast)
