@@ -5,6 +5,7 @@
 #include "editor/caption_word_trim.h"
 #include "editor/editor_layer_paste_placement.h"
 #include "editor/screen_track_commit.h"
+#include "editor/timeline_clip_lists.h"
 #include "editor/timeline_owned_annotations.h"
 #include "editor/timeline_queries.h"
 #include "editor/timeline_selection.h"
@@ -92,21 +93,37 @@ TimelineClip placedCameraClip(const TimelineClip& camera, const QUuid& id,
     return clip;
 }
 
+// The segment with that ID, its look included; copies no other look.
+std::optional<TimelineClip> screenSegmentWithLook(const TimelineEditingContext& context,
+                                                  const QUuid& id)
+{
+    const TimelineTrack* screen = firstTrack(context.timeline(), TimelineTrackKind::screen);
+    if (!screen)
+        return std::nullopt;
+    const auto found = std::ranges::find(screen->clips, id, &TimelineClip::id);
+    if (found == screen->clips.end() || !(found->duration > kMinimumScreenSegmentDuration))
+        return std::nullopt;
+    return *found;
+}
+
 bool hasIncomingSceneTransition(const TimelineEditingContext& context, const TimelineClip& clip)
 {
     if (clip.isHidden)
         return false;
-    const std::vector<TimelineClip> segments = screenSegments(context.timeline());
+    const std::vector<TimelineClip> segments = segmentsWithoutLooks(context.timeline());
     const std::optional<TimelineClip> previous = previousScreenClip(clip, segments);
-    return previous &&
-           screenClipUsesSceneTransitionOutro(*previous, context.editorState(*previous), segments);
+    const std::optional<TimelineClip> previousWithLook =
+        previous ? screenSegmentWithLook(context, previous->id) : std::nullopt;
+    return previousWithLook &&
+           screenClipUsesSceneTransitionOutro(*previousWithLook,
+                                              context.editorState(*previousWithLook), segments);
 }
 
 } // namespace
 
 std::optional<TimelineClip> layerPasteTargetScreenClip(const TimelineEditingContext& context)
 {
-    const std::vector<TimelineClip> clips = screenSegments(context.timeline());
+    const std::vector<TimelineClip> clips = segmentsWithoutLooks(context.timeline());
     if (const auto& selected = context.state().selection.selectedScreenClipID) {
         if (const TimelineClip* clip = findClip(clips, *selected))
             return *clip;
@@ -242,9 +259,8 @@ bool pasteScreenLayer(TimelineEditingContext& context, const EditorLayerPasteboa
     options.normalize = true;
     applyScreenTrackClips(context, std::move(clips), options);
 
-    const std::vector<TimelineClip> segments = screenSegments(context.timeline());
-    if (const TimelineClip* found = findClip(segments, id)) {
-        const TimelineClip pasted = *found;
+    if (const std::optional<TimelineClip> found = screenSegmentWithLook(context, id)) {
+        const TimelineClip& pasted = *found;
         if (!cameraSources.empty()) {
             const TimelineTrack* cameraTrack =
                 firstTrack(context.timeline(), TimelineTrackKind::camera);

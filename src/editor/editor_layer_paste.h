@@ -17,7 +17,7 @@
 namespace frambolt {
 
 // The screen segment that receives a camera clip, annotation or keyframe: the selected one,
-// else the one at the playhead; nothing without segments.
+// else the one at the playhead; nothing without segments. Its look is left out.
 std::optional<TimelineClip> layerPasteTargetScreenClip(const TimelineEditingContext& context);
 
 bool pasteCameraLayer(TimelineEditingContext& context, const EditorLayerPasteboardPayload& payload);
