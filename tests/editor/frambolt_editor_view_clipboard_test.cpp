@@ -216,6 +216,29 @@ TEST_F(LayerClipboardViewTest, CuttingAnAudioClipTakesExactlyItsCaptionsFromEver
     EXPECT_EQ(view->state().editorTimeline.tracks[2].clips.size(), 2u);
 }
 
+// A clipboard that keeps nothing, as when another program takes the selection at once: no
+// X server here can be made to refuse a write on cue.
+class RefusingClipboard : public LayerClipboard {
+public:
+    bool write(const QByteArray&) override { return false; }
+    LayerClipboardContent read() const override { return {}; }
+};
+
+TEST_F(LayerClipboardViewTest, ACutWhoseCopyDidNotHoldRemovesNothing)
+{
+    layers({{0, 10}, {10, 20}});
+    const TimelineClip voice = test::clipOf(media.file(QStringLiteral("voice.wav")), 5, 10);
+    session.timeline.tracks[2].clips = {voice};
+    auto view = open();
+    view->setLayerClipboard(std::make_shared<RefusingClipboard>());
+    const TimelineProject before = view->state().editorTimeline;
+    EXPECT_FALSE(view->copyScreenClipToPasteboard(layer(1).id, true));
+    EXPECT_FALSE(view->copyAudioClipToPasteboard(voice.id, true));
+    EXPECT_EQ(view->state().editorTimeline, before);
+    EXPECT_TRUE(view->undoHistory().undoEntries().empty());
+    EXPECT_TRUE(toasts.isEmpty());
+}
+
 TEST_F(LayerClipboardViewTest, AScreenLayerIsInsertedAfterTheLayerUnderThePlayhead)
 {
     const struct {
@@ -494,6 +517,12 @@ TEST_F(AudioPasteTest, CaptionsFollowTheAudioIntoTheClipTheyOverlapMost)
     for (const auto& c : cases) {
         SCOPED_TRACE(c.split);
         layers({{0, c.split}, {c.split, 60}});
+        // A record of a tool this build does not know stays where it is.
+        ZelAnnotation unknownTool = serializeAnnotation(test::textAnnotation(1, 1));
+        unknownTool.toolRawValue = QStringLiteral("laserPointer");
+        ZelEditorState look = test::minimalEditorState();
+        look.annotations = {unknownTool};
+        layer(c.owner).editorState = look;
         // An older clip whose drive is not mounted stays on the track.
         const TimelineClip offline =
             test::clipOf(media.missing(QStringLiteral("elsewhere.wav")), 1, 2);
@@ -507,8 +536,10 @@ TEST_F(AudioPasteTest, CaptionsFollowTheAudioIntoTheClipTheyOverlapMost)
         ASSERT_EQ(audio.size(), 2u);
         EXPECT_EQ(audio[0].id, offline.id);
         const auto screen = savedTrack(*view, 0);
-        const auto& held = screen[c.owner].editorState->annotations;
-        ASSERT_EQ(held.size(), 1u);
+        std::vector<ZelAnnotation> held = screen[c.owner].editorState->annotations;
+        ASSERT_EQ(held.size(), 2u);
+        EXPECT_EQ(held[0], unknownTool);
+        held.erase(held.begin());
         EXPECT_TRUE(!screen[1 - c.owner].editorState ||
                     screen[1 - c.owner].editorState->annotations.empty());
         EXPECT_EQ(held[0].sourceClipID, pasted.id);
