@@ -224,15 +224,26 @@ std::vector<ZelAnnotation> keepingUnreadableAnnotations(std::vector<ZelAnnotatio
     return updated;
 }
 
-void sortAnnotationsInTimelineOrder(std::vector<EditorAnnotation>& annotations)
+template <class Annotation>
+static void sortInTimelineOrder(std::vector<Annotation>& annotations)
 {
-    std::ranges::stable_sort(annotations, [](const EditorAnnotation& a, const EditorAnnotation& b) {
+    std::ranges::stable_sort(annotations, [](const Annotation& a, const Annotation& b) {
         const double startA = a.startTime.value_or(0);
         const double startB = b.startTime.value_or(0);
         if (std::abs(startA - startB) > kOrderTolerance)
             return startA < startB;
         return uuidOrderString(a.id) < uuidOrderString(b.id);
     });
+}
+
+void sortAnnotationsInTimelineOrder(std::vector<EditorAnnotation>& annotations)
+{
+    sortInTimelineOrder(annotations);
+}
+
+void sortAnnotationsInTimelineOrder(std::vector<ZelAnnotation>& annotations)
+{
+    sortInTimelineOrder(annotations);
 }
 
 } // namespace frambolt

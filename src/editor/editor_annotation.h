@@ -161,6 +161,7 @@ std::vector<ZelAnnotation> keepingUnreadableAnnotations(std::vector<ZelAnnotatio
 // Lists of annotations re-ordered after an edit: by start (absent = 0), starts within
 // 0.0001 s by the upper-case ID string; stable.
 void sortAnnotationsInTimelineOrder(std::vector<EditorAnnotation>& annotations);
+void sortAnnotationsInTimelineOrder(std::vector<ZelAnnotation>& annotations);
 
 // The upper-case form of an ID without braces, the tie-break of every ordering.
 QString uuidOrderString(const QUuid& id);

@@ -42,7 +42,7 @@ std::vector<ZelAnnotation> recreatedAnnotations(std::vector<ZelAnnotation> annot
         if (annotation.startTime)
             annotation.startTime = std::max(*annotation.startTime + shift, 0.0);
     }
-    sortAnnotationRecordsInTimelineOrder(annotations);
+    sortAnnotationsInTimelineOrder(annotations);
     return annotations;
 }
 
@@ -53,21 +53,7 @@ ZelEditorState neutralLookForPastedScreenClip(const TimelineEditingContext& cont
 {
     const auto& baseline = context.state().currentProjectBaselineEditorState;
     ZelEditorState state = baseline ? *baseline : context.currentEditorState();
-    const auto [inEnd, outStart] = defaultZoomTransitionNormalizedBounds(duration);
-    state.mediaZoomPercent = 100;
-    state.mediaZoomAnchorX = 0.5;
-    state.mediaZoomAnchorY = 0.5;
-    state.mediaZoomTransitionInEndNormalized = inEnd;
-    state.mediaZoomTransitionOutStartNormalized = outStart;
-    state.mediaZoomAnimationDuration = 0.8;
-    state.mediaZoomAnimationTimingRawValue = QStringLiteral("easeInOut");
-    state.mediaZoomOffsetX = 0;
-    state.mediaZoomOffsetY = 0;
-    state.mediaZoomRotationXDegrees = 0;
-    state.mediaZoomRotationYDegrees = 0;
-    state.mediaZoomRotationZDegrees = 0;
-    state.mediaZoomPerspectiveAmount = 0.5;
-    state.mediaZoomKeyframes.clear();
+    resetZoomFields(state, duration);
     state.sceneTransitionStyleRawValue.reset();
     state.sceneTransitionAnimationDuration.reset();
     state.sceneTransitionAnimationTimingRawValue.reset();

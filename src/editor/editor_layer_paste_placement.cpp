@@ -1,6 +1,5 @@
 #include "editor/editor_layer_paste_placement.h"
 
-#include "editor/editor_annotation.h"
 #include "project/timeline_queries.h"
 
 #include <algorithm>
@@ -163,17 +162,6 @@ TimelineClip pastedClip(const TimelineClip& source, const QUuid& id, double star
         std::clamp(std::isnan(source.audioVolume) ? 0.0 : source.audioVolume, 0.0, 1.0);
     clip.linkedClipID.reset();
     return clip;
-}
-
-void sortAnnotationRecordsInTimelineOrder(std::vector<ZelAnnotation>& annotations)
-{
-    std::ranges::stable_sort(annotations, [](const ZelAnnotation& a, const ZelAnnotation& b) {
-        const double startA = a.startTime.value_or(0);
-        const double startB = b.startTime.value_or(0);
-        if (std::abs(startA - startB) > kSlack)
-            return startA < startB;
-        return uuidOrderString(a.id) < uuidOrderString(b.id);
-    });
 }
 
 } // namespace frambolt

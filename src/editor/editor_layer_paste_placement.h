@@ -11,7 +11,6 @@
 // Thread contract: pure functions of their arguments.
 
 #include "project/timeline_model.h"
-#include "project/zel_annotation.h"
 #include "project/zel_zoom_keyframe.h"
 
 #include <QUuid>
@@ -74,8 +73,5 @@ double zoomKeyframeReferenceTime(const TimelineClip& clip, double localTime);
 // offsets not negative, rate 0.5 … 8, reference length at least 0.05, volume 0 … 1) and no
 // link to another clip. Its look is kept as copied.
 TimelineClip pastedClip(const TimelineClip& source, const QUuid& id, double start, double duration);
-
-// Annotations by start (absent counts as 0), starts within 0.0001 s by ID text; stable.
-void sortAnnotationRecordsInTimelineOrder(std::vector<ZelAnnotation>& annotations);
 
 } // namespace frambolt
