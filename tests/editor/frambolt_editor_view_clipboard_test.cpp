@@ -2,12 +2,9 @@
 
 #include "core/atomic_file.h"
 #include "editor/editor_layer_clipboard.h"
-#include "editor_test_support.h"
-#include "project/zel_project_service.h"
+#include "editor_view_test_support.h"
 #include "support/event_loop_waits.h"
 #include "support/media_generator.h"
-#include "support/temp_home.h"
-#include "timeline_editing_test_support.h"
 
 #include <QClipboard>
 #include <QDir>
@@ -28,17 +25,8 @@ constexpr double kEps = 1e-6;
 
 using Kind = EditorLayerPasteboardKind;
 
-class LayerClipboardViewTest : public test::TempHomeTest {
+class LayerClipboardViewTest : public test::EditorViewTest {
 protected:
-    LayerClipboardViewTest()
-    {
-        session.id = QUuid::createUuid();
-        session.projectID = QUuid::createUuid();
-        session.sourceURL = media.file(QStringLiteral("take.mov"));
-        session.timelineDuration = 20;
-        session.timeline = TimelineProject::empty(QStringLiteral("Demo"));
-    }
-
     // Screen clips spanning the given times, end to end.
     void layers(std::initializer_list<std::pair<double, double>> spans)
     {
@@ -51,16 +39,10 @@ protected:
     }
     TimelineClip& layer(std::size_t index) { return session.timeline.tracks[0].clips[index]; }
 
+    // The editor with its toasts recorded.
     std::unique_ptr<FramboltEditorView> open()
     {
-        FramboltEditorView::Options options;
-        options.clock = [this] { return now; };
-        options.projectsDirectory = [this]() -> std::expected<QUrl, QString> {
-            QDir().mkpath(projectsDir);
-            return QUrl::fromLocalFile(projectsDir);
-        };
-        auto view = std::make_unique<FramboltEditorView>(session, settings, options);
-        view->openProjectFileOnAppear();
+        auto view = EditorViewTest::open();
         view->setLayerClipboardToast([this](const QString& message, double) { toasts << message; });
         LayerDeletionHooks hooks;
         hooks.showToast = [this](const QString& message, double) { toasts << message; };
@@ -68,15 +50,6 @@ protected:
         return view;
     }
 
-    ZelProjectFile saved(FramboltEditorView& view)
-    {
-        view.waitForPendingWrites();
-        const QByteArray bytes =
-            readWholeFile(view.document().projectFileURL()->toLocalFile()).value_or("");
-        auto project = ZelProjectService().decodeProject(bytes);
-        EXPECT_TRUE(project);
-        return project.value_or(ZelProjectFile{});
-    }
     std::vector<TimelineClip> savedTrack(FramboltEditorView& view, std::size_t track)
     {
         const ZelProjectFile project = saved(view);
@@ -111,11 +84,6 @@ protected:
         return result;
     }
 
-    test::MediaFolder media;
-    QSettings settings{home.filePath(QStringLiteral("editor.ini")), QSettings::IniFormat};
-    QString projectsDir = home.filePath(QStringLiteral("Projects"));
-    double now = 1000;
-    EditorSession session;
     QStringList toasts;
 };
 
