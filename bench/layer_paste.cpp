@@ -12,10 +12,10 @@
 #include "project/zel_project_service.h"
 
 #include "bench_support.h"
+#include "editor_bench_fixtures.h"
 
 #include <QCoreApplication>
 #include <QFile>
-#include <QSettings>
 #include <QTemporaryDir>
 
 #include <cstdio>
@@ -175,79 +175,15 @@ EditorLayerPasteboardPayload audioPayload()
     return payload;
 }
 
-// The timeline editing core on its own, as the editor wires it, without a save.
-struct Core {
-    EditorTimelineState state;
-    EditorUndoHistory history;
-    ZelEditorState look;
-    EditorStateTracker tracker{state.editorTimeline, [this] { return state.canvasRatioRawValue(); },
-                               history, [] { return 0.0; }};
-    TimelineEditingServices services;
-    TimelineEditingContext context{state, tracker, history, services};
-    TimelineProject original;
-
-    Core()
-    {
-        original = longTimeline();
-        state.currentProjectBaselineDuration = kClipCount * kSegmentLength;
-        services.currentEditorState = [this] {
-            ZelEditorState captured = look;
-            captured.annotations = serializeAnnotations(state.annotations);
-            return captured;
-        };
-        services.applyEditorState = [this](const ZelEditorState& applied, bool, bool,
-                                           std::optional<QUuid> target) {
-            EditorStateTracker::ProgrammaticApply scope(tracker);
-            look = applied;
-            state.annotations = editorAnnotations(applied, context.annotationLayout());
-            tracker.setEditorStateUIOwnerClipID(target);
-        };
-        reset();
-    }
-
-    void reset()
-    {
-        state.editorTimeline = original;
-        state.selection = {};
-        state.annotations.clear();
-        tracker.setEditorStateUIOwnerClipID(std::nullopt);
-        state.playbackTime = kPasteTime;
-        history.clear();
-    }
-};
-
-struct Editor {
-    QTemporaryDir dir;
-    QSettings settings{dir.filePath(QStringLiteral("editor.ini")), QSettings::IniFormat};
-    std::unique_ptr<FramboltEditorView> view;
-
-    Editor()
-    {
-        EditorSession session;
-        session.id = QUuid::createUuid();
-        session.projectID = QUuid::createUuid();
-        session.sourceURL = media().movie;
-        session.timeline = longTimeline();
-        session.timelineDuration = kClipCount * kSegmentLength;
-        FramboltEditorView::Options options;
-        const QUrl projects = QUrl::fromLocalFile(dir.path());
-        options.projectsDirectory = [projects]() -> std::expected<QUrl, QString> {
-            return projects;
-        };
-        view = std::make_unique<FramboltEditorView>(session, settings, options);
-        view->openProjectFileOnAppear();
-    }
-};
-
-Core& core()
+bench::TimelineEditingCore& core()
 {
-    static Core c;
+    static bench::TimelineEditingCore c(longTimeline(), kClipCount * kSegmentLength, kPasteTime);
     return c;
 }
 
-Editor& editor()
+bench::BenchEditor& editor()
 {
-    static Editor e;
+    static bench::BenchEditor e(longTimeline(), media().movie, kClipCount * kSegmentLength);
     return e;
 }
 
@@ -265,7 +201,7 @@ void pasteOnCore(benchmark::State& state,
                  bool (*paste)(TimelineEditingContext&, const EditorLayerPasteboardPayload&),
                  const EditorLayerPasteboardPayload& payload)
 {
-    Core& c = core();
+    bench::TimelineEditingCore& c = core();
     for (auto _ : state) {
         if (!paste(c.context, payload))
             state.SkipWithError("nothing pasted");
