@@ -2,15 +2,20 @@
 
 // The two ways the editing benchmarks drive a long project: the timeline editing core on its
 // own, wired as the editor wires it but without a save, and a whole editor view that saves
-// into a temporary folder.
+// into a temporary folder; and their reference, one bare encode of the editor's project.
 
 #include "editor/editor_annotation.h"
 #include "editor/frambolt_editor_view.h"
 #include "editor/timeline_editing_context.h"
+#include "project/zel_project_service.h"
+
+#include "bench_support.h"
 
 #include <QSettings>
 #include <QTemporaryDir>
 
+#include <cstdio>
+#include <initializer_list>
 #include <memory>
 
 namespace frambolt::bench {
@@ -79,5 +84,35 @@ struct BenchEditor {
         view->openProjectFileOnAppear();
     }
 };
+
+inline void bareProjectEncode(benchmark::State& state, FramboltEditorView& view)
+{
+    const ZelProjectFile project = view.currentProjectSnapshot(true);
+    const ZelProjectService service;
+    for (auto _ : state) {
+        auto bytes = service.encodedData(project);
+        benchmark::DoNotOptimize(bytes);
+    }
+}
+
+struct RatioRow {
+    const char* name;  // the benchmark
+    const char* label; // what it measured
+};
+
+// Each row's CPU time as a ratio to the bare encode's, measured under `encodeName`.
+inline void printRatiosToBareEncode(const TimesReporter& times, const char* encodeName,
+                                    std::initializer_list<RatioRow> rows)
+{
+    const auto encode = times.time(encodeName);
+    if (!encode || encode->cpu <= 0)
+        return;
+    std::printf("\nRatios to one bare encode of the project (%.2f ms CPU):\n", encode->cpu);
+    for (const RatioRow& row : rows) {
+        if (const auto time = times.time(row.name))
+            std::printf("  %-48s %7.2f ms CPU = %.2fx\n", row.label, time->cpu,
+                        time->cpu / encode->cpu);
+    }
+}
 
 } // namespace frambolt::bench

@@ -9,7 +9,6 @@
 #include "editor/editor_layer_paste.h"
 #include "editor/frambolt_editor_view.h"
 #include "editor/timeline_editing_context.h"
-#include "project/zel_project_service.h"
 
 #include "bench_support.h"
 #include "editor_bench_fixtures.h"
@@ -189,12 +188,7 @@ bench::BenchEditor& editor()
 
 void BM_BareEncode(benchmark::State& state)
 {
-    const ZelProjectFile project = editor().view->currentProjectSnapshot(true);
-    const ZelProjectService service;
-    for (auto _ : state) {
-        auto bytes = service.encodedData(project);
-        benchmark::DoNotOptimize(bytes);
-    }
+    bench::bareProjectEncode(state, *editor().view);
 }
 
 void pasteOnCore(benchmark::State& state,
@@ -270,20 +264,13 @@ int main(int argc, char** argv)
         },
         [](const bench::TimesReporter& times) {
             editor().view->waitForPendingWrites();
-            const auto encode = times.time("BM_BareEncode");
-            if (!encode || encode->cpu <= 0)
-                return;
-            std::printf("\nRatios to one bare encode of the project (%.2f ms CPU):\n", encode->cpu);
-            const std::pair<const char*, const char*> rows[] = {
-                {"BM_PasteScreenLayer", "screen layer paste, no save (goal < 1x)"},
-                {"BM_PasteAudioWithCaptions", "audio paste with captions, no save (goal < 1x)"},
-                {"BM_PasteScreenLayerSaved", "screen layer paste with the save"},
-                {"BM_PasteAudioWithCaptionsSaved", "audio paste with captions, with the save"},
-            };
-            for (const auto& [name, label] : rows) {
-                if (const auto time = times.time(name))
-                    std::printf("  %-48s %7.2f ms CPU = %.2fx\n", label, time->cpu,
-                                time->cpu / encode->cpu);
-            }
+            bench::printRatiosToBareEncode(
+                times, "BM_BareEncode",
+                {
+                    {"BM_PasteScreenLayer", "screen layer paste, no save (goal < 1x)"},
+                    {"BM_PasteAudioWithCaptions", "audio paste with captions, no save (goal < 1x)"},
+                    {"BM_PasteScreenLayerSaved", "screen layer paste with the save"},
+                    {"BM_PasteAudioWithCaptionsSaved", "audio paste with captions, with the save"},
+                });
         });
 }

@@ -10,14 +10,12 @@
 #include "editor/frambolt_editor_view.h"
 #include "editor/timeline_editing_context.h"
 #include "editor/timeline_trims.h"
-#include "project/zel_project_service.h"
 
 #include "bench_support.h"
 #include "editor_bench_fixtures.h"
 
 #include <QCoreApplication>
 
-#include <cstdio>
 #include <memory>
 
 using namespace frambolt;
@@ -102,12 +100,7 @@ const TimelineClip& segmentOf(const TimelineProject& timeline)
 
 void BM_BareEncode(benchmark::State& state)
 {
-    const ZelProjectFile project = editor().view->currentProjectSnapshot(true);
-    const ZelProjectService service;
-    for (auto _ : state) {
-        auto bytes = service.encodedData(project);
-        benchmark::DoNotOptimize(bytes);
-    }
+    bench::bareProjectEncode(state, *editor().view);
 }
 
 void BM_Split(benchmark::State& state)
@@ -184,20 +177,13 @@ int main(int argc, char** argv)
         },
         [](const bench::TimesReporter& times) {
             editor().view->waitForPendingWrites();
-            const auto encode = times.time("BM_BareEncode");
-            if (!encode || encode->cpu <= 0)
-                return;
-            std::printf("\nRatios to one bare encode of the project (%.2f ms CPU):\n", encode->cpu);
-            const std::pair<const char*, const char*> rows[] = {
-                {"BM_Split", "split, no save (goal < 0.5x)"},
-                {"BM_TrimDragStep", "trim drag step, no save (goal < 0.5x)"},
-                {"BM_SplitSaved", "split with the save"},
-                {"BM_TrimDragStepSaved", "trim drag step with the save"},
-            };
-            for (const auto& [name, label] : rows) {
-                if (const auto time = times.time(name))
-                    std::printf("  %-40s %7.2f ms CPU = %.2fx\n", label, time->cpu,
-                                time->cpu / encode->cpu);
-            }
+            bench::printRatiosToBareEncode(
+                times, "BM_BareEncode",
+                {
+                    {"BM_Split", "split, no save (goal < 0.5x)"},
+                    {"BM_TrimDragStep", "trim drag step, no save (goal < 0.5x)"},
+                    {"BM_SplitSaved", "split with the save"},
+                    {"BM_TrimDragStepSaved", "trim drag step with the save"},
+                });
         });
 }
