@@ -10,15 +10,12 @@
 #include "editor/frambolt_editor_view.h"
 #include "editor/timeline_editing_context.h"
 #include "editor/timeline_trims.h"
-#include "project/zel_project_service.h"
 
 #include "bench_support.h"
+#include "editor_bench_fixtures.h"
 
 #include <QCoreApplication>
-#include <QSettings>
-#include <QTemporaryDir>
 
-#include <cstdio>
 #include <memory>
 
 using namespace frambolt;
@@ -82,80 +79,17 @@ TimelineProject longTimeline()
     return timeline;
 }
 
-// The timeline editing core on its own, as the editor wires it, without a save.
-struct Core {
-    EditorTimelineState state;
-    EditorUndoHistory history;
-    ZelEditorState look;
-    EditorStateTracker tracker{state.editorTimeline, [this] { return state.canvasRatioRawValue(); },
-                               history, [] { return 0.0; }};
-    TimelineEditingServices services;
-    TimelineEditingContext context{state, tracker, history, services};
-    TimelineProject original;
-
-    Core()
-    {
-        original = longTimeline();
-        state.editorTimeline = original;
-        state.currentProjectBaselineDuration = kClipCount * kSegmentLength;
-        services.currentEditorState = [this] {
-            ZelEditorState captured = look;
-            captured.annotations = serializeAnnotations(state.annotations);
-            return captured;
-        };
-        services.applyEditorState = [this](const ZelEditorState& applied, bool, bool,
-                                           std::optional<QUuid> target) {
-            EditorStateTracker::ProgrammaticApply scope(tracker);
-            look = applied;
-            state.annotations = editorAnnotations(applied, context.annotationLayout());
-            tracker.setEditorStateUIOwnerClipID(target);
-        };
-        reset();
-    }
-
-    void reset()
-    {
-        state.editorTimeline = original;
-        state.selection = {};
-        state.annotations.clear();
-        tracker.setEditorStateUIOwnerClipID(std::nullopt);
-        state.playbackTime = kSplitTime;
-        history.clear();
-    }
-};
-
-struct Editor {
-    QTemporaryDir dir;
-    QSettings settings{dir.filePath(QStringLiteral("editor.ini")), QSettings::IniFormat};
-    std::unique_ptr<FramboltEditorView> view;
-
-    Editor()
-    {
-        EditorSession session;
-        session.id = QUuid::createUuid();
-        session.projectID = QUuid::createUuid();
-        session.sourceURL = QUrl::fromLocalFile(QStringLiteral("/home/user/Movies/Long take.mov"));
-        session.timeline = longTimeline();
-        session.timelineDuration = kClipCount * kSegmentLength;
-        FramboltEditorView::Options options;
-        const QUrl projects = QUrl::fromLocalFile(dir.path());
-        options.projectsDirectory = [projects]() -> std::expected<QUrl, QString> {
-            return projects;
-        };
-        view = std::make_unique<FramboltEditorView>(session, settings, options);
-        view->openProjectFileOnAppear();
-    }
-};
-
-Core& core()
+bench::TimelineEditingCore& core()
 {
-    static Core c;
+    static bench::TimelineEditingCore c(longTimeline(), kClipCount * kSegmentLength, kSplitTime);
     return c;
 }
 
-Editor& editor()
+bench::BenchEditor& editor()
 {
-    static Editor e;
+    static bench::BenchEditor e(
+        longTimeline(), QUrl::fromLocalFile(QStringLiteral("/home/user/Movies/Long take.mov")),
+        kClipCount * kSegmentLength);
     return e;
 }
 
@@ -166,17 +100,12 @@ const TimelineClip& segmentOf(const TimelineProject& timeline)
 
 void BM_BareEncode(benchmark::State& state)
 {
-    const ZelProjectFile project = editor().view->currentProjectSnapshot(true);
-    const ZelProjectService service;
-    for (auto _ : state) {
-        auto bytes = service.encodedData(project);
-        benchmark::DoNotOptimize(bytes);
-    }
+    bench::bareProjectEncode(state, *editor().view);
 }
 
 void BM_Split(benchmark::State& state)
 {
-    Core& c = core();
+    bench::TimelineEditingCore& c = core();
     for (auto _ : state) {
         if (!splitSelectedTimelineClipAtPlayhead(c.context))
             state.SkipWithError("no split");
@@ -206,7 +135,7 @@ void BM_SplitSaved(benchmark::State& state)
 // One step of a drag of the segment's in-point, computed from the clip as the drag began.
 void BM_TrimDragStep(benchmark::State& state)
 {
-    Core& c = core();
+    bench::TimelineEditingCore& c = core();
     const TimelineClip base = segmentOf(c.original);
     double inPoint = base.sourceStartOffset;
     for (auto _ : state) {
@@ -248,20 +177,13 @@ int main(int argc, char** argv)
         },
         [](const bench::TimesReporter& times) {
             editor().view->waitForPendingWrites();
-            const auto encode = times.time("BM_BareEncode");
-            if (!encode || encode->cpu <= 0)
-                return;
-            std::printf("\nRatios to one bare encode of the project (%.2f ms CPU):\n", encode->cpu);
-            const std::pair<const char*, const char*> rows[] = {
-                {"BM_Split", "split, no save (goal < 0.5x)"},
-                {"BM_TrimDragStep", "trim drag step, no save (goal < 0.5x)"},
-                {"BM_SplitSaved", "split with the save"},
-                {"BM_TrimDragStepSaved", "trim drag step with the save"},
-            };
-            for (const auto& [name, label] : rows) {
-                if (const auto time = times.time(name))
-                    std::printf("  %-40s %7.2f ms CPU = %.2fx\n", label, time->cpu,
-                                time->cpu / encode->cpu);
-            }
+            bench::printRatiosToBareEncode(
+                times, "BM_BareEncode",
+                {
+                    {"BM_Split", "split, no save (goal < 0.5x)"},
+                    {"BM_TrimDragStep", "trim drag step, no save (goal < 0.5x)"},
+                    {"BM_SplitSaved", "split with the save"},
+                    {"BM_TrimDragStepSaved", "trim drag step with the save"},
+                });
         });
 }

@@ -111,6 +111,22 @@ EditorWindow::EditorWindow(const EditorSession& session, const AppModel* model,
         if (isFocusedEditorWindow())
             run(m_editor->windowActionHooks().removeFocusedItem);
     });
+    // Copy, cut and paste of the focused layer; text fields keep their own.
+    const auto layerShortcut = [this](QKeySequence::StandardKey key,
+                                      const std::function<void()>& action) {
+        auto* shortcut = new QShortcut(QKeySequence(key), this);
+        shortcut->setContext(Qt::WindowShortcut);
+        connect(shortcut, &QShortcut::activated, this, [this, action] {
+            if (isFocusedEditorWindow())
+                action();
+        });
+    };
+    layerShortcut(QKeySequence::Copy, [this] { m_editor->copyFocusedLayerToPasteboard(false); });
+    layerShortcut(QKeySequence::Cut, [this] { m_editor->copyFocusedLayerToPasteboard(true); });
+    layerShortcut(QKeySequence::Paste, [this] { m_editor->pasteFocusedLayerFromPasteboard(); });
+    m_editor->setLayerClipboardToast([](const QString& message, double seconds) {
+        ToastService::shared().show(message, seconds);
+    });
     observeNotifications();
 }
 

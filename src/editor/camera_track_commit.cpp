@@ -18,7 +18,8 @@ void applyCameraTrackClips(TimelineEditingContext& context, std::vector<Timeline
         return;
     // Offline clips count as present before the change too, so their linked audio stays.
     const std::vector<TimelineClip> previous = previousTrackClips(*camera);
-    std::vector<TimelineClip> updated = constrainedCameraClips(clips, screenSegments(project));
+    std::vector<TimelineClip> updated =
+        constrainedCameraClips(clips, segmentsWithoutLooks(project));
     camera->clips = updated;
     synchronizeLinkedCameraAudioTrack(project, previous, updated, context.services().media);
     state.editorTimeline = std::move(project);

@@ -224,21 +224,26 @@ std::vector<ZelAnnotation> keepingUnreadableAnnotations(std::vector<ZelAnnotatio
     return updated;
 }
 
-bool precedesInTimelineOrder(std::optional<double> startA, const QUuid& idA,
-                             std::optional<double> startB, const QUuid& idB)
+template <class Annotation>
+static void sortInTimelineOrder(std::vector<Annotation>& annotations)
 {
-    const double a = startA.value_or(0);
-    const double b = startB.value_or(0);
-    if (std::abs(a - b) > kOrderTolerance)
-        return a < b;
-    return uuidOrderString(idA) < uuidOrderString(idB);
+    std::ranges::stable_sort(annotations, [](const Annotation& a, const Annotation& b) {
+        const double startA = a.startTime.value_or(0);
+        const double startB = b.startTime.value_or(0);
+        if (std::abs(startA - startB) > kOrderTolerance)
+            return startA < startB;
+        return uuidOrderString(a.id) < uuidOrderString(b.id);
+    });
 }
 
 void sortAnnotationsInTimelineOrder(std::vector<EditorAnnotation>& annotations)
 {
-    std::ranges::stable_sort(annotations, [](const EditorAnnotation& a, const EditorAnnotation& b) {
-        return precedesInTimelineOrder(a.startTime, a.id, b.startTime, b.id);
-    });
+    sortInTimelineOrder(annotations);
+}
+
+void sortAnnotationsInTimelineOrder(std::vector<ZelAnnotation>& annotations)
+{
+    sortInTimelineOrder(annotations);
 }
 
 } // namespace frambolt

@@ -161,10 +161,7 @@ std::vector<ZelAnnotation> keepingUnreadableAnnotations(std::vector<ZelAnnotatio
 // Lists of annotations re-ordered after an edit: by start (absent = 0), starts within
 // 0.0001 s by the upper-case ID string; stable.
 void sortAnnotationsInTimelineOrder(std::vector<EditorAnnotation>& annotations);
-// The same order for stored records: earlier start first (none counts as 0), starts within
-// 0.0001 s of each other by ID.
-bool precedesInTimelineOrder(std::optional<double> startA, const QUuid& idA,
-                             std::optional<double> startB, const QUuid& idB);
+void sortAnnotationsInTimelineOrder(std::vector<ZelAnnotation>& annotations);
 
 // The upper-case form of an ID without braces, the tie-break of every ordering.
 QString uuidOrderString(const QUuid& id);

@@ -12,6 +12,8 @@
 
 #include "editor/editor_annotation_list.h"
 #include "editor/editor_change_observers.h"
+#include "editor/editor_layer_clipboard.h"
+#include "editor/editor_layer_clipboard_payload.h"
 #include "editor/editor_performance_monitor.h"
 #include "editor/editor_workspace_state.h"
 #include "editor/editor_look_edit.h"
@@ -174,6 +176,32 @@ public:
     void removeAnnotationTimelineLayer(const QUuid& annotationID);
     // Confirmation (unset: the warning dialog), toast and log line of deleting.
     void setLayerDeletionHooks(LayerDeletionHooks hooks);
+
+    // --- layer clipboard -------------------------------------------------------------------
+
+    // Copies (and with `cut` then deletes) a layer; true when the clipboard took the document.
+    // A cut whose deletion is refused keeps the layer and still reports the copy.
+    bool copySelectedZoomKeyframeToPasteboard(bool cut);
+    bool copyScreenClipToPasteboard(const QUuid& clipID, bool cut);
+    bool copyCameraClipToPasteboard(const TimelineClip& clip, bool cut);
+    bool copyAudioClipToPasteboard(const QUuid& clipID, bool cut);
+    bool copyAnnotationToPasteboard(const TimelineOwnedAnnotation& item, bool cut);
+    // The copy and cut commands: the selected zoom keyframe, else screen clip, camera clip,
+    // audio clip or annotation.
+    bool copyFocusedLayerToPasteboard(bool cut);
+    // The paste command: the layer on the clipboard, else `pasteMedia` when given. When
+    // nothing was pasted and the clipboard held a layer that could not be read, a toast says
+    // why. True when something was pasted.
+    bool pasteFocusedLayerFromPasteboard(const std::function<bool()>& pasteMedia = {});
+    // The pastes by kind; each is one undo step and one save, false when nothing changed.
+    bool pasteScreenLayer(const EditorLayerPasteboardPayload& payload);
+    bool pasteCameraLayer(const EditorLayerPasteboardPayload& payload);
+    bool pasteAudioLayer(const EditorLayerPasteboardPayload& payload);
+    bool pasteAnnotationLayer(const EditorLayerPasteboardPayload& payload);
+    bool pasteZoomKeyframe(const EditorLayerPasteboardPayload& payload);
+    // The clipboard used (unset: the system clipboard) and the toast of refused pastes.
+    void setLayerClipboard(std::shared_ptr<LayerClipboard> clipboard);
+    void setLayerClipboardToast(std::function<void(const QString& message, double seconds)> toast);
 
 signals:
     // After every command that changed the state.
@@ -348,6 +376,11 @@ private:
     MediaProbePrefetcher m_mediaPrefetch;
     std::unique_ptr<PreviewPlayback> m_playback; // last: stops its players first
     LayerDeletionHooks m_layerDeletionHooks;     // splitting, trimming and deleting layers
+    // layer clipboard
+    LayerClipboard& layerClipboard();
+    bool writeLayerPasteboardPayload(const EditorLayerPasteboardPayload& payload);
+    std::shared_ptr<LayerClipboard> m_layerClipboard;
+    std::function<void(const QString&, double)> m_layerClipboardToast;
 };
 
 // The width of the timeline's track at a zoom (100 % fits the viewport).

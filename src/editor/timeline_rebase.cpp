@@ -72,9 +72,7 @@ bool rebaseStoredAnnotationStarts(std::vector<ZelAnnotation>& records, double de
     readable.reserve(readableSlots.size());
     for (std::size_t slot : readableSlots)
         readable.push_back(std::move(records[slot]));
-    std::ranges::stable_sort(readable, [](const ZelAnnotation& a, const ZelAnnotation& b) {
-        return precedesInTimelineOrder(a.startTime, a.id, b.startTime, b.id);
-    });
+    sortAnnotationsInTimelineOrder(readable);
     for (std::size_t k = 0; k < readableSlots.size(); ++k)
         records[readableSlots[k]] = std::move(readable[k]);
     return true;

@@ -85,25 +85,6 @@ void applyZoomKeyframeFields(ZelEditorState& state, const ZelZoomKeyframe& last,
     state.mediaZoomPerspectiveAmount = last.perspectiveAmount;
 }
 
-void resetZoomFields(ZelEditorState& state, double clipDuration)
-{
-    const auto [inEnd, outStart] = defaultZoomTransitionNormalizedBounds(clipDuration);
-    state.mediaZoomKeyframes.clear();
-    state.mediaZoomPercent = 100;
-    state.mediaZoomAnchorX = 0.5;
-    state.mediaZoomAnchorY = 0.5;
-    state.mediaZoomTransitionInEndNormalized = inEnd;
-    state.mediaZoomTransitionOutStartNormalized = outStart;
-    state.mediaZoomAnimationDuration = 0.8;
-    state.mediaZoomAnimationTimingRawValue = QStringLiteral("easeInOut");
-    state.mediaZoomOffsetX = 0;
-    state.mediaZoomOffsetY = 0;
-    state.mediaZoomRotationXDegrees = 0;
-    state.mediaZoomRotationYDegrees = 0;
-    state.mediaZoomRotationZDegrees = 0;
-    state.mediaZoomPerspectiveAmount = 0.5;
-}
-
 ZelEditorState migratedForClip(const ZelEditorState& state, const TimelineClip& clip)
 {
     return migratedZoomStateIfNeeded(
@@ -254,6 +235,25 @@ std::pair<double, double> defaultZoomTransitionNormalizedBounds(double clipDurat
     const double inEnd = std::clamp(1 / d, 0.0, 1.0);
     const double outStart = std::clamp((d - 1) / d, 0.0, 1.0);
     return {inEnd, std::max(outStart, inEnd)};
+}
+
+void resetZoomFields(ZelEditorState& state, double clipDuration)
+{
+    const auto [inEnd, outStart] = defaultZoomTransitionNormalizedBounds(clipDuration);
+    state.mediaZoomKeyframes.clear();
+    state.mediaZoomPercent = 100;
+    state.mediaZoomAnchorX = 0.5;
+    state.mediaZoomAnchorY = 0.5;
+    state.mediaZoomTransitionInEndNormalized = inEnd;
+    state.mediaZoomTransitionOutStartNormalized = outStart;
+    state.mediaZoomAnimationDuration = 0.8;
+    state.mediaZoomAnimationTimingRawValue = QStringLiteral("easeInOut");
+    state.mediaZoomOffsetX = 0;
+    state.mediaZoomOffsetY = 0;
+    state.mediaZoomRotationXDegrees = 0;
+    state.mediaZoomRotationYDegrees = 0;
+    state.mediaZoomRotationZDegrees = 0;
+    state.mediaZoomPerspectiveAmount = 0.5;
 }
 
 double mediaDurationForScreenClip(const QUrl& url)

@@ -32,6 +32,9 @@ double screenClipTimelineDuration(double sourceDuration, double playbackRate);
 double screenClipSourceDuration(const TimelineClip& clip);
 // (inEnd, outStart): one second in and out for clips of 2 s or more, else the middle.
 std::pair<double, double> defaultZoomTransitionNormalizedBounds(double clipDuration);
+// A look's zoom made neutral for a clip of that length: no keyframes, 100 % at the centre,
+// the default transition bounds, no pan, rotation or tilt.
+void resetZoomFields(ZelEditorState& state, double clipDuration);
 
 // The length of a file placed as a screen clip: a movie's duration (at least 0.1 s), 2 s for
 // anything else.

@@ -20,9 +20,11 @@
 #include "support/temp_home.h"
 
 #include <QApplication>
+#include <QClipboard>
 #include <QDir>
 #include <QFile>
 #include <QLabel>
+#include <QMimeData>
 #include <QSettings>
 #include <QTemporaryDir>
 #include <QWindow>
@@ -292,6 +294,32 @@ TEST_F(EditorWindowTest, EscapeEndsTitleEditingThenClosesThePreviewThenDeselects
     test::pressKeys(QStringLiteral("Escape"));
     test::settle();
     EXPECT_EQ(editor.state().selection.selectedScreenClipID, std::nullopt);
+}
+
+TEST_F(EditorWindowTest, ALayerCopiedInOneWindowIsPastedIntoAnotherWithTheKeys)
+{
+    EditorWindow* first = open();
+    EditorWindow* second = open();
+    ASSERT_NE(first, second);
+    FramboltEditorView& source = first->editor();
+    const QUuid segment = screenSegments(source.state().editorTimeline).at(0).id;
+    source.selectTimelineClip(EditorTimelineSelectionTarget(selection::Screen{segment}), false);
+    ASSERT_TRUE(activate(first));
+    test::pressKeys(QStringLiteral("ctrl+c"));
+    ASSERT_TRUE(test::waitFor([] {
+        const QMimeData* data = QGuiApplication::clipboard()->mimeData();
+        return data && data->hasFormat(QStringLiteral("application/x-frambolt-editor-layer"));
+    }));
+
+    FramboltEditorView& target = second->editor();
+    ASSERT_TRUE(activate(second));
+    test::pressKeys(QStringLiteral("ctrl+v"));
+    ASSERT_TRUE(
+        test::waitFor([&] { return screenSegments(target.state().editorTimeline).size() == 2; }));
+    const auto segments = screenSegments(target.state().editorTimeline);
+    EXPECT_NE(segments[1].id, segment);
+    EXPECT_EQ(target.state().selection.selectedScreenClipID, segments[1].id);
+    EXPECT_EQ(screenSegments(source.state().editorTimeline).size(), 1u);
 }
 
 TEST_F(EditorWindowTest, AProjectThatCannotBeSavedSaysSoAndClosingOffersAnotherFile)

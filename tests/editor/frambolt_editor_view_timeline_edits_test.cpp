@@ -1,14 +1,6 @@
 #include "editor/frambolt_editor_view.h"
 
-#include "core/atomic_file.h"
-#include "editor_test_support.h"
-#include "project/zel_project_service.h"
-#include "support/temp_home.h"
-#include "timeline_editing_test_support.h"
-
-#include <QCoreApplication>
-#include <QDir>
-#include <QSettings>
+#include "editor_view_test_support.h"
 
 #include <gtest/gtest.h>
 
@@ -16,50 +8,15 @@ namespace frambolt {
 namespace {
 
 // The editor of a project with two segments on a real save path in a temporary home.
-class TimelineEditsViewTest : public test::TempHomeTest {
+class TimelineEditsViewTest : public test::EditorViewTest {
 protected:
     TimelineEditsViewTest()
     {
-        session.id = QUuid::createUuid();
-        session.projectID = QUuid::createUuid();
-        session.sourceURL = media.file(QStringLiteral("take.mov"));
-        session.timelineDuration = 20;
-        session.timeline = TimelineProject::empty(QStringLiteral("Demo"));
         first = test::clipOf(session.sourceURL, 0, 10);
         second = test::clipOf(media.file(QStringLiteral("other.mov")), 10, 10);
         session.timeline.tracks[0].clips = {first, second};
     }
 
-    std::unique_ptr<FramboltEditorView> open()
-    {
-        FramboltEditorView::Options options;
-        options.clock = [this] { return now; };
-        options.projectsDirectory = [this]() -> std::expected<QUrl, QString> {
-            QDir().mkpath(projectsDir);
-            return QUrl::fromLocalFile(projectsDir);
-        };
-        auto view = std::make_unique<FramboltEditorView>(session, settings, options);
-        view->openProjectFileOnAppear();
-        return view;
-    }
-
-    QByteArray savedBytes(FramboltEditorView& view)
-    {
-        view.waitForPendingWrites();
-        return readWholeFile(view.document().projectFileURL()->toLocalFile()).value_or("");
-    }
-    ZelProjectFile saved(FramboltEditorView& view)
-    {
-        auto project = ZelProjectService().decodeProject(savedBytes(view));
-        EXPECT_TRUE(project);
-        return project.value_or(ZelProjectFile{});
-    }
-
-    test::MediaFolder media;
-    QSettings settings{home.filePath(QStringLiteral("editor.ini")), QSettings::IniFormat};
-    QString projectsDir = home.filePath(QStringLiteral("Projects"));
-    double now = 1000;
-    EditorSession session;
     TimelineClip first, second;
 };
 
