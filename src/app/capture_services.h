@@ -52,18 +52,6 @@ struct CaptureStepError {
     bool operator==(const CaptureStepError&) const = default;
 };
 
-// What a screenshot is taken of and how it is written.
-struct ScreenshotRequest {
-    CaptureMode mode = CaptureMode::display;
-    std::optional<std::uint32_t> selectedDisplayID;
-    std::optional<std::uint32_t> selectedWindowID;
-    std::optional<QRectF> selectedRegionOnScreen; // screen space; none: the region picker asks
-    AspectRatioPreset ratioPreset = AspectRatioPreset::free;
-    bool hideDesktopIcons = false;
-    ImageExportFormat imageFormat = ImageExportFormat::png;
-    CaptureQuality quality = CaptureQuality::best;
-};
-
 // A screenshot written to disk.
 struct CapturedScreenshot {
     QUrl url;
@@ -119,10 +107,10 @@ public:
     virtual CaptureStep<QUrl> pauseRecording() { return unavailable<QUrl>(); }
     // When the next segment started recording.
     virtual CaptureStep<QDateTime> resumeRecording() { return unavailable<QDateTime>(); }
-    virtual CaptureStep<CapturedScreenshot> captureScreenshot(const ScreenshotRequest& request,
+    virtual CaptureStep<CapturedScreenshot> captureScreenshot(const CaptureOptions& options,
                                                               const QString& outputDirectory)
     {
-        Q_UNUSED(request);
+        Q_UNUSED(options);
         Q_UNUSED(outputDirectory);
         return unavailable<CapturedScreenshot>();
     }

@@ -104,17 +104,9 @@ public:
     {
         return mapped(m_service.resumeRecording());
     }
-    CaptureStep<CapturedScreenshot> captureScreenshot(const ScreenshotRequest& request,
+    CaptureStep<CapturedScreenshot> captureScreenshot(const CaptureOptions& options,
                                                       const QString& outputDirectory) override
     {
-        const CaptureOptions options{request.mode,
-                                     request.selectedDisplayID,
-                                     request.selectedWindowID,
-                                     request.selectedRegionOnScreen,
-                                     request.ratioPreset,
-                                     request.hideDesktopIcons,
-                                     request.imageFormat,
-                                     request.quality};
         auto result = m_service.captureScreenshot(options, outputDirectory);
         if (!result)
             return std::unexpected(stepError(result.error()));

@@ -415,6 +415,12 @@ TEST_F(RecordingFlowTest, AnUnwritableTraceStillGivesTheCard)
     EXPECT_FALSE(presentation->previewSession->mouseTraceSidecarURL);
 }
 
+TEST_F(RecordingFlowTest, EditorMessagesAreLoggedWithTheirPrefix)
+{
+    model->appendEditorLog("Export finished");
+    EXPECT_TRUE(model->logs().front().endsWith("] Editor: Export finished"));
+}
+
 TEST(RecordingStopRules, TraceAlignmentShiftsOnlyRealOffsets)
 {
     const QDateTime video = QDateTime::fromMSecsSinceEpoch(1'700'000'000'000, Qt::UTC);

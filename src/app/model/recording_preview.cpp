@@ -48,39 +48,43 @@ void RecordingOrchestrator::showCapturePreview(
         handlers.saveToDesktop();
         return;
     }
-    handlers.openEditor = [self, session, hasTimeline] {
+    // Open and add first bring the files into the library, start their optimisation and point
+    // the latest capture at the library file; none when the import failed (it has reported).
+    const auto imported = [self, session]() -> std::optional<EditorSession> {
         if (!self)
-            return;
-        const auto imported = self->importedCapturePreviewSession(session);
-        if (!imported)
+            return std::nullopt;
+        auto library = self->importedCapturePreviewSession(session);
+        if (!library)
+            return std::nullopt;
+        self->m_model.scheduleBackgroundRecordingOptimizations(
+            optimizationTargetsForRecordingTimeline(library->timeline));
+        return library;
+    };
+    handlers.openEditor = [self, imported, hasTimeline] {
+        const auto library = imported();
+        if (!library)
             return;
         AppModel& model = self->m_model;
-        model.scheduleBackgroundRecordingOptimizations(
-            optimizationTargetsForRecordingTimeline(imported->timeline));
         if (hasTimeline)
-            model.setTimeline(imported->timeline);
-        model.setLatestCaptureURL(imported->sourceURL);
-        self->m_presentation->openEditor(*imported);
+            model.setTimeline(library->timeline);
+        model.setLatestCaptureURL(library->sourceURL);
+        self->m_presentation->openEditor(*library);
     };
     if (m_presentation->editorWindowCount() > 0) {
-        handlers.addToExisting = [self, session, hasTimeline] {
-            if (!self)
-                return;
-            const auto imported = self->importedCapturePreviewSession(session);
-            if (!imported)
+        handlers.addToExisting = [self, imported, hasTimeline] {
+            const auto library = imported();
+            if (!library)
                 return;
             AppModel& model = self->m_model;
-            model.scheduleBackgroundRecordingOptimizations(
-                optimizationTargetsForRecordingTimeline(imported->timeline));
-            model.setLatestCaptureURL(imported->sourceURL);
-            if (self->m_presentation->appendCaptureSessionToExistingEditor(*imported)) {
+            model.setLatestCaptureURL(library->sourceURL);
+            if (self->m_presentation->appendCaptureSessionToExistingEditor(*library)) {
                 model.appendLog(QStringLiteral("Added capture to existing editor: ") +
-                                imported->title);
+                                library->title);
                 return;
             }
             if (hasTimeline)
-                model.setTimeline(imported->timeline);
-            self->m_presentation->openEditor(*imported);
+                model.setTimeline(library->timeline);
+            self->m_presentation->openEditor(*library);
             model.appendLog(
                 QStringLiteral("No existing editor was available. Opened a new editor instead."));
         };

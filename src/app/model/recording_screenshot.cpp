@@ -66,9 +66,9 @@ void RecordingOrchestrator::captureScreenshot(std::optional<std::uint32_t> selec
                 icons.runDesktopCommand(false);
                 icons.iconsWereHiddenByApp = true;
             }
-            ScreenshotRequest request{p.captureMode,          selectedDisplayID, p.selectedWindowID,
-                                      selectedRegionOnScreen, p.ratioPreset,     p.hideDesktopIcons,
-                                      p.imageFormat,          p.captureQuality};
+            CaptureOptions request{p.captureMode,          selectedDisplayID, p.selectedWindowID,
+                                   selectedRegionOnScreen, p.ratioPreset,     p.hideDesktopIcons,
+                                   p.imageFormat,          p.captureQuality};
             ScreenCaptureHooks* screen = m_model.services().screenCaptureService.get();
             onWorker(
                 m_screenPool,
