@@ -1,6 +1,7 @@
 #include "app/app_model.h"
 
 #include "app/capture_overlay_panel_manager.h"
+#include "app/model/recording_orchestrator.h"
 
 namespace frambolt {
 
@@ -44,7 +45,11 @@ AppModel::AppModel(Options options, QObject* parent)
     initializeNormalMode();
 }
 
-AppModel::~AppModel() = default;
+AppModel::~AppModel()
+{
+    // The orchestrator's workers call the services; they end before the services go.
+    m_recording.reset();
+}
 
 void AppModel::createParts(const AppModelOptions& options)
 {
@@ -66,6 +71,8 @@ void AppModel::createParts(const AppModelOptions& options)
                                  options.previewGoogleSignInAvailability});
     m_capture = std::make_unique<CaptureFlow>(
         CaptureFlow::Collaborators{m_services, *m_preferences, *m_log, *m_dialogs, presentAlert});
+    m_recording = std::make_unique<RecordingOrchestrator>(*this);
+    m_services.recordingFlow->attach(*this);
 }
 
 void AppModel::forwardPartSignals()
@@ -138,6 +145,58 @@ void AppModel::showCodeWindow(const std::function<bool()>& showCodeForPreferredE
 void AppModel::handleSuccessfulAuthentication(CaptureOverlayPanelManager& overlay)
 {
     m_account->handleSuccessfulAuthentication([this, &overlay] { overlay.show(*this); });
+}
+
+} // namespace frambolt
+
+namespace frambolt {
+
+void AppModel::appendEditorLog(const QString& message)
+{
+    appendLog(QStringLiteral("Editor: ") + message);
+}
+
+void AppModel::setCapturePresentation(std::shared_ptr<CapturePresentation> presentation)
+{
+    m_recording->setPresentation(std::move(presentation));
+}
+
+void AppModel::startCaptureSelectionFlow(CaptureMode mode, std::function<void()> done)
+{
+    m_recording->startCaptureSelectionFlow(mode, std::move(done));
+}
+
+void AppModel::startRecording(std::optional<std::uint32_t> selectedDisplayID,
+                              std::optional<std::uint32_t> preselectedWindowID,
+                              std::optional<QRectF> selectedRegionOnScreen,
+                              std::function<void()> done)
+{
+    m_recording->startRecording(selectedDisplayID, preselectedWindowID, selectedRegionOnScreen,
+                                std::move(done));
+}
+
+void AppModel::stopRecording(std::function<void()> done)
+{
+    m_recording->stopRecording(std::move(done));
+}
+
+void AppModel::pauseRecording(std::function<void()> done)
+{
+    m_recording->pauseRecording(std::move(done));
+}
+
+void AppModel::resumeRecording(std::function<void()> done)
+{
+    m_recording->resumeRecording(std::move(done));
+}
+
+void AppModel::captureScreenshot(std::optional<std::uint32_t> selectedDisplayID,
+                                 std::optional<std::uint32_t> preselectedWindowID,
+                                 std::optional<QRectF> selectedRegionOnScreen,
+                                 std::function<void()> done)
+{
+    m_recording->captureScreenshot(selectedDisplayID, preselectedWindowID, selectedRegionOnScreen,
+                                   std::move(done));
 }
 
 } // namespace frambolt

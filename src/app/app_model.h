@@ -22,6 +22,7 @@
 #include "project/timeline_model.h"
 
 #include <QObject>
+#include <QRectF>
 #include <QProcessEnvironment>
 #include <QStringList>
 
@@ -33,6 +34,8 @@
 namespace frambolt {
 
 class CaptureOverlayPanelManager;
+class CapturePresentation;
+class RecordingOrchestrator;
 
 // Where the model keeps its settings and secrets. Empty members take the defaults: for a
 // normal instance the user's settings files and the session secret store; for a preview
@@ -94,6 +97,7 @@ public:
     AppUpdates& appUpdates() const { return *m_updates; }
     AccountGate& accountGate() const { return *m_account; }
     CaptureFlow& captureFlow() const { return *m_capture; }
+    RecordingOrchestrator& recordingOrchestrator() const { return *m_recording; }
 
     // --- state the model keeps itself ---------------------------------------------------
     const std::optional<FramboltAlert>& activeAlert() const { return m_activeAlert; }
@@ -124,6 +128,8 @@ public:
     const QStringList& logs() const;
     // Inserts "[HH:mm:ss] message" (local time) at the front of the log.
     void appendLog(const QString& message);
+    // An editor's message: "Editor: " + message.
+    void appendEditorLog(const QString& message);
 
     // --- preferences (AppPreferences) ---------------------------------------------------
     const CapturePreferences& capturePreferences() const;
@@ -278,6 +284,22 @@ public:
                                  bool removeOriginalAfterImport);
     void openCapturesFolder();
 
+    // --- recording orchestration (RecordingOrchestrator) --------------------------------
+    // Each `done` runs once the step has ended (also when it returned at once).
+    void setCapturePresentation(std::shared_ptr<CapturePresentation> presentation);
+    void startCaptureSelectionFlow(CaptureMode mode, std::function<void()> done = {});
+    void startRecording(std::optional<std::uint32_t> selectedDisplayID,
+                        std::optional<std::uint32_t> preselectedWindowID,
+                        std::optional<QRectF> selectedRegionOnScreen,
+                        std::function<void()> done = {});
+    void stopRecording(std::function<void()> done = {});
+    void pauseRecording(std::function<void()> done = {});
+    void resumeRecording(std::function<void()> done = {});
+    void captureScreenshot(std::optional<std::uint32_t> selectedDisplayID,
+                           std::optional<std::uint32_t> preselectedWindowID,
+                           std::optional<QRectF> selectedRegionOnScreen,
+                           std::function<void()> done = {});
+
 signals:
     void permissionsChanged();
     void authStateChanged();
@@ -321,6 +343,7 @@ private:
     std::unique_ptr<AppUpdates> m_updates;
     std::unique_ptr<AccountGate> m_account;
     std::unique_ptr<CaptureFlow> m_capture;
+    std::unique_ptr<RecordingOrchestrator> m_recording;
 
     std::optional<FramboltAlert> m_activeAlert;
     FramboltSettingsTab m_settingsSelectedTab = FramboltSettingsTab::general;

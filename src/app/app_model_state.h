@@ -87,13 +87,6 @@ struct AIPreferences {
     bool operator==(const AIPreferences&) const = default;
 };
 
-// Pixel size of the latest frame a capture produced.
-struct FrameSizeInfo {
-    int width = 0;
-    int height = 0;
-    bool operator==(const FrameSizeInfo&) const = default;
-};
-
 // Flags the recording flow sets while it prepares, records and stops.
 struct RecordingState {
     bool isRecording = false;

@@ -98,20 +98,25 @@ AppServices AppServiceFactories::create() const
         make<ReleaseObservation>(appUpdates, [] { return std::make_unique<ReleaseObservation>(); });
     services.screenCaptureService = make<ScreenCaptureHooks>(
         screenCapture, [] { return std::make_unique<ScreenCaptureHooks>(); });
-    services.cameraCaptureService = inert("CameraCaptureService");
+    services.cameraCaptureService =
+        make<CameraRecorder>(camera, [] { return std::make_unique<CameraRecorder>(); });
     services.videoOptimizationService =
         make<VideoOptimizer>(videoOptimizer, [] { return std::make_unique<VideoOptimizer>(); });
     services.mediaDeviceService = make<MediaDeviceCatalog>(
         mediaDevices, [] { return std::make_unique<MediaDeviceCatalog>(); });
-    services.desktopIconService = inert("DesktopIconService");
-    services.mouseTraceRecorder = inert("MouseTraceRecorder");
+    services.desktopIconService =
+        make<DesktopIcons>(desktopIcons, [] { return std::make_unique<DesktopIcons>(); });
+    services.mouseTraceRecorder =
+        make<PointerTrace>(mouseTrace, [] { return std::make_unique<PointerTrace>(); });
     services.geminiService = inert("GeminiService");
     services.nanoBananaService = inert("NanoBananaService");
     services.zelProjectService = inert("ZelProjectService");
-    services.toastService = inert("ToastService");
+    services.toastService =
+        make<ToastPresenter>(toasts, [] { return std::make_unique<ToastPresenter>(); });
     services.recordingSelectionHUDService = make<RecordingSelectionHUD>(
         recordingSelectionHUD, [] { return std::make_unique<RecordingSelectionHUD>(); });
-    services.soundCueService = inert("SoundCueService");
+    services.soundCueService =
+        make<SoundCues>(soundCues, [] { return std::make_unique<SoundCues>(); });
     services.escapeHotKeyService =
         make<EscapeHotKey>(escapeHotKey, [] { return std::make_unique<EscapeHotKey>(); });
     services.recordingFlow =

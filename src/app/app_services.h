@@ -1,5 +1,7 @@
 #pragma once
 
+#include "app/app_service.h"
+#include "app/capture_services.h"
 #include "capture/capture_device.h"
 #include "capture/capture_options.h"
 #include "cloud/account_model.h"
@@ -22,24 +24,7 @@
 // and says so through `name()`.
 namespace frambolt {
 
-// One owned service. `isInert()` is true for a stand-in that does nothing.
-class AppService {
-public:
-    virtual ~AppService() = default;
-    virtual QString name() const = 0;
-    virtual bool isInert() const { return false; }
-};
-
-// A stand-in for a service that a later part of the application provides.
-class InertAppService : public AppService {
-public:
-    explicit InertAppService(QString name) : m_name(std::move(name)) {}
-    QString name() const override { return m_name; }
-    bool isInert() const override { return true; }
-
-private:
-    QString m_name;
-};
+class AppModel;
 
 // Probes of what this machine lets the application capture.
 // Thread contract: main thread.
@@ -161,29 +146,6 @@ protected:
     std::function<void(std::vector<FramboltAppRelease>)> m_onChange;
 };
 
-// The hooks of the screen capture service the model installs and calls.
-class ScreenCaptureHooks : public AppService {
-public:
-    QString name() const override { return QStringLiteral("ScreenCaptureService"); }
-    bool isInert() const override { return true; }
-
-    std::function<void(CaptureOutputKind)> onInteractiveCaptureOutputSwitchRequested;
-    std::function<void()> onRecordingStopInitiatedExternally;
-    std::function<void()> onRecordingStoppedExternally;
-
-    virtual void cancelPendingInteractiveSelection() { ++cancelledSelections; }
-    int cancelledSelections = 0;
-};
-
-// The recording selection HUD (the overlay and stop panels shown while selecting).
-class RecordingSelectionHUD : public AppService {
-public:
-    QString name() const override { return QStringLiteral("RecordingSelectionHUDService"); }
-    bool isInert() const override { return true; }
-    virtual void dismiss() { ++dismissals; }
-    int dismissals = 0;
-};
-
 // The global Escape hot key: grabbed only while armed, so other applications get Escape
 // the rest of the time. The inert default only remembers the action.
 class EscapeHotKey : public AppService {
@@ -217,24 +179,12 @@ public:
     // Start the source selection of a capture mode.
     virtual void startCaptureSelectionFlow(CaptureMode mode) { selectionFlows.push_back(mode); }
     virtual void stopRecording() { ++stopRecordingCalls; }
+    // Called once the model that owns the flow is complete.
+    virtual void attach(AppModel& model) { Q_UNUSED(model); }
     int startRecordingCalls = 0;
     int captureScreenshotCalls = 0;
     int stopRecordingCalls = 0;
     std::vector<CaptureMode> selectionFlows;
-};
-
-// Re-encodes finished recordings in the background. The inert default only remembers what it
-// was asked to optimise.
-class VideoOptimizer : public AppService {
-public:
-    QString name() const override { return QStringLiteral("VideoOptimizationService"); }
-    bool isInert() const override { return true; }
-    // Starts re-encoding `file` in place; returns at once.
-    virtual void optimizeRecording(const QUrl& file, const QString& label)
-    {
-        requested.push_back({file, label});
-    }
-    std::vector<std::pair<QUrl, QString>> requested;
 };
 
 // The devices the capture source pickers offer: this machine's cameras (V4L2 capture nodes),
@@ -255,17 +205,17 @@ struct AppServices {
     std::unique_ptr<AIUsageObservation> aiUsageService;
     std::unique_ptr<ReleaseObservation> appUpdateService;
     std::unique_ptr<ScreenCaptureHooks> screenCaptureService;
-    std::unique_ptr<AppService> cameraCaptureService;
+    std::unique_ptr<CameraRecorder> cameraCaptureService;
     std::unique_ptr<VideoOptimizer> videoOptimizationService;
     std::unique_ptr<MediaDeviceCatalog> mediaDeviceService;
-    std::unique_ptr<AppService> desktopIconService;
-    std::unique_ptr<AppService> mouseTraceRecorder;
+    std::unique_ptr<DesktopIcons> desktopIconService;
+    std::unique_ptr<PointerTrace> mouseTraceRecorder;
     std::unique_ptr<AppService> geminiService;
     std::unique_ptr<AppService> nanoBananaService;
     std::unique_ptr<AppService> zelProjectService;
-    std::unique_ptr<AppService> toastService;
+    std::unique_ptr<ToastPresenter> toastService;
     std::unique_ptr<RecordingSelectionHUD> recordingSelectionHUDService;
-    std::unique_ptr<AppService> soundCueService;
+    std::unique_ptr<SoundCues> soundCueService;
     std::unique_ptr<EscapeHotKey> escapeHotKeyService;
     // Not one of the seventeen: the entry points of the recording flow.
     std::unique_ptr<RecordingFlow> recordingFlow;
@@ -287,6 +237,11 @@ struct AppServiceFactories {
     std::function<std::unique_ptr<RecordingFlow>()> recordingFlow;
     std::function<std::unique_ptr<VideoOptimizer>()> videoOptimizer;
     std::function<std::unique_ptr<MediaDeviceCatalog>()> mediaDevices;
+    std::function<std::unique_ptr<CameraRecorder>()> camera;
+    std::function<std::unique_ptr<DesktopIcons>()> desktopIcons;
+    std::function<std::unique_ptr<PointerTrace>()> mouseTrace;
+    std::function<std::unique_ptr<ToastPresenter>()> toasts;
+    std::function<std::unique_ptr<SoundCues>()> soundCues;
 
     AppServices create() const;
 };

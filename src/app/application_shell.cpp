@@ -6,6 +6,8 @@
 #include "app/capture_settings_commands.h"
 #include "app/cloud_auth_state_source.h"
 #include "app/editor_window.h"
+#include "app/live_capture_services.h"
+#include "app/shell_capture_presentation.h"
 #include "app/notification_bus.h"
 #include "app/project_asset_opener.h"
 #include "app/capture_ui/recording_bar_placeholder.h"
@@ -103,6 +105,10 @@ ApplicationShell::ApplicationShell(AppModelOptions options, QObject* parent)
     useCloudAccountsUnlessGiven(options);
     useSystemEscapeHotKeyUnlessGiven(options);
     useBuildVersionUnlessGiven(options);
+    // The pickers and the model share one settings store.
+    if (!options.storage.settings)
+        options.storage.settings = SettingsStore::openStandard();
+    useLiveCaptureServicesUnlessGiven(options.services, options.storage.settings);
     m_model = std::make_unique<AppModel>(std::move(options));
     // The same figure as the menu's version item.
     m_model->appendLog(QStringLiteral("Frambolt ") + appVersionMenuTitle(*m_model));
@@ -122,6 +128,8 @@ ApplicationShell::ApplicationShell(AppModelOptions options, QObject* parent)
         return window;
     });
     m_opener = std::make_unique<ProjectAssetOpener>(*m_model, *m_navigator);
+    m_model->setCapturePresentation(
+        std::make_shared<ShellCapturePresentation>(*m_navigator, *m_opener));
     connect(m_model.get(), &AppModel::recordingStateChanged, m_navigator.get(), [this] {
         const RecordingState& state = m_model->recordingState();
         m_navigator->setCaptureRunning(state.isRecording || state.isCapturing ||
@@ -207,15 +215,17 @@ MenuCommands ApplicationShell::menuCommands()
             model->appendLog(QStringLiteral("Recording bar requested"));
     };
     c.startSelection = [model](CaptureMode mode) {
+        // Refused behind the sign-in gate, the request runs again after a sign-in.
         if (model->requestUsageAccess(
                 PendingUsageIntent{PendingUsageIntent::SelectCaptureMode{mode}}))
-            model->appendLog(QStringLiteral("Capture selection requested: ") + rawValue(mode));
+            model->services().recordingFlow->startCaptureSelectionFlow(mode);
     };
     c.stopRecording = [model] { model->services().recordingFlow->stopRecording(); };
     c.pauseOrResumeRecording = [model] {
-        model->appendLog(model->recordingState().isRecordingPaused
-                             ? QStringLiteral("Resume recording requested")
-                             : QStringLiteral("Pause recording requested"));
+        if (model->recordingState().isRecordingPaused)
+            model->resumeRecording();
+        else
+            model->pauseRecording();
     };
     c.showLogs = [model] { model->showLogsWindow(); };
     c.showPermissionsSetup = [model] { model->showPermissionSetupGuide(); };

@@ -140,6 +140,27 @@ struct RecordingOptions {
     bool operator==(const RecordingOptions&) const = default;
 };
 
+// What a screenshot is taken with.
+struct CaptureOptions {
+    CaptureMode mode = CaptureMode::display;
+    std::optional<std::uint32_t> selectedDisplayID;
+    std::optional<std::uint32_t> selectedWindowID;
+    std::optional<QRectF> selectedRegionOnScreen; // screen space; none: the region picker asks
+    AspectRatioPreset ratioPreset = AspectRatioPreset::free;
+    bool hideDesktopIcons = false;
+    ImageExportFormat imageFormat = ImageExportFormat::png;
+    CaptureQuality quality = CaptureQuality::best;
+
+    bool operator==(const CaptureOptions&) const = default;
+};
+
+// Width and height in pixels of a captured image.
+struct FrameSizeInfo {
+    int width = 0;
+    int height = 0;
+    bool operator==(const FrameSizeInfo&) const = default;
+};
+
 // What a started screen recording reports back.
 struct RecordingStartResult {
     QUrl outputURL;

@@ -25,31 +25,11 @@ namespace frambolt {
 
 class ScreenCaptureStream;
 
-// What a screenshot is taken with.
-struct CaptureOptions {
-    CaptureMode mode = CaptureMode::display;
-    std::optional<std::uint32_t> selectedDisplayID;
-    std::optional<std::uint32_t> selectedWindowID;
-    std::optional<QRectF> selectedRegionOnScreen; // screen space; none: the region picker asks
-    AspectRatioPreset ratioPreset = AspectRatioPreset::free;
-    bool hideDesktopIcons = false;
-    ImageExportFormat imageFormat = ImageExportFormat::png;
-    CaptureQuality quality = CaptureQuality::best;
-
-    bool operator==(const CaptureOptions&) const = default;
-};
-
 struct RegionCaptureSelectionResult {
     QRectF rect;
     AspectRatioPreset ratioPreset = AspectRatioPreset::free;
     CaptureOutputKind outputKind = CaptureOutputKind::image;
     bool operator==(const RegionCaptureSelectionResult&) const = default;
-};
-
-struct FrameSizeInfo {
-    int width = 0;
-    int height = 0;
-    bool operator==(const FrameSizeInfo&) const = default;
 };
 
 struct ScreenshotResult {

@@ -1,6 +1,7 @@
 #include "app/app_model.h"
 #include "app_model_test_support.h"
 
+#include "support/event_loop_waits.h"
 #include "support/temp_home.h"
 
 #include <QDir>
@@ -8,6 +9,8 @@
 #include <QFileInfo>
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
 
 namespace frambolt {
 namespace {
@@ -19,72 +22,154 @@ protected:
     std::unique_ptr<AppModel> model =
         std::make_unique<AppModel>(modelOptions(std::make_shared<MemorySecretStore>()));
     const VideoOptimizer& optimizer() const { return *model->services().videoOptimizationService; }
-
-    QUrl recorded(const QString& name)
+    const ToastPresenter& toasts() const { return *model->services().toastService; }
+    QString desktop() const { return FileSystem::userDesktopDirectory().toLocalFile(); }
+    QString library(FramboltMediaFolder kind) const
     {
-        const QString path = FileSystem::framboltOutputDirectory()->toLocalFile() + "/" + name;
+        return FileSystem::framboltMediaDirectory(kind)->toLocalFile();
+    }
+
+    QUrl writeFile(const QString& path, const QByteArray& content = "recording")
+    {
+        QDir().mkpath(QFileInfo(path).absolutePath());
         QFile file(path);
         EXPECT_TRUE(file.open(QIODevice::WriteOnly));
-        file.write("recording");
+        file.write(content);
         return QUrl::fromLocalFile(path);
+    }
+    QUrl recorded(const QString& name)
+    {
+        return writeFile(FileSystem::framboltOutputDirectory()->toLocalFile() + "/" + name);
+    }
+    bool logged(const QString& line) const
+    {
+        return std::any_of(model->logs().begin(), model->logs().end(),
+                           [&](const QString& l) { return l.endsWith(line); });
+    }
+    // The optimiser runs on workers: waits until `count` files were handed to it.
+    std::vector<QUrl> optimised(std::size_t count)
+    {
+        EXPECT_TRUE(test::waitFor([&] { return optimizer().requested().size() >= count; }));
+        return sorted(optimizer().requested());
+    }
+    static std::vector<QUrl> sorted(std::vector<QUrl> files)
+    {
+        std::sort(files.begin(), files.end(),
+                  [](const QUrl& a, const QUrl& b) { return a.toLocalFile() < b.toLocalFile(); });
+        return files;
     }
 };
 
 TEST_F(CaptureArtifactsTest, WithoutADesktopTheCaptureStaysWhereItWasRecorded)
 {
-    const QString desktop = FileSystem::userDesktopDirectory().toLocalFile();
-    QDir(desktop).removeRecursively(); // the temporary home makes one, as a desktop session does
-    ASSERT_FALSE(QFileInfo::exists(desktop));
+    QDir(desktop()).removeRecursively(); // the temporary home makes one, as a desktop session does
     const QUrl screen = recorded("screen.mp4");
     const QUrl camera = recorded("camera.mov");
-    const std::vector<RecordingOptimizationTarget> targets = {{screen, "screen"},
-                                                              {camera, "camera"}};
-    model->saveCaptureToDesktopAction(screen, {camera}, std::nullopt, targets)();
+    model->saveCaptureToDesktopAction(screen, {camera}, std::nullopt,
+                                      {{screen, "screen"}, {camera, "camera"}})();
 
     EXPECT_EQ(model->recordingState().latestCaptureURL, screen);
-    const std::vector<std::pair<QUrl, QString>> expected = {{screen, "screen"}, {camera, "camera"}};
-    EXPECT_EQ(optimizer().requested, expected);
+    EXPECT_EQ(optimised(2), sorted({camera, screen}));
     EXPECT_TRUE(QFile::exists(screen.toLocalFile()));
-    bool logged = false;
-    for (const QString& line : model->logs())
-        logged |=
-            line.endsWith("Failed to resolve Desktop directory for unattended capture fallback.");
-    EXPECT_TRUE(logged);
+    EXPECT_TRUE(logged("Failed to resolve Desktop directory for unattended capture fallback."));
+    EXPECT_TRUE(toasts().shown.empty());
 }
 
-TEST_F(CaptureArtifactsTest, SavingMovesTheCaptureAndFollowsItWithTheTargets)
+TEST_F(CaptureArtifactsTest, SavingUsesBlankNumbersOnTheDesktopAndHyphensInTheLibrary)
 {
-    const QString desktop = FileSystem::userDesktopDirectory().toLocalFile();
-    ASSERT_TRUE(QDir().mkpath(desktop));
-    QFile taken(desktop + "/screen.mp4"); // a name already in use on the Desktop
-    ASSERT_TRUE(taken.open(QIODevice::WriteOnly));
-    taken.close();
-    const QUrl screen = recorded("screen.mp4");
+    writeFile(library(FramboltMediaFolder::videos) + "/recording.mov", "x"); // taken in the library
+    const QUrl screen = recorded("recording.mov");
     const QUrl camera = recorded("camera.mov");
+    const QUrl json = recorded("recording.captions.json");
+    const QUrl sidecar = recorded("recording.mouse-trace.json");
     model->setLatestCaptureURL(screen);
 
     model->saveCaptureToDesktopAction(
-        screen, {camera}, std::nullopt,
+        screen, {camera, screen, json}, sidecar,
         {{screen, "screen"}, {screen, "screen"}, {camera, "camera"}})();
 
-    const QUrl savedScreen = QUrl::fromLocalFile(desktop + "/screen-2.mp4");
-    const QUrl savedCamera = QUrl::fromLocalFile(desktop + "/camera.mov");
+    const QUrl savedScreen = QUrl::fromLocalFile(desktop() + "/recording.mov");
+    const QUrl savedCamera = QUrl::fromLocalFile(desktop() + "/camera.mov");
+    const QUrl libraryScreen =
+        QUrl::fromLocalFile(library(FramboltMediaFolder::videos) + "/recording-2.mov");
+    const QUrl libraryCamera =
+        QUrl::fromLocalFile(library(FramboltMediaFolder::videos) + "/camera.mov");
     EXPECT_EQ(model->recordingState().latestCaptureURL, savedScreen);
     EXPECT_TRUE(QFile::exists(savedScreen.toLocalFile()));
+    EXPECT_TRUE(QFile::exists(libraryScreen.toLocalFile()));
     EXPECT_FALSE(QFile::exists(screen.toLocalFile()));
-    // The same file is optimised once.
-    const std::vector<std::pair<QUrl, QString>> expected = {{savedScreen, "screen"},
-                                                            {savedCamera, "camera"}};
-    EXPECT_EQ(optimizer().requested, expected);
-    EXPECT_TRUE(model->logs().front().contains("Starting background optimization for camera "
-                                               "recording: camera.mov"));
+    // The JSON companion goes to the library's JSON folder only, and leaves the captures.
+    const QString jsonFolder = library(FramboltMediaFolder::json);
+    EXPECT_TRUE(QFile::exists(jsonFolder + "/recording.captions.json"));
+    EXPECT_FALSE(QFile::exists(desktop() + "/recording.captions.json"));
+    EXPECT_FALSE(QFile::exists(json.toLocalFile()));
+    // The trace follows the video under both of its names; the captured one is moved.
+    EXPECT_TRUE(QFile::exists(jsonFolder + "/recording.mouse-trace.json"));
+    EXPECT_TRUE(QFile::exists(jsonFolder + "/recording-2.mouse-trace.json"));
+    EXPECT_FALSE(QFile::exists(sidecar.toLocalFile()));
+    EXPECT_TRUE(logged("Saved capture to Desktop: " + savedScreen.toLocalFile()));
+    EXPECT_TRUE(logged("Added unattended capture to Media: " + libraryScreen.toLocalFile()));
+    EXPECT_EQ(toasts().shown, (std::vector<QString>{"Saved to Desktop"}));
+    // Desktop files and their library copies are each optimised once.
+    EXPECT_EQ(optimised(4), sorted({savedCamera, savedScreen, libraryCamera, libraryScreen}));
+    EXPECT_TRUE(logged("Starting background optimization for screen media recording: "
+                       "recording-2.mov"));
+
+    // A second recording of the same name meets the first on the Desktop.
+    const QUrl second = recorded("recording.mov");
+    model->saveCaptureToDesktopAction(second, {}, std::nullopt, {})();
+    EXPECT_TRUE(QFile::exists(desktop() + "/recording 2.mov"));
+    EXPECT_TRUE(QFile::exists(library(FramboltMediaFolder::videos) + "/recording 2.mov"));
+}
+
+TEST_F(CaptureArtifactsTest, AScreenshotGoesToTheImagesFolderWithoutAToast)
+{
+    const QUrl shot = recorded("screenshot.png");
+    model->saveCaptureToDesktopAction(shot, {}, std::nullopt, {})();
+    EXPECT_TRUE(QFile::exists(desktop() + "/screenshot.png"));
+    EXPECT_TRUE(QFile::exists(library(FramboltMediaFolder::images) + "/screenshot.png"));
+    EXPECT_TRUE(toasts().shown.empty());
+}
+
+TEST_F(CaptureArtifactsTest, DiscardDeletesOnlyInsideTheCapturesFolder)
+{
+    struct Case {
+        const char* name;
+        bool insideCaptures;
+        const char* summary;
+    };
+    for (const Case& c :
+         {Case{"inside", true, "(2 files removed)"}, Case{"outside", false, "(0 files removed)"}}) {
+        SCOPED_TRACE(c.name);
+        const QUrl screen = c.insideCaptures ? recorded(QString(c.name) + ".mov")
+                                             : writeFile(desktop() + "/" + c.name + ".mov");
+        const QString sidecar =
+            QFileInfo(screen.toLocalFile()).absolutePath() + "/" + c.name + ".mouse-trace.json";
+        writeFile(sidecar);
+        model->setLatestCaptureURL(screen);
+        // The sidecar beside the file is found without being passed; the repeat counts once.
+        model->captureFlow().discardPendingCaptureArtifacts(screen, {screen}, std::nullopt);
+
+        EXPECT_EQ(QFile::exists(screen.toLocalFile()), !c.insideCaptures);
+        EXPECT_EQ(QFile::exists(sidecar), !c.insideCaptures);
+        EXPECT_EQ(model->recordingState().latestCaptureURL, std::nullopt);
+        EXPECT_TRUE(logged("Discarded capture preview: " + screen.fileName() + " " + c.summary));
+        EXPECT_EQ(logged("Skipped discard for non-temporary capture artifact: " + QString(c.name) +
+                         ".mouse-trace.json"),
+                  !c.insideCaptures);
+    }
+    const QUrl single = recorded("single.png");
+    model->captureFlow().discardPendingCaptureArtifacts(single, {}, std::nullopt);
+    EXPECT_TRUE(logged("Discarded capture preview: single.png (1 file removed)"));
 }
 
 TEST_F(CaptureArtifactsTest, OptimisationFollowsThePreference)
 {
     model->setCapturePreference(&CapturePreferences::optimizeVideoAfterRecording, false);
     model->scheduleBackgroundRecordingOptimizations({{recorded("a.mp4"), "screen"}});
-    EXPECT_TRUE(optimizer().requested.empty());
+    test::settle();
+    EXPECT_TRUE(optimizer().requested().empty());
+    EXPECT_FALSE(logged("Starting background optimization for screen recording: a.mp4"));
 }
 
 TEST_F(CaptureArtifactsTest, TheActionDoesNothingOnceTheModelIsGone)

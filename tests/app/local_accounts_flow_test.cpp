@@ -87,6 +87,8 @@ protected:
         environment.insert("FRAMBOLT_FIREBASE_APP_ID", "1:0:web:local");
         environment.insert("FIREBASE_AUTH_EMULATOR_HOST", emulator.host());
         options.environment = environment;
+        // The capture the gate resumes is only counted here; the recording tests run it.
+        options.services.recordingFlow = [] { return std::make_unique<RecordingFlow>(); };
         return options;
     }
 

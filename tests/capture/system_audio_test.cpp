@@ -5,6 +5,7 @@
 #include "support/event_loop_waits.h"
 #include "support/media_generator.h"
 #include "support/private_sound_server.h"
+#include "support/tone_player.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -25,6 +26,7 @@
 using namespace frambolt;
 using frambolt::test::PrivateSoundServer;
 using frambolt::test::PrivateXServer;
+using frambolt::test::TonePlayer;
 
 namespace {
 
@@ -132,43 +134,6 @@ RecordingOptions displayWithSystemAudio()
     options.includeSystemAudio = true;
     return options;
 }
-
-// Plays a generated tone on the default sink from construction until stop() or the end of
-// its scope; construction returns once the sink has the stream.
-class TonePlayer {
-public:
-    TonePlayer(const QString& folder, double seconds, int hz)
-    {
-        const QString tone = QDir(folder).filePath(QStringLiteral("tone.wav"));
-        if (!test::generateTone(tone, seconds, hz))
-            return;
-        m_player.setStandardOutputFile(QProcess::nullDevice());
-        m_player.setStandardErrorFile(QProcess::nullDevice());
-        m_player.start(QStringLiteral("paplay"), {tone});
-        m_playing = m_player.waitForStarted() &&
-                    test::waitFor(
-                        [] {
-                            QProcess pactl;
-                            pactl.start(QStringLiteral("pactl"),
-                                        {QStringLiteral("list"), QStringLiteral("short"),
-                                         QStringLiteral("sink-inputs")});
-                            return pactl.waitForFinished(5000) &&
-                                   !pactl.readAllStandardOutput().trimmed().isEmpty();
-                        },
-                        10'000);
-    }
-    ~TonePlayer() { stop(); }
-    bool isPlaying() const { return m_playing; }
-    void stop()
-    {
-        m_player.kill();
-        m_player.waitForFinished();
-    }
-
-private:
-    QProcess m_player;
-    bool m_playing = false;
-};
 
 // Keeps recording until every audio track of the running recording has `seconds` more sound
 // written than when called; false when that takes a minute (a source that never delivers).

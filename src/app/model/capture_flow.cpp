@@ -52,6 +52,11 @@ CaptureFlow::CaptureFlow(Collaborators collaborators, QObject* parent)
 {
 }
 
+CaptureFlow::~CaptureFlow()
+{
+    m_optimizationPool.waitForDone();
+}
+
 void CaptureFlow::installScreenCaptureCallbacks()
 {
     ScreenCaptureHooks& capture = *m_services.screenCaptureService;

@@ -8,11 +8,13 @@
 
 #include <QMimeType>
 #include <QObject>
+#include <QThreadPool>
 #include <QUrl>
 
 #include <cstdint>
 #include <expected>
 #include <functional>
+#include <map>
 #include <optional>
 #include <vector>
 
@@ -20,6 +22,12 @@ namespace frambolt {
 
 class AppLog;
 class AppPreferences;
+
+// A free name for `file` in `folder`: its own name, else "stem 2.ext", "stem 3.ext", …
+QUrl uniqueDesktopFileURL(const QUrl& file, const QUrl& folder);
+// The log line of a finished optimisation: "Optimized <label> recording [FFMPEG]: …" or
+// "Skipped <label> optimization [SKIPPED] (no smaller output): …".
+QString optimizationOutcomeLine(const VideoOptimizationResult& result, const QString& label);
 
 // The capture flow as the application model sees it: the recording flags, Escape and the
 // stops that come from outside, the inputs beside the screen (camera, microphone, system
@@ -40,12 +48,15 @@ public:
     };
 
     explicit CaptureFlow(Collaborators collaborators, QObject* parent = nullptr);
+    // Waits for the optimisations still running.
+    ~CaptureFlow() override;
 
     // --- recording state ----------------------------------------------------------------
     const RecordingState& recordingState() const { return m_recording; }
     // Sets one recording flag; the Escape handling follows the flags.
     void setRecordingFlag(bool RecordingState::*flag, bool value);
     void setLatestCaptureURL(std::optional<QUrl> url);
+    void setLastFrameSize(std::optional<FrameSizeInfo> size);
 
     // --- capture control ------------------------------------------------------------------
     // Routes the screen capture service's callbacks (output switch, stops from outside) here.
@@ -111,9 +122,26 @@ public:
         const QUrl& primaryURL, const std::vector<QUrl>& auxiliaryArtifactURLs,
         const std::optional<QUrl>& mouseTraceSidecarURL,
         const std::vector<RecordingOptimizationTarget>& optimizationTargets);
-    // Hands each distinct recorded file to the video optimiser when the preference is on.
+    // Moves one file into `folder` under a free " N" name; where it now lies (unchanged when it
+    // is missing, already there, or the move failed, which is logged).
+    QUrl moveCaptureArtifactIfNeeded(const QUrl& file, const QUrl& folder, const QString& label);
+    // Copies the main file and its companions into the media library's kind folders (files of
+    // no media kind are skipped); the sidecar follows the main file's copy. Source → copy.
+    std::map<QString, QUrl> importPersistedCaptureArtifactsIntoMediaLibrary(
+        const QUrl& primaryURL, const std::vector<QUrl>& auxiliaryArtifactURLs,
+        const std::optional<QUrl>& mouseTraceSidecarURL);
+    // Copies a JSON file into the library's JSON folder; the original outside the library is
+    // removed once the copy exists when asked.
+    void importJSONArtifactIntoMediaLibrary(const QUrl& url, bool removeOriginalAfterImport);
+    // Deletes the capture's files, but only those inside the captures folder.
+    void discardPendingCaptureArtifacts(const QUrl& primaryURL,
+                                        const std::vector<QUrl>& auxiliaryArtifactURLs,
+                                        const std::optional<QUrl>& mouseTraceSidecarURL);
+    // Starts one background optimisation per distinct recorded file when the preference is
+    // on; each logs its outcome and emits optimizationFinished.
     void scheduleBackgroundRecordingOptimizations(
         const std::vector<RecordingOptimizationTarget>& targets);
+    void optimizeRecordedVideoIfNeeded(const QUrl& url, const QString& label);
     // The capture preview card's save-to-Desktop action. It holds this object weakly and does
     // nothing once it is gone; otherwise it saves the capture, points latestCaptureURL at the
     // saved file and schedules the optimisation targets of the result.
@@ -131,6 +159,7 @@ public:
 
 signals:
     void recordingStateChanged();
+    void optimizationFinished();
 
 private:
     // The fields and texts of one input (defined with the sources).
@@ -150,6 +179,7 @@ private:
     RecordingState m_recording;
     quint64 m_pendingPreflightCancellationGeneration = 0;
     QObject* m_escapeKeyMonitor = nullptr;
+    QThreadPool m_optimizationPool;
 };
 
 } // namespace frambolt

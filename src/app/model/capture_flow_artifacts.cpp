@@ -1,4 +1,6 @@
-// Saving a finished capture on the Desktop and handing its recordings to the optimiser.
+// What happens to a finished capture's files: the Desktop save with its media-library copies,
+// JSON artifacts and mouse-trace sidecar, the discard (only inside the captures folder), and
+// the background optimisation of the recordings.
 #include "app/model/capture_flow.h"
 
 #include "app/model/app_log.h"
@@ -10,20 +12,72 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QFuture>
+#include <QLocale>
 #include <QPointer>
 #include <QSet>
+#include <QtConcurrent/QtConcurrentRun>
 
+#include <algorithm>
 #include <map>
 
 namespace frambolt {
 namespace {
+
+constexpr double kToastDuration = 1.6;
 
 QString parentFolder(const QUrl& standardized)
 {
     return QFileInfo(standardized.toLocalFile()).absolutePath();
 }
 
+bool exists(const QUrl& url)
+{
+    return QFileInfo::exists(url.toLocalFile());
+}
+
+bool isVideoFile(const QUrl& url)
+{
+    static const QStringList extensions{"mov", "mp4", "m4v"};
+    return extensions.contains(QFileInfo(url.toLocalFile()).suffix().toLower());
+}
+
+// Copies a file into a media library kind folder under its first free "-N" name.
+std::expected<QUrl, QString> copyIntoLibrary(const QUrl& source, FramboltMediaFolder kind)
+{
+    const auto folder = FileSystem::framboltMediaDirectory(kind);
+    if (!folder)
+        return std::unexpected(folder.error().description());
+    const QUrl destination = FileSystem::standardizedFileURL(
+        FileSystem::uniqueFileURL(source.fileName(), FileSystem::standardizedFileURL(*folder)));
+    QFile file(source.toLocalFile());
+    if (!file.copy(destination.toLocalFile()))
+        return std::unexpected(file.errorString());
+    return destination;
+}
+
+QString byteCount(std::int64_t bytes)
+{
+    return QLocale::system().formattedDataSize(std::max<std::int64_t>(bytes, 0));
+}
+
 } // namespace
+
+QUrl uniqueDesktopFileURL(const QUrl& file, const QUrl& folder)
+{
+    const QFileInfo info(file.toLocalFile());
+    const QDir directory(folder.toLocalFile());
+    QString candidate = directory.filePath(info.fileName());
+    const QString stem = info.completeBaseName();
+    const QString extension = info.suffix();
+    for (int n = 2; QFileInfo::exists(candidate); ++n) {
+        const QString name = extension.isEmpty()
+                                 ? QStringLiteral("%1 %2").arg(stem).arg(n)
+                                 : QStringLiteral("%1 %2.%3").arg(stem).arg(n).arg(extension);
+        candidate = directory.filePath(name);
+    }
+    return FileSystem::standardizedFileURL(QUrl::fromLocalFile(candidate));
+}
 
 void CaptureFlow::importMouseTraceSidecar(const QUrl& sidecar, const QUrl& video,
                                           bool removeOriginalAfterImport)
@@ -55,62 +109,205 @@ void CaptureFlow::setLatestCaptureURL(std::optional<QUrl> url)
     emit recordingStateChanged();
 }
 
+void CaptureFlow::setLastFrameSize(std::optional<FrameSizeInfo> size)
+{
+    m_recording.lastFrameSize = size;
+    emit recordingStateChanged();
+}
+
+QUrl CaptureFlow::moveCaptureArtifactIfNeeded(const QUrl& file, const QUrl& folder,
+                                              const QString& label)
+{
+    const QUrl source = FileSystem::standardizedFileURL(file);
+    const QUrl destinationFolder = FileSystem::standardizedFileURL(folder);
+    if (!exists(source) || parentFolder(source) == destinationFolder.toLocalFile())
+        return source;
+    const QUrl destination = uniqueDesktopFileURL(source, destinationFolder);
+    QFile moved(source.toLocalFile());
+    if (!moved.rename(destination.toLocalFile())) {
+        m_log.append(
+            QStringLiteral("Failed to move %1 to Desktop: %2").arg(label, moved.errorString()));
+        return source;
+    }
+    return destination;
+}
+
+void CaptureFlow::importJSONArtifactIntoMediaLibrary(const QUrl& url,
+                                                     bool removeOriginalAfterImport)
+{
+    const QUrl source = FileSystem::standardizedFileURL(url);
+    if (!exists(source))
+        return;
+    const bool insideLibrary = FileSystem::isInsideFramboltMediaDirectory(source);
+    QUrl imported;
+    if (insideLibrary) {
+        imported = FileSystem::resolveFramboltMediaURL(source);
+    } else {
+        const auto copy = copyIntoLibrary(source, FramboltMediaFolder::json);
+        if (!copy) {
+            m_log.append(QStringLiteral("Failed to add capture JSON to Media: ") + copy.error());
+            return;
+        }
+        imported = *copy;
+    }
+    if (removeOriginalAfterImport && imported != source && !insideLibrary)
+        QFile::remove(source.toLocalFile());
+    m_log.append(QStringLiteral("Added capture JSON to Media: ") + imported.fileName());
+}
+
+std::map<QString, QUrl> CaptureFlow::importPersistedCaptureArtifactsIntoMediaLibrary(
+    const QUrl& primaryURL, const std::vector<QUrl>& auxiliaryArtifactURLs,
+    const std::optional<QUrl>& mouseTraceSidecarURL)
+{
+    const QUrl primary = FileSystem::standardizedFileURL(primaryURL);
+    std::vector<QUrl> listed{primary};
+    for (const QUrl& companion : auxiliaryArtifactURLs)
+        listed.push_back(FileSystem::standardizedFileURL(companion));
+    std::map<QString, QUrl> library;
+    std::optional<QUrl> primaryCopy;
+    QSet<QString> seen;
+    for (const QUrl& url : listed) {
+        if (seen.contains(url.toLocalFile()))
+            continue;
+        seen.insert(url.toLocalFile());
+        const auto kind = FramboltMediaFolders::folder(url);
+        if (!kind)
+            continue;
+        QUrl copy;
+        if (FileSystem::isInsideFramboltMediaDirectory(url)) {
+            copy = FileSystem::resolveFramboltMediaURL(url);
+        } else {
+            const auto copied = copyIntoLibrary(url, *kind);
+            if (!copied) {
+                m_log.append(QStringLiteral("Failed to add unattended capture to Media: ") +
+                             copied.error());
+                continue;
+            }
+            copy = *copied;
+        }
+        library[url.toLocalFile()] = FileSystem::standardizedFileURL(copy);
+        if (url == primary)
+            primaryCopy = FileSystem::standardizedFileURL(copy);
+    }
+    if (mouseTraceSidecarURL && primaryCopy) {
+        // The trace follows the video under the video's library name (and under the Desktop
+        // name too when the two differ).
+        if (MouseTraceZoomService::sidecarFileName(primary) !=
+            MouseTraceZoomService::sidecarFileName(*primaryCopy))
+            importMouseTraceSidecar(*mouseTraceSidecarURL, primary, false);
+        importMouseTraceSidecar(*mouseTraceSidecarURL, *primaryCopy, true);
+    }
+    return library;
+}
+
 DesktopCapturePersistenceResult CaptureFlow::persistCaptureArtifactsToDesktop(
     const QUrl& primaryURL, const std::vector<QUrl>& auxiliaryArtifactURLs,
     const std::optional<QUrl>& mouseTraceSidecarURL,
     const std::vector<RecordingOptimizationTarget>& optimizationTargets)
 {
-    // The sidecar and the media-library copies are the media library's concern; here only the
-    // capture and its companion files move.
-    Q_UNUSED(mouseTraceSidecarURL);
     const QUrl primary = FileSystem::standardizedFileURL(primaryURL);
-    const QUrl desktop = FileSystem::userDesktopDirectory();
+    const QUrl desktop = FileSystem::standardizedFileURL(FileSystem::userDesktopDirectory());
     if (!QFileInfo(desktop.toLocalFile()).isDir()) {
         m_log.append(
             QStringLiteral("Failed to resolve Desktop directory for unattended capture fallback."));
         return {primary, optimizationTargets};
     }
 
-    const auto moveIfNeeded = [&](const QUrl& file, const QString& label) {
-        const QString path = file.toLocalFile();
-        if (!QFileInfo::exists(path) || parentFolder(file) == desktop.toLocalFile())
-            return file;
-        const QUrl destination = FileSystem::uniqueFileURL(QFileInfo(path).fileName(), desktop);
-        QFile source(path);
-        if (!source.rename(destination.toLocalFile())) {
-            m_log.append(QStringLiteral("Failed to move %1 to Desktop: %2")
-                             .arg(label, source.errorString()));
-            return file;
-        }
-        return FileSystem::standardizedFileURL(destination);
-    };
-
     std::map<QString, QUrl> moved;
-    const QUrl savedPrimary = moveIfNeeded(primary, QStringLiteral("capture"));
+    const std::optional<QUrl> sidecar =
+        mouseTraceSidecarURL ? std::optional(FileSystem::standardizedFileURL(*mouseTraceSidecarURL))
+                             : MouseTraceZoomService::exactSidecarURL(primary);
+    const QUrl savedPrimary =
+        moveCaptureArtifactIfNeeded(primary, desktop, QStringLiteral("capture"));
     moved[primary.toLocalFile()] = savedPrimary;
+    std::vector<QUrl> movedCompanions;
     for (const QUrl& companion : auxiliaryArtifactURLs) {
         const QUrl standardized = FileSystem::standardizedFileURL(companion);
-        if (standardized == primary ||
-            FramboltMediaFolders::folder(standardized) == FramboltMediaFolder::json)
+        if (standardized == primary)
             continue;
-        moved[standardized.toLocalFile()] =
-            moveIfNeeded(standardized, QStringLiteral("capture asset"));
+        if (FramboltMediaFolders::folder(standardized) == FramboltMediaFolder::json) {
+            importJSONArtifactIntoMediaLibrary(standardized, true);
+            continue;
+        }
+        const QUrl savedCompanion =
+            moveCaptureArtifactIfNeeded(standardized, desktop, QStringLiteral("capture asset"));
+        moved[standardized.toLocalFile()] = savedCompanion;
+        movedCompanions.push_back(savedCompanion);
     }
+    const std::map<QString, QUrl> library =
+        importPersistedCaptureArtifactsIntoMediaLibrary(savedPrimary, movedCompanions, sidecar);
 
     DesktopCapturePersistenceResult result{savedPrimary, {}};
+    std::vector<RecordingOptimizationTarget> libraryTargets;
     for (const RecordingOptimizationTarget& target : optimizationTargets) {
         const QUrl standardized = FileSystem::standardizedFileURL(target.url);
         const auto entry = moved.find(standardized.toLocalFile());
         const QUrl current = entry != moved.end() ? entry->second : standardized;
-        if (QFileInfo::exists(current.toLocalFile()))
-            result.optimizationTargets.push_back({current, target.label});
+        if (!exists(current))
+            continue;
+        result.optimizationTargets.push_back({current, target.label});
+        const auto copy = library.find(current.toLocalFile());
+        if (copy != library.end() && exists(copy->second))
+            libraryTargets.push_back({copy->second, target.label + QStringLiteral(" media")});
     }
+    result.optimizationTargets.insert(result.optimizationTargets.end(), libraryTargets.begin(),
+                                      libraryTargets.end());
     if (m_recording.latestCaptureURL &&
         FileSystem::standardizedFileURL(*m_recording.latestCaptureURL) == primary)
         setLatestCaptureURL(savedPrimary);
-    if (parentFolder(savedPrimary) == desktop.toLocalFile())
+    if (parentFolder(savedPrimary) == desktop.toLocalFile()) {
         m_log.append(QStringLiteral("Saved capture to Desktop: ") + savedPrimary.toLocalFile());
+        if (const auto copy = library.find(savedPrimary.toLocalFile()); copy != library.end())
+            m_log.append(QStringLiteral("Added unattended capture to Media: ") +
+                         copy->second.toLocalFile());
+        if (isVideoFile(savedPrimary))
+            m_services.toastService->show(QStringLiteral("Saved to Desktop"), kToastDuration);
+    }
     return result;
+}
+
+void CaptureFlow::discardPendingCaptureArtifacts(const QUrl& primaryURL,
+                                                 const std::vector<QUrl>& auxiliaryArtifactURLs,
+                                                 const std::optional<QUrl>& mouseTraceSidecarURL)
+{
+    const QUrl primary = FileSystem::standardizedFileURL(primaryURL);
+    std::vector<QUrl> listed{primary};
+    for (const QUrl& companion : auxiliaryArtifactURLs)
+        listed.push_back(FileSystem::standardizedFileURL(companion));
+    if (mouseTraceSidecarURL)
+        listed.push_back(FileSystem::standardizedFileURL(*mouseTraceSidecarURL));
+    if (const auto beside = MouseTraceZoomService::exactSidecarURL(primary))
+        listed.push_back(FileSystem::standardizedFileURL(*beside));
+
+    const auto captures = FileSystem::framboltOutputDirectory();
+    int removed = 0;
+    QSet<QString> seen;
+    for (const QUrl& url : listed) {
+        const QString path = url.toLocalFile();
+        if (seen.contains(path))
+            continue;
+        seen.insert(path);
+        if (!QFileInfo::exists(path))
+            continue;
+        if (!captures || !FileSystem::isInsideDirectory(url, *captures)) {
+            m_log.append(QStringLiteral("Skipped discard for non-temporary capture artifact: ") +
+                         url.fileName());
+            continue;
+        }
+        QFile file(path);
+        if (file.remove())
+            ++removed;
+        else
+            m_log.append(QStringLiteral("Failed to discard capture artifact: ") +
+                         file.errorString());
+    }
+    if (m_recording.latestCaptureURL &&
+        FileSystem::standardizedFileURL(*m_recording.latestCaptureURL) == primary)
+        setLatestCaptureURL(std::nullopt);
+    m_log.append(QStringLiteral("Discarded capture preview: %1 (%2 file%3 removed)")
+                     .arg(primary.fileName())
+                     .arg(removed)
+                     .arg(removed == 1 ? QString() : QStringLiteral("s")));
 }
 
 void CaptureFlow::scheduleBackgroundRecordingOptimizations(
@@ -126,8 +323,46 @@ void CaptureFlow::scheduleBackgroundRecordingOptimizations(
             continue;
         m_log.append(QStringLiteral("Starting background optimization for %1 recording: %2")
                          .arg(target.label, file.fileName()));
-        m_services.videoOptimizationService->optimizeRecording(file, target.label);
+        optimizeRecordedVideoIfNeeded(file, target.label);
     }
+}
+
+void CaptureFlow::optimizeRecordedVideoIfNeeded(const QUrl& url, const QString& label)
+{
+    const CapturePreferences& preferences = m_preferences.capturePreferences();
+    if (!preferences.optimizeVideoAfterRecording)
+        return;
+    VideoOptimizer* optimizer = m_services.videoOptimizationService.get();
+    QtConcurrent::run(
+        &m_optimizationPool,
+        [optimizer, url, format = preferences.videoFormat, quality = preferences.recordingQuality] {
+            return optimizer->optimizeVideo(url, format, quality);
+        })
+        .then(this, [this, label](
+                        std::expected<VideoOptimizationResult, VideoOptimizationError> outcome) {
+            if (!outcome) {
+                m_log.append(QStringLiteral("Video optimization skipped for %1: %2")
+                                 .arg(label, outcome.error().description()));
+            } else {
+                m_log.append(optimizationOutcomeLine(*outcome, label));
+            }
+            emit optimizationFinished();
+        });
+}
+
+QString optimizationOutcomeLine(const VideoOptimizationResult& result, const QString& label)
+{
+    const QString method = rawValue(result.method).toUpper();
+    if (!result.didReplaceOriginal)
+        return QStringLiteral("Skipped %1 optimization [%2] (no smaller output): %3")
+            .arg(label, method, byteCount(result.originalSizeBytes));
+    const double saving = std::max(
+        0.0, (1.0 - static_cast<double>(result.optimizedSizeBytes) /
+                        static_cast<double>(std::max<std::int64_t>(result.originalSizeBytes, 1))) *
+                 100.0);
+    return QStringLiteral("Optimized %1 recording [%2]: %3 -> %4 (%5% smaller)")
+        .arg(label, method, byteCount(result.originalSizeBytes),
+             byteCount(result.optimizedSizeBytes), QString::asprintf("%.1f", saving));
 }
 
 std::function<void()> CaptureFlow::saveCaptureToDesktopAction(

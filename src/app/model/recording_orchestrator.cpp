@@ -1,0 +1,207 @@
+// The orchestrator's life and the capture selection flow.
+#include "app/model/recording_orchestrator_async.h"
+
+#include "app/app_model.h"
+#include "app/notification_bus.h"
+
+#include <algorithm>
+
+namespace frambolt {
+
+RecordingOrchestrator::RecordingOrchestrator(AppModel& model, QObject* parent)
+    : QObject(parent), m_model(model), m_presentation(std::make_shared<CapturePresentation>())
+{
+    m_screenPool.setMaxThreadCount(1);
+    m_workerPool.setMaxThreadCount(4);
+}
+
+RecordingOrchestrator::~RecordingOrchestrator()
+{
+    // A picker waiting on a worker needs the main thread to end; cancel it before waiting.
+    m_model.services().screenCaptureService->cancelPendingInteractiveSelection();
+    m_screenPool.waitForDone();
+    m_workerPool.waitForDone();
+}
+
+void RecordingOrchestrator::setPresentation(std::shared_ptr<CapturePresentation> presentation)
+{
+    if (presentation)
+        m_presentation = std::move(presentation);
+}
+
+void RecordingOrchestrator::startCaptureSelectionFlow(CaptureMode mode, Done done)
+{
+    if (!m_model.requestUsageAccess(
+            PendingUsageIntent{PendingUsageIntent::SelectCaptureMode{mode}})) {
+        finish(done);
+        return;
+    }
+    const RecordingState& state = m_model.recordingState();
+    if (state.isRecording || state.isCapturing || state.isPreparingRecordingStart ||
+        state.isStoppingRecording) {
+        finish(done);
+        return;
+    }
+    m_model.setCapturePreference(&CapturePreferences::captureMode, mode);
+    m_model.appendLog(QStringLiteral("Selecting %1 capture target").arg(rawValue(mode).toLower()));
+
+    ScreenCaptureHooks* screen = m_model.services().screenCaptureService.get();
+    // Hands the chosen target to the recording start or the screenshot.
+    auto handOver = [this, done](std::optional<std::uint32_t> display,
+                                 std::optional<std::uint32_t> window,
+                                 std::optional<QRectF> region) {
+        if (m_model.capturePreferences().captureOutputKind == CaptureOutputKind::video)
+            startRecording(display, window, region, done);
+        else
+            captureScreenshot(display, window, region, done);
+    };
+    auto failed = [this, mode, done](const CaptureStepError& error) {
+        handleSelectionFailure(mode, error);
+        finish(done);
+    };
+    switch (mode) {
+    case CaptureMode::display:
+        onWorker(
+            m_screenPool, [screen] { return screen->selectDisplayCaptureAction(); },
+            [this, handOver, failed](CaptureStep<DisplayCaptureSelectionResult> result) {
+                if (!result)
+                    return failed(result.error());
+                m_model.setCapturePreference(&CapturePreferences::captureOutputKind,
+                                             result->outputKind);
+                handOver(result->displayID, std::nullopt, std::nullopt);
+            });
+        break;
+    case CaptureMode::window:
+        onWorker(
+            m_screenPool, [screen] { return screen->selectWindowCaptureAction(); },
+            [this, handOver, failed](CaptureStep<WindowCaptureSelectionResult> result) {
+                if (!result)
+                    return failed(result.error());
+                m_model.setCapturePreference(&CapturePreferences::selectedWindowID,
+                                             std::optional<std::uint32_t>(result->windowID));
+                bringWindowForward(result->windowID);
+                m_model.setCapturePreference(&CapturePreferences::captureOutputKind,
+                                             result->outputKind);
+                handOver(std::nullopt, result->windowID, std::nullopt);
+            });
+        break;
+    case CaptureMode::region: {
+        const AspectRatioPreset preset = m_model.capturePreferences().ratioPreset;
+        onWorker(
+            m_screenPool, [screen, preset] { return screen->selectRegionCaptureAction(preset); },
+            [this, handOver, failed](CaptureStep<RegionSelectionResult> result) {
+                if (!result)
+                    return failed(result.error());
+                if (result->ratioPreset != m_model.capturePreferences().ratioPreset)
+                    m_model.setCapturePreference(&CapturePreferences::ratioPreset,
+                                                 result->ratioPreset);
+                m_model.setCapturePreference(&CapturePreferences::captureOutputKind,
+                                             result->outputKind.value_or(CaptureOutputKind::image));
+                handOver(std::nullopt, std::nullopt, result->rect);
+            });
+        break;
+    }
+    }
+}
+
+void RecordingOrchestrator::handleSelectionFailure(CaptureMode mode, const CaptureStepError& error)
+{
+    const QString name = rawValue(mode);
+    switch (error.kind) {
+    case CaptureStepError::Kind::permissionDenied:
+        m_model.appendLog(
+            name + QStringLiteral(" selection blocked: screen recording permission required"));
+        m_model.showPermissionSetupGuide();
+        return;
+    case CaptureStepError::Kind::cancelled:
+        m_model.appendLog(name + QStringLiteral(" selection cancelled"));
+        break;
+    case CaptureStepError::Kind::failed:
+        m_model.appendLog(name + QStringLiteral(" selection failed: ") + error.description);
+        m_model.setActiveAlert(
+            FramboltAlert::make(QStringLiteral("Selection Failed"), error.description));
+        break;
+    }
+    NotificationBus::instance().post(notification_names::framboltShowRecordingBar);
+}
+
+void RecordingOrchestrator::bringWindowForward(std::uint32_t windowID)
+{
+    m_model.services().screenCaptureService->focusWindow(windowID);
+}
+
+void RecordingOrchestrator::prepareWindowTargetIfNeeded(
+    bool forceSelection, std::function<void(std::optional<CaptureStepError>)> then)
+{
+    const CapturePreferences& preferences = m_model.capturePreferences();
+    if (preferences.captureMode != CaptureMode::window) {
+        then(std::nullopt);
+        return;
+    }
+    if (!forceSelection && preferences.selectedWindowID) {
+        bringWindowForward(*preferences.selectedWindowID);
+        then(std::nullopt);
+        return;
+    }
+    m_model.appendLog(QStringLiteral("Awaiting window selection"));
+    ScreenCaptureHooks* screen = m_model.services().screenCaptureService.get();
+    onWorker(
+        m_screenPool, [screen] { return screen->selectWindowID(); },
+        [this, then](CaptureStep<std::uint32_t> picked) {
+            if (!picked)
+                return then(picked.error());
+            const std::uint32_t id = *picked;
+            m_model.setCapturePreference(&CapturePreferences::selectedWindowID,
+                                         std::optional<std::uint32_t>(id));
+            const auto& known = m_availableWindows;
+            if (std::none_of(known.begin(), known.end(),
+                             [id](const CaptureWindow& w) { return w.id == id; }))
+                refreshWindows();
+            bringWindowForward(id);
+            m_model.appendLog(QStringLiteral("Selected window id ") + QString::number(id));
+            then(std::nullopt);
+        });
+}
+
+void RecordingOrchestrator::pickWindowOnScreen(Done done)
+{
+    prepareWindowTargetIfNeeded(true, [this, done](std::optional<CaptureStepError> error) {
+        if (error) {
+            switch (error->kind) {
+            case CaptureStepError::Kind::cancelled:
+                m_model.appendLog(QStringLiteral("Window selection cancelled"));
+                break;
+            case CaptureStepError::Kind::permissionDenied:
+                m_model.appendLog(QStringLiteral(
+                    "Window selection blocked: screen recording permission required"));
+                m_model.showPermissionSetupGuide();
+                break;
+            case CaptureStepError::Kind::failed:
+                m_model.appendLog(QStringLiteral("Window selection failed: ") + error->description);
+                m_model.setActiveAlert(FramboltAlert::make(
+                    QStringLiteral("Window Selection Failed"), error->description));
+                break;
+            }
+        }
+        finish(done);
+    });
+}
+
+void RecordingOrchestrator::refreshWindows()
+{
+    std::vector<CaptureWindow> windows =
+        m_model.services().screenCaptureService->availableWindows();
+    const auto selected = m_model.capturePreferences().selectedWindowID;
+    const bool kept =
+        selected && std::any_of(windows.begin(), windows.end(),
+                                [&](const CaptureWindow& w) { return w.id == *selected; });
+    if (!kept)
+        m_model.setCapturePreference(&CapturePreferences::selectedWindowID,
+                                     windows.empty()
+                                         ? std::optional<std::uint32_t>()
+                                         : std::optional<std::uint32_t>(windows.front().id));
+    m_model.appendLog(QStringLiteral("Loaded %1 capturable windows").arg(windows.size()));
+    m_availableWindows = std::move(windows);
+}
+
+} // namespace frambolt

@@ -1,0 +1,197 @@
+#pragma once
+
+// The road of a capture from the user's request to files and an editor: the target selection,
+// the recording start with its failed-start clean-up, pause and resume, the stop with its
+// timeline, the screenshot, and the capture preview hand-off. Every blocking engine call runs
+// on a worker thread and the flow resumes on the main thread; the steps serialise themselves
+// through the recording flags (each entry point returns at once while another step runs), and
+// Escape cancels a start through the preflight generation.
+//
+// Thread contract: main thread only. Workers touch only the engines and plain values.
+
+#include "app/capture_presentation.h"
+#include "app/app_services.h"
+#include "app/capture_services.h"
+#include "capture/recording_artifacts.h"
+#include "project/editor_session.h"
+#include "project/mouse_trace_file.h"
+#include "project/timeline_model.h"
+
+#include <QDateTime>
+#include <QObject>
+#include <QPointer>
+#include <QRectF>
+#include <QThreadPool>
+#include <QUrl>
+#include <QUuid>
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <vector>
+
+namespace frambolt {
+
+class AppModel;
+
+// What the start noted about the running recording; read by pause, resume and the stop.
+struct ActiveRecording {
+    std::optional<QDateTime> recordingStartDate;
+    std::optional<QDateTime> timelineStartedAt;
+    std::optional<QDateTime> screenRecordingStartedAt;
+    std::optional<QDateTime> cameraRecordingStartedAt;
+    bool includesCamera = false;
+    bool includesMicrophone = false;
+    std::optional<QDateTime> mouseTraceStartedAt;
+    std::optional<QRectF> mouseTraceCaptureAreaOnScreen;
+    std::optional<QString> mouseTraceCaptureModeRawValue;
+    std::optional<QString> mouseTraceCursorStyleRawValue;
+    std::optional<QString> mouseTraceCursorSizeRawValue;
+    std::optional<QUrl> mouseTraceCursorCustomImageURL;
+
+    bool operator==(const ActiveRecording&) const = default;
+};
+
+// The settled length of a stopped screen recording: the file's length when it is known, else
+// the wall-clock length, never below 0.1 s.
+double stoppedScreenRecordingDuration(double fileDuration, double wallClockDuration);
+
+// The trace re-timed to the video: it starts and ends with the video, and when the trace began
+// more than 0.1 ms away from the video every sample moves by the difference; both tracks
+// reach the end of the recording.
+std::optional<MouseTraceRecording>
+alignedMouseTraceRecording(std::optional<MouseTraceRecording> recording,
+                           const std::optional<QDateTime>& actualScreenRecordingStartedAt,
+                           const std::optional<QDateTime>& mouseTraceStartedAt,
+                           double recordedDuration);
+
+// The inputs of a one-position trace taken at the stop when the recorder gave none.
+struct FallbackTraceInputs {
+    std::optional<QDateTime> startedAt;
+    std::optional<QRectF> captureArea;
+    std::optional<QString> captureModeRawValue;
+    QString cursorStyleRawValue;
+    QString cursorSizeRawValue;
+    std::optional<QUrl> cursorCustomImageURL;
+    std::optional<QPointF> pointer; // screen space, y up
+    QString cursorKindRawValue;
+};
+std::optional<MouseTraceRecording> fallbackMouseTraceRecording(const FallbackTraceInputs& inputs,
+                                                               const QDateTime& recordingEndedAt);
+
+class RecordingOrchestrator : public QObject {
+    Q_OBJECT
+public:
+    using Done = std::function<void()>;
+
+    explicit RecordingOrchestrator(AppModel& model, QObject* parent = nullptr);
+    ~RecordingOrchestrator() override;
+
+    void setPresentation(std::shared_ptr<CapturePresentation> presentation);
+    CapturePresentation& presentation() const { return *m_presentation; }
+    const ActiveRecording& activeRecording() const { return m_active; }
+    // The capturable windows loaded last.
+    const std::vector<CaptureWindow>& availableWindows() const { return m_availableWindows; }
+
+    // --- selection ------------------------------------------------------------------------
+    // Gate, busy guards, remembered mode, the mode's picker, then the recording start or the
+    // screenshot. `done` runs when the whole flow has ended.
+    void startCaptureSelectionFlow(CaptureMode mode, Done done = {});
+    // Lets the user pick the window of window captures again; nothing is captured.
+    void pickWindowOnScreen(Done done = {});
+    // Reloads the capturable windows; the selected window falls back to the first listed one.
+    void refreshWindows();
+
+    // --- recording ------------------------------------------------------------------------
+    void startRecording(std::optional<std::uint32_t> selectedDisplayID,
+                        std::optional<std::uint32_t> preselectedWindowID,
+                        std::optional<QRectF> selectedRegionOnScreen, Done done = {});
+    void stopRecording(Done done = {});
+    void pauseRecording(Done done = {});
+    void resumeRecording(Done done = {});
+
+    // --- screenshot -------------------------------------------------------------------------
+    void captureScreenshot(std::optional<std::uint32_t> selectedDisplayID,
+                           std::optional<std::uint32_t> preselectedWindowID,
+                           std::optional<QRectF> selectedRegionOnScreen, Done done = {});
+    void copyCapturedImageToClipboard(const QUrl& url);
+    void revealLatestCaptureInFinder();
+
+    // --- hand-off -------------------------------------------------------------------------
+    void showCapturePreview(const QUrl& url, std::optional<double> preferredDuration,
+                            std::optional<TimelineProject> timelineProject,
+                            std::optional<QUrl> mouseTraceSidecarURL,
+                            std::vector<QUrl> auxiliaryArtifactURLs,
+                            std::vector<RecordingOptimizationTarget> optimizationTargets,
+                            std::vector<QUuid> autoCaptionSourceClipIDs,
+                            std::vector<QUuid> autoCleanAudioSourceClipIDs);
+    // The session with its files brought into the media library; none when one failed.
+    std::optional<EditorSession> importedCapturePreviewSession(const EditorSession& session);
+
+private:
+    struct StartAttempt;
+    struct ScreenshotAttempt;
+    struct StopOutcome;
+
+    // Runs `work` on `pool` and `then` with its result on the main thread (not when this
+    // object is gone by then).
+    template <typename Work, typename Then>
+    void onWorker(QThreadPool& pool, Work work, Then then);
+
+    void bringWindowForward(std::uint32_t windowID);
+    void prepareWindowTargetIfNeeded(bool forceSelection,
+                                     std::function<void(std::optional<CaptureStepError>)> then);
+    void handleSelectionFailure(CaptureMode mode, const CaptureStepError& error);
+
+    void continueStartAfterWindowTarget(const std::shared_ptr<StartAttempt>& attempt);
+    void continueStartAfterCameraPreflight(const std::shared_ptr<StartAttempt>& attempt);
+    void waitForStartDeadline(const std::shared_ptr<StartAttempt>& attempt);
+    void commitStart(const std::shared_ptr<StartAttempt>& attempt);
+    void publishStart(const std::shared_ptr<StartAttempt>& attempt,
+                      const RecordingStartResult& result);
+    void failStart(const std::shared_ptr<StartAttempt>& attempt, const CaptureStepError& error,
+                   bool stopScreenRecording, bool stopCameraRecording);
+    bool startWasCancelled(const StartAttempt& attempt) const;
+    void cleanUpFailedRecordingStart(bool stopScreenRecording, bool stopCameraRecording, Done then);
+    void clearActiveRecording();
+    void restoreHiddenWindowsAfterRecordingIfNeeded();
+    void restoreDesktopIconsIfNeeded();
+    void presentRecordingHUD(std::optional<QRectF> hudFrameOnScreen, CaptureMode mode,
+                             AspectRatioPreset ratioPreset);
+
+    void finishStop(const std::shared_ptr<StopOutcome>& stop);
+
+    void finishScreenshot(const std::shared_ptr<ScreenshotAttempt>& attempt,
+                          const CaptureStep<CapturedScreenshot>& result);
+    void failScreenshot(const std::shared_ptr<ScreenshotAttempt>& attempt,
+                        const CaptureStepError& error);
+
+    AppModel& m_model;
+    std::shared_ptr<CapturePresentation> m_presentation;
+    ActiveRecording m_active;
+    std::vector<CaptureWindow> m_availableWindows;
+    std::vector<QPointer<QWidget>> m_captureHiddenWindows;
+    // Bumped by every start that publishes a recording; a pause or resume that finishes
+    // after its recording stopped changes nothing.
+    quint64 m_recordingRun = 0;
+    // The screen engine runs one call at a time; the camera and the rest on the other pool.
+    QThreadPool m_screenPool;
+    QThreadPool m_workerPool;
+};
+
+// The recording flow service over the model's orchestrator.
+class ModelRecordingFlow final : public RecordingFlow {
+public:
+    bool isInert() const override { return false; }
+    void attach(AppModel& model) override;
+    void startRecording() override;
+    void captureScreenshot() override;
+    void startCaptureSelectionFlow(CaptureMode mode) override;
+    void stopRecording() override;
+
+private:
+    QPointer<RecordingOrchestrator> m_orchestrator;
+};
+
+} // namespace frambolt

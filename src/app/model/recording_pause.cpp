@@ -1,0 +1,106 @@
+// Pause and resume of the screen recorder, the camera recorder and the pointer trace together,
+// rolled back when one of them fails. A pause or resume that finishes after its recording
+// was stopped changes nothing: the stop has already settled the flags.
+#include "app/model/recording_orchestrator_async.h"
+
+#include "app/app_model.h"
+
+namespace frambolt {
+
+void RecordingOrchestrator::pauseRecording(Done done)
+{
+    const RecordingState& state = m_model.recordingState();
+    if (!state.isRecording || state.isRecordingPaused || state.isStoppingRecording ||
+        state.isChangingRecordingPauseState) {
+        finish(done);
+        return;
+    }
+    m_model.setRecordingFlag(&RecordingState::isChangingRecordingPauseState, true);
+    const AppServices& services = m_model.services();
+    services.mouseTraceRecorder->pause(QDateTime::currentDateTimeUtc());
+    const bool withCamera = m_active.cameraRecordingStartedAt.has_value();
+    const quint64 run = m_recordingRun;
+
+    auto fail = [this, withCamera, done](const CaptureStepError& error) {
+        const AppServices& s = m_model.services();
+        s.mouseTraceRecorder->resume(QDateTime::currentDateTimeUtc());
+        if (withCamera)
+            (void)s.cameraCaptureService->resumeRecording(); // best effort: the pause failed
+        m_model.appendLog(QStringLiteral("Pause recording failed: ") + error.description);
+        m_model.setActiveAlert(
+            FramboltAlert::make(QStringLiteral("Pause Recording Failed"), error.description));
+        m_model.setRecordingFlag(&RecordingState::isChangingRecordingPauseState, false);
+        finish(done);
+    };
+    if (withCamera) {
+        CameraRecorder& camera = *services.cameraCaptureService;
+        if (!camera.isRecording())
+            return fail(
+                CaptureStepError::failed(QStringLiteral("Camera recording is not active.")));
+        if (!camera.isPaused())
+            (void)camera.pauseRecording(); // the recorder is running and not paused
+    }
+    ScreenCaptureHooks* screen = services.screenCaptureService.get();
+    onWorker(
+        m_screenPool, [screen] { return screen->pauseRecording(); },
+        [this, run, fail, done](CaptureStep<QUrl> segment) {
+            if (run != m_recordingRun || !m_model.recordingState().isRecording)
+                return finish(done); // stopped meanwhile
+            if (!segment)
+                return fail(segment.error());
+            m_model.setRecordingFlag(&RecordingState::isRecordingPaused, true);
+            m_model.services().recordingSelectionHUDService->setPaused(true);
+            m_model.appendLog(QStringLiteral("Paused recording after segment: ") +
+                              segment->fileName());
+            m_model.setRecordingFlag(&RecordingState::isChangingRecordingPauseState, false);
+            finish(done);
+        });
+}
+
+void RecordingOrchestrator::resumeRecording(Done done)
+{
+    const RecordingState& state = m_model.recordingState();
+    if (!state.isRecording || !state.isRecordingPaused || state.isStoppingRecording ||
+        state.isChangingRecordingPauseState) {
+        finish(done);
+        return;
+    }
+    m_model.setRecordingFlag(&RecordingState::isChangingRecordingPauseState, true);
+    const AppServices& services = m_model.services();
+    auto fail = [this, done](const CaptureStepError& error) {
+        m_model.appendLog(QStringLiteral("Resume recording failed: ") + error.description);
+        m_model.setActiveAlert(
+            FramboltAlert::make(QStringLiteral("Resume Recording Failed"), error.description));
+        m_model.setRecordingFlag(&RecordingState::isChangingRecordingPauseState, false);
+        finish(done);
+    };
+    const bool withCamera = m_active.cameraRecordingStartedAt.has_value();
+    if (withCamera) {
+        if (auto resumed = services.cameraCaptureService->resumeRecording(); !resumed)
+            return fail(resumed.error());
+    }
+    const quint64 run = m_recordingRun;
+    ScreenCaptureHooks* screen = services.screenCaptureService.get();
+    onWorker(
+        m_screenPool, [screen] { return screen->resumeRecording(); },
+        [this, run, withCamera, fail, done](CaptureStep<QDateTime> startedAt) {
+            if (run != m_recordingRun || !m_model.recordingState().isRecording)
+                return finish(done); // stopped meanwhile
+            const AppServices& s = m_model.services();
+            if (!startedAt) {
+                CameraRecorder& camera = *s.cameraCaptureService;
+                if (withCamera && camera.isRecording() && !camera.isPaused())
+                    (void)camera.pauseRecording();
+                return fail(startedAt.error());
+            }
+            // The trace's pause ends when the new video segment starts.
+            s.mouseTraceRecorder->resume(*startedAt);
+            m_model.setRecordingFlag(&RecordingState::isRecordingPaused, false);
+            s.recordingSelectionHUDService->setPaused(false);
+            m_model.appendLog(QStringLiteral("Resumed recording"));
+            m_model.setRecordingFlag(&RecordingState::isChangingRecordingPauseState, false);
+            finish(done);
+        });
+}
+
+} // namespace frambolt

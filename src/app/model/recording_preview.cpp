@@ -1,0 +1,168 @@
+// The capture preview hand-off: the session of a finished capture and the card's four
+// outcomes (new editor, the open editor, the Desktop, discard).
+#include "app/model/recording_orchestrator_async.h"
+
+#include "app/app_model.h"
+#include "app/editor_session_builder.h"
+#include "project/file_system.h"
+#include "project/loaded_project_repair.h"
+
+#include <QSet>
+
+#include <map>
+
+namespace frambolt {
+
+void RecordingOrchestrator::showCapturePreview(
+    const QUrl& url, std::optional<double> preferredDuration,
+    std::optional<TimelineProject> timelineProject, std::optional<QUrl> mouseTraceSidecarURL,
+    std::vector<QUrl> auxiliaryArtifactURLs,
+    std::vector<RecordingOptimizationTarget> optimizationTargets,
+    std::vector<QUuid> autoCaptionSourceClipIDs, std::vector<QUuid> autoCleanAudioSourceClipIDs)
+{
+    const QUrl primary = FileSystem::standardizedFileURL(url);
+    EditorSession session = buildEditorSession(primary, preferredDuration);
+    const bool hasTimeline = timelineProject.has_value();
+    if (timelineProject)
+        session.timeline = std::move(*timelineProject);
+    session.restoredProjectChat.reset();
+    session.restoredProjectPublish.reset();
+    session.mouseTraceSidecarURL = mouseTraceSidecarURL;
+    session.autoCaptionSourceClipIDs = std::move(autoCaptionSourceClipIDs);
+    session.autoCleanAudioSourceClipIDs = std::move(autoCleanAudioSourceClipIDs);
+    session.beginTitleEditingOnAppear = false;
+
+    QPointer<RecordingOrchestrator> self(this);
+    CapturePreviewHandlers handlers;
+    handlers.saveToDesktop = m_model.captureFlow().saveCaptureToDesktopAction(
+        primary, auxiliaryArtifactURLs, mouseTraceSidecarURL, optimizationTargets);
+    handlers.discard = [flow = QPointer<CaptureFlow>(&m_model.captureFlow()), primary,
+                        auxiliaryArtifactURLs, mouseTraceSidecarURL] {
+        if (flow)
+            flow->discardPendingCaptureArtifacts(primary, auxiliaryArtifactURLs,
+                                                 mouseTraceSidecarURL);
+    };
+    if (!m_model.capturePreferences().autoOpenCapturePreview) {
+        m_model.appendLog(QStringLiteral("Capture kept outside the editor, saving to Desktop: ") +
+                          primary.fileName());
+        handlers.saveToDesktop();
+        return;
+    }
+    // Open and add first bring the files into the library, start their optimisation and point
+    // the latest capture at the library file; none when the import failed (it has reported).
+    const auto imported = [self, session]() -> std::optional<EditorSession> {
+        if (!self)
+            return std::nullopt;
+        auto library = self->importedCapturePreviewSession(session);
+        if (!library)
+            return std::nullopt;
+        self->m_model.scheduleBackgroundRecordingOptimizations(
+            optimizationTargetsForRecordingTimeline(library->timeline));
+        return library;
+    };
+    handlers.openEditor = [self, imported, hasTimeline] {
+        const auto library = imported();
+        if (!library)
+            return;
+        AppModel& model = self->m_model;
+        if (hasTimeline)
+            model.setTimeline(library->timeline);
+        model.setLatestCaptureURL(library->sourceURL);
+        self->m_presentation->openEditor(*library);
+    };
+    if (m_presentation->editorWindowCount() > 0) {
+        handlers.addToExisting = [self, imported, hasTimeline] {
+            const auto library = imported();
+            if (!library)
+                return;
+            AppModel& model = self->m_model;
+            model.setLatestCaptureURL(library->sourceURL);
+            if (self->m_presentation->appendCaptureSessionToExistingEditor(*library)) {
+                model.appendLog(QStringLiteral("Added capture to existing editor: ") +
+                                library->title);
+                return;
+            }
+            if (hasTimeline)
+                model.setTimeline(library->timeline);
+            self->m_presentation->openEditor(*library);
+            model.appendLog(
+                QStringLiteral("No existing editor was available. Opened a new editor instead."));
+        };
+    }
+    m_presentation->showCapturePreview(session, std::move(handlers));
+}
+
+std::optional<EditorSession>
+RecordingOrchestrator::importedCapturePreviewSession(const EditorSession& session)
+{
+    std::vector<QUrl> collected{FileSystem::standardizedFileURL(session.sourceURL)};
+    for (const TimelineTrack& track : session.timeline.tracks)
+        for (const TimelineClip& clip : track.clips)
+            collected.push_back(FileSystem::standardizedFileURL(clip.sourceURL));
+    std::map<QString, QUrl> library;
+    for (const QUrl& url : collected) {
+        if (library.contains(url.toLocalFile()))
+            continue;
+        const auto resolved = m_presentation->resolvedDroppedExternalAssetURL(url);
+        if (!resolved)
+            return std::nullopt;
+        library[url.toLocalFile()] = FileSystem::standardizedFileURL(*resolved);
+    }
+    const auto libraryURL = [&](const QUrl& url) {
+        const QUrl standardized = FileSystem::standardizedFileURL(url);
+        const auto found = library.find(standardized.toLocalFile());
+        return found != library.end() ? found->second
+                                      : FileSystem::resolveFramboltMediaURL(standardized);
+    };
+
+    EditorSession imported = session;
+    for (TimelineTrack& track : imported.timeline.tracks) {
+        for (TimelineClip& clip : track.clips) {
+            const QUrl source = libraryURL(clip.sourceURL);
+            if (clip.name == clip.sourceURL.fileName())
+                clip.name = source.fileName();
+            clip.sourceURL = source;
+            if (clip.editorState)
+                clip.editorState = resolvedMediaLibraryReferences(clip.editorState);
+        }
+    }
+    imported.sourceURL = libraryURL(session.sourceURL);
+    imported.title = imported.sourceURL.fileName();
+    imported.restoredState = resolvedMediaLibraryReferences(session.restoredState);
+    if (session.mouseTraceSidecarURL)
+        imported.mouseTraceSidecarURL =
+            FileSystem::resolveFramboltMediaURL(*session.mouseTraceSidecarURL);
+    imported.beginTitleEditingOnAppear = false;
+    return imported;
+}
+
+void ModelRecordingFlow::attach(AppModel& model)
+{
+    m_orchestrator = &model.recordingOrchestrator();
+}
+
+void ModelRecordingFlow::startRecording()
+{
+    if (m_orchestrator)
+        m_orchestrator->startRecording(std::nullopt, std::nullopt, std::nullopt);
+}
+
+void ModelRecordingFlow::captureScreenshot()
+{
+    if (m_orchestrator)
+        m_orchestrator->captureScreenshot(std::nullopt, std::nullopt, std::nullopt);
+}
+
+void ModelRecordingFlow::startCaptureSelectionFlow(CaptureMode mode)
+{
+    if (m_orchestrator)
+        m_orchestrator->startCaptureSelectionFlow(mode);
+}
+
+void ModelRecordingFlow::stopRecording()
+{
+    if (m_orchestrator)
+        m_orchestrator->stopRecording();
+}
+
+} // namespace frambolt

@@ -1,0 +1,173 @@
+// The screenshot: the picture into the captures folder, the clipboard, the cue, and a
+// one-clip timeline handed to the capture preview.
+#include "app/model/recording_orchestrator_async.h"
+
+#include "app/app_model.h"
+#include "app/notification_bus.h"
+#include "platform/file_manager_reveal.h"
+#include "project/file_system.h"
+
+#include <QClipboard>
+#include <QFileInfo>
+#include <QGuiApplication>
+#include <QImage>
+
+namespace frambolt {
+
+namespace {
+
+constexpr double kScreenshotClipDuration = 2.0;
+constexpr double kToastDuration = 1.6;
+
+} // namespace
+
+struct RecordingOrchestrator::ScreenshotAttempt {
+    Done done;
+    quint64 generation = 0;
+    std::vector<QPointer<QWidget>> hiddenWindows;
+};
+
+void RecordingOrchestrator::captureScreenshot(std::optional<std::uint32_t> selectedDisplayID,
+                                              std::optional<std::uint32_t> preselectedWindowID,
+                                              std::optional<QRectF> selectedRegionOnScreen,
+                                              Done done)
+{
+    if (!m_model.requestUsageAccess(PendingUsageIntent{PendingUsageIntent::CaptureScreenshot{}}) ||
+        m_model.recordingState().isCapturing) {
+        finish(done);
+        return;
+    }
+    auto attempt = std::make_shared<ScreenshotAttempt>();
+    attempt->done = std::move(done);
+    attempt->generation = m_model.pendingPreflightCancellationGeneration();
+    m_model.setRecordingFlag(&RecordingState::isCapturing, true);
+    const CaptureMode mode = m_model.capturePreferences().captureMode;
+    m_model.appendLog(QStringLiteral("Starting screenshot capture (") + rawValue(mode) +
+                      QLatin1Char(')'));
+
+    const auto folder = FileSystem::framboltOutputDirectory();
+    if (!folder)
+        return failScreenshot(attempt, CaptureStepError::failed(folder.error().description()));
+    if (preselectedWindowID)
+        m_model.setCapturePreference(&CapturePreferences::selectedWindowID, preselectedWindowID);
+    const bool forceSelection = !preselectedWindowID && mode == CaptureMode::window;
+    prepareWindowTargetIfNeeded(
+        forceSelection,
+        [this, attempt, selectedDisplayID, selectedRegionOnScreen,
+         outputFolder = folder->toLocalFile()](std::optional<CaptureStepError> error) {
+            if (error)
+                return failScreenshot(attempt, *error);
+            if (m_model.pendingPreflightCancellationGeneration() != attempt->generation)
+                return failScreenshot(attempt, CaptureStepError::cancelled());
+            const CapturePreferences& p = m_model.capturePreferences();
+            attempt->hiddenWindows = m_presentation->hideWindowsForCapture(p.captureMode);
+            DesktopIcons& icons = *m_model.services().desktopIconService;
+            if (p.hideDesktopIcons) {
+                icons.runDesktopCommand(false);
+                icons.iconsWereHiddenByApp = true;
+            }
+            CaptureOptions request{p.captureMode,          selectedDisplayID, p.selectedWindowID,
+                                   selectedRegionOnScreen, p.ratioPreset,     p.hideDesktopIcons,
+                                   p.imageFormat,          p.captureQuality};
+            ScreenCaptureHooks* screen = m_model.services().screenCaptureService.get();
+            onWorker(
+                m_screenPool,
+                [screen, request, outputFolder] {
+                    return screen->captureScreenshot(request, outputFolder);
+                },
+                [this, attempt](CaptureStep<CapturedScreenshot> result) {
+                    finishScreenshot(attempt, result);
+                });
+        });
+}
+
+void RecordingOrchestrator::finishScreenshot(const std::shared_ptr<ScreenshotAttempt>& attempt,
+                                             const CaptureStep<CapturedScreenshot>& result)
+{
+    if (result) {
+        if (result->regionRatioPreset &&
+            *result->regionRatioPreset != m_model.capturePreferences().ratioPreset)
+            m_model.setCapturePreference(&CapturePreferences::ratioPreset,
+                                         *result->regionRatioPreset);
+        const QUrl url = FileSystem::standardizedFileURL(result->url);
+        m_model.setLatestCaptureURL(url);
+        m_model.captureFlow().setLastFrameSize(FrameSizeInfo{result->width, result->height});
+        copyCapturedImageToClipboard(url);
+        m_model.services().soundCueService->play(SoundCue::screenshot);
+        m_model.appendLog(QStringLiteral("Saved screenshot: %1 [%2 x %3]")
+                              .arg(url.toLocalFile())
+                              .arg(result->width)
+                              .arg(result->height));
+        TimelineProject timeline =
+            TimelineProject::empty(QFileInfo(url.toLocalFile()).completeBaseName());
+        TimelineClip clip;
+        clip.id = QUuid::createUuid();
+        clip.name = url.fileName();
+        clip.sourceURL = url;
+        clip.duration = kScreenshotClipDuration;
+        timeline.append(clip, TimelineTrackKind::screen);
+        showCapturePreview(url, kScreenshotClipDuration, std::move(timeline), std::nullopt, {}, {},
+                           {}, {});
+    }
+    // Restore what step of hiding took, after a success and after a failed capture alike.
+    restoreDesktopIconsIfNeeded();
+    m_presentation->restoreWindows(attempt->hiddenWindows);
+    attempt->hiddenWindows.clear();
+    if (!result)
+        return failScreenshot(attempt, result.error());
+    m_model.setRecordingFlag(&RecordingState::isCapturing, false);
+    NotificationBus::instance().post(notification_names::framboltShowRecordingBar);
+    finish(attempt->done);
+}
+
+void RecordingOrchestrator::failScreenshot(const std::shared_ptr<ScreenshotAttempt>& attempt,
+                                           const CaptureStepError& error)
+{
+    switch (error.kind) {
+    case CaptureStepError::Kind::permissionDenied:
+        m_model.appendLog(
+            QStringLiteral("Screenshot blocked: screen recording permission required"));
+        m_model.showPermissionSetupGuide();
+        break;
+    case CaptureStepError::Kind::cancelled:
+        m_model.appendLog(QStringLiteral("Screenshot cancelled"));
+        break;
+    case CaptureStepError::Kind::failed:
+        m_model.appendLog(QStringLiteral("Screenshot failed: ") + error.description);
+        m_model.setActiveAlert(
+            FramboltAlert::make(QStringLiteral("Capture Failed"), error.description));
+        break;
+    }
+    m_model.setRecordingFlag(&RecordingState::isCapturing, false);
+    NotificationBus::instance().post(notification_names::framboltShowRecordingBar);
+    finish(attempt->done);
+}
+
+void RecordingOrchestrator::copyCapturedImageToClipboard(const QUrl& url)
+{
+    ToastPresenter& toasts = *m_model.services().toastService;
+    const QImage image(url.toLocalFile());
+    QClipboard* clipboard = QGuiApplication::clipboard();
+    if (image.isNull()) {
+        m_model.appendLog(QStringLiteral("Clipboard copy skipped: could not load image"));
+        toasts.show(QStringLiteral("Capture saved"), kToastDuration);
+        return;
+    }
+    if (!clipboard) {
+        m_model.appendLog(QStringLiteral("Clipboard copy failed"));
+        toasts.show(QStringLiteral("Capture saved"), kToastDuration);
+        return;
+    }
+    clipboard->clear();
+    clipboard->setImage(image);
+    m_model.appendLog(QStringLiteral("Copied capture to clipboard"));
+    toasts.show(QStringLiteral("Copied to Clipboard"), kToastDuration);
+}
+
+void RecordingOrchestrator::revealLatestCaptureInFinder()
+{
+    if (const auto& latest = m_model.recordingState().latestCaptureURL)
+        revealInFileManager(*latest);
+}
+
+} // namespace frambolt

@@ -1,0 +1,353 @@
+// The recording start: preparation that Escape can still cancel, the commitment of the
+// recorders, the published recording and the HUD, and the clean-up of a start that failed.
+#include "app/model/recording_orchestrator_async.h"
+
+#include "app/app_model.h"
+#include "project/file_system.h"
+
+#include <QFile>
+#include <QTimer>
+
+#include <algorithm>
+
+namespace frambolt {
+
+namespace {
+
+constexpr qint64 kStartWaitMs = 500;
+constexpr qint64 kStartWaitSliceMs = 50;
+
+} // namespace
+
+struct RecordingOrchestrator::StartAttempt {
+    std::optional<std::uint32_t> selectedDisplayID;
+    std::optional<std::uint32_t> preselectedWindowID;
+    std::optional<QRectF> selectedRegionOnScreen;
+    Done done;
+    quint64 generation = 0;
+    QString capturesFolder;
+    bool includeCamera = false;
+    bool includeMicrophone = false;
+    RecordingOptions options;
+    QDateTime deadline;
+    std::optional<CameraRecordingStartResult> camera;
+};
+
+bool RecordingOrchestrator::startWasCancelled(const StartAttempt& attempt) const
+{
+    return m_model.pendingPreflightCancellationGeneration() != attempt.generation;
+}
+
+void RecordingOrchestrator::startRecording(std::optional<std::uint32_t> selectedDisplayID,
+                                           std::optional<std::uint32_t> preselectedWindowID,
+                                           std::optional<QRectF> selectedRegionOnScreen, Done done)
+{
+    const CaptureMode mode = m_model.capturePreferences().captureMode;
+    if (!m_model.requestUsageAccess(PendingUsageIntent{PendingUsageIntent::StartRecording{mode}})) {
+        finish(done);
+        return;
+    }
+    const RecordingState& state = m_model.recordingState();
+    if (state.isRecording || state.isPreparingRecordingStart || state.isStoppingRecording) {
+        finish(done);
+        return;
+    }
+
+    auto attempt = std::make_shared<StartAttempt>();
+    attempt->selectedDisplayID = selectedDisplayID;
+    attempt->preselectedWindowID = preselectedWindowID;
+    attempt->selectedRegionOnScreen = selectedRegionOnScreen;
+    attempt->done = std::move(done);
+    m_captureHiddenWindows.clear();
+    attempt->generation = m_model.pendingPreflightCancellationGeneration();
+    m_model.setRecordingFlag(&RecordingState::isPreparingRecordingStart, true);
+
+    const auto folder = FileSystem::framboltOutputDirectory();
+    if (!folder) {
+        failStart(attempt, CaptureStepError::failed(folder.error().description()), false, false);
+        return;
+    }
+    attempt->capturesFolder = folder->toLocalFile();
+    if (preselectedWindowID)
+        m_model.setCapturePreference(&CapturePreferences::selectedWindowID, preselectedWindowID);
+    const bool forceSelection = !preselectedWindowID && mode == CaptureMode::window;
+    prepareWindowTargetIfNeeded(forceSelection,
+                                [this, attempt](std::optional<CaptureStepError> error) {
+                                    if (error)
+                                        return failStart(attempt, *error, false, false);
+                                    continueStartAfterWindowTarget(attempt);
+                                });
+}
+
+void RecordingOrchestrator::continueStartAfterWindowTarget(
+    const std::shared_ptr<StartAttempt>& attempt)
+{
+    if (startWasCancelled(*attempt))
+        return failStart(attempt, CaptureStepError::cancelled(), false, false);
+    const CapturePreferences& preferences = m_model.capturePreferences();
+    attempt->includeCamera = preferences.includeCamera;
+    attempt->includeMicrophone = preferences.includeMicrophone;
+    if (!attempt->includeCamera)
+        return continueStartAfterCameraPreflight(attempt);
+    CameraRecorder* camera = m_model.services().cameraCaptureService.get();
+    onWorker(
+        m_workerPool,
+        [camera, microphone = attempt->includeMicrophone,
+         cameraID = preferences.selectedCameraDeviceID,
+         microphoneID = preferences.selectedMicrophoneDeviceID] {
+            return camera->prepareRecording(microphone, cameraID, microphoneID);
+        },
+        [this, attempt](CaptureStep<void> prepared) {
+            if (!prepared)
+                return failStart(attempt, prepared.error(), false, false);
+            if (startWasCancelled(*attempt))
+                return failStart(attempt, CaptureStepError::cancelled(), false, false);
+            continueStartAfterCameraPreflight(attempt);
+        });
+}
+
+void RecordingOrchestrator::continueStartAfterCameraPreflight(
+    const std::shared_ptr<StartAttempt>& attempt)
+{
+    const CapturePreferences& p = m_model.capturePreferences();
+    RecordingOptions& options = attempt->options;
+    options.mode = p.captureMode;
+    options.selectedDisplayID = attempt->selectedDisplayID;
+    options.selectedWindowID = p.selectedWindowID;
+    options.selectedRegionOnScreen = attempt->selectedRegionOnScreen;
+    options.ratioPreset = p.ratioPreset;
+    options.hideDesktopIcons = p.hideDesktopIcons;
+    options.includeCamera = attempt->includeCamera;
+    // With the camera on, the microphone is recorded with the camera, never twice.
+    options.includeMicrophone = attempt->includeMicrophone && !attempt->includeCamera;
+    options.includeSystemAudio = p.includeSystemAudio;
+    options.frameRate = p.frameRate;
+    options.resolution = p.recordingResolution;
+    options.exportFormat = p.videoFormat;
+    options.quality = p.recordingQuality;
+    options.cursorStyle = p.recordingCursorStyle;
+    options.cursorSize = p.recordingCursorSize;
+    options.cursorCustomImageURL = p.recordingCursorCustomImageURL;
+    options.microphoneDeviceID = p.selectedMicrophoneDeviceID;
+    options.systemAudioDeviceID = p.selectedSystemAudioDeviceID;
+
+    if (startWasCancelled(*attempt))
+        return failStart(attempt, CaptureStepError::cancelled(), false, false);
+    m_model.services().soundCueService->play(SoundCue::recordingStart);
+    attempt->deadline = QDateTime::currentDateTimeUtc().addMSecs(kStartWaitMs);
+    waitForStartDeadline(attempt);
+}
+
+void RecordingOrchestrator::waitForStartDeadline(const std::shared_ptr<StartAttempt>& attempt)
+{
+    if (startWasCancelled(*attempt))
+        return failStart(attempt, CaptureStepError::cancelled(), false, false);
+    const qint64 left = QDateTime::currentDateTimeUtc().msecsTo(attempt->deadline);
+    if (left <= 0)
+        return commitStart(attempt);
+    QTimer::singleShot(std::min(left, kStartWaitSliceMs), this,
+                       [this, attempt] { waitForStartDeadline(attempt); });
+}
+
+void RecordingOrchestrator::commitStart(const std::shared_ptr<StartAttempt>& attempt)
+{
+    const AppServices& services = m_model.services();
+    if (attempt->options.hideDesktopIcons) {
+        services.desktopIconService->runDesktopCommand(false);
+        services.desktopIconService->iconsWereHiddenByApp = true;
+    }
+    m_active.timelineStartedAt.reset();
+    m_active.screenRecordingStartedAt.reset();
+    m_active.cameraRecordingStartedAt.reset();
+    m_captureHiddenWindows = m_presentation->hideWindowsForCapture(attempt->options.mode);
+
+    // The camera is issued first so that it runs before the screen recorder begins its work.
+    std::optional<CaptureStepError> cameraError;
+    if (attempt->includeCamera) {
+        const CapturePreferences& p = m_model.capturePreferences();
+        auto camera = services.cameraCaptureService->startRecording(
+            attempt->capturesFolder, p.videoFormat, attempt->includeMicrophone,
+            p.selectedCameraDeviceID, p.selectedMicrophoneDeviceID);
+        if (camera)
+            attempt->camera = *camera;
+        else
+            cameraError = camera.error();
+    }
+    ScreenCaptureHooks* screen = services.screenCaptureService.get();
+    onWorker(
+        m_screenPool,
+        [screen, options = attempt->options, folder = attempt->capturesFolder] {
+            return screen->startRecording(options, folder);
+        },
+        [this, attempt, cameraError](CaptureStep<RecordingStartResult> result) {
+            if (cameraError) {
+                if (result)
+                    m_active.screenRecordingStartedAt = result->startedAt;
+                return failStart(attempt, *cameraError, result.has_value(), false);
+            }
+            if (!result)
+                return failStart(attempt, result.error(), false, attempt->includeCamera);
+            publishStart(attempt, *result);
+        });
+}
+
+void RecordingOrchestrator::publishStart(const std::shared_ptr<StartAttempt>& attempt,
+                                         const RecordingStartResult& result)
+{
+    const RecordingOptions& options = attempt->options;
+    if (result.selectedRegionRatioPreset &&
+        *result.selectedRegionRatioPreset != m_model.capturePreferences().ratioPreset)
+        m_model.setCapturePreference(&CapturePreferences::ratioPreset,
+                                     *result.selectedRegionRatioPreset);
+    m_active.screenRecordingStartedAt = result.startedAt;
+    m_model.appendLog(QStringLiteral("Started screen recording -> ") + result.outputURL.fileName());
+
+    PointerTrace& trace = *m_model.services().mouseTraceRecorder;
+    const QDateTime traceStart = QDateTime::currentDateTimeUtc();
+    trace.reset();
+    const auto area = trace.resolvedCaptureArea(result.captureAreaOnScreen);
+    if (area)
+        trace.start(options, *area, traceStart);
+    m_active.mouseTraceStartedAt = traceStart;
+    m_active.mouseTraceCaptureAreaOnScreen = area;
+    m_active.mouseTraceCaptureModeRawValue = rawValue(options.mode);
+    m_active.mouseTraceCursorStyleRawValue = rawValue(options.cursorStyle);
+    m_active.mouseTraceCursorSizeRawValue = options.cursorSize.rawValue();
+    m_active.mouseTraceCursorCustomImageURL = options.cursorCustomImageURL;
+
+    if (attempt->includeCamera && attempt->includeMicrophone)
+        m_model.appendLog(QStringLiteral("Microphone source routed to camera track to avoid "
+                                         "duplicate audio in the screen recording"));
+    if (attempt->camera) {
+        m_active.cameraRecordingStartedAt = attempt->camera->startedAt;
+        m_model.appendLog(QStringLiteral("Started camera recording -> ") +
+                          attempt->camera->outputURL.fileName());
+    }
+    m_active.timelineStartedAt = attempt->deadline;
+    m_active.includesCamera = attempt->includeCamera;
+    m_active.includesMicrophone = attempt->includeMicrophone;
+    m_active.recordingStartDate = attempt->deadline;
+
+    ++m_recordingRun;
+    m_model.setRecordingFlag(&RecordingState::isRecordingPaused, false);
+    m_model.setRecordingFlag(&RecordingState::isChangingRecordingPauseState, false);
+    m_model.setRecordingFlag(&RecordingState::isRecording, true);
+
+    presentRecordingHUD(result.hudFrameOnScreen, options.mode,
+                        m_model.capturePreferences().ratioPreset);
+    m_model.setRecordingFlag(&RecordingState::isPreparingRecordingStart, false);
+    finish(attempt->done);
+}
+
+void RecordingOrchestrator::presentRecordingHUD(std::optional<QRectF> hudFrameOnScreen,
+                                                CaptureMode mode, AspectRatioPreset ratioPreset)
+{
+    QPointer<RecordingOrchestrator> self(this);
+    m_model.services().recordingSelectionHUDService->present(
+        hudFrameOnScreen, mode, ratioPreset,
+        [self] {
+            if (self)
+                self->stopRecording();
+        },
+        [self] {
+            if (!self)
+                return;
+            if (self->m_model.recordingState().isRecordingPaused)
+                self->resumeRecording();
+            else
+                self->pauseRecording();
+        });
+}
+
+void RecordingOrchestrator::failStart(const std::shared_ptr<StartAttempt>& attempt,
+                                      const CaptureStepError& error, bool stopScreenRecording,
+                                      bool stopCameraRecording)
+{
+    cleanUpFailedRecordingStart(stopScreenRecording, stopCameraRecording, [this, attempt, error] {
+        switch (error.kind) {
+        case CaptureStepError::Kind::cancelled:
+            m_model.appendLog(QStringLiteral("Recording start cancelled"));
+            break;
+        case CaptureStepError::Kind::permissionDenied:
+            m_model.appendLog(
+                QStringLiteral("Recording blocked: screen recording permission required"));
+            m_model.showPermissionSetupGuide();
+            break;
+        case CaptureStepError::Kind::failed:
+            m_model.appendLog(QStringLiteral("Start recording failed: ") + error.description);
+            m_model.setActiveAlert(
+                FramboltAlert::make(QStringLiteral("Recording Failed"), error.description));
+            break;
+        }
+        m_model.setRecordingFlag(&RecordingState::isPreparingRecordingStart, false);
+        finish(attempt->done);
+    });
+}
+
+void RecordingOrchestrator::cleanUpFailedRecordingStart(bool stopScreenRecording,
+                                                        bool stopCameraRecording, Done then)
+{
+    const AppServices& services = m_model.services();
+    services.recordingSelectionHUDService->dismiss();
+    auto rest = [this, then] {
+        m_model.services().mouseTraceRecorder->reset();
+        clearActiveRecording();
+        m_model.setRecordingFlag(&RecordingState::isRecordingPaused, false);
+        m_model.setRecordingFlag(&RecordingState::isChangingRecordingPauseState, false);
+        restoreDesktopIconsIfNeeded();
+        restoreHiddenWindowsAfterRecordingIfNeeded();
+        finish(then);
+    };
+    // Stops a recorder that did start and deletes what it wrote.
+    const auto discarded = [this](const QString& what, CaptureStep<QUrl> stopped) {
+        if (stopped)
+            QFile::remove(FileSystem::standardizedFileURL(*stopped).toLocalFile());
+        else
+            m_model.appendLog(QStringLiteral("Partial %1 recording cleanup failed: %2")
+                                  .arg(what, stopped.error().description));
+    };
+    CameraRecorder* camera = services.cameraCaptureService.get();
+    auto discardCamera = [this, camera, stopCameraRecording, discarded, rest] {
+        if (!stopCameraRecording)
+            return rest();
+        onWorker(
+            m_workerPool, [camera] { return camera->stopRecording(); },
+            [discarded, rest](CaptureStep<QUrl> stopped) {
+                discarded(QStringLiteral("camera"), std::move(stopped));
+                rest();
+            });
+    };
+    if (!stopScreenRecording)
+        return discardCamera();
+    ScreenCaptureHooks* screen = services.screenCaptureService.get();
+    onWorker(
+        m_screenPool, [screen] { return screen->stopRecording(); },
+        [discarded, discardCamera](CaptureStep<QUrl> stopped) {
+            discarded(QStringLiteral("screen"), std::move(stopped));
+            discardCamera();
+        });
+}
+
+void RecordingOrchestrator::clearActiveRecording()
+{
+    m_active = ActiveRecording{};
+}
+
+void RecordingOrchestrator::restoreDesktopIconsIfNeeded()
+{
+    DesktopIcons& icons = *m_model.services().desktopIconService;
+    if (!icons.iconsWereHiddenByApp)
+        return;
+    icons.runDesktopCommand(true);
+    icons.iconsWereHiddenByApp = false;
+}
+
+void RecordingOrchestrator::restoreHiddenWindowsAfterRecordingIfNeeded()
+{
+    if (m_captureHiddenWindows.empty())
+        return;
+    m_presentation->restoreWindows(m_captureHiddenWindows);
+    m_captureHiddenWindows.clear();
+}
+
+} // namespace frambolt

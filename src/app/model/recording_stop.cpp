@@ -1,0 +1,296 @@
+// The recording stop: flags first, the pointer trace (or a one-position fallback), both
+// recorders stopped at once, the trace aligned and saved beside the video, the timeline built
+// and handed to the capture preview, and the desktop restored.
+#include "app/model/recording_orchestrator_async.h"
+
+#include "app/app_model.h"
+#include "app/notification_bus.h"
+#include "capture/recording_timeline_assembly.h"
+#include "project/file_system.h"
+#include "project/mouse_trace_zoom_service.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace frambolt {
+
+namespace {
+
+constexpr double kMinimumRecordingDuration = 0.1;
+constexpr double kTraceOffsetTolerance = 0.0001;
+
+bool isPositiveFinite(double value)
+{
+    return std::isfinite(value) && value > 0;
+}
+
+double secondsBetween(const QDateTime& from, const QDateTime& to)
+{
+    return static_cast<double>(from.msecsTo(to)) / 1000.0;
+}
+
+// What the screen stop leaves on its worker.
+struct ScreenStopResult {
+    CaptureStep<ScreenRecordingArtifact> artifact;
+    std::optional<QString> sidecarFailure; // the video is good; only its trace was not saved
+};
+
+ScreenStopResult stopScreenRecordingArtifact(ScreenCaptureHooks& screen, double latestDuration,
+                                             std::optional<MouseTraceRecording> trace,
+                                             std::optional<QDateTime> screenStartedAt,
+                                             std::optional<QDateTime> traceStartedAt)
+{
+    auto stopped = screen.stopRecording();
+    if (!stopped)
+        return {std::unexpected(stopped.error()), std::nullopt};
+    ScreenRecordingArtifact artifact;
+    artifact.url = FileSystem::standardizedFileURL(*stopped);
+    artifact.duration =
+        stoppedScreenRecordingDuration(loadedMediaDuration(artifact.url), latestDuration);
+    std::optional<QString> sidecarFailure;
+    if (const auto aligned = alignedMouseTraceRecording(std::move(trace), screenStartedAt,
+                                                        traceStartedAt, artifact.duration)) {
+        const auto saved = MouseTraceZoomService::save(*aligned, artifact.url, artifact.duration);
+        if (saved)
+            artifact.mouseTraceSidecarURL = FileSystem::standardizedFileURL(*saved);
+        else
+            sidecarFailure = saved.error().description();
+    }
+    return {artifact, sidecarFailure};
+}
+
+} // namespace
+
+double stoppedScreenRecordingDuration(double fileDuration, double wallClockDuration)
+{
+    if (isPositiveFinite(fileDuration))
+        return std::max(fileDuration, kMinimumRecordingDuration);
+    if (isPositiveFinite(wallClockDuration))
+        return std::max(wallClockDuration, kMinimumRecordingDuration);
+    return kMinimumRecordingDuration;
+}
+
+std::optional<MouseTraceRecording>
+alignedMouseTraceRecording(std::optional<MouseTraceRecording> recording,
+                           const std::optional<QDateTime>& actualScreenRecordingStartedAt,
+                           const std::optional<QDateTime>& mouseTraceStartedAt,
+                           double recordedDuration)
+{
+    if (!recording)
+        return std::nullopt;
+    if (actualScreenRecordingStartedAt) {
+        recording->startedAt = *actualScreenRecordingStartedAt;
+        recording->endedAt = actualScreenRecordingStartedAt->addMSecs(
+            static_cast<qint64>(std::llround(recordedDuration * 1000.0)));
+    }
+    if (actualScreenRecordingStartedAt && mouseTraceStartedAt) {
+        const double offset = secondsBetween(*actualScreenRecordingStartedAt, *mouseTraceStartedAt);
+        if (std::abs(offset) > kTraceOffsetTolerance) {
+            for (auto* track : {&recording->samples, &recording->cursorSamples})
+                for (MouseTraceSample& sample : *track)
+                    sample.timeOffsetSeconds += offset;
+        }
+    }
+    recording->samples = extendedMouseTraceSamples(std::move(recording->samples), recordedDuration);
+    recording->cursorSamples =
+        extendedMouseTraceSamples(std::move(recording->cursorSamples), recordedDuration);
+    return recording;
+}
+
+std::optional<MouseTraceRecording> fallbackMouseTraceRecording(const FallbackTraceInputs& inputs,
+                                                               const QDateTime& recordingEndedAt)
+{
+    if (!inputs.startedAt || !inputs.captureArea || !inputs.pointer)
+        return std::nullopt;
+    const QRectF area = *inputs.captureArea;
+    if (area.width() <= 2 || area.height() <= 2 || recordingEndedAt < *inputs.startedAt)
+        return std::nullopt;
+    const QPointF pointer = *inputs.pointer;
+    MouseTraceSample sample;
+    sample.screenX = pointer.x();
+    sample.screenY = pointer.y();
+    sample.isInsideCaptureBounds = area.contains(pointer);
+    if (sample.isInsideCaptureBounds) {
+        sample.normalizedX =
+            std::clamp((pointer.x() - area.x()) / std::max(area.width(), 1.0), 0.0, 1.0);
+        sample.normalizedY =
+            std::clamp(1.0 - (pointer.y() - area.y()) / std::max(area.height(), 1.0), 0.0, 1.0);
+    }
+    sample.cursorKindRawValue = inputs.cursorKindRawValue;
+    MouseTraceSample last = sample;
+    last.timeOffsetSeconds = std::max(secondsBetween(*inputs.startedAt, recordingEndedAt), 0.0);
+
+    MouseTraceRecording recording;
+    recording.captureModeRawValue = inputs.captureModeRawValue;
+    recording.captureAreaOnScreen = {area.x(), area.y(), area.width(), area.height()};
+    recording.sampleIntervalSeconds = 1.0;
+    recording.cursorSampleIntervalSeconds = 1.0 / 30.0;
+    recording.startedAt = *inputs.startedAt;
+    recording.endedAt = recordingEndedAt;
+    recording.cursorStyleRawValue = inputs.cursorStyleRawValue;
+    recording.cursorSizeRawValue = inputs.cursorSizeRawValue;
+    recording.cursorCustomImageURL = inputs.cursorCustomImageURL;
+    recording.samples = {sample, last};
+    recording.cursorSamples = {sample, last};
+    return recording;
+}
+
+struct RecordingOrchestrator::StopOutcome {
+    Done done;
+    ActiveRecording snapshot;
+    QDateTime endedAt;
+    std::optional<ScreenStopResult> screen;
+    bool cameraStopped = false; // the camera recorded and was asked to stop
+    bool cameraFinished = false;
+    std::optional<CaptureStep<CameraRecordingArtifact>> camera;
+
+    bool isComplete() const { return screen && cameraFinished; }
+};
+
+void RecordingOrchestrator::stopRecording(Done done)
+{
+    const RecordingState& state = m_model.recordingState();
+    if (!state.isRecording || state.isStoppingRecording) {
+        finish(done);
+        return;
+    }
+    m_model.setRecordingFlag(&RecordingState::isStoppingRecording, true);
+    m_model.setRecordingFlag(&RecordingState::isRecording, false);
+    m_model.setRecordingFlag(&RecordingState::isRecordingPaused, false);
+    m_model.setRecordingFlag(&RecordingState::isChangingRecordingPauseState, false);
+
+    auto stop = std::make_shared<StopOutcome>();
+    stop->done = std::move(done);
+    stop->snapshot = m_active;
+    m_active.recordingStartDate.reset();
+    m_active.timelineStartedAt.reset();
+    m_active.screenRecordingStartedAt.reset();
+    m_active.cameraRecordingStartedAt.reset();
+    m_active.includesCamera = false;
+    m_active.includesMicrophone = false;
+
+    const AppServices& services = m_model.services();
+    services.recordingSelectionHUDService->dismiss();
+    const QDateTime now = QDateTime::currentDateTimeUtc();
+    const double wallClock = stop->snapshot.recordingStartDate
+                                 ? secondsBetween(*stop->snapshot.recordingStartDate, now)
+                                 : 0.0;
+    stop->endedAt = now;
+    PointerTrace& tracer = *services.mouseTraceRecorder;
+    std::optional<MouseTraceRecording> trace = tracer.stop(stop->endedAt);
+    if (!trace) {
+        const CapturePreferences& p = m_model.capturePreferences();
+        FallbackTraceInputs inputs;
+        inputs.startedAt = m_active.mouseTraceStartedAt;
+        inputs.captureArea = m_active.mouseTraceCaptureAreaOnScreen;
+        inputs.captureModeRawValue = m_active.mouseTraceCaptureModeRawValue;
+        inputs.cursorStyleRawValue =
+            m_active.mouseTraceCursorStyleRawValue.value_or(rawValue(p.recordingCursorStyle));
+        inputs.cursorSizeRawValue =
+            m_active.mouseTraceCursorSizeRawValue.value_or(p.recordingCursorSize.rawValue());
+        inputs.cursorCustomImageURL = m_active.mouseTraceCursorCustomImageURL
+                                          ? m_active.mouseTraceCursorCustomImageURL
+                                          : p.recordingCursorCustomImageURL;
+        inputs.pointer = tracer.pointerLocation();
+        inputs.cursorKindRawValue = tracer.currentCursorKindRawValue();
+        trace = fallbackMouseTraceRecording(inputs, stop->endedAt);
+    }
+    clearActiveRecording();
+
+    // Both recorders finalise their files at the same time.
+    ScreenCaptureHooks* screen = services.screenCaptureService.get();
+    onWorker(
+        m_screenPool,
+        [screen, wallClock, trace, screenStart = stop->snapshot.screenRecordingStartedAt,
+         traceStart = stop->snapshot.mouseTraceStartedAt] {
+            return stopScreenRecordingArtifact(*screen, wallClock, trace, screenStart, traceStart);
+        },
+        [this, stop](ScreenStopResult result) {
+            stop->screen = std::move(result);
+            if (stop->isComplete())
+                finishStop(stop);
+        });
+    stop->cameraStopped = stop->snapshot.cameraRecordingStartedAt.has_value();
+    if (!stop->cameraStopped) {
+        stop->cameraFinished = true;
+        return;
+    }
+    CameraRecorder* camera = services.cameraCaptureService.get();
+    onWorker(
+        m_workerPool,
+        [camera]() -> CaptureStep<CameraRecordingArtifact> {
+            auto stopped = camera->stopRecording();
+            if (!stopped)
+                return std::unexpected(stopped.error());
+            return CameraRecordingArtifact::measured(*stopped);
+        },
+        [this, stop](CaptureStep<CameraRecordingArtifact> result) {
+            stop->camera = std::move(result);
+            stop->cameraFinished = true;
+            if (stop->isComplete())
+                finishStop(stop);
+        });
+}
+
+void RecordingOrchestrator::finishStop(const std::shared_ptr<StopOutcome>& stop)
+{
+    std::vector<RecordingOptimizationTarget> targets;
+    const CaptureStep<ScreenRecordingArtifact>& screen = stop->screen->artifact;
+    if (!screen) {
+        m_model.appendLog(QStringLiteral("Stopping screen recording failed: ") +
+                          screen.error().description);
+        m_model.setActiveAlert(FramboltAlert::make(QStringLiteral("Recording Finalization Failed"),
+                                                   screen.error().description));
+    } else {
+        if (stop->screen->sidecarFailure)
+            m_model.appendLog(QStringLiteral("Saving mouse trace failed: ") +
+                              *stop->screen->sidecarFailure);
+        m_model.setLatestCaptureURL(screen->url);
+        m_model.appendLog(QStringLiteral("Stopped screen recording: ") + screen->url.toLocalFile());
+        if (screen->mouseTraceSidecarURL)
+            m_model.appendLog(QStringLiteral("Saved mouse trace -> ") +
+                              screen->mouseTraceSidecarURL->fileName());
+        targets.push_back({screen->url, QStringLiteral("screen")});
+    }
+    std::optional<CameraRecordingArtifact> camera;
+    if (stop->camera) {
+        if (!*stop->camera) {
+            m_model.appendLog(QStringLiteral("Stopping camera recording failed: ") +
+                              stop->camera->error().description);
+        } else {
+            camera = **stop->camera;
+            m_model.appendLog(QStringLiteral("Stopped camera recording: ") +
+                              camera->url.toLocalFile());
+            targets.push_back({camera->url, QStringLiteral("camera")});
+        }
+    }
+
+    if (screen) {
+        const CapturePreferences& p = m_model.capturePreferences();
+        RecordingTimelineInputs inputs;
+        inputs.screen = *screen;
+        inputs.camera = camera;
+        inputs.optimizationTargets = targets;
+        inputs.timelineStartedAt = stop->snapshot.timelineStartedAt;
+        inputs.screenRecordingStartedAt = stop->snapshot.screenRecordingStartedAt;
+        inputs.cameraRecordingStartedAt = stop->snapshot.cameraRecordingStartedAt;
+        inputs.includesCamera = stop->snapshot.includesCamera;
+        inputs.includesMicrophone = stop->snapshot.includesMicrophone;
+        inputs.endedAt = stop->endedAt;
+        inputs.autoGenerateCaptionsAfterRecording = p.autoGenerateCaptionsAfterRecording;
+        inputs.autoCleanMicAudioAfterRecording = p.autoCleanMicAudioAfterRecording;
+        RecordingTimelineAssembly assembly = assembleRecordingTimeline(inputs);
+        showCapturePreview(screen->url, assembly.clipDuration, std::move(assembly.timeline),
+                           screen->mouseTraceSidecarURL, std::move(assembly.auxiliaryArtifactURLs),
+                           targets, std::move(assembly.autoCaptionSourceClipIDs),
+                           std::move(assembly.autoCleanAudioSourceClipIDs));
+    }
+
+    m_model.setRecordingFlag(&RecordingState::isStoppingRecording, false);
+    restoreDesktopIconsIfNeeded();
+    restoreHiddenWindowsAfterRecordingIfNeeded();
+    NotificationBus::instance().post(notification_names::framboltShowRecordingBar);
+    finish(stop->done);
+}
+
+} // namespace frambolt

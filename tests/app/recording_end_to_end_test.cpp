@@ -1,0 +1,256 @@
+// A recording and a screenshot from the user's keys to the editor, with the real recorder,
+// pickers, HUD and preview card on the test's X server, a private sound server (a null sink
+// playing 440 Hz, a 900 Hz microphone), xdotool input and the real ffmpeg.
+#include "app/application_shell.h"
+#include "app/capture_ui/capture_preview_card.h"
+#include "app/capture_ui/recording_hud_controls.h"
+#include "app/capture_ui/region_selection_view.h"
+#include "app/capture_ui/selection_action_button.h"
+#include "app/capture_ui/window_selection_view.h"
+#include "app/editor_window.h"
+#include "app/model/recording_orchestrator.h"
+#include "app_model_test_support.h"
+#include "capture_ui/capture_ui_test_support.h"
+
+#include "project/file_system.h"
+#include "support/event_loop_waits.h"
+#include "support/ffprobe_json.h"
+#include "support/media_generator.h"
+#include "support/private_sound_server.h"
+#include "support/temp_home.h"
+#include "support/tone_analysis.h"
+#include "support/tone_player.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFileInfo>
+#include <QImage>
+#include <QJsonArray>
+#include <QJsonObject>
+#include <QPainter>
+#include <QWidget>
+
+#include <gtest/gtest.h>
+
+namespace frambolt {
+namespace {
+
+// A window showing colour bars, the thing being recorded.
+class PatternWindow final : public QWidget {
+public:
+    PatternWindow()
+    {
+        setWindowTitle(QStringLiteral("Pattern"));
+        setGeometry(200, 200, 640, 480);
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        QPainter painter(this);
+        const QColor bars[] = {Qt::white,   Qt::yellow, Qt::cyan, Qt::green,
+                               Qt::magenta, Qt::red,    Qt::blue, Qt::black};
+        for (int i = 0; i < 8; ++i)
+            painter.fillRect(QRect(i * width() / 8, 0, width() / 8 + 1, height()), bars[i]);
+    }
+};
+
+template <typename T>
+T* visibleTopLevel()
+{
+    for (QWidget* widget : QApplication::topLevelWidgets())
+        if (auto* found = qobject_cast<T*>(widget); found && found->isVisible())
+            return found;
+    return nullptr;
+}
+
+QPoint centreOf(const QWidget& widget)
+{
+    return widget.mapToGlobal(widget.rect().center());
+}
+
+class RecordingEndToEndTest : public test::TempHomeTest {
+protected:
+    void SetUp() override
+    {
+        AppModelOptions options = test::modelOptions(std::make_shared<MemorySecretStore>());
+        options.services.auth = [] { return std::make_unique<SilentAuthStateSource>(); };
+        shell = std::make_unique<ApplicationShell>(std::move(options));
+        AppModel& model = shell->model();
+        model.applyAuthState({FramboltAuthStatus::signedIn(),
+                              FramboltAuthenticatedUser{"uid-1", "ada@example.test", {}},
+                              FramboltUserProfile{}});
+        model.setCapturePreference(&CapturePreferences::recordingResolution,
+                                   RecordingResolution::p720);
+        model.setCapturePreference(&CapturePreferences::frameRate, RecordingFrameRate::fps30);
+        model.setCapturePreference(&CapturePreferences::optimizeVideoAfterRecording, false);
+        shell->start();
+        pattern.show();
+        ASSERT_TRUE(test::waitFor([&] { return pattern.isVisible(); }));
+        test::spinEventLoop(200); // first paint
+    }
+    void TearDown() override { shell.reset(); }
+
+    AppModel& model() { return shell->model(); }
+    bool logged(const QString& start) const
+    {
+        for (const QString& line : shell->model().logs())
+            if (line.mid(11).startsWith(start))
+                return true;
+        return false;
+    }
+    // Waits until the running recording has lasted `seconds` since it started or resumed.
+    void recordFor(double seconds)
+    {
+        const QDateTime from = QDateTime::currentDateTimeUtc();
+        ASSERT_TRUE(test::waitFor(
+            [&] { return from.msecsTo(QDateTime::currentDateTimeUtc()) >= seconds * 1000; },
+            int(seconds * 1000) + 5000));
+    }
+    std::string logText() const { return shell->model().logs().join('\n').toStdString(); }
+
+    std::unique_ptr<ApplicationShell> shell;
+    PatternWindow pattern;
+};
+
+TEST_F(RecordingEndToEndTest, AnAreaRecordingOpensInTheEditorWithBothSounds)
+{
+    QTemporaryDir folder;
+    test::PrivateSoundServer sound(
+        test::PrivateSoundServer::nullSinkOnly()
+            << QStringLiteral("module-sine-source source_name=e2e_mic rate=48000 frequency=900"),
+        QStringLiteral("e2e_mic"));
+    if (!sound.isRunning())
+        GTEST_SKIP() << "pulseaudio with a sine source could not be started";
+    model().setCapturePreference(&CapturePreferences::includeMicrophone, true);
+    model().setCapturePreference(&CapturePreferences::includeSystemAudio, true);
+    test::TonePlayer player(folder.path(), 30.0, 440);
+    ASSERT_TRUE(player.isPlaying());
+
+    test::pressKeys(QStringLiteral("ctrl+shift+2"));
+    RegionSelectionView* picker = nullptr;
+    ASSERT_TRUE(test::waitFor([&] {
+        picker = visibleTopLevel<RegionSelectionView>();
+        return picker && picker->holdsKeyboard();
+    })) << logText();
+    test::dragPointer({260, 260}, {780, 620});
+    ASSERT_TRUE(test::waitFor([&] { return !picker->recordButton().isHidden(); }));
+    test::spinEventLoop(100);
+    test::saveScreenshot(QStringLiteral("recflow-region-picker"));
+    QElapsedTimer wall; // from the press of RECORD: the recording cannot be longer
+    wall.start();
+    test::clickAt(centreOf(picker->recordButton()));
+
+    ASSERT_TRUE(test::waitFor([&] { return model().recordingState().isRecording; }, 15000))
+        << logText();
+    QElapsedTimer running; // how long the recorder was asked to record, pause left out
+    running.start();
+
+    RecordingHUDControls* hud = nullptr;
+    ASSERT_TRUE(test::waitFor([&] { return (hud = visibleTopLevel<RecordingHUDControls>()); }));
+    test::saveScreenshot(QStringLiteral("recflow-hud"));
+    recordFor(2.0);
+    test::clickAt(centreOf(hud->pauseButton()));
+    ASSERT_TRUE(test::waitFor([&] { return model().recordingState().isRecordingPaused; }));
+    const qint64 firstSegmentMs = running.elapsed();
+    EXPECT_EQ(hud->pauseButton().text(), "RESUME");
+    recordFor(1.0);
+    test::clickAt(centreOf(hud->pauseButton()));
+    ASSERT_TRUE(test::waitFor([&] { return !model().recordingState().isRecordingPaused; }));
+    running.restart();
+    recordFor(2.0);
+    test::clickAt(centreOf(hud->stopButton()));
+    ASSERT_TRUE(test::waitFor([&] { return !model().recordingState().isRecording; }));
+    const double recordedSeconds = (firstSegmentMs + running.elapsed()) / 1000.0;
+    const double wallSeconds = wall.elapsed() / 1000.0;
+
+    CapturePreviewPanel& card = shell->navigator().capturePreviewPanel();
+    ASSERT_TRUE(test::waitFor([&] { return card.card() && card.panel()->isVisible(); }, 30000))
+        << logText();
+    EXPECT_TRUE(card.card()->showsPlayBadge());
+    test::spinEventLoop(200);
+    test::saveScreenshot(QStringLiteral("recflow-card"));
+    QAbstractButton* open = card.card()->button(QStringLiteral("Open in Editor"));
+    ASSERT_NE(open, nullptr);
+    test::clickAt(centreOf(*open));
+
+    ASSERT_TRUE(
+        test::waitFor([&] { return shell->navigator().editorWindows().size() == 1; }, 15000))
+        << logText();
+    auto* editor = qobject_cast<EditorWindow*>(shell->navigator().editorWindows().front());
+    ASSERT_NE(editor, nullptr);
+    test::spinEventLoop(500);
+    test::saveScreenshot(QStringLiteral("recflow-editor"));
+    player.stop();
+
+    const EditorSession& session = editor->session();
+    ASSERT_EQ(session.timeline.tracks[0].clips.size(), 1u);
+    const TimelineClip& clip = session.timeline.tracks[0].clips[0];
+    // The clip holds the recorded spans (about 4 s) and never outlasts the recording.
+    EXPECT_GE(clip.duration, recordedSeconds - 0.8);
+    EXPECT_LE(clip.duration, wallSeconds);
+    const QString videos =
+        FileSystem::framboltMediaDirectory(FramboltMediaFolder::videos)->toLocalFile();
+    EXPECT_EQ(QFileInfo(clip.sourceURL.toLocalFile()).absolutePath(), videos);
+    const QString trace =
+        FileSystem::framboltMediaDirectory(FramboltMediaFolder::json)->toLocalFile() + "/" +
+        QFileInfo(clip.sourceURL.toLocalFile()).completeBaseName() + ".mouse-trace.json";
+    EXPECT_TRUE(QFileInfo::exists(trace)) << logText();
+
+    // One video stream and two named sound tracks: what the sink played and the microphone.
+    const QString file = clip.sourceURL.toLocalFile();
+    const QJsonArray streams = test::probeWithFfprobe(file).value("streams").toArray();
+    QStringList kinds;
+    QStringList titles;
+    for (const auto& stream : streams) {
+        kinds << stream.toObject().value("codec_type").toString();
+        if (kinds.back() == "audio")
+            titles << stream.toObject().value("tags").toObject().value("handler_name").toString();
+    }
+    EXPECT_EQ(kinds, (QStringList{"video", "audio", "audio"}));
+    EXPECT_EQ(titles, (QStringList{"System Audio", "Microphone"}));
+    for (int track = 0; track < 2; ++track) {
+        const QString wav = folder.filePath(QStringLiteral("track%1.wav").arg(track));
+        ASSERT_TRUE(test::runFfmpeg({"-i", file, "-map", QStringLiteral("0:a:%1").arg(track), "-ac",
+                                     "2", "-ar", "48000", wav}));
+        const auto samples = test::decodeStereo48k(wav);
+        const double expected = test::toneAmplitude(samples, 0.5, 2.0, track == 0 ? 440 : 900);
+        const double other = test::toneAmplitude(samples, 0.5, 2.0, track == 0 ? 900 : 440);
+        EXPECT_GT(expected, 0.01) << "track " << track;
+        EXPECT_GT(expected, 10 * other) << "track " << track;
+    }
+}
+
+TEST_F(RecordingEndToEndTest, AWindowScreenshotReachesTheClipboardAndTheCard)
+{
+    test::pressKeys(QStringLiteral("ctrl+shift+1"));
+    WindowSelectionView* picker = nullptr;
+    ASSERT_TRUE(test::waitFor([&] { return (picker = visibleTopLevel<WindowSelectionView>()); }))
+        << logText();
+    test::movePointer({520, 440}); // over the pattern window
+    ASSERT_TRUE(test::waitFor([&] { return !picker->captureButton().isHidden(); }));
+    test::spinEventLoop(100);
+    test::saveScreenshot(QStringLiteral("recflow-window-picker"));
+    test::clickAt(centreOf(picker->captureButton()));
+
+    CapturePreviewPanel& card = shell->navigator().capturePreviewPanel();
+    ASSERT_TRUE(test::waitFor([&] { return card.card() && card.panel()->isVisible(); }, 15000))
+        << logText();
+    EXPECT_FALSE(card.card()->showsPlayBadge());
+    test::spinEventLoop(200);
+    test::saveScreenshot(QStringLiteral("recflow-screenshot-card"));
+    EXPECT_TRUE(logged("Saved screenshot: ")) << logText();
+    EXPECT_TRUE(logged("Copied capture to clipboard"));
+    const QImage clipboard = QApplication::clipboard()->image();
+    ASSERT_FALSE(clipboard.isNull());
+    EXPECT_EQ(clipboard.size(), pattern.frameGeometry().size());
+    EXPECT_TRUE(logged(QStringLiteral("Saved screenshot: %1 [%2 x %3]")
+                           .arg(model().recordingState().latestCaptureURL->toLocalFile())
+                           .arg(clipboard.width())
+                           .arg(clipboard.height())));
+}
+
+} // namespace
+} // namespace frambolt

@@ -1,0 +1,488 @@
+// The recording flow over fake engines. The engines stand in for the X server, the camera and
+// the sound server so that each failure can be produced on purpose; the end-to-end test runs
+// the real ones.
+#include "app/app_model.h"
+#include "app/model/recording_orchestrator.h"
+#include "app_model_test_support.h"
+
+#include "project/file_system.h"
+#include "support/event_loop_waits.h"
+#include "support/temp_home.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QThread>
+#include <QTimeZone>
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <atomic>
+#include <mutex>
+
+namespace frambolt {
+namespace {
+
+QUrl writeFile(const QString& path)
+{
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    QFile file(path);
+    EXPECT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("recorded");
+    return QUrl::fromLocalFile(path);
+}
+
+QString capturesFolder()
+{
+    return FileSystem::framboltOutputDirectory()->toLocalFile();
+}
+
+class FakeScreen final : public ScreenCaptureHooks {
+public:
+    // Set by the test before the flow runs; read on the worker.
+    CaptureStep<RegionSelectionResult> region = RegionSelectionResult{
+        QRectF(100, 100, 400, 300), AspectRatioPreset::free, CaptureOutputKind::video};
+    CaptureStep<RecordingStartResult> start;
+    CaptureStep<QUrl> stop;
+    CaptureStep<QUrl> pause = QUrl::fromLocalFile("/tmp/segment-1.mov");
+    CaptureStep<QDateTime> resume = QDateTime::currentDateTimeUtc();
+    std::atomic<bool> holdPause = false;
+    std::atomic<int> starts = 0;
+    std::atomic<int> stops = 0;
+
+    CaptureStep<RegionSelectionResult> selectRegionCaptureAction(AspectRatioPreset) override
+    {
+        return region;
+    }
+    CaptureStep<RecordingStartResult> startRecording(const RecordingOptions& options,
+                                                     const QString&) override
+    {
+        std::lock_guard lock(m_mutex);
+        ++starts;
+        lastOptions = options;
+        return start;
+    }
+    CaptureStep<QUrl> stopRecording() override
+    {
+        ++stops;
+        return stop;
+    }
+    CaptureStep<QUrl> pauseRecording() override
+    {
+        while (holdPause)
+            QThread::msleep(5); // a worker thread waiting for the test to let it finish
+        return pause;
+    }
+    CaptureStep<QDateTime> resumeRecording() override { return resume; }
+    RecordingOptions options() const
+    {
+        std::lock_guard lock(m_mutex);
+        return lastOptions;
+    }
+
+private:
+    mutable std::mutex m_mutex;
+    RecordingOptions lastOptions;
+};
+
+class FakeCamera final : public CameraRecorder {
+public:
+    CaptureStep<CameraRecordingStartResult> start;
+    CaptureStep<QUrl> stop;
+    CaptureStep<void> resumeResult;
+    bool recording = false;
+    bool paused = false;
+    std::atomic<int> stops = 0;
+
+    CaptureStep<void> prepareRecording(bool, const std::optional<QString>&,
+                                       const std::optional<QString>&) override
+    {
+        return {};
+    }
+    CaptureStep<CameraRecordingStartResult> startRecording(const QString&, VideoExportFormat, bool,
+                                                           const std::optional<QString>&,
+                                                           const std::optional<QString>&) override
+    {
+        recording = start.has_value();
+        return start;
+    }
+    bool isRecording() const override { return recording; }
+    bool isPaused() const override { return paused; }
+    CaptureStep<void> pauseRecording() override
+    {
+        paused = true;
+        return {};
+    }
+    CaptureStep<void> resumeRecording() override
+    {
+        if (resumeResult)
+            paused = false;
+        return resumeResult;
+    }
+    CaptureStep<QUrl> stopRecording() override
+    {
+        ++stops;
+        return stop;
+    }
+};
+
+// No live trace: the stop falls back to the pointer's one position.
+class FixedPointer final : public PointerTrace {
+public:
+    std::optional<QPointF> pointerLocation() override { return QPointF(200, 200); }
+};
+
+class CountingPresentation final : public CapturePresentation {
+public:
+    std::vector<QPointer<QWidget>> hideWindowsForCapture(CaptureMode) override
+    {
+        ++hides;
+        return {};
+    }
+    int hides = 0;
+};
+
+class RecordingFlowTest : public test::TempHomeTest {
+protected:
+    FakeScreen* screen = nullptr;
+    FakeCamera* camera = nullptr;
+    std::shared_ptr<CountingPresentation> presentation = std::make_shared<CountingPresentation>();
+    std::unique_ptr<AppModel> model;
+
+    void SetUp() override
+    {
+        AppModelOptions options = test::modelOptions(std::make_shared<MemorySecretStore>());
+        options.services.screenCapture = [this] {
+            auto fake = std::make_unique<FakeScreen>();
+            screen = fake.get();
+            return fake;
+        };
+        options.services.camera = [this] {
+            auto fake = std::make_unique<FakeCamera>();
+            camera = fake.get();
+            return fake;
+        };
+        options.services.mouseTrace = [] { return std::make_unique<FixedPointer>(); };
+        options.services.recordingFlow = [] { return std::make_unique<ModelRecordingFlow>(); };
+        model = std::make_unique<AppModel>(std::move(options));
+        model->setCapturePresentation(presentation);
+        model->applyAuthenticatedResult(
+            FramboltAuthenticatedUser{"uid-1", QStringLiteral("robin@example.test"), std::nullopt},
+            std::nullopt);
+        model->setCapturePreference(&CapturePreferences::captureMode, CaptureMode::region);
+        screenFile = writeFile(capturesFolder() + "/recording-test.mov");
+        screen->start =
+            RecordingStartResult{screenFile, QRectF(90, 90, 420, 320), QRectF(100, 100, 400, 300),
+                                 std::nullopt, QDateTime::currentDateTimeUtc()};
+        screen->stop = screenFile;
+    }
+
+    // Runs one step of the flow and the event loop until it reports its end.
+    void run(const std::function<void(std::function<void()>)>& step)
+    {
+        bool ended = false;
+        step([&] { ended = true; });
+        ASSERT_TRUE(test::waitFor([&] { return ended; }, 10000))
+            << model->logs().join('\n').toStdString();
+    }
+    void startRecording()
+    {
+        run([&](auto done) {
+            model->startRecording(std::nullopt, std::nullopt, QRectF(100, 100, 400, 300), done);
+        });
+    }
+    int logIndex(const QString& start) const
+    {
+        const QStringList& logs = model->logs();
+        for (int i = 0; i < logs.size(); ++i)
+            if (logs[i].mid(11).startsWith(start))
+                return i;
+        return -1;
+    }
+    bool logged(const QString& start) const { return logIndex(start) >= 0; }
+    void useCamera(bool microphone)
+    {
+        model->setCapturePreference(&CapturePreferences::includeCamera, true);
+        model->setCapturePreference(&CapturePreferences::includeMicrophone, microphone);
+        cameraFile = writeFile(capturesFolder() + "/camera-test.mov");
+        camera->start = CameraRecordingStartResult{cameraFile, QDateTime::currentDateTimeUtc()};
+        camera->stop = cameraFile;
+    }
+
+    QUrl screenFile;
+    QUrl cameraFile;
+};
+
+TEST_F(RecordingFlowTest, BusyFlagsRefuseNewStepsWithoutAWord)
+{
+    for (auto flag :
+         {&RecordingState::isRecording, &RecordingState::isCapturing,
+          &RecordingState::isPreparingRecordingStart, &RecordingState::isStoppingRecording}) {
+        model->setRecordingFlag(flag, true);
+        const QStringList before = model->logs();
+        run([&](auto done) { model->startCaptureSelectionFlow(CaptureMode::display, done); });
+        if (flag != &RecordingState::isCapturing) // a running screenshot does not block a start
+            run([&](auto done) { model->startRecording(std::nullopt, std::nullopt, {}, done); });
+        EXPECT_EQ(model->logs(), before);
+        EXPECT_EQ(model->capturePreferences().captureMode, CaptureMode::region);
+        EXPECT_EQ(screen->starts, 0);
+        model->setRecordingFlag(flag, false);
+    }
+}
+
+TEST_F(RecordingFlowTest, EscapeDuringTheStartWaitCancelsBeforeAnythingIsHidden)
+{
+    bool ended = false;
+    model->startRecording(std::nullopt, std::nullopt, QRectF(100, 100, 400, 300),
+                          [&] { ended = true; });
+    ASSERT_TRUE(test::waitFor([&] { return !model->services().soundCueService->played.empty(); }));
+    model->handleEscapeKeyPress();
+    ASSERT_TRUE(test::waitFor([&] { return ended; }));
+    EXPECT_TRUE(logged("Recording start cancelled"));
+    EXPECT_FALSE(model->recordingState().isPreparingRecordingStart);
+    EXPECT_FALSE(model->recordingState().isRecording);
+    EXPECT_FALSE(model->activeAlert());
+    EXPECT_EQ(presentation->hides, 0);
+    EXPECT_EQ(screen->starts, 0);
+}
+
+TEST_F(RecordingFlowTest, AFailedStartStopsAndDeletesOnlyWhatDidStart)
+{
+    struct Case {
+        const char* name;
+        bool cameraFails;
+    };
+    for (const Case& c : {Case{"camera fails", true}, Case{"screen fails", false}}) {
+        SCOPED_TRACE(c.name);
+        SetUp();
+        useCamera(false);
+        if (c.cameraFails)
+            camera->start =
+                std::unexpected(CaptureStepError::failed("No camera device is available."));
+        else
+            screen->start = std::unexpected(CaptureStepError::failed("The X server went away."));
+        startRecording();
+        const QString reason =
+            c.cameraFails ? "No camera device is available." : "The X server went away.";
+        EXPECT_TRUE(logged("Start recording failed: " + reason));
+        ASSERT_TRUE(model->activeAlert());
+        EXPECT_EQ(model->activeAlert()->title, "Recording Failed");
+        EXPECT_EQ(QFile::exists(screenFile.toLocalFile()), !c.cameraFails);
+        EXPECT_EQ(QFile::exists(cameraFile.toLocalFile()), c.cameraFails);
+        EXPECT_EQ(screen->stops, c.cameraFails ? 1 : 0);
+        EXPECT_EQ(camera->stops, c.cameraFails ? 0 : 1);
+        EXPECT_FALSE(model->recordingState().isPreparingRecordingStart);
+        EXPECT_EQ(model->recordingOrchestrator().activeRecording(), ActiveRecording{});
+    }
+}
+
+TEST_F(RecordingFlowTest, CameraWithMicrophoneRecordsTheVoiceOnceAndSaysSo)
+{
+    useCamera(true);
+    startRecording();
+    ASSERT_TRUE(model->recordingState().isRecording);
+    EXPECT_FALSE(screen->options().includeMicrophone);
+    const int screenLine = logIndex("Started screen recording -> recording-test.mov");
+    const int routing = logIndex("Microphone source routed to camera track");
+    const int cameraLine = logIndex("Started camera recording -> camera-test.mov");
+    // Newest first: the routing line lies between the two start lines.
+    EXPECT_GT(screenLine, routing);
+    EXPECT_GT(routing, cameraLine);
+    EXPECT_GE(cameraLine, 0);
+    EXPECT_TRUE(model->recordingOrchestrator().activeRecording().includesMicrophone);
+    EXPECT_EQ(model->services().recordingSelectionHUDService->presentations, 1);
+}
+
+TEST_F(RecordingFlowTest, PauseAndResumeFailuresRollBack)
+{
+    struct Case {
+        const char* name;
+        bool cameraStopped; // the camera output is no longer recording
+        bool screenPauseFails;
+        bool cameraResumeFails;
+        bool screenResumeFails;
+        const char* log;
+        const char* alert;
+        bool pausedAfter;
+    };
+    const Case cases[] = {
+        {"camera gone at pause", true, false, false, false,
+         "Pause recording failed: Camera recording is not active.", "Pause Recording Failed",
+         false},
+        {"screen pause fails", false, true, false, false, "Pause recording failed: no segment",
+         "Pause Recording Failed", false},
+        {"camera resume fails", false, false, true, false,
+         "Resume recording failed: Camera recording is not paused.", "Resume Recording Failed",
+         true},
+        {"screen resume fails", false, false, false, true, "Resume recording failed: no output",
+         "Resume Recording Failed", true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        SetUp();
+        useCamera(false);
+        startRecording();
+        ASSERT_TRUE(model->recordingState().isRecording);
+        camera->recording = !c.cameraStopped;
+        if (c.screenPauseFails)
+            screen->pause = std::unexpected(CaptureStepError::failed("no segment"));
+        camera->resumeResult =
+            c.cameraResumeFails ? CaptureStep<void>(std::unexpected(
+                                      CaptureStepError::failed("Camera recording is not paused.")))
+                                : CaptureStep<void>();
+        if (c.screenResumeFails)
+            screen->resume = std::unexpected(CaptureStepError::failed("no output"));
+        run([&](auto done) { model->pauseRecording(done); });
+        if (c.pausedAfter) {
+            ASSERT_TRUE(model->recordingState().isRecordingPaused);
+            EXPECT_TRUE(logged("Paused recording after segment: segment-1.mov"));
+            run([&](auto done) { model->resumeRecording(done); });
+        }
+        EXPECT_TRUE(logged(c.log));
+        ASSERT_TRUE(model->activeAlert());
+        EXPECT_EQ(model->activeAlert()->title, c.alert);
+        EXPECT_EQ(model->recordingState().isRecordingPaused, c.pausedAfter);
+        EXPECT_FALSE(model->recordingState().isChangingRecordingPauseState);
+        EXPECT_TRUE(model->recordingState().isRecording);
+        if (c.screenResumeFails)
+            EXPECT_TRUE(camera->paused); // paused again after its resume
+    }
+}
+
+TEST_F(RecordingFlowTest, APauseFinishingAfterTheStopChangesNoFlag)
+{
+    startRecording();
+    screen->holdPause = true;
+    bool paused = false;
+    model->pauseRecording([&] { paused = true; });
+    bool stopped = false;
+    model->stopRecording([&] { stopped = true; });
+    screen->holdPause = false;
+    ASSERT_TRUE(test::waitFor([&] { return paused && stopped; }));
+    EXPECT_FALSE(model->recordingState().isRecordingPaused);
+    EXPECT_FALSE(model->recordingState().isChangingRecordingPauseState);
+    EXPECT_FALSE(logged("Paused recording after segment"));
+    EXPECT_FALSE(model->activeAlert());
+}
+
+TEST_F(RecordingFlowTest, AStopHandsTheRecordingToThePreviewCard)
+{
+    useCamera(false);
+    startRecording();
+    run([&](auto done) { model->stopRecording(done); });
+    EXPECT_TRUE(logged("Stopped screen recording: " + screenFile.toLocalFile()));
+    EXPECT_TRUE(logged("Stopped camera recording: " + cameraFile.toLocalFile()));
+    ASSERT_TRUE(presentation->previewSession);
+    const TimelineProject& timeline = presentation->previewSession->timeline;
+    EXPECT_EQ(timeline.tracks[0].clips.size(), 1u);
+    EXPECT_EQ(timeline.tracks[1].clips.size(), 1u);
+    EXPECT_EQ(model->recordingState().latestCaptureURL, screenFile);
+    EXPECT_EQ(presentation->previewSession->mouseTraceSidecarURL,
+              QUrl::fromLocalFile(capturesFolder() + "/recording-test.mouse-trace.json"));
+    EXPECT_FALSE(model->recordingState().isStoppingRecording);
+    EXPECT_EQ(model->recordingOrchestrator().activeRecording(), ActiveRecording{});
+    // A second stop finds nothing to stop.
+    const QStringList before = model->logs();
+    run([&](auto done) { model->stopRecording(done); });
+    EXPECT_EQ(model->logs(), before);
+}
+
+TEST_F(RecordingFlowTest, AScreenStopFailureShowsNoCardButTheCameraIsStillReported)
+{
+    useCamera(false);
+    startRecording();
+    screen->stop = std::unexpected(CaptureStepError::failed("Screen recording did not finish "
+                                                            "finalizing."));
+    run([&](auto done) { model->stopRecording(done); });
+    EXPECT_TRUE(logged("Stopping screen recording failed: Screen recording did not finish"));
+    ASSERT_TRUE(model->activeAlert());
+    EXPECT_EQ(model->activeAlert()->title, "Recording Finalization Failed");
+    EXPECT_TRUE(logged("Stopped camera recording: "));
+    EXPECT_FALSE(presentation->previewSession);
+    EXPECT_FALSE(model->recordingState().isStoppingRecording);
+}
+
+TEST_F(RecordingFlowTest, AnUnwritableTraceStillGivesTheCard)
+{
+    // A folder where the sidecar belongs: the trace cannot be written, the video is fine.
+    ASSERT_TRUE(QDir().mkpath(capturesFolder() + "/recording-test.mouse-trace.json/blocked"));
+    startRecording();
+    run([&](auto done) { model->stopRecording(done); });
+    EXPECT_TRUE(logged("Saving mouse trace failed: "));
+    EXPECT_FALSE(model->activeAlert());
+    ASSERT_TRUE(presentation->previewSession);
+    EXPECT_FALSE(presentation->previewSession->mouseTraceSidecarURL);
+}
+
+TEST_F(RecordingFlowTest, EditorMessagesAreLoggedWithTheirPrefix)
+{
+    model->appendEditorLog("Export finished");
+    EXPECT_TRUE(model->logs().front().endsWith("] Editor: Export finished"));
+}
+
+TEST(RecordingStopRules, TraceAlignmentShiftsOnlyRealOffsets)
+{
+    const QDateTime video = QDateTime::fromMSecsSinceEpoch(1'700'000'000'000, Qt::UTC);
+    MouseTraceRecording trace;
+    const auto sample = [](double time) {
+        MouseTraceSample s;
+        s.timeOffsetSeconds = time;
+        return s;
+    };
+    trace.samples = {sample(0.0), sample(1.0)};
+    trace.cursorSamples = {sample(0.5)};
+    struct Case {
+        qint64 traceLateMs;
+        double shift;
+    };
+    for (const Case& c : {Case{300, 0.3}, Case{0, 0.0}}) {
+        const auto aligned =
+            alignedMouseTraceRecording(trace, video, video.addMSecs(c.traceLateMs), 4.0);
+        ASSERT_TRUE(aligned);
+        EXPECT_DOUBLE_EQ(aligned->samples[0].timeOffsetSeconds, 0.0 + c.shift);
+        EXPECT_DOUBLE_EQ(aligned->samples[1].timeOffsetSeconds, 1.0 + c.shift);
+        EXPECT_DOUBLE_EQ(aligned->cursorSamples[0].timeOffsetSeconds, 0.5 + c.shift);
+        // Both tracks reach the end of the video.
+        EXPECT_DOUBLE_EQ(aligned->samples.back().timeOffsetSeconds, 4.0);
+        EXPECT_DOUBLE_EQ(aligned->cursorSamples.back().timeOffsetSeconds, 4.0);
+        EXPECT_EQ(aligned->startedAt, video);
+        EXPECT_EQ(aligned->endedAt, video.addSecs(4));
+    }
+    EXPECT_DOUBLE_EQ(stoppedScreenRecordingDuration(0, 0), 0.1);
+    EXPECT_DOUBLE_EQ(stoppedScreenRecordingDuration(0, 2.5), 2.5);
+    EXPECT_DOUBLE_EQ(stoppedScreenRecordingDuration(3.2, 2.5), 3.2);
+    EXPECT_DOUBLE_EQ(stoppedScreenRecordingDuration(0.04, 2.5), 0.1);
+}
+
+TEST(RecordingStopRules, FallbackTraceTakesThePointerWhereItIs)
+{
+    const QDateTime start = QDateTime::fromMSecsSinceEpoch(1'700'000'000'000, Qt::UTC);
+    FallbackTraceInputs inputs;
+    inputs.startedAt = start;
+    inputs.captureArea = QRectF(100, 100, 400, 300);
+    inputs.captureModeRawValue = "Region";
+    inputs.cursorStyleRawValue = "Default";
+    inputs.cursorSizeRawValue = "300%";
+    inputs.cursorKindRawValue = "arrow";
+
+    inputs.pointer = QPointF(50, 50); // outside the area
+    auto outside = fallbackMouseTraceRecording(inputs, start.addSecs(3));
+    ASSERT_TRUE(outside);
+    ASSERT_EQ(outside->samples.size(), 2u);
+    EXPECT_FALSE(outside->samples[0].isInsideCaptureBounds);
+    EXPECT_FALSE(outside->samples[0].normalizedX);
+    EXPECT_DOUBLE_EQ(outside->samples[1].timeOffsetSeconds, 3.0);
+
+    inputs.pointer = QPointF(200, 325); // a quarter in from the left, a quarter down from the top
+    auto inside = fallbackMouseTraceRecording(inputs, start.addSecs(3));
+    ASSERT_TRUE(inside);
+    EXPECT_DOUBLE_EQ(*inside->samples[0].normalizedX, 0.25);
+    EXPECT_DOUBLE_EQ(*inside->samples[0].normalizedY, 0.25);
+
+    inputs.captureArea = QRectF(0, 0, 2, 100); // too narrow
+    EXPECT_FALSE(fallbackMouseTraceRecording(inputs, start.addSecs(3)));
+}
+
+} // namespace
+} // namespace frambolt

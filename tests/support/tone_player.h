@@ -1,0 +1,25 @@
+#pragma once
+
+#include <QProcess>
+#include <QString>
+
+namespace frambolt::test {
+
+// Plays a generated tone on the default sink from construction until stop() or the end of
+// its scope; construction returns once the sink has the stream.
+class TonePlayer {
+public:
+    TonePlayer(const QString& folder, double seconds, int hz);
+    ~TonePlayer() { stop(); }
+    TonePlayer(const TonePlayer&) = delete;
+    TonePlayer& operator=(const TonePlayer&) = delete;
+
+    bool isPlaying() const { return m_playing; }
+    void stop();
+
+private:
+    QProcess m_player;
+    bool m_playing = false;
+};
+
+} // namespace frambolt::test
