@@ -27,6 +27,8 @@
 #include "editor/screen_track_commit.h"
 #include "editor/segment_editor_state.h"
 #include "editor/timeline_editing_context.h"
+#include "editor/timeline_lane_controls.h"
+#include "editor/timeline_view_rows.h"
 #include "editor/timeline_trims.h"
 #include "project/editor_session.h"
 
@@ -173,6 +175,45 @@ public:
     // Confirmation (unset: the warning dialog), toast and log line of deleting.
     void setLayerDeletionHooks(LayerDeletionHooks hooks);
 
+    // --- timeline view ---------------------------------------------------------------------
+
+    // The timeline's length in seconds (at least 0.1).
+    double timelineDuration() const;
+    // The rows of the timeline bar; with a window only the annotation items inside it.
+    std::vector<EditorTimelineTrackRow>
+    timelineRows(const std::optional<TimelineClipRenderWindow>& annotationRenderWindow = {}) const;
+    TimelineRowCountSummary timelineRowCountSummary() const;
+    // The selection, hover and drags the timeline's items follow.
+    TimelineItemInteraction timelineItemInteraction() const;
+    TimelineLaneControls timelineLaneControls(const EditorTimelineTrackRow& row) const;
+    // The stored zoom as it is used, and the track width it gives the measured viewport.
+    double timelineEffectiveZoomPercent() const;
+    double zoomedTimelineTrackWidth() const;
+    // A new zoom, with the scroll position centred on the playhead.
+    void setTimelineZoomPercent(double zoomPercent);
+    // The shared horizontal scroll offset; changes of 0.5 pt or less are ignored.
+    void setTimelineHorizontalScrollOffset(double offset);
+    // A newly measured track viewport width (more than 0.5 pt away): the offset is re-clamped.
+    void updateTimelineTrackViewportWidth(double width);
+    // The hovered row label (none when the pointer left it); ignored during a bar resize.
+    void setHoveredTimelineRowLabel(const std::optional<QString>& rowID);
+    const std::optional<QString>& hoveredTimelineRowLabelID() const
+    {
+        return m_hoveredTimelineRowLabelID;
+    }
+
+    // Lane toggles: each hides, shows, mutes or unmutes every item of a row as one undo step;
+    // a row with nothing in it is left alone. Muting the camera row mutes the audio that
+    // belongs to its clips too.
+    void toggleMuteAllScreenTimelineLayers();
+    void toggleMuteAllCameraTimelineLayers();
+    void toggleMuteAllStandaloneAudioTimelineLayers();
+    void toggleHideAllScreenTimelineLayers();
+    void toggleHideAllCameraTimelineLayers();
+    void toggleHideAllStandaloneAudioTimelineLayers();
+    void toggleHideAllTextTimelineLayers();
+    void toggleHideAllShapeTimelineLayers();
+
 signals:
     // After every command that changed the state.
     void stateChanged();
@@ -309,8 +350,13 @@ private:
     std::unique_ptr<SegmentEditorState> m_segment;
     std::unique_ptr<ProjectDocumentController> m_document;
     MediaProbePrefetcher m_mediaPrefetch;
-    std::unique_ptr<PreviewPlayback> m_playback; // last: stops its players first
-    LayerDeletionHooks m_layerDeletionHooks; // splitting, trimming and deleting layers
+    std::unique_ptr<PreviewPlayback> m_playback;        // last: stops its players first
+    LayerDeletionHooks m_layerDeletionHooks;            // splitting, trimming and deleting layers
+    std::optional<QString> m_hoveredTimelineRowLabelID; // timeline view
+    void toggleScreenTimelineLayers(bool TimelineClip::*flag); // timeline view
+    void toggleStandaloneAudioTimelineLayers(bool TimelineClip::*flag);
+    void toggleCameraTimelineLayers(bool TimelineClip::*flag);
+    void toggleAnnotationTimelineLayers(bool text);
 };
 
 // The width of the timeline's track at a zoom (100 % fits the viewport).
