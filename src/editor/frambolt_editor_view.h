@@ -195,6 +195,8 @@ public:
     void setTimelineHorizontalScrollOffset(double offset);
     // A newly measured track viewport width (more than 0.5 pt away): the offset is re-clamped.
     void updateTimelineTrackViewportWidth(double width);
+    // The timeline item under the pointer (none when it left), by item ID.
+    void setHoveredTimelineClip(const std::optional<QString>& itemID);
     // The hovered row label (none when the pointer left it); ignored during a bar resize.
     void setHoveredTimelineRowLabel(const std::optional<QString>& rowID);
     const std::optional<QString>& hoveredTimelineRowLabelID() const

@@ -95,6 +95,14 @@ void FramboltEditorView::updateTimelineTrackViewportWidth(double width)
     emit stateChanged();
 }
 
+void FramboltEditorView::setHoveredTimelineClip(const std::optional<QString>& itemID)
+{
+    const ChangeScope scope(*this);
+    if (m_workspace.isResizingTimelineBar || m_state.pointer.hoveredTimelineClipID == itemID)
+        return;
+    m_state.pointer.hoveredTimelineClipID = itemID;
+}
+
 void FramboltEditorView::setHoveredTimelineRowLabel(const std::optional<QString>& rowID)
 {
     if (m_workspace.isResizingTimelineBar || m_hoveredTimelineRowLabelID == rowID)
