@@ -17,6 +17,7 @@
 
 #include <QApplication>
 #include <QMouseEvent>
+#include <QScrollBar>
 #include <QSettings>
 #include <QTemporaryDir>
 #include <QWindow>
@@ -373,9 +374,11 @@ TEST_F(TimelineBarWindowTest, ADenseProjectDrawsCompactShapesAndAZoomPromptForTe
                 editor().state().chrome.timelineHorizontalScrollOffset, 0.5);
     EXPECT_NEAR(bar()->stripFollower().origin().x(),
                 editor().state().chrome.timelineHorizontalScrollOffset, 0.5);
-    // At 800 % the text layers are wide enough to draw one by one... still more than 80.
+    // At 800 % only the text layers near the view are built, 320 pt wide each: drawn one by
+    // one. The shape row keeps its compact form (it holds more than 80).
     canvas->hitRegions();
-    EXPECT_TRUE(canvas->showsZoomPrompt(text));
+    EXPECT_FALSE(canvas->showsZoomPrompt(text));
+    EXPECT_LE(bar()->frame().rows[std::size_t(text)].clips.size(), 80u);
     test::settle();
     saveScreenshot(*bar(), QStringLiteral("timeline-dense-800"));
 
