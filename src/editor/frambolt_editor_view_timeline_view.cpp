@@ -73,20 +73,20 @@ void FramboltEditorView::setTimelineZoomPercent(double zoomPercent)
 
 void FramboltEditorView::setTimelineHorizontalScrollOffset(double offset)
 {
-    const ChangeScope scope(*this);
     if (std::abs(offset - m_state.chrome.timelineHorizontalScrollOffset) <= 0.5)
         return;
+    const ChangeScope scope(*this);
     m_state.chrome.timelineHorizontalScrollOffset = offset;
     emit stateChanged();
 }
 
 void FramboltEditorView::updateTimelineTrackViewportWidth(double width)
 {
-    const ChangeScope scope(*this);
     ChromeState& chrome = m_state.chrome;
     const double viewport = std::max(width, 1.0);
     if (std::abs(viewport - chrome.timelineTrackViewportWidth) <= 0.5)
         return;
+    const ChangeScope scope(*this);
     chrome.timelineTrackViewportWidth = viewport;
     const double clamped = timelineClampedScrollOffset(chrome.timelineHorizontalScrollOffset,
                                                        viewport, zoomedTimelineTrackWidth());
@@ -97,9 +97,9 @@ void FramboltEditorView::updateTimelineTrackViewportWidth(double width)
 
 void FramboltEditorView::setHoveredTimelineClip(const std::optional<QString>& itemID)
 {
-    const ChangeScope scope(*this);
     if (m_workspace.isResizingTimelineBar || m_state.pointer.hoveredTimelineClipID == itemID)
         return;
+    const ChangeScope scope(*this);
     m_state.pointer.hoveredTimelineClipID = itemID;
 }
 

@@ -1,5 +1,6 @@
 #include "editor/timeline_lane_controls.h"
 
+#include "editor/timeline_clip_lists.h"
 #include "editor/timeline_view_virtualization.h"
 #include "project/timeline_queries.h"
 
@@ -37,13 +38,13 @@ TimelineLaneControls timelineLaneControls(const TimelineEditingContext& context,
     const TimelineProject& timeline = context.timeline();
     TimelineLaneControls controls;
     if (row.id == timeline_row_id::screen()) {
-        const auto clips = editorScreenClips(timeline);
+        const auto clips = segmentsWithoutLooks(timeline);
         controls.visibility = toggle(clips, &TimelineClip::isHidden, "Show all image/video layers",
                                      "Hide all image/video layers");
         controls.mute = toggle(clips, &TimelineClip::isMuted, "Unmute all image/video layers",
                                "Mute all image/video layers");
     } else if (row.id == timeline_row_id::camera()) {
-        const auto clips = editorCameraClips(timeline);
+        const auto clips = cameraClipsFittedToSegments(timeline, segmentsWithoutLooks(timeline));
         controls.visibility = toggle(clips, &TimelineClip::isHidden, "Show all camera layers",
                                      "Hide all camera layers");
         controls.record = record(TimelineQuickRecordingKind::camera);

@@ -234,19 +234,20 @@ timelineRows(const TimelineEditingContext& context,
     camera.title = QStringLiteral("Camera");
     camera.tint = systemTint(0, 199, 190, 0.92);
     camera.emptyStateText = QStringLiteral("No Camera");
-    fillClipRow(camera, editorCameraClips(timeline), [&](const TimelineClip& clip) {
-        const TimelineDisplayRange range = timelineDisplayRange(
-            duration, screenSegment(clip, segments), clip.startTime, clip.duration);
-        EditorTimelineClipItem item;
-        item.id = QStringLiteral("clip_camera_") + uuidString(clip.id);
-        item.title = clip.name;
-        item.startTime = range.start;
-        item.duration = range.duration;
-        item.isHidden = clip.isHidden;
-        item.isAudioCleaned = isAudioCleaned(clip, timeline, media);
-        item.selectionTarget = selection::Camera{clip.id};
-        return item;
-    });
+    fillClipRow(camera, cameraClipsFittedToSegments(timeline, segments),
+                [&](const TimelineClip& clip) {
+                    const TimelineDisplayRange range = timelineDisplayRange(
+                        duration, screenSegment(clip, segments), clip.startTime, clip.duration);
+                    EditorTimelineClipItem item;
+                    item.id = QStringLiteral("clip_camera_") + uuidString(clip.id);
+                    item.title = clip.name;
+                    item.startTime = range.start;
+                    item.duration = range.duration;
+                    item.isHidden = clip.isHidden;
+                    item.isAudioCleaned = isAudioCleaned(clip, timeline, media);
+                    item.selectionTarget = selection::Camera{clip.id};
+                    return item;
+                });
     rows.push_back(std::move(camera));
 
     EditorTimelineTrackRow audio;

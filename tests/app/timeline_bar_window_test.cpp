@@ -112,8 +112,7 @@ protected:
         TimelineRowLabels* labels = bar()->rowLabels();
         const int row = rowIndex(rowID);
         ASSERT_GE(row, 0);
-        sendMouse(labels, QEvent::MouseMove, QPointF(10, timelineRowTop(row) + 10),
-                  Qt::NoButton);
+        sendMouse(labels, QEvent::MouseMove, QPointF(10, timelineRowTop(row) + 10), Qt::NoButton);
         const auto rect = labels->laneButtonRect(row, button);
         ASSERT_TRUE(rect);
         click(labels, rect->center());
@@ -206,8 +205,7 @@ TEST_F(TimelineBarWindowTest, EmptyUndoAndRedoDrawDimAndDoNotHighlight)
     EXPECT_TRUE(play->showsHighlight());
     EXPECT_EQ(play->toolTip(), "Play (Space)");
     EXPECT_EQ(controls->button(QStringLiteral("timeline_undo"))->toolTip(), "Undo (Ctrl+Z)");
-    EXPECT_EQ(controls->button(QStringLiteral("timeline_redo"))->toolTip(),
-              "Redo (Ctrl+Shift+Z)");
+    EXPECT_EQ(controls->button(QStringLiteral("timeline_redo"))->toolTip(), "Redo (Ctrl+Shift+Z)");
     test::settle();
     saveScreenshot(*bar(), QStringLiteral("timeline-controls-disabled-undo"));
 }
@@ -347,8 +345,7 @@ TEST_F(TimelineBarWindowTest, ADenseProjectDrawsCompactShapesAndAZoomPromptForTe
     canvas->hitRegions(); // plans the rows
     EXPECT_TRUE(canvas->showsZoomPrompt(text));
     EXPECT_TRUE(canvas->isCompact(shapes));
-    EXPECT_EQ(bar()->frame().rows[std::size_t(rowIndex(QStringLiteral("row_screen")))]
-                  .clips.size(),
+    EXPECT_EQ(bar()->frame().rows[std::size_t(rowIndex(QStringLiteral("row_screen")))].clips.size(),
               3u);
     EXPECT_FALSE(bar()->horizontalScrollBar()->isVisible());
     test::settle();
@@ -356,7 +353,8 @@ TEST_F(TimelineBarWindowTest, ADenseProjectDrawsCompactShapesAndAZoomPromptForTe
     saveScreenshot(*m_window, QStringLiteral("timeline-dense-window"));
 
     // Clicking the camera clip selects it.
-    const auto cameraRect = canvas->itemRect(QStringLiteral("clip_camera_") + uuidString(camera.id));
+    const auto cameraRect =
+        canvas->itemRect(QStringLiteral("clip_camera_") + uuidString(camera.id));
     ASSERT_TRUE(cameraRect);
     sendMouse(canvas, QEvent::MouseMove, cameraRect->center(), Qt::NoButton);
     EXPECT_EQ(editor().state().pointer.hoveredTimelineClipID,

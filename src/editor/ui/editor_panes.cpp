@@ -20,7 +20,8 @@ EditorPaneRegistry standardEditorPanes()
     });
     r.add(WorkspaceSlot::performancePanel,
           [](EditorPaneContext& c) { return new EditorPerformancePane(c.editor); });
-    r.add(WorkspaceSlot::timelineBar, [](EditorPaneContext& c) { return new TimelineBar(c.editor); });
+    r.add(WorkspaceSlot::timelineBar,
+          [](EditorPaneContext& c) { return new TimelineBar(c.editor); });
     return r;
 }
 

@@ -170,7 +170,8 @@ void TimelineBar::refresh()
     m_frame.trackWidth = trackWidth;
     m_frame.playbackTime = m_editor.state().playbackTime;
     const auto window = timelineClipRenderWindow(trackWidth, viewport, offset, duration);
-    if (!m_editor.hasStarted() || m_rowsDirty || window != m_builtWindow)
+    const bool rebuilt = !m_editor.hasStarted() || m_rowsDirty || window != m_builtWindow;
+    if (rebuilt)
         rebuildRows();
     m_frame.scrollOffset = offset;
 
@@ -178,20 +179,33 @@ void TimelineBar::refresh()
         follower->setGeometry(trackWidth, viewport);
         follower->refresh();
     }
-    {
+    const int maximum = int(std::lround(std::max(trackWidth - viewport, 0.0)));
+    if (maximum != m_scrollBar->maximum() || int(viewport) != m_scrollBar->pageStep()) {
         const QSignalBlocker blocker(m_scrollBar);
-        const int maximum = int(std::lround(std::max(trackWidth - viewport, 0.0)));
         m_scrollBar->setRange(0, maximum);
         m_scrollBar->setPageStep(int(viewport));
         m_scrollBar->setSingleStep(40);
         m_scrollBar->setValue(int(std::lround(m_trackFollower->origin().x())));
         m_scrollBar->setVisible(viewport + 1 < trackWidth);
     }
-    layoutParts();
-    m_controls->refresh();
+    const QSize laidOut(int(std::lround(viewport)), height());
+    if (laidOut != m_laidOutSize) {
+        m_laidOutSize = laidOut;
+        layoutParts();
+    }
+    // A playhead step of running playback leaves the trim and split states as they are.
+    const bool playing = m_editor.state().playback.isPlaybackActive;
+    m_controls->refresh(rebuilt || !playing || playing != m_wasPlaying);
+    m_wasPlaying = playing;
     m_strip->update();
     m_canvas->updatePlayhead();
     m_refreshing = false;
+}
+
+void TimelineBar::invalidateRows()
+{
+    m_rowsDirty = true;
+    refresh();
 }
 
 void TimelineBar::rebuildRows()
@@ -216,8 +230,7 @@ void TimelineBar::layoutParts()
     m_handle->setGeometry(0, 0, width(), 6);
     m_controls->move(int(kHorizontalPadding), int(kVerticalPadding));
     m_strip->setGeometry(trackLeft, int(kVerticalPadding), viewport, int(kTopRowHeight));
-    m_labels->setGeometry(int(kHorizontalPadding), tracksTop, int(kLeftColumnWidth),
-                          tracksHeight);
+    m_labels->setGeometry(int(kHorizontalPadding), tracksTop, int(kLeftColumnWidth), tracksHeight);
     m_canvas->setGeometry(trackLeft, tracksTop, viewport, tracksHeight);
     m_scrollBar->setGeometry(trackLeft, tracksTop + tracksHeight - kScrollBarHeight, viewport,
                              kScrollBarHeight);

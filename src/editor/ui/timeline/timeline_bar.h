@@ -63,6 +63,8 @@ public:
 
     // Brings everything in line with the editor's state.
     void refresh();
+    // Builds the rows again on the next refresh, and refreshes.
+    void invalidateRows();
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
@@ -87,6 +89,8 @@ private:
     std::optional<TimelineClipRenderWindow> m_builtWindow;
     double m_builtTrackWidth = -1;
     bool m_refreshing = false;
+    bool m_wasPlaying = false;
+    QSize m_laidOutSize;
 };
 
 } // namespace frambolt

@@ -12,10 +12,10 @@
 namespace frambolt {
 
 struct TimelineBarFrame {
-    double duration = 0.1;     // seconds
-    double viewportWidth = 1;  // points of track that are visible
-    double trackWidth = 1;     // the whole zoomed track
-    double scrollOffset = 0;   // the bound offset the rows were built for
+    double duration = 0.1;    // seconds
+    double viewportWidth = 1; // points of track that are visible
+    double trackWidth = 1;    // the whole zoomed track
+    double scrollOffset = 0;  // the bound offset the rows were built for
     double playbackTime = 0;
     std::vector<EditorTimelineTrackRow> rows;
     TimelineItemInteraction interaction;

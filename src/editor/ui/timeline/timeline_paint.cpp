@@ -125,8 +125,12 @@ void paintTimelineClip(QPainter& p, const TimelineClipLook& look)
         p.setBrush(body);
         p.drawRoundedRect(r, radius, radius);
         p.setBrush(Qt::NoBrush);
-        p.setPen(QPen(palette::white(look.selected ? 0.88 : look.hovered ? 0.52 : 0.18),
-                      look.selected ? 1 : look.hovered ? 0.9 : 0.8));
+        p.setPen(QPen(palette::white(look.selected  ? 0.88
+                                     : look.hovered ? 0.52
+                                                    : 0.18),
+                      look.selected  ? 1
+                      : look.hovered ? 0.9
+                                     : 0.8));
         p.drawRoundedRect(r, radius, radius);
     }
     if (!look.title.isEmpty()) {

@@ -52,10 +52,12 @@ std::vector<TimelineRowLabels::Button> TimelineRowLabels::buttons(int rowIndex) 
     const auto tint = [](bool enabled) { return palette::white(enabled ? 0.9 : 0.35); };
     std::vector<Button> list;
     if (shown.visibility)
-        list.push_back({TimelineLaneButton::visibility, {},
+        list.push_back({TimelineLaneButton::visibility,
+                        {},
                         controls.visibility->isOn ? QStringLiteral("eye.slash.fill")
                                                   : QStringLiteral("eye.fill"),
-                        controls.visibility->isEnabled, controls.visibility->help,
+                        controls.visibility->isEnabled,
+                        controls.visibility->help,
                         tint(controls.visibility->isEnabled)});
     if (shown.record) {
         const auto& record = *controls.record;
@@ -63,18 +65,25 @@ std::vector<TimelineRowLabels::Button> TimelineRowLabels::buttons(int rowIndex) 
                                : record.kind == TimelineQuickRecordingKind::camera
                                    ? QStringLiteral("video.circle.fill")
                                    : QStringLiteral("mic.circle.fill");
-        list.push_back({TimelineLaneButton::record, {}, symbol, record.isEnabled, record.help,
-                        record.isRecording ? palette::rgb(1, 0.23, 0.19, 0.95)
-                                           : tint(record.isEnabled)});
+        list.push_back(
+            {TimelineLaneButton::record,
+             {},
+             symbol,
+             record.isEnabled,
+             record.help,
+             record.isRecording ? palette::rgb(1, 0.23, 0.19, 0.95) : tint(record.isEnabled)});
     }
     if (shown.mute)
-        list.push_back({TimelineLaneButton::mute, {},
+        list.push_back({TimelineLaneButton::mute,
+                        {},
                         controls.mute->isOn ? QStringLiteral("speaker.slash.fill")
                                             : QStringLiteral("speaker.wave.2.fill"),
-                        controls.mute->isEnabled, controls.mute->help,
+                        controls.mute->isEnabled,
+                        controls.mute->help,
                         tint(controls.mute->isEnabled)});
     const double top = timelineRowTop(rowIndex) - m_verticalOffset + (kRowHeight - kButtonSize) / 2;
-    double x = width() - list.size() * kButtonSize - (list.empty() ? 0 : (list.size() - 1) * kButtonSpacing);
+    double x = width() - list.size() * kButtonSize -
+               (list.empty() ? 0 : (list.size() - 1) * kButtonSpacing);
     for (Button& button : list) {
         button.rect = QRectF(x, top, kButtonSize, kButtonSize);
         x += kButtonSize + kButtonSpacing;
@@ -122,9 +131,9 @@ void TimelineRowLabels::paintEvent(QPaintEvent*)
         for (const Button& button : shown) {
             const double size = button.kind == TimelineLaneButton::record ? 10 : 9;
             const QPointF centre = button.rect.center();
-            editor_icons::drawIcon(
-                p, button.symbol,
-                QRectF(centre.x() - size / 2, centre.y() - size / 2, size, size), button.color);
+            editor_icons::drawIcon(p, button.symbol,
+                                   QRectF(centre.x() - size / 2, centre.y() - size / 2, size, size),
+                                   button.color);
         }
     }
 }

@@ -77,8 +77,7 @@ void TimelineIconButton::paintEvent(QPaintEvent*)
         return;
     }
     const double s = m_symbolSize;
-    editor_icons::drawIcon(p, m_symbol,
-                           QRectF((width() - s) / 2, (height() - s) / 2, s, s),
+    editor_icons::drawIcon(p, m_symbol, QRectF((width() - s) / 2, (height() - s) / 2, s, s),
                            palette::white(opacity));
 }
 
@@ -190,7 +189,8 @@ TimelineScrubControls::TimelineScrubControls(FramboltEditorView& editor, QWidget
     };
     double x = 0.5;
     for (const Spec& spec : specs) {
-        auto* button = new TimelineIconButton(editor, QString::fromLatin1(spec.id), spec.size, this);
+        auto* button =
+            new TimelineIconButton(editor, QString::fromLatin1(spec.id), spec.size, this);
         button->move(int(x), 2);
         x += 18 + 3;
         connect(button, &QAbstractButton::clicked, this, spec.action);
@@ -221,19 +221,29 @@ TimelineIconButton* TimelineScrubControls::button(const QString& controlID) cons
     return nullptr;
 }
 
-void TimelineScrubControls::refresh()
+void TimelineScrubControls::refresh(bool includePlayheadEdits)
 {
     const bool playing = m_editor.state().playback.isPlaybackActive;
-    TimelineIconButton* play = m_buttons[0];
-    play->setSymbol(playing ? QStringLiteral("pause.fill") : QStringLiteral("play.fill"));
-    play->setText(playing ? QStringLiteral("Pause") : QStringLiteral("Play"));
-    play->setToolTip(playing ? QStringLiteral("Pause (Space)") : QStringLiteral("Play (Space)"));
+    if (playing != m_shownPlaying) {
+        m_shownPlaying = playing;
+        TimelineIconButton* play = m_buttons[0];
+        play->setSymbol(playing ? QStringLiteral("pause.fill") : QStringLiteral("play.fill"));
+        play->setText(playing ? QStringLiteral("Pause") : QStringLiteral("Play"));
+        play->setToolTip(playing ? QStringLiteral("Pause (Space)")
+                                 : QStringLiteral("Play (Space)"));
+    }
     m_buttons[1]->setEnabled(m_editor.canUndo());
     m_buttons[2]->setEnabled(m_editor.canRedo());
+    const double zoom = m_editor.timelineEffectiveZoomPercent();
+    if (zoom != m_shownZoom) {
+        m_shownZoom = zoom;
+        m_zoom->update();
+    }
+    if (!includePlayheadEdits)
+        return;
     m_buttons[3]->setEnabled(m_editor.canTrimSelectedTimelineClipLeftToPlayhead());
     m_buttons[4]->setEnabled(m_editor.canTrimSelectedTimelineClipRightToPlayhead());
     m_buttons[5]->setEnabled(m_editor.canSplitAtPlayhead());
-    m_zoom->update();
 }
 
 } // namespace frambolt

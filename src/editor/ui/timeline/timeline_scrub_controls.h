@@ -73,8 +73,10 @@ class TimelineScrubControls : public QWidget {
 public:
     explicit TimelineScrubControls(FramboltEditorView& editor, QWidget* parent = nullptr);
 
-    // Enabled states, symbols and help texts from the editor's state.
-    void refresh();
+    // Enabled states, symbols and help texts from the editor's state. Without
+    // `includePlayheadEdits` the trim and split states keep their values: during playback
+    // they are brought up to date when it stops.
+    void refresh(bool includePlayheadEdits = true);
     TimelineIconButton* button(const QString& controlID) const;
     TimelineZoomControl* zoomControl() const { return m_zoom; }
 
@@ -82,6 +84,8 @@ private:
     FramboltEditorView& m_editor;
     std::vector<TimelineIconButton*> m_buttons;
     TimelineZoomControl* m_zoom = nullptr;
+    std::optional<bool> m_shownPlaying;
+    double m_shownZoom = -1;
 };
 
 } // namespace frambolt

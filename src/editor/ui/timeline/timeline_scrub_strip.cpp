@@ -32,15 +32,19 @@ QString TimelineScrubStrip::readoutText() const
 
 void TimelineScrubStrip::paintEvent(QPaintEvent*)
 {
+    const double ox = m_follower.origin().x();
+    const double w = std::max(m_frame.trackWidth, 1.0);
     const qreal ratio = devicePixelRatioF();
-    QPixmap layer(size() * ratio);
-    layer.setDevicePixelRatio(ratio);
-    layer.fill(Qt::transparent);
-    {
-        QPainter p(&layer);
+    const QPointF key(ox, w);
+    if (m_ruler.size() != size() * ratio || key != m_rulerKey ||
+        m_rulerTicks != m_frame.ruler.majorTicks.data()) {
+        m_rulerKey = key;
+        m_rulerTicks = m_frame.ruler.majorTicks.data();
+        m_ruler = QPixmap(size() * ratio);
+        m_ruler.setDevicePixelRatio(ratio);
+        m_ruler.fill(Qt::transparent);
+        QPainter p(&m_ruler);
         p.setRenderHint(QPainter::Antialiasing);
-        const double ox = m_follower.origin().x();
-        const double w = std::max(m_frame.trackWidth, 1.0);
         p.translate(-ox, 0);
         p.setPen(Qt::NoPen);
         p.setBrush(palette::white(0.04));
@@ -58,20 +62,24 @@ void TimelineScrubStrip::paintEvent(QPaintEvent*)
             p.fillRect(QRectF(tick.x, 12, 1, 12), palette::white(0.15));
             if (tick.label && isTimelineRulerLabelDrawn(tick.x, w)) {
                 p.setPen(palette::white(0.34));
-                p.drawText(QRectF(timelineRulerLabelLeft(tick.x, w), 0, 54, 12),
-                           Qt::AlignCenter, *tick.label);
+                p.drawText(QRectF(timelineRulerLabelLeft(tick.x, w), 0, 54, 12), Qt::AlignCenter,
+                           *tick.label);
             }
         }
-        p.fillRect(QRectF(m_frame.playheadX(), 0, 1, 24), palette::white(0.74));
+        p.end();
+        fadeLayerEdges(m_ruler, timelineEdgeFades(ox, m_frame.viewportWidth, w), 0);
+    }
+    QPainter p(this);
+    p.drawPixmap(0, 0, m_ruler);
+    p.translate(-ox, 0);
+    p.fillRect(QRectF(m_frame.playheadX(), 0, 1, 24), palette::white(0.74));
+    const double readoutRight = w - 8;
+    if (readoutRight > ox && readoutRight - 140 < ox + width()) {
         p.setFont(timelineFont(10, QFont::Medium, true));
         p.setPen(palette::white(0.65));
-        p.drawText(QRectF(0, 0, w - 8, 24), Qt::AlignVCenter | Qt::AlignRight, readoutText());
+        p.drawText(QRectF(readoutRight - 200, 0, 200, 24), Qt::AlignVCenter | Qt::AlignRight,
+                   readoutText());
     }
-    fadeLayerEdges(layer,
-                   timelineEdgeFades(m_follower.origin().x(), m_frame.viewportWidth,
-                                     m_frame.trackWidth),
-                   0);
-    QPainter(this).drawPixmap(0, 0, layer);
 }
 
 void TimelineScrubStrip::scrubTo(double widgetX)

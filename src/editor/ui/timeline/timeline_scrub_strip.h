@@ -6,6 +6,7 @@
 
 #include "editor/ui/timeline/timeline_bar_frame.h"
 
+#include <QPixmap>
 #include <QWidget>
 
 namespace frambolt {
@@ -36,6 +37,10 @@ private:
     const TimelineBarFrame& m_frame;
     HorizontalScrollFollower& m_follower;
     bool m_scrubbing = false;
+    // The ruler without playhead and readout, for the origin and track it was drawn for.
+    QPixmap m_ruler;
+    QPointF m_rulerKey{-1, -1};
+    const void* m_rulerTicks = nullptr;
 };
 
 } // namespace frambolt

@@ -27,8 +27,7 @@ constexpr double kCompactRowThreshold = 80;
 
 bool isScreenItem(const EditorTimelineClipItem& item)
 {
-    return item.selectionTarget &&
-           std::holds_alternative<selection::Screen>(*item.selectionTarget);
+    return item.selectionTarget && std::holds_alternative<selection::Screen>(*item.selectionTarget);
 }
 
 double rowsHeight(std::size_t count)
@@ -39,8 +38,7 @@ double rowsHeight(std::size_t count)
 
 } // namespace
 
-TimelineTrackCanvas::TimelineTrackCanvas(FramboltEditorView& editor,
-                                         const TimelineBarFrame& frame,
+TimelineTrackCanvas::TimelineTrackCanvas(FramboltEditorView& editor, const TimelineBarFrame& frame,
                                          HorizontalScrollFollower& follower, QWidget* parent)
     : QWidget(parent), m_editor(editor), m_frame(frame), m_follower(follower)
 {
@@ -65,9 +63,10 @@ void TimelineTrackCanvas::updatePlayhead()
     const double x = m_frame.playheadX() - m_follower.origin().x();
     if (x == m_paintedPlayheadX)
         return;
+    m_lastPlayheadDirty = playheadRect(x).toAlignedRect();
     if (m_paintedPlayheadX >= -10)
-        update(playheadRect(m_paintedPlayheadX).toAlignedRect());
-    update(playheadRect(x).toAlignedRect());
+        m_lastPlayheadDirty |= playheadRect(m_paintedPlayheadX).toAlignedRect();
+    update(m_lastPlayheadDirty);
 }
 
 void TimelineTrackCanvas::setVerticalOffset(double offset)
@@ -106,10 +105,10 @@ void TimelineTrackCanvas::planRows()
             continue;
         const bool annotationRow = isTimelineAnnotationRow(row.id);
         plan.zoomPrompt = shouldHideTextTimelineLayersForZoom(row, w, m_frame.duration);
-        plan.gestureLayer = annotationRow || plan.zoomPrompt
-                                ? !plan.zoomPrompt
-                                : row.id == timeline_row_id::camera() ||
-                                      row.id == timeline_row_id::audio();
+        plan.gestureLayer =
+            annotationRow || plan.zoomPrompt
+                ? !plan.zoomPrompt
+                : row.id == timeline_row_id::camera() || row.id == timeline_row_id::audio();
         plan.compact = annotationRow && double(row.clips.size()) > kCompactRowThreshold;
         if (plan.zoomPrompt)
             continue;
@@ -120,8 +119,8 @@ void TimelineTrackCanvas::planRows()
             for (const EditorTimelineClipItem& item : plan.rendered) {
                 QRectF rect = timelineClipFrame(item, w, kRowHeight, m_frame.duration);
                 rect.setWidth(std::max(rect.width(), 3.0));
-                m_hits.push_back({TimelineHitKind::screenLayer, rect.translated(0, top),
-                                  int(i), item.id, item.selectionTarget,
+                m_hits.push_back({TimelineHitKind::screenLayer, rect.translated(0, top), int(i),
+                                  item.id, item.selectionTarget,
                                   timelineClipZIndex(item, row.id, m_frame.interaction)});
             }
         }
@@ -277,14 +276,14 @@ void TimelineTrackCanvas::paintRow(QPainter& p, int index)
         return;
     if (plan.zoomPrompt) {
         const double promptWidth = std::min(std::max(m_frame.viewportWidth - 16, 0.0), 128.0);
-        const double x = std::min(std::max(m_frame.trackWidth - promptWidth - 8, 8.0),
-                                  std::max(ox + 8, 8.0));
+        const double x =
+            std::min(std::max(m_frame.trackWidth - promptWidth - 8, 8.0), std::max(ox + 8, 8.0));
         p.setFont(timelineFont(10, QFont::Medium));
         p.setPen(palette::white(0.38));
         const QRectF box(x, top, promptWidth, kRowHeight);
         p.drawText(box, Qt::AlignVCenter | Qt::AlignLeft,
-                   p.fontMetrics().elidedText(QStringLiteral("Zoom to see layers"),
-                                              Qt::ElideRight, int(promptWidth)));
+                   p.fontMetrics().elidedText(QStringLiteral("Zoom to see layers"), Qt::ElideRight,
+                                              int(promptWidth)));
         return;
     }
     if (plan.compact) {

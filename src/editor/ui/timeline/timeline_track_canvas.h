@@ -28,7 +28,7 @@ struct TimelineHitRegion {
     TimelineHitKind kind = TimelineHitKind::rowGesture;
     QRectF rect;
     int rowIndex = 0;
-    QString itemID;                                              // empty for a row layer
+    QString itemID;                                               // empty for a row layer
     std::optional<EditorTimelineSelectionTarget> selectionTarget; // what a click selects
     double zIndex = 0;
 };
@@ -51,6 +51,8 @@ public:
     void invalidateRows();
     // The playhead moved: only the strips under its old and new place are repainted.
     void updatePlayhead();
+    // What the last playhead move asked to repaint.
+    QRect lastPlayheadDirtyRect() const { return m_lastPlayheadDirty; }
     double verticalOffset() const { return m_verticalOffset; }
     void setVerticalOffset(double offset);
     double maximumVerticalOffset() const;
@@ -105,6 +107,7 @@ private:
     double m_verticalOffset = 0;
     double m_paintedPlayheadX = -1;
     int m_rowsLayerPaints = 0;
+    QRect m_lastPlayheadDirty;
 };
 
 } // namespace frambolt
