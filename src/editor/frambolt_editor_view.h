@@ -352,10 +352,12 @@ private:
     std::unique_ptr<SegmentEditorState> m_segment;
     std::unique_ptr<ProjectDocumentController> m_document;
     MediaProbePrefetcher m_mediaPrefetch;
-    std::unique_ptr<PreviewPlayback> m_playback;        // last: stops its players first
-    LayerDeletionHooks m_layerDeletionHooks;            // splitting, trimming and deleting layers
-    std::optional<QString> m_hoveredTimelineRowLabelID; // timeline view
-    void toggleScreenTimelineLayers(bool TimelineClip::*flag); // timeline view
+    std::unique_ptr<PreviewPlayback> m_playback; // last: stops its players first
+    LayerDeletionHooks m_layerDeletionHooks; // splitting, trimming and deleting layers
+
+    // --- timeline view ---
+    std::optional<QString> m_hoveredTimelineRowLabelID;
+    void toggleScreenTimelineLayers(bool TimelineClip::*flag);
     void toggleStandaloneAudioTimelineLayers(bool TimelineClip::*flag);
     void toggleCameraTimelineLayers(bool TimelineClip::*flag);
     void toggleAnnotationTimelineLayers(bool text);
