@@ -6,15 +6,18 @@
 
 namespace frambolt {
 
+bool isMovieURL(const QUrl& url)
+{
+    const QString suffix = QFileInfo(url.path()).suffix().toLower();
+    return suffix == QLatin1String("mov") || suffix == QLatin1String("mp4") ||
+           suffix == QLatin1String("m4v");
+}
+
 bool mediaHasAudioTrack(const QUrl& url)
 {
-    if (!url.isLocalFile())
+    if (!url.isLocalFile() || !isMovieURL(url))
         return false;
     const QString path = url.toLocalFile();
-    const QString extension = QFileInfo(path).suffix().toLower();
-    if (extension != QLatin1String("mov") && extension != QLatin1String("mp4") &&
-        extension != QLatin1String("m4v"))
-        return false;
     if (!QFileInfo::exists(path))
         return false;
     auto info = MediaProbe::probe(path);

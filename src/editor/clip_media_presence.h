@@ -16,6 +16,9 @@
 
 namespace frambolt {
 
+// Whether the file is a movie: a "mov", "mp4" or "m4v" path extension in any case.
+bool isMovieURL(const QUrl& url);
+
 // Whether a media file carries sound: true only for a "mov", "mp4" or "m4v" file (any case)
 // that exists and has at least one audio stream.
 using MediaAudioTrackProbe = std::function<bool(const QUrl&)>;

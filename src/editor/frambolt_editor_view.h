@@ -30,6 +30,8 @@
 #include "editor/screen_track_commit.h"
 #include "editor/segment_editor_state.h"
 #include "editor/timeline_editing_context.h"
+#include "editor/timeline_lane_controls.h"
+#include "editor/timeline_view_rows.h"
 #include "editor/timeline_trims.h"
 #include "export/export_estimates.h"
 #include "project/editor_session.h"
@@ -202,6 +204,47 @@ public:
     // The clipboard used (unset: the system clipboard) and the toast of refused pastes.
     void setLayerClipboard(std::shared_ptr<LayerClipboard> clipboard);
     void setLayerClipboardToast(std::function<void(const QString& message, double seconds)> toast);
+
+    // --- timeline view ---------------------------------------------------------------------
+
+    // The timeline's length in seconds (at least 0.1).
+    double timelineDuration() const;
+    // The rows of the timeline bar; with a window only the annotation items inside it.
+    std::vector<EditorTimelineTrackRow>
+    timelineRows(const std::optional<TimelineClipRenderWindow>& annotationRenderWindow = {}) const;
+    TimelineRowCountSummary timelineRowCountSummary() const;
+    // The selection, hover and drags the timeline's items follow.
+    TimelineItemInteraction timelineItemInteraction() const;
+    TimelineLaneControls timelineLaneControls(const EditorTimelineTrackRow& row) const;
+    // The stored zoom as it is used, and the track width it gives the measured viewport.
+    double timelineEffectiveZoomPercent() const;
+    double zoomedTimelineTrackWidth() const;
+    // A new zoom, with the scroll position centred on the playhead.
+    void setTimelineZoomPercent(double zoomPercent);
+    // The shared horizontal scroll offset; changes of 0.5 pt or less are ignored.
+    void setTimelineHorizontalScrollOffset(double offset);
+    // A newly measured track viewport width (more than 0.5 pt away): the offset is re-clamped.
+    void updateTimelineTrackViewportWidth(double width);
+    // The timeline item under the pointer (none when it left), by item ID.
+    void setHoveredTimelineClip(const std::optional<QString>& itemID);
+    // The hovered row label (none when the pointer left it); ignored during a bar resize.
+    void setHoveredTimelineRowLabel(const std::optional<QString>& rowID);
+    const std::optional<QString>& hoveredTimelineRowLabelID() const
+    {
+        return m_hoveredTimelineRowLabelID;
+    }
+
+    // Lane toggles: each hides, shows, mutes or unmutes every item of a row as one undo step;
+    // a row with nothing in it is left alone. Muting the camera row mutes the audio that
+    // belongs to its clips too.
+    void toggleMuteAllScreenTimelineLayers();
+    void toggleMuteAllCameraTimelineLayers();
+    void toggleMuteAllStandaloneAudioTimelineLayers();
+    void toggleHideAllScreenTimelineLayers();
+    void toggleHideAllCameraTimelineLayers();
+    void toggleHideAllStandaloneAudioTimelineLayers();
+    void toggleHideAllTextTimelineLayers();
+    void toggleHideAllShapeTimelineLayers();
 
 signals:
     // After every command that changed the state.
@@ -381,6 +424,14 @@ private:
     bool writeLayerPasteboardPayload(const EditorLayerPasteboardPayload& payload);
     std::shared_ptr<LayerClipboard> m_layerClipboard;
     std::function<void(const QString&, double)> m_layerClipboardToast;
+
+
+    // --- timeline view ---
+    std::optional<QString> m_hoveredTimelineRowLabelID;
+    void toggleScreenTimelineLayers(bool TimelineClip::*flag);
+    void toggleStandaloneAudioTimelineLayers(bool TimelineClip::*flag);
+    void toggleCameraTimelineLayers(bool TimelineClip::*flag);
+    void toggleAnnotationTimelineLayers(bool text);
 };
 
 // The width of the timeline's track at a zoom (100 % fits the viewport).

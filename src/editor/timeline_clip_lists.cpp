@@ -63,4 +63,17 @@ std::vector<TimelineClip> segmentsWithoutLooks(const TimelineProject& timeline)
     return screen ? segmentsWithoutLooks(screen->clips) : std::vector<TimelineClip>{};
 }
 
+std::vector<TimelineClip> cameraClipsFittedToSegments(const TimelineProject& timeline,
+                                                      const std::vector<TimelineClip>& segments)
+{
+    std::vector<TimelineClip> clips;
+    if (const TimelineTrack* camera = firstTrack(timeline, TimelineTrackKind::camera)) {
+        for (const TimelineClip& clip : camera->clips) {
+            if (clip.duration > kMinimumClipExtent)
+                clips.push_back(clip);
+        }
+    }
+    return constrainedCameraClips(clips, segments);
+}
+
 } // namespace frambolt

@@ -25,4 +25,9 @@ std::vector<TimelineClip> clipsWithoutLooks(const std::vector<TimelineClip>& cli
 std::vector<TimelineClip> segmentsWithoutLooks(const std::vector<TimelineClip>& clips);
 std::vector<TimelineClip> segmentsWithoutLooks(const TimelineProject& timeline);
 
+// The editor's camera clips (longer than 0.05 s, fitted into their segments, by start),
+// fitted against `segments` (for instance the segments without their looks).
+std::vector<TimelineClip> cameraClipsFittedToSegments(const TimelineProject& timeline,
+                                                      const std::vector<TimelineClip>& segments);
+
 } // namespace frambolt

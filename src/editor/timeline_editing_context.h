@@ -55,6 +55,7 @@ public:
     EditorStateTracker& tracker() { return m_tracker; }
     EditorUndoHistory& history() { return m_history; }
     TimelineEditingServices& services() { return m_services; }
+    const TimelineEditingServices& services() const { return m_services; }
     TimelineProject& timeline() { return m_state.editorTimeline; }
     const TimelineProject& timeline() const { return m_state.editorTimeline; }
 

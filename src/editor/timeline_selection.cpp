@@ -150,9 +150,14 @@ void selectTimelineClip(TimelineEditingContext& context,
 bool isTimelineClipSelected(const TimelineEditingContext& context,
                             const std::optional<EditorTimelineSelectionTarget>& target)
 {
+    return isTimelineItemSelected(context.state().selection, target);
+}
+
+bool isTimelineItemSelected(const EditorSelection& selection,
+                            const std::optional<EditorTimelineSelectionTarget>& target)
+{
     if (!target)
         return false;
-    const EditorSelection& selection = context.state().selection;
     return std::visit(
         [&](const auto& item) {
             using T = std::decay_t<decltype(item)>;

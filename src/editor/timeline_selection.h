@@ -25,6 +25,8 @@ void selectTimelineClip(TimelineEditingContext& context,
 // Whether the target is the selected item; an annotation target compares only its ID.
 bool isTimelineClipSelected(const TimelineEditingContext& context,
                             const std::optional<EditorTimelineSelectionTarget>& target);
+bool isTimelineItemSelected(const EditorSelection& selection,
+                            const std::optional<EditorTimelineSelectionTarget>& target);
 
 // The playhead time at which the annotation is shown inside its owner: 1 ms after its shown
 // start, kept inside the annotation and the clip. Nothing when the owner is not on the

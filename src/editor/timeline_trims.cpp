@@ -4,6 +4,7 @@
 #include "editor/audio_split.h"
 #include "editor/caption_retiming.h"
 #include "editor/caption_word_trim.h"
+#include "editor/clip_media_presence.h"
 #include "editor/screen_track_commit.h"
 #include "editor/timeline_rebase.h"
 #include "media/media_probe.h"
@@ -25,13 +26,6 @@ constexpr double kRateFloor = 0.0001;
 constexpr double kDefaultStillDuration = 2.0;
 constexpr double kShortestMovie = 0.1;
 constexpr double kUsableAssetDuration = 0.05;
-
-bool isMovieURL(const QUrl& url)
-{
-    const QString suffix = QFileInfo(url.path()).suffix().toLower();
-    return suffix == QLatin1String("mov") || suffix == QLatin1String("mp4") ||
-           suffix == QLatin1String("m4v");
-}
 
 // The probed duration of a local file, when it reads as a finite number.
 std::optional<double> probedDuration(const QUrl& url)

@@ -6,6 +6,7 @@
 #include "editor/ui/editor_top_bar.h"
 #include "editor/ui/export/export_progress_screen.h"
 #include "editor/ui/preview/live_preview_stage_widget.h"
+#include "editor/ui/timeline/timeline_bar.h"
 
 namespace frambolt {
 
@@ -22,6 +23,8 @@ EditorPaneRegistry standardEditorPanes()
           [](EditorPaneContext& c) { return new EditorPerformancePane(c.editor); });
     r.add(WorkspaceSlot::exportProgress,
           [](EditorPaneContext& c) { return new ExportProgressScreen(c.editor); });
+    r.add(WorkspaceSlot::timelineBar,
+          [](EditorPaneContext& c) { return new TimelineBar(c.editor); });
     return r;
 }
 

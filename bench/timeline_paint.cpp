@@ -1,0 +1,227 @@
+// Painting the timeline bar of a 10 min project with 500 clips (200 screen layers, 150
+// camera, 150 audio) and 2,000 annotations, in a bar 300 pt high whose track viewport is
+// 1194 pt wide: rows built, virtualised and painted (a) for the whole timeline at 100 %,
+// (b) at 3200 % scrolled to the middle, (c) for one playhead step during playback, each as a
+// ratio to a bare QPainter::fillRect of the bar's whole area measured in the same run
+// (goals: (a) <= 200x, (b) <= 100x, (c) <= 10x). The files are named but never read: file
+// checks answer "present" so that every clip is kept.
+
+#include "editor/frambolt_editor_view.h"
+#include "editor/ui/timeline/timeline_bar.h"
+#include "editor/ui/timeline/timeline_scrub_strip.h"
+#include "editor/ui/timeline/timeline_track_canvas.h"
+
+#include "bench_support.h"
+
+#include <QApplication>
+#include <QImage>
+#include <QPainter>
+#include <QSettings>
+#include <QTemporaryDir>
+
+#include <cstdio>
+#include <memory>
+
+using namespace frambolt;
+
+namespace {
+
+constexpr int kLayers = 200;
+constexpr int kCameraClips = 150;
+constexpr int kAudioClips = 150;
+constexpr int kAnnotationsPerLayer = 10; // 2,000
+constexpr double kLayerLength = 3.0;     // 200 × 3 s = 10 min
+constexpr int kBarWidth = 1194 + 16 * 2 + 124 + 10;
+constexpr int kBarHeight = 300;
+
+ZelAnnotation makeAnnotation(int layer, int i)
+{
+    ZelAnnotation a;
+    a.id = QUuid::createUuid();
+    a.color = {1, 1, 1, 1};
+    a.lineWidth = 2;
+    a.startTime = layer * kLayerLength + i * 0.3;
+    a.duration = 0.6;
+    if (i % 2 == 0) {
+        a.toolRawValue = QStringLiteral("text");
+        a.geometry = ZelAnnotationGeometry::text({0.5, 0.9}, QStringLiteral("Caption %1").arg(i));
+    } else {
+        a.toolRawValue = QStringLiteral("rectangle");
+        a.geometry = ZelAnnotationGeometry::rect({0.1, 0.1, 0.3, 0.2});
+    }
+    return a;
+}
+
+EditorSession longSession()
+{
+    EditorSession session;
+    session.id = QUuid::createUuid();
+    session.projectID = QUuid::createUuid();
+    session.sourceURL = QUrl::fromLocalFile(QStringLiteral("/home/user/Movies/Long take.mov"));
+    session.timeline = TimelineProject::empty(QStringLiteral("Long take"));
+    for (int c = 0; c < kLayers; ++c) {
+        TimelineClip clip;
+        clip.id = QUuid::createUuid();
+        clip.name = QStringLiteral("Long take %1.mov").arg(c);
+        clip.sourceURL = session.sourceURL;
+        clip.startTime = c * kLayerLength;
+        clip.duration = kLayerLength;
+        clip.sourceStartOffset = clip.startTime;
+        ZelEditorState look;
+        look.canvasRatioRawValue = QStringLiteral("16:9");
+        look.activeToolRawValue = QStringLiteral("select");
+        for (int i = 0; i < kAnnotationsPerLayer; ++i)
+            look.annotations.push_back(makeAnnotation(c, i));
+        clip.editorState = look;
+        session.timeline.append(clip, TimelineTrackKind::screen);
+    }
+    for (int c = 0; c < kCameraClips; ++c) {
+        TimelineClip clip;
+        clip.id = QUuid::createUuid();
+        clip.name = QStringLiteral("Camera %1.mov").arg(c);
+        clip.sourceURL = QUrl::fromLocalFile(QStringLiteral("/home/user/Movies/Camera.mov"));
+        clip.startTime = c * 4.0;
+        clip.duration = 2.0;
+        session.timeline.append(clip, TimelineTrackKind::camera);
+    }
+    for (int c = 0; c < kAudioClips; ++c) {
+        TimelineClip clip;
+        clip.id = QUuid::createUuid();
+        clip.name = QStringLiteral("Music %1.m4a").arg(c);
+        clip.sourceURL =
+            QUrl::fromLocalFile(QStringLiteral("/home/user/Music/Music %1.m4a").arg(c));
+        clip.startTime = c * 4.0;
+        clip.duration = 3.0;
+        session.timeline.append(clip, TimelineTrackKind::audio);
+    }
+    session.timelineDuration = kLayers * kLayerLength;
+    return session;
+}
+
+struct Fixture {
+    QTemporaryDir dir;
+    QSettings settings{dir.filePath(QStringLiteral("editor.ini")), QSettings::IniFormat};
+    std::unique_ptr<FramboltEditorView> editor;
+    std::unique_ptr<TimelineBar> bar;
+    QImage image{kBarWidth, kBarHeight, QImage::Format_ARGB32_Premultiplied};
+    double playhead = 300;
+
+    Fixture()
+    {
+        FramboltEditorView::Options options;
+        options.media.exists = [](const QUrl&) { return true; };
+        options.media.hasAudioTrack = [](const QUrl&) { return false; };
+        const QUrl projects = QUrl::fromLocalFile(dir.path());
+        options.projectsDirectory = [projects]() -> std::expected<QUrl, QString> {
+            return projects;
+        };
+        editor = std::make_unique<FramboltEditorView>(longSession(), settings, options);
+        editor->startEditorOnAppear({});
+        bar = std::make_unique<TimelineBar>(*editor);
+        bar->setAttribute(Qt::WA_DontShowOnScreen);
+        bar->resize(kBarWidth, kBarHeight);
+        bar->show();
+        QCoreApplication::processEvents();
+        bar->refresh();
+    }
+
+    void paintWhole()
+    {
+        bar->invalidateRows();
+        bar->render(&image);
+    }
+};
+
+// Made before the benchmarks run and gone before the application is.
+std::unique_ptr<Fixture> g_fixture;
+
+Fixture& fixture()
+{
+    if (!g_fixture)
+        g_fixture = std::make_unique<Fixture>();
+    return *g_fixture;
+}
+
+void BM_FillReference(benchmark::State& state)
+{
+    QImage& image = fixture().image;
+    for (auto _ : state) {
+        QPainter p(&image);
+        p.fillRect(image.rect(), QColor(40, 42, 46));
+    }
+}
+
+void BM_WholeTimelineAt100(benchmark::State& state)
+{
+    Fixture& f = fixture();
+    f.editor->setTimelineZoomPercent(100);
+    for (auto _ : state)
+        f.paintWhole();
+    state.counters["rows"] = double(f.bar->frame().rows.size());
+}
+
+void BM_ZoomedMiddleAt3200(benchmark::State& state)
+{
+    Fixture& f = fixture();
+    f.editor->setPlaybackTime(300, false);
+    f.editor->setTimelineZoomPercent(3200);
+    std::size_t items = 0;
+    for (auto _ : state) {
+        f.paintWhole();
+        items = 0;
+        for (const auto& row : f.bar->frame().rows)
+            items += row.clips.size();
+    }
+    state.counters["items_built"] = double(items);
+}
+
+void BM_PlayheadStep(benchmark::State& state)
+{
+    Fixture& f = fixture();
+    f.editor->setTimelineZoomPercent(100);
+    f.editor->togglePlayback(); // playing; the clock's own ticks are not run here
+    f.bar->render(&f.image);
+    TimelineTrackCanvas* canvas = f.bar->trackCanvas();
+    TimelineScrubStrip* strip = f.bar->scrubStrip();
+    const int layerPaints = canvas->rowsLayerPaintCount();
+    for (auto _ : state) {
+        state.PauseTiming();
+        f.playhead += 1.0 / 30;
+        f.editor->setPlaybackTime(f.playhead, false); // the editor's own work is not measured
+        state.ResumeTiming();
+        f.bar->refresh();
+        const QRect dirty = canvas->lastPlayheadDirtyRect();
+        canvas->render(&f.image, canvas->pos() + dirty.topLeft(), QRegion(dirty),
+                       QWidget::DrawChildren);
+        strip->render(&f.image, strip->pos());
+    }
+    state.counters["layer_repaints"] = double(canvas->rowsLayerPaintCount() - layerPaints);
+    state.counters["playing"] = f.editor->state().playback.isPlaybackActive;
+    f.editor->togglePlayback();
+}
+
+BENCHMARK(BM_FillReference)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_WholeTimelineAt100)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_ZoomedMiddleAt3200)->Unit(benchmark::kMicrosecond);
+// The editor's own part of a step is paused, so the count is fixed.
+BENCHMARK(BM_PlayheadStep)->Unit(benchmark::kMicrosecond)->Iterations(300);
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    return bench::runBenchmarks<QApplication>(
+        argc, argv, [] { fixture(); },
+        [](const bench::TimesReporter& times) {
+            std::printf("\nTimeline bar %d x %d pt, reference: one fillRect of that area\n",
+                        kBarWidth, kBarHeight);
+            bench::printRatio(times, "BM_WholeTimelineAt100", "BM_FillReference", "<= 200x");
+            bench::printRatio(times, "BM_ZoomedMiddleAt3200", "BM_FillReference", "<= 100x");
+            bench::printRatio(times, "BM_PlayheadStep/iterations:300", "BM_FillReference",
+                              "<= 10x");
+            std::fflush(stdout);
+            g_fixture.reset();
+        });
+}

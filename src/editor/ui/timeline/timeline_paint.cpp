@@ -1,0 +1,210 @@
+#include "editor/ui/timeline/timeline_paint.h"
+
+#include "editor/ui/editor_icons.h"
+#include "editor/ui/editor_palette.h"
+
+#include <QFontDatabase>
+#include <QFontMetricsF>
+#include <QLinearGradient>
+#include <QPainter>
+#include <QPainterPath>
+#include <QPixmap>
+#include <QWheelEvent>
+
+#include <algorithm>
+#include <cmath>
+
+namespace frambolt {
+
+namespace palette = editor_palette;
+
+namespace {
+
+const QColor kAnnotationGrey = palette::rgb(0.5333, 0.5333, 0.5333);
+
+QColor withAlpha(QColor color, double alpha)
+{
+    color.setAlphaF(float(alpha));
+    return color;
+}
+
+double capsuleRadius(const QRectF& rect)
+{
+    return std::min(rect.height(), rect.width()) / 2;
+}
+
+} // namespace
+
+QFont timelineFont(double pixelSize, QFont::Weight weight, bool monospaced)
+{
+    QFont font = monospaced ? QFontDatabase::systemFont(QFontDatabase::FixedFont) : QFont();
+    font.setPixelSize(int(std::lround(pixelSize)));
+    font.setWeight(weight);
+    return font;
+}
+
+double cleanedAudioBadgeWidth(TimelineCleanedAudioBadgeDisplayMode mode)
+{
+    switch (mode) {
+    case TimelineCleanedAudioBadgeDisplayMode::hidden: return 0;
+    case TimelineCleanedAudioBadgeDisplayMode::iconOnly: return 14;
+    case TimelineCleanedAudioBadgeDisplayMode::labeled: {
+        const QFontMetricsF metrics(timelineFont(8, QFont::Normal));
+        return 4 + 8 + 3 + metrics.horizontalAdvance(QStringLiteral("CLEANED")) + 4;
+    }
+    }
+    return 0;
+}
+
+void paintCleanedAudioBadge(QPainter& p, QPointF leftCentre,
+                            TimelineCleanedAudioBadgeDisplayMode mode)
+{
+    if (mode == TimelineCleanedAudioBadgeDisplayMode::hidden)
+        return;
+    p.save();
+    p.setPen(Qt::NoPen);
+    p.setBrush(palette::black(0.3));
+    const QColor foreground = palette::white(0.92);
+    if (mode == TimelineCleanedAudioBadgeDisplayMode::iconOnly) {
+        const QRectF circle(leftCentre.x(), leftCentre.y() - 7, 14, 14);
+        p.drawEllipse(circle);
+        editor_icons::drawIcon(p, QStringLiteral("checkmark.circle.fill"),
+                               circle.adjusted(3, 3, -3, -3), foreground);
+    } else {
+        const double width = cleanedAudioBadgeWidth(mode);
+        const QRectF capsule(leftCentre.x(), leftCentre.y() - 6, width, 12);
+        p.drawRoundedRect(capsule, 6, 6);
+        editor_icons::drawIcon(p, QStringLiteral("checkmark.circle.fill"),
+                               QRectF(capsule.left() + 4, leftCentre.y() - 4, 8, 8), foreground);
+        p.setFont(timelineFont(8, QFont::Normal));
+        p.setPen(foreground);
+        p.drawText(QRectF(capsule.left() + 15, capsule.top(), width - 15, 12),
+                   Qt::AlignVCenter | Qt::AlignLeft, QStringLiteral("CLEANED"));
+    }
+    p.restore();
+}
+
+void paintTimelineClip(QPainter& p, const TimelineClipLook& look)
+{
+    const QRectF& r = look.rect;
+    const double radius = capsuleRadius(r);
+    p.save();
+    if (look.hidden)
+        p.setOpacity(0.5);
+    p.setPen(Qt::NoPen);
+    if (look.screen) {
+        const QColor tint = look.video ? palette::indigo(1) : palette::rgb(0, 0.48, 1);
+        QLinearGradient body(r.topLeft(), r.bottomRight());
+        body.setColorAt(0, withAlpha(tint, look.selected ? 0.98 : 0.88));
+        body.setColorAt(1, withAlpha(tint, look.selected ? 0.86 : 0.72));
+        p.setBrush(body);
+        p.drawRoundedRect(r, radius, radius);
+        QLinearGradient sheen(r.topLeft(), r.bottomLeft());
+        sheen.setColorAt(0, palette::white(look.selected ? 0.18 : 0.11));
+        sheen.setColorAt(1, palette::white(0));
+        p.setBrush(sheen);
+        p.drawRoundedRect(r, radius, radius);
+        p.setBrush(Qt::NoBrush);
+        p.setPen(QPen(palette::white(look.selected ? 0.95 : 0.22), 1));
+        p.drawRoundedRect(r, radius, radius);
+        p.setPen(QPen(withAlpha(tint, look.selected ? 0.48 : 0.3), 0.6));
+        p.drawRoundedRect(r, radius, radius);
+    } else {
+        QLinearGradient body(r.topLeft(), r.topRight());
+        if (look.annotation) {
+            body.setColorAt(0, kAnnotationGrey);
+            body.setColorAt(1, kAnnotationGrey);
+        } else {
+            body.setColorAt(0, look.selected  ? withAlpha(look.tint, 0.98)
+                               : look.hovered ? withAlpha(look.tint, 0.93)
+                                              : look.tint);
+            body.setColorAt(1, withAlpha(look.tint, look.selected  ? 0.82
+                                                    : look.hovered ? 0.74
+                                                                   : 0.65));
+        }
+        p.setBrush(body);
+        p.drawRoundedRect(r, radius, radius);
+        p.setBrush(Qt::NoBrush);
+        p.setPen(QPen(palette::white(look.selected  ? 0.88
+                                     : look.hovered ? 0.52
+                                                    : 0.18),
+                      look.selected  ? 1
+                      : look.hovered ? 0.9
+                                     : 0.8));
+        p.drawRoundedRect(r, radius, radius);
+    }
+    if (!look.title.isEmpty()) {
+        const double padding = look.title.padding;
+        const QRectF inner(r.left() + padding, r.top(), std::max(r.width() - 2 * padding, 0.0),
+                           r.height());
+        p.setClipRect(r, Qt::IntersectClip);
+        const double badge = cleanedAudioBadgeWidth(look.title.badge);
+        double x = inner.left();
+        if (look.title.label) {
+            const QFont font = timelineFont(9, QFont::DemiBold);
+            const QFontMetricsF metrics(font);
+            const double room = std::max(inner.width() - (badge > 0 ? badge + 4 : 0), 0.0);
+            const QString text = metrics.elidedText(*look.title.label, Qt::ElideRight, room);
+            p.setFont(font);
+            p.setPen(palette::white(0.92));
+            p.drawText(QRectF(x, inner.top(), room, inner.height()),
+                       Qt::AlignVCenter | Qt::AlignLeft, text);
+            x += metrics.horizontalAdvance(text) + (text.isEmpty() ? 0 : 4);
+        }
+        paintCleanedAudioBadge(p, QPointF(x, inner.center().y()), look.title.badge);
+    }
+    p.restore();
+}
+
+void paintCompactBars(QPainter& p, const std::vector<QRectF>& bars, const QColor& color)
+{
+    // One path of thousands of sub-paths rasterises far slower: each bar is drawn alone.
+    p.save();
+    p.setPen(Qt::NoPen);
+    p.setBrush(color);
+    for (const QRectF& bar : bars) {
+        const double radius = std::min({bar.height() / 2, bar.width() / 2, 5.0});
+        if (radius < 0.75)
+            p.fillRect(bar, color);
+        else
+            p.drawRoundedRect(bar, radius, radius);
+    }
+    p.restore();
+}
+
+void fadeLayerEdges(QPixmap& layer, const TimelineEdgeFades& fades, double bottom)
+{
+    if (!fades.left && !fades.right && bottom <= 0)
+        return;
+    const QSizeF size = layer.deviceIndependentSize();
+    QPainter p(&layer);
+    p.setCompositionMode(QPainter::CompositionMode_DestinationIn);
+    const double w = fades.width;
+    if (fades.left && w > 0) {
+        QLinearGradient g(0, 0, w, 0);
+        g.setColorAt(0, Qt::transparent);
+        g.setColorAt(1, Qt::white);
+        p.fillRect(QRectF(0, 0, w, size.height()), g);
+    }
+    if (fades.right && w > 0) {
+        QLinearGradient g(size.width() - w, 0, size.width(), 0);
+        g.setColorAt(0, Qt::white);
+        g.setColorAt(1, Qt::transparent);
+        p.fillRect(QRectF(size.width() - w, 0, w, size.height()), g);
+    }
+    if (bottom > 0) {
+        QLinearGradient g(0, size.height() - bottom, 0, size.height());
+        g.setColorAt(0, Qt::white);
+        g.setColorAt(1, Qt::transparent);
+        p.fillRect(QRectF(0, size.height() - bottom, size.width(), bottom), g);
+    }
+}
+
+QPointF timelineWheelDelta(const QWheelEvent& event)
+{
+    if (!event.pixelDelta().isNull())
+        return event.pixelDelta();
+    return QPointF(event.angleDelta()) / 120.0 * 48.0;
+}
+
+} // namespace frambolt

@@ -1,0 +1,50 @@
+#pragma once
+
+// Drawing pieces the timeline bar's widgets share: its fonts, a clip's capsule with its title
+// and cleaned-audio badge, compact annotation bars, the fades at the edges of scrolled
+// content and the wheel's scroll distance.
+
+#include "editor/timeline_view_geometry.h"
+#include "editor/timeline_view_rows.h"
+
+#include <QColor>
+#include <QFont>
+#include <QRectF>
+
+#include <vector>
+
+class QPainter;
+class QPixmap;
+class QWheelEvent;
+
+namespace frambolt {
+
+QFont timelineFont(double pixelSize, QFont::Weight weight, bool monospaced = false);
+
+struct TimelineClipLook {
+    QRectF rect; // in row coordinates
+    bool selected = false;
+    bool hovered = false;
+    bool hidden = false;
+    bool screen = false;     // a screen layer, tinted by its media
+    bool video = false;      // the screen layer shows a movie
+    bool annotation = false; // an annotation row's grey
+    QColor tint;             // the row's colour
+    TimelineClipTitleLayout title;
+};
+void paintTimelineClip(QPainter& painter, const TimelineClipLook& look);
+void paintCleanedAudioBadge(QPainter& painter, QPointF leftCentre,
+                            TimelineCleanedAudioBadgeDisplayMode mode);
+double cleanedAudioBadgeWidth(TimelineCleanedAudioBadgeDisplayMode mode);
+
+// Rounded bars of one colour in one pass, bar by bar.
+void paintCompactBars(QPainter& painter, const std::vector<QRectF>& bars, const QColor& color);
+
+// Fades the layer out over `fades.width` at each edge that has one, and over `bottom`
+// points at the bottom.
+void fadeLayerEdges(QPixmap& layer, const TimelineEdgeFades& fades, double bottom);
+
+// The scroll distance of a wheel event in points (x, y).
+QPointF timelineWheelDelta(const QWheelEvent& event);
+
+} // namespace frambolt

@@ -1,0 +1,56 @@
+#pragma once
+
+// The label column beside the track rows: each row's title and, under the pointer or while
+// the row is hidden, its lane buttons (show or hide the row, record into it, mute it).
+
+#include "editor/timeline_lane_controls.h"
+#include "editor/ui/timeline/timeline_bar_frame.h"
+
+#include <QRectF>
+#include <QWidget>
+
+#include <optional>
+
+namespace frambolt {
+
+class FramboltEditorView;
+
+enum class TimelineLaneButton { visibility, record, mute };
+
+class TimelineRowLabels : public QWidget {
+    Q_OBJECT
+public:
+    TimelineRowLabels(FramboltEditorView& editor, const TimelineBarFrame& frame,
+                      QWidget* parent = nullptr);
+
+    void setVerticalOffset(double offset);
+    // The rectangle of a lane button while it is shown, in widget coordinates.
+    std::optional<QRectF> laneButtonRect(int rowIndex, TimelineLaneButton button) const;
+    TimelineLaneControls laneControls(int rowIndex) const;
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void leaveEvent(QEvent* event) override;
+    bool event(QEvent* event) override;
+
+private:
+    struct Button {
+        TimelineLaneButton kind;
+        QRectF rect;
+        QString symbol;
+        bool enabled;
+        QString help;
+        QColor color;
+    };
+    std::vector<Button> buttons(int rowIndex) const;
+    std::optional<int> rowAt(QPointF point) const;
+    void runAction(int rowIndex, TimelineLaneButton button);
+
+    FramboltEditorView& m_editor;
+    const TimelineBarFrame& m_frame;
+    double m_verticalOffset = 0;
+};
+
+} // namespace frambolt

@@ -1,0 +1,121 @@
+#include "editor/ui/timeline/timeline_scrub_strip.h"
+
+#include "editor/frambolt_editor_view.h"
+#include "editor/horizontal_scroll_sync.h"
+#include "editor/ui/editor_palette.h"
+#include "editor/ui/editor_tool_rail.h"
+#include "editor/ui/timeline/timeline_paint.h"
+
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPixmap>
+#include <QWheelEvent>
+
+namespace frambolt {
+
+namespace palette = editor_palette;
+
+TimelineScrubStrip::TimelineScrubStrip(FramboltEditorView& editor, const TimelineBarFrame& frame,
+                                       HorizontalScrollFollower& follower, QWidget* parent)
+    : QWidget(parent), m_editor(editor), m_frame(frame), m_follower(follower)
+{
+    setObjectName(QStringLiteral("timelineScrubStrip"));
+    connect(&follower, &HorizontalScrollFollower::originChanged, this,
+            qOverload<>(&QWidget::update));
+}
+
+QString TimelineScrubStrip::readoutText() const
+{
+    return formattedLayerTime(m_frame.playbackTime) + QStringLiteral(" / ") +
+           formattedLayerTime(m_frame.duration);
+}
+
+void TimelineScrubStrip::paintEvent(QPaintEvent*)
+{
+    const double ox = m_follower.origin().x();
+    const double w = std::max(m_frame.trackWidth, 1.0);
+    const qreal ratio = devicePixelRatioF();
+    const QPointF key(ox, w);
+    if (m_ruler.size() != size() * ratio || key != m_rulerKey ||
+        m_rulerTicks != m_frame.ruler.majorTicks.data()) {
+        m_rulerKey = key;
+        m_rulerTicks = m_frame.ruler.majorTicks.data();
+        m_ruler = QPixmap(size() * ratio);
+        m_ruler.setDevicePixelRatio(ratio);
+        m_ruler.fill(Qt::transparent);
+        QPainter p(&m_ruler);
+        p.setRenderHint(QPainter::Antialiasing);
+        p.translate(-ox, 0);
+        p.setPen(Qt::NoPen);
+        p.setBrush(palette::white(0.04));
+        p.drawRoundedRect(QRectF(0, 0, w, 24), 12, 12);
+        const double left = ox - 30;
+        const double right = ox + width() + 30;
+        for (const TimelineRulerTick& tick : m_frame.ruler.minorTicks) {
+            if (tick.x >= left && tick.x <= right)
+                p.fillRect(QRectF(tick.x, 16, 1, 8), palette::white(0.08));
+        }
+        p.setFont(timelineFont(10, QFont::Medium, true));
+        for (const TimelineRulerTick& tick : m_frame.ruler.majorTicks) {
+            if (tick.x < left - 60 || tick.x > right + 60)
+                continue;
+            p.fillRect(QRectF(tick.x, 12, 1, 12), palette::white(0.15));
+            if (tick.label && isTimelineRulerLabelDrawn(tick.x, w)) {
+                p.setPen(palette::white(0.34));
+                p.drawText(QRectF(timelineRulerLabelLeft(tick.x, w), 0, 54, 12), Qt::AlignCenter,
+                           *tick.label);
+            }
+        }
+        p.end();
+        fadeLayerEdges(m_ruler, timelineEdgeFades(ox, m_frame.viewportWidth, w), 0);
+    }
+    QPainter p(this);
+    p.drawPixmap(0, 0, m_ruler);
+    p.translate(-ox, 0);
+    p.fillRect(QRectF(m_frame.playheadX(), 0, 1, 24), palette::white(0.74));
+    const double readoutRight = w - 8;
+    if (readoutRight > ox && readoutRight - 140 < ox + width()) {
+        p.setFont(timelineFont(10, QFont::Medium, true));
+        p.setPen(palette::white(0.65));
+        p.drawText(QRectF(readoutRight - 200, 0, 200, 24), Qt::AlignVCenter | Qt::AlignRight,
+                   readoutText());
+    }
+}
+
+void TimelineScrubStrip::scrubTo(double widgetX)
+{
+    m_editor.scrubTimeline(m_frame.timeAt(widgetX + m_follower.origin().x()));
+}
+
+void TimelineScrubStrip::mousePressEvent(QMouseEvent* event)
+{
+    if (event->button() != Qt::LeftButton)
+        return;
+    m_scrubbing = true;
+    m_editor.beginTimelineScrub();
+    scrubTo(event->position().x());
+}
+
+void TimelineScrubStrip::mouseMoveEvent(QMouseEvent* event)
+{
+    if (m_scrubbing)
+        scrubTo(event->position().x());
+}
+
+void TimelineScrubStrip::mouseReleaseEvent(QMouseEvent* event)
+{
+    if (event->button() != Qt::LeftButton || !m_scrubbing)
+        return;
+    m_scrubbing = false;
+    m_editor.endTimelineScrub();
+}
+
+void TimelineScrubStrip::wheelEvent(QWheelEvent* event)
+{
+    const QPointF delta = timelineWheelDelta(*event);
+    const double step = std::abs(delta.x()) > std::abs(delta.y()) ? delta.x() : delta.y();
+    m_follower.userScrolled(m_follower.origin() - QPointF(step, 0));
+    event->accept();
+}
+
+} // namespace frambolt

@@ -1,0 +1,46 @@
+#pragma once
+
+// The 24 pt strip above the tracks: the time ruler with its labelled and minor ticks, the
+// playhead and the time readout at the track's end, scrolling with the tracks. Dragging on it
+// moves the playhead; playback pauses for the drag and resumes afterwards when it ran.
+
+#include "editor/ui/timeline/timeline_bar_frame.h"
+
+#include <QPixmap>
+#include <QWidget>
+
+namespace frambolt {
+
+class FramboltEditorView;
+class HorizontalScrollFollower;
+
+class TimelineScrubStrip : public QWidget {
+    Q_OBJECT
+public:
+    TimelineScrubStrip(FramboltEditorView& editor, const TimelineBarFrame& frame,
+                       HorizontalScrollFollower& follower, QWidget* parent = nullptr);
+
+    // "0:12.40 / 1:03.00".
+    QString readoutText() const;
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    void wheelEvent(QWheelEvent* event) override;
+
+private:
+    void scrubTo(double widgetX);
+
+    FramboltEditorView& m_editor;
+    const TimelineBarFrame& m_frame;
+    HorizontalScrollFollower& m_follower;
+    bool m_scrubbing = false;
+    // The ruler without playhead and readout, for the origin and track it was drawn for.
+    QPixmap m_ruler;
+    QPointF m_rulerKey{-1, -1};
+    const void* m_rulerTicks = nullptr;
+};
+
+} // namespace frambolt

@@ -1,0 +1,113 @@
+#pragma once
+
+// The scrolling body of the timeline: every row's background and items, the ruler's guide
+// lines and the playhead, painted as one canvas over the visible part of the zoomed track.
+// The rows are painted into a cached layer that a playhead step does not touch; the pointer
+// is routed through a hit-test table in a fixed order (trim handle, zoom-cue marker, screen
+// layer, row gesture layer), to which later gestures add their regions.
+
+#include "editor/ui/timeline/timeline_bar_frame.h"
+
+#include <QPixmap>
+#include <QRectF>
+#include <QWidget>
+
+#include <optional>
+#include <vector>
+
+namespace frambolt {
+
+class FramboltEditorView;
+class HorizontalScrollFollower;
+
+enum class TimelineHitKind { trimHandle, zoomCueMarker, screenLayer, rowGesture };
+
+// One region of the canvas that takes the pointer, in track coordinates (x from the track's
+// start, y from the canvas top).
+struct TimelineHitRegion {
+    TimelineHitKind kind = TimelineHitKind::rowGesture;
+    QRectF rect;
+    int rowIndex = 0;
+    QString itemID;                                               // empty for a row layer
+    std::optional<EditorTimelineSelectionTarget> selectionTarget; // what a click selects
+    double zIndex = 0;
+};
+
+struct TimelineCanvasHit {
+    TimelineHitKind kind = TimelineHitKind::rowGesture;
+    int rowIndex = 0;
+    // The item under the pointer: the region's own, or for a row layer the topmost item of
+    // the row there.
+    std::optional<EditorTimelineClipItem> item;
+};
+
+class TimelineTrackCanvas : public QWidget {
+    Q_OBJECT
+public:
+    TimelineTrackCanvas(FramboltEditorView& editor, const TimelineBarFrame& frame,
+                        HorizontalScrollFollower& follower, QWidget* parent = nullptr);
+
+    // The rows or their look changed: the cached layer is redrawn on the next paint.
+    void invalidateRows();
+    // The playhead moved: only the strips under its old and new place are repainted.
+    void updatePlayhead();
+    // What the last playhead move asked to repaint.
+    QRect lastPlayheadDirtyRect() const { return m_lastPlayheadDirty; }
+    double verticalOffset() const { return m_verticalOffset; }
+    void setVerticalOffset(double offset);
+    double maximumVerticalOffset() const;
+
+    const std::vector<TimelineHitRegion>& hitRegions();
+    // What the pointer meets at a point of the widget.
+    std::optional<TimelineCanvasHit> hitTest(QPointF widgetPoint);
+    // The widget rectangle an item is drawn in, when it is drawn.
+    std::optional<QRectF> itemRect(const QString& itemID);
+    // Whether the row shows the "Zoom to see layers" prompt or is drawn in its compact form.
+    bool showsZoomPrompt(int rowIndex) const;
+    bool isCompact(int rowIndex) const;
+    // How many times the rows layer was painted (a playhead step does not repaint it).
+    int rowsLayerPaintCount() const { return m_rowsLayerPaints; }
+
+signals:
+    void verticalOffsetChanged();
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void leaveEvent(QEvent* event) override;
+    void wheelEvent(QWheelEvent* event) override;
+
+private:
+    struct RowPlan {
+        std::vector<EditorTimelineClipItem> rendered; // drawing order
+        bool zoomPrompt = false;
+        bool compact = false;
+        bool gestureLayer = false;
+    };
+    void planRows();
+    void paintRowsLayer();
+    void paintRow(QPainter& painter, int index);
+    void paintClip(QPainter& painter, const EditorTimelineTrackRow& row,
+                   const EditorTimelineClipItem& item);
+    void paintCompactRow(QPainter& painter, int index);
+    QRectF playheadRect(double x) const;
+    QPointF toTrack(QPointF widgetPoint) const;
+
+    FramboltEditorView& m_editor;
+    const TimelineBarFrame& m_frame;
+    HorizontalScrollFollower& m_follower;
+    std::vector<RowPlan> m_plans;
+    std::vector<TimelineHitRegion> m_hits;
+    bool m_planned = false;
+    QPixmap m_rowsLayer;
+    bool m_rowsLayerValid = false;
+    QPointF m_layerOrigin;
+    double m_verticalOffset = 0;
+    double m_paintedPlayheadX = -1;
+    int m_rowsLayerPaints = 0;
+    QRect m_lastPlayheadDirty;
+};
+
+} // namespace frambolt
