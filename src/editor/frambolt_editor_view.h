@@ -425,7 +425,6 @@ private:
     std::shared_ptr<LayerClipboard> m_layerClipboard;
     std::function<void(const QString&, double)> m_layerClipboardToast;
 
-
     // --- timeline view ---
     std::optional<QString> m_hoveredTimelineRowLabelID;
     void toggleScreenTimelineLayers(bool TimelineClip::*flag);
