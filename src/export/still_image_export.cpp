@@ -2,6 +2,8 @@
 
 #include "export/reader_frame_source.h"
 #include "media/frame_reader.h"
+#include "core/lru_cache.h"
+#include "project/timeline_queries.h"
 #include "render/compositor/frame_renderer.h"
 #include "render/transitions/scene_transition_images.h"
 
@@ -15,6 +17,15 @@ namespace frambolt {
 namespace {
 
 constexpr double kLastReadableMargin = 0.001;
+constexpr std::size_t kFillPictureCacheCount = 16;
+
+double screenTrackDuration(const TimelineProject& timeline)
+{
+    double end = 0;
+    for (const TimelineClip& clip : editorScreenClips(timeline))
+        end = std::max(end, clip.startTime + clip.duration);
+    return end;
+}
 
 QSize evenSize(double width, double height)
 {
@@ -81,13 +92,39 @@ std::expected<QImage, MediaError> generatedVideoFrameImage(const QString& path, 
     return frame->image;
 }
 
+AnnotationFillPictureProvider fileAnnotationFillPictures()
+{
+    auto cache = std::make_shared<LruCache<QString, QImage>>(kFillPictureCacheCount);
+    return [cache](const AnnotationRectFillRequest& request) -> std::optional<QImage> {
+        if (auto cached = cache->object(request.key))
+            return cached;
+        QImage picture;
+        if (request.isVideo) {
+            auto frame = generatedVideoFrameImage(request.path, request.localTime);
+            if (!frame)
+                return std::nullopt; // nothing kept: the next frame tries again
+            picture = std::move(*frame);
+        } else if (!picture.load(request.path)) {
+            return std::nullopt;
+        }
+        cache->setObject(request.key, picture);
+        return picture;
+    };
+}
+
 std::expected<QImage, FeatureError> composeStillImage(FrameProjectSnapshot snapshot, double time,
                                                       std::shared_ptr<FrameSource> source,
-                                                      std::shared_ptr<BackgroundPictures> pictures)
+                                                      std::shared_ptr<BackgroundPictures> pictures,
+                                                      FrameAnnotationServices annotations)
 {
     snapshot.mouseTraces.clear(); // a still shows no recorded pointer
     snapshot.settings.target = FrameRenderTarget::exportVideo;
+    if (annotations.timelineDuration <= 0.1)
+        annotations.timelineDuration = std::max(screenTrackDuration(snapshot.timeline), 0.1);
+    if (!annotations.fillPicture)
+        annotations.fillPicture = fileAnnotationFillPictures();
     FrameRenderer renderer(std::move(source), std::move(pictures));
+    renderer.setAnnotationPainter(frameAnnotationPainter(std::move(annotations)));
     auto rendered = renderer.render(snapshot, time);
     if (!rendered || rendered->image.isNull())
         return std::unexpected(stillImageExportError(2));
@@ -117,7 +154,7 @@ std::expected<void, FeatureError> exportCompositeImage(const StillImageExportReq
     FrameProjectSnapshot snapshot = request.snapshot;
     snapshot.settings.stageSize = scaledExportStageSize(request.canvasRatio, request.pixelDensity);
     auto picture = composeStillImage(std::move(snapshot), request.time, std::move(source),
-                                     std::move(pictures));
+                                     std::move(pictures), request.annotations);
     if (!picture)
         return std::unexpected(picture.error());
     const auto data =
