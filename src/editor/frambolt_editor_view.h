@@ -21,6 +21,7 @@
 #include "editor/editor_view_state.h"
 #include "editor/layer_deletion.h"
 #include "editor/media_probe_prefetch.h"
+#include "editor/preview_canvas_geometry.h"
 #include "editor/preview_playback.h"
 #include "editor/project_document_controller.h"
 #include "editor/project_snapshot.h"
@@ -29,6 +30,7 @@
 #include "editor/timeline_editing_context.h"
 #include "editor/timeline_trims.h"
 #include "project/editor_session.h"
+#include "render/compositor/frame_renderer.h"
 
 #include <QObject>
 
@@ -262,6 +264,39 @@ public:
     };
     WindowActionHooks& windowActionHooks() { return m_windowActionHooks; }
 
+    // --- annotation canvas ---
+    // Stage points (origin at the stage's top left); `mediaRect` is the unzoomed media window.
+
+    // The annotations drawn at the playhead (visible, not faded out), in drawing order.
+    std::vector<EditorAnnotation> previewRenderedAnnotationsAtPlaybackTime() const;
+    // The geometry drawn now: the selected annotation moved by the running drag.
+    AnnotationGeometry displayedGeometry(const EditorAnnotation& annotation) const;
+    std::optional<QRectF> previewAnnotationBounds(const EditorAnnotation& annotation,
+                                                  const std::optional<AnnotationGeometry>& geometry,
+                                                  const QRectF& mediaRect,
+                                                  const QSizeF& stageSize) const;
+    // The camera tile, the screen clip and the drawn annotations at the playhead.
+    PreviewHitInputs previewHitInputs(const QSizeF& stageSize, const QRectF& mediaRect) const;
+    std::optional<PreviewLayerSelectionTarget>
+    previewLayerSelectionTarget(QPointF point, const QSizeF& stageSize, const QRectF& mediaRect,
+                                const std::optional<QUuid>& hitAnnotationID) const;
+    // The pointer over the stage (none: it left): both hover values follow it with the select
+    // tool while nothing plays; otherwise both are cleared.
+    void handlePreviewHover(std::optional<QPointF> point, const QSizeF& stageSize,
+                            const QRectF& mediaRect);
+    // One press/move/release gesture on the stage; a press alone is a gesture of length 0.
+    void handleCanvasGestureChanged(QPointF start, QPointF location, const QRectF& mediaRect,
+                                    const QSizeF& stageSize);
+    void handleCanvasGestureEnded(QPointF start, QPointF location, const QRectF& mediaRect,
+                                  const QSizeF& stageSize);
+    // Where a new annotation goes on the timeline: at the playhead inside the clip under it,
+    // at most 2 s, at least 0.05 s before the clip's end.
+    AnnotationResolvedTiming defaultInsertedAnnotationTiming() const;
+    // A new plain text centred at a normalised point, in the default caption style.
+    EditorAnnotation defaultTextAnnotation(QPointF point, const QString& text) const;
+    // The live annotations as the stage draws them (drag applied) with their segment.
+    std::optional<LiveFrameAnnotations> liveFrameAnnotations() const;
+
 signals:
     void timelineChanged();
     void selectionChanged();
@@ -278,6 +313,12 @@ private:
     void initializeScreenTrackIfNeeded();
     void applyStartupCanvasRatio(AspectRatioPreset modelPreset);
     void runStartupSteps(const StartupOptions& options);
+    // annotation canvas
+    TextBoxMeasurer canvasTextBoxMeasurer() const;
+    double currentTimelineDuration() const;
+    void pickOnCanvas(QPointF start, const QRectF& mediaRect, const QSizeF& stageSize);
+    void moveSelectionOnCanvas(QPointF location, const QRectF& mediaRect, const QSizeF& stageSize);
+    void appendDrawnAnnotation(EditorAnnotation annotation);
 
     EditorWorkspaceState m_workspace;
     EditorObserverHooks m_observerHooks;
@@ -310,7 +351,7 @@ private:
     std::unique_ptr<ProjectDocumentController> m_document;
     MediaProbePrefetcher m_mediaPrefetch;
     std::unique_ptr<PreviewPlayback> m_playback; // last: stops its players first
-    LayerDeletionHooks m_layerDeletionHooks; // splitting, trimming and deleting layers
+    LayerDeletionHooks m_layerDeletionHooks;     // splitting, trimming and deleting layers
 };
 
 // The width of the timeline's track at a zoom (100 % fits the viewport).
