@@ -3,7 +3,6 @@
 #include "export/reader_frame_source.h"
 #include "media/frame_reader.h"
 #include "core/lru_cache.h"
-#include "project/timeline_queries.h"
 #include "render/compositor/frame_renderer.h"
 #include "render/transitions/scene_transition_images.h"
 
@@ -18,14 +17,6 @@ namespace {
 
 constexpr double kLastReadableMargin = 0.001;
 constexpr std::size_t kFillPictureCacheCount = 16;
-
-double screenTrackDuration(const TimelineProject& timeline)
-{
-    double end = 0;
-    for (const TimelineClip& clip : editorScreenClips(timeline))
-        end = std::max(end, clip.startTime + clip.duration);
-    return end;
-}
 
 QSize evenSize(double width, double height)
 {
@@ -119,8 +110,6 @@ std::expected<QImage, FeatureError> composeStillImage(FrameProjectSnapshot snaps
 {
     snapshot.mouseTraces.clear(); // a still shows no recorded pointer
     snapshot.settings.target = FrameRenderTarget::exportVideo;
-    if (annotations.timelineDuration <= 0.1)
-        annotations.timelineDuration = std::max(screenTrackDuration(snapshot.timeline), 0.1);
     if (!annotations.fillPicture)
         annotations.fillPicture = fileAnnotationFillPictures();
     FrameRenderer renderer(std::move(source), std::move(pictures));

@@ -51,8 +51,7 @@ AnnotationFillPictureProvider fileAnnotationFillPictures();
 // The composed picture of `time` at the snapshot's stage size, annotations included: the
 // outgoing scene over the incoming one during a scene transition (only the outgoing one when
 // the next clip's picture cannot be read). A main source that cannot be read fails with
-// code 1. Unset annotation services take the timeline's length from the screen track and
-// fill pictures from the files.
+// code 1. Unset fill pictures are read from the files.
 std::expected<QImage, FeatureError> composeStillImage(FrameProjectSnapshot snapshot, double time,
                                                       std::shared_ptr<FrameSource> source,
                                                       std::shared_ptr<BackgroundPictures> pictures,

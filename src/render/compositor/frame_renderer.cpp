@@ -28,10 +28,11 @@ FrameRenderer::render(const FrameProjectSnapshot& snapshot, double time, std::st
         return std::unexpected(FrameRenderError::cancelled);
     if (m_annotations) {
         const bool showsLive = live && plan.screenClipID == live->ownerScreenClipID;
-        m_annotations(plan.request, showsLive ? live->annotations : plan.request.look.annotations);
+        m_annotations(plan.request, showsLive ? live->annotations : plan.request.look.annotations,
+                      snapshot);
         if (plan.sceneTransition)
             m_annotations(plan.sceneTransition->incoming,
-                          plan.sceneTransition->incoming.look.annotations);
+                          plan.sceneTransition->incoming.look.annotations, snapshot);
     }
     rendered.image = m_compositor.compose(plan.request);
     if (plan.sceneTransition) {

@@ -55,9 +55,10 @@ struct LiveFrameAnnotations {
 };
 
 // Draws the annotations into a planned request (`annotations`, `backdropBlurs`) from the
-// given list, in drawing order.
+// given list, in drawing order, for the snapshot the request was planned from.
 using FrameAnnotationPainter =
-    std::function<void(FrameRequest& request, const std::vector<ZelAnnotation>& annotations)>;
+    std::function<void(FrameRequest& request, const std::vector<ZelAnnotation>& annotations,
+                       const FrameProjectSnapshot& snapshot)>;
 
 // Thread contract: one instance per thread, like the FrameCompositor it owns; the frame
 // source and the background pictures may be shared with other threads.

@@ -1,5 +1,6 @@
 #include "render/text/frame_annotations.h"
 
+#include "project/timeline_queries.h"
 #include "render/annotation_visibility.h"
 #include "render/compositor/stage_geometry.h"
 #include "render/text/annotation_layers.h"
@@ -24,12 +25,20 @@ double frameAnnotationScale(const FrameRequest& request, const FrameAnnotationSe
     return std::max(std::min(stage.width(), stage.height()) / kReferenceShortSide, 0.2);
 }
 
+double frameTimelineDuration(const TimelineProject& timeline)
+{
+    double end = 0;
+    for (const TimelineClip& clip : editorScreenClips(timeline))
+        end = std::max(end, clip.startTime + clip.duration);
+    return std::max(end, 0.1);
+}
+
 void paintFrameAnnotations(FrameRequest& request, const std::vector<ZelAnnotation>& annotations,
-                           const FrameAnnotationServices& services)
+                           const FrameAnnotationServices& services, double timelineDuration)
 {
     if (annotations.empty() || request.stageSize.isEmpty())
         return;
-    const double duration = std::max(services.timelineDuration, 0.1);
+    const double duration = std::max(timelineDuration, 0.1);
     std::vector<ZelAnnotation> visible;
     for (int index : scanVisibleAnnotationIndices(request.time, duration, annotations))
         visible.push_back(annotations[size_t(index)]);
@@ -45,7 +54,8 @@ void paintFrameAnnotations(FrameRequest& request, const std::vector<ZelAnnotatio
     context.defaultHTMLContent = services.defaultHTMLContent;
     context.textEnvironment = services.textEnvironment;
     context.fillPicture = services.fillPicture;
-    AnnotationLayers layers = annotationLayersForExport(visible, context, services.blurAllowed);
+    AnnotationLayers layers =
+        annotationLayersForExport(visible, context, services.blurAllowed && request.motionEffects);
     request.annotations = std::move(layers.picture);
     for (BackdropBlurLayer& layer : layers.backdropBlurs)
         request.backdropBlurs.push_back(std::move(layer));
@@ -54,8 +64,11 @@ void paintFrameAnnotations(FrameRequest& request, const std::vector<ZelAnnotatio
 FrameAnnotationPainter frameAnnotationPainter(FrameAnnotationServices services)
 {
     return [services = std::move(services)](FrameRequest& request,
-                                            const std::vector<ZelAnnotation>& annotations) {
-        paintFrameAnnotations(request, annotations, services);
+                                            const std::vector<ZelAnnotation>& annotations,
+                                            const FrameProjectSnapshot& snapshot) {
+        paintFrameAnnotations(
+            request, annotations, services,
+            services.timelineDuration.value_or(frameTimelineDuration(snapshot.timeline)));
     };
 }
 

@@ -16,7 +16,8 @@
 namespace frambolt {
 
 struct FrameAnnotationServices {
-    double timelineDuration = 0.1;
+    // Seconds; unset: the end of the snapshot's last screen clip.
+    std::optional<double> timelineDuration;
     // Pixels per annotation point; unset: the stage's short side over the preview stage's
     // (1080 without a preview stage).
     std::optional<double> annotationScale;
@@ -24,15 +25,19 @@ struct FrameAnnotationServices {
     AnnotationFillPictureProvider fillPicture;
     TextRenderEnvironment textEnvironment;
     QString defaultHTMLContent;
-    bool blurAllowed = true; // false: looks are never blurred (preview motion effects off)
+    bool blurAllowed = true; // false: looks are never blurred (so are they without the
+                             // request's motion effects)
 };
 
 // The scale a request's annotations are drawn at (see FrameAnnotationServices).
 double frameAnnotationScale(const FrameRequest& request, const FrameAnnotationServices& services);
 
+// The timeline's length as frames see it: the end of its last screen clip (at least 0.1 s).
+double frameTimelineDuration(const TimelineProject& timeline);
+
 // Fills `request.annotations` and appends the material masks to `request.backdropBlurs`.
 void paintFrameAnnotations(FrameRequest& request, const std::vector<ZelAnnotation>& annotations,
-                           const FrameAnnotationServices& services);
+                           const FrameAnnotationServices& services, double timelineDuration);
 
 FrameAnnotationPainter frameAnnotationPainter(FrameAnnotationServices services);
 
