@@ -21,6 +21,7 @@
 #include "editor/editor_view_state.h"
 #include "editor/layer_deletion.h"
 #include "editor/media_probe_prefetch.h"
+#include "editor/caption_style_propagation.h"
 #include "editor/preview_canvas_geometry.h"
 #include "editor/preview_playback.h"
 #include "editor/project_document_controller.h"
@@ -30,6 +31,7 @@
 #include "editor/timeline_editing_context.h"
 #include "editor/timeline_trims.h"
 #include "project/editor_session.h"
+#include "render/caption_style_presets.h"
 #include "render/compositor/frame_renderer.h"
 
 #include <QObject>
@@ -296,6 +298,20 @@ public:
     EditorAnnotation defaultTextAnnotation(QPointF point, const QString& text) const;
     // The live annotations as the stage draws them (drag applied) with their segment.
     std::optional<LiveFrameAnnotations> liveFrameAnnotations() const;
+
+    // --- caption styles ---
+    // Restyles every caption of a source in every segment and its source clip's caption
+    // fields: one undo step, one save.
+    void applyCaptionStyle(const CaptionStyleSettings& style, const QUuid& sourceClipID);
+    // A preset on the annotation the inspector shows: all captions of its source, or the one
+    // plain text annotation. `fontFamilies` are the installed and shipped families.
+    void applyCaptionStylePreset(CaptionStylePreset preset, const QUuid& annotationID,
+                                 const QStringList& fontFamilies);
+    // How many layers "Apply to all layers" reaches, the annotation itself included.
+    int annotationStyleApplicationTargetCount(const EditorAnnotation& annotation) const;
+    // Copies the selected annotation's style onto its siblings: the same tool in the segment
+    // on screen, or every caption of every segment for a caption.
+    void applySelectedAnnotationStyleToAllLayers();
 
 signals:
     void timelineChanged();
