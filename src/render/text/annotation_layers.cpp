@@ -70,9 +70,14 @@ AnnotationLayers annotationLayersForExport(const std::vector<ZelAnnotation>& ann
         const auto backdrop = annotationBackdropArea(annotation, at);
         if (!backdrop)
             continue;
-        QImage mask = transparentStage(at.stageRect);
+        // Materials of one blur radius share one mask: the backdrop lies under every
+        // annotation, so blurring it once within all their shapes is the same picture.
+        const bool shared = !layers.backdropBlurs.empty() &&
+                            layers.backdropBlurs.back().blurRadius == backdrop->blurRadius;
+        if (!shared)
+            layers.backdropBlurs.push_back({backdrop->blurRadius, transparentStage(at.stageRect)});
         {
-            QPainter maskPainter(&mask);
+            QPainter maskPainter(&layers.backdropBlurs.back().mask);
             maskPainter.setRenderHint(QPainter::Antialiasing);
             maskPainter.translate(-at.stageRect.topLeft());
             const QPointF centre = annotationLookCentre(annotation, at);
@@ -83,7 +88,6 @@ AnnotationLayers annotationLayersForExport(const std::vector<ZelAnnotation>& ann
             maskPainter.translate(-centre);
             maskPainter.fillPath(backdrop->area, Qt::white);
         }
-        layers.backdropBlurs.push_back({backdrop->blurRadius, std::move(mask)});
     }
     if (painter)
         painter->end();

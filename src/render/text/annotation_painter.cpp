@@ -310,16 +310,18 @@ bool paintAnnotation(QPainter& painter, const ZelAnnotation& annotation,
     if (const auto* path = annotation.geometry.asPath()) {
         if (path->points.empty())
             return done(false);
-        QPainterPath line;
-        line.moveTo(placed(path->points.front(), context.canvasRect));
-        for (size_t i = 1; i < path->points.size(); ++i)
-            line.lineTo(placed(path->points[i], context.canvasRect));
-        if (path->points.size() == 1)
-            line.lineTo(line.currentPosition()); // a dot under round caps
+        QPolygonF line;
+        line.reserve(qsizetype(path->points.size()) + 1);
+        for (const ZelPoint& p : path->points)
+            line << placed(p, context.canvasRect);
+        if (line.size() == 1)
+            line << line.front(); // a dot under round caps
         QPen pen(annotation.color.qColor(), std::max(scale * annotation.lineWidth, 0.0),
                  Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin);
         pen.setMiterLimit(10);
-        painter.strokePath(line, pen);
+        painter.setPen(pen);
+        painter.setBrush(Qt::NoBrush);
+        painter.drawPolyline(line);
         return done(true);
     }
     if (const auto* text = annotation.geometry.asText()) {
