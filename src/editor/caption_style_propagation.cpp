@@ -48,6 +48,35 @@ std::optional<double> present(double value)
 
 } // namespace
 
+void writeCaptionStyleFields(EditorAnnotation& a, const CaptionStyleSettings& s)
+{
+    a.color = s.textColor;
+    a.lineWidth = std::max(s.fontSize / 2.6, 1.0);
+    a.fontName = s.fontName;
+    a.fontSize = s.fontSize;
+    a.fontWeight = s.fontWeight;
+    a.lineHeightMultiple = s.lineHeightMultiple;
+    a.letterSpacing = s.letterSpacing;
+    a.textPadding = s.padding;
+    a.textBackgroundColor = s.backgroundColor;
+    a.textActiveWordTextColor = s.activeWordTextColor;
+    a.textActiveWordBackgroundColor = s.activeWordBackgroundColor;
+    a.textActiveWordFontWeight = s.activeWordFontWeight;
+    a.textActiveWordHorizontalPadding = s.activeWordHorizontalPadding > kAbsent
+                                            ? std::optional(s.activeWordHorizontalPadding)
+                                            : std::nullopt;
+    a.textActiveWordOffsetX = present(s.activeWordOffsetX);
+    a.textActiveWordOffsetY = present(s.activeWordOffsetY);
+    a.textBackgroundMaterialRawValue = encodedTextBackgroundMaterialRawValue(s.backgroundMaterial);
+    a.textStrokeColor = s.strokeColor;
+    a.textStrokeWidth = s.strokeWidth;
+    a.textShadowStrength = s.shadowStrength;
+    a.textContentOffsetX = s.textContentOffsetX;
+    a.textContentOffsetY = s.textContentOffsetY;
+    a.textContainerShadowStrength = s.containerShadowStrength;
+    a.shapeCornerRadius = s.cornerRadius;
+}
+
 std::vector<EditorAnnotation> applyingCaptionStyle(const CaptionStyleSettings& s,
                                                    std::vector<EditorAnnotation> annotations,
                                                    const QUuid& sourceClipID,
@@ -59,40 +88,15 @@ std::vector<EditorAnnotation> applyingCaptionStyle(const CaptionStyleSettings& s
     for (EditorAnnotation& a : annotations) {
         if (!isCaptionOf(a, sourceClipID))
             continue;
-        a.color = s.textColor;
-        a.lineWidth = std::max(s.fontSize / 2.6, 1.0);
-        a.fontName = s.fontName;
-        a.fontSize = s.fontSize;
-        a.fontWeight = s.fontWeight;
-        a.lineHeightMultiple = s.lineHeightMultiple;
-        a.letterSpacing = s.letterSpacing;
+        writeCaptionStyleFields(a, s);
         a.textAlignmentRawValue = kCentre;
         a.textContainerHorizontalAlignmentRawValue = kCentre;
         a.textContainerVerticalAlignmentRawValue = kCentre;
         a.textBoxWidthNormalized =
             s.fitsText ? std::nullopt
                        : std::optional(TextAnnotationDefaults::captionFixedWidthNormalized);
-        a.textPadding = s.padding;
         a.textBottomMargin = s.bottomMargin;
         a.textBottomMarginAnchorRawValue = rawValue(s.bottomMarginAnchor);
-        a.textBackgroundColor = s.backgroundColor;
-        a.textActiveWordTextColor = s.activeWordTextColor;
-        a.textActiveWordBackgroundColor = s.activeWordBackgroundColor;
-        a.textActiveWordFontWeight = s.activeWordFontWeight;
-        a.textActiveWordHorizontalPadding = s.activeWordHorizontalPadding > kAbsent
-                                                ? std::optional(s.activeWordHorizontalPadding)
-                                                : std::nullopt;
-        a.textActiveWordOffsetX = present(s.activeWordOffsetX);
-        a.textActiveWordOffsetY = present(s.activeWordOffsetY);
-        a.textBackgroundMaterialRawValue =
-            encodedTextBackgroundMaterialRawValue(s.backgroundMaterial);
-        a.textStrokeColor = s.strokeColor;
-        a.textStrokeWidth = s.strokeWidth;
-        a.textShadowStrength = s.shadowStrength;
-        a.textContentOffsetX = s.textContentOffsetX;
-        a.textContentOffsetY = s.textContentOffsetY;
-        a.textContainerShadowStrength = s.containerShadowStrength;
-        a.shapeCornerRadius = s.cornerRadius;
         a.textBottomAnchorNormalized = canvas && a.geometry.asText() ? anchor : std::nullopt;
     }
     return annotations;

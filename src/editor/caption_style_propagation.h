@@ -27,6 +27,11 @@ struct CaptionLayout {
     TextBoxMeasurer measureTextBox;
 };
 
+// Writes the style's look into a text annotation: colour, line width, font, spacing,
+// padding, background, the active word (near-0 padding and offsets absent), material,
+// stroke, shadows, content offsets and corner. Alignment, box and position stay.
+void writeCaptionStyleFields(EditorAnnotation& annotation, const CaptionStyleSettings& style);
+
 // `annotations` with every caption of `sourceClipID` in `style` (canvas-anchored ones share
 // the first text caption's bottom anchor); everything else unchanged, order kept.
 std::vector<EditorAnnotation> applyingCaptionStyle(const CaptionStyleSettings& style,

@@ -206,12 +206,7 @@ EditorAnnotation FramboltEditorView::defaultTextAnnotation(QPointF point, const 
     a.id = QUuid::createUuid();
     a.tool = EditorTool::text;
     a.geometry = AnnotationGeometry::text({point.x(), point.y()}, text);
-    a.color = style.textColor;
-    a.lineWidth = std::max(style.fontSize / 2.6, 1.0);
-    a.fontName = style.fontName;
-    a.fontSize = style.fontSize;
-    a.fontWeight = style.fontWeight;
-    a.letterSpacing = style.letterSpacing;
+    writeCaptionStyleFields(a, style);
     a.lineHeightMultiple = TextAnnotationDefaults::textLineHeightMultiple;
     const QString centre = rawValue(TextAnnotationDefaults::textAlignment);
     a.textAlignmentRawValue = centre;
@@ -219,28 +214,8 @@ EditorAnnotation FramboltEditorView::defaultTextAnnotation(QPointF point, const 
     a.textContainerVerticalAlignmentRawValue = centre;
     if (!style.fitsText)
         a.textBoxWidthNormalized = TextAnnotationDefaults::captionFixedWidthNormalized;
-    a.textPadding = style.padding;
     a.textBottomMargin = TextAnnotationDefaults::textBottomMargin;
     a.textBottomMarginAnchorRawValue = rawValue(TextAnnotationDefaults::textBottomMarginAnchor);
-    a.textBackgroundColor = style.backgroundColor;
-    a.textActiveWordTextColor = style.activeWordTextColor;
-    a.textActiveWordBackgroundColor = style.activeWordBackgroundColor;
-    if (style.activeWordHorizontalPadding > 0.0001)
-        a.textActiveWordHorizontalPadding = style.activeWordHorizontalPadding;
-    if (std::abs(style.activeWordOffsetX) > 0.0001)
-        a.textActiveWordOffsetX = style.activeWordOffsetX;
-    if (std::abs(style.activeWordOffsetY) > 0.0001)
-        a.textActiveWordOffsetY = style.activeWordOffsetY;
-    a.textActiveWordFontWeight = style.activeWordFontWeight;
-    a.textBackgroundMaterialRawValue =
-        encodedTextBackgroundMaterialRawValue(style.backgroundMaterial);
-    a.textStrokeColor = style.strokeColor;
-    a.textStrokeWidth = style.strokeWidth;
-    a.textShadowStrength = style.shadowStrength;
-    a.textContentOffsetX = style.textContentOffsetX;
-    a.textContentOffsetY = style.textContentOffsetY;
-    a.textContainerShadowStrength = style.containerShadowStrength;
-    a.shapeCornerRadius = style.cornerRadius;
     a.startTime = timing.start;
     a.duration = timing.duration;
     return a;

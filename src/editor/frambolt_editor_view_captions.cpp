@@ -19,38 +19,6 @@ const QString kAppliedCaptionToAll = QStringLiteral("Applied caption style to al
 const QString kCaptionToAllNotSaved =
     QStringLiteral("Could not save the caption style applied to all layers");
 
-// The style fields a preset writes into a plain text annotation (its layout stays).
-void writePlainTextStyle(EditorAnnotation& a, const CaptionStyleSettings& s)
-{
-    a.color = s.textColor;
-    a.lineWidth = std::max(s.fontSize / 2.6, 1.0);
-    a.fontName = s.fontName;
-    a.fontSize = s.fontSize;
-    a.fontWeight = s.fontWeight;
-    a.lineHeightMultiple = s.lineHeightMultiple;
-    a.letterSpacing = s.letterSpacing;
-    a.textPadding = s.padding;
-    a.textBackgroundColor = s.backgroundColor;
-    a.textActiveWordTextColor = s.activeWordTextColor;
-    a.textActiveWordBackgroundColor = s.activeWordBackgroundColor;
-    a.textActiveWordFontWeight = s.activeWordFontWeight;
-    a.textActiveWordHorizontalPadding = s.activeWordHorizontalPadding > 0.0001
-                                            ? std::optional(s.activeWordHorizontalPadding)
-                                            : std::nullopt;
-    a.textActiveWordOffsetX =
-        std::abs(s.activeWordOffsetX) > 0.0001 ? std::optional(s.activeWordOffsetX) : std::nullopt;
-    a.textActiveWordOffsetY =
-        std::abs(s.activeWordOffsetY) > 0.0001 ? std::optional(s.activeWordOffsetY) : std::nullopt;
-    a.textBackgroundMaterialRawValue = encodedTextBackgroundMaterialRawValue(s.backgroundMaterial);
-    a.textStrokeColor = s.strokeColor;
-    a.textStrokeWidth = s.strokeWidth;
-    a.textShadowStrength = s.shadowStrength;
-    a.textContentOffsetX = s.textContentOffsetX;
-    a.textContentOffsetY = s.textContentOffsetY;
-    a.textContainerShadowStrength = s.containerShadowStrength;
-    a.shapeCornerRadius = s.cornerRadius;
-}
-
 } // namespace
 
 void FramboltEditorView::applyCaptionStyle(const CaptionStyleSettings& style,
@@ -81,7 +49,7 @@ void FramboltEditorView::applyCaptionStylePreset(CaptionStylePreset preset,
     commitLook([&](EditorLookEdit& edit) {
         auto& list = edit.annotations();
         const auto target = std::ranges::find(list, annotationID, &EditorAnnotation::id);
-        writePlainTextStyle(*target, style);
+        writeCaptionStyleFields(*target, style); // its layout stays
         edit.inspector().annotationColor = target->color;
         edit.tools().annotationLineWidth = target->lineWidth;
     });
