@@ -312,6 +312,9 @@ public:
     // Copies the selected annotation's style onto its siblings: the same tool in the segment
     // on screen, or every caption of every segment for a caption.
     void applySelectedAnnotationStyleToAllLayers();
+    // "Reset all": the selected annotation back to the defaults of its kind, its animation
+    // unset; a caption's style reaches the other captions of its source in the segment.
+    void resetSelectedAnnotationToDefaults();
 
 signals:
     void timelineChanged();

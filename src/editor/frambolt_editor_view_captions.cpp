@@ -16,6 +16,7 @@ namespace {
 constexpr double kToastSeconds = 1.6;
 const QString kAppliedToAll = QStringLiteral("Applied style to all layers");
 const QString kAppliedCaptionToAll = QStringLiteral("Applied caption style to all layers");
+const QString kAnnotationReset = QStringLiteral("Annotation reset");
 const QString kCaptionToAllNotSaved =
     QStringLiteral("Could not save the caption style applied to all layers");
 
@@ -118,6 +119,93 @@ void FramboltEditorView::applySelectedAnnotationStyleToAllLayers()
         }
     });
     toast(kAppliedToAll);
+}
+
+void FramboltEditorView::resetSelectedAnnotationToDefaults()
+{
+    using D = TextAnnotationDefaults;
+    const auto selected = m_context->selectedAnnotation();
+    if (!selected || selected->tool == EditorTool::select ||
+        std::ranges::find(m_state.annotations, selected->id, &EditorAnnotation::id) ==
+            m_state.annotations.end())
+        return;
+    EditorAnnotation a = *selected;
+    switch (a.tool) {
+    case EditorTool::rectangle:
+        a.color = D::annotationBaseColor;
+        a.lineWidth = D::annotationStrokeWidth;
+        a.rectFillStyleRawValue = rawValue(AnnotationRectFillStyle::none);
+        a.rectFillColor.reset();
+        a.rectFillMediaURL.reset();
+        a.rectBackgroundMaterialRawValue.reset();
+        a.rectContainerShadowStrength.reset();
+        a.shapeCornerRadius = D::annotationShapeCornerRadius;
+        break;
+    case EditorTool::text: {
+        const EditorAnnotation fresh = defaultTextAnnotation({0, 0}, {});
+        writeCaptionStyleFields(a, resolvedCaptionStyle(std::nullopt));
+        a.lineHeightMultiple = fresh.lineHeightMultiple;
+        a.textAlignmentRawValue = fresh.textAlignmentRawValue;
+        a.textContainerHorizontalAlignmentRawValue = fresh.textContainerHorizontalAlignmentRawValue;
+        a.textContainerVerticalAlignmentRawValue = fresh.textContainerVerticalAlignmentRawValue;
+        a.textBoxWidthNormalized = fresh.textBoxWidthNormalized;
+        a.textBoxHeightNormalized.reset();
+        a.textBottomMargin = a.isCaption() ? D::captionBottomMargin : D::textBottomMargin;
+        a.textBottomMarginAnchorRawValue =
+            rawValue(a.isCaption() ? D::captionBottomMarginAnchor : D::textBottomMarginAnchor);
+        a.textBottomAnchorNormalized.reset();
+        a.textContentOffsetX.reset();
+        a.textContentOffsetY.reset();
+        break;
+    }
+    case EditorTool::html:
+        a.color = D::annotationBaseColor;
+        a.lineWidth = D::annotationStrokeWidth;
+        a.htmlContent = AnnotationInspectorControls::defaultHTMLAnnotationContent();
+        a.shapeCornerRadius = D::annotationShapeCornerRadius;
+        break;
+    case EditorTool::blur:
+        a.color = D::annotationBaseColor;
+        a.color.alpha = 1;
+        a.lineWidth = D::annotationStrokeWidth;
+        a.shapeCornerRadius = D::annotationShapeCornerRadius;
+        break;
+    case EditorTool::draw:
+    case EditorTool::highlight:
+        a.color = D::annotationBaseColor;
+        a.lineWidth = D::annotationStrokeWidth;
+        break;
+    case EditorTool::select: return;
+    }
+    a.transitionInStartNormalized.reset();
+    a.transitionOutStartNormalized.reset();
+    a.animationDuration.reset();
+    a.animationTimingRawValue.reset();
+    a.transitionStartOpacity.reset();
+    a.transitionStartX.reset();
+    a.transitionStartY.reset();
+    a.transitionStartBlur.reset();
+    a.transitionStartScale.reset();
+    a.textStartAnimationModeRawValue.reset();
+    a.textStartAnimationDelay.reset();
+    a.wordAnimationTimings.reset();
+    commitLook([&](EditorLookEdit& edit) {
+        auto& list = edit.annotations();
+        *std::ranges::find(list, a.id, &EditorAnnotation::id) = a;
+        if (a.isCaption() && a.sourceClipID) {
+            CaptionLayout layout;
+            layout.referenceSize = annotationReferenceSize(m_state.canvasRatioRawValue());
+            layout.measureTextBox = canvasTextBoxMeasurer();
+            list = applyingCaptionStyle(captionStyle(serializeAnnotation(a)), std::move(list),
+                                        *a.sourceClipID, layout);
+        }
+        edit.inspector().annotationColor = a.color;
+        edit.tools().annotationLineWidth = a.lineWidth;
+        if (a.tool == EditorTool::html)
+            edit.inspector().htmlAnnotationContent = *a.htmlContent;
+    });
+    if (m_layerDeletionHooks.showToast)
+        m_layerDeletionHooks.showToast(kAnnotationReset, kToastSeconds);
 }
 
 } // namespace frambolt

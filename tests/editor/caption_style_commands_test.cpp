@@ -177,5 +177,44 @@ TEST_F(CaptionStyleCommandsTest, ApplyToAllCopiesTheToolsStyleAndSaysWhenTheSave
     EXPECT_EQ(fontSizeOf(clip(0).editorState->annotations.at(0)), 40);
 }
 
+TEST_F(CaptionStyleCommandsTest, ResetPutsTheKindsDefaultsBack)
+{
+    EditorAnnotation blur = test::textAnnotation(8, 4);
+    blur.tool = EditorTool::blur;
+    blur.geometry = AnnotationGeometry::rect({0.1, 0.1, 0.2, 0.2});
+    blur.color = {0, 0, 1, 0.3};
+    blur.animationDuration = 2;
+    EditorAnnotation other =
+        test::captionAnnotation(9, 1, "Other words", {{"Other", 0, 0.5}}, m_a.id);
+    EditorAnnotation caption = m_captionInB;
+    caption.fontSize = 50;
+    caption.wordAnimationTimings = std::vector<CaptionWordTiming>{{"Later", 0, 0.4}};
+    show({blur, caption, other});
+
+    m_view->resetSelectedAnnotationToDefaults(); // nothing selected: nothing, no toast
+    EXPECT_TRUE(m_toasts.isEmpty());
+
+    m_view->selectTimelineClip(selection::Annotation{m_b.id, blur.id}, false);
+    m_now += 1;
+    m_view->resetSelectedAnnotationToDefaults();
+    const auto& live = m_view->state().annotations;
+    const auto resetBlur = std::ranges::find(live, blur.id, &EditorAnnotation::id);
+    EXPECT_EQ(resetBlur->color.alpha, 1); // opaque again
+    EXPECT_EQ(resetBlur->animationDuration, std::nullopt);
+    EXPECT_EQ(resetBlur->geometry, blur.geometry);
+    EXPECT_EQ(m_toasts.value(0), "Annotation reset");
+
+    // A caption loses its word timings and the other captions of its source follow it.
+    m_view->selectTimelineClip(selection::Annotation{m_b.id, caption.id}, false);
+    m_now += 1;
+    m_view->resetSelectedAnnotationToDefaults();
+    const auto resetCaption = std::ranges::find(live, caption.id, &EditorAnnotation::id);
+    EXPECT_EQ(resetCaption->fontSize, 24);
+    EXPECT_EQ(resetCaption->wordAnimationTimings, std::nullopt);
+    EXPECT_EQ(resetCaption->textBottomMarginAnchorRawValue, "canvas");
+    EXPECT_EQ(resetCaption->textBottomMargin, 40);
+    EXPECT_EQ(std::ranges::find(live, other.id, &EditorAnnotation::id)->fontSize, 24);
+}
+
 } // namespace
 } // namespace frambolt
