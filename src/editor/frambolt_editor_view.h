@@ -24,6 +24,8 @@
 #include "editor/export_share_history.h"
 #include "editor/layer_deletion.h"
 #include "editor/media_probe_prefetch.h"
+#include "editor/caption_style_propagation.h"
+#include "editor/preview_canvas_geometry.h"
 #include "editor/preview_playback.h"
 #include "editor/project_document_controller.h"
 #include "editor/project_snapshot.h"
@@ -35,6 +37,8 @@
 #include "editor/timeline_trims.h"
 #include "export/export_estimates.h"
 #include "project/editor_session.h"
+#include "render/caption_style_presets.h"
+#include "render/compositor/frame_renderer.h"
 
 #include <QObject>
 
@@ -370,6 +374,56 @@ private:
     FramboltShareStatus m_framboltShareStatus;
 
 public:
+    // --- annotation canvas ---
+    // Stage points (origin at the stage's top left); `mediaRect` is the unzoomed media window.
+
+    // The annotations drawn at the playhead (visible, not faded out), in drawing order.
+    std::vector<EditorAnnotation> previewRenderedAnnotationsAtPlaybackTime() const;
+    // The geometry drawn now: the selected annotation moved by the running drag.
+    AnnotationGeometry displayedGeometry(const EditorAnnotation& annotation) const;
+    std::optional<QRectF> previewAnnotationBounds(const EditorAnnotation& annotation,
+                                                  const std::optional<AnnotationGeometry>& geometry,
+                                                  const QRectF& mediaRect,
+                                                  const QSizeF& stageSize) const;
+    // The camera tile, the screen clip and the drawn annotations at the playhead.
+    PreviewHitInputs previewHitInputs(const QSizeF& stageSize, const QRectF& mediaRect) const;
+    std::optional<PreviewLayerSelectionTarget>
+    previewLayerSelectionTarget(QPointF point, const QSizeF& stageSize, const QRectF& mediaRect,
+                                const std::optional<QUuid>& hitAnnotationID) const;
+    // The pointer over the stage (none: it left): both hover values follow it with the select
+    // tool while nothing plays; otherwise both are cleared.
+    void handlePreviewHover(std::optional<QPointF> point, const QSizeF& stageSize,
+                            const QRectF& mediaRect);
+    // One press/move/release gesture on the stage; a press alone is a gesture of length 0.
+    void handleCanvasGestureChanged(QPointF start, QPointF location, const QRectF& mediaRect,
+                                    const QSizeF& stageSize);
+    void handleCanvasGestureEnded(QPointF start, QPointF location, const QRectF& mediaRect,
+                                  const QSizeF& stageSize);
+    // Where a new annotation goes on the timeline: at the playhead inside the clip under it,
+    // at most 2 s, at least 0.05 s before the clip's end.
+    AnnotationResolvedTiming defaultInsertedAnnotationTiming() const;
+    // A new plain text centred at a normalised point, in the default caption style.
+    EditorAnnotation defaultTextAnnotation(QPointF point, const QString& text) const;
+    // The live annotations as the stage draws them (drag applied) with their segment.
+    std::optional<LiveFrameAnnotations> liveFrameAnnotations() const;
+
+    // --- caption styles ---
+    // Restyles every caption of a source in every segment and its source clip's caption
+    // fields: one undo step, one save.
+    void applyCaptionStyle(const CaptionStyleSettings& style, const QUuid& sourceClipID);
+    // A preset on the annotation the inspector shows: all captions of its source, or the one
+    // plain text annotation. `fontFamilies` are the installed and shipped families.
+    void applyCaptionStylePreset(CaptionStylePreset preset, const QUuid& annotationID,
+                                 const QStringList& fontFamilies);
+    // How many layers "Apply to all layers" reaches, the annotation itself included.
+    int annotationStyleApplicationTargetCount(const EditorAnnotation& annotation) const;
+    // Copies the selected annotation's style onto its siblings: the same tool in the segment
+    // on screen, or every caption of every segment for a caption.
+    void applySelectedAnnotationStyleToAllLayers();
+    // "Reset all": the selected annotation back to the defaults of its kind, its animation
+    // unset; a caption's style reaches the other captions of its source in the segment.
+    void resetSelectedAnnotationToDefaults();
+
 signals:
     void timelineChanged();
     void selectionChanged();
@@ -386,6 +440,12 @@ private:
     void initializeScreenTrackIfNeeded();
     void applyStartupCanvasRatio(AspectRatioPreset modelPreset);
     void runStartupSteps(const StartupOptions& options);
+    // annotation canvas
+    TextBoxMeasurer canvasTextBoxMeasurer() const;
+    double currentTimelineDuration() const;
+    void pickOnCanvas(QPointF start, const QRectF& mediaRect, const QSizeF& stageSize);
+    void moveSelectionOnCanvas(QPointF location, const QRectF& mediaRect, const QSizeF& stageSize);
+    void appendDrawnAnnotation(EditorAnnotation annotation);
 
     EditorWorkspaceState m_workspace;
     EditorObserverHooks m_observerHooks;

@@ -149,6 +149,10 @@ void FramboltEditorView::setActiveTool(EditorTool tool)
 {
     ChangeScope scope(*this);
     m_state.tools.activeTool = tool;
+    if (tool != EditorTool::select) { // a drawing tool shows no hover
+        m_state.pointer.hoveredPreviewLayerTarget.reset();
+        m_state.pointer.hoveredAnnotationID.reset();
+    }
     m_state.tools.draftPath.clear();
     m_state.tools.draftRectStart.reset();
     m_state.tools.draftRectEnd.reset();

@@ -3,6 +3,7 @@
 #include "export/export_stage_size.h"
 #include "export/reader_frame_source.h"
 #include "media/frame_reader.h"
+#include "core/lru_cache.h"
 #include "render/compositor/frame_renderer.h"
 #include "render/transitions/scene_transition_images.h"
 
@@ -16,6 +17,7 @@ namespace frambolt {
 namespace {
 
 constexpr double kLastReadableMargin = 0.001;
+constexpr std::size_t kFillPictureCacheCount = 16;
 
 } // namespace
 
@@ -73,13 +75,37 @@ std::expected<QImage, MediaError> generatedVideoFrameImage(const QString& path, 
     return frame->image;
 }
 
+AnnotationFillPictureProvider fileAnnotationFillPictures()
+{
+    auto cache = std::make_shared<LruCache<QString, QImage>>(kFillPictureCacheCount);
+    return [cache](const AnnotationRectFillRequest& request) -> std::optional<QImage> {
+        if (auto cached = cache->object(request.key))
+            return cached;
+        QImage picture;
+        if (request.isVideo) {
+            auto frame = generatedVideoFrameImage(request.path, request.localTime);
+            if (!frame)
+                return std::nullopt; // nothing kept: the next frame tries again
+            picture = std::move(*frame);
+        } else if (!picture.load(request.path)) {
+            return std::nullopt;
+        }
+        cache->setObject(request.key, picture);
+        return picture;
+    };
+}
+
 std::expected<QImage, FeatureError> composeStillImage(FrameProjectSnapshot snapshot, double time,
                                                       std::shared_ptr<FrameSource> source,
-                                                      std::shared_ptr<BackgroundPictures> pictures)
+                                                      std::shared_ptr<BackgroundPictures> pictures,
+                                                      FrameAnnotationServices annotations)
 {
     snapshot.mouseTraces.clear(); // a still shows no recorded pointer
     snapshot.settings.target = FrameRenderTarget::exportVideo;
+    if (!annotations.fillPicture)
+        annotations.fillPicture = fileAnnotationFillPictures();
     FrameRenderer renderer(std::move(source), std::move(pictures));
+    renderer.setAnnotationPainter(frameAnnotationPainter(std::move(annotations)));
     auto rendered = renderer.render(snapshot, time);
     if (!rendered || rendered->image.isNull())
         return std::unexpected(stillImageExportError(2));
@@ -109,7 +135,7 @@ std::expected<void, FeatureError> exportCompositeImage(const StillImageExportReq
     FrameProjectSnapshot snapshot = request.snapshot;
     snapshot.settings.stageSize = scaledExportStageSize(request.canvasRatio, request.pixelDensity);
     auto picture = composeStillImage(std::move(snapshot), request.time, std::move(source),
-                                     std::move(pictures));
+                                     std::move(pictures), request.annotations);
     if (!picture)
         return std::unexpected(picture.error());
     const auto data =

@@ -14,6 +14,7 @@
 #include "render/compositor/frame_plan.h"
 #include "render/compositor/frame_source.h"
 #include "render/editor_options.h"
+#include "render/text/frame_annotations.h"
 
 #include <QImage>
 #include <QSize>
@@ -43,12 +44,18 @@ QSize scaledExportStageSize(EditorCanvasRatio ratio, EditorImagePixelDensity den
 // before the end; when that cannot be read, the first frame.
 std::expected<QImage, MediaError> generatedVideoFrameImage(const QString& path, double seconds);
 
-// The composed picture of `time` at the snapshot's stage size: the outgoing scene over the
-// incoming one during a scene transition (only the outgoing one when the next clip's picture
-// cannot be read). A main source that cannot be read fails with code 1.
+// Image and video fill pictures read from their files (videos through
+// generatedVideoFrameImage), the 16 latest kept.
+AnnotationFillPictureProvider fileAnnotationFillPictures();
+
+// The composed picture of `time` at the snapshot's stage size, annotations included: the
+// outgoing scene over the incoming one during a scene transition (only the outgoing one when
+// the next clip's picture cannot be read). A main source that cannot be read fails with
+// code 1. Unset fill pictures are read from the files.
 std::expected<QImage, FeatureError> composeStillImage(FrameProjectSnapshot snapshot, double time,
                                                       std::shared_ptr<FrameSource> source,
-                                                      std::shared_ptr<BackgroundPictures> pictures);
+                                                      std::shared_ptr<BackgroundPictures> pictures,
+                                                      FrameAnnotationServices annotations = {});
 
 struct StillImageExportRequest {
     FrameProjectSnapshot snapshot; // its stage size is replaced by the still's size
@@ -58,6 +65,8 @@ struct StillImageExportRequest {
     StillImageFormat format = StillImageFormat::png;
     EditorExportQuality quality = EditorExportQuality::high;
     QString path; // replaced when it exists
+    // Fonts, HTML snapshots and fill pictures of the annotations (see composeStillImage).
+    FrameAnnotationServices annotations;
 };
 
 // Composes, encodes and writes the still. Blocks: call it on a worker.

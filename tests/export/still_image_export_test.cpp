@@ -171,6 +171,58 @@ TEST_F(StillImageExportTest, WritesEachFormatOfTheComposedFrame)
     EXPECT_TRUE(isColour(heic.pixel(960, 540), Qt::red));
 }
 
+TEST_F(StillImageExportTest, DrawsTheSegmentsAnnotationsWithTheirFills)
+{
+    // A green colour-filled rectangle and a rectangle filled with a yellow video over the
+    // first clip, and a hidden blue one that stays out.
+    ASSERT_TRUE(makeColourVideo("yellow.mp4", "yellow"));
+    const auto rectangle = [](ZelRect rect) {
+        ZelAnnotation a;
+        a.id = QUuid::createUuid();
+        a.toolRawValue = "rectangle";
+        a.geometry = ZelAnnotationGeometry::rect(rect);
+        a.color = RGBAColorData{1, 1, 1, 1};
+        a.lineWidth = 0;
+        a.startTime = 0;
+        a.duration = 2;
+        return a;
+    };
+    ZelAnnotation green = rectangle({0.05, 0.05, 0.3, 0.3});
+    green.rectFillStyleRawValue = "color";
+    green.rectFillColor = RGBAColorData{0, 1, 0, 1};
+    ZelAnnotation video = rectangle({0.6, 0.6, 0.3, 0.3});
+    video.rectFillStyleRawValue = "video";
+    video.rectFillMediaURL = QUrl::fromLocalFile(path("yellow.mp4"));
+    ZelAnnotation hidden = rectangle({0.6, 0.05, 0.3, 0.3});
+    hidden.rectFillStyleRawValue = "color";
+    hidden.rectFillColor = RGBAColorData{0, 0, 1, 1};
+    hidden.isHidden = true;
+
+    StillImageExportRequest r = request(1.0, StillImageFormat::png, "annotated.png");
+    for (TimelineTrack& track : r.snapshot.timeline.tracks)
+        for (TimelineClip& clip : track.clips)
+            if (clip.id == m_first.id) {
+                ZelEditorState own = look();
+                own.annotations = {green, video, hidden};
+                clip.editorState = own;
+            }
+    ASSERT_TRUE(run(r));
+    const QImage png(path("annotated.png"));
+
+    FrameProjectSnapshot sized = r.snapshot;
+    sized.settings.stageSize = {1920, 1080};
+    const QRectF window = mediaWindowPlacement(planFrame(sized, 1.0).request).windowRect;
+    const auto at = [&](double x, double y) {
+        return png.pixel(
+            QPointF(window.left() + x * window.width(), window.top() + y * window.height())
+                .toPoint());
+    };
+    EXPECT_TRUE(isColour(at(0.2, 0.2), Qt::green));
+    EXPECT_TRUE(isColour(at(0.75, 0.75), Qt::yellow));
+    EXPECT_TRUE(isColour(at(0.75, 0.2), Qt::red));
+    EXPECT_TRUE(isColour(at(0.5, 0.5), Qt::red));
+}
+
 TEST_F(StillImageExportTest, PicksTheClipAndLeavesHiddenMediaOut)
 {
     // At the boundary the later clip shows.

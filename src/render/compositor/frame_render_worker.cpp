@@ -6,9 +6,14 @@ namespace frambolt {
 
 FrameRenderWorker::FrameRenderWorker(std::shared_ptr<FrameSource> source,
                                      std::shared_ptr<BackgroundPictures> pictures,
-                                     QObject* receiver, ResultHandler handler)
+                                     QObject* receiver, ResultHandler handler,
+                                     FrameAnnotationPainter annotations)
     : m_renderer(std::move(source), std::move(pictures)), m_receiver(receiver),
-      m_handler(std::move(handler)), m_thread([this](std::stop_token stop) { run(stop); })
+      m_handler(std::move(handler)),
+      m_thread([this, annotations = std::move(annotations)](std::stop_token stop) mutable {
+          m_renderer.setAnnotationPainter(std::move(annotations));
+          run(stop);
+      })
 {
 }
 
@@ -21,11 +26,12 @@ FrameRenderWorker::~FrameRenderWorker()
 }
 
 void FrameRenderWorker::request(std::shared_ptr<const FrameProjectSnapshot> snapshot, double time,
-                                std::uint64_t generation)
+                                std::uint64_t generation,
+                                std::shared_ptr<const LiveFrameAnnotations> live)
 {
     {
         std::lock_guard lock(m_mutex);
-        m_pending = Request{std::move(snapshot), time, generation};
+        m_pending = Request{std::move(snapshot), time, generation, std::move(live)};
         m_inFlight.request_stop();
     }
     m_wake.notify_one();
@@ -52,7 +58,7 @@ void FrameRenderWorker::run(std::stop_token threadStop)
             m_inFlight = std::stop_source();
             stop = m_inFlight.get_token();
         }
-        auto rendered = m_renderer.render(*next.snapshot, next.time, stop);
+        auto rendered = m_renderer.render(*next.snapshot, next.time, stop, next.live.get());
         if (!rendered || stop.stop_requested())
             continue;
         deliver({next.generation, next.time, std::move(*rendered)});

@@ -37,13 +37,15 @@ public:
 
     FrameRenderWorker(std::shared_ptr<FrameSource> source,
                       std::shared_ptr<BackgroundPictures> pictures, QObject* receiver,
-                      ResultHandler handler);
+                      ResultHandler handler, FrameAnnotationPainter annotations = {});
     ~FrameRenderWorker();
     FrameRenderWorker(const FrameRenderWorker&) = delete;
     FrameRenderWorker& operator=(const FrameRenderWorker&) = delete;
 
+    // `live` replaces the stored annotations of the segment being edited.
     void request(std::shared_ptr<const FrameProjectSnapshot> snapshot, double time,
-                 std::uint64_t generation);
+                 std::uint64_t generation,
+                 std::shared_ptr<const LiveFrameAnnotations> live = nullptr);
     // Drops the waiting request and cancels the one being drawn.
     void cancel();
 
@@ -52,6 +54,7 @@ private:
         std::shared_ptr<const FrameProjectSnapshot> snapshot;
         double time = 0;
         std::uint64_t generation = 0;
+        std::shared_ptr<const LiveFrameAnnotations> live;
     };
 
     void run(std::stop_token threadStop);

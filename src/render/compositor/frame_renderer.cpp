@@ -9,7 +9,8 @@ FrameRenderer::FrameRenderer(std::shared_ptr<FrameSource> source,
 }
 
 std::expected<RenderedFrame, FrameRenderError>
-FrameRenderer::render(const FrameProjectSnapshot& snapshot, double time, std::stop_token stop)
+FrameRenderer::render(const FrameProjectSnapshot& snapshot, double time, std::stop_token stop,
+                      const LiveFrameAnnotations* live)
 {
     FramePlan plan = planFrame(snapshot, time);
     RenderedFrame rendered;
@@ -25,6 +26,14 @@ FrameRenderer::render(const FrameProjectSnapshot& snapshot, double time, std::st
     }
     if (stop.stop_requested())
         return std::unexpected(FrameRenderError::cancelled);
+    if (m_annotations) {
+        const bool showsLive = live && plan.screenClipID == live->ownerScreenClipID;
+        m_annotations(plan.request, showsLive ? live->annotations : plan.request.look.annotations,
+                      snapshot);
+        if (plan.sceneTransition)
+            m_annotations(plan.sceneTransition->incoming,
+                          plan.sceneTransition->incoming.look.annotations, snapshot);
+    }
     rendered.image = m_compositor.compose(plan.request);
     if (plan.sceneTransition) {
         rendered.sceneTransition =

@@ -13,6 +13,7 @@
 #include <QImage>
 
 #include <expected>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <stop_token>
@@ -44,6 +45,21 @@ struct RenderedFrame {
 
 enum class FrameRenderError { cancelled };
 
+// The working annotations of the segment being edited, drawn in place of its stored ones
+// while that segment is on the stage (the preview shows edits before they are stored).
+struct LiveFrameAnnotations {
+    QUuid ownerScreenClipID;
+    std::vector<ZelAnnotation> annotations; // in drawing order
+
+    bool operator==(const LiveFrameAnnotations&) const = default;
+};
+
+// Draws the annotations into a planned request (`annotations`, `backdropBlurs`) from the
+// given list, in drawing order, for the snapshot the request was planned from.
+using FrameAnnotationPainter =
+    std::function<void(FrameRequest& request, const std::vector<ZelAnnotation>& annotations,
+                       const FrameProjectSnapshot& snapshot)>;
+
 // Thread contract: one instance per thread, like the FrameCompositor it owns; the frame
 // source and the background pictures may be shared with other threads.
 class FrameRenderer {
@@ -51,13 +67,21 @@ public:
     FrameRenderer(std::shared_ptr<FrameSource> source,
                   std::shared_ptr<BackgroundPictures> pictures);
 
+    // Without a painter the requests keep whatever annotation picture planning gave them.
+    void setAnnotationPainter(FrameAnnotationPainter painter)
+    {
+        m_annotations = std::move(painter);
+    }
+
     // Blocks until the frame is done. `stop` is checked before each source is fetched and
     // before composing; a stopped render returns `cancelled` and draws nothing.
-    std::expected<RenderedFrame, FrameRenderError> render(const FrameProjectSnapshot& snapshot,
-                                                          double time, std::stop_token stop = {});
+    std::expected<RenderedFrame, FrameRenderError>
+    render(const FrameProjectSnapshot& snapshot, double time, std::stop_token stop = {},
+           const LiveFrameAnnotations* live = nullptr);
 
 private:
     std::shared_ptr<FrameSource> m_source;
+    FrameAnnotationPainter m_annotations;
     FrameCompositor m_compositor;
 };
 

@@ -1,6 +1,9 @@
 #include "editor/ui/preview/live_preview_stage_widget.h"
 
 #include "export/frame_snapshot_builder.h"
+#include "export/still_image_export.h"
+#include "render/text/annotation_painter.h"
+#include "render/text/frame_annotations.h"
 #include "render/compositor/frame_compositor.h"
 #include "render/compositor/frame_request.h"
 #include "render/compositor/stage_geometry.h"
@@ -19,6 +22,8 @@ namespace frambolt {
 namespace {
 
 const QColor kRingBlue(10, 132, 255);
+const QColor kGuideColor = QColor::fromRgbF(0.1f, 0.78f, 1.0f);
+constexpr double kOutlineCornerRadius = 8;
 
 // A ring of line width 1 with a soft glow of radius 10 around it.
 void strokeRing(QPainter& painter, const QPainterPath& path, double strokeOpacity,
@@ -75,7 +80,8 @@ LivePreviewStageWidget::LivePreviewStageWidget(FramboltEditorView& view,
     setAcceptDrops(true);
     setMinimumSize(160, 90);
     m_worker = std::make_unique<FrameRenderWorker>(
-        m_source, std::move(pictures), this, [this](FrameRenderResult result) {
+        m_source, std::move(pictures), this,
+        [this](FrameRenderResult result) {
             m_frame = std::move(result.frame.image);
             m_frameTime = result.time;
             const auto requested = m_requestedSourceTimes.find(result.generation);
@@ -85,7 +91,10 @@ LivePreviewStageWidget::LivePreviewStageWidget(FramboltEditorView& view,
                                          m_requestedSourceTimes.upper_bound(result.generation));
             update();
             emit framePresented();
-        });
+        },
+        frameAnnotationPainter(FrameAnnotationServices{
+            .fillPicture = fileAnnotationFillPictures(),
+            .defaultHTMLContent = AnnotationInspectorControls::defaultHTMLAnnotationContent()}));
     connect(&m_snapshotBuild, &QFutureWatcher<FrameProjectSnapshot>::finished, this, [this] {
         m_snapshot = std::make_shared<const FrameProjectSnapshot>(m_snapshotBuild.result());
         if (m_pendingKey) {
@@ -161,6 +170,7 @@ void LivePreviewStageWidget::requestFrameIfNeeded()
     RequestKey key;
     key.snapshot = m_snapshot.get();
     key.time = m_view.state().playbackTime;
+    key.live = m_view.liveFrameAnnotations();
     if (PreviewMediaPlayer* player = playback.videoPlayer())
         if (auto frame = player->currentFrame()) {
             key.mainFrameTime = frame->time.seconds();
@@ -175,7 +185,8 @@ void LivePreviewStageWidget::requestFrameIfNeeded()
         return;
     m_requested = key;
     m_source->setLiveFrames(std::move(main), std::move(camera));
-    m_worker->request(m_snapshot, key.time, ++m_generation);
+    m_worker->request(m_snapshot, key.time, ++m_generation,
+                      key.live ? std::make_shared<const LiveFrameAnnotations>(*key.live) : nullptr);
     m_requestedSourceTimes[m_generation] = key.mainFrameTime;
 }
 
@@ -192,13 +203,15 @@ void LivePreviewStageWidget::paintEvent(QPaintEvent*)
     refreshSnapshot(stagePixels);
     requestFrameIfNeeded();
 
-    // The geometry is recorded when the stage first shows and whenever its size changes.
-    if (m_snapshot && m_recordedStageSize != stage.size()) {
-        m_recordedStageSize = stage.size();
+    if (m_snapshot) {
         const FramePlan plan = planFrame(*m_snapshot, m_view.state().playbackTime);
         const QRectF window = mediaWindowPlacement(plan.request).windowRect;
-        m_view.updateLivePreviewGeometry(
-            stage.size(), QRectF(window.topLeft() / ratio, window.size() / ratio), QSizeF(size()));
+        m_mediaRect = QRectF(window.topLeft() / ratio, window.size() / ratio);
+        // The geometry is recorded when the stage first shows and whenever its size changes.
+        if (m_recordedStageSize != stage.size()) {
+            m_recordedStageSize = stage.size();
+            m_view.updateLivePreviewGeometry(stage.size(), m_mediaRect, QSizeF(size()));
+        }
     }
 
     QPainterPath clip;
@@ -210,6 +223,7 @@ void LivePreviewStageWidget::paintEvent(QPaintEvent*)
     else
         painter.drawImage(stage, m_frame);
     drawRings(painter, stage);
+    drawAnnotationOverlay(painter, stage);
     painter.restore();
     QPen outline(QColor(255, 255, 255, 36), 1);
     outline.setMiterLimit(10);
@@ -269,26 +283,152 @@ void LivePreviewStageWidget::drawRings(QPainter& painter, const QRectF& stage)
     }
 }
 
+void LivePreviewStageWidget::drawAnnotationOverlay(QPainter& painter, const QRectF& stage)
+{
+    const EditorViewState& state = m_view.state();
+    const QRectF media = m_mediaRect.translated(stage.topLeft());
+    const QRectF stageRect(QPointF(0, 0), stage.size());
+    const auto mapped = [&media](QPointF p) {
+        return QPointF(media.left() + p.x() * media.width(), media.top() + p.y() * media.height());
+    };
+    const auto pen = [](QColor colour, double opacity, double width,
+                        const QList<qreal>& dashes = {}) {
+        colour.setAlphaF(float(colour.alphaF() * opacity));
+        QPen p(colour, std::max(width, 0.0), Qt::SolidLine, Qt::FlatCap, Qt::MiterJoin);
+        p.setMiterLimit(10);
+        if (!dashes.isEmpty())
+            p.setDashPattern(dashes);
+        return p;
+    };
+    painter.save();
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setBrush(Qt::NoBrush);
+
+    // The draft of the drawing under way.
+    const EditorTool tool = state.tools.activeTool;
+    const QColor colour = state.inspector.annotationColor.qColor();
+    const double lineWidth = state.tools.annotationLineWidth;
+    if (tool == EditorTool::draw && !state.tools.draftPath.empty()) {
+        QPainterPath path(mapped(state.tools.draftPath.front()));
+        for (QPointF p : state.tools.draftPath)
+            path.lineTo(mapped(p));
+        QPen stroke(colour, lineWidth, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin);
+        stroke.setMiterLimit(10);
+        painter.strokePath(path, stroke);
+    } else if (const auto draft = draftRect(state.tools.draftRectStart, state.tools.draftRectEnd)) {
+        const QRectF r(mapped(draft->topLeft()), mapped(draft->bottomRight()));
+        const QPainterPath rounded = roundedAnnotationPath(r, kOutlineCornerRadius);
+        switch (tool) {
+        case EditorTool::rectangle:
+            painter.strokePath(rounded, pen(colour, 0.95, lineWidth));
+            break;
+        case EditorTool::html:
+            painter.fillPath(rounded, QColor::fromRgbF(1, 1, 1, 0.04f));
+            painter.strokePath(rounded, pen(colour, 0.85, 1.2, {5 / 1.2, 3 / 1.2}));
+            break;
+        case EditorTool::blur:
+            painter.fillPath(rounded, colour);
+            painter.strokePath(rounded, pen(Qt::white, 0.24, 1));
+            break;
+        case EditorTool::highlight: {
+            QColor fill = colour;
+            fill.setAlphaF(float(fill.alphaF() * 0.24));
+            painter.fillPath(rounded, fill);
+            painter.strokePath(rounded, pen(colour, 0.55, 1));
+            break;
+        }
+        case EditorTool::select:
+        case EditorTool::text:
+        case EditorTool::draw: {
+            const double w = std::max(lineWidth, 0.0);
+            painter.strokePath(rounded,
+                               pen(colour, 0.95, w, {5 / std::max(w, 0.1), 4 / std::max(w, 0.1)}));
+            break;
+        }
+        }
+    }
+
+    // Hover and selection outlines of the annotations drawn at the playhead.
+    const std::vector<EditorAnnotation> rendered =
+        m_view.previewRenderedAnnotationsAtPlaybackTime();
+    const auto outline = [&](const std::optional<QUuid>& id, double expansion, double opacity,
+                             double glow) {
+        if (!id)
+            return;
+        const auto it = std::ranges::find(rendered, *id, &EditorAnnotation::id);
+        if (it == rendered.end())
+            return;
+        const auto bounds = m_view.previewAnnotationBounds(*it, m_view.displayedGeometry(*it),
+                                                           m_mediaRect, stage.size());
+        if (!bounds)
+            return;
+        QPainterPath path;
+        path.addRoundedRect(bounds->translated(stage.topLeft())
+                                .adjusted(-expansion, -expansion, expansion, expansion),
+                            kOutlineCornerRadius, kOutlineCornerRadius);
+        strokeRing(painter, path, opacity, glow);
+    };
+    const auto& selected = state.selection.selectedAnnotationID;
+    if (tool == EditorTool::select && state.pointer.hoveredAnnotationID != selected)
+        outline(state.pointer.hoveredAnnotationID, 3, 0.7, 0.2);
+    outline(selected, 4, 0.95, 0.32);
+
+    // The smart guides of the move under way.
+    for (const PreviewSmartGuide& guide : state.pointer.selectionSmartGuides) {
+        const bool vertical = guide.orientation == PreviewSmartGuideOrientation::vertical;
+        const QLineF line =
+            vertical ? QLineF(guide.position, stageRect.top(), guide.position, stageRect.bottom())
+                     : QLineF(stageRect.left(), guide.position, stageRect.right(), guide.position);
+        const QLineF placed = line.translated(stage.topLeft());
+        QPen shadow(QColor::fromRgbF(0, 0, 0, 0.3f), 3, Qt::SolidLine, Qt::RoundCap);
+        painter.setPen(shadow);
+        painter.drawLine(placed);
+        QPen dashed = pen(kGuideColor, 0.95, 1, {4, 4});
+        dashed.setCapStyle(Qt::RoundCap);
+        painter.setPen(dashed);
+        painter.drawLine(placed);
+    }
+    painter.restore();
+}
+
 void LivePreviewStageWidget::mouseMoveEvent(QMouseEvent* event)
 {
+    const QPointF point = toStage(event->position());
+    const QSizeF stage = stageRect().size();
+    if (m_gestureStart && (event->buttons() & Qt::LeftButton))
+        m_view.handleCanvasGestureChanged(*m_gestureStart, point, m_mediaRect, stage);
+    else
+        m_view.handlePreviewHover(point, stage, m_mediaRect);
     if (m_pointer)
-        m_pointer->pointerMoved(toStage(event->position()), event->buttons());
+        m_pointer->pointerMoved(point, event->buttons());
 }
 
 void LivePreviewStageWidget::mousePressEvent(QMouseEvent* event)
 {
+    const QPointF point = toStage(event->position());
+    if (event->button() == Qt::LeftButton) {
+        // A press is a gesture of its own even when the pointer never moves.
+        m_gestureStart = point;
+        m_view.handleCanvasGestureChanged(point, point, m_mediaRect, stageRect().size());
+    }
     if (m_pointer)
-        m_pointer->pointerPressed(toStage(event->position()), event->button(), event->modifiers());
+        m_pointer->pointerPressed(point, event->button(), event->modifiers());
 }
 
 void LivePreviewStageWidget::mouseReleaseEvent(QMouseEvent* event)
 {
+    const QPointF point = toStage(event->position());
+    if (event->button() == Qt::LeftButton && m_gestureStart) {
+        const QPointF start = *std::exchange(m_gestureStart, std::nullopt);
+        m_view.handleCanvasGestureEnded(start, point, m_mediaRect, stageRect().size());
+    }
     if (m_pointer)
-        m_pointer->pointerReleased(toStage(event->position()), event->button());
+        m_pointer->pointerReleased(point, event->button());
 }
 
 void LivePreviewStageWidget::leaveEvent(QEvent*)
 {
+    m_view.handlePreviewHover(std::nullopt, stageRect().size(), m_mediaRect);
     if (m_pointer)
         m_pointer->pointerLeft();
 }

@@ -82,6 +82,9 @@ private:
     void refreshSnapshot(const QSize& stagePixels);
     void requestFrameIfNeeded();
     void drawRings(QPainter& painter, const QRectF& stage);
+    // Drafts, hover and selection outlines and smart guides: drawn over the frame, never
+    // exported.
+    void drawAnnotationOverlay(QPainter& painter, const QRectF& stage);
 
     FramboltEditorView& m_view;
     std::shared_ptr<LivePreviewFrameSource> m_source;
@@ -99,6 +102,7 @@ private:
         double time = -1;
         std::optional<double> mainFrameTime;
         std::optional<double> cameraFrameTime;
+        std::optional<LiveFrameAnnotations> live;
         bool operator==(const RequestKey&) const = default;
     };
     RequestKey m_requested;
@@ -108,6 +112,8 @@ private:
     std::optional<double> m_frameSourceTime;
     std::map<std::uint64_t, std::optional<double>> m_requestedSourceTimes; // by generation
     bool m_dropTargeted = false;
+    QRectF m_mediaRect;                    // stage points, of the last paint
+    std::optional<QPointF> m_gestureStart; // stage points, while the left button is down
     std::optional<QSizeF> m_recordedStageSize;
 };
 
