@@ -615,7 +615,9 @@ std::expected<void, FeatureError> mergeExportedSegments(const VideoExportContext
 
     const TemporaryFileGuard joined(
         temporaryExportPath(QStringLiteral("joined"), QStringLiteral("mov")));
-    if (auto done = concatenateStreams(kept, joined.path(), ContainerFormat::mov); !done)
+    if (auto done = concatenateStreams(kept, joined.path(), ContainerFormat::mov,
+                                       ConcatenatedStreams::videoOnly);
+        !done)
         return std::unexpected(mediaFeatureError(done.error()));
     const ContainerFormat container = context.settings.format == VideoExportFormat::mp4
                                           ? ContainerFormat::mp4
