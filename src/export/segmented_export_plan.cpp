@@ -185,7 +185,7 @@ std::optional<QString> findResumableSegmentDirectory(const QString& root, const 
 }
 
 bool existingSegmentIsUsable(const QString& path, const ExportTimeRange& expectedRange, int fps,
-                             bool withSound, const ExportLogSink& log)
+                             bool withSound, const std::function<void(const QString&)>& log)
 {
     if (!QFileInfo::exists(path))
         return false;
@@ -195,7 +195,7 @@ bool existingSegmentIsUsable(const QString& path, const ExportTimeRange& expecte
     const QString name = QFileInfo(path).fileName();
     auto reject = [&](const QString& line) {
         if (log)
-            log(QStringLiteral("Editor: Rejected reusable segment ") + line);
+            log(QStringLiteral("Rejected reusable segment ") + line);
         return false;
     };
     const double expected = std::max(expectedRange.duration.seconds(), 0.0);

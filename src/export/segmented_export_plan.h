@@ -17,6 +17,7 @@
 #include <QString>
 
 #include <expected>
+#include <functional>
 #include <optional>
 #include <vector>
 
@@ -74,9 +75,10 @@ std::optional<QString> findResumableSegmentDirectory(const QString& root, const 
 
 // Whether the file at `path` can stand for `expected`: it has video, its duration is within
 // max(1/fps, 0.05 s) of the range's and, with sound, it has exactly one audio track lasting
-// within 1 s of the file. Rejections after the file was read are logged through `log`.
+// within 1 s of the file. Rejections after the file was read are told to `log` as messages
+// ("Rejected reusable segment …") for the run's log.
 bool existingSegmentIsUsable(const QString& path, const ExportTimeRange& expected, int fps,
-                             bool withSound, const ExportLogSink& log);
+                             bool withSound, const std::function<void(const QString&)>& log);
 
 // The one report sent when a segmented export starts.
 EditorExportProgressUpdate segmentationNotice(int totalSegments);

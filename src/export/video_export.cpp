@@ -707,7 +707,7 @@ exportSegments(const VideoExportContext& context, VideoExportRun& run,
         const int completed = int(std::min(
             rangeFrameOffset(range, fps) + rangeFrameCount(range, fps), run.totalFrames()));
         if (existingSegmentIsUsable(file, range, fps, withSound,
-                                    [&run](const QString& line) { run.log(line.mid(8)); })) {
+                                    [&run](const QString& line) { run.log(line); })) {
             run.log(QStringLiteral("Reusing existing export segment %1/%2: %3")
                         .arg(i)
                         .arg(k)

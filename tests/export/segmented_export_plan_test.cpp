@@ -188,16 +188,16 @@ TEST_F(SegmentReuse, ToleranceTableWithItsLogLines)
     const std::vector<Case> cases = {
         {"v104.mp4", 1.0, false, true, {}},
         {"v106.mp4", 1.0, false, false,
-         "Editor: Rejected reusable segment v106.mp4 expectedDuration=1.000s "
+         "Rejected reusable segment v106.mp4 expectedDuration=1.000s "
          "actualDuration=1.060s tolerance=0.050s"},
         {"a12.mp4", 2.0, true, true, {}},
         {"a09.mp4", 2.0, true, false,
-         "Editor: Rejected reusable segment a09.mp4 expectedAudioDuration=2.000s "
+         "Rejected reusable segment a09.mp4 expectedAudioDuration=2.000s "
          "actualAudioDuration=0.900s tolerance=1.000s"},
         {"a2x.mp4", 2.0, true, false,
-         "Editor: Rejected reusable segment a2x.mp4: expected one mixed audio track"},
+         "Rejected reusable segment a2x.mp4: expected one mixed audio track"},
         {"v104.mp4", 1.0, true, false,
-         "Editor: Rejected reusable segment v104.mp4: expected one mixed audio track"},
+         "Rejected reusable segment v104.mp4: expected one mixed audio track"},
         {"a2x.mp4", 2.0, false, true, {}},
         {"missing.mp4", 1.0, false, false, {}},
         {"sound.m4a", 1.0, false, false, {}},

@@ -172,5 +172,30 @@ TEST_F(SegmentedExportResume, AChangedFrameRateReusesNothing)
     EXPECT_EQ(segmentFolders().size(), 1);
 }
 
+// A segment folder that cannot be made ends the export before anything is rendered.
+TEST_F(SegmentedExportResume, AFolderThatCannotBeMadeFailsTheExport)
+{
+    QFile blocker(m_dir.filePath("not a folder"));
+    ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
+    blocker.close();
+    TimelineProject timeline = TimelineProject::empty(QStringLiteral("blocked"));
+    timeline.append(test::videoClip(m_dir.filePath("source.mp4"), 0, 3), TimelineTrackKind::screen);
+    ExportPictureServices pictures;
+    pictures.backgroundPictures = test::shippedBackgroundPictures();
+    SegmentedExportOptions segmentation;
+    segmentation.plan = {1, 1};
+    segmentation.tempRoot = m_dir.filePath("not a folder/Temp");
+    test::RecordedRun recorded;
+    VideoExportRun run = recorded.makeRun();
+    auto exported =
+        exportVideo(test::exportSnapshot(timeline, QSize(128, 72), test::fullStageLook()), pictures,
+                    {}, output(), run, {}, segmentation);
+    ASSERT_FALSE(exported);
+    EXPECT_TRUE(exported.error().message.contains("not a folder"));
+    EXPECT_FALSE(QFileInfo::exists(output()));
+    EXPECT_TRUE(recorded.linesStartingWith("Editor: Compositor").isEmpty());
+    EXPECT_TRUE(recorded.linesStartingWith("Editor: Long export segmentation").isEmpty());
+}
+
 } // namespace
 } // namespace frambolt
