@@ -5,6 +5,7 @@
 #include "export/export_diagnostics.h"
 #include "export/export_error_description.h"
 #include "export/export_errors.h"
+#include "export/segmented_export_plan.h"
 #include "export/video_export_stages.h"
 #include "media/audio_mixer.h"
 #include "media/media_probe.h"
@@ -292,11 +293,13 @@ std::expected<void, FeatureError> renderStageLadder(const VideoExportContext& co
 std::expected<void, FeatureError>
 encodeStageLadder(const VideoExportContext& context, VideoExportRun& run, const QString& label,
                   const QString& moviePath, const std::optional<QString>& audioPath,
-                  const QString& outputPath, const StageSpan& span)
+                  const QString& outputPath, const StageSpan& span,
+                  ContainerFormat container = ContainerFormat::mp4,
+                  std::optional<QStringList> presetCandidates = std::nullopt)
 {
-    const QStringList candidates =
+    const QStringList candidates = presetCandidates.value_or(
         stagePresetCandidates(QStringLiteral("Stage 2"), ContainerFormat::mp4,
-                              context.settings.format, context.settings.fps, context.basePresets);
+                              context.settings.format, context.settings.fps, context.basePresets));
     const QStringList presets =
         orderedCompatiblePresets(run, label, candidates, ExportStageSource::renderedMovie);
     if (presets.isEmpty())
@@ -309,13 +312,14 @@ encodeStageLadder(const VideoExportContext& context, VideoExportRun& run, const 
             return std::unexpected(cancelledExportError());
         QFile::remove(outputPath);
         auto done = runPresetAttempt(
-            run, label, preset, ContainerFormat::mp4, QStringLiteral("full"), span,
+            run, label, preset, container, QStringLiteral("full"), span,
             [&]() -> std::expected<void, StageAttemptFailure> {
                 if (preset == exportpreset::passthrough) {
                     auto copied =
-                        audioPath
-                            ? remuxStreams(moviePath, *audioPath, outputPath, ContainerFormat::mp4)
-                            : remuxStreams(moviePath, outputPath, ContainerFormat::mp4);
+                        context.hooks.copyStreams
+                            ? context.hooks.copyStreams(moviePath, audioPath, outputPath, container)
+                        : audioPath ? remuxStreams(moviePath, *audioPath, outputPath, container)
+                                    : remuxStreams(moviePath, outputPath, container);
                     if (!copied)
                         return std::unexpected(
                             StageAttemptFailure{StageAttemptFailure::Kind::finish, copied.error()});
@@ -325,7 +329,7 @@ encodeStageLadder(const VideoExportContext& context, VideoExportRun& run, const 
                     presetVideoSettings(preset, QSizeF(context.planning.frames.settings.stageSize),
                                         context.settings.fps);
                 return transcodeStageAttempt(context, run, label, moviePath, audioPath, outputPath,
-                                             ContainerFormat::mp4, *video, preset);
+                                             container, *video, preset);
             });
         if (done) {
             if (i > 0)
@@ -546,11 +550,213 @@ std::expected<void, FeatureError> exportRange(const VideoExportContext& context,
                              request.outputPath, encodeSpan);
 }
 
-std::expected<void, FeatureError> exportVideo(const ExportPlanningSnapshot& planning,
-                                              const ExportPictureServices& pictures,
-                                              const VideoExportSettings& settings,
-                                              const QString& outputPath, VideoExportRun& run,
-                                              const VideoExportHooks& hooks)
+std::expected<void, FeatureError> mergeExportedSegments(const VideoExportContext& context,
+                                                        VideoExportRun& run,
+                                                        const QStringList& segmentPaths,
+                                                        const QString& outputPath,
+                                                        const ExportTimeRange& wholeRange)
+{
+    const QString label = QStringLiteral("Merge segments");
+    const int n = int(segmentPaths.size());
+    const int m = std::max(n, 1);
+    QStringList kept;
+    double pictureSeconds = 0;
+    for (int i = 1; i <= n; ++i) {
+        run.report({0.92 + double(i - 1) / m * 0.02, std::nullopt,
+                    QStringLiteral("Preparing final merge"),
+                    QStringLiteral("Adding segment %1 of %2 to the final video.").arg(i).arg(m), i,
+                    m, std::nullopt});
+        const QString& path = segmentPaths[i - 1];
+        auto info = MediaProbe::probe(path);
+        if (!info)
+            return std::unexpected(mediaFeatureError(info.error()));
+        if (!(info->durationSeconds > 0))
+            continue;
+        if (!info->hasVideo)
+            return std::unexpected(
+                exportError(44, QStringLiteral("Unable to merge %1: no video track found.")
+                                    .arg(QFileInfo(path).fileName())));
+        kept << path;
+        pictureSeconds += info->durationSeconds;
+    }
+    if (kept.isEmpty())
+        return std::unexpected(
+            exportError(45, QStringLiteral("No completed segments were available for final "
+                                           "merge.")));
+
+    const QString audioPath =
+        QFileInfo(kept.first())
+            .dir()
+            .filePath(segmentStem(outputPath) + QStringLiteral(" merged audio.m4a"));
+    auto mixed = exportMixedAudioRange(
+        context, run, wholeRange, audioPath, 0.91, 0.92,
+        {QStringLiteral("Preparing final audio"),
+         QStringLiteral("Mixing all export audio into one continuous track before the final "
+                        "merge."),
+         QStringLiteral("Prepared final audio"),
+         QStringLiteral("The final merge will use one continuous mixed audio track.")},
+        m, m);
+    if (!mixed)
+        return std::unexpected(mixed.error());
+    std::optional<QString> sound;
+    if (*mixed) {
+        auto info = MediaProbe::probe(**mixed);
+        if (info && info->hasAudio) {
+            const double inserted = std::min(info->durationSeconds, pictureSeconds);
+            if (inserted > 0) {
+                sound = *mixed;
+                run.log(QStringLiteral("Merged one mixed audio track into final segmented video "
+                                       "duration=") +
+                        secondsText(inserted));
+            }
+        }
+    }
+    if (run.isCancelled())
+        return std::unexpected(cancelledExportError());
+
+    const TemporaryFileGuard joined(
+        temporaryExportPath(QStringLiteral("joined"), QStringLiteral("mov")));
+    if (auto done = concatenateStreams(kept, joined.path(), ContainerFormat::mov,
+                                       ConcatenatedStreams::videoOnly);
+        !done)
+        return std::unexpected(mediaFeatureError(done.error()));
+    const ContainerFormat container = context.settings.format == VideoExportFormat::mp4
+                                          ? ContainerFormat::mp4
+                                          : ContainerFormat::mov;
+    QStringList candidates{exportpreset::passthrough};
+    candidates << stagePresetCandidates(QStringLiteral("Stage 2"), container,
+                                        context.settings.format, context.settings.fps,
+                                        context.basePresets);
+    candidates.removeDuplicates();
+    const StageSpan span{
+        0.94,
+        0.995,
+        QStringLiteral("Merging segments"),
+        QStringLiteral("Writing the final video from %1 temporary segment files.").arg(n),
+        n,
+        n};
+    return encodeStageLadder(context, run, label, joined.path(), sound, outputPath, span, container,
+                             candidates);
+}
+
+namespace {
+
+void logOutputDiagnostics(VideoExportRun& run, const QString& outputPath, int fps)
+{
+    if (auto diagnostics = exportedVideoDiagnostics(outputPath)) {
+        run.log(exportDiagnosticsLine(*diagnostics, fps));
+        if (const auto warning = exportCadenceWarning(*diagnostics, fps))
+            run.log(*warning);
+    }
+}
+
+std::expected<void, FeatureError>
+exportSegments(const VideoExportContext& context, VideoExportRun& run,
+               const ExportTimeRange& wholeRange, const std::vector<ExportTimeRange>& ranges,
+               const QString& outputPath, const SegmentedExportOptions& options)
+{
+    const int fps = context.settings.fps;
+    const int k = int(ranges.size());
+    const QString naming = options.namingPath.isEmpty() ? outputPath : options.namingPath;
+    const bool withSound = context.settings.soundQuality != EditorExportSoundQuality::off &&
+                           context.composition.hasAudio();
+    SegmentManifest manifest;
+    manifest.format = context.settings.format;
+    manifest.fps = fps;
+    manifest.stageSize = context.planning.frames.settings.stageSize;
+    manifest.quality = context.settings.quality;
+    manifest.soundQuality = context.settings.soundQuality;
+    manifest.withSound = withSound;
+    manifest.ranges = ranges;
+    manifest.snapshotHash = options.snapshotHash;
+
+    const QString root = options.tempRoot.isEmpty() ? segmentTempRoot() : options.tempRoot;
+    std::optional<QString> folder = options.resumeFolder;
+    if (!folder)
+        folder = findResumableSegmentDirectory(root, naming, manifest);
+    if (!folder) {
+        auto made = temporarySegmentDirectory(naming, root, QDateTime::currentDateTime());
+        if (!made)
+            return std::unexpected(made.error());
+        folder = *made;
+    }
+    // A folder holds the segments of one export only: a resumed folder of another export
+    // would merge mixed files, so its manifest is rewritten and its segments rendered again.
+    if (readSegmentManifest(*folder) != manifest) {
+        for (int i = 1; i <= k; ++i)
+            QFile::remove(segmentOutputPath(naming, *folder, i, k, context.settings.format));
+        writeSegmentManifest(*folder, manifest);
+    }
+    if (options.folderHandler)
+        options.folderHandler(*folder);
+    run.log(QStringLiteral("Long export segmentation enabled segments=%1 segmentLength=%2s "
+                           "directory=%3")
+                .arg(k)
+                .arg(options.plan.segmentSeconds)
+                .arg(*folder));
+    run.report(segmentationNotice(k));
+
+    QStringList files;
+    for (int i = 1; i <= k; ++i) {
+        if (run.isCancelled())
+            return std::unexpected(cancelledExportError());
+        const ExportTimeRange& range = ranges[size_t(i - 1)];
+        const double start = 0.22 + 0.69 * double(i - 1) / k;
+        const double end = 0.22 + 0.69 * double(i) / k;
+        const QString file = segmentOutputPath(naming, *folder, i, k, context.settings.format);
+        const QString name = QFileInfo(file).fileName();
+        const int completed = int(std::min(
+            rangeFrameOffset(range, fps) + rangeFrameCount(range, fps), run.totalFrames()));
+        if (existingSegmentIsUsable(file, range, fps, withSound,
+                                    [&run](const QString& line) { run.log(line); })) {
+            run.log(QStringLiteral("Reusing existing export segment %1/%2: %3")
+                        .arg(i)
+                        .arg(k)
+                        .arg(file));
+            run.report({end, completed, QStringLiteral("Reused segment %1 of %2").arg(i).arg(k),
+                        name + QStringLiteral(" was already available in ") +
+                            kSegmentTempFolderText + QLatin1Char('.'),
+                        i, k, name});
+        } else {
+            RangeExportRequest request;
+            request.range = range;
+            request.outputPath = file;
+            request.stageLabelPrefix = QStringLiteral("Segment %1").arg(i);
+            request.progressStart = start;
+            request.progressEnd = end;
+            request.currentSegment = i;
+            request.totalSegments = k;
+            if (auto rendered = exportRange(context, run, request); !rendered)
+                return rendered;
+            run.log(QStringLiteral("Saved export segment %1/%2: %3").arg(i).arg(k).arg(file));
+            run.report({end, completed, QStringLiteral("Saved segment %1 of %2").arg(i).arg(k),
+                        name + QStringLiteral(" is available in ") + kSegmentTempFolderText +
+                            QLatin1Char('.'),
+                        i, k, name});
+        }
+        files << file;
+    }
+    if (auto merged = mergeExportedSegments(context, run, files, outputPath, wholeRange); !merged)
+        return merged;
+    logOutputDiagnostics(run, outputPath, fps);
+    if (QDir(*folder).exists()) {
+        if (QDir(*folder).removeRecursively())
+            run.log(QStringLiteral("Removed temporary export segments after successful merge: ") +
+                    *folder);
+        else
+            run.log(QStringLiteral("Unable to remove temporary export segments after success: "
+                                   "%1 error=%2")
+                        .arg(*folder, QStringLiteral("The folder could not be removed.")));
+    }
+    return {};
+}
+
+} // namespace
+
+std::expected<void, FeatureError>
+exportVideo(const ExportPlanningSnapshot& planning, const ExportPictureServices& pictures,
+            const VideoExportSettings& settings, const QString& outputPath, VideoExportRun& run,
+            const VideoExportHooks& hooks, const SegmentedExportOptions& segmentation)
 {
     struct DetachRenderer {
         VideoExportRun& run;
@@ -586,6 +792,9 @@ std::expected<void, FeatureError> exportVideo(const ExportPlanningSnapshot& plan
     range.duration = aligned > MediaTime::zero() ? aligned : context.composition.duration;
     run.setTotalFrames(std::max<int64_t>(
         1, int64_t(std::ceil(std::max(range.duration.seconds(), 0.1) * settings.fps - 1e-6))));
+    const auto ranges = segmentRanges(range, settings.fps, segmentation.plan);
+    if (ranges.size() > 1)
+        return exportSegments(context, run, range, ranges, outputPath, segmentation);
     const bool mp4 = settings.format == VideoExportFormat::mp4;
     run.log(mp4 ? QStringLiteral("Using two-step MP4 export pipeline (composite MOV -> transcode "
                                  "MP4)")
@@ -601,11 +810,7 @@ std::expected<void, FeatureError> exportVideo(const ExportPlanningSnapshot& plan
     if (auto exported = exportRange(context, run, request); !exported)
         return exported;
 
-    if (auto diagnostics = exportedVideoDiagnostics(outputPath)) {
-        run.log(exportDiagnosticsLine(*diagnostics, settings.fps));
-        if (const auto warning = exportCadenceWarning(*diagnostics, settings.fps))
-            run.log(*warning);
-    }
+    logOutputDiagnostics(run, outputPath, settings.fps);
     return {};
 }
 

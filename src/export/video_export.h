@@ -16,6 +16,7 @@
 #include "export/export_composition.h"
 #include "export/export_instruction_planner.h"
 #include "export/export_planning.h"
+#include "export/segmented_export_plan.h"
 #include "export/video_export_run.h"
 #include "media/encoder.h"
 #include "render/compositor/frame_source.h"
@@ -43,6 +44,11 @@ struct VideoExportHooks {
         const EncoderSettings& settings, const QString& stageLabel, const QString& preset)>
         createEncoder;
     std::function<std::shared_ptr<FrameSource>()> makeFrameSource;
+    // The stream copy of a final stage (movie, optional sound, output, container); tests make
+    // it fail. Empty: `remuxStreams`.
+    std::function<std::expected<void, MediaError>(const QString&, const std::optional<QString>&,
+                                                  const QString&, ContainerFormat)>
+        copyStreams;
     int workers = 0; // 0: cores − 1, at least 1
 };
 
@@ -100,13 +106,35 @@ std::expected<std::optional<QString>, FeatureError> exportMixedAudioRange(
     const QString& path, double progressStart, double progressEnd, const MixedAudioTexts& texts,
     std::optional<int> currentSegment = {}, std::optional<int> totalSegments = {});
 
+// Joins the segment files, in order, into `outputPath` by copying their pictures, with one
+// sound track mixed afresh over `wholeRange` into "<stem> merged audio.m4a" beside the segments
+// and cut at the end of the picture. The stream copy is tried first, then the encoding
+// profiles. Errors: 44 a segment without video, 45 nothing to join, 23 no usable profile, the
+// audio mix's 46–55, else the last profile's error.
+std::expected<void, FeatureError> mergeExportedSegments(const VideoExportContext& context,
+                                                        VideoExportRun& run,
+                                                        const QStringList& segmentPaths,
+                                                        const QString& outputPath,
+                                                        const ExportTimeRange& wholeRange);
+
+// How a long export is cut into segments and where their folder is.
+struct SegmentedExportOptions {
+    SegmentPlanOptions plan;
+    QString tempRoot;                    // empty: Documents/Frambolt/Temp
+    QString namingPath;                  // the file the user asked for; empty: the output
+    std::optional<QString> resumeFolder; // handed back by the job after a wake
+    std::function<void(const QString&)> folderHandler; // told the folder before rendering
+    QString snapshotHash; // of what the export renders, for the manifest
+};
+
 // The whole timeline of `planning` into `outputPath` as one range: composition, the progress
 // plan from 0.03 to 0.97 (MP4) or 0.96 (MOV), the read-back diagnostics lines. Never reports
-// 1.0; completion is the caller's.
-std::expected<void, FeatureError> exportVideo(const ExportPlanningSnapshot& planning,
-                                              const ExportPictureServices& pictures,
-                                              const VideoExportSettings& settings,
-                                              const QString& outputPath, VideoExportRun& run,
-                                              const VideoExportHooks& hooks = {});
+// 1.0; completion is the caller's. A timeline longer than the plan's threshold is rendered in
+// segments into a folder that outlives failures (an equal earlier export's folder is resumed,
+// its usable segments reused), merged, and the folder removed after success.
+std::expected<void, FeatureError>
+exportVideo(const ExportPlanningSnapshot& planning, const ExportPictureServices& pictures,
+            const VideoExportSettings& settings, const QString& outputPath, VideoExportRun& run,
+            const VideoExportHooks& hooks = {}, const SegmentedExportOptions& segmentation = {});
 
 } // namespace frambolt

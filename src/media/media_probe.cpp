@@ -55,8 +55,14 @@ std::expected<MediaInfo, MediaError> readInfo(const QString& path)
             info.frameRateNumerator = rate.num;
             info.frameRateDenominator = rate.den;
             info.videoCodec = QString::fromUtf8(avcodec_get_name(parameters->codec_id));
-        } else if (parameters->codec_type == AVMEDIA_TYPE_AUDIO && !info.hasAudio) {
+        }
+        if (parameters->codec_type == AVMEDIA_TYPE_AUDIO)
+            ++info.audioTrackCount;
+        if (parameters->codec_type == AVMEDIA_TYPE_AUDIO && !info.hasAudio) {
             info.hasAudio = true;
+            if (stream->duration != AV_NOPTS_VALUE && stream->duration >= 0)
+                info.audioDurationSeconds =
+                    double(stream->duration) * stream->time_base.num / stream->time_base.den;
             info.audioCodec = QString::fromUtf8(avcodec_get_name(parameters->codec_id));
             info.audioSampleRate = parameters->sample_rate;
             info.audioChannels = parameters->ch_layout.nb_channels;

@@ -28,6 +28,8 @@ struct MediaInfo {
     QString audioCodec; // e.g. "aac"
     int audioSampleRate = 0;
     int audioChannels = 0;
+    int audioTrackCount = 0;          // every audio stream of the file
+    double audioDurationSeconds = -1; // of the first audio stream; -1 when it cannot be read
 
     double frameRate() const
     {

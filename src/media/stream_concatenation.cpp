@@ -28,7 +28,7 @@ struct ConcatenationInput {
 };
 
 // Position of each input stream among the streams of its type, -1 for other types.
-std::vector<int> typePositions(const AVFormatContext* input)
+std::vector<int> typePositions(const AVFormatContext* input, bool videoOnly = false)
 {
     std::vector<int> out(input->nb_streams, -1);
     int video = 0;
@@ -37,7 +37,7 @@ std::vector<int> typePositions(const AVFormatContext* input)
         const AVMediaType type = input->streams[i]->codecpar->codec_type;
         if (type == AVMEDIA_TYPE_VIDEO)
             out[i] = video++;
-        else if (type == AVMEDIA_TYPE_AUDIO)
+        else if (type == AVMEDIA_TYPE_AUDIO && !videoOnly)
             out[i] = audio++;
     }
     return out;
@@ -53,20 +53,34 @@ MediaError setupError()
 
 std::expected<int, MediaError> concatenateStreams(const QStringList& inputPaths,
                                                   const QString& outputPath,
-                                                  ContainerFormat container)
+                                                  ContainerFormat container,
+                                                  ConcatenatedStreams streams)
 {
+    const bool videoOnly = streams == ConcatenatedStreams::videoOnly;
     std::vector<ConcatenationInput> inputs;
     for (const QString& path : inputPaths) {
         auto input = openInput(path);
         if (!input)
             return std::unexpected(input.error());
         const AVFormatContext* format = input->get();
-        const double duration =
+        double duration =
             format->duration == AV_NOPTS_VALUE ? NAN : double(format->duration) / AV_TIME_BASE;
+        double start = containerStartSeconds(format);
+        if (videoOnly) {
+            // The picture's own span: sound that runs a little longer must not open a gap.
+            const int video =
+                av_find_best_stream(input->get(), AVMEDIA_TYPE_VIDEO, -1, -1, nullptr, 0);
+            if (video >= 0) {
+                const AVStream* stream = format->streams[video];
+                if (stream->duration != AV_NOPTS_VALUE && stream->duration > 0)
+                    duration = double(stream->duration) * av_q2d(stream->time_base);
+                if (stream->start_time != AV_NOPTS_VALUE)
+                    start = double(stream->start_time) * av_q2d(stream->time_base);
+            }
+        }
         if (!std::isfinite(duration) || duration <= 0)
             continue;
-        inputs.push_back({QFileInfo(path).fileName(), std::move(*input),
-                          containerStartSeconds(format), duration});
+        inputs.push_back({QFileInfo(path).fileName(), std::move(*input), start, duration});
     }
     if (inputs.empty())
         return 0;
@@ -80,7 +94,7 @@ std::expected<int, MediaError> concatenateStreams(const QStringList& inputPaths,
     // Output streams, created in the order the inputs first show them.
     std::map<std::pair<AVMediaType, int>, AVStream*> tracks;
     for (const ConcatenationInput& input : inputs) {
-        const auto positions = typePositions(input.format.get());
+        const auto positions = typePositions(input.format.get(), videoOnly);
         for (unsigned i = 0; i < input.format->nb_streams; ++i) {
             if (positions[i] < 0)
                 continue;
@@ -113,7 +127,7 @@ std::expected<int, MediaError> concatenateStreams(const QStringList& inputPaths,
     std::map<int, std::int64_t> lastDts; // per output stream
     double cursor = 0;
     for (ConcatenationInput& input : inputs) {
-        const auto positions = typePositions(input.format.get());
+        const auto positions = typePositions(input.format.get(), videoOnly);
         while (true) {
             const int result = av_read_frame(input.format.get(), packet.get());
             if (result == AVERROR_EOF)
