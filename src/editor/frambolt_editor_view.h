@@ -271,6 +271,17 @@ signals:
     void hoverChanged();
 
 public:
+    // --- key and click monitors ---
+
+    // One of the editor's own text inputs holds the keyboard (the title, an annotation's text
+    // or HTML code, the code-mode editor and its search fields): keys but Escape are theirs.
+    bool isEditorTextInputFocused() const;
+    // A text input of the right sidebar (the publish form, the assistant's composer) holds
+    // the keyboard.
+    bool isSidebarTextInputFocused() const;
+    // A click outside the sidebar's text inputs ends their focus.
+    void clearSidebarTextInputFocus();
+
 private:
     void createChangeObservers();
     void flushChanges();
@@ -310,7 +321,7 @@ private:
     std::unique_ptr<ProjectDocumentController> m_document;
     MediaProbePrefetcher m_mediaPrefetch;
     std::unique_ptr<PreviewPlayback> m_playback; // last: stops its players first
-    LayerDeletionHooks m_layerDeletionHooks; // splitting, trimming and deleting layers
+    LayerDeletionHooks m_layerDeletionHooks;     // splitting, trimming and deleting layers
 };
 
 // The width of the timeline's track at a zoom (100 % fits the viewport).
