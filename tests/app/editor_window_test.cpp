@@ -24,6 +24,7 @@
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPointer>
 #include <QProcess>
 #include <QSettings>
 #include <QTemporaryDir>
@@ -365,16 +366,17 @@ TEST_F(EditorWindowTest, KeysActOnlyInTheKeyWindowAndTextFieldsKeepAllButEscape)
     EXPECT_EQ(firstRemoves, 0);
     EXPECT_EQ(field->text(), QStringLiteral("a "));
 
-    // A closed window's monitor no longer acts.
-    first->editor().selectTimelineClip(
-        EditorTimelineSelectionTarget(
-            selection::Screen{screenSegments(first->editor().state().editorTimeline).at(0).id}),
-        false);
+    // A closed window takes its monitor with it; the other editor goes on.
+    QPointer<EditorWindow> closed = first;
     first->close();
+    ASSERT_TRUE(test::waitFor([&] { return closed.isNull(); }));
+    second->editor().selectTimelineClip(
+        EditorTimelineSelectionTarget(
+            selection::Screen{screenSegments(second->editor().state().editorTimeline).at(0).id}),
+        false);
     ASSERT_TRUE(activate(second));
     test::pressKeys(QStringLiteral("Escape"));
-    test::settle();
-    EXPECT_TRUE(isSelected(first));
+    EXPECT_TRUE(test::waitFor([&] { return !isSelected(second); }));
 }
 
 TEST_F(EditorWindowTest, AClickOutsideTheSidebarTextInputsEndsTheirFocus)
