@@ -282,6 +282,14 @@ public:
     // A click outside the sidebar's text inputs ends their focus.
     void clearSidebarTextInputFocus();
 
+    // --- media library optimisation modal ---
+
+    // The modal over the workspace (the item itself is the gallery's).
+    void setMediaGalleryOptimizationShown(bool shown);
+    // Closes the modal, unless its optimisation runs.
+    void dismissMediaGalleryOptimization();
+    void setOptimizingMedia(bool optimizing);
+
 private:
     void createChangeObservers();
     void flushChanges();

@@ -8,6 +8,7 @@
 #include "support/temp_home.h"
 
 #include <QApplication>
+#include <QMouseEvent>
 #include <QPushButton>
 #include <QSettings>
 
@@ -84,6 +85,38 @@ TEST_F(EditorWorkspaceTest, RegisteredPanesFillTheirSlotsAndOthersShowPlaceholde
     EXPECT_TRUE(workspace.slotWidget(WorkspaceSlot::publishPanel)->isVisible());
     EXPECT_FALSE(inspector->isVisible());
     EXPECT_EQ(workspace.slotWidget(WorkspaceSlot::publishPanel)->parentWidget()->width(), 420);
+}
+
+TEST_F(EditorWorkspaceTest, TheOptimisationModalStaysWhileItsOptimisationRuns)
+{
+    EditorWorkspace workspace({*editor, nullptr}, EditorPaneRegistry{});
+    workspace.resize(1360, 900);
+    workspace.show();
+    editor->startEditorOnAppear({});
+    QWidget* modal = workspace.slotWidget(WorkspaceSlot::mediaGalleryOptimization);
+    EXPECT_FALSE(modal->isVisible());
+    editor->setMediaGalleryPreviewShown(true);
+    editor->setMediaGalleryOptimizationShown(true);
+    ASSERT_TRUE(modal->isVisible());
+    QWidget* area = modal->parentWidget();
+    EXPECT_EQ(modal->geometry(), area->rect().adjusted(36, 36, -36, -36));
+    EXPECT_EQ(area->childAt(modal->geometry().center()), modal); // above the preview
+    QWidget* dimming = area->childAt(10, 10);
+    ASSERT_NE(dimming, nullptr);
+    auto tapDimming = [&] {
+        QMouseEvent press(QEvent::MouseButtonPress, QPointF(10, 10),
+                          dimming->mapToGlobal(QPointF(10, 10)), Qt::LeftButton, Qt::LeftButton,
+                          Qt::NoModifier);
+        QCoreApplication::sendEvent(dimming, &press);
+    };
+
+    editor->setOptimizingMedia(true);
+    tapDimming();
+    EXPECT_TRUE(modal->isVisible());
+    editor->setOptimizingMedia(false);
+    tapDimming();
+    EXPECT_FALSE(modal->isVisible());
+    EXPECT_TRUE(editor->workspace().hasMediaGalleryPreviewItem);
 }
 
 TEST_F(EditorWorkspaceTest, AnExportReplacesTheWorkspaceWithItsProgressPane)
