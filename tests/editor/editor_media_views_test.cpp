@@ -6,7 +6,7 @@
 #include "editor/ui/media/editor_video_player_view.h"
 #include "editor/ui/media/html_annotation_view.h"
 #include "editor/ui/publish/publish_buttons.h"
-#include "editor_test_support.h"
+#include "editor_view_fixture.h"
 #include "support/event_loop_waits.h"
 #include "support/media_generator.h"
 #include "support/temp_home.h"
@@ -105,26 +105,9 @@ TEST(HTMLAnnotationViewTest, AsksForASnapshotOnlyWhenTheDocumentChangesAndDrawsI
     EXPECT_EQ(view.loadCount(), 2);
 }
 
-class PublishButtonsTest : public test::TempHomeTest {
+class PublishButtonsTest : public test::EditorViewTest {
 protected:
-    PublishButtonsTest()
-    {
-        EditorSession session;
-        session.projectID = QUuid::createUuid();
-        session.sourceURL = QUrl::fromLocalFile(QStringLiteral("/tmp/take.mov"));
-        session.timelineDuration = 4;
-        session.timeline = TimelineProject::empty(QStringLiteral("Take"));
-        session.timeline.tracks.front().clips.push_back(test::screenClip(0, 4));
-        FramboltEditorView::Options options;
-        options.projectsDirectory = [this]() -> std::expected<QUrl, QString> {
-            return QUrl::fromLocalFile(home.path());
-        };
-        editor = std::make_unique<FramboltEditorView>(session, settings, options);
-        editor->startEditorOnAppear({});
-    }
-
-    QSettings settings{home.filePath(QStringLiteral("editor.ini")), QSettings::IniFormat};
-    std::unique_ptr<FramboltEditorView> editor;
+    PublishButtonsTest() { editor->startEditorOnAppear({}); }
 };
 
 TEST_F(PublishButtonsTest, MovingFromOneButtonOntoAnotherHighlightsOnlyTheSecond)

@@ -4,7 +4,7 @@
 #include "editor/ui/editor_workspace.h"
 
 #include "editor/frambolt_editor_view.h"
-#include "editor_test_support.h"
+#include "editor_view_fixture.h"
 #include "support/temp_home.h"
 
 #include <QApplication>
@@ -28,26 +28,7 @@ public:
     }
 };
 
-class EditorWorkspaceTest : public test::TempHomeTest {
-protected:
-    EditorWorkspaceTest()
-    {
-        EditorSession session;
-        session.projectID = QUuid::createUuid();
-        session.sourceURL = QUrl::fromLocalFile(QStringLiteral("/tmp/take.mov"));
-        session.timelineDuration = 4;
-        session.timeline = TimelineProject::empty(QStringLiteral("Take"));
-        session.timeline.tracks.front().clips.push_back(test::screenClip(0, 4));
-        FramboltEditorView::Options options;
-        options.projectsDirectory = [this]() -> std::expected<QUrl, QString> {
-            return QUrl::fromLocalFile(home.path());
-        };
-        editor = std::make_unique<FramboltEditorView>(session, settings, options);
-    }
-
-    QSettings settings{home.filePath(QStringLiteral("editor.ini")), QSettings::IniFormat};
-    std::unique_ptr<FramboltEditorView> editor;
-};
+using EditorWorkspaceTest = test::EditorViewTest;
 
 TEST_F(EditorWorkspaceTest, RegisteredPanesFillTheirSlotsAndOthersShowPlaceholders)
 {
