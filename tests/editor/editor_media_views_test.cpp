@@ -139,6 +139,19 @@ TEST_F(PublishButtonsTest, MovingFromOneButtonOntoAnotherHighlightsOnlyTheSecond
     EXPECT_DOUBLE_EQ(opacity(x), 0.97);
     send(youTube, QEvent::Leave);
     EXPECT_EQ(hovered(), std::nullopt);
+
+    if (const QString folder = qEnvironmentVariable("FRAMBOLT_SCREENSHOT_DIR"); !folder.isEmpty()) {
+        panel.setStyleSheet(QStringLiteral("background: #1c1c1e"));
+        panel.resize(200, 40);
+        panel.ensurePolished();
+        youTube->ensurePolished();
+        x->ensurePolished();
+        youTube->setGeometry(10, 9, youTube->sizeHint().width(), 22);
+        x->setGeometry(100, 9, x->sizeHint().width(), 22);
+        x->setEnabled(false);
+        send(youTube, QEvent::Enter);
+        panel.grab().save(folder + QStringLiteral("/publish_buttons.png"));
+    }
 }
 
 TEST(ProjectPublishCompactButtonTest, LooksByState)

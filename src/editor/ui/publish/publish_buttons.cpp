@@ -36,6 +36,8 @@ public:
     explicit BrightnessWash(QWidget* button) : QWidget(button)
     {
         setAttribute(Qt::WA_TransparentForMouseEvents);
+        // A panel's style sheet must not fill the wash over the button.
+        setStyleSheet(QStringLiteral("background: transparent;"));
         hide();
     }
 
@@ -114,7 +116,7 @@ ProjectPublishCompactButton::ProjectPublishCompactButton(const QString& text, QW
 
 QSize ProjectPublishCompactButton::sizeHint() const
 {
-    return {fontMetrics().horizontalAdvance(text()) + 2 * 11, 22};
+    return {QFontMetrics(compactFont(font()), this).horizontalAdvance(text()) + 2 * 11 + 2, 22};
 }
 
 ProjectPublishCompactButton::Look ProjectPublishCompactButton::look(bool enabled, bool pressed)
@@ -136,10 +138,12 @@ void ProjectPublishCompactButton::paintEvent(QPaintEvent*)
     p.setBrush(fill);
     p.setPen(QPen(QColor::fromRgbF(1, 1, 1, l.borderOpacity), 1));
     p.drawRoundedRect(box, 5, 5);
+    // The label's own font, whatever a style sheet around the button sets.
+    p.setFont(compactFont(font()));
     p.setPen(QColor::fromRgbF(1, 1, 1, l.labelOpacity));
     const QRect label = rect().adjusted(11, 0, -11, 0);
     p.drawText(label, Qt::AlignCenter | Qt::TextSingleLine,
-               fontMetrics().elidedText(text(), Qt::ElideRight, label.width()));
+               p.fontMetrics().elidedText(text(), Qt::ElideRight, label.width()));
 }
 
 } // namespace frambolt
