@@ -9,6 +9,7 @@
 #include "app/toast_service.h"
 #include "editor/frambolt_editor_view.h"
 #include "editor/preview_audio_mix.h"
+#include "editor/ui/editor_event_monitors.h"
 #include "editor/ui/editor_workspace.h"
 #include "editor/ui/screen_layer_deletion_dialog.h"
 
@@ -17,8 +18,8 @@
 #include <QFileDialog>
 #include <QMenuBar>
 #include <QMessageBox>
-#include <QPushButton>
 #include <QShortcut>
+#include <QPushButton>
 
 namespace frambolt {
 
@@ -96,21 +97,7 @@ EditorWindow::EditorWindow(const EditorSession& session, const AppModel* model,
              ToastService::shared().show(message, seconds);
          },
          [](const QString& line) { qCInfo(lcApp).noquote() << line; }});
-    // Space plays and pauses the preview; text fields keep their own space.
-    auto* playPause = new QShortcut(QKeySequence(Qt::Key_Space), this);
-    playPause->setContext(Qt::WindowShortcut);
-    connect(playPause, &QShortcut::activated, m_editor, &FramboltEditorView::togglePlayback);
-
-    auto* escape = new QShortcut(QKeySequence(Qt::Key_Escape), this);
-    escape->setContext(Qt::WindowShortcut);
-    connect(escape, &QShortcut::activated, this, [this] { m_editor->handleEscape(); });
-    // Text fields keep their own Delete: they claim the key before the shortcut sees it.
-    auto* remove = new QShortcut(QKeySequence::Delete, this);
-    remove->setContext(Qt::WindowShortcut);
-    connect(remove, &QShortcut::activated, this, [this] {
-        if (isFocusedEditorWindow())
-            run(m_editor->windowActionHooks().removeFocusedItem);
-    });
+    m_monitors = std::make_unique<EditorEventMonitors>(*m_editor, this);
     // Copy, cut and paste of the focused layer; text fields keep their own.
     const auto layerShortcut = [this](QKeySequence::StandardKey key,
                                       const std::function<void()>& action) {
@@ -136,6 +123,7 @@ EditorWindow::~EditorWindow()
     // own pending deletion (a window closed and then deleted directly), nor reach panes whose
     // editor is gone: the panes go first, then the editor with its players.
     QCoreApplication::removePostedEvents(this, QEvent::DeferredDelete);
+    m_monitors.reset();
     delete m_workspace;
     m_workspace = nullptr;
     delete m_editor;
@@ -197,6 +185,9 @@ void EditorWindow::showEvent(QShowEvent* event)
     FramboltEditorView::StartupOptions startup;
     if (m_model)
         startup.modelRatioPreset = m_model->capturePreferences().ratioPreset;
+    // The key and click monitors (Escape, Space, Delete; sidebar focus) come with start-up.
+    startup.hooks[9] = [this] { m_monitors->installKeyMonitor(); };
+    startup.hooks[10] = [this] { m_monitors->installSidebarFocusClickMonitor(); };
     m_editor->startEditorOnAppear(startup);
 }
 
@@ -221,6 +212,8 @@ void EditorWindow::closeEvent(QCloseEvent* event)
             break;
     }
     m_closed = true;
+    m_monitors->removeKeyMonitor();
+    m_monitors->removeSidebarFocusClickMonitor();
     run(m_editor->windowActionHooks().tearDown);
     QMainWindow::closeEvent(event);
 }

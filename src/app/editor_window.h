@@ -7,6 +7,7 @@
 #include <QUrl>
 
 #include <functional>
+#include <memory>
 #include <optional>
 
 class QSettings;
@@ -14,6 +15,7 @@ class QSettings;
 namespace frambolt {
 
 class AppModel;
+class EditorEventMonitors;
 class EditorWorkspace;
 class FramboltEditorView;
 
@@ -77,6 +79,7 @@ private:
     int m_windowNumber = 0;
     FramboltEditorView* m_editor = nullptr;
     EditorWorkspace* m_workspace = nullptr;
+    std::unique_ptr<EditorEventMonitors> m_monitors; // key and click, from start-up on
     UnsavedCloseChooser m_unsavedCloseChooser;
     bool m_hasAppeared = false;
     bool m_closed = false;

@@ -36,6 +36,9 @@ struct EditorWorkspaceState {
     bool isCodeModeReplaceFieldFocused = false;
     bool isMediaGalleryDropTargeted = false;
     bool hasMediaGalleryPreviewItem = false;
+    // The media library's optimisation modal, and whether its optimisation runs.
+    bool hasMediaGalleryOptimizationItem = false;
+    bool isOptimizingMedia = false;
     // The publish form's focus and its prompt windows.
     bool hasFocusedProjectPublishField = false;
     bool isProjectPublishPromptPresented = false;

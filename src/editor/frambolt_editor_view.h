@@ -433,6 +433,25 @@ signals:
     void hoverChanged();
 
 public:
+    // --- key and click monitors ---
+
+    // One of the editor's own text inputs holds the keyboard (the title, an annotation's text
+    // or HTML code, the code-mode editor and its search fields): keys but Escape are theirs.
+    bool isEditorTextInputFocused() const;
+    // A text input of the right sidebar (the publish form, the assistant's composer) holds
+    // the keyboard.
+    bool isSidebarTextInputFocused() const;
+    // A click outside the sidebar's text inputs ends their focus.
+    void clearSidebarTextInputFocus();
+
+    // --- media library optimisation modal ---
+
+    // The modal over the workspace (the item itself is the gallery's).
+    void setMediaGalleryOptimizationShown(bool shown);
+    // Closes the modal, unless its optimisation runs.
+    void dismissMediaGalleryOptimization();
+    void setOptimizingMedia(bool optimizing);
+
 private:
     void createChangeObservers();
     void flushChanges();

@@ -135,6 +135,24 @@ void FramboltEditorView::setMediaGalleryPreviewShown(bool shown)
     m_workspace.hasMediaGalleryPreviewItem = shown;
 }
 
+void FramboltEditorView::setMediaGalleryOptimizationShown(bool shown)
+{
+    ChangeScope scope(*this);
+    m_workspace.hasMediaGalleryOptimizationItem = shown;
+}
+
+void FramboltEditorView::dismissMediaGalleryOptimization()
+{
+    if (!m_workspace.isOptimizingMedia)
+        setMediaGalleryOptimizationShown(false);
+}
+
+void FramboltEditorView::setOptimizingMedia(bool optimizing)
+{
+    ChangeScope scope(*this);
+    m_workspace.isOptimizingMedia = optimizing;
+}
+
 void FramboltEditorView::setHover(HoverArea area, const QString& controlID, bool entered)
 {
     ChangeScope scope(*this);

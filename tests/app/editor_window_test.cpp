@@ -25,6 +25,9 @@
 #include <QFile>
 #include <QLabel>
 #include <QMimeData>
+#include <QLineEdit>
+#include <QPointer>
+#include <QProcess>
 #include <QSettings>
 #include <QTemporaryDir>
 #include <QWindow>
@@ -55,6 +58,26 @@ bool activate(QWidget* window)
     window->raise();
     window->activateWindow();
     return test::waitFor([&] { return QApplication::activeWindow() == window; });
+}
+
+// A real click with xdotool at a widget's centre.
+void click(QWidget* widget)
+{
+    const QPoint at = widget->mapToGlobal(widget->rect().center());
+    EXPECT_EQ(
+        QProcess::execute(QStringLiteral("xdotool"),
+                          {QStringLiteral("mousemove"), QString::number(at.x()),
+                           QString::number(at.y()), QStringLiteral("click"), QStringLiteral("1")}),
+        0);
+}
+
+// A text field in the window's sidebar area, as a panel would have one.
+QLineEdit* addTextField(EditorWindow* window, WorkspaceSlot slot = WorkspaceSlot::inspector)
+{
+    auto* field = new QLineEdit(window->workspace().slotWidget(slot));
+    field->setGeometry(10, 10, 200, 24);
+    field->show();
+    return field;
 }
 
 class EditorWindowTest : public test::TempHomeTest {
@@ -320,6 +343,96 @@ TEST_F(EditorWindowTest, ALayerCopiedInOneWindowIsPastedIntoAnotherWithTheKeys)
     EXPECT_NE(segments[1].id, segment);
     EXPECT_EQ(target.state().selection.selectedScreenClipID, segments[1].id);
     EXPECT_EQ(screenSegments(source.state().editorTimeline).size(), 1u);
+}
+
+TEST_F(EditorWindowTest, KeysActOnlyInTheKeyWindowAndTextFieldsKeepAllButEscape)
+{
+    EditorWindow* first = open();
+    EditorWindow* second = open();
+    for (EditorWindow* window : {first, second}) {
+        const QUuid segment = screenSegments(window->editor().state().editorTimeline).at(0).id;
+        window->editor().selectTimelineClip(
+            EditorTimelineSelectionTarget(selection::Screen{segment}), false);
+    }
+    auto isSelected = [](EditorWindow* window) {
+        return window->editor().state().selection.selectedScreenClipID.has_value();
+    };
+    auto isPlaying = [](EditorWindow* window) {
+        return window->editor().state().playback.isPlaybackActive;
+    };
+    int firstRemoves = 0;
+    int secondRemoves = 0;
+    first->editor().windowActionHooks().removeFocusedItem = [&] { ++firstRemoves; };
+    second->editor().windowActionHooks().removeFocusedItem = [&] { ++secondRemoves; };
+
+    ASSERT_TRUE(activate(second));
+    test::pressKeys(QStringLiteral("space"));
+    ASSERT_TRUE(test::waitFor([&] { return isPlaying(second); }));
+    test::pressKeys(QStringLiteral("space"));
+    ASSERT_TRUE(test::waitFor([&] { return !isPlaying(second); }));
+    test::pressKeys(QStringLiteral("Delete"));
+    test::pressKeys(QStringLiteral("BackSpace"));
+    ASSERT_TRUE(test::waitFor([&] { return secondRemoves == 2; }));
+    test::pressKeys(QStringLiteral("Escape"));
+    ASSERT_TRUE(test::waitFor([&] { return !isSelected(second); }));
+    test::settle();
+    EXPECT_TRUE(isSelected(first));
+    EXPECT_FALSE(isPlaying(first));
+    EXPECT_EQ(firstRemoves, 0);
+
+    // A focused text field types Space and Backspace itself; Escape is still the editor's.
+    ASSERT_TRUE(activate(first));
+    QLineEdit* field = addTextField(first);
+    field->setFocus();
+    ASSERT_TRUE(test::waitFor([&] { return field->hasFocus(); }));
+    for (const char* key : {"a", "space", "b", "BackSpace"})
+        test::pressKeys(QString::fromLatin1(key));
+    ASSERT_TRUE(test::waitFor([&] { return field->text() == QStringLiteral("a "); }));
+    test::pressKeys(QStringLiteral("Escape"));
+    ASSERT_TRUE(test::waitFor([&] { return !isSelected(first); }));
+    EXPECT_FALSE(isPlaying(first));
+    EXPECT_EQ(firstRemoves, 0);
+    EXPECT_EQ(field->text(), QStringLiteral("a "));
+
+    // A closed window takes its monitor with it; the other editor goes on.
+    QPointer<EditorWindow> closed = first;
+    first->close();
+    ASSERT_TRUE(test::waitFor([&] { return closed.isNull(); }));
+    second->editor().selectTimelineClip(
+        EditorTimelineSelectionTarget(
+            selection::Screen{screenSegments(second->editor().state().editorTimeline).at(0).id}),
+        false);
+    ASSERT_TRUE(activate(second));
+    test::pressKeys(QStringLiteral("Escape"));
+    EXPECT_TRUE(test::waitFor([&] { return !isSelected(second); }));
+}
+
+TEST_F(EditorWindowTest, AClickOutsideTheSidebarTextInputsEndsTheirFocus)
+{
+    EditorWindow* window = open();
+    FramboltEditorView& editor = window->editor();
+    ASSERT_TRUE(activate(window));
+    editor.togglePanel(EditorSidePanel::chat);
+    QLineEdit* field = addTextField(window, WorkspaceSlot::chatPanel);
+    ASSERT_TRUE(test::waitFor([&] { return editor.workspace().isProjectChatFieldFocused; }));
+    field->setFocus();
+    ASSERT_TRUE(test::waitFor([&] { return field->hasFocus(); }));
+
+    click(field); // into a text input: nothing ends
+    test::settle();
+    EXPECT_TRUE(editor.workspace().isProjectChatFieldFocused);
+    EXPECT_TRUE(field->hasFocus());
+
+    click(window->workspace().slotWidget(WorkspaceSlot::canvas));
+    ASSERT_TRUE(test::waitFor([&] { return !editor.workspace().isProjectChatFieldFocused; }));
+    EXPECT_FALSE(field->hasFocus());
+
+    // Without a sidebar focus, a click leaves the keyboard where it is.
+    field->setFocus();
+    ASSERT_TRUE(test::waitFor([&] { return field->hasFocus(); }));
+    click(window->workspace().slotWidget(WorkspaceSlot::canvas));
+    test::settle();
+    EXPECT_TRUE(field->hasFocus());
 }
 
 TEST_F(EditorWindowTest, AProjectThatCannotBeSavedSaysSoAndClosingOffersAnotherFile)

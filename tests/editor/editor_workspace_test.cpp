@@ -4,10 +4,11 @@
 #include "editor/ui/editor_workspace.h"
 
 #include "editor/frambolt_editor_view.h"
-#include "editor_test_support.h"
+#include "editor_view_fixture.h"
 #include "support/temp_home.h"
 
 #include <QApplication>
+#include <QMouseEvent>
 #include <QPushButton>
 #include <QSettings>
 
@@ -27,26 +28,7 @@ public:
     }
 };
 
-class EditorWorkspaceTest : public test::TempHomeTest {
-protected:
-    EditorWorkspaceTest()
-    {
-        EditorSession session;
-        session.projectID = QUuid::createUuid();
-        session.sourceURL = QUrl::fromLocalFile(QStringLiteral("/tmp/take.mov"));
-        session.timelineDuration = 4;
-        session.timeline = TimelineProject::empty(QStringLiteral("Take"));
-        session.timeline.tracks.front().clips.push_back(test::screenClip(0, 4));
-        FramboltEditorView::Options options;
-        options.projectsDirectory = [this]() -> std::expected<QUrl, QString> {
-            return QUrl::fromLocalFile(home.path());
-        };
-        editor = std::make_unique<FramboltEditorView>(session, settings, options);
-    }
-
-    QSettings settings{home.filePath(QStringLiteral("editor.ini")), QSettings::IniFormat};
-    std::unique_ptr<FramboltEditorView> editor;
-};
+using EditorWorkspaceTest = test::EditorViewTest;
 
 TEST_F(EditorWorkspaceTest, RegisteredPanesFillTheirSlotsAndOthersShowPlaceholders)
 {
@@ -84,6 +66,38 @@ TEST_F(EditorWorkspaceTest, RegisteredPanesFillTheirSlotsAndOthersShowPlaceholde
     EXPECT_TRUE(workspace.slotWidget(WorkspaceSlot::publishPanel)->isVisible());
     EXPECT_FALSE(inspector->isVisible());
     EXPECT_EQ(workspace.slotWidget(WorkspaceSlot::publishPanel)->parentWidget()->width(), 420);
+}
+
+TEST_F(EditorWorkspaceTest, TheOptimisationModalStaysWhileItsOptimisationRuns)
+{
+    EditorWorkspace workspace({*editor, nullptr}, EditorPaneRegistry{});
+    workspace.resize(1360, 900);
+    workspace.show();
+    editor->startEditorOnAppear({});
+    QWidget* modal = workspace.slotWidget(WorkspaceSlot::mediaGalleryOptimization);
+    EXPECT_FALSE(modal->isVisible());
+    editor->setMediaGalleryPreviewShown(true);
+    editor->setMediaGalleryOptimizationShown(true);
+    ASSERT_TRUE(modal->isVisible());
+    QWidget* area = modal->parentWidget();
+    EXPECT_EQ(modal->geometry(), area->rect().adjusted(36, 36, -36, -36));
+    EXPECT_EQ(area->childAt(modal->geometry().center()), modal); // above the preview
+    QWidget* dimming = area->childAt(10, 10);
+    ASSERT_NE(dimming, nullptr);
+    auto tapDimming = [&] {
+        QMouseEvent press(QEvent::MouseButtonPress, QPointF(10, 10),
+                          dimming->mapToGlobal(QPointF(10, 10)), Qt::LeftButton, Qt::LeftButton,
+                          Qt::NoModifier);
+        QCoreApplication::sendEvent(dimming, &press);
+    };
+
+    editor->setOptimizingMedia(true);
+    tapDimming();
+    EXPECT_TRUE(modal->isVisible());
+    editor->setOptimizingMedia(false);
+    tapDimming();
+    EXPECT_FALSE(modal->isVisible());
+    EXPECT_TRUE(editor->workspace().hasMediaGalleryPreviewItem);
 }
 
 TEST_F(EditorWorkspaceTest, AnExportReplacesTheWorkspaceWithItsProgressPane)

@@ -150,6 +150,8 @@ EditorWorkspace::EditorWorkspace(EditorPaneContext context, const EditorPaneRegi
         auto* dim = new FilledArea(editor_palette::black(dimming), m_stageArea);
         if (slot == WorkspaceSlot::mediaGalleryPreview)
             dim->onClick = [&editor] { editor.dismissMediaGalleryPreview(); };
+        if (slot == WorkspaceSlot::mediaGalleryOptimization)
+            dim->onClick = [&editor] { editor.dismissMediaGalleryOptimization(); };
         QWidget* panel = build(slot, registry);
         panel->setParent(m_stageArea);
         dim->hide();
@@ -239,6 +241,10 @@ void EditorWorkspace::placeOverlays()
         }
         case WorkspaceSlot::mediaGalleryPreview:
             present = editor.workspace().hasMediaGalleryPreviewItem;
+            panelRect = area.adjusted(36, 36, -36, -36);
+            break;
+        case WorkspaceSlot::mediaGalleryOptimization:
+            present = editor.workspace().hasMediaGalleryOptimizationItem;
             panelRect = area.adjusted(36, 36, -36, -36);
             break;
         default: break;
