@@ -50,6 +50,18 @@ void ProjectDocumentController::setProjectFileURL(std::optional<QUrl> url)
         emit projectFileURLChanged(*m_projectFileURL);
 }
 
+void ProjectDocumentController::setProjectIdentity(QUuid projectID, QUrl sourceURL)
+{
+    m_projectID = projectID;
+    m_sourceURL = std::move(sourceURL);
+}
+
+void ProjectDocumentController::adoptProjectTitle(const QString& stem)
+{
+    m_editableTitle = stem;
+    m_layoutAnchor = normalizedProjectTitleStem() + QStringLiteral(".zel");
+}
+
 QString ProjectDocumentController::persistedProjectTitleStem() const
 {
     return frambolt::persistedProjectTitleStem(m_projectFileURL, m_sourceURL);
@@ -222,6 +234,22 @@ bool ProjectDocumentController::persistProject(bool showResultMessage,
                                   : QStringLiteral("Save failed: ") + *failure;
     }
     return written;
+}
+
+std::expected<void, QString> ProjectDocumentController::persistGivenProject(ZelProjectFile project)
+{
+    ensureProjectFileURLIfNeeded();
+    if (!m_projectFileURL)
+        return std::unexpected(m_saveStatus.saved ? QStringLiteral("The project has no file.")
+                                                  : m_saveStatus.reason);
+    m_writer.waitForPendingWrites();
+    ProjectFileWriter::Request request = writeRequest(std::move(project), *m_projectFileURL);
+    auto hash =
+        ProjectFileWriter::writeProject(*request.project, request.url, request.checkOwnership);
+    const std::optional<QString> failure = hash ? std::nullopt : std::optional(hash.error());
+    if (!handleWriteResult({std::move(request), std::move(hash)}))
+        return std::unexpected(*failure);
+    return {};
 }
 
 void ProjectDocumentController::handleProjectPersist(ZelProjectFile project, QString contentHash)

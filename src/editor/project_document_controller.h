@@ -51,12 +51,18 @@ public:
     }
 
     const std::optional<QUrl>& projectFileURL() const { return m_projectFileURL; }
+    const QUuid& projectID() const { return m_projectID; }
+    // A whole loaded project replaced the open one: its identity names the default file, the
+    // fallback title and the version history from now on.
+    void setProjectIdentity(QUuid projectID, QUrl sourceURL);
     void setProjectFileURL(std::optional<QUrl> url);
     const QUrl& currentProjectSourceURL() const { return m_sourceURL; }
 
     // Title state of the top bar.
     const QString& editableProjectTitle() const { return m_editableTitle; }
     void setEditableProjectTitle(const QString& title) { m_editableTitle = title; }
+    // The title of a loaded project (a sanitised, non-empty stem) and the anchor after it.
+    void adoptProjectTitle(const QString& stem);
     bool isEditingProjectTitle() const { return m_isEditingTitle; }
     bool isProjectTitleFieldFocused() const { return m_isTitleFieldFocused; }
     const QString& projectTitleLayoutAnchor() const { return m_layoutAnchor; }
@@ -79,6 +85,9 @@ public:
     // `exportMessage` when asked. Without a location it needs one chosen by the caller
     // (`chosenURL`).
     bool persistProject(bool showResultMessage, std::optional<QUrl> chosenURL = std::nullopt);
+    // Writes exactly `project` now, after the saves queued before it, with the checks of every
+    // save, and records it. The error is the reason, as the save status shows it.
+    std::expected<void, QString> persistGivenProject(ZelProjectFile project);
     // Blocks until every queued save has been written and its result handled. Closing the
     // window and quitting call it so the last edit reaches the file.
     void waitForPendingWrites() { m_writer.waitForPendingWrites(); }

@@ -16,6 +16,8 @@
 #include <set>
 #include <string_view>
 
+#include <sys/stat.h>
+
 namespace frambolt {
 
 namespace {
@@ -204,15 +206,21 @@ ProjectVersionService::saveVersion(const ZelProjectFile& project,
 
     const QString folder = directory->toLocalFile();
     const QString stem = versionFileStem(project.savedAt);
-    QString path = folder + QLatin1Char('/') + stem + QStringLiteral(".zel");
-    for (int n = 2; QFileInfo::exists(path) || QFileInfo(path).isSymLink(); ++n)
-        path = folder + QLatin1Char('/') + stem + QLatin1Char('-') + QString::number(n) +
-               QStringLiteral(".zel");
-    if (auto written = writeFileAtomically(path, bytes); !written) {
-        return std::unexpected(ProjectVersionError{
-            ProjectVersionError::Code::writeFailed,
-            QStringLiteral("Could not write the version file %1. %2").arg(path, written.error())});
+    // A version never replaces another, also not one written by another window this second.
+    const auto written = writeNewFileAtomically(
+        [&](int attempt) {
+            return folder + QLatin1Char('/') + stem +
+                   (attempt == 1 ? QString() : QLatin1Char('-') + QString::number(attempt)) +
+                   QStringLiteral(".zel");
+        },
+        bytes);
+    if (!written) {
+        return std::unexpected(
+            ProjectVersionError{ProjectVersionError::Code::writeFailed,
+                                QStringLiteral("Could not write a version file in %1. %2")
+                                    .arg(folder, written.error())});
     }
+    const QString& path = *written;
 
     ProjectVersionEntry entry;
     entry.url = FileSystem::standardizedFileURL(QUrl::fromLocalFile(path));
@@ -225,14 +233,47 @@ ProjectVersionService::saveVersion(const ZelProjectFile& project,
     return entry;
 }
 
+std::optional<ProjectVersionListingCache::Stamp>
+ProjectVersionListingCache::stampOf(const QString& path)
+{
+    struct stat info {};
+    if (::stat(QFile::encodeName(path).constData(), &info) != 0)
+        return std::nullopt;
+    return Stamp{qint64(info.st_size),
+                 qint64(info.st_mtim.tv_sec) * 1'000'000'000 + qint64(info.st_mtim.tv_nsec)};
+}
+
+const ProjectVersionEntry* ProjectVersionListingCache::find(const QString& path,
+                                                            const Stamp& stamp) const
+{
+    const auto found = m_entries.find(path);
+    if (found == m_entries.end() || found->second.first != stamp)
+        return nullptr;
+    return &found->second.second;
+}
+
+void ProjectVersionListingCache::store(const QString& path, const Stamp& stamp,
+                                       ProjectVersionEntry entry)
+{
+    m_entries[path] = {stamp, std::move(entry)};
+}
+
+void ProjectVersionListingCache::retainOnly(const std::vector<QString>& paths)
+{
+    const std::set<QString> kept(paths.begin(), paths.end());
+    std::erase_if(m_entries, [&](const auto& item) { return !kept.contains(item.first); });
+}
+
 std::expected<std::vector<ProjectVersionEntry>, ProjectVersionError>
-ProjectVersionService::listVersions(const QUuid& projectID, const QString& preferredTitle) const
+ProjectVersionService::listVersions(const QUuid& projectID, const QString& preferredTitle,
+                                    ProjectVersionListingCache* cache) const
 {
     const auto directory = versionsDirectory(projectID, preferredTitle);
     if (!directory)
         return std::unexpected(directory.error());
 
     std::vector<ProjectVersionEntry> entries;
+    std::vector<QString> seen;
     const QDir folder(directory->toLocalFile());
     for (const QFileInfo& info :
          folder.entryInfoList(QDir::Files | QDir::NoDotAndDotDot, QDir::NoSort)) {
@@ -240,7 +281,17 @@ ProjectVersionService::listVersions(const QUuid& projectID, const QString& prefe
             continue;
         if (info.isSymLink() || !info.isFile())
             continue;
-        const auto bytes = readWholeFile(info.filePath());
+        const QString path = info.filePath();
+        const auto stamp = ProjectVersionListingCache::stampOf(path);
+        if (cache && stamp) {
+            seen.push_back(path);
+            if (const ProjectVersionEntry* known = cache->find(path, *stamp)) {
+                if (known->projectID == projectID)
+                    entries.push_back(*known);
+                continue;
+            }
+        }
+        const auto bytes = readWholeFile(path);
         if (!bytes)
             continue;
         auto project = m_zelProjectService.decodeProject(*bytes);
@@ -250,15 +301,19 @@ ProjectVersionService::listVersions(const QUuid& projectID, const QString& prefe
         if (!hash)
             continue;
         ProjectVersionEntry entry;
-        entry.url = FileSystem::standardizedFileURL(QUrl::fromLocalFile(info.filePath()));
+        entry.url = FileSystem::standardizedFileURL(QUrl::fromLocalFile(path));
         entry.projectID = project->projectID;
         entry.title = project->title;
         entry.savedAt = project->savedAt;
         entry.fileSizeBytes = info.size();
         entry.contentHash = std::move(*hash);
         entry.metadata = metadata(*project);
+        if (cache && stamp)
+            cache->store(path, *stamp, entry);
         entries.push_back(std::move(entry));
     }
+    if (cache)
+        cache->retainOnly(seen);
     std::sort(entries.begin(), entries.end(), [](const auto& a, const auto& b) {
         if (a.savedAt != b.savedAt)
             return a.savedAt > b.savedAt;

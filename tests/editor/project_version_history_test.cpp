@@ -1,0 +1,195 @@
+#include "editor/frambolt_editor_view.h"
+
+#include "core/atomic_file.h"
+#include "editor_test_support.h"
+#include "project/project_version_store.h"
+#include "project/zel_project_service.h"
+#include "support/temp_home.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QSettings>
+
+#include <gtest/gtest.h>
+
+namespace frambolt {
+namespace {
+
+EditorSession versionedSession()
+{
+    EditorSession session;
+    session.id = QUuid::createUuid();
+    session.projectID = QUuid::createUuid();
+    session.sourceURL = QUrl::fromLocalFile(QStringLiteral("/tmp/Version take.mov"));
+    session.timelineDuration = 8;
+    session.timeline = TimelineProject::empty(QStringLiteral("Demo"));
+    session.timeline.tracks[0].clips.push_back(test::screenClip(0, 8));
+    return session;
+}
+
+// An editor window over a temporary home, with the clock of the version history in hand.
+class VersionHistoryTest : public test::TempHomeTest {
+protected:
+    std::unique_ptr<FramboltEditorView> openEditor(EditorSession session = versionedSession())
+    {
+        FramboltEditorView::Options o;
+        o.clock = [this] { return undoClock; };
+        o.projectsDirectory = [this]() -> std::expected<QUrl, QString> {
+            QDir().mkpath(projectsDir);
+            return QUrl::fromLocalFile(projectsDir);
+        };
+        o.versionClock = [this] { return now; };
+        auto view = std::make_unique<FramboltEditorView>(std::move(session), settings, o);
+        // The segment's look as start-up applies it: edits of it are undo steps.
+        const TimelineClip segment = view->state().editorTimeline.tracks[0].clips[0];
+        view->segmentState().applyEditorState(test::minimalEditorState(), true, true, segment);
+        QCoreApplication::processEvents();
+        view->openProjectFileOnAppear();
+        return view;
+    }
+
+    void editPadding(FramboltEditorView& view, double padding)
+    {
+        undoClock += 10;
+        view.commitLook([&](EditorLookEdit& edit) { edit.look().paddingAmount = padding; });
+        view.waitForPendingWrites();
+    }
+
+    QString versionsFolder(FramboltEditorView& view)
+    {
+        return ProjectVersionService()
+            .versionsDirectory(view.state().currentProjectID,
+                               view.versionHistory().preferredTitle())
+            ->toLocalFile();
+    }
+
+    int versionFileCount(FramboltEditorView& view)
+    {
+        return int(QDir(versionsFolder(view)).entryList({"*.zel"}, QDir::Files).size());
+    }
+
+    QByteArray projectFileBytes(FramboltEditorView& view)
+    {
+        return readWholeFile(view.document().projectFileURL()->toLocalFile()).value_or("");
+    }
+
+    QSettings settings{home.filePath(QStringLiteral("editor.ini")), QSettings::IniFormat};
+    QString projectsDir = home.filePath(QStringLiteral("Projects"));
+    QDateTime now = QDateTime(QDate(2026, 3, 1), QTime(10, 0), Qt::UTC);
+    double undoClock = 1000;
+};
+
+TEST_F(VersionHistoryTest, FirstSaveWritesTheFirstVersionAndAChangeIsStoredFiveMinutesLater)
+{
+    auto view = openEditor();
+    const VersionHistoryState& v = view->state().versions;
+    ASSERT_EQ(v.projectVersionEntries.size(), 1u);
+    EXPECT_EQ(v.versionDirtySince, std::nullopt);
+    EXPECT_EQ(view->currentVersionStatusText(), "Current state matches saved history");
+
+    // A change at T marks the saved content as missing from the history at T.
+    const QDateTime changedAt = now;
+    editPadding(*view, 64);
+    EXPECT_EQ(v.versionDirtySince, changedAt);
+    EXPECT_EQ(view->currentVersionStatusText(), "Unsaved to version history");
+
+    // Later changes do not move T; ticks before T + 300 s write nothing.
+    now = changedAt.addSecs(120);
+    editPadding(*view, 70);
+    EXPECT_EQ(v.versionDirtySince, changedAt);
+    now = changedAt.addSecs(299);
+    view->runVersionAutosaveCheck();
+    EXPECT_EQ(versionFileCount(*view), 1);
+
+    // The first tick at or after T + 300 s stores the latest saved content.
+    now = changedAt.addSecs(300);
+    view->runVersionAutosaveCheck();
+    EXPECT_EQ(versionFileCount(*view), 2);
+    ASSERT_EQ(v.projectVersionEntries.size(), 2u);
+    EXPECT_EQ(v.projectVersionEntries.front().savedAt, now);
+    EXPECT_EQ(v.projectVersionEntries.front().contentHash,
+              *view->document().latestPersistedProjectContentHash());
+    EXPECT_EQ(v.versionDirtySince, std::nullopt);
+    EXPECT_EQ(v.versionsStatusMessage, std::nullopt); // an automatic version says nothing
+
+    // A change undone before the tick: the content is stored already, the mark is cleared.
+    now = now.addSecs(60);
+    editPadding(*view, 80);
+    EXPECT_TRUE(v.versionDirtySince);
+    view->undo();
+    view->document().autosaveProject(); // an undone look reaches the file with the next save
+    view->waitForPendingWrites();
+    EXPECT_EQ(v.versionDirtySince, std::nullopt);
+    now = now.addSecs(600);
+    view->runVersionAutosaveCheck();
+    EXPECT_EQ(versionFileCount(*view), 2);
+}
+
+TEST_F(VersionHistoryTest, SaveVersionTwiceStoresOnceAndAFailedVersionIsRetriedEveryTick)
+{
+    auto view = openEditor();
+    const VersionHistoryState& v = view->state().versions;
+    editPadding(*view, 64);
+
+    view->saveProjectVersionFromPanel();
+    EXPECT_EQ(v.versionsStatusMessage, "Saved a new version.");
+    EXPECT_FALSE(v.versionsStatusIsError);
+    EXPECT_EQ(view->currentVersionStatusText(), "Current state matches saved history");
+    now = now.addSecs(1);
+    view->saveProjectVersionFromPanel();
+    EXPECT_EQ(v.versionsStatusMessage, "Current state already exists in version history.");
+    EXPECT_EQ(versionFileCount(*view), 2);
+
+    // The versions folder cannot take a file: it was replaced by a plain file (tests may run
+    // as root, for whom permissions block nothing).
+    const QString folder = versionsFolder(*view);
+    const QString moved = folder + QStringLiteral(".away");
+    ASSERT_TRUE(QDir().rename(folder, moved));
+    QFile blocker(folder);
+    ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
+    blocker.close();
+
+    const QDateTime changedAt = now;
+    editPadding(*view, 72);
+    for (int tick = 5; tick <= 7; ++tick) {
+        now = changedAt.addSecs(60 * tick);
+        view->runVersionAutosaveCheck();
+        EXPECT_TRUE(v.versionsStatusIsError);
+        EXPECT_TRUE(v.versionsStatusMessage->startsWith("Version save failed: "))
+            << v.versionsStatusMessage->toStdString();
+        EXPECT_EQ(v.versionDirtySince, changedAt);
+    }
+
+    // Once the folder is back, the next tick stores the version and clears the error.
+    ASSERT_TRUE(QFile::remove(folder));
+    ASSERT_TRUE(QDir().rename(moved, folder));
+    now = changedAt.addSecs(480);
+    view->runVersionAutosaveCheck();
+    EXPECT_EQ(versionFileCount(*view), 3);
+    EXPECT_EQ(v.versionDirtySince, std::nullopt);
+    EXPECT_FALSE(v.versionsStatusIsError);
+}
+
+TEST_F(VersionHistoryTest, VersionFilesOfTheSameSecondNeverReplaceEachOther)
+{
+    auto view = openEditor();
+    editPadding(*view, 64);
+    view->saveProjectVersionFromPanel();
+    // Another window took the next free name in the meantime: it stays as it was.
+    const QString stem = ProjectVersionService().versionFileStem(now);
+    const QString taken = QDir(versionsFolder(*view)).filePath(stem + QStringLiteral("-3.zel"));
+    ASSERT_TRUE(writeFileAtomically(taken, "not ours"));
+    editPadding(*view, 65);
+    view->saveProjectVersionFromPanel();
+
+    const QStringList names =
+        QDir(versionsFolder(*view)).entryList({"*.zel"}, QDir::Files, QDir::Time | QDir::Reversed);
+    EXPECT_EQ(names,
+              QStringList({stem + ".zel", stem + "-2.zel", stem + "-3.zel", stem + "-4.zel"}));
+    EXPECT_EQ(*readWholeFile(taken), "not ours");
+    EXPECT_EQ(view->state().versions.projectVersionEntries.size(), 3u);
+}
+
+} // namespace
+} // namespace frambolt
