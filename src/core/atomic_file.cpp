@@ -83,6 +83,15 @@ std::expected<QString, QString> writeNewFileAtomically(const std::function<QStri
     }
 }
 
+std::optional<FileStamp> fileStampOf(const QString& path)
+{
+    struct stat info {};
+    if (::stat(QFile::encodeName(path).constData(), &info) != 0)
+        return std::nullopt;
+    return FileStamp{qint64(info.st_size),
+                     qint64(info.st_mtim.tv_sec) * 1'000'000'000 + qint64(info.st_mtim.tv_nsec)};
+}
+
 std::expected<QByteArray, QString> readWholeFile(const QString& path)
 {
     QFile file(path);

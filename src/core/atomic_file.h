@@ -5,6 +5,7 @@
 
 #include <expected>
 #include <functional>
+#include <optional>
 
 namespace frambolt {
 
@@ -20,6 +21,15 @@ std::expected<void, QString> writeFileAtomically(const QString& path, const QByt
 // appears. Returns the path written; on failure no file is left.
 std::expected<QString, QString> writeNewFileAtomically(const std::function<QString(int)>& pathFor,
                                                        const QByteArray& bytes);
+
+// What tells a file's versions apart without reading it: its size and modification time.
+struct FileStamp {
+    qint64 size = -1;
+    qint64 modifiedNs = -1; // nanoseconds since the epoch
+    bool operator==(const FileStamp&) const = default;
+};
+// The stamp of the file at `path` (links followed); none when it cannot be read.
+std::optional<FileStamp> fileStampOf(const QString& path);
 
 // Whole-file read; the error is a readable sentence.
 std::expected<QByteArray, QString> readWholeFile(const QString& path);

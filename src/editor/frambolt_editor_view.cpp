@@ -86,6 +86,7 @@ void FramboltEditorView::runSaveChain()
 void FramboltEditorView::openProjectFileOnAppear()
 {
     m_document->setProjectFileURL(m_session.projectFileURL);
+    m_document->noteOpenedProjectFile();
     m_document->ensureProjectFileURLIfNeeded();
     m_document->syncEditableProjectTitleWithFileURL();
     runSaveChain();

@@ -152,8 +152,20 @@ void ProjectDocumentController::renameProjectFileIfNeeded(const QString& stem)
         if (m_lastWrittenURL && FileSystem::standardizedFileURL(*m_lastWrittenURL) ==
                                     FileSystem::standardizedFileURL(*m_projectFileURL))
             m_lastWrittenURL = target;
+        if (m_knownFile && FileSystem::standardizedFileURL(m_knownFile->first) ==
+                               FileSystem::standardizedFileURL(*m_projectFileURL))
+            m_knownFile->first = target;
     }
     setProjectFileURL(target);
+}
+
+void ProjectDocumentController::noteOpenedProjectFile()
+{
+    m_knownFile.reset();
+    if (!m_projectFileURL)
+        return;
+    if (auto known = ProjectFileWriter::knownFileOnDisk(*m_projectFileURL))
+        m_knownFile = {*m_projectFileURL, std::move(*known)};
 }
 
 void ProjectDocumentController::ensureProjectFileURLIfNeeded()
@@ -174,7 +186,11 @@ ProjectFileWriter::Request ProjectDocumentController::writeRequest(ZelProjectFil
     // Never replace a file that belongs to another project. Checked once per location.
     const bool checked = m_lastWrittenURL && FileSystem::standardizedFileURL(*m_lastWrittenURL) ==
                                                  FileSystem::standardizedFileURL(url);
-    return {std::make_shared<const ZelProjectFile>(std::move(snapshot)), url, !checked};
+    std::optional<ProjectFileWriter::KnownFile> known;
+    if (m_knownFile &&
+        FileSystem::standardizedFileURL(m_knownFile->first) == FileSystem::standardizedFileURL(url))
+        known = m_knownFile->second;
+    return {std::make_shared<const ZelProjectFile>(std::move(snapshot)), url, !checked, known};
 }
 
 bool ProjectDocumentController::handleWriteResult(ProjectFileWriter::Result result)
@@ -184,6 +200,10 @@ bool ProjectDocumentController::handleWriteResult(ProjectFileWriter::Result resu
         return false;
     const QUrl& target = result.request.url;
     m_lastWrittenURL = target;
+    if (result.writtenStamp)
+        m_knownFile = {target, {*result.writtenStamp, *result.contentHash}};
+    else
+        m_knownFile.reset();
     setProjectFileURL(target);
     syncEditableProjectTitleWithFileURL();
     handleProjectPersist(*result.request.project, std::move(*result.contentHash));
@@ -223,11 +243,11 @@ bool ProjectDocumentController::persistProject(bool showResultMessage,
         return false;
     // Earlier saves land first; this one is written here, so its result is known.
     m_writer.waitForPendingWrites();
-    ProjectFileWriter::Request request = writeRequest(m_snapshot(), *target);
-    auto hash =
-        ProjectFileWriter::writeProject(*request.project, request.url, request.checkOwnership);
-    const std::optional<QString> failure = hash ? std::nullopt : std::optional(hash.error());
-    const bool written = handleWriteResult({std::move(request), std::move(hash)});
+    ProjectFileWriter::Result result =
+        ProjectFileWriter::writeProject(writeRequest(m_snapshot(), *target));
+    const std::optional<QString> failure =
+        result.contentHash ? std::nullopt : std::optional(result.contentHash.error());
+    const bool written = handleWriteResult(std::move(result));
     if (showResultMessage) {
         m_exportMessage = written ? QStringLiteral("Project saved: ") +
                                         QFileInfo(target->toLocalFile()).fileName()
@@ -243,11 +263,11 @@ std::expected<void, QString> ProjectDocumentController::persistGivenProject(ZelP
         return std::unexpected(m_saveStatus.saved ? QStringLiteral("The project has no file.")
                                                   : m_saveStatus.reason);
     m_writer.waitForPendingWrites();
-    ProjectFileWriter::Request request = writeRequest(std::move(project), *m_projectFileURL);
-    auto hash =
-        ProjectFileWriter::writeProject(*request.project, request.url, request.checkOwnership);
-    const std::optional<QString> failure = hash ? std::nullopt : std::optional(hash.error());
-    if (!handleWriteResult({std::move(request), std::move(hash)}))
+    ProjectFileWriter::Result result =
+        ProjectFileWriter::writeProject(writeRequest(std::move(project), *m_projectFileURL));
+    const std::optional<QString> failure =
+        result.contentHash ? std::nullopt : std::optional(result.contentHash.error());
+    if (!handleWriteResult(std::move(result)))
         return std::unexpected(*failure);
     return {};
 }

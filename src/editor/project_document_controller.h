@@ -6,7 +6,7 @@
 // written in order and a save still waiting is replaced by a newer one. A failed save is never
 // silent: the controller keeps a visible "not saved" status with the reason, announces it once
 // per failure streak and tries again on the next edit. It never writes over a file that holds
-// another project.
+// another project, nor over one that changed since this window last wrote or opened it.
 
 #include "editor/project_file_writer.h"
 #include "project/zel_project_file.h"
@@ -78,6 +78,8 @@ public:
     void renameProjectFileIfNeeded(const QString& stem);
 
     void ensureProjectFileURLIfNeeded();
+    // The project file was opened from disk: saves replace it only while it stays as it is now.
+    void noteOpenedProjectFile();
     // The save chain: snapshots the project now and queues its write. The save status, the
     // file URL and the persisted snapshot follow when the write has finished.
     void autosaveProject();
@@ -130,6 +132,8 @@ private:
 
     std::optional<QUrl> m_projectFileURL;
     std::optional<QUrl> m_lastWrittenURL; // the ownership of this file has been checked
+    // The project file as this window last wrote or opened it.
+    std::optional<std::pair<QUrl, ProjectFileWriter::KnownFile>> m_knownFile;
     QString m_editableTitle;
     QString m_layoutAnchor;
     bool m_isEditingTitle = false;

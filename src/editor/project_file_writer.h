@@ -5,9 +5,12 @@
 // for is dropped, since the newer one holds every change of the older (the latest wins).
 // Each finished write is reported back on the owner's thread, in order.
 //
-// A write encodes the snapshot, hashes it, and replaces the file atomically. It refuses to
-// replace a file that holds another project when the request asks for that check.
+// A write encodes the snapshot, hashes it, and replaces the file atomically. It never replaces
+// a file that changed since its window last wrote or opened it (same size and modification
+// time, else the same content apart from the save time), nor, where the window knows no
+// such state, a file that holds another project when the request asks for that check.
 
+#include "core/atomic_file.h"
 #include "project/zel_project_file.h"
 
 #include <QObject>
@@ -28,14 +31,22 @@ namespace frambolt {
 class ProjectFileWriter : public QObject {
     Q_OBJECT
 public:
+    // The file as its window last wrote or opened it.
+    struct KnownFile {
+        FileStamp stamp;
+        QString contentHash;
+        bool operator==(const KnownFile&) const = default;
+    };
     struct Request {
         std::shared_ptr<const ZelProjectFile> project; // immutable once handed over
         QUrl url;
-        bool checkOwnership = true; // refuse to replace a file holding another project
+        bool checkOwnership = true;     // refuse to replace a file holding another project
+        std::optional<KnownFile> known; // refuse to replace a file changed since then
     };
     struct Result {
         Request request;
         std::expected<QString, QString> contentHash; // else the sentence shown to the user
+        std::optional<FileStamp> writtenStamp;       // the file just written
     };
     using ResultHandler = std::function<void(Result)>;
 
@@ -54,6 +65,9 @@ public:
     // The write itself, on the calling thread: the content hash, or why nothing was written.
     static std::expected<QString, QString> writeProject(const ZelProjectFile& project,
                                                         const QUrl& url, bool checkOwnership);
+    static Result writeProject(Request request);
+    // The state of the file at `url` now, as a KnownFile; none when it cannot be read.
+    static std::optional<KnownFile> knownFileOnDisk(const QUrl& url);
 
 private:
     void drain();          // worker: writes until nothing waits

@@ -16,8 +16,6 @@
 #include <set>
 #include <string_view>
 
-#include <sys/stat.h>
-
 namespace frambolt {
 
 namespace {
@@ -150,6 +148,22 @@ qsizetype savedAtValueOffset(const QByteArray& bytes, qsizetype valueLength)
     return value;
 }
 
+// SHA-256 of our encoding with the save time replaced by 1970-01-01T00:00:00Z, taken from
+// the bytes themselves; none when the document's save time is not where our encoder puts it.
+std::optional<QString> hashIgnoringSavedAt(const QByteArray& bytes)
+{
+    const QByteArray hashedTime = internetDateString(kHashedSaveTime).toLatin1();
+    const qsizetype value = savedAtValueOffset(bytes, hashedTime.size());
+    if (value < 0)
+        return std::nullopt;
+    QCryptographicHash hash(QCryptographicHash::Sha256);
+    const QByteArrayView all(bytes);
+    hash.addData(all.first(value));
+    hash.addData(hashedTime);
+    hash.addData(all.sliced(value + hashedTime.size()));
+    return QString::fromLatin1(hash.result().toHex());
+}
+
 } // namespace
 
 std::expected<QString, ProjectVersionError>
@@ -169,26 +183,31 @@ ProjectVersionService::encodedWithContentHash(const ZelProjectFile& project) con
         return std::unexpected(ProjectVersionError{ProjectVersionError::Code::encodeFailed,
                                                    description(bytes.error())});
     }
-    // The hash covers the same text with the save time of 1970-01-01T00:00:00Z.
-    const QByteArray hashedTime = internetDateString(kHashedSaveTime).toLatin1();
-    QCryptographicHash hash(QCryptographicHash::Sha256);
-    const qsizetype value = savedAtValueOffset(*bytes, hashedTime.size());
-    if (value >= 0) {
-        const QByteArrayView all(*bytes);
-        hash.addData(all.first(value));
-        hash.addData(hashedTime);
-        hash.addData(all.sliced(value + hashedTime.size()));
-    } else {
-        ZelProjectFile copy = project;
-        copy.savedAt = kHashedSaveTime;
-        const auto hashed = m_zelProjectService.encodedData(copy);
-        if (!hashed) {
-            return std::unexpected(ProjectVersionError{ProjectVersionError::Code::encodeFailed,
-                                                       description(hashed.error())});
-        }
-        hash.addData(*hashed);
+    if (auto hash = hashIgnoringSavedAt(*bytes))
+        return EncodedProject{std::move(*bytes), std::move(*hash)};
+    ZelProjectFile copy = project;
+    copy.savedAt = kHashedSaveTime;
+    const auto hashed = m_zelProjectService.encodedData(copy);
+    if (!hashed) {
+        return std::unexpected(ProjectVersionError{ProjectVersionError::Code::encodeFailed,
+                                                   description(hashed.error())});
     }
-    return EncodedProject{std::move(*bytes), QString::fromLatin1(hash.result().toHex())};
+    return EncodedProject{
+        std::move(*bytes),
+        QString::fromLatin1(QCryptographicHash::hash(*hashed, QCryptographicHash::Sha256).toHex())};
+}
+
+std::optional<QString>
+ProjectVersionService::contentHashOfEncodedProject(const QByteArray& bytes) const
+{
+    if (auto hash = hashIgnoringSavedAt(bytes))
+        return hash;
+    // Another writer's layout: the document's own encoding decides.
+    auto project = m_zelProjectService.decodeProject(bytes);
+    if (!project)
+        return std::nullopt;
+    auto hash = contentHash(*project);
+    return hash ? std::optional(std::move(*hash)) : std::nullopt;
 }
 
 std::expected<ProjectVersionEntry, ProjectVersionError>
@@ -233,16 +252,6 @@ ProjectVersionService::saveVersion(const ZelProjectFile& project,
     return entry;
 }
 
-std::optional<ProjectVersionListingCache::Stamp>
-ProjectVersionListingCache::stampOf(const QString& path)
-{
-    struct stat info {};
-    if (::stat(QFile::encodeName(path).constData(), &info) != 0)
-        return std::nullopt;
-    return Stamp{qint64(info.st_size),
-                 qint64(info.st_mtim.tv_sec) * 1'000'000'000 + qint64(info.st_mtim.tv_nsec)};
-}
-
 const ProjectVersionEntry* ProjectVersionListingCache::find(const QString& path,
                                                             const Stamp& stamp) const
 {
@@ -282,7 +291,7 @@ ProjectVersionService::listVersions(const QUuid& projectID, const QString& prefe
         if (info.isSymLink() || !info.isFile())
             continue;
         const QString path = info.filePath();
-        const auto stamp = ProjectVersionListingCache::stampOf(path);
+        const auto stamp = fileStampOf(path);
         if (cache && stamp) {
             seen.push_back(path);
             if (const ProjectVersionEntry* known = cache->find(path, *stamp)) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/atomic_file.h"
 #include "project/timeline_model.h"
 #include "project/zel_project_file.h"
 #include "project/zel_project_service.h"
@@ -71,13 +72,7 @@ struct ProjectVersionError {
 // Not thread-safe; owned by the one lister that uses it.
 class ProjectVersionListingCache {
 public:
-    struct Stamp {
-        qint64 size = -1;
-        qint64 modifiedNs = -1;
-        bool operator==(const Stamp&) const = default;
-    };
-    // Size and modification time (nanoseconds) of a file; none when it cannot be read.
-    static std::optional<Stamp> stampOf(const QString& path);
+    using Stamp = FileStamp;
 
     const ProjectVersionEntry* find(const QString& path, const Stamp& stamp) const;
     void store(const QString& path, const Stamp& stamp, ProjectVersionEntry entry);
@@ -126,6 +121,10 @@ public:
     // SHA-256 (lower-case hex) of the encoded document with savedAt set to 1970-01-01T00:00:00Z,
     // so states differing only in save time hash alike. Agrees only within one build.
     std::expected<QString, ProjectVersionError> contentHash(const ZelProjectFile& project) const;
+
+    // The content hash of an encoded document as read from a file; none when it does not
+    // decode.
+    std::optional<QString> contentHashOfEncodedProject(const QByteArray& bytes) const;
 
     // The encoded document and its content hash, from one encoding.
     struct EncodedProject {

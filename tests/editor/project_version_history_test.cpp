@@ -9,6 +9,7 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QSettings>
 
 #include <gtest/gtest.h>
@@ -189,6 +190,49 @@ TEST_F(VersionHistoryTest, VersionFilesOfTheSameSecondNeverReplaceEachOther)
               QStringList({stem + ".zel", stem + "-2.zel", stem + "-3.zel", stem + "-4.zel"}));
     EXPECT_EQ(*readWholeFile(taken), "not ours");
     EXPECT_EQ(view->state().versions.projectVersionEntries.size(), 3u);
+}
+
+} // namespace
+} // namespace frambolt
+
+namespace frambolt {
+namespace {
+
+TEST_F(VersionHistoryTest, AProjectFileChangedElsewhereIsNeverWrittenOver)
+{
+    auto view = openEditor();
+    editPadding(*view, 64);
+    const QString path = view->document().projectFileURL()->toLocalFile();
+    const QString name = QFileInfo(path).fileName();
+
+    // Touched only: same content apart from the save time, newer modification time.
+    ZelProjectFile same = *view->document().latestPersistedProjectSnapshot();
+    same.savedAt = same.savedAt.addSecs(30);
+    ASSERT_TRUE(writeFileAtomically(path, *ZelProjectService().encodedData(same)));
+    editPadding(*view, 65);
+    EXPECT_TRUE(view->document().saveStatus().saved)
+        << view->document().saveStatus().reason.toStdString();
+
+    // Another writer replaces the content: the next edits leave the file as that writer left it.
+    ZelProjectFile other = *view->document().latestPersistedProjectSnapshot();
+    other.editorState.paddingAmount = 12;
+    const QByteArray theirs = *ZelProjectService().encodedData(other);
+    ASSERT_TRUE(writeFileAtomically(path, theirs));
+    editPadding(*view, 66);
+    editPadding(*view, 67);
+    EXPECT_EQ(projectFileBytes(*view), theirs);
+    EXPECT_FALSE(view->document().saveStatus().saved);
+    EXPECT_EQ(view->document().saveStatus().reason,
+              name + " changed outside this window and was not replaced");
+    // Closing cannot save in place either; the window then offers another file.
+    EXPECT_FALSE(view->saveOnClose());
+    EXPECT_EQ(projectFileBytes(*view), theirs);
+    const QString elsewhere = home.filePath(QStringLiteral("Elsewhere.zel"));
+    EXPECT_TRUE(view->saveProjectElsewhere(QUrl::fromLocalFile(elsewhere)));
+    EXPECT_EQ(
+        ZelProjectService().decodeProject(*readWholeFile(elsewhere))->editorState.paddingAmount,
+        67);
+    EXPECT_EQ(*readWholeFile(path), theirs);
 }
 
 } // namespace
