@@ -135,6 +135,12 @@ FramboltEditorView::applyLoadedProjectSnapshot(const ZelProjectFile& project,
     const ZelEditorState state =
         resolvedMediaLibraryReferences(std::optional(project.editorState)).value();
 
+    if (project.projectID != m_state.currentProjectID) {
+        // Another project's history: listed afresh with the next write.
+        m_state.versions.projectVersionEntries.clear();
+        m_state.versions.versionDirtySince.reset();
+        m_versionHistory->pruneProjectVersionPreviewCache();
+    }
     m_state.currentProjectID = project.projectID;
     m_state.currentProjectSourceURL = source;
     m_state.currentProjectMediaType = mediaType;

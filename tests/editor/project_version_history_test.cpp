@@ -237,3 +237,109 @@ TEST_F(VersionHistoryTest, AProjectFileChangedElsewhereIsNeverWrittenOver)
 
 } // namespace
 } // namespace frambolt
+
+namespace frambolt {
+namespace {
+
+// A project from elsewhere (code mode, the assistant) for the editor to take over.
+ZelProjectFile loadedProject(const QString& title, std::optional<double> screenLength)
+{
+    ZelProjectFile project;
+    project.projectID = QUuid::createUuid();
+    project.title = title;
+    project.sourceURL = QUrl::fromLocalFile(QStringLiteral("/tmp/Loaded.MP4"));
+    project.mediaType = EditorMediaType::image;
+    project.timelineDuration = 5;
+    project.savedAt = QDateTime::currentDateTimeUtc();
+    project.editorState = test::minimalEditorState();
+    project.editorState.paddingAmount = 33;
+    if (screenLength) {
+        project.timeline = TimelineProject::empty(QStringLiteral("Loaded"));
+        project.timeline->tracks[0].clips.push_back(test::screenClip(0, *screenLength));
+    }
+    return project;
+}
+
+TEST_F(VersionHistoryTest, ApplyingALoadedProjectTakesItOverAsIfOpened)
+{
+    auto view = openEditor();
+    const QString ratioBefore = view->state().canvasRatioRawValue();
+    view->setPlaybackTime(7, false);
+
+    ZelProjectFile project = loadedProject(QStringLiteral(" Imported.ZEL "), std::nullopt);
+    project.editorState.canvasRatioRawValue = QStringLiteral("2:1");
+    ASSERT_TRUE(view->applyLoadedProjectSnapshot(project, false));
+    const EditorViewState& s = view->state();
+    EXPECT_EQ(s.currentProjectID, project.projectID);
+    EXPECT_EQ(s.currentProjectMediaType, EditorMediaType::video); // by the ".MP4" extension
+    EXPECT_EQ(s.canvasRatioRawValue(), ratioBefore);              // "2:1" names no ratio
+    ASSERT_EQ(s.editorTimeline.tracks.size(), 5u);
+    EXPECT_EQ(s.editorTimeline.name, project.title);
+    EXPECT_TRUE(std::ranges::all_of(s.editorTimeline.tracks,
+                                    [](const TimelineTrack& t) { return t.clips.empty(); }));
+    EXPECT_EQ(view->document().editableProjectTitle(), "Imported");
+    EXPECT_EQ(s.look.paddingAmount, 33);
+    EXPECT_FALSE(view->canUndo());
+    EXPECT_NEAR(s.playbackTime, 5 - 0.0001, 1e-9); // no screen clips: the project's length
+
+    // A shorter timeline moves the playhead just inside its end.
+    view->setPlaybackTime(4.5, false);
+    ASSERT_TRUE(view->applyLoadedProjectSnapshot(loadedProject("Short", 3.0), false));
+    EXPECT_NEAR(view->state().playbackTime, 3 - 0.0001, 1e-9);
+}
+
+TEST_F(VersionHistoryTest, ApplyingWithSavingStoresTheReplacedStateFirstOrAppliesNothing)
+{
+    auto view = openEditor();
+    editPadding(*view, 64);
+    const QString replacedHash = *view->document().latestPersistedProjectContentHash();
+    const QUuid replacedID = view->state().currentProjectID;
+    const QString replacedTitle = view->versionHistory().preferredTitle();
+    const QString path = view->document().projectFileURL()->toLocalFile();
+
+    const ZelProjectFile project = loadedProject("Proposal", 6.0);
+    ASSERT_TRUE(view->applyLoadedProjectSnapshot(project, true));
+    view->waitForPendingWrites();
+    // The replaced state is a version of its project; the file holds the applied one at once,
+    // with a history of its own.
+    const auto replacedHistory = ProjectVersionService().listVersions(replacedID, replacedTitle);
+    EXPECT_TRUE(std::ranges::any_of(*replacedHistory,
+                                    [&](const auto& e) { return e.contentHash == replacedHash; }));
+    ASSERT_EQ(view->state().versions.projectVersionEntries.size(), 1u);
+    EXPECT_EQ(view->state().versions.projectVersionEntries[0].projectID, project.projectID);
+    const auto written = ZelProjectService().decodeProject(*readWholeFile(path));
+    ASSERT_TRUE(written);
+    EXPECT_EQ(written->projectID, project.projectID);
+    EXPECT_EQ(written->editorState.paddingAmount, 33);
+
+    // When the replaced state cannot be stored, nothing is applied.
+    auto second = openEditor();
+    editPadding(*second, 50);
+    const QString folder = versionsFolder(*second);
+    ASSERT_TRUE(QDir(folder).removeRecursively());
+    QFile blocker(folder);
+    ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
+    blocker.close();
+    const QUuid before = second->state().currentProjectID;
+    auto refused = second->applyLoadedProjectSnapshot(loadedProject("Proposal", 6.0), true);
+    ASSERT_FALSE(refused);
+    EXPECT_TRUE(
+        refused.error().startsWith("The current project could not be stored in version history: "));
+    EXPECT_EQ(second->state().currentProjectID, before);
+    EXPECT_EQ(second->state().look.paddingAmount, 50);
+}
+
+TEST_F(VersionHistoryTest, WritingALoadedProjectNeedsALocation)
+{
+    FramboltEditorView::Options o;
+    o.projectsDirectory = []() -> std::expected<QUrl, QString> {
+        return std::unexpected(QStringLiteral("No projects folder."));
+    };
+    FramboltEditorView view(versionedSession(), settings, o);
+    auto written = view.persistLoadedProjectSnapshot(loadedProject("Lost", 2.0));
+    ASSERT_FALSE(written);
+    EXPECT_EQ(written.error(), "Frambolt could not determine where to write the restored project.");
+}
+
+} // namespace
+} // namespace frambolt
