@@ -1,6 +1,7 @@
 #include "editor/frambolt_editor_view.h"
 
 #include "core/atomic_file.h"
+#include "editor/version_history_texts.h"
 #include "editor_test_support.h"
 #include "project/project_version_store.h"
 #include "project/zel_project_service.h"
@@ -339,6 +340,139 @@ TEST_F(VersionHistoryTest, WritingALoadedProjectNeedsALocation)
     auto written = view.persistLoadedProjectSnapshot(loadedProject("Lost", 2.0));
     ASSERT_FALSE(written);
     EXPECT_EQ(written.error(), "Frambolt could not determine where to write the restored project.");
+}
+
+} // namespace
+} // namespace frambolt
+
+namespace frambolt {
+namespace {
+
+class VersionReviewTest : public VersionHistoryTest {
+protected:
+    // Versions A (padding 64) and B (70), then an unsaved-to-history state (75).
+    void SetUp() override
+    {
+        view = openEditor();
+        now = now.addSecs(60);
+        editPadding(*view, 64);
+        view->saveProjectVersionFromPanel();
+        a = view->state().versions.projectVersionEntries.front();
+        now = now.addSecs(60);
+        editPadding(*view, 70);
+        view->saveProjectVersionFromPanel();
+        b = view->state().versions.projectVersionEntries.front();
+        now = now.addSecs(60);
+        editPadding(*view, 75);
+        fileBefore = projectFileBytes(*view);
+    }
+
+    double padding() const { return view->state().look.paddingAmount; }
+
+    std::unique_ptr<FramboltEditorView> view;
+    ProjectVersionEntry a;
+    ProjectVersionEntry b;
+    QByteArray fileBefore;
+};
+
+TEST_F(VersionReviewTest, ReviewingVersionsLeavesTheFileAloneAndCurrentReturnsToTheStateBefore)
+{
+    const VersionHistoryState& v = view->state().versions;
+    view->loadProjectVersionForReview(a);
+    EXPECT_TRUE(v.isPreviewingProjectVersion);
+    EXPECT_EQ(padding(), 64);
+    EXPECT_EQ(v.versionsStatusMessage,
+              "Loaded " + versionHistoryDateText(a.savedAt) + " for review.");
+    // The state being left was stored as a version.
+    EXPECT_TRUE(view->versionHistory().hasSavedVersion(
+        *view->document().latestPersistedProjectContentHash()));
+
+    view->loadProjectVersionForReview(b);
+    EXPECT_EQ(padding(), 70);
+    editPadding(*view, 90); // review edits are not saved
+    EXPECT_EQ(projectFileBytes(*view), fileBefore);
+    view->saveProjectVersionFromPanel();
+    EXPECT_EQ(v.versionsStatusMessage, "Return to current or restore the loaded version before "
+                                       "saving a new version.");
+
+    view->returnToCurrentProject();
+    EXPECT_FALSE(v.isPreviewingProjectVersion);
+    EXPECT_EQ(padding(), 75); // the state before A, not A
+    EXPECT_EQ(v.versionsStatusMessage, "Returned to the current project.");
+    EXPECT_EQ(projectFileBytes(*view), fileBefore);
+}
+
+TEST_F(VersionHistoryTest, ClosingThePanelDuringAReviewReturnsWithAnEmptyStatus)
+{
+    auto view = openEditor();
+    view->startEditorOnAppear({}); // the panel reactions follow the state from here on
+    EXPECT_TRUE(view->versionHistory().isVersionAutosaveTimerActive());
+    now = now.addSecs(60);
+    editPadding(*view, 64);
+    const VersionHistoryState& v = view->state().versions;
+    view->togglePanel(EditorSidePanel::versions);
+    const ProjectVersionEntry first = v.projectVersionEntries.back();
+    view->loadProjectVersionForReview(first);
+    ASSERT_TRUE(v.isPreviewingProjectVersion);
+    EXPECT_NE(view->state().look.paddingAmount, 64);
+
+    view->togglePanel(EditorSidePanel::versions);
+    EXPECT_FALSE(v.isPreviewingProjectVersion);
+    EXPECT_EQ(view->state().look.paddingAmount, 64);
+    EXPECT_EQ(v.versionsStatusMessage, std::nullopt);
+}
+
+TEST_F(VersionReviewTest, RestoreWritesTheReviewedVersionWithItsEdits)
+{
+    const VersionHistoryState& v = view->state().versions;
+    view->restoreLoadedProjectVersion();
+    EXPECT_EQ(v.versionsStatusMessage, "Load a version before restoring.");
+    EXPECT_TRUE(v.versionsStatusIsError);
+
+    view->loadProjectVersionForReview(a);
+    editPadding(*view, 66);
+    view->restoreLoadedProjectVersion();
+    EXPECT_EQ(v.versionsStatusMessage, "Restored " + versionHistoryDateText(a.savedAt) + ".");
+    EXPECT_FALSE(v.isPreviewingProjectVersion);
+    const auto written =
+        ZelProjectService().decodeProject(projectFileBytes(*view)).value().editorState;
+    EXPECT_EQ(written.paddingAmount, 66);
+
+    // The entry under review vanished from the list meanwhile.
+    view->loadProjectVersionForReview(b);
+    ASSERT_TRUE(QFile::remove(b.url.toLocalFile()));
+    view->refreshProjectVersionEntries();
+    view->restoreLoadedProjectVersion();
+    EXPECT_EQ(v.versionsStatusMessage, "Restored loaded version.");
+    EXPECT_EQ(ZelProjectService().decodeProject(projectFileBytes(*view))->editorState.paddingAmount,
+              70);
+}
+
+TEST_F(VersionReviewTest, ALoadThatCannotKeepTheCurrentStateChangesNothing)
+{
+    const VersionHistoryState& v = view->state().versions;
+    // The version file was deleted since the list was read.
+    ASSERT_TRUE(QFile::remove(a.url.toLocalFile()));
+    view->loadProjectVersionForReview(a);
+    EXPECT_TRUE(v.versionsStatusMessage->startsWith("Load failed: "));
+    EXPECT_TRUE(v.versionsStatusIsError);
+    EXPECT_FALSE(v.isPreviewingProjectVersion);
+    EXPECT_EQ(padding(), 75);
+
+    // The project file changed elsewhere: the state being left cannot be saved, so the review
+    // does not begin (it could otherwise be lost by a restore).
+    ZelProjectFile other = *view->document().latestPersistedProjectSnapshot();
+    other.editorState.paddingAmount = 1;
+    const QByteArray theirs = *ZelProjectService().encodedData(other);
+    const QString path = view->document().projectFileURL()->toLocalFile();
+    ASSERT_TRUE(writeFileAtomically(path, theirs));
+    view->loadProjectVersionForReview(b);
+    EXPECT_EQ(*v.versionsStatusMessage,
+              "Load failed: the current project could not be saved: " + QFileInfo(path).fileName() +
+                  " changed outside this window and was not replaced");
+    EXPECT_FALSE(v.isPreviewingProjectVersion);
+    EXPECT_EQ(padding(), 75);
+    EXPECT_EQ(*readWholeFile(path), theirs);
 }
 
 } // namespace
