@@ -32,6 +32,7 @@
 #include "project/editor_session.h"
 
 #include <QObject>
+#include <QThreadPool>
 
 #include <functional>
 #include <map>
@@ -294,6 +295,13 @@ public:
     // Writes a given project to the project file and records it.
     std::expected<void, QString> persistLoadedProjectSnapshot(const ZelProjectFile& project);
 
+    // Starts making the picture of a listed version off the GUI thread, once: none while one
+    // is made or cached, none without a preview source. The picture lands in the state's
+    // cache when its version is still listed; `stateChanged` follows.
+    void ensureProjectVersionPreviewLoaded(const ProjectVersionEntry& entry);
+    // Blocks until every picture being made has been handed back (tests, benchmarks).
+    void waitForVersionPreviews();
+
     // Texts of the panel that read the editor's own content.
     QString currentVersionStatusText() const;
     QString currentVersionMetadataText() const;
@@ -307,6 +315,8 @@ private:
 
     std::unique_ptr<ProjectVersionHistory> m_versionHistory;
     std::optional<ZelProjectFile> m_projectVersionPreviewBaselineSnapshot;
+    // Version pictures are made here; destroyed (waiting for its work) before the editor.
+    std::unique_ptr<QThreadPool> m_versionPreviewPool;
 
 public:
 signals:

@@ -7,12 +7,14 @@
 #include "editor/screen_track_commit.h"
 #include "editor/timeline_selection.h"
 #include "editor/version_history_texts.h"
+#include "editor/version_preview_image.h"
 #include "platform/file_manager_reveal.h"
 #include "project/file_system.h"
 #include "project/loaded_project_repair.h"
 #include "project/project_file_naming.h"
 #include "project/timeline_queries.h"
 
+#include <QCoreApplication>
 #include <QFileInfo>
 
 #include <algorithm>
@@ -44,6 +46,8 @@ void FramboltEditorView::createVersionHistory(ProjectVersionHistory::Clock clock
 {
     m_versionHistory =
         std::make_unique<ProjectVersionHistory>(m_state.versions, *m_document, std::move(clock));
+    m_versionPreviewPool = std::make_unique<QThreadPool>();
+    m_versionPreviewPool->setMaxThreadCount(2);
     m_document->setPersistHandler([this](const ZelProjectFile& project) {
         m_versionHistory->handleProjectPersist(project,
                                                m_document->latestPersistedProjectContentHash());
@@ -56,6 +60,38 @@ void FramboltEditorView::createVersionHistory(ProjectVersionHistory::Clock clock
     m_observerHooks.discardProjectVersionPreviewIfNeeded = [this] {
         discardProjectVersionPreviewIfNeeded(std::nullopt);
     };
+}
+
+void FramboltEditorView::ensureProjectVersionPreviewLoaded(const ProjectVersionEntry& entry)
+{
+    VersionHistoryState& v = m_state.versions;
+    const QUrl url = entry.url;
+    if (v.projectVersionPreviewCache.contains(url) ||
+        v.projectVersionPreviewLoadingEntryIDs.contains(url) || !entry.metadata.previewSource)
+        return;
+    v.projectVersionPreviewLoadingEntryIDs.insert(url);
+    const ProjectVersionPreviewSource source = *entry.metadata.previewSource;
+    m_versionPreviewPool->start([this, url, source] {
+        std::optional<QImage> image = projectVersionPreviewImage(source);
+        QMetaObject::invokeMethod(
+            this,
+            [this, url, image = std::move(image)] {
+                VersionHistoryState& v = m_state.versions;
+                v.projectVersionPreviewLoadingEntryIDs.erase(url);
+                const bool listed = std::ranges::any_of(
+                    v.projectVersionEntries, [&](const auto& e) { return e.url == url; });
+                if (listed && image)
+                    v.projectVersionPreviewCache[url] = *image;
+                emit stateChanged();
+            },
+            Qt::QueuedConnection);
+    });
+}
+
+void FramboltEditorView::waitForVersionPreviews()
+{
+    m_versionPreviewPool->waitForDone();
+    QCoreApplication::sendPostedEvents(this);
 }
 
 void FramboltEditorView::setVersionsStatus(std::optional<QString> message, bool isError)

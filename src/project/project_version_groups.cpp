@@ -1,12 +1,47 @@
 #include "project/project_version_groups.h"
 
-#include <QCollator>
+#include <QRegularExpression>
 
 #include <algorithm>
 #include <array>
 #include <climits>
 
 namespace frambolt {
+
+namespace {
+
+// Compares like file names are ordered: runs of digits by their value, the rest case-blind.
+int naturalCompare(const QString& a, const QString& b)
+{
+    qsizetype i = 0;
+    qsizetype j = 0;
+    while (i < a.size() && j < b.size()) {
+        if (a[i].isDigit() && b[j].isDigit()) {
+            qsizetype ei = i;
+            qsizetype ej = j;
+            while (ei < a.size() && a[ei].isDigit())
+                ++ei;
+            while (ej < b.size() && b[ej].isDigit())
+                ++ej;
+            const QString na = a.mid(i, ei - i).remove(QRegularExpression(QStringLiteral("^0+")));
+            const QString nb = b.mid(j, ej - j).remove(QRegularExpression(QStringLiteral("^0+")));
+            if (na.size() != nb.size())
+                return na.size() < nb.size() ? -1 : 1;
+            if (const int c = na.compare(nb); c != 0)
+                return c;
+            i = ei;
+            j = ej;
+            continue;
+        }
+        if (const int c = QString::compare(a.mid(i, 1), b.mid(j, 1), Qt::CaseInsensitive); c != 0)
+            return c;
+        ++i;
+        ++j;
+    }
+    return (a.size() - i > 0) - (b.size() - j > 0);
+}
+
+} // namespace
 
 QString versionAspectRatioDisplayText(const QString& rawValue)
 {
@@ -34,14 +69,12 @@ groupedProjectVersionEntries(const std::vector<ProjectVersionEntry>& entries)
             group = groups.insert(groups.end(), {text, text, {}});
         group->entries.push_back(entry);
     }
-    QCollator collator;
-    collator.setNumericMode(true);
     std::stable_sort(groups.begin(), groups.end(), [&](const auto& a, const auto& b) {
         const int ia = versionAspectRatioSortIndex(a.id);
         const int ib = versionAspectRatioSortIndex(b.id);
         if (ia != ib)
             return ia < ib;
-        return collator.compare(a.id, b.id) < 0;
+        return naturalCompare(a.id, b.id) < 0;
     });
     return groups;
 }

@@ -5,6 +5,7 @@
 #include "editor/ui/editor_tool_rail.h"
 #include "editor/ui/editor_top_bar.h"
 #include "editor/ui/preview/live_preview_stage_widget.h"
+#include "editor/ui/versions/versions_panel.h"
 
 namespace frambolt {
 
@@ -19,6 +20,8 @@ EditorPaneRegistry standardEditorPanes()
     });
     r.add(WorkspaceSlot::performancePanel,
           [](EditorPaneContext& c) { return new EditorPerformancePane(c.editor); });
+    r.add(WorkspaceSlot::versionsPanel,
+          [](EditorPaneContext& c) { return new VersionsPanel(c.editor); });
     return r;
 }
 
