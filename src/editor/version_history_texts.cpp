@@ -12,8 +12,11 @@ QString versionHistoryDateText(const QDateTime& date)
 {
     const QLocale locale;
     const QDateTime local = date.toLocalTime();
+    // Short time: hours and minutes, whatever the locale's short form adds.
+    QString time = locale.timeFormat(QLocale::ShortFormat);
+    time.remove(QStringLiteral(":ss"));
     return locale.toString(local.date(), QStringLiteral("MMM d, yyyy")) + QStringLiteral(", ") +
-           locale.toString(local.time(), QLocale::ShortFormat);
+           locale.toString(local.time(), time);
 }
 
 QString relativeTimeText(const QDateTime& date, const QDateTime& now)

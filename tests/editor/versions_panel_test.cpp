@@ -1,6 +1,7 @@
 #include "editor/ui/versions/versions_panel.h"
 
 #include "editor/frambolt_editor_view.h"
+#include "editor/ui/editor_palette.h"
 #include "editor/version_history_texts.h"
 #include "editor_test_support.h"
 #include "media/thumbnail.h"
@@ -156,7 +157,8 @@ TEST_F(VersionsPanelTest, TabsShowTheEditorsRatioOrTheFirstAndKeepAChosenTab)
 
     VersionsPanel panel(*view);
     panel.resize(308, 720);
-    panel.setPalette(QApplication::palette());
+    panel.setPalette(editor_palette::darkPalette());
+    panel.setAutoFillBackground(true);
     panel.show();
     QCoreApplication::processEvents();
     auto* tab169 = child<QAbstractButton>(panel, "versions_ratio_tab_16:9");
@@ -200,7 +202,7 @@ TEST_F(VersionsPanelTest, TabsShowTheEditorsRatioOrTheFirstAndKeepAChosenTab)
     ASSERT_TRUE(view->state().versions.isPreviewingProjectVersion);
     EXPECT_EQ(child<QLabel>(panel, "versions_card_title")->text(), "Loaded");
     EXPECT_TRUE(child<QAbstractButton>(panel, "versions_restore_loaded")->isVisible());
-    QCoreApplication::processEvents();
+    EXPECT_EQ(rowsShown(), 1);
     screenshot(panel, QStringLiteral("versions_panel_review.png"));
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     child<QAbstractButton>(panel, "versions_current")->click();

@@ -54,6 +54,7 @@ void clearLayout(QLayout* layout)
 {
     while (QLayoutItem* item = layout->takeAt(0)) {
         if (QWidget* widget = item->widget()) {
+            widget->setProperty("retired", true);
             widget->hide();
             widget->deleteLater();
             delete item;
@@ -214,9 +215,12 @@ protected:
         p.drawText(subtitleRect, Qt::AlignLeft | Qt::AlignVCenter,
                    versionEntrySubtitleText(m_entry, m_editor.versionHistory().now()));
 
-        p.setFont(panelFont(font(), 10.5, QFont::Normal));
+        // At most two whole lines of summary.
+        const QFont summaryFont = panelFont(font(), 10.5, QFont::Normal);
+        p.setFont(summaryFont);
         p.setPen(editor_palette::white(m_loaded ? 0.62 : 0.48));
-        p.drawText(QRectF(column.left(), column.top() + 47, column.width(), 30),
+        const double twoLines = 2 * QFontMetricsF(summaryFont).lineSpacing();
+        p.drawText(QRectF(column.left(), column.top() + 47, column.width(), twoLines),
                    Qt::AlignLeft | Qt::AlignTop | Qt::TextWordWrap,
                    versionEntryMetadataText(m_entry));
     }
@@ -319,6 +323,7 @@ VersionsPanel::VersionsPanel(FramboltEditorView& editor, QWidget* parent)
     m_cardStatus = label({}, 11, QFont::Normal, editor_palette::white(0.7));
     m_cardSummary = label({}, 10.5, QFont::Normal, editor_palette::white(0.56));
     m_cardSummary->setWordWrap(true);
+    m_cardStatus->setWordWrap(true);
     m_cardTitle->setObjectName(QStringLiteral("versions_card_title"));
     m_cardStatus->setObjectName(QStringLiteral("versions_card_status"));
     m_cardSummary->setObjectName(QStringLiteral("versions_card_summary"));
@@ -405,6 +410,16 @@ void VersionsPanel::refresh()
 void VersionsPanel::rebuildVersionList()
 {
     clearLayout(m_listLayout);
+    buildVersionList();
+    // Widgets added to a shown panel appear at once, not with a later turn.
+    for (QWidget* widget : m_list->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+        if (!widget->property("retired").toBool())
+            widget->show();
+    }
+}
+
+void VersionsPanel::buildVersionList()
+{
     const VersionHistoryState& v = m_editor.state().versions;
     if (v.projectVersionEntries.empty()) {
         auto* empty = new QWidget;

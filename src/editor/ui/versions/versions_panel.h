@@ -30,6 +30,7 @@ protected:
 
 private:
     void rebuildVersionList();
+    void buildVersionList();
 
     FramboltEditorView& m_editor;
     QLabel* m_cardTitle = nullptr;
