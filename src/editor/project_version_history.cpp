@@ -47,33 +47,29 @@ void ProjectVersionHistory::clearStatusIfError()
         setStatus(std::nullopt, false);
 }
 
+bool ProjectVersionHistory::listVersions()
+{
+    auto listed = m_service.listVersions(m_document.projectID(), preferredTitle(), &m_listingCache);
+    m_state.projectVersionEntries =
+        listed ? std::move(*listed) : std::vector<ProjectVersionEntry>();
+    pruneProjectVersionPreviewCache();
+    if (!listed)
+        setStatus(QStringLiteral("Version history failed: ") + listed.error().description(), true);
+    return listed.has_value();
+}
+
 void ProjectVersionHistory::loadStoredProjectVersionEntriesIfNeeded()
 {
     if (!m_state.projectVersionEntries.empty())
         return;
-    auto listed = m_service.listVersions(m_document.projectID(), preferredTitle(), &m_listingCache);
-    if (!listed) {
-        m_state.projectVersionEntries.clear();
-        pruneProjectVersionPreviewCache();
-        setStatus(QStringLiteral("Version history failed: ") + listed.error().description(), true);
-        return;
-    }
-    m_state.projectVersionEntries = std::move(*listed);
-    pruneProjectVersionPreviewCache();
-    clearStatusIfError();
+    if (listVersions())
+        clearStatusIfError();
 }
 
 void ProjectVersionHistory::refreshProjectVersionEntries()
 {
-    auto listed = m_service.listVersions(m_document.projectID(), preferredTitle(), &m_listingCache);
-    if (!listed) {
-        m_state.projectVersionEntries.clear();
-        pruneProjectVersionPreviewCache();
-        setStatus(QStringLiteral("Version history failed: ") + listed.error().description(), true);
+    if (!listVersions())
         return;
-    }
-    m_state.projectVersionEntries = std::move(*listed);
-    pruneProjectVersionPreviewCache();
     if (const auto& hash = m_document.latestPersistedProjectContentHash()) {
         if (hasSavedVersion(*hash))
             m_state.versionDirtySince.reset();

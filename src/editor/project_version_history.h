@@ -88,6 +88,8 @@ signals:
     void historyChanged();
 
 private:
+    // Lists the versions into the state; on failure an empty list and the error shown.
+    bool listVersions();
     void clearStatusIfError();
 
     VersionHistoryState& m_state;

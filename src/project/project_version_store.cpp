@@ -306,7 +306,8 @@ ProjectVersionService::listVersions(const QUuid& projectID, const QString& prefe
         auto project = m_zelProjectService.decodeProject(*bytes);
         if (!project || project->projectID != projectID)
             continue;
-        auto hash = contentHash(*project);
+        // Our own files hash from their bytes; others through their encoding.
+        auto hash = contentHashOfEncodedProject(*bytes);
         if (!hash)
             continue;
         ProjectVersionEntry entry;
