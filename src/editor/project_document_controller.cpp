@@ -243,8 +243,7 @@ bool ProjectDocumentController::persistProject(bool showResultMessage,
         return false;
     // Earlier saves land first; this one is written here, so its result is known.
     m_writer.waitForPendingWrites();
-    ProjectFileWriter::Result result =
-        ProjectFileWriter::writeProject(writeRequest(m_snapshot(), *target));
+    ProjectFileWriter::Result result = m_writer.writeNow(writeRequest(m_snapshot(), *target));
     const std::optional<QString> failure =
         result.contentHash ? std::nullopt : std::optional(result.contentHash.error());
     const bool written = handleWriteResult(std::move(result));
@@ -264,7 +263,7 @@ std::expected<void, QString> ProjectDocumentController::persistGivenProject(ZelP
                                                   : m_saveStatus.reason);
     m_writer.waitForPendingWrites();
     ProjectFileWriter::Result result =
-        ProjectFileWriter::writeProject(writeRequest(std::move(project), *m_projectFileURL));
+        m_writer.writeNow(writeRequest(std::move(project), *m_projectFileURL));
     const std::optional<QString> failure =
         result.contentHash ? std::nullopt : std::optional(result.contentHash.error());
     if (!handleWriteResult(std::move(result)))

@@ -58,8 +58,7 @@ ProjectFileWriter::Result ProjectFileWriter::writeProject(Request request)
             std::unexpected(
                 QStringLiteral("%1 changed outside this window and was not replaced").arg(name)),
             {}};
-    if (exists && !request.known && request.checkOwnership &&
-        storedProjectID(request.url) != project.projectID)
+    if (exists && request.checkOwnership && storedProjectID(request.url) != project.projectID)
         return {std::move(request),
                 std::unexpected(
                     QStringLiteral("%1 holds another project and was not replaced.").arg(name)),
@@ -116,7 +115,7 @@ void ProjectFileWriter::drain()
             request = std::move(*m_waiting);
             m_waiting.reset();
         }
-        Result result = writeProject(std::move(request));
+        Result result = writeTracked(std::move(request));
         {
             std::lock_guard lock(m_mutex);
             m_results.push_back(std::move(result));
@@ -124,6 +123,26 @@ void ProjectFileWriter::drain()
         QMetaObject::invokeMethod(
             this, [this] { deliverResults(); }, Qt::QueuedConnection);
     }
+}
+
+ProjectFileWriter::Result ProjectFileWriter::writeTracked(Request request)
+{
+    {
+        std::lock_guard lock(m_mutex);
+        if (m_lastWrite && m_lastWrite->first == request.url)
+            request.known = m_lastWrite->second;
+    }
+    Result result = writeProject(std::move(request));
+    std::lock_guard lock(m_mutex);
+    if (result.contentHash && result.writtenStamp)
+        m_lastWrite = {result.request.url, {*result.writtenStamp, *result.contentHash}};
+    return result;
+}
+
+ProjectFileWriter::Result ProjectFileWriter::writeNow(Request request)
+{
+    waitForPendingWrites();
+    return writeTracked(std::move(request));
 }
 
 void ProjectFileWriter::deliverResults()

@@ -7,8 +7,8 @@
 //
 // A write encodes the snapshot, hashes it, and replaces the file atomically. It never replaces
 // a file that changed since its window last wrote or opened it (same size and modification
-// time, else the same content apart from the save time), nor, where the window knows no
-// such state, a file that holds another project when the request asks for that check.
+// time, else the same content apart from the save time), nor a file that holds another
+// project when the request asks for that check.
 
 #include "core/atomic_file.h"
 #include "project/zel_project_file.h"
@@ -57,6 +57,9 @@ public:
 
     // Owner's thread. Queues the write, replacing one that has not started.
     void write(Request request);
+    // Owner's thread. Writes now, after every write asked for before; the result is returned,
+    // not reported.
+    Result writeNow(Request request);
     // Owner's thread. Blocks until every write asked for has finished, then reports the
     // results not yet reported.
     void waitForPendingWrites();
@@ -80,7 +83,11 @@ private:
     std::optional<Request> m_waiting; // guarded by m_mutex
     bool m_isWriting = false;         // guarded by m_mutex: a drain runs or is about to
     std::vector<Result> m_results;    // guarded by m_mutex: finished, not yet reported
-    QThreadPool m_pool;               // one thread: writes never overlap
+    // Guarded by m_mutex: the file this writer wrote last, as written. A write to it expects
+    // that state, even when its request was made before that write finished.
+    std::optional<std::pair<QUrl, KnownFile>> m_lastWrite;
+    Result writeTracked(Request request); // any thread
+    QThreadPool m_pool;                   // one thread: writes never overlap
 };
 
 } // namespace frambolt
