@@ -4,6 +4,15 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QSaveFile>
+#include <QTemporaryFile>
+
+#include <cerrno>
+#include <cstring>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <stdio.h>
+#include <unistd.h>
 
 namespace frambolt {
 
@@ -24,6 +33,63 @@ std::expected<void, QString> writeFileAtomically(const QString& path, const QByt
     if (!file.commit())
         return std::unexpected(file.errorString());
     return {};
+}
+
+namespace {
+
+// Takes `target` for the finished file at `temporary` unless the name exists: an atomic
+// rename that refuses to replace, or, where the file system lacks it, a hard link (which
+// fails on an existing name too) followed by removing the temporary name.
+// 0 when taken, else the errno.
+int linkWithoutReplacing(const QByteArray& temporary, const QByteArray& target)
+{
+    if (::renameat2(AT_FDCWD, temporary.constData(), AT_FDCWD, target.constData(),
+                    RENAME_NOREPLACE) == 0)
+        return 0;
+    if (errno != EINVAL && errno != ENOSYS && errno != ENOTSUP)
+        return errno;
+    if (::link(temporary.constData(), target.constData()) != 0)
+        return errno;
+    ::unlink(temporary.constData());
+    return 0;
+}
+
+} // namespace
+
+std::expected<QString, QString> writeNewFileAtomically(const std::function<QString(int)>& pathFor,
+                                                       const QByteArray& bytes)
+{
+    const QFileInfo first(pathFor(1));
+    if (!QDir().mkpath(first.absolutePath()))
+        return std::unexpected(
+            QStringLiteral("Could not create the folder %1.").arg(first.absolutePath()));
+    QTemporaryFile temporary(first.absolutePath() + QStringLiteral("/.frambolt-XXXXXX"));
+    if (!temporary.open())
+        return std::unexpected(temporary.errorString());
+    // Readable like any file the application saves, not only by its owner.
+    if (temporary.write(bytes) != bytes.size() || !temporary.flush() ||
+        ::fchmod(temporary.handle(), 0644) != 0 || ::fsync(temporary.handle()) != 0)
+        return std::unexpected(temporary.errorString());
+    const QByteArray temporaryName = QFile::encodeName(temporary.fileName());
+    for (int attempt = 1;; ++attempt) {
+        const QString path = pathFor(attempt);
+        const int error = linkWithoutReplacing(temporaryName, QFile::encodeName(path));
+        if (error == 0) {
+            temporary.setAutoRemove(false);
+            return path;
+        }
+        if (error != EEXIST)
+            return std::unexpected(QString::fromLocal8Bit(std::strerror(error)));
+    }
+}
+
+std::optional<FileStamp> fileStampOf(const QString& path)
+{
+    struct stat info {};
+    if (::stat(QFile::encodeName(path).constData(), &info) != 0)
+        return std::nullopt;
+    return FileStamp{qint64(info.st_size),
+                     qint64(info.st_mtim.tv_sec) * 1'000'000'000 + qint64(info.st_mtim.tv_nsec)};
 }
 
 std::expected<QByteArray, QString> readWholeFile(const QString& path)

@@ -55,6 +55,7 @@ FramboltEditorView::FramboltEditorView(EditorSession session, QSettings& setting
     m_document = std::make_unique<ProjectDocumentController>(
         m_session.projectID, m_session.sourceURL, [this] { return currentProjectSnapshot(true); },
         std::move(options.projectsDirectory), this);
+    createVersionHistory(std::move(options.versionClock));
     m_tracker->setAutosave([this] { runSaveChain(); });
     // The history starts from the look as opened: the first edit is an undo step too.
     m_tracker->resetHistoryBaseline(m_segment->currentEditorState());
@@ -85,6 +86,7 @@ void FramboltEditorView::runSaveChain()
 void FramboltEditorView::openProjectFileOnAppear()
 {
     m_document->setProjectFileURL(m_session.projectFileURL);
+    m_document->noteOpenedProjectFile();
     m_document->ensureProjectFileURLIfNeeded();
     m_document->syncEditableProjectTitleWithFileURL();
     runSaveChain();

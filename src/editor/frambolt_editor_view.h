@@ -29,6 +29,7 @@
 #include "editor/preview_playback.h"
 #include "editor/project_document_controller.h"
 #include "editor/project_snapshot.h"
+#include "editor/project_version_history.h"
 #include "editor/screen_track_commit.h"
 #include "editor/segment_editor_state.h"
 #include "editor/timeline_editing_context.h"
@@ -41,6 +42,7 @@
 #include "render/compositor/frame_renderer.h"
 
 #include <QObject>
+#include <QThreadPool>
 
 #include <functional>
 #include <map>
@@ -61,6 +63,7 @@ public:
         PreviewPlaybackOptions playback;
         // The application's microphone and camera choices; unset: none included.
         std::function<EditorCaptureSourceChoice()> captureSources;
+        ProjectVersionHistory::Clock versionClock; // version history; unset: the current time
     };
 
     FramboltEditorView(EditorSession session, QSettings& settings, Options options = {},
@@ -424,6 +427,60 @@ public:
     // unset; a caption's style reaches the other captions of its source in the segment.
     void resetSelectedAnnotationToDefaults();
 
+public:
+    // --- version history ---
+
+    ProjectVersionHistory& versionHistory() { return *m_versionHistory; }
+    // The panel's "Save version": a forced version, refused with a message during a review.
+    void saveProjectVersionFromPanel();
+    // The check the autosave timer runs every 60 s.
+    void runVersionAutosaveCheck();
+    void refreshProjectVersionEntries();
+    // Shows a saved version for review. The state being left is first written to the project
+    // file and stored in the history; when either fails nothing is loaded.
+    void loadProjectVersionForReview(const ProjectVersionEntry& entry);
+    // Makes the version under review (with its review edits) the project file's content.
+    void restoreLoadedProjectVersion();
+    // Leaves a review: the state from before it comes back, the file untouched.
+    void discardProjectVersionPreviewIfNeeded(const std::optional<QString>& statusMessage);
+    // The footer's "Current".
+    void returnToCurrentProject();
+    void selectProjectVersionAspectRatioGroup(const QString& groupID);
+    // The header's "Reveal": the versions folder, created when missing, in the file manager.
+    void openProjectVersionsInFileManager();
+
+    // Replaces the whole editor content with a project that did not come from this editor.
+    // With `persistAfterApply` (code mode, assistant) the replaced state is stored as a
+    // version first, and nothing is applied when that fails; the new content is saved.
+    std::expected<void, QString> applyLoadedProjectSnapshot(const ZelProjectFile& project,
+                                                            bool persistAfterApply);
+    // Writes a given project to the project file and records it.
+    std::expected<void, QString> persistLoadedProjectSnapshot(const ZelProjectFile& project);
+
+    // Starts making the picture of a listed version off the GUI thread, once: none while one
+    // is made or cached, none without a preview source. The picture lands in the state's
+    // cache when its version is still listed; `stateChanged` follows.
+    void ensureProjectVersionPreviewLoaded(const ProjectVersionEntry& entry);
+    // Blocks until every picture being made has been handed back (tests, benchmarks).
+    void waitForVersionPreviews();
+
+    // Texts of the panel that read the editor's own content.
+    QString currentVersionStatusText() const;
+    QString currentVersionMetadataText() const;
+    int currentVersionAnnotationCount() const;
+
+private:
+    void createVersionHistory(ProjectVersionHistory::Clock clock);
+    // The state being left is in the file and the history; else why not.
+    std::expected<void, QString> storeCurrentStateInVersionHistory();
+    void setVersionsStatus(std::optional<QString> message, bool isError);
+
+    std::unique_ptr<ProjectVersionHistory> m_versionHistory;
+    std::optional<ZelProjectFile> m_projectVersionPreviewBaselineSnapshot;
+    // Version pictures are made here; destroyed (waiting for its work) before the editor.
+    std::unique_ptr<QThreadPool> m_versionPreviewPool;
+
+public:
 signals:
     void timelineChanged();
     void selectionChanged();

@@ -171,7 +171,10 @@ void FramboltEditorView::runStartupSteps(const StartupOptions& options)
         runSaveChain();
         m_document->waitForPendingWrites();
     });
-    step(21, nullptr); // version list and autosave timer
+    step(21, [&] {
+        m_versionHistory->refreshProjectVersionEntries();
+        m_versionHistory->startVersionAutosaveTimer();
+    });
     step(22, nullptr); // annotation inspector drafts
     step(23, nullptr); // automatic captions and audio clean-up
     step(24, nullptr); // quick-recording sources

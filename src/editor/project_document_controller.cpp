@@ -50,6 +50,18 @@ void ProjectDocumentController::setProjectFileURL(std::optional<QUrl> url)
         emit projectFileURLChanged(*m_projectFileURL);
 }
 
+void ProjectDocumentController::setProjectIdentity(QUuid projectID, QUrl sourceURL)
+{
+    m_projectID = projectID;
+    m_sourceURL = std::move(sourceURL);
+}
+
+void ProjectDocumentController::adoptProjectTitle(const QString& stem)
+{
+    m_editableTitle = stem;
+    m_layoutAnchor = normalizedProjectTitleStem() + QStringLiteral(".zel");
+}
+
 QString ProjectDocumentController::persistedProjectTitleStem() const
 {
     return frambolt::persistedProjectTitleStem(m_projectFileURL, m_sourceURL);
@@ -140,8 +152,20 @@ void ProjectDocumentController::renameProjectFileIfNeeded(const QString& stem)
         if (m_lastWrittenURL && FileSystem::standardizedFileURL(*m_lastWrittenURL) ==
                                     FileSystem::standardizedFileURL(*m_projectFileURL))
             m_lastWrittenURL = target;
+        if (m_knownFile && FileSystem::standardizedFileURL(m_knownFile->first) ==
+                               FileSystem::standardizedFileURL(*m_projectFileURL))
+            m_knownFile->first = target;
     }
     setProjectFileURL(target);
+}
+
+void ProjectDocumentController::noteOpenedProjectFile()
+{
+    m_knownFile.reset();
+    if (!m_projectFileURL)
+        return;
+    if (auto known = ProjectFileWriter::knownFileOnDisk(*m_projectFileURL))
+        m_knownFile = {*m_projectFileURL, std::move(*known)};
 }
 
 void ProjectDocumentController::ensureProjectFileURLIfNeeded()
@@ -162,7 +186,11 @@ ProjectFileWriter::Request ProjectDocumentController::writeRequest(ZelProjectFil
     // Never replace a file that belongs to another project. Checked once per location.
     const bool checked = m_lastWrittenURL && FileSystem::standardizedFileURL(*m_lastWrittenURL) ==
                                                  FileSystem::standardizedFileURL(url);
-    return {std::make_shared<const ZelProjectFile>(std::move(snapshot)), url, !checked};
+    std::optional<ProjectFileWriter::KnownFile> known;
+    if (m_knownFile &&
+        FileSystem::standardizedFileURL(m_knownFile->first) == FileSystem::standardizedFileURL(url))
+        known = m_knownFile->second;
+    return {std::make_shared<const ZelProjectFile>(std::move(snapshot)), url, !checked, known};
 }
 
 bool ProjectDocumentController::handleWriteResult(ProjectFileWriter::Result result)
@@ -172,6 +200,10 @@ bool ProjectDocumentController::handleWriteResult(ProjectFileWriter::Result resu
         return false;
     const QUrl& target = result.request.url;
     m_lastWrittenURL = target;
+    if (result.writtenStamp)
+        m_knownFile = {target, {*result.writtenStamp, *result.contentHash}};
+    else
+        m_knownFile.reset();
     setProjectFileURL(target);
     syncEditableProjectTitleWithFileURL();
     handleProjectPersist(*result.request.project, std::move(*result.contentHash));
@@ -211,17 +243,32 @@ bool ProjectDocumentController::persistProject(bool showResultMessage,
         return false;
     // Earlier saves land first; this one is written here, so its result is known.
     m_writer.waitForPendingWrites();
-    ProjectFileWriter::Request request = writeRequest(m_snapshot(), *target);
-    auto hash =
-        ProjectFileWriter::writeProject(*request.project, request.url, request.checkOwnership);
-    const std::optional<QString> failure = hash ? std::nullopt : std::optional(hash.error());
-    const bool written = handleWriteResult({std::move(request), std::move(hash)});
+    ProjectFileWriter::Result result = m_writer.writeNow(writeRequest(m_snapshot(), *target));
+    const std::optional<QString> failure =
+        result.contentHash ? std::nullopt : std::optional(result.contentHash.error());
+    const bool written = handleWriteResult(std::move(result));
     if (showResultMessage) {
         m_exportMessage = written ? QStringLiteral("Project saved: ") +
                                         QFileInfo(target->toLocalFile()).fileName()
                                   : QStringLiteral("Save failed: ") + *failure;
     }
     return written;
+}
+
+std::expected<void, QString> ProjectDocumentController::persistGivenProject(ZelProjectFile project)
+{
+    ensureProjectFileURLIfNeeded();
+    if (!m_projectFileURL)
+        return std::unexpected(m_saveStatus.saved ? QStringLiteral("The project has no file.")
+                                                  : m_saveStatus.reason);
+    m_writer.waitForPendingWrites();
+    ProjectFileWriter::Result result =
+        m_writer.writeNow(writeRequest(std::move(project), *m_projectFileURL));
+    const std::optional<QString> failure =
+        result.contentHash ? std::nullopt : std::optional(result.contentHash.error());
+    if (!handleWriteResult(std::move(result)))
+        return std::unexpected(*failure);
+    return {};
 }
 
 void ProjectDocumentController::handleProjectPersist(ZelProjectFile project, QString contentHash)

@@ -6,7 +6,7 @@
 // written in order and a save still waiting is replaced by a newer one. A failed save is never
 // silent: the controller keeps a visible "not saved" status with the reason, announces it once
 // per failure streak and tries again on the next edit. It never writes over a file that holds
-// another project.
+// another project, nor over one that changed since this window last wrote or opened it.
 
 #include "editor/project_file_writer.h"
 #include "project/zel_project_file.h"
@@ -51,12 +51,18 @@ public:
     }
 
     const std::optional<QUrl>& projectFileURL() const { return m_projectFileURL; }
+    const QUuid& projectID() const { return m_projectID; }
+    // A whole loaded project replaced the open one: its identity names the default file, the
+    // fallback title and the version history from now on.
+    void setProjectIdentity(QUuid projectID, QUrl sourceURL);
     void setProjectFileURL(std::optional<QUrl> url);
     const QUrl& currentProjectSourceURL() const { return m_sourceURL; }
 
     // Title state of the top bar.
     const QString& editableProjectTitle() const { return m_editableTitle; }
     void setEditableProjectTitle(const QString& title) { m_editableTitle = title; }
+    // The title of a loaded project (a sanitised, non-empty stem) and the anchor after it.
+    void adoptProjectTitle(const QString& stem);
     bool isEditingProjectTitle() const { return m_isEditingTitle; }
     bool isProjectTitleFieldFocused() const { return m_isTitleFieldFocused; }
     const QString& projectTitleLayoutAnchor() const { return m_layoutAnchor; }
@@ -72,6 +78,8 @@ public:
     void renameProjectFileIfNeeded(const QString& stem);
 
     void ensureProjectFileURLIfNeeded();
+    // The project file was opened from disk: saves replace it only while it stays as it is now.
+    void noteOpenedProjectFile();
     // The save chain: snapshots the project now and queues its write. The save status, the
     // file URL and the persisted snapshot follow when the write has finished.
     void autosaveProject();
@@ -79,6 +87,9 @@ public:
     // `exportMessage` when asked. Without a location it needs one chosen by the caller
     // (`chosenURL`).
     bool persistProject(bool showResultMessage, std::optional<QUrl> chosenURL = std::nullopt);
+    // Writes exactly `project` now, after the saves queued before it, with the checks of every
+    // save, and records it. The error is the reason, as the save status shows it.
+    std::expected<void, QString> persistGivenProject(ZelProjectFile project);
     // Blocks until every queued save has been written and its result handled. Closing the
     // window and quitting call it so the last edit reaches the file.
     void waitForPendingWrites() { m_writer.waitForPendingWrites(); }
@@ -121,6 +132,8 @@ private:
 
     std::optional<QUrl> m_projectFileURL;
     std::optional<QUrl> m_lastWrittenURL; // the ownership of this file has been checked
+    // The project file as this window last wrote or opened it.
+    std::optional<std::pair<QUrl, ProjectFileWriter::KnownFile>> m_knownFile;
     QString m_editableTitle;
     QString m_layoutAnchor;
     bool m_isEditingTitle = false;

@@ -20,20 +20,70 @@ ProjectFileWriter::~ProjectFileWriter()
     m_pool.waitForDone();
 }
 
+namespace {
+
+// Whether the file at `path` still is what its window knows of it.
+bool isUnchangedSince(const QString& path, const ProjectFileWriter::KnownFile& known)
+{
+    const auto stamp = fileStampOf(path);
+    if (!stamp)
+        return false;
+    if (*stamp == known.stamp)
+        return true;
+    // Touched or copied back: only a change of content counts.
+    const auto bytes = readWholeFile(path);
+    if (!bytes)
+        return false;
+    return ProjectVersionService().contentHashOfEncodedProject(*bytes) == known.contentHash;
+}
+
+} // namespace
+
 std::expected<QString, QString>
 ProjectFileWriter::writeProject(const ZelProjectFile& project, const QUrl& url, bool checkOwnership)
 {
-    const QString path = url.toLocalFile();
-    if (checkOwnership && QFileInfo::exists(path) && storedProjectID(url) != project.projectID)
-        return std::unexpected(QStringLiteral("%1 holds another project and was not replaced.")
-                                   .arg(QFileInfo(path).fileName()));
+    return writeProject({std::make_shared<const ZelProjectFile>(project), url, checkOwnership, {}})
+        .contentHash;
+}
+
+ProjectFileWriter::Result ProjectFileWriter::writeProject(Request request)
+{
+    const ZelProjectFile& project = *request.project;
+    const QString path = request.url.toLocalFile();
+    const QString name = QFileInfo(path).fileName();
+    const bool exists = QFileInfo::exists(path);
+    if (exists && request.known && !isUnchangedSince(path, *request.known))
+        return {
+            std::move(request),
+            std::unexpected(
+                QStringLiteral("%1 changed outside this window and was not replaced").arg(name)),
+            {}};
+    if (exists && request.checkOwnership && storedProjectID(request.url) != project.projectID)
+        return {std::move(request),
+                std::unexpected(
+                    QStringLiteral("%1 holds another project and was not replaced.").arg(name)),
+                {}};
     auto encoded = ProjectVersionService().encodedWithContentHash(project);
     if (!encoded)
-        return std::unexpected(encoded.error().description());
+        return {std::move(request), std::unexpected(encoded.error().description()), {}};
     auto written = writeFileAtomically(path, encoded->bytes);
     if (!written)
-        return std::unexpected(written.error());
-    return std::move(encoded->contentHash);
+        return {std::move(request), std::unexpected(written.error()), {}};
+    const auto stamp = fileStampOf(path);
+    return {std::move(request), std::move(encoded->contentHash), stamp};
+}
+
+std::optional<ProjectFileWriter::KnownFile> ProjectFileWriter::knownFileOnDisk(const QUrl& url)
+{
+    const QString path = url.toLocalFile();
+    const auto stamp = fileStampOf(path);
+    const auto bytes = readWholeFile(path);
+    if (!stamp || !bytes)
+        return std::nullopt;
+    auto hash = ProjectVersionService().contentHashOfEncodedProject(*bytes);
+    if (!hash)
+        return std::nullopt;
+    return KnownFile{*stamp, std::move(*hash)};
 }
 
 void ProjectFileWriter::write(Request request)
@@ -65,14 +115,34 @@ void ProjectFileWriter::drain()
             request = std::move(*m_waiting);
             m_waiting.reset();
         }
-        auto hash = writeProject(*request.project, request.url, request.checkOwnership);
+        Result result = writeTracked(std::move(request));
         {
             std::lock_guard lock(m_mutex);
-            m_results.push_back({std::move(request), std::move(hash)});
+            m_results.push_back(std::move(result));
         }
         QMetaObject::invokeMethod(
             this, [this] { deliverResults(); }, Qt::QueuedConnection);
     }
+}
+
+ProjectFileWriter::Result ProjectFileWriter::writeTracked(Request request)
+{
+    {
+        std::lock_guard lock(m_mutex);
+        if (m_lastWrite && m_lastWrite->first == request.url)
+            request.known = m_lastWrite->second;
+    }
+    Result result = writeProject(std::move(request));
+    std::lock_guard lock(m_mutex);
+    if (result.contentHash && result.writtenStamp)
+        m_lastWrite = {result.request.url, {*result.writtenStamp, *result.contentHash}};
+    return result;
+}
+
+ProjectFileWriter::Result ProjectFileWriter::writeNow(Request request)
+{
+    waitForPendingWrites();
+    return writeTracked(std::move(request));
 }
 
 void ProjectFileWriter::deliverResults()

@@ -5,9 +5,12 @@
 // for is dropped, since the newer one holds every change of the older (the latest wins).
 // Each finished write is reported back on the owner's thread, in order.
 //
-// A write encodes the snapshot, hashes it, and replaces the file atomically. It refuses to
-// replace a file that holds another project when the request asks for that check.
+// A write encodes the snapshot, hashes it, and replaces the file atomically. It never replaces
+// a file that changed since its window last wrote or opened it (same size and modification
+// time, else the same content apart from the save time), nor a file that holds another
+// project when the request asks for that check.
 
+#include "core/atomic_file.h"
 #include "project/zel_project_file.h"
 
 #include <QObject>
@@ -28,14 +31,22 @@ namespace frambolt {
 class ProjectFileWriter : public QObject {
     Q_OBJECT
 public:
+    // The file as its window last wrote or opened it.
+    struct KnownFile {
+        FileStamp stamp;
+        QString contentHash;
+        bool operator==(const KnownFile&) const = default;
+    };
     struct Request {
         std::shared_ptr<const ZelProjectFile> project; // immutable once handed over
         QUrl url;
-        bool checkOwnership = true; // refuse to replace a file holding another project
+        bool checkOwnership = true;     // refuse to replace a file holding another project
+        std::optional<KnownFile> known; // refuse to replace a file changed since then
     };
     struct Result {
         Request request;
         std::expected<QString, QString> contentHash; // else the sentence shown to the user
+        std::optional<FileStamp> writtenStamp;       // the file just written
     };
     using ResultHandler = std::function<void(Result)>;
 
@@ -46,6 +57,9 @@ public:
 
     // Owner's thread. Queues the write, replacing one that has not started.
     void write(Request request);
+    // Owner's thread. Writes now, after every write asked for before; the result is returned,
+    // not reported.
+    Result writeNow(Request request);
     // Owner's thread. Blocks until every write asked for has finished, then reports the
     // results not yet reported.
     void waitForPendingWrites();
@@ -54,6 +68,9 @@ public:
     // The write itself, on the calling thread: the content hash, or why nothing was written.
     static std::expected<QString, QString> writeProject(const ZelProjectFile& project,
                                                         const QUrl& url, bool checkOwnership);
+    static Result writeProject(Request request);
+    // The state of the file at `url` now, as a KnownFile; none when it cannot be read.
+    static std::optional<KnownFile> knownFileOnDisk(const QUrl& url);
 
 private:
     void drain();          // worker: writes until nothing waits
@@ -66,7 +83,11 @@ private:
     std::optional<Request> m_waiting; // guarded by m_mutex
     bool m_isWriting = false;         // guarded by m_mutex: a drain runs or is about to
     std::vector<Result> m_results;    // guarded by m_mutex: finished, not yet reported
-    QThreadPool m_pool;               // one thread: writes never overlap
+    // Guarded by m_mutex: the file this writer wrote last, as written. A write to it expects
+    // that state, even when its request was made before that write finished.
+    std::optional<std::pair<QUrl, KnownFile>> m_lastWrite;
+    Result writeTracked(Request request); // any thread
+    QThreadPool m_pool;                   // one thread: writes never overlap
 };
 
 } // namespace frambolt

@@ -36,6 +36,16 @@ bool repairsClipsOf(TimelineTrackKind kind)
 // gave it a name of their own.
 TimelineClip resolvedClip(const TimelineClip& clip)
 {
+    TimelineClip out = resolvedMediaLibraryReferences(clip);
+    if (clip.name == lastPathComponent(clip.sourceURL))
+        out.name = lastPathComponent(out.sourceURL);
+    return out;
+}
+
+} // namespace
+
+TimelineClip resolvedMediaLibraryReferences(const TimelineClip& clip)
+{
     TimelineClip out = clip;
     out.sourceURL = resolved(clip.sourceURL);
     if (clip.appliedAudioSourceURL)
@@ -43,14 +53,10 @@ TimelineClip resolvedClip(const TimelineClip& clip)
     if (out.audioProcessingMetadata && out.audioProcessingMetadata->originalSourceURL)
         out.audioProcessingMetadata->originalSourceURL =
             resolved(*out.audioProcessingMetadata->originalSourceURL);
-    if (clip.name == lastPathComponent(clip.sourceURL))
-        out.name = lastPathComponent(out.sourceURL);
     if (clip.editorState)
         out.editorState = resolvedMediaLibraryReferences(clip.editorState);
     return out;
 }
-
-} // namespace
 
 TimelineClip defaultTimelineClip(const QString& name, const QUrl& sourceURL, double duration)
 {

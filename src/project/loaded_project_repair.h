@@ -43,6 +43,10 @@ LoadedProjectTimeline resolvedTimelineForLoadedProject(const ZelProjectFile& pro
 // and audio tracks in that order, then at every track; none when no file exists.
 std::optional<QUrl> firstExistingMediaURL(const TimelineProject& timeline);
 
+// The clip with its source, applied audio, original audio and stored look resolved; every
+// other field as it was.
+TimelineClip resolvedMediaLibraryReferences(const TimelineClip& clip);
+
 // The state with its cursor images, backgrounds and rectangle fill media resolved; absent
 // references stay absent.
 std::optional<ZelEditorState>

@@ -6,6 +6,7 @@
 
 #include <QString>
 
+#include <optional>
 #include <vector>
 
 namespace frambolt {
@@ -17,6 +18,21 @@ struct ProjectVersionAspectRatioGroup {
 
     bool operator==(const ProjectVersionAspectRatioGroup&) const = default;
 };
+
+// The display text of a ratio raw value: trimmed, "Unknown" when empty.
+QString versionAspectRatioDisplayText(const QString& rawValue);
+// Tab position of a ratio display text: 16:9, 4:3, 1:1, 3:4, 9:16, then everything else.
+int versionAspectRatioSortIndex(const QString& displayText);
+// The versions grouped by ratio (entries keep their order), in tab order; equal positions
+// by the display texts, digits compared by value.
+std::vector<ProjectVersionAspectRatioGroup>
+groupedProjectVersionEntries(const std::vector<ProjectVersionEntry>& entries);
+// The group shown under the tabs: the chosen one while it exists, else the editor's ratio,
+// else the first; none without groups.
+std::optional<ProjectVersionAspectRatioGroup>
+selectedProjectVersionAspectRatioGroup(const std::vector<ProjectVersionAspectRatioGroup>& groups,
+                                       const std::optional<QString>& chosenGroupID,
+                                       const QString& editorRatioRawValue);
 
 // "Landscape (3 versions)", "Square (1 version)", "Portrait (0 versions)".
 QString versionHistoryGroupTitle(const ProjectVersionAspectRatioGroup& group);

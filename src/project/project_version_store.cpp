@@ -148,6 +148,22 @@ qsizetype savedAtValueOffset(const QByteArray& bytes, qsizetype valueLength)
     return value;
 }
 
+// SHA-256 of our encoding with the save time replaced by 1970-01-01T00:00:00Z, taken from
+// the bytes themselves; none when the document's save time is not where our encoder puts it.
+std::optional<QString> hashIgnoringSavedAt(const QByteArray& bytes)
+{
+    const QByteArray hashedTime = internetDateString(kHashedSaveTime).toLatin1();
+    const qsizetype value = savedAtValueOffset(bytes, hashedTime.size());
+    if (value < 0)
+        return std::nullopt;
+    QCryptographicHash hash(QCryptographicHash::Sha256);
+    const QByteArrayView all(bytes);
+    hash.addData(all.first(value));
+    hash.addData(hashedTime);
+    hash.addData(all.sliced(value + hashedTime.size()));
+    return QString::fromLatin1(hash.result().toHex());
+}
+
 } // namespace
 
 std::expected<QString, ProjectVersionError>
@@ -167,26 +183,31 @@ ProjectVersionService::encodedWithContentHash(const ZelProjectFile& project) con
         return std::unexpected(ProjectVersionError{ProjectVersionError::Code::encodeFailed,
                                                    description(bytes.error())});
     }
-    // The hash covers the same text with the save time of 1970-01-01T00:00:00Z.
-    const QByteArray hashedTime = internetDateString(kHashedSaveTime).toLatin1();
-    QCryptographicHash hash(QCryptographicHash::Sha256);
-    const qsizetype value = savedAtValueOffset(*bytes, hashedTime.size());
-    if (value >= 0) {
-        const QByteArrayView all(*bytes);
-        hash.addData(all.first(value));
-        hash.addData(hashedTime);
-        hash.addData(all.sliced(value + hashedTime.size()));
-    } else {
-        ZelProjectFile copy = project;
-        copy.savedAt = kHashedSaveTime;
-        const auto hashed = m_zelProjectService.encodedData(copy);
-        if (!hashed) {
-            return std::unexpected(ProjectVersionError{ProjectVersionError::Code::encodeFailed,
-                                                       description(hashed.error())});
-        }
-        hash.addData(*hashed);
+    if (auto hash = hashIgnoringSavedAt(*bytes))
+        return EncodedProject{std::move(*bytes), std::move(*hash)};
+    ZelProjectFile copy = project;
+    copy.savedAt = kHashedSaveTime;
+    const auto hashed = m_zelProjectService.encodedData(copy);
+    if (!hashed) {
+        return std::unexpected(ProjectVersionError{ProjectVersionError::Code::encodeFailed,
+                                                   description(hashed.error())});
     }
-    return EncodedProject{std::move(*bytes), QString::fromLatin1(hash.result().toHex())};
+    return EncodedProject{
+        std::move(*bytes),
+        QString::fromLatin1(QCryptographicHash::hash(*hashed, QCryptographicHash::Sha256).toHex())};
+}
+
+std::optional<QString>
+ProjectVersionService::contentHashOfEncodedProject(const QByteArray& bytes) const
+{
+    if (auto hash = hashIgnoringSavedAt(bytes))
+        return hash;
+    // Another writer's layout: the document's own encoding decides.
+    auto project = m_zelProjectService.decodeProject(bytes);
+    if (!project)
+        return std::nullopt;
+    auto hash = contentHash(*project);
+    return hash ? std::optional(std::move(*hash)) : std::nullopt;
 }
 
 std::expected<ProjectVersionEntry, ProjectVersionError>
@@ -204,15 +225,21 @@ ProjectVersionService::saveVersion(const ZelProjectFile& project,
 
     const QString folder = directory->toLocalFile();
     const QString stem = versionFileStem(project.savedAt);
-    QString path = folder + QLatin1Char('/') + stem + QStringLiteral(".zel");
-    for (int n = 2; QFileInfo::exists(path) || QFileInfo(path).isSymLink(); ++n)
-        path = folder + QLatin1Char('/') + stem + QLatin1Char('-') + QString::number(n) +
-               QStringLiteral(".zel");
-    if (auto written = writeFileAtomically(path, bytes); !written) {
-        return std::unexpected(ProjectVersionError{
-            ProjectVersionError::Code::writeFailed,
-            QStringLiteral("Could not write the version file %1. %2").arg(path, written.error())});
+    // A version never replaces another, also not one written by another window this second.
+    const auto written = writeNewFileAtomically(
+        [&](int attempt) {
+            return folder + QLatin1Char('/') + stem +
+                   (attempt == 1 ? QString() : QLatin1Char('-') + QString::number(attempt)) +
+                   QStringLiteral(".zel");
+        },
+        bytes);
+    if (!written) {
+        return std::unexpected(
+            ProjectVersionError{ProjectVersionError::Code::writeFailed,
+                                QStringLiteral("Could not write a version file in %1. %2")
+                                    .arg(folder, written.error())});
     }
+    const QString& path = *written;
 
     ProjectVersionEntry entry;
     entry.url = FileSystem::standardizedFileURL(QUrl::fromLocalFile(path));
@@ -225,14 +252,37 @@ ProjectVersionService::saveVersion(const ZelProjectFile& project,
     return entry;
 }
 
+const ProjectVersionEntry* ProjectVersionListingCache::find(const QString& path,
+                                                            const Stamp& stamp) const
+{
+    const auto found = m_entries.find(path);
+    if (found == m_entries.end() || found->second.first != stamp)
+        return nullptr;
+    return &found->second.second;
+}
+
+void ProjectVersionListingCache::store(const QString& path, const Stamp& stamp,
+                                       ProjectVersionEntry entry)
+{
+    m_entries[path] = {stamp, std::move(entry)};
+}
+
+void ProjectVersionListingCache::retainOnly(const std::vector<QString>& paths)
+{
+    const std::set<QString> kept(paths.begin(), paths.end());
+    std::erase_if(m_entries, [&](const auto& item) { return !kept.contains(item.first); });
+}
+
 std::expected<std::vector<ProjectVersionEntry>, ProjectVersionError>
-ProjectVersionService::listVersions(const QUuid& projectID, const QString& preferredTitle) const
+ProjectVersionService::listVersions(const QUuid& projectID, const QString& preferredTitle,
+                                    ProjectVersionListingCache* cache) const
 {
     const auto directory = versionsDirectory(projectID, preferredTitle);
     if (!directory)
         return std::unexpected(directory.error());
 
     std::vector<ProjectVersionEntry> entries;
+    std::vector<QString> seen;
     const QDir folder(directory->toLocalFile());
     for (const QFileInfo& info :
          folder.entryInfoList(QDir::Files | QDir::NoDotAndDotDot, QDir::NoSort)) {
@@ -240,25 +290,40 @@ ProjectVersionService::listVersions(const QUuid& projectID, const QString& prefe
             continue;
         if (info.isSymLink() || !info.isFile())
             continue;
-        const auto bytes = readWholeFile(info.filePath());
+        const QString path = info.filePath();
+        const auto stamp = fileStampOf(path);
+        if (cache && stamp) {
+            seen.push_back(path);
+            if (const ProjectVersionEntry* known = cache->find(path, *stamp)) {
+                if (known->projectID == projectID)
+                    entries.push_back(*known);
+                continue;
+            }
+        }
+        const auto bytes = readWholeFile(path);
         if (!bytes)
             continue;
         auto project = m_zelProjectService.decodeProject(*bytes);
         if (!project || project->projectID != projectID)
             continue;
-        auto hash = contentHash(*project);
+        // Our own files hash from their bytes; others through their encoding.
+        auto hash = contentHashOfEncodedProject(*bytes);
         if (!hash)
             continue;
         ProjectVersionEntry entry;
-        entry.url = FileSystem::standardizedFileURL(QUrl::fromLocalFile(info.filePath()));
+        entry.url = FileSystem::standardizedFileURL(QUrl::fromLocalFile(path));
         entry.projectID = project->projectID;
         entry.title = project->title;
         entry.savedAt = project->savedAt;
         entry.fileSizeBytes = info.size();
         entry.contentHash = std::move(*hash);
         entry.metadata = metadata(*project);
+        if (cache && stamp)
+            cache->store(path, *stamp, entry);
         entries.push_back(std::move(entry));
     }
+    if (cache)
+        cache->retainOnly(seen);
     std::sort(entries.begin(), entries.end(), [](const auto& a, const auto& b) {
         if (a.savedAt != b.savedAt)
             return a.savedAt > b.savedAt;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/atomic_file.h"
 #include "project/timeline_model.h"
 #include "project/zel_project_file.h"
 #include "project/zel_project_service.h"
@@ -11,6 +12,7 @@
 #include <QUuid>
 
 #include <expected>
+#include <map>
 #include <optional>
 #include <vector>
 
@@ -65,6 +67,23 @@ struct ProjectVersionError {
     bool operator==(const ProjectVersionError&) const = default;
 };
 
+// Version entries already read, by file: an entry is reused while its file keeps its path,
+// size and modification time, so listing again after one new version reads one file.
+// Not thread-safe; owned by the one lister that uses it.
+class ProjectVersionListingCache {
+public:
+    using Stamp = FileStamp;
+
+    const ProjectVersionEntry* find(const QString& path, const Stamp& stamp) const;
+    void store(const QString& path, const Stamp& stamp, ProjectVersionEntry entry);
+    // Forgets every file not in `paths`.
+    void retainOnly(const std::vector<QString>& paths);
+    std::size_t size() const { return m_entries.size(); }
+
+private:
+    std::map<QString, std::pair<Stamp, ProjectVersionEntry>> m_entries;
+};
+
 // The version history of projects: every saved version is a complete project document in
 //   <version history root>/<title stem>--<lower-case project id>/<yyyy-MM-dd-HH-mm-ss>[-n].zel
 // Only files with the extension ".zel" (any case) count. Versions are never deleted or
@@ -92,14 +111,20 @@ public:
     // Every readable version of the project, newest first (equal save times: file names
     // descending). Unreadable, undecodable and foreign files are left out silently; a folder
     // that cannot be listed yields an empty list. Fails only when the folder cannot be had.
+    // With a cache, files unchanged since they were last read are not read again.
     std::expected<std::vector<ProjectVersionEntry>, ProjectVersionError>
-    listVersions(const QUuid& projectID, const QString& preferredTitle) const;
+    listVersions(const QUuid& projectID, const QString& preferredTitle,
+                 ProjectVersionListingCache* cache = nullptr) const;
 
     ProjectVersionMetadata metadata(const ZelProjectFile& project) const;
 
     // SHA-256 (lower-case hex) of the encoded document with savedAt set to 1970-01-01T00:00:00Z,
     // so states differing only in save time hash alike. Agrees only within one build.
     std::expected<QString, ProjectVersionError> contentHash(const ZelProjectFile& project) const;
+
+    // The content hash of an encoded document as read from a file; none when it does not
+    // decode.
+    std::optional<QString> contentHashOfEncodedProject(const QByteArray& bytes) const;
 
     // The encoded document and its content hash, from one encoding.
     struct EncodedProject {

@@ -7,6 +7,7 @@
 #include "editor/ui/export/export_progress_screen.h"
 #include "editor/ui/preview/live_preview_stage_widget.h"
 #include "editor/ui/timeline/timeline_bar.h"
+#include "editor/ui/versions/versions_panel.h"
 
 namespace frambolt {
 
@@ -25,6 +26,8 @@ EditorPaneRegistry standardEditorPanes()
           [](EditorPaneContext& c) { return new ExportProgressScreen(c.editor); });
     r.add(WorkspaceSlot::timelineBar,
           [](EditorPaneContext& c) { return new TimelineBar(c.editor); });
+    r.add(WorkspaceSlot::versionsPanel,
+          [](EditorPaneContext& c) { return new VersionsPanel(c.editor); });
     return r;
 }
 

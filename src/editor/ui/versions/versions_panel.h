@@ -1,0 +1,46 @@
+#pragma once
+
+// The versions panel of the right sidebar: the header with "Reveal" and "Save version", the
+// card of the current project, the status line, the versions grouped by canvas ratio behind
+// tabs (each row with its picture, date, age, size and summary), and during a review the
+// footer with "Current" and "Restore Loaded". It only shows the editor's version state and
+// calls its commands; it is rebuilt whenever the editor's state changes.
+//
+// Thread contract: main thread only.
+
+#include <QWidget>
+
+class QLabel;
+class QScrollArea;
+class QVBoxLayout;
+
+namespace frambolt {
+
+class FramboltEditorView;
+
+class VersionsPanel : public QWidget {
+    Q_OBJECT
+public:
+    explicit VersionsPanel(FramboltEditorView& editor, QWidget* parent = nullptr);
+
+    void refresh();
+
+protected:
+    void showEvent(QShowEvent* event) override;
+
+private:
+    void rebuildVersionList();
+    void buildVersionList();
+
+    FramboltEditorView& m_editor;
+    QLabel* m_cardTitle = nullptr;
+    QLabel* m_cardStatus = nullptr;
+    QLabel* m_cardSummary = nullptr;
+    QLabel* m_status = nullptr;
+    QWidget* m_list = nullptr;
+    QVBoxLayout* m_listLayout = nullptr;
+    QWidget* m_footer = nullptr;
+    QLabel* m_footerText = nullptr;
+};
+
+} // namespace frambolt
