@@ -4,7 +4,7 @@
 #include "editor/ui/editor_workspace.h"
 
 #include "editor/frambolt_editor_view.h"
-#include "editor_view_fixture.h"
+#include "one_segment_editor_fixture.h"
 #include "support/temp_home.h"
 
 #include <QApplication>
@@ -28,7 +28,7 @@ public:
     }
 };
 
-using EditorWorkspaceTest = test::EditorViewTest;
+using EditorWorkspaceTest = test::OneSegmentEditorTest;
 
 TEST_F(EditorWorkspaceTest, RegisteredPanesFillTheirSlotsAndOthersShowPlaceholders)
 {

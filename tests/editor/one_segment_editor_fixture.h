@@ -12,9 +12,9 @@
 
 namespace frambolt::test {
 
-class EditorViewTest : public TempHomeTest {
+class OneSegmentEditorTest : public TempHomeTest {
 protected:
-    EditorViewTest()
+    OneSegmentEditorTest()
     {
         EditorSession session;
         session.projectID = QUuid::createUuid();
