@@ -82,11 +82,16 @@ std::optional<QUuid> TimelineEditingContext::editorStateTargetScreenClipID() con
 
 std::optional<TimelineClip> TimelineEditingContext::selectedScreenClip() const
 {
-    if (!m_state.selection.selectedScreenClipID)
+    const auto& id = m_state.selection.selectedScreenClipID;
+    const TimelineTrack* track = firstTrack(m_state.editorTimeline, TimelineTrackKind::screen);
+    if (!id || !track)
         return std::nullopt;
-    const auto clips = screenSegments(m_state.editorTimeline);
-    const TimelineClip* clip = findClip(clips, *m_state.selection.selectedScreenClipID);
-    return clip ? std::optional(*clip) : std::nullopt;
+    // Found in place: copying every segment with its look to return one is costly.
+    for (const TimelineClip& clip : track->clips) {
+        if (clip.duration > kMinimumScreenSegmentDuration && clip.id == *id)
+            return clip;
+    }
+    return std::nullopt;
 }
 
 std::optional<TimelineClip> TimelineEditingContext::selectedAudioClip() const

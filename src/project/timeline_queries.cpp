@@ -71,9 +71,22 @@ std::vector<TimelineClip> editorScreenClips(const TimelineProject& timeline)
 
 std::vector<TimelineClip> editorCameraClips(const TimelineProject& timeline)
 {
+    // Fitting camera clips into segments reads only where the segments lie, so their looks
+    // (with every annotation) are not copied.
+    std::vector<TimelineClip> places;
+    if (const TimelineTrack* track = firstTrack(timeline, TimelineTrackKind::screen)) {
+        for (const TimelineClip& clip : track->clips) {
+            if (clip.duration <= kMinimumScreenSegmentDuration)
+                continue;
+            TimelineClip place;
+            place.id = clip.id;
+            place.startTime = clip.startTime;
+            place.duration = clip.duration;
+            places.push_back(std::move(place));
+        }
+    }
     return constrainedCameraClips(
-        clipsLongerThan(timeline, TimelineTrackKind::camera, kMinimumClipExtent),
-        screenSegments(timeline));
+        clipsLongerThan(timeline, TimelineTrackKind::camera, kMinimumClipExtent), places);
 }
 
 std::vector<TimelineClip> editorAudioClips(const TimelineProject& timeline,
