@@ -1,6 +1,6 @@
 #pragma once
 
-// An editor over a 4 s one-segment timeline, saving into a temporary home.
+// An editor over a one-segment timeline (4 s unless told), saving into a temporary home.
 
 #include "editor/frambolt_editor_view.h"
 #include "editor_test_support.h"
@@ -14,14 +14,14 @@ namespace frambolt::test {
 
 class OneSegmentEditorTest : public TempHomeTest {
 protected:
-    OneSegmentEditorTest()
+    explicit OneSegmentEditorTest(double seconds = 4)
     {
         EditorSession session;
         session.projectID = QUuid::createUuid();
         session.sourceURL = QUrl::fromLocalFile(QStringLiteral("/tmp/take.mov"));
-        session.timelineDuration = 4;
+        session.timelineDuration = seconds;
         session.timeline = TimelineProject::empty(QStringLiteral("Take"));
-        session.timeline.tracks.front().clips.push_back(screenClip(0, 4));
+        session.timeline.tracks.front().clips.push_back(screenClip(0, seconds));
         FramboltEditorView::Options options;
         options.projectsDirectory = [this]() -> std::expected<QUrl, QString> {
             return QUrl::fromLocalFile(home.path());

@@ -173,12 +173,12 @@ TimelineScrubControls::TimelineScrubControls(FramboltEditorView& editor, QWidget
     : QWidget(parent), m_editor(editor)
 {
     setObjectName(QStringLiteral("timelineScrubControls"));
-    struct Spec {
+    struct ControlButton {
         const char* id;
         double size;
         std::function<void()> action;
     };
-    const std::vector<Spec> specs = {
+    const std::vector<ControlButton> controls = {
         {"timeline_play", 10, [&editor] { editor.togglePlayback(); }},
         {"timeline_undo", 11, [&editor] { editor.undo(); }},
         {"timeline_redo", 11, [&editor] { editor.redo(); }},
@@ -188,12 +188,12 @@ TimelineScrubControls::TimelineScrubControls(FramboltEditorView& editor, QWidget
         {"timeline_split", 11, [&editor] { editor.splitSelectedTimelineClipAtPlayhead(); }},
     };
     double x = 0.5;
-    for (const Spec& spec : specs) {
+    for (const ControlButton& control : controls) {
         auto* button =
-            new TimelineIconButton(editor, QString::fromLatin1(spec.id), spec.size, this);
+            new TimelineIconButton(editor, QString::fromLatin1(control.id), control.size, this);
         button->move(int(x), 2);
         x += 18 + 3;
-        connect(button, &QAbstractButton::clicked, this, spec.action);
+        connect(button, &QAbstractButton::clicked, this, control.action);
         m_buttons.push_back(button);
     }
     m_buttons[1]->setSymbol(QStringLiteral("arrow.uturn.backward"));
