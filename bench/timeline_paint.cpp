@@ -3,10 +3,14 @@
 // 1194 pt wide: rows built, virtualised and painted (a) for the whole timeline at 100 %,
 // (b) at 3200 % scrolled to the middle, (c) for one playhead step during playback, each as a
 // ratio to a bare QPainter::fillRect of the bar's whole area measured in the same run
-// (goals: (a) <= 200x, (b) <= 100x, (c) <= 10x). The files are named but never read: file
-// checks answer "present" so that every clip is kept.
+// (goals: (a) <= 200x, (b) <= 100x, (c) <= 10x); (d) case (b) with every visible clip's
+// waveform drawn (<= 150x) and (e) one whole-point update of an audio clip's end trim: the
+// commit, the rows built again and the bar repainted (<= 200x). The files are named but never
+// read: file checks answer "present" so that every clip is kept, and the waveforms come from
+// a cache whose sound source makes a tone for each empty file.
 
 #include "editor/frambolt_editor_view.h"
+#include "editor/timeline_waveforms.h"
 #include "editor/ui/timeline/timeline_bar.h"
 #include "editor/ui/timeline/timeline_scrub_strip.h"
 #include "editor/ui/timeline/timeline_track_canvas.h"
@@ -14,13 +18,19 @@
 #include "bench_support.h"
 
 #include <QApplication>
+#include <QElapsedTimer>
 #include <QImage>
 #include <QPainter>
 #include <QSettings>
 #include <QTemporaryDir>
 
+#include <QFile>
+
+#include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <memory>
+#include <vector>
 
 using namespace frambolt;
 
@@ -52,7 +62,24 @@ ZelAnnotation makeAnnotation(int layer, int i)
     return a;
 }
 
-EditorSession longSession()
+// A tone of 8 s, loud and quiet by turns, for any file.
+bool syntheticTone(const QString&, const WaveformTrackHandler& onTrack,
+                   const WaveformBufferHandler& onBuffer)
+{
+    constexpr int kRate = 8000;
+    constexpr double kSeconds = 8;
+    onTrack(0, kSeconds, kSeconds);
+    std::vector<int16_t> samples(kRate / 10);
+    for (int block = 0; block < int(kSeconds * 10); ++block) {
+        const double gain = block % 7 < 4 ? 0.8 : 0.1;
+        for (std::size_t i = 0; i < samples.size(); ++i)
+            samples[i] = int16_t(gain * 32000 * std::sin(double(i) * 0.3));
+        onBuffer(block / 10.0, kRate, 1, samples.data(), int64_t(samples.size()));
+    }
+    return true;
+}
+
+EditorSession longSession(const QString& audioFolder)
 {
     EditorSession session;
     session.id = QUuid::createUuid();
@@ -88,8 +115,11 @@ EditorSession longSession()
         TimelineClip clip;
         clip.id = QUuid::createUuid();
         clip.name = QStringLiteral("Music %1.m4a").arg(c);
-        clip.sourceURL =
-            QUrl::fromLocalFile(QStringLiteral("/home/user/Music/Music %1.m4a").arg(c));
+        const QString path = audioFolder + QStringLiteral("/Music %1.m4a").arg(c);
+        QFile file(path);
+        if (file.open(QIODevice::WriteOnly))
+            file.write("x");
+        clip.sourceURL = QUrl::fromLocalFile(path);
         clip.startTime = c * 4.0;
         clip.duration = 3.0;
         session.timeline.append(clip, TimelineTrackKind::audio);
@@ -101,6 +131,8 @@ EditorSession longSession()
 struct Fixture {
     QTemporaryDir dir;
     QSettings settings{dir.filePath(QStringLiteral("editor.ini")), QSettings::IniFormat};
+    TimelineWaveformCacheService waveforms{dir.filePath(QStringLiteral("Waveforms")),
+                                           syntheticTone};
     std::unique_ptr<FramboltEditorView> editor;
     std::unique_ptr<TimelineBar> bar;
     QImage image{kBarWidth, kBarHeight, QImage::Format_ARGB32_Premultiplied};
@@ -115,7 +147,10 @@ struct Fixture {
         options.projectsDirectory = [projects]() -> std::expected<QUrl, QString> {
             return projects;
         };
-        editor = std::make_unique<FramboltEditorView>(longSession(), settings, options);
+        editor = std::make_unique<FramboltEditorView>(longSession(dir.path()), settings, options);
+        editor->setTimelineWaveformCache(&waveforms);
+        // Cases (a) to (c) draw no waveforms; (d) turns them on.
+        editor->settings().setEditorPreviewTimelineWaveformsEnabled(false);
         editor->startEditorOnAppear({});
         bar = std::make_unique<TimelineBar>(*editor);
         bar->setAttribute(Qt::WA_DontShowOnScreen);
@@ -200,11 +235,74 @@ void BM_PlayheadStep(benchmark::State& state)
     f.editor->togglePlayback();
 }
 
+void BM_ZoomedMiddleWithWaveforms(benchmark::State& state)
+{
+    Fixture& f = fixture();
+    f.editor->setPlaybackTime(300, false);
+    f.editor->setTimelineZoomPercent(3200);
+    f.editor->settings().setEditorPreviewTimelineWaveformsEnabled(true);
+    // Every visible waveform loaded first: the loads are not what is measured.
+    f.paintWhole();
+    QElapsedTimer waited;
+    waited.start();
+    const auto loading = [&] {
+        return std::ranges::any_of(f.editor->timelineWaveformStates(), [](const auto& entry) {
+            return entry.second.phase == TimelineWaveformState::Phase::loading;
+        });
+    };
+    while (loading() && waited.elapsed() < 30000)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    int bars = 0;
+    for (auto _ : state)
+        f.paintWhole();
+    for (const auto& row : f.bar->frame().rows)
+        for (const auto& item : row.clips)
+            bars += f.bar->trackCanvas()->waveformBarCount(item.id);
+    state.counters["waveform_bars"] = double(bars);
+    state.counters["waveforms_ready"] =
+        double(std::ranges::count_if(f.editor->timelineWaveformStates(), [](const auto& entry) {
+            return entry.second.phase == TimelineWaveformState::Phase::ready;
+        }));
+    f.editor->settings().setEditorPreviewTimelineWaveformsEnabled(false);
+}
+
+void BM_AudioTrimUpdate(benchmark::State& state)
+{
+    Fixture& f = fixture();
+    f.editor->setPlaybackTime(300, false);
+    f.editor->setTimelineZoomPercent(3200);
+    f.paintWhole();
+    // The audio clip under the playhead, its end dragged back and forth by whole points.
+    std::optional<EditorTimelineClipItem> clip;
+    for (const auto& row : f.bar->frame().rows)
+        for (const auto& item : row.clips)
+            if (!clip && item.selectionTarget &&
+                std::holds_alternative<selection::Audio>(*item.selectionTarget) &&
+                item.startTime <= 300 && 300 < item.startTime + item.duration)
+                clip = item;
+    if (!clip) {
+        state.SkipWithError("no audio clip under the playhead");
+        return;
+    }
+    f.editor->beginTimelineClipTrimIfNeeded(*clip, TrimHandle::end);
+    double tx = 0;
+    for (auto _ : state) {
+        tx = tx >= 20 ? -20 : tx + 1;
+        f.editor->updateTimelineClipTrim(-25 - tx, f.bar->frame().trackWidth);
+        f.bar->refresh();
+        f.bar->render(&f.image);
+    }
+    f.editor->endTimelineClipTrim();
+    f.editor->waitForPendingWrites();
+}
+
 BENCHMARK(BM_FillReference)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_WholeTimelineAt100)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_ZoomedMiddleAt3200)->Unit(benchmark::kMicrosecond);
 // The editor's own part of a step is paused, so the count is fixed.
 BENCHMARK(BM_PlayheadStep)->Unit(benchmark::kMicrosecond)->Iterations(300);
+BENCHMARK(BM_ZoomedMiddleWithWaveforms)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_AudioTrimUpdate)->Unit(benchmark::kMicrosecond);
 
 } // namespace
 
@@ -221,6 +319,8 @@ int main(int argc, char** argv)
             bench::printRatio(times, "BM_ZoomedMiddleAt3200", "BM_FillReference", "<= 100x");
             bench::printRatio(times, "BM_PlayheadStep/iterations:300", "BM_FillReference",
                               "<= 10x");
+            bench::printRatio(times, "BM_ZoomedMiddleWithWaveforms", "BM_FillReference", "<= 150x");
+            bench::printRatio(times, "BM_AudioTrimUpdate", "BM_FillReference", "<= 200x");
             std::fflush(stdout);
             g_fixture.reset();
         });

@@ -291,6 +291,7 @@ struct TimelineDragState {
     std::optional<TimelineHandleDrag> layerTransition;
     std::optional<TimelineHandleDrag> zoomTransition;
     std::optional<QUuid> audioVolumeDragClipID;
+    std::optional<TimelineClipTrimDragState> clipTrim; // an edge trim on the timeline
 };
 
 // Every group of one editor window: the timeline editing state it extends, then the rest by

@@ -36,6 +36,8 @@
 #include "editor/timeline_lane_controls.h"
 #include "editor/timeline_view_rows.h"
 #include "editor/timeline_trims.h"
+#include "editor/timeline_waveforms.h"
+#include "capture/audio_only_capture_service.h"
 #include "export/export_estimates.h"
 #include "project/editor_session.h"
 #include "render/caption_style_presets.h"
@@ -47,6 +49,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <set>
 
 class QSettings;
 
@@ -253,9 +256,88 @@ public:
     void toggleHideAllTextTimelineLayers();
     void toggleHideAllShapeTimelineLayers();
 
+    // --- timeline gestures: edge trims and start drags ---
+    // Each gesture pushes one timeline undo step when it begins (a second begin while it runs
+    // is ignored), applies whole-point pointer translations without saving, and saves once
+    // when it ends.
+
+    // An edge trim of a camera clip, standalone audio clip or annotation; the item becomes the
+    // selection and the playhead moves to its start.
+    void beginTimelineClipTrimIfNeeded(const EditorTimelineClipItem& item, TrimHandle handle);
+    void updateTimelineClipTrim(double translationX, double trackWidth);
+    void endTimelineClipTrim();
+    // Moves a live annotation of the segment on show along the timeline, its length kept.
+    void beginAnnotationTimelineStartDragIfNeeded(const QUuid& annotationID);
+    void updateAnnotationTimelineStartDrag(double translationX, double trackWidth);
+    void endAnnotationTimelineStartDrag();
+    // Moves a camera clip along the timeline inside its screen segment.
+    void beginCameraTimelineStartDragIfNeeded(const QUuid& cameraClipID);
+    void updateCameraTimelineStartDrag(double translationX, double trackWidth);
+    void endCameraTimelineStartDrag();
+    // A camera clip's start and length kept inside its segment (no undo entry of its own).
+    void applyTimelineRangeToCameraClip(const QUuid& clipID, double startTime, double duration,
+                                        bool shouldAutosave);
+    // The trim handle under the pointer (none: it left); ignored during a bar resize.
+    void setHoveredTimelineTrimHandle(const std::optional<TimelineTrimHandleID>& handle);
+
+    // --- screen layer reorder and row hover ---
+    // The reorder preview the canvas draws (none while no reorder runs).
+    const std::optional<ScreenLayerDragPreviewState>& screenLayerDragPreview() const
+    {
+        return m_screenLayerDragPreview;
+    }
+    void setScreenLayerDragPreview(const std::optional<ScreenLayerDragPreviewState>& preview);
+    // The screen layer under the pointer; ignored during a bar resize.
+    void setHoveredScreenLayerClip(const std::optional<QUuid>& clipID);
+    // Moves a screen layer to a slot of the unchanged layer list and lays the layers end to
+    // end again: one undo step, the layer selected, saved. Its own place changes nothing.
+    void moveScreenLayerClipToInsertionIndex(const QUuid& clipID, int insertionIndex);
+
+    // --- quick recordings placed on the timeline ---
+    struct PlacedCameraRecording {
+        QUuid cameraClipID;
+        std::optional<QUuid> audioClipID; // the microphone clip, when one was placed
+    };
+    // A camera recording started at `timelineStartTime`, fitted into the layer there, with
+    // the microphone file aligned by `separateMicAudioTimelineOffset` (camera start minus
+    // microphone start): one undo step for both clips, saved once. None when nothing was
+    // placed (a file that is no movie, or no layer, which a toast says).
+    std::optional<PlacedCameraRecording>
+    appendRecordedCameraClip(const QUrl& url, double duration, double timelineStartTime,
+                             const std::optional<AudioOnlyRecordingArtifact>& separateMicAudio,
+                             double separateMicAudioTimelineOffset);
+    // An audio recording fitted into the timeline from `timelineStartTime`: one undo step,
+    // selected, saved. None for a file that is no sound file.
+    std::optional<QUuid> appendRecordedStandaloneAudioClip(const QUrl& url, double duration,
+                                                           double timelineStartTime);
+    // The toast of the timeline's recordings (unset: none shown).
+    void
+    setTimelineRecordingToast(std::function<void(const QString& message, double seconds)> toast)
+    {
+        m_timelineRecordingToast = std::move(toast);
+    }
+
+    // --- timeline waveforms ---
+    // The load states of the waveforms the timeline draws, by the cache identity of the file.
+    const std::map<QString, TimelineWaveformState>& timelineWaveformStates() const
+    {
+        return m_timelineWaveformStates;
+    }
+    // Starts loading a file's waveform on the cache's pool unless its identity has an entry;
+    // the result (ready or unavailable) is stored on the main thread and announced with
+    // timelineWaveformsChanged.
+    void ensureTimelineWaveformLoaded(const QUrl& url);
+    // The loads no longer shown are cancelled and their entries dropped, so the files load
+    // again when they come back.
+    void retainTimelineWaveformLoads(const std::set<QString>& shownIdentities);
+    // The cache waveforms come from (unset: the shared one).
+    void setTimelineWaveformCache(TimelineWaveformCacheService* cache) { m_waveformCache = cache; }
+
 signals:
     // After every command that changed the state.
     void stateChanged();
+    // A waveform finished loading.
+    void timelineWaveformsChanged();
 
 public:
     // --- change scopes, observers and the workspace ---
@@ -560,6 +642,13 @@ private:
     bool writeLayerPasteboardPayload(const EditorLayerPasteboardPayload& payload);
     std::shared_ptr<LayerClipboard> m_layerClipboard;
     std::function<void(const QString&, double)> m_layerClipboardToast;
+
+    // --- screen layer reorder, quick recordings and waveforms of the timeline ---
+    std::optional<ScreenLayerDragPreviewState> m_screenLayerDragPreview;
+    std::function<void(const QString&, double)> m_timelineRecordingToast;
+    std::map<QString, TimelineWaveformState> m_timelineWaveformStates;
+    std::map<QString, std::shared_ptr<QObject>> m_timelineWaveformLoads; // watcher by identity
+    TimelineWaveformCacheService* m_waveformCache = nullptr;
 
     // --- timeline view ---
     std::optional<QString> m_hoveredTimelineRowLabelID;

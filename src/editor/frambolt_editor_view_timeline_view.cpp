@@ -40,6 +40,8 @@ TimelineItemInteraction FramboltEditorView::timelineItemInteraction() const
         interaction.draggedAnnotationID = m_state.drags.annotationStart->itemID;
     if (m_state.drags.cameraStart)
         interaction.draggedCameraClipID = m_state.drags.cameraStart->itemID;
+    if (m_state.drags.clipTrim)
+        interaction.trimTarget = m_state.drags.clipTrim->target;
     return interaction;
 }
 

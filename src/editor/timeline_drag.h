@@ -35,4 +35,26 @@ struct TimelineStartDrag {
     bool operator==(const TimelineStartDrag&) const = default;
 };
 
+// An edge trim of a camera clip, standalone audio clip or annotation on the timeline: what it
+// trims, the edge, and the values the drag began with.
+struct TimelineClipTrimDragState {
+    TimelineTrimTarget target;
+    TrimHandle handle = TrimHandle::end;
+    double originalStartTime = 0;         // seconds
+    double originalDuration = 0;          // seconds
+    double originalSourceStartOffset = 0; // seconds; 0 for annotations
+    double sourceDuration = 0;            // seconds; read by audio trims only
+    double timelineDurationSnapshot = 0;  // the timeline's length when the drag began
+    bool operator==(const TimelineClipTrimDragState&) const = default;
+};
+
+// A screen layer being carried to a new place: the pointer's x on the track and the slot it
+// would drop into, counted in the unchanged layer list (k: before layer k; n: after the last).
+struct ScreenLayerDragPreviewState {
+    QUuid sourceClipID;
+    double currentX = 0; // points
+    int insertionIndex = 0;
+    bool operator==(const ScreenLayerDragPreviewState&) const = default;
+};
+
 } // namespace frambolt

@@ -133,6 +133,12 @@ void paintTimelineClip(QPainter& p, const TimelineClipLook& look)
                                      : 0.8));
         p.drawRoundedRect(r, radius, radius);
     }
+    if (look.waveform && !look.waveform->isNull()) {
+        p.save();
+        p.setOpacity(p.opacity() * 0.96);
+        p.drawImage(r.topLeft(), *look.waveform);
+        p.restore();
+    }
     if (!look.title.isEmpty()) {
         const double padding = look.title.padding;
         const QRectF inner(r.left() + padding, r.top(), std::max(r.width() - 2 * padding, 0.0),
@@ -205,6 +211,74 @@ QPointF timelineWheelDelta(const QWheelEvent& event)
     if (!event.pixelDelta().isNull())
         return event.pixelDelta();
     return QPointF(event.angleDelta()) / 120.0 * 48.0;
+}
+
+void paintTimelineTrimHandle(QPainter& p, QPointF centre, double h, bool hovered, bool active)
+{
+    p.save();
+    p.setRenderHint(QPainter::Antialiasing);
+    const auto circle = [&](double diameter) {
+        return QRectF(centre.x() - diameter / 2, centre.y() - diameter / 2, diameter, diameter);
+    };
+    // Shadow, then knob, outline, inner rings and the grip dots.
+    p.setPen(Qt::NoPen);
+    p.setBrush(palette::black(0.32 * 0.5));
+    p.drawEllipse(circle(h + 2).translated(0, 1));
+    p.setBrush(palette::white(active ? 0.98 : hovered ? 0.94 : 0.9));
+    p.drawEllipse(circle(h));
+    p.setBrush(Qt::NoBrush);
+    p.setPen(QPen(palette::black(0.45), 0.9));
+    p.drawEllipse(circle(h));
+    p.setPen(QPen(palette::white(active ? 0.88 : 0.52), 1.1));
+    p.drawEllipse(circle(5.5));
+    p.setPen(QPen(palette::black(0.28), 0.6));
+    p.drawEllipse(circle(3.2));
+    p.setPen(Qt::NoPen);
+    const QColor dot = palette::black(active ? 0.55 : 0.45);
+    for (const QPointF offset : {QPointF(-1, -1.8), QPointF(1, -1.8), QPointF(-1, 0), QPointF(1, 0),
+                                 QPointF(-1, 1.8), QPointF(1, 1.8)})
+        p.fillRect(QRectF(centre + offset - QPointF(0.6, 0.6), QSizeF(1.2, 1.2)), dot);
+    p.restore();
+}
+
+QImage timelineWaveformImage(const std::vector<double>& levels, QSizeF size, qreal pixelRatio)
+{
+    if (levels.empty() || size.width() < 1 || size.height() < 1)
+        return {};
+    QImage image((size * pixelRatio).toSize(), QImage::Format_ARGB32_Premultiplied);
+    image.setDevicePixelRatio(pixelRatio);
+    image.fill(Qt::transparent);
+    QPainter p(&image);
+    // Clipped to the clip's capsule: a crowded waveform runs past the right edge.
+    QPainterPath capsule;
+    const double radius = std::min(size.width(), size.height()) / 2;
+    capsule.addRoundedRect(QRectF(QPointF(), size), radius, radius);
+    p.setClipPath(capsule);
+    const double width = std::max(size.width() - 16, 1.0);
+    const double c = double(levels.size());
+    const double gap = levels.size() == 1 ? 0.0 : std::max(0.4, (width - 1.2 * c) / (c - 1));
+    const double pitch = 1.2 + gap;
+    const double usable = std::max(size.height() - 4 - 2, 5.0);
+    std::vector<QRectF> bars;
+    bars.reserve(levels.size());
+    for (std::size_t i = 0; i < levels.size(); ++i) {
+        const double value = levels[i];
+        const double height = !(value >= 0) ? 2.5
+                              : value >= 1  ? usable
+                                            : std::max(usable * value, 2.5);
+        bars.emplace_back(8 + pitch * double(i), 4 + (usable - height), 1.2, height);
+    }
+    // Plain rectangles: rounding hundreds of 1.2 pt bars is invisible and costly.
+    for (const QRectF& bar : bars)
+        p.fillRect(bar.translated(0, 0.7), palette::black(0.24));
+    QLinearGradient fill(0, 0, 0, size.height());
+    fill.setColorAt(0, palette::white(0.96));
+    fill.setColorAt(0.5, palette::white(0.82));
+    fill.setColorAt(1, palette::white(0.6));
+    const QBrush brush(fill);
+    for (const QRectF& bar : bars)
+        p.fillRect(bar, brush);
+    return image;
 }
 
 } // namespace frambolt

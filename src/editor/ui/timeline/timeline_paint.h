@@ -9,6 +9,7 @@
 
 #include <QColor>
 #include <QFont>
+#include <QImage>
 #include <QRectF>
 
 #include <vector>
@@ -31,11 +32,21 @@ struct TimelineClipLook {
     bool annotation = false; // an annotation row's grey
     QColor tint;             // the row's colour
     TimelineClipTitleLayout title;
+    const QImage* waveform = nullptr; // drawn between the body and the title
 };
 void paintTimelineClip(QPainter& painter, const TimelineClipLook& look);
 void paintCleanedAudioBadge(QPainter& painter, QPointF leftCentre,
                             TimelineCleanedAudioBadgeDisplayMode mode);
 double cleanedAudioBadgeWidth(TimelineCleanedAudioBadgeDisplayMode mode);
+
+// The bars of a waveform (values 0 … 1) in an image of a clip's size: 1.2 pt bars standing on
+// a 2 pt bottom inset from 8 pt in, spread over the width less 16 pt but at least 0.4 pt
+// apart, with a faint shadow, clipped to the clip's capsule.
+QImage timelineWaveformImage(const std::vector<double>& levels, QSizeF size, qreal pixelRatio);
+
+// The round knob of an edge trim, `diameter` wide, centred on `centre`.
+void paintTimelineTrimHandle(QPainter& painter, QPointF centre, double diameter, bool hovered,
+                             bool active);
 
 // Rounded bars of one colour in one pass, bar by bar.
 void paintCompactBars(QPainter& painter, const std::vector<QRectF>& bars, const QColor& color);

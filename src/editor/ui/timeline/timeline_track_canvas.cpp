@@ -2,6 +2,9 @@
 
 #include "editor/frambolt_editor_view.h"
 #include "editor/horizontal_scroll_sync.h"
+#include "editor/timeline_gestures.h"
+#include "editor/timeline_screen_row.h"
+#include "editor/timeline_waveforms.h"
 #include "editor/timeline_selection.h"
 #include "editor/timeline_view_rows.h"
 #include "editor/ui/editor_icons.h"
@@ -15,6 +18,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <set>
 
 namespace frambolt {
 
@@ -121,13 +125,109 @@ void TimelineTrackCanvas::planRows()
                 rect.setWidth(std::max(rect.width(), 3.0));
                 m_hits.push_back({TimelineHitKind::screenLayer, rect.translated(0, top), int(i),
                                   item.id, item.selectionTarget,
-                                  timelineClipZIndex(item, row.id, m_frame.interaction)});
+                                  timelineClipZIndex(item, row.id, m_frame.interaction),
+                                  std::nullopt});
+            }
+        }
+        if (plan.gestureLayer && !plan.compact) {
+            for (const EditorTimelineClipItem& item : plan.rendered) {
+                if (!showsTrimHandle(item))
+                    continue;
+                const QRectF rect = timelineClipFrame(item, w, kRowHeight, m_frame.duration);
+                const auto handle = timelineTrimHandleGeometry(TrimHandle::end, rect.x(),
+                                                               rect.width(), kRowHeight - 2);
+                if (!handle)
+                    continue;
+                const double half = timeline_gesture::kTrimHandleHitSize / 2;
+                const QPointF centre = handle->centre + QPointF(0, top + 1);
+                m_hits.push_back({TimelineHitKind::trimHandle,
+                                  QRectF(centre - QPointF(half, half), QSizeF(2 * half, 2 * half)),
+                                  int(i), item.id, item.selectionTarget,
+                                  timelineClipZIndex(item, row.id, m_frame.interaction),
+                                  TrimHandle::end});
             }
         }
         if (plan.gestureLayer)
             m_hits.push_back({TimelineHitKind::rowGesture, QRectF(0, top, w, kRowHeight), int(i),
-                              QString(), std::nullopt, 0});
+                              QString(), std::nullopt, 0, std::nullopt});
     }
+    planWaveforms();
+}
+
+void TimelineTrackCanvas::planWaveforms()
+{
+    std::set<QString> shown;
+    if (m_editor.settings().editorPreviewTimelineWaveformsEnabled()) {
+        const TimelineWaveformLookups lookups =
+            timelineWaveformLookups(m_editor.state().editorTimeline);
+        std::map<QUrl, QString> identities;
+        for (std::size_t i = 0; i < m_plans.size(); ++i) {
+            RowPlan& plan = m_plans[i];
+            if (plan.compact || isTimelineAnnotationRow(m_frame.rows[i].id))
+                continue;
+            for (const EditorTimelineClipItem& item : plan.rendered) {
+                if (item.isHidden)
+                    continue;
+                const QRectF rect =
+                    timelineClipFrame(item, m_frame.trackWidth, kRowHeight, m_frame.duration);
+                const int bars = timelineWaveformBarCount(std::max(rect.width(), 3.0));
+                if (bars == 0)
+                    continue;
+                std::optional<TimelineClip> source = timelineWaveformSourceClip(item, lookups);
+                if (!source)
+                    continue;
+                auto identity = identities.find(source->sourceURL);
+                if (identity == identities.end())
+                    identity =
+                        identities
+                            .emplace(source->sourceURL, TimelineWaveformCacheService::cacheIdentity(
+                                                            source->sourceURL.toLocalFile()))
+                            .first;
+                if (!m_editor.timelineWaveformStates().contains(identity->second))
+                    m_editor.ensureTimelineWaveformLoaded(source->sourceURL);
+                shown.insert(identity->second);
+                plan.waveforms[item.id] = WaveformPlan{std::move(*source), identity->second, bars};
+            }
+        }
+    }
+    // Loads of waveforms no longer drawn are cancelled.
+    m_editor.retainTimelineWaveformLoads(shown);
+}
+
+int TimelineTrackCanvas::waveformBarCount(const QString& itemID)
+{
+    planRows();
+    for (const RowPlan& plan : m_plans) {
+        if (const auto found = plan.waveforms.find(itemID); found != plan.waveforms.end())
+            return found->second.barCount;
+    }
+    return 0;
+}
+
+const QImage* TimelineTrackCanvas::waveformImage(const WaveformPlan& plan, QSizeF size)
+{
+    const auto state = m_editor.timelineWaveformStates().find(plan.identity);
+    if (state == m_editor.timelineWaveformStates().end() ||
+        state->second.phase != TimelineWaveformState::Phase::ready)
+        return nullptr;
+    const QString key = QStringLiteral("%1|%2|%3|%4x%5|%6")
+                            .arg(plan.identity)
+                            .arg(plan.source.sourceStartOffset, 0, 'g', 12)
+                            .arg(plan.source.duration, 0, 'g', 12)
+                            .arg(size.width(), 0, 'f', 2)
+                            .arg(size.height(), 0, 'f', 2)
+                            .arg(plan.barCount);
+    auto cached = m_waveformImages.find(key);
+    if (cached == m_waveformImages.end()) {
+        // Bound the cache: zooming makes a new size for every step.
+        if (m_waveformImages.size() > 512)
+            m_waveformImages.clear();
+        const std::vector<double> levels =
+            timelineWaveformDisplayLevels(plan.source, state->second.waveform, plan.barCount);
+        cached =
+            m_waveformImages.insert(key, timelineWaveformImage(levels, size, devicePixelRatioF()));
+    }
+    return &cached.value();
 }
 
 const std::vector<TimelineHitRegion>& TimelineTrackCanvas::hitRegions()
@@ -149,13 +249,18 @@ std::optional<TimelineCanvasHit> TimelineTrackCanvas::hitTest(QPointF widgetPoin
                                  TimelineHitKind::screenLayer, TimelineHitKind::rowGesture}) {
         const TimelineHitRegion* best = nullptr;
         for (const TimelineHitRegion& region : m_hits) {
-            if (region.kind == kind && region.rect.contains(point) &&
-                (!best || region.zIndex >= best->zIndex))
+            if (region.kind != kind || !region.rect.contains(point))
+                continue;
+            // A trim handle takes the pointer in the circle of its square.
+            if (kind == TimelineHitKind::trimHandle &&
+                QLineF(region.rect.center(), point).length() > region.rect.width() / 2)
+                continue;
+            if (!best || region.zIndex >= best->zIndex)
                 best = &region;
         }
         if (!best)
             continue;
-        TimelineCanvasHit hit{kind, best->rowIndex, std::nullopt};
+        TimelineCanvasHit hit{kind, best->rowIndex, std::nullopt, best->trimHandle};
         const EditorTimelineTrackRow& row = m_frame.rows[std::size_t(best->rowIndex)];
         const double top = timelineRowTop(best->rowIndex);
         double topZ = -1;
@@ -166,6 +271,10 @@ std::optional<TimelineCanvasHit> TimelineTrackCanvas::hitTest(QPointF widgetPoin
             rect.translate(0, top);
             rect.setWidth(std::max(rect.width(), 3.0));
             const double z = timelineClipZIndex(item, row.id, m_frame.interaction);
+            if (kind == TimelineHitKind::trimHandle) {
+                hit.item = item; // the handle's own item, wherever the pointer is on it
+                break;
+            }
             if (rect.contains(point) && z >= topZ) {
                 topZ = z;
                 hit.item = item;
@@ -303,7 +412,53 @@ void TimelineTrackCanvas::paintRow(QPainter& p, int index)
     p.translate(0, top);
     for (const EditorTimelineClipItem* item : order)
         paintClip(p, row, *item);
+    if (row.id == timeline_row_id::screen())
+        paintScreenLayerDragPreview(p, row);
     p.restore();
+}
+
+void TimelineTrackCanvas::paintScreenLayerDragPreview(QPainter& p,
+                                                      const EditorTimelineTrackRow& row)
+{
+    const auto& preview = m_editor.screenLayerDragPreview();
+    if (!preview)
+        return;
+    const auto carried = std::ranges::find(row.clips, std::optional(preview->sourceClipID),
+                                           &EditorTimelineClipItem::sourceClipID);
+    if (carried == row.clips.end())
+        return;
+    const double w = m_frame.trackWidth;
+    const QColor tint = carried->mediaType == EditorMediaType::video ? palette::indigo(1)
+                                                                     : palette::rgb(0, 0.48, 1);
+    // The ghost of the carried layer under the pointer.
+    const double g =
+        std::max(w * std::min(std::max(carried->duration / m_frame.duration, 0.005), 1.0), 3.0);
+    const double centre = std::clamp(preview->currentX, g / 2, std::max(w - g / 2, g / 2));
+    const QRectF ghost(centre - g / 2, 1, g, kRowHeight - 2);
+    QLinearGradient fill(ghost.topLeft(), ghost.bottomRight());
+    QColor from = tint;
+    from.setAlphaF(0.95f);
+    QColor to = tint;
+    to.setAlphaF(0.8f);
+    fill.setColorAt(0, from);
+    fill.setColorAt(1, to);
+    const double radius = std::min(ghost.width(), ghost.height()) / 2;
+    p.setPen(Qt::NoPen);
+    p.setBrush(palette::black(0.34 * 0.5));
+    p.drawRoundedRect(ghost.translated(0, 2), radius, radius);
+    p.setBrush(fill);
+    p.setPen(QPen(palette::white(0.92), 1));
+    p.drawRoundedRect(ghost, radius, radius);
+    if (g > 72) {
+        p.setFont(timelineFont(10, QFont::DemiBold));
+        p.setPen(palette::white(0.94));
+        const QRectF label = ghost.adjusted(8, 0, -4, 0);
+        p.drawText(label, Qt::AlignVCenter | Qt::AlignLeft,
+                   p.fontMetrics().elidedText(carried->title, Qt::ElideRight, int(label.width())));
+    }
+    // The drop marker at the slot.
+    const double x = screenLayerInsertionX(row.clips, preview->insertionIndex, w, m_frame.duration);
+    p.fillRect(QRectF(x - 1, -2, 2, kRowHeight + 4), palette::white(0.92));
 }
 
 void TimelineTrackCanvas::paintClip(QPainter& p, const EditorTimelineTrackRow& row,
@@ -328,7 +483,35 @@ void TimelineTrackCanvas::paintClip(QPainter& p, const EditorTimelineTrackRow& r
     look.annotation = isTimelineAnnotationRow(row.id);
     look.tint = row.tint;
     look.title = timelineClipTitleLayout(item, row.id, clipWidth);
+    for (const RowPlan& plan : m_plans) {
+        if (const auto found = plan.waveforms.find(item.id); found != plan.waveforms.end()) {
+            look.waveform = waveformImage(found->second, look.rect.size());
+            break;
+        }
+    }
     paintTimelineClip(p, look);
+    if (look.screen || !showsTrimHandle(item))
+        return;
+    if (const auto handle =
+            timelineTrimHandleGeometry(TrimHandle::end, x, clipWidth, kRowHeight - 2)) {
+        const bool hovered = m_editor.state().pointer.hoveredTimelineTrimHandleID ==
+                             TimelineTrimHandleID{item.id, TrimHandle::end};
+        const auto& trim = m_editor.state().drags.clipTrim;
+        const bool active = trim && trim->handle == TrimHandle::end &&
+                            timelineTrimTarget(item.selectionTarget) == trim->target;
+        paintTimelineTrimHandle(p, handle->centre + QPointF(0, 1), handle->diameter, hovered,
+                                active);
+    }
+}
+
+bool TimelineTrackCanvas::showsTrimHandle(const EditorTimelineClipItem& item) const
+{
+    const std::optional<TimelineTrimTarget> target = timelineTrimTarget(item.selectionTarget);
+    if (!target)
+        return false;
+    const TimelineItemInteraction& interaction = m_frame.interaction;
+    return isTimelineItemSelected(interaction.selection, item.selectionTarget) ||
+           interaction.hoveredClipID == item.id || interaction.trimTarget == target;
 }
 
 void TimelineTrackCanvas::paintCompactRow(QPainter& p, int index)
@@ -386,14 +569,135 @@ void TimelineTrackCanvas::paintEvent(QPaintEvent* event)
     p.drawEllipse(QRectF(x - 3.5, 1 - m_verticalOffset, 8, 8));
 }
 
+std::optional<EditorTimelineClipItem> TimelineTrackCanvas::rowItemAt(int rowIndex,
+                                                                     double trackX) const
+{
+    const EditorTimelineTrackRow& row = m_frame.rows[std::size_t(rowIndex)];
+    return timelineRowItemAt(m_plans[std::size_t(rowIndex)].rendered, trackX, m_frame.trackWidth,
+                             m_frame.duration, isTimelineAnnotationRow(row.id));
+}
+
+void TimelineTrackCanvas::hoverRow(int rowIndex, double trackX)
+{
+    const auto item = rowItemAt(rowIndex, trackX);
+    m_editor.setHoveredTimelineClip(item ? std::optional(item->id) : std::nullopt);
+}
+
+void TimelineTrackCanvas::changeRowGesture(QPointF translation)
+{
+    if (m_editor.state().drags.clipTrim)
+        return;
+    const auto item = rowItemAt(m_gesture->hit.rowIndex, m_gesture->start.x());
+    m_editor.setHoveredTimelineClip(item ? std::optional(item->id) : std::nullopt);
+    if (!item || std::abs(translation.x()) < timeline_gesture::kStartDragThreshold)
+        return;
+    const double w = m_frame.trackWidth;
+    if (const auto* camera = item->selectionTarget
+                                 ? std::get_if<selection::Camera>(&*item->selectionTarget)
+                                 : nullptr) {
+        m_editor.beginCameraTimelineStartDragIfNeeded(camera->clipID);
+        m_editor.updateCameraTimelineStartDrag(translation.x(), w);
+    } else if (const auto* annotation = item->selectionTarget ? std::get_if<selection::Annotation>(
+                                                                    &*item->selectionTarget)
+                                                              : nullptr) {
+        m_editor.beginAnnotationTimelineStartDragIfNeeded(annotation->annotationID);
+        m_editor.updateAnnotationTimelineStartDrag(translation.x(), w);
+    }
+}
+
+void TimelineTrackCanvas::endRowGesture(QPointF translation)
+{
+    const auto item = rowItemAt(m_gesture->hit.rowIndex, m_gesture->start.x());
+    if (!item)
+        m_editor.setHoveredTimelineClip(std::nullopt);
+    else if (std::abs(translation.x()) < timeline_gesture::kClickSlop &&
+             std::abs(translation.y()) < timeline_gesture::kClickSlop)
+        m_editor.selectTimelineClip(item->selectionTarget, true);
+    m_editor.endAnnotationTimelineStartDrag();
+    m_editor.endCameraTimelineStartDrag();
+}
+
+void TimelineTrackCanvas::changeScreenRowGesture(QPointF location, QPointF translation)
+{
+    const EditorTimelineTrackRow& row = m_frame.rows[std::size_t(m_gesture->hit.rowIndex)];
+    const double w = m_frame.trackWidth;
+    if (!m_gesture->screenDragSource)
+        m_gesture->screenDragSource =
+            screenLayerClipAt(row.clips, m_gesture->start.x(), w, m_frame.duration);
+    if (!m_gesture->screenDragSource) {
+        m_editor.setScreenLayerDragPreview(std::nullopt);
+        return;
+    }
+    if (isScreenLayerReorderTranslation(translation.x(), translation.y()))
+        m_gesture->didTriggerReorder = true;
+    if (!m_gesture->didTriggerReorder) {
+        m_editor.setScreenLayerDragPreview(std::nullopt);
+        return;
+    }
+    const double x = std::clamp(location.x(), 0.0, std::max(w, 1.0));
+    const int slot = screenLayerReorderInsertionIndex(row.clips, *m_gesture->screenDragSource, x,
+                                                      translation.x(), w, m_frame.duration)
+                         .value_or(screenLayerInsertionIndex(row.clips, x, w, m_frame.duration));
+    m_editor.setScreenLayerDragPreview(
+        ScreenLayerDragPreviewState{*m_gesture->screenDragSource, x, slot});
+}
+
+void TimelineTrackCanvas::endScreenRowGesture(QPointF location, QPointF translation)
+{
+    const EditorTimelineTrackRow& row = m_frame.rows[std::size_t(m_gesture->hit.rowIndex)];
+    const double w = m_frame.trackWidth;
+    const bool click = std::abs(translation.x()) <= screen_row::kClickSlop &&
+                       std::abs(translation.y()) <= screen_row::kClickSlop;
+    if (!m_gesture->didTriggerReorder &&
+        !isScreenLayerReorderTranslation(translation.x(), translation.y())) {
+        if (click) {
+            if (const auto clip = screenLayerClipAt(row.clips, location.x(), w, m_frame.duration))
+                m_editor.selectTimelineClip(selection::Screen{*clip}, true);
+        }
+    } else {
+        const std::optional<QUuid> source =
+            m_gesture->screenDragSource
+                ? m_gesture->screenDragSource
+                : screenLayerClipAt(row.clips, m_gesture->start.x(), w, m_frame.duration);
+        const std::optional<int> slot =
+            source ? screenLayerReorderInsertionIndex(row.clips, *source, location.x(),
+                                                      translation.x(), w, m_frame.duration)
+                   : std::nullopt;
+        m_editor.setScreenLayerDragPreview(std::nullopt);
+        if (slot)
+            m_editor.moveScreenLayerClipToInsertionIndex(*source, *slot);
+    }
+    m_editor.setScreenLayerDragPreview(std::nullopt);
+}
+
 void TimelineTrackCanvas::mouseMoveEvent(QMouseEvent* event)
 {
+    if (m_gesture) {
+        const QPointF translation = toTrack(event->position()) - m_gesture->start;
+        if (m_gesture->hit.kind == TimelineHitKind::trimHandle)
+            m_editor.updateTimelineClipTrim(translation.x(), m_frame.trackWidth);
+        else if (m_gesture->hit.kind == TimelineHitKind::rowGesture)
+            changeRowGesture(translation);
+        else if (m_gesture->hit.kind == TimelineHitKind::screenLayer)
+            changeScreenRowGesture(toTrack(event->position()), translation);
+        return;
+    }
     const auto hit = hitTest(event->position());
-    std::optional<QString> hovered;
-    if (hit && hit->kind == TimelineHitKind::rowGesture && hit->item)
-        hovered = hit->item->id;
-    m_editor.setHoveredTimelineClip(hovered);
-    setCursor(hit && hit->item ? Qt::PointingHandCursor : Qt::ArrowCursor);
+    std::optional<TimelineTrimHandleID> handle;
+    if (hit && hit->kind == TimelineHitKind::trimHandle && hit->item && hit->trimHandle)
+        handle = TimelineTrimHandleID{hit->item->id, *hit->trimHandle};
+    m_editor.setHoveredTimelineTrimHandle(handle);
+    if (hit && hit->kind == TimelineHitKind::rowGesture)
+        hoverRow(hit->rowIndex, toTrack(event->position()).x());
+    else if (!handle)
+        m_editor.setHoveredTimelineClip(std::nullopt);
+    std::optional<QUuid> screenLayer;
+    if (hit && hit->kind == TimelineHitKind::screenLayer && hit->item)
+        screenLayer = hit->item->sourceClipID;
+    m_editor.setHoveredScreenLayerClip(screenLayer);
+    setCursor(handle             ? Qt::SizeHorCursor
+              : hit && hit->item ? Qt::PointingHandCursor
+                                 : Qt::ArrowCursor);
 }
 
 void TimelineTrackCanvas::mousePressEvent(QMouseEvent* event)
@@ -401,14 +705,42 @@ void TimelineTrackCanvas::mousePressEvent(QMouseEvent* event)
     if (event->button() != Qt::LeftButton)
         return;
     const auto hit = hitTest(event->position());
-    if (hit && hit->item && hit->item->selectionTarget)
-        m_editor.selectTimelineClip(hit->item->selectionTarget, true);
+    if (!hit)
+        return;
+    m_gesture = Gesture{*hit, toTrack(event->position()), std::nullopt, false};
+    switch (hit->kind) {
+    case TimelineHitKind::trimHandle:
+        if (hit->item && hit->trimHandle) {
+            m_editor.beginTimelineClipTrimIfNeeded(*hit->item, *hit->trimHandle);
+            m_editor.updateTimelineClipTrim(0, m_frame.trackWidth);
+        }
+        break;
+    case TimelineHitKind::rowGesture: changeRowGesture(QPointF()); break;
+    case TimelineHitKind::screenLayer: changeScreenRowGesture(m_gesture->start, QPointF()); break;
+    case TimelineHitKind::zoomCueMarker: break;
+    }
+}
+
+void TimelineTrackCanvas::mouseReleaseEvent(QMouseEvent* event)
+{
+    if (event->button() != Qt::LeftButton || !m_gesture)
+        return;
+    const QPointF translation = toTrack(event->position()) - m_gesture->start;
+    if (m_gesture->hit.kind == TimelineHitKind::trimHandle)
+        m_editor.endTimelineClipTrim();
+    else if (m_gesture->hit.kind == TimelineHitKind::rowGesture)
+        endRowGesture(translation);
+    else if (m_gesture->hit.kind == TimelineHitKind::screenLayer)
+        endScreenRowGesture(toTrack(event->position()), translation);
+    m_gesture.reset();
 }
 
 void TimelineTrackCanvas::leaveEvent(QEvent* event)
 {
     QWidget::leaveEvent(event);
     m_editor.setHoveredTimelineClip(std::nullopt);
+    m_editor.setHoveredScreenLayerClip(std::nullopt);
+    m_editor.setHoveredTimelineTrimHandle(std::nullopt);
 }
 
 void TimelineTrackCanvas::wheelEvent(QWheelEvent* event)

@@ -8,10 +8,13 @@
 
 #include "editor/ui/timeline/timeline_bar_frame.h"
 
+#include <QHash>
+#include <QImage>
 #include <QPixmap>
 #include <QRectF>
 #include <QWidget>
 
+#include <map>
 #include <optional>
 #include <vector>
 
@@ -31,6 +34,7 @@ struct TimelineHitRegion {
     QString itemID;                                               // empty for a row layer
     std::optional<EditorTimelineSelectionTarget> selectionTarget; // what a click selects
     double zIndex = 0;
+    std::optional<TrimHandle> trimHandle; // the edge a trim handle drags
 };
 
 struct TimelineCanvasHit {
@@ -39,6 +43,7 @@ struct TimelineCanvasHit {
     // The item under the pointer: the region's own, or for a row layer the topmost item of
     // the row there.
     std::optional<EditorTimelineClipItem> item;
+    std::optional<TrimHandle> trimHandle;
 };
 
 class TimelineTrackCanvas : public QWidget {
@@ -67,6 +72,8 @@ public:
     bool isCompact(int rowIndex) const;
     // How many times the rows layer was painted (a playhead step does not repaint it).
     int rowsLayerPaintCount() const { return m_rowsLayerPaints; }
+    // The bar count of the waveform an item draws (0: none drawn now).
+    int waveformBarCount(const QString& itemID);
 
 signals:
     void verticalOffsetChanged();
@@ -76,22 +83,44 @@ protected:
     void resizeEvent(QResizeEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
     void leaveEvent(QEvent* event) override;
     void wheelEvent(QWheelEvent* event) override;
 
 private:
+    // The waveform an item draws: the file and range it comes from and its bar count.
+    struct WaveformPlan {
+        TimelineClip source;
+        QString identity;
+        int barCount = 0;
+    };
     struct RowPlan {
         std::vector<EditorTimelineClipItem> rendered; // drawing order
         bool zoomPrompt = false;
         bool compact = false;
         bool gestureLayer = false;
+        std::map<QString, WaveformPlan> waveforms; // by item ID
     };
     void planRows();
+    void planWaveforms();
+    // The cached bars of an item, made on first use for its file version, range and size.
+    const QImage* waveformImage(const WaveformPlan& plan, QSizeF size);
+    void paintScreenLayerDragPreview(QPainter& painter, const EditorTimelineTrackRow& row);
+    // The screen row's change and end steps: a click selects, a horizontal drag reorders.
+    void changeScreenRowGesture(QPointF location, QPointF translation);
+    void endScreenRowGesture(QPointF location, QPointF translation);
     void paintRowsLayer();
     void paintRow(QPainter& painter, int index);
     void paintClip(QPainter& painter, const EditorTimelineTrackRow& row,
                    const EditorTimelineClipItem& item);
     void paintCompactRow(QPainter& painter, int index);
+    // Whether an item shows its end trim handle: selected, hovered or being trimmed.
+    bool showsTrimHandle(const EditorTimelineClipItem& item) const;
+    // The hover, change and end steps of a camera, audio or annotation row's pointer.
+    std::optional<EditorTimelineClipItem> rowItemAt(int rowIndex, double trackX) const;
+    void hoverRow(int rowIndex, double trackX);
+    void changeRowGesture(QPointF translation);
+    void endRowGesture(QPointF translation);
     QRectF playheadRect(double x) const;
     QPointF toTrack(QPointF widgetPoint) const;
 
@@ -108,6 +137,15 @@ private:
     double m_paintedPlayheadX = -1;
     int m_rowsLayerPaints = 0;
     QRect m_lastPlayheadDirty;
+    // The pressed gesture: what the press met and where (track coordinates).
+    struct Gesture {
+        TimelineCanvasHit hit;
+        QPointF start;
+        std::optional<QUuid> screenDragSource; // the layer a screen row drag carries
+        bool didTriggerReorder = false;
+    };
+    QHash<QString, QImage> m_waveformImages;
+    std::optional<Gesture> m_gesture;
 };
 
 } // namespace frambolt

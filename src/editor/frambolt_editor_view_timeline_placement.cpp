@@ -1,0 +1,157 @@
+// FramboltEditorView: reordering screen layers and placing lane recordings on the timeline.
+
+#include "editor/frambolt_editor_view.h"
+
+#include "editor/audio_split.h"
+#include "editor/camera_track_commit.h"
+#include "editor/editor_timeline.h"
+#include "editor/screen_track_commit.h"
+#include "editor/timeline_recording_placement.h"
+#include "editor/timeline_selection.h"
+#include "project/timeline_queries.h"
+
+#include <algorithm>
+
+namespace frambolt {
+
+namespace {
+
+constexpr double kLayerLookupTolerance = 1.0 / 240.0;
+constexpr double kToastSeconds = 1.6;
+
+} // namespace
+
+void FramboltEditorView::setScreenLayerDragPreview(
+    const std::optional<ScreenLayerDragPreviewState>& preview)
+{
+    if (m_screenLayerDragPreview == preview)
+        return;
+    m_screenLayerDragPreview = preview;
+    emit hoverChanged();
+}
+
+void FramboltEditorView::setHoveredScreenLayerClip(const std::optional<QUuid>& clipID)
+{
+    if (m_workspace.isResizingTimelineBar || m_state.pointer.hoveredScreenLayerClipID == clipID)
+        return;
+    const ChangeScope scope(*this);
+    m_state.pointer.hoveredScreenLayerClipID = clipID;
+}
+
+void FramboltEditorView::moveScreenLayerClipToInsertionIndex(const QUuid& clipID,
+                                                             int insertionIndex)
+{
+    std::vector<TimelineClip> clips;
+    for (const TimelineClip* clip : currentScreenTrackClips(m_state.editorTimeline))
+        clips.push_back(*clip);
+    const auto found = std::ranges::find(clips, clipID, &TimelineClip::id);
+    if (found == clips.end())
+        return;
+    const int s = int(found - clips.begin());
+    int d = std::clamp(insertionIndex, 0, int(clips.size()));
+    if (s < d)
+        --d;
+    if (d == s)
+        return;
+    const ChangeScope scope(*this);
+    pushTimelineUndoEntry(*m_context);
+    TimelineClip moved = std::move(clips[std::size_t(s)]);
+    clips.erase(clips.begin() + s);
+    clips.insert(clips.begin() + d, std::move(moved));
+    ScreenTrackCommitOptions options;
+    options.normalize = true;
+    applyScreenTrackClips(*m_context, std::move(clips), options);
+    m_state.selection.selectedScreenClipID = clipID;
+    if (m_playback)
+        m_playback->synchronizeScreenMediaForCurrentTime(true);
+    timelineEditDidChange();
+}
+
+std::optional<FramboltEditorView::PlacedCameraRecording>
+FramboltEditorView::appendRecordedCameraClip(
+    const QUrl& url, double duration, double timelineStartTime,
+    const std::optional<AudioOnlyRecordingArtifact>& separateMicAudio,
+    double separateMicAudioTimelineOffset)
+{
+    const QUrl file = QUrl::fromLocalFile(url.toLocalFile()).adjusted(QUrl::NormalizePathSegments);
+    if (!isPlaceableCameraRecordingURL(file))
+        return std::nullopt;
+    const std::vector<const TimelineClip*> layers = currentScreenTrackClips(m_state.editorTimeline);
+    if (layers.empty()) {
+        if (m_timelineRecordingToast)
+            m_timelineRecordingToast(QStringLiteral("Camera recording needs a layer"),
+                                     kToastSeconds);
+        return std::nullopt;
+    }
+    const std::vector<TimelineClip> segments = editorScreenClips(m_state.editorTimeline);
+    std::optional<TimelineClip> target;
+    if (const TimelineClip* atStart =
+            timelineClipAt(timelineStartTime, segments, kLayerLookupTolerance))
+        target = *atStart;
+    else if (auto selected = m_context->selectedScreenClip())
+        target = std::move(selected);
+    else
+        target = *layers.front();
+    TimelineClip camera =
+        recordedTimelineClip(file, fittedCameraRecordingRange(timelineStartTime, duration,
+                                                              target->startTime, target->duration));
+    std::vector<TimelineClip> layerClips;
+    for (const TimelineClip* layer : layers)
+        layerClips.push_back(*layer);
+    if (auto constrained = constrainedCameraClip(camera, layerClips))
+        camera = std::move(*constrained);
+
+    std::optional<TimelineClip> microphone;
+    if (separateMicAudio) {
+        const QUrl audioFile = QUrl::fromLocalFile(separateMicAudio->url.toLocalFile())
+                                   .adjusted(QUrl::NormalizePathSegments);
+        if (isPlaceableAudioRecordingURL(audioFile)) {
+            const double length = usableRecordedAudioLength(audioFile, separateMicAudio->duration);
+            if (const auto placed = microphonePlacement(camera.startTime, camera.duration, length,
+                                                        separateMicAudioTimelineOffset)) {
+                microphone = recordedTimelineClip(audioFile, {placed->start, placed->duration},
+                                                  m_context->currentEditorState());
+                microphone->sourceStartOffset = placed->sourceStartOffset;
+            }
+        }
+    }
+
+    const ChangeScope scope(*this);
+    pushTimelineUndoEntry(*m_context);
+    std::vector<TimelineClip> cameraClips = editorCameraClips(m_state.editorTimeline);
+    cameraClips.push_back(camera);
+    frambolt::applyCameraTrackClips(*m_context, std::move(cameraClips), false);
+    if (microphone) {
+        std::vector<TimelineClip> audioClips = standaloneEditorAudioClips(m_state.editorTimeline);
+        audioClips.push_back(*microphone);
+        applyStandaloneAudioTrackClips(*m_context, std::move(audioClips), false);
+    }
+    m_context->setPlaybackTime(camera.startTime, true);
+    frambolt::selectTimelineClip(*m_context, selection::Camera{camera.id}, false);
+    m_context->runSaveChain();
+    timelineEditDidChange();
+    return PlacedCameraRecording{camera.id,
+                                 microphone ? std::optional(microphone->id) : std::nullopt};
+}
+
+std::optional<QUuid> FramboltEditorView::appendRecordedStandaloneAudioClip(const QUrl& url,
+                                                                           double duration,
+                                                                           double timelineStartTime)
+{
+    const QUrl file = QUrl::fromLocalFile(url.toLocalFile()).adjusted(QUrl::NormalizePathSegments);
+    if (!isPlaceableAudioRecordingURL(file))
+        return std::nullopt;
+    const TimelinePlacedRange range = fittedAudioRecordingRange(
+        timelineStartTime, usableRecordedAudioLength(file, duration), timelineDuration());
+    TimelineClip clip = recordedTimelineClip(file, range, m_context->currentEditorState());
+    const ChangeScope scope(*this);
+    pushTimelineUndoEntry(*m_context);
+    std::vector<TimelineClip> audioClips = standaloneEditorAudioClips(m_state.editorTimeline);
+    audioClips.push_back(clip);
+    applyStandaloneAudioTrackClips(*m_context, std::move(audioClips), true);
+    frambolt::selectTimelineClip(*m_context, selection::Audio{clip.id}, true);
+    timelineEditDidChange();
+    return clip.id;
+}
+
+} // namespace frambolt

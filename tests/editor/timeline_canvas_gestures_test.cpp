@@ -1,0 +1,385 @@
+// Edge trims and start-time drags by mouse events sent to the real track canvas of a timeline
+// bar, on a project made from generated media, with the project saved into a temporary home.
+
+#include "editor/editor_timeline.h"
+#include "editor/frambolt_editor_view.h"
+#include "editor/timeline_gestures.h"
+#include "editor/ui/timeline/timeline_bar.h"
+#include "editor/ui/timeline/timeline_track_canvas.h"
+#include "editor_test_support.h"
+#include "media/audio_reader.h"
+#include "project/timeline_queries.h"
+#include "support/event_loop_waits.h"
+#include "support/media_generator.h"
+#include "support/temp_home.h"
+#include "timeline_editing_test_support.h"
+
+#include <QApplication>
+#include <QMouseEvent>
+#include <QSettings>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+namespace frambolt {
+namespace {
+
+void sendMouse(QWidget* widget, QEvent::Type type, QPointF point)
+{
+    const Qt::MouseButtons held =
+        type == QEvent::MouseButtonRelease ? Qt::NoButton : Qt::MouseButtons(Qt::LeftButton);
+    QMouseEvent event(type, point, widget->mapToGlobal(point),
+                      type == QEvent::MouseMove ? Qt::NoButton : Qt::LeftButton, held,
+                      Qt::NoModifier);
+    QApplication::sendEvent(widget, &event);
+}
+
+// A press at `from`, moves by each of `moves` (points from the press) and a release after the
+// last one.
+void drag(QWidget* widget, QPointF from, std::initializer_list<double> moves)
+{
+    sendMouse(widget, QEvent::MouseButtonPress, from);
+    double last = 0;
+    for (double dx : moves) {
+        sendMouse(widget, QEvent::MouseMove, from + QPointF(dx, 0));
+        last = dx;
+    }
+    sendMouse(widget, QEvent::MouseButtonRelease, from + QPointF(last, 0));
+}
+
+class TimelineCanvasGesturesTest : public test::TempHomeTest {
+protected:
+    static void SetUpTestSuite()
+    {
+        s_media = new QTemporaryDir;
+        s_tone = s_media->filePath(QStringLiteral("Music.m4a"));
+        s_camera = s_media->filePath(QStringLiteral("Camera.mp4"));
+        test::GeneratedVideo camera;
+        camera.seconds = 4;
+        if (!test::generateTone(s_tone, 4) || !test::generateVideo(s_camera, camera))
+            s_tone.clear();
+    }
+    static void TearDownTestSuite()
+    {
+        delete s_media;
+        s_media = nullptr;
+    }
+
+    void SetUp() override
+    {
+        ASSERT_FALSE(s_tone.isEmpty());
+        // Three layers A 0 … 4, B 4 … 7 and C 7 … 10, a camera clip at 1 … 2 in A, the 4 s tone
+        // at 1 s from 0.5 s into it for 1.5 s, and a text at 3 … 4 owned by A.
+        EditorSession session;
+        session.projectID = QUuid::createUuid();
+        session.sourceURL = QUrl::fromLocalFile(QStringLiteral("/tmp/take.mov"));
+        session.timelineDuration = 10;
+        session.timeline = TimelineProject::empty(QStringLiteral("Take"));
+        TimelineClip first = test::screenClip(0, 4);
+        ZelEditorState look = test::minimalEditorState();
+        m_text = test::textAnnotation(3, 1);
+        look.annotations = serializeAnnotations({m_text});
+        first.editorState = look;
+        session.timeline.tracks[0].clips = {first, test::screenClip(4, 3), test::screenClip(7, 3)};
+        for (const TimelineClip& layer : session.timeline.tracks[0].clips)
+            m_layers.push_back(layer.id);
+        TimelineClip camera = test::clipOf(QUrl::fromLocalFile(s_camera), 1, 1);
+        m_cameraID = camera.id;
+        session.timeline.tracks[1].clips = {camera};
+        TimelineClip audio = test::clipOf(QUrl::fromLocalFile(s_tone), 1, 1.5);
+        audio.sourceStartOffset = 0.5;
+        m_audioID = audio.id;
+        session.timeline.tracks[2].clips = {audio};
+
+        FramboltEditorView::Options options;
+        options.projectsDirectory = [this]() -> std::expected<QUrl, QString> {
+            return QUrl::fromLocalFile(home.path());
+        };
+        editor = std::make_unique<FramboltEditorView>(session, settings, options);
+        editor->setTimelineWaveformCache(&cache);
+        if (!waveforms)
+            editor->settings().setEditorPreviewTimelineWaveformsEnabled(false);
+        editor->startEditorOnAppear({});
+        editor->openProjectFileOnAppear();
+        editor->document().setPersistHandler([this](const ZelProjectFile&) { ++saves; });
+        bar = std::make_unique<TimelineBar>(*editor);
+        bar->resize(1160, 260);
+        bar->show();
+        ASSERT_TRUE(test::waitFor([&] { return canvas()->width() > 500; }));
+        bar->refresh();
+    }
+
+    TimelineTrackCanvas* canvas() const { return bar->trackCanvas(); }
+    double pointsPerSecond() const { return bar->frame().trackWidth / bar->frame().duration; }
+    QString itemID(const EditorTimelineSelectionTarget& target) const
+    {
+        for (const EditorTimelineTrackRow& row : bar->frame().rows)
+            for (const EditorTimelineClipItem& item : row.clips)
+                if (item.selectionTarget == target)
+                    return item.id;
+        return {};
+    }
+    QRectF rectOf(const EditorTimelineSelectionTarget& target) const
+    {
+        const auto rect = canvas()->itemRect(itemID(target));
+        EXPECT_TRUE(rect);
+        return rect.value_or(QRectF());
+    }
+    // The centre of the end trim handle the item shows, in canvas coordinates.
+    QPointF endHandle(const EditorTimelineSelectionTarget& target) const
+    {
+        const QRectF rect = rectOf(target);
+        return {rect.right() - 2 - 7, rect.top() + 11};
+    }
+    bool hasTrimHandle(const QString& item) const
+    {
+        for (const TimelineHitRegion& region : canvas()->hitRegions())
+            if (region.kind == TimelineHitKind::trimHandle && region.itemID == item)
+                return true;
+        return false;
+    }
+    TimelineClip audioClip() const
+    {
+        const auto clips = standaloneEditorAudioClips(editor->state().editorTimeline);
+        return clips.empty() ? TimelineClip{} : clips.front();
+    }
+    TimelineClip cameraClip() const
+    {
+        const auto clips = editorCameraClips(editor->state().editorTimeline);
+        return clips.empty() ? TimelineClip{} : clips.front();
+    }
+    const EditorAnnotation* liveText() const
+    {
+        for (const EditorAnnotation& annotation : editor->state().annotations)
+            if (annotation.id == m_text.id)
+                return &annotation;
+        return nullptr;
+    }
+    int savesAfterWrites()
+    {
+        editor->waitForPendingWrites();
+        QCoreApplication::processEvents();
+        return saves;
+    }
+
+    std::vector<QUuid> layerOrder() const
+    {
+        std::vector<QUuid> ids;
+        for (const TimelineClip* clip : currentScreenTrackClips(editor->state().editorTimeline))
+            ids.push_back(clip->id);
+        return ids;
+    }
+    // The middle of a screen layer, in canvas coordinates.
+    QPointF layerCentre(int index) const
+    {
+        return rectOf(selection::Screen{m_layers[index]}).center();
+    }
+
+    static inline QTemporaryDir* s_media = nullptr;
+    static inline QString s_tone;
+    static inline QString s_camera;
+    bool waveforms = true;
+    QTemporaryDir cacheFolder;
+    TimelineWaveformCacheService cache{cacheFolder.path(), waveformPcmSource()};
+    std::vector<QUuid> m_layers;
+    QSettings settings{home.filePath(QStringLiteral("editor.ini")), QSettings::IniFormat};
+    std::unique_ptr<FramboltEditorView> editor;
+    std::unique_ptr<TimelineBar> bar;
+    EditorAnnotation m_text;
+    QUuid m_cameraID;
+    QUuid m_audioID;
+    int saves = 0;
+};
+
+TEST_F(TimelineCanvasGesturesTest, AnAudioEndTrimStopsAtTheSourceEndAsOneUndoStepAndOneSave)
+{
+    const selection::Audio audio{m_audioID};
+    // The handle shows on a selected (or hovered) item only.
+    EXPECT_FALSE(hasTrimHandle(itemID(audio)));
+    editor->selectTimelineClip(audio, false);
+    ASSERT_TRUE(hasTrimHandle(itemID(audio)));
+    const TimelineProject before = editor->state().editorTimeline;
+    const std::size_t undoSteps = editor->undoHistory().undoEntries().size();
+    const int savesBefore = savesAfterWrites();
+
+    // Jitter inside one point, then far right: start + source − offset = 1 + 4 − 0.5.
+    drag(canvas(), endHandle(audio), {40, 40.3, 39.8, 5000});
+    EXPECT_NEAR(audioClip().startTime, 1, 1e-6);
+    EXPECT_NEAR(audioClip().startTime + audioClip().duration, 4.5, 0.01);
+    EXPECT_NEAR(audioClip().sourceStartOffset, 0.5, 1e-6);
+    EXPECT_FALSE(editor->state().drags.clipTrim);
+    EXPECT_EQ(editor->undoHistory().undoEntries().size(), undoSteps + 1);
+    EXPECT_EQ(savesAfterWrites(), savesBefore + 1);
+
+    editor->undo();
+    EXPECT_EQ(editor->state().editorTimeline.tracks[2], before.tracks[2]);
+
+    // Far left leaves 0.05 s, and an item that narrow shows no handle.
+    drag(canvas(), endHandle(audio), {-5000});
+    EXPECT_NEAR(audioClip().duration, 0.05, 1e-6);
+    EXPECT_FALSE(hasTrimHandle(itemID(audio)));
+}
+
+TEST_F(TimelineCanvasGesturesTest, ACameraEndTrimStaysInsideItsLayer)
+{
+    const selection::Camera camera{m_cameraID};
+    editor->selectTimelineClip(camera, false);
+    // One second further: whole points of the track.
+    drag(canvas(), endHandle(camera), {pointsPerSecond()});
+    EXPECT_NEAR(cameraClip().startTime, 1, 1e-6);
+    EXPECT_NEAR(cameraClip().duration, 2, 1 / pointsPerSecond());
+    drag(canvas(), endHandle(camera), {5000});
+    // Longer than its layer can hold: the whole 0 … 4 layer.
+    EXPECT_NEAR(cameraClip().startTime, 0, 1e-6);
+    EXPECT_NEAR(cameraClip().duration, 4, 1e-6);
+    EXPECT_EQ(editor->state().selection.selectedCameraClipID, m_cameraID);
+}
+
+TEST_F(TimelineCanvasGesturesTest, StartDragsMoveFromThreePointsInWholePoints)
+{
+    const selection::Camera camera{m_cameraID};
+    const QPointF centre = rectOf(camera).center();
+    const std::size_t undoSteps = editor->undoHistory().undoEntries().size();
+    const double secondsPerPoint = 1 / pointsPerSecond();
+
+    // 2.9 pt is a click: selected, not moved, no undo step.
+    drag(canvas(), centre, {2.9});
+    EXPECT_EQ(editor->state().selection.selectedCameraClipID, m_cameraID);
+    EXPECT_NEAR(cameraClip().startTime, 1, 1e-9);
+    EXPECT_EQ(editor->undoHistory().undoEntries().size(), undoSteps);
+    const int savesBefore = savesAfterWrites();
+
+    const struct {
+        double move;
+        double points;
+    } steps[] = {{3, 3}, {10.4, 10}, {10.6, 11}, {-10.5, -11}};
+    sendMouse(canvas(), QEvent::MouseButtonPress, centre);
+    for (const auto& step : steps) {
+        sendMouse(canvas(), QEvent::MouseMove, centre + QPointF(step.move, 0));
+        EXPECT_NEAR(cameraClip().startTime, 1 + step.points * secondsPerPoint, 1e-6) << step.move;
+    }
+    // Far right: the clip stays in its layer, 0 … 4.
+    sendMouse(canvas(), QEvent::MouseMove, centre + QPointF(5000, 0));
+    EXPECT_NEAR(cameraClip().startTime, 3, 1e-6);
+    sendMouse(canvas(), QEvent::MouseButtonRelease, centre + QPointF(5000, 0));
+    EXPECT_EQ(editor->undoHistory().undoEntries().size(), undoSteps + 1);
+    EXPECT_EQ(savesAfterWrites(), savesBefore + 1);
+
+    editor->undo();
+    EXPECT_NEAR(cameraClip().startTime, 1, 1e-9);
+}
+
+TEST_F(TimelineCanvasGesturesTest, AnnotationDragsStopAtZeroAndAtTheTimelineEnd)
+{
+    ASSERT_TRUE(liveText());
+    const selection::Annotation text{editor->state().editorTimeline.tracks[0].clips[0].id,
+                                     m_text.id};
+    drag(canvas(), rectOf(text).center(), {-5000});
+    ASSERT_TRUE(liveText());
+    EXPECT_NEAR(liveText()->startTime.value_or(-1), 0, 1e-6);
+    EXPECT_EQ(editor->state().selection.selectedAnnotationID, m_text.id);
+
+    editor->undo();
+    ASSERT_TRUE(liveText());
+    EXPECT_NEAR(liveText()->startTime.value_or(-1), 3, 1e-6);
+
+    drag(canvas(), rectOf(text).center(), {5000});
+    ASSERT_TRUE(liveText());
+    EXPECT_NEAR(liveText()->startTime.value_or(-1), 10 - 1, 1e-6);
+}
+
+TEST_F(TimelineCanvasGesturesTest, ASecondBeginWhileATrimRunsIsIgnored)
+{
+    const selection::Audio audio{m_audioID};
+    editor->selectTimelineClip(audio, false);
+    sendMouse(canvas(), QEvent::MouseButtonPress, endHandle(audio));
+    ASSERT_TRUE(editor->state().drags.clipTrim);
+    const std::size_t undoSteps = editor->undoHistory().undoEntries().size();
+    EditorTimelineClipItem camera;
+    camera.selectionTarget = selection::Camera{m_cameraID};
+    editor->beginTimelineClipTrimIfNeeded(camera, TrimHandle::start);
+    EXPECT_EQ(editor->state().drags.clipTrim->handle, TrimHandle::end);
+    EXPECT_EQ(editor->undoHistory().undoEntries().size(), undoSteps);
+    sendMouse(canvas(), QEvent::MouseButtonRelease, endHandle(audio));
+    EXPECT_FALSE(editor->state().drags.clipTrim);
+}
+
+TEST_F(TimelineCanvasGesturesTest, DraggingScreenLayersReordersThemWithAPreview)
+{
+    const QUuid a = m_layers[0], b = m_layers[1], c = m_layers[2];
+    const double width = bar->frame().trackWidth;
+    const std::size_t undoSteps = editor->undoHistory().undoEntries().size();
+
+    // A mostly vertical move never reorders; a click selects the layer.
+    QPointF from = layerCentre(1);
+    sendMouse(canvas(), QEvent::MouseButtonPress, from);
+    sendMouse(canvas(), QEvent::MouseMove, from + QPointF(5, 10));
+    EXPECT_FALSE(editor->screenLayerDragPreview());
+    sendMouse(canvas(), QEvent::MouseButtonRelease, from + QPointF(2, 2));
+    EXPECT_EQ(layerOrder(), (std::vector<QUuid>{a, b, c}));
+    EXPECT_EQ(editor->state().selection.selectedScreenClipID, b);
+    EXPECT_EQ(editor->undoHistory().undoEntries().size(), undoSteps);
+
+    // A far right: after C, with the preview shown meanwhile.
+    from = layerCentre(0);
+    sendMouse(canvas(), QEvent::MouseButtonPress, from);
+    sendMouse(canvas(), QEvent::MouseMove, from + QPointF(width, 0));
+    ASSERT_TRUE(editor->screenLayerDragPreview());
+    EXPECT_EQ(editor->screenLayerDragPreview()->insertionIndex, 3);
+    EXPECT_EQ(editor->screenLayerDragPreview()->currentX, width); // clamped to the track
+    sendMouse(canvas(), QEvent::MouseButtonRelease, from + QPointF(width, 0));
+    EXPECT_FALSE(editor->screenLayerDragPreview());
+    EXPECT_EQ(layerOrder(), (std::vector<QUuid>{b, c, a}));
+    EXPECT_EQ(editor->state().selection.selectedScreenClipID, a);
+    EXPECT_EQ(editor->undoHistory().undoEntries().size(), undoSteps + 1);
+    editor->undo();
+    EXPECT_EQ(layerOrder(), (std::vector<QUuid>{a, b, c}));
+
+    // C left of A's centre: first.
+    drag(canvas(), layerCentre(2), {-(layerCentre(2).x() - layerCentre(0).x()) - 10});
+    EXPECT_EQ(layerOrder(), (std::vector<QUuid>{c, a, b}));
+    editor->undo();
+
+    // B pushed over its own slot: +7 one step right, +5 nothing, −7 one step left.
+    drag(canvas(), layerCentre(1), {5});
+    EXPECT_EQ(layerOrder(), (std::vector<QUuid>{a, b, c}));
+    drag(canvas(), layerCentre(1), {7});
+    EXPECT_EQ(layerOrder(), (std::vector<QUuid>{a, c, b}));
+    editor->undo();
+    drag(canvas(), layerCentre(1), {-7});
+    EXPECT_EQ(layerOrder(), (std::vector<QUuid>{b, a, c}));
+}
+
+TEST_F(TimelineCanvasGesturesTest, ClipsDrawTheWaveformOfTheirSoundFromTheCache)
+{
+    const QString audio = itemID(selection::Audio{m_audioID});
+    const QString identity = TimelineWaveformCacheService::cacheIdentity(s_tone);
+    ASSERT_TRUE(test::waitFor([&] {
+        const auto state = editor->timelineWaveformStates().find(identity);
+        return state != editor->timelineWaveformStates().end() &&
+               state->second.phase == TimelineWaveformState::Phase::ready;
+    }));
+    const double width = rectOf(selection::Audio{m_audioID}).width();
+    EXPECT_EQ(canvas()->waveformBarCount(audio), timelineWaveformBarCount(width));
+    EXPECT_GT(canvas()->waveformBarCount(audio), 0);
+    // Annotations never draw one.
+    EXPECT_EQ(canvas()->waveformBarCount(itemID(selection::Annotation{m_layers[0], m_text.id})), 0);
+    const QImage drawn = canvas()->grab().toImage();
+    EXPECT_FALSE(drawn.isNull());
+}
+
+class TimelineCanvasWithoutWaveformsTest : public TimelineCanvasGesturesTest {
+protected:
+    TimelineCanvasWithoutWaveformsTest() { waveforms = false; }
+};
+
+TEST_F(TimelineCanvasWithoutWaveformsTest, ThePreferenceOffLoadsNoWaveform)
+{
+    canvas()->grab();
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(editor->timelineWaveformStates().empty());
+    EXPECT_EQ(canvas()->waveformBarCount(itemID(selection::Audio{m_audioID})), 0);
+}
+
+} // namespace
+} // namespace frambolt
