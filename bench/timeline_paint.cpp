@@ -302,7 +302,8 @@ BENCHMARK(BM_ZoomedMiddleAt3200)->Unit(benchmark::kMicrosecond);
 // The editor's own part of a step is paused, so the count is fixed.
 BENCHMARK(BM_PlayheadStep)->Unit(benchmark::kMicrosecond)->Iterations(300);
 BENCHMARK(BM_ZoomedMiddleWithWaveforms)->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_AudioTrimUpdate)->Unit(benchmark::kMicrosecond);
+// Fixed count: the first updates also probe the files once.
+BENCHMARK(BM_AudioTrimUpdate)->Unit(benchmark::kMicrosecond)->Iterations(30);
 
 } // namespace
 
@@ -320,7 +321,8 @@ int main(int argc, char** argv)
             bench::printRatio(times, "BM_PlayheadStep/iterations:300", "BM_FillReference",
                               "<= 10x");
             bench::printRatio(times, "BM_ZoomedMiddleWithWaveforms", "BM_FillReference", "<= 150x");
-            bench::printRatio(times, "BM_AudioTrimUpdate", "BM_FillReference", "<= 200x");
+            bench::printRatio(times, "BM_AudioTrimUpdate/iterations:30", "BM_FillReference",
+                              "<= 200x");
             std::fflush(stdout);
             g_fixture.reset();
         });
