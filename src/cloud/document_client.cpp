@@ -3,6 +3,8 @@
 #include <QRegularExpression>
 #include <QTimer>
 
+#include <cmath>
+
 namespace frambolt {
 
 namespace {
@@ -164,7 +166,9 @@ std::expected<std::int64_t, DocumentError> decodeCountReply(const HttpResult& re
             if (!item.is_object() || !item.contains(pointer))
                 continue;
             const nlohmann::json& count = item.at(pointer);
-            if (auto n = docvalue::asNumber(count))
+            // A count is a whole number; anything else (or one beyond 2^63) is no count.
+            const auto n = docvalue::asNumber(count);
+            if (n && *n >= 0 && *n < 0x1p63 && *n == std::floor(*n))
                 return static_cast<std::int64_t>(*n);
         }
     }
