@@ -3,6 +3,8 @@
 #include <QRegularExpression>
 #include <QTimer>
 
+#include <cmath>
+
 namespace frambolt {
 
 namespace {
@@ -113,6 +115,67 @@ int documentErrorCodeForHttpStatus(int status)
     }
 }
 
+std::expected<DocumentSnapshot, DocumentError>
+decodeDocumentReply(const HttpResult& result, const QString& documentPath, const QString& root)
+{
+    if (result && result->status == 404) {
+        auto error = errorOf(result);
+        if (error.code == DocumentError::notFound) {
+            DocumentSnapshot missing;
+            missing.path = documentPath;
+            return missing;
+        }
+    }
+    if (!result || !result->isSuccess())
+        return std::unexpected(errorOf(result));
+    auto body = result->json();
+    if (!body || !body->is_object())
+        return std::unexpected(DocumentError{DocumentError::dataLoss,
+                                             QStringLiteral("The document could not be read.")});
+    DocumentSnapshot snapshot = snapshotOf(*body, root);
+    snapshot.path = documentPath;
+    return snapshot;
+}
+
+std::expected<std::vector<DocumentSnapshot>, DocumentError>
+decodeQueryReply(const HttpResult& result, const QString& root)
+{
+    if (!result || !result->isSuccess())
+        return std::unexpected(errorOf(result));
+    auto body = result->json();
+    if (!body || !body->is_array())
+        return std::unexpected(DocumentError{
+            DocumentError::dataLoss, QStringLiteral("The query result could not be read.")});
+    std::vector<DocumentSnapshot> documents;
+    for (const auto& item : *body) {
+        auto doc = item.find("document");
+        if (item.is_object() && doc != item.end() && doc->is_object())
+            documents.push_back(snapshotOf(*doc, root));
+    }
+    return documents;
+}
+
+std::expected<std::int64_t, DocumentError> decodeCountReply(const HttpResult& result)
+{
+    if (!result || !result->isSuccess())
+        return std::unexpected(errorOf(result));
+    auto reply = result->json();
+    if (reply && reply->is_array()) {
+        const nlohmann::json::json_pointer pointer("/result/aggregateFields/count");
+        for (const auto& item : *reply) {
+            if (!item.is_object() || !item.contains(pointer))
+                continue;
+            const nlohmann::json& count = item.at(pointer);
+            // A count is a whole number; anything else (or one beyond 2^63) is no count.
+            const auto n = docvalue::asNumber(count);
+            if (n && *n >= 0 && *n < 0x1p63 && *n == std::floor(*n))
+                return static_cast<std::int64_t>(*n);
+        }
+    }
+    return std::unexpected(
+        DocumentError{DocumentError::dataLoss, QStringLiteral("The count could not be read.")});
+}
+
 DocumentClient::DocumentClient(HttpClient& http, QString projectID, QString emulatorHost,
                                TokenProvider tokens)
     : m_http(http), m_projectID(std::move(projectID)), m_emulatorHost(std::move(emulatorHost)),
@@ -200,28 +263,7 @@ void DocumentClient::get(const QString& documentPath, Callback<DocumentSnapshot>
     request.url = url(QLatin1Char('/') + *name);
     send(request,
          [done = std::move(done), documentPath, root = documentsRoot()](HttpResult result) {
-             if (result && result->status == 404) {
-                 auto error = errorOf(result);
-                 if (error.code == DocumentError::notFound) {
-                     DocumentSnapshot missing;
-                     missing.path = documentPath;
-                     done(missing);
-                     return;
-                 }
-             }
-             if (!result || !result->isSuccess()) {
-                 done(std::unexpected(errorOf(result)));
-                 return;
-             }
-             auto body = result->json();
-             if (!body || !body->is_object()) {
-                 done(std::unexpected(DocumentError{
-                     DocumentError::dataLoss, QStringLiteral("The document could not be read.")}));
-                 return;
-             }
-             DocumentSnapshot snapshot = snapshotOf(*body, root);
-             snapshot.path = documentPath;
-             done(std::move(snapshot));
+             done(decodeDocumentReply(result, documentPath, root));
          });
 }
 
@@ -294,24 +336,7 @@ void DocumentClient::runQuery(const QString& parentPath, const nlohmann::json& s
         (parent->isEmpty() ? QString() : QLatin1Char('/') + *parent) + QStringLiteral(":runQuery");
     send(HttpRequest::json("POST", url(suffix), {{"structuredQuery", structuredQuery}}),
          [done = std::move(done), root = documentsRoot()](HttpResult result) {
-             if (!result || !result->isSuccess()) {
-                 done(std::unexpected(errorOf(result)));
-                 return;
-             }
-             auto body = result->json();
-             if (!body || !body->is_array()) {
-                 done(std::unexpected(
-                     DocumentError{DocumentError::dataLoss,
-                                   QStringLiteral("The query result could not be read.")}));
-                 return;
-             }
-             std::vector<DocumentSnapshot> documents;
-             for (const auto& item : *body) {
-                 auto doc = item.find("document");
-                 if (item.is_object() && doc != item.end() && doc->is_object())
-                     documents.push_back(snapshotOf(*doc, root));
-             }
-             done(std::move(documents));
+             done(decodeQueryReply(result, root));
          });
 }
 
@@ -331,27 +356,8 @@ void DocumentClient::count(const QString& parentPath, const nlohmann::json& stru
          {{"structuredQuery", structuredQuery},
           {"aggregations",
            nlohmann::json::array({{{"alias", "count"}, {"count", nlohmann::json::object()}}})}}}};
-    send(HttpRequest::json("POST", url(suffix), body), [done = std::move(done)](HttpResult result) {
-        if (!result || !result->isSuccess()) {
-            done(std::unexpected(errorOf(result)));
-            return;
-        }
-        auto reply = result->json();
-        if (reply && reply->is_array()) {
-            const nlohmann::json::json_pointer pointer("/result/aggregateFields/count");
-            for (const auto& item : *reply) {
-                if (!item.is_object() || !item.contains(pointer))
-                    continue;
-                const nlohmann::json& count = item.at(pointer);
-                if (auto n = docvalue::asNumber(count)) {
-                    done(static_cast<std::int64_t>(*n));
-                    return;
-                }
-            }
-        }
-        done(std::unexpected(DocumentError{DocumentError::dataLoss,
-                                           QStringLiteral("The count could not be read.")}));
-    });
+    send(HttpRequest::json("POST", url(suffix), body),
+         [done = std::move(done)](HttpResult result) { done(decodeCountReply(result)); });
 }
 
 } // namespace frambolt

@@ -103,6 +103,14 @@ private:
     TokenProvider m_tokens;
 };
 
+// The database's answers, read. A document that does not exist is a snapshot with `exists`
+// false; `root` is documentsRoot(), stripped from the names of queried documents.
+std::expected<DocumentSnapshot, DocumentError>
+decodeDocumentReply(const HttpResult& result, const QString& documentPath, const QString& root);
+std::expected<std::vector<DocumentSnapshot>, DocumentError>
+decodeQueryReply(const HttpResult& result, const QString& root);
+std::expected<std::int64_t, DocumentError> decodeCountReply(const HttpResult& result);
+
 // The canonical code for an HTTP status (used when the body names no status).
 int documentErrorCodeForHttpStatus(int status);
 

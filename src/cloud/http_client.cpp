@@ -48,9 +48,16 @@ QByteArray HttpResponse::header(const QByteArray& name) const
 
 std::optional<nlohmann::json> HttpResponse::json() const
 {
+    // Copying or comparing a tree recurses once per level, so a body nested deeper than any
+    // answer of our services is refused before it is built.
+    bool tooDeep = false;
+    const auto limitDepth = [&tooDeep](int depth, nlohmann::json::parse_event_t, nlohmann::json&) {
+        tooDeep = tooDeep || depth >= maximumJsonDepth;
+        return !tooDeep;
+    };
     auto parsed =
-        nlohmann::json::parse(body.constData(), body.constData() + body.size(), nullptr, false);
-    if (parsed.is_discarded())
+        nlohmann::json::parse(body.constData(), body.constData() + body.size(), limitDepth, false);
+    if (tooDeep || parsed.is_discarded())
         return std::nullopt;
     return parsed;
 }

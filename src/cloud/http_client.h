@@ -49,7 +49,9 @@ struct HttpResponse {
 
     bool isSuccess() const { return status >= 200 && status < 300; }
     QByteArray header(const QByteArray& name) const; // case-insensitive; empty when absent
-    // The body parsed as JSON; absent when it is not JSON.
+    // Arrays and objects nested deeper than this make a body unreadable.
+    static constexpr int maximumJsonDepth = 128;
+    // The body parsed as JSON; absent when it is not JSON or nested too deeply.
     std::optional<nlohmann::json> json() const;
 };
 

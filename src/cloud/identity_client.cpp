@@ -122,6 +122,43 @@ IdentityError IdentityError::fromServerMessage(const QString& serverMessage)
         serverCode};
 }
 
+std::expected<IdentityTokens, IdentityError> decodeIdentityTokensReply(const HttpResult& result)
+{
+    nlohmann::json reply;
+    if (auto failure = failureOf(result, reply))
+        return std::unexpected(*failure);
+    IdentityTokens tokens;
+    tokens.uid = text(reply, "localId");
+    tokens.email = optionalText(reply, "email");
+    tokens.displayName = optionalText(reply, "displayName");
+    tokens.idToken = text(reply, "idToken");
+    tokens.refreshToken = text(reply, "refreshToken");
+    tokens.expiresInSeconds = seconds(reply, "expiresIn");
+    auto isNew = reply.find("isNewUser");
+    tokens.isNewUser = isNew != reply.end() && isNew->is_boolean() && isNew->get<bool>();
+    if (tokens.uid.isEmpty() || tokens.idToken.isEmpty() || tokens.refreshToken.isEmpty())
+        return std::unexpected(IdentityError{IdentityError::internalErrorCode,
+                                             QStringLiteral("An internal error has occurred."),
+                                             {}});
+    return tokens;
+}
+
+std::expected<RefreshedTokens, IdentityError> decodeRefreshedTokensReply(const HttpResult& result)
+{
+    nlohmann::json reply;
+    if (auto failure = failureOf(result, reply))
+        return std::unexpected(*failure);
+    RefreshedTokens tokens;
+    tokens.idToken = text(reply, "id_token");
+    tokens.refreshToken = text(reply, "refresh_token");
+    tokens.expiresInSeconds = seconds(reply, "expires_in");
+    if (tokens.idToken.isEmpty())
+        return std::unexpected(IdentityError{IdentityError::internalErrorCode,
+                                             QStringLiteral("An internal error has occurred."),
+                                             {}});
+    return tokens;
+}
+
 IdentityClient::IdentityClient(HttpClient& http, QString apiKey, QString emulatorHost)
     : m_http(http), m_apiKey(std::move(apiKey)), m_emulatorHost(std::move(emulatorHost))
 {
@@ -144,30 +181,9 @@ QUrl IdentityClient::accountsUrl(const QString& operation) const
 void IdentityClient::postAccounts(const QString& operation, const nlohmann::json& body,
                                   Callback<IdentityTokens> done)
 {
-    m_http.send(HttpRequest::json("POST", accountsUrl(operation), body), [done = std::move(done)](
-                                                                             HttpResult result) {
-        nlohmann::json reply;
-        if (auto failure = failureOf(result, reply)) {
-            done(std::unexpected(*failure));
-            return;
-        }
-        IdentityTokens tokens;
-        tokens.uid = text(reply, "localId");
-        tokens.email = optionalText(reply, "email");
-        tokens.displayName = optionalText(reply, "displayName");
-        tokens.idToken = text(reply, "idToken");
-        tokens.refreshToken = text(reply, "refreshToken");
-        tokens.expiresInSeconds = seconds(reply, "expiresIn");
-        auto isNew = reply.find("isNewUser");
-        tokens.isNewUser = isNew != reply.end() && isNew->is_boolean() && isNew->get<bool>();
-        if (tokens.uid.isEmpty() || tokens.idToken.isEmpty() || tokens.refreshToken.isEmpty()) {
-            done(std::unexpected(IdentityError{IdentityError::internalErrorCode,
-                                               QStringLiteral("An internal error has occurred."),
-                                               {}}));
-            return;
-        }
-        done(std::move(tokens));
-    });
+    m_http.send(
+        HttpRequest::json("POST", accountsUrl(operation), body),
+        [done = std::move(done)](HttpResult result) { done(decodeIdentityTokensReply(result)); });
 }
 
 void IdentityClient::signUp(const QString& email, const QString& password,
@@ -238,22 +254,7 @@ void IdentityClient::refreshIdToken(const QString& refreshToken, Callback<Refres
     request.body = form.query(QUrl::FullyEncoded).toLatin1();
 
     m_http.send(request, [done = std::move(done)](HttpResult result) {
-        nlohmann::json reply;
-        if (auto failure = failureOf(result, reply)) {
-            done(std::unexpected(*failure));
-            return;
-        }
-        RefreshedTokens tokens;
-        tokens.idToken = text(reply, "id_token");
-        tokens.refreshToken = text(reply, "refresh_token");
-        tokens.expiresInSeconds = seconds(reply, "expires_in");
-        if (tokens.idToken.isEmpty()) {
-            done(std::unexpected(IdentityError{IdentityError::internalErrorCode,
-                                               QStringLiteral("An internal error has occurred."),
-                                               {}}));
-            return;
-        }
-        done(std::move(tokens));
+        done(decodeRefreshedTokensReply(result));
     });
 }
 

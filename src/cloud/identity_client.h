@@ -54,6 +54,12 @@ struct RefreshedTokens {
     int expiresInSeconds = 3600;
 };
 
+// The service's answer to a sign-up or sign-in: the tokens, or the error it names. A reply
+// without a user id, ID token or refresh token is an internal error.
+std::expected<IdentityTokens, IdentityError> decodeIdentityTokensReply(const HttpResult& result);
+// The secure-token service's answer to a refresh; one without an ID token is an internal error.
+std::expected<RefreshedTokens, IdentityError> decodeRefreshedTokensReply(const HttpResult& result);
+
 class IdentityClient {
 public:
     template <class T>

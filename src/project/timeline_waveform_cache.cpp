@@ -234,8 +234,8 @@ TimelineWaveformCacheService::extractWaveform(const QString& path, const Wavefor
     return waveform;
 }
 
-bool TimelineWaveformCacheService::persistWaveform(const CachedTimelineWaveform& waveform,
-                                                   const QString& recordPath)
+std::optional<QByteArray>
+TimelineWaveformCacheService::encodeDiskRecord(const CachedTimelineWaveform& waveform)
 {
     PlistPtr dict(plist_new_dict(), &plist_free);
     plist_dict_set_item(dict.get(), "version", plist_new_uint(recordVersion));
@@ -248,20 +248,26 @@ bool TimelineWaveformCacheService::persistWaveform(const CachedTimelineWaveform&
     uint32_t length = 0;
     plist_to_bin(dict.get(), &bytes, &length);
     if (!bytes || length == 0)
-        return false;
+        return std::nullopt;
     const QByteArray encoded(bytes, qsizetype(length));
     plist_to_bin_free(bytes);
-    return writeFileAtomically(recordPath, encoded).has_value();
+    return encoded;
+}
+
+bool TimelineWaveformCacheService::persistWaveform(const CachedTimelineWaveform& waveform,
+                                                   const QString& recordPath)
+{
+    const auto encoded = encodeDiskRecord(waveform);
+    return encoded && writeFileAtomically(recordPath, *encoded).has_value();
 }
 
 std::optional<CachedTimelineWaveform>
-TimelineWaveformCacheService::readDiskRecord(const QString& recordPath)
+TimelineWaveformCacheService::decodeDiskRecord(const QByteArray& bytes)
 {
-    auto bytes = readWholeFile(recordPath);
-    if (!bytes || bytes->isEmpty() || bytes->size() > qsizetype(UINT32_MAX))
+    if (bytes.isEmpty() || bytes.size() > qsizetype(UINT32_MAX))
         return std::nullopt;
     plist_t raw = nullptr;
-    plist_from_bin(bytes->constData(), uint32_t(bytes->size()), &raw);
+    plist_from_bin(bytes.constData(), uint32_t(bytes.size()), &raw);
     if (!raw)
         return std::nullopt;
     PlistPtr root(raw, &plist_free);
@@ -291,6 +297,15 @@ TimelineWaveformCacheService::readDiskRecord(const QString& recordPath)
         waveform.levels.push_back(float(value));
     }
     return waveform;
+}
+
+std::optional<CachedTimelineWaveform>
+TimelineWaveformCacheService::readDiskRecord(const QString& recordPath)
+{
+    auto bytes = readWholeFile(recordPath);
+    if (!bytes)
+        return std::nullopt;
+    return decodeDiskRecord(*bytes);
 }
 
 std::optional<CachedTimelineWaveform>

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QByteArray>
 #include <QFuture>
 #include <QHash>
 #include <QString>
@@ -96,6 +97,10 @@ public:
     static bool persistWaveform(const CachedTimelineWaveform& waveform, const QString& recordPath);
     // Reads a disk record; nullopt when it is missing, not a property list or fails a check.
     static std::optional<CachedTimelineWaveform> readDiskRecord(const QString& recordPath);
+    // The disk record's bytes (a binary property list) and back; nullopt when they cannot be
+    // written, or are not a property list or fail a check.
+    static std::optional<QByteArray> encodeDiskRecord(const CachedTimelineWaveform& waveform);
+    static std::optional<CachedTimelineWaveform> decodeDiskRecord(const QByteArray& bytes);
 
     QString cacheDirectory() const { return m_cacheDirectory; }
 
