@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 #include <optional>
 
 namespace frambolt {
@@ -16,25 +17,29 @@ namespace {
 constexpr double kSameRateTolerance = 0.0001;
 constexpr double kMinimumReferenceDuration = 0.05;
 
-// The new rate when it differs from the clip's.
-std::optional<double> changedRate(const TimelineClip& clip, double playbackRate)
+// Gives the clip with that ID the new rate and the timeline length that keeps the stretch of
+// source it shows, as far as the source reaches from its in-point; `adjust` runs first with
+// the new source length. False for an unknown clip or a rate within 0.0001 of its own.
+bool retimeClip(std::vector<TimelineClip>& clips, const QUuid& clipID, double playbackRate,
+                double (*sourceDuration)(const TimelineClip&),
+                const std::function<void(TimelineClip&, double sourceLength)>& adjust = {})
 {
+    const auto clip = std::ranges::find(clips, clipID, &TimelineClip::id);
+    if (clip == clips.end())
+        return false;
+    const double oldRate = clampedPlaybackRate(clip->zoomPlaybackRate);
     const double rate = clampedPlaybackRate(playbackRate);
-    if (std::abs(clampedPlaybackRate(clip.zoomPlaybackRate) - rate) <= kSameRateTolerance)
-        return std::nullopt;
-    return rate;
-}
-
-// The source length the clip shows at the new rate: what it shows now, as far as the source
-// reaches from its in-point.
-double retimedSourceDuration(const TimelineClip& clip, double sourceDuration, double newRate)
-{
-    const double shown =
-        std::max(screenClipSourceDuration(clip),
-                 minimumSourceDuration(clampedPlaybackRate(clip.zoomPlaybackRate)));
+    if (std::abs(oldRate - rate) <= kSameRateTolerance)
+        return false;
+    const double shown = std::max(screenClipSourceDuration(*clip), minimumSourceDuration(oldRate));
     const double available =
-        std::max(sourceDuration - clip.sourceStartOffset, minimumSourceDuration(newRate));
-    return std::min(shown, available);
+        std::max(sourceDuration(*clip) - clip->sourceStartOffset, minimumSourceDuration(rate));
+    const double length = std::min(shown, available);
+    if (adjust)
+        adjust(*clip, length);
+    clip->zoomPlaybackRate = rate;
+    clip->duration = screenClipTimelineDuration(length, rate);
+    return true;
 }
 
 } // namespace
@@ -43,20 +48,16 @@ void applyZoomPlaybackRateToScreenClip(TimelineEditingContext& context, const QU
                                        double playbackRate, bool shouldAutosave)
 {
     std::vector<TimelineClip> clips = screenSegments(context.timeline());
-    const auto clip = std::ranges::find(clips, clipID, &TimelineClip::id);
-    if (clip == clips.end())
+    // The zoom reference is stored from now on, so keyframes stay on their source moments.
+    const auto storeZoomReference = [](TimelineClip& clip, double length) {
+        const double start = std::max(clip.zoomReferenceStartOffset.value_or(0), 0.0);
+        const double duration =
+            clip.zoomReferenceDuration.value_or(length < 0 ? start : start + length);
+        clip.zoomReferenceStartOffset = start;
+        clip.zoomReferenceDuration = std::max(duration, kMinimumReferenceDuration);
+    };
+    if (!retimeClip(clips, clipID, playbackRate, sourceDurationForTrim, storeZoomReference))
         return;
-    const std::optional<double> rate = changedRate(*clip, playbackRate);
-    if (!rate)
-        return;
-    const double length = retimedSourceDuration(*clip, sourceDurationForTrim(*clip), *rate);
-    const double referenceStart = std::max(clip->zoomReferenceStartOffset.value_or(0), 0.0);
-    const double referenceDuration =
-        clip->zoomReferenceDuration.value_or(length < 0 ? referenceStart : referenceStart + length);
-    clip->zoomReferenceStartOffset = referenceStart;
-    clip->zoomReferenceDuration = std::max(referenceDuration, kMinimumReferenceDuration);
-    clip->zoomPlaybackRate = *rate;
-    clip->duration = screenClipTimelineDuration(length, *rate);
     ScreenTrackCommitOptions options;
     options.shouldAutosave = shouldAutosave;
     options.normalize = true;
@@ -68,16 +69,8 @@ void applyPlaybackRateToCameraClip(TimelineEditingContext& context, const QUuid&
                                    double playbackRate, bool shouldAutosave)
 {
     std::vector<TimelineClip> clips = editorCameraClips(context.timeline());
-    const auto clip = std::ranges::find(clips, clipID, &TimelineClip::id);
-    if (clip == clips.end())
-        return;
-    const std::optional<double> rate = changedRate(*clip, playbackRate);
-    if (!rate)
-        return;
-    const double length = retimedSourceDuration(*clip, sourceDurationForCameraClip(*clip), *rate);
-    clip->zoomPlaybackRate = *rate;
-    clip->duration = screenClipTimelineDuration(length, *rate);
-    applyCameraTrackClips(context, std::move(clips), shouldAutosave);
+    if (retimeClip(clips, clipID, playbackRate, sourceDurationForCameraClip))
+        applyCameraTrackClips(context, std::move(clips), shouldAutosave);
 }
 
 } // namespace frambolt
