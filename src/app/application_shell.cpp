@@ -125,6 +125,11 @@ ApplicationShell::ApplicationShell(AppModelOptions options, QObject* parent)
         // A new project gets its file on the first save; the window is found by it from then.
         connect(window, &EditorWindow::projectFileURLChanged, m_navigator.get(),
                 [this, window](const QUrl& url) { m_navigator->setProjectURL(window, url); });
+        connect(window, &EditorWindow::openEditorWindowRequested, m_navigator.get(),
+                [this](const EditorSession& copy) {
+                    m_model->setActiveEditorSession(copy);
+                    m_navigator->openEditorWindow(copy);
+                });
         return window;
     });
     m_opener = std::make_unique<ProjectAssetOpener>(*m_model, *m_navigator);

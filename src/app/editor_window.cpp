@@ -18,7 +18,6 @@
 #include <QFileDialog>
 #include <QMenuBar>
 #include <QMessageBox>
-#include <QShortcut>
 #include <QPushButton>
 
 namespace frambolt {
@@ -98,23 +97,53 @@ EditorWindow::EditorWindow(const EditorSession& session, const AppModel* model,
          },
          [](const QString& line) { qCInfo(lcApp).noquote() << line; }});
     m_monitors = std::make_unique<EditorEventMonitors>(*m_editor, this);
-    // Copy, cut and paste of the focused layer; text fields keep their own.
-    const auto layerShortcut = [this](QKeySequence::StandardKey key,
-                                      const std::function<void()>& action) {
-        auto* shortcut = new QShortcut(QKeySequence(key), this);
-        shortcut->setContext(Qt::WindowShortcut);
-        connect(shortcut, &QShortcut::activated, this, [this, action] {
-            if (isFocusedEditorWindow())
-                action();
-        });
-    };
-    layerShortcut(QKeySequence::Copy, [this] { m_editor->copyFocusedLayerToPasteboard(false); });
-    layerShortcut(QKeySequence::Cut, [this] { m_editor->copyFocusedLayerToPasteboard(true); });
-    layerShortcut(QKeySequence::Paste, [this] { m_editor->pasteFocusedLayerFromPasteboard(); });
     m_editor->setLayerClipboardToast([](const QString& message, double seconds) {
         ToastService::shared().show(message, seconds);
     });
+    connectProjectMenuCommands();
     observeNotifications();
+}
+
+void EditorWindow::connectProjectMenuCommands()
+{
+    auto& hooks = m_editor->windowActionHooks();
+    hooks.saveProjectToVersionHistoryFromMenu = [this] {
+        m_editor->saveProjectToVersionHistoryFromMenu();
+    };
+    hooks.duplicateProjectFromMenu = [this] { m_editor->duplicateProjectFromMenu(); };
+    hooks.tearDown = [this] { m_editor->tearDownPlayers(); };
+    auto& project = m_editor->projectMenuHooks();
+    project.chooseProjectSaveLocation = [this]() -> std::optional<QUrl> {
+        QFileDialog dialog(this, QStringLiteral("Save Project"), QString(),
+                           QStringLiteral("Frambolt project (*.zel)"));
+        dialog.setObjectName(QStringLiteral("projectSavePanel"));
+        dialog.setAcceptMode(QFileDialog::AcceptSave);
+        dialog.setDefaultSuffix(QStringLiteral("zel"));
+        dialog.setOption(QFileDialog::DontUseNativeDialog);
+        if (dialog.exec() != QDialog::Accepted || dialog.selectedUrls().isEmpty())
+            return std::nullopt;
+        return dialog.selectedUrls().first();
+    };
+    project.openDuplicatedProject = [this](const EditorSession& session) {
+        emit openEditorWindowRequested(session);
+    };
+    // The editor's one alert: shown whenever the editor has a message, cleared by dismissing.
+    connect(
+        m_editor, &FramboltEditorView::stateChanged, this,
+        [this] {
+            if (m_alert || !m_editor->state().playback.exportMessage)
+                return;
+            m_alert = new QMessageBox(QMessageBox::NoIcon, QStringLiteral("Editor"),
+                                      *m_editor->state().playback.exportMessage,
+                                      QMessageBox::NoButton, this);
+            m_alert->setObjectName(QStringLiteral("editorAlert"));
+            m_alert->setAttribute(Qt::WA_DeleteOnClose);
+            m_alert->addButton(QStringLiteral("OK"), QMessageBox::RejectRole);
+            connect(m_alert, &QMessageBox::finished, this,
+                    [this] { m_editor->clearExportMessage(); });
+            m_alert->open();
+        },
+        Qt::QueuedConnection);
 }
 
 EditorWindow::~EditorWindow()

@@ -4,6 +4,8 @@
 #include "project/editor_session.h"
 
 #include <QMainWindow>
+#include <QMessageBox>
+#include <QPointer>
 #include <QUrl>
 
 #include <functional>
@@ -49,6 +51,7 @@ public:
     FramboltEditorView& editor() { return *m_editor; }
     EditorWorkspace& workspace() { return *m_workspace; }
     int editorWindowNumber() const { return m_windowNumber; }
+    const EditorEventMonitors& monitors() const { return *m_monitors; }
     // The project file the editor saves into; none until it has one.
     std::optional<QUrl> projectFileURL() const;
 
@@ -65,6 +68,8 @@ public:
 signals:
     // The editor's project file changed (a first save, a rename).
     void projectFileURLChanged(const QUrl& url);
+    // "Duplicate Project" made a copy: its window should open (the navigator's job).
+    void openEditorWindowRequested(const EditorSession& session);
 
 protected:
     void showEvent(QShowEvent* event) override;
@@ -72,6 +77,8 @@ protected:
 
 private:
     void observeNotifications();
+    // Version history, duplicate, save panel, the editor's alert and the closing teardown.
+    void connectProjectMenuCommands();
     UnsavedCloseDecision askWhatToDoWithUnsavedProject(const QString& reason);
 
     EditorSession m_session;
@@ -83,6 +90,7 @@ private:
     UnsavedCloseChooser m_unsavedCloseChooser;
     bool m_hasAppeared = false;
     bool m_closed = false;
+    QPointer<QMessageBox> m_alert; // the editor's alert while it is shown
 };
 
 } // namespace frambolt

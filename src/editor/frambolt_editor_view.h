@@ -12,6 +12,7 @@
 
 #include "editor/editor_annotation_list.h"
 #include "editor/editor_change_observers.h"
+#include "editor/editor_keyboard_commands.h"
 #include "editor/editor_layer_clipboard.h"
 #include "editor/editor_layer_clipboard_payload.h"
 #include "editor/editor_performance_monitor.h"
@@ -416,6 +417,8 @@ public:
         std::function<void()> saveProjectToVersionHistoryFromMenu;
         std::function<void()> duplicateProjectFromMenu;
         std::function<void()> removeFocusedItem;
+        // The paste key's fallback when the clipboard holds no layer: media files, pictures.
+        std::function<bool()> pasteScreenMediaFromClipboard;
         std::function<void(const EditorSession&)> appendCapturedSessionToTimeline;
         std::function<void()> handleExportWillSleep;
         std::function<void()> handleExportDidWake;
@@ -583,6 +586,64 @@ public:
     // A click outside the sidebar's text inputs ends their focus.
     void clearSidebarTextInputFocus();
 
+    // --- keyboard, duplicate and project menu commands ---
+
+    // One key press in the focused editor window (Escape, undo and redo, save, copy, cut,
+    // paste, duplicate, timeline zoom, arrows, trims and split, tools, Space, Delete). While
+    // `textInputFocused` only Escape is the editor's. True when the key was used up; false
+    // hands it on to the window, its text fields and the menus.
+    bool handleEditorKeyDown(const EditorKeyPress& key, bool textInputFocused);
+    // Ctrl-= and Ctrl--: the timeline zoom by `step` percent, the playhead centred.
+    void stepTimelineZoom(double step);
+    // The arrow keys: the playhead one second back or on. False for other keys.
+    bool handleKeyboardTimelineStepHotkey(EditorKeyPress::Key key);
+    // "q" and "e" trim the selected item to the playhead, "c" splits at it.
+    bool handleKeyboardTimelineTrimHotkey(const QString& character);
+    // Ctrl-D: a copy of the selected annotation starting where it ends, in the screen clip
+    // there; one undo step, only when the copy was made.
+    bool duplicateSelectedAnnotationAtEnd();
+    // Ctrl-D on a zoom keyframe: a copy one second later on the timeline, within its clip.
+    bool duplicateSelectedZoomKeyframeOneSecondLater();
+
+    // The inspector's rate controls: a new rate keeps the source the clip shows and changes its
+    // length; the clips after it follow. No undo entry of its own.
+    void applyZoomPlaybackRateToScreenClip(const QUuid& clipID, double playbackRate,
+                                           bool shouldAutosave);
+    void applyPlaybackRateToCameraClip(const QUuid& clipID, double playbackRate,
+                                       bool shouldAutosave);
+    // The zoom inspector's "Animation Timing": the working timing, and the selected keyframe's.
+    ZoomAnimationTiming zoomAnimationTiming() const;
+    void setZoomAnimationTiming(ZoomAnimationTiming timing);
+
+    // Ctrl-S: saves the project; a project without a file asks `chooseProjectSaveLocation`.
+    // Refused (in the versions panel only) while a version is previewed.
+    void saveProject();
+    // The menu's "Save to Version History" and "Duplicate Project"; both report through the
+    // editor's alert (`exportMessage`). The copy opens through `openDuplicatedProject`.
+    void saveProjectToVersionHistoryFromMenu();
+    void duplicateProjectFromMenu();
+    // Escape in the title field: the stored title comes back, nothing is saved.
+    void cancelProjectTitleEditing();
+    // Dismissing the editor's alert.
+    void clearExportMessage();
+    // The closing sequence's release of the preview: clock, players, loaded media.
+    void tearDownPlayers();
+    struct ProjectMenuHooks {
+        // The save panel; none when cancelled.
+        std::function<std::optional<QUrl>()> chooseProjectSaveLocation;
+        // Opens a new editor window on a session.
+        std::function<void(const EditorSession&)> openDuplicatedProject;
+    };
+    ProjectMenuHooks& projectMenuHooks() { return m_projectMenuHooks; }
+
+private:
+    // Writes the current project to its file now; false when it has no file or the write
+    // failed.
+    bool saveProjectInPlace();
+    bool refuseWhilePreviewingVersion(const QString& message);
+    ProjectMenuHooks m_projectMenuHooks;
+
+public:
     // --- media library optimisation modal ---
 
     // The modal over the workspace (the item itself is the gallery's).

@@ -9,6 +9,7 @@
 #include "editor/screen_track_commit.h"
 #include "editor/timeline_owned_annotations.h"
 #include "editor/timeline_selection.h"
+#include "project/timeline_queries.h"
 
 namespace frambolt {
 
@@ -108,24 +109,32 @@ bool FramboltEditorView::copyFocusedLayerToPasteboard(bool cut)
 {
     const ChangeScope scope(*this);
     const EditorSelection& selection = m_state.selection;
-    if (selection.selectedScreenClipID) {
-        if (m_state.zoom.zoomKeyframeIndex(m_state.zoom.selectedKeyframeID()))
-            return copySelectedZoomKeyframeToPasteboard(cut);
-        return copyScreenClipToPasteboard(*selection.selectedScreenClipID, cut);
-    }
+    if (selection.selectedScreenClipID &&
+        m_state.zoom.zoomKeyframeIndex(m_state.zoom.selectedKeyframeID()))
+        return copySelectedZoomKeyframeToPasteboard(cut);
+    if (const auto screen = m_context->selectedScreenClip())
+        return copyScreenClipToPasteboard(screen->id, cut);
     if (selection.selectedCameraClipID) {
         const TimelineTrack* track = firstTrack(m_state.editorTimeline, TimelineTrackKind::camera);
-        const TimelineClip* clip =
-            track ? findClip(track->clips, *selection.selectedCameraClipID) : nullptr;
-        return clip && copyCameraClipToPasteboard(TimelineClip(*clip), cut);
+        if (const TimelineClip* clip =
+                track ? findClip(track->clips, *selection.selectedCameraClipID) : nullptr)
+            return copyCameraClipToPasteboard(TimelineClip(*clip), cut);
     }
-    if (selection.selectedAudioClipID)
-        return copyAudioClipToPasteboard(*selection.selectedAudioClipID, cut);
+    if (const auto audio = m_context->selectedAudioClip())
+        return copyAudioClipToPasteboard(audio->id, cut);
     if (selection.selectedAnnotationID) {
-        const auto item = timelineOwnedAnnotation(*m_context, *selection.selectedAnnotationID);
-        return item && copyAnnotationToPasteboard(*item, cut);
+        if (const auto item = timelineOwnedAnnotation(*m_context, *selection.selectedAnnotationID))
+            return copyAnnotationToPasteboard(*item, cut);
     }
-    return false;
+    // A selection whose item is gone copies nothing.
+    if (selection.selectedCameraClipID || selection.selectedAudioClipID ||
+        selection.selectedAnnotationID)
+        return false;
+    // With nothing selected: the screen clip under the playhead.
+    const std::vector<TimelineClip> clips = editorScreenClips(m_state.editorTimeline);
+    const TimelineClip* atPlayhead =
+        timelineClipAt(m_state.playbackTime, clips, kPlayheadLookupTolerance);
+    return atPlayhead && copyScreenClipToPasteboard(atPlayhead->id, cut);
 }
 
 bool FramboltEditorView::pasteFocusedLayerFromPasteboard(const std::function<bool()>& pasteMedia)

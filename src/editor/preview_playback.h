@@ -103,6 +103,7 @@ public:
 
     // --- clock ---
     PlaybackClockMode playbackClockMode() const { return m_clockMode; }
+    bool isPlaybackTimerActive() const { return m_tickTimer.isActive(); }
     void togglePlayback();
     void startPlaybackTimer();
     void stopPlaybackTimer();

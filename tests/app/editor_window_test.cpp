@@ -8,6 +8,7 @@
 #include "app/system_sleep_monitor.h"
 #include "app/window_navigator.h"
 #include "editor/frambolt_editor_view.h"
+#include "editor/ui/editor_event_monitors.h"
 #include "editor/ui/preview/live_preview_stage_widget.h"
 #include "editor/ui/chrome_button.h"
 #include "editor/ui/editor_tool_rail.h"
@@ -30,6 +31,9 @@
 #include <QProcess>
 #include <QSettings>
 #include <QTemporaryDir>
+#include <QKeyEvent>
+#include <QMessageBox>
+#include <QShortcut>
 #include <QWindow>
 
 #include <gtest/gtest.h>
@@ -78,6 +82,29 @@ QLineEdit* addTextField(EditorWindow* window, WorkspaceSlot slot = WorkspaceSlot
     field->setGeometry(10, 10, 200, 24);
     field->show();
     return field;
+}
+
+// Holds a key down with xdotool until the window system has repeated it `repeats` times
+// (counted ahead of every other filter), then lets it go.
+void holdKey(const QString& key, int repeats)
+{
+    struct RepeatCounter : QObject {
+        int count = 0;
+        bool eventFilter(QObject* watched, QEvent* event) override
+        {
+            if (event->type() == QEvent::KeyPress && watched->isWindowType() &&
+                static_cast<QKeyEvent*>(event)->isAutoRepeat())
+                ++count;
+            return false;
+        }
+    } counter;
+    qApp->installEventFilter(&counter);
+    EXPECT_EQ(QProcess::execute(QStringLiteral("xdotool"), {QStringLiteral("keydown"), key}), 0);
+    EXPECT_TRUE(test::waitFor([&] { return counter.count >= repeats; }, 10000))
+        << key.toStdString();
+    EXPECT_EQ(QProcess::execute(QStringLiteral("xdotool"), {QStringLiteral("keyup"), key}), 0);
+    test::settle();
+    qApp->removeEventFilter(&counter);
 }
 
 class EditorWindowTest : public test::TempHomeTest {
@@ -143,6 +170,8 @@ protected:
         auto* window = new EditorWindow(session, nullptr, MenuCommands{}, settings);
         QObject::connect(window, &EditorWindow::projectFileURLChanged, &navigator,
                          [this, window](const QUrl& url) { navigator.setProjectURL(window, url); });
+        QObject::connect(window, &EditorWindow::openEditorWindowRequested, &navigator,
+                         [this](const EditorSession& copy) { navigator.openEditorWindow(copy); });
         return window;
     }};
 };
@@ -467,6 +496,166 @@ TEST_F(EditorWindowTest, AProjectThatCannotBeSavedSaysSoAndClosingOffersAnotherF
     const auto project = readProject(elsewhere);
     ASSERT_TRUE(project);
     EXPECT_EQ(project->projectID, editor.state().currentProjectID);
+}
+
+TEST_F(EditorWindowTest, TheFocusedEditorAnswersItsKeyCommands)
+{
+    EditorWindow* first = open();
+    EditorWindow* second = open();
+    FramboltEditorView& editor = second->editor();
+    const QUuid segment = screenSegments(editor.state().editorTimeline).at(0).id;
+    const auto select = [&] {
+        editor.selectTimelineClip(EditorTimelineSelectionTarget(selection::Screen{segment}), false);
+    };
+    const auto segments = [&] { return screenSegments(editor.state().editorTimeline).size(); };
+    ASSERT_TRUE(activate(second));
+
+    // The timeline zoom steps by 50 % to a multiple of 25 %.
+    editor.setTimelineZoomPercent(137);
+    test::pressKeys(QStringLiteral("ctrl+equal"));
+    ASSERT_TRUE(test::waitFor([&] { return editor.state().chrome.timelineZoomPercent == 175; }));
+    editor.setTimelineZoomPercent(137);
+    test::pressKeys(QStringLiteral("ctrl+minus"));
+    ASSERT_TRUE(test::waitFor([&] { return editor.state().chrome.timelineZoomPercent == 100; }));
+
+    // "c" splits at the playhead; Ctrl with Meta undoes, Ctrl-Shift-Z redoes.
+    select();
+    editor.setPlaybackTime(5, false);
+    test::pressKeys(QStringLiteral("c"));
+    ASSERT_TRUE(test::waitFor([&] { return segments() == 2; }));
+    test::pressKeys(QStringLiteral("ctrl+super+z"));
+    ASSERT_TRUE(test::waitFor([&] { return segments() == 1; }));
+    test::pressKeys(QStringLiteral("ctrl+shift+z"));
+    ASSERT_TRUE(test::waitFor([&] { return segments() == 2; }));
+    test::pressKeys(QStringLiteral("ctrl+z"));
+    ASSERT_TRUE(test::waitFor([&] { return segments() == 1; }));
+
+    // The arrows move the playhead by a second.
+    editor.setPlaybackTime(5, false);
+    test::pressKeys(QStringLiteral("Right"));
+    ASSERT_TRUE(test::waitFor([&] { return std::abs(editor.state().playbackTime - 6) < 1e-6; }));
+    test::pressKeys(QStringLiteral("Left"));
+    test::pressKeys(QStringLiteral("Left"));
+    ASSERT_TRUE(test::waitFor([&] { return std::abs(editor.state().playbackTime - 4) < 1e-6; }));
+
+    // Ctrl-Shift-C is not a copy: it goes on to the window's own shortcut.
+    int handedOn = 0;
+    auto* shortcut = new QShortcut(QKeySequence(QStringLiteral("Ctrl+Shift+C")), second);
+    QObject::connect(shortcut, &QShortcut::activated, [&] { ++handedOn; });
+    QGuiApplication::clipboard()->clear();
+    select();
+    test::pressKeys(QStringLiteral("ctrl+shift+c"));
+    ASSERT_TRUE(test::waitFor([&] { return handedOn == 1; }));
+    const QMimeData* data = QGuiApplication::clipboard()->mimeData();
+    EXPECT_FALSE(data && data->hasFormat(QStringLiteral("application/x-frambolt-editor-layer")));
+
+    // Tool letters, Shift included; a text field types them instead.
+    test::pressKeys(QStringLiteral("shift+h"));
+    ASSERT_TRUE(test::waitFor([&] { return editor.state().tools.activeTool == EditorTool::html; }));
+    test::pressKeys(QStringLiteral("r"));
+    ASSERT_TRUE(
+        test::waitFor([&] { return editor.state().tools.activeTool == EditorTool::rectangle; }));
+    QLineEdit* field = addTextField(second);
+    field->setFocus();
+    ASSERT_TRUE(test::waitFor([&] { return field->hasFocus(); }));
+    test::pressKeys(QStringLiteral("h"));
+    ASSERT_TRUE(test::waitFor([&] { return field->text() == QStringLiteral("h"); }));
+    EXPECT_EQ(editor.state().tools.activeTool, EditorTool::rectangle);
+    field->clearFocus();
+    delete field;
+
+    // The other editor saw none of it.
+    test::settle();
+    EXPECT_EQ(first->editor().state().chrome.timelineZoomPercent, 100);
+    EXPECT_EQ(first->editor().state().tools.activeTool, EditorTool::select);
+    EXPECT_EQ(screenSegments(first->editor().state().editorTimeline).size(), 1u);
+}
+
+TEST_F(EditorWindowTest, HeldKeysActOnceExceptDelete)
+{
+    EditorWindow* window = open();
+    FramboltEditorView& editor = window->editor();
+    ASSERT_TRUE(activate(window));
+    const QUuid segment = screenSegments(editor.state().editorTimeline).at(0).id;
+    editor.selectTimelineClip(EditorTimelineSelectionTarget(selection::Screen{segment}), false);
+    editor.setPlaybackTime(2, false);
+
+    // A held "q" trims once.
+    int trims = 0;
+    QObject::connect(&editor, &FramboltEditorView::timelineChanged, [&] { ++trims; });
+    holdKey(QStringLiteral("q"), 3);
+    EXPECT_EQ(trims, 1);
+    EXPECT_NEAR(screenSegments(editor.state().editorTimeline).at(0).duration, 8, 0.05)
+        << editor.state().playbackTime;
+
+    // A held Space toggles once.
+    holdKey(QStringLiteral("space"), 3);
+    EXPECT_TRUE(editor.state().playback.isPlaybackActive);
+    test::pressKeys(QStringLiteral("space"));
+    ASSERT_TRUE(test::waitFor([&] { return !editor.state().playback.isPlaybackActive; }));
+
+    // A held Backspace deletes on every repeat.
+    int removes = 0;
+    editor.windowActionHooks().removeFocusedItem = [&] { ++removes; };
+    holdKey(QStringLiteral("BackSpace"), 3);
+    EXPECT_GE(removes, 4);
+}
+
+TEST_F(EditorWindowTest, ClosingAPlayingEditorLeavesNoTimerPlayerOrMonitor)
+{
+    EditorWindow* window = open();
+    FramboltEditorView& editor = window->editor();
+    ASSERT_TRUE(activate(window));
+    test::pressKeys(QStringLiteral("space"));
+    ASSERT_TRUE(test::waitFor([&] {
+        return editor.state().playback.isPlaybackActive && editor.playback().videoPlayer();
+    }));
+    ASSERT_TRUE(editor.playback().isPlaybackTimerActive());
+    ASSERT_TRUE(window->monitors().hasKeyMonitor());
+
+    ASSERT_TRUE(window->close());
+    const int running = int(editor.playback().isPlaybackTimerActive()) +
+                        int(editor.versionHistory().isVersionAutosaveTimerActive()) +
+                        int(editor.playback().videoPlayer() != nullptr) +
+                        int(editor.playback().cameraPlayer() != nullptr) +
+                        int(editor.playback().audioPlayer() != nullptr) +
+                        int(window->monitors().hasKeyMonitor()) +
+                        int(window->monitors().hasSidebarFocusClickMonitor());
+    EXPECT_EQ(running, 0);
+    EXPECT_FALSE(editor.state().playback.isPlaybackActive);
+}
+
+TEST_F(EditorWindowTest, TheMenuCommandsReportInTheAlertAndTheCopyOpensEditingItsTitle)
+{
+    EditorWindow* window = open();
+    FramboltEditorView& editor = window->editor();
+    // An edit the version history has not seen yet.
+    editor.selectTimelineClip(EditorTimelineSelectionTarget(selection::Screen{
+                                  screenSegments(editor.state().editorTimeline).at(0).id}),
+                              false);
+    editor.setPlaybackTime(5, false);
+    ASSERT_TRUE(editor.splitSelectedTimelineClipAtPlayhead());
+    ASSERT_TRUE(activate(window));
+    NotificationBus::instance().post(notification_names::framboltSaveFocusedEditorToVersionHistory);
+    QMessageBox* alert = nullptr;
+    ASSERT_TRUE(test::waitFor([&] {
+        alert = window->findChild<QMessageBox*>(QStringLiteral("editorAlert"));
+        return alert && alert->isVisible();
+    }));
+    EXPECT_EQ(alert->windowTitle(), "Editor");
+    EXPECT_EQ(alert->text().toStdString(), "Saved to version history.");
+    saveScreenshot(*alert, QStringLiteral("editor-alert"));
+    alert->buttons().at(0)->click();
+    ASSERT_TRUE(test::waitFor([&] { return !window->editor().state().playback.exportMessage; }));
+
+    ASSERT_TRUE(activate(window));
+    NotificationBus::instance().post(notification_names::framboltDuplicateFocusedEditorProject);
+    ASSERT_TRUE(test::waitFor([&] { return navigator.editorWindows().size() == 2; }));
+    auto* copy = static_cast<EditorWindow*>(navigator.editorWindows().back());
+    ASSERT_TRUE(test::waitFor([&] { return copy->editor().document().isEditingProjectTitle(); }));
+    const QString stem = QFileInfo(window->projectFileURL()->toLocalFile()).completeBaseName();
+    EXPECT_EQ(QFileInfo(copy->projectFileURL()->toLocalFile()).fileName(), stem + " copy.zel");
+    EXPECT_NE(copy->editor().state().currentProjectID, window->editor().state().currentProjectID);
 }
 
 } // namespace

@@ -2,6 +2,7 @@
 
 #include "core/atomic_file.h"
 #include "editor/editor_layer_clipboard.h"
+#include "editor/layer_duplication.h"
 #include "editor_view_test_support.h"
 #include "support/event_loop_waits.h"
 #include "support/media_generator.h"
@@ -578,6 +579,123 @@ TEST_F(LayerClipboardViewTest, DamagedDataUnderOurTypeIsRefusedWithAToast)
     QGuiApplication::clipboard()->setText(QStringLiteral("hello"));
     EXPECT_FALSE(view->pasteFocusedLayerFromPasteboard());
     EXPECT_EQ(toasts.size(), 1);
+}
+
+TEST_F(LayerClipboardViewTest, WithNothingSelectedCopyTakesTheClipUnderThePlayhead)
+{
+    layers({{0, 10}, {10, 20}});
+    auto view = open();
+    view->deselectAllEditorElements();
+    view->setPlaybackTime(12, false);
+    ASSERT_TRUE(view->copyFocusedLayerToPasteboard(false));
+    EXPECT_EQ(clipboardPayload().screenClip->id, layer(1).id);
+}
+
+TEST_F(LayerClipboardViewTest, ACopyOfAnAnnotationStartsWhereItEndsInsideTheClipThere)
+{
+    layers({{0, 10}, {10, 20}});
+    // A caption of its own clip ending where the next clip begins; a note 1 s before the
+    // end of the last clip; one ending with the timeline.
+    const EditorAnnotation caption =
+        test::captionAnnotation(8, 2, QStringLiteral("a"), {}, layer(0).id);
+    const EditorAnnotation nearEnd = test::textAnnotation(17, 2);
+    const EditorAnnotation atEnd = test::textAnnotation(18, 2);
+    ZelEditorState first = test::minimalEditorState();
+    first.annotations = serializeAnnotations({caption});
+    layer(0).editorState = first;
+    ZelEditorState second = test::minimalEditorState();
+    second.annotations = serializeAnnotations({nearEnd, atEnd});
+    layer(1).editorState = second;
+    auto view = open();
+    const auto undoSteps = [&] { return view->undoHistory().undoEntries().size(); };
+
+    view->selectTimelineClip(selection::Annotation{layer(1).id, atEnd.id}, false);
+    const auto before = undoSteps();
+    EXPECT_FALSE(view->duplicateSelectedAnnotationAtEnd());
+    EXPECT_EQ(undoSteps(), before);
+    EXPECT_EQ(savedTrack(*view, 0)[1].editorState->annotations.size(), 2u);
+
+    view->selectTimelineClip(selection::Annotation{layer(1).id, nearEnd.id}, false);
+    ASSERT_TRUE(view->duplicateSelectedAnnotationAtEnd());
+    EXPECT_EQ(undoSteps(), before + 1);
+    const QUuid copyID = *view->state().selection.selectedAnnotationID;
+    EXPECT_NE(copyID, nearEnd.id);
+    std::optional<ZelAnnotation> copy;
+    const auto afterCopy = savedTrack(*view, 0);
+    for (const ZelAnnotation& a : afterCopy[1].editorState->annotations)
+        if (a.id == copyID)
+            copy = a;
+    ASSERT_TRUE(copy);
+    EXPECT_NEAR(copy->startTime.value_or(-1), 19, kEps);
+    EXPECT_NEAR(copy->duration.value_or(-1), 1, kEps);
+
+    view->selectTimelineClip(selection::Annotation{layer(0).id, caption.id}, false);
+    ASSERT_TRUE(view->duplicateSelectedAnnotationAtEnd());
+    const auto saved = savedTrack(*view, 0);
+    EXPECT_EQ(saved[0].editorState->annotations.size(), 1u);
+    std::optional<ZelAnnotation> moved;
+    for (const ZelAnnotation& a : saved[1].editorState->annotations)
+        if (a.id == *view->state().selection.selectedAnnotationID)
+            moved = a;
+    ASSERT_TRUE(moved);
+    EXPECT_NEAR(moved->startTime.value_or(-1), 10, kEps);
+    EXPECT_NEAR(moved->duration.value_or(-1), 2, kEps);
+    EXPECT_EQ(moved->sourceClipID, layer(1).id);
+
+    view->undo();
+    EXPECT_EQ(savedTrack(*view, 0)[1].editorState->annotations.size(), 3u);
+}
+
+TEST(ZoomKeyframeDuplicateTime, IsOneSecondLaterOnTheTimelineAndStaysInItsClip)
+{
+    const auto clip = [](double duration, double rate, std::optional<double> reference,
+                         std::optional<double> referenceStart = {}) {
+        TimelineClip c = test::screenClip(0, duration);
+        c.zoomPlaybackRate = rate;
+        c.zoomReferenceDuration = reference;
+        c.zoomReferenceStartOffset = referenceStart;
+        return std::optional(c);
+    };
+    struct Case {
+        double time;
+        std::optional<TimelineClip> clip;
+        double expected;
+    };
+    const Case cases[] = {
+        {4.5, clip(5, 1, 5), 5}, // the clip's end, not beyond
+        {2, clip(5, 2, 10), 4},  // two seconds of reference are one on the timeline
+        {1, clip(5, 1, std::nullopt), 2},
+        {0.5, clip(5, 1, 5, 2), 3}, // before the reference start: from the clip's start
+        {3, std::nullopt, 4},
+        {-3, std::nullopt, 0},
+    };
+    for (const Case& c : cases)
+        EXPECT_NEAR(zoomKeyframeTimeOneSecondLater(c.time, c.clip), c.expected, kEps) << c.time;
+}
+
+TEST_F(LayerClipboardViewTest, ADuplicatedKeyframeIsSelectedSavedAndOneUndoStep)
+{
+    layers({{0, 5}});
+    auto view = open();
+    view->selectTimelineClip(selection::Screen{layer(0).id}, false);
+    EXPECT_FALSE(view->duplicateSelectedZoomKeyframeOneSecondLater());
+    ZelZoomKeyframe keyframe;
+    keyframe.time = 1;
+    keyframe.zoomPercent = 180;
+    now += 1;
+    view->commitLook([&](EditorLookEdit& edit) {
+        edit.zoom().replaceMediaZoomKeyframes({keyframe}, keyframe.id, false);
+    });
+    const std::size_t undoSteps = view->undoHistory().undoEntries().size();
+    now += 5;
+    ASSERT_TRUE(view->duplicateSelectedZoomKeyframeOneSecondLater());
+    const auto& keyframes = view->state().zoom.keyframes();
+    ASSERT_EQ(keyframes.size(), 2u);
+    EXPECT_NEAR(keyframes[1].time, 2, kEps);
+    EXPECT_EQ(keyframes[1].zoomPercent, 180);
+    EXPECT_EQ(view->state().zoom.selectedKeyframeID(), keyframes[1].id);
+    EXPECT_EQ(view->undoHistory().undoEntries().size(), undoSteps + 1);
+    EXPECT_EQ(savedTrack(*view, 0)[0].editorState->mediaZoomKeyframes.size(), 2u);
 }
 
 } // namespace

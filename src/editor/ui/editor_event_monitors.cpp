@@ -13,6 +13,9 @@
 #include <QWidget>
 #include <QWindow>
 
+#include <optional>
+#include <utility>
+
 namespace frambolt {
 
 bool isEditableTextInput(const QWidget* widget)
@@ -46,53 +49,98 @@ bool isEscapeKey(const QKeyEvent& key)
     return key.key() == Qt::Key_Escape || key.text() == QStringLiteral("\x1b");
 }
 
-constexpr Qt::KeyboardModifiers commandModifiers =
-    Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier;
+// The key's character ignoring modifiers, lower-cased; none for keys without one.
+QString keyCharacter(int key)
+{
+    if (key == Qt::Key_Plus)
+        return QStringLiteral("=");
+    if (key == Qt::Key_Underscore)
+        return QStringLiteral("-");
+    if (key > Qt::Key_Space && key <= Qt::Key_AsciiTilde)
+        return QString(QChar(key)).toLower();
+    return {};
+}
+
+EditorKeyPress editorKeyPress(const QKeyEvent& event)
+{
+    using Key = EditorKeyPress::Key;
+    EditorKeyPress key;
+    switch (event.key()) {
+    case Qt::Key_Space: key.key = Key::space; break;
+    case Qt::Key_Backspace: key.key = Key::backspace; break;
+    case Qt::Key_Delete: key.key = Key::forwardDelete; break;
+    case Qt::Key_Left: key.key = Key::leftArrow; break;
+    case Qt::Key_Right: key.key = Key::rightArrow; break;
+    default: key.key = isEscapeKey(event) ? Key::escape : Key::other; break;
+    }
+    key.character = keyCharacter(event.key());
+    const Qt::KeyboardModifiers modifiers = event.modifiers();
+    key.command = modifiers.testFlag(Qt::ControlModifier);
+    key.control = modifiers.testFlag(Qt::MetaModifier);
+    key.option = modifiers.testFlag(Qt::AltModifier);
+    key.shift = modifiers.testFlag(Qt::ShiftModifier);
+    key.isRepeat = event.isAutoRepeat();
+    return key;
+}
 
 class KeyMonitor final : public QObject {
 public:
     KeyMonitor(FramboltEditorView& editor, QWidget* window) : m_editor(editor), m_window(window) {}
 
-    // A key press reaches the native window first and its focus widget after that; the
-    // monitor looks at the first delivery only, so it sees each press once.
+    // One press reaches the application as a shortcut override (to the focus widget and its
+    // parents) and then as a key press (to the window, then the focus widget and its
+    // parents). The monitor acts on the first delivery it sees and answers every later one
+    // of the same press alike: a press it used up is claimed from the menus' shortcuts and
+    // never reaches a widget.
     bool eventFilter(QObject* watched, QEvent* event) override
     {
-        if (event->type() != QEvent::KeyPress || !watched->isWindowType() ||
-            !belongsToFocusedEditorWindow(static_cast<QWindow*>(watched)))
+        const QEvent::Type type = event->type();
+        if (type != QEvent::KeyPress && type != QEvent::ShortcutOverride)
             return false;
-        const auto& key = static_cast<const QKeyEvent&>(*event);
-        if (isEscapeKey(key)) {
-            m_editor.handleEscape();
-            return true;
+        auto& key = static_cast<QKeyEvent&>(*event);
+        const PressIdentity press{key.timestamp(), key.key(), key.modifiers(), key.isAutoRepeat()};
+        bool swallowed = false;
+        if (m_lastPress && m_lastPress->first == press) {
+            swallowed = m_lastPress->second;
+        } else {
+            if (!belongsToFocusedEditorWindow(watched))
+                return false;
+            const bool textInput = m_editor.isEditorTextInputFocused() ||
+                                   isEditableTextInput(QApplication::focusWidget());
+            swallowed = m_editor.handleEditorKeyDown(editorKeyPress(key), textInput);
+            m_lastPress = std::pair(press, swallowed);
         }
-        if (m_editor.isEditorTextInputFocused() || isEditableTextInput(QApplication::focusWidget()))
-            return false;
-        const bool plain = !(key.modifiers() & commandModifiers);
-        if (key.key() == Qt::Key_Space && plain && !key.isAutoRepeat()) {
-            m_editor.togglePlayback();
-            return true;
-        }
-        if (key.key() == Qt::Key_Delete || key.key() == Qt::Key_Backspace) {
-            const auto& remove = m_editor.windowActionHooks().removeFocusedItem;
-            remove ? remove() : m_editor.removeFocusedItem();
-            return true;
-        }
-        return false;
+        if (swallowed)
+            event->accept();
+        return swallowed;
     }
 
 private:
+    struct PressIdentity {
+        quint64 timestamp = 0;
+        int key = 0;
+        Qt::KeyboardModifiers modifiers;
+        bool isRepeat = false;
+        bool operator==(const PressIdentity&) const = default;
+    };
+
     // The application is active, its key window is the editor's window, the editor knows its
-    // window number, and the key went to that window (not to a menu or another window).
-    bool belongsToFocusedEditorWindow(const QWindow* target) const
+    // window number, and the key went to that window (not to a menu, a dialog or another
+    // window).
+    bool belongsToFocusedEditorWindow(const QObject* target) const
     {
         if (!m_window || !m_editor.state().livePreview.editorWindowNumber.has_value() ||
-            QGuiApplication::applicationState() != Qt::ApplicationActive)
+            QGuiApplication::applicationState() != Qt::ApplicationActive ||
+            QApplication::activeWindow() != m_window)
             return false;
-        return QApplication::activeWindow() == m_window && target == m_window->windowHandle();
+        if (target->isWindowType())
+            return target == m_window->windowHandle();
+        return target->isWidgetType() && static_cast<const QWidget*>(target)->window() == m_window;
     }
 
     FramboltEditorView& m_editor;
     QPointer<QWidget> m_window;
+    std::optional<std::pair<PressIdentity, bool>> m_lastPress;
 };
 
 class SidebarFocusClickMonitor final : public QObject {

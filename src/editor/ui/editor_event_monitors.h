@@ -30,11 +30,10 @@ public:
     EditorEventMonitors(const EditorEventMonitors&) = delete;
     EditorEventMonitors& operator=(const EditorEventMonitors&) = delete;
 
-    // Key presses in the editor's window: Escape ends title editing, else closes the media
-    // preview, else deselects everything, also from a text field; while a text input holds
-    // the keyboard every other key is its own; otherwise Space plays and pauses and Delete
-    // or Backspace removes the focused item. Other keys pass on. Installing twice installs
-    // once.
+    // Key presses in the editor's window go to the editor's keyboard commands
+    // (FramboltEditorView::handleEditorKeyDown), with whether a text input holds the keyboard;
+    // a key the editor used up is claimed from the menus' shortcuts, every other key passes
+    // on. Installing twice installs once.
     void installKeyMonitor();
     // Mouse presses anywhere: while a sidebar text input holds the keyboard, a press that
     // does not land on a text input ends that focus once the press has been delivered. The
