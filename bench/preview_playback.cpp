@@ -7,9 +7,14 @@
 // - the A/V offset: the picture's time on the stage right after it is painted minus the
 //   sound's played position then, mean and max (goal ≤ 1/30 s);
 // - the time a seek takes to show the exact frame, beside FrameReader::frameAt() decoding
-//   the same frame (the reference).
+//   the same frame (the reference);
+// - through a 1 s crossZoomIn between two 1080p30 clips at "balanced", with the outgoing
+//   clip's player and the incoming clip's transition player both decoding: the outgoing
+//   frames presented per second against 30 fps (goal 1.00), those never shown (goal 0), and
+//   the incoming frames presented.
 // Run it under Xvfb; it starts its own sound server.
 #include "editor/frambolt_editor_view.h"
+#include "editor/preview_transition_player.h"
 #include "editor/ui/preview/live_preview_stage_widget.h"
 #include "media/frame_reader.h"
 #include "media/preview_player.h"
@@ -46,6 +51,11 @@ QString clipPath()
     return g_dir->filePath(QStringLiteral("recording.mp4"));
 }
 
+QString secondClipPath()
+{
+    return g_dir->filePath(QStringLiteral("second.mp4"));
+}
+
 void prepare()
 {
     g_dir = new QTemporaryDir;
@@ -56,6 +66,9 @@ void prepare()
     video.extraArguments = {QStringLiteral("-g"), QStringLiteral("30")};
     if (!test::generateVideo(clipPath(), video))
         qFatal("the recording could not be generated");
+    video.seconds = 4;
+    if (!test::generateVideo(secondClipPath(), video))
+        qFatal("the second recording could not be generated");
 }
 
 bool waitUntil(const std::function<bool()>& done, int timeoutMs)
@@ -185,6 +198,84 @@ void PreviewPlayback10s1080p30(benchmark::State& state, const char* quality)
     }
 }
 
+// Plays from 1.2 s over a 1 s crossZoomIn (2–3 s) from the 10 s recording (cut to 3 s) into
+// the second one, and counts what the stage presented while the transition ran.
+void SceneTransitionPlayback1080p30(benchmark::State& state)
+{
+    if (!g_sound || !g_sound->isRunning()) {
+        state.SkipWithError("pulseaudio could not be started");
+        return;
+    }
+    SoundTraffic traffic;
+    QTemporaryDir home;
+    QSettings settings(home.filePath(QStringLiteral("editor.ini")), QSettings::IniFormat);
+    settings.setValue(QStringLiteral("frambolt.editor.previewQuality"), QStringLiteral("balanced"));
+    for (auto _ : state) {
+        ZelEditorState outgoingLook = tiltedLook();
+        outgoingLook.mediaZoomKeyframes.clear();
+        outgoingLook.sceneTransitionStyleRawValue = QStringLiteral("crossZoomIn");
+        outgoingLook.sceneTransitionAnimationDuration = 1.0;
+        ZelEditorState incomingLook = outgoingLook;
+        incomingLook.sceneTransitionStyleRawValue.reset();
+        incomingLook.backgroundColor = RGBAColorData::fromQColor(QColor(160, 90, 40));
+
+        EditorSession session;
+        session.id = QUuid::createUuid();
+        session.projectID = QUuid::createUuid();
+        session.sourceURL = QUrl::fromLocalFile(clipPath());
+        session.timeline = TimelineProject::empty(QStringLiteral("bench"));
+        TimelineClip outgoing;
+        outgoing.id = QUuid::createUuid();
+        outgoing.sourceURL = QUrl::fromLocalFile(clipPath());
+        outgoing.duration = 3;
+        outgoing.editorState = outgoingLook;
+        TimelineClip incoming = outgoing;
+        incoming.id = QUuid::createUuid();
+        incoming.sourceURL = QUrl::fromLocalFile(secondClipPath());
+        incoming.startTime = 3;
+        incoming.editorState = incomingLook;
+        session.timeline.append(outgoing, TimelineTrackKind::screen);
+        session.timeline.append(incoming, TimelineTrackKind::screen);
+        session.timelineDuration = 6;
+        session.restoredState = outgoingLook;
+        FramboltEditorView::Options options;
+        options.projectsDirectory = [&home]() -> std::expected<QUrl, QString> {
+            return QUrl::fromLocalFile(home.path());
+        };
+        FramboltEditorView view(std::move(session), settings, options);
+        auto pictures = std::make_shared<BackgroundPictures>(QStringList{});
+        LivePreviewStageWidget stage(view, pictures);
+        stage.resize(1036, 599);
+        stage.show();
+        view.setPlaybackTime(1.2, true);
+        if (!waitUntil([&] { return stage.lastFrameSourceTime().has_value(); }, 20000)) {
+            state.SkipWithError("the first frame did not show");
+            return;
+        }
+        std::set<double> outgoingShown;
+        std::set<double> incomingShown;
+        QObject::connect(&stage, &LivePreviewStageWidget::framePresented, [&] {
+            const double t = stage.lastFrameTime();
+            if (t < 2 || t >= 3)
+                return;
+            if (const auto shown = stage.lastFrameSourceTime())
+                outgoingShown.insert(*shown);
+            if (PreviewMediaPlayer* player =
+                    view.sceneTransitionPreview().sceneTransitionVideoPlayer())
+                if (const auto frame = player->currentFrame())
+                    incomingShown.insert(frame->time.seconds());
+        });
+        view.togglePlayback();
+        waitUntil([&] { return view.state().playbackTime >= 3.3; }, 20000);
+        view.togglePlayback();
+
+        state.SetIterationTime(1);
+        state.counters["presented_fps_over_source_fps"] = double(outgoingShown.size()) / 30.0;
+        state.counters["dropped_frames"] = std::max(0.0, 30.0 - double(outgoingShown.size()));
+        state.counters["incoming_frames_shown"] = double(incomingShown.size());
+    }
+}
+
 // Seeks of a player to 20 random frames, each waited for until the exact frame shows,
 // beside the reader decoding the same frames.
 void SeekToExactFrame(benchmark::State& state)
@@ -243,6 +334,7 @@ BENCHMARK_CAPTURE(PreviewPlayback10s1080p30, sharp, "sharp")
     ->Iterations(1)
     ->UseManualTime()
     ->Unit(benchmark::kSecond);
+BENCHMARK(SceneTransitionPlayback1080p30)->Iterations(1)->UseManualTime()->Unit(benchmark::kSecond);
 BENCHMARK(SeekToExactFrame)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv)

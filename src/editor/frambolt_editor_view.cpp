@@ -1,6 +1,7 @@
 #include "editor/frambolt_editor_view.h"
 
 #include "editor/editor_timeline.h"
+#include "editor/preview_transition_player.h"
 #include "editor/timeline_selection.h"
 #include "editor/timeline_undo.h"
 
@@ -60,9 +61,13 @@ FramboltEditorView::FramboltEditorView(EditorSession session, QSettings& setting
     // The history starts from the look as opened: the first edit is an undo step too.
     m_tracker->resetHistoryBaseline(m_segment->currentEditorState());
     m_mediaPrefetch.prefetch(m_state.editorTimeline);
+    PreviewMediaPlayerFactory transitionPlayers = options.playback.playerFactory
+                                                      ? options.playback.playerFactory
+                                                      : ffmpegPreviewPlayerFactory();
     m_playback = std::make_unique<PreviewPlayback>(m_state, *m_context, m_settings,
                                                    std::move(options.playback));
     connectPlayback();
+    createSceneTransitionPreview(std::move(transitionPlayers));
     createChangeObservers();
     if (QCoreApplication* app = QCoreApplication::instance())
         connect(app, &QCoreApplication::aboutToQuit, this,

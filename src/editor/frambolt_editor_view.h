@@ -56,6 +56,8 @@ class QSettings;
 
 namespace frambolt {
 
+class SceneTransitionPreview;
+
 // Main thread only.
 class FramboltEditorView : public QObject {
     Q_OBJECT
@@ -717,6 +719,15 @@ private:
     void toggleStandaloneAudioTimelineLayers(bool TimelineClip::*flag);
     void toggleCameraTimelineLayers(bool TimelineClip::*flag);
     void toggleAnnotationTimelineLayers(bool text);
+
+    // --- scene transitions in the preview ---
+public:
+    // The transition's player and the stills of the incoming scene.
+    SceneTransitionPreview& sceneTransitionPreview() { return *m_sceneTransitionPreview; }
+
+private:
+    void createSceneTransitionPreview(PreviewMediaPlayerFactory players);
+    std::unique_ptr<SceneTransitionPreview> m_sceneTransitionPreview;
 };
 
 // The width of the timeline's track at a zoom (100 % fits the viewport).

@@ -82,6 +82,10 @@ public:
     }
 };
 
+// The time a player is sought to for a file time: at least 0 and, for a player that knows its
+// duration, no later than 0.0001 s before its end, so the last frame shows.
+double visibleVideoFrameTime(double time, const PreviewMediaPlayer* player);
+
 struct PreviewPlaybackOptions {
     PreviewMediaPlayerFactory playerFactory; // unset: FFmpeg players
     // Seconds on a monotonic clock for the timer clock; unset: the steady clock.

@@ -158,6 +158,11 @@ void PreviewPlayback::watchPlayer(PreviewMediaPlayer& player, bool isMain)
 double PreviewPlayback::resolvedVisibleVideoFrameTime(double time,
                                                       const PreviewMediaPlayer* player) const
 {
+    return visibleVideoFrameTime(time, player);
+}
+
+double visibleVideoFrameTime(double time, const PreviewMediaPlayer* player)
+{
     const double t = std::max(time, 0.0);
     if (!player)
         return t;

@@ -2,12 +2,11 @@
 
 #include "editor/playback_debug_metrics.h"
 #include "editor/preview_audio_model.h"
+#include "editor/preview_transition_stills.h"
 #include "editor/timeline_rebase.h"
 #include "project/file_system.h"
 #include "project/timeline_queries.h"
 #include "render/compositor/frame_plan.h"
-#include "render/compositor/media_window_geometry.h"
-#include "render/compositor/stage_geometry.h"
 #include "render/transitions/scene_transition_model.h"
 
 #include <algorithm>
@@ -29,16 +28,6 @@ double clipLength(const TimelineClip& clip)
 QString mainSourceIdentity(const TimelineClip& clip)
 {
     return FileSystem::standardizedFileURL(clip.sourceURL).path();
-}
-
-// Still-frame scale of a scene transition's prefetch per preview quality.
-double stillFrameScale(const QString& quality)
-{
-    if (quality == u"smooth")
-        return 0.55;
-    if (quality == u"sharp")
-        return 1.0;
-    return 0.75;
 }
 
 } // namespace
@@ -239,11 +228,11 @@ void PreviewPlayback::prefetchSceneTransitionStills(const TimelineClip& active)
                                                             screenTrackClips(), provider);
     if (!transition || transition->transitionDuration <= kTransitionThreshold)
         return;
-    const double scale = stillFrameScale(m_settings.editorPreviewQualityRawValue());
+    const double scale = sceneTransitionStillScale(m_settings.editorPreviewQualityRawValue());
     const TimelineClip& next = transition->nextClip;
-    const QRectF rect = mainMediaWindowRect(stage, QSizeF(16, 9), transition->nextEditorState);
     m_sceneTransitions->prefetchSceneTransitionMediaFrameIfNeeded(
-        next, next.startTime, QSizeF(scale * rect.width(), scale * rect.height()));
+        next, next.startTime,
+        incomingMediaStillPixelSize(stage, transition->nextEditorState, scale));
     const double t = std::max(next.startTime, 0.0);
     const auto segments = screenClips();
     const TimelineClip* segment = timelineClipAt(t, segments, kPlayheadLookupTolerance);
@@ -251,11 +240,10 @@ void PreviewPlayback::prefetchSceneTransitionStills(const TimelineClip& active)
         cameraClipAt(t, segment, editorCameraClips(m_state.editorTimeline), segments);
     if (!camera)
         return;
-    if (const auto layout =
-            cameraPiPLayout(stage, camera->editorState.value_or(transition->nextEditorState)))
-        m_sceneTransitions->prefetchSceneTransitionMediaFrameIfNeeded(
-            *camera, next.startTime,
-            QSizeF(scale * layout->rect.width(), scale * layout->rect.height()));
+    if (const auto size =
+            incomingCameraStillPixelSize(stage, *camera, transition->nextEditorState, scale))
+        m_sceneTransitions->prefetchSceneTransitionMediaFrameIfNeeded(*camera, next.startTime,
+                                                                      *size);
 }
 
 } // namespace frambolt

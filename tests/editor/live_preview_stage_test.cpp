@@ -1,3 +1,4 @@
+#include "editor/preview_transition_player.h"
 #include "editor/ui/preview/live_preview_stage_widget.h"
 
 #include "editor_test_support.h"
@@ -166,6 +167,74 @@ TEST_F(LivePreviewStageTest, PlaysAProjectOnTheStage)
         window.grab().save(QDir(shots).filePath(QStringLiteral("live_preview_stage_picture.png")));
     ASSERT_TRUE(test::waitFor([&] { return !view->state().playback.isPlaybackActive; }, 10000));
     EXPECT_EQ(view->state().playbackTime, 5.0);
+}
+
+// A video segment pushing left into a second one, paused half-way through the push: the
+// stage shows both scenes side by side, the incoming one from its transition player.
+TEST_F(LivePreviewStageTest, ShowsBothScenesHalfWayThroughASceneTransition)
+{
+    QTemporaryDir media;
+    const QString firstPath = media.filePath("first.mp4");
+    const QString secondPath = media.filePath("second.mp4");
+    test::GeneratedVideo video;
+    video.width = 640;
+    video.height = 360;
+    video.seconds = 3;
+    video.withAudio = false;
+    ASSERT_TRUE(test::generateVideo(firstPath, video));
+    ASSERT_TRUE(test::generateVideo(secondPath, video));
+
+    ZelEditorState outgoing = test::minimalEditorState();
+    outgoing.backgroundModeRawValue = QStringLiteral("Color");
+    outgoing.backgroundColor = RGBAColorData::fromQColor(QColor(40, 90, 200));
+    outgoing.paddingAmount = 90;
+    outgoing.cornerRadius = 24;
+    outgoing.sceneTransitionStyleRawValue = QStringLiteral("pushLeft");
+    outgoing.sceneTransitionAnimationDuration = 1.0;
+    outgoing.sceneTransitionAnimationTimingRawValue = QStringLiteral("linear");
+    ZelEditorState incoming = outgoing;
+    incoming.sceneTransitionStyleRawValue.reset();
+    incoming.backgroundColor = RGBAColorData::fromQColor(QColor(220, 120, 30));
+    TimelineProject timeline = TimelineProject::empty(QStringLiteral("push"));
+    TimelineClip first = test::screenClip(0, 3);
+    first.sourceURL = QUrl::fromLocalFile(firstPath);
+    first.editorState = outgoing;
+    TimelineClip second = test::screenClip(3, 3);
+    second.sourceURL = QUrl::fromLocalFile(secondPath);
+    second.editorState = incoming;
+    timeline.append(first, TimelineTrackKind::screen);
+    timeline.append(second, TimelineTrackKind::screen);
+    auto view = openEditor(timeline, 6, outgoing);
+
+    QWidget window;
+    window.resize(1036, 600);
+    auto* layout = new QVBoxLayout(&window);
+    layout->setContentsMargins(0, 0, 0, 0);
+    auto* stage = new LivePreviewStageWidget(
+        *view, std::make_shared<BackgroundPictures>(QStringList{}), &window);
+    layout->addWidget(stage);
+    window.show();
+    ASSERT_TRUE(test::waitFor([&] { return stage->lastFrameTime() >= 0; }, 10000));
+    view->setPlaybackTime(2.5, true); // half-way through the push
+    ASSERT_TRUE(test::waitFor(
+        [&] { return view->sceneTransitionPreview().sceneTransitionVideoPlayer() != nullptr; }));
+    // The incoming scene shows once its player has its frame: orange on the right half.
+    ASSERT_TRUE(test::waitFor(
+        [&] {
+            const QImage frame = stage->lastFrame();
+            if (frame.isNull() || stage->lastFrameTime() != 2.5)
+                return false;
+            const QColor right = frame.pixelColor(frame.width() - 6, 6);
+            return right.red() > right.blue() + 60;
+        },
+        10000));
+    const QImage frame = stage->lastFrame();
+    const QColor left = frame.pixelColor(6, 6);
+    EXPECT_GT(left.blue(), left.red() + 60); // the outgoing blue scene on the left half
+    const QColor incomingWindow = frame.pixelColor(frame.width() * 3 / 4, frame.height() / 2);
+    EXPECT_NE(incomingWindow.rgb(), frame.pixelColor(frame.width() - 6, 6).rgb());
+    if (const QString shots = qEnvironmentVariable("FRAMBOLT_SCREENSHOT_DIR"); !shots.isEmpty())
+        window.grab().save(QDir(shots).filePath(QStringLiteral("live_preview_push_left.png")));
 }
 
 } // namespace

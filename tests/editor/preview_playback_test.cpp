@@ -1,4 +1,5 @@
 #include "editor/frambolt_editor_view.h"
+#include "editor/preview_transition_player.h"
 
 #include "editor_test_support.h"
 #include "support/event_loop_waits.h"
@@ -594,6 +595,85 @@ TEST_F(PreviewAudioMixTest, AFailedMixIsLoggedOnceAndNotRetriedForTheSameSources
     EXPECT_EQ(m_builds.started, 1);
     EXPECT_EQ(mixPlayer(), nullptr);
     EXPECT_FALSE(QFile::exists(m_builds.path(0)));
+}
+
+// A 10 s clip that ends with a 1 s fade into a clip trimmed 2 s into its recording.
+TimelineClip fadingInto(TimelineClip clip)
+{
+    ZelEditorState look;
+    look.sceneTransitionStyleRawValue = QStringLiteral("fade");
+    look.sceneTransitionAnimationDuration = 1.0;
+    clip.editorState = look;
+    return clip;
+}
+
+TEST_F(PreviewPlaybackTest, TheTransitionPlayerHoldsTheIncomingClipsFirstFrameFromHalfASecondEarly)
+{
+    FramboltEditorView& view =
+        open({fadingInto(clipOf("/m/a.mov", 0, 10)), clipOf("/m/b.mov", 10, 10, 2)});
+    SceneTransitionPreview& transitions = view.sceneTransitionPreview();
+
+    view.setPlaybackTime(8.4, true); // 0.6 s before the fade starts at 9 s
+    EXPECT_EQ(transitions.sceneTransitionVideoPlayer(), nullptr);
+    EXPECT_FALSE(m_players.latest.contains(QStringLiteral("b.mov")));
+
+    view.setPlaybackTime(8.6, true); // 0.4 s before: loaded, paused on the first frame
+    ASSERT_NE(transitions.sceneTransitionVideoPlayer(), nullptr);
+    PlayerLog& incoming = m_players.log(QStringLiteral("b.mov"));
+    EXPECT_FALSE(incoming.playing);
+    ASSERT_FALSE(incoming.seeks.empty());
+    EXPECT_NEAR(incoming.seeks.back(), 2.0, 1e-9);
+    // Not heard while it is the transition's player, however the clip is set.
+    EXPECT_TRUE(incoming.muted);
+
+    // Turning the preference off drops it.
+    view.settings().setEditorPreviewSceneTransitionsEnabled(false);
+    view.setPlaybackTime(8.7, true);
+    EXPECT_EQ(transitions.sceneTransitionVideoPlayer(), nullptr);
+    view.settings().setEditorPreviewSceneTransitionsEnabled(true);
+    view.setPlaybackTime(8.8, true);
+    ASSERT_NE(transitions.sceneTransitionVideoPlayer(), nullptr);
+
+    // An offset change below 0.0001 s keeps the item; one of 0.001 s loads it again, and the
+    // next seek is issued even to the same time.
+    const size_t loads = m_players.requests.size();
+    TimelineClip next = clipOf("/m/b.mov", 10, 10, 2);
+    next.id = state().editorTimeline.tracks.front().clips.at(1).id;
+    next.sourceStartOffset = 2.00005;
+    transitions.ensureSceneTransitionVideoPlayerLoaded(next);
+    EXPECT_EQ(m_players.requests.size(), loads);
+    next.sourceStartOffset = 2.001;
+    transitions.ensureSceneTransitionVideoPlayerLoaded(next);
+    EXPECT_EQ(m_players.requests.size(), loads + 1);
+    PlayerLog& reloaded = m_players.log(QStringLiteral("b.mov"));
+    transitions.seekSceneTransitionVideo(2.0, next.id, false);
+    EXPECT_EQ(reloaded.seeks.size(), 1u);
+}
+
+TEST_F(PreviewPlaybackTest, AtTheBoundaryTheTransitionPlayerPlaysOnAsTheMainPlayer)
+{
+    FramboltEditorView& view =
+        open({fadingInto(clipOf("/m/a.mov", 0, 10)), clipOf("/m/b.mov", 10, 10, 2)});
+    SceneTransitionPreview& transitions = view.sceneTransitionPreview();
+    view.setPlaybackTime(9.5, true);
+    view.togglePlayback();
+    PreviewMediaPlayer* player = transitions.sceneTransitionVideoPlayer();
+    ASSERT_NE(player, nullptr);
+    PlayerLog& incoming = m_players.log(QStringLiteral("b.mov"));
+    EXPECT_TRUE(incoming.playing);
+    EXPECT_NEAR(incoming.seeks.back(), 2.5, 1e-9); // half-way into the fade
+
+    // Playing on, the player follows the playhead once it is 1/120 s or more off.
+    view.setPlaybackTime(9.999, false);
+    EXPECT_NEAR(incoming.seeks.back(), 2.999, 1e-9);
+    const size_t seeks = incoming.seeks.size();
+
+    view.setPlaybackTime(10, false);
+    EXPECT_EQ(view.playback().videoPlayer(), player); // the same object, not a new load
+    EXPECT_EQ(transitions.sceneTransitionVideoPlayer(), nullptr);
+    EXPECT_TRUE(incoming.playing);
+    EXPECT_EQ(incoming.seeks.size(), seeks); // 3.0 lies within 1/120 s of where it is
+    EXPECT_EQ(m_players.requests.size(), 2u);
 }
 
 } // namespace

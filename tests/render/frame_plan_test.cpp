@@ -260,6 +260,58 @@ TEST(FramePlan, SceneTransitionPlansTheIncomingSegment)
     EXPECT_NEAR(need(project.at(4.25), SourceFrameRole::main)->sourceTime, 2.25, 1e-9);
 }
 
+TEST(FramePlan, TheIncomingSceneIsPlannedAtItsOwnRenderTime)
+{
+    // A 1 s fade from A (0–4 s) into B (4–8 s); B's segment has a camera clip from 4.2 s, A
+    // one over 3–4 s.
+    Project project;
+    const TimelineClip a =
+        project.add(TimelineTrackKind::screen, fadingOut(clip("screen.mp4", 0, 4)));
+    const TimelineClip b = project.add(TimelineTrackKind::screen, clip("screen.mp4", 4, 4, 2));
+    const TimelineClip outgoingCamera =
+        project.add(TimelineTrackKind::camera, clip("camera.mp4", 3, 1));
+    const TimelineClip incomingCamera =
+        project.add(TimelineTrackKind::camera, clip("camera.mp4", 4.2, 3, 5));
+
+    // At 3.5 s B shows 0.5 s into itself, as it will at 4.5 s: its annotations and layers are
+    // taken then, and its own camera (0.3 s into that clip), not the outgoing segment's.
+    FramePlan plan = project.at(3.5);
+    ASSERT_TRUE(plan.sceneTransition);
+    EXPECT_EQ(plan.cameraClipID, outgoingCamera.id);
+    EXPECT_EQ(plan.sceneTransition->nextClipID, b.id);
+    EXPECT_NEAR(plan.sceneTransition->incoming.time, 4.5, 1e-9);
+    EXPECT_EQ(plan.sceneTransition->nextCameraClipID, incomingCamera.id);
+    const SourceFrameNeed* camera = need(plan, SourceFrameRole::transitionCamera);
+    ASSERT_TRUE(camera);
+    EXPECT_NEAR(camera->sourceTime, 5.3, 1e-9);
+    fillSourceFrame(plan, SourceFrameRole::transitionCamera, QImage(4, 4, QImage::Format_RGB32));
+    ASSERT_TRUE(plan.sceneTransition->incoming.camera);
+    EXPECT_FALSE(plan.sceneTransition->incoming.camera->frame.isNull());
+
+    // Earlier in the window B's camera has not started at B's render time yet.
+    const FramePlan early = project.at(3.1);
+    ASSERT_TRUE(early.sceneTransition);
+    EXPECT_FALSE(early.sceneTransition->nextCameraClipID);
+    EXPECT_FALSE(need(early, SourceFrameRole::transitionCamera));
+    (void)a;
+}
+
+TEST(FramePlan, SourcePlaybackTimeOfTheRecordedPointer)
+{
+    // Offset 2 s, 4 s long at rate 2: before the clip its offset, after it the offset plus
+    // duration × rate; rates beyond 8 count as 8 and below 0.5 as 0.5.
+    struct Case {
+        double rate;
+        double time;
+        double expected;
+    } cases[] = {{2, 5, 2}, {2, 20, 10}, {2, 11, 4}, {20, 11, 10}, {0.1, 12, 3}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.time);
+        const TimelineClip recorded = clip("screen.mp4", 10, 4, 2, c.rate);
+        EXPECT_NEAR(sourcePlaybackTime(recorded, c.time), c.expected, 1e-9);
+    }
+}
+
 TEST(FramePlan, ExportEasesTheSceneTransitionAsThePreviewDoes)
 {
     Project project;

@@ -1,5 +1,7 @@
 #include "render/transitions/scene_transition_images.h"
 
+#include "render/compositor/frame_compositor.h"
+
 #include "support/fixtures.h"
 #include "support/image_compare.h"
 
@@ -137,6 +139,90 @@ TEST(SceneTransitionImages, FlashAndBlurAmounts)
         outgoingSceneTransitionImage(outgoingScene(), Style::flashFade, 0.5, rect, rect);
     const QColor centre = QColor::fromRgba(flash.pixel(250, 150));
     EXPECT_NEAR(centre.alphaF(), 0.5 + 0.8 * 0.5, 0.02);
+}
+
+// Two full 1920×1080 stage pictures from the compositor: each segment's own colour
+// background around its window with a picture of the recording.
+struct FullHdScenes {
+    QImage outgoing;
+    QImage incoming;
+
+    FullHdScenes()
+    {
+        FrameCompositor compositor(std::make_shared<BackgroundPictures>(QStringList{}));
+        outgoing = compositor.compose(request({0.1, 0.2, 0.45, 1}, kOutgoing, Qt::white));
+        incoming = compositor.compose(request({0.55, 0.3, 0.1, 1}, kIncoming, QColor(30, 30, 30)));
+    }
+    static FrameRequest request(RGBAColorData background, QColor fill, QColor marker)
+    {
+        FrameRequest r;
+        r.stageSize = QSize(1920, 1080);
+        r.look.backgroundModeRawValue = QStringLiteral("Color");
+        r.look.backgroundColor = background;
+        r.look.cornerRadius = 24;
+        r.look.paddingAmount = 80;
+        r.mainFrame = scene(QSize(1280, 720), fill, marker);
+        return r;
+    }
+};
+
+// The preview blends a transition exactly as export does; the sheet shows each style at the
+// start, half-way and the end, one row per style, each cell a tenth of the stage.
+TEST(SceneTransitionImages, ContactSheetOfEveryStyleOnAFullHdStage)
+{
+    const FullHdScenes scenes;
+    const QSize cell(192, 108);
+    const auto thumbnail = [&cell](const QImage& image) {
+        return image.scaled(cell, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    };
+    const QImage outgoingCell = thumbnail(scenes.outgoing);
+    const QImage incomingCell = thumbnail(scenes.incoming);
+    const auto styles = allCases<Style>();
+    QImage sheet(cell.width() * 3, cell.height() * int(styles.size()),
+                 QImage::Format_ARGB32_Premultiplied);
+    sheet.fill(Qt::black);
+    QPainter painter(&sheet);
+    for (size_t row = 0; row < styles.size(); ++row) {
+        const Style style = styles[row];
+        SCOPED_TRACE(rawValue(style).toStdString());
+        for (int column = 0; column < 3; ++column) {
+            const double progress = column * 0.5;
+            const QImage frame = thumbnail(
+                composeSceneTransition(scenes.outgoing, scenes.incoming, style, progress));
+            QString why;
+            if (progress == 0) // the plain outgoing scene, whatever the style
+                EXPECT_TRUE(test::imagesMatch(frame, outgoingCell, 2, 60, &why))
+                    << why.toStdString();
+            // At the end nothing of the outgoing scene is left (the iris keeps its one soft
+            // pixel at the centre); the split styles end with both halves outside the stage.
+            if (progress == 1 && style != Style::none && style != Style::iris)
+                EXPECT_TRUE(test::imagesMatch(frame, incomingCell, 2, 60, &why))
+                    << why.toStdString();
+            painter.drawImage(QPoint(column * cell.width(), int(row) * cell.height()), frame);
+        }
+    }
+    painter.end();
+    QString why;
+    EXPECT_TRUE(test::matchesGolden(sheet, goldenPath(QStringLiteral("contact_sheet_1080p.png")), 6,
+                                    38, &why))
+        << why.toStdString();
+}
+
+TEST(SceneTransitionImages, FullHdAmountsAtTheEnd)
+{
+    const QSizeF stage(1920, 1080);
+    // Slides and pushes leave by the full width or height; the scale family shrinks to
+    // 0.0001; the iris closes to 0.0001; the flash is gone; the dissolve blur peaks at 43.2.
+    EXPECT_EQ(sceneTransitionOutgoingOffset(Style::slideLeft, 1, stage), QPointF(-1920, 0));
+    EXPECT_EQ(sceneTransitionOutgoingOffset(Style::pushUp, 1, stage), QPointF(0, -1080));
+    EXPECT_EQ(sceneTransitionIncomingOffset(Style::pushUp, 1, stage), QPointF(0, 0));
+    EXPECT_EQ(sceneTransitionVisibleRect(Style::wipeDown, 1, QRectF(QPointF(), stage))->height(),
+              0);
+    EXPECT_DOUBLE_EQ(sceneTransitionOutgoingScale(Style::scaleDown, 1), 0.0001);
+    EXPECT_DOUBLE_EQ(sceneTransitionOutgoingOpacity(Style::crossZoomOut, 1), 0);
+    EXPECT_NEAR(sceneTransitionFlashOpacity(Style::flashFade, 0.5), 0.8, 1e-12);
+    EXPECT_NEAR(sceneTransitionOutgoingBlurRadius(Style::blurDissolve, 1, stage), 43.2, 1e-9);
+    EXPECT_NEAR(sceneTransitionOutgoingBlurRadius(Style::blurDissolve, 1, {300, 199}), 8, 1e-9);
 }
 
 } // namespace

@@ -61,7 +61,7 @@ std::optional<FrameCursor> plannedCursor(const FrameProjectSnapshot& snapshot,
     const ZelEditorState& look = request.look;
     const auto cursorAt = [&](double timelineTime) {
         return MouseTraceZoomService::resolvedCursor(
-            clipSourceTime(clip, timelineTime), trace->second, look.cursorStyleRawValue,
+            sourcePlaybackTime(clip, timelineTime), trace->second, look.cursorStyleRawValue,
             look.cursorSizeRawValue, look.cursorCustomImageURL, look.cursorCustomImageURLsByKind);
     };
     const double sceneTime = request.resolvedSceneTime();
@@ -195,6 +195,16 @@ double clipSourceTime(const TimelineClip& clip, double timelineTime)
     return std::max(clip.sourceStartOffset + local * clampedRate(clip.zoomPlaybackRate), 0.0);
 }
 
+double sourcePlaybackTime(const TimelineClip& clip, double timelineTime)
+{
+    double local = timelineTime - clip.startTime;
+    if (!(local >= 0))
+        local = 0;
+    else
+        local = clip.duration >= 0 ? std::min(local, clip.duration) : 0.0;
+    return std::max(clip.sourceStartOffset + local * clampedRate(clip.zoomPlaybackRate), 0.0);
+}
+
 ZelEditorState frameLook(const FrameProjectSnapshot& snapshot, const TimelineClip& clip)
 {
     return clip.editorState.value_or(snapshot.projectLook);
@@ -238,11 +248,23 @@ FramePlan planFrame(const FrameProjectSnapshot& snapshot, double time)
             const double progress = model->progress;
             const TimelineClip& next = transition.nextClip;
             const double nextSceneTime = screenSceneRenderTimelineTime(next, t, screenClips, looks);
-            ScenePlan incoming = planScene(snapshot, &next, screenClips, time, nextSceneTime,
-                                           SourceFrameRole::transitionMain,
+            // The incoming scene is drawn as it will look at its render time: its layers,
+            // annotations and camera all run ahead with its media.
+            ScenePlan incoming = planScene(snapshot, &next, screenClips, nextSceneTime,
+                                           nextSceneTime, SourceFrameRole::transitionMain,
                                            SourceFrameRole::transitionBackgroundVideo);
-            plan.sceneTransition =
-                PlannedSceneTransition{transition.style, progress, std::move(incoming.request)};
+            PlannedSceneTransition planned{transition.style, progress, next.id, std::nullopt,
+                                           std::move(incoming.request)};
+            if (const auto camera = cameraClipAt(nextSceneTime, &next, cameraClips, screenClips);
+                camera && !camera->isHidden) {
+                planned.nextCameraClipID = camera->id;
+                planned.incoming.camera = FrameCamera{
+                    clipTiming(*camera), camera->editorState.value_or(planned.incoming.look), {}};
+                incoming.needs.push_back({FileSystem::standardizedFileURL(camera->sourceURL),
+                                          cameraSourceTime(*camera, nextSceneTime),
+                                          SourceFrameRole::transitionCamera});
+            }
+            plan.sceneTransition = std::move(planned);
             plan.needs.insert(plan.needs.end(), incoming.needs.begin(), incoming.needs.end());
         }
     }
@@ -267,6 +289,10 @@ void fillSourceFrame(FramePlan& plan, SourceFrameRole role, QImage picture)
     case SourceFrameRole::transitionBackgroundVideo:
         if (plan.sceneTransition)
             plan.sceneTransition->incoming.backgroundVideoFrame = std::move(picture);
+        break;
+    case SourceFrameRole::transitionCamera:
+        if (plan.sceneTransition && plan.sceneTransition->incoming.camera)
+            plan.sceneTransition->incoming.camera->frame = std::move(picture);
         break;
     }
 }

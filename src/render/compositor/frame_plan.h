@@ -69,6 +69,7 @@ enum class SourceFrameRole {
     backgroundVideo,           // the segment's looping background video
     transitionMain,            // the incoming segment of a scene transition
     transitionBackgroundVideo, // the incoming segment's background video
+    transitionCamera,          // the incoming segment's camera picture-in-picture
 };
 
 // One source picture a frame needs: the file and the time in it, in seconds from its start.
@@ -81,10 +82,14 @@ struct SourceFrameNeed {
 };
 
 // The incoming side of a scene transition under way: its own scene, composed like any
-// other, and how far the transition has gone.
+// other, and how far the transition has gone. Everything of the incoming scene (its media,
+// zoom, camera and annotations) is taken at the incoming clip's render time, which runs
+// ahead of the playhead by the transition's length, so nothing of it jumps at the boundary.
 struct PlannedSceneTransition {
     ScreenSceneTransitionStyle style = ScreenSceneTransitionStyle::fade;
     double progress = 0; // 0 … 1, eased by the transition's timing
+    QUuid nextClipID;
+    std::optional<QUuid> nextCameraClipID;
     FrameRequest incoming;
 };
 
@@ -105,6 +110,11 @@ void fillSourceFrame(FramePlan& plan, SourceFrameRole role, QImage picture);
 // Seconds into a clip's source at a timeline time: the start offset plus the time into the
 // clip (0 … max(duration, 0.05)) times the playback rate (0.5 … 8), never below 0.
 double clipSourceTime(const TimelineClip& clip, double timelineTime);
+
+// Seconds into the recording at a timeline time, for the recorded pointer and the keys of
+// still frames: the time into the clip (0 … duration; 0 for a negative duration) times the
+// playback rate (0.5 … 8, NaN 0.5) after the start offset, never below 0.
+double sourcePlaybackTime(const TimelineClip& clip, double timelineTime);
 
 // The camera clip shown at `time`: among the camera clips owned by `segment` (all of them
 // without a segment), the last one covering the time, else the first starting within

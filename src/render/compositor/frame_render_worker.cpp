@@ -1,5 +1,7 @@
 #include "render/compositor/frame_render_worker.h"
 
+#include "render/transitions/scene_transition_images.h"
+
 #include <QMetaObject>
 
 namespace frambolt {
@@ -7,9 +9,9 @@ namespace frambolt {
 FrameRenderWorker::FrameRenderWorker(std::shared_ptr<FrameSource> source,
                                      std::shared_ptr<BackgroundPictures> pictures,
                                      QObject* receiver, ResultHandler handler,
-                                     FrameAnnotationPainter annotations)
+                                     FrameAnnotationPainter annotations, bool blendSceneTransitions)
     : m_renderer(std::move(source), std::move(pictures)), m_receiver(receiver),
-      m_handler(std::move(handler)),
+      m_handler(std::move(handler)), m_blendSceneTransitions(blendSceneTransitions),
       m_thread([this, annotations = std::move(annotations)](std::stop_token stop) mutable {
           m_renderer.setAnnotationPainter(std::move(annotations));
           run(stop);
@@ -61,6 +63,11 @@ void FrameRenderWorker::run(std::stop_token threadStop)
         auto rendered = m_renderer.render(*next.snapshot, next.time, stop, next.live.get());
         if (!rendered || stop.stop_requested())
             continue;
+        if (m_blendSceneTransitions && rendered->sceneTransition) {
+            const RenderedSceneTransition& transition = *rendered->sceneTransition;
+            rendered->image = composeSceneTransition(rendered->image, transition.incoming,
+                                                     transition.style, transition.progress);
+        }
         deliver({next.generation, next.time, std::move(*rendered)});
     }
 }

@@ -35,9 +35,13 @@ class FrameRenderWorker {
 public:
     using ResultHandler = std::function<void(FrameRenderResult)>;
 
+    // With `blendSceneTransitions` a frame inside a scene transition is delivered finished:
+    // its image is the outgoing scene drawn over the incoming one by the transition's style
+    // (the same drawing export uses), made on the worker's thread.
     FrameRenderWorker(std::shared_ptr<FrameSource> source,
                       std::shared_ptr<BackgroundPictures> pictures, QObject* receiver,
-                      ResultHandler handler, FrameAnnotationPainter annotations = {});
+                      ResultHandler handler, FrameAnnotationPainter annotations = {},
+                      bool blendSceneTransitions = false);
     ~FrameRenderWorker();
     FrameRenderWorker(const FrameRenderWorker&) = delete;
     FrameRenderWorker& operator=(const FrameRenderWorker&) = delete;
@@ -63,6 +67,7 @@ private:
     FrameRenderer m_renderer; // used on the worker thread only
     QObject* m_receiver;      // outlives the worker
     ResultHandler m_handler;
+    bool m_blendSceneTransitions = false;
     // Main thread only: cleared by the destructor so queued deliveries become no-ops.
     std::shared_ptr<bool> m_alive = std::make_shared<bool>(true);
 

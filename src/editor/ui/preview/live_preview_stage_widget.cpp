@@ -1,5 +1,6 @@
 #include "editor/ui/preview/live_preview_stage_widget.h"
 
+#include "editor/preview_transition_player.h"
 #include "export/frame_snapshot_builder.h"
 #include "export/still_image_export.h"
 #include "render/text/annotation_painter.h"
@@ -13,6 +14,7 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
+#include <QScreen>
 #include <QtConcurrent>
 
 #include <algorithm>
@@ -94,7 +96,8 @@ LivePreviewStageWidget::LivePreviewStageWidget(FramboltEditorView& view,
         },
         frameAnnotationPainter(FrameAnnotationServices{
             .fillPicture = fileAnnotationFillPictures(),
-            .defaultHTMLContent = AnnotationInspectorControls::defaultHTMLAnnotationContent()}));
+            .defaultHTMLContent = AnnotationInspectorControls::defaultHTMLAnnotationContent()}),
+        true);
     connect(&m_snapshotBuild, &QFutureWatcher<FrameProjectSnapshot>::finished, this, [this] {
         m_snapshot = std::make_shared<const FrameProjectSnapshot>(m_snapshotBuild.result());
         if (m_pendingKey) {
@@ -106,6 +109,12 @@ LivePreviewStageWidget::LivePreviewStageWidget(FramboltEditorView& view,
     connect(&m_view, &FramboltEditorView::stateChanged, this, qOverload<>(&QWidget::update));
     connect(&m_view.playback(), &PreviewPlayback::previewFrameChanged, this,
             qOverload<>(&QWidget::update));
+    m_taskBadges = new PreviewAITaskBadgeStack(this);
+    m_taskBadges->setItems(m_view.state().captionTasks.previewAITaskItems);
+    connect(&m_view, &FramboltEditorView::stateChanged, this, [this] {
+        m_taskBadges->setItems(m_view.state().captionTasks.previewAITaskItems);
+        m_taskBadges->placeIn(stageRect());
+    });
     m_repaintTimer.setTimerType(Qt::PreciseTimer);
     m_repaintTimer.setInterval(33);
     connect(&m_repaintTimer, &QTimer::timeout, this, qOverload<>(&QWidget::update));
@@ -116,6 +125,12 @@ LivePreviewStageWidget::~LivePreviewStageWidget()
 {
     m_worker.reset();
     m_snapshotBuild.waitForFinished();
+}
+
+void LivePreviewStageWidget::resizeEvent(QResizeEvent* event)
+{
+    QWidget::resizeEvent(event);
+    m_taskBadges->placeIn(stageRect());
 }
 
 QRectF LivePreviewStageWidget::stageRect() const
@@ -143,7 +158,11 @@ void LivePreviewStageWidget::refreshSnapshot(const QSize& stagePixels)
     const QSizeF recorded = m_view.state().livePreview.livePreviewStageSize;
     if (recorded.width() > 0 && recorded.height() > 0)
         key.settings.previewStageSize = recorded;
-    key.settings.cursorBackingScale = std::clamp(devicePixelRatioF(), 1.0, 2.0);
+    // The pointer's picture has the screen's detail only at the sharp quality.
+    key.settings.cursorBackingScale =
+        settings.editorPreviewQualityRawValue() == u"sharp"
+            ? std::clamp(screen() ? screen()->devicePixelRatio() : 2.0, 1.0, 2.0)
+            : 1.0;
     if (m_snapshotKey == key || m_pendingKey == key)
         return;
     if (m_snapshotBuild.isRunning()) {
@@ -181,10 +200,16 @@ void LivePreviewStageWidget::requestFrameIfNeeded()
             key.cameraFrameTime = frame->time.seconds();
             camera = LiveSourceFrame{player->path(), std::move(frame->image)};
         }
+    IncomingScenePictures incoming = m_view.sceneTransitionPreview().incomingScenePictures();
+    if (incoming.main)
+        key.incomingMainKey = incoming.main->image.cacheKey();
+    if (incoming.camera)
+        key.incomingCameraKey = incoming.camera->image.cacheKey();
     if (key == m_requested)
         return;
     m_requested = key;
-    m_source->setLiveFrames(std::move(main), std::move(camera));
+    m_source->setLiveFrames(std::move(main), std::move(camera), std::move(incoming.main),
+                            std::move(incoming.camera));
     m_worker->request(m_snapshot, key.time, ++m_generation,
                       key.live ? std::make_shared<const LiveFrameAnnotations>(*key.live) : nullptr);
     m_requestedSourceTimes[m_generation] = key.mainFrameTime;

@@ -14,6 +14,7 @@
 
 #include "editor/frambolt_editor_view.h"
 #include "editor/live_preview_frame_source.h"
+#include "editor/ui/preview/preview_ai_task_badge_stack.h"
 #include "editor/ui/preview/preview_pointer_delegate.h"
 #include "render/backgrounds/background_pictures.h"
 #include "render/compositor/frame_plan.h"
@@ -47,6 +48,8 @@ public:
     ~LivePreviewStageWidget() override;
 
     void setPointerDelegate(PreviewPointerDelegate* delegate) { m_pointer = delegate; }
+    // The badges of caption and clean-up tasks.
+    PreviewAITaskBadgeStack& taskBadges() { return *m_taskBadges; }
     // The last composed frame (stage pixels), for tests and screenshots.
     const QImage& lastFrame() const { return m_frame; }
     double lastFrameTime() const { return m_frameTime; }
@@ -60,6 +63,7 @@ signals:
 
 protected:
     void paintEvent(QPaintEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
@@ -103,6 +107,8 @@ private:
         std::optional<double> mainFrameTime;
         std::optional<double> cameraFrameTime;
         std::optional<LiveFrameAnnotations> live;
+        qint64 incomingMainKey = 0; // the incoming scene's pictures (cache keys of QImage)
+        qint64 incomingCameraKey = 0;
         bool operator==(const RequestKey&) const = default;
     };
     RequestKey m_requested;
@@ -115,6 +121,7 @@ private:
     QRectF m_mediaRect;                    // stage points, of the last paint
     std::optional<QPointF> m_gestureStart; // stage points, while the left button is down
     std::optional<QSizeF> m_recordedStageSize;
+    PreviewAITaskBadgeStack* m_taskBadges = nullptr; // child, over the stage's corner
 };
 
 } // namespace frambolt

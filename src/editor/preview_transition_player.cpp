@@ -1,0 +1,255 @@
+#include "editor/preview_transition_player.h"
+
+#include "editor/preview_audio_model.h"
+#include "project/file_system.h"
+#include "project/timeline_queries.h"
+#include "render/compositor/frame_plan.h"
+#include "render/transitions/scene_transition_model.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace frambolt {
+
+namespace {
+
+constexpr double kPreloadLeadTime = 0.5;
+constexpr double kSeekSkipThreshold = 1.0 / 120.0;
+constexpr double kOffsetTolerance = 0.0001;
+
+QString sourceIdentity(const TimelineClip& clip)
+{
+    return FileSystem::standardizedFileURL(clip.sourceURL).path();
+}
+
+} // namespace
+
+SceneTransitionPreview::SceneTransitionPreview(EditorViewState& state,
+                                               TimelineEditingContext& context,
+                                               EditorSettings& settings,
+                                               PreviewMediaPlayerFactory factory,
+                                               std::function<void()> pictureChanged)
+    : m_state(state), m_context(context), m_settings(settings), m_factory(std::move(factory)),
+      m_pictureChanged(std::move(pictureChanged)), m_stills(state.backgroundMedia, [this] {
+          if (m_pictureChanged)
+              m_pictureChanged();
+      })
+{
+}
+
+SceneTransitionPreview::~SceneTransitionPreview()
+{
+    clearSceneTransitionVideoPlayer();
+}
+
+std::vector<TimelineClip> SceneTransitionPreview::screenTrackClips() const
+{
+    return screenSegments(m_state.editorTimeline);
+}
+
+double SceneTransitionPreview::stillScale() const
+{
+    return sceneTransitionStillScale(m_settings.editorPreviewQualityRawValue());
+}
+
+void SceneTransitionPreview::clearSceneTransitionVideoPlayer()
+{
+    if (m_player)
+        m_player->pause();
+    m_player.reset();
+    LoadedSourceState& loaded = m_state.loadedSources;
+    loaded.loadedSceneTransitionClipID.reset();
+    loaded.loadedSceneTransitionSourceIdentity.reset();
+    loaded.loadedSceneTransitionSourceStartOffset = 0;
+    loaded.lastSceneTransitionSeekClipID.reset();
+    loaded.lastSceneTransitionSeekTime = kNeverSeekedTime;
+}
+
+void SceneTransitionPreview::synchronizeSceneTransitionVideoPlayer(bool forceSeek)
+{
+    if (!m_settings.editorPreviewSceneTransitionsEnabled()) {
+        clearSceneTransitionVideoPlayer();
+        return;
+    }
+    const auto clips = editorScreenClips(m_state.editorTimeline);
+    const TimelineClip* clip =
+        timelineClipAt(m_state.playbackTime, clips, kPlayheadLookupTolerance);
+    if (!clip) {
+        clearSceneTransitionVideoPlayer();
+        return;
+    }
+    const auto trackClips = screenTrackClips();
+    const EditorStateProvider provider = [this](const TimelineClip& c) {
+        return m_context.editorState(c);
+    };
+    const auto configured =
+        configuredScreenSceneTransition(*clip, m_context.editorState(*clip), trackClips, provider);
+    const auto model =
+        screenSceneTransitionModel(m_state.playbackTime, trackClips, provider, kPreloadLeadTime);
+    if (!configured || !model || model->transition.nextClip.id != configured->nextClip.id ||
+        !isPreviewVideoFile(model->transition.nextClip.sourceURL)) {
+        clearSceneTransitionVideoPlayer();
+        return;
+    }
+    const TimelineClip next = model->transition.nextClip;
+    ensureSceneTransitionVideoPlayerLoaded(next);
+
+    const double start = model->transition.transitionStartTime;
+    const double incoming = incomingSceneTransitionDuration(next, trackClips, provider);
+    // Before the transition starts the target stays on its first frame.
+    double local = incoming + std::max(m_state.playbackTime, start) - next.startTime;
+    if (std::isnan(local))
+        local = 0;
+    const double length = std::max(next.duration, kMinimumClipExtent);
+    const double fileTime =
+        std::max(0.0, next.sourceStartOffset + std::min(std::max(local, 0.0), length) *
+                                                   clampedPlaybackRate(next.zoomPlaybackRate));
+    const PlaybackState& playback = m_state.playback;
+    const bool force = forceSeek || !playback.isPlaybackActive || playback.isScrubbingTimeline;
+    seekSceneTransitionVideo(fileTime, next.id, force);
+    if (start <= m_state.playbackTime)
+        setSceneTransitionPlaybackState(next);
+    else
+        setSceneTransitionPlaybackState(std::nullopt);
+}
+
+void SceneTransitionPreview::ensureSceneTransitionVideoPlayerLoaded(const TimelineClip& clip)
+{
+    LoadedSourceState& loaded = m_state.loadedSources;
+    const QString identity = sourceIdentity(clip);
+    // The same clip, file and trim keep the item; a file that would not open is not retried
+    // until one of them changes.
+    if (loaded.loadedSceneTransitionClipID == clip.id &&
+        loaded.loadedSceneTransitionSourceIdentity == identity &&
+        std::abs(loaded.loadedSceneTransitionSourceStartOffset - clip.sourceStartOffset) <
+            kOffsetTolerance)
+        return;
+    if (m_player)
+        m_player->pause();
+    PreviewPlayerRequest request;
+    request.path = FileSystem::standardizedFileURL(clip.sourceURL).toLocalFile();
+    request.maximumPixelSize = previewMaximumPixelSize(m_settings.editorPreviewQualityRawValue());
+    m_player = m_factory ? m_factory(request) : nullptr;
+    if (m_player) {
+        // Heard only once it is the main player.
+        m_player->setMuted(true);
+        m_player->setEndHandler({});
+        m_player->setFrameHandler([this] {
+            if (m_pictureChanged)
+                m_pictureChanged();
+        });
+    }
+    loaded.loadedSceneTransitionClipID = clip.id;
+    loaded.loadedSceneTransitionSourceIdentity = identity;
+    loaded.loadedSceneTransitionSourceStartOffset = clip.sourceStartOffset;
+    loaded.lastSceneTransitionSeekClipID.reset();
+    loaded.lastSceneTransitionSeekTime = kNeverSeekedTime;
+}
+
+void SceneTransitionPreview::seekSceneTransitionVideo(double fileTime, const QUuid& clipID,
+                                                      bool force)
+{
+    if (!m_player)
+        return;
+    LoadedSourceState& loaded = m_state.loadedSources;
+    const double target = visibleVideoFrameTime(std::max(fileTime, 0.0), m_player.get());
+    if (!force && loaded.lastSceneTransitionSeekClipID == clipID &&
+        std::abs(loaded.lastSceneTransitionSeekTime - target) < kSeekSkipThreshold)
+        return;
+    loaded.lastSceneTransitionSeekClipID = clipID;
+    loaded.lastSceneTransitionSeekTime = target;
+    m_player->seek(target);
+}
+
+void SceneTransitionPreview::setSceneTransitionPlaybackState(
+    const std::optional<TimelineClip>& clip)
+{
+    if (!m_player)
+        return;
+    const PlaybackState& playback = m_state.playback;
+    if (playback.isPlaybackActive && !playback.isScrubbingTimeline && clip &&
+        isPreviewVideoFile(clip->sourceURL))
+        m_player->play(clampedPlaybackRate(clip->zoomPlaybackRate));
+    else
+        m_player->pause();
+}
+
+std::unique_ptr<PreviewMediaPlayer>
+SceneTransitionPreview::adoptSceneTransitionVideoPlayerForMainPlaybackIfPossible(
+    const TimelineClip& clip)
+{
+    LoadedSourceState& loaded = m_state.loadedSources;
+    if (!m_player || loaded.loadedSceneTransitionClipID != clip.id ||
+        loaded.loadedSceneTransitionSourceIdentity != sourceIdentity(clip) ||
+        std::abs(loaded.loadedSceneTransitionSourceStartOffset - clip.sourceStartOffset) >=
+            kOffsetTolerance)
+        return nullptr;
+    std::unique_ptr<PreviewMediaPlayer> player = std::move(m_player);
+    const double current = player->currentTime();
+    if (std::isfinite(current)) {
+        loaded.lastMainSeekClipID = clip.id;
+        loaded.lastMainSeekTime = visibleVideoFrameTime(std::max(current, 0.0), player.get());
+    } else {
+        loaded.lastMainSeekClipID.reset();
+        loaded.lastMainSeekTime = kNeverSeekedTime;
+    }
+    loaded.loadedMainSourceIdentity = sourceIdentity(clip);
+    // The object lives on as the main player, still playing; its sound follows the main
+    // player's rules from the caller's next mute update.
+    loaded.loadedSceneTransitionClipID.reset();
+    loaded.loadedSceneTransitionSourceIdentity.reset();
+    loaded.loadedSceneTransitionSourceStartOffset = 0;
+    loaded.lastSceneTransitionSeekClipID.reset();
+    loaded.lastSceneTransitionSeekTime = kNeverSeekedTime;
+    return player;
+}
+
+void SceneTransitionPreview::prefetchSceneTransitionMediaFrameIfNeeded(const TimelineClip& clip,
+                                                                       double timelineTime,
+                                                                       QSizeF maxPixelSize)
+{
+    m_stills.prefetch(clip, timelineTime, maxPixelSize);
+}
+
+IncomingScenePictures SceneTransitionPreview::incomingScenePictures() const
+{
+    IncomingScenePictures pictures;
+    if (!m_settings.editorPreviewSceneTransitionsEnabled())
+        return pictures;
+    const auto trackClips = screenTrackClips();
+    const EditorStateProvider provider = [this](const TimelineClip& c) {
+        return m_context.editorState(c);
+    };
+    const double t = m_state.playbackTime;
+    const auto model = screenSceneTransitionModel(t, trackClips, provider);
+    if (!model)
+        return pictures;
+    const TimelineClip& next = model->transition.nextClip;
+    const QString path = FileSystem::standardizedFileURL(next.sourceURL).toLocalFile();
+    if (m_player && m_state.loadedSources.loadedSceneTransitionClipID == next.id)
+        if (auto frame = m_player->currentFrame())
+            pictures.main = LiveSourceFrame{path, std::move(frame->image)};
+    const QSizeF stage = m_state.livePreview.livePreviewStageSize;
+    if (stage.width() <= 0 || stage.height() <= 0)
+        return pictures;
+    const double scale = stillScale();
+    const ZelEditorState& look = model->transition.nextEditorState;
+    if (!pictures.main)
+        if (auto still = m_stills.image(next, t, incomingMediaStillPixelSize(stage, look, scale)))
+            pictures.main = LiveSourceFrame{path, std::move(*still)};
+    // The incoming segment's camera at its render time; its still is the one prefetched at
+    // the incoming clip's start.
+    const double renderTime = screenSceneRenderTimelineTime(next, t, trackClips, provider);
+    const auto camera =
+        cameraClipAt(renderTime, &next, editorCameraClips(m_state.editorTimeline), trackClips);
+    if (!camera)
+        return pictures;
+    if (const auto size = incomingCameraStillPixelSize(stage, *camera, look, scale))
+        if (auto still = m_stills.image(*camera, next.startTime, *size))
+            pictures.camera =
+                LiveSourceFrame{FileSystem::standardizedFileURL(camera->sourceURL).toLocalFile(),
+                                std::move(*still)};
+    return pictures;
+}
+
+} // namespace frambolt
