@@ -18,6 +18,8 @@
 #include <QFileDialog>
 #include <QMenuBar>
 #include <QMessageBox>
+#include <QPointer>
+#include <QShortcut>
 #include <QPushButton>
 
 namespace frambolt {
@@ -55,6 +57,29 @@ void run(const std::function<void()>& action)
 {
     if (action)
         action();
+}
+
+// The export job's reach into the application: its log, toasts, pictures and logind.
+FramboltEditorView::ExportJobServices exportJobServices(const AppModel* model)
+{
+    FramboltEditorView::ExportJobServices services;
+    // The log outlives a closed window's export only as long as the model does.
+    const QPointer<AppModel> log(const_cast<AppModel*>(model));
+    services.appendLog = [log](const QString& line) {
+        if (log)
+            log->appendLog(line);
+        else
+            qCInfo(lcApp).noquote() << line;
+    };
+    services.showToast = [](const QString& message, double seconds) {
+        ToastService::shared().show(message, seconds);
+    };
+    // One logind client for all windows, kept to the end of the process.
+    static const auto* inhibitor =
+        new std::shared_ptr<PowerInhibitor>(std::make_shared<LogindPowerInhibitor>());
+    services.powerInhibitor = *inhibitor;
+    services.backgroundPictures = applicationBackgroundPictures();
+    return services;
 }
 
 } // namespace
@@ -101,6 +126,7 @@ EditorWindow::EditorWindow(const EditorSession& session, const AppModel* model,
         ToastService::shared().show(message, seconds);
     });
     connectProjectMenuCommands();
+    m_editor->setExportJobServices(exportJobServices(model));
     observeNotifications();
 }
 
@@ -241,6 +267,8 @@ void EditorWindow::closeEvent(QCloseEvent* event)
             break;
     }
     m_closed = true;
+    // A running export goes on to its file; only its idle-sleep prevention ends here.
+    m_editor->handleEditorWindowDisappearForExport();
     m_monitors->removeKeyMonitor();
     m_monitors->removeSidebarFocusClickMonitor();
     run(m_editor->windowActionHooks().tearDown);

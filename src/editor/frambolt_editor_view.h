@@ -39,7 +39,12 @@
 #include "editor/timeline_trims.h"
 #include "editor/timeline_waveforms.h"
 #include "capture/audio_only_capture_service.h"
+#include "export/export_error_description.h"
 #include "export/export_estimates.h"
+#include "export/export_progress_update.h"
+#include "platform/power_inhibitor.h"
+#include "render/backgrounds/background_pictures.h"
+#include "render/text/frame_annotations.h"
 #include "project/editor_session.h"
 #include "render/caption_style_presets.h"
 #include "render/compositor/frame_renderer.h"
@@ -57,6 +62,7 @@ class QSettings;
 namespace frambolt {
 
 class SceneTransitionPreview;
+struct EditorExportJobRun;
 
 // Main thread only.
 class FramboltEditorView : public QObject {
@@ -462,6 +468,62 @@ public:
 private:
     ExportHooks m_exportHooks;
     FramboltShareStatus m_framboltShareStatus;
+
+public:
+    // --- export job, system sleep and idle-sleep prevention ---
+
+    // What the export job reaches outside the editor; set by the window.
+    struct ExportJobServices {
+        std::function<void(const QString& line)> appendLog; // lines start with "Editor: "
+        std::function<void(const QString& message, double seconds)> showToast;
+        std::function<bool(const QUrl& file)> reveal;   // unset: the desktop's file manager
+        std::shared_ptr<PowerInhibitor> powerInhibitor; // unset: none is taken
+        std::shared_ptr<BackgroundPictures> backgroundPictures;
+        FrameAnnotationServices annotations;
+        // A video longer than the threshold is rendered in segments of this length.
+        double segmentThresholdSeconds = 600;
+        double segmentSeconds = 120;
+        QString segmentTempRoot; // empty: Documents/Frambolt/Temp
+    };
+    // Also makes the panel's buttons and the window's sleep and wake reach the job.
+    void setExportJobServices(ExportJobServices services);
+    // The first free "<stem>.<ext>", "<stem>-2.<ext>", … in the export folder (created); the
+    // folder is stored as the export folder. Else why not.
+    std::expected<QUrl, QString> resolvedExportOutputURL(bool audioOnly);
+    // The export job: one exporter on a worker from a snapshot taken now, progress on the
+    // progress screen, the end in the log, a toast and the file manager. Returns at once.
+    void exportComposition(bool audioOnly, const std::optional<QUrl>& resumeOutputURL,
+                           const std::optional<QUrl>& resumeSegmentDirectoryURL);
+    // Cancels the exporter stage that runs (none: nothing happens).
+    void cancelActiveExport();
+    void handleExportWillSleep();
+    void handleExportDidWake();
+    void restartExportAfterSleepIfNeeded();
+    void beginExportPowerAssertion();
+    void endExportPowerAssertion();
+    void suspendEditorPreviewForExportIsolation();
+    void restoreEditorPreviewAfterExportIsolation();
+    // The window went away: the export goes on without its idle-sleep prevention.
+    void handleEditorWindowDisappearForExport();
+    // The file the last successful export wrote.
+    const std::optional<QUrl>& lastExportOutputURL() const { return m_lastExportOutputURL; }
+
+private:
+    void applyExportJobProgressStep(double value, std::optional<int> frames, const QString& phase,
+                                    const QString& detail);
+    void applyExporterProgress(const EditorExportProgressUpdate& update, bool audioOnly);
+    void runExportAfterYield(std::shared_ptr<EditorExportJobRun> run);
+    void finishExport(const std::shared_ptr<EditorExportJobRun>& run,
+                      std::expected<QString, FeatureError> result);
+    void failExport(const ExportError& error, bool& restart);
+    void endExportJob(bool restart);
+    void appendExportLog(const QString& message) const;
+
+    ExportJobServices m_exportJobServices;
+    std::shared_ptr<EditorExportJobRun> m_exportRun; // the job that runs, none when idle
+    std::optional<PowerInhibitor::LockID> m_exportIdleLock;
+    std::optional<PowerInhibitor::LockID> m_exportSleepDelayLock;
+    std::optional<QUrl> m_lastExportOutputURL;
 
 public:
     // --- annotation canvas ---

@@ -125,8 +125,9 @@ std::expected<void, MediaError> remuxStreams(const QString& videoInputPath,
 // samples (no re-encoding): the n-th video or audio track of each input continues the n-th
 // track of that type, with its name and other metadata. Inputs without a positive finite
 // duration are left out. Gives how many inputs were joined; with none nothing is written.
-// The output is deleted when joining fails; the inputs are never touched. With `videoOnly`
-// the sound is left out and each input lasts as long as its picture.
+// The output is deleted when joining fails; the inputs are never touched. An input with a
+// picture lasts as long as its picture: sound past its last picture is left out. With
+// `videoOnly` the sound is left out altogether.
 enum class ConcatenatedStreams { all, videoOnly };
 std::expected<int, MediaError>
 concatenateStreams(const QStringList& inputPaths, const QString& outputPath,

@@ -25,6 +25,7 @@ struct ConcatenationInput {
     InputFormatPtr format;
     double startSeconds = 0;
     double durationSeconds = 0;
+    double pictureEndSeconds = INFINITY; // sound from here on is not joined
 };
 
 // Position of each input stream among the streams of its type, -1 for other types.
@@ -66,21 +67,25 @@ std::expected<int, MediaError> concatenateStreams(const QStringList& inputPaths,
         double duration =
             format->duration == AV_NOPTS_VALUE ? NAN : double(format->duration) / AV_TIME_BASE;
         double start = containerStartSeconds(format);
-        if (videoOnly) {
-            // The picture's own span: sound that runs a little longer must not open a gap.
-            const int video =
-                av_find_best_stream(input->get(), AVMEDIA_TYPE_VIDEO, -1, -1, nullptr, 0);
-            if (video >= 0) {
-                const AVStream* stream = format->streams[video];
-                if (stream->duration != AV_NOPTS_VALUE && stream->duration > 0)
-                    duration = double(stream->duration) * av_q2d(stream->time_base);
-                if (stream->start_time != AV_NOPTS_VALUE)
-                    start = double(stream->start_time) * av_q2d(stream->time_base);
+        // The picture's own span: sound that runs on past the last picture (a recording's
+        // pause, a slow last frame) must neither open a gap before the next input nor
+        // lengthen the joined file, so it is left out.
+        bool hasPictureSpan = false;
+        const int video = av_find_best_stream(input->get(), AVMEDIA_TYPE_VIDEO, -1, -1, nullptr, 0);
+        if (video >= 0) {
+            const AVStream* stream = format->streams[video];
+            if (stream->duration != AV_NOPTS_VALUE && stream->duration > 0) {
+                duration = double(stream->duration) * av_q2d(stream->time_base);
+                hasPictureSpan = true;
             }
+            if (stream->start_time != AV_NOPTS_VALUE)
+                start = double(stream->start_time) * av_q2d(stream->time_base);
         }
         if (!std::isfinite(duration) || duration <= 0)
             continue;
-        inputs.push_back({QFileInfo(path).fileName(), std::move(*input), start, duration});
+        const double pictureEnd = hasPictureSpan ? start + duration : INFINITY;
+        inputs.push_back(
+            {QFileInfo(path).fileName(), std::move(*input), start, duration, pictureEnd});
     }
     if (inputs.empty())
         return 0;
@@ -142,6 +147,11 @@ std::expected<int, MediaError> concatenateStreams(const QStringList& inputPaths,
                 continue;
             }
             const AVStream* in = input.format->streams[index];
+            if (in->codecpar->codec_type == AVMEDIA_TYPE_AUDIO && packet->pts != AV_NOPTS_VALUE &&
+                double(packet->pts) * av_q2d(in->time_base) >= input.pictureEndSeconds) {
+                av_packet_unref(packet.get());
+                continue;
+            }
             AVStream* out = tracks.at({in->codecpar->codec_type, positions[index]});
             const std::int64_t offset = std::llround((cursor - input.startSeconds) *
                                                      out->time_base.den / out->time_base.num);

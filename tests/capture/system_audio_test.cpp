@@ -3,11 +3,13 @@
 
 #include "private_x_server.h"
 #include "support/event_loop_waits.h"
+#include "support/ffprobe_json.h"
 #include "support/media_generator.h"
 #include "support/private_sound_server.h"
 #include "support/tone_player.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -292,4 +294,56 @@ TEST(SystemAudio, TheChosenMicrophoneAndAnOutputThatIsGoneAreRecorded)
     EXPECT_GT(toneStrength(*stopped, 0, 440), 0.01);
     EXPECT_GT(toneStrength(*stopped, 1, 1500), 0.01);
     EXPECT_GT(toneStrength(*stopped, 1, 1500), 20 * toneStrength(*stopped, 1, 1000));
+}
+
+// A pause is left out of the joined file: with sound, the file lasts as long as the recorded
+// pictures, however long the pause was, and no track runs on past them.
+TEST(SystemAudio, APauseIsLeftOutOfTheJoinedRecording)
+{
+    PrivateXServer x;
+    if (!x.isRunning())
+        GTEST_SKIP() << "Xvfb could not be started";
+    PrivateSoundServer sound(sinkAndMicrophone(1000), QStringLiteral("capx_mic"));
+    if (!sound.isRunning())
+        GTEST_SKIP() << "pulseaudio with a sine source could not be started";
+    QTemporaryDir folder;
+    ScreenCaptureService service;
+    RecordingOptions options = displayWithSystemAudio();
+    options.includeMicrophone = true;
+    const QString out = QDir(folder.path()).filePath(QStringLiteral("out"));
+    TonePlayer player(folder.path(), 150.0, 440);
+    ASSERT_TRUE(player.isPlaying());
+    auto started = service.startRecording(options, out);
+    ASSERT_TRUE(started) << started.error().description().toStdString();
+    ASSERT_TRUE(recordSoundFor(service, 1.0));
+    QElapsedTimer recorded;
+    recorded.start();
+    auto first = service.pauseRecording();
+    ASSERT_TRUE(first);
+    const QJsonObject firstProbe = test::probeWithFfprobe(*first);
+    const double firstSeconds =
+        test::ffprobeStream(firstProbe, "video")["duration"].toString().toDouble();
+    ASSERT_TRUE(test::waitFor([&] { return recorded.elapsed() >= 2000; }, 10000)); // paused
+    ASSERT_TRUE(service.resumeRecording());
+    QElapsedTimer second;
+    second.start();
+    ASSERT_TRUE(recordSoundFor(service, 1.0));
+    auto stopped = service.stopRecording();
+    const double secondWall = second.elapsed() / 1000.0;
+    player.stop();
+    ASSERT_TRUE(stopped) << stopped.error().description().toStdString();
+
+    const QJsonObject probe = test::probeWithFfprobe(*stopped);
+    const double file = probe["format"].toObject()["duration"].toString().toDouble();
+    EXPECT_LE(file, firstSeconds + secondWall + 0.3);
+    const double picture = test::ffprobeStream(probe, "video")["duration"].toString().toDouble();
+    EXPECT_GT(picture, firstSeconds);
+    EXPECT_NEAR(file, picture, 0.1);
+    // No track runs on past the picture (a busy machine may deliver less sound, never more).
+    for (const QJsonValue& value : probe["streams"].toArray()) {
+        const QJsonObject stream = value.toObject();
+        EXPECT_LE(stream["duration"].toString().toDouble(), picture + 0.1)
+            << stream["codec_type"].toString().toStdString();
+        EXPECT_NEAR(stream["start_time"].toString().toDouble(), 0, 0.1);
+    }
 }
