@@ -19,7 +19,6 @@
 #include <QMenuBar>
 #include <QMessageBox>
 #include <QPointer>
-#include <QShortcut>
 #include <QPushButton>
 
 namespace frambolt {
