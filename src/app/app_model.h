@@ -189,6 +189,8 @@ public:
     void refreshAppUpdateObservation();
     std::optional<FramboltAppRelease> availableUpdateRelease() const;
     std::optional<FramboltAppRelease> visibleOverlayUpdateRelease() const;
+    // Skips the offered release and logs "Skipped update banner for v<version> (<build>)".
+    void skipVisibleUpdateRelease();
     bool confirmInstallUpdate(const FramboltAppRelease& release);
 
     // --- account and sign-in gate (AccountGate) ----------------------------------------

@@ -258,6 +258,14 @@ std::optional<FramboltAppRelease> AppModel::visibleOverlayUpdateRelease() const
     return m_updates->visibleOverlayUpdateRelease();
 }
 
+void AppModel::skipVisibleUpdateRelease()
+{
+    if (const auto release = m_updates->skipVisibleUpdateRelease())
+        appendLog(QStringLiteral("Skipped update banner for v%1 (%2)")
+                      .arg(release->version)
+                      .arg(release->buildNumber));
+}
+
 bool AppModel::confirmInstallUpdate(const FramboltAppRelease& release)
 {
     return m_updates->confirmInstallUpdate(release);

@@ -10,8 +10,9 @@
 #include "app/shell_capture_presentation.h"
 #include "app/notification_bus.h"
 #include "app/project_asset_opener.h"
-#include "app/capture_ui/recording_bar_placeholder.h"
+#include "app/capture_ui/recording_bar_panel.h"
 #include "app/sign_in_widget.h"
+#include "capture/camera_source.h"
 #include "cloud/firebase_configuration.h"
 
 #include <QApplication>
@@ -114,7 +115,20 @@ ApplicationShell::ApplicationShell(AppModelOptions options, QObject* parent)
     m_model->appendLog(QStringLiteral("Frambolt ") + appVersionMenuTitle(*m_model));
     if (auto* cloud = dynamic_cast<CloudAuthStateSource*>(m_model->services().authService.get()))
         m_accounts = std::make_unique<AccountController>(*m_model, cloud->authService());
-    m_overlay = std::make_unique<RecordingBarPlaceholder>(m_menu.get());
+    RecordingBarCommands barCommands;
+    barCommands.openFile = [this](const QUrl& url) {
+        m_opener->openProjectAssetsFromExternal({url});
+    };
+    // No settings window exists yet: the main window's capture settings stand in.
+    barCommands.openFullSettings = [this] {
+        m_mainWindow->show();
+        m_mainWindow->raise();
+        m_mainWindow->activateWindow();
+        if (CaptureSettingsPopover* popover = m_mainWindow->captureSettingsPopover();
+            popover && !popover->isVisible())
+            m_mainWindow->toggleCaptureSettings();
+    };
+    m_overlay = std::make_unique<RecordingBarPanel>(*m_model, barCommands, CameraSource::shared());
     m_startup = std::make_unique<ApplicationStartup>(*m_model, *m_overlay);
 
     // A relaunch request belongs to the copy that made it.
@@ -215,10 +229,8 @@ MenuCommands ApplicationShell::menuCommands()
 {
     AppModel* model = m_model.get();
     MenuCommands c;
-    c.showRecordingBar = [model] {
-        if (model->requestUsageAccess(PendingUsageIntent{PendingUsageIntent::ShowOverlay{}}))
-            model->appendLog(QStringLiteral("Recording bar requested"));
-    };
+    // The bar asks the usage gate itself.
+    c.showRecordingBar = [this] { m_overlay->show(*m_model); };
     c.startSelection = [model](CaptureMode mode) {
         // Refused behind the sign-in gate, the request runs again after a sign-in.
         if (model->requestUsageAccess(

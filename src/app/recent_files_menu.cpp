@@ -27,6 +27,24 @@ void disabledText(QMenu& menu, const QString& text)
     menu.addAction(text)->setEnabled(false);
 }
 
+void appendRecentItems(QMenu& items, const std::vector<QUrl>& urls, const QString& emptyState,
+                       const OpenRecentFile& open)
+{
+    const auto fileName = [](const QUrl& url) { return QFileInfo(url.toLocalFile()).fileName(); };
+    const std::size_t shown = std::min<std::size_t>(urls.size(), RecentFiles::previewLimit);
+    for (std::size_t i = 0; i < shown; ++i)
+        recentFileItem(items, urls[i], fileName(urls[i]), open);
+    if (urls.empty())
+        disabledText(items, emptyState);
+    if (urls.size() > static_cast<std::size_t>(RecentFiles::previewLimit)) {
+        QMenu* more = items.addMenu(QStringLiteral("More"));
+        more->setToolTipsVisible(true);
+        const std::size_t end = std::min<std::size_t>(urls.size(), RecentFiles::expandedLimit);
+        for (std::size_t i = RecentFiles::previewLimit; i < end; ++i)
+            recentFileItem(*more, urls[i], fileName(urls[i]), open);
+    }
+}
+
 } // namespace
 
 QMenu* appendRecentSection(QMenu& menu, const QString& title, const std::vector<QUrl>& urls,
@@ -34,20 +52,28 @@ QMenu* appendRecentSection(QMenu& menu, const QString& title, const std::vector<
 {
     QMenu* section = menu.addMenu(title);
     section->setToolTipsVisible(true);
-    const auto fileName = [](const QUrl& url) { return QFileInfo(url.toLocalFile()).fileName(); };
-    const std::size_t shown = std::min<std::size_t>(urls.size(), RecentFiles::previewLimit);
-    for (std::size_t i = 0; i < shown; ++i)
-        recentFileItem(*section, urls[i], fileName(urls[i]), open);
-    if (urls.empty())
-        disabledText(*section, emptyState);
-    if (urls.size() > static_cast<std::size_t>(RecentFiles::previewLimit)) {
-        QMenu* more = section->addMenu(QStringLiteral("More"));
-        more->setToolTipsVisible(true);
-        const std::size_t end = std::min<std::size_t>(urls.size(), RecentFiles::expandedLimit);
-        for (std::size_t i = RecentFiles::previewLimit; i < end; ++i)
-            recentFileItem(*more, urls[i], fileName(urls[i]), open);
-    }
+    appendRecentItems(*section, urls, emptyState, open);
     return section;
+}
+
+void appendRecentInlineSection(QMenu& menu, const QString& title, const std::vector<QUrl>& urls,
+                               const QString& emptyState, const OpenRecentFile& open)
+{
+    menu.setToolTipsVisible(true);
+    menu.addSection(title);
+    appendRecentItems(menu, urls, emptyState, open);
+}
+
+void appendRecentFilesSections(QMenu& menu, const OpenRecentFile& open)
+{
+    const std::vector<QUrl> projects = RecentFiles::latestProjectURLs(RecentFiles::expandedLimit);
+    const RecentCaptures captures = RecentFiles::latestCaptureURLs(RecentFiles::expandedLimit);
+    appendRecentInlineSection(menu, QStringLiteral("Recent Projects"), projects,
+                              QStringLiteral("No recent projects"), open);
+    appendRecentInlineSection(menu, QStringLiteral("Recent Video Captures"), captures.videos,
+                              QStringLiteral("No recent video captures"), open);
+    appendRecentInlineSection(menu, QStringLiteral("Recent Image Captures"), captures.images,
+                              QStringLiteral("No recent image captures"), open);
 }
 
 void appendRecentFilesMenus(QMenu& menu, const OpenRecentFile& open)

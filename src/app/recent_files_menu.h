@@ -25,6 +25,15 @@ using OpenRecentFile = std::function<void(const QUrl&)>;
 QMenu* appendRecentSection(QMenu& menu, const QString& title, const std::vector<QUrl>& urls,
                            const QString& emptyState, const OpenRecentFile& open);
 
+// The same listing as a section of `menu` itself: a header `title`, the first five items,
+// a "More" submenu with the 6th to the 24th, or the disabled `emptyState`.
+void appendRecentInlineSection(QMenu& menu, const QString& title, const std::vector<QUrl>& urls,
+                               const QString& emptyState, const OpenRecentFile& open);
+
+// The recording bar's open menu: the three recent listings as sections separated by
+// dividers.
+void appendRecentFilesSections(QMenu& menu, const OpenRecentFile& open);
+
 // The three recent sections of the tray menu: "Recent Projects", "Recent Video Captures" and
 // "Recent Image Captures", from the projects folder and the capture folders.
 void appendRecentFilesMenus(QMenu& menu, const OpenRecentFile& open);

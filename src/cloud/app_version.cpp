@@ -32,3 +32,21 @@ std::int64_t FramboltAppVersion::releaseRank(const QString& version, std::int64_
 }
 
 } // namespace frambolt
+
+namespace frambolt {
+
+QStringList FramboltAppRelease::changelogLines() const
+{
+    QStringList lines;
+    for (QString line : changelog.split(QLatin1Char('\n'))) {
+        for (const QString& marker :
+             {QStringLiteral("- "), QStringLiteral("* "), QStringLiteral("\u2022 ")})
+            line.remove(marker);
+        line = line.trimmed();
+        if (!line.isEmpty())
+            lines << line;
+    }
+    return lines;
+}
+
+} // namespace frambolt

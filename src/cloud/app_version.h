@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 #include <QVariantMap>
 
 #include <cstdint>
@@ -27,6 +28,12 @@ struct FramboltAppRelease {
     QString id;
     QString version;
     std::int64_t buildNumber = 0;
+    // The release notes as published, one change per line.
+    QString changelog;
+
+    // The notes as display lines: split at line breaks, the list markers "- ", "* " and "• "
+    // removed, white space trimmed, empty lines dropped.
+    QStringList changelogLines() const;
 
     bool operator==(const FramboltAppRelease&) const = default;
 };

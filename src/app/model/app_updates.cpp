@@ -87,6 +87,17 @@ std::optional<FramboltAppRelease> AppUpdates::visibleOverlayUpdateRelease() cons
     return release;
 }
 
+std::optional<FramboltAppRelease> AppUpdates::skipVisibleUpdateRelease()
+{
+    auto release = visibleOverlayUpdateRelease();
+    if (!release)
+        return std::nullopt;
+    m_skippedUpdateIdentifier = release->id;
+    m_collaborators.settings.setValue(kSkippedReleaseKey, release->id);
+    emit updatesChanged();
+    return release;
+}
+
 bool AppUpdates::confirmInstallUpdate(const FramboltAppRelease& release)
 {
     return m_collaborators.dialogs.runConfirmation(installUpdateConfirmationTitle(release),

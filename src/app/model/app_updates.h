@@ -60,6 +60,9 @@ public:
     std::optional<FramboltAppRelease> availableUpdateRelease() const;
     // The available release unless the user skipped it.
     std::optional<FramboltAppRelease> visibleOverlayUpdateRelease() const;
+    // Remembers the offered release as skipped (stored under
+    // "frambolt.updates.skippedReleaseID") and returns it; none when nothing is offered.
+    std::optional<FramboltAppRelease> skipVisibleUpdateRelease();
     // Asks before an update replaces the application; true only for "Install Update".
     bool confirmInstallUpdate(const FramboltAppRelease& release);
 

@@ -1,0 +1,77 @@
+#pragma once
+
+#include <QFrame>
+
+#include <functional>
+#include <vector>
+
+class QAbstractButton;
+class QCheckBox;
+class QLabel;
+class QPushButton;
+class QSlider;
+
+namespace frambolt {
+
+class AppModel;
+
+// The recording bar's capture options popover: ratio; image format and quality; video
+// format, frame rate, resolution and quality; cursor style, size and custom image; five
+// switches; "Open Full Settings" (Ctrl+,). Every control writes the model's preferences at
+// once and shows the model's values, also those changed elsewhere. A stored compact quality
+// shows as "Balanced". A popup window: a click outside closes it.
+//
+// Thread contract: main thread only.
+class CaptureOptionsPanel : public QFrame {
+    Q_OBJECT
+public:
+    // `openFullSettings` runs after the popover closed for "Open Full Settings".
+    CaptureOptionsPanel(AppModel& model, std::function<void()> openFullSettings,
+                        QWidget* parent = nullptr);
+
+    // Shows the popover above `anchor`, its right edge on the anchor's.
+    void popUp(QWidget* anchor);
+    void refresh();
+
+    // The segment of row `row` ("Ratio", "Image Quality", "Video Quality", "Cursor Style" …)
+    // titled `title`; null when absent.
+    QAbstractButton* segment(const QString& row, const QString& title) const;
+    // The selected segment's title of a row.
+    QString selectedSegment(const QString& row) const;
+    QSlider& cursorSizeSlider() const { return *m_cursorSize; }
+    QCheckBox* switchNamed(const QString& text) const;
+    QPushButton& openFullSettingsButton() const { return *m_openSettingsButton; }
+
+signals:
+    void closed();
+
+protected:
+    void hideEvent(QHideEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    struct Row;
+    QWidget* card(const QString& heading, const std::vector<QWidget*>& rows);
+    template <typename T>
+    QWidget* optionRow(const QString& key, const QString& title,
+                       const std::vector<std::pair<T, QString>>& choices,
+                       std::function<T()> current, std::function<void(T)> assign);
+    QWidget* cursorSizeRow();
+    QWidget* customImageBlock();
+
+    AppModel& m_model;
+    std::function<void()> m_openFullSettings;
+    std::vector<std::function<void()>> m_refreshers;
+    std::vector<std::pair<QString, std::vector<QAbstractButton*>>> m_rows;
+    QSlider* m_cursorSize = nullptr;
+    QLabel* m_cursorSizeText = nullptr;
+    QWidget* m_customBlock = nullptr;
+    QPushButton* m_chooseImage = nullptr;
+    QPushButton* m_clearImage = nullptr;
+    QLabel* m_imageName = nullptr;
+    std::vector<QCheckBox*> m_switches;
+    QPushButton* m_openSettingsButton = nullptr;
+    bool m_updating = false;
+};
+
+} // namespace frambolt

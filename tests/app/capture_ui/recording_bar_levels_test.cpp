@@ -1,0 +1,150 @@
+// The bar's live level meters on a private sound server: a sine-wave microphone and a tone
+// played into the null sink, whose monitor is the system audio. The server's source outputs
+// (pactl) tell which record streams are open.
+#include "app/capture_ui/audio_level_monitor.h"
+#include "app/capture_ui/recording_bar_panel.h"
+#include "app/capture_ui/recording_bar_widget.h"
+#include "app/app_model_test_support.h"
+#include "capture/camera_source.h"
+#include "capture/generated_camera_backend.h"
+#include "capture_ui_test_support.h"
+#include "support/event_loop_waits.h"
+#include "support/private_sound_server.h"
+#include "support/temp_home.h"
+#include "support/tone_player.h"
+
+#include <QProcess>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+namespace frambolt {
+namespace {
+
+// Record streams open on the sound server.
+int sourceOutputCount()
+{
+    QProcess pactl;
+    pactl.start(QStringLiteral("pactl"), {QStringLiteral("list"), QStringLiteral("short"),
+                                          QStringLiteral("source-outputs")});
+    if (!pactl.waitForFinished(5000))
+        return -1;
+    return int(QString::fromUtf8(pactl.readAllStandardOutput())
+                   .split(QLatin1Char('\n'), Qt::SkipEmptyParts)
+                   .size());
+}
+
+class LevelMeterTest : public test::TempHomeTest {
+protected:
+    void SetUp() override
+    {
+        if (!sound.isRunning())
+            GTEST_SKIP() << "pulseaudio with a sine source could not be started";
+    }
+    // Waits until the monitor's opens and closes are done and the server has them.
+    void settleDevices(AudioLevelMonitor& monitor, int expectedOutputs)
+    {
+        ASSERT_TRUE(test::waitFor([&] { return monitor.pendingDeviceWork() == 0; }));
+        EXPECT_TRUE(test::waitFor([&] { return sourceOutputCount() == expectedOutputs; }))
+            << sourceOutputCount() << " source outputs, expected " << expectedOutputs;
+    }
+
+    test::PrivateSoundServer sound{
+        test::PrivateSoundServer::nullSinkOnly()
+            << QStringLiteral("module-sine-source source_name=bar_mic rate=48000 frequency=700"),
+        QStringLiteral("bar_mic")};
+    QTemporaryDir folder;
+};
+
+TEST_F(LevelMeterTest, BothMetersFollowTheRealSoundAndFallToZeroWhenSwitchedOff)
+{
+    test::TonePlayer player(folder.path(), 30.0, 440);
+    ASSERT_TRUE(player.isPlaying());
+    AudioLevelMonitor monitor;
+    std::vector<double> published;
+    QObject::connect(&monitor, &AudioLevelMonitor::microphoneLevelChanged,
+                     [&](double level) { published.push_back(level); });
+    monitor.startMicrophone(std::nullopt);
+    monitor.updateSystemAudioMonitoring(true);
+    ASSERT_TRUE(test::waitFor([&] {
+        return monitor.microphoneLevel() > 0.5 && monitor.systemAudioLevel() > 0.5;
+    })) << monitor.microphoneLevel()
+        << " " << monitor.systemAudioLevel();
+    // Smoothed: the first published value is a fifth of the first buffer's level.
+    ASSERT_FALSE(published.empty());
+    EXPECT_LT(published.front(), 0.23);
+    settleDevices(monitor, 2);
+
+    // Repeated starts while running change nothing.
+    monitor.startMicrophone(std::nullopt);
+    monitor.updateSystemAudioMonitoring(true);
+    settleDevices(monitor, 2);
+
+    monitor.stopMicrophone();
+    monitor.stopSystemAudio();
+    EXPECT_EQ(monitor.microphoneLevel(), 0);
+    EXPECT_EQ(monitor.systemAudioLevel(), 0);
+    settleDevices(monitor, 0);
+    test::settle();
+    // Chunks already on their way do not lift the meters again.
+    EXPECT_EQ(monitor.microphoneLevel(), 0);
+    EXPECT_EQ(monitor.systemAudioLevel(), 0);
+}
+
+TEST_F(LevelMeterTest, SystemAudioSwitchedOffWhileItsStreamOpensLeavesNoStream)
+{
+    AudioLevelMonitor monitor;
+    // Immediately, and after giving the worker a moment to be inside the open.
+    for (int delayMs : {0, 2, 10, 30}) {
+        monitor.updateSystemAudioMonitoring(true);
+        if (delayMs)
+            test::spinEventLoop(delayMs);
+        monitor.stopSystemAudio();
+        EXPECT_FALSE(monitor.isSystemAudioMetering());
+        settleDevices(monitor, 0);
+    }
+    // A start after all that still works.
+    monitor.updateSystemAudioMonitoring(true);
+    settleDevices(monitor, 1);
+}
+
+TEST_F(LevelMeterTest, TheBarStartsSystemAudioOnlyWhenItIsSwitchedOn)
+{
+    AppModelOptions options = test::modelOptions(std::make_shared<MemorySecretStore>());
+    options.services.auth = [] { return std::make_unique<SilentAuthStateSource>(); };
+    AppModel model(std::move(options));
+    model.applyAuthState({FramboltAuthStatus::signedIn(),
+                          FramboltAuthenticatedUser{"uid-1", "ada@example.test", {}},
+                          FramboltUserProfile{}});
+    model.setCapturePreference(&CapturePreferences::includeSystemAudio, true);
+    RecordingBarPanel panel(
+        model, {},
+        std::make_shared<CameraSource>(generatedCameraLister(), generatedCameraOpener()));
+    panel.show(model);
+    AudioLevelMonitor& levels = panel.levels();
+    settleDevices(levels, 0);
+    EXPECT_FALSE(levels.isSystemAudioMetering());
+
+    test::TonePlayer player(folder.path(), 30.0, 440);
+    model.setCapturePreference(&CapturePreferences::includeSystemAudio, false);
+    model.setCapturePreference(&CapturePreferences::includeSystemAudio, true);
+    settleDevices(levels, 1);
+    model.setCapturePreference(&CapturePreferences::includeMicrophone, true);
+    settleDevices(levels, 2);
+    RecordingBarWidget& bar = *panel.bar();
+    using recording_bar::SourceKind;
+    ASSERT_TRUE(test::waitFor([&] {
+        return bar.sourceToggle(SourceKind::microphone).meterLevel() > 0.5 &&
+               bar.sourceToggle(SourceKind::systemAudio).meterLevel() > 0.5;
+    }));
+    EXPECT_EQ(bar.sourceToggle(SourceKind::microphone).text(), "Microphone");
+    test::spinEventLoop(100);
+    test::saveScreenshot(QStringLiteral("recbar-meters"));
+
+    // Hiding the bar closes both streams.
+    panel.hide();
+    settleDevices(levels, 0);
+}
+
+} // namespace
+} // namespace frambolt
