@@ -64,6 +64,7 @@ FramboltEditorView::FramboltEditorView(EditorSession session, QSettings& setting
                                                    std::move(options.playback));
     connectPlayback();
     createChangeObservers();
+    registerForMediaLibraryRelocations();
     if (QCoreApplication* app = QCoreApplication::instance())
         connect(app, &QCoreApplication::aboutToQuit, this,
                 &FramboltEditorView::waitForPendingWrites);
@@ -71,6 +72,7 @@ FramboltEditorView::FramboltEditorView(EditorSession session, QSettings& setting
 
 FramboltEditorView::~FramboltEditorView()
 {
+    m_mediaImportQueue.reset(); // no import result arrives while the rest is torn down
     m_playback.reset();
     // Reported results would reach widgets that are being torn down: the document only waits.
     m_document.reset();
