@@ -222,7 +222,7 @@ TEST_F(MediaImportTest, DropsKeepOrderAndPicturesDataBecomeLibraryFiles)
     EXPECT_DOUBLE_EQ(clips[0].duration, 2);
     EXPECT_EQ(view->undoHistory().undoEntries().size(), 1u);
     EXPECT_TRUE(leftovers().isEmpty()) << leftovers().join(", ").toStdString();
-    EXPECT_EQ(saved(*view).timeline.tracks, view->state().editorTimeline.tracks);
+    EXPECT_EQ(saved(*view).timeline->tracks, view->state().editorTimeline.tracks);
 }
 
 TEST_F(MediaImportTest, PastedMovieDataPrefersMpeg4AndLeavesNoTemporaryFile)
@@ -369,7 +369,7 @@ TEST_F(MediaImportTest, RecordingAppendsAfterTheTimelineOnceWithOneUndoStep)
     EXPECT_NEAR(view->state().playbackTime, 30, 1e-6);
     EXPECT_EQ(view->state().selection.selectedScreenClipID, second.id);
     EXPECT_EQ(view->undoHistory().undoEntries().size(), 1u);
-    EXPECT_EQ(saved(*view).timeline.tracks[0].clips.size(), 3u);
+    EXPECT_EQ(saved(*view).timeline->tracks[0].clips.size(), 3u);
 
     // Delivered again: appended once.
     view->appendCapturedSessionToTimeline(recording);
@@ -417,7 +417,7 @@ TEST_F(MediaImportTest, TidyingTheLibraryKeepsOpenAndClosedProjectsPointingAtThe
         EXPECT_EQ(clips[1].sourceURL.toLocalFile(), library("Videos/clip-2.mov"));
         EXPECT_TRUE(editor->undoHistory().undoEntries().empty());
     }
-    EXPECT_EQ(saved(*view).timeline.tracks[0].clips[1].sourceURL.toLocalFile(),
+    EXPECT_EQ(saved(*view).timeline->tracks[0].clips[1].sourceURL.toLocalFile(),
               library("Videos/clip-2.mov"));
     // A closed project's reference resolves through the library's journal.
     EXPECT_EQ(FileSystem::resolveFramboltMediaURL(url(library("Images/clip.mov"))).toLocalFile(),
