@@ -11,6 +11,7 @@
 #include "editor_bench_fixtures.h"
 
 #include <QDir>
+#include <QGuiApplication>
 #include <QElapsedTimer>
 #include <QImage>
 #include <QMimeData>
@@ -24,6 +25,7 @@
 #include <memory>
 
 using namespace frambolt;
+using frambolt::bench::BenchEditor;
 
 namespace {
 
