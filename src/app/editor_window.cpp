@@ -14,9 +14,13 @@
 #include "editor/ui/screen_layer_deletion_dialog.h"
 
 #include <QApplication>
+#include <QClipboard>
 #include <QCloseEvent>
+#include <QDragEnterEvent>
+#include <QDropEvent>
 #include <QFileDialog>
 #include <QMenuBar>
+#include <QMimeData>
 #include <QMessageBox>
 #include <QPointer>
 #include <QPushButton>
@@ -126,6 +130,18 @@ EditorWindow::EditorWindow(const EditorSession& session, const AppModel* model,
     });
     connectProjectMenuCommands();
     m_editor->setExportJobServices(exportJobServices(model));
+    // The paste key falls back to media on the clipboard when it holds no layer.
+    m_editor->windowActionHooks().pasteScreenMediaFromClipboard = [this] {
+        const QMimeData* clipboard = QGuiApplication::clipboard()->mimeData();
+        return clipboard && m_editor->pasteScreenMediaFromClipboard(*clipboard);
+    };
+    // Media import: drops on the window, recordings appended, the import's log lines.
+    setAcceptDrops(true);
+    m_editor->windowActionHooks().appendCapturedSessionToTimeline =
+        [this](const EditorSession& session) {
+            m_editor->appendCapturedSessionToTimeline(session);
+        };
+    m_editor->setMediaImportLog([](const QString& line) { qCInfo(lcApp).noquote() << line; });
     observeNotifications();
 }
 
@@ -243,6 +259,26 @@ void EditorWindow::showEvent(QShowEvent* event)
     startup.hooks[9] = [this] { m_monitors->installKeyMonitor(); };
     startup.hooks[10] = [this] { m_monitors->installSidebarFocusClickMonitor(); };
     m_editor->startEditorOnAppear(startup);
+}
+
+void EditorWindow::dragEnterEvent(QDragEnterEvent* event)
+{
+    if (DroppedMediaFiles::accepts(*event->mimeData()))
+        event->acceptProposedAction();
+}
+
+void EditorWindow::dragMoveEvent(QDragMoveEvent* event)
+{
+    if (DroppedMediaFiles::accepts(*event->mimeData()))
+        event->acceptProposedAction();
+}
+
+void EditorWindow::dropEvent(QDropEvent* event)
+{
+    if (m_editor->handleEditorDrop(*event->mimeData()))
+        event->acceptProposedAction();
+    else
+        event->ignore();
 }
 
 void EditorWindow::closeEvent(QCloseEvent* event)

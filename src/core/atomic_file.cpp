@@ -1,4 +1,5 @@
 #include "core/atomic_file.h"
+#include "core/rename_without_replacing.h"
 
 #include <QDir>
 #include <QFile>
@@ -55,6 +56,13 @@ int linkWithoutReplacing(const QByteArray& temporary, const QByteArray& target)
 }
 
 } // namespace
+
+std::expected<void, int> renameWithoutReplacing(const QString& from, const QString& to)
+{
+    if (const int error = linkWithoutReplacing(QFile::encodeName(from), QFile::encodeName(to)))
+        return std::unexpected(error);
+    return {};
+}
 
 std::expected<QString, QString> writeNewFileAtomically(const std::function<QString(int)>& pathFor,
                                                        const QByteArray& bytes)

@@ -69,6 +69,7 @@ FramboltEditorView::FramboltEditorView(EditorSession session, QSettings& setting
     connectPlayback();
     createSceneTransitionPreview(std::move(transitionPlayers));
     createChangeObservers();
+    registerForMediaLibraryRelocations();
     if (QCoreApplication* app = QCoreApplication::instance())
         connect(app, &QCoreApplication::aboutToQuit, this,
                 &FramboltEditorView::waitForPendingWrites);
@@ -76,6 +77,7 @@ FramboltEditorView::FramboltEditorView(EditorSession session, QSettings& setting
 
 FramboltEditorView::~FramboltEditorView()
 {
+    m_mediaImportQueue.reset(); // no import result arrives while the rest is torn down
     m_playback.reset();
     // Reported results would reach widgets that are being torn down: the document only waits.
     m_document.reset();

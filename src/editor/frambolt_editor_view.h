@@ -23,6 +23,8 @@
 #include "editor/editor_undo_history.h"
 #include "editor/editor_view_state.h"
 #include "editor/export_share_history.h"
+#include "editor/import/dropped_media_files.h"
+#include "editor/import/media_library_import.h"
 #include "editor/layer_deletion.h"
 #include "editor/media_probe_prefetch.h"
 #include "editor/caption_style_propagation.h"
@@ -50,6 +52,7 @@
 #include "render/compositor/frame_renderer.h"
 
 #include <QObject>
+#include <QSet>
 #include <QThreadPool>
 
 #include <functional>
@@ -57,6 +60,7 @@
 #include <memory>
 #include <set>
 
+class QMimeData;
 class QSettings;
 
 namespace frambolt {
@@ -790,6 +794,87 @@ public:
 private:
     void createSceneTransitionPreview(PreviewMediaPlayerFactory players);
     std::unique_ptr<SceneTransitionPreview> m_sceneTransitionPreview;
+    // --- media import ---
+public:
+    // The shared media library's gallery state beside the editor's.
+    struct MediaGalleryState {
+        std::optional<QString> statusMessage;
+        bool statusIsError = false;
+        int currentPageIndex = 0;
+        QSet<QString> favoriteItemIDs; // standardized paths
+    };
+    const MediaGalleryState& mediaGallery() const { return m_mediaGallery; }
+    void setMediaGalleryFavorite(const QString& itemID, bool favorite);
+    // Where import diagnostics go ("Editor: " lines); unset: the Qt log.
+    void setMediaImportLog(std::function<void(const QString& line)> log);
+    // The library created and tidied: files found in another kind's folder moved into their
+    // own, favourites and this project's references following them (one save). Its root and
+    // the moves (old path → new URL); none when it cannot be prepared.
+    struct PreparedMediaLibrary {
+        QUrl directory;
+        std::map<QString, QUrl> relocations;
+    };
+    std::optional<PreparedMediaLibrary> prepareSharedMediaLibrary();
+    // Copies supported files into the library, waiting for the copies (tests, short lists).
+    MediaGalleryImportResult importMediaIntoSharedLibrary(const std::vector<QUrl>& urls);
+    // The same on this window's import worker; the completion runs on the main thread.
+    void importMediaIntoSharedLibraryInBackground(
+        const std::vector<QUrl>& urls,
+        std::function<void(const MediaGalleryImportResult&)> completion);
+    // The gallery's "Add Files" and its drops: imports and sets the gallery's status line.
+    void importMediaGalleryAssets(const std::vector<QUrl>& urls);
+    // The editor window's drop: false when it offers nothing the editor takes.
+    bool handleEditorDrop(const QMimeData& data);
+    // Dropped files: media copied into the library and appended (screen media as segments,
+    // sounds as audio clips), traces matched to their clips, temporary files removed after.
+    void importDroppedEditorFiles(ResolvedDroppedFiles files);
+    // The paste command's media: clipboard files, else its picture, else its movie. True when
+    // there was media to import.
+    bool pasteScreenMediaFromClipboard(const QMimeData& clipboard);
+    // Appends as one undo step and one save; nothing at all when nothing is added.
+    void appendScreenMedia(const std::vector<QUrl>& urls);
+    void appendStandaloneAudioClips(const std::vector<QUrl>& urls);
+    void appendCapturedSessionToTimeline(const EditorSession& session);
+    // Zoom keyframes from a trace for a screen clip; the number written, else why not.
+    std::expected<int, QString> applyMouseTraceImport(const QUrl& traceURL, const QUuid& clipID,
+                                                      bool shouldPushUndoSnapshot,
+                                                      bool shouldAutosave, bool announceResult);
+    // The clip's own trace (or the given one) when it has no zoom keyframes yet.
+    bool importMatchingMouseTraceIfAvailable(const TimelineClip& clip,
+                                             const std::optional<QUrl>& preferredTraceURL);
+    void importDroppedMouseTraceJSONs(const std::vector<QUrl>& urls);
+    // The stage's drop: the first dropped picture or movie becomes the source of the segment
+    // on screen (else the selected one). False when the drop offers no media or there is no
+    // segment.
+    bool handlePreviewScreenReplacementDrop(const QMimeData& data);
+    // A new source for a segment, in place: a long enough movie keeps the in-point and length,
+    // a shorter one shortens the segment, a picture starts at 0 with the length kept. One
+    // undo step, one save.
+    void replaceScreenClipSource(const QUuid& targetClipID, const QUrl& url);
+    // The running import's "Importing 37 of 200 files…", else empty.
+    QString mediaImportProgressText() const;
+    // Blocks until this window's imports have finished and been applied.
+    void waitForMediaImports();
+
+signals:
+    // The gallery's listing is out of date.
+    void mediaGalleryReloadRequested();
+
+private:
+    void logMediaImport(const QString& line);
+    void persistMediaGalleryFavorites();
+    // Every open editor follows the library's moves, whichever editor tidied it.
+    void registerForMediaLibraryRelocations();
+    void applyMediaLibraryRelocationsToCurrentEditor(const std::map<QString, QUrl>& relocations);
+    // The timeline with the trace's zoom on an appended clip (no undo, no save).
+    bool applyMatchingMouseTraceToWorkingCopy(TimelineProject& timeline, const QUuid& clipID,
+                                              const std::optional<QUrl>& preferredTraceURL);
+    void showMediaImportFailures(const MediaGalleryImportResult& result);
+    void appendImportedMedia(const std::vector<QUrl>& libraryURLs);
+    MediaGalleryState m_mediaGallery;
+    std::function<void(const QString&)> m_mediaImportLog;
+    // Last: its worker stops and is waited for before anything it reports to goes.
+    std::unique_ptr<MediaImportQueue> m_mediaImportQueue;
 };
 
 // The width of the timeline's track at a zoom (100 % fits the viewport).

@@ -1,4 +1,5 @@
 #include "editor/timeline_trims.h"
+#include "editor/zoom_keyframe_fields.h"
 
 #include "editor/camera_track_commit.h"
 #include "editor/audio_split.h"
@@ -60,23 +61,6 @@ SourceRange trimmedSourceRange(double sourceDuration, double rate, double trimSt
     const double a = std::min(std::max(s - m, 0.0), std::max(trimStart, 0.0));
     const double e = std::min(s, std::max(trimEnd, a + m));
     return {a, std::max(e - a, m)};
-}
-
-void applyZoomKeyframeFields(ZelEditorState& state, const ZelZoomKeyframe& last, double duration)
-{
-    state.mediaZoomPercent = last.zoomPercent;
-    state.mediaZoomAnchorX = last.anchorX;
-    state.mediaZoomAnchorY = last.anchorY;
-    state.mediaZoomTransitionInEndNormalized = std::clamp(last.time / duration, 0.0, 1.0);
-    state.mediaZoomTransitionOutStartNormalized = 1;
-    state.mediaZoomAnimationDuration = std::max(last.animationDuration, 0.0);
-    state.mediaZoomAnimationTimingRawValue = last.animationTimingRawValue;
-    state.mediaZoomOffsetX = last.offsetX;
-    state.mediaZoomOffsetY = last.offsetY;
-    state.mediaZoomRotationXDegrees = last.rotationXDegrees;
-    state.mediaZoomRotationYDegrees = last.rotationYDegrees;
-    state.mediaZoomRotationZDegrees = last.rotationZDegrees;
-    state.mediaZoomPerspectiveAmount = last.perspectiveAmount;
 }
 
 ZelEditorState migratedForClip(const ZelEditorState& state, const TimelineClip& clip)
@@ -201,6 +185,23 @@ std::optional<PlayheadTrim> playheadTrim(const TimelineEditingContext& context, 
 }
 
 } // namespace
+
+void applyZoomKeyframeFields(ZelEditorState& state, const ZelZoomKeyframe& last, double duration)
+{
+    state.mediaZoomPercent = last.zoomPercent;
+    state.mediaZoomAnchorX = last.anchorX;
+    state.mediaZoomAnchorY = last.anchorY;
+    state.mediaZoomTransitionInEndNormalized = std::clamp(last.time / duration, 0.0, 1.0);
+    state.mediaZoomTransitionOutStartNormalized = 1;
+    state.mediaZoomAnimationDuration = std::max(last.animationDuration, 0.0);
+    state.mediaZoomAnimationTimingRawValue = last.animationTimingRawValue;
+    state.mediaZoomOffsetX = last.offsetX;
+    state.mediaZoomOffsetY = last.offsetY;
+    state.mediaZoomRotationXDegrees = last.rotationXDegrees;
+    state.mediaZoomRotationYDegrees = last.rotationYDegrees;
+    state.mediaZoomRotationZDegrees = last.rotationZDegrees;
+    state.mediaZoomPerspectiveAmount = last.perspectiveAmount;
+}
 
 double minimumSourceDuration(double playbackRate)
 {

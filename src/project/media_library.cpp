@@ -1,11 +1,16 @@
 // The media-library half of FileSystem: relocating references and tidying the kind folders.
 
 #include "project/file_system.h"
+#include "project/media_library_backfill.h"
+
+#include "core/atomic_file.h"
+#include "core/json.h"
 
 #include <QDir>
 #include <QDirIterator>
 #include <QFileInfo>
 #include <QRegularExpression>
+#include <QSet>
 
 #include <cerrno>
 #include <cstring>
@@ -63,6 +68,71 @@ std::optional<QString> onlyMatch(const QStringList& names, const auto& fits)
     return found;
 }
 
+const QString kJournalName = QStringLiteral(".relocations.json");
+
+// The library's journal of moves: planned moves not yet done, and every finished one.
+struct RelocationJournal {
+    std::vector<std::pair<QString, QString>> pending; // old path → planned new path
+    std::map<QString, QString> done;                  // old path → new path
+};
+
+RelocationJournal readJournal(const QString& root)
+{
+    RelocationJournal journal;
+    const auto bytes = readWholeFile(root + QLatin1Char('/') + kJournalName);
+    if (!bytes)
+        return journal;
+    const auto json = parseJsonBytes(*bytes);
+    if (!json || !json->is_object())
+        return journal;
+    const auto read = [](const Json& list, const auto& take) {
+        if (!list.is_array())
+            return;
+        for (const Json& entry : list)
+            if (entry.is_array() && entry.size() == 2 && entry[0].is_string() &&
+                entry[1].is_string())
+                take(QString::fromStdString(entry[0].get<std::string>()),
+                     QString::fromStdString(entry[1].get<std::string>()));
+    };
+    read(json->value("pending", Json::array()),
+         [&](const QString& from, const QString& to) { journal.pending.emplace_back(from, to); });
+    read(json->value("done", Json::array()),
+         [&](const QString& from, const QString& to) { journal.done[from] = to; });
+    return journal;
+}
+
+void writeJournal(const QString& root, const RelocationJournal& journal)
+{
+    Json pending = Json::array();
+    for (const auto& [from, to] : journal.pending)
+        pending.push_back(Json::array({from.toStdString(), to.toStdString()}));
+    Json done = Json::array();
+    for (const auto& [from, to] : journal.done)
+        done.push_back(Json::array({from.toStdString(), to.toStdString()}));
+    const Json json{{"pending", pending}, {"done", done}};
+    (void)writeFileAtomically(root + QLatin1Char('/') + kJournalName,
+                              QByteArray::fromStdString(json.dump()));
+}
+
+// Where the journal says a moved file went, following later moves; none when it never moved
+// or its last place is empty.
+std::optional<QString> journaledPlace(const QString& root, const QString& path)
+{
+    const RelocationJournal journal = readJournal(root);
+    std::optional<QString> place;
+    QString current = path;
+    for (std::size_t hops = 0; hops < journal.done.size(); ++hops) {
+        const auto found = journal.done.find(current);
+        if (found == journal.done.end())
+            break;
+        current = found->second;
+        place = current;
+    }
+    if (place && occupied(*place))
+        return place;
+    return std::nullopt;
+}
+
 } // namespace
 
 QUrl FileSystem::resolveFramboltMediaURL(const QUrl& url)
@@ -71,6 +141,10 @@ QUrl FileSystem::resolveFramboltMediaURL(const QUrl& url)
     const QString path = localPath(reference);
     if (occupied(path))
         return reference;
+    if (const auto library = framboltMediaDirectory()) {
+        if (const auto moved = journaledPlace(localPath(standardizedFileURL(*library)), path))
+            return QUrl::fromLocalFile(*moved);
+    }
     const auto kind = FramboltMediaFolders::folder(reference);
     if (!kind)
         return reference;
@@ -123,10 +197,41 @@ QUrl FileSystem::resolveFramboltMediaURL(const QUrl& url)
 
 std::expected<MediaLibraryBackfill, FileSystemError> FileSystem::backfillFramboltMediaLibrary()
 {
-    const auto library = framboltMediaDirectory();
+    return backfillFramboltMediaLibraryJournaled(std::nullopt);
+}
+
+std::expected<MediaLibraryBackfill, FileSystemError>
+backfillFramboltMediaLibraryJournaled(std::optional<int> stopAfterMoves)
+{
+    using FS = FileSystem;
+    const auto library = FS::framboltMediaDirectory();
     if (!library)
         return std::unexpected(library.error());
-    const QString root = localPath(standardizedFileURL(*library));
+    const QString root = localPath(FS::standardizedFileURL(*library));
+    RelocationJournal journal = readJournal(root);
+    MediaLibraryBackfill result;
+    int moves = 0;
+    const auto stopped = [&] { return stopAfterMoves && moves >= *stopAfterMoves; };
+
+    // A run that stopped midway: its planned moves are finished first, under their planned
+    // names, and reported with this run's.
+    for (const auto& [from, to] : journal.pending) {
+        if (occupied(from) && !occupied(to)) {
+            if (stopped())
+                return result;
+            if (auto moved = moveWithoutReplacing(from, to); !moved) {
+                result.failures.push_back(
+                    FileSystemError{FileSystemError::Code::moveFailed, from, moved.error()});
+                continue;
+            }
+            ++moves;
+        }
+        if (!occupied(from) && occupied(to)) {
+            result.moved.emplace(from, QUrl::fromLocalFile(to));
+            journal.done[from] = to;
+        }
+    }
+    journal.pending.clear();
 
     // The whole list is taken before anything moves, so moved files are not visited again.
     // Without QDir::Hidden the iterator neither lists hidden entries nor enters hidden folders.
@@ -146,25 +251,58 @@ std::expected<MediaLibraryBackfill, FileSystemError> FileSystem::backfillFrambol
             files.push_back({path, *kind});
     }
 
-    MediaLibraryBackfill result;
+    // Plan every move with its free name (names planned earlier count as taken), journal the
+    // plan, then move.
+    QSet<QString> planned;
     for (const Candidate& file : files) {
-        const auto kindFolder = framboltMediaDirectory(file.kind);
+        const auto kindFolder = FS::framboltMediaDirectory(file.kind);
         if (!kindFolder) {
             result.failures.push_back(kindFolder.error());
             continue;
         }
-        const QString folderPath = localPath(standardizedFileURL(*kindFolder));
+        const QString folderPath = localPath(FS::standardizedFileURL(*kindFolder));
         const QFileInfo info(file.path);
         if (QDir::cleanPath(info.absolutePath()) == folderPath)
             continue;
-        const QUrl destination = uniqueFileURL(info.fileName(), QUrl::fromLocalFile(folderPath));
-        if (auto moved = moveWithoutReplacing(file.path, localPath(destination)); !moved) {
-            result.failures.push_back(
-                FileSystemError{FileSystemError::Code::moveFailed, file.path, moved.error()});
+        QString destination;
+        for (int n = 1;; ++n) {
+            const QString name =
+                n == 1 ? info.fileName()
+                       : FramboltMediaFolders::deletingPathExtension(info.fileName()) +
+                             QStringLiteral("-%1").arg(n) +
+                             (FramboltMediaFolders::pathExtension(info.fileName()).isEmpty()
+                                  ? QString()
+                                  : QLatin1Char('.') +
+                                        FramboltMediaFolders::pathExtension(info.fileName()));
+            destination = QDir::cleanPath(folderPath + QLatin1Char('/') + name);
+            if (!occupied(destination) && !planned.contains(destination))
+                break;
+        }
+        planned.insert(destination);
+        journal.pending.emplace_back(file.path, destination);
+    }
+    if (!journal.pending.empty())
+        writeJournal(root, journal);
+    std::vector<std::pair<QString, QString>> remaining;
+    for (const auto& [from, to] : journal.pending) {
+        if (stopped()) {
+            remaining.emplace_back(from, to);
             continue;
         }
-        result.moved.emplace(file.path, destination);
+        if (auto moved = moveWithoutReplacing(from, to); !moved) {
+            result.failures.push_back(
+                FileSystemError{FileSystemError::Code::moveFailed, from, moved.error()});
+            continue;
+        }
+        ++moves;
+        result.moved.emplace(from, QUrl::fromLocalFile(to));
+        journal.done[from] = to;
     }
+    if (!remaining.empty())
+        return result; // as a crash would leave it: the plan stays in the journal
+    journal.pending.clear();
+    if (!result.moved.empty())
+        writeJournal(root, journal);
     return result;
 }
 

@@ -475,10 +475,12 @@ void LivePreviewStageWidget::dragLeaveEvent(QDragLeaveEvent*)
 
 void LivePreviewStageWidget::dropEvent(QDropEvent* event)
 {
-    // Replacing a segment's media by a dropped file belongs to the media import; until it is
-    // there the drop is refused.
+    // The dropped picture or movie replaces the media of the segment on screen.
     m_dropTargeted = false;
-    event->ignore();
+    if (m_view.handlePreviewScreenReplacementDrop(*event->mimeData()))
+        event->acceptProposedAction();
+    else
+        event->ignore();
     update();
 }
 

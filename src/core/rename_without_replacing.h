@@ -1,0 +1,14 @@
+#pragma once
+
+#include <QString>
+
+#include <expected>
+
+namespace frambolt {
+
+// Gives the finished file at `from` the name `to` unless that name is taken, even by a file
+// made by another process a moment earlier; `from` and `to` lie on one file system. The
+// error is the errno (EEXIST when the name is taken); on failure `from` stays as it was.
+std::expected<void, int> renameWithoutReplacing(const QString& from, const QString& to);
+
+} // namespace frambolt

@@ -1,0 +1,794 @@
+// The editor's media import: the shared library's copies, drops and pastes, appends of media
+// and recordings, mouse traces and the library's tidying.
+
+#include "editor/frambolt_editor_view.h"
+
+#include "editor/audio_split.h"
+#include "editor/import/mouse_trace_import.h"
+#include "editor/linked_camera_audio.h"
+#include "editor/screen_track_commit.h"
+#include "editor/timeline_rebase.h"
+#include "editor/timeline_selection.h"
+#include "editor/timeline_trims.h"
+#include "media/media_probe.h"
+#include "project/file_system.h"
+#include "project/media_gallery_rules.h"
+#include "project/timeline_queries.h"
+
+#include <QDebug>
+#include <QDir>
+#include <QFileInfo>
+#include <QLocale>
+#include <QPointer>
+#include <QSettings>
+
+#include <algorithm>
+#include <cmath>
+
+namespace frambolt {
+
+namespace {
+
+constexpr double kClipAtPlayheadTolerance = 1.0 / 240.0;
+const char* const kFavoritesKey = "Frambolt.MediaGalleryFavorites";
+
+// Clips longer than 0.01 s whose file exists, by start (stable).
+std::vector<TimelineClip> usableClips(const std::vector<TimelineClip>& clips)
+{
+    std::vector<TimelineClip> out;
+    for (const TimelineClip& clip : clips)
+        if (clip.duration > 0.01 && fileExistsAtURL(clip.sourceURL))
+            out.push_back(clip);
+    std::stable_sort(out.begin(), out.end(), [](const TimelineClip& a, const TimelineClip& b) {
+        return a.startTime < b.startTime;
+    });
+    return out;
+}
+
+std::vector<TimelineClip> sortedByStart(std::vector<TimelineClip> clips)
+{
+    std::stable_sort(clips.begin(), clips.end(), [](const TimelineClip& a, const TimelineClip& b) {
+        return a.startTime < b.startTime;
+    });
+    return clips;
+}
+
+double clipEnd(const TimelineClip& clip)
+{
+    return clip.startTime + clip.duration;
+}
+
+TimelineClip newClip(const QUrl& url, double start, double duration)
+{
+    TimelineClip clip;
+    clip.id = QUuid::createUuid();
+    clip.name = QFileInfo(url.path()).fileName();
+    clip.sourceURL = url;
+    clip.startTime = start;
+    clip.duration = duration;
+    return clip;
+}
+
+// A segment's look with the zoom and scene transition reset and no annotations.
+ZelEditorState freshSegmentState(ZelEditorState state, double clipDuration)
+{
+    state.annotations.clear();
+    resetZoomFields(state, std::max(clipDuration, 0.05));
+    state.sceneTransitionStyleRawValue.reset();
+    state.sceneTransitionAnimationDuration.reset();
+    state.sceneTransitionAnimationTimingRawValue.reset();
+    return state;
+}
+
+double audioFileDuration(const QUrl& url)
+{
+    const auto info = MediaProbe::probe(url.toLocalFile());
+    if (info && std::isfinite(info->durationSeconds) && info->durationSeconds > 0.05)
+        return info->durationSeconds;
+    return 2;
+}
+
+// A reference rewritten by the library's moves (old path → new URL).
+std::optional<QUrl> relocated(const std::optional<QUrl>& url,
+                              const std::map<QString, QUrl>& relocations)
+{
+    if (!url)
+        return url;
+    const auto found = relocations.find(FileSystem::standardizedFileURL(*url).toLocalFile());
+    return found == relocations.end() ? url : std::optional<QUrl>(found->second);
+}
+
+ZelEditorState relocatedState(ZelEditorState state, const std::map<QString, QUrl>& relocations)
+{
+    state.cursorCustomImageURL = relocated(state.cursorCustomImageURL, relocations);
+    if (state.cursorCustomImageURLsByKind)
+        for (auto& [kind, url] : *state.cursorCustomImageURLsByKind)
+            url = *relocated(url, relocations);
+    state.uploadedBackgroundURL = relocated(state.uploadedBackgroundURL, relocations);
+    state.uploadedBackgroundVideoURL = relocated(state.uploadedBackgroundVideoURL, relocations);
+    for (auto& annotation : state.annotations)
+        annotation.rectFillMediaURL = relocated(annotation.rectFillMediaURL, relocations);
+    return state;
+}
+
+// The open editors, main thread only.
+std::vector<QPointer<FramboltEditorView>>& openEditors()
+{
+    static std::vector<QPointer<FramboltEditorView>> editors;
+    std::erase_if(editors, [](const QPointer<FramboltEditorView>& e) { return e.isNull(); });
+    return editors;
+}
+
+} // namespace
+
+// --- library ---------------------------------------------------------------------------
+
+void FramboltEditorView::setMediaImportLog(std::function<void(const QString&)> log)
+{
+    m_mediaImportLog = std::move(log);
+}
+
+void FramboltEditorView::logMediaImport(const QString& line)
+{
+    const QString text = QStringLiteral("Editor: ") + line;
+    if (m_mediaImportLog)
+        m_mediaImportLog(text);
+    else
+        qInfo().noquote() << text;
+}
+
+void FramboltEditorView::setMediaGalleryFavorite(const QString& itemID, bool favorite)
+{
+    const QString id = FileSystem::standardizedFilePath(itemID);
+    if (favorite == m_mediaGallery.favoriteItemIDs.contains(id))
+        return;
+    if (favorite)
+        m_mediaGallery.favoriteItemIDs.insert(id);
+    else
+        m_mediaGallery.favoriteItemIDs.remove(id);
+    persistMediaGalleryFavorites();
+    emit stateChanged();
+}
+
+void FramboltEditorView::persistMediaGalleryFavorites()
+{
+    QStringList ids(m_mediaGallery.favoriteItemIDs.begin(), m_mediaGallery.favoriteItemIDs.end());
+    ids.sort();
+    QSettings().setValue(kFavoritesKey, ids);
+}
+
+std::optional<FramboltEditorView::PreparedMediaLibrary>
+FramboltEditorView::prepareSharedMediaLibrary()
+{
+    const auto root = FileSystem::framboltMediaDirectory();
+    if (!root) {
+        logMediaImport(QStringLiteral("Failed to prepare shared media library: ") +
+                       root.error().description());
+        return std::nullopt;
+    }
+    const auto backfill = FileSystem::backfillFramboltMediaLibrary();
+    if (!backfill) {
+        logMediaImport(QStringLiteral("Failed to prepare shared media library: ") +
+                       backfill.error().description());
+        return std::nullopt;
+    }
+    for (const FileSystemError& failure : backfill->failures)
+        logMediaImport(QStringLiteral("Failed to organize shared media file: ") +
+                       failure.description());
+    if (!backfill->moved.empty()) {
+        if (m_mediaGallery.favoriteItemIDs.isEmpty())
+            for (const QString& id : QSettings().value(kFavoritesKey).toStringList())
+                m_mediaGallery.favoriteItemIDs.insert(id);
+        QSet<QString> remapped;
+        for (const QString& id : m_mediaGallery.favoriteItemIDs) {
+            const auto found = backfill->moved.find(id);
+            remapped.insert(found == backfill->moved.end()
+                                ? id
+                                : FileSystem::standardizedFileURL(found->second).toLocalFile());
+        }
+        if (remapped != m_mediaGallery.favoriteItemIDs) {
+            m_mediaGallery.favoriteItemIDs = remapped;
+            persistMediaGalleryFavorites();
+        }
+        for (const QPointer<FramboltEditorView>& editor : std::vector(openEditors()))
+            if (editor)
+                editor->applyMediaLibraryRelocationsToCurrentEditor(backfill->moved);
+        logMediaImport(
+            QStringLiteral("Organized %1 shared media file(s) into Images/Videos/Sounds/JSON.")
+                .arg(backfill->moved.size()));
+    }
+    return PreparedMediaLibrary{FileSystem::standardizedFileURL(*root), backfill->moved};
+}
+
+void FramboltEditorView::registerForMediaLibraryRelocations()
+{
+    openEditors().push_back(this);
+}
+
+void FramboltEditorView::applyMediaLibraryRelocationsToCurrentEditor(
+    const std::map<QString, QUrl>& relocations)
+{
+    const ChangeScope scope(*this);
+    // The look on screen lives in its segment from here on, so rewriting the timeline covers
+    // the background, the fills and the cursor images shown now.
+    m_context->flushCurrentEditorStateToOwnedScreenClipIfNeeded();
+    TimelineProject timeline = m_state.editorTimeline;
+    for (TimelineTrack& track : timeline.tracks) {
+        for (TimelineClip& clip : track.clips) {
+            if (const auto moved = relocated(clip.sourceURL, relocations);
+                moved && *moved != clip.sourceURL) {
+                if (clip.name == QFileInfo(clip.sourceURL.path()).fileName())
+                    clip.name = QFileInfo(moved->path()).fileName();
+                clip.sourceURL = *moved;
+            }
+            clip.appliedAudioSourceURL = relocated(clip.appliedAudioSourceURL, relocations);
+            if (clip.audioProcessingMetadata)
+                clip.audioProcessingMetadata->originalSourceURL =
+                    relocated(clip.audioProcessingMetadata->originalSourceURL, relocations);
+            if (clip.editorState)
+                clip.editorState = relocatedState(*clip.editorState, relocations);
+        }
+    }
+    if (timeline == m_state.editorTimeline)
+        return;
+    m_state.editorTimeline = std::move(timeline);
+    if (const auto owner = m_context->ownerScreenClipID())
+        m_context->applyEditorStateForScreenClip(*owner, false, true);
+    m_context->runSaveChain();
+    timelineEditDidChange();
+}
+
+MediaGalleryImportResult
+FramboltEditorView::importMediaIntoSharedLibrary(const std::vector<QUrl>& urls)
+{
+    std::optional<MediaGalleryImportResult> delivered;
+    importMediaIntoSharedLibraryInBackground(
+        urls, [&delivered](const MediaGalleryImportResult& result) { delivered = result; });
+    while (!delivered)
+        waitForMediaImports();
+    return *delivered;
+}
+
+void FramboltEditorView::importMediaIntoSharedLibraryInBackground(
+    const std::vector<QUrl>& urls, std::function<void(const MediaGalleryImportResult&)> completion)
+{
+    const std::vector<QUrl> supported = MediaGalleryRules::supportedMediaGalleryURLs(urls);
+    if (supported.empty()) {
+        completion({});
+        return;
+    }
+    if (!prepareSharedMediaLibrary()) {
+        logMediaImport(QStringLiteral("Failed to create Media library"));
+        MediaGalleryImportResult failed;
+        failed.failureMessages.push_back(QStringLiteral("Failed to create Media library"));
+        completion(failed);
+        return;
+    }
+    if (!m_mediaImportQueue) {
+        m_mediaImportQueue = std::make_unique<MediaImportQueue>();
+        connect(m_mediaImportQueue.get(), &MediaImportQueue::progressTextChanged, this,
+                [this] { emit stateChanged(); });
+    }
+    m_mediaImportQueue->enqueue(supported, [this, completion = std::move(completion)](
+                                               const MediaGalleryImportResult& result) {
+        for (const QString& line : result.logLines)
+            logMediaImport(line);
+        if (result.importedCount > 0)
+            emit mediaGalleryReloadRequested();
+        completion(result);
+    });
+}
+
+QString FramboltEditorView::mediaImportProgressText() const
+{
+    return m_mediaImportQueue ? m_mediaImportQueue->progressText() : QString();
+}
+
+void FramboltEditorView::waitForMediaImports()
+{
+    if (m_mediaImportQueue)
+        m_mediaImportQueue->waitForIdle();
+}
+
+void FramboltEditorView::importMediaGalleryAssets(const std::vector<QUrl>& urls)
+{
+    importMediaIntoSharedLibraryInBackground(urls, [this](const MediaGalleryImportResult& result) {
+        const ChangeScope scope(*this);
+        const MediaGalleryStatus status = mediaGalleryImportStatus(result);
+        if (result.importedCount > 0)
+            m_mediaGallery.currentPageIndex = 0;
+        m_mediaGallery.statusMessage = status.message;
+        m_mediaGallery.statusIsError = status.isError;
+        for (const QString& failure : result.failureMessages)
+            logMediaImport(QStringLiteral("Media gallery import failed: ") + failure);
+        emit stateChanged();
+    });
+}
+
+void FramboltEditorView::showMediaImportFailures(const MediaGalleryImportResult& result)
+{
+    for (const QString& failure : result.failureMessages)
+        logMediaImport(QStringLiteral("Media import failed: ") + failure);
+    if (result.failureMessages.empty())
+        return;
+    const ChangeScope scope(*this);
+    QStringList lines(result.failureMessages.begin(), result.failureMessages.end());
+    m_state.playback.exportMessage = lines.join(QLatin1Char('\n'));
+    emit stateChanged();
+}
+
+// --- drops and pastes ------------------------------------------------------------------
+
+bool FramboltEditorView::handleEditorDrop(const QMimeData& data)
+{
+    auto resolved = DroppedMediaFiles::resolve(data);
+    if (!resolved)
+        return false;
+    importDroppedEditorFiles(std::move(*resolved));
+    return true;
+}
+
+void FramboltEditorView::appendImportedMedia(const std::vector<QUrl>& libraryURLs)
+{
+    const auto screen = MediaGalleryRules::supportedScreenMediaURLs(libraryURLs);
+    if (!screen.empty())
+        appendScreenMedia(screen);
+    const auto audio = MediaGalleryRules::supportedStandaloneAudioURLs(libraryURLs);
+    if (!audio.empty())
+        appendStandaloneAudioClips(audio);
+}
+
+void FramboltEditorView::importDroppedEditorFiles(ResolvedDroppedFiles files)
+{
+    for (const QString& line : files.logLines)
+        logMediaImport(line);
+    std::vector<QUrl> traces;
+    std::vector<QUrl> media;
+    for (const QUrl& url : files.urls)
+        (QFileInfo(url.path()).suffix().toLower() == QLatin1String("json") ? traces : media)
+            .push_back(url);
+    // A video's sidecar comes along with the video; it is not imported a second time.
+    QSet<QString> sidecarNames;
+    for (const QUrl& url : media) {
+        const QFileInfo info(url.toLocalFile());
+        const QString sidecar = info.completeBaseName().isEmpty()
+                                    ? QString()
+                                    : FramboltMediaFolders::deletingPathExtension(info.fileName()) +
+                                          QStringLiteral(".mouse-trace.json");
+        if (!sidecar.isEmpty() && QFileInfo::exists(info.dir().filePath(sidecar)))
+            sidecarNames.insert(sidecar.toLower());
+    }
+    std::erase_if(traces, [&](const QUrl& url) {
+        return sidecarNames.contains(QFileInfo(url.path()).fileName().toLower());
+    });
+    const std::vector<QUrl> temporary = files.temporaryFiles;
+    if (media.empty()) {
+        if (!traces.empty())
+            importDroppedMouseTraceJSONs(traces);
+        DroppedMediaFiles::removeTemporaryImportedMedia(temporary);
+        return;
+    }
+    importMediaIntoSharedLibraryInBackground(
+        media, [this, traces, temporary](const MediaGalleryImportResult& result) {
+            DroppedMediaFiles::removeTemporaryImportedMedia(temporary);
+            appendImportedMedia(result.importedURLs);
+            if (!traces.empty())
+                importDroppedMouseTraceJSONs(traces);
+            showMediaImportFailures(result);
+        });
+}
+
+bool FramboltEditorView::pasteScreenMediaFromClipboard(const QMimeData& clipboard)
+{
+    ResolvedDroppedFiles files;
+    files.urls = MediaGalleryRules::supportedImportedMediaURLs(
+        DroppedMediaFiles::clipboardFileURLs(clipboard));
+    if (files.urls.empty()) {
+        auto written =
+            DroppedMediaFiles::writeClipboardImageToTemporaryFile(clipboard, &files.logLines);
+        if (!written)
+            written =
+                DroppedMediaFiles::writeClipboardMovieToTemporaryFile(clipboard, &files.logLines);
+        if (!written) {
+            for (const QString& line : files.logLines)
+                logMediaImport(line);
+            return false;
+        }
+        files.urls.push_back(*written);
+        files.temporaryFiles.push_back(*written);
+    }
+    importDroppedEditorFiles(std::move(files));
+    return true;
+}
+
+bool FramboltEditorView::handlePreviewScreenReplacementDrop(const QMimeData& data)
+{
+    const auto clips = editorScreenClips(m_state.editorTimeline);
+    std::optional<QUuid> target;
+    if (const TimelineClip* at =
+            timelineClipAt(m_state.playbackTime, clips, kClipAtPlayheadTolerance))
+        target = at->id;
+    else
+        target = m_state.selection.selectedScreenClipID;
+    if (!target)
+        return false;
+    auto resolved = DroppedMediaFiles::resolve(data);
+    if (!resolved)
+        return false;
+    for (const QString& line : resolved->logLines)
+        logMediaImport(line);
+    const std::vector<QUrl> temporary = resolved->temporaryFiles;
+    importMediaIntoSharedLibraryInBackground(
+        resolved->urls, [this, temporary, target](const MediaGalleryImportResult& result) {
+            DroppedMediaFiles::removeTemporaryImportedMedia(temporary);
+            showMediaImportFailures(result);
+            const auto screen = MediaGalleryRules::supportedScreenMediaURLs(result.importedURLs);
+            if (screen.empty())
+                return;
+            const ChangeScope scope(*this);
+            m_state.selection.selectedScreenClipID = *target;
+            replaceScreenClipSource(*target, screen.front());
+        });
+    return true;
+}
+
+void FramboltEditorView::replaceScreenClipSource(const QUuid& targetClipID, const QUrl& url)
+{
+    const TimelineTrack* track = firstTrack(m_state.editorTimeline, TimelineTrackKind::screen);
+    if (!track)
+        return;
+    std::vector<TimelineClip> clips = track->clips;
+    const auto found = std::find_if(clips.begin(), clips.end(),
+                                    [&](const TimelineClip& c) { return c.id == targetClipID; });
+    if (found == clips.end())
+        return;
+    const ChangeScope scope(*this);
+    const double sourceLength = mediaDurationForScreenClip(url);
+    TimelineClip& clip = *found;
+    clip.sourceURL = url;
+    clip.name = QFileInfo(url.path()).fileName();
+    if (MediaGalleryRules::isVideoFile(url)) {
+        const double rate = clampedPlaybackRate(clip.zoomPlaybackRate);
+        clip.sourceStartOffset =
+            std::min(std::max(sourceLength - 0.05, 0.0), std::max(clip.sourceStartOffset, 0.0));
+        const double minimumSpan = 0.05 * rate;
+        const double available = std::max(sourceLength - clip.sourceStartOffset, minimumSpan);
+        const double current = std::max(screenClipSourceDuration(clip), minimumSpan);
+        clip.duration = screenClipTimelineDuration(std::min(available, current), rate);
+    } else {
+        clip.sourceStartOffset = 0;
+        clip.duration = std::max(clip.duration, 0.05);
+    }
+    commitScreenTrackClips(std::move(clips), {true, true, std::nullopt});
+    if (m_services.synchronizeScreenMedia)
+        m_services.synchronizeScreenMedia(true);
+}
+
+// --- appends ---------------------------------------------------------------------------
+
+void FramboltEditorView::appendScreenMedia(const std::vector<QUrl>& urls)
+{
+    const std::vector<QUrl> files = MediaGalleryRules::supportedScreenMediaURLs(urls);
+    if (files.empty())
+        return;
+    const ChangeScope scope(*this);
+    m_context->flushCurrentEditorStateToOwnedScreenClipIfNeeded();
+    TimelineProject timeline = m_state.editorTimeline;
+    TimelineTrack* screenTrack = firstTrack(timeline, TimelineTrackKind::screen);
+    TimelineTrack* cameraTrack = firstTrack(timeline, TimelineTrackKind::camera);
+    if (!screenTrack || !cameraTrack)
+        return;
+    std::vector<TimelineClip> screenClips = normalizedContiguousScreenClips(screenTrack->clips);
+    // Offline camera clips stay: their files may come back.
+    const std::vector<TimelineClip> previousCameraClips = sortedByStart(cameraTrack->clips);
+    std::vector<TimelineClip> cameraClips = previousCameraClips;
+    const double playhead = m_state.playbackTime;
+    std::optional<TimelineClip> anchor;
+    if (const TimelineClip* at = timelineClipAt(playhead, screenClips, kClipAtPlayheadTolerance))
+        anchor = *at;
+    double screenEnd = screenClips.empty() ? 0 : clipEnd(screenClips.back());
+    const auto usableCamera = usableClips(cameraTrack->clips);
+    double cameraEnd = usableCamera.empty() ? 0 : clipEnd(usableCamera.back());
+    const ZelEditorState baseState = m_context->currentEditorState();
+    std::optional<double> lastAppendedScreenStart;
+    std::vector<QUuid> appendedIDs;
+    bool added = false;
+    for (const QUrl& url : files) {
+        const double mediaDuration = mediaDurationForScreenClip(url);
+        const QString stem =
+            FramboltMediaFolders::deletingPathExtension(QFileInfo(url.path()).fileName());
+        if (QLocale().toLower(stem).contains(QLatin1String("camera"))) {
+            double start = cameraEnd;
+            if (lastAppendedScreenStart)
+                start = *lastAppendedScreenStart;
+            else if (anchor)
+                start = std::min(std::max(playhead, anchor->startTime),
+                                 anchor->startTime + std::max(anchor->duration, 0.05) - 0.05);
+            TimelineClip clip = newClip(url, start, mediaDuration);
+            const TimelineClip* segment = screenSegment(clip, screenClips);
+            if (!segment)
+                continue;
+            const double segmentEnd = segment->startTime + std::max(segment->duration, 0.1);
+            clip.startTime = std::min(segmentEnd - 0.05, std::max(start, segment->startTime));
+            clip.duration = std::min(std::max(segmentEnd - clip.startTime, 0.05),
+                                     std::max(mediaDuration, 0.05));
+            cameraEnd = std::max(cameraEnd, clipEnd(clip));
+            cameraClips.push_back(clip);
+            added = true;
+            continue;
+        }
+        TimelineClip clip = newClip(url, screenEnd, mediaDuration);
+        clip.editorState = freshSegmentState(baseState, mediaDuration);
+        lastAppendedScreenStart = clip.startTime;
+        screenEnd += clip.duration;
+        appendedIDs.push_back(clip.id);
+        screenClips.push_back(std::move(clip));
+        added = true;
+    }
+    if (!added)
+        return;
+    screenTrack->clips = normalizedContiguousScreenClips(std::move(screenClips));
+    cameraTrack->clips = constrainedCameraClips(cameraClips, screenTrack->clips);
+    const std::vector<TimelineClip> updatedCameraClips = cameraTrack->clips;
+    synchronizeLinkedCameraAudioTrack(timeline, previousCameraClips, updatedCameraClips,
+                                      m_services.media);
+    for (const QUuid& id : appendedIDs)
+        applyMatchingMouseTraceToWorkingCopy(timeline, id, std::nullopt);
+    commitTimeline(std::move(timeline));
+}
+
+void FramboltEditorView::appendStandaloneAudioClips(const std::vector<QUrl>& urls)
+{
+    const std::vector<QUrl> files = MediaGalleryRules::supportedStandaloneAudioURLs(urls);
+    if (files.empty() || !firstTrack(m_state.editorTimeline, TimelineTrackKind::audio))
+        return;
+    const ChangeScope scope(*this);
+    const double end = std::max(timelineDuration(), 0.1);
+    std::vector<TimelineClip> clips = standaloneEditorAudioClips(m_state.editorTimeline);
+    double start = std::min(std::max(end - 0.05, 0.0), std::max(m_state.playbackTime, 0.0));
+    ZelEditorState state = m_context->currentEditorState();
+    state.annotations.clear();
+    QUuid last;
+    for (const QUrl& url : files) {
+        const double duration = std::min(std::max(end - start, 0.05), audioFileDuration(url));
+        TimelineClip clip = newClip(url, start, duration);
+        clip.editorState = state;
+        last = clip.id;
+        clips.push_back(std::move(clip));
+        start = std::min(start + duration, end);
+    }
+    pushTimelineUndoEntry(*m_context);
+    applyStandaloneAudioTrackClips(*m_context, std::move(clips), true);
+    frambolt::selectTimelineClip(*m_context, selection::Audio{last}, true);
+    timelineEditDidChange();
+}
+
+void FramboltEditorView::appendCapturedSessionToTimeline(const EditorSession& session)
+{
+    const TimelineTrack* sessionScreen = firstTrack(session.timeline, TimelineTrackKind::screen);
+    if (!sessionScreen)
+        return;
+    std::vector<TimelineClip> sessionScreenClips = usableClips(sessionScreen->clips);
+    // A session delivered twice is appended once: its clips keep their IDs.
+    if (const TimelineTrack* screen =
+            firstTrack(m_state.editorTimeline, TimelineTrackKind::screen)) {
+        std::erase_if(sessionScreenClips, [&](const TimelineClip& clip) {
+            return std::any_of(screen->clips.begin(), screen->clips.end(),
+                               [&](const TimelineClip& c) { return c.id == clip.id; });
+        });
+    }
+    if (sessionScreenClips.empty())
+        return;
+    const ChangeScope scope(*this);
+    m_context->flushCurrentEditorStateToOwnedScreenClipIfNeeded();
+    TimelineProject timeline = m_state.editorTimeline;
+    TimelineTrack* screenTrack = firstTrack(timeline, TimelineTrackKind::screen);
+    TimelineTrack* cameraTrack = firstTrack(timeline, TimelineTrackKind::camera);
+    if (!screenTrack || !cameraTrack)
+        return;
+    std::vector<TimelineClip> screenClips = normalizedContiguousScreenClips(screenTrack->clips);
+    const std::vector<TimelineClip> existingCamera = sortedByStart(cameraTrack->clips);
+    const double end = screenClips.empty() ? 0 : clipEnd(screenClips.back());
+    const double firstStart = sessionScreenClips.front().startTime;
+    const ZelEditorState live = m_context->currentEditorState();
+    std::vector<QUuid> appendedIDs;
+    for (TimelineClip clip : sessionScreenClips) {
+        clip.startTime = std::max(end + (clip.startTime - firstStart), 0.0);
+        clip.duration = std::max(clip.duration, 0.1);
+        if (clip.editorState)
+            clip.editorState->annotations.clear();
+        else
+            clip.editorState = freshSegmentState(live, clip.duration);
+        appendedIDs.push_back(clip.id);
+        screenClips.push_back(std::move(clip));
+    }
+    screenTrack->clips = normalizedContiguousScreenClips(std::move(screenClips));
+    std::vector<TimelineClip> sessionCamera;
+    if (const TimelineTrack* track = firstTrack(session.timeline, TimelineTrackKind::camera))
+        sessionCamera = usableClips(track->clips);
+    std::vector<TimelineClip> camera = existingCamera;
+    for (TimelineClip& clip :
+         rebasedCameraClips(sessionCamera, sessionScreenClips, screenTrack->clips, std::nullopt))
+        camera.push_back(std::move(clip));
+    cameraTrack->clips = constrainedCameraClips(camera, screenTrack->clips);
+    const std::vector<TimelineClip> updatedCamera = cameraTrack->clips;
+    synchronizeLinkedCameraAudioTrack(timeline, existingCamera, updatedCamera, m_services.media);
+    for (const TimelineClip& clip : firstTrack(timeline, TimelineTrackKind::screen)->clips) {
+        if (std::find(appendedIDs.begin(), appendedIDs.end(), clip.id) == appendedIDs.end())
+            continue;
+        std::optional<QUrl> preferred;
+        if (session.mouseTraceSidecarURL && sameStandardizedFile(clip.sourceURL, session.sourceURL))
+            preferred = FileSystem::standardizedFileURL(*session.mouseTraceSidecarURL);
+        applyMatchingMouseTraceToWorkingCopy(timeline, clip.id, preferred);
+    }
+    commitTimeline(std::move(timeline));
+    m_state.playback.isPlaybackActive = false;
+    m_playback->stopPlaybackTimer();
+    m_context->setPlaybackTime(end, true);
+    frambolt::selectTimelineClip(*m_context, selection::Screen{appendedIDs.back()}, false);
+    emit stateChanged();
+}
+
+// --- mouse traces ----------------------------------------------------------------------
+
+bool FramboltEditorView::applyMatchingMouseTraceToWorkingCopy(
+    TimelineProject& timeline, const QUuid& clipID, const std::optional<QUrl>& preferredTraceURL)
+{
+    TimelineTrack* screen = firstTrack(timeline, TimelineTrackKind::screen);
+    if (!screen)
+        return false;
+    auto found = std::find_if(screen->clips.begin(), screen->clips.end(),
+                              [&](const TimelineClip& c) { return c.id == clipID; });
+    if (found == screen->clips.end() || !MediaGalleryRules::isVideoFile(found->sourceURL))
+        return false;
+    if (found->editorState && !found->editorState->mediaZoomKeyframes.empty())
+        return false;
+    const std::optional<QUrl> traceURL =
+        preferredTraceURL ? preferredTraceURL : MouseTraceZoomService::sidecarURL(found->sourceURL);
+    if (!traceURL)
+        return false;
+    const auto fail = [&](const QString& why) {
+        logMediaImport(QStringLiteral("Failed to import mouse trace for appended capture ") +
+                       QFileInfo(found->sourceURL.path()).fileName() + QStringLiteral(": ") + why);
+        return false;
+    };
+    const auto trace = MouseTraceZoomService::load(*traceURL);
+    if (!trace)
+        return fail(trace.error().description());
+    const ZelEditorState base =
+        found->editorState
+            ? *found->editorState
+            : m_state.currentProjectBaselineEditorState.value_or(m_context->currentEditorState());
+    const auto zoom = mouseTraceZoomState(*trace, *found, base, rawValue(m_state.canvasRatio));
+    if (!zoom)
+        return fail(zoom.error().description());
+    if (const auto copied = copyMouseTraceIntoLibrary(*traceURL, found->sourceURL); !copied)
+        return fail(copied.error().description());
+    found->editorState = zoom->state;
+    return true;
+}
+
+bool FramboltEditorView::importMatchingMouseTraceIfAvailable(
+    const TimelineClip& clip, const std::optional<QUrl>& preferredTraceURL)
+{
+    const ChangeScope scope(*this);
+    TimelineProject timeline = m_state.editorTimeline;
+    if (!applyMatchingMouseTraceToWorkingCopy(timeline, clip.id, preferredTraceURL))
+        return false;
+    m_state.editorTimeline = std::move(timeline);
+    if (m_context->ownerScreenClipID() == clip.id)
+        m_context->applyEditorStateForScreenClip(clip.id, false, true);
+    timelineEditDidChange();
+    return true;
+}
+
+std::expected<int, QString> FramboltEditorView::applyMouseTraceImport(const QUrl& traceURL,
+                                                                      const QUuid& clipID,
+                                                                      bool shouldPushUndoSnapshot,
+                                                                      bool shouldAutosave,
+                                                                      bool announceResult)
+{
+    const auto trace = MouseTraceZoomService::load(traceURL);
+    if (!trace)
+        return std::unexpected(trace.error().description());
+    const QString noSamples = MouseTraceZoomServiceError{
+        MouseTraceZoomServiceError::Code::noUsableSamples,
+        0,
+        {}}.description();
+    TimelineProject timeline = m_state.editorTimeline;
+    TimelineTrack* screen = firstTrack(timeline, TimelineTrackKind::screen);
+    if (!screen)
+        return std::unexpected(noSamples);
+    auto found = std::find_if(screen->clips.begin(), screen->clips.end(),
+                              [&](const TimelineClip& c) { return c.id == clipID; });
+    if (found == screen->clips.end())
+        return std::unexpected(noSamples);
+    const ChangeScope scope(*this);
+    if (m_context->ownerScreenClipID() == clipID)
+        m_context->flushCurrentEditorStateToOwnedScreenClipIfNeeded();
+    timeline = m_state.editorTimeline;
+    screen = firstTrack(timeline, TimelineTrackKind::screen);
+    found = std::find_if(screen->clips.begin(), screen->clips.end(),
+                         [&](const TimelineClip& c) { return c.id == clipID; });
+    const ZelEditorState base =
+        found->editorState
+            ? *found->editorState
+            : m_state.currentProjectBaselineEditorState.value_or(m_context->currentEditorState());
+    // The keyframes are made before the library's copy is touched: a trace that gives none
+    // leaves the library as it was.
+    const auto zoom = mouseTraceZoomState(*trace, *found, base, rawValue(m_state.canvasRatio));
+    if (!zoom)
+        return std::unexpected(zoom.error().description());
+    if (const auto copied = copyMouseTraceIntoLibrary(traceURL, found->sourceURL); !copied)
+        return std::unexpected(copied.error().description());
+    found->editorState = zoom->state;
+    if (shouldPushUndoSnapshot)
+        pushTimelineUndoEntry(*m_context);
+    m_state.editorTimeline = std::move(timeline);
+    const auto owner = m_context->ownerScreenClipID() ? m_context->ownerScreenClipID()
+                                                      : m_context->editorStateTargetScreenClipID();
+    if (owner == clipID) {
+        m_state.currentScreenClipID = clipID;
+        m_context->applyEditorStateForScreenClip(clipID, false, true);
+    }
+    if (shouldAutosave)
+        m_context->runSaveChain();
+    if (announceResult)
+        m_state.playback.exportMessage = QStringLiteral("Imported mouse trace from ") +
+                                         QFileInfo(traceURL.path()).fileName() +
+                                         QStringLiteral(".");
+    timelineEditDidChange();
+    return zoom->keyframeCount;
+}
+
+void FramboltEditorView::importDroppedMouseTraceJSONs(const std::vector<QUrl>& urls)
+{
+    if (urls.empty())
+        return;
+    const ChangeScope scope(*this);
+    QStringList failures;
+    QStringList successes;
+    for (const QUrl& raw : urls) {
+        const QUrl url = FileSystem::standardizedFileURL(raw);
+        const auto trace = MouseTraceZoomService::load(url);
+        if (!trace) {
+            failures.push_back(trace.error().description());
+            continue;
+        }
+        std::vector<QUuid> preferred;
+        if (const auto selected = m_context->selectedScreenClip())
+            preferred.push_back(selected->id);
+        if (m_state.currentScreenClipID)
+            preferred.push_back(*m_state.currentScreenClipID);
+        const auto clips = editorScreenClips(m_state.editorTimeline);
+        if (const TimelineClip* at =
+                timelineClipAt(m_state.playbackTime, clips, kClipAtPlayheadTolerance))
+            preferred.push_back(at->id);
+        const TimelineTrack* screen = firstTrack(m_state.editorTimeline, TimelineTrackKind::screen);
+        const auto clip = MouseTraceMatching::matchingScreenClip(
+            *trace, url, screen ? screen->clips : std::vector<TimelineClip>{}, preferred);
+        if (!clip) {
+            failures.push_back(QStringLiteral("Couldn't find a video layer matching ") +
+                               MouseTraceMatching::displayTargetName(*trace, url) +
+                               QStringLiteral("."));
+            continue;
+        }
+        const auto imported = applyMouseTraceImport(url, clip->id, true, true, false);
+        if (!imported) {
+            failures.push_back(imported.error());
+            continue;
+        }
+        successes.push_back(QStringLiteral("Imported mouse trace for ") +
+                            QFileInfo(clip->sourceURL.path()).fileName() + QStringLiteral("."));
+    }
+    if (!failures.isEmpty())
+        m_state.playback.exportMessage = failures.join(QLatin1Char('\n'));
+    else if (successes.size() == 1)
+        m_state.playback.exportMessage = successes.front();
+    else if (successes.size() > 1)
+        m_state.playback.exportMessage =
+            QStringLiteral("Imported %1 mouse trace files.").arg(successes.size());
+    emit stateChanged();
+}
+
+} // namespace frambolt

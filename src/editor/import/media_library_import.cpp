@@ -1,0 +1,240 @@
+#include "editor/import/media_library_import.h"
+
+#include "core/atomic_file.h"
+#include "core/rename_without_replacing.h"
+#include "media/media_probe.h"
+#include "project/file_system.h"
+#include "project/mouse_trace_zoom_service.h"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QEventLoop>
+#include <QFileInfo>
+#include <QImageReader>
+#include <QTemporaryFile>
+
+#include <cerrno>
+#include <cstring>
+#include <filesystem>
+
+#include <sys/stat.h>
+
+namespace frambolt {
+
+namespace {
+
+QString systemSentence(int error)
+{
+    return QString::fromLocal8Bit(std::strerror(error));
+}
+
+// Whether the file holds what its name promises; the check reads the file's header (and for
+// movies and sounds its streams) and fills the media probe's cache that appends read later.
+bool isReadable(const QString& path, MediaGalleryAssetKind kind)
+{
+    switch (kind) {
+    case MediaGalleryAssetKind::image: {
+        QImageReader reader(path);
+        return reader.canRead();
+    }
+    case MediaGalleryAssetKind::video: {
+        const auto info = MediaProbe::probe(path);
+        return info && info->hasVideo;
+    }
+    case MediaGalleryAssetKind::sound: {
+        const auto info = MediaProbe::probe(path);
+        return info && info->hasAudio;
+    }
+    case MediaGalleryAssetKind::json: return true;
+    }
+    return false;
+}
+
+} // namespace
+
+std::expected<QString, QString> copyFileToFreeName(const QString& source, const QString& folder,
+                                                   const QString& fileName)
+{
+    const auto failed = [&](const QString& reason) {
+        return std::unexpected(
+            FileSystemError{FileSystemError::Code::copyFailed, source, reason}.description());
+    };
+    QTemporaryFile temporary(folder + QStringLiteral("/.frambolt-import-XXXXXX"));
+    if (!temporary.open())
+        return failed(temporary.errorString());
+    const QString temporaryPath = temporary.fileName();
+    temporary.close();
+    std::error_code error;
+    std::filesystem::copy_file(QFile::encodeName(source).toStdString(),
+                               QFile::encodeName(temporaryPath).toStdString(),
+                               std::filesystem::copy_options::overwrite_existing, error);
+    if (error)
+        return failed(QString::fromStdString(error.message()));
+    const qint64 expected = QFileInfo(source).size();
+    const qint64 written = QFileInfo(temporaryPath).size();
+    if (expected != written)
+        return failed(
+            QStringLiteral("Only %1 of %2 bytes were copied.").arg(written).arg(expected));
+    // Readable like any file the application saves, not only by its owner.
+    ::chmod(QFile::encodeName(temporaryPath).constData(), 0644);
+    const QUrl folderURL = QUrl::fromLocalFile(folder);
+    for (;;) {
+        const QString destination = FileSystem::uniqueFileURL(fileName, folderURL).toLocalFile();
+        const auto renamed = renameWithoutReplacing(temporaryPath, destination);
+        if (renamed) {
+            temporary.setAutoRemove(false);
+            return destination;
+        }
+        if (renamed.error() != EEXIST)
+            return failed(systemSentence(renamed.error()));
+    }
+}
+
+MediaGalleryImportResult copyIntoMediaLibrary(const std::vector<QUrl>& supported,
+                                              const std::function<void(int, int)>& progress,
+                                              const std::atomic_bool* stop)
+{
+    MediaGalleryImportResult result;
+    const int total = int(supported.size());
+    int handled = 0;
+    for (const QUrl& url : supported) {
+        if (stop && stop->load())
+            break;
+        const QUrl source = FileSystem::standardizedFileURL(url);
+        const QString path = source.toLocalFile();
+        const QString name = QFileInfo(path).fileName();
+        const auto done = [&] {
+            ++handled;
+            if (progress)
+                progress(handled, total);
+        };
+        if (FileSystem::isInsideFramboltMediaDirectory(source)) {
+            result.importedURLs.push_back(FileSystem::resolveFramboltMediaURL(source));
+            ++result.alreadyInLibraryCount;
+            done();
+            continue;
+        }
+        const auto kind = MediaGalleryRules::assetKind(source);
+        if (!kind) {
+            result.failureMessages.push_back(name + QStringLiteral(": Unsupported media type"));
+            done();
+            continue;
+        }
+        const auto folder = FileSystem::framboltMediaDirectory(MediaGalleryRules::folder(*kind));
+        if (!folder) {
+            result.failureMessages.push_back(name + QStringLiteral(": ") +
+                                             folder.error().description());
+            done();
+            continue;
+        }
+        if (!QFileInfo(path).isFile()) {
+            result.failureMessages.push_back(name + QStringLiteral(": the file doesn't exist"));
+            done();
+            continue;
+        }
+        if (!isReadable(path, *kind)) {
+            result.failureMessages.push_back(name + QStringLiteral(": can't be read as a ") +
+                                             MediaGalleryRules::kindNoun(*kind));
+            done();
+            continue;
+        }
+        const auto copied = copyFileToFreeName(path, folder->toLocalFile(), name);
+        if (!copied) {
+            result.failureMessages.push_back(name + QStringLiteral(": ") + copied.error());
+            done();
+            continue;
+        }
+        const QUrl destination = FileSystem::standardizedFileURL(QUrl::fromLocalFile(*copied));
+        if (*kind == MediaGalleryAssetKind::video) {
+            if (const auto sidecar = MouseTraceZoomService::exactSidecarURL(source)) {
+                const auto trace =
+                    MouseTraceZoomService::importIntoMediaLibrary(*sidecar, destination, false);
+                if (!trace)
+                    result.logLines.push_back(
+                        QStringLiteral("Failed to import matching mouse trace for ") +
+                        QFileInfo(*copied).fileName() + QStringLiteral(": ") +
+                        trace.error().description());
+            }
+        }
+        result.importedURLs.push_back(destination);
+        ++result.importedCount;
+        done();
+    }
+    return result;
+}
+
+MediaGalleryStatus mediaGalleryImportStatus(const MediaGalleryImportResult& result)
+{
+    if (result.importedCount > 0)
+        return {QStringLiteral("Imported %1 file%2")
+                    .arg(result.importedCount)
+                    .arg(result.importedCount == 1 ? QString() : QStringLiteral("s")),
+                false};
+    if (!result.failureMessages.empty())
+        return {result.failureMessages.front(), true};
+    if (result.alreadyInLibraryCount > 0)
+        return {QStringLiteral("Already in Media library"), false};
+    return {QStringLiteral("No supported files"), true};
+}
+
+MediaImportQueue::MediaImportQueue(QObject* parent)
+    : QObject(parent), m_pool(std::make_unique<QThreadPool>())
+{
+    m_pool->setMaxThreadCount(1); // in order, one window's imports never overtake each other
+}
+
+MediaImportQueue::~MediaImportQueue()
+{
+    m_stopping = true;
+    m_pool->waitForDone();
+}
+
+void MediaImportQueue::enqueue(std::vector<QUrl> supported,
+                               std::function<void(const MediaGalleryImportResult&)> completion)
+{
+    ++m_pending;
+    QElapsedTimer clock;
+    clock.start();
+    m_pool->start([this, supported = std::move(supported), completion = std::move(completion),
+                   clock] {
+        const qint64 started = clock.msecsSinceReference();
+        auto result = copyIntoMediaLibrary(
+            supported,
+            [this, started](int handled, int total) {
+                QMetaObject::invokeMethod(
+                    this, [this, handled, total, started] { setProgress(handled, total, started); },
+                    Qt::QueuedConnection);
+            },
+            &m_stopping);
+        QMetaObject::invokeMethod(
+            this,
+            [this, result = std::move(result), completion] {
+                --m_pending;
+                if (m_pending == 0 && !m_progressText.isEmpty()) {
+                    m_progressText.clear();
+                    emit progressTextChanged();
+                }
+                if (completion)
+                    completion(result);
+            },
+            Qt::QueuedConnection);
+    });
+}
+
+void MediaImportQueue::setProgress(int handled, int total, qint64 startedMs)
+{
+    QElapsedTimer now;
+    now.start();
+    if (now.msecsSinceReference() - startedMs < 500 || handled >= total)
+        return;
+    m_progressText = QStringLiteral("Importing %1 of %2 files…").arg(handled + 1).arg(total);
+    emit progressTextChanged();
+}
+
+void MediaImportQueue::waitForIdle()
+{
+    while (m_pending > 0)
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+}
+
+} // namespace frambolt

@@ -1,0 +1,86 @@
+#pragma once
+
+// Copying files into the shared media library. Every file is checked first (a movie, picture
+// or sound that cannot be read is refused by name), copied to a hidden file in its kind
+// folder, compared by size with its source, and only then given a free name without ever
+// replacing another file, so the library never holds a half copy. A video's mouse-trace
+// sidecar follows it.
+
+#include "project/media_gallery_rules.h"
+
+#include <QObject>
+#include <QString>
+#include <QThreadPool>
+#include <QUrl>
+
+#include <atomic>
+#include <expected>
+#include <functional>
+#include <memory>
+#include <vector>
+
+namespace frambolt {
+
+struct MediaGalleryImportResult {
+    std::vector<QUrl> importedURLs;       // library URLs, in processing order
+    int importedCount = 0;                // files copied
+    int alreadyInLibraryCount = 0;        // files that already lay in the library
+    std::vector<QString> failureMessages; // "<file name>: <why>", in processing order
+    std::vector<QString> logLines;        // without the "Editor: " prefix
+
+    bool operator==(const MediaGalleryImportResult&) const = default;
+};
+
+// The gallery's status after an import: "Imported 3 files", "Already in Media library",
+// "No supported files" or the first failure.
+struct MediaGalleryStatus {
+    QString message;
+    bool isError = false;
+};
+MediaGalleryStatus mediaGalleryImportStatus(const MediaGalleryImportResult& result);
+
+// Copies `supported` (already filtered, see MediaGalleryRules) into the library whose root
+// exists. `progress` is called after each file with the number handled; once `stop` is set
+// the remaining files are left alone. Any thread; touches no editor state.
+MediaGalleryImportResult
+copyIntoMediaLibrary(const std::vector<QUrl>& supported,
+                     const std::function<void(int handled, int total)>& progress = {},
+                     const std::atomic_bool* stop = nullptr);
+
+// Copies one file to a free name in `folder` through a hidden file there; the path written.
+// Nothing is left behind on failure.
+std::expected<QString, QString> copyFileToFreeName(const QString& source, const QString& folder,
+                                                   const QString& fileName);
+
+// One window's imports: run one after another on a worker thread, each completion delivered
+// on the main thread (never after this object is gone). While an import runs longer than
+// half a second, `progressText` is "Importing 37 of 200 files…".
+//
+// Thread contract: created and used on the main thread.
+class MediaImportQueue : public QObject {
+    Q_OBJECT
+public:
+    explicit MediaImportQueue(QObject* parent = nullptr);
+    ~MediaImportQueue() override;
+
+    void enqueue(std::vector<QUrl> supported,
+                 std::function<void(const MediaGalleryImportResult&)> completion);
+    bool isBusy() const { return m_pending > 0; }
+    const QString& progressText() const { return m_progressText; }
+    // Blocks until every queued import has run and its completion was delivered. The queue's
+    // end (its window closing) stops after the file being copied; nothing is delivered then.
+    void waitForIdle();
+
+signals:
+    void progressTextChanged();
+
+private:
+    void setProgress(int handled, int total, qint64 startedMs);
+
+    std::atomic_bool m_stopping{false};
+    std::unique_ptr<QThreadPool> m_pool;
+    int m_pending = 0;
+    QString m_progressText;
+};
+
+} // namespace frambolt

@@ -1,0 +1,156 @@
+#include "project/media_gallery_rules.h"
+
+#include "project/file_system.h"
+
+#include <QCollator>
+#include <QFileInfo>
+#include <QSet>
+
+namespace frambolt {
+
+namespace {
+
+const QSet<QString>& screenExtensions()
+{
+    static const QSet<QString> set{"png",  "jpg", "jpeg", "heic", "tif", "tiff",
+                                   "webp", "gif", "bmp",  "mov",  "mp4", "m4v"};
+    return set;
+}
+
+const QSet<QString>& soundExtensions()
+{
+    static const QSet<QString> set{"mp3",  "m4a", "aac",  "wav", "aif",
+                                   "aiff", "caf", "flac", "ogg", "oga"};
+    return set;
+}
+
+QString lowerExtension(const QUrl& url)
+{
+    return FramboltMediaFolders::pathExtension(QFileInfo(url.path()).fileName()).toLower();
+}
+
+std::vector<QUrl> keepByExtension(const std::vector<QUrl>& urls, const QSet<QString>& extensions)
+{
+    std::vector<QUrl> kept;
+    for (const QUrl& url : urls) {
+        const QUrl standardized = FileSystem::standardizedFileURL(url);
+        if (standardized.isLocalFile() && extensions.contains(lowerExtension(standardized)))
+            kept.push_back(standardized);
+    }
+    return kept;
+}
+
+} // namespace
+
+QString MediaGalleryItem::id() const
+{
+    return FileSystem::standardizedFileURL(url).toLocalFile();
+}
+
+namespace MediaGalleryRules {
+
+std::vector<QUrl> supportedScreenMediaURLs(const std::vector<QUrl>& urls)
+{
+    return keepByExtension(urls, screenExtensions());
+}
+
+std::vector<QUrl> supportedStandaloneAudioURLs(const std::vector<QUrl>& urls)
+{
+    return keepByExtension(urls, soundExtensions());
+}
+
+std::vector<QUrl> supportedMouseTraceURLs(const std::vector<QUrl>& urls)
+{
+    static const QSet<QString> json{"json"};
+    return keepByExtension(urls, json);
+}
+
+std::vector<QUrl> supportedImportedMediaURLs(const std::vector<QUrl>& urls)
+{
+    std::vector<QUrl> out = supportedScreenMediaURLs(urls);
+    const std::vector<QUrl> screen = out;
+    for (const QUrl& url : supportedStandaloneAudioURLs(urls))
+        if (std::find(screen.begin(), screen.end(), url) == screen.end())
+            out.push_back(url);
+    return out;
+}
+
+std::vector<QUrl> supportedMediaGalleryURLs(const std::vector<QUrl>& urls)
+{
+    std::vector<QUrl> all = supportedImportedMediaURLs(urls);
+    for (const QUrl& url : supportedMouseTraceURLs(urls))
+        all.push_back(url);
+    std::vector<QUrl> out;
+    QSet<QString> seen;
+    for (const QUrl& url : all) {
+        const QString path = url.toLocalFile();
+        if (seen.contains(path))
+            continue;
+        seen.insert(path);
+        out.push_back(url);
+    }
+    return out;
+}
+
+bool isVideoFile(const QUrl& url)
+{
+    const QString extension = lowerExtension(url);
+    return extension == "mov" || extension == "mp4" || extension == "m4v";
+}
+
+std::optional<MediaGalleryAssetKind> assetKind(const QUrl& url)
+{
+    const QString extension = lowerExtension(url);
+    if (soundExtensions().contains(extension))
+        return MediaGalleryAssetKind::sound;
+    if (extension == "json")
+        return MediaGalleryAssetKind::json;
+    if (screenExtensions().contains(extension))
+        return isVideoFile(url) ? MediaGalleryAssetKind::video : MediaGalleryAssetKind::image;
+    return std::nullopt;
+}
+
+FramboltMediaFolder folder(MediaGalleryAssetKind kind)
+{
+    switch (kind) {
+    case MediaGalleryAssetKind::image: return FramboltMediaFolder::images;
+    case MediaGalleryAssetKind::video: return FramboltMediaFolder::videos;
+    case MediaGalleryAssetKind::sound: return FramboltMediaFolder::sounds;
+    case MediaGalleryAssetKind::json: return FramboltMediaFolder::json;
+    }
+    return FramboltMediaFolder::images;
+}
+
+QString kindNoun(MediaGalleryAssetKind kind)
+{
+    switch (kind) {
+    case MediaGalleryAssetKind::image: return QStringLiteral("picture");
+    case MediaGalleryAssetKind::video: return QStringLiteral("video");
+    case MediaGalleryAssetKind::sound: return QStringLiteral("sound");
+    case MediaGalleryAssetKind::json: return QStringLiteral("JSON file");
+    }
+    return {};
+}
+
+bool listsBefore(const MediaGalleryItem& a, const MediaGalleryItem& b)
+{
+    const auto date = [](const MediaGalleryItem& item) {
+        if (item.importedDate)
+            return *item.importedDate;
+        if (item.contentModificationDate)
+            return *item.contentModificationDate;
+        return QDateTime::fromMSecsSinceEpoch(std::numeric_limits<qint64>::min() / 2);
+    };
+    const QDateTime left = date(a);
+    const QDateTime right = date(b);
+    if (left != right)
+        return left > right;
+    QCollator collator;
+    collator.setCaseSensitivity(Qt::CaseInsensitive);
+    return collator.compare(QFileInfo(a.url.path()).fileName(),
+                            QFileInfo(b.url.path()).fileName()) < 0;
+}
+
+} // namespace MediaGalleryRules
+
+} // namespace frambolt

@@ -1,0 +1,524 @@
+// The media library import, drops, pastes and appends, on an editor of a project saving into
+// a temporary home, with media made by ffmpeg.
+
+#include "editor/import/dropped_media_files.h"
+#include "editor/import/mouse_trace_import.h"
+#include "editor_view_test_support.h"
+#include "project/file_system.h"
+#include "project/media_library_backfill.h"
+#include "project/mouse_trace_file.h"
+#include "project/timeline_queries.h"
+#include "support/media_generator.h"
+
+#include <QBuffer>
+#include <QDirIterator>
+#include <QImage>
+#include <QMimeData>
+#include <QRegularExpression>
+#include <QSignalSpy>
+
+namespace frambolt::test {
+namespace {
+
+// A still pointer sampled every second, inside the capture area.
+QByteArray stillTraceJson(double duration, const QString& recordedName = {})
+{
+    MouseTraceFile file;
+    file.recordedDurationSeconds = duration;
+    file.sampleIntervalSeconds = 1;
+    file.cursorSampleIntervalSeconds = 1.0 / 30.0;
+    file.startedAt = QDateTime::fromSecsSinceEpoch(1741944413, Qt::UTC);
+    file.endedAt = file.startedAt.addSecs(qint64(duration));
+    file.captureAreaOnScreen = {0, 0, 1000, 500};
+    if (!recordedName.isEmpty())
+        file.sourceVideoFilename = recordedName;
+    for (double t = 0; t <= duration + 1e-9; t += 1) {
+        MouseTraceSample sample;
+        sample.timeOffsetSeconds = t;
+        sample.screenX = 400;
+        sample.screenY = 200;
+        sample.normalizedX = 0.4;
+        sample.normalizedY = 0.6;
+        sample.isInsideCaptureBounds = true;
+        file.samples.push_back(sample);
+    }
+    return encodeMouseTraceFile(file).value();
+}
+
+class MediaImportTest : public EditorViewTest {
+protected:
+    MediaImportTest()
+    {
+        m_savedTmp = qgetenv("TMPDIR");
+        qputenv("TMPDIR", QFile::encodeName(home.filePath("tmp")));
+        QDir().mkpath(home.filePath("tmp"));
+        QDir().mkpath(home.filePath("in"));
+    }
+    ~MediaImportTest() override { qputenv("TMPDIR", m_savedTmp); }
+
+    QString input(const QString& name) const { return home.filePath("in/" + name); }
+    QString library(const QString& relative) const
+    {
+        return FileSystem::framboltMediaDirectory()->toLocalFile() + "/" + relative;
+    }
+    QString video(const QString& name, double seconds = 1)
+    {
+        const QString path = input(name);
+        if (!QFile::exists(path))
+            EXPECT_TRUE(generateVideo(path, {160, 120, 5, seconds, false}));
+        return path;
+    }
+    QString tone(const QString& name, double seconds)
+    {
+        const QString path = input(name);
+        EXPECT_TRUE(generateTone(path, seconds));
+        return path;
+    }
+    static QUrl url(const QString& path) { return QUrl::fromLocalFile(path); }
+    // Every file left in the temporary import folder and hidden files in the library.
+    QStringList leftovers() const
+    {
+        QStringList out;
+        QDirIterator temp(home.filePath("tmp/frambolt-imported-media"), QDir::Files);
+        while (temp.hasNext())
+            out.push_back(temp.next());
+        QDirIterator lib(FileSystem::framboltMediaDirectory()->toLocalFile(),
+                         QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
+        while (lib.hasNext())
+            if (const QString path = lib.next(); QFileInfo(path).fileName().startsWith('.'))
+                out.push_back(path);
+        return out;
+    }
+    std::vector<TimelineClip> track(FramboltEditorView& view, TimelineTrackKind kind)
+    {
+        for (const auto& t : view.state().editorTimeline.tracks)
+            if (t.kind == kind)
+                return t.clips;
+        return {};
+    }
+
+private:
+    QByteArray m_savedTmp;
+};
+
+TEST_F(MediaImportTest, CopiesUnderFreeNamesWithSidecarsAndReportsEachOutcome)
+{
+    const QString clip = video("clip.mov");
+    ASSERT_TRUE(writeFileAtomically(input("clip.mouse-trace.json"), stillTraceJson(1)));
+    auto view = open();
+    QSignalSpy reloads(view.get(), &FramboltEditorView::mediaGalleryReloadRequested);
+    for (const QString expected : {"clip.mov", "clip-2.mov", "clip-3.mov"}) {
+        const auto result = view->importMediaIntoSharedLibrary({url(clip)});
+        ASSERT_EQ(result.importedURLs.size(), 1u);
+        EXPECT_EQ(result.importedURLs[0].toLocalFile(), library("Videos/" + expected));
+        EXPECT_EQ(readWholeFile(library("Videos/" + expected)), readWholeFile(clip));
+    }
+    EXPECT_TRUE(QFile::exists(library("JSON/clip-2.mouse-trace.json")));
+    EXPECT_EQ(reloads.count(), 3);
+
+    // Two files of one name from two folders both arrive.
+    QDir().mkpath(input("a"));
+    QDir().mkpath(input("b"));
+    QFile::copy(clip, input("a/clip.mov"));
+    QFile::copy(clip, input("b/clip.mov"));
+    view->importMediaGalleryAssets(
+        {url(input("a/clip.mov")), url(input("b/clip.mov")), url(input("a/clip.mov"))});
+    view->waitForMediaImports();
+    EXPECT_EQ(view->mediaGallery().statusMessage, "Imported 2 files");
+    EXPECT_FALSE(view->mediaGallery().statusIsError);
+    EXPECT_TRUE(QFile::exists(library("Videos/clip-5.mov")));
+
+    // A library file is recognised, not copied, and the listing is not reloaded.
+    reloads.clear();
+    view->importMediaGalleryAssets({url(library("Videos/clip.mov"))});
+    view->waitForMediaImports();
+    EXPECT_EQ(view->mediaGallery().statusMessage, "Already in Media library");
+    EXPECT_FALSE(view->mediaGallery().statusIsError);
+    EXPECT_EQ(reloads.count(), 0);
+
+    ASSERT_TRUE(writeFileAtomically(input("notes.txt"), "text"));
+    view->importMediaGalleryAssets({url(input("notes.txt"))});
+    view->waitForMediaImports();
+    EXPECT_EQ(view->mediaGallery().statusMessage, "No supported files");
+    EXPECT_TRUE(view->mediaGallery().statusIsError);
+    EXPECT_TRUE(leftovers().isEmpty()) << leftovers().join(", ").toStdString();
+}
+
+TEST_F(MediaImportTest, RefusesUnreadableFilesByNameAndLeavesNothing)
+{
+    const QString good = video("good.mp4");
+    QByteArray truncated = readWholeFile(good).value();
+    truncated.truncate(truncated.size() / 3);
+    ASSERT_TRUE(writeFileAtomically(input("broken.mp4"), truncated.left(200)));
+    ASSERT_TRUE(writeFileAtomically(input("fake.png"), "this is text, not a picture"));
+    auto view = open();
+    const auto result = view->importMediaIntoSharedLibrary(
+        {url(input("broken.mp4")), url(good), url(input("fake.png"))});
+    EXPECT_EQ(result.importedCount, 1);
+    EXPECT_EQ(result.failureMessages,
+              (std::vector<QString>{"fake.png: can't be read as a picture",
+                                    "broken.mp4: can't be read as a video"}));
+    EXPECT_FALSE(QFile::exists(library("Videos/broken.mp4")));
+    EXPECT_FALSE(QFile::exists(library("Images/fake.png")));
+
+    // A drop of the broken file says so on the status line and appends nothing.
+    QMimeData drop;
+    drop.setUrls({url(input("broken.mp4"))});
+    ASSERT_TRUE(view->handleEditorDrop(drop));
+    view->waitForMediaImports();
+    EXPECT_EQ(view->state().playback.exportMessage, "broken.mp4: can't be read as a video");
+    EXPECT_TRUE(track(*view, TimelineTrackKind::screen).empty());
+    EXPECT_TRUE(view->undoHistory().undoEntries().empty());
+}
+
+TEST_F(MediaImportTest, AnUncreatableLibrarySaysSoAndCopiesNothing)
+{
+    const QString clip = video("clip.mov");
+    // The library's video folder is taken by a file.
+    const QString videos = library("Videos");
+    QDir(videos).removeRecursively();
+    ASSERT_TRUE(writeFileAtomically(videos, "not a folder"));
+    auto view = open();
+    const auto result = view->importMediaIntoSharedLibrary({url(clip)});
+    EXPECT_EQ(result.failureMessages, std::vector<QString>{"Failed to create Media library"});
+    EXPECT_TRUE(result.importedURLs.empty());
+    EXPECT_TRUE(leftovers().isEmpty());
+}
+
+TEST_F(MediaImportTest, DropsKeepOrderAndPicturesDataBecomeLibraryFiles)
+{
+    // Only the supported local files, in drop order, each once; remote files are not fetched.
+    QMimeData files;
+    files.setUrls({url("/in/a.png"), url("/in/notes.txt"), url("/in/b.mov"), url("/in/c.mp3"),
+                   url("/in/a.png"), QUrl("https://example.com/d.png")});
+    const auto resolved = DroppedMediaFiles::resolve(files);
+    ASSERT_TRUE(resolved);
+    EXPECT_EQ(resolved->urls,
+              (std::vector<QUrl>{url("/in/a.png"), url("/in/b.mov"), url("/in/c.mp3")}));
+    EXPECT_TRUE(resolved->temporaryFiles.empty());
+    QMimeData nothing;
+    nothing.setText("hello");
+    EXPECT_FALSE(DroppedMediaFiles::resolve(nothing));
+
+    // PNG data without a name becomes imported-media-<UUID>.png in the library, appended as a
+    // 2 s segment, and the temporary copy is gone.
+    QImage picture(32, 24, QImage::Format_RGB32);
+    picture.fill(Qt::red);
+    QByteArray png;
+    QBuffer buffer(&png);
+    buffer.open(QIODevice::WriteOnly);
+    picture.save(&buffer, "PNG");
+    QMimeData data;
+    data.setData("image/png", png);
+    auto view = open();
+    ASSERT_TRUE(view->handleEditorDrop(data));
+    view->waitForMediaImports();
+    const auto clips = track(*view, TimelineTrackKind::screen);
+    ASSERT_EQ(clips.size(), 1u);
+    EXPECT_TRUE(QRegularExpression("/Images/imported-media-[0-9A-F-]{36}\\.png$")
+                    .match(clips[0].sourceURL.toLocalFile())
+                    .hasMatch())
+        << clips[0].sourceURL.toLocalFile().toStdString();
+    EXPECT_DOUBLE_EQ(clips[0].duration, 2);
+    EXPECT_EQ(view->undoHistory().undoEntries().size(), 1u);
+    EXPECT_TRUE(leftovers().isEmpty()) << leftovers().join(", ").toStdString();
+    EXPECT_EQ(saved(*view).timeline->tracks, view->state().editorTimeline.tracks);
+}
+
+TEST_F(MediaImportTest, PastedMovieDataPrefersMpeg4AndLeavesNoTemporaryFile)
+{
+    const QByteArray movie = readWholeFile(video("clip.mp4")).value();
+    QMimeData clipboard;
+    clipboard.setData("video/quicktime", "not the one");
+    clipboard.setData("video/mp4", movie);
+    const auto written = DroppedMediaFiles::writeClipboardMovieToTemporaryFile(clipboard);
+    ASSERT_TRUE(written);
+    EXPECT_TRUE(QRegularExpression("/frambolt-imported-media/pasted-video-[0-9A-F-]{36}\\.mp4$")
+                    .match(written->toLocalFile())
+                    .hasMatch());
+    EXPECT_EQ(readWholeFile(written->toLocalFile()), movie);
+    DroppedMediaFiles::removeTemporaryImportedMedia({*written});
+
+    auto view = open();
+    ASSERT_TRUE(view->pasteScreenMediaFromClipboard(clipboard));
+    view->waitForMediaImports();
+    const auto clips = track(*view, TimelineTrackKind::screen);
+    ASSERT_EQ(clips.size(), 1u);
+    EXPECT_TRUE(clips[0].sourceURL.toLocalFile().contains("/Videos/pasted-video-"));
+    EXPECT_NEAR(clips[0].duration, 1, 0.05);
+    EXPECT_TRUE(leftovers().isEmpty()) << leftovers().join(", ").toStdString();
+
+    QMimeData empty;
+    EXPECT_FALSE(view->pasteScreenMediaFromClipboard(empty));
+}
+
+TEST_F(MediaImportTest, DroppedVideoWithSidecarBecomesOneClipWithKeyframes)
+{
+    const QString talk = video("talk.mov", 6);
+    ASSERT_TRUE(writeFileAtomically(input("talk.mouse-trace.json"), stillTraceJson(6)));
+    auto view = open();
+    QMimeData drop;
+    drop.setUrls({url(talk), url(input("talk.mouse-trace.json"))});
+    ASSERT_TRUE(view->handleEditorDrop(drop));
+    view->waitForMediaImports();
+    const auto clips = track(*view, TimelineTrackKind::screen);
+    ASSERT_EQ(clips.size(), 1u);
+    ASSERT_TRUE(clips[0].editorState);
+    EXPECT_FALSE(clips[0].editorState->mediaZoomKeyframes.empty());
+    EXPECT_EQ(view->state().playback.exportMessage, std::nullopt); // no trace import of its own
+    EXPECT_EQ(view->undoHistory().undoEntries().size(), 1u);
+    EXPECT_TRUE(QFile::exists(library("JSON/talk.mouse-trace.json")));
+}
+
+TEST_F(MediaImportTest, AppendsPicturesVideosAndCameraFilesInOneUndoStep)
+{
+    const QString intro = video("intro.mov", 3);
+    const QString camera = video("intro-camera.mov", 5);
+    QImage picture(16, 16, QImage::Format_RGB32);
+    picture.fill(Qt::blue);
+    ASSERT_TRUE(picture.save(input("still.png")));
+    auto view = open();
+    view->appendScreenMedia({url(input("still.png")), url(intro), url(camera)});
+    const auto screen = track(*view, TimelineTrackKind::screen);
+    ASSERT_EQ(screen.size(), 2u);
+    EXPECT_DOUBLE_EQ(screen[0].duration, 2);
+    EXPECT_NEAR(screen[1].startTime, 2, 1e-9);
+    EXPECT_NEAR(screen[1].duration, 3, 0.05);
+    ASSERT_TRUE(screen[0].editorState);
+    EXPECT_EQ(screen[0].editorState->mediaZoomPercent, 100);
+    EXPECT_TRUE(screen[0].editorState->annotations.empty());
+    const auto cameras = track(*view, TimelineTrackKind::camera);
+    ASSERT_EQ(cameras.size(), 1u);
+    EXPECT_NEAR(cameras[0].startTime, 2, 1e-9);                 // at the intro segment's start
+    EXPECT_NEAR(cameras[0].duration, screen[1].duration, 1e-6); // limited to it
+    EXPECT_EQ(view->undoHistory().undoEntries().size(), 1u);
+    view->undo();
+    EXPECT_TRUE(track(*view, TimelineTrackKind::screen).empty());
+    EXPECT_TRUE(track(*view, TimelineTrackKind::camera).empty());
+}
+
+TEST_F(MediaImportTest, CameraFileAloneFitsTheSegmentUnderThePlayheadAndKeepsOfflineClips)
+{
+    session.timeline.tracks[0].clips.push_back(clipOf(media.file("screen.mov"), 0, 10));
+    TimelineClip offline = clipOf(media.missing("gone-camera.mov"), 0, 2);
+    offline.id = QUuid::createUuid();
+    for (auto& t : session.timeline.tracks)
+        if (t.kind == TimelineTrackKind::camera)
+            t.clips.push_back(offline);
+    auto view = open();
+    view->setPlaybackTime(9, true);
+    view->appendScreenMedia({url(video("take-camera.mov", 5))});
+    const auto cameras = track(*view, TimelineTrackKind::camera);
+    ASSERT_EQ(cameras.size(), 2u);
+    EXPECT_EQ(cameras[0].id, offline.id);
+    EXPECT_NEAR(cameras[1].startTime, 9, 1e-6);
+    EXPECT_NEAR(cameras[1].duration, 1, 1e-6);
+}
+
+// A camera file with no segment to belong to adds nothing: no undo step, no save.
+TEST_F(MediaImportTest, AnAppendThatAddsNothingRecordsNothing)
+{
+    auto view = open();
+    const QByteArray before = savedBytes(*view);
+    view->appendScreenMedia({url(video("Camera-take.mov"))});
+    EXPECT_TRUE(view->undoHistory().undoEntries().empty());
+    EXPECT_EQ(savedBytes(*view), before);
+}
+
+TEST_F(MediaImportTest, AudioFilesFollowThePlayheadAndEndWithTheTimeline)
+{
+    for (const double length : {8.0, 6.0}) {
+        session.timeline = TimelineProject::empty("Demo");
+        session.timeline.tracks[0].clips.push_back(clipOf(media.file("screen.mov"), 0, length));
+        auto view = open();
+        view->setPlaybackTime(2, true);
+        view->appendStandaloneAudioClips({url(tone("one.wav", 3)), url(tone("two.wav", 3))});
+        const auto audio = standaloneEditorAudioClips(view->state().editorTimeline);
+        ASSERT_EQ(audio.size(), 2u) << length;
+        EXPECT_NEAR(audio[0].startTime, 2, 1e-6);
+        EXPECT_NEAR(audio[0].duration, 3, 0.01);
+        EXPECT_NEAR(audio[1].startTime, 5, 0.01);
+        EXPECT_NEAR(audio[1].duration, length == 8 ? 3 : 1, 0.01);
+        EXPECT_EQ(view->state().selection.selectedAudioClipID, audio[1].id);
+        EXPECT_EQ(view->undoHistory().undoEntries().size(), 1u);
+    }
+}
+
+TEST_F(MediaImportTest, RecordingAppendsAfterTheTimelineOnceWithOneUndoStep)
+{
+    session.timeline.tracks[0].clips.push_back(clipOf(media.file("screen.mov"), 0, 30));
+    auto view = open();
+    EditorSession recording;
+    recording.sourceURL = media.file("rec.mov");
+    recording.timeline = TimelineProject::empty("Rec");
+    const auto recorded = [&](double start, double duration) {
+        TimelineClip clip = clipOf(media.file("rec.mov"), start, duration);
+        clip.id = QUuid::createUuid();
+        return clip;
+    };
+    TimelineClip first = recorded(12, 5);
+    TimelineClip second = recorded(20, 5);
+    recording.timeline.tracks[0].clips = {first, second, recorded(26, 0.01)};
+    view->appendCapturedSessionToTimeline(recording);
+    auto screen = track(*view, TimelineTrackKind::screen);
+    ASSERT_EQ(screen.size(), 3u);
+    EXPECT_EQ(screen[1].id, first.id);
+    EXPECT_NEAR(screen[1].startTime, 30, 1e-9);
+    EXPECT_NEAR(screen[2].startTime, 35, 1e-9);
+    EXPECT_NEAR(screen[2].duration, 5, 1e-9);
+    EXPECT_NEAR(view->state().playbackTime, 30, 1e-6);
+    EXPECT_EQ(view->state().selection.selectedScreenClipID, second.id);
+    EXPECT_EQ(view->undoHistory().undoEntries().size(), 1u);
+    EXPECT_EQ(saved(*view).timeline->tracks[0].clips.size(), 3u);
+
+    // Delivered again: appended once.
+    view->appendCapturedSessionToTimeline(recording);
+    EXPECT_EQ(track(*view, TimelineTrackKind::screen).size(), 3u);
+    EXPECT_EQ(view->undoHistory().undoEntries().size(), 1u);
+
+    // A clip of 0.05 s is kept and lengthened to 0.1 s.
+    EditorSession shortOne = recording;
+    TimelineClip tiny = recorded(0, 0.05);
+    shortOne.timeline.tracks[0].clips = {tiny};
+    view->appendCapturedSessionToTimeline(shortOne);
+    screen = track(*view, TimelineTrackKind::screen);
+    ASSERT_EQ(screen.size(), 4u);
+    EXPECT_NEAR(screen[3].duration, 0.1, 1e-9);
+}
+
+TEST_F(MediaImportTest, TidyingTheLibraryKeepsOpenAndClosedProjectsPointingAtTheirFiles)
+{
+    QImage picture(8, 8, QImage::Format_RGB32);
+    picture.fill(Qt::green);
+    ASSERT_TRUE(picture.save(library("Videos/pic.png")));
+    QFile::copy(video("clip.mov"), library("Images/clip.mov"));
+    QFile::copy(video("clip.mov"), library("Videos/clip.mov"));
+    const QUrl pic = url(library("Videos/pic.png"));
+    session.timeline.tracks[0].clips = {clipOf(pic, 0, 2),
+                                        clipOf(url(library("Images/clip.mov")), 2, 1)};
+    auto view = open();
+    auto other = open(); // a second window on the same project
+    QStringList log;
+    view->setMediaImportLog([&](const QString& line) { log.push_back(line); });
+    view->setMediaGalleryFavorite(pic.toLocalFile(), true);
+
+    ASSERT_TRUE(view->prepareSharedMediaLibrary());
+    EXPECT_TRUE(QFile::exists(library("Images/pic.png")));
+    EXPECT_TRUE(QFile::exists(library("Videos/clip-2.mov")));
+    EXPECT_TRUE(view->mediaGallery().favoriteItemIDs.contains(library("Images/pic.png")));
+    EXPECT_EQ(log, QStringList{"Editor: Organized 2 shared media file(s) into "
+                               "Images/Videos/Sounds/JSON."});
+    for (FramboltEditorView* editor : {view.get(), other.get()}) {
+        const auto clips = track(*editor, TimelineTrackKind::screen);
+        ASSERT_EQ(clips.size(), 2u);
+        EXPECT_EQ(clips[0].sourceURL.toLocalFile(), library("Images/pic.png"));
+        EXPECT_EQ(clips[0].name, "pic.png");
+        // The clash is followed by the move, not by the name.
+        EXPECT_EQ(clips[1].sourceURL.toLocalFile(), library("Videos/clip-2.mov"));
+        EXPECT_TRUE(editor->undoHistory().undoEntries().empty());
+    }
+    EXPECT_EQ(saved(*view).timeline->tracks[0].clips[1].sourceURL.toLocalFile(),
+              library("Videos/clip-2.mov"));
+    // A closed project's reference resolves through the library's journal.
+    EXPECT_EQ(FileSystem::resolveFramboltMediaURL(url(library("Images/clip.mov"))).toLocalFile(),
+              library("Videos/clip-2.mov"));
+}
+
+TEST_F(MediaImportTest, ARunStoppedAfterOneMoveIsCompletedByTheNextImport)
+{
+    ASSERT_TRUE(writeFileAtomically(library("Videos/a.mp3"), "a"));
+    ASSERT_TRUE(writeFileAtomically(library("Videos/b.mp3"), "b"));
+    session.timeline.tracks[0].clips = {clipOf(url(library("Videos/a.mp3")), 0, 1),
+                                        clipOf(url(library("Videos/b.mp3")), 1, 1)};
+    auto view = open();
+    const auto stopped = backfillFramboltMediaLibraryJournaled(1);
+    ASSERT_TRUE(stopped);
+    EXPECT_EQ(stopped->moved.size(), 1u);
+    view->importMediaIntoSharedLibrary({url(video("clip.mov"))});
+    EXPECT_TRUE(QFile::exists(library("Sounds/a.mp3")));
+    EXPECT_TRUE(QFile::exists(library("Sounds/b.mp3")));
+    const auto clips = track(*view, TimelineTrackKind::screen);
+    EXPECT_EQ(clips[0].sourceURL.toLocalFile(), library("Sounds/a.mp3"));
+    EXPECT_EQ(clips[1].sourceURL.toLocalFile(), library("Sounds/b.mp3"));
+}
+
+TEST_F(MediaImportTest, ReplacingASegmentsSourceKeepsItsPlaceInOneUndoStep)
+{
+    struct Case {
+        double sourceSeconds; // 0: a picture
+        double inPoint;
+        double length;
+    };
+    const std::vector<Case> cases{{40, 10, 12}, {15, 10, 5}, {5, 4.95, 0.05}, {0, 0, 12}};
+    for (const Case& c : cases) {
+        TimelineClip clip = clipOf(media.file("screen.mov"), 0, 12);
+        clip.sourceStartOffset = 10;
+        session.timeline = TimelineProject::empty("Demo");
+        session.timeline.tracks[0].clips = {clip};
+        auto view = open();
+        QString replacement;
+        if (c.sourceSeconds > 0) {
+            replacement = input(QStringLiteral("long-%1.mp4").arg(c.sourceSeconds));
+            ASSERT_TRUE(generateVideo(replacement, {64, 48, 2, c.sourceSeconds, false}));
+        } else {
+            replacement = input("still.png");
+            QImage(4, 4, QImage::Format_RGB32).save(replacement);
+        }
+        view->replaceScreenClipSource(clip.id, url(replacement));
+        const auto after = track(*view, TimelineTrackKind::screen);
+        ASSERT_EQ(after.size(), 1u);
+        EXPECT_NEAR(after[0].sourceStartOffset, c.inPoint, 0.01) << c.sourceSeconds;
+        EXPECT_NEAR(after[0].duration, c.length, 0.01) << c.sourceSeconds;
+        EXPECT_EQ(after[0].name, QFileInfo(replacement).fileName());
+        view->undo();
+        const TimelineClip undone = track(*view, TimelineTrackKind::screen)[0];
+        EXPECT_EQ(undone.sourceURL, clip.sourceURL);
+        EXPECT_EQ(undone.sourceStartOffset, 10);
+        EXPECT_EQ(undone.duration, 12);
+    }
+}
+
+TEST(MouseTraceMatching, DuplicateSafeBases)
+{
+    const std::vector<std::pair<QString, QString>> cases{
+        {"intro 2", "intro"},     {"intro-3", "intro"}, {"intro-1", "intro-1"},
+        {"intro-10", "intro-10"}, {" take ", "take"},   {"-2", "-2"}};
+    for (const auto& [stem, base] : cases)
+        EXPECT_EQ(MouseTraceMatching::duplicateSafeStemBase(stem), base) << stem.toStdString();
+}
+
+TEST(MouseTraceMatching, FindsTheClipByRecordedNameThenStemThenBase)
+{
+    const auto clip = [](const QString& name) {
+        TimelineClip c;
+        c.id = QUuid::createUuid();
+        c.sourceURL = QUrl::fromLocalFile("/lib/" + name);
+        return c;
+    };
+    const auto trace = [](const QString& recorded) {
+        MouseTraceFile file;
+        if (!recorded.isEmpty())
+            file.sourceVideoFilename = recorded;
+        return file;
+    };
+    const QUrl introTrace = QUrl::fromLocalFile("/drop/intro.mouse-trace.json");
+    const std::vector<TimelineClip> clips{clip("intro-1.mov"), clip("intro-10.mov"),
+                                          clip("intro 3.mov"), clip("demo.mov"),
+                                          clip("Take.MP4"),    clip("demo.mov")};
+    using MouseTraceMatching::matchingScreenClip;
+    EXPECT_EQ(matchingScreenClip(trace("/Users/x/demo.mov"), introTrace, clips, {})->id,
+              clips[3].id);
+    EXPECT_EQ(matchingScreenClip(trace("demo.mov"), introTrace, clips, {clips[5].id})->id,
+              clips[5].id);
+    EXPECT_EQ(matchingScreenClip(trace("intro.mov"), introTrace, clips, {})->id, clips[2].id);
+    EXPECT_EQ(
+        matchingScreenClip(trace({}), QUrl::fromLocalFile("/d/take.mouse-trace.json"), clips, {})
+            ->id,
+        clips[4].id);
+    EXPECT_FALSE(matchingScreenClip(trace({}), introTrace, {clips[0], clips[1]}, {}));
+    EXPECT_EQ(MouseTraceMatching::displayTargetName(trace("/a/demo.mov"), introTrace), "demo.mov");
+    EXPECT_EQ(MouseTraceMatching::displayTargetName(trace({}), introTrace), "intro");
+}
+
+} // namespace
+} // namespace frambolt::test

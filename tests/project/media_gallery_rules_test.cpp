@@ -1,0 +1,70 @@
+#include "project/media_gallery_rules.h"
+
+#include <gtest/gtest.h>
+
+namespace frambolt {
+namespace {
+
+namespace R = MediaGalleryRules;
+
+QUrl file(const QString& path)
+{
+    return QUrl::fromLocalFile(path);
+}
+
+QStringList names(const std::vector<QUrl>& urls)
+{
+    QStringList out;
+    for (const QUrl& url : urls)
+        out.push_back(url.toLocalFile());
+    return out;
+}
+
+TEST(MediaGalleryRules, GalleryFilterGroupsScreenMediaSoundsAndJsonEachOnce)
+{
+    const std::vector<QUrl> input{file("/in/notes.txt"), file("/in/a.JSON"),
+                                  file("/in/b.mp3"),     file("/in/./c.MOV"),
+                                  file("/in/d.png"),     file("/in/c.mov"),
+                                  file("/in/e.ogg"),     QUrl("https://example.com/f.png")};
+    EXPECT_EQ(names(R::supportedMediaGalleryURLs(input)),
+              QStringList(
+                  {"/in/c.MOV", "/in/d.png", "/in/c.mov", "/in/b.mp3", "/in/e.ogg", "/in/a.JSON"}));
+    EXPECT_EQ(names(R::supportedImportedMediaURLs(input)),
+              QStringList({"/in/c.MOV", "/in/d.png", "/in/c.mov", "/in/b.mp3", "/in/e.ogg"}));
+    // The same file twice is taken once.
+    EXPECT_EQ(R::supportedMediaGalleryURLs({file("/x/a.png"), file("/x//a.png")}).size(), 1u);
+}
+
+TEST(MediaGalleryRules, KindsByExtension)
+{
+    const std::vector<std::pair<QString, std::optional<MediaGalleryAssetKind>>> cases{
+        {"/a/x.heic", MediaGalleryAssetKind::image},
+        {"/a/x.M4V", MediaGalleryAssetKind::video},
+        {"/a/x.aiff", MediaGalleryAssetKind::sound},
+        {"/a/x.mouse-trace.json", MediaGalleryAssetKind::json},
+        {"/a/x.txt", std::nullopt},
+        {"/a/mov", std::nullopt}};
+    for (const auto& [path, kind] : cases)
+        EXPECT_EQ(R::assetKind(file(path)), kind) << path.toStdString();
+}
+
+TEST(MediaGalleryRules, ListsNewestFirstThenByNameIgnoringCase)
+{
+    const QDateTime day = QDateTime::fromSecsSinceEpoch(1'700'000'000, Qt::UTC);
+    const auto item = [&](const QString& name, std::optional<QDateTime> imported,
+                          std::optional<QDateTime> modified = {}) {
+        return MediaGalleryItem{file("/lib/" + name), MediaGalleryAssetKind::image, imported,
+                                modified, 1};
+    };
+    std::vector<MediaGalleryItem> items{
+        item("c.png", day), item("B.png", day), item("old.png", std::nullopt),
+        item("new.png", std::nullopt, day.addSecs(60)), item("a.png", day)};
+    std::stable_sort(items.begin(), items.end(), R::listsBefore);
+    QStringList order;
+    for (const auto& i : items)
+        order.push_back(i.url.fileName());
+    EXPECT_EQ(order, QStringList({"new.png", "a.png", "B.png", "c.png", "old.png"}));
+}
+
+} // namespace
+} // namespace frambolt
