@@ -195,7 +195,7 @@ TEST_F(CodeModeWindowTest, FollowsTheEditorsFlagAndItsCommands)
     EXPECT_TRUE(panel->codeEditor()->extraSelections().isEmpty());
 
     if (const QString dir = qEnvironmentVariable("FRAMBOLT_SCREENSHOT_DIR"); !dir.isEmpty()) {
-        editor->setCodeModeSearchQuery(QStringLiteral("\"name\""));
+        editor->setCodeModeSearchQuery(QStringLiteral("alpha"));
         QTest::mouseClick(panel->button(QStringLiteral("Reload")), Qt::LeftButton);
         QDir().mkpath(dir);
         shown->grab().save(QDir(dir).filePath(QStringLiteral("code-mode-window.png")));

@@ -132,6 +132,7 @@ void EditorAuxiliaryWindowPresenter::presentWindow()
     if (!m_panel) {
         m_panel = new Panel(*this, window());
         m_panel->setAttribute(Qt::WA_DeleteOnClose, false);
+        m_panel->setPalette(editor_palette::darkPalette());
         auto* layout = new QVBoxLayout(m_panel);
         layout->setContentsMargins(0, 0, 0, 0);
         layout->setSpacing(0);
