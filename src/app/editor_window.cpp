@@ -9,6 +9,7 @@
 #include "app/toast_service.h"
 #include "editor/frambolt_editor_view.h"
 #include "editor/preview_audio_mix.h"
+#include "editor/ui/code/code_mode_window.h"
 #include "editor/ui/editor_event_monitors.h"
 #include "editor/ui/editor_workspace.h"
 #include "editor/ui/screen_layer_deletion_dialog.h"
@@ -112,6 +113,8 @@ EditorWindow::EditorWindow(const EditorSession& session, const AppModel* model,
     EditorPaneContext context{*m_editor, applicationBackgroundPictures()};
     m_workspace = new EditorWorkspace(context, standardEditorPanes());
     setCentralWidget(m_workspace);
+    // The project-JSON window follows the editor's isCodeModeWindowPresented.
+    new CodeModeWindow(*m_editor, this);
     setPalette(m_workspace->palette());
     resize(1360, 900 + menuBar()->sizeHint().height());
 
@@ -194,6 +197,8 @@ EditorWindow::~EditorWindow()
     // editor is gone: the panes go first, then the editor with its players.
     QCoreApplication::removePostedEvents(this, QEvent::DeferredDelete);
     m_monitors.reset();
+    // The project-JSON window and its panel read the editor until they are gone.
+    delete findChild<CodeModeWindow*>(QString(), Qt::FindDirectChildrenOnly);
     delete m_workspace;
     m_workspace = nullptr;
     delete m_editor;

@@ -57,6 +57,7 @@ FramboltEditorView::FramboltEditorView(EditorSession session, QSettings& setting
         m_session.projectID, m_session.sourceURL, [this] { return currentProjectSnapshot(true); },
         std::move(options.projectsDirectory), this);
     createVersionHistory(std::move(options.versionClock));
+    createCodeMode();
     m_tracker->setAutosave([this] { runSaveChain(); });
     // The history starts from the look as opened: the first edit is an undo step too.
     m_tracker->resetHistoryBaseline(m_segment->currentEditorState());

@@ -28,6 +28,8 @@
 #include "editor/layer_deletion.h"
 #include "editor/media_probe_prefetch.h"
 #include "editor/caption_style_propagation.h"
+#include "editor/code_mode_text_store.h"
+#include "editor/editor_pane_bindings.h"
 #include "editor/preview_canvas_geometry.h"
 #include "editor/preview_playback.h"
 #include "editor/project_document_controller.h"
@@ -641,6 +643,58 @@ signals:
     void lookChanged();
     void panelsChanged();
     void hoverChanged();
+
+public:
+    // --- code mode and pane bindings ---
+
+    // The project-JSON window's text. Its editor writes every keystroke here and tells nobody;
+    // nothing reaches the project before Apply.
+    CodeModeTextStore& codeModeEditorStore() { return m_codeModeEditorStore; }
+    // Replaces the code-mode text from outside its editor and moves the revision on, so the
+    // editor reloads it.
+    void setCodeModeDraft(const QString& text);
+    // Reload: the project as its file would hold it, "Loaded" (or why not).
+    void refreshCodeModeDraftFromProject();
+    void setCodeModeSearchQuery(const QString& query);
+    void setCodeModeReplaceText(const QString& text);
+    enum class CodeModeField { editor, searchField, replaceField };
+    void setCodeModeFieldFocused(CodeModeField field, bool focused);
+    // Replace and All: literal, case-sensitive, always from the start of the text.
+    void replaceNextInCodeMode();
+    void replaceAllInCodeMode();
+    // The decoded project when the text is a valid project of this editor's source and media
+    // type, else none; with `updateStatus` the status says which.
+    std::optional<ZelProjectFile> validateCodeModeDraft(bool updateStatus);
+    // Rewrites a valid text in the project file's form; an invalid one is left as it is.
+    void formatCodeModeDraft();
+    // Validates and applies the text: the replaced project is kept as a version first and the
+    // applied one is saved. Nothing changes when either step fails.
+    void applyCodeModeDraft();
+    // The save after publish and assistant changes: the code-mode text follows the project
+    // while its window is closed.
+    void persistProjectPublishState();
+
+    // The media library preview's position slider and the screen inspector's tab control.
+    EditorBinding<double> mediaGalleryPreviewScrubberBinding();
+    EditorBinding<ScreenLayerInspectorTab> selectedScreenInspectorTabBinding();
+    const MediaGalleryPreviewTransportState& mediaGalleryPreviewTransport() const
+    {
+        return m_mediaGalleryPreviewTransport;
+    }
+    // The length of the item the preview shows (seconds); unset: nothing loaded, 0.
+    void setMediaGalleryPreviewResolvedDuration(std::function<double()> duration);
+
+private:
+    void createCodeMode();
+    void setCodeModeStatus(std::optional<QString> message, bool isError);
+    // The current project encoded as its file would hold it.
+    std::expected<QString, QString> encodedCurrentProjectText();
+    // The text follows the project (code-mode refresh after loads and publish saves).
+    void refreshCodeModeDraftSilently();
+
+    CodeModeTextStore m_codeModeEditorStore;
+    MediaGalleryPreviewTransportState m_mediaGalleryPreviewTransport;
+    std::function<double()> m_mediaGalleryPreviewResolvedDuration;
 
 public:
     // --- key and click monitors ---

@@ -243,6 +243,8 @@ FramboltEditorView::applyLoadedProjectSnapshot(const ZelProjectFile& project,
 
     if (persistAfterApply)
         runSaveChain();
+    // The code-mode text shows the applied project, whether its window is open or not.
+    refreshCodeModeDraftSilently();
     emit stateChanged();
     return {};
 }

@@ -1,0 +1,213 @@
+#include "editor/ui/code/code_mode_window.h"
+
+#include "editor/frambolt_editor_view.h"
+#include "editor/ui/code/code_mode_buttons.h"
+#include "editor/ui/code/code_mode_search_field.h"
+#include "editor/ui/code/code_mode_style.h"
+#include "editor/ui/code/editor_auxiliary_window_presenter.h"
+#include "editor/ui/code/json_code_editor.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPainter>
+#include <QPainterPath>
+#include <QVBoxLayout>
+
+namespace frambolt {
+
+namespace {
+
+using editor_palette::black;
+using editor_palette::white;
+using CodeModeField = FramboltEditorView::CodeModeField;
+
+// The rounded box around the JSON editor; its border shows the editor's focus.
+class CodeEditorFrame : public QWidget {
+public:
+    CodeEditorFrame(JSONCodeEditor* editor, QWidget* parent) : QWidget(parent), m_editor(editor)
+    {
+        auto* layout = new QVBoxLayout(this);
+        layout->setContentsMargins(2, 2, 2, 2);
+        layout->addWidget(editor);
+        setMinimumHeight(320);
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        QPainter painter(this);
+        painter.setRenderHint(QPainter::Antialiasing);
+        const bool focused = m_editor->hasFocus();
+        const double width = focused ? 1.5 : 1;
+        QPainterPath path;
+        path.addRoundedRect(QRectF(rect()).adjusted(width / 2, width / 2, -width / 2, -width / 2),
+                            8, 8);
+        painter.fillPath(path, black(0.4));
+        painter.setPen(QPen(focused ? code_mode_style::blue(0.88) : white(0.1), width));
+        painter.drawPath(path);
+    }
+
+private:
+    JSONCodeEditor* m_editor;
+};
+
+QLabel* titleRowLabel(const QString& text, const QFont& font, const QMargins& padding)
+{
+    auto* label = new QLabel(text);
+    label->setFont(font);
+    label->setFixedHeight(32);
+    label->setContentsMargins(padding);
+    return label;
+}
+
+} // namespace
+
+CodeModePanel::CodeModePanel(FramboltEditorView& editor, QWidget* parent)
+    : QWidget(parent), m_editor(editor)
+{
+    auto* column = new QVBoxLayout(this);
+    column->setContentsMargins(12, 12, 12, 12);
+    column->setSpacing(10);
+
+    auto* searchRow = new QHBoxLayout;
+    searchRow->setSpacing(8);
+    m_search = new CodeModeSearchField(QStringLiteral("Search"), this);
+    m_replace = new CodeModeSearchField(QStringLiteral("Replace"), this);
+    searchRow->addWidget(m_search, 1);
+    searchRow->addWidget(m_replace, 1);
+    column->addLayout(searchRow);
+
+    m_codeEditor = new JSONCodeEditor;
+    m_editorFrame = new CodeEditorFrame(m_codeEditor, this);
+    column->addWidget(m_editorFrame, 1);
+
+    auto* actionRow = new QHBoxLayout;
+    actionRow->setSpacing(8);
+    actionRow->setContentsMargins(0, 0, 0, 2);
+    column->addLayout(actionRow);
+
+    const auto addButton = [this](QHBoxLayout* row, const QString& title, bool prominent,
+                                  void (FramboltEditorView::*command)()) {
+        auto* button = new CodeModeActionButton(title, prominent, this);
+        button->setObjectName(title);
+        connect(button, &QAbstractButton::clicked, this,
+                [this, command] { (m_editor.*command)(); });
+        row->addWidget(button);
+    };
+    addButton(searchRow, QStringLiteral("Replace"), false,
+              &FramboltEditorView::replaceNextInCodeMode);
+    addButton(searchRow, QStringLiteral("All"), false, &FramboltEditorView::replaceAllInCodeMode);
+    addButton(actionRow, QStringLiteral("Reload"), false,
+              &FramboltEditorView::refreshCodeModeDraftFromProject);
+    addButton(actionRow, QStringLiteral("Format"), false, &FramboltEditorView::formatCodeModeDraft);
+    auto* validate = new CodeModeActionButton(QStringLiteral("Validate"), false, this);
+    validate->setObjectName(QStringLiteral("Validate"));
+    connect(validate, &QAbstractButton::clicked, this,
+            [this] { m_editor.validateCodeModeDraft(true); });
+    actionRow->addWidget(validate);
+    actionRow->addStretch(1);
+    addButton(actionRow, QStringLiteral("Apply"), true, &FramboltEditorView::applyCodeModeDraft);
+
+    connect(m_search, &QLineEdit::textEdited, this,
+            [this](const QString& text) { m_editor.setCodeModeSearchQuery(text); });
+    connect(m_replace, &QLineEdit::textEdited, this,
+            [this](const QString& text) { m_editor.setCodeModeReplaceText(text); });
+    const auto reportFocus = [this](CodeModeField field, bool EditorWorkspaceState::*flag) {
+        return [this, field, flag](bool focused) {
+            if (m_editor.workspace().*flag != focused)
+                m_editor.setCodeModeFieldFocused(field, focused);
+            m_editorFrame->update();
+        };
+    };
+    m_search->focusChanged = reportFocus(CodeModeField::searchField,
+                                         &EditorWorkspaceState::isCodeModeSearchFieldFocused);
+    m_replace->focusChanged = reportFocus(CodeModeField::replaceField,
+                                          &EditorWorkspaceState::isCodeModeReplaceFieldFocused);
+    m_codeEditor->focusChanged =
+        reportFocus(CodeModeField::editor, &EditorWorkspaceState::isCodeEditorFocused);
+    refresh();
+}
+
+CodeModeActionButton* CodeModePanel::button(const QString& title) const
+{
+    return findChild<CodeModeActionButton*>(title);
+}
+
+void CodeModePanel::refresh()
+{
+    const CodeModeState& c = m_editor.state().codeMode;
+    if (m_search->text() != c.codeModeSearchQuery)
+        m_search->setText(c.codeModeSearchQuery);
+    if (m_replace->text() != c.codeModeReplaceText)
+        m_replace->setText(c.codeModeReplaceText);
+    m_codeEditor->applyOwnerState(m_editor.codeModeEditorStore(), c.codeModeEditorRevision,
+                                  c.codeModeSearchQuery, m_editor.workspace().isCodeEditorFocused);
+}
+
+void CodeModePanel::paintEvent(QPaintEvent*)
+{
+    QPainter(this).fillRect(rect(),
+                            EditorAuxiliaryWindowPresenter::standardChromeBackgroundColor());
+}
+
+CodeModeWindow::CodeModeWindow(FramboltEditorView& editor, QWidget* editorWindow)
+    : QWidget(editorWindow), m_editor(editor)
+{
+    setFixedSize(0, 0);
+    m_presenter = new EditorAuxiliaryWindowPresenter(
+        [this](bool presented) { m_editor.setCodeModeWindowPresented(presented); }, this);
+    connect(&editor, &FramboltEditorView::stateChanged, this, &CodeModeWindow::sync);
+    connect(&editor, &FramboltEditorView::panelsChanged, this, &CodeModeWindow::sync);
+    sync();
+}
+
+CodeModePanel* CodeModeWindow::panel() const
+{
+    return qobject_cast<CodeModePanel*>(m_presenter->contentWidget());
+}
+
+QLabel* CodeModeWindow::statusLabel() const
+{
+    return qobject_cast<QLabel*>(m_presenter->trailingAccessory());
+}
+
+void CodeModeWindow::sync()
+{
+    EditorAuxiliaryWindowPresenter::Configuration window;
+    window.title = QStringLiteral("Code Mode");
+    window.defaultSize = {720, 760};
+    window.minSize = {560, 480};
+    window.usesStandardWindowChrome = true;
+    window.titlebarLeadingContent = [] {
+        QLabel* label =
+            titleRowLabel(QStringLiteral("Code Mode (.zel JSON)"),
+                          code_mode_style::font(12.5, QFont::DemiBold), QMargins(14, 0, 0, 0));
+        label->setStyleSheet(QStringLiteral("color: rgba(255, 255, 255, 230);"));
+        return label;
+    };
+    window.titlebarTrailingContent = [this] {
+        QLabel* status = titleRowLabel(QString(), code_mode_style::font(10.5, QFont::Medium),
+                                       QMargins(0, 0, 20, 0));
+        showStatus(status);
+        return status;
+    };
+    window.content = [this] { return new CodeModePanel(m_editor); };
+    m_presenter->scheduleUpdate(m_editor.state().panels.isCodeModeWindowPresented,
+                                std::move(window));
+
+    if (CodeModePanel* content = panel())
+        content->refresh();
+    if (QLabel* status = statusLabel())
+        showStatus(status);
+}
+
+void CodeModeWindow::showStatus(QLabel* status) const
+{
+    const CodeModeState& c = m_editor.state().codeMode;
+    status->setText(c.codeModeStatusMessage.value_or(QString()));
+    const QColor color =
+        c.codeModeStatusIsError ? code_mode_style::red(0.9) : code_mode_style::green(0.9);
+    status->setStyleSheet(QStringLiteral("color: %1;").arg(color.name(QColor::HexArgb)));
+}
+
+} // namespace frambolt

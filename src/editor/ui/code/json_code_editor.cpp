@@ -1,0 +1,197 @@
+#include "editor/ui/code/json_code_editor.h"
+
+#include "editor/ui/code/code_mode_style.h"
+#include "editor/ui/code/json_syntax_highlighter.h"
+
+#include <QAbstractTextDocumentLayout>
+#include <QScrollBar>
+#include <QTextBlock>
+#include <QTextLayout>
+
+#include <algorithm>
+#include <cstdlib>
+
+namespace frambolt {
+
+namespace {
+
+constexpr int kHighlightDelayMs = 80;
+constexpr int kTextInset = 8;
+
+} // namespace
+
+JSONCodeEditor::JSONCodeEditor(QWidget* parent) : FocusReportingTextEdit(parent)
+{
+    setFrameShape(QFrame::NoFrame);
+    setLineWrapMode(QPlainTextEdit::WidgetWidth);
+    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    setTabChangesFocus(false);
+    setUndoRedoEnabled(true);
+    setFont(code_mode_style::editorFont());
+    QPalette p = palette();
+    p.setColor(QPalette::Text, code_mode_style::editorTextColor());
+    p.setColor(QPalette::Base, Qt::transparent);
+    setPalette(p);
+    viewport()->setAutoFillBackground(false);
+    setBackgroundVisible(false);
+    document()->setDocumentMargin(kTextInset);
+
+    m_highlighter = new JSONSyntaxHighlighter(document());
+    m_gutter = new CodeLineNumberGutter([this] { return visibleGutterLines(); }, this);
+    updateGutterThickness();
+
+    m_highlightTimer.setSingleShot(true);
+    m_highlightTimer.setInterval(kHighlightDelayMs);
+    connect(&m_highlightTimer, &QTimer::timeout, this, [this] {
+        if (m_highlightedGeneration != m_editGeneration || !m_highlightedSearchQuery ||
+            *m_highlightedSearchQuery != m_searchQuery)
+            applyHighlighting();
+    });
+    connect(this, &QPlainTextEdit::textChanged, this, &JSONCodeEditor::textDidChange);
+    connect(this, &QPlainTextEdit::blockCountChanged, this, &JSONCodeEditor::updateGutterThickness);
+    connect(this, &QPlainTextEdit::updateRequest, this, [this](const QRect& rect, int dy) {
+        if (dy)
+            m_gutter->scroll(0, dy);
+        else
+            m_gutter->update(0, rect.y(), m_gutter->width(), rect.height());
+    });
+}
+
+JSONCodeEditor::~JSONCodeEditor() = default;
+
+const QString& JSONCodeEditor::documentText() const
+{
+    return m_highlighter->documentText();
+}
+
+QColor JSONCodeEditor::searchMarkBackground()
+{
+    return editor_palette::rgb(1.0, 0.95, 0.15, 0.95);
+}
+
+QColor JSONCodeEditor::searchMarkForeground()
+{
+    return Qt::black;
+}
+
+void JSONCodeEditor::applyOwnerState(CodeModeTextStore& store, int revision,
+                                     const QString& searchQuery, bool focused)
+{
+    m_store = &store;
+    if (!applyProgrammaticTextIfNeeded(store.text, revision, searchQuery) &&
+        (m_highlightedGeneration != m_editGeneration || !m_highlightedSearchQuery ||
+         *m_highlightedSearchQuery != m_searchQuery))
+        applyHighlighting();
+    applyFocus(focused);
+}
+
+bool JSONCodeEditor::applyProgrammaticTextIfNeeded(const QString& text, int revision,
+                                                   const QString& searchQuery)
+{
+    m_searchQuery = searchQuery;
+    if (revision == m_appliedTextRevision && documentShowsText(documentText(), text))
+        return false;
+    m_highlightTimer.stop();
+
+    const QTextCursor before = textCursor();
+    const int newLength = int(documentFormOfText(text).size());
+    const int location = std::min(before.anchor(), before.position());
+    const ClampedTextRange range =
+        clampedTextRange(location, std::abs(before.position() - before.anchor()), newLength);
+    const int scroll = verticalScrollBar()->value();
+
+    m_isApplyingProgrammaticUpdate = true;
+    setPlainText(text);
+    QTextCursor cursor(document());
+    const bool backwards = before.position() < before.anchor();
+    cursor.setPosition(backwards ? range.location + range.length : range.location);
+    cursor.setPosition(backwards ? range.location : range.location + range.length,
+                       QTextCursor::KeepAnchor);
+    setTextCursor(cursor);
+    verticalScrollBar()->setValue(scroll);
+    m_isApplyingProgrammaticUpdate = false;
+    m_seenDocumentRevision = document()->revision();
+
+    m_appliedTextRevision = revision;
+    ++m_editGeneration;
+    applyHighlighting();
+    updateGutterThickness();
+    m_gutter->update();
+    return true;
+}
+
+void JSONCodeEditor::textDidChange()
+{
+    // Recolouring a line reports a change too, without a new revision.
+    if (m_isApplyingProgrammaticUpdate || document()->revision() == m_seenDocumentRevision)
+        return;
+    m_seenDocumentRevision = document()->revision();
+    if (m_store)
+        m_store->text = documentText();
+    ++m_editGeneration;
+    scheduleHighlight();
+}
+
+void JSONCodeEditor::scheduleHighlight()
+{
+    m_highlightTimer.start();
+}
+
+void JSONCodeEditor::applyHighlighting()
+{
+    QList<QTextEdit::ExtraSelection> marks;
+    if (!m_searchQuery.isEmpty()) {
+        QTextCharFormat format;
+        format.setBackground(searchMarkBackground());
+        format.setForeground(searchMarkForeground());
+        const QString& text = documentText();
+        for (qsizetype at = text.indexOf(m_searchQuery, 0, Qt::CaseSensitive); at >= 0;
+             at = text.indexOf(m_searchQuery, at + m_searchQuery.size(), Qt::CaseSensitive)) {
+            QTextCursor cursor(document());
+            cursor.setPosition(int(at));
+            cursor.setPosition(int(at + m_searchQuery.size()), QTextCursor::KeepAnchor);
+            marks.append({cursor, format});
+        }
+    }
+    setExtraSelections(marks);
+    m_highlightedGeneration = m_editGeneration;
+    m_highlightedSearchQuery = m_searchQuery;
+}
+
+void JSONCodeEditor::updateGutterThickness()
+{
+    m_gutter->updateThickness(document()->blockCount());
+    setViewportMargins(m_gutter->thickness(), 0, 0, 0);
+    const QRect area = contentsRect();
+    m_gutter->setGeometry(area.left(), area.top(), m_gutter->thickness(), area.height());
+}
+
+void JSONCodeEditor::resizeEvent(QResizeEvent* event)
+{
+    FocusReportingTextEdit::resizeEvent(event);
+    const QRect area = contentsRect();
+    m_gutter->setGeometry(area.left(), area.top(), m_gutter->thickness(), area.height());
+}
+
+std::vector<CodeGutterLine> JSONCodeEditor::visibleGutterLines() const
+{
+    std::vector<CodeGutterLine> lines;
+    const QTextBlock last = document()->lastBlock();
+    const double viewportHeight = viewport()->height();
+    for (QTextBlock block = firstVisibleBlock(); block.isValid(); block = block.next()) {
+        const QRectF box = blockBoundingGeometry(block).translated(contentOffset());
+        if (box.top() > viewportHeight)
+            break;
+        if (!block.isVisible() || box.bottom() < 0)
+            continue;
+        if (block == last && block.length() <= 1)
+            break; // an empty last line has no number
+        const double firstRowHeight = block.layout() && block.layout()->lineCount() > 0
+                                          ? block.layout()->lineAt(0).height()
+                                          : box.height();
+        lines.push_back({block.blockNumber() + 1, box.top(), firstRowHeight});
+    }
+    return lines;
+}
+
+} // namespace frambolt

@@ -1,0 +1,60 @@
+#pragma once
+
+// The colouring of the project-JSON editor: seven regular-expression rules applied in order,
+// a later rule overriding an earlier one where their matches overlap. The colours are those
+// of the rules run over the whole text, computed one line at a time:
+// - the rules that start at a quote (strings, keys and the dimmed fields) run on the whole
+//   text from where the scan of the lines above left off, so a match may run on over the
+//   line end and its lookahead sees the text that really follows;
+// - a line whose scan read text of later lines is coloured again when that text changes.
+// Typing therefore recolours the line it changes, the line before it, and more only when a
+// match now ends elsewhere.
+//
+// Thread contract: main thread only.
+
+#include <QColor>
+#include <QRegularExpression>
+#include <QSyntaxHighlighter>
+
+#include <memory>
+#include <set>
+#include <vector>
+
+namespace frambolt {
+
+struct CodeHighlightRule {
+    QRegularExpression regex;
+    QColor color;
+};
+
+// Strings, keys, numbers, literals, punctuation, then the dimmed "sourceURL", "mediaType",
+// "version" and "savedAt" fields (key with its value, then the key alone).
+const std::vector<CodeHighlightRule>& jsonHighlightRules();
+
+class JSONSyntaxHighlighter : public QSyntaxHighlighter {
+    Q_OBJECT
+public:
+    explicit JSONSyntaxHighlighter(QTextDocument* document);
+    ~JSONSyntaxHighlighter() override;
+
+    // The document's whole text, taken once per change.
+    const QString& documentText();
+
+    struct BlockScan;
+
+protected:
+    void highlightBlock(const QString& text) override;
+
+private:
+    void contentsDidChange(int position, int removed, int added);
+    bool isTextChange(int removed, int added) const;
+
+    QString m_text;
+    bool m_textIsStale = true;
+    int m_textRevision = -1;
+    int m_readersRevision = -1;
+    // Lines whose scan read text far below them.
+    std::shared_ptr<std::set<BlockScan*>> m_farReaders;
+};
+
+} // namespace frambolt

@@ -1,0 +1,54 @@
+#include "editor/ui/code/plain_multiline_text_editor.h"
+
+namespace frambolt {
+
+PlainMultilineTextEditor::PlainMultilineTextEditor(QWidget* parent) : FocusReportingTextEdit(parent)
+{
+    setFrameShape(QFrame::NoFrame);
+    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    viewport()->setAutoFillBackground(false);
+    document()->setDocumentMargin(8);
+    connect(this, &QPlainTextEdit::textChanged, this, [this] {
+        if (!m_isApplyingProgrammaticUpdate && textEdited)
+            textEdited(toPlainText());
+    });
+}
+
+void PlainMultilineTextEditor::applyOwnerState(const QString& text, bool focused, const QFont& font,
+                                               const QColor& textColor)
+{
+    m_font = font;
+    m_textColor = textColor;
+    applyConfiguration();
+    applyText(text);
+    applyFocus(focused);
+}
+
+void PlainMultilineTextEditor::applyConfiguration()
+{
+    setFont(m_font);
+    QPalette p = palette();
+    p.setColor(QPalette::Text, m_textColor);
+    p.setColor(QPalette::Base, Qt::transparent);
+    setPalette(p);
+}
+
+void PlainMultilineTextEditor::applyText(const QString& text)
+{
+    if (documentShowsText(toPlainText(), text))
+        return;
+    const QTextCursor before = textCursor();
+    const int newLength = int(documentFormOfText(text).size());
+    const ClampedTextRange range = clampedTextRange(
+        before.selectionStart(), before.selectionEnd() - before.selectionStart(), newLength);
+    m_isApplyingProgrammaticUpdate = true;
+    setPlainText(text);
+    QTextCursor cursor(document());
+    cursor.setPosition(range.location);
+    cursor.setPosition(range.location + range.length, QTextCursor::KeepAnchor);
+    setTextCursor(cursor);
+    applyConfiguration();
+    m_isApplyingProgrammaticUpdate = false;
+}
+
+} // namespace frambolt
