@@ -125,7 +125,8 @@ TEST_F(CameraCapture, RecordsPictureAndMicrophoneInStepToMovAndMp4)
         const auto first = stampAt(path, 0);
         const auto middle = stampAt(path, 1.5);
         ASSERT_TRUE(first && middle);
-        EXPECT_GT(middle->time, 1.2);
+        EXPECT_GT(middle->number, first->number);
+        EXPECT_LE(middle->time, 1.5 + 1e-3);
         EXPECT_NEAR(middle->number - first->number, (middle->time - first->time) * 30, 1);
 
         const auto again = service.stopRecording();

@@ -111,9 +111,12 @@ TEST(ChromiumHTMLRenderer, AHungRendererIsKilledAtTheDeadline)
     EXPECT_GE(elapsed, 1s);
     EXPECT_LT(elapsed, 6s);
     EXPECT_EQ(log, QStringList{"Chromium HTML renderer failed: Chromium HTML renderer timed out"});
-    // A timeout may be retried: the next call starts the renderer again.
+    // A timeout may be retried: the next call runs the renderer again and times out again.
+    // (On a loaded machine Node may not reach the script's first line before the deadline,
+    // so the second run is told by its log line rather than by the script's own record.)
     EXPECT_FALSE(service.renderSnapshot("<p>x</p>", {10, 10}, 1, 0.2));
-    EXPECT_EQ(fake.starts(), 2);
+    EXPECT_EQ(log,
+              QStringList(2, "Chromium HTML renderer failed: Chromium HTML renderer timed out"));
 }
 
 TEST(ChromiumHTMLRenderer, ALargeReplyCompletesAndTheChildGetsNoSecrets)
