@@ -302,14 +302,20 @@ timelineRows(const TimelineEditingContext& context,
                     timelineDisplayRange(duration, segment, start, length);
                 const QUuid annotationID = facts.id();
                 EditorTimelineClipItem item;
-                item.id = QStringLiteral("clip_annotation_") + uuidString(annotationID);
                 item.startTime = range.start;
                 item.duration = range.duration;
                 item.selectionTarget = selection::Annotation{clip.id, annotationID};
+                // The window test reads the id only for the hovered item: most items far
+                // from the view are dropped before their id is made.
+                const bool idTested = interaction.hoveredClipID.has_value();
+                if (idTested)
+                    item.id = QStringLiteral("clip_annotation_") + uuidString(annotationID);
                 if (annotationRenderWindow &&
                     !shouldIncludeTimelineClipInRenderWindow(item, *annotationRenderWindow,
                                                              interaction, duration))
                     return;
+                if (!idTested)
+                    item.id = QStringLiteral("clip_annotation_") + uuidString(annotationID);
                 item.title = facts.title();
                 item.isHidden = facts.isHidden();
                 row.clips.push_back(std::move(item));

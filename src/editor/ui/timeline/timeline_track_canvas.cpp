@@ -400,17 +400,14 @@ void TimelineTrackCanvas::paintRow(QPainter& p, int index)
         return;
     }
     // Back to front by stacking order; equal ranks keep drawing order.
-    std::vector<const EditorTimelineClipItem*> order;
+    std::vector<std::pair<double, const EditorTimelineClipItem*>> order;
     order.reserve(plan.rendered.size());
     for (const EditorTimelineClipItem& item : plan.rendered)
-        order.push_back(&item);
-    std::ranges::stable_sort(order, [&](const auto* a, const auto* b) {
-        return timelineClipZIndex(*a, row.id, m_frame.interaction) <
-               timelineClipZIndex(*b, row.id, m_frame.interaction);
-    });
+        order.emplace_back(timelineClipZIndex(item, row.id, m_frame.interaction), &item);
+    std::ranges::stable_sort(order, {}, &std::pair<double, const EditorTimelineClipItem*>::first);
     p.save();
     p.translate(0, top);
-    for (const EditorTimelineClipItem* item : order)
+    for (const auto& [z, item] : order)
         paintClip(p, row, *item);
     if (row.id == timeline_row_id::screen())
         paintScreenLayerDragPreview(p, row);
