@@ -59,7 +59,25 @@ std::optional<QUuid> parseUuid(const QString& text)
 
 QString uuidString(const QUuid& id)
 {
-    return id.toString(QUuid::WithoutBraces).toUpper();
+    // Written digit by digit into one string: the timeline names thousands of items by it.
+    static constexpr char kDigits[] = "0123456789ABCDEF";
+    QString text(36, Qt::Uninitialized);
+    QChar* out = text.data();
+    const auto put = [&out](quint32 value, int digits) {
+        for (int shift = 4 * (digits - 1); shift >= 0; shift -= 4)
+            *out++ = QLatin1Char(kDigits[(value >> shift) & 0xF]);
+    };
+    put(id.data1, 8);
+    *out++ = QLatin1Char('-');
+    put(id.data2, 4);
+    *out++ = QLatin1Char('-');
+    put(id.data3, 4);
+    *out++ = QLatin1Char('-');
+    put(quint32(id.data4[0]) << 8 | id.data4[1], 4);
+    *out++ = QLatin1Char('-');
+    for (int i = 2; i < 8; ++i)
+        put(id.data4[i], 2);
+    return text;
 }
 
 QUuid jsonToUuid(const Json& v)

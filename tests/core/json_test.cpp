@@ -124,3 +124,17 @@ TEST(Json, NumbersRoundTripExactly)
     const Json big = Json::parse("9007199254740993");
     EXPECT_EQ(jsonToInt(big), 9007199254740993LL);
 }
+
+TEST(Json, UuidStringsAreTheUpperCaseCanonicalForm)
+{
+    for (const QString& text : {QStringLiteral("00000000-0000-0000-0000-000000000000"),
+                                QStringLiteral("ffffffff-ffff-ffff-ffff-ffffffffffff"),
+                                QStringLiteral("0a1b2c3d-4e5f-4a6b-8c7d-9e0f1a2b3c4d"),
+                                QStringLiteral("f0e1d2c3-b4a5-9687-7869-5a4b3c2d1e0f")}) {
+        const QUuid id = QUuid::fromString(text);
+        EXPECT_EQ(uuidString(id), text.toUpper());
+        EXPECT_EQ(parseUuid(uuidString(id)), id);
+    }
+    const QUuid random = QUuid::createUuid();
+    EXPECT_EQ(uuidString(random), random.toString(QUuid::WithoutBraces).toUpper());
+}
