@@ -267,63 +267,70 @@ timelineRows(const TimelineEditingContext& context,
     });
     rows.push_back(std::move(audio));
 
-    const TimelineAnnotationRowSummary summary = timelineAnnotationRowSummary(context);
-    if (summary.textAnnotationCount == 0 && summary.shapeAnnotationCount == 0) {
-        rows.push_back(annotationRow(true));
-        return rows;
-    }
-
+    // One walk over every annotation counts both kinds and makes both rows' items.
     QHash<QUuid, const TimelineClip*> lookup;
     for (const TimelineClip& segment : segments)
         lookup.insert(segment.id, &segment);
     const double layoutDuration = annotationLayoutDuration(context, screenClips);
     const double least = std::min(layoutDuration, kMinimumClipExtent);
-    const auto appendRow = [&](bool text, int count, int visibleCount) {
+    TimelineAnnotationRowSummary summary;
+    std::vector<EditorTimelineClipItem> textItems;
+    std::vector<EditorTimelineClipItem> shapeItems;
+    forEachTimelineAnnotation(
+        context, screenClips, [&](const TimelineClip& clip, const AnnotationFacts& facts) {
+            const bool text = facts.isText();
+            const bool visible = !facts.isHidden();
+            if (text) {
+                ++summary.textAnnotationCount;
+                summary.visibleTextAnnotationCount += visible;
+            } else {
+                ++summary.shapeAnnotationCount;
+                summary.visibleShapeAnnotationCount += visible;
+            }
+            const double start = std::min(std::max(facts.startTime().value_or(0), 0.0),
+                                          std::max(layoutDuration - least, 0.0));
+            const double length =
+                std::min(std::max(facts.duration().value_or(layoutDuration), least),
+                         std::max(layoutDuration - start, least));
+            const TimelineClip* segment = lookup.value(clip.id, nullptr);
+            const TimelineDisplayRange range =
+                timelineDisplayRange(duration, segment, start, length);
+            const QUuid annotationID = facts.id();
+            EditorTimelineClipItem item;
+            item.startTime = range.start;
+            item.duration = range.duration;
+            item.selectionTarget = selection::Annotation{clip.id, annotationID};
+            // The window test reads the id only for the hovered item: most items far from
+            // the view are dropped before their id is made.
+            const bool idTested = interaction.hoveredClipID.has_value();
+            if (idTested)
+                item.id = QStringLiteral("clip_annotation_") + uuidString(annotationID);
+            if (annotationRenderWindow && !shouldIncludeTimelineClipInRenderWindow(
+                                              item, *annotationRenderWindow, interaction, duration))
+                return;
+            if (!idTested)
+                item.id = QStringLiteral("clip_annotation_") + uuidString(annotationID);
+            item.title = facts.title();
+            item.isHidden = !visible;
+            (text ? textItems : shapeItems).push_back(std::move(item));
+        });
+    if (summary.textAnnotationCount == 0 && summary.shapeAnnotationCount == 0) {
+        rows.push_back(annotationRow(true));
+        return rows;
+    }
+    const auto appendRow = [&](bool text, int count, int visibleCount,
+                               std::vector<EditorTimelineClipItem>& items) {
         if (count == 0)
             return;
         EditorTimelineTrackRow row = annotationRow(text);
         row.hasContent = true;
         row.isHidden = visibleCount == 0;
-        if (row.isHidden) {
-            rows.push_back(std::move(row));
-            return;
-        }
-        forEachTimelineAnnotation(
-            context, screenClips, [&](const TimelineClip& clip, const AnnotationFacts& facts) {
-                if (facts.isText() != text)
-                    return;
-                const double start = std::min(std::max(facts.startTime().value_or(0), 0.0),
-                                              std::max(layoutDuration - least, 0.0));
-                const double length =
-                    std::min(std::max(facts.duration().value_or(layoutDuration), least),
-                             std::max(layoutDuration - start, least));
-                const TimelineClip* segment = lookup.value(clip.id, nullptr);
-                const TimelineDisplayRange range =
-                    timelineDisplayRange(duration, segment, start, length);
-                const QUuid annotationID = facts.id();
-                EditorTimelineClipItem item;
-                item.startTime = range.start;
-                item.duration = range.duration;
-                item.selectionTarget = selection::Annotation{clip.id, annotationID};
-                // The window test reads the id only for the hovered item: most items far
-                // from the view are dropped before their id is made.
-                const bool idTested = interaction.hoveredClipID.has_value();
-                if (idTested)
-                    item.id = QStringLiteral("clip_annotation_") + uuidString(annotationID);
-                if (annotationRenderWindow &&
-                    !shouldIncludeTimelineClipInRenderWindow(item, *annotationRenderWindow,
-                                                             interaction, duration))
-                    return;
-                if (!idTested)
-                    item.id = QStringLiteral("clip_annotation_") + uuidString(annotationID);
-                item.title = facts.title();
-                item.isHidden = facts.isHidden();
-                row.clips.push_back(std::move(item));
-            });
+        if (!row.isHidden)
+            row.clips = std::move(items);
         rows.push_back(std::move(row));
     };
-    appendRow(true, summary.textAnnotationCount, summary.visibleTextAnnotationCount);
-    appendRow(false, summary.shapeAnnotationCount, summary.visibleShapeAnnotationCount);
+    appendRow(true, summary.textAnnotationCount, summary.visibleTextAnnotationCount, textItems);
+    appendRow(false, summary.shapeAnnotationCount, summary.visibleShapeAnnotationCount, shapeItems);
     return rows;
 }
 
