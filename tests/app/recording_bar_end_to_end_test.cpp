@@ -40,19 +40,8 @@ namespace {
 
 using recording_bar::SourceKind;
 
-template <typename T>
-T* visibleTopLevel()
-{
-    for (QWidget* widget : QApplication::topLevelWidgets())
-        if (auto* found = qobject_cast<T*>(widget); found && found->isVisible())
-            return found;
-    return nullptr;
-}
-
-QPoint centreOf(const QWidget& widget)
-{
-    return widget.mapToGlobal(widget.rect().center());
-}
+using test::centreOf;
+using test::visibleTopLevel;
 
 // The cameras on offer: the generated one.
 class GeneratedCameraCatalog final : public MediaDeviceCatalog {
@@ -139,6 +128,17 @@ protected:
         EXPECT_NE(editor, nullptr);
         return editor->session();
     }
+    // The picker of that type once it is on screen and holds the keyboard, or null.
+    template <typename Picker>
+    Picker* openedPicker()
+    {
+        Picker* picker = nullptr;
+        EXPECT_TRUE(test::waitFor([&] {
+            picker = visibleTopLevel<Picker>();
+            return picker && picker->holdsKeyboard();
+        })) << logText();
+        return picker;
+    }
     static const TimelineTrack* track(const EditorSession& session, TimelineTrackKind kind)
     {
         for (const TimelineTrack& track : session.timeline.tracks)
@@ -162,11 +162,8 @@ TEST_F(RecordingBarEndToEndTest, AnAreaThenADisplayWithTheCameraOpenInTheEditor)
     // Area: the bar steps aside for the picker and stays away while recording.
     RecordingBarWidget& bar = *panel->bar();
     test::clickAt(centreOf(bar.modeButton(CaptureMode::region)));
-    RegionSelectionView* area = nullptr;
-    ASSERT_TRUE(test::waitFor([&] {
-        area = visibleTopLevel<RegionSelectionView>();
-        return area && area->holdsKeyboard();
-    })) << logText();
+    RegionSelectionView* area = openedPicker<RegionSelectionView>();
+    ASSERT_NE(area, nullptr);
     EXPECT_FALSE(panel->isVisible());
     EXPECT_FALSE(bar.isVisible());
     // Pressed, then moved and released; each step waits until the application has seen it.
@@ -204,11 +201,8 @@ TEST_F(RecordingBarEndToEndTest, AnAreaThenADisplayWithTheCameraOpenInTheEditor)
 
     // Display, RECORD, and Escape stops the recording.
     test::clickAt(centreOf(bar.modeButton(CaptureMode::display)));
-    DisplaySelectionView* display = nullptr;
-    ASSERT_TRUE(test::waitFor([&] {
-        display = visibleTopLevel<DisplaySelectionView>();
-        return display && display->holdsKeyboard();
-    })) << logText();
+    DisplaySelectionView* display = openedPicker<DisplaySelectionView>();
+    ASSERT_NE(display, nullptr);
     EXPECT_FALSE(panel->isVisible());
     test::clickAt(centreOf(display->recordButton()));
     ASSERT_TRUE(test::waitFor([&] { return model().recordingState().isRecording; }, 15000))
@@ -257,11 +251,8 @@ TEST_F(RecordingBarEndToEndTest, TheMenusSelectionStepsTheBarAsideUntilItIsCance
             select = action;
     ASSERT_NE(select, nullptr);
     select->trigger();
-    DisplaySelectionView* display = nullptr;
-    ASSERT_TRUE(test::waitFor([&] {
-        display = visibleTopLevel<DisplaySelectionView>();
-        return display && display->holdsKeyboard();
-    })) << logText();
+    DisplaySelectionView* display = openedPicker<DisplaySelectionView>();
+    ASSERT_NE(display, nullptr);
     EXPECT_FALSE(panel->isVisible());
     EXPECT_FALSE(panel->bar()->isVisible());
 

@@ -57,19 +57,8 @@ protected:
     }
 };
 
-template <typename T>
-T* visibleTopLevel()
-{
-    for (QWidget* widget : QApplication::topLevelWidgets())
-        if (auto* found = qobject_cast<T*>(widget); found && found->isVisible())
-            return found;
-    return nullptr;
-}
-
-QPoint centreOf(const QWidget& widget)
-{
-    return widget.mapToGlobal(widget.rect().center());
-}
+using test::centreOf;
+using test::visibleTopLevel;
 
 class RecordingEndToEndTest : public test::TempHomeTest {
 protected:

@@ -36,10 +36,7 @@ namespace {
 
 using namespace recording_bar;
 
-QPoint centreOf(const QWidget& widget)
-{
-    return widget.mapToGlobal(widget.rect().center());
-}
+using test::centreOf;
 
 QString run(const QString& program, const QStringList& arguments)
 {
@@ -472,7 +469,10 @@ TEST_F(RecordingBarTest, BarAndBubbleStayOnEveryWorkspace)
     QWidget ordinary;
     ordinary.setGeometry(100, 100, 200, 150);
     ordinary.show();
-    ASSERT_TRUE(test::waitFor([&] { return isViewable(ordinary); }, 20000));
+    // The window manager works at all: it maps a plain window (on a loaded machine openbox
+    // has been seen not to, once in many runs).
+    if (!test::waitFor([&] { return isViewable(ordinary); }, 20000))
+        GTEST_SKIP() << "openbox did not map a plain window";
     panel->show(*model);
     ASSERT_TRUE(test::waitFor([&] { return isViewable(bar) && isViewable(bubble); }, 20000));
     for (const char* workspace : {"1", "2"}) {
