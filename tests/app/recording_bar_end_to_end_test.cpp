@@ -19,6 +19,7 @@
 #include "capture/camera_source.h"
 #include "capture/generated_camera_backend.h"
 #include "capture_ui/capture_ui_test_support.h"
+#include "recording_test_support.h"
 
 #include "support/event_loop_waits.h"
 #include "support/ffprobe_json.h"
@@ -83,13 +84,7 @@ protected:
         options.dialogs = std::make_shared<FirstChoiceDialogs>();
         shell = std::make_unique<ApplicationShell>(std::move(options));
         AppModel& model = shell->model();
-        model.applyAuthState({FramboltAuthStatus::signedIn(),
-                              FramboltAuthenticatedUser{"uid-1", "ada@example.test", {}},
-                              FramboltUserProfile{}});
-        model.setCapturePreference(&CapturePreferences::recordingResolution,
-                                   RecordingResolution::p720);
-        model.setCapturePreference(&CapturePreferences::frameRate, RecordingFrameRate::fps30);
-        model.setCapturePreference(&CapturePreferences::optimizeVideoAfterRecording, false);
+        test::signInForShortRecordings(model);
         model.setCapturePreference(&CapturePreferences::includeMicrophone, true);
         panel = dynamic_cast<RecordingBarPanel*>(&shell->recordingBar());
         ASSERT_NE(panel, nullptr);
