@@ -231,11 +231,19 @@ MenuCommands ApplicationShell::menuCommands()
     MenuCommands c;
     // The bar asks the usage gate itself.
     c.showRecordingBar = [this] { m_overlay->show(*m_model); };
-    c.startSelection = [model](CaptureMode mode) {
+    c.startSelection = [this, model](CaptureMode mode) {
         // Refused behind the sign-in gate, the request runs again after a sign-in.
-        if (model->requestUsageAccess(
+        if (!model->requestUsageAccess(
                 PendingUsageIntent{PendingUsageIntent::SelectCaptureMode{mode}}))
-            model->services().recordingFlow->startCaptureSelectionFlow(mode);
+            return;
+        // The bar steps aside while the picker runs, as for its own mode buttons.
+        QPointer<AppModel> guarded(model);
+        m_overlay->performHidingOverlayForSelection([guarded, mode](std::function<void()> done) {
+            if (guarded)
+                guarded->startCaptureSelectionFlow(mode, std::move(done));
+            else
+                done();
+        });
     };
     c.stopRecording = [model] { model->services().recordingFlow->stopRecording(); };
     c.pauseOrResumeRecording = [model] {

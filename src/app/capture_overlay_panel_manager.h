@@ -1,5 +1,7 @@
 #pragma once
 
+#include <functional>
+
 namespace frambolt {
 
 class AppModel;
@@ -16,6 +18,13 @@ public:
     // Orders the bar out; it can be shown again.
     virtual void hide() = 0;
     virtual bool isVisible() const = 0;
+    // Runs a capture selection with the bar out of the way: `action` calls its argument once
+    // the selection has ended (cancelled, failed or handed to a capture); the manager decides
+    // whether the bar comes back then. Without a bar of its own the action just runs.
+    virtual void performHidingOverlayForSelection(std::function<void(std::function<void()>)> action)
+    {
+        action([] {});
+    }
 };
 
 } // namespace frambolt

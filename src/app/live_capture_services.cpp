@@ -133,6 +133,10 @@ private:
 
 class LiveCameraRecorder final : public CameraRecorder {
 public:
+    explicit LiveCameraRecorder(std::shared_ptr<CameraSource> camera = CameraSource::shared())
+        : m_camera(std::move(camera))
+    {
+    }
     bool isInert() const override { return false; }
     CaptureStep<void> prepareRecording(bool includeMicrophone,
                                        const std::optional<QString>& cameraDeviceID,
@@ -287,6 +291,11 @@ void unlessGiven(std::function<std::unique_ptr<Base>()>& factory, Args... args)
 }
 
 } // namespace
+
+std::unique_ptr<CameraRecorder> makeLiveCameraRecorder(std::shared_ptr<CameraSource> camera)
+{
+    return std::make_unique<LiveCameraRecorder>(std::move(camera));
+}
 
 void useLiveCaptureServicesUnlessGiven(AppServiceFactories& factories,
                                        std::shared_ptr<SettingsStore> settings)

@@ -12,11 +12,16 @@
 
 namespace frambolt {
 
+class CameraSource;
 class SettingsStore;
 
 // Installs a factory for each capture service the caller did not give. The pickers remember
 // their choices in `settings`.
 void useLiveCaptureServicesUnlessGiven(AppServiceFactories& factories,
                                        std::shared_ptr<SettingsStore> settings);
+
+// The camera recorder over `camera`, the source the recording bar's preview reads too (the
+// live services use the system's cameras).
+std::unique_ptr<CameraRecorder> makeLiveCameraRecorder(std::shared_ptr<CameraSource> camera);
 
 } // namespace frambolt

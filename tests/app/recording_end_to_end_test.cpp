@@ -11,6 +11,7 @@
 #include "app/model/recording_orchestrator.h"
 #include "app_model_test_support.h"
 #include "capture_ui/capture_ui_test_support.h"
+#include "recording_test_support.h"
 
 #include "project/file_system.h"
 #include "support/event_loop_waits.h"
@@ -57,19 +58,8 @@ protected:
     }
 };
 
-template <typename T>
-T* visibleTopLevel()
-{
-    for (QWidget* widget : QApplication::topLevelWidgets())
-        if (auto* found = qobject_cast<T*>(widget); found && found->isVisible())
-            return found;
-    return nullptr;
-}
-
-QPoint centreOf(const QWidget& widget)
-{
-    return widget.mapToGlobal(widget.rect().center());
-}
+using test::centreOf;
+using test::visibleTopLevel;
 
 class RecordingEndToEndTest : public test::TempHomeTest {
 protected:
@@ -78,14 +68,7 @@ protected:
         AppModelOptions options = test::modelOptions(std::make_shared<MemorySecretStore>());
         options.services.auth = [] { return std::make_unique<SilentAuthStateSource>(); };
         shell = std::make_unique<ApplicationShell>(std::move(options));
-        AppModel& model = shell->model();
-        model.applyAuthState({FramboltAuthStatus::signedIn(),
-                              FramboltAuthenticatedUser{"uid-1", "ada@example.test", {}},
-                              FramboltUserProfile{}});
-        model.setCapturePreference(&CapturePreferences::recordingResolution,
-                                   RecordingResolution::p720);
-        model.setCapturePreference(&CapturePreferences::frameRate, RecordingFrameRate::fps30);
-        model.setCapturePreference(&CapturePreferences::optimizeVideoAfterRecording, false);
+        test::signInForShortRecordings(shell->model());
         shell->start();
         pattern.show();
         ASSERT_TRUE(test::waitFor([&] { return pattern.isVisible(); }));

@@ -2,11 +2,13 @@
 
 #include "app/capture_ui/camera_preview_controller.h"
 #include "app/capture_ui/recording_bar_rules.h"
+#include "platform/workspace_presence.h"
 
 #include <QFontMetricsF>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
+#include <QWindow>
 
 namespace frambolt {
 
@@ -63,6 +65,8 @@ void CameraBubbleWidget::setTitle(const QString& title)
 void CameraBubbleWidget::showEvent(QShowEvent* event)
 {
     QWidget::showEvent(event);
+    if (QWindow* window = windowHandle())
+        keepOnEveryWorkspace(*window);
     m_poll.start();
 }
 

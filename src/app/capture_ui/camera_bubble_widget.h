@@ -12,8 +12,8 @@ class CameraPreviewController;
 // The camera bubble above the bar: a 240-point rounded square showing the preview's newest
 // picture aspect-filled, a shading strip with the camera's name at the top, and the
 // controller's status ("Camera unavailable") in a pill at the bottom. A frameless,
-// always-on-top tool window without focus, dragged once the pointer moved 3 points. It paints
-// from its own timer, only when a new picture arrived.
+// always-on-top tool window without focus on every workspace, dragged once the pointer moved 3
+// points. It paints from its own timer, only when a new picture arrived.
 //
 // Thread contract: main thread only.
 class CameraBubbleWidget : public QWidget {

@@ -56,7 +56,8 @@ public:
     // it back afterwards when it was visible before, nothing showed it meanwhile and no
     // capture is being selected, prepared, recorded or finalised; a capture it started brings
     // the bar back once it has been finalised.
-    void performHidingOverlayForSelection(std::function<void(std::function<void()>)> action);
+    void
+    performHidingOverlayForSelection(std::function<void(std::function<void()>)> action) override;
 
     // The windows (null before the first showing).
     RecordingBarWidget* bar() const;

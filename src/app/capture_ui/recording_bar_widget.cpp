@@ -1,5 +1,7 @@
 #include "app/capture_ui/recording_bar_widget.h"
 
+#include "platform/workspace_presence.h"
+
 #include <QBoxLayout>
 #include <QDragEnterEvent>
 #include <QGraphicsOpacityEffect>
@@ -10,6 +12,7 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <QPushButton>
+#include <QWindow>
 
 namespace frambolt {
 
@@ -257,6 +260,13 @@ void RecordingBarWidget::resizeEvent(QResizeEvent* event)
     QWidget::resizeEvent(event);
     m_row->setGeometry(rect());
     m_banner->setGeometry(rect());
+}
+
+void RecordingBarWidget::showEvent(QShowEvent* event)
+{
+    QWidget::showEvent(event);
+    if (QWindow* window = windowHandle())
+        keepOnEveryWorkspace(*window);
 }
 
 void RecordingBarWidget::paintEvent(QPaintEvent*)

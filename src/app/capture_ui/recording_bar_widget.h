@@ -47,11 +47,11 @@ private:
     QPushButton* m_update = nullptr;
 };
 
-// The recording bar's window: a frameless, always-on-top tool window that takes no focus,
-// holding the row of controls (close; Display, Window, Area; camera, microphone, system
-// audio; Open; options) and, while a release is offered, the update banner over the dimmed
-// row. It can be dragged from anywhere, controls included, once the pointer moved 6 points;
-// shorter drags stay clicks. File drops are handed on one file at a time.
+// The recording bar's window: a frameless, always-on-top tool window that takes no focus and
+// stays on every workspace, holding the row of controls (close; Display, Window, Area; camera,
+// microphone, system audio; Open; options) and, while a release is offered, the update banner
+// over the dimmed row. It can be dragged from anywhere, controls included, once the pointer moved 6
+// points; shorter drags stay clicks. File drops are handed on one file at a time.
 //
 // The widget shows what it is told and reports what the user did; the panel owns the rules.
 //
@@ -88,6 +88,7 @@ signals:
 protected:
     void paintEvent(QPaintEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
+    void showEvent(QShowEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;

@@ -3,14 +3,31 @@
 // Driving the capture widgets on the test's X server ($DISPLAY): xdotool for the pointer
 // and keys, and screenshots of the whole screen for the developer to look at.
 
+#include <QApplication>
 #include <QPoint>
 #include <QProcess>
 #include <QString>
 #include <QStringList>
+#include <QWidget>
 
 #include <gtest/gtest.h>
 
 namespace frambolt::test {
+
+// The first visible top-level window of that type, or null.
+template <typename T>
+T* visibleTopLevel()
+{
+    for (QWidget* widget : QApplication::topLevelWidgets())
+        if (auto* found = qobject_cast<T*>(widget); found && found->isVisible())
+            return found;
+    return nullptr;
+}
+
+inline QPoint centreOf(const QWidget& widget)
+{
+    return widget.mapToGlobal(widget.rect().center());
+}
 
 inline void xdotool(const QStringList& arguments)
 {

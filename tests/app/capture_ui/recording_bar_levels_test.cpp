@@ -2,6 +2,7 @@
 // played into the null sink, whose monitor is the system audio. The server's source outputs
 // (pactl) tell which record streams are open.
 #include "app/capture_ui/audio_level_monitor.h"
+#include "app/capture_ui/camera_bubble_widget.h"
 #include "app/capture_ui/recording_bar_panel.h"
 #include "app/capture_ui/recording_bar_widget.h"
 #include "app/app_model_test_support.h"
@@ -138,8 +139,11 @@ TEST_F(LevelMeterTest, TheBarStartsSystemAudioOnlyWhenItIsSwitchedOn)
                bar.sourceToggle(SourceKind::systemAudio).meterLevel() > 0.5;
     }));
     EXPECT_EQ(bar.sourceToggle(SourceKind::microphone).text(), "Microphone");
-    test::spinEventLoop(100);
-    test::saveScreenshot(QStringLiteral("recbar-meters"));
+    // The picture to look at: the bubble with the generated camera above both lit meters.
+    model.setCapturePreference(&CapturePreferences::includeCamera, true);
+    ASSERT_TRUE(test::waitFor(
+        [&] { return panel.bubble()->isVisible() && panel.bubble()->paintedFrames() > 2; }));
+    test::saveScreenshot(QStringLiteral("recbar-bubble-and-meters"));
 
     // Hiding the bar closes both streams.
     panel.hide();

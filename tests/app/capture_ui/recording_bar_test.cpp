@@ -24,6 +24,7 @@
 #include <QFile>
 #include <QMenu>
 #include <QMimeData>
+#include <QProcess>
 #include <QPushButton>
 #include <QScreen>
 #include <QSlider>
@@ -35,10 +36,62 @@ namespace {
 
 using namespace recording_bar;
 
-QPoint centreOf(const QWidget& widget)
+using test::centreOf;
+
+QString run(const QString& program, const QStringList& arguments)
 {
-    return widget.mapToGlobal(widget.rect().center());
+    QProcess process;
+    process.start(program, arguments);
+    process.waitForFinished(5000);
+    return QString::fromUtf8(process.readAllStandardOutput());
 }
+
+// What a window manager reads: the window's workspace and state hints.
+QString workspaceHints(const QWidget& window)
+{
+    return run(QStringLiteral("xprop"),
+               {QStringLiteral("-id"), QString::number(window.winId()),
+                QStringLiteral("_NET_WM_DESKTOP"), QStringLiteral("_NET_WM_STATE")});
+}
+
+// Whether the X server draws the window (a window manager unmaps what lies on another
+// workspace).
+bool isViewable(const QWidget& window)
+{
+    return run(QStringLiteral("xwininfo"), {QStringLiteral("-id"), QString::number(window.winId())})
+        .contains(QStringLiteral("Map State: IsViewable"));
+}
+
+// openbox managing the test's display, with its default four workspaces, while the object
+// lives.
+class WindowManager {
+public:
+    WindowManager()
+    {
+        m_process.setStandardOutputFile(QProcess::nullDevice());
+        m_process.setStandardErrorFile(QProcess::nullDevice());
+        m_process.start(QStringLiteral("openbox"), {QStringLiteral("--sm-disable")});
+    }
+    ~WindowManager()
+    {
+        m_process.terminate();
+        m_process.waitForFinished(5000);
+    }
+    bool manages()
+    {
+        return m_process.waitForStarted(10'000) &&
+               test::waitFor(
+                   [] {
+                       return run(QStringLiteral("xdotool"), {QStringLiteral("get_num_desktops")})
+                                  .trimmed()
+                                  .toInt() >= 2;
+                   },
+                   20000);
+    }
+
+private:
+    QProcess m_process;
+};
 
 class RecordingBarTest : public test::TempHomeTest {
 protected:
@@ -385,6 +438,64 @@ TEST_F(RecordingBarTest, TheBubbleSaysWhenNoCameraOpens)
     EXPECT_EQ(panel->bubble()->title(), "Camera");
     test::spinEventLoop(100);
     test::saveScreenshot(QStringLiteral("recbar-camera-unavailable"));
+}
+
+TEST_F(RecordingBarTest, BarAndBubbleStayOnEveryWorkspace)
+{
+    model->setCapturePreference(&CapturePreferences::includeCamera, true);
+    RecordingBarWidget& bar = showBar();
+    CameraBubbleWidget& bubble = *panel->bubble();
+    ASSERT_TRUE(test::waitFor([&] { return bubble.isVisible(); }));
+    // Without a window manager the hints are all there is to see; they are given again on
+    // every showing, since a window manager drops them when a window is withdrawn.
+    for (int showing = 0; showing < 2; ++showing) {
+        for (const QWidget* window :
+             {static_cast<QWidget*>(&bar), static_cast<QWidget*>(&bubble)}) {
+            const QString hints = workspaceHints(*window);
+            EXPECT_TRUE(hints.contains(QStringLiteral("_NET_WM_DESKTOP(CARDINAL) = 4294967295")))
+                << hints.toStdString();
+            EXPECT_TRUE(hints.contains(QStringLiteral("_NET_WM_STATE_STICKY")))
+                << hints.toStdString();
+        }
+        panel->hide();
+        panel->show(*model);
+    }
+    panel->hide();
+
+    // Under a window manager: on another workspace an ordinary window is gone, bar and bubble
+    // are not, also after the bar was hidden and shown again there.
+    WindowManager manager;
+    ASSERT_TRUE(manager.manages()) << "openbox could not be started";
+    QWidget ordinary;
+    ordinary.setGeometry(100, 100, 200, 150);
+    ordinary.show();
+    // The window manager works at all: it maps a plain window (on a loaded machine openbox
+    // has been seen not to, once in many runs).
+    if (!test::waitFor([&] { return isViewable(ordinary); }, 20000))
+        GTEST_SKIP() << "openbox did not map a plain window";
+    panel->show(*model);
+    ASSERT_TRUE(test::waitFor([&] { return isViewable(bar) && isViewable(bubble); }, 20000));
+    for (const char* workspace : {"1", "2"}) {
+        test::xdotool({QStringLiteral("set_desktop"), QString::fromLatin1(workspace)});
+        ASSERT_TRUE(test::waitFor(
+            [&] {
+                return run(QStringLiteral("xdotool"), {QStringLiteral("get_desktop")}).trimmed() ==
+                           QLatin1String(workspace) &&
+                       !isViewable(ordinary);
+            },
+            20000))
+            << workspace;
+        EXPECT_TRUE(isViewable(bar)) << workspace;
+        EXPECT_TRUE(isViewable(bubble)) << workspace;
+        panel->hide();
+        ASSERT_TRUE(test::waitFor([&] { return !isViewable(bar); }, 20000));
+        panel->show(*model);
+        EXPECT_TRUE(test::waitFor([&] { return isViewable(bar) && isViewable(bubble); }, 20000))
+            << workspace;
+    }
+    test::xdotool({QStringLiteral("set_desktop"), QStringLiteral("0")});
+    ASSERT_TRUE(test::waitFor([&] { return isViewable(ordinary); }, 20000));
+    EXPECT_TRUE(isViewable(bar) && isViewable(bubble));
 }
 
 } // namespace
