@@ -15,13 +15,9 @@
 namespace frambolt {
 namespace {
 
-TEST(PainterAnnotationPictureSource, ExportedFramesShowTheAnnotationsAsTheStillDoes)
+// A yellow box over the middle quarter of the media window.
+ZelAnnotation yellowBox()
 {
-    QTemporaryDir dir;
-    const QString screen = dir.filePath(QStringLiteral("screen.mov"));
-    ASSERT_TRUE(test::generateVideo(screen, {320, 180, 30, 3, false}));
-
-    ZelEditorState look = test::fullStageLook();
     ZelAnnotation box;
     box.id = QUuid::createUuid();
     box.toolRawValue = QStringLiteral("rectangle");
@@ -29,6 +25,17 @@ TEST(PainterAnnotationPictureSource, ExportedFramesShowTheAnnotationsAsTheStillD
     box.color = RGBAColorData::fromQColor(QColor(255, 220, 0));
     box.rectFillStyleRawValue = QStringLiteral("color");
     box.rectFillColor = RGBAColorData::fromQColor(QColor(255, 220, 0));
+    return box;
+}
+
+TEST(PainterAnnotationPictureSource, ExportedFramesShowTheAnnotationsAsTheStillDoes)
+{
+    QTemporaryDir dir;
+    const QString screen = dir.filePath(QStringLiteral("screen.mov"));
+    ASSERT_TRUE(test::generateVideo(screen, {320, 180, 30, 3, false}));
+
+    ZelEditorState look = test::fullStageLook();
+    ZelAnnotation box = yellowBox();
     box.lineWidth = 4;
     box.startTime = 1;
     box.duration = 2;
@@ -86,13 +93,7 @@ TEST(PainterAnnotationPictureSource, TheIncomingSceneShowsItsAnnotationsAtRestAs
     pushing.sceneTransitionAnimationDuration = 1.0;
     pushing.sceneTransitionAnimationTimingRawValue = QStringLiteral("linear");
     ZelEditorState boxed = test::fullStageLook();
-    ZelAnnotation box;
-    box.id = QUuid::createUuid();
-    box.toolRawValue = QStringLiteral("rectangle");
-    box.geometry = ZelAnnotationGeometry::rect(ZelRect{0.25, 0.25, 0.5, 0.5});
-    box.color = RGBAColorData::fromQColor(QColor(255, 220, 0));
-    box.rectFillStyleRawValue = QStringLiteral("color");
-    box.rectFillColor = RGBAColorData::fromQColor(QColor(255, 220, 0));
+    ZelAnnotation box = yellowBox();
     box.startTime = 2;
     box.duration = 2;
     box.animationDuration = 1.0;

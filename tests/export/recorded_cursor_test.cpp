@@ -3,8 +3,10 @@
 #include "project/mouse_trace_zoom_service.h"
 #include "render/compositor/frame_renderer.h"
 
+#include "project/mouse_trace_test_support.h"
 #include "support/media_generator.h"
 #include "support/temp_home.h"
+#include "video_export_fixture.h"
 
 #include <QDir>
 #include <QUuid>
@@ -16,12 +18,6 @@ namespace {
 
 constexpr QSize kStage(960, 540);
 
-std::shared_ptr<BackgroundPictures> shippedPictures()
-{
-    return std::make_shared<BackgroundPictures>(
-        QStringList{QDir(qEnvironmentVariable("FRAMBOLT_SOURCE_DIR")).filePath("resources")});
-}
-
 ZelEditorState look(bool motionBlur)
 {
     ZelEditorState look;
@@ -31,19 +27,6 @@ ZelEditorState look(bool motionBlur)
     look.paddingAmount = 60;
     look.layerMotionBlurEnabled = motionBlur;
     return look;
-}
-
-MouseTraceSample cursorSample(double time, double x, double y)
-{
-    MouseTraceSample sample;
-    sample.timeOffsetSeconds = time;
-    sample.screenX = x * 640;
-    sample.screenY = (1 - y) * 480;
-    sample.normalizedX = x;
-    sample.normalizedY = y;
-    sample.isInsideCaptureBounds = true;
-    sample.cursorKindRawValue = QStringLiteral("arrow");
-    return sample;
 }
 
 // A 4 s recording whose pointer crosses the capture area diagonally at a steady speed, its
@@ -70,26 +53,16 @@ protected:
         recording.endedAt = recording.startedAt.addSecs(4);
         for (int i = 0; i <= 120; ++i) {
             const double t = i / 30.0;
-            recording.cursorSamples.push_back(cursorSample(t, 0.1 + 0.2 * t, 0.1 + 0.15 * t));
+            recording.cursorSamples.push_back(
+                test::traceSample(t, 0.1 + 0.2 * t, 0.1 + 0.15 * t, true, "arrow"));
         }
         recording.samples = recording.cursorSamples;
         const auto saved =
             MouseTraceZoomService::save(recording, QUrl::fromLocalFile(m_videoPath), 4.0);
         ASSERT_TRUE(saved) << saved.error().description().toStdString();
 
-        m_first = clip(0, 2, 0);
-        m_second = clip(2, 2, 0.5);
-    }
-
-    TimelineClip clip(double start, double duration, double offset) const
-    {
-        TimelineClip c;
-        c.id = QUuid::createUuid();
-        c.sourceURL = QUrl::fromLocalFile(m_videoPath);
-        c.startTime = start;
-        c.duration = duration;
-        c.sourceStartOffset = offset;
-        return c;
+        m_first = test::videoClip(m_videoPath, 0, 2);
+        m_second = test::videoClip(m_videoPath, 2, 2, 0.5);
     }
 
     FrameProjectSnapshot snapshot(bool motionBlur) const
@@ -108,7 +81,8 @@ protected:
 
     QImage rendered(const FrameProjectSnapshot& snapshot, double time) const
     {
-        FrameRenderer renderer(std::make_shared<ReaderFrameSource>(), shippedPictures());
+        FrameRenderer renderer(std::make_shared<ReaderFrameSource>(),
+                               test::shippedBackgroundPictures());
         auto frame = renderer.render(snapshot, time);
         EXPECT_TRUE(frame);
         return frame ? frame->image : QImage();
