@@ -177,7 +177,8 @@ TEST_F(CaptionStyleCommandsTest, ApplyToAllCopiesTheToolsStyleAndSaysWhenTheSave
     // The other segment's rectangle too, with the unreadable record in place, saved at once.
     const auto storedBox = [&](const TimelineClip& owner) {
         const auto& stored = owner.editorState->annotations;
-        return *std::ranges::find(stored, m_boxInA.id, &ZelAnnotation::id);
+        const auto found = std::ranges::find(stored, m_boxInA.id, &ZelAnnotation::id);
+        return found == stored.end() ? ZelAnnotation{} : *found;
     };
     EXPECT_EQ(storedBox(clip(0)).lineWidth, 7);
     EXPECT_EQ(storedBox(clip(0)).rectFillStyleRawValue, "color");
@@ -193,7 +194,9 @@ TEST_F(CaptionStyleCommandsTest, ApplyToAllCopiesTheToolsStyleAndSaysWhenTheSave
     m_view->undo();
     QCoreApplication::processEvents();
     EXPECT_NE(storedBox(clip(0)).lineWidth, 7);
-    EXPECT_NE(std::ranges::find(live, second.id, &EditorAnnotation::id)->lineWidth, 7);
+    const auto undone = std::ranges::find(live, second.id, &EditorAnnotation::id);
+    ASSERT_NE(undone, live.end());
+    EXPECT_NE(undone->lineWidth, 7);
 
     // A project file that cannot be written is reported, in both branches.
     breakTheProjectFile();
@@ -264,7 +267,9 @@ TEST_F(CaptionStyleCommandsTest, ResetPutsTheKindsDefaultsBack)
     EXPECT_EQ(fontSizeOf(file.timeline->tracks[0].clips[0].editorState->annotations.at(0)), 24);
     m_view->undo();
     QCoreApplication::processEvents();
-    EXPECT_EQ(std::ranges::find(live, caption.id, &EditorAnnotation::id)->fontSize, 50);
+    const auto undone = std::ranges::find(live, caption.id, &EditorAnnotation::id);
+    ASSERT_NE(undone, live.end());
+    EXPECT_EQ(undone->fontSize, 50);
 
     // A reset that cannot be saved says so.
     breakTheProjectFile();
