@@ -70,7 +70,7 @@ int FramboltEditorView::annotationStyleApplicationTargetCount(
         }));
     }
     return int(std::ranges::count_if(owned, [&](const TimelineOwnedAnnotation& owned) {
-        return owned.annotation.tool == annotation.tool;
+        return annotationToolFromRawValue(owned.annotation.toolRawValue) == annotation.tool;
     }));
 }
 
@@ -117,7 +117,7 @@ void FramboltEditorView::applySelectedAnnotationStyleToAllLayers()
     }
     QSet<QUuid> owners;
     for (const TimelineOwnedAnnotation& owned : timelineOwnedAnnotations(*m_context))
-        if (owned.annotation.tool == selected->tool)
+        if (annotationToolFromRawValue(owned.annotation.toolRawValue) == selected->tool)
             owners.insert(owned.ownerScreenClipID);
     const CaptionLayout layout = captionLayout(*m_context);
     const auto restyle = [&](const QUuid&, std::vector<EditorAnnotation>& list) {
