@@ -114,6 +114,23 @@ TEST_F(RecordedCursor, TheSavedTraceReachesTheFrameAndTheClipStartHasOneSampleAn
     EXPECT_NE(rendered(blurred, 2.5), rendered(snapshot(false), 2.5));
 }
 
+// A recording saved with its dense position track only draws its pointer from that track,
+// in this process as after reading the file again.
+TEST_F(RecordedCursor, APositionOnlyTraceDrawsThePointerRightAfterItIsSaved)
+{
+    MouseTraceRecording recording;
+    recording.captureAreaOnScreen = {0, 0, 640, 480};
+    recording.sampleIntervalSeconds = 1.0 / 30;
+    recording.startedAt = QDateTime::fromSecsSinceEpoch(1741944413, Qt::UTC);
+    recording.endedAt = recording.startedAt.addSecs(4);
+    for (int i = 0; i <= 120; ++i)
+        recording.samples.push_back(test::traceSample(i / 30.0, 0.5, 0.5));
+    ASSERT_TRUE(MouseTraceZoomService::save(recording, QUrl::fromLocalFile(m_videoPath), 4.0));
+    const FramePlan plan = planFrame(snapshot(false), 1.0);
+    ASSERT_TRUE(plan.request.cursor);
+    EXPECT_EQ(plan.request.cursor->normalizedPoint, QPointF(0.5, 0.5));
+}
+
 TEST_F(RecordedCursor, TheHotspotPixelLiesOnTheTracedPoint)
 {
     const FrameProjectSnapshot withTrace = snapshot(false);
@@ -135,8 +152,8 @@ TEST_F(RecordedCursor, TheHotspotPixelLiesOnTheTracedPoint)
         const QPoint hotspot(static_cast<int>(std::floor(draw.left() + traced.x() * draw.width())),
                              static_cast<int>(std::floor(draw.top() + traced.y() * draw.height())));
 
-        // The cursor is what differs between the frames with and without the trace; the
-        // arrow's tip is its top-left-most pixel.
+        // The cursor is what differs between the frames with and without the trace: the
+        // arrow's tip (with its outline) at its top left lies on the traced point.
         const QImage with = rendered(withTrace, time);
         const QImage without = rendered(withoutTrace, time);
         ASSERT_EQ(with.size(), without.size());
@@ -146,8 +163,10 @@ TEST_F(RecordedCursor, TheHotspotPixelLiesOnTheTracedPoint)
                 if (with.pixel(x, y) != without.pixel(x, y))
                     changed |= QRect(x, y, 1, 1);
         ASSERT_FALSE(changed.isEmpty());
-        EXPECT_NEAR(changed.left(), hotspot.x(), 1);
-        EXPECT_NEAR(changed.top(), hotspot.y(), 1);
+        EXPECT_GE(hotspot.x() - changed.left(), 0);
+        EXPECT_LE(hotspot.x() - changed.left(), 5);
+        EXPECT_GE(hotspot.y() - changed.top(), 0);
+        EXPECT_LE(hotspot.y() - changed.top(), 5);
         EXPECT_NE(with.pixel(hotspot), without.pixel(hotspot));
     }
 }
