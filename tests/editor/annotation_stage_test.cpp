@@ -17,6 +17,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <condition_variable>
 #include <mutex>
 
@@ -148,7 +149,8 @@ public:
                 std::unique_lock lock(gate->m_mutex);
                 gate->m_opened.wait(lock, [&] { return gate->m_open; });
             }
-            return renderedHTMLSnapshotImage(gate->m_service, document, size, scale);
+            // A minute for the browser to start on a loaded machine, not the editor's 8 s.
+            return gate->m_service.renderSnapshot(document, size, std::clamp(scale, 1.0, 4.0), 60);
         };
     }
     void open()
@@ -191,7 +193,7 @@ TEST_F(AnnotationStageTest, HTMLShowsItsTextUntilTheSnapshotIsReady)
     screenshot(QStringLiteral("stage_html_fallback.png"));
 
     chromium->open();
-    ASSERT_TRUE(test::waitFor([&] { return isGreen(onPage); }, 60000));
+    ASSERT_TRUE(test::waitFor([&] { return isGreen(onPage); }, 90000));
     screenshot(QStringLiteral("stage_html_snapshot.png"));
     // Later frames with the same box reuse the picture.
     m_view->setPlaybackTime(2, false);
