@@ -6,6 +6,7 @@
 #include "app/editor_menu_bar.h"
 #include "app/notification_bus.h"
 #include "app/system_sleep_monitor.h"
+#include "app/text_render_services.h"
 #include "app/toast_service.h"
 #include "editor/frambolt_editor_view.h"
 #include "editor/preview_audio_mix.h"
@@ -110,7 +111,8 @@ EditorWindow::EditorWindow(const EditorSession& session, const AppModel* model,
             emit projectFileURLChanged(*url);
     };
 
-    EditorPaneContext context{*m_editor, applicationBackgroundPictures()};
+    EditorPaneContext context{*m_editor, applicationBackgroundPictures(),
+                              sharedHTMLSnapshotCache()};
     m_workspace = new EditorWorkspace(context, standardEditorPanes());
     setCentralWidget(m_workspace);
     // The project-JSON window follows the editor's isCodeModeWindowPresented.

@@ -2,6 +2,7 @@
 
 #include "app/font_catalog.h"
 #include "app/resource_locator.h"
+#include "render/text/html_annotation_snapshot.h"
 
 namespace frambolt {
 
@@ -23,6 +24,15 @@ ChromiumHTMLRendererService& sharedChromiumHTMLRenderer()
                                              sourceTree);
     }());
     return service;
+}
+
+std::shared_ptr<HTMLSnapshotCache> sharedHTMLSnapshotCache()
+{
+    static const auto cache =
+        std::make_shared<HTMLSnapshotCache>([](const QString& document, QSizeF size, double scale) {
+            return renderedHTMLSnapshotImage(sharedChromiumHTMLRenderer(), document, size, scale);
+        });
+    return cache;
 }
 
 } // namespace frambolt

@@ -7,6 +7,7 @@
 // Thread contract: any thread.
 
 #include "render/text/chromium_html_renderer_service.h"
+#include "render/text/html_snapshot_cache.h"
 #include "render/text/text_layout.h"
 
 namespace frambolt {
@@ -16,5 +17,9 @@ TextFontResolver catalogTextFontResolver();
 
 // The process's one HTML snapshot renderer, created on first use.
 ChromiumHTMLRendererService& sharedChromiumHTMLRenderer();
+
+// The process's one cache of HTML annotation snapshots for the editor windows, rendered by
+// the shared renderer; created on first use on the GUI thread.
+std::shared_ptr<HTMLSnapshotCache> sharedHTMLSnapshotCache();
 
 } // namespace frambolt

@@ -217,6 +217,17 @@ EditorAnnotation applyingAnnotationStyle(const EditorAnnotation& from, EditorAnn
     return to;
 }
 
+CaptionLayout captionLayout(const TimelineEditingContext& context)
+{
+    const AnnotationLayoutContext annotationLayout = context.annotationLayout();
+    CaptionLayout layout;
+    if (annotationLayout.previewMediaSize)
+        layout.mediaSize = *annotationLayout.previewMediaSize;
+    layout.referenceSize = annotationReferenceSize(context.state().canvasRatioRawValue());
+    layout.measureTextBox = annotationLayout.measureTextBox;
+    return layout;
+}
+
 bool restyleCaptionSources(TimelineEditingContext& context, const CaptionStyleSettings& style,
                            const std::optional<QUuid>& onlySourceClipID)
 {
@@ -228,11 +239,7 @@ bool restyleCaptionSources(TimelineEditingContext& context, const CaptionStyleSe
     const QString ratio = state.canvasRatioRawValue();
     const auto owner = context.ownerScreenClipID();
     const AnnotationLayoutContext annotationLayout = context.annotationLayout();
-    CaptionLayout layout;
-    if (annotationLayout.previewMediaSize)
-        layout.mediaSize = *annotationLayout.previewMediaSize;
-    layout.referenceSize = annotationReferenceSize(ratio);
-    layout.measureTextBox = annotationLayout.measureTextBox;
+    const CaptionLayout layout = captionLayout(context);
 
     std::optional<std::vector<EditorAnnotation>> newLiveList;
     std::map<QString, QUuid> sources; // by the ID's order string

@@ -27,6 +27,10 @@ struct CaptionLayout {
     TextBoxMeasurer measureTextBox;
 };
 
+// The layout of the editor's captions: its media size, the reference size of its canvas ratio
+// and its text measurer.
+CaptionLayout captionLayout(const TimelineEditingContext& context);
+
 // Writes the style's look into a text annotation: colour, line width, font, spacing,
 // padding, background, the active word (near-0 padding and offsets absent), material,
 // stroke, shadows, content offsets and corner. Alignment, box and position stay.

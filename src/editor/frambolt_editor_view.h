@@ -575,11 +575,13 @@ public:
                                  const QStringList& fontFamilies);
     // How many layers "Apply to all layers" reaches, the annotation itself included.
     int annotationStyleApplicationTargetCount(const EditorAnnotation& annotation) const;
-    // Copies the selected annotation's style onto its siblings: the same tool in the segment
-    // on screen, or every caption of every segment for a caption.
+    // Copies the selected annotation's style onto its siblings in every segment: the same
+    // tool, or every caption for a caption. One undo step and one save; a failed save is
+    // said in the toast.
     void applySelectedAnnotationStyleToAllLayers();
     // "Reset all": the selected annotation back to the defaults of its kind, its animation
-    // unset; a caption's style reaches the other captions of its source in the segment.
+    // unset; a caption's style reaches every caption of its source in every segment and the
+    // source clip. One undo step and one save, as above.
     void resetSelectedAnnotationToDefaults();
 
 public:
@@ -781,6 +783,14 @@ private:
     void initializeScreenTrackIfNeeded();
     void applyStartupCanvasRatio(AspectRatioPreset modelPreset);
     void runStartupSteps(const StartupOptions& options);
+    // annotation styles: `change` runs on the annotations of each of `owners` (live for the
+    // segment on screen), `alsoChange` first on the timeline; one undo step, one save; false
+    // when nothing changed.
+    bool restyleOwnerAnnotations(
+        const QSet<QUuid>& owners,
+        const std::function<void(const QUuid&, std::vector<EditorAnnotation>&)>& change,
+        const std::function<bool()>& alsoChange = {});
+    void showSavedOrNotToast(const QString& saved, const QString& notSaved);
     // annotation canvas
     TextBoxMeasurer canvasTextBoxMeasurer() const;
     double currentTimelineDuration() const;

@@ -3,6 +3,7 @@
 
 #include "editor/frambolt_editor_view.h"
 
+#include "editor/caption_style_propagation.h"
 #include "editor/timeline_owned_annotations.h"
 #include "render/text/text_defaults.h"
 
@@ -19,6 +20,9 @@ const QString kAppliedCaptionToAll = QStringLiteral("Applied caption style to al
 const QString kAnnotationReset = QStringLiteral("Annotation reset");
 const QString kCaptionToAllNotSaved =
     QStringLiteral("Could not save the caption style applied to all layers");
+const QString kStyleToAllNotSaved =
+    QStringLiteral("Could not save the style applied to all layers");
+const QString kResetNotSaved = QStringLiteral("Could not save the annotation reset");
 
 } // namespace
 
@@ -59,13 +63,40 @@ void FramboltEditorView::applyCaptionStylePreset(CaptionStylePreset preset,
 int FramboltEditorView::annotationStyleApplicationTargetCount(
     const EditorAnnotation& annotation) const
 {
+    const auto owned = timelineOwnedAnnotations(*m_context);
     if (annotation.isCaption()) {
-        const auto owned = timelineOwnedAnnotations(*m_context);
         return int(std::ranges::count_if(owned, [](const TimelineOwnedAnnotation& owned) {
             return isCaption(owned.annotation) && owned.annotation.sourceClipID.has_value();
         }));
     }
-    return int(std::ranges::count(m_state.annotations, annotation.tool, &EditorAnnotation::tool));
+    return int(std::ranges::count_if(owned, [&](const TimelineOwnedAnnotation& owned) {
+        return annotationToolFromRawValue(owned.annotation.toolRawValue) == annotation.tool;
+    }));
+}
+
+bool FramboltEditorView::restyleOwnerAnnotations(const QSet<QUuid>& owners,
+                                                 const OwnerAnnotationChange& change,
+                                                 const std::function<bool()>& alsoChange)
+{
+    // One step restores every segment: the timeline as it was, pushed once something changed.
+    EditorUndoEntry before = m_context->history().timelineEntry(m_context->timeline());
+    const bool extra = alsoChange && alsoChange();
+    const bool changed = mutateTimelineOwnerAnnotations(*m_context, owners, change);
+    if (!changed && !extra)
+        return false;
+    m_context->history().push(std::move(before));
+    if (!changed)
+        m_context->runSaveChain();
+    return true;
+}
+
+void FramboltEditorView::showSavedOrNotToast(const QString& saved, const QString& notSaved)
+{
+    // The save was started by the change; a failed write is said, not hidden.
+    m_document->waitForPendingWrites();
+    if (m_layerDeletionHooks.showToast)
+        m_layerDeletionHooks.showToast(m_document->saveStatus().saved ? saved : notSaved,
+                                       kToastSeconds);
 }
 
 void FramboltEditorView::applySelectedAnnotationStyleToAllLayers()
@@ -73,25 +104,23 @@ void FramboltEditorView::applySelectedAnnotationStyleToAllLayers()
     const auto selected = m_context->selectedAnnotation();
     if (!selected || annotationStyleApplicationTargetCount(*selected) < 2)
         return;
-    const auto toast = [this](const QString& message) {
-        if (m_layerDeletionHooks.showToast)
-            m_layerDeletionHooks.showToast(message, kToastSeconds);
-    };
+    ChangeScope scope(*this);
     if (selected->isCaption()) {
-        ChangeScope scope(*this);
         if (!restyleCaptionSources(*m_context, captionStyle(serializeAnnotation(*selected)),
                                    std::nullopt))
             return;
         m_state.inspector.annotationColor = selected->color;
         m_state.tools.annotationLineWidth = selected->lineWidth;
         emit stateChanged();
-        // The save was started by the restyle; a failed write is said, not hidden.
-        m_document->waitForPendingWrites();
-        toast(m_document->saveStatus().saved ? kAppliedCaptionToAll : kCaptionToAllNotSaved);
+        showSavedOrNotToast(kAppliedCaptionToAll, kCaptionToAllNotSaved);
         return;
     }
-    commitLook([&](EditorLookEdit& edit) {
-        auto& list = edit.annotations();
+    QSet<QUuid> owners;
+    for (const TimelineOwnedAnnotation& owned : timelineOwnedAnnotations(*m_context))
+        if (annotationToolFromRawValue(owned.annotation.toolRawValue) == selected->tool)
+            owners.insert(owned.ownerScreenClipID);
+    const CaptionLayout layout = captionLayout(*m_context);
+    const auto restyle = [&](const QUuid&, std::vector<EditorAnnotation>& list) {
         for (EditorAnnotation& a : list)
             a = applyingAnnotationStyle(*selected, std::move(a));
         if (selected->tool != EditorTool::text)
@@ -102,9 +131,6 @@ void FramboltEditorView::applySelectedAnnotationStyleToAllLayers()
         for (const EditorAnnotation& a : list)
             if (a.tool == EditorTool::text && a.isCaption() && a.sourceClipID)
                 sources.emplace(uuidOrderString(*a.sourceClipID), *a.sourceClipID);
-        CaptionLayout layout;
-        layout.referenceSize = annotationReferenceSize(m_state.canvasRatioRawValue());
-        layout.measureTextBox = canvasTextBoxMeasurer();
         for (const auto& [key, source] : sources) {
             const auto templateCaption = std::ranges::find_if(list, [&](const EditorAnnotation& a) {
                 return a.id == selected->id && a.isCaption() && a.sourceClipID == source;
@@ -117,8 +143,11 @@ void FramboltEditorView::applySelectedAnnotationStyleToAllLayers()
             list = applyingCaptionStyle(captionStyle(serializeAnnotation(model)), std::move(list),
                                         source, layout);
         }
-    });
-    toast(kAppliedToAll);
+    };
+    if (!restyleOwnerAnnotations(owners, restyle))
+        return;
+    emit stateChanged();
+    showSavedOrNotToast(kAppliedToAll, kStyleToAllNotSaved);
 }
 
 void FramboltEditorView::resetSelectedAnnotationToDefaults()
@@ -189,23 +218,42 @@ void FramboltEditorView::resetSelectedAnnotationToDefaults()
     a.textStartAnimationModeRawValue.reset();
     a.textStartAnimationDelay.reset();
     a.wordAnimationTimings.reset();
-    commitLook([&](EditorLookEdit& edit) {
-        auto& list = edit.annotations();
-        *std::ranges::find(list, a.id, &EditorAnnotation::id) = a;
-        if (a.isCaption() && a.sourceClipID) {
-            CaptionLayout layout;
-            layout.referenceSize = annotationReferenceSize(m_state.canvasRatioRawValue());
-            layout.measureTextBox = canvasTextBoxMeasurer();
-            list = applyingCaptionStyle(captionStyle(serializeAnnotation(a)), std::move(list),
-                                        *a.sourceClipID, layout);
-        }
-        edit.inspector().annotationColor = a.color;
-        edit.tools().annotationLineWidth = a.lineWidth;
-        if (a.tool == EditorTool::html)
-            edit.inspector().htmlAnnotationContent = *a.htmlContent;
-    });
-    if (m_layerDeletionHooks.showToast)
-        m_layerDeletionHooks.showToast(kAnnotationReset, kToastSeconds);
+    ChangeScope scope(*this);
+    QSet<QUuid> owners;
+    if (const auto owner = m_context->ownerScreenClipID())
+        owners.insert(*owner);
+    const bool caption = a.isCaption() && a.sourceClipID;
+    const CaptionStyleSettings style = captionStyle(serializeAnnotation(a));
+    if (caption)
+        for (const TimelineClip& clip : captionOwnerScreenClips(*m_context, *a.sourceClipID))
+            owners.insert(clip.id);
+    const CaptionLayout layout = captionLayout(*m_context);
+    const auto reset = [&](const QUuid&, std::vector<EditorAnnotation>& list) {
+        if (const auto found = std::ranges::find(list, a.id, &EditorAnnotation::id);
+            found != list.end())
+            *found = a;
+        // Every caption of the source, in every segment, takes the reset style.
+        if (caption)
+            list = applyingCaptionStyle(style, std::move(list), *a.sourceClipID, layout);
+    };
+    const auto resetSource = [&] {
+        if (!caption)
+            return false;
+        const EditorTimelineState& state = m_context->state();
+        const ZelEditorState fallback = state.currentProjectBaselineEditorState
+                                            ? *state.currentProjectBaselineEditorState
+                                            : m_context->currentEditorState();
+        return updateCaptionStyle(style, *a.sourceClipID, m_context->state().editorTimeline,
+                                  fallback, state.canvasRatioRawValue());
+    };
+    if (!restyleOwnerAnnotations(owners, reset, resetSource))
+        return;
+    m_state.inspector.annotationColor = a.color;
+    m_state.tools.annotationLineWidth = a.lineWidth;
+    if (a.tool == EditorTool::html)
+        m_state.inspector.htmlAnnotationContent = *a.htmlContent;
+    emit stateChanged();
+    showSavedOrNotToast(kAnnotationReset, kResetNotSaved);
 }
 
 } // namespace frambolt

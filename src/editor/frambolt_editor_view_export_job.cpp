@@ -1,4 +1,5 @@
 #include "editor/frambolt_editor_view.h"
+#include "editor/preview_transition_stills.h"
 
 #include "export/export_job_work.h"
 #include "export/export_output_file.h"
@@ -142,6 +143,8 @@ void FramboltEditorView::exportComposition(bool audioOnly,
     applyExportJobProgressStep(0.02, std::nullopt, QStringLiteral("Preparing destination"),
                                QStringLiteral("Checking the output folder and file name."));
     suspendEditorPreviewForExportIsolation();
+    // Stills decoded for the preview's transitions are never drawn from a file changed since.
+    removeAllSharedSceneTransitionMediaFrames();
     emit stateChanged();
     // 9. The progress screen is drawn before the export work begins.
     QTimer::singleShot(0, this, [this, run] { runExportAfterYield(run); });

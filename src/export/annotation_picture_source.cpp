@@ -34,6 +34,7 @@ PainterAnnotationPictureSource::picture(const ExportAnnotationPictureRequest& re
     inputs.defaultHTMLContent = m_services.defaultHTMLContent;
     inputs.textEnvironment = m_services.textEnvironment;
     inputs.fillPicture = m_services.fillPicture;
+    inputs.atRest = request.atRest;
     AnnotationLayers layers =
         annotationLayersForExport(request.annotations, inputs, m_services.blurAllowed);
     if (layers.picture.isNull() && layers.backdropBlurs.empty())

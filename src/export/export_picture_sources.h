@@ -27,6 +27,7 @@ struct ExportAnnotationPictureRequest {
     QRectF canvasRect; // the media window on the stage, pixels from the top left
     std::vector<ZelAnnotation> annotations; // visible at `timelineTime`, in drawing order
     double timelineTime = 0;
+    bool atRest = false; // without the annotations' intros and outros (an incoming scene)
 };
 
 struct ExportAnnotationPicture {

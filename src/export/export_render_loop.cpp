@@ -1,6 +1,8 @@
 #include "export/export_render_loop.h"
 
 #include "export/reader_frame_source.h"
+#include "render/annotation_visibility.h"
+#include "render/text/frame_annotations.h"
 #include "render/compositor/frame_compositor.h"
 #include "render/transitions/scene_transition_images.h"
 
@@ -25,6 +27,18 @@ struct PlannedExportFrame {
     bool incomingReadable = true;
 };
 
+// An annotation picture placed on a transparent stage of `stageSize`.
+QImage stageAnnotationPicture(const ExportAnnotationPicture& picture, QSize stageSize)
+{
+    if (picture.image.size() == stageSize && picture.origin.isNull())
+        return picture.image;
+    QImage stage(stageSize, QImage::Format_ARGB32_Premultiplied);
+    stage.fill(Qt::transparent);
+    QPainter painter(&stage);
+    painter.drawImage(picture.origin, picture.image);
+    return stage;
+}
+
 // The annotation picture of a slice at stage size, kept while consecutive frames share it.
 class AnnotationStageCache {
 public:
@@ -37,15 +51,7 @@ public:
             return;
         if (picture.get() != m_source.get()) {
             m_source = picture;
-            const QImage& image = picture->image;
-            if (image.size() == request.stageSize && picture->origin.isNull()) {
-                m_stage = image;
-            } else {
-                m_stage = QImage(request.stageSize, QImage::Format_ARGB32_Premultiplied);
-                m_stage.fill(Qt::transparent);
-                QPainter painter(&m_stage);
-                painter.drawImage(picture->origin, image);
-            }
+            m_stage = stageAnnotationPicture(*picture, request.stageSize);
         }
         request.annotations = m_stage;
         request.backdropBlurs = picture->backdropBlurs;
@@ -55,6 +61,27 @@ private:
     std::shared_ptr<const ExportAnnotationPicture> m_source;
     QImage m_stage;
 };
+
+// The incoming scene's annotations visible at its own time, drawn by the source that draws
+// the slices' annotations, at rest as the request asks: what the preview draws there.
+void applyIncomingSceneAnnotations(FrameRequest& incoming,
+                                   const ExportAnnotationPictureSource& source,
+                                   double timelineDuration)
+{
+    const std::vector<ZelAnnotation>& all = incoming.look.annotations;
+    std::vector<ZelAnnotation> visible;
+    for (const int index : scanVisibleAnnotationIndices(incoming.time, timelineDuration, all))
+        visible.push_back(all[std::size_t(index)]);
+    if (visible.empty())
+        return;
+    const auto picture =
+        source.picture({incoming.stageSize, mediaWindowPlacement(incoming).windowRect,
+                        std::move(visible), incoming.time, incoming.annotationsAtRest});
+    if (!picture)
+        return;
+    incoming.annotations = stageAnnotationPicture(*picture, incoming.stageSize);
+    incoming.backdropBlurs = picture->backdropBlurs;
+}
 
 } // namespace
 
@@ -83,6 +110,7 @@ runExportRenderLoop(const ExportRenderInput& input, VideoExportRun& run,
     std::shared_ptr<FrameSource> source =
         input.source ? input.source : std::make_shared<ReaderFrameSource>();
     const double fps = std::max(input.fps, 1);
+    const double timelineDuration = frameTimelineDuration(input.snapshot.timeline);
 
     std::mutex mutex;
     std::condition_variable changed; // any of the queues below moved
@@ -157,7 +185,10 @@ runExportRenderLoop(const ExportRenderInput& input, VideoExportRun& run,
                 FrameRequest request = std::move(frame.plan.request);
                 annotations.apply(request, instruction);
                 QImage image = compositor.compose(request);
-                if (const auto& transition = frame.plan.sceneTransition) {
+                if (auto& transition = frame.plan.sceneTransition) {
+                    if (frame.incomingReadable && input.incomingAnnotations)
+                        applyIncomingSceneAnnotations(transition->incoming,
+                                                      *input.incomingAnnotations, timelineDuration);
                     const QImage incoming = frame.incomingReadable
                                                 ? compositor.compose(transition->incoming)
                                                 : QImage();

@@ -33,6 +33,8 @@ FrameRequest exportFrameRequest(FramePlan& plan, const ExportInstruction* instru
 struct ExportRenderInput {
     FrameProjectSnapshot snapshot;                             // the stage size is the render size
     std::shared_ptr<const ExportInstructionPlan> instructions; // none: no annotations
+    // Draws the annotations of a scene transition's incoming scene; none: it shows none.
+    std::shared_ptr<const ExportAnnotationPictureSource> incomingAnnotations;
     std::shared_ptr<BackgroundPictures> pictures;
     std::shared_ptr<FrameSource> source; // read by the decode thread only; none: the files
     int fps = 30;

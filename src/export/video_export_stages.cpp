@@ -99,6 +99,7 @@ renderStageAttempt(const VideoExportContext& context, VideoExportRun& run,
     input.snapshot = context.planning.frames;
     input.snapshot.settings.target = FrameRenderTarget::exportVideo;
     input.instructions = job.instructions;
+    input.incomingAnnotations = context.pictures.annotations;
     input.pictures = context.pictures.backgroundPictures;
     input.source = context.hooks.makeFrameSource ? context.hooks.makeFrameSource() : nullptr;
     input.fps = fps;

@@ -139,6 +139,9 @@ MouseTraceZoomService::save(const MouseTraceRecording& recording, const QUrl& vi
     if (auto written = writeFileAtomically(target, *bytes); !written)
         return std::unexpected(
             fileError(MouseTraceZoomServiceError::Code::writeFailed, written.error()));
+    // The cached copy is what a later read of the file gives, a promoted cursor track included.
+    if (shouldPromoteSamplesToCursorTrack(file))
+        file.cursorSamples = file.samples;
     storeInCache(target, file);
     return QUrl::fromLocalFile(target);
 }

@@ -1,16 +1,25 @@
 #include "editor/ui/preview/live_preview_stage_widget.h"
 
+#include "render/text/html_annotation_snapshot.h"
+#include "render/text/html_snapshot_cache.h"
+
 #include "editor_test_support.h"
 #include "support/event_loop_waits.h"
 #include "support/temp_home.h"
 
 #include <QDir>
+#include <QFileInfo>
+#include <QScopeGuard>
 #include <QSettings>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QVBoxLayout>
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
+#include <condition_variable>
+#include <mutex>
 
 namespace frambolt {
 namespace {
@@ -35,7 +44,7 @@ protected:
         m_box.geometry = AnnotationGeometry::rect({0.2, 0.3, 0.5, 0.1});
     }
 
-    void open(double width = 0.5)
+    void open(double width = 0.5, std::shared_ptr<HTMLSnapshotCache> htmlSnapshots = nullptr)
     {
         m_box.geometry.asRect()->rect.width = width;
         ZelEditorState look = test::minimalEditorState();
@@ -65,7 +74,7 @@ protected:
         layout->setContentsMargins(0, 0, 0, 0);
         auto pictures = std::make_shared<BackgroundPictures>(
             QStringList{QDir(qEnvironmentVariable("FRAMBOLT_SOURCE_DIR")).filePath("resources")});
-        m_stage = new LivePreviewStageWidget(*m_view, pictures, &m_window);
+        m_stage = new LivePreviewStageWidget(*m_view, pictures, &m_window, htmlSnapshots);
         layout->addWidget(m_stage);
         m_window.show();
         m_view->setPlaybackTime(1, false);
@@ -83,12 +92,16 @@ protected:
             livePreviewStageRect(QSizeF(m_stage->size()), m_view->state().canvasRatio);
         return (stage.topLeft() + stagePoint).toPoint();
     }
-    bool isRed(QPointF stagePoint) const
+    QColor colourAt(QPointF stagePoint) const
     {
         const QImage frame = m_stage->lastFrame();
         const double ratio =
             double(frame.width()) / m_view->state().livePreview.livePreviewStageSize.width();
-        const QColor c = frame.pixelColor((stagePoint * ratio).toPoint());
+        return frame.pixelColor((stagePoint * ratio).toPoint());
+    }
+    bool isRed(QPointF stagePoint) const
+    {
+        const QColor c = colourAt(stagePoint);
         return c.red() > 200 && c.green() < 40;
     }
     QRectF media() const { return m_view->state().livePreview.livePreviewMediaRect; }
@@ -110,6 +123,83 @@ protected:
     QWidget m_window;
     LivePreviewStageWidget* m_stage = nullptr;
 };
+
+// The real renderer behind a gate, so the stage is certainly seen before the snapshot exists.
+class GatedChromium {
+public:
+    GatedChromium()
+        : m_service(chromiumHTMLRendererLocations(
+              {QStringLiteral(FRAMBOLT_TEST_SOURCE_DIR) + "/resources"},
+              QStringLiteral(FRAMBOLT_TEST_SOURCE_DIR)))
+    {
+    }
+    static bool available()
+    {
+        const auto locations =
+            chromiumHTMLRendererLocations({QStringLiteral(FRAMBOLT_TEST_SOURCE_DIR) + "/resources"},
+                                          QStringLiteral(FRAMBOLT_TEST_SOURCE_DIR));
+        return QFileInfo::exists("/usr/bin/chromium") &&
+               QFileInfo::exists(locations.playwrightEntryCandidates.last());
+    }
+    // The renderer keeps the gate alive for renders still running after the test.
+    static HTMLSnapshotCache::Renderer renderer(std::shared_ptr<GatedChromium> gate)
+    {
+        return [gate](const QString& document, QSizeF size, double scale) {
+            {
+                std::unique_lock lock(gate->m_mutex);
+                gate->m_opened.wait(lock, [&] { return gate->m_open; });
+            }
+            // A minute for the browser to start on a loaded machine, not the editor's 8 s.
+            return gate->m_service.renderSnapshot(document, size, std::clamp(scale, 1.0, 4.0), 60);
+        };
+    }
+    void open()
+    {
+        const std::lock_guard lock(m_mutex);
+        m_open = true;
+        m_opened.notify_all();
+    }
+
+private:
+    ChromiumHTMLRendererService m_service;
+    std::mutex m_mutex;
+    std::condition_variable m_opened;
+    bool m_open = false;
+};
+
+// An HTML box of a green page (a gradient, which rich text does not draw) with a word on it:
+// wrapped text until its snapshot is rendered (once, off the GUI thread), then the page.
+TEST_F(AnnotationStageTest, HTMLShowsItsTextUntilTheSnapshotIsReady)
+{
+    if (!GatedChromium::available())
+        GTEST_SKIP() << "Chromium or the pinned playwright-core is missing: run scripts/setup";
+    const auto chromium = std::make_shared<GatedChromium>();
+    const auto openAtEnd = qScopeGuard([chromium] { chromium->open(); }); // never left waiting
+    const auto cache = std::make_shared<HTMLSnapshotCache>(GatedChromium::renderer(chromium));
+    m_box.tool = EditorTool::html;
+    m_box.rectFillStyleRawValue.reset();
+    m_box.rectFillColor.reset();
+    m_box.htmlContent = QStringLiteral("<div "
+                                       "style=\"width:100%;height:100%;background-image:linear-"
+                                       "gradient(#00ff00,#00ff00);color:#000\">Hello</div>");
+    open(0.5, cache);
+    const auto isGreen = [&](QPointF point) {
+        const QColor c = colourAt(point);
+        return c.green() > 220 && c.red() < 40 && c.blue() < 40;
+    };
+    const QPointF onPage = inMedia(0.6, 0.35);
+    ASSERT_TRUE(test::waitFor([&] { return cache->rendersStarted() == 1; }));
+    EXPECT_FALSE(isGreen(onPage)); // the fallback: the word over the media
+    screenshot(QStringLiteral("stage_html_fallback.png"));
+
+    chromium->open();
+    ASSERT_TRUE(test::waitFor([&] { return isGreen(onPage); }, 90000));
+    screenshot(QStringLiteral("stage_html_snapshot.png"));
+    // Later frames with the same box reuse the picture.
+    m_view->setPlaybackTime(2, false);
+    ASSERT_TRUE(test::waitFor([&] { return m_stage->lastFrameTime() == 2 && isGreen(onPage); }));
+    EXPECT_EQ(cache->rendersStarted(), 1);
+}
 
 TEST_F(AnnotationStageTest, TheStageDrawsAnnotationsAndTheirHover)
 {

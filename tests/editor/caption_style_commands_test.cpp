@@ -15,7 +15,8 @@
 namespace frambolt {
 namespace {
 
-// Segments A (0–8 s) and B (8–20 s); A's recording has captions in both, B is on screen.
+// Segments A (0–8 s) and B (8–20 s); A's recording has captions in both, B is on screen. A
+// also stores a rectangle and a record this build cannot read.
 class CaptionStyleCommandsTest : public test::TempHomeTest {
 protected:
     void SetUp() override
@@ -27,7 +28,11 @@ protected:
         ZelEditorState lookA = test::minimalEditorState();
         ZelAnnotation unreadable = serializeAnnotation(test::textAnnotation(3, 1));
         unreadable.toolRawValue = QStringLiteral("hologram");
-        lookA.annotations = {serializeAnnotation(m_captionInA), unreadable};
+        m_boxInA = test::textAnnotation(2, 3);
+        m_boxInA.tool = EditorTool::rectangle;
+        m_boxInA.geometry = AnnotationGeometry::rect({0.5, 0.5, 0.2, 0.2});
+        lookA.annotations = {serializeAnnotation(m_captionInA), unreadable,
+                             serializeAnnotation(m_boxInA)};
         m_unreadable = unreadable;
         m_a.editorState = lookA;
         EditorSession session;
@@ -74,10 +79,19 @@ protected:
         return decoded.value_or(ZelProjectFile{});
     }
     static double fontSizeOf(const ZelAnnotation& a) { return a.fontSize.value_or(0); }
+    // The project file can no longer be written: a folder stands where it goes.
+    void breakTheProjectFile()
+    {
+        m_view->waitForPendingWrites();
+        const QString path = m_view->document().projectFileURL()->toLocalFile();
+        ASSERT_TRUE(QFile::remove(path));
+        ASSERT_TRUE(QDir().mkpath(path));
+    }
+    size_t undoCount() const { return m_view->undoHistory().undoEntries().size(); }
 
     double m_now = 100;
     TimelineClip m_a, m_b;
-    EditorAnnotation m_captionInA, m_captionInB;
+    EditorAnnotation m_captionInA, m_captionInB, m_boxInA;
     ZelAnnotation m_unreadable;
     QStringList m_toasts;
     QSettings m_settings{home.filePath(QStringLiteral("editor.ini")), QSettings::IniFormat};
@@ -95,7 +109,7 @@ TEST_F(CaptionStyleCommandsTest, APresetReachesEveryCaptionOfTheSourceAsOneStep)
     ASSERT_TRUE(clip(0).editorState);
     EXPECT_EQ(clip(0).editorState->captionFontSize, 30);
     const auto& storedA = clip(0).editorState->annotations;
-    ASSERT_EQ(storedA.size(), 2u);
+    ASSERT_EQ(storedA.size(), 3u);
     EXPECT_EQ(fontSizeOf(storedA[0]), 30);
     EXPECT_EQ(storedA[1], m_unreadable);
     ASSERT_TRUE(clip(1).editorState);
@@ -140,11 +154,13 @@ TEST_F(CaptionStyleCommandsTest, ApplyToAllCopiesTheToolsStyleAndSaysWhenTheSave
     first.animationDuration = 0.4;
     EditorAnnotation text = test::textAnnotation(8, 4);
     show({first, second, text, m_captionInB});
-    EXPECT_EQ(m_view->annotationStyleApplicationTargetCount(first), 2);
-    EXPECT_EQ(m_view->annotationStyleApplicationTargetCount(text), 2); // text and caption
+    // Every segment counts: A's rectangle and caption too.
+    EXPECT_EQ(m_view->annotationStyleApplicationTargetCount(first), 3);
+    EXPECT_EQ(m_view->annotationStyleApplicationTargetCount(text), 3);
     EXPECT_EQ(m_view->annotationStyleApplicationTargetCount(m_captionInB), 2);
 
     m_view->selectTimelineClip(selection::Annotation{m_b.id, first.id}, false);
+    const size_t undoBefore = undoCount();
     m_now += 1;
     m_view->applySelectedAnnotationStyleToAllLayers();
     const auto& live = m_view->state().annotations;
@@ -158,12 +174,39 @@ TEST_F(CaptionStyleCommandsTest, ApplyToAllCopiesTheToolsStyleAndSaysWhenTheSave
     EXPECT_EQ(other->geometry, second.geometry);
     EXPECT_EQ(*std::ranges::find(live, text.id, &EditorAnnotation::id), text);
     EXPECT_EQ(m_toasts.value(0), "Applied style to all layers");
+    // The other segment's rectangle too, with the unreadable record in place, saved at once.
+    const auto storedBox = [&](const TimelineClip& owner) {
+        const auto& stored = owner.editorState->annotations;
+        const auto found = std::ranges::find(stored, m_boxInA.id, &ZelAnnotation::id);
+        return found == stored.end() ? ZelAnnotation{} : *found;
+    };
+    EXPECT_EQ(storedBox(clip(0)).lineWidth, 7);
+    EXPECT_EQ(storedBox(clip(0)).rectFillStyleRawValue, "color");
+    EXPECT_EQ(clip(0).editorState->annotations.at(1), m_unreadable);
+    EXPECT_EQ(clip(0).editorState->annotations.at(0).fontSize,
+              serializeAnnotation(m_captionInA).fontSize);
+    const ZelProjectFile file = saved();
+    ASSERT_TRUE(file.timeline);
+    EXPECT_EQ(storedBox(file.timeline->tracks[0].clips[0]).lineWidth, 7);
+    EXPECT_EQ(file.timeline->tracks[0].clips[0].editorState->annotations.at(1), m_unreadable);
+    // One step takes it back in both segments.
+    EXPECT_EQ(undoCount(), undoBefore + 1);
+    m_view->undo();
+    QCoreApplication::processEvents();
+    EXPECT_NE(storedBox(clip(0)).lineWidth, 7);
+    const auto undone = std::ranges::find(live, second.id, &EditorAnnotation::id);
+    ASSERT_NE(undone, live.end());
+    EXPECT_NE(undone->lineWidth, 7);
 
-    // The caption branch: a project file that cannot be written is reported.
-    m_view->waitForPendingWrites();
-    const QString path = m_view->document().projectFileURL()->toLocalFile();
-    ASSERT_TRUE(QFile::remove(path));
-    ASSERT_TRUE(QDir().mkpath(path)); // a folder where the file must go
+    // A project file that cannot be written is reported, in both branches.
+    breakTheProjectFile();
+    m_view->selectTimelineClip(selection::Annotation{m_b.id, first.id}, false);
+    m_now += 1;
+    m_view->applySelectedAnnotationStyleToAllLayers();
+    EXPECT_EQ(m_toasts.value(1), "Could not save the style applied to all layers");
+    EXPECT_FALSE(m_view->document().saveStatus().saved);
+    EXPECT_EQ(storedBox(clip(0)).lineWidth, 7);
+
     m_view->selectTimelineClip(selection::Annotation{m_b.id, m_captionInB.id}, false);
     m_now += 1;
     m_view->commitLook([&](EditorLookEdit& edit) {
@@ -172,7 +215,7 @@ TEST_F(CaptionStyleCommandsTest, ApplyToAllCopiesTheToolsStyleAndSaysWhenTheSave
                 a.fontSize = 40;
     });
     m_view->applySelectedAnnotationStyleToAllLayers();
-    EXPECT_EQ(m_toasts.value(1), "Could not save the caption style applied to all layers");
+    EXPECT_EQ(m_toasts.value(2), "Could not save the caption style applied to all layers");
     EXPECT_FALSE(m_view->document().saveStatus().saved);
     EXPECT_EQ(fontSizeOf(clip(0).editorState->annotations.at(0)), 40);
 }
@@ -214,6 +257,27 @@ TEST_F(CaptionStyleCommandsTest, ResetPutsTheKindsDefaultsBack)
     EXPECT_EQ(resetCaption->textBottomMarginAnchorRawValue, "canvas");
     EXPECT_EQ(resetCaption->textBottomMargin, 40);
     EXPECT_EQ(std::ranges::find(live, other.id, &EditorAnnotation::id)->fontSize, 24);
+    // So does the source's caption stored in the other segment, as one step, saved.
+    EXPECT_EQ(fontSizeOf(clip(0).editorState->annotations.at(0)), 24);
+    EXPECT_EQ(clip(0).editorState->annotations.at(1), m_unreadable);
+    EXPECT_EQ(clip(0).editorState->captionFontSize, 24);
+    EXPECT_EQ(m_toasts.value(1), "Annotation reset");
+    const ZelProjectFile file = saved();
+    ASSERT_TRUE(file.timeline);
+    EXPECT_EQ(fontSizeOf(file.timeline->tracks[0].clips[0].editorState->annotations.at(0)), 24);
+    m_view->undo();
+    QCoreApplication::processEvents();
+    const auto undone = std::ranges::find(live, caption.id, &EditorAnnotation::id);
+    ASSERT_NE(undone, live.end());
+    EXPECT_EQ(undone->fontSize, 50);
+
+    // A reset that cannot be saved says so.
+    breakTheProjectFile();
+    m_view->selectTimelineClip(selection::Annotation{m_b.id, caption.id}, false);
+    m_now += 1;
+    m_view->resetSelectedAnnotationToDefaults();
+    EXPECT_EQ(m_toasts.value(2), "Could not save the annotation reset");
+    EXPECT_FALSE(m_view->document().saveStatus().saved);
 }
 
 } // namespace

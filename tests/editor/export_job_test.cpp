@@ -4,6 +4,7 @@
 // runs here); everything else is real: ffmpeg media, the exporters and ffprobe.
 
 #include "editor/frambolt_editor_view.h"
+#include "editor/preview_transition_stills.h"
 
 #include "support/event_loop_waits.h"
 #include "support/ffprobe_json.h"
@@ -216,6 +217,26 @@ TEST_F(ExportJobTest, AudioOnlyAndImageExportsWriteTheirFormats)
     EXPECT_TRUE(QImage(image).size() == QSize(3840, 2160)) << log.join('\n').toStdString();
     EXPECT_EQ(toasts, (QStringList{"Export complete: Demo.m4a", "Export complete: Demo.png"}));
     EXPECT_FALSE(editor->state().exportProgress.lastExportedVideoURL);
+}
+
+// A still decoded for the preview's transitions may show a file as it was before an edit the
+// export draws; an export therefore starts with the shared stills gone.
+TEST_F(ExportJobTest, AnExportStartsWithoutTheSharedTransitionStills)
+{
+    TimelineClip clip;
+    clip.id = QUuid::createUuid();
+    clip.sourceURL = QUrl::fromLocalFile(source);
+    clip.duration = 4;
+    BackgroundMediaState state;
+    SceneTransitionStills stills(state, [] {});
+    stills.prefetch(clip, 1, {64, 36});
+    ASSERT_TRUE(test::waitFor([&] { return stills.image(clip, 1, {64, 36}).has_value(); }));
+    stills.clear(); // only the shared cache holds it now
+    ASSERT_TRUE(stills.image(clip, 1, {64, 36}));
+
+    editor->startExport(false);
+    EXPECT_FALSE(stills.image(clip, 1, {64, 36}));
+    ASSERT_TRUE(waitUntilIdle());
 }
 
 TEST_F(ExportJobTest, FailuresLeaveNoFileAndSayWhy)

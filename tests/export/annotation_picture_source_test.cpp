@@ -15,13 +15,9 @@
 namespace frambolt {
 namespace {
 
-TEST(PainterAnnotationPictureSource, ExportedFramesShowTheAnnotationsAsTheStillDoes)
+// A yellow box over the middle quarter of the media window.
+ZelAnnotation yellowBox()
 {
-    QTemporaryDir dir;
-    const QString screen = dir.filePath(QStringLiteral("screen.mov"));
-    ASSERT_TRUE(test::generateVideo(screen, {320, 180, 30, 3, false}));
-
-    ZelEditorState look = test::fullStageLook();
     ZelAnnotation box;
     box.id = QUuid::createUuid();
     box.toolRawValue = QStringLiteral("rectangle");
@@ -29,6 +25,17 @@ TEST(PainterAnnotationPictureSource, ExportedFramesShowTheAnnotationsAsTheStillD
     box.color = RGBAColorData::fromQColor(QColor(255, 220, 0));
     box.rectFillStyleRawValue = QStringLiteral("color");
     box.rectFillColor = RGBAColorData::fromQColor(QColor(255, 220, 0));
+    return box;
+}
+
+TEST(PainterAnnotationPictureSource, ExportedFramesShowTheAnnotationsAsTheStillDoes)
+{
+    QTemporaryDir dir;
+    const QString screen = dir.filePath(QStringLiteral("screen.mov"));
+    ASSERT_TRUE(test::generateVideo(screen, {320, 180, 30, 3, false}));
+
+    ZelEditorState look = test::fullStageLook();
+    ZelAnnotation box = yellowBox();
     box.lineWidth = 4;
     box.startTime = 1;
     box.duration = 2;
@@ -68,6 +75,73 @@ TEST(PainterAnnotationPictureSource, ExportedFramesShowTheAnnotationsAsTheStillD
     const auto before = generatedVideoFrameImage(output, 0.5);
     ASSERT_TRUE(before);
     EXPECT_FALSE(before->pixelColor(centre).red() > 200 && before->pixelColor(centre).blue() < 80);
+}
+
+// A push from a clip into one whose box fades in over its first second: half-way through the
+// push the incoming half shows the box at rest (at full strength, not half faded in), and the
+// exported frame shows the scene the still shows at that instant.
+TEST(PainterAnnotationPictureSource, TheIncomingSceneShowsItsAnnotationsAtRestAsTheStillDoes)
+{
+    QTemporaryDir dir;
+    const QString first = dir.filePath(QStringLiteral("first.mov"));
+    const QString second = dir.filePath(QStringLiteral("second.mov"));
+    ASSERT_TRUE(test::generateVideo(first, {320, 180, 30, 2, false}));
+    ASSERT_TRUE(test::generateVideo(second, {320, 180, 30, 2, false}));
+
+    ZelEditorState pushing = test::fullStageLook();
+    pushing.sceneTransitionStyleRawValue = QStringLiteral("pushLeft");
+    pushing.sceneTransitionAnimationDuration = 1.0;
+    pushing.sceneTransitionAnimationTimingRawValue = QStringLiteral("linear");
+    ZelEditorState boxed = test::fullStageLook();
+    ZelAnnotation box = yellowBox();
+    box.startTime = 2;
+    box.duration = 2;
+    box.animationDuration = 1.0;
+    box.animationTimingRawValue = QStringLiteral("linear");
+    box.transitionStartOpacity = 0;
+    boxed.annotations = {box};
+    TimelineClip outgoing = test::videoClip(first, 0, 2);
+    outgoing.editorState = pushing;
+    TimelineClip incoming = test::videoClip(second, 2, 2);
+    incoming.editorState = boxed;
+    TimelineProject timeline = TimelineProject::empty(QStringLiteral("push"));
+    timeline.append(outgoing, TimelineTrackKind::screen);
+    timeline.append(incoming, TimelineTrackKind::screen);
+    const ExportPlanningSnapshot snapshot =
+        test::exportSnapshot(timeline, QSize(640, 360), test::fullStageLook(), 30);
+
+    // 1.5 s: the incoming scene runs 0.5 s into its clip and lies half a stage to the right.
+    const FramePlan plan = planFrame(snapshot.frames, 1.5);
+    ASSERT_TRUE(plan.sceneTransition);
+    EXPECT_NEAR(plan.sceneTransition->incoming.time, 2.5, 1e-9);
+
+    ExportPictureServices pictures;
+    pictures.backgroundPictures = test::shippedBackgroundPictures();
+    FrameAnnotationServices services;
+    services.fillPicture = fileAnnotationFillPictures();
+    pictures.annotations = std::make_shared<PainterAnnotationPictureSource>(
+        services, frameTimelineDuration(timeline), std::nullopt);
+    const QString output = dir.filePath(QStringLiteral("push.mov"));
+    VideoExportRun run([](const EditorExportProgressUpdate&) {}, [](const QString&) {});
+    ASSERT_TRUE(exportVideo(snapshot, pictures, {VideoExportFormat::mov, 30}, output, run));
+    const auto exported = generatedVideoFrameImage(output, 1.5);
+    ASSERT_TRUE(exported);
+    auto still = composeStillImage(snapshot.frames, 1.5, std::make_shared<ReaderFrameSource>(),
+                                   pictures.backgroundPictures, services);
+    ASSERT_TRUE(still);
+
+    // The box's left half lies at 480–640 on the stage.
+    const QPoint onBox(560, 180);
+    for (const QImage& frame : {*exported, *still}) {
+        const QColor colour = frame.pixelColor(onBox);
+        EXPECT_GT(colour.red(), 235) << colour.name().toStdString();
+        EXPECT_GT(colour.green(), 200) << colour.name().toStdString();
+        EXPECT_LT(colour.blue(), 40) << colour.name().toStdString();
+    }
+    EXPECT_GE(test::compareImages(exported->convertToFormat(QImage::Format_ARGB32),
+                                  still->convertToFormat(QImage::Format_ARGB32))
+                  .psnr,
+              30.0);
 }
 
 } // namespace

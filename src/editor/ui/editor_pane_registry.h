@@ -6,6 +6,7 @@
 // needs no change to the workspace.
 
 #include "render/backgrounds/background_pictures.h"
+#include "render/text/html_snapshot_cache.h"
 
 #include <QString>
 
@@ -44,6 +45,8 @@ QString workspaceSlotName(WorkspaceSlot slot);
 struct EditorPaneContext {
     FramboltEditorView& editor;
     std::shared_ptr<BackgroundPictures> backgroundPictures; // for the canvas
+    // HTML annotation snapshots, one cache for the canvas and the HTML view; none: text.
+    std::shared_ptr<HTMLSnapshotCache> htmlSnapshots;
 };
 
 using EditorPaneFactory = std::function<QWidget*(EditorPaneContext&)>;

@@ -18,7 +18,7 @@ EditorPaneRegistry standardEditorPanes()
     r.add(WorkspaceSlot::toolRail,
           [](EditorPaneContext& c) { return new EditorToolRail(c.editor); });
     r.add(WorkspaceSlot::canvas, [](EditorPaneContext& c) {
-        return new LivePreviewStageWidget(c.editor, c.backgroundPictures);
+        return new LivePreviewStageWidget(c.editor, c.backgroundPictures, nullptr, c.htmlSnapshots);
     });
     r.add(WorkspaceSlot::performancePanel,
           [](EditorPaneContext& c) { return new EditorPerformancePane(c.editor); });

@@ -249,10 +249,12 @@ FramePlan planFrame(const FrameProjectSnapshot& snapshot, double time)
             const TimelineClip& next = transition.nextClip;
             const double nextSceneTime = screenSceneRenderTimelineTime(next, t, screenClips, looks);
             // The incoming scene is drawn as it will look at its render time: its layers,
-            // annotations and camera all run ahead with its media.
+            // annotations and camera all run ahead with its media; its annotations at rest,
+            // so none of them pops in with its intro at the boundary.
             ScenePlan incoming = planScene(snapshot, &next, screenClips, nextSceneTime,
                                            nextSceneTime, SourceFrameRole::transitionMain,
                                            SourceFrameRole::transitionBackgroundVideo);
+            incoming.request.annotationsAtRest = true;
             PlannedSceneTransition planned{transition.style, progress, next.id, std::nullopt,
                                            std::move(incoming.request)};
             if (const auto camera = cameraClipAt(nextSceneTime, &next, cameraClips, screenClips);

@@ -93,6 +93,9 @@ struct FrameRequest {
     std::optional<FrameCursor> cursor;
     std::vector<BackdropBlurLayer> backdropBlurs;
     QImage annotations; // stage-sized picture of the annotations, drawn on top
+    // The incoming scene of a scene transition draws its annotations without their own
+    // intro or outro.
+    bool annotationsAtRest = false;
 
     double resolvedSceneTime() const { return sceneTime.value_or(time); }
 };

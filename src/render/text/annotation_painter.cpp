@@ -370,6 +370,8 @@ bool paintAnnotation(QPainter& painter, const ZelAnnotation& annotation,
 TransitionVisualState annotationLookAt(const ZelAnnotation& annotation,
                                        const AnnotationPaintContext& context)
 {
+    if (context.atRest)
+        return {};
     if (annotation.geometry.asText() && annotationUsesStaggeredTextStartAnimation(annotation)) {
         const auto model = resolvedAnnotationTransitionModel(annotation, context.timelineDuration);
         if (model.animationDuration > 0.0001 && context.time < model.transitionOutStart)

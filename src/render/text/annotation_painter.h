@@ -61,6 +61,7 @@ struct AnnotationPaintContext {
     QString defaultHTMLContent;                // for an HTML element without content
     TextRenderEnvironment textEnvironment;     // fonts of text annotations
     AnnotationFillPictureProvider fillPicture; // may be empty: no image or video fills
+    bool atRest = false; // every annotation in its normal look, without intro or outro
 };
 
 // HTML pictures already made for this drawing, by fragment, size and scale.
@@ -115,8 +116,9 @@ std::optional<PlacedTextAnnotation> placedTextAnnotation(const ZelAnnotation& an
 bool paintAnnotation(QPainter& painter, const ZelAnnotation& annotation,
                      const AnnotationPaintContext& context, AnnotationPaintCaches& caches);
 
-// The look of an annotation at the context's time; staggered text keeps its whole-layer
-// look until its outro, since it animates its own start.
+// The look of an annotation at the context's time (the normal look when the context is at
+// rest); staggered text keeps its whole-layer look until its outro, since it animates its own
+// start.
 TransitionVisualState annotationLookAt(const ZelAnnotation& annotation,
                                        const AnnotationPaintContext& context);
 // The point the look scales about: the centre of the annotation's drawing.

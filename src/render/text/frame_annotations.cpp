@@ -54,6 +54,7 @@ void paintFrameAnnotations(FrameRequest& request, const std::vector<ZelAnnotatio
     context.defaultHTMLContent = services.defaultHTMLContent;
     context.textEnvironment = services.textEnvironment;
     context.fillPicture = services.fillPicture;
+    context.atRest = request.annotationsAtRest;
     AnnotationLayers layers =
         annotationLayersForExport(visible, context, services.blurAllowed && request.motionEffects);
     request.annotations = std::move(layers.picture);

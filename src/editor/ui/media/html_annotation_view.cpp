@@ -1,6 +1,7 @@
 #include "editor/ui/media/html_annotation_view.h"
 
 #include "render/text/html_annotation_snapshot.h"
+#include "render/text/html_snapshot_cache.h"
 
 #include <QPainter>
 
@@ -63,6 +64,18 @@ void HTMLAnnotationView::paintEvent(QPaintEvent*)
     QPainter p(this);
     p.setRenderHint(QPainter::SmoothPixmapTransform);
     p.drawImage(QRectF(rect()), *picture);
+}
+
+void useSharedSnapshotCache(HTMLAnnotationView& view, std::shared_ptr<HTMLSnapshotCache> cache)
+{
+    QObject::connect(cache.get(), &HTMLSnapshotCache::snapshotReady, &view,
+                     &HTMLAnnotationView::snapshotReady);
+    view.setSnapshotCache({[cache](const QString& document, QSizeF size, double scale) {
+                               return cache->lookup(document, size, scale);
+                           },
+                           [cache](const QString& document, QSizeF size, double scale) {
+                               cache->request(document, size, scale);
+                           }});
 }
 
 } // namespace frambolt

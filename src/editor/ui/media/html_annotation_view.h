@@ -11,6 +11,7 @@
 #include <QWidget>
 
 #include <functional>
+#include <memory>
 #include <optional>
 
 namespace frambolt {
@@ -52,5 +53,11 @@ private:
     QString m_lastLoadedDocument;
     int m_loadCount = 0;
 };
+
+class HTMLSnapshotCache;
+
+// Shows the pictures of the editor's shared snapshot cache in the view, which redraws when one
+// arrives.
+void useSharedSnapshotCache(HTMLAnnotationView& view, std::shared_ptr<HTMLSnapshotCache> cache);
 
 } // namespace frambolt

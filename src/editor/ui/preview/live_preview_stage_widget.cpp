@@ -75,8 +75,10 @@ QRectF livePreviewStageRect(const QSizeF& canvasSize, EditorCanvasRatio ratio)
 
 LivePreviewStageWidget::LivePreviewStageWidget(FramboltEditorView& view,
                                                std::shared_ptr<BackgroundPictures> pictures,
-                                               QWidget* parent)
-    : QWidget(parent), m_view(view), m_source(std::make_shared<LivePreviewFrameSource>())
+                                               QWidget* parent,
+                                               std::shared_ptr<HTMLSnapshotCache> htmlSnapshots)
+    : QWidget(parent), m_view(view), m_htmlSnapshots(std::move(htmlSnapshots)),
+      m_source(std::make_shared<LivePreviewFrameSource>())
 {
     setMouseTracking(true);
     setAcceptDrops(true);
@@ -95,9 +97,18 @@ LivePreviewStageWidget::LivePreviewStageWidget(FramboltEditorView& view,
             emit framePresented();
         },
         frameAnnotationPainter(FrameAnnotationServices{
+            .htmlSnapshot =
+                m_htmlSnapshots ? htmlSnapshotProvider(m_htmlSnapshots) : HTMLSnapshotProvider(),
             .fillPicture = fileAnnotationFillPictures(),
             .defaultHTMLContent = AnnotationInspectorControls::defaultHTMLAnnotationContent()}),
         true);
+    if (m_htmlSnapshots) {
+        // A frame drawn with an HTML fallback is drawn again once its snapshot is there.
+        connect(m_htmlSnapshots.get(), &HTMLSnapshotCache::snapshotReady, this, [this] {
+            m_requested = {};
+            update();
+        });
+    }
     connect(&m_snapshotBuild, &QFutureWatcher<FrameProjectSnapshot>::finished, this, [this] {
         m_snapshot = std::make_shared<const FrameProjectSnapshot>(m_snapshotBuild.result());
         if (m_pendingKey) {

@@ -19,6 +19,7 @@
 #include "render/backgrounds/background_pictures.h"
 #include "render/compositor/frame_plan.h"
 #include "render/compositor/frame_render_worker.h"
+#include "render/text/html_snapshot_cache.h"
 
 #include <QFutureWatcher>
 #include <QImage>
@@ -43,8 +44,11 @@ QRectF livePreviewStageRect(const QSizeF& canvasSize, EditorCanvasRatio ratio);
 class LivePreviewStageWidget : public QWidget {
     Q_OBJECT
 public:
+    // HTML annotations show the snapshots of `htmlSnapshots` once they are rendered, and
+    // wrapped text meanwhile or without the cache.
     LivePreviewStageWidget(FramboltEditorView& view, std::shared_ptr<BackgroundPictures> pictures,
-                           QWidget* parent = nullptr);
+                           QWidget* parent = nullptr,
+                           std::shared_ptr<HTMLSnapshotCache> htmlSnapshots = nullptr);
     ~LivePreviewStageWidget() override;
 
     void setPointerDelegate(PreviewPointerDelegate* delegate) { m_pointer = delegate; }
@@ -91,6 +95,7 @@ private:
     void drawAnnotationOverlay(QPainter& painter, const QRectF& stage);
 
     FramboltEditorView& m_view;
+    std::shared_ptr<HTMLSnapshotCache> m_htmlSnapshots;
     std::shared_ptr<LivePreviewFrameSource> m_source;
     std::unique_ptr<FrameRenderWorker> m_worker;
     PreviewPointerDelegate* m_pointer = nullptr;
