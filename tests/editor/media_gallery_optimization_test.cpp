@@ -35,8 +35,9 @@ protected:
         run.setOptions(options);
         QSignalSpy finished(&run, &MediaGalleryOptimization::finished);
         run.optimizeSelectedMediaGalleryItem(target);
-        if (finished.isEmpty())
+        if (finished.isEmpty()) {
             ASSERT_TRUE(finished.wait(120000));
+        }
         EXPECT_FALSE(run.isOptimizing());
         EXPECT_FALSE(view.workspace().isOptimizingMedia);
     }
