@@ -76,11 +76,15 @@ void prepare()
     f.editor = std::make_unique<BenchEditor>(timeline, f.files.front(), 2);
 }
 
-// Measures the longest gap between turns of the main thread's event loop while `work` runs
-// its imports.
-template <class Work>
-void measuringGaps(Work&& work)
+// Starts the imports of `start` and serves the main thread's event loop until they are
+// applied (the library's reload is asked for last), recording the longest time between two
+// turns of the loop.
+template <class Start>
+void measuringGaps(FramboltEditorView& view, Start&& start)
 {
+    bool applied = false;
+    const auto connection = QObject::connect(
+        &view, &FramboltEditorView::mediaGalleryReloadRequested, [&applied] { applied = true; });
     QElapsedTimer clock;
     clock.start();
     qint64 last = clock.elapsed();
@@ -92,7 +96,11 @@ void measuringGaps(Work&& work)
         last = now;
     });
     ticker.start();
-    work();
+    start();
+    while (!applied)
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+    QObject::disconnect(connection);
+    view.waitForMediaImports();
 }
 
 void BM_CopyFile(benchmark::State& state)
@@ -117,10 +125,7 @@ void BM_GalleryImport(benchmark::State& state)
 {
     FramboltEditorView& view = *fixture().editor->view;
     for (auto _ : state) {
-        measuringGaps([&] {
-            view.importMediaGalleryAssets(fixture().files);
-            view.waitForMediaImports();
-        });
+        measuringGaps(view, [&] { view.importMediaGalleryAssets(fixture().files); });
         if (!view.mediaGallery().statusMessage ||
             *view.mediaGallery().statusMessage != QStringLiteral("Imported 200 files"))
             state.SkipWithError("the gallery import did not import every file");
@@ -133,11 +138,8 @@ void BM_EditorDrop(benchmark::State& state)
     QMimeData drop;
     drop.setUrls(QList<QUrl>(fixture().files.begin(), fixture().files.end()));
     for (auto _ : state) {
-        measuringGaps([&] {
-            view.handleEditorDrop(drop);
-            view.waitForMediaImports();
-            view.waitForPendingWrites();
-        });
+        measuringGaps(view, [&] { view.handleEditorDrop(drop); });
+        view.waitForPendingWrites();
     }
 }
 

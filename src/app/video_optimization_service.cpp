@@ -1,12 +1,10 @@
 #include "app/video_optimization_service.h"
 
 #include "core/process_runner.h"
+#include "media/hidden_output_file.h"
 #include "project/file_system.h"
 
-#include <QFile>
 #include <QFileInfo>
-#include <QStandardPaths>
-#include <QUuid>
 
 #include <chrono>
 #include <filesystem>
@@ -25,15 +23,6 @@ std::optional<std::int64_t> fileSize(const QString& path)
     if (!info.exists())
         return std::nullopt;
     return info.size();
-}
-
-// A hidden file in the original's folder, so the final rename never crosses file systems.
-QString candidatePath(const QString& original, VideoExportFormat format)
-{
-    const QFileInfo info(original);
-    return info.absolutePath() + QStringLiteral("/.frambolt-opt-") +
-           QUuid::createUuid().toString(QUuid::WithoutBraces) + QLatin1Char('.') +
-           rawValue(format).toLower();
 }
 
 bool renameOver(const QString& candidate, const QString& original, QString* errorText)
@@ -138,10 +127,7 @@ VideoOptimizationService::VideoOptimizationService(std::int64_t minimumImproveme
 
 std::optional<QString> VideoOptimizationService::installedFFmpeg()
 {
-    const QString path = QStandardPaths::findExecutable(QStringLiteral("ffmpeg"));
-    if (path.isEmpty())
-        return std::nullopt;
-    return path;
+    return ffmpegExecutable();
 }
 
 std::expected<VideoOptimizationResult, VideoOptimizationError>
@@ -161,20 +147,19 @@ VideoOptimizationService::optimizeVideo(const QUrl& url, VideoExportFormat outpu
     if (!ffmpeg)
         return untouched; // no other encoder here: nothing smaller can be made
 
-    const QString candidate = candidatePath(original, outputFormat);
+    // Hidden in the original's folder, so the final rename never crosses file systems; a
+    // candidate that is not kept is removed, and the original stays.
+    const HiddenOutputFile candidate(original, rawValue(outputFormat).toLower());
     ProcessRequest request;
     request.program = *ffmpeg;
     request.arguments =
-        videoOptimizationArguments(original, candidate, videoOptimizationProfile(quality));
+        videoOptimizationArguments(original, candidate.path(), videoOptimizationProfile(quality));
     request.environment = ProcessRunner::minimalEnvironment();
     request.timeout = kEncodeTimeout;
     const auto run = ProcessRunner::run(request);
-    if (!run || run->crashed || run->exitCode != 0) {
-        QFile::remove(candidate); // a failed attempt leaves nothing behind; the original stays
+    if (!run || run->crashed || run->exitCode != 0)
         return untouched;
-    }
-    const auto finalized = finalizeOptimizationIfSmaller(original, candidate, *originalSize);
-    QFile::remove(candidate); // nothing is left there after a replacement
+    const auto finalized = finalizeOptimizationIfSmaller(original, candidate.path(), *originalSize);
     if (!finalized)
         return std::unexpected(finalized.error());
     return finalized->value_or(untouched);

@@ -79,7 +79,7 @@ public:
 
     std::int64_t minimumImprovementBytes() const { return m_minimumImprovementBytes; }
 
-    // ffmpeg on the PATH (QStandardPaths::findExecutable), or none.
+    // The installed ffmpeg (/usr/local/bin, /usr/bin, else the PATH), or none.
     static std::optional<QString> installedFFmpeg();
 
 private:

@@ -67,6 +67,7 @@ class QSettings;
 
 namespace frambolt {
 
+class MediaGalleryOptimization;
 class SceneTransitionPreview;
 struct EditorExportJobRun;
 
@@ -915,6 +916,23 @@ public:
     // a shorter one shortens the segment, a picture starts at 0 with the length kept. One
     // undo step, one save.
     void replaceScreenClipSource(const QUuid& targetClipID, const QUrl& url);
+    // The background preview's drop: the first dropped picture or movie becomes the
+    // background. The image and video pickers take only their own kind (`expected`); a drop
+    // with none of it imports nothing. Each applied drop is one undo step and one save.
+    bool handleBackgroundPreviewDrop(const QMimeData& data);
+    bool handleBackgroundPickerDrop(const QMimeData& data, EditorMediaType expected);
+    void applyDroppedBackgroundMedia(const std::vector<QUrl>& urls,
+                                     std::optional<EditorMediaType> expected);
+    // The rendered pictures take the decoded ones.
+    void refreshBackgroundImageCaches();
+    // The fill preview's drop: the selected rectangle is filled with the first dropped
+    // picture (image style) or movie (video style); other layers stay as they are.
+    bool handleAnnotationRectFillMediaDrop(const QMimeData& data,
+                                           AnnotationRectFillStyle targetStyle);
+    void applyDroppedAnnotationRectFillMedia(const std::vector<QUrl>& urls,
+                                             AnnotationRectFillStyle targetStyle);
+    // The gallery's optimisation of one library file: its sheet's state and the run.
+    MediaGalleryOptimization& mediaGalleryOptimization();
     // The running import's "Importing 37 of 200 files…", else empty.
     QString mediaImportProgressText() const;
     // Blocks until this window's imports have finished and been applied.
@@ -937,6 +955,8 @@ private:
     void appendImportedMedia(const std::vector<QUrl>& libraryURLs);
     MediaGalleryState m_mediaGallery;
     std::function<void(const QString&)> m_mediaImportLog;
+    // Shared: its type stays incomplete here; made on first use.
+    std::shared_ptr<MediaGalleryOptimization> m_mediaGalleryOptimization;
     // Last: its worker stops and is waited for before anything it reports to goes.
     std::unique_ptr<MediaImportQueue> m_mediaImportQueue;
 };

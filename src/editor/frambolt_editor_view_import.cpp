@@ -6,6 +6,7 @@
 #include "editor/audio_split.h"
 #include "editor/import/mouse_trace_import.h"
 #include "editor/linked_camera_audio.h"
+#include "editor/media_gallery_optimization.h"
 #include "editor/screen_track_commit.h"
 #include "editor/timeline_rebase.h"
 #include "editor/timeline_selection.h"
@@ -23,6 +24,7 @@
 #include <QSettings>
 
 #include <algorithm>
+#include <memory>
 #include <cmath>
 
 namespace frambolt {
@@ -51,6 +53,32 @@ std::vector<TimelineClip> sortedByStart(std::vector<TimelineClip> clips)
         return a.startTime < b.startTime;
     });
     return clips;
+}
+
+// What an append builds on: a copy of the timeline (the look on screen written back onto its
+// segment first) with its screen clips laid end to end and its camera clips by start, offline
+// ones too: their files may come back. None without a screen and a camera track.
+struct AppendWorkingCopy {
+    TimelineProject timeline;
+    TimelineTrack* screenTrack = nullptr;
+    TimelineTrack* cameraTrack = nullptr;
+    std::vector<TimelineClip> screenClips;
+    std::vector<TimelineClip> previousCameraClips;
+};
+
+std::unique_ptr<AppendWorkingCopy> appendWorkingCopy(TimelineEditingContext& context,
+                                                     const TimelineProject& timeline)
+{
+    context.flushCurrentEditorStateToOwnedScreenClipIfNeeded();
+    auto copy = std::make_unique<AppendWorkingCopy>();
+    copy->timeline = timeline;
+    copy->screenTrack = firstTrack(copy->timeline, TimelineTrackKind::screen);
+    copy->cameraTrack = firstTrack(copy->timeline, TimelineTrackKind::camera);
+    if (!copy->screenTrack || !copy->cameraTrack)
+        return nullptr;
+    copy->screenClips = normalizedContiguousScreenClips(copy->screenTrack->clips);
+    copy->previousCameraClips = sortedByStart(copy->cameraTrack->clips);
+    return copy;
 }
 
 double clipEnd(const TimelineClip& clip)
@@ -279,6 +307,26 @@ void FramboltEditorView::importMediaIntoSharedLibraryInBackground(
     });
 }
 
+MediaGalleryOptimization& FramboltEditorView::mediaGalleryOptimization()
+{
+    if (!m_mediaGalleryOptimization) {
+        MediaGalleryOptimization::Hooks hooks;
+        hooks.setOptimizingMedia = [this](bool running) { setOptimizingMedia(running); };
+        hooks.setSheetShown = [this](bool shown) { setMediaGalleryOptimizationShown(shown); };
+        hooks.dismissPreview = [this] { dismissMediaGalleryPreview(); };
+        hooks.reportSuccess = [this](const QString& message, const std::vector<QString>&) {
+            const ChangeScope scope(*this);
+            m_mediaGallery.statusMessage = message;
+            m_mediaGallery.statusIsError = false;
+            emit mediaGalleryReloadRequested();
+            emit stateChanged();
+        };
+        hooks.changed = [this] { emit stateChanged(); };
+        m_mediaGalleryOptimization = std::make_shared<MediaGalleryOptimization>(std::move(hooks));
+    }
+    return *m_mediaGalleryOptimization;
+}
+
 QString FramboltEditorView::mediaImportProgressText() const
 {
     return m_mediaImportQueue ? m_mediaImportQueue->progressText() : QString();
@@ -459,7 +507,10 @@ void FramboltEditorView::replaceScreenClipSource(const QUuid& targetClipID, cons
         clip.sourceStartOffset = 0;
         clip.duration = std::max(clip.duration, 0.05);
     }
-    commitScreenTrackClips(std::move(clips), {true, true, std::nullopt});
+    // Laid end to end here rather than by the commit: the commit's 0.1 s floor would lengthen
+    // a clip cut to the last 0.05 s of a short replacement.
+    commitScreenTrackClips(normalizedContiguousScreenClips(std::move(clips), targetClipID),
+                           {true, false, std::nullopt});
     if (m_services.synchronizeScreenMedia)
         m_services.synchronizeScreenMedia(true);
 }
@@ -472,15 +523,14 @@ void FramboltEditorView::appendScreenMedia(const std::vector<QUrl>& urls)
     if (files.empty())
         return;
     const ChangeScope scope(*this);
-    m_context->flushCurrentEditorStateToOwnedScreenClipIfNeeded();
-    TimelineProject timeline = m_state.editorTimeline;
-    TimelineTrack* screenTrack = firstTrack(timeline, TimelineTrackKind::screen);
-    TimelineTrack* cameraTrack = firstTrack(timeline, TimelineTrackKind::camera);
-    if (!screenTrack || !cameraTrack)
+    const auto copy = appendWorkingCopy(*m_context, m_state.editorTimeline);
+    if (!copy)
         return;
-    std::vector<TimelineClip> screenClips = normalizedContiguousScreenClips(screenTrack->clips);
-    // Offline camera clips stay: their files may come back.
-    const std::vector<TimelineClip> previousCameraClips = sortedByStart(cameraTrack->clips);
+    TimelineProject& timeline = copy->timeline;
+    TimelineTrack* screenTrack = copy->screenTrack;
+    TimelineTrack* cameraTrack = copy->cameraTrack;
+    std::vector<TimelineClip>& screenClips = copy->screenClips;
+    const std::vector<TimelineClip>& previousCameraClips = copy->previousCameraClips;
     std::vector<TimelineClip> cameraClips = previousCameraClips;
     const double playhead = m_state.playbackTime;
     std::optional<TimelineClip> anchor;
@@ -580,14 +630,14 @@ void FramboltEditorView::appendCapturedSessionToTimeline(const EditorSession& se
     if (sessionScreenClips.empty())
         return;
     const ChangeScope scope(*this);
-    m_context->flushCurrentEditorStateToOwnedScreenClipIfNeeded();
-    TimelineProject timeline = m_state.editorTimeline;
-    TimelineTrack* screenTrack = firstTrack(timeline, TimelineTrackKind::screen);
-    TimelineTrack* cameraTrack = firstTrack(timeline, TimelineTrackKind::camera);
-    if (!screenTrack || !cameraTrack)
+    const auto copy = appendWorkingCopy(*m_context, m_state.editorTimeline);
+    if (!copy)
         return;
-    std::vector<TimelineClip> screenClips = normalizedContiguousScreenClips(screenTrack->clips);
-    const std::vector<TimelineClip> existingCamera = sortedByStart(cameraTrack->clips);
+    TimelineProject& timeline = copy->timeline;
+    TimelineTrack* screenTrack = copy->screenTrack;
+    TimelineTrack* cameraTrack = copy->cameraTrack;
+    std::vector<TimelineClip>& screenClips = copy->screenClips;
+    const std::vector<TimelineClip>& existingCamera = copy->previousCameraClips;
     const double end = screenClips.empty() ? 0 : clipEnd(screenClips.back());
     const double firstStart = sessionScreenClips.front().startTime;
     const ZelEditorState live = m_context->currentEditorState();

@@ -21,12 +21,14 @@ constexpr double kPlayheadEndMargin = 0.0001;
 
 } // namespace
 
-std::vector<TimelineClip> normalizedContiguousScreenClips(std::vector<TimelineClip> clips)
+std::vector<TimelineClip> normalizedContiguousScreenClips(std::vector<TimelineClip> clips,
+                                                          const std::optional<QUuid>& exactClipID)
 {
     double time = 0;
     for (TimelineClip& clip : clips) {
         clip.startTime = time;
-        clip.duration = std::max(clip.duration, kNormalizedMinimumDuration);
+        if (clip.id != exactClipID)
+            clip.duration = std::max(clip.duration, kNormalizedMinimumDuration);
         time += clip.duration;
     }
     return clips;

@@ -18,8 +18,11 @@
 
 namespace frambolt {
 
-// End to end from 0 in the given order; every clip at least 0.1 s long.
-std::vector<TimelineClip> normalizedContiguousScreenClips(std::vector<TimelineClip> clips);
+// End to end from 0 in the given order; every clip at least 0.1 s long, except `exactClipID`,
+// which keeps its own length (a replaced source may leave it shorter).
+std::vector<TimelineClip>
+normalizedContiguousScreenClips(std::vector<TimelineClip> clips,
+                                const std::optional<QUuid>& exactClipID = std::nullopt);
 
 struct ScreenTrackCommitOptions {
     bool shouldAutosave = true;

@@ -9,6 +9,7 @@
 #include "render/caption_style.h"
 #include "render/backgrounds/stage_background.h"
 #include "render/zoom_keyframes.h"
+#include "media/thumbnail.h"
 
 #include <QFileInfo>
 #include <QImage>
@@ -229,9 +230,9 @@ void SegmentEditorState::applyBackgroundMedia(const ZelEditorState& s)
     if (imageChanged) {
         media.cachedUploadedBackgroundImage.reset();
         if (s.uploadedBackgroundURL && s.uploadedBackgroundURL->isLocalFile()) {
-            QImage image(s.uploadedBackgroundURL->toLocalFile());
-            if (!image.isNull())
-                media.cachedUploadedBackgroundImage = std::move(image);
+            // HEIC pictures too: they have no Qt image reader here.
+            if (auto image = imageThumbnail(s.uploadedBackgroundURL->toLocalFile(), QSize()))
+                media.cachedUploadedBackgroundImage = std::move(*image);
         }
     }
     const bool videoChanged =

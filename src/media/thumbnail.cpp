@@ -118,6 +118,20 @@ std::expected<QImage, MediaError> imageThumbnail(const QString& path, QSize maxi
     return scaledToFit(image.convertToFormat(QImage::Format_ARGB32_Premultiplied), maximumSize);
 }
 
+bool isReadableImage(const QString& path)
+{
+    if (!isHeif(path))
+        return QImageReader(path).canRead();
+    using Context = std::unique_ptr<heif_context, decltype(&heif_context_free)>;
+    Context context(heif_context_alloc(), &heif_context_free);
+    const QByteArray encoded = QFile::encodeName(path);
+    // Reads the container's boxes, not the image data.
+    if (heif_context_read_from_file(context.get(), encoded.constData(), nullptr).code !=
+        heif_error_Ok)
+        return false;
+    return heif_context_get_number_of_top_level_images(context.get()) > 0;
+}
+
 std::expected<QImage, MediaError> mediaThumbnail(const QString& path, MediaTime time,
                                                  QSize maximumSize)
 {

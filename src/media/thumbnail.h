@@ -19,6 +19,9 @@ std::expected<QImage, MediaError> videoThumbnail(const QString& path, MediaTime 
 // An image file scaled to fit `maximumSize`, turned upright by its EXIF orientation. HEIC and
 // HEIF files are decoded with libheif (their own rotation and mirroring applied).
 std::expected<QImage, MediaError> imageThumbnail(const QString& path, QSize maximumSize);
+// Whether the file's header is one of a picture this build decodes (HEIF by libheif, the rest
+// by Qt's image readers); the pixels are not decoded.
+bool isReadableImage(const QString& path);
 
 // imageThumbnail for image files (by content type), else videoThumbnail.
 std::expected<QImage, MediaError> mediaThumbnail(const QString& path, MediaTime time,

@@ -3,11 +3,13 @@
 
 #include "editor/import/dropped_media_files.h"
 #include "editor/import/mouse_trace_import.h"
+#include "media/still_image_encoding.h"
 #include "editor_view_test_support.h"
 #include "project/file_system.h"
 #include "project/media_library_backfill.h"
 #include "project/mouse_trace_file.h"
 #include "project/timeline_queries.h"
+#include "support/event_loop_waits.h"
 #include "support/media_generator.h"
 
 #include <QBuffer>
@@ -452,7 +454,7 @@ TEST_F(MediaImportTest, ReplacingASegmentsSourceKeepsItsPlaceInOneUndoStep)
         double inPoint;
         double length;
     };
-    const std::vector<Case> cases{{40, 10, 12}, {15, 10, 5}, {0, 0, 12}};
+    const std::vector<Case> cases{{40, 10, 12}, {15, 10, 5}, {5, 4.95, 0.05}, {0, 0, 12}};
     for (const Case& c : cases) {
         TimelineClip clip = clipOf(media.file("screen.mov"), 0, 12);
         clip.sourceStartOffset = 10;
@@ -479,6 +481,129 @@ TEST_F(MediaImportTest, ReplacingASegmentsSourceKeepsItsPlaceInOneUndoStep)
         EXPECT_EQ(undone.sourceStartOffset, 10);
         EXPECT_EQ(undone.duration, 12);
     }
+}
+
+// Background drops: the pickers take only their kind (nothing else is even copied), the
+// preview the first picture or movie; each applied drop is one undo step and one save.
+TEST_F(MediaImportTest, BackgroundDropsApplyTheLibraryCopyOfTheFirstFittingFile)
+{
+    session.timeline.tracks[0].clips = {clipOf(media.file("screen.mov"), 0, 5)};
+    const QString movie = video("bg.mov");
+    QImage picture(40, 30, QImage::Format_RGB32);
+    picture.fill(Qt::blue);
+    ASSERT_TRUE(picture.save(input("bg.png")));
+    auto view = open();
+    int saves = 0;
+    view->document().setPersistHandler([&](const ZelProjectFile&) { ++saves; });
+    const auto undoSteps = view->undoHistory().undoEntries().size();
+    const auto drop = [&](const QStringList& paths, std::optional<EditorMediaType> picker) {
+        now += 1; // separate undo steps
+        QMimeData data;
+        QList<QUrl> urls;
+        for (const QString& p : paths)
+            urls.push_back(url(p));
+        data.setUrls(urls);
+        EXPECT_TRUE(picker ? view->handleBackgroundPickerDrop(data, *picker)
+                           : view->handleBackgroundPreviewDrop(data));
+        view->waitForMediaImports();
+        view->waitForPendingWrites();
+    };
+    const auto& background = view->state().backgroundMedia;
+
+    drop({movie}, EditorMediaType::image);
+    EXPECT_FALSE(QFile::exists(library("Videos/bg.mov")));
+    EXPECT_EQ(view->state().look.backgroundMode, EditorBackgroundMode::wallpaper);
+    EXPECT_EQ(view->undoHistory().undoEntries().size(), undoSteps);
+    EXPECT_EQ(saves, 0);
+
+    drop({input("bg.png"), movie}, std::nullopt);
+    EXPECT_EQ(view->state().look.backgroundMode, EditorBackgroundMode::image);
+    EXPECT_EQ(background.uploadedBackgroundURL, url(library("Images/bg.png")));
+    ASSERT_TRUE(background.renderedUploadedBackgroundImage);
+    EXPECT_EQ(background.renderedUploadedBackgroundImage->size(), QSize(40, 30));
+    EXPECT_EQ(view->undoHistory().undoEntries().size(), undoSteps + 1);
+    EXPECT_EQ(saves, 1);
+
+    drop({input("bg.png"), movie}, EditorMediaType::video);
+    EXPECT_EQ(view->state().look.backgroundMode, EditorBackgroundMode::video);
+    EXPECT_EQ(background.uploadedBackgroundVideoURL, url(library("Videos/bg-2.mov")));
+    EXPECT_EQ(background.uploadedBackgroundURL, url(library("Images/bg.png"))); // untouched
+    EXPECT_EQ(view->undoHistory().undoEntries().size(), undoSteps + 2);
+    EXPECT_EQ(saves, 2);
+    const ZelEditorState stored = saved(*view).editorState;
+    EXPECT_EQ(stored.backgroundModeRawValue, "Video");
+    EXPECT_EQ(stored.uploadedBackgroundVideoURL, url(library("Videos/bg-2.mov")));
+
+    view->undo();
+    EXPECT_EQ(view->state().look.backgroundMode, EditorBackgroundMode::image);
+}
+
+// A fill drop changes only a selected rectangle, with the kind its style takes; what was
+// dropped stays in the library either way.
+TEST_F(MediaImportTest, FillDropsFillOnlyTheSelectedRectangle)
+{
+    // In the inspector's colour, so that selecting them is no look change.
+    const RGBAColorData inspectorColor = AnnotationInspectorControls{}.annotationColor;
+    EditorAnnotation box = textAnnotation(0, 5);
+    box.tool = EditorTool::rectangle;
+    box.geometry = AnnotationGeometry::rect({0.25, 0.25, 0.25, 0.25});
+    box.color = inspectorColor;
+    EditorAnnotation label = textAnnotation(0, 5);
+    label.color = inspectorColor;
+    TimelineClip clip = clipOf(media.file("screen.mov"), 0, 5);
+    clip.editorState = minimalEditorState();
+    clip.editorState->annotations = serializeAnnotations({box, label});
+    session.timeline.tracks[0].clips = {clip};
+    const QString movie = video("fill.mov");
+    ASSERT_TRUE(QImage(8, 8, QImage::Format_RGB32).save(input("fill.png")));
+    auto view = open();
+    const auto fill = [&](const QUuid& selected, const QString& path,
+                          AnnotationRectFillStyle style) {
+        now += 1;
+        view->selectTimelineClip(selection::Annotation{clip.id, selected}, false);
+        // The selection's look is applied as a sync, which ends a turn of the loop later.
+        EXPECT_TRUE(
+            waitFor([&] { return view->stateTracker().programmaticEditorStateSyncDepth() == 0; }));
+        QMimeData data;
+        data.setUrls({url(path)});
+        EXPECT_TRUE(view->handleAnnotationRectFillMediaDrop(data, style));
+        view->waitForMediaImports();
+        const auto& all = view->state().annotations;
+        return *std::find_if(all.begin(), all.end(),
+                             [&](const EditorAnnotation& a) { return a.id == selected; });
+    };
+    const auto undoSteps = view->undoHistory().undoEntries().size();
+    EXPECT_FALSE(fill(box.id, movie, AnnotationRectFillStyle::image).rectFillMediaURL);
+    EXPECT_TRUE(QFile::exists(library("Videos/fill.mov")));
+    EXPECT_EQ(view->undoHistory().undoEntries().size(), undoSteps);
+
+    const EditorAnnotation filled = fill(box.id, input("fill.png"), AnnotationRectFillStyle::image);
+    EXPECT_EQ(filled.rectFillStyleRawValue, "image");
+    EXPECT_EQ(filled.rectFillMediaURL, url(library("Images/fill.png")));
+    // A text layer takes no fill; the picture still arrives in the library.
+    EXPECT_FALSE(
+        fill(label.id, input("fill.png"), AnnotationRectFillStyle::image).rectFillMediaURL);
+    EXPECT_TRUE(QFile::exists(library("Images/fill-2.png")));
+}
+
+// HEIC pictures are read by libheif: imported, not refused, and decoded as a background.
+TEST_F(MediaImportTest, HeicPicturesImportAndDecode)
+{
+    QImage picture(64, 32, QImage::Format_ARGB32);
+    picture.fill(Qt::red);
+    const auto heic = encodeHEIC(picture, 0.9);
+    if (!heic)
+        GTEST_SKIP() << "libheif has no HEVC encoder here to make the fixture";
+    ASSERT_TRUE(writeFileAtomically(input("photo.heic"), *heic));
+    session.timeline.tracks[0].clips = {clipOf(media.file("screen.mov"), 0, 5)};
+    auto view = open();
+    const auto result = view->importMediaIntoSharedLibrary({url(input("photo.heic"))});
+    EXPECT_TRUE(result.failureMessages.empty()) << result.failureMessages.front().toStdString();
+    ASSERT_EQ(result.importedURLs, std::vector<QUrl>{url(library("Images/photo.heic"))});
+    view->applyDroppedBackgroundMedia(result.importedURLs, EditorMediaType::image);
+    const auto& decoded = view->state().backgroundMedia.renderedUploadedBackgroundImage;
+    ASSERT_TRUE(decoded);
+    EXPECT_EQ(decoded->size(), QSize(64, 32));
 }
 
 TEST(MouseTraceMatching, DuplicateSafeBases)

@@ -3,6 +3,7 @@
 #include "core/atomic_file.h"
 #include "core/rename_without_replacing.h"
 #include "media/media_probe.h"
+#include "media/thumbnail.h"
 #include "project/file_system.h"
 #include "project/mouse_trace_zoom_service.h"
 
@@ -10,7 +11,6 @@
 #include <QElapsedTimer>
 #include <QEventLoop>
 #include <QFileInfo>
-#include <QImageReader>
 #include <QTemporaryFile>
 
 #include <cerrno>
@@ -33,10 +33,7 @@ QString systemSentence(int error)
 bool isReadable(const QString& path, MediaGalleryAssetKind kind)
 {
     switch (kind) {
-    case MediaGalleryAssetKind::image: {
-        QImageReader reader(path);
-        return reader.canRead();
-    }
+    case MediaGalleryAssetKind::image: return isReadableImage(path);
     case MediaGalleryAssetKind::video: {
         const auto info = MediaProbe::probe(path);
         return info && info->hasVideo;

@@ -214,6 +214,14 @@ EditorTopBar::EditorTopBar(FramboltEditorView& editor, QWidget* parent)
     m_saveStatus->setPalette(warning);
     m_saveStatus->setFont(labelFont());
     centre->addWidget(m_saveStatus);
+    m_importProgress = new QLabel;
+    m_importProgress->setObjectName(QStringLiteral("editorImportProgress"));
+    QPalette progress = m_importProgress->palette();
+    progress.setColor(QPalette::WindowText, palette::white(0.7));
+    m_importProgress->setPalette(progress);
+    m_importProgress->setFont(labelFont());
+    m_importProgress->setVisible(false);
+    centre->addWidget(m_importProgress);
     m_fps = new EditorFPSIndicator(editor.performanceMonitor());
     centre->addWidget(m_fps);
     connect(&editor.performanceMonitor(), &EditorPerformanceMonitor::snapshotPublished, this,
@@ -314,6 +322,9 @@ void EditorTopBar::refresh()
     m_saveStatus->setVisible(!status.saved);
     m_saveStatus->setText(QStringLiteral("Not saved: ") + status.reason);
     m_saveStatus->setToolTip(status.reason);
+    const QString importing = m_editor.mediaImportProgressText();
+    m_importProgress->setText(importing);
+    m_importProgress->setVisible(!importing.isEmpty());
     placeCentreGroup();
 
     if (state.panels.showExportOptions && !m_exportOptions->isVisible() && isVisible()) {

@@ -41,6 +41,7 @@ private:
     QWidget* m_centre = nullptr;
     QLabel* m_title = nullptr;
     QLabel* m_saveStatus = nullptr;
+    QLabel* m_importProgress = nullptr; // "Importing 37 of 200 files…"
     EditorFPSIndicator* m_fps = nullptr;
     QWidget* m_exportOptions = nullptr;
     QWidget* m_rightGroup = nullptr;

@@ -1,0 +1,43 @@
+#pragma once
+
+// A new file written hidden beside its destination ("." + "frambolt-opt-<UUID>.<ext>" in the
+// destination's folder, so the final rename never crosses file systems) and renamed over the
+// destination in one step once it is complete. Until then the destination is untouched, and
+// nothing is ever removed first. An output that is not put in place is removed when the
+// object goes.
+//
+// Thread contract: one thread at a time.
+
+#include <QString>
+
+#include <expected>
+#include <optional>
+
+namespace frambolt {
+
+class HiddenOutputFile {
+public:
+    // `extension` without the dot, lower-cased; the destination's own when empty.
+    explicit HiddenOutputFile(const QString& destination, const QString& extension = {});
+    ~HiddenOutputFile();
+    HiddenOutputFile(const HiddenOutputFile&) = delete;
+    HiddenOutputFile& operator=(const HiddenOutputFile&) = delete;
+
+    const QString& path() const { return m_path; }
+    const QString& destination() const { return m_destination; }
+    // Renames the output over the destination; the reason when that fails.
+    std::expected<void, QString> replaceDestination();
+    // The output stays where it is (its owner renames it).
+    void release() { m_released = true; }
+
+private:
+    QString m_destination;
+    QString m_path;
+    bool m_released = false;
+};
+
+// The ffmpeg executable: /usr/local/bin/ffmpeg, /usr/bin/ffmpeg, else the first on PATH;
+// looked up at every call.
+std::optional<QString> ffmpegExecutable();
+
+} // namespace frambolt
