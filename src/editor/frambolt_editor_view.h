@@ -766,6 +766,33 @@ private:
     ProjectMenuHooks m_projectMenuHooks;
 
 public:
+    // --- the shown segment's look copied to every layer ---
+    // Each command is one timeline undo step and one save followed by its toast; when every
+    // layer already has the look, nothing happens at all (no step, no save, no toast).
+
+    // Whether a segment's background differs from the shown one (two segments or more).
+    bool canApplyCurrentBackgroundToAllScreenLayers() const;
+    // The shown background onto every segment of the screen track.
+    void applyCurrentBackgroundToAllScreenLayers();
+    // The shown layout presets, default zoom and scene transition onto every segment, and the
+    // camera clip in context's picture-in-picture layout onto every camera clip.
+    void applyCurrentGeneralPresetsAndSceneTransitionToAllLayers();
+    // The shown visual style and the shown segment's speed onto every segment; captions,
+    // annotations, canvas ratio and camera layout stay each segment's own.
+    void applyCurrentStyleToAllScreenLayers();
+    // The selected camera clip's picture-in-picture and layer transition back to the defaults.
+    void resetSelectedCameraClipLayout();
+
+private:
+    // A clip's look before the copy: its own, else the project's baseline, else the source.
+    ZelEditorState lookToAllTargetState(const TimelineClip& clip,
+                                        const ZelEditorState& source) const;
+    // The camera clip the general pane edits: the selected one, else the one shown at the
+    // playhead in the segment in context, else that segment's first.
+    std::optional<TimelineClip> generalInspectorContextCameraClip() const;
+    void commitLookToAllTimeline(TimelineProject timeline, const QString& toast);
+
+public:
     // --- media library optimisation modal ---
 
     // The modal over the workspace (the item itself is the gallery's).

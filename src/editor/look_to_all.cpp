@@ -81,6 +81,20 @@ namespace {
     X(cameraPiPStrokeOpacity)                                                                      \
     X(cameraPiPShadowStrength)
 
+// The picture-in-picture placement copied between camera clips: all but the shadow.
+#define FRAMBOLT_CAMERA_LAYOUT_COPY_FIELDS(X)                                                      \
+    X(cameraPiPPositionRawValue)                                                                   \
+    X(cameraPiPShapeRawValue)                                                                      \
+    X(cameraPiPKeepsAspectRatio)                                                                   \
+    X(cameraPiPWidthNormalized)                                                                    \
+    X(cameraPiPHeightNormalized)                                                                   \
+    X(cameraPiPPaddingAmount)                                                                      \
+    X(cameraPiPInsetAmount)                                                                        \
+    X(cameraPiPCornerRadiusAmount)                                                                 \
+    X(cameraPiPStrokeColor)                                                                        \
+    X(cameraPiPStrokeWidth)                                                                        \
+    X(cameraPiPStrokeOpacity)
+
 #define FRAMBOLT_TAKE_FROM_SOURCE(name) result.name = source.name;
 #define FRAMBOLT_TAKE_BACKGROUND_FROM_SOURCE(type, name) result.name = source.name;
 #define FRAMBOLT_CLEAR_FIELD(name) state.name.reset();
@@ -152,11 +166,27 @@ ZelEditorState mergedVisualStyleState(const ZelEditorState& source, const ZelEdi
     return result;
 }
 
-void resetCameraLayoutState(ZelEditorState& state)
-{
+void resetCameraLayoutState(ZelEditorState& state){
     FRAMBOLT_CAMERA_PIP_FIELDS(FRAMBOLT_CLEAR_FIELD)
+        FRAMBOLT_LAYER_TRANSITION_TIMING_FIELDS(FRAMBOLT_CLEAR_FIELD)
+            FRAMBOLT_LAYER_TRANSITION_START_FIELDS(FRAMBOLT_CLEAR_FIELD)}
+
+ZelEditorState cameraClipStylingState(const TimelineClip& camera, const ZelEditorState& working)
+{
+    if (camera.editorState)
+        return *camera.editorState;
+    ZelEditorState state = working;
     FRAMBOLT_LAYER_TRANSITION_TIMING_FIELDS(FRAMBOLT_CLEAR_FIELD)
     FRAMBOLT_LAYER_TRANSITION_START_FIELDS(FRAMBOLT_CLEAR_FIELD)
+    FRAMBOLT_SCENE_TRANSITION_FIELDS(FRAMBOLT_CLEAR_FIELD)
+    return state;
+}
+
+ZelEditorState mergedCameraLayoutState(const ZelEditorState& source, const ZelEditorState& target)
+{
+    ZelEditorState result = target;
+    FRAMBOLT_CAMERA_LAYOUT_COPY_FIELDS(FRAMBOLT_TAKE_FROM_SOURCE)
+    return result;
 }
 
 } // namespace frambolt
