@@ -11,6 +11,7 @@
 #include "editor/ui/editor_event_monitors.h"
 #include "editor/ui/preview/live_preview_stage_widget.h"
 #include "editor/ui/chrome_button.h"
+#include "editor/ui/code/code_mode_window.h"
 #include "editor/ui/editor_tool_rail.h"
 #include "editor/ui/editor_top_bar.h"
 #include "editor/ui/editor_workspace.h"
@@ -37,6 +38,8 @@
 #include <QWindow>
 
 #include <gtest/gtest.h>
+
+#include <array>
 
 namespace frambolt {
 namespace {
@@ -285,24 +288,41 @@ TEST_F(EditorWindowTest, NotificationsReachOnlyTheirWindow)
     EditorWindow* second = open();
     ASSERT_NE(first, second);
     ASSERT_NE(first->editorWindowNumber(), second->editorWindowNumber());
-    int firstSaves = 0;
-    int secondSaves = 0;
-    first->editor().windowActionHooks().saveProjectToVersionHistoryFromMenu = [&] { ++firstSaves; };
-    second->editor().windowActionHooks().saveProjectToVersionHistoryFromMenu = [&] {
-        ++secondSaves;
-    };
+    // An edit in each that the version history has not seen yet.
+    for (EditorWindow* window : {first, second}) {
+        FramboltEditorView& editor = window->editor();
+        editor.selectTimelineClip(EditorTimelineSelectionTarget(selection::Screen{
+                                      screenSegments(editor.state().editorTimeline).at(0).id}),
+                                  false);
+        editor.setPlaybackTime(5, false);
+        ASSERT_TRUE(editor.splitSelectedTimelineClipAtPlayhead());
+    }
 
+    // The menu's "Save to Version History" runs in the key window only.
     ASSERT_TRUE(activate(second));
     NotificationBus::instance().post(notification_names::framboltSaveFocusedEditorToVersionHistory);
-    EXPECT_EQ(firstSaves, 0);
-    EXPECT_EQ(secondSaves, 1);
+    ASSERT_TRUE(
+        test::waitFor([&] { return second->editor().state().playback.exportMessage.has_value(); }));
+    EXPECT_EQ(second->editor().state().playback.exportMessage, "Saved to version history.");
+    test::settle();
+    EXPECT_FALSE(first->editor().state().playback.exportMessage);
+    second->editor().clearExportMessage();
 
+    // Code mode opens in the window the number names, whichever window is the key one.
     ASSERT_TRUE(activate(first));
     NotificationBus::instance().post(
         notification_names::framboltShowFocusedEditorCode,
         {{QStringLiteral("windowNumber"), second->editorWindowNumber()}});
     EXPECT_TRUE(second->editor().state().panels.isCodeModeWindowPresented);
     EXPECT_FALSE(first->editor().state().panels.isCodeModeWindowPresented);
+    const auto codeWindow = [](EditorWindow* window) {
+        return window->findChild<CodeModeWindow*>(QString(), Qt::FindDirectChildrenOnly);
+    };
+    ASSERT_TRUE(test::waitFor([&] {
+        const CodeModePanel* panel = codeWindow(second)->panel();
+        return panel && panel->window()->isVisible();
+    }));
+    EXPECT_FALSE(codeWindow(first)->panel());
     // Sleep and wake reach every editor (logind is faked by calling its handler).
     int sleeps = 0;
     int wakes = 0;
@@ -346,6 +366,45 @@ TEST_F(EditorWindowTest, EscapeEndsTitleEditingThenClosesThePreviewThenDeselects
     test::pressKeys(QStringLiteral("Escape"));
     test::settle();
     EXPECT_EQ(editor.state().selection.selectedScreenClipID, std::nullopt);
+}
+
+TEST_F(EditorWindowTest, EscapeUndoesOneThingAtATimeInTheKeyWindowOnly)
+{
+    EditorWindow* first = open();
+    EditorWindow* second = open();
+    for (EditorWindow* window : {first, second}) {
+        FramboltEditorView& editor = window->editor();
+        const QUuid segment = screenSegments(editor.state().editorTimeline).at(0).id;
+        editor.selectTimelineClip(EditorTimelineSelectionTarget(selection::Screen{segment}), false);
+        editor.setMediaGalleryPreviewShown(true);
+        editor.document().beginProjectTitleEditing();
+    }
+    const auto titleEditing = [](EditorWindow* w) {
+        return w->editor().document().isEditingProjectTitle();
+    };
+    const auto previewShown = [](EditorWindow* w) {
+        return w->editor().workspace().hasMediaGalleryPreviewItem;
+    };
+    const auto selected = [](EditorWindow* w) {
+        return w->editor().state().selection.selectedScreenClipID.has_value();
+    };
+    // Each press in the second window: the title edit, then the preview, then the selection.
+    const std::vector<std::array<bool, 3>> afterPress = {
+        {false, true, true}, {false, false, true}, {false, false, false}};
+    ASSERT_TRUE(activate(second));
+    for (const auto& expected : afterPress) {
+        test::pressKeys(QStringLiteral("Escape"));
+        test::settle();
+        EXPECT_EQ(titleEditing(second), expected[0]);
+        EXPECT_EQ(previewShown(second), expected[1]);
+        EXPECT_EQ(selected(second), expected[2]);
+        EXPECT_TRUE(titleEditing(first) && previewShown(first) && selected(first));
+    }
+    ASSERT_TRUE(activate(first));
+    test::pressKeys(QStringLiteral("Escape"));
+    test::settle();
+    EXPECT_FALSE(titleEditing(first));
+    EXPECT_TRUE(previewShown(first));
 }
 
 TEST_F(EditorWindowTest, ALayerCopiedInOneWindowIsPastedIntoAnotherWithTheKeys)
