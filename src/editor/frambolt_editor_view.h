@@ -22,6 +22,7 @@
 #include "editor/editor_state_tracker.h"
 #include "editor/editor_undo_history.h"
 #include "editor/editor_view_state.h"
+#include "editor/export_publish_follow_up.h"
 #include "editor/export_share_history.h"
 #include "editor/import/dropped_media_files.h"
 #include "editor/import/media_library_import.h"
@@ -490,6 +491,9 @@ public:
         double segmentThresholdSeconds = 600;
         double segmentSeconds = 120;
         QString segmentTempRoot; // empty: Documents/Frambolt/Temp
+        // After a video export: the publish panel's cover and the automatic share link.
+        // Unset: sharing is not configured.
+        std::shared_ptr<ExportPublishFollowUp> publishFollowUp;
     };
     // Also makes the panel's buttons and the window's sleep and wake reach the job.
     void setExportJobServices(ExportJobServices services);
@@ -521,6 +525,10 @@ private:
     void runExportAfterYield(std::shared_ptr<EditorExportJobRun> run);
     void finishExport(const std::shared_ptr<EditorExportJobRun>& run,
                       std::expected<QString, FeatureError> result);
+    // The video follow-up: the file attached to the publish panel, then the automatic share,
+    // waited for at 0.985; `done` is told whether a share link was made.
+    void runExportPublishFollowUp(const QUrl& output, std::function<void(bool shared)> done);
+    void completeExport(const QString& path, bool shareLinkMade);
     void failExport(const ExportError& error, bool& restart);
     void endExportJob(bool restart);
     void appendExportLog(const QString& message) const;
