@@ -15,21 +15,26 @@
 #include "editor/ui/editor_tool_rail.h"
 #include "editor/ui/editor_top_bar.h"
 #include "editor/ui/editor_workspace.h"
+#include "editor/ui/export/export_options_panel.h"
 #include "project/timeline_queries.h"
 #include "project/zel_project_service.h"
 #include "support/event_loop_waits.h"
+#include "support/ffprobe_json.h"
 #include "support/media_generator.h"
+#include "support/opened_links.h"
 #include "support/temp_home.h"
 
 #include <QApplication>
 #include <QClipboard>
 #include <QDir>
 #include <QFile>
+#include <QImage>
 #include <QLabel>
 #include <QMimeData>
 #include <QLineEdit>
 #include <QPointer>
 #include <QProcess>
+#include <QPushButton>
 #include <QSettings>
 #include <QTemporaryDir>
 #include <QKeyEvent>
@@ -405,6 +410,52 @@ TEST_F(EditorWindowTest, EscapeUndoesOneThingAtATimeInTheKeyWindowOnly)
     test::settle();
     EXPECT_FALSE(titleEditing(first));
     EXPECT_TRUE(previewShown(first));
+}
+
+TEST_F(EditorWindowTest, ThePanelsButtonsExportTheSoundAndAStillThroughTheJob)
+{
+    test::OpenedLinks opened; // the reveal falls back to opening the folder
+    EditorWindow* window = open();
+    FramboltEditorView& editor = window->editor();
+    const QString folder = home.filePath(QStringLiteral("Exports"));
+    ASSERT_TRUE(QDir().mkpath(folder));
+    editor.setExportDirectory(QUrl::fromLocalFile(folder));
+    editor.changeStoredSettings([](EditorSettings& s) {
+        s.setExportTarget(EditorExportTarget::video); // the audio button shows with video
+        s.setExportImagePixelDensity(EditorImagePixelDensity::x1);
+    });
+    ASSERT_TRUE(activate(window));
+    auto* panel = window->findChild<ExportOptionsPanel*>();
+    ASSERT_NE(panel, nullptr);
+    // Clicks the button in the panel the top bar opens; the file the job wrote.
+    const auto exportWith = [&](const QString& button, const QString& suffix) -> QString {
+        click(topBarControl(window, QStringLiteral("top_export_action")));
+        EXPECT_TRUE(test::waitFor([&] { return panel->isVisible(); }));
+        click(panel->button(button));
+        EXPECT_TRUE(test::waitFor(
+            [&] {
+                const auto& written = editor.lastExportOutputURL();
+                return written && written->toLocalFile().endsWith(suffix) &&
+                       !editor.state().playback.isExporting;
+            },
+            60000))
+            << button.toStdString();
+        const QString written = editor.lastExportOutputURL().value_or(QUrl()).toLocalFile();
+        EXPECT_EQ(QFileInfo(written).absolutePath(), folder);
+        return written;
+    };
+
+    const QString sound = exportWith(QStringLiteral("Export Audio Only"), QStringLiteral(".m4a"));
+    const QJsonObject probe = test::probeWithFfprobe(sound);
+    EXPECT_EQ(test::ffprobeStream(probe, "audio")["codec_name"].toString(), "aac");
+    EXPECT_TRUE(test::ffprobeStream(probe, "video").isEmpty());
+    EXPECT_NEAR(probe["format"].toObject()["duration"].toString().toDouble(), 10, 0.05);
+
+    editor.changeStoredSettings(
+        [](EditorSettings& s) { s.setExportTarget(EditorExportTarget::image); });
+    const QString still = exportWith(QStringLiteral("Export Now"), QStringLiteral(".png"));
+    EXPECT_EQ(QImage(still).size(), QSize(1920, 1080));
+    EXPECT_FALSE(editor.state().exportProgress.lastExportedVideoURL);
 }
 
 TEST_F(EditorWindowTest, ALayerCopiedInOneWindowIsPastedIntoAnotherWithTheKeys)
