@@ -67,20 +67,6 @@ namespace {
     X(layerTransitionStartBlur)                                                                    \
     X(layerTransitionStartScale)
 
-#define FRAMBOLT_CAMERA_PIP_FIELDS(X)                                                              \
-    X(cameraPiPPositionRawValue)                                                                   \
-    X(cameraPiPShapeRawValue)                                                                      \
-    X(cameraPiPKeepsAspectRatio)                                                                   \
-    X(cameraPiPWidthNormalized)                                                                    \
-    X(cameraPiPHeightNormalized)                                                                   \
-    X(cameraPiPPaddingAmount)                                                                      \
-    X(cameraPiPInsetAmount)                                                                        \
-    X(cameraPiPCornerRadiusAmount)                                                                 \
-    X(cameraPiPStrokeColor)                                                                        \
-    X(cameraPiPStrokeWidth)                                                                        \
-    X(cameraPiPStrokeOpacity)                                                                      \
-    X(cameraPiPShadowStrength)
-
 // The picture-in-picture placement copied between camera clips: all but the shadow.
 #define FRAMBOLT_CAMERA_LAYOUT_COPY_FIELDS(X)                                                      \
     X(cameraPiPPositionRawValue)                                                                   \
@@ -94,6 +80,10 @@ namespace {
     X(cameraPiPStrokeColor)                                                                        \
     X(cameraPiPStrokeWidth)                                                                        \
     X(cameraPiPStrokeOpacity)
+
+#define FRAMBOLT_CAMERA_PIP_FIELDS(X)                                                              \
+    FRAMBOLT_CAMERA_LAYOUT_COPY_FIELDS(X)                                                          \
+    X(cameraPiPShadowStrength)
 
 #define FRAMBOLT_TAKE_FROM_SOURCE(name) result.name = source.name;
 #define FRAMBOLT_TAKE_BACKGROUND_FROM_SOURCE(type, name) result.name = source.name;

@@ -164,6 +164,15 @@ protected:
         return static_cast<EditorTopBar*>(window->workspace().slotWidget(WorkspaceSlot::topBar))
             ->control(id);
     }
+    // An edit: the first segment split at 5 s.
+    static bool splitTheSegmentAtFiveSeconds(FramboltEditorView& editor)
+    {
+        editor.selectTimelineClip(EditorTimelineSelectionTarget(selection::Screen{
+                                      screenSegments(editor.state().editorTimeline).at(0).id}),
+                                  false);
+        editor.setPlaybackTime(5, false);
+        return editor.splitSelectedTimelineClipAtPlayhead();
+    }
     static EditorToolRail* rail(EditorWindow* window)
     {
         return static_cast<EditorToolRail*>(
@@ -294,14 +303,8 @@ TEST_F(EditorWindowTest, NotificationsReachOnlyTheirWindow)
     ASSERT_NE(first, second);
     ASSERT_NE(first->editorWindowNumber(), second->editorWindowNumber());
     // An edit in each that the version history has not seen yet.
-    for (EditorWindow* window : {first, second}) {
-        FramboltEditorView& editor = window->editor();
-        editor.selectTimelineClip(EditorTimelineSelectionTarget(selection::Screen{
-                                      screenSegments(editor.state().editorTimeline).at(0).id}),
-                                  false);
-        editor.setPlaybackTime(5, false);
-        ASSERT_TRUE(editor.splitSelectedTimelineClipAtPlayhead());
-    }
+    for (EditorWindow* window : {first, second})
+        ASSERT_TRUE(splitTheSegmentAtFiveSeconds(window->editor()));
 
     // The menu's "Save to Version History" runs in the key window only.
     ASSERT_TRUE(activate(second));
@@ -740,11 +743,7 @@ TEST_F(EditorWindowTest, TheMenuCommandsReportInTheAlertAndTheCopyOpensEditingIt
     EditorWindow* window = open();
     FramboltEditorView& editor = window->editor();
     // An edit the version history has not seen yet.
-    editor.selectTimelineClip(EditorTimelineSelectionTarget(selection::Screen{
-                                  screenSegments(editor.state().editorTimeline).at(0).id}),
-                              false);
-    editor.setPlaybackTime(5, false);
-    ASSERT_TRUE(editor.splitSelectedTimelineClipAtPlayhead());
+    ASSERT_TRUE(splitTheSegmentAtFiveSeconds(editor));
     ASSERT_TRUE(activate(window));
     NotificationBus::instance().post(notification_names::framboltSaveFocusedEditorToVersionHistory);
     QMessageBox* alert = nullptr;
