@@ -22,6 +22,7 @@
 #include "editor/editor_state_tracker.h"
 #include "editor/editor_undo_history.h"
 #include "editor/editor_view_state.h"
+#include "editor/export_publish_follow_up.h"
 #include "editor/export_share_history.h"
 #include "editor/import/dropped_media_files.h"
 #include "editor/import/media_library_import.h"
@@ -491,6 +492,9 @@ public:
         double segmentThresholdSeconds = 600;
         double segmentSeconds = 120;
         QString segmentTempRoot; // empty: Documents/Frambolt/Temp
+        // After a video export: the publish panel's cover and the automatic share link.
+        // Unset: sharing is not configured.
+        std::shared_ptr<ExportPublishFollowUp> publishFollowUp;
     };
     // Also makes the panel's buttons and the window's sleep and wake reach the job.
     void setExportJobServices(ExportJobServices services);
@@ -522,6 +526,10 @@ private:
     void runExportAfterYield(std::shared_ptr<EditorExportJobRun> run);
     void finishExport(const std::shared_ptr<EditorExportJobRun>& run,
                       std::expected<QString, FeatureError> result);
+    // The video follow-up: the file attached to the publish panel, then the automatic share,
+    // waited for at 0.985; `done` is told whether a share link was made.
+    void runExportPublishFollowUp(const QUrl& output, std::function<void(bool shared)> done);
+    void completeExport(const QString& path, bool shareLinkMade);
     void failExport(const ExportError& error, bool& restart);
     void endExportJob(bool restart);
     void appendExportLog(const QString& message) const;
@@ -767,6 +775,33 @@ private:
     bool saveProjectInPlace();
     bool refuseWhilePreviewingVersion(const QString& message);
     ProjectMenuHooks m_projectMenuHooks;
+
+public:
+    // --- the shown segment's look copied to every layer ---
+    // Each command is one timeline undo step and one save followed by its toast; when every
+    // layer already has the look, nothing happens at all (no step, no save, no toast).
+
+    // Whether a segment's background differs from the shown one (two segments or more).
+    bool canApplyCurrentBackgroundToAllScreenLayers() const;
+    // The shown background onto every segment of the screen track.
+    void applyCurrentBackgroundToAllScreenLayers();
+    // The shown layout presets, default zoom and scene transition onto every segment, and the
+    // camera clip in context's picture-in-picture layout onto every camera clip.
+    void applyCurrentGeneralPresetsAndSceneTransitionToAllLayers();
+    // The shown visual style and the shown segment's speed onto every segment; captions,
+    // annotations, canvas ratio and camera layout stay each segment's own.
+    void applyCurrentStyleToAllScreenLayers();
+    // The selected camera clip's picture-in-picture and layer transition back to the defaults.
+    void resetSelectedCameraClipLayout();
+
+private:
+    // A clip's look before the copy: its own, else the project's baseline, else the source.
+    ZelEditorState lookToAllTargetState(const TimelineClip& clip,
+                                        const ZelEditorState& source) const;
+    // The camera clip the general pane edits: the selected one, else the one shown at the
+    // playhead in the segment in context, else that segment's first.
+    std::optional<TimelineClip> generalInspectorContextCameraClip() const;
+    void commitLookToAllTimeline(TimelineProject timeline, const QString& toast);
 
 public:
     // --- media library optimisation modal ---

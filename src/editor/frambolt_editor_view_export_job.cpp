@@ -281,7 +281,6 @@ void FramboltEditorView::finishExport(const std::shared_ptr<EditorExportJobRun>&
 {
     if (m_exportRun != run)
         return;
-    ExportProgressState& e = m_state.exportProgress;
     ChangeScope scope(*this);
     if (!result) {
         bool restart = false;
@@ -290,7 +289,6 @@ void FramboltEditorView::finishExport(const std::shared_ptr<EditorExportJobRun>&
         return;
     }
     const QUrl output = QUrl::fromLocalFile(*result);
-    const QString fileName = QFileInfo(*result).fileName();
     switch (run->kind) {
     case ExportJobKind::audioOnly:
         applyExportJobProgressStep(
@@ -307,22 +305,58 @@ void FramboltEditorView::finishExport(const std::shared_ptr<EditorExportJobRun>&
                                    QStringLiteral("Encoding the final image file."));
         break;
     }
-    // 13. – 17.
     if (m_exportJobServices.reveal)
         m_exportJobServices.reveal(output);
     else
         revealInFileManager(output);
     m_lastExportOutputURL = output;
-    if (run->kind == ExportJobKind::video)
-        e.lastExportedVideoURL = output;
+    const bool videoFollowUp =
+        !run->audioOnly && run->kind == ExportJobKind::video &&
+        resolvedVisibleExportTarget(m_settings.exportTarget()) == EditorExportTarget::video;
+    if (!videoFollowUp) {
+        completeExport(*result, false);
+        return;
+    }
+    QPointer<FramboltEditorView> self(this);
+    const QString path = *result;
+    runExportPublishFollowUp(output, [self, run, path](bool shared) {
+        // The share may answer after the window went away or another export began.
+        if (self && self->m_exportRun == run)
+            self->completeExport(path, shared);
+    });
+}
+
+void FramboltEditorView::runExportPublishFollowUp(const QUrl& output,
+                                                  std::function<void(bool shared)> done)
+{
+    m_state.exportProgress.lastExportedVideoURL = output;
+    m_publishForm.attachedVideoURL = output;
+    if (!m_exportJobServices.publishFollowUp)
+        m_exportJobServices.publishFollowUp = std::make_shared<UnconfiguredExportPublishFollowUp>();
+    const std::shared_ptr<ExportPublishFollowUp> followUp = m_exportJobServices.publishFollowUp;
+    followUp->refreshAutomaticCover(output);
+    persistProjectPublishState();
+    QPointer<FramboltEditorView> self(this);
+    followUp->submitAutomaticShare(
+        output, [self, done = std::move(done)](const ExportPublishFollowUp::ShareOutcome& outcome) {
+            if (!self)
+                return;
+            self->setFramboltShareStatus(outcome.status);
+            done(outcome.share.has_value());
+        });
+}
+
+void FramboltEditorView::completeExport(const QString& path, bool shareLinkMade)
+{
+    ChangeScope scope(*this);
+    ExportProgressState& e = m_state.exportProgress;
     applyExportJobProgressStep(1.0, std::nullopt, QStringLiteral("Export complete"),
                                QStringLiteral("The final file is ready."));
-    // No share link is made (sharing is not configured), so the job tells of the file itself.
-    if (m_exportJobServices.showToast)
-        m_exportJobServices.showToast(QStringLiteral("Export complete: ") + fileName,
-                                      kExportToastSeconds);
-    appendExportLog(QStringLiteral("Export complete: ") + *result);
-    // 18. – 19.
+    // A share link tells of itself with its own toast.
+    if (!shareLinkMade && m_exportJobServices.showToast)
+        m_exportJobServices.showToast(
+            QStringLiteral("Export complete: ") + QFileInfo(path).fileName(), kExportToastSeconds);
+    appendExportLog(QStringLiteral("Export complete: ") + path);
     e.exportSleepRestartRequested = false;
     e.exportSleepRestartPendingWake = false;
     e.exportSleepResumeAudioOnly = false;

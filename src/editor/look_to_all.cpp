@@ -67,7 +67,8 @@ namespace {
     X(layerTransitionStartBlur)                                                                    \
     X(layerTransitionStartScale)
 
-#define FRAMBOLT_CAMERA_PIP_FIELDS(X)                                                              \
+// The picture-in-picture placement copied between camera clips: all but the shadow.
+#define FRAMBOLT_CAMERA_LAYOUT_COPY_FIELDS(X)                                                      \
     X(cameraPiPPositionRawValue)                                                                   \
     X(cameraPiPShapeRawValue)                                                                      \
     X(cameraPiPKeepsAspectRatio)                                                                   \
@@ -78,7 +79,10 @@ namespace {
     X(cameraPiPCornerRadiusAmount)                                                                 \
     X(cameraPiPStrokeColor)                                                                        \
     X(cameraPiPStrokeWidth)                                                                        \
-    X(cameraPiPStrokeOpacity)                                                                      \
+    X(cameraPiPStrokeOpacity)
+
+#define FRAMBOLT_CAMERA_PIP_FIELDS(X)                                                              \
+    FRAMBOLT_CAMERA_LAYOUT_COPY_FIELDS(X)                                                          \
     X(cameraPiPShadowStrength)
 
 #define FRAMBOLT_TAKE_FROM_SOURCE(name) result.name = source.name;
@@ -152,11 +156,27 @@ ZelEditorState mergedVisualStyleState(const ZelEditorState& source, const ZelEdi
     return result;
 }
 
-void resetCameraLayoutState(ZelEditorState& state)
-{
+void resetCameraLayoutState(ZelEditorState& state){
     FRAMBOLT_CAMERA_PIP_FIELDS(FRAMBOLT_CLEAR_FIELD)
+        FRAMBOLT_LAYER_TRANSITION_TIMING_FIELDS(FRAMBOLT_CLEAR_FIELD)
+            FRAMBOLT_LAYER_TRANSITION_START_FIELDS(FRAMBOLT_CLEAR_FIELD)}
+
+ZelEditorState cameraClipStylingState(const TimelineClip& camera, const ZelEditorState& working)
+{
+    if (camera.editorState)
+        return *camera.editorState;
+    ZelEditorState state = working;
     FRAMBOLT_LAYER_TRANSITION_TIMING_FIELDS(FRAMBOLT_CLEAR_FIELD)
     FRAMBOLT_LAYER_TRANSITION_START_FIELDS(FRAMBOLT_CLEAR_FIELD)
+    FRAMBOLT_SCENE_TRANSITION_FIELDS(FRAMBOLT_CLEAR_FIELD)
+    return state;
+}
+
+ZelEditorState mergedCameraLayoutState(const ZelEditorState& source, const ZelEditorState& target)
+{
+    ZelEditorState result = target;
+    FRAMBOLT_CAMERA_LAYOUT_COPY_FIELDS(FRAMBOLT_TAKE_FROM_SOURCE)
+    return result;
 }
 
 } // namespace frambolt

@@ -7,6 +7,7 @@
 //
 // Thread contract: pure functions on values, any thread.
 
+#include "project/timeline_model.h"
 #include "project/zel_editor_state.h"
 
 #include <QString>
@@ -62,5 +63,12 @@ ZelEditorState mergedGeneralPresetsAndSceneTransitionState(const ZelEditorState&
 ZelEditorState mergedVisualStyleState(const ZelEditorState& source, const ZelEditorState& target);
 // The camera picture-in-picture and the layer transition back to their defaults.
 void resetCameraLayoutState(ZelEditorState& state);
+
+// The look a camera clip is styled with: its own, else the segment's working look without its
+// layer and scene transitions (those of a camera clip are its own).
+ZelEditorState cameraClipStylingState(const TimelineClip& camera, const ZelEditorState& working);
+// The target with the source's camera picture-in-picture placement, shape and stroke; its
+// shadow stays.
+ZelEditorState mergedCameraLayoutState(const ZelEditorState& source, const ZelEditorState& target);
 
 } // namespace frambolt

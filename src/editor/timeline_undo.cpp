@@ -11,23 +11,6 @@ namespace {
 
 enum class Direction { undo, redo };
 
-// The working look (live annotations included) shows the restored look of its segment again,
-// so that the next save cannot write the undone look back over it.
-void reloadRestoredLook(TimelineEditingContext& context)
-{
-    const std::optional<QUuid> owner = context.ownerScreenClipID();
-    const std::optional<QUuid> shown = owner ? owner : context.editorStateTargetScreenClipID();
-    if (!shown)
-        return;
-    const auto segments = screenSegments(context.timeline());
-    const TimelineClip* clip = findClip(segments, *shown);
-    if (!clip || !clip->editorState)
-        return;
-    const ZelEditorState stored = context.storedEditorState(*clip);
-    if (stored != context.currentEditorState() && context.services().applyEditorState)
-        context.services().applyEditorState(stored, false, false, *shown);
-}
-
 void restore(TimelineEditingContext& context, EditorUndoEntry entry,
              std::deque<EditorUndoEntry>& opposite)
 {
@@ -36,7 +19,7 @@ void restore(TimelineEditingContext& context, EditorUndoEntry entry,
         opposite.push_back(context.history().timelineEntry(state.editorTimeline));
         state.editorTimeline = timeline->snapshot.timeline();
         synchronizeSelectionAfterTimelineMutation(context);
-        reloadRestoredLook(context);
+        reloadShownSegmentLook(context);
         context.keepPlayheadInsideTimeline();
         context.runSaveChain();
         return;
@@ -60,6 +43,21 @@ void restore(TimelineEditingContext& context, EditorUndoEntry entry,
 }
 
 } // namespace
+
+void reloadShownSegmentLook(TimelineEditingContext& context)
+{
+    const std::optional<QUuid> owner = context.ownerScreenClipID();
+    const std::optional<QUuid> shown = owner ? owner : context.editorStateTargetScreenClipID();
+    if (!shown)
+        return;
+    const auto segments = screenSegments(context.timeline());
+    const TimelineClip* clip = findClip(segments, *shown);
+    if (!clip || !clip->editorState)
+        return;
+    const ZelEditorState stored = context.storedEditorState(*clip);
+    if (stored != context.currentEditorState() && context.services().applyEditorState)
+        context.services().applyEditorState(stored, false, false, *shown);
+}
 
 void undo(TimelineEditingContext& context)
 {

@@ -14,5 +14,8 @@ namespace frambolt {
 void undo(TimelineEditingContext& context);
 // Repeats the newest undone step; nothing on an empty stack.
 void redo(TimelineEditingContext& context);
+// The working look (live annotations included) shows its segment's stored look again after the
+// timeline was replaced, so that the next save cannot write the old look back over it.
+void reloadShownSegmentLook(TimelineEditingContext& context);
 
 } // namespace frambolt

@@ -11,24 +11,30 @@
 #include "editor/ui/editor_event_monitors.h"
 #include "editor/ui/preview/live_preview_stage_widget.h"
 #include "editor/ui/chrome_button.h"
+#include "editor/ui/code/code_mode_window.h"
 #include "editor/ui/editor_tool_rail.h"
 #include "editor/ui/editor_top_bar.h"
 #include "editor/ui/editor_workspace.h"
+#include "editor/ui/export/export_options_panel.h"
 #include "project/timeline_queries.h"
 #include "project/zel_project_service.h"
 #include "support/event_loop_waits.h"
+#include "support/ffprobe_json.h"
 #include "support/media_generator.h"
+#include "support/opened_links.h"
 #include "support/temp_home.h"
 
 #include <QApplication>
 #include <QClipboard>
 #include <QDir>
 #include <QFile>
+#include <QImage>
 #include <QLabel>
 #include <QMimeData>
 #include <QLineEdit>
 #include <QPointer>
 #include <QProcess>
+#include <QPushButton>
 #include <QSettings>
 #include <QTemporaryDir>
 #include <QKeyEvent>
@@ -37,6 +43,8 @@
 #include <QWindow>
 
 #include <gtest/gtest.h>
+
+#include <array>
 
 namespace frambolt {
 namespace {
@@ -155,6 +163,15 @@ protected:
     {
         return static_cast<EditorTopBar*>(window->workspace().slotWidget(WorkspaceSlot::topBar))
             ->control(id);
+    }
+    // An edit: the first segment split at 5 s.
+    static bool splitTheSegmentAtFiveSeconds(FramboltEditorView& editor)
+    {
+        editor.selectTimelineClip(EditorTimelineSelectionTarget(selection::Screen{
+                                      screenSegments(editor.state().editorTimeline).at(0).id}),
+                                  false);
+        editor.setPlaybackTime(5, false);
+        return editor.splitSelectedTimelineClipAtPlayhead();
     }
     static EditorToolRail* rail(EditorWindow* window)
     {
@@ -285,24 +302,35 @@ TEST_F(EditorWindowTest, NotificationsReachOnlyTheirWindow)
     EditorWindow* second = open();
     ASSERT_NE(first, second);
     ASSERT_NE(first->editorWindowNumber(), second->editorWindowNumber());
-    int firstSaves = 0;
-    int secondSaves = 0;
-    first->editor().windowActionHooks().saveProjectToVersionHistoryFromMenu = [&] { ++firstSaves; };
-    second->editor().windowActionHooks().saveProjectToVersionHistoryFromMenu = [&] {
-        ++secondSaves;
-    };
+    // An edit in each that the version history has not seen yet.
+    for (EditorWindow* window : {first, second})
+        ASSERT_TRUE(splitTheSegmentAtFiveSeconds(window->editor()));
 
+    // The menu's "Save to Version History" runs in the key window only.
     ASSERT_TRUE(activate(second));
     NotificationBus::instance().post(notification_names::framboltSaveFocusedEditorToVersionHistory);
-    EXPECT_EQ(firstSaves, 0);
-    EXPECT_EQ(secondSaves, 1);
+    ASSERT_TRUE(
+        test::waitFor([&] { return second->editor().state().playback.exportMessage.has_value(); }));
+    EXPECT_EQ(second->editor().state().playback.exportMessage, "Saved to version history.");
+    test::settle();
+    EXPECT_FALSE(first->editor().state().playback.exportMessage);
+    second->editor().clearExportMessage();
 
+    // Code mode opens in the window the number names, whichever window is the key one.
     ASSERT_TRUE(activate(first));
     NotificationBus::instance().post(
         notification_names::framboltShowFocusedEditorCode,
         {{QStringLiteral("windowNumber"), second->editorWindowNumber()}});
     EXPECT_TRUE(second->editor().state().panels.isCodeModeWindowPresented);
     EXPECT_FALSE(first->editor().state().panels.isCodeModeWindowPresented);
+    const auto codeWindow = [](EditorWindow* window) {
+        return window->findChild<CodeModeWindow*>(QString(), Qt::FindDirectChildrenOnly);
+    };
+    ASSERT_TRUE(test::waitFor([&] {
+        const CodeModePanel* panel = codeWindow(second)->panel();
+        return panel && panel->window()->isVisible();
+    }));
+    EXPECT_FALSE(codeWindow(first)->panel());
     // Sleep and wake reach every editor (logind is faked by calling its handler).
     int sleeps = 0;
     int wakes = 0;
@@ -346,6 +374,91 @@ TEST_F(EditorWindowTest, EscapeEndsTitleEditingThenClosesThePreviewThenDeselects
     test::pressKeys(QStringLiteral("Escape"));
     test::settle();
     EXPECT_EQ(editor.state().selection.selectedScreenClipID, std::nullopt);
+}
+
+TEST_F(EditorWindowTest, EscapeUndoesOneThingAtATimeInTheKeyWindowOnly)
+{
+    EditorWindow* first = open();
+    EditorWindow* second = open();
+    for (EditorWindow* window : {first, second}) {
+        FramboltEditorView& editor = window->editor();
+        const QUuid segment = screenSegments(editor.state().editorTimeline).at(0).id;
+        editor.selectTimelineClip(EditorTimelineSelectionTarget(selection::Screen{segment}), false);
+        editor.setMediaGalleryPreviewShown(true);
+        editor.document().beginProjectTitleEditing();
+    }
+    const auto titleEditing = [](EditorWindow* w) {
+        return w->editor().document().isEditingProjectTitle();
+    };
+    const auto previewShown = [](EditorWindow* w) {
+        return w->editor().workspace().hasMediaGalleryPreviewItem;
+    };
+    const auto selected = [](EditorWindow* w) {
+        return w->editor().state().selection.selectedScreenClipID.has_value();
+    };
+    // Each press in the second window: the title edit, then the preview, then the selection.
+    const std::vector<std::array<bool, 3>> afterPress = {
+        {false, true, true}, {false, false, true}, {false, false, false}};
+    ASSERT_TRUE(activate(second));
+    for (const auto& expected : afterPress) {
+        test::pressKeys(QStringLiteral("Escape"));
+        test::settle();
+        EXPECT_EQ(titleEditing(second), expected[0]);
+        EXPECT_EQ(previewShown(second), expected[1]);
+        EXPECT_EQ(selected(second), expected[2]);
+        EXPECT_TRUE(titleEditing(first) && previewShown(first) && selected(first));
+    }
+    ASSERT_TRUE(activate(first));
+    test::pressKeys(QStringLiteral("Escape"));
+    test::settle();
+    EXPECT_FALSE(titleEditing(first));
+    EXPECT_TRUE(previewShown(first));
+}
+
+TEST_F(EditorWindowTest, ThePanelsButtonsExportTheSoundAndAStillThroughTheJob)
+{
+    test::OpenedLinks opened; // the reveal falls back to opening the folder
+    EditorWindow* window = open();
+    FramboltEditorView& editor = window->editor();
+    const QString folder = home.filePath(QStringLiteral("Exports"));
+    ASSERT_TRUE(QDir().mkpath(folder));
+    editor.setExportDirectory(QUrl::fromLocalFile(folder));
+    editor.changeStoredSettings([](EditorSettings& s) {
+        s.setExportTarget(EditorExportTarget::video); // the audio button shows with video
+        s.setExportImagePixelDensity(EditorImagePixelDensity::x1);
+    });
+    ASSERT_TRUE(activate(window));
+    auto* panel = window->findChild<ExportOptionsPanel*>();
+    ASSERT_NE(panel, nullptr);
+    // Clicks the button in the panel the top bar opens; the file the job wrote.
+    const auto exportWith = [&](const QString& button, const QString& suffix) -> QString {
+        click(topBarControl(window, QStringLiteral("top_export_action")));
+        EXPECT_TRUE(test::waitFor([&] { return panel->isVisible(); }));
+        click(panel->button(button));
+        EXPECT_TRUE(test::waitFor(
+            [&] {
+                const auto& written = editor.lastExportOutputURL();
+                return written && written->toLocalFile().endsWith(suffix) &&
+                       !editor.state().playback.isExporting;
+            },
+            60000))
+            << button.toStdString();
+        const QString written = editor.lastExportOutputURL().value_or(QUrl()).toLocalFile();
+        EXPECT_EQ(QFileInfo(written).absolutePath(), folder);
+        return written;
+    };
+
+    const QString sound = exportWith(QStringLiteral("Export Audio Only"), QStringLiteral(".m4a"));
+    const QJsonObject probe = test::probeWithFfprobe(sound);
+    EXPECT_EQ(test::ffprobeStream(probe, "audio")["codec_name"].toString(), "aac");
+    EXPECT_TRUE(test::ffprobeStream(probe, "video").isEmpty());
+    EXPECT_NEAR(probe["format"].toObject()["duration"].toString().toDouble(), 10, 0.05);
+
+    editor.changeStoredSettings(
+        [](EditorSettings& s) { s.setExportTarget(EditorExportTarget::image); });
+    const QString still = exportWith(QStringLiteral("Export Now"), QStringLiteral(".png"));
+    EXPECT_EQ(QImage(still).size(), QSize(1920, 1080));
+    EXPECT_FALSE(editor.state().exportProgress.lastExportedVideoURL);
 }
 
 TEST_F(EditorWindowTest, ALayerCopiedInOneWindowIsPastedIntoAnotherWithTheKeys)
@@ -630,11 +743,7 @@ TEST_F(EditorWindowTest, TheMenuCommandsReportInTheAlertAndTheCopyOpensEditingIt
     EditorWindow* window = open();
     FramboltEditorView& editor = window->editor();
     // An edit the version history has not seen yet.
-    editor.selectTimelineClip(EditorTimelineSelectionTarget(selection::Screen{
-                                  screenSegments(editor.state().editorTimeline).at(0).id}),
-                              false);
-    editor.setPlaybackTime(5, false);
-    ASSERT_TRUE(editor.splitSelectedTimelineClipAtPlayhead());
+    ASSERT_TRUE(splitTheSegmentAtFiveSeconds(editor));
     ASSERT_TRUE(activate(window));
     NotificationBus::instance().post(notification_names::framboltSaveFocusedEditorToVersionHistory);
     QMessageBox* alert = nullptr;

@@ -10,6 +10,7 @@
 #include "support/ffprobe_json.h"
 #include "support/media_generator.h"
 #include "support/temp_home.h"
+#include "project/zel_project_service.h"
 
 #include <QDir>
 #include <QFile>
@@ -177,6 +178,11 @@ TEST_F(ExportJobTest, VideoExportTakesTheNextFreeNameAndEndsIdle)
     EXPECT_EQ(revealed, QStringList{output});
     EXPECT_EQ(editor->lastExportOutputURL(), QUrl::fromLocalFile(output));
     EXPECT_EQ(editor->state().exportProgress.lastExportedVideoURL, QUrl::fromLocalFile(output));
+    // Without a publish panel the file is attached and the share answers "not configured".
+    EXPECT_EQ(editor->publishForm().attachedVideoURL, QUrl::fromLocalFile(output));
+    EXPECT_EQ(editor->framboltShareStatus().message,
+              "Exported locally. Frambolt sharing is not configured for this build.");
+    EXPECT_TRUE(editor->framboltShareStatus().messageIsError);
 
     // Progress only rises; exporters stop at 0.995 and the job's own last step reaches 1.
     ASSERT_FALSE(progress.empty());
@@ -329,6 +335,67 @@ TEST_F(ExportJobTest, AQuickWakeRestartsFromTheEndBlock)
     EXPECT_EQ(log.filter("Export requested").size(), 2);
     EXPECT_TRUE(QFileInfo::exists(QDir(folder()).filePath(QStringLiteral("Demo.mp4"))));
     EXPECT_FALSE(QFileInfo::exists(QDir(folder()).filePath(QStringLiteral("Demo-2.mp4"))));
+}
+
+// The publish side as a later publish panel would answer: no panel exists yet, so this
+// stand-in records the calls and answers the share when the test says so.
+class AnsweringPublishFollowUp final : public ExportPublishFollowUp {
+public:
+    void refreshAutomaticCover(const QUrl& video) override { covers << video; }
+    void submitAutomaticShare(const QUrl& video, ShareCompletion completion) override
+    {
+        shared << video;
+        pending = std::move(completion);
+    }
+    QList<QUrl> covers, shared;
+    ShareCompletion pending;
+};
+
+TEST_F(ExportJobTest, AVideoWaitsForItsShareLinkWhoseToastStandsAlone)
+{
+    auto followUp = std::make_shared<AnsweringPublishFollowUp>();
+    auto s = services();
+    s.publishFollowUp = followUp;
+    editor->setExportJobServices(s);
+    editor->startExport(false);
+    ASSERT_TRUE(test::waitFor([&] { return bool(followUp->pending); }, 60000))
+        << log.join('\n').toStdString();
+
+    // Attached and saved before the upload; the job waits at 0.985 meanwhile.
+    const QUrl output = QUrl::fromLocalFile(QDir(folder()).filePath(QStringLiteral("Demo.mp4")));
+    EXPECT_EQ(followUp->covers, QList<QUrl>{output});
+    EXPECT_EQ(followUp->shared, QList<QUrl>{output});
+    EXPECT_EQ(editor->publishForm().attachedVideoURL, output);
+    editor->waitForPendingWrites();
+    QFile saved(editor->document().projectFileURL()->toLocalFile());
+    ASSERT_TRUE(saved.open(QIODevice::ReadOnly));
+    const auto project = ZelProjectService().decodeProject(saved.readAll());
+    ASSERT_TRUE(project && project->projectPublish);
+    EXPECT_EQ(project->projectPublish->attachedVideoURL, output);
+    EXPECT_TRUE(editor->state().playback.isExporting);
+    EXPECT_EQ(editor->state().exportProgress.exportProgress, 0.985);
+
+    ExportPublishFollowUp::ShareOutcome outcome;
+    outcome.share = ZelProjectPublishFramboltShare{};
+    outcome.share->shareID = QStringLiteral("s1");
+    outcome.status.message = QStringLiteral("Video uploaded and link copied to clipboard.");
+    followUp->pending(outcome);
+    ASSERT_TRUE(waitUntilIdle());
+    EXPECT_TRUE(toasts.isEmpty());
+    EXPECT_EQ(editor->framboltShareStatus().message, outcome.status.message);
+    EXPECT_TRUE(log.contains("Editor: Export complete: " + output.toLocalFile()));
+
+    // Audio and stills ask nothing of the publish side.
+    editor->startExport(true);
+    ASSERT_TRUE(waitUntilIdle());
+    editor->changeStoredSettings(
+        [](EditorSettings& s) { s.setExportTarget(EditorExportTarget::image); });
+    editor->startExport(false);
+    ASSERT_TRUE(waitUntilIdle());
+    EXPECT_EQ(followUp->shared.size(), 1);
+    ASSERT_EQ(toasts.size(), 2);
+    EXPECT_TRUE(toasts[0].startsWith("Export complete: ") && toasts[0].endsWith(".m4a"));
+    EXPECT_TRUE(toasts[1].startsWith("Export complete: ") && toasts[1].endsWith(".png"));
 }
 
 TEST_F(ExportJobTest, AnEditorClosedMidExportStillGetsItsFile)

@@ -6,6 +6,7 @@
 
 #include "support/image_compare.h"
 #include "support/media_generator.h"
+#include "video_export_fixture.h"
 
 #include <QBuffer>
 #include <QDir>
@@ -247,6 +248,21 @@ TEST_F(StillImageExportTest, PicksTheClipAndLeavesHiddenMediaOut)
     EXPECT_EQ(failed.error().domain, "Frambolt.Export");
     EXPECT_EQ(failed.error().code, 1);
     EXPECT_FALSE(QFile::exists(path("gone-out.png")));
+}
+
+TEST_F(StillImageExportTest, DrawsNoRecordedPointerWhereTheVideoWouldShowOne)
+{
+    FrameProjectSnapshot traced = snapshot();
+    traced.mouseTraces[FileSystem::standardizedFileURL(m_first.sourceURL)] = test::pointerTrace(3);
+    // A video frame of the same instant carries the pointer.
+    ASSERT_TRUE(planFrame(traced, 1.0).request.cursor);
+
+    const auto still =
+        composeStillImage(traced, 1.0, std::make_shared<ReaderFrameSource>(), shippedPictures());
+    const auto plain = composeStillImage(snapshot(), 1.0, std::make_shared<ReaderFrameSource>(),
+                                         shippedPictures());
+    ASSERT_TRUE(still && plain);
+    EXPECT_EQ(*still, *plain);
 }
 
 TEST_F(StillImageExportTest, InsideAPushTransitionBothClipsShow)

@@ -17,10 +17,35 @@
 #include <QUrl>
 #include <QUuid>
 
+#include <cmath>
 #include <mutex>
 #include <vector>
 
 namespace frambolt::test {
+
+// A recorded pointer sweeping left to right at mid height of a 640 × 360 capture, 30 samples
+// a second.
+inline MouseTraceFile pointerTrace(double seconds)
+{
+    MouseTraceFile trace;
+    trace.captureAreaOnScreen = {0, 0, 640, 360};
+    trace.sampleIntervalSeconds = 1.0 / 30;
+    trace.cursorSampleIntervalSeconds = 1.0 / 30;
+    trace.recordedDurationSeconds = seconds;
+    for (int i = 0; i <= int(seconds * 30); ++i) {
+        MouseTraceSample sample;
+        sample.timeOffsetSeconds = i / 30.0;
+        sample.normalizedX = std::fmod(i / 90.0, 1.0);
+        sample.normalizedY = 0.5;
+        sample.screenX = 640 * *sample.normalizedX;
+        sample.screenY = 180;
+        sample.isInsideCaptureBounds = true;
+        sample.cursorKindRawValue = QStringLiteral("arrow");
+        trace.samples.push_back(sample);
+    }
+    trace.cursorSamples = trace.samples;
+    return trace;
+}
 
 inline std::shared_ptr<BackgroundPictures> shippedBackgroundPictures()
 {

@@ -108,28 +108,6 @@ bool moovBeforeMdat(const QString& path)
     return false;
 }
 
-MouseTraceFile pointerTrace(double seconds)
-{
-    MouseTraceFile trace;
-    trace.captureAreaOnScreen = {0, 0, 640, 360};
-    trace.sampleIntervalSeconds = 1.0 / 30;
-    trace.cursorSampleIntervalSeconds = 1.0 / 30;
-    trace.recordedDurationSeconds = seconds;
-    for (int i = 0; i <= int(seconds * 30); ++i) {
-        MouseTraceSample sample;
-        sample.timeOffsetSeconds = i / 30.0;
-        sample.normalizedX = std::fmod(i / 90.0, 1.0);
-        sample.normalizedY = 0.5;
-        sample.screenX = 640 * *sample.normalizedX;
-        sample.screenY = 180;
-        sample.isInsideCaptureBounds = true;
-        sample.cursorKindRawValue = QStringLiteral("arrow");
-        trace.samples.push_back(sample);
-    }
-    trace.cursorSamples = trace.samples;
-    return trace;
-}
-
 struct ProbeCase {
     VideoExportFormat format;
     int fps;
@@ -171,7 +149,7 @@ TEST_P(ExportedFileProbe, HasTheAskedStreamsTimingAndTags)
     ExportPlanningSnapshot snapshot =
         test::exportSnapshot(timeline, QSize(1920, 1080), look, c.fps);
     snapshot.frames.mouseTraces[FileSystem::standardizedFileURL(QUrl::fromLocalFile(screen))] =
-        pointerTrace(8);
+        test::pointerTrace(8);
     ExportPictureServices pictures;
     pictures.annotations =
         std::make_shared<RectangleAnnotationPictureSource>(QRect(200, 860, 1500, 120), Qt::white);

@@ -16,53 +16,84 @@ namespace {
 using editor_palette::indigo;
 using editor_palette::white;
 
-// A rounded rectangle filled, then stroked 1 pt wide inside the widget.
-void paintPill(QPainter& painter, const QRectF& bounds, double radius, const QColor& fill,
-               const QColor& border)
-{
-    painter.setRenderHint(QPainter::Antialiasing);
-    QPainterPath path;
-    path.addRoundedRect(bounds, radius, radius);
-    painter.fillPath(path, fill);
-    painter.setPen(QPen(border, 1));
-    QPainterPath outline;
-    outline.addRoundedRect(bounds.adjusted(0.5, 0.5, -0.5, -0.5), radius - 0.5, radius - 0.5);
-    painter.drawPath(outline);
-}
-
 QFont actionFont()
 {
     return code_mode_style::font(11, QFont::DemiBold);
 }
 
+const CodeModeButtonLook kActionLook{};
+
+const CodeModeButtonLook kIconLook{.cornerRadius = 8,
+                                   .prominentFill = 0.82,
+                                   .prominentFillHovered = 0.94,
+                                   .prominentBorder = 0.94,
+                                   .fill = 0.08,
+                                   .fillHovered = 0.16,
+                                   .border = 0.1,
+                                   .borderHovered = 0.22,
+                                   .foreground = 0.82};
+
 } // namespace
 
-CodeModeActionButton::CodeModeActionButton(const QString& title, bool prominent, QWidget* parent)
-    : QAbstractButton(parent), m_prominent(prominent)
+CodeModeButton::CodeModeButton(const CodeModeButtonLook& look, bool prominent, QWidget* parent)
+    : QAbstractButton(parent), m_look(look), m_prominent(prominent)
 {
-    setText(title);
     setCursor(Qt::PointingHandCursor);
     setFocusPolicy(Qt::NoFocus);
     setAttribute(Qt::WA_Hover);
 }
 
-QColor CodeModeActionButton::backgroundColor() const
+QColor CodeModeButton::backgroundColor() const
 {
     if (m_prominent)
-        return indigo(m_hovered ? 0.95 : 0.82);
-    return white(m_hovered ? 0.18 : 0.11);
+        return indigo(m_hovered ? m_look.prominentFillHovered : m_look.prominentFill);
+    return white(m_hovered ? m_look.fillHovered : m_look.fill);
 }
 
-QColor CodeModeActionButton::borderColor() const
+QColor CodeModeButton::borderColor() const
 {
     if (m_prominent)
-        return indigo(0.95);
-    return white(m_hovered ? 0.28 : 0.12);
+        return indigo(m_look.prominentBorder);
+    return white(m_hovered ? m_look.borderHovered : m_look.border);
 }
 
-QColor CodeModeActionButton::foregroundColor() const
+QColor CodeModeButton::foregroundColor() const
 {
-    return m_prominent ? white(1) : white(0.86);
+    return white(m_prominent ? 1 : m_look.foreground);
+}
+
+void CodeModeButton::paintFrame(QPainter& painter) const
+{
+    const double radius = m_look.cornerRadius;
+    painter.setRenderHint(QPainter::Antialiasing);
+    QPainterPath path;
+    path.addRoundedRect(rect(), radius, radius);
+    painter.fillPath(path, backgroundColor());
+    painter.setPen(QPen(borderColor(), 1));
+    QPainterPath outline;
+    outline.addRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), radius - 0.5,
+                           radius - 0.5);
+    painter.drawPath(outline);
+}
+
+void CodeModeButton::enterEvent(QEnterEvent* event)
+{
+    QAbstractButton::enterEvent(event);
+    m_hovered = true;
+    update();
+}
+
+void CodeModeButton::leaveEvent(QEvent* event)
+{
+    QAbstractButton::leaveEvent(event);
+    m_hovered = false;
+    update();
+}
+
+CodeModeActionButton::CodeModeActionButton(const QString& title, bool prominent, QWidget* parent)
+    : CodeModeButton(kActionLook, prominent, parent)
+{
+    setText(title);
 }
 
 QSize CodeModeActionButton::sizeHint() const
@@ -73,54 +104,18 @@ QSize CodeModeActionButton::sizeHint() const
 void CodeModeActionButton::paintEvent(QPaintEvent*)
 {
     QPainter painter(this);
-    paintPill(painter, rect(), 6, backgroundColor(), borderColor());
+    paintFrame(painter);
     painter.setFont(actionFont());
     painter.setPen(foregroundColor());
     painter.drawText(rect(), Qt::AlignCenter, text());
 }
 
-void CodeModeActionButton::enterEvent(QEnterEvent* event)
-{
-    QAbstractButton::enterEvent(event);
-    m_hovered = true;
-    update();
-}
-
-void CodeModeActionButton::leaveEvent(QEvent* event)
-{
-    QAbstractButton::leaveEvent(event);
-    m_hovered = false;
-    update();
-}
-
 CodeModeIconButton::CodeModeIconButton(const QString& systemName, bool prominent,
                                        const QString& help, QWidget* parent)
-    : QAbstractButton(parent), m_systemName(systemName), m_prominent(prominent)
+    : CodeModeButton(kIconLook, prominent, parent), m_systemName(systemName)
 {
     setToolTip(help);
-    setCursor(Qt::PointingHandCursor);
-    setFocusPolicy(Qt::NoFocus);
-    setAttribute(Qt::WA_Hover);
     setFixedSize(30, 30);
-}
-
-QColor CodeModeIconButton::backgroundColor() const
-{
-    if (m_prominent)
-        return indigo(m_hovered ? 0.94 : 0.82);
-    return white(m_hovered ? 0.16 : 0.08);
-}
-
-QColor CodeModeIconButton::borderColor() const
-{
-    if (m_prominent)
-        return indigo(0.94);
-    return white(m_hovered ? 0.22 : 0.1);
-}
-
-QColor CodeModeIconButton::foregroundColor() const
-{
-    return m_prominent ? white(1) : white(0.82);
 }
 
 QSize CodeModeIconButton::sizeHint() const
@@ -131,25 +126,11 @@ QSize CodeModeIconButton::sizeHint() const
 void CodeModeIconButton::paintEvent(QPaintEvent*)
 {
     QPainter painter(this);
-    paintPill(painter, rect(), 8, backgroundColor(), borderColor());
+    paintFrame(painter);
     // A 10 pt bold symbol.
     const QRectF symbol(QPointF(0, 0), QSizeF(12, 12));
     editor_icons::drawIcon(painter, m_systemName,
                            symbol.translated(rect().center() - symbol.center()), foregroundColor());
-}
-
-void CodeModeIconButton::enterEvent(QEnterEvent* event)
-{
-    QAbstractButton::enterEvent(event);
-    m_hovered = true;
-    update();
-}
-
-void CodeModeIconButton::leaveEvent(QEvent* event)
-{
-    QAbstractButton::leaveEvent(event);
-    m_hovered = false;
-    update();
 }
 
 } // namespace frambolt

@@ -1,6 +1,7 @@
 #include "editor/ui/code/focus_reporting_text_edit.h"
 
 #include <QFocusEvent>
+#include <QTextDocument>
 #include <QPointer>
 #include <QTimer>
 
@@ -9,6 +10,23 @@
 namespace frambolt {
 
 FocusReportingTextEdit::FocusReportingTextEdit(QWidget* parent) : QPlainTextEdit(parent) {}
+
+void FocusReportingTextEdit::setUpBorderlessEditor()
+{
+    setFrameShape(QFrame::NoFrame);
+    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    viewport()->setAutoFillBackground(false);
+    document()->setDocumentMargin(8);
+}
+
+void FocusReportingTextEdit::setTextStyle(const QFont& font, const QColor& textColor)
+{
+    setFont(font);
+    QPalette p = palette();
+    p.setColor(QPalette::Text, textColor);
+    p.setColor(QPalette::Base, Qt::transparent);
+    setPalette(p);
+}
 
 void FocusReportingTextEdit::focusInEvent(QFocusEvent* event)
 {

@@ -1,7 +1,8 @@
 #pragma once
 
-// A plain text editor that says when it gains or loses the keyboard focus of its window. A
-// window that merely stops being active keeps its focus widget, so that is no loss of focus.
+// The base of the code-mode and annotation text editors: a plain text editor that says when it
+// gains or loses the keyboard focus of its window. A window that merely stops being active keeps
+// its focus widget, so that is no loss of focus.
 //
 // Thread contract: main thread only.
 
@@ -24,6 +25,12 @@ public:
     void applyFocus(bool focused);
 
 protected:
+    // The look of the editors on the dark panels: no frame, no horizontal scroll bar, no
+    // background of their own and an 8 pt margin round the text.
+    void setUpBorderlessEditor();
+    // The text's font and colour, over a transparent base.
+    void setTextStyle(const QFont& font, const QColor& textColor);
+
     void focusInEvent(QFocusEvent* event) override;
     void focusOutEvent(QFocusEvent* event) override;
 

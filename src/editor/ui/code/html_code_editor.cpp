@@ -72,15 +72,8 @@ private:
 
 HTMLCodeEditor::HTMLCodeEditor(QWidget* parent) : FocusReportingTextEdit(parent)
 {
-    setFrameShape(QFrame::NoFrame);
-    setFont(code_mode_style::editorFont());
-    QPalette p = palette();
-    p.setColor(QPalette::Text, code_mode_style::editorTextColor());
-    p.setColor(QPalette::Base, Qt::transparent);
-    setPalette(p);
-    viewport()->setAutoFillBackground(false);
-    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    document()->setDocumentMargin(8);
+    setUpBorderlessEditor();
+    setTextStyle(code_mode_style::editorFont(), code_mode_style::editorTextColor());
     m_highlighter = new Highlighter(document());
     connect(this, &QPlainTextEdit::textChanged, this, &HTMLCodeEditor::textDidChange);
 }

@@ -16,25 +16,17 @@ namespace frambolt {
 namespace {
 
 constexpr int kHighlightDelayMs = 80;
-constexpr int kTextInset = 8;
 
 } // namespace
 
 JSONCodeEditor::JSONCodeEditor(QWidget* parent) : FocusReportingTextEdit(parent)
 {
-    setFrameShape(QFrame::NoFrame);
+    setUpBorderlessEditor();
+    setTextStyle(code_mode_style::editorFont(), code_mode_style::editorTextColor());
     setLineWrapMode(QPlainTextEdit::WidgetWidth);
-    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     setTabChangesFocus(false);
     setUndoRedoEnabled(true);
-    setFont(code_mode_style::editorFont());
-    QPalette p = palette();
-    p.setColor(QPalette::Text, code_mode_style::editorTextColor());
-    p.setColor(QPalette::Base, Qt::transparent);
-    setPalette(p);
-    viewport()->setAutoFillBackground(false);
     setBackgroundVisible(false);
-    document()->setDocumentMargin(kTextInset);
 
     m_highlighter = new JSONSyntaxHighlighter(document());
     m_gutter = new CodeLineNumberGutter([this] { return visibleGutterLines(); }, this);

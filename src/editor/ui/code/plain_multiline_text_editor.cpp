@@ -4,10 +4,7 @@ namespace frambolt {
 
 PlainMultilineTextEditor::PlainMultilineTextEditor(QWidget* parent) : FocusReportingTextEdit(parent)
 {
-    setFrameShape(QFrame::NoFrame);
-    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    viewport()->setAutoFillBackground(false);
-    document()->setDocumentMargin(8);
+    setUpBorderlessEditor();
     connect(this, &QPlainTextEdit::textChanged, this, [this] {
         if (!m_isApplyingProgrammaticUpdate && textEdited)
             textEdited(toPlainText());
@@ -26,11 +23,7 @@ void PlainMultilineTextEditor::applyOwnerState(const QString& text, bool focused
 
 void PlainMultilineTextEditor::applyConfiguration()
 {
-    setFont(m_font);
-    QPalette p = palette();
-    p.setColor(QPalette::Text, m_textColor);
-    p.setColor(QPalette::Base, Qt::transparent);
-    setPalette(p);
+    setTextStyle(m_font, m_textColor);
 }
 
 void PlainMultilineTextEditor::applyText(const QString& text)
