@@ -1,11 +1,12 @@
-# frambolt_module(<name> [DEPS <frambolt modules>] [LIBS <other targets>] [PCH <headers>])
+# frambolt_module(<name> [UNITY] [DEPS <frambolt modules>] [LIBS <other targets>] [PCH <headers>])
 #
 # Builds src/<name>/ (every .cpp below it) as the static library frambolt_<name>.
 # Each module gets a private include root that holds only itself, so
 # `#include "<name>/x.h"` resolves only in the module and in modules that list
 # it in DEPS: an include against the direction of the dependencies fails to compile.
+# UNITY compiles the module in batches when FRAMBOLT_UNITY_BUILD is on.
 function(frambolt_module name)
-    cmake_parse_arguments(ARG "" "" "DEPS;LIBS;PCH" ${ARGN})
+    cmake_parse_arguments(ARG "UNITY" "" "DEPS;LIBS;PCH" ${ARGN})
     set(dir ${CMAKE_SOURCE_DIR}/src/${name})
     set(inc ${CMAKE_BINARY_DIR}/module-include/${name})
     file(MAKE_DIRECTORY ${inc})
@@ -25,6 +26,7 @@ function(frambolt_module name)
         add_library(${target} STATIC ${sources})
         target_include_directories(${target} PUBLIC ${inc})
         target_link_libraries(${target} PUBLIC ${deps} ${ARG_LIBS})
+        frambolt_unity_build(${target} ${ARG_UNITY})
         # Every module without headers of its own to precompile reuses the lowest module's
         # precompiled header, so it is compiled once per build instead of once per module.
         if(NOT FRAMBOLT_PRECOMPILED_HEADERS)
@@ -44,13 +46,21 @@ function(frambolt_module name)
     endif()
 endfunction()
 
-# frambolt_tests(<module> [WIDGETS] [SOUND] [LIBS <targets>] [LABELS <labels>])
+# Compiles `target` in batches when asked for and FRAMBOLT_UNITY_BUILD is on.
+function(frambolt_unity_build target wanted)
+    if(FRAMBOLT_UNITY_BUILD AND wanted)
+        set_target_properties(${target} PROPERTIES UNITY_BUILD ON
+            UNITY_BUILD_BATCH_SIZE ${FRAMBOLT_UNITY_BATCH_SIZE})
+    endif()
+endfunction()
+
+# frambolt_tests(<module> [WIDGETS] [SOUND] [UNITY] [LIBS <targets>] [LABELS <labels>])
 #
 # Builds tests/<module>/*_test.cpp into <module>_tests, linked against the module
 # and the shared test support, and registers every test case with CTest. WIDGETS makes
 # the test application a QApplication; SOUND gives each test a sound server of its own.
 function(frambolt_tests module)
-    cmake_parse_arguments(ARG "WIDGETS;SOUND" "" "LIBS;LABELS" ${ARGN})
+    cmake_parse_arguments(ARG "WIDGETS;SOUND;UNITY" "" "LIBS;LABELS" ${ARGN})
     file(GLOB_RECURSE sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/${module}/*.cpp
         ${CMAKE_CURRENT_SOURCE_DIR}/${module}/*.h)
     if(NOT sources)
@@ -64,6 +74,7 @@ function(frambolt_tests module)
     endif()
     target_link_libraries(${target} PRIVATE frambolt_${module} frambolt_test_support
         GTest::gmock GTest::gtest ${ARG_LIBS})
+    frambolt_unity_build(${target} ${ARG_UNITY})
     # One precompiled header (the test support's) serves every test executable.
     if(FRAMBOLT_PRECOMPILED_HEADERS)
         target_precompile_headers(${target} REUSE_FROM frambolt_test_support)
@@ -92,7 +103,8 @@ function(frambolt_tests module)
     # The test main sets these when the environment does not already name them.
     target_compile_definitions(${target} PRIVATE
         FRAMBOLT_TEST_SOURCE_DIR="${CMAKE_SOURCE_DIR}"
-        FRAMBOLT_TEST_FIXTURES="${CMAKE_SOURCE_DIR}/tests/fixtures")
+        FRAMBOLT_TEST_FIXTURES="${CMAKE_SOURCE_DIR}/tests/fixtures"
+        FRAMBOLT_TEST_MEDIA_CACHE="${CMAKE_BINARY_DIR}/test-media-cache")
     gtest_discover_tests(${target}
         DISCOVERY_MODE PRE_TEST
         # Listing runs through the launcher too, whose servers take a while on a busy machine.

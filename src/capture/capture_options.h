@@ -2,6 +2,7 @@
 
 #include "core/aspect_ratio_preset.h"
 #include "core/enum_cases.h"
+#include "core/video_export_format.h"
 
 #include <QDateTime>
 #include <QMimeType>
@@ -24,7 +25,6 @@ enum class RecordingFrameRate { fps30 = 30, fps60 = 60 };
 enum class RecordingResolution { p720, p1080, p4k };
 enum class RecordingQuality { best, high, balanced, compact };
 enum class CaptureQuality { best, high, balanced, compact };
-enum class VideoExportFormat { mov, mp4 };
 enum class ImageExportFormat { png, jpg, tiff, heic };
 enum class RecordingCursorStyle { defaultStyle, light, contrast, custom, dark, system };
 

@@ -64,6 +64,12 @@ std::expected<void, int> renameWithoutReplacing(const QString& from, const QStri
     return {};
 }
 
+bool nameIsTaken(const QString& path)
+{
+    const QFileInfo info(path);
+    return info.exists() || info.isSymLink();
+}
+
 std::expected<QString, QString> writeNewFileAtomically(const std::function<QString(int)>& pathFor,
                                                        const QByteArray& bytes)
 {

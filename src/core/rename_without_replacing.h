@@ -11,4 +11,8 @@ namespace frambolt {
 // error is the errno (EEXIST when the name is taken); on failure `from` stays as it was.
 std::expected<void, int> renameWithoutReplacing(const QString& from, const QString& to);
 
+// Whether something already has the name `path`: a file, a folder, or a link (a dangling link
+// too, which QFileInfo::exists alone does not see).
+bool nameIsTaken(const QString& path);
+
 } // namespace frambolt

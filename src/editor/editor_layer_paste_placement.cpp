@@ -10,7 +10,6 @@ namespace frambolt {
 namespace {
 
 constexpr double kSlack = 0.0001;
-constexpr double kPlayheadEndMargin = 0.0001;
 constexpr double kPlayheadShareOfClip = 0.25;
 
 double clipEnd(const TimelineClip& clip, double minimumDuration)

@@ -1,6 +1,7 @@
 #include "editor/editor_pane_bindings.h"
 
 #include "core/enum_cases.h"
+#include "core/finite_number.h"
 
 #include <cmath>
 
@@ -8,15 +9,10 @@ namespace frambolt {
 
 namespace {
 
-double nonNegative(double value)
-{
-    return std::isnan(value) || value < 0 ? 0 : value;
-}
-
 double clampedToDuration(double value, double duration)
 {
-    const double limit = nonNegative(duration);
-    const double time = nonNegative(value);
+    const double limit = nonNegativeOrZero(duration);
+    const double time = nonNegativeOrZero(value);
     return limit < time ? limit : time;
 }
 

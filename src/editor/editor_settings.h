@@ -13,7 +13,8 @@ class QVariant;
 
 namespace frambolt {
 
-// The export formats are shared with capture (capture/capture_options.h).
+// The export formats are shared with capture (core/video_export_format.h,
+// capture/capture_options.h).
 enum class VideoExportFormat;
 enum class ImageExportFormat;
 

@@ -15,7 +15,7 @@ namespace frambolt {
 namespace {
 
 constexpr double kMinimumSpan = 0.05;
-constexpr double kTolerance = 0.0001;
+constexpr double kDuplicateTimeTolerance = 0.0001;
 
 } // namespace
 
@@ -47,7 +47,7 @@ bool duplicateSelectedAnnotationAtEnd(TimelineEditingContext& context)
     const double targetEnd = std::min(targetStart + std::max(target->duration, kMinimumSpan),
                                       std::max(timelineLength, kMinimumSpan));
     const double start = std::max(wanted, targetStart);
-    if (start > targetEnd - kMinimumSpan + kTolerance)
+    if (start > targetEnd - kMinimumSpan + kDuplicateTimeTolerance)
         return false;
 
     copy->id = QUuid::createUuid();

@@ -10,7 +10,7 @@ namespace frambolt {
 
 namespace {
 
-constexpr double kTolerance = 0.0001;
+constexpr double kLinkedAudioTolerance = 0.0001;
 const QString kCleanvoiceProcessor = QStringLiteral("cleanvoice");
 
 bool hasCleanvoiceFileName(const QUrl& url)
@@ -85,11 +85,11 @@ bool isPreferredLinkedAudioClip(const TimelineClip& candidate, const TimelineCli
     }
     const double candidateStart = std::abs(candidate.startTime - owner.startTime);
     const double heldStart = std::abs(held.startTime - owner.startTime);
-    if (std::abs(candidateStart - heldStart) > kTolerance)
+    if (std::abs(candidateStart - heldStart) > kLinkedAudioTolerance)
         return candidateStart < heldStart;
     const double candidateDuration = std::abs(candidate.duration - owner.duration);
     const double heldDuration = std::abs(held.duration - owner.duration);
-    if (std::abs(candidateDuration - heldDuration) > kTolerance)
+    if (std::abs(candidateDuration - heldDuration) > kLinkedAudioTolerance)
         return candidateDuration < heldDuration;
     return uuidOrderString(candidate.id) < uuidOrderString(held.id);
 }

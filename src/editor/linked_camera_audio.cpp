@@ -2,6 +2,8 @@
 
 #include "editor/timeline_queries.h"
 
+#include "core/finite_number.h"
+
 #include <QFileInfo>
 #include <QHash>
 
@@ -11,16 +13,6 @@
 namespace frambolt {
 
 namespace {
-
-double nonNegative(double value)
-{
-    return std::isnan(value) || value < 0 ? 0.0 : value;
-}
-
-double unitVolume(double value)
-{
-    return std::isnan(value) ? 0.0 : std::clamp(value, 0.0, 1.0);
-}
 
 bool overlaps(const TimelineClip& camera, const TimelineClip& audio)
 {
@@ -79,10 +71,10 @@ std::optional<TimelineClip> makeLinkedCameraAudioClip(const TimelineClip& camera
     clip.sourceURL = source;
     clip.startTime = camera.startTime;
     clip.duration = camera.duration;
-    clip.sourceStartOffset = nonNegative(offset);
+    clip.sourceStartOffset = nonNegativeOrZero(offset);
     clip.zoomPlaybackRate = 1;
     clip.linkedClipID = camera.id;
-    clip.audioVolume = unitVolume(preserved.audioVolume.value_or(camera.audioVolume));
+    clip.audioVolume = clampedToUnit(preserved.audioVolume.value_or(camera.audioVolume));
     clip.isMuted = camera.isMuted;
     clip.isHidden = camera.isHidden;
     clip.audioProcessingMetadata = preserved.audioProcessingMetadata
@@ -123,7 +115,7 @@ void synchronizeLinkedCameraAudioTrack(TimelineProject& project,
         if (preserved.sourceURL) {
             const double shift =
                 camera->sourceStartOffset - previousByID.value(*cameraID)->sourceStartOffset;
-            preserved.sourceStartOffset = nonNegative(clip.sourceStartOffset + shift);
+            preserved.sourceStartOffset = nonNegativeOrZero(clip.sourceStartOffset + shift);
         }
         auto candidate = makeLinkedCameraAudioClip(*camera, preserved, media);
         if (!candidate)

@@ -2,6 +2,8 @@
 
 #include "editor/timeline_queries.h"
 
+#include "core/finite_number.h"
+
 #include <QFileInfo>
 #include <QHash>
 #include <QSet>
@@ -14,16 +16,6 @@ namespace frambolt {
 namespace {
 
 constexpr double kShortestAudioClip = 0.01;
-
-double nonNegative(double value)
-{
-    return std::isnan(value) || value < 0 ? 0.0 : value;
-}
-
-double unitVolume(double value)
-{
-    return std::isnan(value) ? 0.0 : std::clamp(value, 0.0, 1.0);
-}
 
 } // namespace
 
@@ -56,10 +48,10 @@ std::optional<TimelineClip> makeLinkedScreenAudioClip(const TimelineClip& owner,
     clip.sourceURL = *source;
     clip.startTime = owner.startTime;
     clip.duration = owner.duration;
-    clip.sourceStartOffset = nonNegative(offset);
+    clip.sourceStartOffset = nonNegativeOrZero(offset);
     clip.zoomPlaybackRate = 1.0;
     clip.linkedClipID = owner.id;
-    clip.audioVolume = unitVolume(preserved.audioVolume.value_or(owner.audioVolume));
+    clip.audioVolume = clampedToUnit(preserved.audioVolume.value_or(owner.audioVolume));
     clip.isMuted = owner.isMuted;
     clip.isHidden = owner.isHidden;
     clip.audioProcessingMetadata = preserved.audioProcessingMetadata

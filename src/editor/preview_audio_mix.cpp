@@ -5,6 +5,8 @@
 #include "media/audio_mixer.h"
 #include "media/media_probe.h"
 
+#include "core/finite_number.h"
+
 #include <QDir>
 #include <QFile>
 #include <QUuid>
@@ -23,11 +25,6 @@ constexpr int64_t kPreviewBitRate = 160000;
 MediaTime seconds(double value)
 {
     return MediaTime::fromSeconds(value);
-}
-
-double clampedVolume(double volume)
-{
-    return std::isnan(volume) ? 0.0 : std::clamp(volume, 0.0, 1.0);
 }
 
 // The segment of one descriptor, or nothing when it cannot be placed.
@@ -95,7 +92,7 @@ std::optional<AudioMixPlan> buildPreviewAudioComposition(const PreviewAudioBuild
         }
         AudioMixTrack& track = plan.tracks[*screenTrack];
         placeOnScreenTrack(track, *segment);
-        track.volumes.push_back({segment->outputStart, clampedVolume(descriptor.volume)});
+        track.volumes.push_back({segment->outputStart, clampedToUnit(descriptor.volume)});
         ++placedCount;
     }
     for (const auto* list : {&request.cameraDescriptors, &request.audioDescriptors}) {
@@ -104,7 +101,7 @@ std::optional<AudioMixPlan> buildPreviewAudioComposition(const PreviewAudioBuild
             if (!segment)
                 continue;
             plan.tracks.push_back(AudioMixTrack{
-                {*segment}, {{segment->outputStart, clampedVolume(descriptor.volume)}}});
+                {*segment}, {{segment->outputStart, clampedToUnit(descriptor.volume)}}});
             ++placedCount;
         }
     }

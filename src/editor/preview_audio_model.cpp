@@ -1,5 +1,6 @@
 #include "editor/preview_audio_model.h"
 
+#include "core/finite_number.h"
 #include "core/json.h"
 #include "editor/timeline_support_types.h"
 
@@ -18,11 +19,6 @@ double clampedRate(double rate)
     return std::isnan(rate) ? 0.5 : std::clamp(rate, 0.5, 8.0);
 }
 
-double clampedVolume(double volume)
-{
-    return std::isnan(volume) ? 0.0 : std::clamp(volume, 0.0, 1.0);
-}
-
 PreviewAudioClipDescriptor descriptor(const TimelineClip& source, double rate)
 {
     return {FileSystem::standardizedFileURL(source.sourceURL),
@@ -30,7 +26,7 @@ PreviewAudioClipDescriptor descriptor(const TimelineClip& source, double rate)
             source.duration,
             source.sourceStartOffset,
             clampedRate(rate),
-            clampedVolume(source.audioVolume)};
+            clampedToUnit(source.audioVolume)};
 }
 
 QString descriptorText(const PreviewAudioClipDescriptor& d)

@@ -1,6 +1,7 @@
 #include "editor/preview_playback.h"
 
 #include "editor/preview_audio_model.h"
+#include "editor/preview_playback_rules.h"
 #include "editor/timeline_rebase.h"
 #include "project/timeline_queries.h"
 #include "render/transitions/scene_transition_model.h"
@@ -15,12 +16,6 @@ namespace {
 
 constexpr double kPlayheadChangeThreshold = 5e-4;
 constexpr double kRestartMargin = 0.03;
-constexpr double kTransitionThreshold = 1e-4;
-
-double clipLength(const TimelineClip& clip)
-{
-    return std::max(clip.duration, kMinimumClipExtent);
-}
 
 } // namespace
 
@@ -54,7 +49,7 @@ bool PreviewPlayback::shouldUseVideoObserverClock() const
         };
         if (screenClipUsesSceneTransitionOutro(*clip, m_context.editorState(*clip), clips))
             return false;
-        if (incomingSceneTransitionDuration(*clip, clips, provider) > kTransitionThreshold)
+        if (incomingSceneTransitionDuration(*clip, clips, provider) > kPreviewTransitionThreshold)
             return false;
     }
     return m_videoPlayer != nullptr;
@@ -147,8 +142,8 @@ void PreviewPlayback::observePlayerTime(double seconds)
         if (clip && isPreviewVideoFile(clip->sourceURL)) {
             const double rate = clampedPlaybackRate(clip->zoomPlaybackRate);
             const double t =
-                clip->startTime +
-                std::clamp((seconds - clip->sourceStartOffset) / rate, 0.0, clipLength(*clip));
+                clip->startTime + std::clamp((seconds - clip->sourceStartOffset) / rate, 0.0,
+                                             previewClipLength(*clip));
             if (t >= m_context.timelineDuration() - kPlayheadChangeThreshold) {
                 stopPlaybackAtTimelineEnd();
             } else {
@@ -177,7 +172,7 @@ void PreviewPlayback::handleVideoPlayerItemDidPlayToEnd()
     }
     const double duration = m_context.timelineDuration();
     const double t =
-        std::min(clip->startTime + clipLength(*clip) + kPlayheadLookupTolerance, duration);
+        std::min(clip->startTime + previewClipLength(*clip) + kPlayheadLookupTolerance, duration);
     if (t >= duration - kPlayheadLookupTolerance) {
         stopPlaybackAtTimelineEnd();
         return;

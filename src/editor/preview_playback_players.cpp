@@ -3,6 +3,7 @@
 #include "editor/clip_media_presence.h"
 #include "editor/linked_audio_preference.h"
 #include "editor/preview_audio_model.h"
+#include "editor/preview_playback_rules.h"
 #include "editor/timeline_rebase.h"
 #include "project/file_system.h"
 #include "project/timeline_queries.h"
@@ -15,7 +16,6 @@ namespace frambolt {
 
 namespace {
 
-constexpr double kSeekSkipThreshold = 1.0 / 120.0;
 constexpr double kVisibleFrameMargin = 0.0001;
 
 std::vector<TimelineClip> linkedAudioClips(const TimelineProject& timeline, const QUuid& owner)
@@ -200,7 +200,7 @@ void PreviewPlayback::seekMainVideo(double sourceTime, const QUuid& clipID, bool
     const double target =
         resolvedVisibleVideoFrameTime(std::max(sourceTime, 0.0), m_videoPlayer.get());
     if (!force && loaded.lastMainSeekClipID == clipID &&
-        std::abs(loaded.lastMainSeekTime - target) < kSeekSkipThreshold)
+        std::abs(loaded.lastMainSeekTime - target) < kPreviewSeekSkipThreshold)
         return;
     loaded.lastMainSeekClipID = clipID;
     loaded.lastMainSeekTime = target;
@@ -270,7 +270,7 @@ void PreviewPlayback::seekCamera(double timelineTime, bool force)
     double target = std::clamp(o + local * r, o, o + std::max(d, 0.0) * r);
     target = resolvedVisibleVideoFrameTime(target, m_cameraPlayer.get());
     if (!force && loaded.lastCameraSeekClipID == loaded.loadedCameraClipID &&
-        std::abs(loaded.lastCameraSeekTime - target) < kSeekSkipThreshold)
+        std::abs(loaded.lastCameraSeekTime - target) < kPreviewSeekSkipThreshold)
         return;
     loaded.lastCameraSeekClipID = loaded.loadedCameraClipID;
     loaded.lastCameraSeekTime = target;
@@ -302,7 +302,7 @@ void PreviewPlayback::seekAudio(double timelineTime, bool force)
         return;
     LoadedSourceState& loaded = m_state.loadedSources;
     const double t = std::min(m_context.timelineDuration(), std::max(timelineTime, 0.0));
-    if (!force && std::abs(loaded.lastAudioSeekTime - t) < kSeekSkipThreshold)
+    if (!force && std::abs(loaded.lastAudioSeekTime - t) < kPreviewSeekSkipThreshold)
         return;
     loaded.lastAudioSeekTime = t;
     sound->seek(t);

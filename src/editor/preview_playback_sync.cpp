@@ -2,6 +2,7 @@
 
 #include "editor/playback_debug_metrics.h"
 #include "editor/preview_audio_model.h"
+#include "editor/preview_playback_rules.h"
 #include "editor/preview_transition_stills.h"
 #include "editor/timeline_rebase.h"
 #include "project/file_system.h"
@@ -18,12 +19,6 @@ namespace frambolt {
 namespace {
 
 constexpr double kTransitionPreloadLead = 0.5;
-constexpr double kTransitionThreshold = 1e-4;
-
-double clipLength(const TimelineClip& clip)
-{
-    return std::max(clip.duration, kMinimumClipExtent);
-}
 
 QString mainSourceIdentity(const TimelineClip& clip)
 {
@@ -55,7 +50,7 @@ double PreviewPlayback::nextCameraPlaybackBoundary(double time) const
 {
     double next = std::numeric_limits<double>::infinity();
     for (const TimelineClip& clip : editorCameraClips(m_state.editorTimeline)) {
-        for (const double edge : {clip.startTime, clip.startTime + clipLength(clip)})
+        for (const double edge : {clip.startTime, clip.startTime + previewClipLength(clip)})
             if (edge > time + kPlayheadLookupTolerance)
                 next = std::min(next, edge);
     }
@@ -83,7 +78,7 @@ void PreviewPlayback::updatePlaybackSyncFastPathSnapshot(const TimelineClip& act
     PlaybackSyncFastPathSnapshot snapshot;
     snapshot.screenClipID = active.id;
     snapshot.screenStartTime = active.startTime;
-    snapshot.screenEndTime = active.startTime + clipLength(active);
+    snapshot.screenEndTime = active.startTime + previewClipLength(active);
     snapshot.sourceIdentity = sourceIdentity;
     snapshot.cameraBoundaryTime = nextCameraPlaybackBoundary(m_state.playbackTime);
     if (PreviewMediaPlayer* sound = audioPlayer()) {
@@ -164,7 +159,7 @@ void PreviewPlayback::synchronizeScreenMediaForCurrentTime(bool forceSeek)
         *active, trackClips, [this](const TimelineClip& c) { return m_context.editorState(c); });
     const double local = m_state.playbackTime - active->startTime + incoming;
     const double sourceTime = std::max(0.0, active->sourceStartOffset +
-                                                std::clamp(local, 0.0, clipLength(*active)) *
+                                                std::clamp(local, 0.0, previewClipLength(*active)) *
                                                     clampedPlaybackRate(active->zoomPlaybackRate));
 
     const auto camera = cameraClipAtPlayhead();
@@ -226,7 +221,7 @@ void PreviewPlayback::prefetchSceneTransitionStills(const TimelineClip& active)
     const auto provider = [this](const TimelineClip& c) { return m_context.editorState(c); };
     const auto transition = configuredScreenSceneTransition(active, m_context.editorState(active),
                                                             screenTrackClips(), provider);
-    if (!transition || transition->transitionDuration <= kTransitionThreshold)
+    if (!transition || transition->transitionDuration <= kPreviewTransitionThreshold)
         return;
     const double scale = sceneTransitionStillScale(m_settings.editorPreviewQualityRawValue());
     const TimelineClip& next = transition->nextClip;

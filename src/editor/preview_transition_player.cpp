@@ -1,6 +1,7 @@
 #include "editor/preview_transition_player.h"
 
 #include "editor/preview_audio_model.h"
+#include "editor/preview_playback_rules.h"
 #include "project/file_system.h"
 #include "project/timeline_queries.h"
 #include "render/compositor/frame_plan.h"
@@ -14,7 +15,6 @@ namespace frambolt {
 namespace {
 
 constexpr double kPreloadLeadTime = 0.5;
-constexpr double kSeekSkipThreshold = 1.0 / 120.0;
 constexpr double kOffsetTolerance = 0.0001;
 
 QString sourceIdentity(const TimelineClip& clip)
@@ -154,7 +154,7 @@ void SceneTransitionPreview::seekSceneTransitionVideo(double fileTime, const QUu
     LoadedSourceState& loaded = m_state.loadedSources;
     const double target = visibleVideoFrameTime(std::max(fileTime, 0.0), m_player.get());
     if (!force && loaded.lastSceneTransitionSeekClipID == clipID &&
-        std::abs(loaded.lastSceneTransitionSeekTime - target) < kSeekSkipThreshold)
+        std::abs(loaded.lastSceneTransitionSeekTime - target) < kPreviewSeekSkipThreshold)
         return;
     loaded.lastSceneTransitionSeekClipID = clipID;
     loaded.lastSceneTransitionSeekTime = target;

@@ -8,6 +8,8 @@
 #include "editor/timeline_owned_annotations.h"
 #include "editor/timeline_queries.h"
 
+#include "project/timeline_queries.h"
+
 #include <QHash>
 
 #include <algorithm>
@@ -17,7 +19,6 @@ namespace frambolt {
 namespace {
 
 constexpr double kNormalizedMinimumDuration = 0.1;
-constexpr double kPlayheadEndMargin = 0.0001;
 
 } // namespace
 

@@ -4,6 +4,8 @@
 #include "editor/timeline_queries.h"
 #include "render/zoom_keyframes.h"
 
+#include "project/timeline_queries.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -12,7 +14,6 @@ namespace frambolt {
 namespace {
 
 constexpr double kPlaybackStoreTolerance = 0.0005;
-constexpr double kPlayheadEndMargin = 0.0001;
 
 ZelEditorState migratedForClip(ZelEditorState state, const TimelineClip& clip)
 {

@@ -9,7 +9,7 @@ namespace frambolt {
 
 namespace {
 
-constexpr double kTolerance = 0.0001;
+constexpr double kOwnedAnnotationTolerance = 0.0001;
 
 } // namespace
 
@@ -29,7 +29,7 @@ std::vector<TimelineOwnedAnnotation> timelineOwnedAnnotations(const TimelineEdit
         owned, [](const TimelineOwnedAnnotation& a, const TimelineOwnedAnnotation& b) {
             const double startA = a.annotation.startTime.value_or(0);
             const double startB = b.annotation.startTime.value_or(0);
-            if (std::abs(startA - startB) > kTolerance)
+            if (std::abs(startA - startB) > kOwnedAnnotationTolerance)
                 return startA < startB;
             const QString ownerA = uuidOrderString(a.ownerScreenClipID);
             const QString ownerB = uuidOrderString(b.ownerScreenClipID);
@@ -122,8 +122,8 @@ const TimelineClip* annotationDuplicationTargetScreenClip(double startTime,
     const double t = std::max(startTime, 0.0);
     for (auto it = clips.rbegin(); it != clips.rend(); ++it) {
         const double clipStart = std::max(it->startTime, 0.0);
-        if (clipStart - kTolerance <= t &&
-            t < clipStart + std::max(it->duration, kMinimumClipExtent) - kTolerance)
+        if (clipStart - kOwnedAnnotationTolerance <= t &&
+            t < clipStart + std::max(it->duration, kMinimumClipExtent) - kOwnedAnnotationTolerance)
             return &*it;
     }
     for (const TimelineClip& clip : clips) {

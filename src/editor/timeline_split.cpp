@@ -10,6 +10,8 @@
 #include "editor/timeline_selection.h"
 #include "project/timeline_queries.h"
 
+#include "core/finite_number.h"
+
 #include <algorithm>
 
 namespace frambolt {
@@ -18,11 +20,6 @@ namespace {
 
 constexpr double kEdgeTolerance = 0.0001;
 constexpr double kPlayheadPastSplit = 0.001;
-
-double clampedVolume(double volume)
-{
-    return std::isnan(volume) ? 0.0 : std::clamp(volume, 0.0, 1.0);
-}
 
 std::optional<double> shiftedOffset(const std::optional<double>& offset, double by)
 {
@@ -85,7 +82,7 @@ std::vector<TimelineClip> splitTimelineClipIfNeeded(const TimelineClip& clip, do
         base.zoomReferenceStartOffset = std::max(*base.zoomReferenceStartOffset, 0.0);
     if (base.zoomReferenceDuration)
         base.zoomReferenceDuration = std::max(*base.zoomReferenceDuration, kMinimumClipExtent);
-    base.audioVolume = clampedVolume(clip.audioVolume);
+    base.audioVolume = clampedToUnit(clip.audioVolume);
 
     std::vector<TimelineClip> pieces;
     if (leftLength >= minimumDuration) {
@@ -258,7 +255,7 @@ bool splitSelectedScreenClipAtPlayhead(TimelineEditingContext& context)
     left.linkedClipID.reset();
     left.zoomReferenceStartOffset = referenceStart;
     left.zoomReferenceDuration = referenceDuration;
-    left.audioVolume = clampedVolume(c.audioVolume);
+    left.audioVolume = clampedToUnit(c.audioVolume);
     left.editorState = std::move(leftState);
     TimelineClip right = left;
     right.id = rightID;

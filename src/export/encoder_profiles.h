@@ -5,6 +5,7 @@
 // stage, and the exact writer settings of the reader/writer pass (H.264 High at a bit rate
 // from the frame size, the frame rate and the quality).
 
+#include "core/video_export_format.h"
 #include "media/encoder.h"
 #include "render/editor_options.h"
 
@@ -17,8 +18,6 @@
 #include <optional>
 
 namespace frambolt {
-
-enum class VideoExportFormat { mov, mp4 };
 
 namespace exportpreset {
 inline const QString highestQuality = QStringLiteral("HighestQuality");

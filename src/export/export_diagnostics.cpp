@@ -3,16 +3,13 @@
 #include "export/export_errors.h"
 #include "media/video_packet_statistics.h"
 
+#include "core/finite_number.h"
+
 #include <cmath>
 
 namespace frambolt {
 
 namespace {
-
-double finiteOrZero(double value)
-{
-    return std::isfinite(value) ? value : 0.0;
-}
 
 QString fieldsText(const ExportedVideoDiagnostics& d)
 {

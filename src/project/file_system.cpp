@@ -1,5 +1,8 @@
 #include "project/file_system.h"
 
+#include "core/rename_without_replacing.h"
+#include "project/local_file_path.h"
+
 #include <QDir>
 #include <QFileInfo>
 #include <QStandardPaths>
@@ -10,11 +13,6 @@
 namespace frambolt {
 
 namespace {
-
-QString localPath(const QUrl& url)
-{
-    return url.isLocalFile() ? url.toLocalFile() : url.path();
-}
 
 // Creates `path` with its parents; an existing folder is success.
 std::expected<QUrl, FileSystemError> createFolder(const QString& path)
@@ -35,7 +33,7 @@ std::expected<QUrl, FileSystemError> childFolder(const std::expected<QUrl, FileS
 {
     if (!parent)
         return parent;
-    return createFolder(localPath(*parent) + QLatin1Char('/') + name);
+    return createFolder(localFilePath(*parent) + QLatin1Char('/') + name);
 }
 
 } // namespace
@@ -139,17 +137,12 @@ std::vector<QUrl> FileSystem::recentCaptureSearchDirectories()
 
 QUrl FileSystem::uniqueFileURL(const QString& fileName, const QUrl& directory)
 {
-    const QString folder = localPath(directory);
+    const QString folder = localFilePath(directory);
     const auto candidate = [&](const QString& name) {
         return QDir::cleanPath(folder + QLatin1Char('/') + name);
     };
-    // QFileInfo::exists follows links; a dangling link still occupies the name.
-    const auto occupied = [](const QString& path) {
-        const QFileInfo info(path);
-        return info.exists() || info.isSymLink();
-    };
     QString path = candidate(fileName);
-    if (!occupied(path))
+    if (!nameIsTaken(path))
         return QUrl::fromLocalFile(path);
     const QString stem = FramboltMediaFolders::deletingPathExtension(fileName);
     const QString extension = FramboltMediaFolders::pathExtension(fileName);
@@ -158,15 +151,15 @@ QUrl FileSystem::uniqueFileURL(const QString& fileName, const QUrl& directory)
         if (!extension.isEmpty())
             name += QLatin1Char('.') + extension;
         path = candidate(name);
-        if (!occupied(path))
+        if (!nameIsTaken(path))
             return QUrl::fromLocalFile(path);
     }
 }
 
 bool FileSystem::isInsideDirectory(const QUrl& url, const QUrl& root)
 {
-    const QString path = localPath(standardizedFileURL(url));
-    QString rootPath = localPath(standardizedFileURL(root));
+    const QString path = localFilePath(standardizedFileURL(url));
+    QString rootPath = localFilePath(standardizedFileURL(root));
     if (path == rootPath)
         return true;
     if (!rootPath.endsWith(QLatin1Char('/')))

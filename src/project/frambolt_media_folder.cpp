@@ -1,5 +1,7 @@
 #include "project/frambolt_media_folder.h"
 
+#include "project/local_file_path.h"
+
 #include <QMimeDatabase>
 #include <QMimeType>
 
@@ -86,7 +88,7 @@ QString deletingPathExtension(const QString& fileName)
 
 std::optional<FramboltMediaFolder> folder(const QUrl& url)
 {
-    const QString name = url.isLocalFile() ? url.toLocalFile() : url.path();
+    const QString name = localFilePath(url);
     const QString extension = pathExtension(name.section(QLatin1Char('/'), -1)).toLower();
     if (extension.isEmpty())
         return std::nullopt;

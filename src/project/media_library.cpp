@@ -1,10 +1,12 @@
 // The media-library half of FileSystem: relocating references and tidying the kind folders.
 
 #include "project/file_system.h"
+#include "project/local_file_path.h"
 #include "project/media_library_backfill.h"
 
 #include "core/atomic_file.h"
 #include "core/json.h"
+#include "core/rename_without_replacing.h"
 
 #include <QDir>
 #include <QDirIterator>
@@ -23,17 +25,6 @@ namespace frambolt {
 
 namespace {
 
-QString localPath(const QUrl& url)
-{
-    return url.isLocalFile() ? url.toLocalFile() : url.path();
-}
-
-bool occupied(const QString& path)
-{
-    const QFileInfo info(path);
-    return info.exists() || info.isSymLink();
-}
-
 // Renames without ever replacing an existing file; the error is the system's sentence.
 std::expected<void, QString> moveWithoutReplacing(const QString& from, const QString& to)
 {
@@ -45,7 +36,7 @@ std::expected<void, QString> moveWithoutReplacing(const QString& from, const QSt
     if (errno != EINVAL && errno != ENOSYS)
         return std::unexpected(QString::fromLocal8Bit(std::strerror(errno)));
     // The file system cannot refuse to replace: check, then rename.
-    if (occupied(to))
+    if (nameIsTaken(to))
         return std::unexpected(QString::fromLocal8Bit(std::strerror(EEXIST)));
     std::error_code error;
     std::filesystem::rename(source.toStdString(), target.toStdString(), error);
@@ -128,7 +119,7 @@ std::optional<QString> journaledPlace(const QString& root, const QString& path)
         current = found->second;
         place = current;
     }
-    if (place && occupied(*place))
+    if (place && nameIsTaken(*place))
         return place;
     return std::nullopt;
 }
@@ -138,11 +129,11 @@ std::optional<QString> journaledPlace(const QString& root, const QString& path)
 QUrl FileSystem::resolveFramboltMediaURL(const QUrl& url)
 {
     const QUrl reference = standardizedFileURL(url);
-    const QString path = localPath(reference);
-    if (occupied(path))
+    const QString path = localFilePath(reference);
+    if (nameIsTaken(path))
         return reference;
     if (const auto library = framboltMediaDirectory()) {
-        if (const auto moved = journaledPlace(localPath(standardizedFileURL(*library)), path))
+        if (const auto moved = journaledPlace(localFilePath(standardizedFileURL(*library)), path))
             return QUrl::fromLocalFile(*moved);
     }
     const auto kind = FramboltMediaFolders::folder(reference);
@@ -151,12 +142,12 @@ QUrl FileSystem::resolveFramboltMediaURL(const QUrl& url)
     const auto kindFolder = framboltMediaDirectory(*kind);
     if (!kindFolder)
         return reference;
-    const QString folderPath = localPath(*kindFolder);
+    const QString folderPath = localFilePath(*kindFolder);
     const QString fileName = QFileInfo(path).fileName();
     if (fileName.isEmpty())
         return reference;
     const QString sameName = QDir::cleanPath(folderPath + QLatin1Char('/') + fileName);
-    if (occupied(sameName))
+    if (nameIsTaken(sameName))
         return QUrl::fromLocalFile(sameName);
 
     // Looking further only makes sense for references into our own folders.
@@ -207,7 +198,7 @@ backfillFramboltMediaLibraryJournaled(std::optional<int> stopAfterMoves)
     const auto library = FS::framboltMediaDirectory();
     if (!library)
         return std::unexpected(library.error());
-    const QString root = localPath(FS::standardizedFileURL(*library));
+    const QString root = localFilePath(FS::standardizedFileURL(*library));
     RelocationJournal journal = readJournal(root);
     MediaLibraryBackfill result;
     int moves = 0;
@@ -216,7 +207,7 @@ backfillFramboltMediaLibraryJournaled(std::optional<int> stopAfterMoves)
     // A run that stopped midway: its planned moves are finished first, under their planned
     // names, and reported with this run's.
     for (const auto& [from, to] : journal.pending) {
-        if (occupied(from) && !occupied(to)) {
+        if (nameIsTaken(from) && !nameIsTaken(to)) {
             if (stopped())
                 return result;
             if (auto moved = moveWithoutReplacing(from, to); !moved) {
@@ -226,7 +217,7 @@ backfillFramboltMediaLibraryJournaled(std::optional<int> stopAfterMoves)
             }
             ++moves;
         }
-        if (!occupied(from) && occupied(to)) {
+        if (!nameIsTaken(from) && nameIsTaken(to)) {
             result.moved.emplace(from, QUrl::fromLocalFile(to));
             journal.done[from] = to;
         }
@@ -260,7 +251,7 @@ backfillFramboltMediaLibraryJournaled(std::optional<int> stopAfterMoves)
             result.failures.push_back(kindFolder.error());
             continue;
         }
-        const QString folderPath = localPath(FS::standardizedFileURL(*kindFolder));
+        const QString folderPath = localFilePath(FS::standardizedFileURL(*kindFolder));
         const QFileInfo info(file.path);
         if (QDir::cleanPath(info.absolutePath()) == folderPath)
             continue;
@@ -275,7 +266,7 @@ backfillFramboltMediaLibraryJournaled(std::optional<int> stopAfterMoves)
                                   : QLatin1Char('.') +
                                         FramboltMediaFolders::pathExtension(info.fileName()));
             destination = QDir::cleanPath(folderPath + QLatin1Char('/') + name);
-            if (!occupied(destination) && !planned.contains(destination))
+            if (!nameIsTaken(destination) && !planned.contains(destination))
                 break;
         }
         planned.insert(destination);

@@ -46,6 +46,8 @@ struct MouseTraceSample {
 
 struct MouseTraceFile {
     static constexpr int currentVersion = 4;
+    // Files that do not say how often the cursor was sampled were sampled at 30 per second.
+    static constexpr double defaultCursorSampleIntervalSeconds = 1.0 / 30.0;
 
     int version = currentVersion;
     std::optional<QString> sourceVideoFilename;
@@ -70,7 +72,7 @@ struct MouseTraceRecording {
     std::optional<QString> captureModeRawValue;
     MouseTraceScreenRect captureAreaOnScreen;
     double sampleIntervalSeconds = 1.0;
-    double cursorSampleIntervalSeconds = 1.0 / 30.0;
+    double cursorSampleIntervalSeconds = MouseTraceFile::defaultCursorSampleIntervalSeconds;
     QDateTime startedAt;
     QDateTime endedAt;
     std::optional<QString> cursorStyleRawValue;

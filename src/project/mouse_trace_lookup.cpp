@@ -18,7 +18,6 @@ constexpr double kTimeTolerance = 0.0001;   // seconds; closer sample times coun
 constexpr double kNearnessFactor = 1.75;    // × the track's interval
 constexpr double kNearnessFloor = 0.12;     // seconds
 constexpr double kSmallestUsableSide = 2.0; // points
-constexpr double kDefaultCursorInterval = 1.0 / 30.0;
 constexpr qint64 kDefaultSizePercent = 300;
 constexpr qint64 kMinimumSizePercent = 100;
 constexpr qint64 kMaximumSizePercent = 800;
@@ -234,7 +233,8 @@ std::optional<MouseTraceResolvedCursor> MouseTraceZoomService::resolvedCursor(
     out.sizePercent =
         size ? std::clamp(*size, kMinimumSizePercent, kMaximumSizePercent) : kDefaultSizePercent;
 
-    const double interval = file.cursorSampleIntervalSeconds.value_or(kDefaultCursorInterval);
+    const double interval = file.cursorSampleIntervalSeconds.value_or(
+        MouseTraceFile::defaultCursorSampleIntervalSeconds);
     out.captureAreaOnScreen = file.captureAreaOnScreen;
     const auto point = interpolatedCursorPoint(track, t, file.captureAreaOnScreen, interval);
     if (!point)

@@ -12,7 +12,7 @@ namespace {
 constexpr double kShortestReferenceDuration = 2.05; // seconds; must be exceeded
 constexpr double kMinimumDuration = 0.05;           // seconds
 constexpr double kAnchorStep = 0.1;                 // seconds between anchor samples
-constexpr double kTimeTolerance = 0.0001;           // seconds
+constexpr double kZoomTimeTolerance = 0.0001;       // seconds
 constexpr double kWindowLength = 1.0;               // seconds per re-anchoring decision
 constexpr double kOldestWeight = 0.35;              // weight of a window's oldest entry
 constexpr double kSignificantChange = 0.18;         // × the capture area's short side
@@ -20,7 +20,6 @@ constexpr double kMaximumAnimation = 0.8;           // seconds
 constexpr double kMinimumAnimation = 0.05;          // seconds
 constexpr double kNoReanchorBeforeEnd = 1.0;        // seconds before the zoom-out
 constexpr double kZoomOutPercent = 100;
-constexpr double kDefaultCursorInterval = 1.0 / 30.0;
 
 struct AnchorSample {
     double timeOffsetSeconds = 0;
@@ -73,9 +72,9 @@ AnchorSeries usableZoomAnchorSamples(const MouseTraceFile& file, double maximumD
     const bool useCursorTrack = file.cursorSamples && !file.cursorSamples->empty();
     const std::vector<MouseTraceSample>& rawTrack =
         useCursorTrack ? *file.cursorSamples : file.samples;
-    const double interval = useCursorTrack
-                                ? file.cursorSampleIntervalSeconds.value_or(kDefaultCursorInterval)
-                                : file.sampleIntervalSeconds;
+    const double interval = useCursorTrack ? file.cursorSampleIntervalSeconds.value_or(
+                                                 MouseTraceFile::defaultCursorSampleIntervalSeconds)
+                                           : file.sampleIntervalSeconds;
     const double duration = std::min(file.recordedDurationSeconds, maximumDuration);
     const auto track = MouseTraceZoomService::normalizedSamples(rawTrack, duration);
     if (track.empty())
@@ -83,8 +82,8 @@ AnchorSeries usableZoomAnchorSamples(const MouseTraceFile& file, double maximumD
     const MouseTraceScreenRect& area = file.captureAreaOnScreen;
 
     AnchorSeries series;
-    if (duration - kTimeTolerance > 0) {
-        for (double t = 0; t < duration - kTimeTolerance; t += kAnchorStep) {
+    if (duration - kZoomTimeTolerance > 0) {
+        for (double t = 0; t < duration - kZoomTimeTolerance; t += kAnchorStep) {
             if (const auto point =
                     MouseTraceZoomService::interpolatedCursorPoint(track, t, area, interval))
                 series.push_back({t, *point});
@@ -103,7 +102,7 @@ AnchorSeries usableZoomAnchorSamples(const MouseTraceFile& file, double maximumD
             const AnchorSample entry{sample.timeOffsetSeconds,
                                      QPointF(*resolved->normalizedX, *resolved->normalizedY)};
             if (!series.empty() && std::abs(entry.timeOffsetSeconds -
-                                            series.back().timeOffsetSeconds) <= kTimeTolerance)
+                                            series.back().timeOffsetSeconds) <= kZoomTimeTolerance)
                 series.back() = entry;
             else
                 series.push_back(entry);
@@ -135,7 +134,7 @@ std::optional<AnchorSample> autoZoomDecision(const AnchorSeries& window, const Q
         sum += weight * window[i].anchor;
         weightSum += weight;
     }
-    if (weightSum <= kTimeTolerance)
+    if (weightSum <= kZoomTimeTolerance)
         return std::nullopt;
     QPointF mean = sum / weightSum;
     mean = QPointF(std::isnan(mean.x()) ? 0.0 : std::clamp(mean.x(), 0.0, 1.0),
@@ -147,10 +146,10 @@ std::optional<AnchorSample> autoZoomDecision(const AnchorSeries& window, const Q
     double bestDistance = distance(window.front().anchor, mean, area);
     for (std::size_t i = 1; i < n; ++i) {
         const double d = distance(window[i].anchor, mean, area);
-        if (d < bestDistance - kTimeTolerance) {
+        if (d < bestDistance - kZoomTimeTolerance) {
             bestTime = window[i].timeOffsetSeconds;
             bestDistance = d;
-        } else if (std::abs(d - bestDistance) <= kTimeTolerance &&
+        } else if (std::abs(d - bestDistance) <= kZoomTimeTolerance &&
                    window[i].timeOffsetSeconds > bestTime) {
             bestTime = window[i].timeOffsetSeconds;
         }
@@ -194,7 +193,7 @@ MouseTraceZoomService::zoomImportResult(const MouseTraceFile& file, double refer
         return std::unexpected(MouseTraceZoomServiceError{Code::noUsableSamples, 0, {}});
 
     const auto first = std::find_if(anchors.begin(), anchors.end(), [&](const AnchorSample& a) {
-        return a.timeOffsetSeconds >= zoomInDelay - kTimeTolerance;
+        return a.timeOffsetSeconds >= zoomInDelay - kZoomTimeTolerance;
     });
     const AnchorSample& zoomInAnchor = first != anchors.end() ? *first : anchors.back();
     const double zoomInTime = std::max(zoomInDelay, zoomInAnchor.timeOffsetSeconds);
@@ -214,13 +213,13 @@ MouseTraceZoomService::zoomImportResult(const MouseTraceFile& file, double refer
 
     double lastTime = zoomInTime;
     QPointF lastAnchor = zoomInAnchor.anchor;
-    if (zoomInTime < lastReanchor - kTimeTolerance) {
+    if (zoomInTime < lastReanchor - kZoomTimeTolerance) {
         for (double windowStart = zoomInTime;;) {
             const double windowEnd = std::min(windowStart + kWindowLength, lastReanchor);
             AnchorSeries window;
             for (const AnchorSample& entry : anchors) {
-                if (entry.timeOffsetSeconds > windowStart + kTimeTolerance &&
-                    entry.timeOffsetSeconds <= windowEnd + kTimeTolerance)
+                if (entry.timeOffsetSeconds > windowStart + kZoomTimeTolerance &&
+                    entry.timeOffsetSeconds <= windowEnd + kZoomTimeTolerance)
                     window.push_back(entry);
             }
             if (const auto decision = autoZoomDecision(window, lastAnchor, area)) {
@@ -232,7 +231,7 @@ MouseTraceZoomService::zoomImportResult(const MouseTraceFile& file, double refer
                 lastTime = time;
                 lastAnchor = decision->anchor;
             }
-            if (!(windowEnd < lastReanchor - kTimeTolerance))
+            if (!(windowEnd < lastReanchor - kZoomTimeTolerance))
                 break;
             windowStart = windowEnd;
         }

@@ -1,6 +1,7 @@
 #include "project/project_file_naming.h"
 
 #include "core/atomic_file.h"
+#include "core/rename_without_replacing.h"
 #include "project/file_system.h"
 #include "project/zel_project_service.h"
 
@@ -12,12 +13,6 @@ namespace frambolt {
 namespace {
 
 const QString kZelExtension = QStringLiteral("zel");
-
-bool occupied(const QString& path)
-{
-    const QFileInfo info(path);
-    return info.exists() || info.isSymLink();
-}
 
 } // namespace
 
@@ -152,7 +147,7 @@ QUrl freeDefaultProjectFileURL(const QUrl& projectsDirectory, const QUrl& source
     const QString stem = newProjectFileStem(sourceURL);
     const QString folder = projectsDirectory.toLocalFile();
     const auto isFreeOrOurs = [&](const QString& path) {
-        if (!occupied(path))
+        if (!nameIsTaken(path))
             return true;
         return storedProjectID(QUrl::fromLocalFile(path)) == projectID;
     };

@@ -14,7 +14,7 @@ namespace {
 
 using Kind = ZelProjectPublishCoverAttachment::Kind;
 
-constexpr EnumTextTable<Kind, 5> kKindNames{{
+constexpr EnumTextTable<Kind, 5> kCoverAttachmentKindNames{{
     {Kind::videoFrame, "videoFrame"},
     {Kind::backgroundFrame, "backgroundFrame"},
     {Kind::cameraFrame, "cameraFrame"},
@@ -26,13 +26,13 @@ constexpr EnumTextTable<Kind, 5> kKindNames{{
 
 QString rawValue(ZelProjectPublishCoverAttachment::Kind kind)
 {
-    return enumText(kKindNames, kind);
+    return enumText(kCoverAttachmentKindNames, kind);
 }
 
 std::optional<ZelProjectPublishCoverAttachment::Kind>
 coverAttachmentKindFromRawValue(const QString& raw)
 {
-    return enumFromText(kKindNames, raw);
+    return enumFromText(kCoverAttachmentKindNames, raw);
 }
 
 QString ZelProjectPublishCoverAttachment::id() const

@@ -6,6 +6,7 @@
 
 #include "core/atomic_file.h"
 #include "core/json.h"
+#include "core/rename_without_replacing.h"
 
 #include <QCryptographicHash>
 #include <QDir>
@@ -118,8 +119,7 @@ ProjectVersionService::versionsDirectory(const QUuid& projectID,
     }
     if (*found == wanted)
         return QUrl::fromLocalFile(wanted);
-    const QFileInfo target(wanted);
-    if (target.exists() || target.isSymLink())
+    if (nameIsTaken(wanted))
         return QUrl::fromLocalFile(*found);
     if (!QDir().rename(*found, wanted)) {
         return std::unexpected(ProjectVersionError{

@@ -1,5 +1,7 @@
 #include "project/timeline_queries.h"
 
+#include "core/finite_number.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -20,11 +22,6 @@ std::vector<TimelineClip> clipsLongerThan(const TimelineProject& timeline, Timel
         }
     }
     return clips;
-}
-
-double finiteOrZero(double value)
-{
-    return std::isfinite(value) ? value : 0.0;
 }
 
 double extentEnd(const TimelineClip& clip)

@@ -22,6 +22,7 @@ inline constexpr double kMinimumClipExtent = 0.05;            // least extent of
 inline constexpr double kMinimumTimelineLength = 0.1;
 inline constexpr double kBoundaryTolerance = 0.0001;
 inline constexpr double kPlayheadLookupTolerance = 1.0 / 240.0;
+inline constexpr double kPlayheadEndMargin = 0.0001; // the playhead rests this far before the end
 
 const TimelineTrack* firstTrack(const TimelineProject& timeline, TimelineTrackKind kind);
 TimelineTrack* firstTrack(TimelineProject& timeline, TimelineTrackKind kind);

@@ -33,7 +33,7 @@ WaveformPcmSource& defaultSource()
 
 std::mutex defaultSourceMutex;
 
-double finiteOrZero(double value)
+double finiteLengthOrZero(double value)
 {
     return std::isfinite(value) && value >= 0 ? value : 0;
 }
@@ -203,8 +203,8 @@ TimelineWaveformCacheService::extractWaveform(const QString& path, const Wavefor
         path,
         [&](double trackStart, double trackDuration, double fileDuration) {
             trackSeen = true;
-            segmentStart = finiteOrZero(trackStart);
-            span = segmentStart + finiteOrZero(trackDuration);
+            segmentStart = finiteLengthOrZero(trackStart);
+            span = segmentStart + finiteLengthOrZero(trackDuration);
             if (std::isfinite(fileDuration) && fileDuration >= 0.05)
                 span = std::max(span, fileDuration);
             else

@@ -1,5 +1,6 @@
 #include "app/app_model.h"
 #include "app_model_test_support.h"
+#include "permission_shorthands.h"
 
 #include "support/temp_home.h"
 
@@ -11,9 +12,9 @@
 namespace frambolt {
 namespace {
 
+using test::authorized;
+using test::denied;
 using test::modelOptions;
-constexpr auto authorized = PermissionState::authorized;
-constexpr auto denied = PermissionState::denied;
 
 class AppModelTest : public test::TempHomeTest {
 protected:

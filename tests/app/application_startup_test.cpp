@@ -8,6 +8,7 @@
 #include "app/tray_menu.h"
 
 #include "app_model_test_support.h"
+#include "permission_shorthands.h"
 #include "support/temp_home.h"
 
 #include <QCoreApplication>
@@ -19,8 +20,8 @@ namespace frambolt {
 namespace {
 
 using Outcome = ApplicationStartup::Outcome;
-constexpr auto authorized = PermissionState::authorized;
-constexpr auto denied = PermissionState::denied;
+using test::authorized;
+using test::denied;
 const QString kForceShowKey = QStringLiteral("frambolt.permissions.setup.forceShow");
 
 class CountingOverlay final : public CaptureOverlayPanelManager {

@@ -2,6 +2,7 @@
 
 #include "app/app_model.h"
 #include "app_model_test_support.h"
+#include "permission_shorthands.h"
 
 #include "support/temp_home.h"
 
@@ -14,8 +15,8 @@ namespace frambolt {
 namespace {
 
 using Page = MainWindowController::Page;
-constexpr auto authorized = PermissionState::authorized;
-constexpr auto denied = PermissionState::denied;
+using test::authorized;
+using test::denied;
 
 class MainWindowTest : public test::TempHomeTest {
 protected:

@@ -12,7 +12,7 @@
 namespace frambolt {
 namespace {
 
-TimelineClip clipOf(const QString& path, double start, double duration, double offset = 0)
+TimelineClip stillsClipOf(const QString& path, double start, double duration, double offset = 0)
 {
     TimelineClip clip;
     clip.id = QUuid::createUuid();
@@ -55,7 +55,7 @@ protected:
 
 TEST_F(SceneTransitionStillsTest, KeysNameClipFileTrimTimeAndRoundedSize)
 {
-    TimelineClip clip = clipOf(QStringLiteral("/media/./a/../next.mp4"), 10, 4, 1.5);
+    TimelineClip clip = stillsClipOf(QStringLiteral("/media/./a/../next.mp4"), 10, 4, 1.5);
     clip.zoomPlaybackRate = 2;
     const QString key = sceneTransitionMediaFrameKey(clip, 11, {1.5, 300});
     EXPECT_EQ(field(key, 0), clip.id.toString(QUuid::WithoutBraces).toUpper());
@@ -72,7 +72,7 @@ TEST_F(SceneTransitionStillsTest, KeysNameClipFileTrimTimeAndRoundedSize)
 
 TEST_F(SceneTransitionStillsTest, ComposedKeyOfASegmentWithoutCamera)
 {
-    const TimelineClip clip = clipOf(QStringLiteral("/media/next.mp4"), 4, 4);
+    const TimelineClip clip = stillsClipOf(QStringLiteral("/media/next.mp4"), 4, 4);
     TimelineProject timeline = TimelineProject::empty(QStringLiteral("keys"));
     timeline.append(clip, TimelineTrackKind::screen);
     ZelEditorState look;
@@ -95,7 +95,7 @@ TEST_F(SceneTransitionStillsTest, ComposedKeyOfASegmentWithoutCamera)
 
 TEST_F(SceneTransitionStillsTest, TwoPrefetchesOfOneKeyDecodeOnceAtTheRequestedSize)
 {
-    const TimelineClip clip = clipOf(m_dir.filePath(QStringLiteral("next.mp4")), 5, 2, 0.5);
+    const TimelineClip clip = stillsClipOf(m_dir.filePath(QStringLiteral("next.mp4")), 5, 2, 0.5);
     m_stills.prefetch(clip, 4, {1, 300}); // too narrow: nothing
     EXPECT_EQ(m_stills.loadsStarted(), 0);
 
@@ -122,7 +122,7 @@ TEST_F(SceneTransitionStillsTest, TwoPrefetchesOfOneKeyDecodeOnceAtTheRequestedS
 TEST_F(SceneTransitionStillsTest, PicturesLoadAtTimeZeroAndUnreadableFilesStoreNothing)
 {
     // A picture (extension in any case) is read as a picture; its key still maps the time.
-    const TimelineClip still = clipOf(m_dir.filePath(QStringLiteral("still.PNG")), 2, 3, 1);
+    const TimelineClip still = stillsClipOf(m_dir.filePath(QStringLiteral("still.PNG")), 2, 3, 1);
     m_stills.prefetch(still, 4, {100, 100});
     const QString key = sceneTransitionMediaFrameKey(still, 4, {100, 100});
     EXPECT_EQ(field(key, 3), QStringLiteral("3.000000"));
@@ -134,7 +134,7 @@ TEST_F(SceneTransitionStillsTest, PicturesLoadAtTimeZeroAndUnreadableFilesStoreN
     ASSERT_TRUE(file.open(QIODevice::WriteOnly));
     file.write("not a movie");
     file.close();
-    const TimelineClip unreadable = clipOf(broken, 0, 3);
+    const TimelineClip unreadable = stillsClipOf(broken, 0, 3);
     m_stills.prefetch(unreadable, 0, {100, 100});
     EXPECT_EQ(m_state.sceneTransitionMediaFrameLoadKeys.size(), 1u);
     ASSERT_TRUE(test::waitFor([&] { return m_state.sceneTransitionMediaFrameLoadKeys.empty(); }));

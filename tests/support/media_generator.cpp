@@ -1,10 +1,74 @@
 #include "support/media_generator.h"
 
+#include <QCryptographicHash>
+#include <QDateTime>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QProcess>
+#include <QStandardPaths>
+#include <QUuid>
 
 #include <cstdio>
+#include <filesystem>
+#include <system_error>
 
 namespace frambolt::test {
+
+namespace {
+
+// CTest runs every test case in a process of its own, so media that a whole suite shares would
+// be made again for each case. What ffmpeg makes from its lavfi sources depends only on its
+// arguments, the container and ffmpeg itself: with FRAMBOLT_TEST_MEDIA_CACHE set (the test
+// build sets it to a folder of its own), each file is made once there and copied from there.
+bool generateThroughCache(const QStringList& arguments, const QString& path)
+{
+    const QString cacheRoot = qEnvironmentVariable("FRAMBOLT_TEST_MEDIA_CACHE");
+    if (cacheRoot.isEmpty())
+        return runFfmpeg(arguments + QStringList{path});
+
+    const QString suffix = QFileInfo(path).suffix();
+    const QFileInfo ffmpeg(QStandardPaths::findExecutable(QStringLiteral("ffmpeg")));
+    QCryptographicHash key(QCryptographicHash::Sha256);
+    key.addData(arguments.join(QLatin1Char('\n')).toUtf8());
+    key.addData(suffix.toUtf8());
+    key.addData(ffmpeg.canonicalFilePath().toUtf8());
+    key.addData(QByteArray::number(ffmpeg.lastModified().toMSecsSinceEpoch()));
+    const QString extension = suffix.isEmpty() ? QString() : QLatin1Char('.') + suffix;
+    const QString cached =
+        QDir(cacheRoot).filePath(QString::fromLatin1(key.result().toHex()) + extension);
+
+    if (!QFileInfo::exists(cached)) {
+        QDir().mkpath(cacheRoot);
+        // Made under a name of its own and renamed into place, so a test running at the same
+        // time never copies half a file.
+        const QString partial = QDir(cacheRoot).filePath(
+            QStringLiteral(".partial-") + QUuid::createUuid().toString(QUuid::WithoutBraces) +
+            extension);
+        if (!runFfmpeg(arguments + QStringList{partial})) {
+            QFile::remove(partial);
+            return false;
+        }
+        std::error_code error;
+        std::filesystem::rename(partial.toStdString(), cached.toStdString(), error);
+        if (error) {
+            QFile::remove(partial);
+            std::fprintf(stderr, "could not keep generated media: %s\n", error.message().c_str());
+            return runFfmpeg(arguments + QStringList{path});
+        }
+    }
+    QFile::remove(path);
+    if (!QFile::copy(cached, path)) {
+        std::fprintf(stderr, "could not copy generated media to %s\n", qPrintable(path));
+        return false;
+    }
+    // Tests may change the file they were given; the copy is theirs.
+    QFile(path).setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner |
+                               QFileDevice::ReadGroup | QFileDevice::ReadOther);
+    return true;
+}
+
+} // namespace
 
 bool runFfmpeg(const QStringList& arguments)
 {
@@ -39,18 +103,20 @@ bool generateVideo(const QString& path, const GeneratedVideo& video)
          << QStringLiteral("yuv420p");
     if (video.withAudio)
         args << QStringLiteral("-c:a") << video.audioCodec;
-    args << video.extraArguments << path;
-    return runFfmpeg(args);
+    args << video.extraArguments;
+    return generateThroughCache(args, path);
 }
 
 bool generateTone(const QString& path, double seconds, int frequency, int sampleRate, int channels)
 {
-    return runFfmpeg({QStringLiteral("-f"), QStringLiteral("lavfi"), QStringLiteral("-i"),
-                      QStringLiteral("sine=frequency=%1:sample_rate=%2:duration=%3")
-                          .arg(frequency)
-                          .arg(sampleRate)
-                          .arg(seconds),
-                      QStringLiteral("-ac"), QString::number(channels), path});
+    return generateThroughCache({QStringLiteral("-f"), QStringLiteral("lavfi"),
+                                 QStringLiteral("-i"),
+                                 QStringLiteral("sine=frequency=%1:sample_rate=%2:duration=%3")
+                                     .arg(frequency)
+                                     .arg(sampleRate)
+                                     .arg(seconds),
+                                 QStringLiteral("-ac"), QString::number(channels)},
+                                path);
 }
 
 } // namespace frambolt::test

@@ -20,11 +20,6 @@ LruCache<QString, QSizeF>& measurementCache()
 
 std::atomic<std::uint64_t> g_layoutCount{0};
 
-QString number(double value)
-{
-    return QString::asprintf("%.4f", value);
-}
-
 QString base64(const QString& text)
 {
     return QString::fromLatin1(text.toUtf8().toBase64());
@@ -57,17 +52,17 @@ QString textMeasurementCacheKey(const ZelAnnotation& annotation, const QString& 
         QStringLiteral("text-measure-v8"),
         base64(value),
         annotation.fontName ? base64(*annotation.fontName) : QStringLiteral("nil"),
-        number(resolvedBaseFontSize(annotation)),
-        number(resolvedTextFontWeight(annotation)),
-        number(resolvedTextLineHeightMultiple(annotation)),
-        number(resolvedTextLetterSpacing(annotation)),
-        number(resolvedTextActiveWordHorizontalPadding(annotation)),
-        annotation.textActiveWordFontWeight ? number(*annotation.textActiveWordFontWeight)
+        cacheKeyNumber(resolvedBaseFontSize(annotation)),
+        cacheKeyNumber(resolvedTextFontWeight(annotation)),
+        cacheKeyNumber(resolvedTextLineHeightMultiple(annotation)),
+        cacheKeyNumber(resolvedTextLetterSpacing(annotation)),
+        cacheKeyNumber(resolvedTextActiveWordHorizontalPadding(annotation)),
+        annotation.textActiveWordFontWeight ? cacheKeyNumber(*annotation.textActiveWordFontWeight)
                                             : QStringLiteral("nil"),
         textAnnotationRenderCacheColorComponent(resolvedTextActiveWordBackgroundColor(annotation)),
         rawValue(resolvedTextAlignment(annotation)),
-        number(scale),
-        constrainedWidth ? number(*constrainedWidth) : QStringLiteral("nil"),
+        cacheKeyNumber(scale),
+        constrainedWidth ? cacheKeyNumber(*constrainedWidth) : QStringLiteral("nil"),
         activeWordCacheStateKey(annotation, value, timelineTime),
     };
     return parts.join(QLatin1Char('|'));
@@ -116,6 +111,11 @@ QSizeF resolvedTextBoxSize(const ZelAnnotation& annotation, const QString& value
 std::uint64_t textMeasurementLayoutCount()
 {
     return g_layoutCount.load();
+}
+
+QString cacheKeyNumber(double value)
+{
+    return QString::asprintf("%.4f", value);
 }
 
 } // namespace frambolt

@@ -37,4 +37,7 @@ QSizeF resolvedTextBoxSize(const ZelAnnotation& annotation, const QString& value
 // How many measurements missed the cache and laid text out, since the process started.
 std::uint64_t textMeasurementLayoutCount();
 
+// A number as the text caches write it into their keys: four decimals.
+QString cacheKeyNumber(double value);
+
 } // namespace frambolt

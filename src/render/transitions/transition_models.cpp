@@ -1,6 +1,7 @@
 #include "render/transitions/transition_models.h"
 
 #include "render/annotation_visibility.h"
+#include "render/text/text_defaults.h"
 #include "render/zoom_keyframes.h"
 
 #include <algorithm>
@@ -43,11 +44,6 @@ ZoomAnimationTiming annotationTiming(const ZelAnnotation& annotation)
 {
     return storedTiming(annotation.animationTimingRawValue)
         .value_or(TransitionDefaults::annotationAnimationTiming);
-}
-
-bool isCaption(const ZelAnnotation& annotation)
-{
-    return annotation.roleRawValue == QStringLiteral("caption");
 }
 
 double clampUnit(double value)

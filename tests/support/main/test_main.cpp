@@ -20,6 +20,9 @@ int main(int argc, char** argv)
         qputenv("FRAMBOLT_SOURCE_DIR", FRAMBOLT_TEST_SOURCE_DIR);
     if (!qEnvironmentVariableIsSet("FRAMBOLT_FIXTURES"))
         qputenv("FRAMBOLT_FIXTURES", FRAMBOLT_TEST_FIXTURES);
+    // Generated media is made once per build and copied to each test (support/media_generator).
+    if (!qEnvironmentVariableIsSet("FRAMBOLT_TEST_MEDIA_CACHE"))
+        qputenv("FRAMBOLT_TEST_MEDIA_CACHE", FRAMBOLT_TEST_MEDIA_CACHE);
     TestApplication app(argc, argv);
     TestApplication::setApplicationName(QStringLiteral("Frambolt"));
     TestApplication::setOrganizationName(QStringLiteral("Frambolt"));

@@ -14,8 +14,8 @@ namespace frambolt {
 
 namespace {
 
-constexpr double kHorizontalPadding = 11;
-constexpr double kVerticalPadding = 9;
+constexpr double kBadgeHorizontalPadding = 11;
+constexpr double kBadgeVerticalPadding = 9;
 constexpr double kRowSpacing = 7;
 constexpr double kBarHeight = 3;
 constexpr double kCornerRadius = 8;
@@ -82,8 +82,8 @@ void PreviewAITaskBadge::paintEvent(QPaintEvent*)
     painter.drawPath(shape);
 
     const QColor accent = previewAITaskAccentColor(m_item);
-    const QRectF content =
-        card.adjusted(kHorizontalPadding, kVerticalPadding, -kHorizontalPadding, -kVerticalPadding);
+    const QRectF content = card.adjusted(kBadgeHorizontalPadding, kBadgeVerticalPadding,
+                                         -kBadgeHorizontalPadding, -kBadgeVerticalPadding);
     const double headerHeight = content.height() - kRowSpacing - kBarHeight;
     const QRectF header(content.topLeft(), QSizeF(content.width(), headerHeight));
 

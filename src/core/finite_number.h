@@ -1,0 +1,25 @@
+#pragma once
+
+#include <cmath>
+
+namespace frambolt {
+
+// A number read from a file or worked out from one, with NaN and the infinities read as 0.
+inline double finiteOrZero(double value)
+{
+    return std::isfinite(value) ? value : 0.0;
+}
+
+// NaN and negative numbers read as 0.
+inline double nonNegativeOrZero(double value)
+{
+    return std::isnan(value) || value < 0 ? 0.0 : value;
+}
+
+// Clamped to 0…1, with NaN read as 0: volumes and other fractions.
+inline double clampedToUnit(double value)
+{
+    return std::isnan(value) ? 0.0 : (value < 0 ? 0.0 : (value > 1 ? 1.0 : value));
+}
+
+} // namespace frambolt
