@@ -295,6 +295,18 @@ public:
     // The trim handle under the pointer (none: it left); ignored during a bar resize.
     void setHoveredTimelineTrimHandle(const std::optional<TimelineTrimHandleID>& handle);
 
+private:
+    // The steps every start drag shares: the begin sets the drag, selects the item (when
+    // given) and pushes one timeline undo step; an update goes on only for a new whole-point
+    // translation (returned); the end clears the drag and saves once.
+    void
+    beginTimelineStartDrag(std::optional<TimelineStartDrag>& slot, const TimelineStartDrag& drag,
+                           const std::optional<EditorTimelineSelectionTarget>& selectionTarget);
+    static std::optional<double> nextStartDragTranslation(std::optional<TimelineStartDrag>& drag,
+                                                          double translationX);
+    void endTimelineStartDrag(std::optional<TimelineStartDrag>& drag);
+
+public:
     // --- screen layer reorder and row hover ---
     // The reorder preview the canvas draws (none while no reorder runs).
     const std::optional<ScreenLayerDragPreviewState>& screenLayerDragPreview() const
