@@ -292,6 +292,7 @@ struct TimelineDragState {
     std::optional<TimelineHandleDrag> zoomTransition;
     std::optional<QUuid> audioVolumeDragClipID;
     std::optional<TimelineClipTrimDragState> clipTrim; // an edge trim on the timeline
+    std::optional<TimelineZoomCueDragState> zoomCue;   // a zoom keyframe's marker
 };
 
 // Every group of one editor window: the timeline editing state it extends, then the rest by

@@ -42,6 +42,7 @@
 #include "editor/timeline_view_rows.h"
 #include "editor/timeline_trims.h"
 #include "editor/timeline_waveforms.h"
+#include "editor/timeline_zoom_cues.h"
 #include "capture/audio_only_capture_service.h"
 #include "export/export_error_description.h"
 #include "export/export_estimates.h"
@@ -307,6 +308,25 @@ private:
     void endTimelineStartDrag(std::optional<TimelineStartDrag>& drag);
 
 public:
+    // --- zoom cues: the markers of a screen layer's zoom keyframes ---
+    // The markers of a screen clip (its keyframes as the editor shows them), none without.
+    std::optional<TimelineZoomCue> timelineZoomCue(const TimelineClip& clip) const;
+    bool timelineScreenRowContainsZoomCues(const std::vector<EditorTimelineClipItem>& items) const;
+    std::vector<TimelineZoomCueHitRegion>
+    timelineZoomCueHitRegions(const std::vector<EditorTimelineClipItem>& items, double trackWidth,
+                              double timelineDuration, double clipHeight) const;
+    // A click on a marker: the layer selected (and made the look's owner), the keyframe
+    // selected, the inspector on its "Zoom" tab; with `shouldSeek` the playhead on the marker.
+    void selectZoomCueMarker(const QUuid& screenClipID, const QUuid& keyframeID,
+                             double timelineTime, bool shouldSeek);
+    // A marker drag: the begin selects the keyframe and pushes one timeline undo step, each
+    // whole-point move rewrites the keyframe's time without saving, the end saves once.
+    void beginTimelineZoomCueDragIfNeeded(const TimelineZoomCueHitRegion& hitRegion);
+    void updateTimelineZoomCueDrag(const TimelineZoomCueHitRegion& hitRegion, double locationX);
+    void endTimelineZoomCueDrag();
+    // The marker under the pointer (none: it left); ignored during a bar resize.
+    void setHoveredTimelineZoomCueMarker(const std::optional<QUuid>& keyframeID);
+
     // --- screen layer reorder and row hover ---
     // The reorder preview the canvas draws (none while no reorder runs).
     const std::optional<ScreenLayerDragPreviewState>& screenLayerDragPreview() const
