@@ -248,6 +248,9 @@ struct ChromeState {
 
 // A camera or microphone recording made straight into a timeline lane.
 struct TimelineQuickRecordingState {
+    std::optional<TimelineQuickRecordingKind> activeTimelineQuickRecordingKind;
+    // A start is on its way (permissions, devices): the record buttons wait for it.
+    bool isStartingTimelineQuickRecording = false;
     std::optional<double> activeTimelineQuickRecordingStartTime;
     bool activeTimelineCameraMicAudioRecordingStarted = false;
     std::optional<QDateTime> activeTimelineCameraStartReferenceDate;

@@ -51,7 +51,12 @@ TimelineItemInteraction FramboltEditorView::timelineItemInteraction() const
 TimelineLaneControls
 FramboltEditorView::timelineLaneControls(const EditorTimelineTrackRow& row) const
 {
-    return frambolt::timelineLaneControls(*m_context, row);
+    const TimelineQuickRecordingState& q = m_state.quickRecording;
+    const EditorCaptureSourceChoice sources = captureSourceChoice();
+    return frambolt::timelineLaneControls(
+        *m_context, row,
+        {q.activeTimelineQuickRecordingKind, q.isStartingTimelineQuickRecording,
+         q.isStoppingTimelineQuickRecording, sources.includeMicrophone, sources.includeCamera});
 }
 
 double FramboltEditorView::timelineEffectiveZoomPercent() const
