@@ -268,11 +268,13 @@ TEST_F(TimelineLaneRecordingTest, TheCameraLaneRecordsTheGeneratedCameraWithTheM
         GTEST_SKIP() << "pulseaudio could not be started";
     sources.includeCamera = true;
     sources.includeMicrophone = true;
+    // The devices kept open between recordings, as the editor does, so that both start at once.
+    editor->refreshTimelineQuickRecordingPreparedSources();
     editor->setPlaybackTime(2, false);
     ASSERT_NO_FATAL_FAILURE(startRecording(Kind::camera));
     EXPECT_EQ(toasts.last(), "Recording camera");
     EXPECT_TRUE(recording().activeTimelineCameraMicAudioRecordingStarted);
-    recordFor(1500);
+    recordFor(3000);
     ASSERT_NO_FATAL_FAILURE(stopRecording(Kind::camera));
 
     const QStringList videos = QDir(folder(FramboltMediaFolder::videos)).entryList(QDir::Files);
