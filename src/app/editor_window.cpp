@@ -87,6 +87,38 @@ FramboltEditorView::ExportJobServices exportJobServices(const AppModel* model)
     return services;
 }
 
+// The lane recordings' reach into the application: the recording bar's format, the log, the
+// permission probes and the permission guide.
+FramboltEditorView::TimelineQuickRecordingHooks quickRecordingHooks(const AppModel* model)
+{
+    FramboltEditorView::TimelineQuickRecordingHooks hooks;
+    const QPointer<AppModel> app(const_cast<AppModel*>(model));
+    hooks.appendLog = [app](const QString& line) {
+        if (app)
+            app->appendLog(line);
+        else
+            qCInfo(lcApp).noquote() << line;
+    };
+    hooks.requestPermission = [app](TimelineQuickRecordingKind device) {
+        const bool camera = device == TimelineQuickRecordingKind::camera;
+        const PermissionState state =
+            camera ? linux_permissions::probeCamera() : linux_permissions::probeMicrophone();
+        if (app)
+            app->appendLog((camera ? QStringLiteral("Camera permission updated: ")
+                                   : QStringLiteral("Microphone permission updated: ")) +
+                           caseName(state));
+        return state;
+    };
+    hooks.showPermissionSetupGuide = [app] {
+        if (app)
+            app->showPermissionSetupGuide();
+    };
+    hooks.videoFormatIsMP4 = [app] {
+        return !app || app->capturePreferences().videoFormat == VideoExportFormat::mp4;
+    };
+    return hooks;
+}
+
 } // namespace
 
 EditorWindow::EditorWindow(const EditorSession& session, const AppModel* model,
@@ -133,6 +165,10 @@ EditorWindow::EditorWindow(const EditorSession& session, const AppModel* model,
     m_editor->setLayerClipboardToast([](const QString& message, double seconds) {
         ToastService::shared().show(message, seconds);
     });
+    m_editor->setTimelineRecordingToast([](const QString& message, double seconds) {
+        ToastService::shared().show(message, seconds);
+    });
+    m_editor->setTimelineQuickRecordingHooks(quickRecordingHooks(model));
     connectProjectMenuCommands();
     m_editor->setExportJobServices(exportJobServices(model));
     // The paste key falls back to media on the clipboard when it holds no layer.

@@ -248,6 +248,9 @@ struct ChromeState {
 
 // A camera or microphone recording made straight into a timeline lane.
 struct TimelineQuickRecordingState {
+    std::optional<TimelineQuickRecordingKind> activeTimelineQuickRecordingKind;
+    // A start is on its way (permissions, devices): the record buttons wait for it.
+    bool isStartingTimelineQuickRecording = false;
     std::optional<double> activeTimelineQuickRecordingStartTime;
     bool activeTimelineCameraMicAudioRecordingStarted = false;
     std::optional<QDateTime> activeTimelineCameraStartReferenceDate;
@@ -292,6 +295,7 @@ struct TimelineDragState {
     std::optional<TimelineHandleDrag> zoomTransition;
     std::optional<QUuid> audioVolumeDragClipID;
     std::optional<TimelineClipTrimDragState> clipTrim; // an edge trim on the timeline
+    std::optional<TimelineZoomCueDragState> zoomCue;   // a zoom keyframe's marker
 };
 
 // Every group of one editor window: the timeline editing state it extends, then the rest by

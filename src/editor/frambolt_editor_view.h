@@ -40,13 +40,16 @@
 #include "editor/segment_editor_state.h"
 #include "editor/timeline_editing_context.h"
 #include "editor/timeline_lane_controls.h"
+#include "editor/timeline_lane_recorder.h"
 #include "editor/timeline_view_rows.h"
 #include "editor/timeline_trims.h"
 #include "editor/timeline_waveforms.h"
+#include "editor/timeline_zoom_cues.h"
 #include "capture/audio_only_capture_service.h"
 #include "export/export_error_description.h"
 #include "export/export_estimates.h"
 #include "export/export_progress_update.h"
+#include "platform/permission_types.h"
 #include "platform/power_inhibitor.h"
 #include "render/backgrounds/background_pictures.h"
 #include "render/text/frame_annotations.h"
@@ -297,6 +300,37 @@ public:
     // The trim handle under the pointer (none: it left); ignored during a bar resize.
     void setHoveredTimelineTrimHandle(const std::optional<TimelineTrimHandleID>& handle);
 
+private:
+    // The steps every start drag shares: the begin sets the drag, selects the item (when
+    // given) and pushes one timeline undo step; an update goes on only for a new whole-point
+    // translation (returned); the end clears the drag and saves once.
+    void
+    beginTimelineStartDrag(std::optional<TimelineStartDrag>& slot, const TimelineStartDrag& drag,
+                           const std::optional<EditorTimelineSelectionTarget>& selectionTarget);
+    static std::optional<double> nextStartDragTranslation(std::optional<TimelineStartDrag>& drag,
+                                                          double translationX);
+    void endTimelineStartDrag(std::optional<TimelineStartDrag>& drag);
+
+public:
+    // --- zoom cues: the markers of a screen layer's zoom keyframes ---
+    // The markers of a screen clip (its keyframes as the editor shows them), none without.
+    std::optional<TimelineZoomCue> timelineZoomCue(const TimelineClip& clip) const;
+    bool timelineScreenRowContainsZoomCues(const std::vector<EditorTimelineClipItem>& items) const;
+    std::vector<TimelineZoomCueHitRegion>
+    timelineZoomCueHitRegions(const std::vector<EditorTimelineClipItem>& items, double trackWidth,
+                              double timelineDuration, double clipHeight) const;
+    // A click on a marker: the layer selected (and made the look's owner), the keyframe
+    // selected, the inspector on its "Zoom" tab; with `shouldSeek` the playhead on the marker.
+    void selectZoomCueMarker(const QUuid& screenClipID, const QUuid& keyframeID,
+                             double timelineTime, bool shouldSeek);
+    // A marker drag: the begin selects the keyframe and pushes one timeline undo step, each
+    // whole-point move rewrites the keyframe's time without saving, the end saves once.
+    void beginTimelineZoomCueDragIfNeeded(const TimelineZoomCueHitRegion& hitRegion);
+    void updateTimelineZoomCueDrag(const TimelineZoomCueHitRegion& hitRegion, double locationX);
+    void endTimelineZoomCueDrag();
+    // The marker under the pointer (none: it left); ignored during a bar resize.
+    void setHoveredTimelineZoomCueMarker(const std::optional<QUuid>& keyframeID);
+
     // --- screen layer reorder and row hover ---
     // The reorder preview the canvas draws (none while no reorder runs).
     const std::optional<ScreenLayerDragPreviewState>& screenLayerDragPreview() const
@@ -333,6 +367,36 @@ public:
     {
         m_timelineRecordingToast = std::move(toast);
     }
+
+    // --- quick recording into a lane ---
+    // What the lane recordings reach outside the editor; set by the window.
+    struct TimelineQuickRecordingHooks {
+        // Asks for access to the camera or microphone (main thread); unset: the desktop's
+        // capability probes.
+        std::function<PermissionState(TimelineQuickRecordingKind device)> requestPermission;
+        std::function<void()> showPermissionSetupGuide;
+        std::function<void(const QString& line)> appendLog; // lines start with "Editor: "
+        std::function<bool()> videoFormatIsMP4;             // else MOV; unset: MP4
+        // A placed recording's clip for automatic captions and sound clean-up; unset: none.
+        std::function<void(const QUuid& clipID)> queueForCaptionsAndCleanup;
+        // The camera the lane records (unset: the process's shared V4L2 camera source).
+        std::shared_ptr<CameraSource> camera;
+    };
+    void setTimelineQuickRecordingHooks(TimelineQuickRecordingHooks hooks);
+    // A recording of this kind can start with the recording bar's switches and the timeline.
+    bool canStartTimelineQuickRecording(TimelineQuickRecordingKind kind) const;
+    // The lane's record button: stops the lane's own recording, else starts one of its kind.
+    // Returns at once; the devices are driven on the capture worker and the clip is placed
+    // at the playhead of the start once the stop has finished the file.
+    void handleTimelineQuickRecordButton(TimelineQuickRecordingKind kind);
+    void startTimelineQuickRecording(TimelineQuickRecordingKind kind);
+    // `finished` runs on the main thread once the stop is over (also when none ran).
+    void stopTimelineQuickRecording(std::function<void()> finished = {});
+    // The recording bar's camera or microphone changed: a lane recording whose source was
+    // switched off stops (and is placed); otherwise the devices are prepared again.
+    void handleTimelineQuickRecordingSourceStateChanged();
+    // Keeps the recording bar's devices open between lane recordings, or closes them.
+    void refreshTimelineQuickRecordingPreparedSources();
 
     // --- timeline waveforms ---
     // The load states of the waveforms the timeline draws, by the cache identity of the file.
@@ -875,6 +939,21 @@ private:
     // --- screen layer reorder, quick recordings and waveforms of the timeline ---
     std::optional<ScreenLayerDragPreviewState> m_screenLayerDragPreview;
     std::function<void(const QString&, double)> m_timelineRecordingToast;
+    TimelineQuickRecordingHooks m_quickRecordingHooks;
+    std::unique_ptr<TimelineLaneRecorder> m_laneRecorder; // made on first use
+    TimelineLaneRecorder& laneRecorder();
+    EditorCaptureSourceChoice captureSourceChoice() const;
+    void appendQuickRecordingLog(const QString& text) const;
+    void showQuickRecordingToast(const QString& message) const;
+    bool ensureTimelineQuickRecordingPermissions(TimelineQuickRecordingKind kind);
+    void finishTimelineQuickRecordingStart(TimelineQuickRecordingKind kind, double startTime,
+                                           const TimelineLaneStartOutcome& outcome);
+    void finishTimelineQuickRecordingStop(TimelineQuickRecordingKind kind, double startTime,
+                                          bool micAudioStarted,
+                                          std::optional<QDateTime> micAudioStartReference,
+                                          std::optional<QDateTime> cameraStartReference,
+                                          const TimelineLaneStopOutcome& outcome);
+    void resetTimelineQuickRecordingState();
     std::map<QString, TimelineWaveformState> m_timelineWaveformStates;
     std::map<QString, std::shared_ptr<QObject>> m_timelineWaveformLoads; // watcher by identity
     TimelineWaveformCacheService* m_waveformCache = nullptr;

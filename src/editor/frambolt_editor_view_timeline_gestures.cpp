@@ -111,15 +111,12 @@ void FramboltEditorView::endTimelineClipTrim()
 
 void FramboltEditorView::beginAnnotationTimelineStartDragIfNeeded(const QUuid& annotationID)
 {
-    TimelineDragState& drags = m_state.drags;
-    if (drags.annotationStart)
+    if (m_state.drags.annotationStart)
         return;
     const auto found = std::ranges::find(m_state.annotations, annotationID, &EditorAnnotation::id);
     if (found == m_state.annotations.end())
         return;
-    const ChangeScope scope(*this);
     const AnnotationResolvedTiming timing = resolvedAnnotationTiming(*found, timelineDuration());
-    drags.annotationStart = TimelineStartDrag{annotationID, timing.start, timing.duration};
     std::optional<QUuid> owner = m_state.selection.selectedScreenClipID;
     if (!owner)
         owner = m_state.currentScreenClipID;
@@ -129,73 +126,91 @@ void FramboltEditorView::beginAnnotationTimelineStartDragIfNeeded(const QUuid& a
                 timelineClipAt(m_state.playbackTime, segments, kOwnerLookupTolerance))
             owner = clip->id;
     }
-    if (owner)
-        frambolt::selectTimelineClip(*m_context, selection::Annotation{*owner, annotationID}, true);
-    pushTimelineUndoEntry(*m_context);
-    emit stateChanged();
+    beginTimelineStartDrag(m_state.drags.annotationStart,
+                           TimelineStartDrag{annotationID, timing.start, timing.duration},
+                           owner ? std::optional<EditorTimelineSelectionTarget>(
+                                       selection::Annotation{*owner, annotationID})
+                                 : std::nullopt);
 }
 
 void FramboltEditorView::updateAnnotationTimelineStartDrag(double translationX, double trackWidth)
 {
     auto& drag = m_state.drags.annotationStart;
-    if (!drag)
+    const std::optional<double> q = nextStartDragTranslation(drag, translationX);
+    if (!q)
         return;
-    const double q = quantizedDragTranslation(translationX);
-    if (!isNewQuantizedDragTranslation(q, drag->lastQuantizedTranslationX))
-        return;
-    drag->lastQuantizedTranslationX = q;
     const double total = std::max(timelineDuration(), 0.1);
-    const double start = annotationDragStart(*drag, q, trackWidth, total);
+    const double start = annotationDragStart(*drag, *q, trackWidth, total);
     applyTrimRangeToAnnotation(drag->itemID, total, start, start + drag->duration, false);
 }
 
 void FramboltEditorView::endAnnotationTimelineStartDrag()
 {
-    if (!m_state.drags.annotationStart)
-        return;
-    const ChangeScope scope(*this);
-    m_state.drags.annotationStart.reset();
-    m_context->runSaveChain();
-    emit stateChanged();
+    endTimelineStartDrag(m_state.drags.annotationStart);
 }
 
 void FramboltEditorView::beginCameraTimelineStartDragIfNeeded(const QUuid& cameraClipID)
 {
-    TimelineDragState& drags = m_state.drags;
-    if (drags.cameraStart)
+    if (m_state.drags.cameraStart)
         return;
     const auto clips = editorCameraClips(m_state.editorTimeline);
     const TimelineClip* clip = clipWithID(clips, cameraClipID);
     if (!clip)
         return;
-    const ChangeScope scope(*this);
-    drags.cameraStart = TimelineStartDrag{
-        cameraClipID, clip->startTime, std::max(clip->duration, timeline_gesture::kShortestItem)};
-    frambolt::selectTimelineClip(*m_context, selection::Camera{cameraClipID}, true);
-    pushTimelineUndoEntry(*m_context);
-    emit stateChanged();
+    beginTimelineStartDrag(
+        m_state.drags.cameraStart,
+        TimelineStartDrag{cameraClipID, clip->startTime,
+                          std::max(clip->duration, timeline_gesture::kShortestItem)},
+        selection::Camera{cameraClipID});
 }
 
 void FramboltEditorView::updateCameraTimelineStartDrag(double translationX, double trackWidth)
 {
     auto& drag = m_state.drags.cameraStart;
-    if (!drag)
+    const std::optional<double> q = nextStartDragTranslation(drag, translationX);
+    if (!q)
         return;
-    const double q = quantizedDragTranslation(translationX);
-    if (!isNewQuantizedDragTranslation(q, drag->lastQuantizedTranslationX))
-        return;
-    drag->lastQuantizedTranslationX = q;
     applyTimelineRangeToCameraClip(drag->itemID,
-                                   cameraDragStart(*drag, q, trackWidth, timelineDuration()),
+                                   cameraDragStart(*drag, *q, trackWidth, timelineDuration()),
                                    drag->duration, false);
 }
 
 void FramboltEditorView::endCameraTimelineStartDrag()
 {
-    if (!m_state.drags.cameraStart)
+    endTimelineStartDrag(m_state.drags.cameraStart);
+}
+
+void FramboltEditorView::beginTimelineStartDrag(
+    std::optional<TimelineStartDrag>& slot, const TimelineStartDrag& drag,
+    const std::optional<EditorTimelineSelectionTarget>& selectionTarget)
+{
+    const ChangeScope scope(*this);
+    slot = drag;
+    if (selectionTarget)
+        frambolt::selectTimelineClip(*m_context, *selectionTarget, true);
+    pushTimelineUndoEntry(*m_context);
+    emit stateChanged();
+}
+
+std::optional<double>
+FramboltEditorView::nextStartDragTranslation(std::optional<TimelineStartDrag>& drag,
+                                             double translationX)
+{
+    if (!drag)
+        return std::nullopt;
+    const double q = quantizedDragTranslation(translationX);
+    if (!isNewQuantizedDragTranslation(q, drag->lastQuantizedTranslationX))
+        return std::nullopt;
+    drag->lastQuantizedTranslationX = q;
+    return q;
+}
+
+void FramboltEditorView::endTimelineStartDrag(std::optional<TimelineStartDrag>& drag)
+{
+    if (!drag)
         return;
     const ChangeScope scope(*this);
-    m_state.drags.cameraStart.reset();
+    drag.reset();
     m_context->runSaveChain();
     emit stateChanged();
 }

@@ -42,13 +42,21 @@ TimelineItemInteraction FramboltEditorView::timelineItemInteraction() const
         interaction.draggedCameraClipID = m_state.drags.cameraStart->itemID;
     if (m_state.drags.clipTrim)
         interaction.trimTarget = m_state.drags.clipTrim->target;
+    interaction.screenRowContainsZoomCues = std::ranges::any_of(
+        screenSegments(m_state.editorTimeline),
+        [this](const TimelineClip& clip) { return timelineZoomCue(clip).has_value(); });
     return interaction;
 }
 
 TimelineLaneControls
 FramboltEditorView::timelineLaneControls(const EditorTimelineTrackRow& row) const
 {
-    return frambolt::timelineLaneControls(*m_context, row);
+    const TimelineQuickRecordingState& q = m_state.quickRecording;
+    const EditorCaptureSourceChoice sources = captureSourceChoice();
+    return frambolt::timelineLaneControls(
+        *m_context, row,
+        {q.activeTimelineQuickRecordingKind, q.isStartingTimelineQuickRecording,
+         q.isStoppingTimelineQuickRecording, sources.includeMicrophone, sources.includeCamera});
 }
 
 double FramboltEditorView::timelineEffectiveZoomPercent() const

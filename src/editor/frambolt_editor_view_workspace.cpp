@@ -51,6 +51,10 @@ void FramboltEditorView::createChangeObservers()
     m_observerHooks.finishProjectTitleEditing = [this] {
         m_document->finishProjectTitleEditing(true);
     };
+    // A task of its own: a stop it starts runs outside the observers' flush.
+    m_observerHooks.handleTimelineQuickRecordingSourceStateChanged = [this] {
+        QTimer::singleShot(0, this, [this] { handleTimelineQuickRecordingSourceStateChanged(); });
+    };
     m_observerHooks.postToNextTurn = [this](std::function<void()> action) {
         QTimer::singleShot(0, this, [this, action] {
             ChangeScope scope(*this);

@@ -8,6 +8,9 @@
 // Thread contract: main thread only.
 
 #include "editor/timeline_support_types.h"
+#include "render/zoom_keyframes.h"
+
+#include <QRectF>
 
 #include <QUuid>
 
@@ -55,6 +58,17 @@ struct ScreenLayerDragPreviewState {
     double currentX = 0; // points
     int insertionIndex = 0;
     bool operator==(const ScreenLayerDragPreviewState&) const = default;
+};
+
+// A zoom keyframe's marker carried along its screen layer: the layer's item when the drag
+// began (screen row points) and how the layer's time maps onto its zoom reference.
+struct TimelineZoomCueDragState {
+    QUuid clipID;
+    QUuid keyframeID;
+    QRectF clipRect;
+    double clipDuration = 0.05; // seconds, at least 0.05
+    ScreenClipZoomReferenceTiming reference;
+    bool operator==(const TimelineZoomCueDragState&) const = default;
 };
 
 } // namespace frambolt

@@ -21,19 +21,40 @@ TimelineLaneToggle toggle(const std::vector<TimelineClip>& clips, bool TimelineC
     return control;
 }
 
-TimelineLaneRecordControl record(TimelineQuickRecordingKind kind)
+TimelineLaneRecordControl record(TimelineQuickRecordingKind kind,
+                                 const TimelineLaneRecordingStatus& recording, bool hasScreenLayer)
 {
+    const bool camera = kind == TimelineQuickRecordingKind::camera;
     TimelineLaneRecordControl control;
     control.kind = kind;
-    control.help = kind == TimelineQuickRecordingKind::camera ? QStringLiteral("Record camera")
-                                                              : QStringLiteral("Record audio only");
+    control.isRecording = recording.activeKind == kind;
+    if (control.isRecording) {
+        control.isEnabled = !recording.isStopping;
+        control.help = camera ? QStringLiteral("Stop camera recording")
+                              : QStringLiteral("Stop audio recording");
+        return control;
+    }
+    const bool canStart =
+        camera ? recording.includeCamera && hasScreenLayer : recording.includeMicrophone;
+    control.isEnabled =
+        canStart && !recording.activeKind && !recording.isStopping && !recording.isStarting;
+    if (canStart)
+        control.help =
+            camera ? QStringLiteral("Record camera") : QStringLiteral("Record audio only");
+    else if (!camera)
+        control.help = QStringLiteral("Turn on Mic in the recording bar to record audio");
+    else if (recording.includeCamera)
+        control.help = QStringLiteral("Add a layer before recording camera");
+    else
+        control.help = QStringLiteral("Turn on Camera in the recording bar to record camera");
     return control;
 }
 
 } // namespace
 
 TimelineLaneControls timelineLaneControls(const TimelineEditingContext& context,
-                                          const EditorTimelineTrackRow& row)
+                                          const EditorTimelineTrackRow& row,
+                                          const TimelineLaneRecordingStatus& recording)
 {
     const TimelineProject& timeline = context.timeline();
     TimelineLaneControls controls;
@@ -47,14 +68,15 @@ TimelineLaneControls timelineLaneControls(const TimelineEditingContext& context,
         const auto clips = cameraClipsFittedToSegments(timeline, segmentsWithoutLooks(timeline));
         controls.visibility = toggle(clips, &TimelineClip::isHidden, "Show all camera layers",
                                      "Hide all camera layers");
-        controls.record = record(TimelineQuickRecordingKind::camera);
+        controls.record = record(TimelineQuickRecordingKind::camera, recording,
+                                 !segmentsWithoutLooks(timeline).empty());
         controls.mute = toggle(clips, &TimelineClip::isMuted, "Unmute all camera layers",
                                "Mute all camera layers");
     } else if (row.id == timeline_row_id::audio()) {
         const auto clips = standaloneEditorAudioClips(timeline);
         controls.visibility =
             toggle(clips, &TimelineClip::isHidden, "Show all audio clips", "Hide all audio clips");
-        controls.record = record(TimelineQuickRecordingKind::audio);
+        controls.record = record(TimelineQuickRecordingKind::audio, recording, false);
         controls.mute =
             toggle(clips, &TimelineClip::isMuted, "Unmute all audio clips", "Mute all audio clips");
     } else {

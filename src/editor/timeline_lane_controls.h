@@ -15,8 +15,6 @@
 
 namespace frambolt {
 
-enum class TimelineQuickRecordingKind { audio, camera };
-
 // A visibility or mute toggle; `isOn` is "all hidden" or "all muted".
 struct TimelineLaneToggle {
     bool isOn = false;
@@ -40,9 +38,18 @@ struct TimelineLaneControls {
     bool operator==(const TimelineLaneControls&) const = default;
 };
 
-// Recording into a lane is not offered yet: its control is present and disabled.
+// What the record buttons follow: the lane recording and the recording bar's switches.
+struct TimelineLaneRecordingStatus {
+    std::optional<TimelineQuickRecordingKind> activeKind;
+    bool isStarting = false;
+    bool isStopping = false;
+    bool includeMicrophone = false;
+    bool includeCamera = false;
+};
+
 TimelineLaneControls timelineLaneControls(const TimelineEditingContext& context,
-                                          const EditorTimelineTrackRow& row);
+                                          const EditorTimelineTrackRow& row,
+                                          const TimelineLaneRecordingStatus& recording);
 
 // Which controls the label shows: visibility when hovered or the row is hidden, record when
 // hovered or recording, mute only when hovered.

@@ -93,6 +93,9 @@ struct PreviewSmartGuide {
     bool operator==(const PreviewSmartGuide&) const = default;
 };
 
+// What a timeline lane records into itself: the microphone alone or the camera.
+enum class TimelineQuickRecordingKind { audio, camera };
+
 struct EditorTimelineClipItem {
     QString id;
     QString title;

@@ -6,6 +6,7 @@
 #include "editor/timeline_gestures.h"
 #include "editor/ui/timeline/timeline_bar.h"
 #include "editor/ui/timeline/timeline_track_canvas.h"
+#include "canvas_mouse_events.h"
 #include "editor_test_support.h"
 #include "media/audio_reader.h"
 #include "project/timeline_queries.h"
@@ -24,15 +25,7 @@
 namespace frambolt {
 namespace {
 
-void sendMouse(QWidget* widget, QEvent::Type type, QPointF point)
-{
-    const Qt::MouseButtons held =
-        type == QEvent::MouseButtonRelease ? Qt::NoButton : Qt::MouseButtons(Qt::LeftButton);
-    QMouseEvent event(type, point, widget->mapToGlobal(point),
-                      type == QEvent::MouseMove ? Qt::NoButton : Qt::LeftButton, held,
-                      Qt::NoModifier);
-    QApplication::sendEvent(widget, &event);
-}
+using test::sendMouse;
 
 // A press at `from`, moves by each of `moves` (points from the press) and a release after the
 // last one.

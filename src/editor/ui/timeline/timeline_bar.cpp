@@ -142,6 +142,8 @@ TimelineBar::TimelineBar(FramboltEditorView& editor, QWidget* parent)
     connect(&editor, &FramboltEditorView::stateChanged, this, &TimelineBar::refresh);
     connect(&editor, &FramboltEditorView::playheadChanged, this, &TimelineBar::refresh);
     connect(&editor, &FramboltEditorView::panelsChanged, m_handle, qOverload<>(&QWidget::update));
+    // The record buttons follow the lane recording.
+    connect(&editor, &FramboltEditorView::stateChanged, m_labels, qOverload<>(&QWidget::update));
     refresh();
 }
 

@@ -192,8 +192,11 @@ bool TimelineRowLabels::event(QEvent* event)
 void TimelineRowLabels::runAction(int rowIndex, TimelineLaneButton button)
 {
     const QString id = m_frame.rows.at(std::size_t(rowIndex)).id;
-    if (button == TimelineLaneButton::record)
-        return; // recording into a lane is not offered yet
+    if (button == TimelineLaneButton::record) {
+        if (const auto record = laneControls(rowIndex).record)
+            m_editor.handleTimelineQuickRecordButton(record->kind);
+        return;
+    }
     const bool mute = button == TimelineLaneButton::mute;
     if (id == timeline_row_id::screen())
         mute ? m_editor.toggleMuteAllScreenTimelineLayers()

@@ -10,6 +10,8 @@
 #include "editor/ui/editor_icons.h"
 #include "editor/ui/editor_palette.h"
 #include "editor/ui/timeline/timeline_paint.h"
+#include "editor/ui/timeline/timeline_zoom_cue_paint.h"
+#include "project/timeline_queries.h"
 
 #include <QMouseEvent>
 #include <QPainter>
@@ -128,6 +130,11 @@ void TimelineTrackCanvas::planRows()
                                   timelineClipZIndex(item, row.id, m_frame.interaction),
                                   std::nullopt});
             }
+            for (const TimelineZoomCueHitRegion& cue :
+                 m_editor.timelineZoomCueHitRegions(row.clips, w, m_frame.duration, kRowHeight - 2))
+                m_hits.push_back({TimelineHitKind::zoomCueMarker, cue.rect.translated(0, top + 1),
+                                  int(i), QString(), selection::Screen{cue.clipID}, 0, std::nullopt,
+                                  cue});
         }
         if (plan.gestureLayer && !plan.compact) {
             for (const EditorTimelineClipItem& item : plan.rendered) {
@@ -260,7 +267,7 @@ std::optional<TimelineCanvasHit> TimelineTrackCanvas::hitTest(QPointF widgetPoin
         }
         if (!best)
             continue;
-        TimelineCanvasHit hit{kind, best->rowIndex, std::nullopt, best->trimHandle};
+        TimelineCanvasHit hit{kind, best->rowIndex, std::nullopt, best->trimHandle, best->zoomCue};
         const EditorTimelineTrackRow& row = m_frame.rows[std::size_t(best->rowIndex)];
         const double top = timelineRowTop(best->rowIndex);
         double topZ = -1;
@@ -559,6 +566,7 @@ void TimelineTrackCanvas::paintEvent(QPaintEvent* event)
     const double x = m_frame.playheadX() - m_follower.origin().x();
     m_paintedPlayheadX = x;
     p.setRenderHint(QPainter::Antialiasing);
+    paintZoomCues(p);
     const double lineHeight = rowsHeight(m_frame.rows.size()) + 4;
     p.fillRect(QRectF(x, 4 - m_verticalOffset, 1, lineHeight), palette::white(0.82));
     p.setPen(Qt::NoPen);
@@ -677,6 +685,8 @@ void TimelineTrackCanvas::mouseMoveEvent(QMouseEvent* event)
             changeRowGesture(translation);
         else if (m_gesture->hit.kind == TimelineHitKind::screenLayer)
             changeScreenRowGesture(toTrack(event->position()), translation);
+        else if (m_gesture->hit.kind == TimelineHitKind::zoomCueMarker)
+            changeZoomCueGesture(toTrack(event->position()), translation);
         return;
     }
     const auto hit = hitTest(event->position());
@@ -692,7 +702,12 @@ void TimelineTrackCanvas::mouseMoveEvent(QMouseEvent* event)
     if (hit && hit->kind == TimelineHitKind::screenLayer && hit->item)
         screenLayer = hit->item->sourceClipID;
     m_editor.setHoveredScreenLayerClip(screenLayer);
-    setCursor(handle             ? Qt::SizeHorCursor
+    std::optional<QUuid> marker;
+    if (hit && hit->zoomCue)
+        marker = hit->zoomCue->keyframeID;
+    m_editor.setHoveredTimelineZoomCueMarker(marker);
+    setCursor(marker             ? Qt::PointingHandCursor
+              : handle           ? Qt::SizeHorCursor
               : hit && hit->item ? Qt::PointingHandCursor
                                  : Qt::ArrowCursor);
 }
@@ -704,7 +719,7 @@ void TimelineTrackCanvas::mousePressEvent(QMouseEvent* event)
     const auto hit = hitTest(event->position());
     if (!hit)
         return;
-    m_gesture = Gesture{*hit, toTrack(event->position()), std::nullopt, false};
+    m_gesture = Gesture{*hit, toTrack(event->position()), std::nullopt, false, false};
     switch (hit->kind) {
     case TimelineHitKind::trimHandle:
         if (hit->item && hit->trimHandle) {
@@ -729,6 +744,8 @@ void TimelineTrackCanvas::mouseReleaseEvent(QMouseEvent* event)
         endRowGesture(translation);
     else if (m_gesture->hit.kind == TimelineHitKind::screenLayer)
         endScreenRowGesture(toTrack(event->position()), translation);
+    else if (m_gesture->hit.kind == TimelineHitKind::zoomCueMarker)
+        endZoomCueGesture();
     m_gesture.reset();
 }
 
@@ -738,6 +755,53 @@ void TimelineTrackCanvas::leaveEvent(QEvent* event)
     m_editor.setHoveredTimelineClip(std::nullopt);
     m_editor.setHoveredScreenLayerClip(std::nullopt);
     m_editor.setHoveredTimelineTrimHandle(std::nullopt);
+    m_editor.setHoveredTimelineZoomCueMarker(std::nullopt);
+}
+
+void TimelineTrackCanvas::changeZoomCueGesture(QPointF location, QPointF translation)
+{
+    const auto& cue = m_gesture->hit.zoomCue;
+    if (!cue)
+        return;
+    if (!m_gesture->didStartZoomCueDrag) {
+        if (std::abs(translation.x()) <= zoom_cue::kDragThreshold &&
+            std::abs(translation.y()) <= zoom_cue::kDragThreshold)
+            return;
+        m_gesture->didStartZoomCueDrag = true;
+        m_editor.beginTimelineZoomCueDragIfNeeded(*cue);
+    }
+    m_editor.updateTimelineZoomCueDrag(*cue, location.x());
+}
+
+void TimelineTrackCanvas::endZoomCueGesture()
+{
+    const auto& cue = m_gesture->hit.zoomCue;
+    if (m_gesture->didStartZoomCueDrag)
+        m_editor.endTimelineZoomCueDrag();
+    else if (cue)
+        m_editor.selectZoomCueMarker(cue->clipID, cue->keyframeID, cue->timelineTime, true);
+}
+
+void TimelineTrackCanvas::paintZoomCues(QPainter& p)
+{
+    for (std::size_t i = 0; i < m_frame.rows.size(); ++i) {
+        const EditorTimelineTrackRow& row = m_frame.rows[i];
+        if (row.id != timeline_row_id::screen() || row.isHidden || !row.hasContent)
+            continue;
+        const std::vector<TimelineClip> clips = screenSegments(m_editor.state().editorTimeline);
+        p.save();
+        p.translate(-m_follower.origin().x(), timelineRowTop(int(i)) + 1 - m_verticalOffset);
+        paintTimelineZoomCues(
+            p, m_plans[i].rendered,
+            [&](const QUuid& id) -> std::optional<TimelineZoomCue> {
+                const auto clip = std::ranges::find(clips, id, &TimelineClip::id);
+                return clip == clips.end() ? std::nullopt : m_editor.timelineZoomCue(*clip);
+            },
+            TimelineZoomCuePaintFrame{m_frame.trackWidth, m_frame.duration, kRowHeight - 2,
+                                      m_frame.playbackTime,
+                                      m_editor.state().pointer.hoveredTimelineZoomCueMarkerID});
+        p.restore();
+    }
 }
 
 void TimelineTrackCanvas::wheelEvent(QWheelEvent* event)

@@ -6,6 +6,7 @@
 // is routed through a hit-test table in a fixed order (trim handle, zoom-cue marker, screen
 // layer, row gesture layer), to which later gestures add their regions.
 
+#include "editor/timeline_zoom_cues.h"
 #include "editor/ui/timeline/timeline_bar_frame.h"
 
 #include <QHash>
@@ -34,7 +35,8 @@ struct TimelineHitRegion {
     QString itemID;                                               // empty for a row layer
     std::optional<EditorTimelineSelectionTarget> selectionTarget; // what a click selects
     double zIndex = 0;
-    std::optional<TrimHandle> trimHandle; // the edge a trim handle drags
+    std::optional<TrimHandle> trimHandle;            // the edge a trim handle drags
+    std::optional<TimelineZoomCueHitRegion> zoomCue; // a zoom cue marker's, in row coordinates
 };
 
 struct TimelineCanvasHit {
@@ -44,6 +46,7 @@ struct TimelineCanvasHit {
     // the row there.
     std::optional<EditorTimelineClipItem> item;
     std::optional<TrimHandle> trimHandle;
+    std::optional<TimelineZoomCueHitRegion> zoomCue;
 };
 
 class TimelineTrackCanvas : public QWidget {
@@ -121,6 +124,10 @@ private:
     void hoverRow(int rowIndex, double trackX);
     void changeRowGesture(QPointF translation);
     void endRowGesture(QPointF translation);
+    // A zoom cue marker: a move past the drag threshold carries it, a release before is a click.
+    void changeZoomCueGesture(QPointF location, QPointF translation);
+    void endZoomCueGesture();
+    void paintZoomCues(QPainter& painter);
     QRectF playheadRect(double x) const;
     QPointF toTrack(QPointF widgetPoint) const;
 
@@ -143,6 +150,7 @@ private:
         QPointF start;
         std::optional<QUuid> screenDragSource; // the layer a screen row drag carries
         bool didTriggerReorder = false;
+        bool didStartZoomCueDrag = false;
     };
     QHash<QString, QImage> m_waveformImages;
     std::optional<Gesture> m_gesture;

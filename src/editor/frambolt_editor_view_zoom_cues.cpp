@@ -1,0 +1,147 @@
+// FramboltEditorView: the zoom cues of the screen layers on the timeline, their selection and
+// their drags.
+
+#include "editor/frambolt_editor_view.h"
+
+#include "editor/screen_track_commit.h"
+#include "editor/timeline_selection.h"
+#include "project/timeline_queries.h"
+#include "render/editor_options.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace frambolt {
+
+namespace {
+
+constexpr double kSeekTolerance = 0.0005;
+constexpr double kQuantizedTolerance = 0.0001;
+
+} // namespace
+
+std::optional<TimelineZoomCue> FramboltEditorView::timelineZoomCue(const TimelineClip& clip) const
+{
+    const std::optional<QUuid> owner = m_tracker->editorStateUIOwnerScreenClipID();
+    const bool isOwner = owner == clip.id;
+    const ZelEditorState state = m_context->editorState(clip);
+    return frambolt::timelineZoomCue(clip, state.mediaZoomKeyframes,
+                                     isOwner ? m_state.zoom.selectedKeyframeID() : std::nullopt);
+}
+
+bool FramboltEditorView::timelineScreenRowContainsZoomCues(
+    const std::vector<EditorTimelineClipItem>& items) const
+{
+    const std::vector<TimelineClip> clips = screenSegments(m_state.editorTimeline);
+    return std::ranges::any_of(items, [&](const EditorTimelineClipItem& item) {
+        if (!item.sourceClipID)
+            return false;
+        const auto clip = std::ranges::find(clips, *item.sourceClipID, &TimelineClip::id);
+        return clip != clips.end() && timelineZoomCue(*clip).has_value();
+    });
+}
+
+std::vector<TimelineZoomCueHitRegion>
+FramboltEditorView::timelineZoomCueHitRegions(const std::vector<EditorTimelineClipItem>& items,
+                                              double trackWidth, double timelineDuration,
+                                              double clipHeight) const
+{
+    return frambolt::timelineZoomCueHitRegions(
+        items, screenSegments(m_state.editorTimeline),
+        [this](const TimelineClip& clip) { return timelineZoomCue(clip); }, trackWidth,
+        timelineDuration, clipHeight);
+}
+
+void FramboltEditorView::selectZoomCueMarker(const QUuid& screenClipID, const QUuid& keyframeID,
+                                             double timelineTime, bool shouldSeek)
+{
+    const ChangeScope scope(*this);
+    const bool sameOwner = m_context->editorStateTargetScreenClipID() == screenClipID;
+    frambolt::selectTimelineClip(*m_context, selection::Screen{screenClipID}, false);
+    if (!sameOwner)
+        m_context->applyEditorStateForScreenClip(screenClipID, false, false);
+    if (shouldSeek) {
+        const bool alreadyThere = std::abs(m_state.playbackTime - timelineTime) <= kSeekTolerance &&
+                                  m_state.currentScreenClipID == screenClipID;
+        m_context->setPlaybackTime(timelineTime, !alreadyThere);
+    }
+    m_settings.setSelectedScreenInspectorTabRawValue(rawValue(ScreenLayerInspectorTab::zoom));
+    // Selecting loads the keyframe into the inspector's working values.
+    m_state.zoom.replaceMediaZoomKeyframes(m_state.zoom.keyframes(), keyframeID, false);
+    m_state.pointer.hoveredTimelineZoomCueMarkerID.reset();
+    emit stateChanged();
+}
+
+void FramboltEditorView::beginTimelineZoomCueDragIfNeeded(const TimelineZoomCueHitRegion& hitRegion)
+{
+    if (m_state.drags.zoomCue)
+        return;
+    const std::vector<TimelineClip> clips = screenSegments(m_state.editorTimeline);
+    const auto clip = std::ranges::find(clips, hitRegion.clipID, &TimelineClip::id);
+    if (clip == clips.end())
+        return;
+    const ChangeScope scope(*this);
+    selectZoomCueMarker(hitRegion.clipID, hitRegion.keyframeID, hitRegion.timelineTime, false);
+    // The undo step holds the keyframes as they are now, stored on their layer.
+    m_context->flushCurrentEditorStateToOwnedScreenClipIfNeeded();
+    pushTimelineUndoEntry(*m_context);
+    m_state.drags.zoomCue = timelineZoomCueDragState(*clip, hitRegion);
+    m_state.chrome.timelineZoomCueDragLastQuantizedX = kNoQuantizedDragPosition;
+    m_state.pointer.hoveredTimelineZoomCueMarkerID = hitRegion.keyframeID;
+    emit stateChanged();
+}
+
+void FramboltEditorView::updateTimelineZoomCueDrag(const TimelineZoomCueHitRegion& hitRegion,
+                                                   double locationX)
+{
+    const std::optional<TimelineZoomCueDragState>& drag = m_state.drags.zoomCue;
+    if (!drag || drag->clipID != hitRegion.clipID || drag->keyframeID != hitRegion.keyframeID)
+        return;
+    const QRectF& item = hitRegion.clipRect;
+    const double x = std::clamp(locationX, item.left(), std::max(item.right(), item.left()));
+    const double q = std::round(x); // halves away from zero
+    double& last = m_state.chrome.timelineZoomCueDragLastQuantizedX;
+    if (std::abs(q - last) <= kQuantizedTolerance)
+        return;
+    last = q;
+    const ChangeScope scope(*this);
+    if (const auto index = m_state.zoom.zoomKeyframeIndex(drag->keyframeID)) {
+        const std::vector<ZelZoomKeyframe> before = m_state.zoom.keyframes();
+        std::vector<ZelZoomKeyframe> keyframes = before;
+        keyframes[*index].time = zoomCueDragKeyframeTime(*drag, x);
+        m_state.zoom.replaceMediaZoomKeyframes(std::move(keyframes), drag->keyframeID, false);
+        if (m_state.zoom.keyframes() != before) {
+            // A step of the drag, not an edit of its own: no undo step, no save.
+            m_context->tracker().suppressNextStateChanges(1);
+            m_context->flushCurrentEditorStateToOwnedScreenClipIfNeeded();
+        }
+    }
+    m_state.pointer.hoveredTimelineZoomCueMarkerID = drag->keyframeID;
+    emit stateChanged();
+}
+
+void FramboltEditorView::endTimelineZoomCueDrag()
+{
+    if (!m_state.drags.zoomCue)
+        return;
+    const ChangeScope scope(*this);
+    m_state.drags.zoomCue.reset();
+    m_state.chrome.timelineZoomCueDragLastQuantizedX = kNoQuantizedDragPosition;
+    // The look as it now stands is the committed one, so no later edit records the drag again.
+    m_context->tracker().recordCommittedEditorState(m_context->currentEditorState(),
+                                                    m_tracker->editorStateUIOwnerScreenClipID());
+    m_context->runSaveChain();
+    emit stateChanged();
+}
+
+void FramboltEditorView::setHoveredTimelineZoomCueMarker(const std::optional<QUuid>& keyframeID)
+{
+    if (m_workspace.isResizingTimelineBar ||
+        m_state.pointer.hoveredTimelineZoomCueMarkerID == keyframeID)
+        return;
+    const ChangeScope scope(*this);
+    m_state.pointer.hoveredTimelineZoomCueMarkerID = keyframeID;
+    emit hoverChanged();
+}
+
+} // namespace frambolt
