@@ -113,10 +113,8 @@ void MediaGalleryOptimization::present(const MediaGalleryItem& item)
     notifyChanged();
 }
 
-void MediaGalleryOptimization::dismiss()
+void MediaGalleryOptimization::closeSheet()
 {
-    if (isOptimizing())
-        return;
     m_item.reset();
     m_statusMessage.reset();
     m_statusIsError = false;
@@ -124,6 +122,13 @@ void MediaGalleryOptimization::dismiss()
     if (m_hooks.setSheetShown)
         m_hooks.setSheetShown(false);
     notifyChanged();
+}
+
+void MediaGalleryOptimization::dismiss()
+{
+    if (isOptimizing())
+        return;
+    closeSheet();
 }
 
 void MediaGalleryOptimization::setOptions(const MediaGalleryOptimizationOptions& options)
@@ -226,13 +231,7 @@ void MediaGalleryOptimization::complete(const Outcome& outcome)
         m_hooks.reportSuccess(mediaOptimizationCompletionMessage(outcome.item, *outcome.result,
                                                                  outcome.finalURL, outcome.mode),
                               {outcome.item.url.toLocalFile(), outcome.finalURL.toLocalFile()});
-    m_item.reset();
-    m_statusMessage.reset();
-    m_statusIsError = false;
-    m_closeHovered = false;
-    if (m_hooks.setSheetShown)
-        m_hooks.setSheetShown(false);
-    notifyChanged();
+    closeSheet();
     emit finished();
 }
 

@@ -100,6 +100,8 @@ signals:
 private:
     struct Outcome;
     void complete(const Outcome& outcome);
+    // Forgets the item and its status and hides the sheet.
+    void closeSheet();
     void notifyChanged();
 
     Hooks m_hooks;

@@ -159,21 +159,28 @@ QString videoFilterString(MediaOptimizationResolution resolution, MediaOptimizat
     return filters.join(QLatin1Char(','));
 }
 
+namespace {
+
+// ffmpeg's arguments up to the codecs: overwrite, the source with its metadata, and its streams.
+QStringList sourceArguments(const QString& source, const QStringList& streams)
+{
+    QStringList arguments{QStringLiteral("-y"), QStringLiteral("-i"), source,
+                          QStringLiteral("-map_metadata"), QStringLiteral("0")};
+    for (const QString& stream : streams)
+        arguments << QStringLiteral("-map") << stream;
+    return arguments;
+}
+
+} // namespace
+
 QStringList videoOptimizationArguments(const QString& source, const QString& output,
                                        MediaOptimizationQuality quality,
                                        MediaOptimizationResolution resolution,
                                        MediaOptimizationFPS fps)
 {
     const MediaOptimizationSettings settings = mediaOptimizationSettings(quality);
-    QStringList arguments{QStringLiteral("-y"),
-                          QStringLiteral("-i"),
-                          source,
-                          QStringLiteral("-map_metadata"),
-                          QStringLiteral("0"),
-                          QStringLiteral("-map"),
-                          QStringLiteral("0:v:0"),
-                          QStringLiteral("-map"),
-                          QStringLiteral("0:a?")};
+    QStringList arguments =
+        sourceArguments(source, {QStringLiteral("0:v:0"), QStringLiteral("0:a?")});
     if (const QString filter = videoFilterString(resolution, fps); !filter.isEmpty())
         arguments << QStringLiteral("-vf") << filter;
     arguments << QStringLiteral("-c:v") << QStringLiteral("libx264") << QStringLiteral("-preset")
@@ -308,13 +315,7 @@ MediaOptimizationService::optimizeAudio(const QUrl& sourceURL, const QUrl& outpu
     if (const auto error = prepareOutputFolder(destination))
         return std::unexpected(*error);
     HiddenOutputFile output(destination);
-    QStringList arguments{QStringLiteral("-y"),
-                          QStringLiteral("-i"),
-                          source,
-                          QStringLiteral("-map_metadata"),
-                          QStringLiteral("0"),
-                          QStringLiteral("-map"),
-                          QStringLiteral("0:a:0")};
+    QStringList arguments = sourceArguments(source, {QStringLiteral("0:a:0")});
     arguments << *codec << output.path();
     if (const auto ran =
             runFFmpeg(*ffmpeg, arguments, QStringLiteral("Audio optimization failed: "));

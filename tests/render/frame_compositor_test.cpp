@@ -326,6 +326,18 @@ TEST(FrameCompositor, WallpapersComeOnlyFromTheGivenFolders)
     EXPECT_EQ(gradientPreset(u"nonesuch").id, "tealDusk");
 }
 
+// A compositor made without a picture library draws a wallpaper look as one with an empty
+// library does, instead of reading through the missing library.
+TEST(FrameCompositor, WithoutAPictureLibraryWallpapersDrawAsMissing)
+{
+    FrameRequest r = request({320, 180}, baseLook());
+    r.clip->isHidden = true;
+    r.look.selectedWallpaperPresetID = "wallpaper33";
+    FrameCompositor emptyLibrary(std::make_shared<BackgroundPictures>(QStringList{}));
+    FrameCompositor noLibrary(nullptr);
+    EXPECT_EQ(noLibrary.compose(r), emptyLibrary.compose(r));
+}
+
 TEST(FrameCompositor, CameraShapesGolden)
 {
     FrameCompositor compositor(shippedPictures());

@@ -244,7 +244,9 @@ void drawPreparingLabel(QPainter& painter, const FrameRequest& request, const QP
 } // namespace
 
 FrameCompositor::FrameCompositor(std::shared_ptr<BackgroundPictures> pictures)
-    : m_pictures(std::move(pictures))
+    // Without a picture library, wallpapers and uploaded pictures draw as missing ones do.
+    : m_pictures(pictures ? std::move(pictures)
+                          : std::make_shared<BackgroundPictures>(QStringList{}))
 {
 }
 
