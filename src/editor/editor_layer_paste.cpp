@@ -20,8 +20,6 @@ namespace frambolt {
 
 namespace {
 
-constexpr double kSlack = 0.0001;
-
 bool exists(TimelineEditingContext& context, const QUrl& url)
 {
     const FileExistence& check = context.services().media.exists;
@@ -190,9 +188,9 @@ zoomKeyframePastePlan(const TimelineEditingContext& context,
         clampedPlaybackRate(target->zoomPlaybackRate) *
         std::max(payload.sourceZoomLocalAnimationDuration.value_or(payload.sourceDuration), 0.0);
     const double clipStart = std::max(target->startTime, 0.0);
-    plan.playbackTime =
-        std::clamp(target->startTime + local + kPastePlayheadStep, clipStart,
-                   clipStart + std::max(target->duration, kLayerPasteMinimumDuration) - kSlack);
+    plan.playbackTime = std::clamp(
+        target->startTime + local + kPastePlayheadStep, clipStart,
+        clipStart + std::max(target->duration, kLayerPasteMinimumDuration) - kLayerPasteSlack);
     return plan;
 }
 
@@ -216,7 +214,7 @@ bool pasteScreenLayer(TimelineEditingContext& context, const EditorLayerPasteboa
             cameraSources.push_back(camera);
     }
     std::ranges::stable_sort(cameraSources, [](const TimelineClip& a, const TimelineClip& b) {
-        if (std::abs(a.startTime - b.startTime) > kSlack)
+        if (std::abs(a.startTime - b.startTime) > kLayerPasteSlack)
             return a.startTime < b.startTime;
         return uuidOrderString(a.id) < uuidOrderString(b.id);
     });
@@ -322,7 +320,8 @@ bool pasteAudioLayer(TimelineEditingContext& context, const EditorLayerPasteboar
         context.services().synchronizeScreenMedia(true);
     selectTimelineClip(context, selection::Audio{id}, false);
     context.setPlaybackTime(
-        std::min(std::max(start, start + std::max(length, kLayerPasteMinimumDuration) - kSlack),
+        std::min(std::max(start,
+                          start + std::max(length, kLayerPasteMinimumDuration) - kLayerPasteSlack),
                  start + kPastePlayheadStep),
         true);
     context.runSaveChain();
@@ -341,7 +340,7 @@ std::optional<std::vector<EditorAnnotation>> appendPastedAudioCaptionAnnotations
     const double shortest = std::min(std::max(pastedDuration, 0.01), kLayerPasteMinimumDuration);
     const double pastedEnd = targetTimelineStart + std::max(pastedDuration, shortest);
     const double shift = targetTimelineStart - sourceTimelineStart;
-    const double threshold = shortest - kSlack;
+    const double threshold = shortest - kLayerPasteSlack;
     double timelineLength = 0;
     for (const TimelineClip& clip : editorScreenClips(project))
         timelineLength = std::max(timelineLength, clip.startTime + clip.duration);

@@ -9,7 +9,6 @@ namespace frambolt {
 
 namespace {
 
-constexpr double kSlack = 0.0001;
 constexpr double kPlayheadShareOfClip = 0.25;
 
 double clipEnd(const TimelineClip& clip, double minimumDuration)
@@ -42,7 +41,8 @@ double layerPasteStart(const TimelineClip& clip, std::optional<double> sourceLoc
 {
     const double start = std::max(clip.startTime, 0.0);
     const double end = start + std::max(clip.duration, minimumDuration);
-    const bool playheadOnClip = start - kSlack <= playbackTime && playbackTime < end - kSlack;
+    const bool playheadOnClip =
+        start - kLayerPasteSlack <= playbackTime && playbackTime < end - kLayerPasteSlack;
     const double candidate =
         playheadOnClip ? playbackTime : start + std::max(sourceLocalStart.value_or(0), 0.0);
     return std::min(std::max(start, end - minimumDuration), std::max(start, candidate));
@@ -108,11 +108,11 @@ const TimelineClip* targetScreenClipForPastedCaption(double start, double end,
         const double overlap =
             std::min(clip.startTime + std::max(clip.duration, kLayerPasteMinimumDuration), end) -
             std::max(start, clip.startTime);
-        if (!(overlap > kSlack))
+        if (!(overlap > kLayerPasteSlack))
             continue;
-        const bool replaces =
-            !best || overlap > bestOverlap + kSlack ||
-            (std::abs(overlap - bestOverlap) <= kSlack && clip.startTime > best->startTime);
+        const bool replaces = !best || overlap > bestOverlap + kLayerPasteSlack ||
+                              (std::abs(overlap - bestOverlap) <= kLayerPasteSlack &&
+                               clip.startTime > best->startTime);
         if (replaces) {
             best = &clip;
             bestOverlap = overlap;

@@ -22,6 +22,7 @@
 namespace frambolt {
 
 inline constexpr double kLayerPasteMinimumDuration = 0.05;
+inline constexpr double kLayerPasteSlack = 0.0001; // times this close count as equal
 inline constexpr double kPastedScreenClipMinimumDuration = 0.1;
 inline constexpr double kPastePlayheadStep = 0.001;
 

@@ -4,6 +4,7 @@
 #include "editor/frambolt_editor_view.h"
 
 #include "editor/caption_style_propagation.h"
+#include "editor/editor_toast.h"
 #include "editor/timeline_owned_annotations.h"
 #include "render/text/text_defaults.h"
 
@@ -14,7 +15,6 @@ namespace frambolt {
 
 namespace {
 
-constexpr double kToastSeconds = 1.6;
 const QString kAppliedToAll = QStringLiteral("Applied style to all layers");
 const QString kAppliedCaptionToAll = QStringLiteral("Applied caption style to all layers");
 const QString kAnnotationReset = QStringLiteral("Annotation reset");
@@ -96,7 +96,7 @@ void FramboltEditorView::showSavedOrNotToast(const QString& saved, const QString
     m_document->waitForPendingWrites();
     if (m_layerDeletionHooks.showToast)
         m_layerDeletionHooks.showToast(m_document->saveStatus().saved ? saved : notSaved,
-                                       kToastSeconds);
+                                       kEditorToastSeconds);
 }
 
 void FramboltEditorView::applySelectedAnnotationStyleToAllLayers()

@@ -5,6 +5,7 @@
 
 #include "capture/camera_source.h"
 #include "editor/editor_timeline.h"
+#include "editor/editor_toast.h"
 #include "platform/linux_permissions.h"
 
 #include <QLoggingCategory>
@@ -12,8 +13,6 @@
 namespace frambolt {
 
 namespace {
-
-constexpr double kToastSeconds = 1.6;
 
 QString kindWord(TimelineQuickRecordingKind kind)
 {
@@ -55,7 +54,7 @@ void FramboltEditorView::appendQuickRecordingLog(const QString& text) const
 void FramboltEditorView::showQuickRecordingToast(const QString& message) const
 {
     if (m_timelineRecordingToast)
-        m_timelineRecordingToast(message, kToastSeconds);
+        m_timelineRecordingToast(message, kEditorToastSeconds);
 }
 
 bool FramboltEditorView::canStartTimelineQuickRecording(TimelineQuickRecordingKind kind) const

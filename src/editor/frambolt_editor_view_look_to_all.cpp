@@ -5,6 +5,7 @@
 #include "editor/frambolt_editor_view.h"
 
 #include "editor/editor_timeline.h"
+#include "editor/editor_toast.h"
 #include "editor/look_to_all.h"
 #include "editor/screen_track_commit.h"
 #include "editor/timeline_undo.h"
@@ -18,7 +19,6 @@ namespace frambolt {
 
 namespace {
 
-constexpr double kToastSeconds = 1.6;
 constexpr double kRateTolerance = 0.0001;
 constexpr double kPlayheadTolerance = 1.0 / 240;
 
@@ -213,7 +213,7 @@ void FramboltEditorView::commitLookToAllTimeline(TimelineProject timeline, const
     reloadShownSegmentLook(*m_context);
     runSaveChain();
     if (!toast.isEmpty() && m_layerDeletionHooks.showToast)
-        m_layerDeletionHooks.showToast(toast, kToastSeconds);
+        m_layerDeletionHooks.showToast(toast, kEditorToastSeconds);
     timelineEditDidChange();
 }
 

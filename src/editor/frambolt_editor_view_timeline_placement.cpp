@@ -5,6 +5,7 @@
 #include "editor/audio_split.h"
 #include "editor/camera_track_commit.h"
 #include "editor/editor_timeline.h"
+#include "editor/editor_toast.h"
 #include "editor/screen_track_commit.h"
 #include "editor/timeline_recording_placement.h"
 #include "editor/timeline_selection.h"
@@ -17,7 +18,6 @@ namespace frambolt {
 namespace {
 
 constexpr double kLayerLookupTolerance = 1.0 / 240.0;
-constexpr double kToastSeconds = 1.6;
 
 } // namespace
 
@@ -80,7 +80,7 @@ FramboltEditorView::appendRecordedCameraClip(
     if (layers.empty()) {
         if (m_timelineRecordingToast)
             m_timelineRecordingToast(QStringLiteral("Camera recording needs a layer"),
-                                     kToastSeconds);
+                                     kEditorToastSeconds);
         return std::nullopt;
     }
     const std::vector<TimelineClip> segments = editorScreenClips(m_state.editorTimeline);

@@ -15,7 +15,7 @@
 namespace frambolt {
 namespace {
 
-ZelZoomKeyframe keyframeAt(double time, double zoom)
+ZelZoomKeyframe commandKeyframeAt(double time, double zoom)
 {
     ZelZoomKeyframe keyframe;
     keyframe.id = QUuid::createUuid();
@@ -41,7 +41,7 @@ protected:
         lookC.captionFontName = QStringLiteral("Own Serif");
         lookC.canvasRatioRawValue = QStringLiteral("16:9");
         lookC.cameraPiPPositionRawValue = QStringLiteral("bottomRight");
-        lookC.mediaZoomKeyframes = {keyframeAt(1, 150), keyframeAt(2, 220)};
+        lookC.mediaZoomKeyframes = {commandKeyframeAt(1, 150), commandKeyframeAt(2, 220)};
         m_c.editorState = lookC;
         m_c.zoomPlaybackRate = 1;
         m_cameraA = test::clipOf(m_media.file(QStringLiteral("cam-a.mov")), 0.5, 2);
@@ -237,7 +237,7 @@ TEST_F(LookToAllCommandsTest, TheStyleAndSpeedReachEverySegmentButCaptionsRatioA
     look.cursorStyleRawValue = QStringLiteral("arrow");
     look.mediaZoomDefaultPercent = 200;
     look.mediaZoomPercent = 120;
-    look.mediaZoomKeyframes = {keyframeAt(0.5, 250)};
+    look.mediaZoomKeyframes = {commandKeyframeAt(0.5, 250)};
     show(look);
     const size_t steps = undoCount();
 

@@ -7,7 +7,7 @@
 namespace frambolt {
 namespace {
 
-ZelZoomKeyframe keyframeAt(double time, double zoom)
+ZelZoomKeyframe lookKeyframeAt(double time, double zoom)
 {
     ZelZoomKeyframe keyframe;
     keyframe.time = time;
@@ -49,7 +49,7 @@ protected:
         source.sceneTransitionStyleRawValue = QStringLiteral("slide");
         source.layerAnimationDuration = 1.5;
         source.mediaZoomDefaultPercent = 350; // beyond the limit
-        source.mediaZoomKeyframes = {keyframeAt(1, 150), keyframeAt(2, 220)};
+        source.mediaZoomKeyframes = {lookKeyframeAt(1, 150), lookKeyframeAt(2, 220)};
         source.cameraPiPPositionRawValue = QStringLiteral("topLeft");
 
         target.gradientPrimaryColor = RGBAColorData{1, 0, 0, 1};
@@ -57,7 +57,8 @@ protected:
         target.canvasRatioRawValue = QStringLiteral("9:16");
         target.cameraPiPPositionRawValue = QStringLiteral("bottomRight");
         target.mediaZoomDefaultPercent = 180;
-        target.mediaZoomKeyframes = {keyframeAt(1, 150), keyframeAt(2, 180), keyframeAt(3, 151)};
+        target.mediaZoomKeyframes = {lookKeyframeAt(1, 150), lookKeyframeAt(2, 180),
+                                     lookKeyframeAt(3, 151)};
         target.annotations = {ZelAnnotation{}};
     }
     ZelEditorState source = test::minimalEditorState();

@@ -22,7 +22,7 @@
 namespace frambolt {
 namespace {
 
-ZelZoomKeyframe keyframeAt(double time)
+ZelZoomKeyframe cueKeyframeAt(double time)
 {
     ZelZoomKeyframe keyframe;
     keyframe.id = QUuid::createUuid();
@@ -59,7 +59,7 @@ TEST(TimelineZoomCueRulesTest, MarkersShowTheKeyframesInsideThePartOfTheReferenc
         {10.01, std::nullopt},
     };
     for (const auto& c : cases) {
-        const ZelZoomKeyframe keyframe = keyframeAt(c.time);
+        const ZelZoomKeyframe keyframe = cueKeyframeAt(c.time);
         const auto cue = timelineZoomCue(clip, {keyframe}, keyframe.id);
         ASSERT_EQ(cue.has_value(), c.local.has_value()) << c.time;
         if (!cue)
@@ -96,7 +96,7 @@ TEST(TimelineZoomCueRulesTest, HitRegionsNeedAMarkerAndLayersOfEightyPoints)
 {
     TimelineClip first = fastLayer(0);
     const TimelineClip second = test::screenClip(3, 7);
-    const ZelZoomKeyframe keyframe = keyframeAt(6);
+    const ZelZoomKeyframe keyframe = cueKeyframeAt(6);
     const auto items = [&] {
         std::vector<EditorTimelineClipItem> list;
         for (const TimelineClip& clip : {first, second}) {
@@ -160,7 +160,7 @@ protected:
         session.timeline = TimelineProject::empty(QStringLiteral("Take"));
         TimelineClip first = fastLayer(0);
         ZelEditorState look = test::minimalEditorState();
-        m_keyframe = keyframeAt(6);
+        m_keyframe = cueKeyframeAt(6);
         look.mediaZoomKeyframes = {m_keyframe};
         first.editorState = look;
         m_layer = first.id;

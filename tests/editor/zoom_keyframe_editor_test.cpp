@@ -11,7 +11,7 @@ ZoomEditClip editClip(double rate = 1)
     return {10, 20, zoomReferenceTiming(20, 0, std::nullopt, rate), true};
 }
 
-ZelZoomKeyframe keyframeAt(double time, double percent)
+ZelZoomKeyframe editorKeyframeAt(double time, double percent)
 {
     ZelZoomKeyframe k;
     k.id = QUuid::createUuid();
@@ -61,7 +61,7 @@ TEST_F(ZoomEditing, FirstZoomCreatesAKeyframeAtThePlayhead)
 
 TEST_F(ZoomEditing, NearbyKeyframeIsSelectedFirstThenWrittenInto)
 {
-    const auto near = keyframeAt(6.5, 220);
+    const auto near = editorKeyframeAt(6.5, 220);
     editor.replaceMediaZoomKeyframes({near}, std::nullopt, false);
     // Within 2 s the replace already picks it; clear to test the edit path.
     editor.replaceMediaZoomKeyframes(editor.keyframes(), QUuid::createUuid(), false);
@@ -78,7 +78,7 @@ TEST_F(ZoomEditing, NearbyKeyframeIsSelectedFirstThenWrittenInto)
 
 TEST_F(ZoomEditing, FarKeyframeIsSelectedThroughTheFallback)
 {
-    const auto far = keyframeAt(10, 200);
+    const auto far = editorKeyframeAt(10, 200);
     editor.replaceMediaZoomKeyframes({far}, std::nullopt, false);
     EXPECT_FALSE(editor.selectedKeyframeID()); // 5 s away: no auto-selection
     editor.applyZoomPercent(170);
@@ -103,8 +103,8 @@ TEST_F(ZoomEditing, PresentationValuesAreClampedIntoTheKeyframe)
 
 TEST_F(ZoomEditing, DefaultPercentRewritesDefaultKeyframes)
 {
-    const auto atDefault = keyframeAt(1, 150);
-    const auto custom = keyframeAt(12, 240);
+    const auto atDefault = editorKeyframeAt(1, 150);
+    const auto custom = editorKeyframeAt(12, 240);
     editor.replaceMediaZoomKeyframes({atDefault, custom}, atDefault.id, false);
     EXPECT_EQ(editor.working().mediaZoomPercent, 150);
     editor.applyMediaZoomDefaultPercent(200);
@@ -136,8 +136,8 @@ TEST_F(ZoomEditing, CameraFlagAndExplicitUnknownSelection)
 
 TEST_F(ZoomEditing, PreferredSelectionRules)
 {
-    const auto a = keyframeAt(4, 120);
-    const auto b = keyframeAt(6, 130); // both 1 s from the playhead: the earlier wins
+    const auto a = editorKeyframeAt(4, 120);
+    const auto b = editorKeyframeAt(6, 130); // both 1 s from the playhead: the earlier wins
     editor.replaceMediaZoomKeyframes({b, a}, std::nullopt, false);
     EXPECT_EQ(editor.selectedKeyframeID(), a.id);
     EXPECT_FALSE(editor.preferredSelectedZoomKeyframeID({}, editClip(), std::nullopt));

@@ -2,6 +2,8 @@
 
 #include "app/capture_ui/capture_screen_space.h"
 
+#include "editor/ui/editor_palette.h"
+
 #include <QBitmap>
 #include <QFontMetricsF>
 #include <QPainter>
@@ -11,10 +13,7 @@ namespace {
 
 constexpr double frameOutset = 2;
 
-QColor white(double alpha)
-{
-    return QColor::fromRgbF(1, 1, 1, float(alpha));
-}
+using editor_palette::white;
 
 } // namespace
 

@@ -5,6 +5,8 @@
 #include "app/capture_ui/picker_beep.h"
 #include "app/capture_ui/selection_action_button.h"
 
+#include "editor/ui/editor_palette.h"
+
 #include <QFontMetricsF>
 #include <QKeyEvent>
 #include <QMenu>
@@ -34,10 +36,7 @@ double textWidth(const QString& text, const QFont& font)
     return QFontMetricsF(font).horizontalAdvance(text);
 }
 
-QColor white(double alpha)
-{
-    return QColor::fromRgbF(1, 1, 1, float(alpha));
-}
+using editor_palette::white;
 
 QColor black(double alpha)
 {

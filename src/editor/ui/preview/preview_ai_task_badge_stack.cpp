@@ -2,6 +2,7 @@
 
 #include "editor/preview_ai_task_badges.h"
 #include "editor/ui/editor_icons.h"
+#include "editor/ui/editor_palette.h"
 
 #include <QFont>
 #include <QFontMetricsF>
@@ -32,10 +33,7 @@ QFont badgeFont(double pointSize, QFont::Weight weight)
     return f;
 }
 
-QColor white(double opacity)
-{
-    return QColor::fromRgbF(1, 1, 1, float(opacity));
-}
+using editor_palette::white;
 
 QColor withOpacity(QColor colour, double factor)
 {
