@@ -15,6 +15,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QMap>
 #include <QSettings>
 
 #include <gtest/gtest.h>
@@ -110,8 +111,13 @@ protected:
             progress.push_back(e.exportProgress);
             if (e.exportProgressSnapshot)
                 phases << e.exportProgressSnapshot->phase;
-            if (e.exportProgress < 0.985)
-                folderWhileRunning << QDir(folder()).entryList(QDir::Files | QDir::Hidden);
+            if (e.exportProgress < 0.985) {
+                const QDir dir(folder());
+                for (const QString& name : dir.entryList(QDir::Files | QDir::Hidden)) {
+                    folderWhileRunning << name;
+                    sizesWhileRunning[name] << QFileInfo(dir.filePath(name)).size();
+                }
+            }
         });
     }
 
@@ -132,6 +138,7 @@ protected:
         std::make_shared<RecordingPowerInhibitor>();
     std::unique_ptr<FramboltEditorView> editor;
     QStringList log, toasts, revealed, phases, folderWhileRunning;
+    QMap<QString, QList<qint64>> sizesWhileRunning;
     std::vector<double> progress;
 };
 
@@ -153,9 +160,11 @@ TEST_F(ExportJobTest, VideoExportTakesTheNextFreeNameAndEndsIdle)
         ASSERT_TRUE(file.open(QIODevice::ReadOnly));
         EXPECT_EQ(file.readAll(), "keep");
     }
-    // While it ran, nothing showed under the output's name.
+    // While it ran, nothing was written under the output's name: the file shows there only
+    // whole. (A progress update the worker sent before the rename can arrive after it.)
     ASSERT_FALSE(folderWhileRunning.isEmpty());
-    EXPECT_FALSE(folderWhileRunning.contains(QStringLiteral("Demo-3.mp4")));
+    for (const qint64 size : sizesWhileRunning.value(QStringLiteral("Demo-3.mp4")))
+        EXPECT_EQ(size, QFileInfo(output).size());
     EXPECT_TRUE(QDir(folder())
                     .entryList({QStringLiteral(".frambolt-partial-*")}, QDir::Files | QDir::Hidden)
                     .isEmpty());
