@@ -94,7 +94,9 @@ QUrl jsonToUrl(const Json& v)
     QUrl url(text, QUrl::StrictMode);
     if (text.isEmpty() || !url.isValid())
         throw JsonDecodeError("expected a URL");
-    return url;
+    // Read as it is written back: a URL spelt loosely (a bare "#" inside its fragment, say)
+    // would otherwise differ from the same URL read again after a save.
+    return QUrl(url.toString(QUrl::FullyEncoded), QUrl::StrictMode);
 }
 
 QString internetUrlString(const QUrl& url)

@@ -72,6 +72,26 @@ TEST(Json, WritesSortedKeysUpperCaseUuidUtcDateAndEncodedFileUrl)
     EXPECT_EQ(*encodeJsonRecord(*again), *bytes) << "encode is byte-stable";
 }
 
+// A URL reads as the one its own bytes read back to: written loosely, or in its written form.
+TEST(Json, UrlsReadTheSameAfterTheirOwnRoundTrip)
+{
+    for (const char* url :
+         {"file:///tmp/a%20b.mov", "file:///home/user/Movi###ses/Camera.mov", "file:///a%23b.mov",
+          "https://example.com/s?id=1&x=%20y#t=10", "file:///home/user/%E6%97%A5%E6%9C%AC.mov"}) {
+        const QByteArray bytes = QByteArray(R"({"value": 0, "url": ")") + url +
+                                 R"(", "id": "0a1b2c3d-4e5f-4a6b-8c7d-9e0f1a2b3c4d",
+                                 "at": "2025-03-01T10:30:00Z"})";
+        const auto first = decodeJsonRecord<Sample>(bytes);
+        ASSERT_TRUE(first) << url;
+        const auto written = encodeJsonRecord(*first);
+        ASSERT_TRUE(written) << url;
+        const auto again = decodeJsonRecord<Sample>(*written);
+        ASSERT_TRUE(again) << url;
+        EXPECT_EQ(again->url, first->url) << url;
+        EXPECT_EQ(encodeJsonRecord(*again), written) << url;
+    }
+}
+
 TEST(Json, RejectsMalformedValues)
 {
     const char* cases[] = {
