@@ -1,5 +1,6 @@
 #pragma once
 
+#include <algorithm>
 #include <cmath>
 
 namespace frambolt {
@@ -19,7 +20,7 @@ inline double nonNegativeOrZero(double value)
 // Clamped to 0…1, with NaN read as 0: volumes and other fractions.
 inline double clampedToUnit(double value)
 {
-    return std::isnan(value) ? 0.0 : (value < 0 ? 0.0 : (value > 1 ? 1.0 : value));
+    return std::isnan(value) ? 0.0 : std::clamp(value, 0.0, 1.0);
 }
 
 } // namespace frambolt

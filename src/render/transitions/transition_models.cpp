@@ -4,6 +4,8 @@
 #include "render/text/text_defaults.h"
 #include "render/zoom_keyframes.h"
 
+#include "core/finite_number.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -44,11 +46,6 @@ ZoomAnimationTiming annotationTiming(const ZelAnnotation& annotation)
 {
     return storedTiming(annotation.animationTimingRawValue)
         .value_or(TransitionDefaults::annotationAnimationTiming);
-}
-
-double clampUnit(double value)
-{
-    return std::isnan(value) ? 0.0 : std::clamp(value, 0.0, 1.0);
 }
 
 } // namespace
@@ -118,7 +115,7 @@ AnnotationTransitionModel resolvedAnnotationTransitionModel(const ZelAnnotation&
     const double a = resolvedAnnotationAnimationDuration(annotation, timelineDuration);
     auto [in, out] = defaultAnnotationTransitionNormalizedBounds(annotation, d, a);
     if (d > kEpsilon) {
-        in = clampUnit(annotation.transitionInStartNormalized.value_or(in));
+        in = clampedToUnit(annotation.transitionInStartNormalized.value_or(in));
         out = std::min(std::max(annotation.transitionOutStartNormalized.value_or(out), in), 1.0);
         if (std::isnan(out))
             out = in;
