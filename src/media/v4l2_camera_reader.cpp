@@ -3,8 +3,9 @@
 #include "media/detail/ffmpeg_handles.h"
 
 extern "C" {
-#include <libavdevice/avdevice.h>
+#include <libavdevice/version_major.h>
 #include <libavutil/imgutils.h>
+#include <libavutil/macros.h>
 }
 
 #include <QFile>
@@ -14,9 +15,9 @@ extern "C" {
 #include <atomic>
 #include <cerrno>
 #include <cstring>
-#include <mutex>
 #include <tuple>
 
+#include <dlfcn.h>
 #include <fcntl.h>
 #include <linux/videodev2.h>
 #include <sys/ioctl.h>
@@ -27,6 +28,31 @@ namespace frambolt {
 using namespace detail;
 
 namespace {
+
+// FFmpeg's capture-device library brings a couple of hundred shared libraries with it (SDL,
+// sound servers, X extensions), which every process linking it would load at its start. Only
+// reading a camera needs it, so it is loaded the first time a camera is opened.
+bool registerCaptureDevices()
+{
+    static const bool registered = [] {
+        void* library = dlopen("libavdevice.so." AV_STRINGIFY(LIBAVDEVICE_VERSION_MAJOR),
+                               RTLD_NOW | RTLD_GLOBAL);
+        if (!library) {
+            qWarning("Cameras cannot be read: %s", dlerror());
+            return false;
+        }
+        using RegisterAll = void (*)();
+        const auto registerAll =
+            reinterpret_cast<RegisterAll>(dlsym(library, "avdevice_register_all"));
+        if (!registerAll) {
+            qWarning("Cameras cannot be read: %s", dlerror());
+            return false;
+        }
+        registerAll();
+        return true;
+    }();
+    return registered;
+}
 
 int retryingIoctl(int fd, unsigned long request, void* argument)
 {
@@ -196,8 +222,6 @@ V4L2CameraReader::~V4L2CameraReader() = default;
 std::expected<std::unique_ptr<V4L2CameraReader>, MediaError>
 V4L2CameraReader::open(const QString& nodePath, QSize maxSize, double maxFrameRate)
 {
-    static std::once_flag registered;
-    std::call_once(registered, [] { avdevice_register_all(); });
     quietFfmpegLog();
     const QByteArray path = QFile::encodeName(nodePath);
     // The node is checked first so that the usual failures get their own sentences.
@@ -206,7 +230,7 @@ V4L2CameraReader::open(const QString& nodePath, QSize maxSize, double maxFrameRa
         return std::unexpected(makeError(MediaErrorCode::fileNotFound, cameraOpenErrorText(errno)));
     ::close(fd);
 
-    const AVInputFormat* v4l2 = av_find_input_format("v4l2");
+    const AVInputFormat* v4l2 = registerCaptureDevices() ? av_find_input_format("v4l2") : nullptr;
     if (!v4l2)
         return std::unexpected(makeError(MediaErrorCode::encoderUnavailable,
                                          QStringLiteral("This build cannot read cameras.")));

@@ -61,6 +61,11 @@ TEST(V4L2CameraReader, OpenFailuresSayWhy)
     ASSERT_FALSE(missing);
     EXPECT_EQ(missing.error().message, "No camera device is available.");
     EXPECT_TRUE(listCameraModes(folder.filePath("video0")).empty());
+
+    // A node that is no camera gets as far as the camera reader, which is loaded on first use.
+    const auto notACamera = V4L2CameraReader::open(QStringLiteral("/dev/null"), {640, 480});
+    ASSERT_FALSE(notACamera);
+    EXPECT_NE(notACamera.error().message, "This build cannot read cameras.");
 }
 
 } // namespace
