@@ -68,9 +68,11 @@ export PULSE_SERVER=unix:$dir/no-sound-server
 if [ $x11 = 1 ]; then
     # Xvfb writes its display number to the pipe once it accepts connections. With
     # -terminate it also goes away by itself when its last client does, should this
-    # script be killed before it can stop the server.
+    # script be killed before it can stop the server. No test draws through OpenGL, and
+    # without GLX the server does not load Mesa's software renderer, which took half of its
+    # start-up time.
     mkfifo "$dir/display" || fail "cannot make a pipe in $dir"
-    Xvfb -displayfd 3 -screen 0 1920x1080x24 +extension Composite -nolisten tcp \
+    Xvfb -displayfd 3 -screen 0 1920x1080x24 +extension Composite -extension GLX -nolisten tcp \
         -terminate 3>"$dir/display" 2>"$dir/xvfb.log" &
     xvfb_pid=$!
     read -r number <"$dir/display"
