@@ -1,12 +1,12 @@
-# frambolt_module(<name> [UNITY] [DEPS <frambolt modules>] [LIBS <other targets>] [PCH <headers>])
+# frambolt_module(<name> [DEPS <frambolt modules>] [LIBS <other targets>] [PCH <headers>])
 #
 # Builds src/<name>/ (every .cpp below it) as the static library frambolt_<name>.
 # Each module gets a private include root that holds only itself, so
 # `#include "<name>/x.h"` resolves only in the module and in modules that list
 # it in DEPS: an include against the direction of the dependencies fails to compile.
-# UNITY compiles the module in batches when FRAMBOLT_UNITY_BUILD is on.
+# With FRAMBOLT_UNITY_BUILD on, the module compiles in batches.
 function(frambolt_module name)
-    cmake_parse_arguments(ARG "UNITY" "" "DEPS;LIBS;PCH" ${ARGN})
+    cmake_parse_arguments(ARG "" "" "DEPS;LIBS;PCH" ${ARGN})
     set(dir ${CMAKE_SOURCE_DIR}/src/${name})
     set(inc ${CMAKE_BINARY_DIR}/module-include/${name})
     file(MAKE_DIRECTORY ${inc})
@@ -26,7 +26,7 @@ function(frambolt_module name)
         add_library(${target} STATIC ${sources})
         target_include_directories(${target} PUBLIC ${inc})
         target_link_libraries(${target} PUBLIC ${deps} ${ARG_LIBS})
-        frambolt_unity_build(${target} ${ARG_UNITY})
+        frambolt_unity_build(${target})
         # Every module without headers of its own to precompile reuses the lowest module's
         # precompiled header, so it is compiled once per build instead of once per module.
         if(NOT FRAMBOLT_PRECOMPILED_HEADERS)
@@ -46,21 +46,21 @@ function(frambolt_module name)
     endif()
 endfunction()
 
-# Compiles `target` in batches when asked for and FRAMBOLT_UNITY_BUILD is on.
-function(frambolt_unity_build target wanted)
-    if(FRAMBOLT_UNITY_BUILD AND wanted)
+# Compiles `target` in batches when FRAMBOLT_UNITY_BUILD is on.
+function(frambolt_unity_build target)
+    if(FRAMBOLT_UNITY_BUILD)
         set_target_properties(${target} PROPERTIES UNITY_BUILD ON
             UNITY_BUILD_BATCH_SIZE ${FRAMBOLT_UNITY_BATCH_SIZE})
     endif()
 endfunction()
 
-# frambolt_tests(<module> [WIDGETS] [SOUND] [UNITY] [LIBS <targets>] [LABELS <labels>])
+# frambolt_tests(<module> [WIDGETS] [SOUND] [LIBS <targets>] [LABELS <labels>])
 #
 # Builds tests/<module>/*_test.cpp into <module>_tests, linked against the module
 # and the shared test support, and registers every test case with CTest. WIDGETS makes
 # the test application a QApplication; SOUND gives each test a sound server of its own.
 function(frambolt_tests module)
-    cmake_parse_arguments(ARG "WIDGETS;SOUND;UNITY" "" "LIBS;LABELS" ${ARGN})
+    cmake_parse_arguments(ARG "WIDGETS;SOUND" "" "LIBS;LABELS" ${ARGN})
     file(GLOB_RECURSE sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/${module}/*.cpp
         ${CMAKE_CURRENT_SOURCE_DIR}/${module}/*.h)
     if(NOT sources)
@@ -74,7 +74,7 @@ function(frambolt_tests module)
     endif()
     target_link_libraries(${target} PRIVATE frambolt_${module} frambolt_test_support
         GTest::gmock GTest::gtest ${ARG_LIBS})
-    frambolt_unity_build(${target} ${ARG_UNITY})
+    frambolt_unity_build(${target})
     # One precompiled header (the test support's) serves every test executable.
     if(FRAMBOLT_PRECOMPILED_HEADERS)
         target_precompile_headers(${target} REUSE_FROM frambolt_test_support)

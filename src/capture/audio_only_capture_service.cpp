@@ -18,7 +18,7 @@ namespace frambolt {
 
 namespace {
 
-using Error = AudioOnlyCaptureServiceError;
+using AudioOnlyError = AudioOnlyCaptureServiceError;
 using Clock = std::chrono::steady_clock;
 
 constexpr int sampleRate = 44100;
@@ -88,7 +88,8 @@ struct AudioOnlyCaptureService::State {
             writingError = message;
     }
 
-    std::expected<void, Error> configureIfNeeded(const std::optional<QString>& microphoneDeviceID)
+    std::expected<void, AudioOnlyError>
+    configureIfNeeded(const std::optional<QString>& microphoneDeviceID)
     {
         if (isConfigured && microphone &&
             (microphoneDeviceID ? microphoneDeviceID == configuredMicrophoneDeviceID : true))
@@ -101,9 +102,10 @@ struct AudioOnlyCaptureService::State {
             },
             [this](const QString& message) { failed(message); });
         if (!opened)
-            return std::unexpected(Error::of(Error::Code::cannotAddInput, opened.error()));
+            return std::unexpected(
+                AudioOnlyError::of(AudioOnlyError::Code::cannotAddInput, opened.error()));
         if (!*opened)
-            return std::unexpected(Error::of(Error::Code::microphoneUnavailable));
+            return std::unexpected(AudioOnlyError::of(AudioOnlyError::Code::microphoneUnavailable));
         microphone = std::move((*opened)->input);
         configuredMicrophoneDeviceID = (*opened)->device.uniqueID;
         isConfigured = true;
@@ -143,8 +145,9 @@ AudioOnlyCaptureService::startRecording(const QDir& outputDirectory,
 {
     State& s = *m_state;
     if (isRecording())
-        return std::unexpected(Error::of(Error::Code::writerFailed,
-                                         QStringLiteral("An audio recording is already active.")));
+        return std::unexpected(
+            AudioOnlyError::of(AudioOnlyError::Code::writerFailed,
+                               QStringLiteral("An audio recording is already active.")));
     if (auto prepared = prepareRecording(microphoneDeviceID); !prepared)
         return std::unexpected(prepared.error());
     if (!outputDirectory.exists())
@@ -158,7 +161,8 @@ AudioOnlyCaptureService::startRecording(const QDir& outputDirectory,
     settings.audio = AudioEncoderSettings{sampleRate, channels, bitRate, {}};
     auto encoder = Encoder::create(settings);
     if (!encoder)
-        return std::unexpected(Error::of(Error::Code::cannotCreateWriter, encoder.error().message));
+        return std::unexpected(
+            AudioOnlyError::of(AudioOnlyError::Code::cannotCreateWriter, encoder.error().message));
     const QDateTime now = QDateTime::currentDateTime();
     std::lock_guard lock(s.mutex);
     s.resetWriterState();
@@ -178,7 +182,7 @@ AudioOnlyCaptureService::stopRecording()
     State& s = *m_state;
     std::unique_lock lock(s.mutex);
     if (!s.isRecording)
-        return std::unexpected(Error::of(Error::Code::noActiveRecording));
+        return std::unexpected(AudioOnlyError::of(AudioOnlyError::Code::noActiveRecording));
     s.isRecording = false;
     // Sound reaches the recorder a little (some sources: seconds) after it was captured: wait
     // for what was captured before the stop, at most a few seconds.
@@ -190,19 +194,19 @@ AudioOnlyCaptureService::stopRecording()
     s.draining = false;
     if (!s.encoder || s.outputPath.isEmpty()) {
         s.resetWriterState();
-        return std::unexpected(Error::of(Error::Code::noActiveRecording));
+        return std::unexpected(AudioOnlyError::of(AudioOnlyError::Code::noActiveRecording));
     }
     // The encoder deletes its partial file when it is cancelled or dropped unfinished.
     if (s.writingError) {
         const QString message = *s.writingError;
         s.encoder->cancel();
         s.resetWriterState();
-        return std::unexpected(Error::of(Error::Code::writerFailed, message));
+        return std::unexpected(AudioOnlyError::of(AudioOnlyError::Code::writerFailed, message));
     }
     if (!s.firstSampleWallClockDate) {
         s.encoder->cancel();
         s.resetWriterState();
-        return std::unexpected(Error::of(Error::Code::noAudioSamples));
+        return std::unexpected(AudioOnlyError::of(AudioOnlyError::Code::noAudioSamples));
     }
     // The sound written, to the end of its last chunk: the length of the file. Chunks from a
     // sound server can be a large part of a second, so their starts alone would fall short.
@@ -220,7 +224,8 @@ AudioOnlyCaptureService::stopRecording()
     lock.unlock();
     if (auto finished = encoder->finish(); !finished) {
         QFile::remove(path);
-        return std::unexpected(Error::of(Error::Code::writerFailed, finished.error().message));
+        return std::unexpected(
+            AudioOnlyError::of(AudioOnlyError::Code::writerFailed, finished.error().message));
     }
     return artifact;
 }

@@ -23,7 +23,7 @@ namespace frambolt {
 namespace {
 
 using Clock = std::chrono::steady_clock;
-using Error = CameraCaptureServiceError;
+using CameraError = CameraCaptureServiceError;
 
 constexpr int audioRate = 48000;
 constexpr int audioChannels = 1;
@@ -242,9 +242,9 @@ struct CameraCaptureService::State {
         }
     }
 
-    std::expected<void, Error> configure(bool includeMicrophone,
-                                         const std::optional<QString>& cameraDeviceID,
-                                         const std::optional<QString>& microphoneDeviceID)
+    std::expected<void, CameraError> configure(bool includeMicrophone,
+                                               const std::optional<QString>& cameraDeviceID,
+                                               const std::optional<QString>& microphoneDeviceID)
     {
         isConfigured = false;
         microphone.reset();
@@ -261,8 +261,8 @@ struct CameraCaptureService::State {
             release();
             return std::unexpected(
                 ticket.error().code == CameraSourceError::Code::cameraUnavailable
-                    ? Error::of(Error::Code::cameraUnavailable)
-                    : Error::of(Error::Code::deviceFailed, ticket.error().message));
+                    ? CameraError::of(CameraError::Code::cameraUnavailable)
+                    : CameraError::of(CameraError::Code::deviceFailed, ticket.error().message));
         }
         release();
         cameraTicket = *ticket;
@@ -278,10 +278,11 @@ struct CameraCaptureService::State {
             if (!opened || !*opened) {
                 release();
                 return std::unexpected(
-                    opened ? Error::of(Error::Code::microphoneUnavailable)
-                           : Error::of(Error::Code::deviceFailed,
-                                       QStringLiteral("The microphone could not be opened: %1")
-                                           .arg(opened.error())));
+                    opened
+                        ? CameraError::of(CameraError::Code::microphoneUnavailable)
+                        : CameraError::of(CameraError::Code::deviceFailed,
+                                          QStringLiteral("The microphone could not be opened: %1")
+                                              .arg(opened.error())));
             }
             microphone = std::move((*opened)->input);
             microphoneID = (*opened)->device.uniqueID;
@@ -354,8 +355,9 @@ CameraCaptureService::startRecording(const QDir& outputDirectory, VideoExportFor
 {
     State& s = *m_state;
     if (isRecording())
-        return std::unexpected(Error::of(Error::Code::recordingFailed,
-                                         QStringLiteral("A camera recording is already active.")));
+        return std::unexpected(
+            CameraError::of(CameraError::Code::recordingFailed,
+                            QStringLiteral("A camera recording is already active.")));
     if (auto prepared = prepareRecording(includeMicrophone, cameraDeviceID, microphoneDeviceID);
         !prepared)
         return std::unexpected(prepared.error());
@@ -384,7 +386,8 @@ CameraCaptureService::startRecording(const QDir& outputDirectory, VideoExportFor
             AudioEncoderSettings{audioRate, audioChannels, 128'000, QStringLiteral("Microphone")};
     auto encoder = Encoder::create(settings);
     if (!encoder)
-        return std::unexpected(Error::of(Error::Code::recordingFailed, encoder.error().message));
+        return std::unexpected(
+            CameraError::of(CameraError::Code::recordingFailed, encoder.error().message));
 
     s.resetRecording();
     s.recordedPath = recorded;
@@ -409,7 +412,7 @@ std::expected<void, CameraCaptureServiceError> CameraCaptureService::pauseRecord
     State& s = *m_state;
     std::lock_guard lock(s.mutex);
     if (!s.recording)
-        return std::unexpected(Error::of(Error::Code::noActiveRecording));
+        return std::unexpected(CameraError::of(CameraError::Code::noActiveRecording));
     if (!s.paused) {
         s.paused = true;
         s.pausedAt = Clock::now();
@@ -424,9 +427,9 @@ std::expected<void, CameraCaptureServiceError> CameraCaptureService::resumeRecor
     State& s = *m_state;
     std::lock_guard lock(s.mutex);
     if (!s.recording)
-        return std::unexpected(Error::of(Error::Code::noActiveRecording));
+        return std::unexpected(CameraError::of(CameraError::Code::noActiveRecording));
     if (!s.paused)
-        return std::unexpected(Error::of(Error::Code::recordingNotPaused));
+        return std::unexpected(CameraError::of(CameraError::Code::recordingNotPaused));
     // A pause before the first picture shifts nothing: the file starts after it anyway.
     const auto now = Clock::now();
     if (s.firstFrameAt)
@@ -444,7 +447,7 @@ std::expected<QUrl, CameraCaptureServiceError> CameraCaptureService::stopRecordi
     {
         std::unique_lock lock(s.mutex);
         if (!s.recording)
-            return std::unexpected(Error::of(Error::Code::noActiveRecording));
+            return std::unexpected(CameraError::of(CameraError::Code::noActiveRecording));
         s.recording = false;
         if (s.withAudio && s.firstFrameAt && !s.writingError) {
             // Sound reaches the recorder a little (some sources: seconds) after it was
@@ -481,19 +484,21 @@ std::expected<QUrl, CameraCaptureServiceError> CameraCaptureService::stopRecordi
 
     if (writingError || !anyFrame) {
         encoder->cancel();
-        return std::unexpected(
-            Error::of(Error::Code::recordingFailed,
-                      writingError.value_or(QStringLiteral("The camera delivered no picture."))));
+        return std::unexpected(CameraError::of(
+            CameraError::Code::recordingFailed,
+            writingError.value_or(QStringLiteral("The camera delivered no picture."))));
     }
     if (auto finished = encoder->finish(); !finished)
-        return std::unexpected(Error::of(Error::Code::recordingFailed, finished.error().message));
+        return std::unexpected(
+            CameraError::of(CameraError::Code::recordingFailed, finished.error().message));
     if (format == VideoExportFormat::mov)
         return QUrl::fromLocalFile(recorded);
 
     // The source file stays when the conversion fails: it is the only copy of the recording.
     auto converted = remuxStreams(recorded, requested, ContainerFormat::mp4);
     if (!converted)
-        return std::unexpected(Error::of(Error::Code::exportFailed, converted.error().message));
+        return std::unexpected(
+            CameraError::of(CameraError::Code::exportFailed, converted.error().message));
     QFile::remove(recorded);
     return QUrl::fromLocalFile(requested);
 }

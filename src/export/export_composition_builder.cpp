@@ -1,6 +1,7 @@
 #include "export/export_composition_builder.h"
 
 #include "export/export_log.h"
+#include "export/export_time.h"
 #include "export/frame_snapshot_builder.h"
 #include "media/media_probe.h"
 #include "project/file_system.h"
@@ -17,7 +18,6 @@ namespace frambolt {
 
 namespace {
 
-constexpr double kMinimumClipSeconds = 0.05;
 constexpr double kMinimumSubstituteSeconds = 0.1;
 
 QString fileName(const QUrl& url)
@@ -130,7 +130,7 @@ std::expected<ExportComposition, FeatureError> CompositionAssembly::run()
                            QStringLiteral("Adding screen clip %1 of %2.").arg(i + 1).arg(n),
                            std::nullopt, std::nullopt, std::nullopt});
         const MediaTime start = alignedSeconds(laidOut, m_fps);
-        laidOut += std::max(clip.duration, kMinimumClipSeconds);
+        laidOut += std::max(clip.duration, kShortestExportClipSeconds);
         const MediaTime end = alignedSeconds(laidOut, m_fps);
         if (auto failure = addScreenClip(clip, {start, end - start}))
             return std::unexpected(*failure);
@@ -294,7 +294,7 @@ void CompositionAssembly::addOverlayAudio()
         if (start >= end)
             continue;
         const MediaTime desired =
-            MediaTime::fromSeconds(std::max(clip.duration, kMinimumClipSeconds), m_fps);
+            MediaTime::fromSeconds(std::max(clip.duration, kShortestExportClipSeconds), m_fps);
         const MediaTime offset = alignedSeconds(std::max(clip.sourceStartOffset, 0.0), m_fps);
         const auto [sourceStart, remaining] =
             sourceTrackStartAndRemainingDuration(offset, wholeFile(*info));
@@ -379,7 +379,7 @@ void CompositionAssembly::addCameraClips()
         }
         const MediaTime start = MediaTime::fromSeconds(std::max(clip.startTime, 0.0));
         const MediaTime desired =
-            MediaTime::fromSeconds(std::max(clip.duration, kMinimumClipSeconds));
+            MediaTime::fromSeconds(std::max(clip.duration, kShortestExportClipSeconds));
         const MediaTime offset = alignedSeconds(std::max(clip.sourceStartOffset, 0.0), m_fps);
         const auto [sourceStart, remaining] =
             sourceTrackStartAndRemainingDuration(offset, wholeFile(*info));

@@ -11,8 +11,6 @@ namespace frambolt {
 
 namespace {
 
-constexpr double kTolerance = 0.0001;
-constexpr double kMinimumClipSeconds = 0.05;
 constexpr double kShortestFrameStep = 1.0 / 120.0;
 
 bool isHidden(const ZelAnnotation& annotation)
@@ -38,7 +36,7 @@ annotationInstructionRanges(const ExportTimeRange& range,
 
     std::vector<double> boundaries{startS, endS};
     const auto addSpan = [&](double a, double b) {
-        if (b > startS + kTolerance && a < endS - kTolerance) {
+        if (b > startS + kExportTimeTolerance && a < endS - kExportTimeTolerance) {
             boundaries.push_back(std::clamp(a, startS, endS));
             boundaries.push_back(std::clamp(b, startS, endS));
         }
@@ -53,24 +51,24 @@ annotationInstructionRanges(const ExportTimeRange& range,
         if (camera.isHidden)
             continue;
         const double a = std::max(camera.startTime, 0.0);
-        addSpan(a, a + std::max(camera.duration, kMinimumClipSeconds));
+        addSpan(a, a + std::max(camera.duration, kShortestExportClipSeconds));
     }
     for (double b : extraBoundaries) {
-        if (b > startS + kTolerance && b < endS - kTolerance)
+        if (b > startS + kExportTimeTolerance && b < endS - kExportTimeTolerance)
             boundaries.push_back(b);
     }
 
     std::ranges::sort(boundaries);
     std::vector<double> kept;
     for (double b : boundaries) {
-        if (kept.empty() || std::abs(b - kept.back()) > kTolerance)
+        if (kept.empty() || std::abs(b - kept.back()) > kExportTimeTolerance)
             kept.push_back(b);
     }
     if (kept.size() < 2)
         return {range};
     std::vector<ExportTimeRange> slices;
     for (std::size_t i = 0; i + 1 < kept.size(); ++i) {
-        if (kept[i + 1] - kept[i] <= kTolerance)
+        if (kept[i + 1] - kept[i] <= kExportTimeTolerance)
             continue;
         const MediaTime p = MediaTime::fromSeconds(kept[i]);
         const MediaTime q = MediaTime::fromSeconds(kept[i + 1]);
@@ -86,7 +84,7 @@ std::vector<double> annotationTransitionBoundaries(const ZelAnnotation& annotati
 {
     const AnnotationTransitionModel model =
         resolvedAnnotationTransitionModel(annotation, timelineDuration);
-    if (model.trimDuration <= kTolerance)
+    if (model.trimDuration <= kExportTimeTolerance)
         return {};
     const double c = model.transitionInStart;
     const double g = model.transitionOutStart;
@@ -101,7 +99,7 @@ std::vector<double> annotationTransitionBoundaries(const ZelAnnotation& annotati
             return;
         for (int k = 1;; ++k) {
             const double value = from + k * step;
-            if (!(value < to - kTolerance))
+            if (!(value < to - kExportTimeTolerance))
                 break;
             result.push_back(value);
         }
@@ -121,7 +119,7 @@ std::vector<double> annotationWordAnimationBoundaries(const ZelAnnotation& annot
         return {};
     const auto span = resolvedAnnotationTiming(annotation, timelineDuration);
     const double duration = span.duration;
-    if (duration <= kTolerance)
+    if (duration <= kExportTimeTolerance)
         return {};
     const std::vector<CaptionWordTiming> words =
         resolvedWordAnimationTimings(annotation, text->value);

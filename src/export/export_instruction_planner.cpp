@@ -22,8 +22,6 @@ namespace frambolt {
 
 namespace {
 
-constexpr double kMinimumClipSeconds = 0.05;
-constexpr double kTolerance = 0.0001;
 constexpr double kMotionBlurRadius = 6.0;
 
 QRect integralRect(const QRectF& rect)
@@ -131,7 +129,7 @@ InstructionPlanner::SegmentPlan InstructionPlanner::segmentPlan(int index,
     }
 
     std::vector<double> extra;
-    const double clipDuration = std::max(clip.duration, kMinimumClipSeconds);
+    const double clipDuration = std::max(clip.duration, kShortestExportClipSeconds);
     const auto zoomTiming = zoomReferenceTiming(clipDuration, clip.zoomReferenceStartOffset,
                                                 clip.zoomReferenceDuration, clip.zoomPlaybackRate);
     for (double b : zoomTimelineBoundaries(clipDuration, zoomTiming, look))
@@ -229,12 +227,12 @@ void InstructionPlanner::buildSegment(const SegmentPlan& plan)
         !clip.isHidden && previous &&
         screenClipUsesSceneTransitionOutro(*previous, lookOf(*previous), m_screenClips);
     const bool sceneOutro = screenClipUsesSceneTransitionOutro(clip, state, m_screenClips);
-    const double d = std::max(clip.duration, kMinimumClipSeconds);
+    const double d = std::max(clip.duration, kShortestExportClipSeconds);
     const double s = std::max(clip.startTime, 0.0);
     const double a = std::min(d, std::max(state.layerAnimationDuration.value_or(0), 0.0));
     double inN = 0;
     double outN = 1;
-    if (d > kTolerance) {
+    if (d > kExportTimeTolerance) {
         const auto storedIn = state.layerTransitionInStartNormalized;
         inN = storedIn && *storedIn >= 0 ? std::min(*storedIn, 1.0) : 0.0;
         outN = state.layerTransitionOutStartNormalized.value_or(std::max(1 - a / d, 0.0));
@@ -360,7 +358,7 @@ void InstructionPlanner::setCamera(ExportInstruction& instruction, const Segment
     const LayerTransitionModel model =
         resolvedLayerTransitionModel(camera->startTime, camera->duration, styleLook, false, false);
     out.clipStartTime = std::max(camera->startTime, 0.0);
-    out.clipEndTime = out.clipStartTime + std::max(camera->duration, kMinimumClipSeconds);
+    out.clipEndTime = out.clipStartTime + std::max(camera->duration, kShortestExportClipSeconds);
     out.transitionInStartTime = model.transitionInStart;
     out.transitionOutStartTime = model.transitionOutStart;
     out.animationDuration = model.animationDuration;
@@ -422,7 +420,7 @@ SharedPicture InstructionPlanner::sceneStill(const ConfiguredScreenSceneTransiti
     for (const SceneStill& still : m_stills) {
         if (still.nextClipID == transition.nextClip.id &&
             still.nextLook == transition.nextEditorState &&
-            std::abs(still.startTime - transition.transitionStartTime) <= kTolerance)
+            std::abs(still.startTime - transition.transitionStartTime) <= kExportTimeTolerance)
             return still.picture;
     }
     SharedPicture picture;

@@ -14,6 +14,11 @@
 
 namespace frambolt {
 
+// The shortest time a clip takes on the timeline of an export, however short it is recorded.
+inline constexpr double kShortestExportClipSeconds = 0.05;
+// Two timeline times closer than this are the same instant for export planning.
+inline constexpr double kExportTimeTolerance = 0.0001;
+
 // A span of composition or source time.
 struct ExportTimeRange {
     MediaTime start = MediaTime::zero();

@@ -18,7 +18,7 @@ namespace frambolt {
 namespace {
 
 using test::PrivateSoundServer;
-using Code = AudioOnlyCaptureServiceError::Code;
+using AudioOnlyCode = AudioOnlyCaptureServiceError::Code;
 
 TEST(AudioOnlyCapture, RecordsTheMicrophoneAsMonoAacM4a)
 {

@@ -25,7 +25,7 @@ namespace frambolt {
 namespace {
 
 using test::PrivateSoundServer;
-using Code = CameraCaptureServiceError::Code;
+using CameraCode = CameraCaptureServiceError::Code;
 
 PrivateSoundServer withMicrophone()
 {
@@ -178,7 +178,7 @@ TEST_F(CameraCapture, APauseIsLeftOutOfTheFile)
 
     const auto pauseAfterStop = service.pauseRecording();
     ASSERT_FALSE(pauseAfterStop);
-    EXPECT_EQ(pauseAfterStop.error().code, Code::noActiveRecording);
+    EXPECT_EQ(pauseAfterStop.error().code, CameraCode::noActiveRecording);
 }
 
 TEST_F(CameraCapture, MissingDevicesFailTheStartAndLeaveNoFile)

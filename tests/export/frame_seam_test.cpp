@@ -7,6 +7,7 @@
 #include "support/event_loop_waits.h"
 #include "support/image_compare.h"
 #include "support/media_generator.h"
+#include "support/render_test_helpers.h"
 
 #include <QDir>
 #include <QFile>
@@ -25,13 +26,7 @@ namespace {
 
 constexpr QSize kStage(640, 360);
 
-std::shared_ptr<BackgroundPictures> shippedPictures()
-{
-    return std::make_shared<BackgroundPictures>(
-        QStringList{QDir(qEnvironmentVariable("FRAMBOLT_SOURCE_DIR")).filePath("resources")});
-}
-
-ZelEditorState look()
+ZelEditorState seamLook()
 {
     ZelEditorState look;
     look.canvasRatioRawValue = "16:9";
@@ -86,7 +81,7 @@ protected:
 
         ZelProjectFile project;
         project.sourceURL = QUrl::fromLocalFile(m_screenPath);
-        project.editorState = look();
+        project.editorState = seamLook();
         TimelineProject timeline = TimelineProject::empty(QStringLiteral("seam"));
         m_screenClip = clip(m_screenPath, 0, 4, 0.5, 2);
         timeline.append(m_screenClip, TimelineTrackKind::screen);
@@ -109,7 +104,7 @@ protected:
         request.target = FrameRenderTarget::exportVideo;
         request.time = 2.5;
         request.sceneTime = 2.5;
-        request.look = look();
+        request.look = seamLook();
         FrameClipTiming timing;
         timing.startTime = 0;
         timing.duration = 4;
@@ -120,7 +115,7 @@ protected:
         FrameClipTiming cameraTiming;
         cameraTiming.startTime = 1;
         cameraTiming.duration = 2;
-        request.camera = FrameCamera{cameraTiming, look(), decodedAt(m_cameraPath, 2.0)};
+        request.camera = FrameCamera{cameraTiming, seamLook(), decodedAt(m_cameraPath, 2.0)};
         return request;
     }
 
@@ -135,13 +130,13 @@ protected:
 TEST_F(FrameSeam, FrameAtTwoAndAHalfSecondsEqualsTheRequestComposedByHand)
 {
     ASSERT_TRUE(m_snapshot->facts(QUrl::fromLocalFile(m_screenPath)));
-    FrameRenderer renderer(std::make_shared<ReaderFrameSource>(), shippedPictures());
+    FrameRenderer renderer(std::make_shared<ReaderFrameSource>(), test::shippedPictures());
     auto rendered = renderer.render(*m_snapshot, 2.5);
     ASSERT_TRUE(rendered);
     EXPECT_TRUE(rendered->failures.empty());
     EXPECT_EQ(rendered->image.size(), kStage);
 
-    FrameCompositor compositor(shippedPictures());
+    FrameCompositor compositor(test::shippedPictures());
     const QImage expected = compositor.compose(handRequest());
     QString why;
     EXPECT_TRUE(test::imagesMatch(rendered->image, expected, 2, 45, &why)) << why.toStdString();
@@ -157,19 +152,19 @@ TEST_F(FrameSeam, MissingSourceIsReportedAndTheFrameStillDrawn)
     withoutCamera.camera->frame = QImage();
     ASSERT_TRUE(QFile::remove(m_cameraPath));
 
-    FrameRenderer renderer(std::make_shared<ReaderFrameSource>(), shippedPictures());
+    FrameRenderer renderer(std::make_shared<ReaderFrameSource>(), test::shippedPictures());
     auto rendered = renderer.render(*m_snapshot, 2.5);
     ASSERT_TRUE(rendered);
     ASSERT_EQ(rendered->failures.size(), 1u);
     EXPECT_EQ(rendered->failures.front().need.role, SourceFrameRole::camera);
     EXPECT_FALSE(rendered->failures.front().error.message.isEmpty());
-    FrameCompositor compositor(shippedPictures());
+    FrameCompositor compositor(test::shippedPictures());
     EXPECT_TRUE(test::imagesMatch(rendered->image, compositor.compose(withoutCamera), 2, 45));
 }
 
 TEST_F(FrameSeam, StoppedRenderDrawsNothing)
 {
-    FrameRenderer renderer(std::make_shared<ReaderFrameSource>(), shippedPictures());
+    FrameRenderer renderer(std::make_shared<ReaderFrameSource>(), test::shippedPictures());
     std::stop_source stop;
     stop.request_stop();
     auto rendered = renderer.render(*m_snapshot, 2.5, stop.get_token());
@@ -218,10 +213,11 @@ TEST_F(FrameSeam, LatestRequestWinsAndTheCancelledNeverArrives)
     QObject receiver;
     std::vector<FrameRenderResult> results;
     auto source = std::make_shared<GatedFrameSource>();
-    FrameRenderWorker worker(source, shippedPictures(), &receiver, [&](FrameRenderResult result) {
-        EXPECT_EQ(QThread::currentThread(), receiver.thread());
-        results.push_back(std::move(result));
-    });
+    FrameRenderWorker worker(source, test::shippedPictures(), &receiver,
+                             [&](FrameRenderResult result) {
+                                 EXPECT_EQ(QThread::currentThread(), receiver.thread());
+                                 results.push_back(std::move(result));
+                             });
 
     worker.request(m_snapshot, 1.0, 1);
     source->waitUntilEntered();
@@ -235,7 +231,7 @@ TEST_F(FrameSeam, LatestRequestWinsAndTheCancelledNeverArrives)
     EXPECT_EQ(results.front().generation, 3u);
     EXPECT_EQ(results.front().time, 2.5);
 
-    FrameCompositor compositor(shippedPictures());
+    FrameCompositor compositor(test::shippedPictures());
     QString why;
     EXPECT_TRUE(test::imagesMatch(results.front().frame.image, compositor.compose(handRequest()), 2,
                                   45, &why))
@@ -252,7 +248,7 @@ TEST_F(FrameSeam, NothingIsDeliveredAfterTheWorkerIsGone)
     QObject receiver;
     int delivered = 0;
     {
-        FrameRenderWorker worker(std::make_shared<ReaderFrameSource>(), shippedPictures(),
+        FrameRenderWorker worker(std::make_shared<ReaderFrameSource>(), test::shippedPictures(),
                                  &receiver, [&](FrameRenderResult) { ++delivered; });
         worker.request(m_snapshot, 2.5, 1);
     }

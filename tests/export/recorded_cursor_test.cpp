@@ -18,7 +18,7 @@
 namespace frambolt {
 namespace {
 
-constexpr QSize kStage(960, 540);
+constexpr QSize kCursorStage(960, 540);
 
 ZelEditorState look(bool motionBlur)
 {
@@ -77,7 +77,7 @@ protected:
         timeline.append(m_second, TimelineTrackKind::screen);
         project.timeline = timeline;
         FrameRenderSettings settings;
-        settings.stageSize = kStage;
+        settings.stageSize = kCursorStage;
         return buildFrameProjectSnapshot(project, settings);
     }
 

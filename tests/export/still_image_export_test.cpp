@@ -7,6 +7,7 @@
 #include "support/image_compare.h"
 #include "support/media_generator.h"
 #include "video_export_fixture.h"
+#include "support/render_test_helpers.h"
 
 #include <QBuffer>
 #include <QDir>
@@ -24,13 +25,7 @@ namespace {
 
 const QColor kBackground(40, 40, 40);
 
-std::shared_ptr<BackgroundPictures> shippedPictures()
-{
-    return std::make_shared<BackgroundPictures>(
-        QStringList{QDir(qEnvironmentVariable("FRAMBOLT_SOURCE_DIR")).filePath("resources")});
-}
-
-ZelEditorState look()
+ZelEditorState stillLook()
 {
     ZelEditorState look;
     look.canvasRatioRawValue = "16:9";
@@ -77,7 +72,7 @@ protected:
     {
         ZelProjectFile project;
         project.sourceURL = m_first.sourceURL;
-        project.editorState = look();
+        project.editorState = stillLook();
         TimelineProject timeline = TimelineProject::empty("still");
         timeline.append(m_first, TimelineTrackKind::screen);
         timeline.append(m_second, TimelineTrackKind::screen);
@@ -101,7 +96,8 @@ protected:
     }
     std::expected<void, FeatureError> run(const StillImageExportRequest& r) const
     {
-        return exportCompositeImage(r, std::make_shared<ReaderFrameSource>(), shippedPictures());
+        return exportCompositeImage(r, std::make_shared<ReaderFrameSource>(),
+                                    test::shippedPictures());
     }
 
     QTemporaryDir m_dir;
@@ -147,8 +143,8 @@ TEST_F(StillImageExportTest, WritesEachFormatOfTheComposedFrame)
     EXPECT_EQ(png.size(), QSize(1920, 1080));
     FrameProjectSnapshot direct = snapshot();
     direct.settings.stageSize = {1920, 1080};
-    auto rendered =
-        FrameRenderer(std::make_shared<ReaderFrameSource>(), shippedPictures()).render(direct, 1.0);
+    auto rendered = FrameRenderer(std::make_shared<ReaderFrameSource>(), test::shippedPictures())
+                        .render(direct, 1.0);
     ASSERT_TRUE(rendered);
     QString why;
     EXPECT_TRUE(test::imagesMatch(png, rendered->image, 2, 50, &why)) << why.toStdString();
@@ -203,7 +199,7 @@ TEST_F(StillImageExportTest, DrawsTheSegmentsAnnotationsWithTheirFills)
     for (TimelineTrack& track : r.snapshot.timeline.tracks)
         for (TimelineClip& clip : track.clips)
             if (clip.id == m_first.id) {
-                ZelEditorState own = look();
+                ZelEditorState own = stillLook();
                 own.annotations = {green, video, hidden};
                 clip.editorState = own;
             }
@@ -257,17 +253,17 @@ TEST_F(StillImageExportTest, DrawsNoRecordedPointerWhereTheVideoWouldShowOne)
     // A video frame of the same instant carries the pointer.
     ASSERT_TRUE(planFrame(traced, 1.0).request.cursor);
 
-    const auto still =
-        composeStillImage(traced, 1.0, std::make_shared<ReaderFrameSource>(), shippedPictures());
+    const auto still = composeStillImage(traced, 1.0, std::make_shared<ReaderFrameSource>(),
+                                         test::shippedPictures());
     const auto plain = composeStillImage(snapshot(), 1.0, std::make_shared<ReaderFrameSource>(),
-                                         shippedPictures());
+                                         test::shippedPictures());
     ASSERT_TRUE(still && plain);
     EXPECT_EQ(*still, *plain);
 }
 
 TEST_F(StillImageExportTest, InsideAPushTransitionBothClipsShow)
 {
-    ZelEditorState pushing = look();
+    ZelEditorState pushing = stillLook();
     pushing.sceneTransitionStyleRawValue = "pushLeft";
     pushing.sceneTransitionAnimationDuration = 1.0;
     pushing.sceneTransitionAnimationTimingRawValue = "linear";

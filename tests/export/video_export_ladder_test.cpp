@@ -15,7 +15,7 @@
 namespace frambolt {
 namespace {
 
-constexpr QSize kStage(160, 90);
+constexpr QSize kLadderStage(160, 90);
 const QString kInjected = QStringLiteral("injected encoder failure");
 
 // A 1 s project exported with encoders that fail for the named profiles (all but the
@@ -27,10 +27,10 @@ protected:
         ASSERT_TRUE(m_dir.isValid());
         m_temporaries.emplace(m_dir.path());
         const QString source = m_dir.filePath("source.mp4");
-        ASSERT_TRUE(test::writeStampedClip(source, kStage, 30, 30, true));
+        ASSERT_TRUE(test::writeStampedClip(source, kLadderStage, 30, 30, true));
         TimelineProject timeline = TimelineProject::empty(QStringLiteral("ladder"));
         timeline.append(test::videoClip(source, 0, 1), TimelineTrackKind::screen);
-        m_snapshot = test::exportSnapshot(timeline, kStage, test::fullStageLook());
+        m_snapshot = test::exportSnapshot(timeline, kLadderStage, test::fullStageLook());
         m_pictures.backgroundPictures = test::shippedBackgroundPictures();
     }
     VideoExportHooks failing(QStringList presets, std::function<void()> onFailure = {})

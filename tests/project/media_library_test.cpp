@@ -11,7 +11,7 @@
 namespace frambolt {
 namespace {
 
-void touch(const QString& path)
+void touchWithItsPath(const QString& path)
 {
     QDir().mkpath(QFileInfo(path).absolutePath());
     QFile file(path);
@@ -47,10 +47,10 @@ TEST_F(MediaLibraryTest, ResolvesMovedReferencesOnlyToTheirOwnFile)
     for (const char* name :
          {"clip.mov", "shot-2.mov", "take-2.mov", "takeover.mov", "take-final.mov", "finalcut.mov",
           "multi-2.mov", "multi-3.mov", "Case.mov", "pair.mov", "PAIR.mov"})
-        touch(media(QStringLiteral("Videos/") + QLatin1String(name)));
-    touch(media(QStringLiteral("Images/take-2.png")));
+        touchWithItsPath(media(QStringLiteral("Videos/") + QLatin1String(name)));
+    touchWithItsPath(media(QStringLiteral("Images/take-2.png")));
     const QString outside = home.filePath(QStringLiteral("elsewhere"));
-    touch(outside + QStringLiteral("/present.mov"));
+    touchWithItsPath(outside + QStringLiteral("/present.mov"));
 
     const struct {
         QString reference;
@@ -82,16 +82,16 @@ TEST_F(MediaLibraryTest, ResolvesMovedReferencesOnlyToTheirOwnFile)
 
 TEST_F(MediaLibraryTest, BackfillMovesStrayFilesAndReportsWhatItMoved)
 {
-    touch(media("Videos/clip.mov"));   // in place
-    touch(media("Images/clip.MOV"));   // wrong kind folder
-    touch(media("Images/a.png"));      // in place
-    touch(media("Images/sub/a.png"));  // sub-folder, name taken at the top
-    touch(media("song.wav"));          // library root
-    touch(media("icon.ico"));          // kind from its content type
-    touch(media("notes.txt"));         // no kind
-    touch(media(".hidden.png"));       // hidden
-    touch(media(".cache/inside.png")); // in a hidden folder
-    touch(media("Sounds/.local.mp3"));
+    touchWithItsPath(media("Videos/clip.mov"));   // in place
+    touchWithItsPath(media("Images/clip.MOV"));   // wrong kind folder
+    touchWithItsPath(media("Images/a.png"));      // in place
+    touchWithItsPath(media("Images/sub/a.png"));  // sub-folder, name taken at the top
+    touchWithItsPath(media("song.wav"));          // library root
+    touchWithItsPath(media("icon.ico"));          // kind from its content type
+    touchWithItsPath(media("notes.txt"));         // no kind
+    touchWithItsPath(media(".hidden.png"));       // hidden
+    touchWithItsPath(media(".cache/inside.png")); // in a hidden folder
+    touchWithItsPath(media("Sounds/.local.mp3"));
     QFile::link(media("Images/a.png"), media("link.png")); // links are not media files
 
     const auto result = FileSystem::backfillFramboltMediaLibrary();
@@ -127,10 +127,10 @@ TEST_F(MediaLibraryTest, BackfillGoesOnPastAFileItCannotMove)
     // The free name for a 255-byte name is longer than a file name may be, so that move fails
     // (a real failure that also happens for root, who ignores permissions).
     const QString longName = QString(251, QLatin1Char('a')) + QStringLiteral(".png");
-    touch(media(QStringLiteral("Images/") + longName));
-    touch(media(QStringLiteral("Images/deep/") + longName));
-    touch(media("first.mp4"));
-    touch(media("Videos/nested/second.mp4"));
+    touchWithItsPath(media(QStringLiteral("Images/") + longName));
+    touchWithItsPath(media(QStringLiteral("Images/deep/") + longName));
+    touchWithItsPath(media("first.mp4"));
+    touchWithItsPath(media("Videos/nested/second.mp4"));
 
     const auto result = FileSystem::backfillFramboltMediaLibrary();
     ASSERT_TRUE(result.has_value());

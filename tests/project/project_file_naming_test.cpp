@@ -9,7 +9,7 @@
 namespace frambolt {
 namespace {
 
-void touch(const QString& path)
+void touchEmpty(const QString& path)
 {
     QFile file(path);
     ASSERT_TRUE(file.open(QIODevice::WriteOnly));
@@ -76,9 +76,9 @@ TEST(ProjectFileNaming, TitleStemsFallBackFromTitleToFileToSource)
 TEST(ProjectFileNaming, ExistingProjectsAreFoundWithoutRegardToCase)
 {
     QTemporaryDir dir;
-    touch(dir.filePath("demo COPY.ZEL"));
-    touch(dir.filePath("Other.zel.bak"));
-    touch(dir.filePath(".Other.zel"));
+    touchEmpty(dir.filePath("demo COPY.ZEL"));
+    touchEmpty(dir.filePath("Other.zel.bak"));
+    touchEmpty(dir.filePath(".Other.zel"));
     const auto url = [&](const char* name) { return QUrl::fromLocalFile(dir.filePath(name)); };
 
     EXPECT_TRUE(existingZelProjectURL(url("Demo copy.zel")));
@@ -92,7 +92,7 @@ TEST(ProjectFileNaming, ExistingProjectsAreFoundWithoutRegardToCase)
               QStringLiteral("_.zel"));
 
     EXPECT_EQ(duplicateProjectFileURL(QStringLiteral("Demo"), folder), url("Demo copy 2.zel"));
-    touch(dir.filePath("Demo copy 2.zel"));
+    touchEmpty(dir.filePath("Demo copy 2.zel"));
     EXPECT_EQ(duplicateProjectFileURL(QStringLiteral("Demo"), folder), url("Demo copy 3.zel"));
     const QUrl nested = QUrl::fromLocalFile(dir.filePath("new/folder"));
     EXPECT_EQ(duplicateProjectFileURL(QString(), nested)->fileName(),

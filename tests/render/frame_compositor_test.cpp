@@ -5,6 +5,7 @@
 #include "render/zoom_projection.h"
 
 #include "support/image_compare.h"
+#include "support/render_test_helpers.h"
 
 #include <QDir>
 #include <QPainter>
@@ -21,12 +22,6 @@ namespace {
 QString fixture(const QString& relative)
 {
     return QDir(qEnvironmentVariable("FRAMBOLT_FIXTURES")).filePath(relative);
-}
-
-std::shared_ptr<BackgroundPictures> shippedPictures()
-{
-    return std::make_shared<BackgroundPictures>(
-        QStringList{QDir(qEnvironmentVariable("FRAMBOLT_SOURCE_DIR")).filePath("resources")});
 }
 
 // A made-up recording: a desktop with windows, panels and bars, no text (fonts differ
@@ -161,7 +156,7 @@ TEST(FrameCompositor, MediaWindowWithTiltGolden)
     look.mediaStrokeOpacity = 1;
     look.shadowStrength = 40;
     look.mediaZoomKeyframes = {keyframe(200, {0, 0}, 20, 0.5)};
-    FrameCompositor compositor(shippedPictures());
+    FrameCompositor compositor(test::shippedPictures());
     const QImage frame = compositor.compose(request({1920, 1080}, look));
     ASSERT_EQ(frame.size(), QSize(1920, 1080));
     matches(frame, "compositor_media_window_tilt.png");
@@ -218,7 +213,7 @@ TEST(FrameCompositor, BackgroundModesGolden)
         {"Color", "system", "linear"},        {"Image", "system", "linear"},
         {"Video", "system", "linear"},
     };
-    FrameCompositor compositor(shippedPictures());
+    FrameCompositor compositor(test::shippedPictures());
     std::vector<QImage> tiles;
     for (const Mode& m : modes) {
         ZelEditorState look = baseLook();
@@ -239,7 +234,7 @@ TEST(FrameCompositor, BackgroundModesGolden)
 
 TEST(FrameCompositor, BackgroundRules)
 {
-    FrameCompositor compositor(shippedPictures());
+    FrameCompositor compositor(test::shippedPictures());
     ZelEditorState look = baseLook();
     FrameRequest r = request({320, 180}, look);
     r.clip->isHidden = true;
@@ -304,7 +299,7 @@ TEST(FrameCompositor, BackgroundRules)
 
 TEST(FrameCompositor, WallpapersComeOnlyFromTheGivenFolders)
 {
-    const auto shipped = shippedPictures();
+    const auto shipped = test::shippedPictures();
     ASSERT_TRUE(shipped->defaultWallpaperPath());
     for (const auto& preset : wallpaperPresets())
         if (preset.imageResourceName)
@@ -340,7 +335,7 @@ TEST(FrameCompositor, WithoutAPictureLibraryWallpapersDrawAsMissing)
 
 TEST(FrameCompositor, CameraShapesGolden)
 {
-    FrameCompositor compositor(shippedPictures());
+    FrameCompositor compositor(test::shippedPictures());
     std::vector<QImage> tiles;
     struct Shape {
         const char* shape;
@@ -371,7 +366,7 @@ TEST(FrameCompositor, CameraShapesGolden)
 
 TEST(FrameCompositor, CameraShrinksTowardsItsCornerWhileZoomed)
 {
-    FrameCompositor compositor(shippedPictures());
+    FrameCompositor compositor(test::shippedPictures());
     ZelEditorState look = baseLook();
     look.cameraPiPPositionRawValue = "bottomRight";
     look.cameraPiPStrokeWidth = 0;
@@ -402,7 +397,7 @@ TEST(FrameCompositor, CameraShrinksTowardsItsCornerWhileZoomed)
 
 TEST(FrameCompositor, WindowVisibilityAndPlaceholders)
 {
-    FrameCompositor compositor(shippedPictures());
+    FrameCompositor compositor(test::shippedPictures());
     FrameRequest r = request({640, 360}, baseLook());
     r.clip->isHidden = true;
     const QImage background = compositor.compose(r);
@@ -429,7 +424,7 @@ TEST(FrameCompositor, WindowVisibilityAndPlaceholders)
 
 TEST(FrameCompositor, CursorHotspotLandsOnThePointer)
 {
-    FrameCompositor compositor(shippedPictures());
+    FrameCompositor compositor(test::shippedPictures());
     ZelEditorState look = baseLook();
     FrameRequest r = request({1920, 1080}, look);
     r.mainFrame = flat(Qt::white, {1920, 1080});
@@ -448,7 +443,7 @@ TEST(FrameCompositor, CursorHotspotLandsOnThePointer)
 
 TEST(FrameCompositor, BackdropBlurOnlyUnderItsMask)
 {
-    FrameCompositor compositor(shippedPictures());
+    FrameCompositor compositor(test::shippedPictures());
     FrameRequest r = request({320, 180}, baseLook());
     const QImage plain = compositor.compose(r);
     QImage mask(320, 180, QImage::Format_ARGB32_Premultiplied);

@@ -17,7 +17,7 @@
 namespace frambolt {
 namespace {
 
-QString goldenPath(const QString& name)
+QString motionBlurGoldenPath(const QString& name)
 {
     return test::fixturePath(QStringLiteral("render/") + name);
 }
@@ -308,7 +308,8 @@ TEST(MotionBlurApply, GoldenImagesOfEachBlurKind)
     for (const auto& c : cases) {
         QString why;
         EXPECT_TRUE(test::matchesGolden(applyMotionBlurIfNeeded(image, c.descriptor),
-                                        goldenPath(QString::fromLatin1(c.file)), 2, 45, &why))
+                                        motionBlurGoldenPath(QString::fromLatin1(c.file)), 2, 45,
+                                        &why))
             << c.file << ": " << why.toStdString();
     }
 }

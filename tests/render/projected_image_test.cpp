@@ -2,6 +2,7 @@
 #include "render/compositor/projected_image.h"
 
 #include "support/image_compare.h"
+#include "support/render_test_helpers.h"
 
 #include <QLinearGradient>
 #include <QPainter>
@@ -41,14 +42,6 @@ QImage checkeredTarget(QSize size)
         for (int x = (y / 16) % 2 * 16; x < size.width(); x += 32)
             p.fillRect(x, y, 16, 16, QColor(60, 60, 60));
     return image;
-}
-
-int coverageAt(const CoverageMask& coverage, QPoint at)
-{
-    const QPoint p = at - coverage.topLeft;
-    if (!coverage.mask.rect().contains(p))
-        return 0;
-    return coverage.mask.constScanLine(p.y())[p.x()];
 }
 
 QTransform quadTransform(QSize picture, const QPolygonF& quad)
@@ -108,7 +101,7 @@ TEST(ProjectedImage, DrawsLikeTheRasterEngine)
         const CoverageMask covered = coverageMask(onTarget, actual.rect());
         for (int y = 0; y < actual.height(); ++y)
             for (int x = 0; x < actual.width(); ++x)
-                if (coverageAt(covered, {x, y}) == 0)
+                if (test::coverageAt(covered, {x, y}) == 0)
                     ASSERT_EQ(actual.pixel(x, y), untouched.pixel(x, y)) << x << "," << y;
     }
     // A picture whose transform cannot be inverted is left to the raster engine.
@@ -152,7 +145,7 @@ TEST(ProjectedImage, BorderFillAndShadowLayLikeTheRasterEngine)
     const QImage untouched = checkeredTarget({400, 300});
     for (int y = 0; y < 300; ++y)
         for (int x = 0; x < 400; ++x) {
-            const bool full = coverageAt(windowMask, {x, y}) == 255;
+            const bool full = test::coverageAt(windowMask, {x, y}) == 255;
             ASSERT_EQ(hidden.pixel(x, y), full ? untouched.pixel(x, y) : drawn.pixel(x, y))
                 << x << "," << y;
         }

@@ -1,4 +1,5 @@
 #include "render/compositor/rounded_rect_coverage.h"
+#include "support/render_test_helpers.h"
 
 #include <QPainterPath>
 #include <QPolygonF>
@@ -10,14 +11,6 @@
 using namespace frambolt;
 
 namespace {
-
-int coverageAt(const CoverageMask& coverage, QPoint at)
-{
-    const QPoint p = at - coverage.topLeft;
-    if (!coverage.mask.rect().contains(p))
-        return 0;
-    return coverage.mask.constScanLine(p.y())[p.x()];
-}
 
 QTransform onto(QSizeF size, const QPolygonF& quad)
 {
@@ -104,8 +97,8 @@ TEST(RoundedRectCoverage, MeasuresTheShapeThroughItsTransform)
         QPoint worstAt;
         for (int y = 0; y < clip.height(); ++y)
             for (int x = 0; x < clip.width(); ++x) {
-                const int m = coverageAt(measured, {x, y});
-                const int d = coverageAt(drawn, {x, y});
+                const int m = test::coverageAt(measured, {x, y});
+                const int d = test::coverageAt(drawn, {x, y});
                 if (m == d && (m == 0 || m == 255))
                     continue;
                 const int truth = sampledCoverage(shape, toShape, {x, y});
@@ -115,6 +108,6 @@ TEST(RoundedRectCoverage, MeasuresTheShapeThroughItsTransform)
                 }
             }
         EXPECT_LE(worst, 28) << "at " << worstAt.x() << "," << worstAt.y() << ": "
-                             << coverageAt(measured, worstAt);
+                             << test::coverageAt(measured, worstAt);
     }
 }

@@ -16,7 +16,7 @@ namespace {
 
 using Style = ScreenSceneTransitionStyle;
 
-QString goldenPath(const QString& name)
+QString transitionGoldenPath(const QString& name)
 {
     return test::fixturePath(QStringLiteral("render/scene_transitions/") + name);
 }
@@ -74,7 +74,7 @@ TEST(SceneTransitionImages, EveryStyleMatchesItsGoldenAtStartMiddleAndEnd)
             QString why;
             EXPECT_TRUE(
                 test::matchesGolden(composeSceneTransition(outgoing, incoming, style, progress),
-                                    goldenPath(name), 6, 38, &why))
+                                    transitionGoldenPath(name), 6, 38, &why))
                 << why.toStdString();
         }
     }
@@ -203,8 +203,8 @@ TEST(SceneTransitionImages, ContactSheetOfEveryStyleOnAFullHdStage)
     }
     painter.end();
     QString why;
-    EXPECT_TRUE(test::matchesGolden(sheet, goldenPath(QStringLiteral("contact_sheet_1080p.png")), 6,
-                                    38, &why))
+    EXPECT_TRUE(test::matchesGolden(
+        sheet, transitionGoldenPath(QStringLiteral("contact_sheet_1080p.png")), 6, 38, &why))
         << why.toStdString();
 }
 

@@ -28,7 +28,7 @@ ZelAnnotation annotation(const QString& tool, ZelAnnotationGeometry geometry)
     return a;
 }
 
-ZelAnnotation box(const QString& tool)
+ZelAnnotation toolBox(const QString& tool)
 {
     return annotation(tool, ZelAnnotationGeometry::rect(ZelRect{0.2, 0.2, 0.6, 0.6}));
 }
@@ -83,7 +83,7 @@ TEST(AnnotationPainter, EveryKindGolden)
     stroke.lineWidth = 6;
     tiles.push_back(tile(stroke));
 
-    ZelAnnotation glass = box("rectangle");
+    ZelAnnotation glass = toolBox("rectangle");
     glass.rectFillStyleRawValue = "color";
     glass.rectFillColor = RGBAColorData{0.1, 0.4, 1.0, 0.35};
     glass.rectBackgroundMaterialRawValue = "thick";
@@ -91,7 +91,7 @@ TEST(AnnotationPainter, EveryKindGolden)
     glass.rectContainerShadowStrength = 80;
     tiles.push_back(tile(glass));
 
-    ZelAnnotation image = box("rectangle");
+    ZelAnnotation image = toolBox("rectangle");
     image.rectFillStyleRawValue = "image";
     image.rectFillMediaURL = QUrl::fromLocalFile("/tmp/fill.png");
     image.lineWidth = 2;
@@ -102,16 +102,16 @@ TEST(AnnotationPainter, EveryKindGolden)
     video.rectFillMediaURL = QUrl::fromLocalFile("/tmp/fill.mp4");
     tiles.push_back(tile(video));
 
-    ZelAnnotation blur = box("blur");
+    ZelAnnotation blur = toolBox("blur");
     blur.color = RGBAColorData{0.55, 0.6, 0.7, 1};
     tiles.push_back(tile(blur));
 
-    ZelAnnotation highlight = box("highlight");
+    ZelAnnotation highlight = toolBox("highlight");
     highlight.color = RGBAColorData{1, 0.85, 0, 1};
     highlight.shapeCornerRadius = 20;
     tiles.push_back(tile(highlight));
 
-    ZelAnnotation html = box("html");
+    ZelAnnotation html = toolBox("html");
     html.htmlContent = QStringLiteral("<b>Launch</b> notes for the team");
     tiles.push_back(tile(html));
 
@@ -139,11 +139,11 @@ TEST(AnnotationPainter, HighlightKeepsItsOwnCornerAndRectangleFillsDefault)
     // The rect spans (60, 39) to (180, 111); 4 px in from its corner lies inside a corner of
     // radius 8 and outside one of radius 20.
     const QPoint nearCorner(64, 43);
-    ZelAnnotation highlight = box("highlight");
+    ZelAnnotation highlight = toolBox("highlight");
     highlight.shapeCornerRadius = 20;
     EXPECT_NE(tile(highlight).pixel(nearCorner),
-              tile(ZelAnnotation(box("draw"))).pixel(nearCorner));
-    ZelAnnotation rectangle = box("rectangle");
+              tile(ZelAnnotation(toolBox("draw"))).pixel(nearCorner));
+    ZelAnnotation rectangle = toolBox("rectangle");
     rectangle.shapeCornerRadius = 20;
     rectangle.lineWidth = 0;
     rectangle.rectFillStyleRawValue = "color";
@@ -181,7 +181,7 @@ TEST(AnnotationPainter, RectangleFillPicturesByKindAndTime)
         {"color", "/m/shot.png", 1.25, false, 0, ""},
     };
     for (const Case& c : cases) {
-        ZelAnnotation a = box("rectangle");
+        ZelAnnotation a = toolBox("rectangle");
         a.startTime = 1.0;
         a.rectFillStyleRawValue = QString::fromLatin1(c.style);
         a.rectFillMediaURL = QUrl::fromLocalFile(QString::fromLatin1(c.file));
@@ -192,13 +192,13 @@ TEST(AnnotationPainter, RectangleFillPicturesByKindAndTime)
         EXPECT_NEAR(request->localTime, c.localTime, 1e-9);
         EXPECT_EQ(request->key, QString::fromLatin1(c.keyEnd));
     }
-    ZelAnnotation blurBox = box("blur");
+    ZelAnnotation blurBox = toolBox("blur");
     blurBox.rectFillStyleRawValue = "video";
     blurBox.rectFillMediaURL = QUrl::fromLocalFile("/m/clip.mp4");
     EXPECT_FALSE(annotationRectFillRequest(blurBox, 1, 10));
 
     // An unreadable fill leaves the outline.
-    ZelAnnotation missing = box("rectangle");
+    ZelAnnotation missing = toolBox("rectangle");
     missing.rectFillStyleRawValue = "image";
     missing.rectFillMediaURL = QUrl::fromLocalFile("/m/gone.png");
     AnnotationPaintContext c = context();
