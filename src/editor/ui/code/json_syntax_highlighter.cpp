@@ -182,6 +182,14 @@ void JSONSyntaxHighlighter::highlightBlock(const QString& text)
     scan->carry = {};
     int reach = end + 1;
     int earliestQuoteScan = length;
+    // The quote rules read on below the line, but never further than the farthest attempt
+    // that starts in it. They match in a view of just that stretch: a match in the whole text
+    // would have the expression engine check all of it for valid UTF-16 on every line.
+    int scanEnd = end;
+    for (qsizetype q = text.indexOf(u'"'); q >= 0; q = text.indexOf(u'"', q + 1))
+        scanEnd = std::max(scanEnd, quoteAttemptReach(all, start + int(q)));
+    const QStringView below =
+        QStringView(all).sliced(start, std::min<int>(scanEnd, int(all.size())) - start);
 
     const auto& rules = jsonHighlightRules();
     for (int r = 0; r < kRuleCount; ++r) {
@@ -203,11 +211,11 @@ void JSONSyntaxHighlighter::highlightBlock(const QString& text)
                 continue;
             }
         }
-        const int from = start + carried;
         earliestQuoteScan = std::min(earliestQuoteScan, carried);
+        // Matches in `below`, whose offsets count from the line's start.
         const auto take = [&](const QRegularExpressionMatch& m) {
-            const int s = int(m.capturedStart());
-            const int e = int(m.capturedEnd());
+            const int s = start + int(m.capturedStart());
+            const int e = start + int(m.capturedEnd());
             setFormat(s - start, std::min(e, end) - s, rule.color);
             if (e > end + 1)
                 scan->carry[size_t(slot)] = e - (end + 1);
@@ -216,9 +224,9 @@ void JSONSyntaxHighlighter::highlightBlock(const QString& text)
         if (r == kStringRule || r == kKeyRule) {
             if (text.indexOf(u'"', carried) < 0)
                 continue;
-            for (auto it = rule.regex.globalMatch(all, from); it.hasNext();) {
+            for (auto it = rule.regex.globalMatch(below, carried); it.hasNext();) {
                 const QRegularExpressionMatch m = it.next();
-                if (m.capturedStart() >= end)
+                if (m.capturedStart() >= length)
                     break;
                 take(m);
             }
@@ -228,14 +236,14 @@ void JSONSyntaxHighlighter::highlightBlock(const QString& text)
             for (const QString& key : dimmedKeyLiterals())
                 for (qsizetype at = text.indexOf(key, carried); at >= 0;
                      at = text.indexOf(key, at + 1))
-                    starts.push_back(start + int(at));
+                    starts.push_back(int(at));
             std::ranges::sort(starts);
-            int next = from;
+            int next = start + carried;
             for (int s : starts) {
-                if (s < next)
+                if (start + s < next)
                     continue;
                 const QRegularExpressionMatch m =
-                    rule.regex.match(all, s, QRegularExpression::NormalMatch,
+                    rule.regex.match(below, s, QRegularExpression::NormalMatch,
                                      QRegularExpression::AnchorAtOffsetMatchOption);
                 if (m.hasMatch())
                     next = take(m);
