@@ -2,6 +2,7 @@
 
 #include "editor/ui/code/code_mode_style.h"
 
+#include <QTextCursor>
 #include <QTextDocument>
 
 #include <algorithm>
@@ -126,10 +127,16 @@ JSONSyntaxHighlighter::JSONSyntaxHighlighter(QTextDocument* document)
 {
     // Before the highlighter hears of a change, its copy of the text is marked stale; after
     // it has recoloured the changed lines, the lines above that read the changed text follow.
-    connect(document, &QTextDocument::contentsChange, this, [this](int, int removed, int added) {
-        if (isTextChange(removed, added))
-            m_textIsStale = true;
-    });
+    connect(document, &QTextDocument::contentsChange, this,
+            [this](int position, int removed, int added) {
+                if (!isTextChange(removed, added))
+                    return;
+                if (m_textIsStale)
+                    m_pendingChange.reset();
+                else
+                    m_pendingChange = TextChange{position, removed, added};
+                m_textIsStale = true;
+            });
     setDocument(document);
     connect(document, &QTextDocument::contentsChange, this,
             &JSONSyntaxHighlighter::contentsDidChange);
@@ -151,11 +158,45 @@ bool JSONSyntaxHighlighter::isTextChange(int removed, int added) const
 const QString& JSONSyntaxHighlighter::documentText()
 {
     if (m_textIsStale) {
-        m_text = document() ? document()->toPlainText() : QString();
+        if (!document())
+            m_text.clear();
+        else if (!(m_pendingChange && patchText(*m_pendingChange)))
+            m_text = document()->toPlainText();
+        m_pendingChange.reset();
         m_textRevision = document() ? document()->revision() : 0;
         m_textIsStale = false;
     }
     return m_text;
+}
+
+bool JSONSyntaxHighlighter::patchText(const TextChange& change)
+{
+    // Taking the whole text again costs a copy of it on every keystroke of a large project.
+    QTextDocument* doc = document();
+    const int length = doc->characterCount() - 1; // the last line has no line break
+    const auto textLength = int(m_text.size());
+    if (change.position < 0 || change.removed < 0 || change.added < 0 ||
+        change.position + change.removed > textLength || change.position + change.added > length ||
+        textLength - change.removed + change.added != length)
+        return false;
+    QTextCursor added(doc);
+    added.setPosition(change.position);
+    added.setPosition(change.position + change.added, QTextCursor::KeepAnchor);
+    QString inserted = added.selectedText();
+    // In the form toPlainText() gives: line and frame breaks as line feeds, no-break spaces as
+    // spaces.
+    for (QChar& c : inserted) {
+        switch (c.unicode()) {
+        case 0xfdd0:
+        case 0xfdd1:
+        case QChar::ParagraphSeparator:
+        case QChar::LineSeparator: c = u'\n'; break;
+        case QChar::Nbsp: c = u' '; break;
+        default: break;
+        }
+    }
+    m_text.replace(change.position, change.removed, inserted);
+    return true;
 }
 
 void JSONSyntaxHighlighter::highlightBlock(const QString& text)
