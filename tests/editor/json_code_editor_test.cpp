@@ -66,7 +66,8 @@ protected:
 
     void expectWholeTextColors()
     {
-        const QString text = editor.documentText();
+        const QString text = editor.document()->toPlainText();
+        ASSERT_EQ(editor.documentText(), text) << "the colouring's copy of the text";
         const auto expected = wholeTextColors(text);
         for (int i = 0; i < text.size(); ++i) {
             if (text[i] == u'\n')
@@ -166,6 +167,34 @@ TEST_F(JSONCodeEditorTest, EditsRecolourEveryLineWhoseColoursTheyChange)
     expectWholeTextColors();
     cursor.movePosition(QTextCursor::End);
     cursor.insertText(QStringLiteral("\""));
+    expectWholeTextColors();
+}
+
+TEST_F(JSONCodeEditorTest, TheColouringFollowsTypingPastingDeletingAndUndo)
+{
+    show(QStringLiteral("{\n  \"a\": \"one\",\n  \"b\": 2\n}"));
+    QTextCursor cursor(editor.document());
+    const auto at = [&](const char* needle) {
+        return int(editor.document()->toPlainText().indexOf(QString::fromUtf8(needle)));
+    };
+    // A key typed a character at a time, a pasted block of lines, a no-break space, a
+    // selection over line breaks replaced, then undo and redo.
+    cursor.setPosition(at("2"));
+    for (const QChar c : QStringLiteral("\"x\": 3, "))
+        cursor.insertText(QString(c));
+    expectWholeTextColors();
+    cursor.setPosition(at("}"));
+    cursor.insertText(QStringLiteral(",\n  \"pasted\": [1,\n    \"two\"\n  ]\n"));
+    expectWholeTextColors();
+    cursor.insertText(QString(QChar::Nbsp));
+    expectWholeTextColors();
+    cursor.setPosition(at("one"));
+    cursor.setPosition(at("pasted"), QTextCursor::KeepAnchor);
+    cursor.insertText(QStringLiteral("\": 1, \"c"));
+    expectWholeTextColors();
+    editor.document()->undo();
+    expectWholeTextColors();
+    editor.document()->redo();
     expectWholeTextColors();
 }
 

@@ -2,6 +2,7 @@
 
 #include "editor/ui/code/code_mode_style.h"
 
+#include <QTextCursor>
 #include <QTextDocument>
 
 #include <algorithm>
@@ -126,10 +127,16 @@ JSONSyntaxHighlighter::JSONSyntaxHighlighter(QTextDocument* document)
 {
     // Before the highlighter hears of a change, its copy of the text is marked stale; after
     // it has recoloured the changed lines, the lines above that read the changed text follow.
-    connect(document, &QTextDocument::contentsChange, this, [this](int, int removed, int added) {
-        if (isTextChange(removed, added))
-            m_textIsStale = true;
-    });
+    connect(document, &QTextDocument::contentsChange, this,
+            [this](int position, int removed, int added) {
+                if (!isTextChange(removed, added))
+                    return;
+                if (m_textIsStale)
+                    m_pendingChange.reset();
+                else
+                    m_pendingChange = TextChange{position, removed, added};
+                m_textIsStale = true;
+            });
     setDocument(document);
     connect(document, &QTextDocument::contentsChange, this,
             &JSONSyntaxHighlighter::contentsDidChange);
@@ -151,11 +158,45 @@ bool JSONSyntaxHighlighter::isTextChange(int removed, int added) const
 const QString& JSONSyntaxHighlighter::documentText()
 {
     if (m_textIsStale) {
-        m_text = document() ? document()->toPlainText() : QString();
+        if (!document())
+            m_text.clear();
+        else if (!(m_pendingChange && patchText(*m_pendingChange)))
+            m_text = document()->toPlainText();
+        m_pendingChange.reset();
         m_textRevision = document() ? document()->revision() : 0;
         m_textIsStale = false;
     }
     return m_text;
+}
+
+bool JSONSyntaxHighlighter::patchText(const TextChange& change)
+{
+    // Taking the whole text again costs a copy of it on every keystroke of a large project.
+    QTextDocument* doc = document();
+    const int length = doc->characterCount() - 1; // the last line has no line break
+    const auto textLength = int(m_text.size());
+    if (change.position < 0 || change.removed < 0 || change.added < 0 ||
+        change.position + change.removed > textLength || change.position + change.added > length ||
+        textLength - change.removed + change.added != length)
+        return false;
+    QTextCursor added(doc);
+    added.setPosition(change.position);
+    added.setPosition(change.position + change.added, QTextCursor::KeepAnchor);
+    QString inserted = added.selectedText();
+    // In the form toPlainText() gives: line and frame breaks as line feeds, no-break spaces as
+    // spaces.
+    for (QChar& c : inserted) {
+        switch (c.unicode()) {
+        case 0xfdd0:
+        case 0xfdd1:
+        case QChar::ParagraphSeparator:
+        case QChar::LineSeparator: c = u'\n'; break;
+        case QChar::Nbsp: c = u' '; break;
+        default: break;
+        }
+    }
+    m_text.replace(change.position, change.removed, inserted);
+    return true;
 }
 
 void JSONSyntaxHighlighter::highlightBlock(const QString& text)
@@ -182,6 +223,14 @@ void JSONSyntaxHighlighter::highlightBlock(const QString& text)
     scan->carry = {};
     int reach = end + 1;
     int earliestQuoteScan = length;
+    // The quote rules read on below the line, but never further than the farthest attempt
+    // that starts in it. They match in a view of just that stretch: a match in the whole text
+    // would have the expression engine check all of it for valid UTF-16 on every line.
+    int scanEnd = end;
+    for (qsizetype q = text.indexOf(u'"'); q >= 0; q = text.indexOf(u'"', q + 1))
+        scanEnd = std::max(scanEnd, quoteAttemptReach(all, start + int(q)));
+    const QStringView below =
+        QStringView(all).sliced(start, std::min<int>(scanEnd, int(all.size())) - start);
 
     const auto& rules = jsonHighlightRules();
     for (int r = 0; r < kRuleCount; ++r) {
@@ -203,11 +252,11 @@ void JSONSyntaxHighlighter::highlightBlock(const QString& text)
                 continue;
             }
         }
-        const int from = start + carried;
         earliestQuoteScan = std::min(earliestQuoteScan, carried);
+        // Matches in `below`, whose offsets count from the line's start.
         const auto take = [&](const QRegularExpressionMatch& m) {
-            const int s = int(m.capturedStart());
-            const int e = int(m.capturedEnd());
+            const int s = start + int(m.capturedStart());
+            const int e = start + int(m.capturedEnd());
             setFormat(s - start, std::min(e, end) - s, rule.color);
             if (e > end + 1)
                 scan->carry[size_t(slot)] = e - (end + 1);
@@ -216,9 +265,9 @@ void JSONSyntaxHighlighter::highlightBlock(const QString& text)
         if (r == kStringRule || r == kKeyRule) {
             if (text.indexOf(u'"', carried) < 0)
                 continue;
-            for (auto it = rule.regex.globalMatch(all, from); it.hasNext();) {
+            for (auto it = rule.regex.globalMatch(below, carried); it.hasNext();) {
                 const QRegularExpressionMatch m = it.next();
-                if (m.capturedStart() >= end)
+                if (m.capturedStart() >= length)
                     break;
                 take(m);
             }
@@ -228,14 +277,14 @@ void JSONSyntaxHighlighter::highlightBlock(const QString& text)
             for (const QString& key : dimmedKeyLiterals())
                 for (qsizetype at = text.indexOf(key, carried); at >= 0;
                      at = text.indexOf(key, at + 1))
-                    starts.push_back(start + int(at));
+                    starts.push_back(int(at));
             std::ranges::sort(starts);
-            int next = from;
+            int next = start + carried;
             for (int s : starts) {
-                if (s < next)
+                if (start + s < next)
                     continue;
                 const QRegularExpressionMatch m =
-                    rule.regex.match(all, s, QRegularExpression::NormalMatch,
+                    rule.regex.match(below, s, QRegularExpression::NormalMatch,
                                      QRegularExpression::AnchorAtOffsetMatchOption);
                 if (m.hasMatch())
                     next = take(m);

@@ -17,6 +17,7 @@
 #include <QSyntaxHighlighter>
 
 #include <memory>
+#include <optional>
 #include <set>
 #include <vector>
 
@@ -37,7 +38,8 @@ public:
     explicit JSONSyntaxHighlighter(QTextDocument* document);
     ~JSONSyntaxHighlighter() override;
 
-    // The document's whole text, taken once per change.
+    // The document's whole text. A single change is patched into the copy; anything more
+    // makes it be taken again whole.
     const QString& documentText();
 
     struct BlockScan;
@@ -46,11 +48,20 @@ protected:
     void highlightBlock(const QString& text) override;
 
 private:
+    struct TextChange {
+        int position = 0;
+        int removed = 0;
+        int added = 0;
+    };
+
     void contentsDidChange(int position, int removed, int added);
     bool isTextChange(int removed, int added) const;
+    bool patchText(const TextChange& change);
 
     QString m_text;
     bool m_textIsStale = true;
+    // The one change since the copy was last current, if there was just one.
+    std::optional<TextChange> m_pendingChange;
     int m_textRevision = -1;
     int m_readersRevision = -1;
     // Lines whose scan read text far below them.
