@@ -174,8 +174,8 @@ MediaGalleryStatus mediaGalleryImportStatus(const MediaGalleryImportResult& resu
     return {QStringLiteral("No supported files"), true};
 }
 
-MediaImportQueue::MediaImportQueue(QObject* parent)
-    : QObject(parent), m_pool(std::make_unique<QThreadPool>())
+MediaImportQueue::MediaImportQueue(std::chrono::milliseconds progressDelay, QObject* parent)
+    : QObject(parent), m_progressDelay(progressDelay), m_pool(std::make_unique<QThreadPool>())
 {
     m_pool->setMaxThreadCount(1); // in order, one window's imports never overtake each other
 }
@@ -222,7 +222,7 @@ void MediaImportQueue::setProgress(int handled, int total, qint64 startedMs)
 {
     QElapsedTimer now;
     now.start();
-    if (now.msecsSinceReference() - startedMs < 500 || handled >= total)
+    if (now.msecsSinceReference() - startedMs < m_progressDelay.count() || handled >= total)
         return;
     m_progressText = QStringLiteral("Importing %1 of %2 files…").arg(handled + 1).arg(total);
     emit progressTextChanged();
