@@ -153,8 +153,11 @@ int main(int argc, char** argv)
 {
     return bench::runBenchmarks<QGuiApplication>(
         argc, argv, prepare, [](const bench::TimesReporter& times) {
-            bench::printRatio(times, "BM_GalleryImport", "BM_CopyFile", "<= 1.5x");
-            bench::printRatio(times, "BM_EditorDrop", "BM_CopyFile", "<= 2x");
+            // The full names: each benchmark runs a fixed count of real-time iterations.
+            bench::printRatio(times, "BM_GalleryImport/iterations:3/real_time",
+                              "BM_CopyFile/iterations:3/real_time", "<= 1.5x");
+            bench::printRatio(times, "BM_EditorDrop/iterations:3/real_time",
+                              "BM_CopyFile/iterations:3/real_time", "<= 2x");
             std::printf("longest main-thread gap while importing: %.1f ms\n",
                         fixture().longestGapMs);
         });

@@ -165,8 +165,8 @@ void storeSegmentAnnotationRewrite(TimelineEditingContext& context, TimelineProj
 void replaceLiveAnnotations(TimelineEditingContext& context,
                             std::vector<EditorAnnotation> annotations)
 {
-    context.tracker().suppressNextStateChanges(1);
     assignLiveAnnotations(context, std::move(annotations));
+    context.tracker().settleEditorState(context.currentEditorState());
     context.flushCurrentEditorStateToOwnedScreenClipIfNeeded();
 }
 

@@ -103,16 +103,21 @@ void EditorStateTracker::editorStateChanged(const ZelEditorState& state)
         record(state, owner);
         return;
     }
-    if (m_suppressedChangeCount >= 1) {
-        --m_suppressedChangeCount;
-        record(state, owner);
-        return;
-    }
     if (!m_isApplying)
         persistEditorStateToScreenClip(state, owner);
     trackEditorStateChange(state, owner);
     if (!m_isApplying && m_autosave)
         m_autosave();
+}
+
+void EditorStateTracker::settleEditorState(const ZelEditorState& state)
+{
+    if (!m_lastObserved || *m_lastObserved != state) {
+        m_lastObserved = state;
+        if (m_stateChanged)
+            m_stateChanged();
+    }
+    record(state, editorStateUIOwnerScreenClipID());
 }
 
 void EditorStateTracker::resetHistoryBaseline(const ZelEditorState& state)

@@ -81,8 +81,11 @@ public:
         EditorStateTracker& m_tracker;
     };
 
-    // Swallows the next `count` observed changes (side effects of timeline operations).
-    void suppressNextStateChanges(int count) { m_suppressedChangeCount += std::max(count, 0); }
+    // Takes `state`, the look as it now stands, as observed and committed without an undo
+    // step or a save: for look changes that are no edit of their own (the inspector loading a
+    // selected layer, a timeline operation whose own undo step covers the look). The change
+    // is settled at once, so whatever is observed next counts as an edit again.
+    void settleEditorState(const ZelEditorState& state);
 
     bool isApplyingEditorState() const { return m_isApplying; }
     int programmaticEditorStateSyncDepth() const { return m_syncDepth; }
@@ -106,7 +109,6 @@ private:
     double m_lastHistoryCheckpoint = 0;
     bool m_isApplying = false;
     int m_syncDepth = 0;
-    int m_suppressedChangeCount = 0;
 };
 
 } // namespace frambolt

@@ -44,6 +44,8 @@ FramboltEditorView::FramboltEditorView(EditorSession session, QSettings& setting
     };
     m_services.media = std::move(options.media);
     m_captureSources = std::move(options.captureSources);
+    m_mediaImportProgressDelay =
+        options.mediaImportProgressDelay.value_or(MediaImportQueue::kProgressDelay);
     m_context =
         std::make_unique<TimelineEditingContext>(m_state, *m_tracker, m_history, m_services);
 

@@ -87,6 +87,9 @@ public:
         // The application's microphone and camera choices; unset: none included.
         std::function<EditorCaptureSourceChoice()> captureSources;
         ProjectVersionHistory::Clock versionClock; // version history; unset: the current time
+        // How long an import runs before the top bar counts its files; unset: half a second
+        // (tests shorten it).
+        std::optional<std::chrono::milliseconds> mediaImportProgressDelay;
     };
 
     FramboltEditorView(EditorSession session, QSettings& settings, Options options = {},
@@ -1071,6 +1074,7 @@ private:
     std::function<void(const QString&)> m_mediaImportLog;
     // Shared: its type stays incomplete here; made on first use.
     std::shared_ptr<MediaGalleryOptimization> m_mediaGalleryOptimization;
+    std::chrono::milliseconds m_mediaImportProgressDelay = MediaImportQueue::kProgressDelay;
     // Last: its worker stops and is waited for before anything it reports to goes.
     std::unique_ptr<MediaImportQueue> m_mediaImportQueue;
 };

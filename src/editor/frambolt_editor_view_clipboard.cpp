@@ -224,9 +224,7 @@ bool FramboltEditorView::pasteZoomKeyframe(const EditorLayerPasteboardPayload& p
     m_settings.setSelectedScreenInspectorTabRawValue(rawValue(ScreenLayerInspectorTab::zoom));
     m_context->setPlaybackTime(plan->playbackTime, true);
     // The look observer takes the new look as settled: the undo step above covers it.
-    if (m_tracker->programmaticEditorStateSyncDepth() == 0)
-        m_tracker->suppressNextStateChanges(1);
-    editorStateDidChange();
+    m_tracker->settleEditorState(m_segment->currentEditorState());
     m_context->flushCurrentEditorStateToOwnedScreenClipIfNeeded();
     m_context->runSaveChain();
     timelineEditDidChange();

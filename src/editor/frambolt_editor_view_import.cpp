@@ -293,7 +293,7 @@ void FramboltEditorView::importMediaIntoSharedLibraryInBackground(
         return;
     }
     if (!m_mediaImportQueue) {
-        m_mediaImportQueue = std::make_unique<MediaImportQueue>();
+        m_mediaImportQueue = std::make_unique<MediaImportQueue>(m_mediaImportProgressDelay);
         connect(m_mediaImportQueue.get(), &MediaImportQueue::progressTextChanged, this,
                 [this] { emit stateChanged(); });
     }

@@ -112,7 +112,7 @@ void FramboltEditorView::updateTimelineZoomCueDrag(const TimelineZoomCueHitRegio
         m_state.zoom.replaceMediaZoomKeyframes(std::move(keyframes), drag->keyframeID, false);
         if (m_state.zoom.keyframes() != before) {
             // A step of the drag, not an edit of its own: no undo step, no save.
-            m_context->tracker().suppressNextStateChanges(1);
+            m_context->tracker().settleEditorState(m_context->currentEditorState());
             m_context->flushCurrentEditorStateToOwnedScreenClipIfNeeded();
         }
     }

@@ -131,8 +131,8 @@ void applyScreenTrackClips(TimelineEditingContext& context, std::vector<Timeline
         std::min(std::max(end - kPlayheadEndMargin, 0.0), std::max(state.playbackTime, 0.0)), true);
 
     if (previousOwner && context.ownerScreenClipID() == previousOwner && ownerAnnotations) {
-        context.tracker().suppressNextStateChanges(1);
         assignLiveAnnotations(context, std::move(*ownerAnnotations));
+        context.tracker().settleEditorState(context.currentEditorState());
     }
 
     if (options.shouldAutosave)

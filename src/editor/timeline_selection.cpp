@@ -68,25 +68,21 @@ void selectAnnotation(TimelineEditingContext& context, const selection::Annotati
     auto live = std::ranges::find(state.annotations, target.annotationID, &EditorAnnotation::id);
     if (live != state.annotations.end()) {
         AnnotationInspectorControls& controls = state.inspector;
-        int changes = 0;
-        if (!isSameColor(controls.annotationColor, live->color))
-            ++changes;
         const auto* text = live->geometry.asText();
-        if (text && controls.textAnnotationContent != text->value)
-            ++changes;
         const QString html =
             live->htmlContent.value_or(AnnotationInspectorControls::defaultHTMLAnnotationContent());
         const bool isHTML = live->tool == EditorTool::html;
-        if (isHTML && controls.htmlAnnotationContent != html)
-            ++changes;
-        // Loading the controls is not an edit: the observer takes these changes as settled.
-        if (changes > 0)
-            context.tracker().suppressNextStateChanges(changes);
+        const bool loads = !isSameColor(controls.annotationColor, live->color) ||
+                           (text && controls.textAnnotationContent != text->value) ||
+                           (isHTML && controls.htmlAnnotationContent != html);
         controls.annotationColor = live->color;
         if (text)
             controls.textAnnotationContent = text->value;
         if (isHTML)
             controls.htmlAnnotationContent = html;
+        // Loading the controls is no edit: the look they make is settled as it stands.
+        if (loads)
+            context.tracker().settleEditorState(context.currentEditorState());
     }
     clearEditingFlags(state.selection);
 }

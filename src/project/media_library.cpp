@@ -17,6 +17,7 @@
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
+#include <map>
 
 #include <fcntl.h>
 #include <stdio.h>
@@ -243,15 +244,22 @@ backfillFramboltMediaLibraryJournaled(std::optional<int> stopAfterMoves)
     }
 
     // Plan every move with its free name (names planned earlier count as taken), journal the
-    // plan, then move.
+    // plan, then move. The kind folders are found (or made) once for the whole run.
+    std::map<FramboltMediaFolder, std::expected<QString, FileSystemError>> kindFolders;
+    for (FramboltMediaFolder kind : FramboltMediaFolders::allCases) {
+        const auto folder = FS::framboltMediaDirectory(kind);
+        kindFolders.emplace(kind, folder ? std::expected<QString, FileSystemError>(
+                                               localFilePath(FS::standardizedFileURL(*folder)))
+                                         : std::unexpected(folder.error()));
+    }
     QSet<QString> planned;
     for (const Candidate& file : files) {
-        const auto kindFolder = FS::framboltMediaDirectory(file.kind);
+        const auto& kindFolder = kindFolders.at(file.kind);
         if (!kindFolder) {
             result.failures.push_back(kindFolder.error());
             continue;
         }
-        const QString folderPath = localFilePath(FS::standardizedFileURL(*kindFolder));
+        const QString& folderPath = *kindFolder;
         const QFileInfo info(file.path);
         if (QDir::cleanPath(info.absolutePath()) == folderPath)
             continue;

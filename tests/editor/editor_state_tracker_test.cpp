@@ -105,14 +105,22 @@ TEST_F(EditorStateTrackerTest, SegmentSwitchIsNeitherAnUndoStepNorASave)
               second.id);
 }
 
-TEST_F(EditorStateTrackerTest, SuppressedChangesOnlyRecordTheBaseline)
+// A settled look is committed without a step or a save, and only that look: observing it
+// again is nothing, and the next different look is an edit even when none was observed in
+// between (nothing is left waiting to swallow it).
+TEST_F(EditorStateTrackerTest, ASettledLookIsNoEditAndLeavesTheNextChangeAnEdit)
 {
-    tracker.suppressNextStateChanges(1);
+    tracker.settleEditorState(look(4));
     tracker.editorStateChanged(look(4));
     EXPECT_TRUE(history.undoEntries().empty());
     EXPECT_EQ(saves, 0);
     EXPECT_EQ(tracker.lastCommittedEditorState(), look(4));
+
+    tracker.settleEditorState(look(4)); // nothing changed: still nothing pending
     tracker.editorStateChanged(look(5));
+    EXPECT_EQ(history.undoEntries().size(), 1u);
+    EXPECT_EQ(std::get<EditorUndoEntry::Editor>(history.undoEntries().back().change).state,
+              look(4));
     EXPECT_EQ(saves, 1);
 }
 

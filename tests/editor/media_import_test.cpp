@@ -542,14 +542,10 @@ TEST_F(MediaImportTest, BackgroundDropsApplyTheLibraryCopyOfTheFirstFittingFile)
 // dropped stays in the library either way.
 TEST_F(MediaImportTest, FillDropsFillOnlyTheSelectedRectangle)
 {
-    // In the inspector's colour, so that selecting them is no look change.
-    const RGBAColorData inspectorColor = AnnotationInspectorControls{}.annotationColor;
     EditorAnnotation box = textAnnotation(0, 5);
     box.tool = EditorTool::rectangle;
     box.geometry = AnnotationGeometry::rect({0.25, 0.25, 0.25, 0.25});
-    box.color = inspectorColor;
-    EditorAnnotation label = textAnnotation(0, 5);
-    label.color = inspectorColor;
+    const EditorAnnotation label = textAnnotation(0, 5);
     TimelineClip clip = clipOf(media.file("screen.mov"), 0, 5);
     clip.editorState = minimalEditorState();
     clip.editorState->annotations = serializeAnnotations({box, label});
@@ -584,6 +580,88 @@ TEST_F(MediaImportTest, FillDropsFillOnlyTheSelectedRectangle)
     EXPECT_FALSE(
         fill(label.id, input("fill.png"), AnnotationRectFillStyle::image).rectFillMediaURL);
     EXPECT_TRUE(QFile::exists(library("Images/fill-2.png")));
+}
+
+// Selecting a layer loads its colour and text into the inspector without being an edit; the
+// drop that follows is one. Whatever was selected before, a fill or background drop is one
+// undo step and one save, and undo takes it back.
+TEST_F(MediaImportTest, DropsAfterASelectionAreOneUndoStepAndOneSave)
+{
+    EditorAnnotation box = textAnnotation(0, 5);
+    box.tool = EditorTool::rectangle;
+    box.geometry = AnnotationGeometry::rect({0.25, 0.25, 0.25, 0.25});
+    box.color = {0.9, 0.1, 0.1, 1};
+    EditorAnnotation label = textAnnotation(0, 5, "Title");
+    label.color = {0.1, 0.8, 0.2, 1};
+    EditorAnnotation html = textAnnotation(0, 5);
+    html.tool = EditorTool::html;
+    html.geometry = AnnotationGeometry::rect({0.5, 0.5, 0.25, 0.25});
+    html.htmlContent = "<b>Hi</b>";
+    TimelineClip clip = clipOf(media.file("screen.mov"), 0, 5);
+    clip.editorState = minimalEditorState();
+    clip.editorState->annotations = serializeAnnotations({box, label, html});
+    session.timeline.tracks[0].clips = {clip};
+    ASSERT_TRUE(QImage(8, 8, QImage::Format_RGB32).save(input("fill.png")));
+
+    struct Case {
+        const char* name;
+        std::vector<QUuid> selections;
+        bool background;
+    };
+    const std::vector<Case> cases = {
+        {"a rectangle in another colour", {box.id}, false},
+        {"a text layer, then the rectangle", {label.id, box.id}, false},
+        {"an HTML layer, then the rectangle", {html.id, box.id}, false},
+        {"a text layer, then the background", {label.id}, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto view = open();
+        int saves = 0;
+        view->document().setPersistHandler([&](const ZelProjectFile&) { ++saves; });
+        for (const QUuid& id : c.selections) {
+            now += 1;
+            view->selectTimelineClip(selection::Annotation{clip.id, id}, false);
+            // The selection's look is applied as a sync, which ends a turn of the loop later.
+            ASSERT_TRUE(waitFor(
+                [&] { return view->stateTracker().programmaticEditorStateSyncDepth() == 0; }));
+        }
+        EXPECT_EQ(saves, 0) << "a selection is no edit";
+        const auto undoSteps = view->undoHistory().undoEntries().size();
+        const EditorBackgroundMode backgroundBefore = view->state().look.backgroundMode;
+
+        now += 1;
+        QMimeData data;
+        data.setUrls({url(input("fill.png"))});
+        EXPECT_TRUE(c.background ? view->handleBackgroundPickerDrop(data, EditorMediaType::image)
+                                 : view->handleAnnotationRectFillMediaDrop(
+                                       data, AnnotationRectFillStyle::image));
+        view->waitForMediaImports();
+        view->waitForPendingWrites();
+        EXPECT_EQ(view->undoHistory().undoEntries().size(), undoSteps + 1);
+        EXPECT_EQ(saves, 1);
+        const ZelEditorState stored = saved(*view).editorState;
+        const auto fillOf = [&](const ZelEditorState& look) {
+            const auto all = editorAnnotations(look, {});
+            const auto found = std::ranges::find(all, box.id, &EditorAnnotation::id);
+            return found == all.end() ? std::nullopt : found->rectFillMediaURL;
+        };
+        if (c.background) {
+            EXPECT_EQ(stored.backgroundModeRawValue, "Image");
+        } else {
+            EXPECT_TRUE(fillOf(stored));
+        }
+
+        view->undo();
+        if (c.background) {
+            EXPECT_EQ(view->state().look.backgroundMode, backgroundBefore);
+        } else {
+            const auto& live = view->state().annotations;
+            const auto found = std::ranges::find(live, box.id, &EditorAnnotation::id);
+            ASSERT_NE(found, live.end());
+            EXPECT_FALSE(found->rectFillMediaURL);
+        }
+    }
 }
 
 // HEIC pictures are read by libheif: imported, not refused, and decoded as a background.

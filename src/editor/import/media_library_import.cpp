@@ -16,6 +16,8 @@
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
+#include <map>
+#include <optional>
 
 #include <sys/stat.h>
 
@@ -46,6 +48,38 @@ bool isReadable(const QString& path, MediaGalleryAssetKind kind)
     }
     return false;
 }
+
+// The library's root and kind folders, found (or made) once per import rather than once per
+// file.
+class ImportFolders {
+public:
+    ImportFolders()
+    {
+        if (const auto root = FileSystem::framboltMediaDirectory())
+            m_root = *root;
+    }
+
+    bool holds(const QUrl& source) const
+    {
+        return m_root && FileSystem::isInsideDirectory(source, *m_root);
+    }
+
+    const std::expected<QUrl, FileSystemError>& folder(MediaGalleryAssetKind kind)
+    {
+        auto found = m_kinds.find(kind);
+        if (found == m_kinds.end())
+            found =
+                m_kinds
+                    .emplace(kind,
+                             FileSystem::framboltMediaDirectory(MediaGalleryRules::folder(kind)))
+                    .first;
+        return found->second;
+    }
+
+private:
+    std::optional<QUrl> m_root;
+    std::map<MediaGalleryAssetKind, std::expected<QUrl, FileSystemError>> m_kinds;
+};
 
 } // namespace
 
@@ -92,6 +126,7 @@ MediaGalleryImportResult copyIntoMediaLibrary(const std::vector<QUrl>& supported
                                               const std::atomic_bool* stop)
 {
     MediaGalleryImportResult result;
+    ImportFolders folders;
     const int total = int(supported.size());
     int handled = 0;
     for (const QUrl& url : supported) {
@@ -105,7 +140,7 @@ MediaGalleryImportResult copyIntoMediaLibrary(const std::vector<QUrl>& supported
             if (progress)
                 progress(handled, total);
         };
-        if (FileSystem::isInsideFramboltMediaDirectory(source)) {
+        if (folders.holds(source)) {
             result.importedURLs.push_back(FileSystem::resolveFramboltMediaURL(source));
             ++result.alreadyInLibraryCount;
             done();
@@ -117,7 +152,7 @@ MediaGalleryImportResult copyIntoMediaLibrary(const std::vector<QUrl>& supported
             done();
             continue;
         }
-        const auto folder = FileSystem::framboltMediaDirectory(MediaGalleryRules::folder(*kind));
+        const auto& folder = folders.folder(*kind);
         if (!folder) {
             result.failureMessages.push_back(name + QStringLiteral(": ") +
                                              folder.error().description());
@@ -174,8 +209,8 @@ MediaGalleryStatus mediaGalleryImportStatus(const MediaGalleryImportResult& resu
     return {QStringLiteral("No supported files"), true};
 }
 
-MediaImportQueue::MediaImportQueue(QObject* parent)
-    : QObject(parent), m_pool(std::make_unique<QThreadPool>())
+MediaImportQueue::MediaImportQueue(std::chrono::milliseconds progressDelay, QObject* parent)
+    : QObject(parent), m_progressDelay(progressDelay), m_pool(std::make_unique<QThreadPool>())
 {
     m_pool->setMaxThreadCount(1); // in order, one window's imports never overtake each other
 }
@@ -222,7 +257,7 @@ void MediaImportQueue::setProgress(int handled, int total, qint64 startedMs)
 {
     QElapsedTimer now;
     now.start();
-    if (now.msecsSinceReference() - startedMs < 500 || handled >= total)
+    if (now.msecsSinceReference() - startedMs < m_progressDelay.count() || handled >= total)
         return;
     m_progressText = QStringLiteral("Importing %1 of %2 files…").arg(handled + 1).arg(total);
     emit progressTextChanged();

@@ -14,6 +14,7 @@
 #include <QUrl>
 
 #include <atomic>
+#include <chrono>
 #include <expected>
 #include <functional>
 #include <memory>
@@ -54,13 +55,16 @@ std::expected<QString, QString> copyFileToFreeName(const QString& source, const 
 
 // One window's imports: run one after another on a worker thread, each completion delivered
 // on the main thread (never after this object is gone). While an import runs longer than
-// half a second, `progressText` is "Importing 37 of 200 files…".
+// `progressDelay` (half a second), `progressText` is "Importing 37 of 200 files…".
 //
 // Thread contract: created and used on the main thread.
 class MediaImportQueue : public QObject {
     Q_OBJECT
 public:
-    explicit MediaImportQueue(QObject* parent = nullptr);
+    static constexpr std::chrono::milliseconds kProgressDelay{500};
+
+    explicit MediaImportQueue(std::chrono::milliseconds progressDelay = kProgressDelay,
+                              QObject* parent = nullptr);
     ~MediaImportQueue() override;
 
     void enqueue(std::vector<QUrl> supported,
@@ -77,6 +81,7 @@ signals:
 private:
     void setProgress(int handled, int total, qint64 startedMs);
 
+    std::chrono::milliseconds m_progressDelay;
     std::atomic_bool m_stopping{false};
     std::unique_ptr<QThreadPool> m_pool;
     int m_pending = 0;
