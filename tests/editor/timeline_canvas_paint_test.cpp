@@ -94,7 +94,7 @@ TEST_F(TimelineCanvasPaintTest, APlayheadStepRepaintsOnlyItsStripsAndARowChangeT
     EXPECT_EQ(canvas->rowsLayerPaintCount(), layerPaints + 1);
 }
 
-TEST_F(TimelineCanvasPaintTest, AnEditPaintsOnlyTheRowItChangedAndKeptRowsMatchAFreshBar)
+TEST_F(TimelineCanvasPaintTest, AnEditPaintsOnlyTheRowItChangedAndKeptRowsMatchFreshlyPaintedOnes)
 {
     TimelineTrackCanvas* canvas = bar->trackCanvas();
     QImage image(canvas->size(), QImage::Format_ARGB32_Premultiplied);
@@ -114,15 +114,12 @@ TEST_F(TimelineCanvasPaintTest, AnEditPaintsOnlyTheRowItChangedAndKeptRowsMatchA
     canvas->render(&image);
     EXPECT_EQ(canvas->rowImagePaintCount(), rowPaints + 1);
 
-    // What the kept images show is what a bar drawn from nothing shows.
-    TimelineBar fresh(*editor);
-    fresh.resize(bar->size());
-    fresh.show();
-    ASSERT_TRUE(test::waitFor([&] { return fresh.trackCanvas()->width() > 500; }));
-    fresh.refresh();
+    // What the kept images show is what rows painted from nothing show.
+    canvas->redrawRows();
     QImage expected(image.size(), QImage::Format_ARGB32_Premultiplied);
     expected.fill(Qt::black);
-    fresh.trackCanvas()->render(&expected);
+    canvas->render(&expected);
+    EXPECT_EQ(canvas->rowImagePaintCount(), rowPaints + 1 + rowPaints);
     EXPECT_EQ(image, expected);
 }
 
