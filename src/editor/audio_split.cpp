@@ -16,12 +16,12 @@ void applyStandaloneAudioTrackClips(TimelineEditingContext& context,
                                     std::vector<TimelineClip> clips, bool shouldAutosave)
 {
     EditorTimelineState& state = context.state();
-    TimelineProject project = state.editorTimeline;
-    TimelineTrack* audio = firstTrack(project, TimelineTrackKind::audio);
+    // Changed in place: a copy of the timeline would copy every layer's look.
+    TimelineTrack* audio = firstTrack(state.editorTimeline, TimelineTrackKind::audio);
     if (!audio)
         return;
     QSet<QUuid> listed;
-    for (const TimelineClip& clip : standaloneEditorAudioClips(project))
+    for (const TimelineClip& clip : standaloneEditorAudioClips(state.editorTimeline))
         listed.insert(clip.id);
     std::vector<TimelineClip> kept;
     for (const TimelineClip& clip : audio->clips) {
@@ -39,7 +39,6 @@ void applyStandaloneAudioTrackClips(TimelineEditingContext& context,
     std::ranges::move(kept, std::back_inserter(track));
     sortClipsByStart(track);
     audio->clips = std::move(track);
-    state.editorTimeline = std::move(project);
 
     auto& selected = state.selection.selectedAudioClipID;
     if (selected && !findClip(clips, *selected))

@@ -70,6 +70,41 @@ bool isCaptionOfSource(const EditorAnnotation& annotation, const QUuid& sourceCl
     return annotation.isCaption() && annotation.sourceClipID == sourceClipID;
 }
 
+namespace {
+
+bool segmentHoldsCaptionOfSource(const TimelineEditingContext& context, const TimelineClip& clip,
+                                 bool isOwner, const std::vector<EditorAnnotation>& live,
+                                 const QUuid& sourceClipID)
+{
+    if (isOwner)
+        return std::ranges::any_of(
+            live, [&](const EditorAnnotation& a) { return isCaptionOfSource(a, sourceClipID); });
+    const auto storedTouches = [&](const ZelAnnotation& record) {
+        return record.roleRawValue == QStringLiteral("caption") &&
+               record.sourceClipID == sourceClipID;
+    };
+    const auto& baseline = context.state().currentProjectBaselineEditorState;
+    const std::vector<ZelAnnotation>* records = clip.editorState ? &clip.editorState->annotations
+                                                : baseline       ? &baseline->annotations
+                                                                 : nullptr;
+    return records ? std::ranges::any_of(*records, storedTouches)
+                   : std::ranges::any_of(context.currentEditorState().annotations, storedTouches);
+}
+
+} // namespace
+
+bool timelineHoldsCaptionOfSource(const TimelineEditingContext& context, const QUuid& sourceClipID)
+{
+    const TimelineTrack* screen = firstTrack(context.timeline(), TimelineTrackKind::screen);
+    if (!screen)
+        return false;
+    const std::optional<QUuid> owner = context.ownerScreenClipID();
+    return std::ranges::any_of(screen->clips, [&](const TimelineClip& clip) {
+        return segmentHoldsCaptionOfSource(context, clip, owner == clip.id,
+                                           context.state().annotations, sourceClipID);
+    });
+}
+
 SegmentAnnotationRewrite rewriteSourceCaptions(
     const TimelineEditingContext& context, TimelineProject& project, const QUuid& sourceClipID,
     const std::function<std::vector<EditorAnnotation>(std::vector<EditorAnnotation>)>& change,
@@ -85,26 +120,11 @@ SegmentAnnotationRewrite rewriteSourceCaptions(
     const auto touches = [&](const EditorAnnotation& a) {
         return isCaptionOfSource(a, sourceClipID);
     };
-    const auto storedTouches = [&](const ZelAnnotation& record) {
-        return record.roleRawValue == QStringLiteral("caption") &&
-               record.sourceClipID == sourceClipID;
-    };
+    const std::vector<EditorAnnotation>& live = ownerOverride ? *ownerOverride : state.annotations;
     for (TimelineClip& clip : screen->clips) {
         const bool isOwner = owner == clip.id;
-        const std::vector<EditorAnnotation>& live =
-            ownerOverride ? *ownerOverride : state.annotations;
         // Segments without such a caption are passed over before their look is copied.
-        const auto& baseline = state.currentProjectBaselineEditorState;
-        const std::vector<ZelAnnotation>* records = clip.editorState
-                                                        ? &clip.editorState->annotations
-                                                    : baseline ? &baseline->annotations
-                                                               : nullptr;
-        const bool holdsCaption =
-            isOwner ? std::ranges::any_of(live, touches)
-            : records
-                ? std::ranges::any_of(*records, storedTouches)
-                : std::ranges::any_of(context.currentEditorState().annotations, storedTouches);
-        if (!holdsCaption)
+        if (!segmentHoldsCaptionOfSource(context, clip, isOwner, live, sourceClipID))
             continue;
         ZelEditorState base = isOwner            ? context.currentEditorState()
                               : clip.editorState ? *clip.editorState

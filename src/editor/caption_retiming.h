@@ -57,6 +57,10 @@ SegmentAnnotationRewrite rewriteSourceCaptions(
 // A caption transcribed from that clip.
 bool isCaptionOfSource(const EditorAnnotation& annotation, const QUuid& sourceClipID);
 
+// Whether any segment holds a caption transcribed from that clip (the owner segment in the
+// live list): without one a rewrite of its captions changes nothing.
+bool timelineHoldsCaptionOfSource(const TimelineEditingContext& context, const QUuid& sourceClipID);
+
 // The captions transcribed from the trimmed clip, in every segment, re-timed with it.
 SegmentAnnotationRewrite shiftCaptionAnnotationsAfterSourceTrim(
     const TimelineEditingContext& context, TimelineProject& project, const QUuid& sourceClipID,

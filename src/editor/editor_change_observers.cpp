@@ -145,7 +145,7 @@ EditorChangeObservers::Groups EditorChangeObservers::groupValues() const
     EditorWorkspaceState panes = m_context.workspace;
     panes.topBarHover = panes.leftToolHover = panes.timelineHover = panes.publishHover = {};
     Groups g;
-    g.timeline = s.editorTimeline;
+    // The timeline is compared and kept by flush itself, track by track.
     g.selection = s.selection;
     g.playhead = {s.playbackTime, s.playback.isPlaybackActive, s.playback.isScrubbingTimeline,
                   s.currentScreenClipID};
@@ -184,6 +184,7 @@ void EditorChangeObservers::attach()
 {
     m_last = observe();
     m_lastGroups = std::make_unique<Groups>(groupValues());
+    m_lastGroups->timeline = m_context.state.editorTimeline;
     m_attached = true;
 }
 
@@ -211,7 +212,22 @@ EditorChangeGroups EditorChangeObservers::flush()
 
     Groups now = groupValues();
     EditorChangeGroups changed;
-    changed.timeline = now.timeline != m_lastGroups->timeline;
+    // Compared in place, and only the tracks that changed are copied: the screen track's
+    // looks with all their annotations are the bulk of a timeline and an edit of another
+    // track leaves them as they were.
+    const TimelineProject& timeline = m_context.state.editorTimeline;
+    TimelineProject& kept = m_lastGroups->timeline;
+    changed.timeline = timeline != kept;
+    if (changed.timeline) {
+        kept.id = timeline.id;
+        kept.name = timeline.name;
+        kept.tracks.resize(timeline.tracks.size());
+        for (std::size_t i = 0; i < timeline.tracks.size(); ++i) {
+            if (kept.tracks[i] != timeline.tracks[i])
+                kept.tracks[i] = timeline.tracks[i];
+        }
+    }
+    now.timeline = std::move(kept);
     changed.selection = now.selection != m_lastGroups->selection;
     changed.playhead = now.playhead != m_lastGroups->playhead;
     changed.look = now.look != m_lastGroups->look;

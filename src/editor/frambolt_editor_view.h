@@ -318,6 +318,8 @@ public:
     // --- zoom cues: the markers of a screen layer's zoom keyframes ---
     // The markers of a screen clip (its keyframes as the editor shows them), none without.
     std::optional<TimelineZoomCue> timelineZoomCue(const TimelineClip& clip) const;
+    // Whether any screen segment shows a zoom cue.
+    bool anyScreenSegmentHasZoomCue() const;
     bool timelineScreenRowContainsZoomCues(const std::vector<EditorTimelineClipItem>& items) const;
     std::vector<TimelineZoomCueHitRegion>
     timelineZoomCueHitRegions(const std::vector<EditorTimelineClipItem>& items, double trackWidth,

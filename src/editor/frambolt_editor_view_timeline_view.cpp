@@ -42,9 +42,7 @@ TimelineItemInteraction FramboltEditorView::timelineItemInteraction() const
         interaction.draggedCameraClipID = m_state.drags.cameraStart->itemID;
     if (m_state.drags.clipTrim)
         interaction.trimTarget = m_state.drags.clipTrim->target;
-    interaction.screenRowContainsZoomCues = std::ranges::any_of(
-        screenSegments(m_state.editorTimeline),
-        [this](const TimelineClip& clip) { return timelineZoomCue(clip).has_value(); });
+    interaction.screenRowContainsZoomCues = anyScreenSegmentHasZoomCue();
     return interaction;
 }
 

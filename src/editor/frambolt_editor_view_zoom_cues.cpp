@@ -4,6 +4,7 @@
 #include "editor/frambolt_editor_view.h"
 
 #include "editor/screen_track_commit.h"
+#include "editor/timeline_clip_lists.h"
 #include "editor/timeline_selection.h"
 #include "project/timeline_queries.h"
 #include "render/editor_options.h"
@@ -18,26 +19,46 @@ namespace {
 constexpr double kSeekTolerance = 0.0005;
 constexpr double kQuantizedTolerance = 0.0001;
 
+// A segment's zoom cue, with the look's owner asked once by the caller.
+std::optional<TimelineZoomCue> zoomCueOfSegment(const TimelineEditingContext& context,
+                                                const EditorViewState& state,
+                                                const TimelineClip& clip,
+                                                const std::optional<QUuid>& owner)
+{
+    return timelineZoomCue(clip, context.zoomKeyframes(clip, owner),
+                           owner == clip.id ? state.zoom.selectedKeyframeID() : std::nullopt);
+}
+
 } // namespace
 
 std::optional<TimelineZoomCue> FramboltEditorView::timelineZoomCue(const TimelineClip& clip) const
 {
-    const std::optional<QUuid> owner = m_tracker->editorStateUIOwnerScreenClipID();
-    const bool isOwner = owner == clip.id;
-    const ZelEditorState state = m_context->editorState(clip);
-    return frambolt::timelineZoomCue(clip, state.mediaZoomKeyframes,
-                                     isOwner ? m_state.zoom.selectedKeyframeID() : std::nullopt);
+    return zoomCueOfSegment(*m_context, m_state, clip, m_context->ownerScreenClipID());
+}
+
+bool FramboltEditorView::anyScreenSegmentHasZoomCue() const
+{
+    const TimelineTrack* track = firstTrack(m_state.editorTimeline, TimelineTrackKind::screen);
+    if (!track)
+        return false;
+    const std::optional<QUuid> owner = m_context->ownerScreenClipID();
+    return std::ranges::any_of(track->clips, [&](const TimelineClip& clip) {
+        return clip.duration > kMinimumScreenSegmentDuration &&
+               zoomCueOfSegment(*m_context, m_state, clip, owner).has_value();
+    });
 }
 
 bool FramboltEditorView::timelineScreenRowContainsZoomCues(
     const std::vector<EditorTimelineClipItem>& items) const
 {
-    const std::vector<TimelineClip> clips = screenSegments(m_state.editorTimeline);
+    const std::vector<TimelineClip> clips = segmentsWithoutLooks(m_state.editorTimeline);
+    const std::optional<QUuid> owner = m_context->ownerScreenClipID();
     return std::ranges::any_of(items, [&](const EditorTimelineClipItem& item) {
         if (!item.sourceClipID)
             return false;
         const auto clip = std::ranges::find(clips, *item.sourceClipID, &TimelineClip::id);
-        return clip != clips.end() && timelineZoomCue(*clip).has_value();
+        return clip != clips.end() &&
+               zoomCueOfSegment(*m_context, m_state, *clip, owner).has_value();
     });
 }
 
@@ -46,10 +67,13 @@ FramboltEditorView::timelineZoomCueHitRegions(const std::vector<EditorTimelineCl
                                               double trackWidth, double timelineDuration,
                                               double clipHeight) const
 {
+    const std::optional<QUuid> owner = m_context->ownerScreenClipID();
     return frambolt::timelineZoomCueHitRegions(
-        items, screenSegments(m_state.editorTimeline),
-        [this](const TimelineClip& clip) { return timelineZoomCue(clip); }, trackWidth,
-        timelineDuration, clipHeight);
+        items, segmentsWithoutLooks(m_state.editorTimeline),
+        [this, &owner](const TimelineClip& clip) {
+            return zoomCueOfSegment(*m_context, m_state, clip, owner);
+        },
+        trackWidth, timelineDuration, clipHeight);
 }
 
 void FramboltEditorView::selectZoomCueMarker(const QUuid& screenClipID, const QUuid& keyframeID,

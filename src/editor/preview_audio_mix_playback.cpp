@@ -49,9 +49,7 @@ bool PreviewAudioMixPlayback::isMixedAudioActive() const
 void PreviewAudioMixPlayback::configureAudioPlayerIfNeeded()
 {
     const std::optional<QString> identity = m_host.sourceIdentity();
-    const std::optional<PreviewAudioBuildRequest> request =
-        identity ? m_host.buildRequest() : std::nullopt;
-    if (!identity || !request || !m_builder) {
+    if (!identity || !m_builder) {
         cancelPendingPreviewAudioBuild();
         resetPreviewAudioPlayback(true);
         return;
@@ -60,6 +58,13 @@ void PreviewAudioMixPlayback::configureAudioPlayerIfNeeded()
         return; // that build is under way
     if (m_loaded.loadedPreviewAudioSourceIdentity == identity)
         return; // built already, with or without success
+    // Asked only for a new identity: most edits leave the sounds as they were.
+    const std::optional<PreviewAudioBuildRequest> request = m_host.buildRequest();
+    if (!request) {
+        cancelPendingPreviewAudioBuild();
+        resetPreviewAudioPlayback(true);
+        return;
+    }
     cancelPendingPreviewAudioBuild();
     resetPreviewAudioPlayback(true);
     // The video players get their own sound back while the new mix is built.

@@ -178,6 +178,9 @@ private:
     void prefetchSceneTransitionStills(const TimelineClip& active);
     std::unique_ptr<PreviewMediaPlayer> makePlayer(const QUrl& sourceURL);
     void watchPlayer(PreviewMediaPlayer& player, bool isMain);
+    // The screen clips (by start) and segments (track order) without their looks: copying
+    // every look with its annotations on each synchronisation is what made edits slow. A
+    // look is read through the editing context's screenClipEditorState.
     std::vector<TimelineClip> screenClips() const;
     std::vector<TimelineClip> screenTrackClips() const;
     std::optional<TimelineClip> screenClipAtPlayhead() const;

@@ -45,9 +45,10 @@ bool PreviewPlayback::shouldUseVideoObserverClock() const
     if (sceneTransitionsEnabled()) {
         const auto clips = screenTrackClips();
         const EditorStateProvider provider = [this](const TimelineClip& c) {
-            return m_context.editorState(c);
+            return m_context.screenClipEditorState(c);
         };
-        if (screenClipUsesSceneTransitionOutro(*clip, m_context.editorState(*clip), clips))
+        if (screenClipUsesSceneTransitionOutro(*clip, m_context.screenClipEditorState(*clip),
+                                               clips))
             return false;
         if (incomingSceneTransitionDuration(*clip, clips, provider) > kPreviewTransitionThreshold)
             return false;

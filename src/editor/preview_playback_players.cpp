@@ -4,6 +4,7 @@
 #include "editor/linked_audio_preference.h"
 #include "editor/preview_audio_model.h"
 #include "editor/preview_playback_rules.h"
+#include "editor/timeline_clip_lists.h"
 #include "editor/timeline_rebase.h"
 #include "project/file_system.h"
 #include "project/timeline_queries.h"
@@ -80,12 +81,14 @@ void PreviewPlayback::setSceneTransitionPreview(SceneTransitionPreviewCollaborat
 
 std::vector<TimelineClip> PreviewPlayback::screenClips() const
 {
-    return editorScreenClips(m_state.editorTimeline);
+    auto clips = segmentsWithoutLooks(m_state.editorTimeline);
+    sortClipsByStart(clips);
+    return clips;
 }
 
 std::vector<TimelineClip> PreviewPlayback::screenTrackClips() const
 {
-    return screenSegments(m_state.editorTimeline);
+    return segmentsWithoutLooks(m_state.editorTimeline);
 }
 
 std::optional<TimelineClip> PreviewPlayback::screenClipAtPlayhead() const

@@ -65,7 +65,7 @@ PreviewPlayback::sceneTransitionFastPathWindow(const TimelineClip& clip,
         return std::nullopt;
     const auto transition = configuredScreenSceneTransition(
         clip, state, screenTrackClips(),
-        [this](const TimelineClip& c) { return m_context.editorState(c); });
+        [this](const TimelineClip& c) { return m_context.screenClipEditorState(c); });
     if (!transition)
         return std::nullopt;
     return std::pair{transition->transitionStartTime - kTransitionPreloadLead,
@@ -86,7 +86,8 @@ void PreviewPlayback::updatePlaybackSyncFastPathSnapshot(const TimelineClip& act
         if (std::isfinite(length) && length > 0)
             snapshot.audioBoundaryTime = length;
     }
-    if (const auto window = sceneTransitionFastPathWindow(active, m_context.editorState(active))) {
+    if (const auto window =
+            sceneTransitionFastPathWindow(active, m_context.screenClipEditorState(active))) {
         snapshot.sceneTransitionPreloadStartTime = window->first;
         snapshot.sceneTransitionEndTime = window->second;
     }
@@ -155,8 +156,10 @@ void PreviewPlayback::synchronizeScreenMediaForCurrentTime(bool forceSeek)
 
     const bool playable = isPreviewVideoFile(active->sourceURL);
     const auto trackClips = screenTrackClips();
-    const double incoming = incomingSceneTransitionDuration(
-        *active, trackClips, [this](const TimelineClip& c) { return m_context.editorState(c); });
+    const double incoming =
+        incomingSceneTransitionDuration(*active, trackClips, [this](const TimelineClip& c) {
+            return m_context.screenClipEditorState(c);
+        });
     const double local = m_state.playbackTime - active->startTime + incoming;
     const double sourceTime = std::max(0.0, active->sourceStartOffset +
                                                 std::clamp(local, 0.0, previewClipLength(*active)) *
@@ -218,9 +221,11 @@ void PreviewPlayback::prefetchSceneTransitionStills(const TimelineClip& active)
     const QSizeF stage = m_state.livePreview.livePreviewStageSize;
     if (!sceneTransitionsEnabled() || stage.width() <= 0 || stage.height() <= 0)
         return;
-    const auto provider = [this](const TimelineClip& c) { return m_context.editorState(c); };
-    const auto transition = configuredScreenSceneTransition(active, m_context.editorState(active),
-                                                            screenTrackClips(), provider);
+    const auto provider = [this](const TimelineClip& c) {
+        return m_context.screenClipEditorState(c);
+    };
+    const auto transition = configuredScreenSceneTransition(
+        active, m_context.screenClipEditorState(active), screenTrackClips(), provider);
     if (!transition || transition->transitionDuration <= kPreviewTransitionThreshold)
         return;
     const double scale = sceneTransitionStillScale(m_settings.editorPreviewQualityRawValue());

@@ -2,6 +2,7 @@
 
 #include "editor/preview_audio_model.h"
 #include "editor/preview_playback_rules.h"
+#include "editor/timeline_clip_lists.h"
 #include "project/file_system.h"
 #include "project/timeline_queries.h"
 #include "render/compositor/frame_plan.h"
@@ -44,7 +45,7 @@ SceneTransitionPreview::~SceneTransitionPreview()
 
 std::vector<TimelineClip> SceneTransitionPreview::screenTrackClips() const
 {
-    return screenSegments(m_state.editorTimeline);
+    return segmentsWithoutLooks(m_state.editorTimeline);
 }
 
 double SceneTransitionPreview::stillScale() const
@@ -71,7 +72,8 @@ void SceneTransitionPreview::synchronizeSceneTransitionVideoPlayer(bool forceSee
         clearSceneTransitionVideoPlayer();
         return;
     }
-    const auto clips = editorScreenClips(m_state.editorTimeline);
+    auto clips = segmentsWithoutLooks(m_state.editorTimeline);
+    sortClipsByStart(clips);
     const TimelineClip* clip =
         timelineClipAt(m_state.playbackTime, clips, kPlayheadLookupTolerance);
     if (!clip) {
@@ -80,10 +82,10 @@ void SceneTransitionPreview::synchronizeSceneTransitionVideoPlayer(bool forceSee
     }
     const auto trackClips = screenTrackClips();
     const EditorStateProvider provider = [this](const TimelineClip& c) {
-        return m_context.editorState(c);
+        return m_context.screenClipEditorState(c);
     };
-    const auto configured =
-        configuredScreenSceneTransition(*clip, m_context.editorState(*clip), trackClips, provider);
+    const auto configured = configuredScreenSceneTransition(
+        *clip, m_context.screenClipEditorState(*clip), trackClips, provider);
     const auto model =
         screenSceneTransitionModel(m_state.playbackTime, trackClips, provider, kPreloadLeadTime);
     if (!configured || !model || model->transition.nextClip.id != configured->nextClip.id ||
@@ -218,7 +220,7 @@ IncomingScenePictures SceneTransitionPreview::incomingScenePictures() const
         return pictures;
     const auto trackClips = screenTrackClips();
     const EditorStateProvider provider = [this](const TimelineClip& c) {
-        return m_context.editorState(c);
+        return m_context.screenClipEditorState(c);
     };
     const double t = m_state.playbackTime;
     const auto model = screenSceneTransitionModel(t, trackClips, provider);

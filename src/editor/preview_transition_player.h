@@ -60,6 +60,7 @@ public:
     IncomingScenePictures incomingScenePictures() const;
 
 private:
+    // The segments without their looks; a look is read through screenClipEditorState.
     std::vector<TimelineClip> screenTrackClips() const;
     double stillScale() const;
 

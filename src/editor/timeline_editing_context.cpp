@@ -15,11 +15,15 @@ namespace {
 
 constexpr double kPlaybackStoreTolerance = 0.0005;
 
+ScreenClipZoomReferenceTiming zoomTimingOfClip(const TimelineClip& clip)
+{
+    return zoomReferenceTiming(clip.duration, clip.zoomReferenceStartOffset,
+                               clip.zoomReferenceDuration, clip.zoomPlaybackRate);
+}
+
 ZelEditorState migratedForClip(ZelEditorState state, const TimelineClip& clip)
 {
-    const auto timing = zoomReferenceTiming(clip.duration, clip.zoomReferenceStartOffset,
-                                            clip.zoomReferenceDuration, clip.zoomPlaybackRate);
-    return migratedZoomStateIfNeeded(std::move(state), timing, std::nullopt);
+    return migratedZoomStateIfNeeded(std::move(state), zoomTimingOfClip(clip), std::nullopt);
 }
 
 } // namespace
@@ -62,6 +66,38 @@ ZelEditorState TimelineEditingContext::editorState(const TimelineClip& clip) con
         return editorStateWithGlobalCanvasRatio(migratedForClip(currentEditorState(), clip),
                                                 m_state.canvasRatioRawValue());
     return storedEditorState(clip);
+}
+
+const TimelineClip& TimelineEditingContext::clipWithStoredLook(const TimelineClip& clip) const
+{
+    if (clip.editorState)
+        return clip;
+    if (const TimelineTrack* track =
+            firstTrack(m_state.editorTimeline, TimelineTrackKind::screen)) {
+        const auto stored = std::ranges::find(track->clips, clip.id, &TimelineClip::id);
+        if (stored != track->clips.end())
+            return *stored;
+    }
+    return clip;
+}
+
+ZelEditorState TimelineEditingContext::screenClipEditorState(const TimelineClip& clip) const
+{
+    return editorState(clipWithStoredLook(clip));
+}
+
+std::vector<ZelZoomKeyframe>
+TimelineEditingContext::zoomKeyframes(const TimelineClip& clip,
+                                      const std::optional<QUuid>& owner) const
+{
+    const TimelineClip& stored = clipWithStoredLook(clip);
+    const ZelEditorState* look = stored.editorState ? &*stored.editorState
+                                 : m_state.currentProjectBaselineEditorState
+                                     ? &*m_state.currentProjectBaselineEditorState
+                                     : nullptr;
+    if (owner == clip.id || !look)
+        return editorState(stored).mediaZoomKeyframes;
+    return migratedZoomKeyframes(*look, zoomTimingOfClip(clip), std::nullopt);
 }
 
 ZelEditorState TimelineEditingContext::storedEditorState(const TimelineClip& clip) const

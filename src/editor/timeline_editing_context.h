@@ -68,6 +68,14 @@ public:
     // to the baseline look, then the working look); zoom migrated, project ratio applied.
     // The editor's one copy of these rules.
     ZelEditorState editorState(const TimelineClip& clip) const;
+    // The look of a screen clip that may be a copy without its look: read from the screen
+    // track's clip of the same ID when there is one.
+    ZelEditorState screenClipEditorState(const TimelineClip& clip) const;
+    // The migrated zoom keyframes of a screen clip's look (read as screenClipEditorState
+    // reads it) without copying the look; `owner` is ownerScreenClipID(), asked once by a
+    // caller that reads many clips.
+    std::vector<ZelZoomKeyframe> zoomKeyframes(const TimelineClip& clip,
+                                               const std::optional<QUuid>& owner) const;
     ZelEditorState storedEditorState(const TimelineClip& clip) const;
 
     // The segment style edits go to: the selected segment, else the current one, else the one
@@ -91,6 +99,9 @@ public:
     void runSaveChain();
 
 private:
+    // The clip itself when it carries its look, else the screen track's clip of its ID.
+    const TimelineClip& clipWithStoredLook(const TimelineClip& clip) const;
+
     EditorTimelineState& m_state;
     EditorStateTracker& m_tracker;
     EditorUndoHistory& m_history;

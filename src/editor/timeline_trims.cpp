@@ -398,10 +398,13 @@ void applyTrimRangeToCameraClip(TimelineEditingContext& context, const QUuid& cl
         after.appliedAudioSourceStartOffset =
             std::max(*before.appliedAudioSourceStartOffset + delta, 0.0);
 
-    TimelineProject project = context.timeline();
-    SegmentAnnotationRewrite rewrite =
-        shiftCaptionAnnotationsAfterSourceTrim(context, project, clipID, before, after, rate);
-    storeSegmentAnnotationRewrite(context, std::move(project), std::move(rewrite));
+    // The timeline is copied for the rewrite only when some segment holds such captions.
+    if (timelineHoldsCaptionOfSource(context, clipID)) {
+        TimelineProject project = context.timeline();
+        SegmentAnnotationRewrite rewrite =
+            shiftCaptionAnnotationsAfterSourceTrim(context, project, clipID, before, after, rate);
+        storeSegmentAnnotationRewrite(context, std::move(project), std::move(rewrite));
+    }
     *found = std::move(after);
     applyCameraTrackClips(context, std::move(clips), shouldAutosave);
 }
@@ -436,10 +439,13 @@ void applyTimelineTrimToAudioClip(TimelineEditingContext& context, const QUuid& 
     after.sourceStartOffset = inPoint;
     after.duration = length;
 
-    TimelineProject project = context.timeline();
-    SegmentAnnotationRewrite rewrite =
-        shiftCaptionAnnotationsAfterSourceTrim(context, project, clipID, before, after, 1.0);
-    storeSegmentAnnotationRewrite(context, std::move(project), std::move(rewrite));
+    // The timeline is copied for the rewrite only when some segment holds such captions.
+    if (timelineHoldsCaptionOfSource(context, clipID)) {
+        TimelineProject project = context.timeline();
+        SegmentAnnotationRewrite rewrite =
+            shiftCaptionAnnotationsAfterSourceTrim(context, project, clipID, before, after, 1.0);
+        storeSegmentAnnotationRewrite(context, std::move(project), std::move(rewrite));
+    }
     *found = std::move(after);
     applyStandaloneAudioTrackClips(context, std::move(clips), shouldAutosave);
 }

@@ -62,6 +62,8 @@ struct TimelineItemInteraction {
     std::optional<QUuid> draggedCameraClipID;     // a camera start drag
     std::optional<QUuid> reorderedScreenClipID;   // a screen layer being reordered
     bool screenRowContainsZoomCues = false;       // some screen clip has a zoom cue
+
+    bool operator==(const TimelineItemInteraction&) const = default;
 };
 
 // What an edge trim of the item changes: nothing for a screen layer or no target.

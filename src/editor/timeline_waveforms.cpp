@@ -1,6 +1,7 @@
 #include "editor/timeline_waveforms.h"
 
 #include "editor/editor_timeline.h"
+#include "editor/timeline_clip_lists.h"
 #include "project/timeline_queries.h"
 
 #include <algorithm>
@@ -28,8 +29,9 @@ bool isSilenced(const TimelineClip& clip)
 TimelineWaveformLookups timelineWaveformLookups(const TimelineProject& timeline)
 {
     TimelineWaveformLookups lookups;
+    // A waveform reads a layer's file and range, never its look.
     for (const TimelineClip* clip : currentScreenTrackClips(timeline))
-        lookups.screen.emplace(clip->id, *clip);
+        lookups.screen.emplace(clip->id, clipWithoutLook(*clip));
     for (TimelineClip& clip : editorCameraClips(timeline))
         lookups.camera.emplace(clip.id, std::move(clip));
     for (TimelineClip& clip : standaloneEditorAudioClips(timeline))

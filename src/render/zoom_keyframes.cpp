@@ -178,17 +178,16 @@ std::vector<ZelZoomKeyframe> normalizedZoomKeyframes(std::vector<ZelZoomKeyframe
     return keyframes;
 }
 
-ZelEditorState migratedZoomStateIfNeeded(ZelEditorState state,
-                                         const std::optional<ScreenClipZoomReferenceTiming>& clip,
-                                         std::optional<double> referenceDuration)
+std::vector<ZelZoomKeyframe>
+migratedZoomKeyframes(const ZelEditorState& state,
+                      const std::optional<ScreenClipZoomReferenceTiming>& clip,
+                      std::optional<double> referenceDuration)
 {
     if (!referenceDuration && clip)
         referenceDuration = std::max(clip->duration, kMinimumDuration);
     auto keyframes = normalizedZoomKeyframes(state.mediaZoomKeyframes, referenceDuration);
-    if (!keyframes.empty()) {
-        state.mediaZoomKeyframes = std::move(keyframes);
-        return state;
-    }
+    if (!keyframes.empty())
+        return keyframes;
     const bool neutral = !(state.mediaZoomPercent > 100.001) &&
                          !(std::abs(state.mediaZoomOffsetX) > 0.001) &&
                          !(std::abs(state.mediaZoomOffsetY) > 0.001) &&
@@ -196,10 +195,8 @@ ZelEditorState migratedZoomStateIfNeeded(ZelEditorState state,
                          !(std::abs(state.mediaZoomRotationYDegrees) > 0.001) &&
                          !(std::abs(state.mediaZoomRotationZDegrees) > 0.001) &&
                          !(std::abs(state.mediaZoomPerspectiveAmount - 0.5) > 0.001);
-    if (neutral) {
-        state.mediaZoomKeyframes.clear();
-        return state;
-    }
+    if (neutral)
+        return {};
     const double span = referenceDuration ? std::max(*referenceDuration, kMinimumDuration) : 1.0;
     ZelZoomKeyframe k;
     k.id = QUuid::createUuid();
@@ -217,7 +214,14 @@ ZelEditorState migratedZoomStateIfNeeded(ZelEditorState state,
     k.rotationZDegrees = state.mediaZoomRotationZDegrees;
     k.perspectiveAmount = state.mediaZoomPerspectiveAmount;
     clampKeyframeValues(k);
-    state.mediaZoomKeyframes = {k};
+    return {k};
+}
+
+ZelEditorState migratedZoomStateIfNeeded(ZelEditorState state,
+                                         const std::optional<ScreenClipZoomReferenceTiming>& clip,
+                                         std::optional<double> referenceDuration)
+{
+    state.mediaZoomKeyframes = migratedZoomKeyframes(state, clip, referenceDuration);
     return state;
 }
 

@@ -90,6 +90,11 @@ std::vector<ZelZoomKeyframe> normalizedZoomKeyframes(std::vector<ZelZoomKeyframe
 ZelEditorState migratedZoomStateIfNeeded(ZelEditorState state,
                                          const std::optional<ScreenClipZoomReferenceTiming>& clip,
                                          std::optional<double> referenceDuration);
+// The keyframes that migration gives, read without copying the rest of the state.
+std::vector<ZelZoomKeyframe>
+migratedZoomKeyframes(const ZelEditorState& state,
+                      const std::optional<ScreenClipZoomReferenceTiming>& clip,
+                      std::optional<double> referenceDuration);
 
 // Keyframes at 150 % or at the old default percent take the new default percent.
 std::vector<ZelZoomKeyframe>

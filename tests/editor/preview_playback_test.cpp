@@ -342,6 +342,31 @@ TEST_F(PreviewPlaybackTest, ASelectedSegmentKeepsItsLookWhileThePlayheadEntersAn
     EXPECT_EQ(view.stateTracker().editorStateUIOwnerScreenClipID(), a.id);
 }
 
+TEST_F(PreviewPlaybackTest, AnEditFollowsTheLayerOnScreenAndLeavesItWhenItStays)
+{
+    const TimelineClip a = clipOf("/m/a.mov", 0, 3);
+    const TimelineClip b = clipOf("/m/b.mov", 3, 3);
+    TimelineClip music = clipOf("/m/music.m4a", 0, 2);
+    FramboltEditorView& view = open({a, b}, {}, {music});
+    view.setPlaybackTime(2.5, true);
+    ASSERT_EQ(state().currentScreenClipID, a.id);
+    const std::size_t loads = m_players.requests.size();
+
+    // Trimming the music leaves the same layer on screen at the same place: no player is
+    // loaded again and the picture stays at 2.5 s of its file.
+    view.applyTimelineTrimToAudioClip(music.id, 10, 0, 1, 0, false);
+    EXPECT_EQ(state().currentScreenClipID, a.id);
+    EXPECT_EQ(m_players.requests.size(), loads);
+    EXPECT_NEAR(m_players.log("a.mov").seeks.back(), 2.5, 1e-9);
+
+    // Trimming the first layer to 2 s brings the second under the playhead, 0.5 s in.
+    view.applyTrimRangeToScreenClip(a.id, 100, 0, 2, false);
+    EXPECT_EQ(state().currentScreenClipID, b.id);
+    EXPECT_EQ(state().loadedSources.loadedMainSourceIdentity, QStringLiteral("/m/b.mov"));
+    ASSERT_FALSE(m_players.log("b.mov").seeks.empty());
+    EXPECT_NEAR(m_players.log("b.mov").seeks.back(), 0.5, 1e-9);
+}
+
 TEST_F(PreviewPlaybackTest, AnIncomingSceneTransitionStartsTheMainPlayerThatMuchLater)
 {
     TimelineClip a = clipOf("/m/a.mov", 0, 10);

@@ -33,6 +33,10 @@ protected:
         const TimelineClip first = test::screenClip(0, 5);
         m_firstLayer = first.id;
         session.timeline.tracks[0].clips = {first, test::screenClip(5, 5)};
+        TimelineClip music = test::screenClip(1, 2);
+        music.sourceURL = QUrl::fromLocalFile(QStringLiteral("/tmp/music.m4a"));
+        m_music = music.id;
+        session.timeline.append(music, TimelineTrackKind::audio);
         FramboltEditorView::Options options;
         options.media.exists = [](const QUrl&) { return true; };
         options.projectsDirectory = [this]() -> std::expected<QUrl, QString> {
@@ -60,6 +64,7 @@ protected:
     std::unique_ptr<FramboltEditorView> editor;
     std::unique_ptr<TimelineBar> bar;
     QUuid m_firstLayer;
+    QUuid m_music;
 };
 
 TEST_F(TimelineCanvasPaintTest, APlayheadStepRepaintsOnlyItsStripsAndARowChangeTheLayer)
@@ -87,6 +92,35 @@ TEST_F(TimelineCanvasPaintTest, APlayheadStepRepaintsOnlyItsStripsAndARowChangeT
     editor->selectTimelineClip(selection::Screen{m_firstLayer}, true);
     canvas->render(&image);
     EXPECT_EQ(canvas->rowsLayerPaintCount(), layerPaints + 1);
+}
+
+TEST_F(TimelineCanvasPaintTest, AnEditPaintsOnlyTheRowItChangedAndKeptRowsMatchFreshlyPaintedOnes)
+{
+    TimelineTrackCanvas* canvas = bar->trackCanvas();
+    QImage image(canvas->size(), QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::black);
+    canvas->render(&image);
+    const int rowPaints = canvas->rowImagePaintCount();
+    ASSERT_GE(rowPaints, 4);
+
+    // Rows built again with nothing changed keep every image.
+    bar->invalidateRows();
+    canvas->render(&image);
+    EXPECT_EQ(canvas->rowImagePaintCount(), rowPaints);
+
+    // Shortening the music paints its row alone.
+    editor->applyTimelineTrimToAudioClip(m_music, 10, 1, 1.5, 0, false);
+    image.fill(Qt::black);
+    canvas->render(&image);
+    EXPECT_EQ(canvas->rowImagePaintCount(), rowPaints + 1);
+
+    // What the kept images show is what rows painted from nothing show.
+    canvas->redrawRows();
+    QImage expected(image.size(), QImage::Format_ARGB32_Premultiplied);
+    expected.fill(Qt::black);
+    canvas->render(&expected);
+    EXPECT_EQ(canvas->rowImagePaintCount(), rowPaints + 1 + rowPaints);
+    EXPECT_EQ(image, expected);
 }
 
 TEST(EditorIconsTest, KeptSymbolImagesFollowTheirColourAndSize)

@@ -138,7 +138,7 @@ TimelineBar::TimelineBar(FramboltEditorView& editor, QWidget* parent)
     connect(&editor, &FramboltEditorView::lookChanged, this, rowsChanged);
     connect(&editor, &FramboltEditorView::hoverChanged, this, rowsChanged);
     connect(&editor, &FramboltEditorView::timelineWaveformsChanged, m_canvas,
-            &TimelineTrackCanvas::invalidateRows);
+            &TimelineTrackCanvas::redrawRows);
     connect(&editor, &FramboltEditorView::stateChanged, this, &TimelineBar::refresh);
     connect(&editor, &FramboltEditorView::playheadChanged, this, &TimelineBar::refresh);
     connect(&editor, &FramboltEditorView::panelsChanged, m_handle, qOverload<>(&QWidget::update));

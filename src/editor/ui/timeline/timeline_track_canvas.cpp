@@ -2,6 +2,7 @@
 
 #include "editor/frambolt_editor_view.h"
 #include "editor/horizontal_scroll_sync.h"
+#include "editor/timeline_clip_lists.h"
 #include "editor/timeline_gestures.h"
 #include "editor/timeline_screen_row.h"
 #include "editor/timeline_waveforms.h"
@@ -30,6 +31,9 @@ namespace palette = editor_palette;
 namespace {
 
 constexpr double kCompactRowThreshold = 80;
+// A row's image reaches this far above and below the row: the drop marker of a layer
+// reorder and the trim handle's shadow stand out of it.
+constexpr double kRowImageOverhang = 3;
 
 bool isScreenItem(const EditorTimelineClipItem& item)
 {
@@ -341,23 +345,34 @@ void TimelineTrackCanvas::paintRowsLayer()
     m_rowsLayer.fill(Qt::transparent);
     ++m_rowsLayerPaints;
     QPainter p(&m_rowsLayer);
-    p.setRenderHint(QPainter::Antialiasing);
     const double ox = m_follower.origin().x();
-    p.translate(-ox, -m_verticalOffset);
 
     // Guide lines of the ruler behind the rows.
+    p.save();
+    p.setRenderHint(QPainter::Antialiasing);
+    p.translate(-ox, -m_verticalOffset);
     const double guideHeight = std::max(rowsHeight(m_frame.rows.size()) + 14, 0.0);
     const auto drawGuides = [&](const std::vector<TimelineRulerTick>& ticks, double opacity) {
+        const QColor color = palette::white(opacity);
         for (const TimelineRulerTick& tick : ticks) {
             if (tick.x + 1 < ox || tick.x > ox + width())
                 continue;
-            p.fillRect(QRectF(tick.x, 6, 1, guideHeight), palette::white(opacity));
+            p.fillRect(QRectF(tick.x, 6, 1, guideHeight), color);
         }
     };
     drawGuides(m_frame.ruler.minorTicks, 0.03);
     drawGuides(m_frame.ruler.majorTicks, 0.07);
-    for (std::size_t i = 0; i < m_frame.rows.size(); ++i)
-        paintRow(p, int(i));
+    p.restore();
+
+    // The rows in view, each from its own image laid on whole pixels.
+    m_rowImages.resize(m_frame.rows.size());
+    for (std::size_t i = 0; i < m_frame.rows.size(); ++i) {
+        const double top = timelineRowTop(int(i));
+        if (top > m_verticalOffset + height() || top + kRowHeight < m_verticalOffset)
+            continue;
+        const double y = std::floor(top - kRowImageOverhang - m_verticalOffset);
+        p.drawImage(QPointF(0, y), rowImage(int(i), y + m_verticalOffset - top));
+    }
     p.end();
 
     const TimelineEdgeFades fades =
@@ -367,15 +382,59 @@ void TimelineTrackCanvas::paintRowsLayer()
     m_rowsLayerValid = true;
 }
 
+const QImage& TimelineTrackCanvas::rowImage(int index, double imageTop)
+{
+    const EditorViewState& state = m_editor.state();
+    RowImageKey key;
+    key.interaction = m_frame.interaction;
+    key.hoveredTrimHandle = state.pointer.hoveredTimelineTrimHandleID;
+    if (state.drags.clipTrim)
+        key.trimmedHandle = state.drags.clipTrim->handle;
+    key.trackWidth = m_frame.trackWidth;
+    key.duration = m_frame.duration;
+    key.viewportWidth = m_frame.viewportWidth;
+    key.scrollOffset = m_frame.scrollOffset;
+    key.originX = m_follower.origin().x();
+    key.imageTop = imageTop;
+    key.size = QSize(width(), int(std::ceil(kRowHeight + 2 * kRowImageOverhang)) + 1);
+    key.pixelRatio = devicePixelRatioF();
+    key.waveforms = m_editor.settings().editorPreviewTimelineWaveformsEnabled();
+    key.generation = m_rowImageGeneration;
+    const EditorTimelineTrackRow& row = m_frame.rows[std::size_t(index)];
+    if (row.id == timeline_row_id::screen())
+        key.dragPreview = m_editor.screenLayerDragPreview();
+
+    RowImage& cached = m_rowImages[std::size_t(index)];
+    if (cached.key == key && cached.row == row)
+        return cached.image;
+    cached.key = std::move(key);
+    cached.row = row;
+    const QSize pixels = (QSizeF(cached.key->size) * cached.key->pixelRatio).toSize();
+    if (cached.image.size() != pixels) {
+        cached.image = QImage(pixels, QImage::Format_ARGB32_Premultiplied);
+        cached.image.setDevicePixelRatio(cached.key->pixelRatio);
+    }
+    cached.image.fill(Qt::transparent);
+    ++m_rowImagePaints;
+    QPainter p(&cached.image);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.translate(-cached.key->originX, -(timelineRowTop(index) + imageTop));
+    paintRow(p, index);
+    return cached.image;
+}
+
+void TimelineTrackCanvas::redrawRows()
+{
+    ++m_rowImageGeneration;
+    invalidateRows();
+}
+
 void TimelineTrackCanvas::paintRow(QPainter& p, int index)
 {
     const EditorTimelineTrackRow& row = m_frame.rows[std::size_t(index)];
     const RowPlan& plan = m_plans[std::size_t(index)];
     const double top = timelineRowTop(index);
     const double ox = m_follower.origin().x();
-    const QRectF visible(ox, m_verticalOffset, width(), height());
-    if (top > visible.bottom() || top + kRowHeight < visible.top())
-        return;
     // The background capsule, drawn over the visible part only.
     const QRectF background(0, top, m_frame.trackWidth, kRowHeight);
     p.setPen(Qt::NoPen);
@@ -566,7 +625,7 @@ void TimelineTrackCanvas::paintEvent(QPaintEvent* event)
     const double x = m_frame.playheadX() - m_follower.origin().x();
     m_paintedPlayheadX = x;
     p.setRenderHint(QPainter::Antialiasing);
-    paintZoomCues(p);
+    paintZoomCues(p, area);
     const double lineHeight = rowsHeight(m_frame.rows.size()) + 4;
     p.fillRect(QRectF(x, 4 - m_verticalOffset, 1, lineHeight), palette::white(0.82));
     p.setPen(Qt::NoPen);
@@ -782,17 +841,34 @@ void TimelineTrackCanvas::endZoomCueGesture()
         m_editor.selectZoomCueMarker(cue->clipID, cue->keyframeID, cue->timelineTime, true);
 }
 
-void TimelineTrackCanvas::paintZoomCues(QPainter& p)
+void TimelineTrackCanvas::paintZoomCues(QPainter& p, const QRect& area)
 {
+    // The rows' builder found no cue on any layer: nothing to look up.
+    if (!m_frame.interaction.screenRowContainsZoomCues)
+        return;
+    const double ox = m_follower.origin().x();
+    const double w = m_frame.trackWidth;
+    const double d = std::max(m_frame.duration, 0.0001);
     for (std::size_t i = 0; i < m_frame.rows.size(); ++i) {
         const EditorTimelineTrackRow& row = m_frame.rows[i];
         if (row.id != timeline_row_id::screen() || row.isHidden || !row.hasContent)
             continue;
-        const std::vector<TimelineClip> clips = screenSegments(m_editor.state().editorTimeline);
+        // Only the layers under the repainted area, with room for a marker at either edge.
+        std::vector<EditorTimelineClipItem> exposed;
+        for (const EditorTimelineClipItem& item : m_plans[i].rendered) {
+            const double x = w * std::clamp(item.startTime / d, 0.0, 1.0) - ox;
+            const double width = std::max(w * std::clamp(item.duration / d, 0.005, 1.0), 3.0);
+            if (x + width + 12 >= area.left() && x - 12 <= area.right() + 1)
+                exposed.push_back(item);
+        }
+        if (exposed.empty())
+            continue;
+        const std::vector<TimelineClip> clips =
+            segmentsWithoutLooks(m_editor.state().editorTimeline);
         p.save();
-        p.translate(-m_follower.origin().x(), timelineRowTop(int(i)) + 1 - m_verticalOffset);
+        p.translate(-ox, timelineRowTop(int(i)) + 1 - m_verticalOffset);
         paintTimelineZoomCues(
-            p, m_plans[i].rendered,
+            p, exposed,
             [&](const QUuid& id) -> std::optional<TimelineZoomCue> {
                 const auto clip = std::ranges::find(clips, id, &TimelineClip::id);
                 return clip == clips.end() ? std::nullopt : m_editor.timelineZoomCue(*clip);

@@ -2,10 +2,13 @@
 
 // The scrolling body of the timeline: every row's background and items, the ruler's guide
 // lines and the playhead, painted as one canvas over the visible part of the zoomed track.
-// The rows are painted into a cached layer that a playhead step does not touch; the pointer
+// Each row is painted into an image of its own, kept while what the row shows and where it
+// stands do not change (rows are built again on every edit, but most rows stay as they
+// were); the images are laid into a layer that a playhead step does not touch. The pointer
 // is routed through a hit-test table in a fixed order (trim handle, zoom-cue marker, screen
 // layer, row gesture layer), to which later gestures add their regions.
 
+#include "editor/timeline_drag.h"
 #include "editor/timeline_zoom_cues.h"
 #include "editor/ui/timeline/timeline_bar_frame.h"
 
@@ -75,6 +78,10 @@ public:
     bool isCompact(int rowIndex) const;
     // How many times the rows layer was painted (a playhead step does not repaint it).
     int rowsLayerPaintCount() const { return m_rowsLayerPaints; }
+    // How many row images were painted (a row whose content did not change keeps its own).
+    int rowImagePaintCount() const { return m_rowImagePaints; }
+    // Drops every row image: what they show changed outside the rows (waveforms arrived).
+    void redrawRows();
     // The bar count of the waveform an item draws (0: none drawn now).
     int waveformBarCount(const QString& itemID);
 
@@ -112,7 +119,32 @@ private:
     // The screen row's change and end steps: a click selects, a horizontal drag reorders.
     void changeScreenRowGesture(QPointF location, QPointF translation);
     void endScreenRowGesture(QPointF location, QPointF translation);
+    // Everything a row's image depends on besides the row itself and the painter's constants.
+    struct RowImageKey {
+        TimelineItemInteraction interaction;
+        std::optional<TimelineTrimHandleID> hoveredTrimHandle;
+        std::optional<TrimHandle> trimmedHandle;
+        std::optional<ScreenLayerDragPreviewState> dragPreview;
+        double trackWidth = 0;
+        double duration = 0;
+        double viewportWidth = 0;
+        double scrollOffset = 0;
+        double originX = 0;
+        double imageTop = 0; // relative to the row's top
+        QSize size;
+        qreal pixelRatio = 1;
+        bool waveforms = false;
+        int generation = 0;
+        bool operator==(const RowImageKey&) const = default;
+    };
+    struct RowImage {
+        std::optional<RowImageKey> key;
+        EditorTimelineTrackRow row; // as it was painted
+        QImage image;
+    };
     void paintRowsLayer();
+    // The row's image, painted again only when its key changed.
+    const QImage& rowImage(int index, double imageTop);
     void paintRow(QPainter& painter, int index);
     void paintClip(QPainter& painter, const EditorTimelineTrackRow& row,
                    const EditorTimelineClipItem& item);
@@ -127,7 +159,7 @@ private:
     // A zoom cue marker: a move past the drag threshold carries it, a release before is a click.
     void changeZoomCueGesture(QPointF location, QPointF translation);
     void endZoomCueGesture();
-    void paintZoomCues(QPainter& painter);
+    void paintZoomCues(QPainter& painter, const QRect& area);
     QRectF playheadRect(double x) const;
     QPointF toTrack(QPointF widgetPoint) const;
 
@@ -143,6 +175,9 @@ private:
     double m_verticalOffset = 0;
     double m_paintedPlayheadX = -1;
     int m_rowsLayerPaints = 0;
+    std::vector<RowImage> m_rowImages;
+    int m_rowImageGeneration = 0;
+    int m_rowImagePaints = 0;
     QRect m_lastPlayheadDirty;
     // The pressed gesture: what the press met and where (track coordinates).
     struct Gesture {
