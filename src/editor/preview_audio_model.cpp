@@ -80,9 +80,9 @@ std::vector<TimelineClip> PreviewAudioModel::standaloneAudioClips() const
     return out;
 }
 
-std::vector<std::pair<TimelineClip, TimelineClip>> PreviewAudioModel::screenSounds() const
+PreviewAudioModel::ScreenSounds PreviewAudioModel::screenSounds() const
 {
-    std::vector<std::pair<TimelineClip, TimelineClip>> sounds;
+    ScreenSounds sounds;
     for (const TimelineClip& clip : m_inputs.screenClips) {
         if (clip.isMuted)
             continue;
@@ -152,8 +152,14 @@ std::vector<PreviewAudioClipDescriptor> PreviewAudioModel::cameraAudioDescriptor
 
 std::vector<TimelineClip> PreviewAudioModel::standaloneMixedAudioClips() const
 {
+    return standaloneMixedAudioClips(screenSounds());
+}
+
+std::vector<TimelineClip>
+PreviewAudioModel::standaloneMixedAudioClips(const ScreenSounds& sounds) const
+{
     std::set<QUrl> screenFiles;
-    for (const TimelineClip& candidate : screenAudioCandidateClips())
+    for (const auto& [screen, candidate] : sounds)
         screenFiles.insert(FileSystem::standardizedFileURL(candidate.sourceURL));
     std::vector<TimelineClip> out;
     for (const TimelineClip& clip : standaloneAudioClips()) {
@@ -179,40 +185,60 @@ bool PreviewAudioModel::screenAudioNeedsMixedPlayback() const
     return false;
 }
 
-bool PreviewAudioModel::needsMix() const
+PreviewAudioModel::MixParts PreviewAudioModel::mixParts() const
 {
-    if (!standaloneMixedAudioClips().empty() || !cameraAudioDescriptors().empty() ||
+    MixParts parts;
+    parts.screenSounds = screenSounds();
+    parts.cameraDescriptors = cameraAudioDescriptors();
+    parts.standaloneMixedClips = standaloneMixedAudioClips(parts.screenSounds);
+    return parts;
+}
+
+bool PreviewAudioModel::needsMix(const MixParts& parts) const
+{
+    if (!parts.standaloneMixedClips.empty() || !parts.cameraDescriptors.empty() ||
         screenAudioNeedsMixedPlayback())
         return true;
-    const auto candidates = screenAudioCandidateClips();
-    return !candidates.empty() && hasTimelineAudioOverlap(candidates);
+    std::vector<TimelineClip> candidates;
+    for (const auto& [screen, candidate] : parts.screenSounds)
+        candidates.push_back(candidate);
+    return hasTimelineAudioOverlap(std::move(candidates));
+}
+
+bool PreviewAudioModel::needsMix() const
+{
+    return needsMix(mixParts());
 }
 
 std::optional<PreviewAudioBuildRequest> PreviewAudioModel::buildRequest() const
 {
-    if (!needsMix())
+    const MixParts parts = mixParts();
+    if (!needsMix(parts))
         return std::nullopt;
     PreviewAudioBuildRequest request;
     request.timelineDuration = m_inputs.timelineDuration;
-    request.screenDescriptors = screenAudioDescriptors();
-    request.cameraDescriptors = cameraAudioDescriptors();
-    for (const TimelineClip& clip : standaloneMixedAudioClips())
+    for (const auto& [screen, candidate] : parts.screenSounds)
+        request.screenDescriptors.push_back(descriptor(candidate, screen.zoomPlaybackRate));
+    request.cameraDescriptors = parts.cameraDescriptors;
+    for (const TimelineClip& clip : parts.standaloneMixedClips)
         request.audioDescriptors.push_back(descriptor(clip, 1));
     return request;
 }
 
 std::optional<QString> PreviewAudioModel::sourceIdentity() const
 {
-    if (!needsMix())
+    const MixParts parts = mixParts();
+    if (!needsMix(parts))
         return std::nullopt;
     QStringList entries;
-    const auto screen = screenAudioDescriptors();
-    for (std::size_t i = 0; i < screen.size(); ++i)
+    for (std::size_t i = 0; i < parts.screenSounds.size(); ++i) {
+        const auto& [screen, candidate] = parts.screenSounds[i];
         entries << QStringLiteral("screen|") + QString::number(i) + u'|' +
-                       descriptorText(screen[i]);
-    for (const auto& camera : cameraAudioDescriptors())
+                       descriptorText(descriptor(candidate, screen.zoomPlaybackRate));
+    }
+    for (const auto& camera : parts.cameraDescriptors)
         entries << QStringLiteral("camera|") + descriptorText(camera);
-    for (const TimelineClip& clip : standaloneMixedAudioClips())
+    for (const TimelineClip& clip : parts.standaloneMixedClips)
         entries << QStringList{QStringLiteral("audio"),
                                uuidString(clip.id),
                                clip.sourceURL.path(),

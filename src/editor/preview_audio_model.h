@@ -79,8 +79,19 @@ public:
     std::optional<QString> sourceIdentity() const;
 
 private:
+    using ScreenSounds = std::vector<std::pair<TimelineClip, TimelineClip>>;
+    // What the mix is made of, each gathered once for a request or an identity.
+    struct MixParts {
+        ScreenSounds screenSounds;
+        std::vector<PreviewAudioClipDescriptor> cameraDescriptors;
+        std::vector<TimelineClip> standaloneMixedClips;
+    };
+
     // Each audible screen clip with the clip that stands for its sound.
-    std::vector<std::pair<TimelineClip, TimelineClip>> screenSounds() const;
+    ScreenSounds screenSounds() const;
+    std::vector<TimelineClip> standaloneMixedAudioClips(const ScreenSounds& sounds) const;
+    MixParts mixParts() const;
+    bool needsMix(const MixParts& parts) const;
 
     PreviewAudioInputs m_inputs;
     PreviewAudioServices m_services;

@@ -188,6 +188,26 @@ private:
     PreviewAudioModel previewAudioModel() const;
     std::optional<QString> previewAudioSourceIdentity() const;
 
+    // What one synchronisation asks for more than once (the mix's identity, the camera clip
+    // at the playhead), looked up once while a SyncLookupScope is open: the timeline and the
+    // playhead stay as they are for the rest of a synchronisation.
+    struct SyncLookups {
+        std::optional<std::optional<QString>> audioSourceIdentity;
+        std::optional<std::optional<TimelineClip>> cameraClip;
+    };
+    class SyncLookupScope {
+    public:
+        explicit SyncLookupScope(PreviewPlayback& playback);
+        ~SyncLookupScope();
+        SyncLookupScope(const SyncLookupScope&) = delete;
+        SyncLookupScope& operator=(const SyncLookupScope&) = delete;
+
+    private:
+        PreviewPlayback& m_playback;
+        std::optional<SyncLookups> m_outer;
+    };
+    std::optional<TimelineClip> lookUpCameraClipAtPlayhead() const;
+
     EditorViewState& m_state;
     TimelineEditingContext& m_context;
     EditorSettings& m_settings;
@@ -202,6 +222,7 @@ private:
     bool m_observerInstalled = false;
     std::optional<PlaybackSyncFastPathSnapshot> m_fastPath;
     PlaybackTimingTotals m_timings;
+    mutable std::optional<SyncLookups> m_syncLookups;
 
     std::unique_ptr<PreviewMediaPlayer> m_videoPlayer;
     std::unique_ptr<PreviewMediaPlayer> m_cameraPlayer;

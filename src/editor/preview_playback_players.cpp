@@ -44,7 +44,7 @@ PreviewPlayback::PreviewPlayback(EditorViewState& state, TimelineEditingContext&
     connect(&m_tickTimer, &QTimer::timeout, this, &PreviewPlayback::timerTick);
 
     PreviewAudioMixHost host;
-    host.sourceIdentity = [this] { return previewAudioModel().sourceIdentity(); };
+    host.sourceIdentity = [this] { return previewAudioSourceIdentity(); };
     host.buildRequest = [this] { return previewAudioModel().buildRequest(); };
     host.playbackTime = [this] { return m_state.playbackTime; };
     host.timelineDuration = [this] { return m_context.timelineDuration(); };
@@ -99,7 +99,26 @@ std::optional<TimelineClip> PreviewPlayback::screenClipAtPlayhead() const
     return clip ? std::optional(*clip) : std::nullopt;
 }
 
+PreviewPlayback::SyncLookupScope::SyncLookupScope(PreviewPlayback& playback)
+    : m_playback(playback), m_outer(std::exchange(playback.m_syncLookups, SyncLookups{}))
+{
+}
+
+PreviewPlayback::SyncLookupScope::~SyncLookupScope()
+{
+    m_playback.m_syncLookups = std::move(m_outer);
+}
+
 std::optional<TimelineClip> PreviewPlayback::cameraClipAtPlayhead() const
+{
+    if (!m_syncLookups)
+        return lookUpCameraClipAtPlayhead();
+    if (!m_syncLookups->cameraClip)
+        m_syncLookups->cameraClip = lookUpCameraClipAtPlayhead();
+    return *m_syncLookups->cameraClip;
+}
+
+std::optional<TimelineClip> PreviewPlayback::lookUpCameraClipAtPlayhead() const
 {
     const double t = std::max(m_state.playbackTime, 0.0);
     const auto segments = screenTrackClips();
@@ -138,7 +157,11 @@ PreviewAudioModel PreviewPlayback::previewAudioModel() const
 
 std::optional<QString> PreviewPlayback::previewAudioSourceIdentity() const
 {
-    return previewAudioModel().sourceIdentity();
+    if (!m_syncLookups)
+        return previewAudioModel().sourceIdentity();
+    if (!m_syncLookups->audioSourceIdentity)
+        m_syncLookups->audioSourceIdentity = previewAudioModel().sourceIdentity();
+    return *m_syncLookups->audioSourceIdentity;
 }
 
 std::unique_ptr<PreviewMediaPlayer> PreviewPlayback::makePlayer(const QUrl& sourceURL)

@@ -154,6 +154,8 @@ void PreviewPlayback::synchronizeScreenMediaForCurrentTime(bool forceSeek)
             m_context.applyEditorStateForScreenClip(active->id, false, false);
     }
 
+    // From here on the timeline stays as it is: each lookup below is made once.
+    const SyncLookupScope lookups(*this);
     const bool playable = isPreviewVideoFile(active->sourceURL);
     const auto trackClips = screenTrackClips();
     const double incoming =
