@@ -36,6 +36,7 @@ public:
     void setVolume(double volume) override { m_player->setVolume(volume); }
     void setMuted(bool muted) override { m_player->setMuted(muted); }
     std::optional<VideoFrame> currentFrame() const override { return m_player->currentFrame(); }
+    void setPresentationLead(double seconds) override { m_player->setPresentationLead(seconds); }
     void setEndHandler(std::function<void()> handler) override { m_onEnd = std::move(handler); }
     void setFrameHandler(std::function<void()> handler) override { m_onFrame = std::move(handler); }
 

@@ -35,6 +35,9 @@ public:
     virtual void setVolume(double volume) = 0;
     virtual void setMuted(bool muted) = 0;
     virtual std::optional<VideoFrame> currentFrame() const = 0;
+    // How long the preview takes to bring a frame to the screen: frames are shown that much
+    // early. Players that present nothing ignore it.
+    virtual void setPresentationLead(double /*seconds*/) {}
     // Called on the main thread; replace the previous handler.
     virtual void setEndHandler(std::function<void()> handler) = 0;
     virtual void setFrameHandler(std::function<void()> handler) = 0;

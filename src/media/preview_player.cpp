@@ -116,6 +116,7 @@ struct PreviewPlayer::State {
     double volume = 1;
     bool muted = false;
     bool awaitingSeekFrame = false;
+    double presentationLead = 0;
     PreviewPlayerClockKind clockKind = PreviewPlayerClockKind::monotonic;
     QElapsedTimer monotonic;
     QTimer* presentTimer = nullptr;
@@ -171,6 +172,24 @@ struct PreviewPlayer::State {
     void postPresent();
     double clockNow();
     double soundClock();
+    // The device's played position is the clock only while the sound is heard: a muted
+    // player's device may start late and would hold the picture back for nothing.
+    bool audible() const
+    {
+        return clockKind == PreviewPlayerClockKind::sound && sink && !muted && volume > 0;
+    }
+    // Main thread, playing: the device starts over with the sound from `position`.
+    void restartSink(double position)
+    {
+        sink->stop();
+        requestSoundFrom(position);
+        lastProcessedUSecs = -1;
+        lastSoundClock = 0;
+        sink->start(soundDevice.get());
+    }
+    // Main thread, under mutex: shows the frame at `target` from the frames already decoded
+    // when they hold it, leaving the decoder where it is. False when they do not.
+    bool seekWithinDecodedFrames(double target);
 };
 
 qint64 PreviewSoundBuffer::readData(char* data, qint64 maxlen)
@@ -190,6 +209,30 @@ qint64 PreviewSoundBuffer::readData(char* data, qint64 maxlen)
     }
     m_state.wake.notify_all();
     return taken + rest;
+}
+
+bool PreviewPlayer::State::seekWithinDecodedFrames(double target)
+{
+    // The frame at a time is the last one starting at or before it (the presentation lead
+    // ahead while playing); the shown frame and the queue are consecutive, so they hold it
+    // when it lies before the newest queued one.
+    if (!hasVideo || pendingSeek || awaitingSeekFrame || queue.empty())
+        return false;
+    const double reach = target + (playing ? presentationLead * rate : 0.0);
+    std::optional<double> shown;
+    {
+        std::lock_guard lock(frameMutex);
+        if (current)
+            shown = current->time.seconds();
+    }
+    if (!shown || reach < *shown || reach >= queue.back().time.seconds())
+        return false;
+    while (queue.size() >= 2 && queue[1].time.seconds() <= reach)
+        queue.pop_front();
+    // The front is the frame to show, or later than it when the shown one is.
+    if (queue.front().time.seconds() <= reach)
+        awaitingSeekFrame = true;
+    return true;
 }
 
 void PreviewPlayer::State::postPresent()
@@ -301,7 +344,10 @@ double PreviewPlayer::State::clockNow()
 {
     switch (clockKind) {
     case PreviewPlayerClockKind::external: return options.clock();
-    case PreviewPlayerClockKind::sound: return soundClock();
+    case PreviewPlayerClockKind::sound:
+        if (audible())
+            return soundClock();
+        break;
     case PreviewPlayerClockKind::monotonic: break;
     }
     return monotonic.nsecsElapsed() / 1e9;
@@ -441,6 +487,11 @@ PreviewPlayerClockKind PreviewPlayer::clockKind() const
 {
     return m_state->clockKind;
 }
+void PreviewPlayer::setPresentationLead(double seconds)
+{
+    m_state->presentationLead = std::isfinite(seconds) ? std::clamp(seconds, 0.0, 0.1) : 0.0;
+}
+
 PreviewPlayerStatistics PreviewPlayer::statistics() const
 {
     return m_state->statistics;
@@ -536,45 +587,77 @@ void PreviewPlayer::seek(double seconds)
     State& s = *m_state;
     const double target = std::clamp(std::isfinite(seconds) ? seconds : 0.0, 0.0, s.duration);
     const bool wasPlaying = s.playing;
-    if (wasPlaying && s.sink)
+    // A device that is heard starts over with the sound at the target; one that is not keeps
+    // running while its sound is decoded again.
+    const bool restartsDevice = wasPlaying && s.audible();
+    if (restartsDevice)
         s.sink->stop();
+    bool nearby = false;
     {
         std::lock_guard lock(s.mutex);
-        s.pendingSeek = target;
-        s.pendingSoundSeek.reset();
-        ++s.generation;
+        // A seek the decoded frames answer (a playing player kept in step with a playhead
+        // lands a frame or two from where it is) costs no key-frame decode.
+        nearby = s.seekWithinDecodedFrames(target);
+        if (nearby) {
+            s.pendingSoundSeek = target;
+        } else {
+            s.pendingSeek = target;
+            s.pendingSoundSeek.reset();
+            ++s.generation;
+            s.queue.clear();
+            s.awaitingSeekFrame = s.hasVideo;
+        }
         ++s.soundGeneration;
-        s.queue.clear();
         s.sound.clear();
         s.soundRate = s.rate;
         s.underrunSeconds = 0;
     }
     s.wake.notify_all();
-    s.awaitingSeekFrame = s.hasVideo;
     s.anchorMedia = target;
-    if (wasPlaying && s.sink && s.clockKind == PreviewPlayerClockKind::sound) {
+    if (restartsDevice) {
         s.lastProcessedUSecs = -1;
         s.lastSoundClock = 0;
         s.sink->start(s.soundDevice.get());
     }
     if (wasPlaying)
         s.anchorClock = s.clockNow();
+    if (nearby)
+        s.postPresent();
 }
 
 void PreviewPlayer::setVolume(double volume)
 {
     State& s = *m_state;
+    const double position = currentTime();
+    const bool wasAudible = s.audible();
     s.volume = std::isnan(volume) ? 0.0 : std::clamp(volume, 0.0, 1.0);
     if (s.sink)
         s.sink->setVolume(s.muted ? 0.0 : s.volume);
+    followAudibility(wasAudible, position);
 }
 
 void PreviewPlayer::setMuted(bool muted)
 {
     State& s = *m_state;
+    const double position = currentTime();
+    const bool wasAudible = s.audible();
     s.muted = muted;
     if (s.sink)
         s.sink->setVolume(s.muted ? 0.0 : s.volume);
+    followAudibility(wasAudible, position);
+}
+
+void PreviewPlayer::followAudibility(bool wasAudible, double position)
+{
+    State& s = *m_state;
+    if (!s.playing || wasAudible == s.audible())
+        return;
+    // The clock changes hands at the position reached: once heard, the sound starts over
+    // there so what plays matches the picture.
+    s.anchorMedia = position;
+    if (s.audible())
+        s.restartSink(position);
+    s.anchorClock = s.clockNow();
 }
 
 void PreviewPlayer::presentDueFrame()
@@ -583,12 +666,13 @@ void PreviewPlayer::presentDueFrame()
     if (s.closing)
         return;
     const double position = currentTime();
+    const double due = position + (s.playing ? s.presentationLead * s.rate : 0.0);
     std::optional<VideoFrame> chosen;
     bool wake = false;
     if (s.hasVideo) {
         std::lock_guard lock(s.mutex);
         while (!s.queue.empty() &&
-               (s.awaitingSeekFrame || s.queue.front().time.seconds() <= position + 1e-9)) {
+               (s.awaitingSeekFrame || s.queue.front().time.seconds() <= due + 1e-9)) {
             if (chosen)
                 ++s.statistics.droppedFrames;
             chosen = std::move(s.queue.front());

@@ -4,10 +4,10 @@
 // of frames (ARGB32 premultiplied, within v × v pixels) and a buffer of sound, and the main
 // thread presents the newest frame its clock has reached.
 //
-// The clock: while a sound device plays the file's audio, the position the device has
-// played (processedUSecs of the QAudioSink) drives the picture, so picture and sound stay
-// together; without audio or without a device a monotonic clock does (the missing device is
-// logged once per process); tests hand in a clock of their own.
+// The clock: while a sound device plays the file's audio audibly, the position the device
+// has played (processedUSecs of the QAudioSink) drives the picture, so picture and sound stay
+// together; muted, without audio or without a device a monotonic clock does (the missing
+// device is logged once per process); tests hand in a clock of their own.
 //
 // Seeks land on the frame FrameReader::frameAt() gives for the time; a seek issued while an
 // earlier one is still decoding replaces it. Rates 0.5 … 8 change the picture by dropping or
@@ -83,6 +83,10 @@ public:
 
     PreviewPlayerClockKind clockKind() const;
 
+    // Frames are presented this many seconds (0 … 0.1) before the clock reaches them, so a
+    // picture that takes that long to reach the screen gets there with its sound. 0 at first.
+    void setPresentationLead(double seconds);
+
     // The frame on show (none before the first one is decoded or in audio-only mode).
     std::optional<VideoFrame> currentFrame() const;
     PreviewPlayerStatistics statistics() const;
@@ -101,6 +105,7 @@ public:
 
 private:
     explicit PreviewPlayer(std::unique_ptr<State> state);
+    void followAudibility(bool wasAudible, double position);
     std::unique_ptr<State> m_state;
 };
 

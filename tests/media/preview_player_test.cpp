@@ -137,6 +137,61 @@ TEST_F(PreviewPlayerTest, SeekShowsExactlyTheFrameTheReaderGivesAndTheLatestSeek
     EXPECT_DOUBLE_EQ(player->currentTime(), player->duration());
 }
 
+// A playing player kept in step with a playhead is sought a frame or so ahead of where it
+// is on every tick; those seeks land on the reader's frame and playing goes on in order.
+TEST_F(PreviewPlayerTest, SeeksIntoTheDecodedFramesWhilePlayingLandOnTheReadersFrame)
+{
+    auto player = open();
+    ASSERT_TRUE(player);
+    auto reader = FrameReader::open(clip(), {QSize(1280, 1280)});
+    ASSERT_TRUE(reader);
+    player->seek(2.0);
+    ASSERT_TRUE(waitFor([&] { return stampOnShow(*player) == 60; }));
+    player->play(1.0);
+    std::vector<int> shown;
+    QObject::connect(player.get(), &PreviewPlayer::frameChanged,
+                     [&] { shown.push_back(stampOnShow(*player)); });
+    // Seeks to just before, onto and past frame boundaries, each a little ahead.
+    for (const double target : {2.03, 2.0667, 2.1, 2.149, 2.2}) {
+        // The queue holds a few frames beyond the one shown once the decoder has caught up.
+        ASSERT_TRUE(waitFor([&] { return stampOnShow(*player) >= 60; }));
+        m_clock.now += 1.0 / 30.0;
+        player->seek(target);
+        auto expected = (*reader)->frameAt(MediaTime::fromSeconds(target));
+        ASSERT_TRUE(expected);
+        ASSERT_TRUE(waitFor([&] {
+            const auto frame = player->currentFrame();
+            return frame && frame->time == expected->time;
+        })) << "at "
+            << target << " shows " << stampOnShow(*player);
+        EXPECT_NEAR(player->currentTime(), target, 1e-9);
+    }
+    // Then it plays on from the last target, frame after frame.
+    const int last = stampOnShow(*player);
+    for (int step = 1; step <= 5; ++step) {
+        m_clock.now += 1.0 / 30.0;
+        ASSERT_TRUE(waitFor([&] { return stampOnShow(*player) == last + step; }, 5000))
+            << "step " << step << " shows " << stampOnShow(*player);
+    }
+    EXPECT_TRUE(std::ranges::is_sorted(shown));
+}
+
+TEST_F(PreviewPlayerTest, APresentationLeadShowsFramesThatMuchEarly)
+{
+    auto player = open();
+    ASSERT_TRUE(player);
+    player->setPresentationLead(0.5 / 30);
+    player->seek(1.0);
+    ASSERT_TRUE(waitFor([&] { return stampOnShow(*player) == 30; }));
+    player->play(1.0);
+    m_clock.now += 0.6 / 30; // frame 31 is 0.4 frames away: within the lead
+    ASSERT_TRUE(waitFor([&] { return stampOnShow(*player) == 31; }));
+    EXPECT_NEAR(player->currentTime(), 1.0 + 0.6 / 30, 1e-9);
+    m_clock.now += 0.3 / 30; // frame 32 is 1.1 frames away
+    test::settle();
+    EXPECT_EQ(stampOnShow(*player), 31);
+}
+
 TEST_F(PreviewPlayerTest, PlayingToTheEndPausesThereAndReportsItOnceUnlessLooping)
 {
     for (const bool loop : {false, true}) {

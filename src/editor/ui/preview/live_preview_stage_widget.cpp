@@ -82,17 +82,27 @@ LivePreviewStageWidget::LivePreviewStageWidget(FramboltEditorView& view,
 {
     setMouseTracking(true);
     setAcceptDrops(true);
+    m_clock.start();
     setMinimumSize(160, 90);
     m_worker = std::make_unique<FrameRenderWorker>(
         m_source, std::move(pictures), this,
         [this](FrameRenderResult result) {
             m_frame = std::move(result.frame.image);
             m_frameTime = result.time;
-            const auto requested = m_requestedSourceTimes.find(result.generation);
-            m_frameSourceTime =
-                requested == m_requestedSourceTimes.end() ? std::nullopt : requested->second;
-            m_requestedSourceTimes.erase(m_requestedSourceTimes.begin(),
-                                         m_requestedSourceTimes.upper_bound(result.generation));
+            m_deliveredGeneration = result.generation;
+            const auto requested = m_requests.find(result.generation);
+            m_frameSourceTime = std::nullopt;
+            if (requested != m_requests.end()) {
+                m_frameSourceTime = requested->second.sourceTime;
+                // Only frames drawn while playing tell how early players must show theirs.
+                if (requested->second.whilePlaying) {
+                    const double took = std::min(
+                        (m_clock.nsecsElapsed() - requested->second.requestedAtNs) / 1e9, 0.1);
+                    m_drawingSeconds =
+                        m_drawingSeconds ? 0.8 * *m_drawingSeconds + 0.2 * took : took;
+                }
+            }
+            m_requests.erase(m_requests.begin(), m_requests.upper_bound(result.generation));
             update();
             emit framePresented();
         },
@@ -195,6 +205,14 @@ void LivePreviewStageWidget::requestFrameIfNeeded()
     if (!m_snapshot)
         return;
     PreviewPlayback& playback = m_view.playback();
+    // The players show their frames as early as drawing one takes, so the picture reaches
+    // the stage with the sound it belongs to.
+    const double lead = m_drawingSeconds.value_or(0.0);
+    for (PreviewMediaPlayer* player :
+         {playback.videoPlayer(), playback.cameraPlayer(),
+          m_view.sceneTransitionPreview().sceneTransitionVideoPlayer()})
+        if (player)
+            player->setPresentationLead(lead);
     std::optional<LiveSourceFrame> main;
     std::optional<LiveSourceFrame> camera;
     RequestKey key;
@@ -218,12 +236,18 @@ void LivePreviewStageWidget::requestFrameIfNeeded()
         key.incomingCameraKey = incoming.camera->image.cacheKey();
     if (key == m_requested)
         return;
+    // While playing, the frame being drawn is let finish and the newest state is asked for
+    // when it arrives: a request on every tick and player frame would otherwise cancel each
+    // drawing before it is done whenever one takes longer than the gap between them.
+    if (m_view.state().playback.isPlaybackActive && m_deliveredGeneration < m_generation)
+        return;
     m_requested = key;
     m_source->setLiveFrames(std::move(main), std::move(camera), std::move(incoming.main),
                             std::move(incoming.camera));
     m_worker->request(m_snapshot, key.time, ++m_generation,
                       key.live ? std::make_shared<const LiveFrameAnnotations>(*key.live) : nullptr);
-    m_requestedSourceTimes[m_generation] = key.mainFrameTime;
+    m_requests[m_generation] = {key.mainFrameTime, m_clock.nsecsElapsed(),
+                                m_view.state().playback.isPlaybackActive};
 }
 
 void LivePreviewStageWidget::paintEvent(QPaintEvent*)

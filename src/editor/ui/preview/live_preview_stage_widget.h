@@ -21,6 +21,7 @@
 #include "render/compositor/frame_render_worker.h"
 #include "render/text/html_snapshot_cache.h"
 
+#include <QElapsedTimer>
 #include <QFutureWatcher>
 #include <QImage>
 #include <QRectF>
@@ -118,10 +119,18 @@ private:
     };
     RequestKey m_requested;
     std::uint64_t m_generation = 0;
+    std::uint64_t m_deliveredGeneration = 0; // of the last frame that arrived
     QImage m_frame;
     double m_frameTime = 0;
     std::optional<double> m_frameSourceTime;
-    std::map<std::uint64_t, std::optional<double>> m_requestedSourceTimes; // by generation
+    struct RequestRecord {
+        std::optional<double> sourceTime;
+        qint64 requestedAtNs = 0; // on m_clock
+        bool whilePlaying = false;
+    };
+    std::map<std::uint64_t, RequestRecord> m_requests; // by generation, until delivered
+    QElapsedTimer m_clock;
+    std::optional<double> m_drawingSeconds; // smoothed time from request to delivery
     bool m_dropTargeted = false;
     QRectF m_mediaRect;                    // stage points, of the last paint
     std::optional<QPointF> m_gestureStart; // stage points, while the left button is down
