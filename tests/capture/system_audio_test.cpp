@@ -60,7 +60,7 @@ std::optional<double> meanVolume(const QString& path)
 }
 
 // Strength of `frequency` in audio track `track` of the file (mono mix), by the Goertzel
-// filter over the whole track, as an amplitude relative to full scale.
+// filter over each tenth of a second, averaged, as an amplitude relative to full scale.
 double toneStrength(const QString& path, int track, double frequency)
 {
     QProcess p;
@@ -75,17 +75,26 @@ double toneStrength(const QString& path, int track, double frequency)
     const std::size_t count = std::size_t(raw.size()) / sizeof(float);
     if (count == 0)
         return 0;
+    // Measured over tenths of a second and averaged: the tone's phase jumps where the
+    // recording was paused or the player fell behind, and one measurement over the whole
+    // track would let the pieces cancel each other out.
+    constexpr std::size_t block = 4800;
     const double coefficient = 2 * std::cos(2 * M_PI * frequency / 48000);
-    double previous = 0;
-    double beforePrevious = 0;
-    for (std::size_t i = 0; i < count; ++i) {
-        const double current = samples[i] + coefficient * previous - beforePrevious;
-        beforePrevious = previous;
-        previous = current;
+    double sum = 0;
+    std::size_t blocks = 0;
+    for (std::size_t start = 0; start + block <= count; start += block, ++blocks) {
+        double previous = 0;
+        double beforePrevious = 0;
+        for (std::size_t i = start; i < start + block; ++i) {
+            const double current = samples[i] + coefficient * previous - beforePrevious;
+            beforePrevious = previous;
+            previous = current;
+        }
+        const double power = previous * previous + beforePrevious * beforePrevious -
+                             coefficient * previous * beforePrevious;
+        sum += 2 * std::sqrt(std::max(0.0, power)) / double(block);
     }
-    const double power = previous * previous + beforePrevious * beforePrevious -
-                         coefficient * previous * beforePrevious;
-    return 2 * std::sqrt(std::max(0.0, power)) / double(count);
+    return blocks == 0 ? 0 : sum / double(blocks);
 }
 
 // The handler names of the file's audio tracks, in order.
