@@ -7,6 +7,8 @@
 
 #include <algorithm>
 #include <array>
+#include <utility>
+#include <vector>
 
 namespace frambolt {
 
@@ -226,9 +228,12 @@ void JSONSyntaxHighlighter::highlightBlock(const QString& text)
     // The quote rules read on below the line, but never further than the farthest attempt
     // that starts in it. They match in a view of just that stretch: a match in the whole text
     // would have the expression engine check all of it for valid UTF-16 on every line.
+    std::vector<std::pair<int, int>> quoteReaches; // (quote in the line, its reach)
     int scanEnd = end;
-    for (qsizetype q = text.indexOf(u'"'); q >= 0; q = text.indexOf(u'"', q + 1))
-        scanEnd = std::max(scanEnd, quoteAttemptReach(all, start + int(q)));
+    for (qsizetype q = text.indexOf(u'"'); q >= 0; q = text.indexOf(u'"', q + 1)) {
+        quoteReaches.emplace_back(int(q), quoteAttemptReach(all, start + int(q)));
+        scanEnd = std::max(scanEnd, quoteReaches.back().second);
+    }
     const QStringView below =
         QStringView(all).sliced(start, std::min<int>(scanEnd, int(all.size())) - start);
 
@@ -292,8 +297,9 @@ void JSONSyntaxHighlighter::highlightBlock(const QString& text)
         }
     }
 
-    for (qsizetype q = text.indexOf(u'"', earliestQuoteScan); q >= 0; q = text.indexOf(u'"', q + 1))
-        reach = std::max(reach, quoteAttemptReach(all, start + int(q)));
+    for (const auto& [quote, quoteReach] : quoteReaches)
+        if (quote >= earliestQuoteScan)
+            reach = std::max(reach, quoteReach);
     scan->reach = reach;
     if (reach > end + kNearReach)
         m_farReaders->insert(scan);
