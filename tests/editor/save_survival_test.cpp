@@ -111,7 +111,9 @@ protected:
         if (kill) {
             // The random point of the save to kill at: the test's instrument, not a wait.
             std::this_thread::sleep_for(*kill);
-            ASSERT_EQ(::kill(saver, SIGKILL), 0);
+            ASSERT_EQ(::kill(saver, SIGKILL), 0)
+                << "the saver ended before it was killed: "
+                << server.readAllStandardError().toStdString();
         }
         for (QByteArray line = nextLine(); line != "ended"; line = nextLine()) {
             ASSERT_FALSE(line.isEmpty())
@@ -188,17 +190,15 @@ TEST_F(SaveSurvivalTest, AKilledSettingsSaveLeavesTheOldOrTheNewSettingsWhole)
 TEST_F(SaveSurvivalTest, AKilledVersionSaveLeavesEveryVersionWhole)
 {
     const QString dataHome = dir.filePath(QStringLiteral("data"));
-    std::set<QString> checked;
     std::set<qint64> generations;
+    // Each version is checked once and then removed, with what the killed savers left behind,
+    // so that the history stays a few megabytes over all rounds.
+    qint64 removedVersions = 0;
     killRepeatedly("versions", dataHome, [&] {
-        qint64 versions = 0;
         QDirIterator it(dataHome, {QStringLiteral("*.zel")}, QDir::Files,
                         QDirIterator::Subdirectories);
         while (it.hasNext()) {
             const QString path = it.next();
-            ++versions;
-            if (!checked.insert(path).second)
-                continue;
             QFile file(path);
             ASSERT_TRUE(file.open(QIODevice::ReadOnly));
             const QString hash = sha256(file.readAll());
@@ -207,7 +207,15 @@ TEST_F(SaveSurvivalTest, AKilledVersionSaveLeavesEveryVersionWhole)
                 generation = h == hash ? g : generation;
             ASSERT_NE(generation, 0) << qPrintable(path) << " is no complete version";
             EXPECT_TRUE(generations.insert(generation).second) << "a version was written twice";
+            file.close();
+            ASSERT_TRUE(QFile::remove(path));
+            ++removedVersions;
         }
+        QDirIterator leftovers(dataHome, {QStringLiteral(".frambolt-*")},
+                               QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
+        while (leftovers.hasNext())
+            QFile::remove(leftovers.next());
+        const qint64 versions = removedVersions;
         EXPECT_GE(versions, log.savedCount) << "a finished version was lost";
         EXPECT_LE(versions, log.startedCount);
     });

@@ -74,8 +74,11 @@ int saveVersions(const QString& root, qint64 first, qint64 count)
         print(QStringLiteral("saving %1 %2")
                   .arg(generation)
                   .arg(sha256(*ZelProjectService().encodedData(project))));
-        if (!versions.saveVersion(project, test::survivalProjectTitle()))
+        if (const auto saved = versions.saveVersion(project, test::survivalProjectTitle());
+            !saved) {
+            std::fputs(qUtf8Printable(saved.error().message + QLatin1Char('\n')), stderr);
             return 1;
+        }
         print(QStringLiteral("saved %1").arg(generation));
     }
     return 0;
