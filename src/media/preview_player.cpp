@@ -37,7 +37,7 @@ constexpr double kMaximumRate = 8.0;
 constexpr double kAudioChunkSeconds = 0.1;  // media seconds decoded per step
 constexpr double kAudioBufferSeconds = 0.5; // output seconds kept ahead of the device
 constexpr int kPresentIntervalMs = 4;       // how often a playing player looks at its clock
-constexpr double kSoundClockSmoothingCap = 0.05;
+constexpr double kSoundClockSmoothingCap = 0.01;
 const AudioFormat kSoundFormat{48000, 2, AudioSampleFormat::float32};
 
 double clampRate(double rate)
@@ -320,8 +320,10 @@ void PreviewPlayer::State::decodeLoop(std::stop_token stop)
 
 double PreviewPlayer::State::soundClock()
 {
-    // The device reports what it has taken in steps; between steps the clock runs on the
-    // monotonic clock for a short while, and it never goes back.
+    // The device reports the position it has played in steps of a few milliseconds; between
+    // steps the clock runs on the monotonic clock for at most 10 ms, so when the device
+    // stalls (a sound server waking up) the picture stops with the sound rather than
+    // running on by a frame or two. The clock never goes back.
     const double now = monotonic.nsecsElapsed() / 1e9;
     const qint64 processed = sink->processedUSecs();
     if (processed != lastProcessedUSecs) {
