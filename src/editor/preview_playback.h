@@ -120,6 +120,9 @@ public:
     // One tick of the timer clock and one observation of the main player's time.
     void timerTick();
     void observePlayerTime(double seconds);
+    // The timeline time of `sourceSeconds` in the main player's file, through the clip the
+    // video-observer clock follows; nothing without a playing main player on a video clip.
+    std::optional<double> mainPlayerTimelineTime(double sourceSeconds) const;
     // The scrub of the timeline ruler.
     void beginScrub();
     void scrubTo(double time);
@@ -165,6 +168,7 @@ signals:
 
 private:
     double clockNow() const;
+    std::optional<double> timelineTimeOfObservedSource(double sourceSeconds) const;
     void resumePlayersAtPlayhead();
     // Plays the player at the clip's rate while playback runs on a video clip, else pauses.
     void playOrPause(PreviewMediaPlayer* player, const std::optional<TimelineClip>& clip) const;

@@ -138,26 +138,38 @@ void PreviewPlayback::observePlayerTime(double seconds)
         m_clockMode != PlaybackClockMode::videoObserver)
         return;
     const double start = clockNow();
-    if (std::isfinite(seconds)) {
-        const auto clip = playbackClockClipForVideoObserver();
-        if (clip && isPreviewVideoFile(clip->sourceURL)) {
-            const double rate = clampedPlaybackRate(clip->zoomPlaybackRate);
-            const double t =
-                clip->startTime + std::clamp((seconds - clip->sourceStartOffset) / rate, 0.0,
-                                             previewClipLength(*clip));
-            if (t >= m_context.timelineDuration() - kPlayheadChangeThreshold) {
-                stopPlaybackAtTimelineEnd();
-            } else {
-                const bool moved = std::abs(t - m_state.playbackTime) > kPlayheadChangeThreshold;
-                if (moved)
-                    m_state.playbackTime = t;
-                synchronizeScreenMediaForCurrentTime(false);
-                if (moved)
-                    emit playheadMoved();
-            }
+    if (const auto t = timelineTimeOfObservedSource(seconds)) {
+        if (*t >= m_context.timelineDuration() - kPlayheadChangeThreshold) {
+            stopPlaybackAtTimelineEnd();
+        } else {
+            const bool moved = std::abs(*t - m_state.playbackTime) > kPlayheadChangeThreshold;
+            if (moved)
+                m_state.playbackTime = *t;
+            synchronizeScreenMediaForCurrentTime(false);
+            if (moved)
+                emit playheadMoved();
         }
     }
     recordTick(start);
+}
+
+std::optional<double> PreviewPlayback::timelineTimeOfObservedSource(double sourceSeconds) const
+{
+    if (!std::isfinite(sourceSeconds))
+        return std::nullopt;
+    const auto clip = playbackClockClipForVideoObserver();
+    if (!clip || !isPreviewVideoFile(clip->sourceURL))
+        return std::nullopt;
+    const double rate = clampedPlaybackRate(clip->zoomPlaybackRate);
+    return clip->startTime + std::clamp((sourceSeconds - clip->sourceStartOffset) / rate, 0.0,
+                                        previewClipLength(*clip));
+}
+
+std::optional<double> PreviewPlayback::mainPlayerTimelineTime(double sourceSeconds) const
+{
+    if (!m_videoPlayer || !m_videoPlayer->isPlaying())
+        return std::nullopt;
+    return timelineTimeOfObservedSource(sourceSeconds);
 }
 
 void PreviewPlayback::handleVideoPlayerItemDidPlayToEnd()

@@ -13,6 +13,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <vector>
+
 namespace frambolt {
 namespace {
 
@@ -42,7 +45,8 @@ TEST(LivePreviewStageGeometry, TheStageFitsTheCanvasRatioInsideTheInset)
 class LivePreviewStageTest : public test::TempHomeTest {
 protected:
     std::unique_ptr<FramboltEditorView> openEditor(TimelineProject timeline, double duration,
-                                                   ZelEditorState look)
+                                                   ZelEditorState look,
+                                                   PreviewPlaybackOptions playback = {})
     {
         EditorSession session;
         session.id = QUuid::createUuid();
@@ -54,6 +58,7 @@ protected:
         options.projectsDirectory = [this]() -> std::expected<QUrl, QString> {
             return QUrl::fromLocalFile(home.path());
         };
+        options.playback = std::move(playback);
         return std::make_unique<FramboltEditorView>(std::move(session), m_settings, options);
     }
 
@@ -167,6 +172,71 @@ TEST_F(LivePreviewStageTest, PlaysAProjectOnTheStage)
         window.grab().save(QDir(shots).filePath(QStringLiteral("live_preview_stage_picture.png")));
     ASSERT_TRUE(test::waitFor([&] { return !view->state().playback.isPlaybackActive; }, 10000));
     EXPECT_EQ(view->state().playbackTime, 5.0);
+}
+
+// A clip playing its file from 1 s at twice the speed, on real players and a clock the test
+// steps a source frame at a time: the stage draws each frame once, composed at the frame's
+// own timeline time, starting with the first one as playback starts; the playhead catching
+// up on its ticks draws nothing again.
+TEST_F(LivePreviewStageTest, WhilePlayingEachFrameIsDrawnOnceAtItsOwnTime)
+{
+    QTemporaryDir media;
+    const QString path = media.filePath("screen.mp4");
+    test::GeneratedVideo video;
+    video.width = 320;
+    video.height = 180;
+    video.seconds = 3;
+    video.withAudio = false;
+    ASSERT_TRUE(test::generateVideo(path, video));
+    TimelineProject timeline = TimelineProject::empty(QStringLiteral("frames"));
+    TimelineClip clip = test::screenClip(0, 1);
+    clip.sourceURL = QUrl::fromLocalFile(path);
+    clip.sourceStartOffset = 1;
+    clip.zoomPlaybackRate = 2;
+    timeline.append(clip, TimelineTrackKind::screen);
+    double now = 50;
+    PreviewPlaybackOptions playback;
+    playback.playerFactory = ffmpegPreviewPlayerFactory([&now] { return now; });
+    playback.clock = [&now] { return now; };
+    playback.runsOwnTimer = false;
+    auto view = openEditor(timeline, 1, test::minimalEditorState(), std::move(playback));
+
+    LivePreviewStageWidget stage(*view, std::make_shared<BackgroundPictures>(QStringList{}));
+    stage.resize(676, 400);
+    stage.show();
+    view->setPlaybackTime(0, true);
+    ASSERT_TRUE(test::waitFor(
+        [&] {
+            const auto shown = stage.lastFrameSourceTime();
+            return shown && std::abs(*shown - 1) < 1e-3;
+        },
+        10000));
+    struct Drawn {
+        double time;
+        double sourceTime;
+    };
+    std::vector<Drawn> drawn;
+    QObject::connect(&stage, &LivePreviewStageWidget::framePresented, [&] {
+        if (view->state().playback.isPlaybackActive && stage.lastFrameSourceTime())
+            drawn.push_back({stage.lastFrameTime(), *stage.lastFrameSourceTime()});
+    });
+    view->togglePlayback();
+    ASSERT_EQ(view->playback().playbackClockMode(), PlaybackClockMode::videoObserver);
+    ASSERT_TRUE(test::waitFor([&] { return !drawn.empty(); }));
+    constexpr int kSteps = 6;
+    for (int step = 1; step <= kSteps; ++step) {
+        now += 1.0 / 60; // one frame of the file at twice the speed
+        const double due = 1 + step / 30.0;
+        ASSERT_TRUE(test::waitFor([&] { return drawn.back().sourceTime >= due - 1e-3; })) << step;
+        view->playback().timerTick(); // the playhead follows the player
+    }
+    ASSERT_EQ(drawn.size(), size_t(kSteps + 1));
+    for (size_t i = 0; i < drawn.size(); ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_NEAR(drawn[i].sourceTime, 1 + double(i) / 30, 1e-3);
+        EXPECT_NEAR(drawn[i].time, (drawn[i].sourceTime - 1) / 2, 1e-9);
+    }
+    view->togglePlayback();
 }
 
 // A video segment pushing left into a second one, paused half-way through the push: the

@@ -18,6 +18,7 @@
 #include <QtConcurrent>
 
 #include <algorithm>
+#include <cmath>
 
 namespace frambolt {
 
@@ -26,6 +27,10 @@ namespace {
 const QColor kRingBlue(10, 132, 255);
 const QColor kGuideColor = QColor::fromRgbF(0.1f, 0.78f, 1.0f);
 constexpr double kOutlineCornerRadius = 8;
+// The most a playing recording's frame may lie from the playhead for the stage to be drawn at
+// the frame's time (farther, the frame is left over from before a seek or a cut).
+constexpr double kPlayingFrameTimeTolerance = 0.1;
+constexpr double kMaximumPresentationLead = 0.1;
 
 // A ring of line width 1 with a soft glow of radius 10 around it.
 void strokeRing(QPainter& painter, const QPainterPath& path, double strokeOpacity,
@@ -94,13 +99,7 @@ LivePreviewStageWidget::LivePreviewStageWidget(FramboltEditorView& view,
             m_frameSourceTime = std::nullopt;
             if (requested != m_requests.end()) {
                 m_frameSourceTime = requested->second.sourceTime;
-                // Only frames drawn while playing tell how early players must show theirs.
-                if (requested->second.whilePlaying) {
-                    const double took = std::min(
-                        (m_clock.nsecsElapsed() - requested->second.requestedAtNs) / 1e9, 0.1);
-                    m_drawingSeconds =
-                        m_drawingSeconds ? 0.8 * *m_drawingSeconds + 0.2 * took : took;
-                }
+                learnPresentationLead(requested->second);
             }
             m_requests.erase(m_requests.begin(), m_requests.upper_bound(result.generation));
             update();
@@ -200,6 +199,16 @@ void LivePreviewStageWidget::refreshSnapshot(const QSize& stagePixels)
         }));
 }
 
+void LivePreviewStageWidget::learnPresentationLead(const RequestRecord& request)
+{
+    // Only frames drawn while playing tell how early players must show theirs.
+    if (!request.whilePlaying)
+        return;
+    const double took =
+        std::min((m_clock.nsecsElapsed() - request.requestedAtNs) / 1e9, kMaximumPresentationLead);
+    m_presentationLead = m_presentationLead ? 0.8 * *m_presentationLead + 0.2 * took : took;
+}
+
 void LivePreviewStageWidget::requestFrameIfNeeded()
 {
     if (!m_snapshot)
@@ -207,7 +216,7 @@ void LivePreviewStageWidget::requestFrameIfNeeded()
     PreviewPlayback& playback = m_view.playback();
     // The players show their frames as early as drawing one takes, so the picture reaches
     // the stage with the sound it belongs to.
-    const double lead = m_drawingSeconds.value_or(0.0);
+    const double lead = m_presentationLead.value_or(0.0);
     for (PreviewMediaPlayer* player :
          {playback.videoPlayer(), playback.cameraPlayer(),
           m_view.sceneTransitionPreview().sceneTransitionVideoPlayer()})
@@ -219,10 +228,19 @@ void LivePreviewStageWidget::requestFrameIfNeeded()
     key.snapshot = m_snapshot.get();
     key.time = m_view.state().playbackTime;
     key.live = m_view.liveFrameAnnotations();
+    key.playing = m_view.state().playback.isPlaybackActive;
     if (PreviewMediaPlayer* player = playback.videoPlayer())
         if (auto frame = player->currentFrame()) {
             key.mainFrameTime = frame->time.seconds();
             main = LiveSourceFrame{player->path(), std::move(frame->image)};
+            // While the recording plays, the stage is drawn at its frame's time rather than
+            // at the playhead, which moves on ticks of its own: the composition then changes
+            // with the picture, once per frame, and never redraws a frame that has had its
+            // turn (a redraw would reach the screen late, with the sound already past it).
+            if (key.playing)
+                if (const auto t = playback.mainPlayerTimelineTime(*key.mainFrameTime);
+                    t && std::abs(*t - key.time) <= kPlayingFrameTimeTolerance)
+                    key.time = *t;
         }
     if (PreviewMediaPlayer* player = playback.cameraPlayer())
         if (auto frame = player->currentFrame()) {
@@ -239,15 +257,14 @@ void LivePreviewStageWidget::requestFrameIfNeeded()
     // While playing, the frame being drawn is let finish and the newest state is asked for
     // when it arrives: a request on every tick and player frame would otherwise cancel each
     // drawing before it is done whenever one takes longer than the gap between them.
-    if (m_view.state().playback.isPlaybackActive && m_deliveredGeneration < m_generation)
+    if (key.playing && m_deliveredGeneration < m_generation)
         return;
     m_requested = key;
     m_source->setLiveFrames(std::move(main), std::move(camera), std::move(incoming.main),
                             std::move(incoming.camera));
     m_worker->request(m_snapshot, key.time, ++m_generation,
                       key.live ? std::make_shared<const LiveFrameAnnotations>(*key.live) : nullptr);
-    m_requests[m_generation] = {key.mainFrameTime, m_clock.nsecsElapsed(),
-                                m_view.state().playback.isPlaybackActive};
+    m_requests[m_generation] = {key.mainFrameTime, m_clock.nsecsElapsed(), key.playing};
 }
 
 void LivePreviewStageWidget::paintEvent(QPaintEvent*)

@@ -115,6 +115,9 @@ private:
         std::optional<LiveFrameAnnotations> live;
         qint64 incomingMainKey = 0; // the incoming scene's pictures (cache keys of QImage)
         qint64 incomingCameraKey = 0;
+        // Drawn again when playback starts, so the first frame shows as the sound starts and
+        // tells how long drawing takes before the next one is due.
+        bool playing = false;
         bool operator==(const RequestKey&) const = default;
     };
     RequestKey m_requested;
@@ -128,9 +131,11 @@ private:
         qint64 requestedAtNs = 0; // on m_clock
         bool whilePlaying = false;
     };
+    void learnPresentationLead(const RequestRecord& request);
     std::map<std::uint64_t, RequestRecord> m_requests; // by generation, until delivered
     QElapsedTimer m_clock;
-    std::optional<double> m_drawingSeconds; // smoothed time from request to delivery
+    // Smoothed seconds from request to delivery while playing.
+    std::optional<double> m_presentationLead;
     bool m_dropTargeted = false;
     QRectF m_mediaRect;                    // stage points, of the last paint
     std::optional<QPointF> m_gestureStart; // stage points, while the left button is down
