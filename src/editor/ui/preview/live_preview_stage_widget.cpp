@@ -204,9 +204,17 @@ void LivePreviewStageWidget::learnPresentationLead(const RequestRecord& request)
     // Only frames drawn while playing tell how early players must show theirs.
     if (!request.whilePlaying)
         return;
-    const double took =
-        std::min((m_clock.nsecsElapsed() - request.requestedAtNs) / 1e9, kMaximumPresentationLead);
-    m_presentationLead = m_presentationLead ? 0.8 * *m_presentationLead + 0.2 * took : took;
+    double lead = (m_clock.nsecsElapsed() - request.requestedAtNs) / 1e9;
+    // A recording's frame fell due a little before it was asked for (the player looks at its
+    // clock every few milliseconds, the request waits for the paint): how late it reached the
+    // stage on the clock it plays by is what the lead has to make up.
+    PreviewPlayback& playback = m_view.playback();
+    if (request.frameTimelineTime)
+        if (PreviewMediaPlayer* player = playback.videoPlayer())
+            if (const auto now = playback.mainPlayerTimelineTime(player->currentTime()))
+                lead = request.lead + (*now - *request.frameTimelineTime);
+    lead = std::clamp(lead, 0.0, kMaximumPresentationLead);
+    m_presentationLead = m_presentationLead ? 0.8 * *m_presentationLead + 0.2 * lead : lead;
 }
 
 void LivePreviewStageWidget::requestFrameIfNeeded()
@@ -214,8 +222,8 @@ void LivePreviewStageWidget::requestFrameIfNeeded()
     if (!m_snapshot)
         return;
     PreviewPlayback& playback = m_view.playback();
-    // The players show their frames as early as drawing one takes, so the picture reaches
-    // the stage with the sound it belongs to.
+    // The players show their frames as early as bringing one to the stage takes, so the
+    // picture reaches it with the sound it belongs to.
     const double lead = m_presentationLead.value_or(0.0);
     for (PreviewMediaPlayer* player :
          {playback.videoPlayer(), playback.cameraPlayer(),
@@ -225,6 +233,7 @@ void LivePreviewStageWidget::requestFrameIfNeeded()
     std::optional<LiveSourceFrame> main;
     std::optional<LiveSourceFrame> camera;
     RequestKey key;
+    std::optional<double> frameTimelineTime;
     key.snapshot = m_snapshot.get();
     key.time = m_view.state().playbackTime;
     key.live = m_view.liveFrameAnnotations();
@@ -239,8 +248,10 @@ void LivePreviewStageWidget::requestFrameIfNeeded()
             // turn (a redraw would reach the screen late, with the sound already past it).
             if (key.playing)
                 if (const auto t = playback.mainPlayerTimelineTime(*key.mainFrameTime);
-                    t && std::abs(*t - key.time) <= kPlayingFrameTimeTolerance)
+                    t && std::abs(*t - key.time) <= kPlayingFrameTimeTolerance) {
                     key.time = *t;
+                    frameTimelineTime = *t;
+                }
         }
     if (PreviewMediaPlayer* player = playback.cameraPlayer())
         if (auto frame = player->currentFrame()) {
@@ -264,7 +275,8 @@ void LivePreviewStageWidget::requestFrameIfNeeded()
                             std::move(incoming.camera));
     m_worker->request(m_snapshot, key.time, ++m_generation,
                       key.live ? std::make_shared<const LiveFrameAnnotations>(*key.live) : nullptr);
-    m_requests[m_generation] = {key.mainFrameTime, m_clock.nsecsElapsed(), key.playing};
+    m_requests[m_generation] = {key.mainFrameTime, frameTimelineTime, lead, m_clock.nsecsElapsed(),
+                                key.playing};
 }
 
 void LivePreviewStageWidget::paintEvent(QPaintEvent*)

@@ -128,13 +128,15 @@ private:
     std::optional<double> m_frameSourceTime;
     struct RequestRecord {
         std::optional<double> sourceTime;
-        qint64 requestedAtNs = 0; // on m_clock
+        std::optional<double> frameTimelineTime; // a playing recording's frame drawn at its time
+        double lead = 0;                         // the players' presentation lead then
+        qint64 requestedAtNs = 0;                // on m_clock
         bool whilePlaying = false;
     };
     void learnPresentationLead(const RequestRecord& request);
     std::map<std::uint64_t, RequestRecord> m_requests; // by generation, until delivered
     QElapsedTimer m_clock;
-    // Smoothed seconds from request to delivery while playing.
+    // Smoothed seconds from a frame falling due to its reaching the stage while playing.
     std::optional<double> m_presentationLead;
     bool m_dropTargeted = false;
     QRectF m_mediaRect;                    // stage points, of the last paint
