@@ -17,6 +17,18 @@ namespace {
 constexpr double kPlayheadChangeThreshold = 5e-4;
 constexpr double kRestartMargin = 0.03;
 
+// Starts the mixed sound. The timer clock counts from where it starts: no time passes before
+// the device has played some of it (a sound server may take a while to start a stream).
+void playMixedSoundFromClockStart(PreviewMediaPlayer* sound, PlaybackClockMode mode,
+                                  std::optional<double>& lastTickSoundTime)
+{
+    if (!sound)
+        return;
+    sound->play(1.0);
+    if (mode == PlaybackClockMode::timer)
+        lastTickSoundTime = sound->currentTime();
+}
+
 } // namespace
 
 double PreviewPlayback::clockNow() const
@@ -238,8 +250,7 @@ void PreviewPlayback::resumePlayersAtPlayhead()
 {
     setMainVideoPlaybackState(screenClipAtPlayhead());
     setCameraPlaybackState(cameraClipAtPlayhead());
-    if (PreviewMediaPlayer* sound = audioPlayer())
-        sound->play(1.0);
+    playMixedSoundFromClockStart(audioPlayer(), m_clockMode, m_lastTickSoundTime);
 }
 
 void PreviewPlayback::setMainVideoPlaybackState(const std::optional<TimelineClip>& clip)
@@ -295,8 +306,7 @@ void PreviewPlayback::endScrub()
             screenClips(), [](const TimelineClip& c) { return isPreviewVideoFile(c.sourceURL); });
         if (hasVideoClip)
             setCameraPlaybackState(cameraClipAtPlayhead());
-        if (PreviewMediaPlayer* sound = audioPlayer())
-            sound->play(1.0);
+        playMixedSoundFromClockStart(audioPlayer(), m_clockMode, m_lastTickSoundTime);
     }
     playback.wasPlayingBeforeScrub = false;
 }

@@ -622,6 +622,24 @@ TEST_F(PreviewAudioMixTest, AFailedMixIsLoggedOnceAndNotRetriedForTheSameSources
     EXPECT_FALSE(QFile::exists(m_builds.path(0)));
 }
 
+TEST_F(PreviewAudioMixTest, TheTimerClockWaitsForTheMixedSoundToStartPlaying)
+{
+    // A still picture plays on the timer clock, which takes its time from the mixed sound.
+    FramboltEditorView& view = open({clipOf("/m/still.png", 0, 10)}, {clipOf("/m/cam.mov", 0, 10)},
+                                    {clipOf("/m/voice.m4a", 1, 3)}, m_builds.function());
+    view.setPlaybackTime(2, true);
+    ASSERT_TRUE(test::waitFor([&] { return mixPlayer() != nullptr; }));
+    PlayerLog& sound = m_players.log(QFileInfo(m_builds.path(0)).fileName());
+    view.togglePlayback();
+    ASSERT_EQ(view.playback().playbackClockMode(), PlaybackClockMode::timer);
+    ASSERT_TRUE(sound.playing);
+    tick(0.05); // the device has not played anything yet
+    EXPECT_NEAR(state().playbackTime, 2, 1e-9);
+    sound.seeks.push_back(2.03); // it has played 30 ms
+    tick(0.05);
+    EXPECT_NEAR(state().playbackTime, 2.03, 1e-9);
+}
+
 // A 10 s clip that ends with a 1 s fade into a clip trimmed 2 s into its recording.
 TimelineClip fadingInto(TimelineClip clip)
 {
