@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <thread>
 #include <vector>
 
 using namespace frambolt;
@@ -273,6 +274,78 @@ TEST(Encoder, RejectsBadRequestsWithASentence)
     ASSERT_TRUE((*encoder)->appendVideoFrame(stampedFrame({64, 64}, 0), MediaTime(1, 30)));
     EXPECT_FALSE((*encoder)->appendVideoFrame(stampedFrame({64, 64}, 1), MediaTime(1, 30)));
     EXPECT_FALSE((*encoder)->appendAudioSamples(nullptr, 10));
+}
+
+// Pictures converted ahead, on another thread and by a converter gone before they are
+// encoded, give the frames the encoder's own conversion gives, also when scaling.
+TEST(Encoder, PicturesConvertedElsewhereEncodeLikeImages)
+{
+    QTemporaryDir dir;
+    for (const QSize imageSize : {QSize(320, 180), QSize(400, 226)}) {
+        EncoderSettings settings;
+        settings.container = ContainerFormat::mov;
+        settings.video = VideoEncoderSettings{};
+        settings.video->size = QSize(320, 180);
+        settings.video->keyFrameInterval = 4;
+        constexpr int frames = 8;
+        std::vector<EncoderPicture> pictures;
+        std::thread([&] {
+            EncoderPictureConverter converter(*settings.video);
+            EXPECT_EQ(converter.pictureSize(), QSize(320, 180));
+            for (int n = 0; n < frames; ++n)
+                pictures.push_back(converter.convert(stampedFrame(imageSize, n)).value());
+        }).join();
+
+        settings.path = dir.filePath("images.mov");
+        auto images = Encoder::create(settings);
+        settings.path = dir.filePath("pictures.mov");
+        auto converted = Encoder::create(settings);
+        ASSERT_TRUE(images && converted);
+        for (int n = 0; n < frames; ++n) {
+            const MediaTime time = MediaTime::ofFrame(n, 30);
+            ASSERT_TRUE((*images)->appendVideoFrame(stampedFrame(imageSize, n), time));
+            ASSERT_TRUE((*converted)->appendVideoPicture(pictures[size_t(n)], time));
+        }
+        pictures.clear();
+        ASSERT_TRUE((*images)->finish());
+        ASSERT_TRUE((*converted)->finish());
+
+        auto expected = FrameReader::open(dir.filePath("images.mov"));
+        auto actual = FrameReader::open(dir.filePath("pictures.mov"));
+        ASSERT_TRUE(expected && actual);
+        for (int n = 0; n < frames; ++n) {
+            auto want = (*expected)->nextFrame();
+            auto got = (*actual)->nextFrame();
+            ASSERT_TRUE(want && *want && got && *got);
+            EXPECT_EQ((*got)->image, (*want)->image) << "frame " << n;
+            EXPECT_EQ(readStamp((*got)->image), n);
+        }
+    }
+}
+
+TEST(Encoder, RefusesAPictureMadeForAnotherSize)
+{
+    QTemporaryDir dir;
+    EncoderSettings settings;
+    settings.path = dir.filePath("x.mp4");
+    settings.video = VideoEncoderSettings{};
+    settings.video->size = QSize(64, 64);
+    VideoEncoderSettings other = *settings.video;
+    other.size = QSize(96, 64);
+    auto encoder = Encoder::create(settings);
+    ASSERT_TRUE(encoder);
+    auto wrong = EncoderPictureConverter(other).convert(stampedFrame({64, 64}, 0));
+    ASSERT_TRUE(wrong);
+    auto refused = (*encoder)->appendVideoPicture(*wrong, MediaTime(0, 30));
+    ASSERT_FALSE(refused);
+    EXPECT_EQ(refused.error().code, MediaErrorCode::invalidArgument);
+    EXPECT_FALSE((*encoder)->appendVideoPicture(EncoderPicture(), MediaTime(0, 30)));
+    // The encoder goes on with pictures that fit.
+    auto right = EncoderPictureConverter(*settings.video).convert(stampedFrame({64, 64}, 0));
+    ASSERT_TRUE(right);
+    ASSERT_TRUE((*encoder)->appendVideoPicture(*right, MediaTime(0, 30)));
+    ASSERT_TRUE((*encoder)->finish());
+    EXPECT_EQ((*encoder)->writtenVideoFrames(), 1);
 }
 
 TEST(Encoder, RemuxCopiesStreamsIntoAnotherContainer)
