@@ -9,7 +9,9 @@ extern "C" {
 #include <libavutil/opt.h>
 }
 
+#include <algorithm>
 #include <array>
+#include <cmath>
 
 namespace frambolt {
 
@@ -30,6 +32,68 @@ int swsCoefficientsOf(ColorStandard standard)
     return SWS_CS_ITU709;
 }
 
+void freePictureFrame(const AVFrame* frame)
+{
+    auto* owned = const_cast<AVFrame*>(frame);
+    av_frame_free(&owned);
+}
+
+// The R'G'B' → Y'CbCr matrix of a colour standard and range in 16.16 fixed point; the chroma
+// rows apply to the sum of a 2×2 block (hence 18 fraction bits there).
+struct YuvWeights {
+    int yr, yg, yb, yOffset;
+    int ur, ug, ub, vr, vg, vb, cOffset;
+};
+
+YuvWeights yuvWeightsOf(ColorStandard standard, bool fullRange)
+{
+    double kr = 0.2126, kb = 0.0722;
+    if (standard == ColorStandard::bt601) {
+        kr = 0.299;
+        kb = 0.114;
+    } else if (standard == ColorStandard::bt2020) {
+        kr = 0.2627;
+        kb = 0.0593;
+    }
+    const double kg = 1 - kr - kb;
+    const double lumaScale = fullRange ? 1.0 : 219.0 / 255.0;
+    const double chromaScale = fullRange ? 1.0 : 224.0 / 255.0;
+    const auto fixed = [](double value) { return int(std::lround(value * 65536)); };
+    const double cb = chromaScale / (2 * (1 - kb));
+    const double cr = chromaScale / (2 * (1 - kr));
+    return {fixed(lumaScale * kr),  fixed(lumaScale * kg),
+            fixed(lumaScale * kb),  ((fullRange ? 0 : 16) << 16) + (1 << 15),
+            fixed(-cb * kr),        fixed(-cb * kg),
+            fixed(cb * (1 - kb)),   fixed(cr * (1 - kr)),
+            fixed(-cr * kg),        fixed(-cr * kb),
+            (128 << 18) + (1 << 17)};
+}
+
+// Two rows of BGRA pixels (alpha ignored) to two rows of Y and one row each of Cb and Cr, the
+// chroma from the mean of each 2×2 block. Written so the compiler vectorises both loops; the
+// AVX2 copy is taken where the processor has it.
+__attribute__((target_clones("avx2", "default"))) void
+bgraRowsToYuv420(const uint8_t* top, const uint8_t* bottom, uint8_t* yTop, uint8_t* yBottom,
+                 uint8_t* cbRow, uint8_t* crRow, int width, const YuvWeights& w)
+{
+    const int yr = w.yr, yg = w.yg, yb = w.yb, yo = w.yOffset;
+    for (int x = 0; x < width; ++x) {
+        const int a = (yr * top[4 * x + 2] + yg * top[4 * x + 1] + yb * top[4 * x] + yo) >> 16;
+        const int b =
+            (yr * bottom[4 * x + 2] + yg * bottom[4 * x + 1] + yb * bottom[4 * x] + yo) >> 16;
+        yTop[x] = uint8_t(std::clamp(a, 0, 255));
+        yBottom[x] = uint8_t(std::clamp(b, 0, 255));
+    }
+    const int ur = w.ur, ug = w.ug, ub = w.ub, vr = w.vr, vg = w.vg, vb = w.vb, co = w.cOffset;
+    for (int x = 0; x < width / 2; ++x) {
+        const int b = top[8 * x] + top[8 * x + 4] + bottom[8 * x] + bottom[8 * x + 4];
+        const int g = top[8 * x + 1] + top[8 * x + 5] + bottom[8 * x + 1] + bottom[8 * x + 5];
+        const int r = top[8 * x + 2] + top[8 * x + 6] + bottom[8 * x + 2] + bottom[8 * x + 6];
+        cbRow[x] = uint8_t(std::clamp((ur * r + ug * g + ub * b + co) >> 18, 0, 255));
+        crRow[x] = uint8_t(std::clamp((vr * r + vg * g + vb * b + co) >> 18, 0, 255));
+    }
+}
+
 } // namespace
 
 QSize EncoderPicture::size() const
@@ -38,6 +102,7 @@ QSize EncoderPicture::size() const
 }
 
 struct EncoderPictureConverter::State {
+    YuvWeights weights{};
     struct PoolDeleter {
         // Frees the pool once its last buffer comes back.
         void operator()(AVBufferPool* pool) const { av_buffer_pool_uninit(&pool); }
@@ -115,6 +180,7 @@ EncoderPictureConverter::EncoderPictureConverter(const VideoEncoderSettings& set
 {
     m_state->size = evenEncoderSize(settings.size);
     m_state->coefficients = swsCoefficientsOf(settings.color);
+    m_state->weights = yuvWeightsOf(settings.color, settings.fullRange);
     m_state->fullRange = settings.fullRange;
     m_state->threads = std::max(threads, 1);
 }
@@ -137,6 +203,21 @@ std::expected<EncoderPicture, MediaError> EncoderPictureConverter::convert(const
     if (format != QImage::Format_ARGB32_Premultiplied && format != QImage::Format_ARGB32 &&
         format != QImage::Format_RGB32)
         source = source.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    FramePtr picture = s.pooledFrame();
+    if (!picture)
+        return std::unexpected(makeError(MediaErrorCode::encodeFailed,
+                                         QStringLiteral("Video memory could not be allocated.")));
+    if (source.size() == s.size) {
+        for (int y = 0; y < s.size.height(); y += 2)
+            bgraRowsToYuv420(source.constScanLine(y), source.constScanLine(y + 1),
+                             picture->data[0] + y * picture->linesize[0],
+                             picture->data[0] + (y + 1) * picture->linesize[0],
+                             picture->data[1] + y / 2 * picture->linesize[1],
+                             picture->data[2] + y / 2 * picture->linesize[2], s.size.width(),
+                             s.weights);
+        return EncoderPicture(std::shared_ptr<const AVFrame>(picture.release(), freePictureFrame));
+    }
+    // Other sizes are scaled on the way.
     if (!s.sws || s.swsSourceSize != source.size()) {
         s.sws = s.makeScaler(source.size());
         s.swsSourceSize = source.size();
@@ -144,9 +225,8 @@ std::expected<EncoderPicture, MediaError> EncoderPictureConverter::convert(const
     if (!s.sws)
         return std::unexpected(makeError(MediaErrorCode::encodeFailed,
                                          QStringLiteral("The frame could not be converted.")));
-    FramePtr picture = s.pooledFrame();
     FramePtr input = makeFrame();
-    if (!picture || !input)
+    if (!input)
         return std::unexpected(makeError(MediaErrorCode::encodeFailed,
                                          QStringLiteral("Video memory could not be allocated.")));
     input->format = AV_PIX_FMT_BGRA;
@@ -165,10 +245,7 @@ std::expected<EncoderPicture, MediaError> EncoderPictureConverter::convert(const
     if (sws_scale_frame(s.sws.get(), picture.get(), input.get()) < 0)
         return std::unexpected(makeError(MediaErrorCode::encodeFailed,
                                          QStringLiteral("The frame could not be converted.")));
-    return EncoderPicture(std::shared_ptr<const AVFrame>(picture.release(), [](const AVFrame* f) {
-        auto* frame = const_cast<AVFrame*>(f);
-        av_frame_free(&frame);
-    }));
+    return EncoderPicture(std::shared_ptr<const AVFrame>(picture.release(), freePictureFrame));
 }
 
 } // namespace frambolt

@@ -34,14 +34,16 @@ private:
 
 // Converts QImages (32-bit, alpha ignored: premultiplied pixels show over black) to the
 // pictures of an encoder opened with the same video settings, scaling them to its size when
-// they differ. The result is the same as the encoder's own conversion of that image.
+// they differ; chroma is the mean of each 2×2 block. The result is the same as the encoder's
+// own conversion of that image.
 // Picture memory is recycled once every picture that used it is gone.
 //
 // Thread contract: not thread-safe; one converter per thread. The pictures it makes may be
 // passed to and released on any thread, also after the converter is gone.
 class EncoderPictureConverter {
 public:
-    // `threads` > 1 converts each frame in horizontal slices on that many threads.
+    // `threads` > 1 scales each frame that needs scaling in horizontal slices on that many
+    // threads.
     explicit EncoderPictureConverter(const VideoEncoderSettings& settings, int threads = 1);
     ~EncoderPictureConverter();
     EncoderPictureConverter(const EncoderPictureConverter&) = delete;

@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cmath>
 #include <thread>
 #include <vector>
@@ -319,6 +320,61 @@ TEST(Encoder, PicturesConvertedElsewhereEncodeLikeImages)
             ASSERT_TRUE(want && *want && got && *got);
             EXPECT_EQ((*got)->image, (*want)->image) << "frame " << n;
             EXPECT_EQ(readStamp((*got)->image), n);
+        }
+    }
+}
+
+// Solid colours, one per 32×32 quadrant, come back from the file in every colour standard and
+// range, the extremes of full range included.
+TEST(Encoder, ColoursSurviveTheConversionInEveryStandardAndRange)
+{
+    const std::vector<std::array<QColor, 4>> frames = {
+        {QColor(255, 0, 0), QColor(0, 255, 0), QColor(0, 0, 255), QColor(255, 255, 255)},
+        {QColor(0, 0, 0), QColor(128, 128, 128), QColor(255, 255, 0), QColor(0, 255, 255)},
+    };
+    const struct {
+        ColorStandard color;
+        bool fullRange;
+    } cases[] = {{ColorStandard::bt709, false},
+                 {ColorStandard::bt709, true},
+                 {ColorStandard::bt601, false},
+                 {ColorStandard::bt601, true}};
+    QTemporaryDir dir;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << "standard " << int(c.color) << " full " << c.fullRange);
+        EncoderSettings settings;
+        settings.path = dir.filePath("colours.mov");
+        settings.container = ContainerFormat::mov;
+        settings.video = VideoEncoderSettings{};
+        settings.video->size = QSize(64, 64);
+        settings.video->bitRate = 20'000'000;
+        settings.video->color = c.color;
+        settings.video->fullRange = c.fullRange;
+        auto encoder = Encoder::create(settings);
+        ASSERT_TRUE(encoder);
+        for (size_t n = 0; n < frames.size(); ++n) {
+            QImage image(64, 64, QImage::Format_ARGB32_Premultiplied);
+            for (int q = 0; q < 4; ++q) {
+                const QRect quadrant(q % 2 * 32, q / 2 * 32, 32, 32);
+                for (int y = quadrant.top(); y <= quadrant.bottom(); ++y)
+                    for (int x = quadrant.left(); x <= quadrant.right(); ++x)
+                        image.setPixel(x, y, frames[n][size_t(q)].rgb());
+            }
+            ASSERT_TRUE((*encoder)->appendVideoFrame(image, MediaTime::ofFrame(int64_t(n), 30)));
+        }
+        ASSERT_TRUE((*encoder)->finish());
+        auto reader = FrameReader::open(settings.path);
+        ASSERT_TRUE(reader);
+        for (size_t n = 0; n < frames.size(); ++n) {
+            auto frame = (*reader)->nextFrame();
+            ASSERT_TRUE(frame && *frame);
+            for (int q = 0; q < 4; ++q) {
+                const QColor want = frames[n][size_t(q)];
+                const QColor got = (*frame)->image.pixelColor(q % 2 * 32 + 16, q / 2 * 32 + 16);
+                EXPECT_NEAR(got.red(), want.red(), 6) << "frame " << n << " quadrant " << q;
+                EXPECT_NEAR(got.green(), want.green(), 6) << "frame " << n << " quadrant " << q;
+                EXPECT_NEAR(got.blue(), want.blue(), 6) << "frame " << n << " quadrant " << q;
+            }
         }
     }
 }
