@@ -70,9 +70,10 @@ YuvWeights yuvWeightsOf(ColorStandard standard, bool fullRange)
 }
 
 // Two rows of BGRA pixels (alpha ignored) to two rows of Y and one row each of Cb and Cr, the
-// chroma from the mean of each 2×2 block. Written so the compiler vectorises both loops; the
-// AVX2 copy is taken where the processor has it.
-__attribute__((target_clones("avx2", "default"))) void
+// chroma from the mean of each 2×2 block. Written so the compiler vectorises both loops (no
+// calls inside, so debug builds optimise it too: recording converts every frame as it comes);
+// the AVX2 copy is taken where the processor has it.
+__attribute__((target_clones("avx2", "default"), optimize("O3"))) void
 bgraRowsToYuv420(const uint8_t* top, const uint8_t* bottom, uint8_t* yTop, uint8_t* yBottom,
                  uint8_t* cbRow, uint8_t* crRow, int width, const YuvWeights& w)
 {
@@ -81,16 +82,18 @@ bgraRowsToYuv420(const uint8_t* top, const uint8_t* bottom, uint8_t* yTop, uint8
         const int a = (yr * top[4 * x + 2] + yg * top[4 * x + 1] + yb * top[4 * x] + yo) >> 16;
         const int b =
             (yr * bottom[4 * x + 2] + yg * bottom[4 * x + 1] + yb * bottom[4 * x] + yo) >> 16;
-        yTop[x] = uint8_t(std::clamp(a, 0, 255));
-        yBottom[x] = uint8_t(std::clamp(b, 0, 255));
+        yTop[x] = uint8_t(a < 0 ? 0 : a > 255 ? 255 : a);
+        yBottom[x] = uint8_t(b < 0 ? 0 : b > 255 ? 255 : b);
     }
     const int ur = w.ur, ug = w.ug, ub = w.ub, vr = w.vr, vg = w.vg, vb = w.vb, co = w.cOffset;
     for (int x = 0; x < width / 2; ++x) {
         const int b = top[8 * x] + top[8 * x + 4] + bottom[8 * x] + bottom[8 * x + 4];
         const int g = top[8 * x + 1] + top[8 * x + 5] + bottom[8 * x + 1] + bottom[8 * x + 5];
         const int r = top[8 * x + 2] + top[8 * x + 6] + bottom[8 * x + 2] + bottom[8 * x + 6];
-        cbRow[x] = uint8_t(std::clamp((ur * r + ug * g + ub * b + co) >> 18, 0, 255));
-        crRow[x] = uint8_t(std::clamp((vr * r + vg * g + vb * b + co) >> 18, 0, 255));
+        const int cb = (ur * r + ug * g + ub * b + co) >> 18;
+        const int cr = (vr * r + vg * g + vb * b + co) >> 18;
+        cbRow[x] = uint8_t(cb < 0 ? 0 : cb > 255 ? 255 : cb);
+        crRow[x] = uint8_t(cr < 0 ? 0 : cr > 255 ? 255 : cr);
     }
 }
 
