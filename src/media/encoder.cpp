@@ -54,8 +54,9 @@ MediaError encodeError(const QString& what, int result)
         QStringLiteral("Encoding the %1 failed (%2).").arg(what, describeAvError(result)));
 }
 
-// Large frames are converted in horizontal slices on several threads: one thread converts a
-// 1080p frame about as slowly as the fastest H.264 preset encodes it.
+// Large frames that have to be scaled to the encoder's size are scaled in horizontal slices on
+// several threads: one thread scales a 1080p frame about as slowly as the fastest H.264 preset
+// encodes it.
 int conversionThreads(QSize size)
 {
     return size.width() * size.height() >= 1280 * 720
