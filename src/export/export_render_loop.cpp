@@ -14,6 +14,7 @@
 #include <map>
 #include <mutex>
 #include <thread>
+#include <utility>
 #include <vector>
 
 namespace frambolt {
@@ -115,7 +116,7 @@ runExportRenderLoop(const ExportRenderInput& input, VideoExportRun& run,
     std::mutex mutex;
     std::condition_variable changed; // any of the queues below moved
     std::deque<PlannedExportFrame> work;
-    std::map<int64_t, QImage> finished; // the reorder buffer
+    std::map<int64_t, ExportRenderedFrame> finished; // the reorder buffer
     int inFlight = 0;
     bool aborted = false;
     bool decodeDone = false;
@@ -167,6 +168,10 @@ runExportRenderLoop(const ExportRenderInput& input, VideoExportRun& run,
         workers.emplace_back([&] {
             FrameCompositor compositor(input.pictures);
             AnnotationStageCache annotations;
+            std::optional<EncoderPictureConverter> converter;
+            if (input.encoderPictures)
+                converter.emplace(*input.encoderPictures);
+            QImage canvas; // the last frame's memory once it was converted, drawn into again
             while (true) {
                 PlannedExportFrame frame;
                 {
@@ -184,7 +189,7 @@ runExportRenderLoop(const ExportRenderInput& input, VideoExportRun& run,
                                        : nullptr;
                 FrameRequest request = std::move(frame.plan.request);
                 annotations.apply(request, instruction);
-                QImage image = compositor.compose(request);
+                QImage image = compositor.compose(request, std::move(canvas));
                 if (auto& transition = frame.plan.sceneTransition) {
                     if (frame.incomingReadable && input.incomingAnnotations)
                         applyIncomingSceneAnnotations(transition->incoming,
@@ -195,8 +200,17 @@ runExportRenderLoop(const ExportRenderInput& input, VideoExportRun& run,
                     image = composeSceneTransition(image, incoming, transition->style,
                                                    transition->progress);
                 }
+                ExportRenderedFrame rendered{std::move(image), {}};
+                // A frame that cannot be converted here goes on as an image: the encoder
+                // converts it itself and reports what fails.
+                if (converter) {
+                    if (auto picture = converter->convert(rendered.image)) {
+                        rendered.picture = std::move(*picture);
+                        canvas = std::exchange(rendered.image, QImage());
+                    }
+                }
                 std::lock_guard lock(mutex);
-                finished.emplace(frame.index, std::move(image));
+                finished.emplace(frame.index, std::move(rendered));
                 changed.notify_all();
             }
         });
@@ -204,7 +218,7 @@ runExportRenderLoop(const ExportRenderInput& input, VideoExportRun& run,
 
     std::optional<ExportRenderFailure> failure;
     for (int64_t next = 0; next < count; ++next) {
-        QImage image;
+        ExportRenderedFrame frame;
         {
             std::unique_lock lock(mutex);
             changed.wait(lock, [&] { return aborted || finished.contains(next); });
@@ -213,10 +227,11 @@ runExportRenderLoop(const ExportRenderInput& input, VideoExportRun& run,
                 break;
             }
             auto found = finished.find(next);
-            image = std::move(found->second);
+            frame = std::move(found->second);
             finished.erase(found);
         }
-        auto written = sink(image, next);
+        auto written = sink(frame, next);
+        frame = {}; // its memory goes back to the workers' converters
         {
             std::lock_guard lock(mutex);
             --inFlight;

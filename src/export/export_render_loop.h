@@ -4,7 +4,8 @@
 // fetches its source pictures in time order; N compositor workers (cores − 1, at least 1),
 // each with its own FrameCompositor, draw the frames, scene transition included; a reorder
 // buffer hands them in frame order to the encoder, which runs on the calling thread. At most
-// 2N + 2 frames are in flight at once.
+// 2N + 2 frames are in flight at once. Given the encoder's video settings, the workers also
+// convert each frame to the encoder's picture layout, so the one encoding thread only encodes.
 //
 // Thread contract: runExportRenderLoop blocks the calling thread (never the GUI thread) until
 // every frame was handed to the sink, the sink failed, or the run was cancelled. The sink is
@@ -13,6 +14,7 @@
 #include "core/feature_error.h"
 #include "export/export_instruction_planner.h"
 #include "export/video_export_run.h"
+#include "media/encoder.h"
 #include "render/backgrounds/background_pictures.h"
 #include "render/compositor/frame_plan.h"
 #include "render/compositor/frame_source.h"
@@ -23,6 +25,7 @@
 #include <expected>
 #include <functional>
 #include <memory>
+#include <optional>
 
 namespace frambolt {
 
@@ -41,10 +44,20 @@ struct ExportRenderInput {
     int64_t firstFrame = 0; // frame number (at fps) of the range's start
     int64_t frameCount = 0;
     int workers = 0; // 0: cores − 1, at least 1
+    // Set: the workers convert every frame for an encoder opened with these settings.
+    std::optional<VideoEncoderSettings> encoderPictures;
+};
+
+// A drawn frame: its picture converted for the encoder when the input asked for that (the
+// image is then dropped), else, or when converting failed, the image.
+struct ExportRenderedFrame {
+    QImage image;
+    EncoderPicture picture;
 };
 
 // Frame `index` (from the range's start) in frame order.
-using ExportFrameSink = std::function<std::expected<void, FeatureError>(const QImage&, int64_t)>;
+using ExportFrameSink =
+    std::function<std::expected<void, FeatureError>(const ExportRenderedFrame&, int64_t)>;
 
 struct ExportRenderFailure {
     bool cancelled = false;

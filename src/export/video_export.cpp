@@ -378,11 +378,10 @@ int64_t rangeFrameCount(const ExportTimeRange& range, int fps)
     return std::max<int64_t>(1, int64_t(std::ceil(frames - 1e-6)));
 }
 
-std::expected<std::optional<QString>, FeatureError>
-exportMixedAudioRange(const VideoExportContext& context, VideoExportRun& run,
-                      const ExportTimeRange& range, const QString& path, double progressStart,
-                      double progressEnd, const MixedAudioTexts& texts,
-                      std::optional<int> currentSegment, std::optional<int> totalSegments)
+std::expected<std::optional<QString>, FeatureError> exportMixedAudioRange(
+    const VideoExportContext& context, VideoExportRun& run, const ExportTimeRange& range,
+    const QString& path, double progressStart, double progressEnd, const MixedAudioTexts& texts,
+    std::optional<int> currentSegment, std::optional<int> totalSegments, AudioMixAhead* ahead)
 {
     if (context.settings.soundQuality == EditorExportSoundQuality::off)
         return std::nullopt;
@@ -391,7 +390,8 @@ exportMixedAudioRange(const VideoExportContext& context, VideoExportRun& run,
         run.log(texts.phase + QStringLiteral(": no audio tracks were available to mix"));
         return std::nullopt;
     }
-    QFile::remove(path);
+    if (!ahead)
+        QFile::remove(path);
     run.log(QStringLiteral("%1: mixing %2 composition audio track%3 range=%4 into one output "
                            "audio track")
                 .arg(texts.phase)
@@ -407,13 +407,17 @@ exportMixedAudioRange(const VideoExportContext& context, VideoExportRun& run,
     run.report(update(lo, texts.phase, texts.detail));
     const ExportCancellation::Token token =
         run.activeCancellation().install([&run] { run.cancel(); });
-    const AudioMixer mixer(
-        audioMixPlanForRange(audioMixPlan(context.composition), range.start, range.duration));
-    auto written =
-        mixer.writeM4A(path, readerWriterAudioSettings(context.settings.soundQuality),
-                       run.stopToken(), [&](double fraction) {
-                           run.report(update(lo + (hi - lo) * fraction, texts.phase, texts.detail));
-                       });
+    auto written = [&] {
+        if (ahead)
+            return ahead->take();
+        const AudioMixer mixer(
+            audioMixPlanForRange(audioMixPlan(context.composition), range.start, range.duration));
+        return mixer.writeM4A(path, readerWriterAudioSettings(context.settings.soundQuality),
+                              run.stopToken(), [&](double fraction) {
+                                  run.report(
+                                      update(lo + (hi - lo) * fraction, texts.phase, texts.detail));
+                              });
+    }();
     run.activeCancellation().clear(token);
     if (!written) {
         QFile::remove(path);
@@ -469,6 +473,26 @@ std::expected<void, FeatureError> exportRange(const VideoExportContext& context,
                               texts.renderDetail, request.currentSegment, request.totalSegments},
                              renderSize.width(), renderSize.height());
 
+    // An MP4's sound is mixed while its picture renders; stage 2 joins the two.
+    std::optional<TemporaryFileGuard> temporaryAudio;
+    QString audioPath;
+    std::optional<AudioMixAhead> audioAhead;
+    if (mp4 && context.settings.soundQuality != EditorExportSoundQuality::off) {
+        if (segment) {
+            const QFileInfo info(request.outputPath);
+            audioPath = info.dir().filePath(info.completeBaseName() + QStringLiteral(".m4a"));
+        } else {
+            temporaryAudio.emplace(
+                temporaryExportPath(QStringLiteral("audio"), QStringLiteral("m4a")));
+            audioPath = temporaryAudio->path();
+        }
+        if (audioTrackCount(context.composition) > 0)
+            audioAhead.emplace(audioMixPlanForRange(audioMixPlan(context.composition),
+                                                    request.range.start, request.range.duration),
+                               audioPath, readerWriterAudioSettings(context.settings.soundQuality),
+                               run.stopToken());
+    }
+
     RenderStageJob job;
     job.label = stage1;
     job.outputPath = mp4 ? intermediate->path() : request.outputPath;
@@ -503,23 +527,13 @@ std::expected<void, FeatureError> exportRange(const VideoExportContext& context,
             run.log(stageOneDiagnosticsLine(*diagnostics));
     }
 
-    std::optional<TemporaryFileGuard> temporaryAudio;
     std::optional<QString> mixedAudio;
     double stage2Start = spans.b;
     if (context.settings.soundQuality != EditorExportSoundQuality::off) {
-        QString audioPath;
-        if (segment) {
-            const QFileInfo info(request.outputPath);
-            audioPath = info.dir().filePath(info.completeBaseName() + QStringLiteral(".m4a"));
-        } else {
-            temporaryAudio.emplace(
-                temporaryExportPath(QStringLiteral("audio"), QStringLiteral("m4a")));
-            audioPath = temporaryAudio->path();
-        }
         auto mixed = exportMixedAudioRange(
             context, run, request.range, audioPath, spans.b, spans.c,
             {texts.mixPhase, texts.mixDetail, texts.mixedPhase, texts.mixedDetail},
-            request.currentSegment, request.totalSegments);
+            request.currentSegment, request.totalSegments, audioAhead ? &*audioAhead : nullptr);
         if (!mixed)
             return std::unexpected(mixed.error());
         if (*mixed) {

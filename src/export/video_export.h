@@ -12,6 +12,7 @@
 // on the render loop's encoder thread. One range export at a time per run.
 
 #include "core/feature_error.h"
+#include "export/audio_mix_ahead.h"
 #include "export/encoder_profiles.h"
 #include "export/export_composition.h"
 #include "export/export_instruction_planner.h"
@@ -94,17 +95,20 @@ std::expected<void, FeatureError> exportRange(const VideoExportContext& context,
                                               const RangeExportRequest& request);
 
 // Mixes the range's sound into one AAC M4A file at `path`; none when the sound is off or there
-// is nothing to mix. Errors 46–55 of the audio mix.
+// is nothing to mix. With `ahead` (mixing that range into `path` already) it waits for that mix
+// instead. Errors 46–55 of the audio mix.
 struct MixedAudioTexts {
     QString phase;
     QString detail;
     QString completionPhase;
     QString completionDetail;
 };
-std::expected<std::optional<QString>, FeatureError> exportMixedAudioRange(
-    const VideoExportContext& context, VideoExportRun& run, const ExportTimeRange& range,
-    const QString& path, double progressStart, double progressEnd, const MixedAudioTexts& texts,
-    std::optional<int> currentSegment = {}, std::optional<int> totalSegments = {});
+std::expected<std::optional<QString>, FeatureError>
+exportMixedAudioRange(const VideoExportContext& context, VideoExportRun& run,
+                      const ExportTimeRange& range, const QString& path, double progressStart,
+                      double progressEnd, const MixedAudioTexts& texts,
+                      std::optional<int> currentSegment = {}, std::optional<int> totalSegments = {},
+                      AudioMixAhead* ahead = nullptr);
 
 // Joins the segment files, in order, into `outputPath` by copying their pictures, with one
 // sound track mixed afresh over `wholeRange` into "<stem> merged audio.m4a" beside the segments

@@ -81,9 +81,12 @@ renderStageAttempt(const VideoExportContext& context, VideoExportRun& run,
     };
 
     std::optional<StageAttemptFailure> sinkFailure;
-    const ExportFrameSink sink = [&](const QImage& image,
+    const ExportFrameSink sink = [&](const ExportRenderedFrame& frame,
                                      int64_t index) -> std::expected<void, FeatureError> {
-        if (auto appended = encoder.appendVideoFrame(image, MediaTime::ofFrame(index, fps));
+        const MediaTime time = MediaTime::ofFrame(index, fps);
+        if (auto appended = frame.picture.isNull()
+                                ? encoder.appendVideoFrame(frame.image, time)
+                                : encoder.appendVideoPicture(frame.picture, time);
             !appended) {
             sinkFailure = {StageAttemptFailure::Kind::videoAppend, appended.error()};
             return std::unexpected(mediaFeatureError(appended.error()));
@@ -106,6 +109,7 @@ renderStageAttempt(const VideoExportContext& context, VideoExportRun& run,
     input.firstFrame = job.frameOffset;
     input.frameCount = job.frameCount;
     input.workers = context.hooks.workers;
+    input.encoderPictures = video;
     auto rendered = runExportRenderLoop(input, run, sink, run.stopToken());
     if (!rendered) {
         encoder.cancel();

@@ -34,19 +34,17 @@ struct ColorTags {
     AVColorPrimaries primaries;
     AVColorTransferCharacteristic transfer;
     AVColorSpace space;
-    int swsCoefficients;
 };
 
 ColorTags colorTags(ColorStandard standard)
 {
     switch (standard) {
     case ColorStandard::bt601:
-        return {AVCOL_PRI_SMPTE170M, AVCOL_TRC_SMPTE170M, AVCOL_SPC_SMPTE170M, SWS_CS_ITU601};
-    case ColorStandard::bt2020:
-        return {AVCOL_PRI_BT2020, AVCOL_TRC_BT709, AVCOL_SPC_BT2020_NCL, SWS_CS_BT2020};
+        return {AVCOL_PRI_SMPTE170M, AVCOL_TRC_SMPTE170M, AVCOL_SPC_SMPTE170M};
+    case ColorStandard::bt2020: return {AVCOL_PRI_BT2020, AVCOL_TRC_BT709, AVCOL_SPC_BT2020_NCL};
     case ColorStandard::bt709: break;
     }
-    return {AVCOL_PRI_BT709, AVCOL_TRC_BT709, AVCOL_SPC_BT709, SWS_CS_ITU709};
+    return {AVCOL_PRI_BT709, AVCOL_TRC_BT709, AVCOL_SPC_BT709};
 }
 
 MediaError encodeError(const QString& what, int result)
@@ -56,32 +54,14 @@ MediaError encodeError(const QString& what, int result)
         QStringLiteral("Encoding the %1 failed (%2).").arg(what, describeAvError(result)));
 }
 
-// BGRA (QImage's 32-bit formats in memory on little-endian machines; alpha is ignored, so
-// premultiplied pixels show over black) to the encoder's YUV 4:2:0. Large frames are
-// converted in horizontal slices on several threads: one thread converts a 1080p frame
-// about as slowly as the fastest H.264 preset encodes it.
-SwsPtr makeConverter(QSize from, QSize to, int coefficientsStandard, bool fullRange)
+// Large frames that have to be scaled to the encoder's size are scaled in horizontal slices on
+// several threads: one thread scales a 1080p frame about as slowly as the fastest H.264 preset
+// encodes it.
+int conversionThreads(QSize size)
 {
-    SwsPtr sws(sws_alloc_context());
-    if (!sws)
-        return nullptr;
-    const int threads = from.width() * from.height() >= 1280 * 720
-                            ? std::clamp(QThread::idealThreadCount(), 1, 4)
-                            : 1;
-    av_opt_set_int(sws.get(), "srcw", from.width(), 0);
-    av_opt_set_int(sws.get(), "srch", from.height(), 0);
-    av_opt_set_int(sws.get(), "src_format", AV_PIX_FMT_BGRA, 0);
-    av_opt_set_int(sws.get(), "dstw", to.width(), 0);
-    av_opt_set_int(sws.get(), "dsth", to.height(), 0);
-    av_opt_set_int(sws.get(), "dst_format", AV_PIX_FMT_YUV420P, 0);
-    av_opt_set_int(sws.get(), "sws_flags", SWS_BICUBIC, 0);
-    av_opt_set_int(sws.get(), "threads", threads, 0);
-    if (sws_init_context(sws.get(), nullptr, nullptr) < 0)
-        return nullptr;
-    const int* coefficients = sws_getCoefficients(coefficientsStandard);
-    sws_setColorspaceDetails(sws.get(), coefficients, 1, coefficients, fullRange ? 1 : 0, 0,
-                             1 << 16, 1 << 16);
-    return sws;
+    return size.width() * size.height() >= 1280 * 720
+               ? std::clamp(QThread::idealThreadCount(), 1, 4)
+               : 1;
 }
 
 } // namespace
@@ -112,11 +92,9 @@ struct Encoder::State {
     CodecContextPtr video;
     AVStream* videoStream = nullptr;
     std::vector<AudioTrack> audioTracks;
-    SwsPtr sws;
-    QSize swsSourceSize;
+    std::unique_ptr<EncoderPictureConverter> converter; // for appendVideoFrame
     FramePtr videoFrame;
     PacketPtr packet;
-    int swsCoefficients = SWS_CS_ITU709;
     int64_t lastVideoPts = AV_NOPTS_VALUE;
     int64_t videoFrames = 0;
     bool headerWritten = false;
@@ -134,6 +112,26 @@ struct Encoder::State {
         format.reset();
         if (opened)
             QFile::remove(settings.path);
+    }
+
+    // Whether a video frame at `time` may be appended now.
+    std::expected<void, MediaError> checkVideoFrame(MediaTime time) const
+    {
+        if (finished)
+            return std::unexpected(makeError(MediaErrorCode::invalidArgument,
+                                             QStringLiteral("The encoder has already finished.")));
+        if (!video)
+            return std::unexpected(makeError(MediaErrorCode::invalidArgument,
+                                             QStringLiteral("This output has no video stream.")));
+        if (!time.isValid())
+            return std::unexpected(
+                makeError(MediaErrorCode::invalidArgument,
+                          QStringLiteral("A video frame needs an image and a time.")));
+        const int64_t pts = time.convertScale(videoTimeBase.den).value;
+        if (lastVideoPts != AV_NOPTS_VALUE && pts <= lastVideoPts)
+            return std::unexpected(makeError(MediaErrorCode::invalidArgument,
+                                             QStringLiteral("Video frame times must increase.")));
+        return {};
     }
 
     std::expected<void, MediaError> fail(MediaError error)
@@ -297,7 +295,6 @@ std::expected<std::unique_ptr<Encoder>, MediaError> Encoder::create(const Encode
                                                                : QStringLiteral("H.264"))));
         const QSize size = evenEncoderSize(v.size);
         const ColorTags tags = colorTags(v.color);
-        state->swsCoefficients = tags.swsCoefficients;
         CodecContextPtr context(avcodec_alloc_context3(codec));
         context->width = size.width();
         context->height = size.height();
@@ -336,13 +333,7 @@ std::expected<std::unique_ptr<Encoder>, MediaError> Encoder::create(const Encode
         state->videoStream = stream;
         state->video = std::move(context);
         state->videoFrame = makeFrame();
-        state->videoFrame->format = AV_PIX_FMT_YUV420P;
-        state->videoFrame->width = size.width();
-        state->videoFrame->height = size.height();
-        if (av_frame_get_buffer(state->videoFrame.get(), 0) < 0)
-            return std::unexpected(
-                makeError(MediaErrorCode::encodeFailed,
-                          QStringLiteral("Video memory could not be allocated.")));
+        state->converter = std::make_unique<EncoderPictureConverter>(v, conversionThreads(size));
     }
 
     if (!settings.audio && !settings.additionalAudio.empty())
@@ -367,57 +358,41 @@ std::expected<std::unique_ptr<Encoder>, MediaError> Encoder::create(const Encode
 std::expected<void, MediaError> Encoder::appendVideoFrame(const QImage& image, MediaTime time)
 {
     State& s = *m_state;
-    if (s.finished)
-        return std::unexpected(makeError(MediaErrorCode::invalidArgument,
-                                         QStringLiteral("The encoder has already finished.")));
-    if (!s.video)
-        return std::unexpected(makeError(MediaErrorCode::invalidArgument,
-                                         QStringLiteral("This output has no video stream.")));
-    if (image.isNull() || !time.isValid())
+    if (auto usable = s.checkVideoFrame(time); !usable)
+        return usable;
+    if (image.isNull())
         return std::unexpected(
             makeError(MediaErrorCode::invalidArgument,
                       QStringLiteral("A video frame needs an image and a time.")));
-    int64_t pts = time.convertScale(videoTimeBase.den).value;
-    if (s.lastVideoPts != AV_NOPTS_VALUE && pts <= s.lastVideoPts)
-        return std::unexpected(makeError(MediaErrorCode::invalidArgument,
-                                         QStringLiteral("Video frame times must increase.")));
+    auto picture = s.converter->convert(image);
+    if (!picture)
+        return s.fail(picture.error());
+    return appendVideoPicture(*picture, time);
+}
 
-    QImage source = image;
-    const auto format = source.format();
-    if (format != QImage::Format_ARGB32_Premultiplied && format != QImage::Format_ARGB32 &&
-        format != QImage::Format_RGB32)
-        source = source.convertToFormat(QImage::Format_ARGB32_Premultiplied);
-    if (!s.sws || s.swsSourceSize != source.size()) {
-        s.sws = makeConverter(source.size(), QSize(s.video->width, s.video->height),
-                              s.swsCoefficients, s.video->color_range == AVCOL_RANGE_JPEG);
-        s.swsSourceSize = source.size();
-    }
-    if (!s.sws)
-        return std::unexpected(makeError(MediaErrorCode::encodeFailed,
-                                         QStringLiteral("The frame could not be converted.")));
-    if (av_frame_make_writable(s.videoFrame.get()) < 0)
+std::expected<void, MediaError> Encoder::appendVideoPicture(const EncoderPicture& picture,
+                                                            MediaTime time)
+{
+    State& s = *m_state;
+    if (auto usable = s.checkVideoFrame(time); !usable)
+        return usable;
+    if (picture.isNull())
+        return std::unexpected(
+            makeError(MediaErrorCode::invalidArgument,
+                      QStringLiteral("A video frame needs an image and a time.")));
+    if (picture.size() != videoSize())
+        return std::unexpected(
+            makeError(MediaErrorCode::invalidArgument,
+                      QStringLiteral("The picture was not made for this encoder's size.")));
+    const int64_t pts = time.convertScale(videoTimeBase.den).value;
+    if (av_frame_ref(s.videoFrame.get(), picture.m_frame.get()) < 0)
         return s.fail(makeError(MediaErrorCode::encodeFailed,
                                 QStringLiteral("Video memory could not be allocated.")));
-    FramePtr input = makeFrame();
-    input->format = AV_PIX_FMT_BGRA;
-    input->width = source.width();
-    input->height = source.height();
-    input->data[0] = const_cast<uint8_t*>(source.constBits());
-    input->linesize[0] = static_cast<int>(source.bytesPerLine());
-    // A reference to the image's pixels (which outlive the call), so the converter reads them
-    // in place instead of copying the frame first.
-    input->buf[0] = av_buffer_create(
-        input->data[0], static_cast<size_t>(source.sizeInBytes()), [](void*, uint8_t*) {}, nullptr,
-        AV_BUFFER_FLAG_READONLY);
-    if (!input->buf[0])
-        return s.fail(makeError(MediaErrorCode::encodeFailed,
-                                QStringLiteral("Video memory could not be allocated.")));
-    if (sws_scale_frame(s.sws.get(), s.videoFrame.get(), input.get()) < 0)
-        return s.fail(makeError(MediaErrorCode::encodeFailed,
-                                QStringLiteral("The frame could not be converted.")));
     s.videoFrame->pts = pts;
     s.lastVideoPts = pts;
-    if (auto sent = s.send(s.video.get(), s.videoStream, s.videoFrame.get()); !sent)
+    auto sent = s.send(s.video.get(), s.videoStream, s.videoFrame.get());
+    av_frame_unref(s.videoFrame.get());
+    if (!sent)
         return sent;
     ++s.videoFrames;
     return {};

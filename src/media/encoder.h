@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/media_time.h"
+#include "media/encoder_picture.h"
 #include "media/media_error.h"
 
 #include <QImage>
@@ -80,6 +81,10 @@ public:
     // Appends a frame shown from `time` (measured from the start of the file). Frames are
     // scaled to the encoder size when they differ; times must increase.
     std::expected<void, MediaError> appendVideoFrame(const QImage& image, MediaTime time);
+    // The same for a frame already converted by an EncoderPictureConverter made with this
+    // encoder's video settings (its size must match).
+    std::expected<void, MediaError> appendVideoPicture(const EncoderPicture& picture,
+                                                       MediaTime time);
 
     // Appends interleaved 32-bit float samples at the settings' rate and channel count.
     // Without `time` the samples follow the previous ones; with it, a gap is filled with

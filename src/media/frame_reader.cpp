@@ -104,6 +104,10 @@ struct FrameReader::State {
                 decoderAtEnd = true;
                 return FramePtr();
             }
+            // A damaged frame is skipped like a damaged packet (frame threads report a
+            // packet's damage here, one frame later).
+            if (result == AVERROR_INVALIDDATA)
+                continue;
             if (result != AVERROR(EAGAIN))
                 return std::unexpected(readError(result));
             if (inputAtEnd) {

@@ -390,10 +390,11 @@ TEST_F(VideoExportTest, TheRenderLoopKeepsFrameOrderAndBoundsFramesInFlight)
         std::vector<std::optional<int>> stamps;
         auto stats = runExportRenderLoop(
             input, run,
-            [&](const QImage& image, int64_t index) -> std::expected<void, FeatureError> {
+            [&](const ExportRenderedFrame& frame,
+                int64_t index) -> std::expected<void, FeatureError> {
                 order.push_back(index);
-                stamps.push_back(test::readStamp(image));
-                EXPECT_FALSE(image.scaled(1280, 720).isNull()); // a slow encoder
+                stamps.push_back(test::readStamp(frame.image));
+                EXPECT_FALSE(frame.image.scaled(1280, 720).isNull()); // a slow encoder
                 return {};
             });
         ASSERT_TRUE(stats);

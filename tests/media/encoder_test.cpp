@@ -10,7 +10,9 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cmath>
+#include <thread>
 #include <vector>
 
 using namespace frambolt;
@@ -273,6 +275,133 @@ TEST(Encoder, RejectsBadRequestsWithASentence)
     ASSERT_TRUE((*encoder)->appendVideoFrame(stampedFrame({64, 64}, 0), MediaTime(1, 30)));
     EXPECT_FALSE((*encoder)->appendVideoFrame(stampedFrame({64, 64}, 1), MediaTime(1, 30)));
     EXPECT_FALSE((*encoder)->appendAudioSamples(nullptr, 10));
+}
+
+// Pictures converted ahead, on another thread and by a converter gone before they are
+// encoded, give the frames the encoder's own conversion gives, also when scaling.
+TEST(Encoder, PicturesConvertedElsewhereEncodeLikeImages)
+{
+    QTemporaryDir dir;
+    for (const QSize imageSize : {QSize(320, 180), QSize(400, 226)}) {
+        EncoderSettings settings;
+        settings.container = ContainerFormat::mov;
+        settings.video = VideoEncoderSettings{};
+        settings.video->size = QSize(320, 180);
+        settings.video->keyFrameInterval = 4;
+        constexpr int frames = 8;
+        std::vector<EncoderPicture> pictures;
+        std::thread([&] {
+            EncoderPictureConverter converter(*settings.video);
+            EXPECT_EQ(converter.pictureSize(), QSize(320, 180));
+            for (int n = 0; n < frames; ++n)
+                pictures.push_back(converter.convert(stampedFrame(imageSize, n)).value());
+        }).join();
+
+        settings.path = dir.filePath("images.mov");
+        auto images = Encoder::create(settings);
+        settings.path = dir.filePath("pictures.mov");
+        auto converted = Encoder::create(settings);
+        ASSERT_TRUE(images && converted);
+        for (int n = 0; n < frames; ++n) {
+            const MediaTime time = MediaTime::ofFrame(n, 30);
+            ASSERT_TRUE((*images)->appendVideoFrame(stampedFrame(imageSize, n), time));
+            ASSERT_TRUE((*converted)->appendVideoPicture(pictures[size_t(n)], time));
+        }
+        pictures.clear();
+        ASSERT_TRUE((*images)->finish());
+        ASSERT_TRUE((*converted)->finish());
+
+        auto expected = FrameReader::open(dir.filePath("images.mov"));
+        auto actual = FrameReader::open(dir.filePath("pictures.mov"));
+        ASSERT_TRUE(expected && actual);
+        for (int n = 0; n < frames; ++n) {
+            auto want = (*expected)->nextFrame();
+            auto got = (*actual)->nextFrame();
+            ASSERT_TRUE(want && *want && got && *got);
+            EXPECT_EQ((*got)->image, (*want)->image) << "frame " << n;
+            EXPECT_EQ(readStamp((*got)->image), n);
+        }
+    }
+}
+
+// Solid colours, one per 32×32 quadrant, come back from the file in every colour standard and
+// range, the extremes of full range included.
+TEST(Encoder, ColoursSurviveTheConversionInEveryStandardAndRange)
+{
+    const std::vector<std::array<QColor, 4>> frames = {
+        {QColor(255, 0, 0), QColor(0, 255, 0), QColor(0, 0, 255), QColor(255, 255, 255)},
+        {QColor(0, 0, 0), QColor(128, 128, 128), QColor(255, 255, 0), QColor(0, 255, 255)},
+    };
+    const struct {
+        ColorStandard color;
+        bool fullRange;
+    } cases[] = {{ColorStandard::bt709, false},
+                 {ColorStandard::bt709, true},
+                 {ColorStandard::bt601, false},
+                 {ColorStandard::bt601, true}};
+    QTemporaryDir dir;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << "standard " << int(c.color) << " full " << c.fullRange);
+        EncoderSettings settings;
+        settings.path = dir.filePath("colours.mov");
+        settings.container = ContainerFormat::mov;
+        settings.video = VideoEncoderSettings{};
+        settings.video->size = QSize(64, 64);
+        settings.video->bitRate = 20'000'000;
+        settings.video->color = c.color;
+        settings.video->fullRange = c.fullRange;
+        auto encoder = Encoder::create(settings);
+        ASSERT_TRUE(encoder);
+        for (size_t n = 0; n < frames.size(); ++n) {
+            QImage image(64, 64, QImage::Format_ARGB32_Premultiplied);
+            for (int q = 0; q < 4; ++q) {
+                const QRect quadrant(q % 2 * 32, q / 2 * 32, 32, 32);
+                for (int y = quadrant.top(); y <= quadrant.bottom(); ++y)
+                    for (int x = quadrant.left(); x <= quadrant.right(); ++x)
+                        image.setPixel(x, y, frames[n][size_t(q)].rgb());
+            }
+            ASSERT_TRUE((*encoder)->appendVideoFrame(image, MediaTime::ofFrame(int64_t(n), 30)));
+        }
+        ASSERT_TRUE((*encoder)->finish());
+        auto reader = FrameReader::open(settings.path);
+        ASSERT_TRUE(reader);
+        for (size_t n = 0; n < frames.size(); ++n) {
+            auto frame = (*reader)->nextFrame();
+            ASSERT_TRUE(frame && *frame);
+            for (int q = 0; q < 4; ++q) {
+                const QColor want = frames[n][size_t(q)];
+                const QColor got = (*frame)->image.pixelColor(q % 2 * 32 + 16, q / 2 * 32 + 16);
+                EXPECT_NEAR(got.red(), want.red(), 6) << "frame " << n << " quadrant " << q;
+                EXPECT_NEAR(got.green(), want.green(), 6) << "frame " << n << " quadrant " << q;
+                EXPECT_NEAR(got.blue(), want.blue(), 6) << "frame " << n << " quadrant " << q;
+            }
+        }
+    }
+}
+
+TEST(Encoder, RefusesAPictureMadeForAnotherSize)
+{
+    QTemporaryDir dir;
+    EncoderSettings settings;
+    settings.path = dir.filePath("x.mp4");
+    settings.video = VideoEncoderSettings{};
+    settings.video->size = QSize(64, 64);
+    VideoEncoderSettings other = *settings.video;
+    other.size = QSize(96, 64);
+    auto encoder = Encoder::create(settings);
+    ASSERT_TRUE(encoder);
+    auto wrong = EncoderPictureConverter(other).convert(stampedFrame({64, 64}, 0));
+    ASSERT_TRUE(wrong);
+    auto refused = (*encoder)->appendVideoPicture(*wrong, MediaTime(0, 30));
+    ASSERT_FALSE(refused);
+    EXPECT_EQ(refused.error().code, MediaErrorCode::invalidArgument);
+    EXPECT_FALSE((*encoder)->appendVideoPicture(EncoderPicture(), MediaTime(0, 30)));
+    // The encoder goes on with pictures that fit.
+    auto right = EncoderPictureConverter(*settings.video).convert(stampedFrame({64, 64}, 0));
+    ASSERT_TRUE(right);
+    ASSERT_TRUE((*encoder)->appendVideoPicture(*right, MediaTime(0, 30)));
+    ASSERT_TRUE((*encoder)->finish());
+    EXPECT_EQ((*encoder)->writtenVideoFrames(), 1);
 }
 
 TEST(Encoder, RemuxCopiesStreamsIntoAnotherContainer)

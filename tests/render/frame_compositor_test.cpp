@@ -480,3 +480,28 @@ TEST(LayerShadow, ShapeShadowMatchesTheLayerShadow)
         EXPECT_LE(diff.maxChannelDifference, 6) << radius;
     }
 }
+
+TEST(FrameCompositor, DrawsIntoAGivenCanvasOnlyWhenNobodyElseHoldsIt)
+{
+    FrameCompositor compositor(test::shippedPictures());
+    const FrameRequest first = request({640, 360}, baseLook());
+    ZelEditorState moved = baseLook();
+    moved.paddingAmount = 20;
+    const FrameRequest second = request({640, 360}, moved);
+    const QImage expected = FrameCompositor(test::shippedPictures()).compose(second);
+
+    // A canvas nobody else holds is drawn into: the frame is the plain frame, in its memory.
+    QImage canvas = compositor.compose(first);
+    const uchar* memory = canvas.constBits();
+    QImage reused = compositor.compose(second, std::move(canvas));
+    EXPECT_EQ(reused.constBits(), memory);
+    EXPECT_EQ(reused, expected);
+
+    // A canvas still held elsewhere keeps its pixels; so does one of another size.
+    const QImage held = compositor.compose(first);
+    const QImage heldCopy = held.copy();
+    EXPECT_EQ(compositor.compose(second, held), expected);
+    EXPECT_EQ(held, heldCopy);
+    EXPECT_EQ(compositor.compose(second, QImage(320, 180, QImage::Format_ARGB32_Premultiplied)),
+              expected);
+}

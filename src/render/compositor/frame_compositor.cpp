@@ -7,6 +7,7 @@
 #include "render/compositor/rounded_rect_coverage.h"
 #include "render/zoom_projection.h"
 
+#include <QColorSpace>
 #include <QFont>
 #include <QPainter>
 #include <QPainterPath>
@@ -14,6 +15,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 namespace frambolt {
 
@@ -336,7 +338,21 @@ const CoverageMask& FrameCompositor::cachedBorder(CachedShadow& slot, const Laye
 
 QImage FrameCompositor::compose(const FrameRequest& request)
 {
+    return compose(request, QImage());
+}
+
+QImage FrameCompositor::compose(const FrameRequest& request, QImage canvas)
+{
     QImage frame = background(request);
+    // A shared background would be copied into new memory as soon as it is drawn on; copied
+    // into a canvas already in use, no fresh pages have to be handed out and cleared.
+    if (!frame.isDetached() && canvas.isDetached() && canvas.size() == frame.size() &&
+        canvas.format() == frame.format() && canvas.bytesPerLine() == frame.bytesPerLine()) {
+        std::memcpy(canvas.bits(), frame.constBits(), size_t(frame.sizeInBytes()));
+        canvas.setDevicePixelRatio(frame.devicePixelRatio());
+        canvas.setColorSpace(frame.colorSpace());
+        frame = std::move(canvas);
+    }
     const MediaWindowPlacement placement = mediaWindowPlacement(request);
     {
         QPainter painter(&frame);

@@ -36,6 +36,9 @@ public:
 
     // The frame, ARGB32 premultiplied, of the request's stage size.
     QImage compose(const FrameRequest& request);
+    // The same, drawn into `canvas` (an earlier frame of this size that nobody else holds any
+    // more) instead of new memory; any other canvas is let go.
+    QImage compose(const FrameRequest& request, QImage canvas);
 
     // The background alone (static modes come from the cache).
     QImage background(const FrameRequest& request);

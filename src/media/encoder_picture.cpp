@@ -1,0 +1,254 @@
+#include "media/encoder_picture.h"
+
+#include "media/detail/ffmpeg_handles.h"
+#include "media/encoder.h"
+
+extern "C" {
+#include <libavutil/buffer.h>
+#include <libavutil/imgutils.h>
+#include <libavutil/opt.h>
+}
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+
+namespace frambolt {
+
+using namespace detail;
+
+namespace {
+
+constexpr AVPixelFormat kPictureFormat = AV_PIX_FMT_YUV420P;
+constexpr int kLineAlignment = 64;
+
+int swsCoefficientsOf(ColorStandard standard)
+{
+    switch (standard) {
+    case ColorStandard::bt601: return SWS_CS_ITU601;
+    case ColorStandard::bt2020: return SWS_CS_BT2020;
+    case ColorStandard::bt709: break;
+    }
+    return SWS_CS_ITU709;
+}
+
+void freePictureFrame(const AVFrame* frame)
+{
+    auto* owned = const_cast<AVFrame*>(frame);
+    av_frame_free(&owned);
+}
+
+// The R'G'B' → Y'CbCr matrix of a colour standard and range in 16.16 fixed point; the chroma
+// rows apply to the sum of a 2×2 block (hence 18 fraction bits there).
+struct YuvWeights {
+    int yr, yg, yb, yOffset;
+    int ur, ug, ub, vr, vg, vb, cOffset;
+};
+
+YuvWeights yuvWeightsOf(ColorStandard standard, bool fullRange)
+{
+    double kr = 0.2126, kb = 0.0722;
+    if (standard == ColorStandard::bt601) {
+        kr = 0.299;
+        kb = 0.114;
+    } else if (standard == ColorStandard::bt2020) {
+        kr = 0.2627;
+        kb = 0.0593;
+    }
+    const double kg = 1 - kr - kb;
+    const double lumaScale = fullRange ? 1.0 : 219.0 / 255.0;
+    const double chromaScale = fullRange ? 1.0 : 224.0 / 255.0;
+    const auto fixed = [](double value) { return int(std::lround(value * 65536)); };
+    const double cb = chromaScale / (2 * (1 - kb));
+    const double cr = chromaScale / (2 * (1 - kr));
+    return {fixed(lumaScale * kr),  fixed(lumaScale * kg),
+            fixed(lumaScale * kb),  ((fullRange ? 0 : 16) << 16) + (1 << 15),
+            fixed(-cb * kr),        fixed(-cb * kg),
+            fixed(cb * (1 - kb)),   fixed(cr * (1 - kr)),
+            fixed(-cr * kg),        fixed(-cr * kb),
+            (128 << 18) + (1 << 17)};
+}
+
+// Two rows of BGRA pixels (alpha ignored) to two rows of Y and one row each of Cb and Cr, the
+// chroma from the mean of each 2×2 block. Written so the compiler vectorises both loops (no
+// calls inside, so debug builds optimise it too: recording converts every frame as it comes);
+// the AVX2 copy is taken where the processor has it.
+__attribute__((target_clones("avx2", "default"), optimize("O3"))) void
+bgraRowsToYuv420(const uint8_t* top, const uint8_t* bottom, uint8_t* yTop, uint8_t* yBottom,
+                 uint8_t* cbRow, uint8_t* crRow, int width, const YuvWeights& w)
+{
+    const int yr = w.yr, yg = w.yg, yb = w.yb, yo = w.yOffset;
+    for (int x = 0; x < width; ++x) {
+        const int a = (yr * top[4 * x + 2] + yg * top[4 * x + 1] + yb * top[4 * x] + yo) >> 16;
+        const int b =
+            (yr * bottom[4 * x + 2] + yg * bottom[4 * x + 1] + yb * bottom[4 * x] + yo) >> 16;
+        yTop[x] = uint8_t(a < 0 ? 0 : a > 255 ? 255 : a);
+        yBottom[x] = uint8_t(b < 0 ? 0 : b > 255 ? 255 : b);
+    }
+    const int ur = w.ur, ug = w.ug, ub = w.ub, vr = w.vr, vg = w.vg, vb = w.vb, co = w.cOffset;
+    for (int x = 0; x < width / 2; ++x) {
+        const int b = top[8 * x] + top[8 * x + 4] + bottom[8 * x] + bottom[8 * x + 4];
+        const int g = top[8 * x + 1] + top[8 * x + 5] + bottom[8 * x + 1] + bottom[8 * x + 5];
+        const int r = top[8 * x + 2] + top[8 * x + 6] + bottom[8 * x + 2] + bottom[8 * x + 6];
+        const int cb = (ur * r + ug * g + ub * b + co) >> 18;
+        const int cr = (vr * r + vg * g + vb * b + co) >> 18;
+        cbRow[x] = uint8_t(cb < 0 ? 0 : cb > 255 ? 255 : cb);
+        crRow[x] = uint8_t(cr < 0 ? 0 : cr > 255 ? 255 : cr);
+    }
+}
+
+} // namespace
+
+QSize EncoderPicture::size() const
+{
+    return m_frame ? QSize(m_frame->width, m_frame->height) : QSize();
+}
+
+struct EncoderPictureConverter::State {
+    YuvWeights weights{};
+    struct PoolDeleter {
+        // Frees the pool once its last buffer comes back.
+        void operator()(AVBufferPool* pool) const { av_buffer_pool_uninit(&pool); }
+    };
+
+    QSize size;
+    int coefficients = SWS_CS_ITU709;
+    bool fullRange = false;
+    int threads = 1;
+    SwsPtr sws;
+    QSize swsSourceSize;
+    std::array<int, 4> lineSizes{};
+    std::unique_ptr<AVBufferPool, PoolDeleter> pool;
+
+    // BGRA (QImage's 32-bit formats in memory on little-endian machines) to YUV 4:2:0.
+    SwsPtr makeScaler(QSize from) const
+    {
+        SwsPtr context(sws_alloc_context());
+        if (!context)
+            return nullptr;
+        av_opt_set_int(context.get(), "srcw", from.width(), 0);
+        av_opt_set_int(context.get(), "srch", from.height(), 0);
+        av_opt_set_int(context.get(), "src_format", AV_PIX_FMT_BGRA, 0);
+        av_opt_set_int(context.get(), "dstw", size.width(), 0);
+        av_opt_set_int(context.get(), "dsth", size.height(), 0);
+        av_opt_set_int(context.get(), "dst_format", kPictureFormat, 0);
+        av_opt_set_int(context.get(), "sws_flags", SWS_BICUBIC, 0);
+        av_opt_set_int(context.get(), "threads", threads, 0);
+        if (sws_init_context(context.get(), nullptr, nullptr) < 0)
+            return nullptr;
+        const int* table = sws_getCoefficients(coefficients);
+        sws_setColorspaceDetails(context.get(), table, 1, table, fullRange ? 1 : 0, 0, 1 << 16,
+                                 1 << 16);
+        return context;
+    }
+
+    // A frame of the picture size on recycled memory.
+    FramePtr pooledFrame()
+    {
+        if (!pool) {
+            if (av_image_fill_linesizes(lineSizes.data(), kPictureFormat,
+                                        FFALIGN(size.width(), kLineAlignment)) < 0)
+                return nullptr;
+            const std::array<ptrdiff_t, 4> strides{lineSizes[0], lineSizes[1], lineSizes[2],
+                                                   lineSizes[3]};
+            std::array<size_t, 4> planes{};
+            if (av_image_fill_plane_sizes(planes.data(), kPictureFormat, size.height(),
+                                          strides.data()) < 0)
+                return nullptr;
+            const size_t total = planes[0] + planes[1] + planes[2] + planes[3] + kLineAlignment;
+            pool.reset(av_buffer_pool_init(total, nullptr));
+            if (!pool)
+                return nullptr;
+        }
+        FramePtr frame = makeFrame();
+        if (!frame)
+            return nullptr;
+        frame->buf[0] = av_buffer_pool_get(pool.get());
+        if (!frame->buf[0])
+            return nullptr;
+        frame->format = kPictureFormat;
+        frame->width = size.width();
+        frame->height = size.height();
+        if (av_image_fill_pointers(frame->data, kPictureFormat, size.height(), frame->buf[0]->data,
+                                   lineSizes.data()) < 0)
+            return nullptr;
+        for (int i = 0; i < 4; ++i)
+            frame->linesize[i] = lineSizes[size_t(i)];
+        return frame;
+    }
+};
+
+EncoderPictureConverter::EncoderPictureConverter(const VideoEncoderSettings& settings, int threads)
+    : m_state(std::make_unique<State>())
+{
+    m_state->size = evenEncoderSize(settings.size);
+    m_state->coefficients = swsCoefficientsOf(settings.color);
+    m_state->weights = yuvWeightsOf(settings.color, settings.fullRange);
+    m_state->fullRange = settings.fullRange;
+    m_state->threads = std::max(threads, 1);
+}
+
+EncoderPictureConverter::~EncoderPictureConverter() = default;
+
+QSize EncoderPictureConverter::pictureSize() const
+{
+    return m_state->size;
+}
+
+std::expected<EncoderPicture, MediaError> EncoderPictureConverter::convert(const QImage& image)
+{
+    State& s = *m_state;
+    if (image.isNull())
+        return std::unexpected(makeError(MediaErrorCode::invalidArgument,
+                                         QStringLiteral("A video frame needs an image.")));
+    QImage source = image;
+    const auto format = source.format();
+    if (format != QImage::Format_ARGB32_Premultiplied && format != QImage::Format_ARGB32 &&
+        format != QImage::Format_RGB32)
+        source = source.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    FramePtr picture = s.pooledFrame();
+    if (!picture)
+        return std::unexpected(makeError(MediaErrorCode::encodeFailed,
+                                         QStringLiteral("Video memory could not be allocated.")));
+    if (source.size() == s.size) {
+        for (int y = 0; y < s.size.height(); y += 2)
+            bgraRowsToYuv420(source.constScanLine(y), source.constScanLine(y + 1),
+                             picture->data[0] + y * picture->linesize[0],
+                             picture->data[0] + (y + 1) * picture->linesize[0],
+                             picture->data[1] + y / 2 * picture->linesize[1],
+                             picture->data[2] + y / 2 * picture->linesize[2], s.size.width(),
+                             s.weights);
+        return EncoderPicture(std::shared_ptr<const AVFrame>(picture.release(), freePictureFrame));
+    }
+    // Other sizes are scaled on the way.
+    if (!s.sws || s.swsSourceSize != source.size()) {
+        s.sws = s.makeScaler(source.size());
+        s.swsSourceSize = source.size();
+    }
+    if (!s.sws)
+        return std::unexpected(makeError(MediaErrorCode::encodeFailed,
+                                         QStringLiteral("The frame could not be converted.")));
+    FramePtr input = makeFrame();
+    if (!input)
+        return std::unexpected(makeError(MediaErrorCode::encodeFailed,
+                                         QStringLiteral("Video memory could not be allocated.")));
+    input->format = AV_PIX_FMT_BGRA;
+    input->width = source.width();
+    input->height = source.height();
+    input->data[0] = const_cast<uint8_t*>(source.constBits());
+    input->linesize[0] = static_cast<int>(source.bytesPerLine());
+    // A reference to the image's pixels (which outlive the call), so the converter reads them
+    // in place instead of copying the frame first.
+    input->buf[0] = av_buffer_create(
+        input->data[0], static_cast<size_t>(source.sizeInBytes()), [](void*, uint8_t*) {}, nullptr,
+        AV_BUFFER_FLAG_READONLY);
+    if (!input->buf[0])
+        return std::unexpected(makeError(MediaErrorCode::encodeFailed,
+                                         QStringLiteral("Video memory could not be allocated.")));
+    if (sws_scale_frame(s.sws.get(), picture.get(), input.get()) < 0)
+        return std::unexpected(makeError(MediaErrorCode::encodeFailed,
+                                         QStringLiteral("The frame could not be converted.")));
+    return EncoderPicture(std::shared_ptr<const AVFrame>(picture.release(), freePictureFrame));
+}
+
+} // namespace frambolt
