@@ -64,9 +64,10 @@ FramboltEditorView::FramboltEditorView(EditorSession session, QSettings& setting
     // The history starts from the look as opened: the first edit is an undo step too.
     m_tracker->resetHistoryBaseline(m_segment->currentEditorState());
     m_mediaPrefetch.prefetch(m_state.editorTimeline);
-    PreviewMediaPlayerFactory transitionPlayers = options.playback.playerFactory
-                                                      ? options.playback.playerFactory
-                                                      : ffmpegPreviewPlayerFactory();
+    std::unique_ptr<PreviewMediaPlayerOpener> transitionPlayers =
+        options.playback.playerFactory
+            ? immediatePreviewPlayerOpener(options.playback.playerFactory)
+            : ffmpegPreviewPlayerOpener();
     m_playback = std::make_unique<PreviewPlayback>(m_state, *m_context, m_settings,
                                                    std::move(options.playback));
     connectPlayback();

@@ -976,7 +976,7 @@ public:
     SceneTransitionPreview& sceneTransitionPreview() { return *m_sceneTransitionPreview; }
 
 private:
-    void createSceneTransitionPreview(PreviewMediaPlayerFactory players);
+    void createSceneTransitionPreview(std::unique_ptr<PreviewMediaPlayerOpener> players);
     std::unique_ptr<SceneTransitionPreview> m_sceneTransitionPreview;
     // --- media import ---
 public:

@@ -4,7 +4,8 @@
 
 namespace frambolt {
 
-void FramboltEditorView::createSceneTransitionPreview(PreviewMediaPlayerFactory players)
+void FramboltEditorView::createSceneTransitionPreview(
+    std::unique_ptr<PreviewMediaPlayerOpener> players)
 {
     m_sceneTransitionPreview = std::make_unique<SceneTransitionPreview>(
         m_state, *m_context, m_settings, std::move(players),

@@ -48,6 +48,7 @@ struct PreviewPlayerRequest {
     int maximumPixelSize = 1280; // v of the preview quality
     bool audioOnly = false;
     bool loop = false;
+    double startTime = 0; // seconds into the file where the player starts paused
 };
 
 // Makes a player, or nothing when the file cannot be played.
@@ -57,6 +58,27 @@ using PreviewMediaPlayerFactory =
 // Players on the media module's PreviewPlayer; `clock` as PreviewPlayerOptions::clock. A
 // file that cannot be opened is logged once per path for the life of the factory.
 PreviewMediaPlayerFactory ffmpegPreviewPlayerFactory(PreviewPlayerClock clock = {});
+
+// Opens players without holding up the main thread: opening the file, probing it and
+// decoding the frame at the request's start run elsewhere, and `ready` gets the player on
+// the main thread (nothing when the file cannot be played). A newer open or cancel() drops
+// the one under way: its `ready` never runs.
+//
+// Thread contract: main thread only.
+class PreviewMediaPlayerOpener {
+public:
+    using Ready = std::function<void(std::unique_ptr<PreviewMediaPlayer>)>;
+    virtual ~PreviewMediaPlayerOpener() = default;
+    virtual void open(const PreviewPlayerRequest& request, Ready ready) = 0;
+    virtual void cancel() = 0;
+};
+
+// The media module's PreviewPlayer, prepared on a thread of the opener's own; destroying the
+// opener waits for an open under way.
+std::unique_ptr<PreviewMediaPlayerOpener> ffmpegPreviewPlayerOpener(PreviewPlayerClock clock = {});
+// Calls `factory` at once and `ready` before open() returns (players that open instantly).
+std::unique_ptr<PreviewMediaPlayerOpener>
+immediatePreviewPlayerOpener(PreviewMediaPlayerFactory factory);
 
 // v of the preview quality: "smooth" 960, "sharp" 1920, anything else 1280.
 int previewMaximumPixelSize(const QString& previewQualityRawValue);

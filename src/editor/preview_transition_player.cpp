@@ -28,9 +28,9 @@ QString sourceIdentity(const TimelineClip& clip)
 SceneTransitionPreview::SceneTransitionPreview(EditorViewState& state,
                                                TimelineEditingContext& context,
                                                EditorSettings& settings,
-                                               PreviewMediaPlayerFactory factory,
+                                               std::unique_ptr<PreviewMediaPlayerOpener> opener,
                                                std::function<void()> pictureChanged)
-    : m_state(state), m_context(context), m_settings(settings), m_factory(std::move(factory)),
+    : m_state(state), m_context(context), m_settings(settings), m_opener(std::move(opener)),
       m_pictureChanged(std::move(pictureChanged)), m_stills(state.backgroundMedia, [this] {
           if (m_pictureChanged)
               m_pictureChanged();
@@ -55,6 +55,7 @@ double SceneTransitionPreview::stillScale() const
 
 void SceneTransitionPreview::clearSceneTransitionVideoPlayer()
 {
+    m_opener->cancel();
     if (m_player)
         m_player->pause();
     m_player.reset();
@@ -94,8 +95,6 @@ void SceneTransitionPreview::synchronizeSceneTransitionVideoPlayer(bool forceSee
         return;
     }
     const TimelineClip next = model->transition.nextClip;
-    ensureSceneTransitionVideoPlayerLoaded(next);
-
     const double start = model->transition.transitionStartTime;
     const double incoming = incomingSceneTransitionDuration(next, trackClips, provider);
     // Before the transition starts the target stays on its first frame.
@@ -106,6 +105,7 @@ void SceneTransitionPreview::synchronizeSceneTransitionVideoPlayer(bool forceSee
     const double fileTime =
         std::max(0.0, next.sourceStartOffset + std::min(std::max(local, 0.0), length) *
                                                    clampedPlaybackRate(next.zoomPlaybackRate));
+    ensureSceneTransitionVideoPlayerLoaded(next, fileTime);
     const PlaybackState& playback = m_state.playback;
     const bool force = forceSeek || !playback.isPlaybackActive || playback.isScrubbingTimeline;
     seekSceneTransitionVideo(fileTime, next.id, force);
@@ -115,7 +115,8 @@ void SceneTransitionPreview::synchronizeSceneTransitionVideoPlayer(bool forceSee
         setSceneTransitionPlaybackState(std::nullopt);
 }
 
-void SceneTransitionPreview::ensureSceneTransitionVideoPlayerLoaded(const TimelineClip& clip)
+void SceneTransitionPreview::ensureSceneTransitionVideoPlayerLoaded(const TimelineClip& clip,
+                                                                    double fileTime)
 {
     LoadedSourceState& loaded = m_state.loadedSources;
     const QString identity = sourceIdentity(clip);
@@ -128,24 +129,46 @@ void SceneTransitionPreview::ensureSceneTransitionVideoPlayerLoaded(const Timeli
         return;
     if (m_player)
         m_player->pause();
-    PreviewPlayerRequest request;
-    request.path = FileSystem::standardizedFileURL(clip.sourceURL).toLocalFile();
-    request.maximumPixelSize = previewMaximumPixelSize(m_settings.editorPreviewQualityRawValue());
-    m_player = m_factory ? m_factory(request) : nullptr;
-    if (m_player) {
-        // Heard only once it is the main player.
-        m_player->setMuted(true);
-        m_player->setEndHandler({});
-        m_player->setFrameHandler([this] {
-            if (m_pictureChanged)
-                m_pictureChanged();
-        });
-    }
+    m_player.reset();
     loaded.loadedSceneTransitionClipID = clip.id;
     loaded.loadedSceneTransitionSourceIdentity = identity;
     loaded.loadedSceneTransitionSourceStartOffset = clip.sourceStartOffset;
     loaded.lastSceneTransitionSeekClipID.reset();
     loaded.lastSceneTransitionSeekTime = kNeverSeekedTime;
+    PreviewPlayerRequest request;
+    request.path = FileSystem::standardizedFileURL(clip.sourceURL).toLocalFile();
+    request.maximumPixelSize = previewMaximumPixelSize(m_settings.editorPreviewQualityRawValue());
+    request.startTime = std::max(fileTime, 0.0);
+    m_openingInline = true;
+    m_opener->open(request, [this, fileTime = request.startTime,
+                             clipID = clip.id](std::unique_ptr<PreviewMediaPlayer> player) {
+        adoptOpenedPlayer(std::move(player), fileTime, clipID);
+    });
+    m_openingInline = false;
+}
+
+void SceneTransitionPreview::adoptOpenedPlayer(std::unique_ptr<PreviewMediaPlayer> player,
+                                               double fileTime, const QUuid& clipID)
+{
+    if (!player)
+        return; // not retried until the clip, file or trim changes
+    m_player = std::move(player);
+    // Heard only once it is the main player.
+    m_player->setMuted(true);
+    m_player->setEndHandler({});
+    m_player->setFrameHandler([this] {
+        if (m_pictureChanged)
+            m_pictureChanged();
+    });
+    // Opened at once, the caller seeks it next.
+    if (m_openingInline)
+        return;
+    // The player starts paused on the frame at `fileTime`: a playhead still there needs no
+    // seek, one that moved on while it opened gets it now.
+    LoadedSourceState& loaded = m_state.loadedSources;
+    loaded.lastSceneTransitionSeekClipID = clipID;
+    loaded.lastSceneTransitionSeekTime = visibleVideoFrameTime(fileTime, m_player.get());
+    synchronizeSceneTransitionVideoPlayer(false);
 }
 
 void SceneTransitionPreview::seekSceneTransitionVideo(double fileTime, const QUuid& clipID,

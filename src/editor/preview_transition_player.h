@@ -1,7 +1,8 @@
 #pragma once
 
 // The live preview's side of scene transitions: a second video player that loads the
-// incoming clip 0.5 s before a transition starts, holds its first transition frame, plays it
+// incoming clip 0.5 s before a transition starts (opened and its first transition frame
+// decoded away from the main thread), holds that frame, plays it
 // in step with the playhead once the transition runs and is handed to main playback, still
 // playing, when the playhead reaches the incoming clip; and the still frames of the
 // incoming clip and its camera for the time before a player delivers pictures.
@@ -37,7 +38,8 @@ class SceneTransitionPreview final : public SceneTransitionPreviewCollaborator {
 public:
     // `pictureChanged` runs when the player shows a new frame or a still arrived.
     SceneTransitionPreview(EditorViewState& state, TimelineEditingContext& context,
-                           EditorSettings& settings, PreviewMediaPlayerFactory factory,
+                           EditorSettings& settings,
+                           std::unique_ptr<PreviewMediaPlayerOpener> opener,
                            std::function<void()> pictureChanged);
     ~SceneTransitionPreview() override;
 
@@ -48,7 +50,9 @@ public:
     void prefetchSceneTransitionMediaFrameIfNeeded(const TimelineClip& clip, double timelineTime,
                                                    QSizeF maxPixelSize) override;
 
-    void ensureSceneTransitionVideoPlayerLoaded(const TimelineClip& clip);
+    // Starts opening the clip's player at `fileTime` unless it is loaded or opening; until
+    // it is ready there is no player.
+    void ensureSceneTransitionVideoPlayerLoaded(const TimelineClip& clip, double fileTime = 0);
     void seekSceneTransitionVideo(double fileTime, const QUuid& clipID, bool force);
     // Plays at the clip's rate while playback runs and no scrub does, else pauses.
     void setSceneTransitionPlaybackState(const std::optional<TimelineClip>& clip);
@@ -63,14 +67,17 @@ private:
     // The segments without their looks; a look is read through screenClipEditorState.
     std::vector<TimelineClip> screenTrackClips() const;
     double stillScale() const;
+    void adoptOpenedPlayer(std::unique_ptr<PreviewMediaPlayer> player, double fileTime,
+                           const QUuid& clipID);
 
     EditorViewState& m_state;
     TimelineEditingContext& m_context;
     EditorSettings& m_settings;
-    PreviewMediaPlayerFactory m_factory;
+    std::unique_ptr<PreviewMediaPlayerOpener> m_opener;
     std::function<void()> m_pictureChanged;
     SceneTransitionStills m_stills;
     std::unique_ptr<PreviewMediaPlayer> m_player;
+    bool m_openingInline = false; // the opener is running `ready` before open() returns
 };
 
 } // namespace frambolt

@@ -87,6 +87,9 @@ struct PreviewPlayer::State {
     std::unique_ptr<FrameReader> reader;
     std::unique_ptr<AudioReader> audioReader;
     std::unique_ptr<detail::AudioTempoFilter> tempo;
+    // Decoded by prepare(): the first frame, at startTime; the constructor queues it.
+    std::optional<VideoFrame> firstFrame;
+    double startTime = 0;
 
     std::mutex mutex;
     std::condition_variable wake;
@@ -355,8 +358,54 @@ double PreviewPlayer::State::clockNow()
     return monotonic.nsecsElapsed() / 1e9;
 }
 
+struct PreparedPreviewPlayer::Parts {
+    std::unique_ptr<PreviewPlayer::State> state;
+};
+
+PreparedPreviewPlayer::PreparedPreviewPlayer(std::unique_ptr<Parts> parts)
+    : m_parts(std::move(parts))
+{
+}
+PreparedPreviewPlayer::PreparedPreviewPlayer(PreparedPreviewPlayer&&) noexcept = default;
+PreparedPreviewPlayer& PreparedPreviewPlayer::operator=(PreparedPreviewPlayer&&) noexcept = default;
+PreparedPreviewPlayer::~PreparedPreviewPlayer() = default;
+
 std::expected<std::unique_ptr<PreviewPlayer>, MediaError>
 PreviewPlayer::open(const QString& path, PreviewPlayerOptions options)
+{
+    auto state = openState(path, std::move(options));
+    if (!state)
+        return std::unexpected(state.error());
+    return std::unique_ptr<PreviewPlayer>(new PreviewPlayer(std::move(*state)));
+}
+
+std::unique_ptr<PreviewPlayer> PreviewPlayer::open(PreparedPreviewPlayer prepared)
+{
+    return std::unique_ptr<PreviewPlayer>(new PreviewPlayer(std::move(prepared.m_parts->state)));
+}
+
+std::expected<PreparedPreviewPlayer, MediaError>
+PreviewPlayer::prepare(const QString& path, PreviewPlayerOptions options, double startSeconds)
+{
+    auto opened = openState(path, std::move(options));
+    if (!opened)
+        return std::unexpected(opened.error());
+    std::unique_ptr<State> state = std::move(*opened);
+    state->startTime =
+        std::clamp(std::isfinite(startSeconds) ? startSeconds : 0.0, 0.0, state->duration);
+    if (state->reader) {
+        // A file whose first frame will not decode still plays: the decode thread tries again
+        // at the first seek and ends the picture there.
+        if (auto frame = state->reader->frameAt(MediaTime::fromSeconds(state->startTime, 90000)))
+            state->firstFrame = std::move(*frame);
+    }
+    auto parts = std::make_unique<PreparedPreviewPlayer::Parts>();
+    parts->state = std::move(state);
+    return PreparedPreviewPlayer(std::move(parts));
+}
+
+std::expected<std::unique_ptr<PreviewPlayer::State>, MediaError>
+PreviewPlayer::openState(const QString& path, PreviewPlayerOptions options)
 {
     auto state = std::make_unique<State>();
     state->path = path;
@@ -393,7 +442,7 @@ PreviewPlayer::open(const QString& path, PreviewPlayerOptions options)
             MediaErrorCode::noVideo,
             QStringLiteral("“%1” has nothing to play.").arg(QFileInfo(path).fileName())});
     state->options = std::move(options);
-    return std::unique_ptr<PreviewPlayer>(new PreviewPlayer(std::move(state)));
+    return state;
 }
 
 PreviewPlayer::PreviewPlayer(std::unique_ptr<State> state) : m_state(std::move(state))
@@ -425,8 +474,19 @@ PreviewPlayer::PreviewPlayer(std::unique_ptr<State> state) : m_state(std::move(s
             s.clockKind = PreviewPlayerClockKind::sound;
         }
     }
+    if (s.firstFrame) {
+        // Prepared: the first frame is there, the decoder reads on after it.
+        s.anchorMedia = s.startTime;
+        s.videoStarted = true;
+        s.awaitingSeekFrame = true;
+        s.queue.push_back(std::move(*std::exchange(s.firstFrame, std::nullopt)));
+        s.restartSound(s.startTime);
+        s.thread = std::jthread([&s](std::stop_token stop) { s.decodeLoop(stop); });
+        s.postPresent();
+        return;
+    }
     s.thread = std::jthread([&s](std::stop_token stop) { s.decodeLoop(stop); });
-    seek(0);
+    seek(s.startTime);
 }
 
 PreviewPlayer::~PreviewPlayer()

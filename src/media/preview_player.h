@@ -40,6 +40,23 @@ struct PreviewPlayerOptions {
     PreviewPlayerClock clock;
 };
 
+class PreviewPlayer;
+
+// A file opened for playing, its decoders made and the first frame at the start decoded, but
+// no player yet: the slow part of opening, which any thread may do. Moved, not copied.
+class PreparedPreviewPlayer {
+public:
+    PreparedPreviewPlayer(PreparedPreviewPlayer&&) noexcept;
+    PreparedPreviewPlayer& operator=(PreparedPreviewPlayer&&) noexcept;
+    ~PreparedPreviewPlayer();
+
+private:
+    friend class PreviewPlayer;
+    struct Parts;
+    explicit PreparedPreviewPlayer(std::unique_ptr<Parts> parts);
+    std::unique_ptr<Parts> m_parts;
+};
+
 enum class PreviewPlayerClockKind { sound, monotonic, external };
 
 struct PreviewPlayerStatistics {
@@ -47,7 +64,8 @@ struct PreviewPlayerStatistics {
     long long droppedFrames = 0; // decoded but overtaken by the clock before being shown
 };
 
-// Thread contract: main thread only, apart from currentFrame(), which any thread may call
+// Thread contract: main thread only, apart from prepare() and currentFrame(), which any thread
+// may call
 // (the preview's render worker reads it). The decode thread never touches Qt objects other
 // than the images it makes.
 class PreviewPlayer : public QObject {
@@ -56,6 +74,11 @@ public:
     // Fails when the file cannot be opened or holds nothing to play in the asked mode.
     static std::expected<std::unique_ptr<PreviewPlayer>, MediaError>
     open(const QString& path, PreviewPlayerOptions options = {});
+    // Any thread: opens, probes and decodes the frame at `startSeconds` (clamped to the file).
+    static std::expected<PreparedPreviewPlayer, MediaError>
+    prepare(const QString& path, PreviewPlayerOptions options = {}, double startSeconds = 0);
+    // Main thread: the player of a prepared file, paused at its start with that frame queued.
+    static std::unique_ptr<PreviewPlayer> open(PreparedPreviewPlayer prepared);
     ~PreviewPlayer() override;
 
     const QString& path() const;
@@ -105,6 +128,8 @@ public:
 
 private:
     explicit PreviewPlayer(std::unique_ptr<State> state);
+    static std::expected<std::unique_ptr<State>, MediaError>
+    openState(const QString& path, PreviewPlayerOptions options);
     void followAudibility(bool wasAudible, double position);
     std::unique_ptr<State> m_state;
 };

@@ -239,6 +239,55 @@ TEST_F(LivePreviewStageTest, WhilePlayingEachFrameIsDrawnOnceAtItsOwnTime)
     view->togglePlayback();
 }
 
+// The incoming clip's player is opened away from the main thread half a second ahead of a
+// fade, starts paused on its first transition frame, and plays on as the main player.
+TEST_F(LivePreviewStageTest, TheTransitionPlayerOpensInTheBackgroundAndPlaysOnAsMain)
+{
+    QTemporaryDir media;
+    test::GeneratedVideo video;
+    video.width = 320;
+    video.height = 180;
+    video.seconds = 4;
+    video.withAudio = false;
+    ASSERT_TRUE(test::generateVideo(media.filePath("first.mp4"), video));
+    ASSERT_TRUE(test::generateVideo(media.filePath("second.mp4"), video));
+    ZelEditorState fading = test::minimalEditorState();
+    fading.sceneTransitionStyleRawValue = QStringLiteral("fade");
+    fading.sceneTransitionAnimationDuration = 1.0;
+    TimelineProject timeline = TimelineProject::empty(QStringLiteral("fade"));
+    TimelineClip first = test::screenClip(0, 3);
+    first.sourceURL = QUrl::fromLocalFile(media.filePath("first.mp4"));
+    first.editorState = fading;
+    TimelineClip second = test::screenClip(3, 3);
+    second.sourceURL = QUrl::fromLocalFile(media.filePath("second.mp4"));
+    second.sourceStartOffset = 1;
+    second.editorState = test::minimalEditorState();
+    timeline.append(first, TimelineTrackKind::screen);
+    timeline.append(second, TimelineTrackKind::screen);
+    auto view = openEditor(timeline, 6, fading);
+    SceneTransitionPreview& transitions = view->sceneTransitionPreview();
+
+    view->setPlaybackTime(1.4, true); // 0.6 s before the fade starts at 2 s
+    EXPECT_EQ(transitions.sceneTransitionVideoPlayer(), nullptr);
+    view->setPlaybackTime(1.6, true);
+    // Still opening when the call returns: the file is opened on another thread.
+    EXPECT_EQ(transitions.sceneTransitionVideoPlayer(), nullptr);
+    ASSERT_TRUE(test::waitFor([&] {
+        const PreviewMediaPlayer* player = transitions.sceneTransitionVideoPlayer();
+        const auto frame = player ? player->currentFrame() : std::nullopt;
+        return frame && std::abs(frame->time.seconds() - 1.0) < 1.0 / 60;
+    }));
+    PreviewMediaPlayer* player = transitions.sceneTransitionVideoPlayer();
+    EXPECT_FALSE(player->isPlaying());
+
+    view->togglePlayback();
+    ASSERT_TRUE(test::waitFor([&] { return view->state().playbackTime >= 3.2; }, 10000));
+    EXPECT_EQ(view->playback().videoPlayer(), player); // the same object, playing on
+    EXPECT_TRUE(player->isPlaying());
+    EXPECT_EQ(transitions.sceneTransitionVideoPlayer(), nullptr);
+    view->togglePlayback();
+}
+
 // A video segment pushing left into a second one, paused half-way through the push: the
 // stage shows both scenes side by side, the incoming one from its transition player.
 TEST_F(LivePreviewStageTest, ShowsBothScenesHalfWayThroughASceneTransition)

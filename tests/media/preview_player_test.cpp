@@ -14,6 +14,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <future>
 #include <vector>
 
 using namespace frambolt;
@@ -135,6 +136,35 @@ TEST_F(PreviewPlayerTest, SeekShowsExactlyTheFrameTheReaderGivesAndTheLatestSeek
     EXPECT_DOUBLE_EQ(player->currentTime(), 0.0);
     player->seek(1e9);
     EXPECT_DOUBLE_EQ(player->currentTime(), player->duration());
+}
+
+// Prepared on a thread of its own, the player starts paused on the frame at its start and
+// plays on from there frame by frame; a start past the end lands on the last frame.
+TEST_F(PreviewPlayerTest, APlayerPreparedOnAnotherThreadStartsOnItsFirstFrameAndPlaysOn)
+{
+    PreviewPlayerOptions options;
+    options.clock = m_clock.function();
+    auto prepared = std::async(std::launch::async, [&options] {
+                        return PreviewPlayer::prepare(clip(), options, 2.0 + 0.5 / 30);
+                    }).get();
+    ASSERT_TRUE(prepared) << prepared.error().message.toStdString();
+    std::unique_ptr<PreviewPlayer> player = PreviewPlayer::open(std::move(*prepared));
+    EXPECT_DOUBLE_EQ(player->currentTime(), 2.0 + 0.5 / 30);
+    ASSERT_TRUE(waitFor([&] { return stampOnShow(*player) == 60; }));
+    EXPECT_FALSE(player->isPlaying());
+    player->play(1.0);
+    for (int frame = 61; frame < 70; ++frame) {
+        m_clock.now = 100 + (frame - 60) / 30.0;
+        ASSERT_TRUE(waitFor([&] { return stampOnShow(*player) == frame; }, 5000))
+            << "frame " << frame << " shows " << stampOnShow(*player);
+    }
+    EXPECT_EQ(player->statistics().droppedFrames, 0);
+
+    auto late = PreviewPlayer::prepare(clip(), options, 1e9);
+    ASSERT_TRUE(late);
+    player = PreviewPlayer::open(std::move(*late));
+    ASSERT_TRUE(waitFor([&] { return stampOnShow(*player) == 299; }));
+    EXPECT_FALSE(PreviewPlayer::prepare(dir->filePath("missing.mp4"), options, 0));
 }
 
 // A playing player kept in step with a playhead is sought a frame or so ahead of where it

@@ -82,11 +82,13 @@ TransitionVisualState layerTransitionRenderState(double time, std::optional<doub
     return state;
 }
 
-QImage imageWithOpacity(const QImage& image, double opacity)
+QImage imageWithOpacity(QImage image, double opacity)
 {
     if (opacity >= 0.999 || image.isNull())
         return image;
-    QImage result = image.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    QImage result = std::move(image);
+    if (result.format() != QImage::Format_ARGB32_Premultiplied)
+        result.convertTo(QImage::Format_ARGB32_Premultiplied);
     const uint32_t factor = uint32_t(std::lround(std::clamp(opacity, 0.0, 1.0) * 256));
     for (int y = 0; y < result.height(); ++y) {
         auto* row = reinterpret_cast<uint32_t*>(result.scanLine(y));

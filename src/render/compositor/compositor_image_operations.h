@@ -50,8 +50,8 @@ TransitionVisualState layerTransitionRenderState(double time, std::optional<doub
                                                  const TransitionVisualState& startState);
 
 // The image with every pixel's alpha (and premultiplied colour) scaled by `opacity`;
-// unchanged at 0.999 and above.
-QImage imageWithOpacity(const QImage& image, double opacity);
+// unchanged at 0.999 and above. An image handed over (moved) is changed in place.
+QImage imageWithOpacity(QImage image, double opacity);
 
 // An opaque white rounded rectangle (`rect`, corner radius at least 1) on a transparent
 // image covering `renderRect`; `rect` is in the same coordinates as `renderRect`.

@@ -4,6 +4,8 @@
 
 #include <QMetaObject>
 
+#include <utility>
+
 namespace frambolt {
 
 FrameRenderWorker::FrameRenderWorker(std::shared_ptr<FrameSource> source,
@@ -64,9 +66,10 @@ void FrameRenderWorker::run(std::stop_token threadStop)
         if (!rendered || stop.stop_requested())
             continue;
         if (m_blendSceneTransitions && rendered->sceneTransition) {
-            const RenderedSceneTransition& transition = *rendered->sceneTransition;
-            rendered->image = composeSceneTransition(rendered->image, transition.incoming,
-                                                     transition.style, transition.progress);
+            RenderedSceneTransition& transition = *rendered->sceneTransition;
+            rendered->image =
+                composeSceneTransition(rendered->image, std::exchange(transition.incoming, {}),
+                                       transition.style, transition.progress);
         }
         deliver({next.generation, next.time, std::move(*rendered)});
     }

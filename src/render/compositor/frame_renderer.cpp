@@ -4,7 +4,7 @@ namespace frambolt {
 
 FrameRenderer::FrameRenderer(std::shared_ptr<FrameSource> source,
                              std::shared_ptr<BackgroundPictures> pictures)
-    : m_source(std::move(source)), m_compositor(std::move(pictures))
+    : m_source(std::move(source)), m_compositor(pictures), m_incomingCompositor(pictures)
 {
 }
 
@@ -38,9 +38,26 @@ FrameRenderer::render(const FrameProjectSnapshot& snapshot, double time, std::st
     if (plan.sceneTransition) {
         rendered.sceneTransition =
             RenderedSceneTransition{plan.sceneTransition->style, plan.sceneTransition->progress,
-                                    m_compositor.compose(plan.sceneTransition->incoming)};
+                                    m_incomingCompositor.compose(plan.sceneTransition->incoming)};
+        m_preparedIncomingClipID.reset(); // prepared again the next time one approaches
+    } else {
+        prepareIncomingScene(snapshot, time);
     }
     return rendered;
+}
+
+void FrameRenderer::prepareIncomingScene(const FrameProjectSnapshot& snapshot, double time)
+{
+    // Only the preview draws frame after frame up to a transition.
+    if (snapshot.settings.target != FrameRenderTarget::preview)
+        return;
+    const FramePlan ahead = planFrame(snapshot, time + kIncomingScenePreparationLead);
+    if (!ahead.sceneTransition || ahead.sceneTransition->nextClipID == m_preparedIncomingClipID)
+        return;
+    // Its background and shadows are made now, while frames are cheap, so the transition's
+    // first frame does not stall on them; the picture itself is thrown away.
+    m_preparedIncomingClipID = ahead.sceneTransition->nextClipID;
+    m_incomingCompositor.compose(ahead.sceneTransition->incoming);
 }
 
 } // namespace frambolt

@@ -80,9 +80,17 @@ public:
            const LiveFrameAnnotations* live = nullptr);
 
 private:
+    // How long before a transition the preview prepares its incoming scene's drawing.
+    static constexpr double kIncomingScenePreparationLead = 0.5;
+    void prepareIncomingScene(const FrameProjectSnapshot& snapshot, double time);
+
     std::shared_ptr<FrameSource> m_source;
     FrameAnnotationPainter m_annotations;
     FrameCompositor m_compositor;
+    // The incoming scene of a transition has a look of its own: its own compositor keeps
+    // both scenes' backgrounds and shadows cached instead of remaking them every frame.
+    FrameCompositor m_incomingCompositor;
+    std::optional<QUuid> m_preparedIncomingClipID; // of the last incoming scene prepared
 };
 
 } // namespace frambolt

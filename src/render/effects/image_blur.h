@@ -15,6 +15,11 @@ QImage gaussianBlurred(const QImage& image, double sigma);
 // In place, for an ARGB32 premultiplied image.
 void gaussianBlurInPlace(QImage& image, double sigma);
 
+// The same blur in place for pictures on show: from sigma 6 up it is worked out on the
+// picture reduced by sigma ÷ 3 (2 to 4 times) and drawn back up, which drops only detail the
+// blur itself removes, at a small part of the cost. Below that it is gaussianBlurInPlace.
+void gaussianBlurInPlaceReduced(QImage& image, double sigma);
+
 // The same blur of an Alpha8 image (one channel: a quarter of the work); other formats are
 // left unchanged.
 void gaussianBlurAlpha8InPlace(QImage& image, double sigma);

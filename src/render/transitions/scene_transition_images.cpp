@@ -1,6 +1,7 @@
 #include "render/transitions/scene_transition_images.h"
 
 #include "render/compositor/compositor_image_operations.h"
+#include "render/effects/image_blur.h"
 
 #include <QPainter>
 #include <QTransform>
@@ -209,13 +210,19 @@ double sceneTransitionFlashOpacity(Style style, double progress)
     return 0.8 * std::max(1 - std::abs(2 * std::min(progress, 1.0) - 1), 0.0);
 }
 
-QImage incomingSceneTransitionImage(const QImage& incoming, Style style, double progress,
+QImage incomingSceneTransitionImage(QImage incoming, Style style, double progress,
                                     const QRectF& renderRect)
 {
     const QPointF offset = sceneTransitionIncomingOffset(style, progress, renderRect.size());
     QTransform transform;
-    if (std::abs(offset.x()) > 0.05 || std::abs(offset.y()) > 0.05)
+    if (std::abs(offset.x()) > 0.05 || std::abs(offset.y()) > 0.05) {
         transform.translate(offset.x(), offset.y());
+    } else if (renderRect == QRectF(QPointF(0, 0), QSizeF(incoming.size()))) {
+        // In its place already: the picture itself, drawn on where it lies when handed over.
+        if (incoming.format() != QImage::Format_ARGB32_Premultiplied)
+            incoming.convertTo(QImage::Format_ARGB32_Premultiplied);
+        return incoming;
+    }
     return drawn(incoming, transform, renderRect);
 }
 
@@ -272,9 +279,10 @@ QImage outgoingSceneTransitionImage(const QImage& outgoing, Style style, double 
     QImage picture = drawn(outgoing, transform, renderRect, visible);
 
     const double blur = sceneTransitionOutgoingBlurRadius(style, progress, frame.size());
+    // The picture is ours alone: blurred and faded where it lies.
     if (blur > 0.05)
-        picture = blurred(picture, blur);
-    picture = imageWithOpacity(picture, sceneTransitionOutgoingOpacity(style, progress));
+        gaussianBlurInPlaceReduced(picture, blur);
+    picture = imageWithOpacity(std::move(picture), sceneTransitionOutgoingOpacity(style, progress));
     if (const double flash = sceneTransitionFlashOpacity(style, progress); flash > 0.001) {
         QPainter painter(&picture);
         painter.fillRect(picture.rect(), QColor::fromRgbF(1, 1, 1, float(flash)));
@@ -282,15 +290,14 @@ QImage outgoingSceneTransitionImage(const QImage& outgoing, Style style, double 
     return picture;
 }
 
-QImage composeSceneTransition(const QImage& outgoing, const QImage& incoming, Style style,
-                              double progress)
+QImage composeSceneTransition(const QImage& outgoing, QImage incoming, Style style, double progress)
 {
     const QRectF rect(QPointF(0, 0), QSizeF(outgoing.size()));
     if (style == Style::none)
         return outgoing.convertToFormat(QImage::Format_ARGB32_Premultiplied);
     QImage output = incoming.isNull()
                         ? transparentImage(outgoing.size())
-                        : incomingSceneTransitionImage(incoming, style, progress, rect);
+                        : incomingSceneTransitionImage(std::move(incoming), style, progress, rect);
     QPainter painter(&output);
     painter.drawImage(QPointF(0, 0),
                       outgoingSceneTransitionImage(outgoing, style, progress, rect, rect));

@@ -24,7 +24,7 @@ namespace frambolt {
 
 // The next clip's still as it enters: moved in from the side opposite to the push
 // direction (push styles), else unchanged; cropped to `renderRect`.
-QImage incomingSceneTransitionImage(const QImage& incoming, ScreenSceneTransitionStyle style,
+QImage incomingSceneTransitionImage(QImage incoming, ScreenSceneTransitionStyle style,
                                     double progress, const QRectF& renderRect);
 
 // The clip's own frame as it leaves.
@@ -60,8 +60,8 @@ double sceneTransitionFlashOpacity(ScreenSceneTransitionStyle style, double prog
 
 // The finished transition picture of `size`: the outgoing picture over the incoming one
 // (left out when `incoming` is null), both of the whole picture. Style none gives the
-// outgoing frame unchanged.
-QImage composeSceneTransition(const QImage& outgoing, const QImage& incoming,
+// outgoing frame unchanged. An incoming picture handed over (moved) is drawn on in place.
+QImage composeSceneTransition(const QImage& outgoing, QImage incoming,
                               ScreenSceneTransitionStyle style, double progress);
 
 } // namespace frambolt

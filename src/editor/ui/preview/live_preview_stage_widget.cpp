@@ -53,6 +53,14 @@ void strokeRing(QPainter& painter, const QPainterPath& path, double strokeOpacit
     painter.restore();
 }
 
+template <typename Key>
+bool sameButIncomingPictures(Key key, const Key& other)
+{
+    key.incomingMainKey = other.incomingMainKey;
+    key.incomingCameraKey = other.incomingCameraKey;
+    return key == other;
+}
+
 bool acceptsVisualMedia(const QMimeData* mime)
 {
     if (!mime)
@@ -264,6 +272,11 @@ void LivePreviewStageWidget::requestFrameIfNeeded()
     if (incoming.camera)
         key.incomingCameraKey = incoming.camera->image.cacheKey();
     if (key == m_requested)
+        return;
+    // While playing, a new incoming picture alone does not start a drawing: it goes with the
+    // next frame of the outgoing scene, which the incoming player's pictures would otherwise
+    // crowd out.
+    if (m_view.state().playback.isPlaybackActive && sameButIncomingPictures(key, m_requested))
         return;
     // While playing, the frame being drawn is let finish and the newest state is asked for
     // when it arrives: a request on every tick and player frame would otherwise cancel each
