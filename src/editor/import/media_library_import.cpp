@@ -59,12 +59,17 @@ public:
     ImportFolders()
     {
         if (const auto root = FileSystem::framboltMediaDirectory())
-            m_root = *root;
+            m_root = FileSystem::standardizedFileURL(*root).toLocalFile();
     }
 
-    bool holds(const QUrl& source) const
+    // Whether the standardized `path` lies in the library.
+    bool holds(const QString& path) const
     {
-        return m_root && FileSystem::isInsideDirectory(source, *m_root);
+        if (!m_root)
+            return false;
+        return path == *m_root ||
+               (path.startsWith(*m_root) && (m_root->endsWith(QLatin1Char('/')) ||
+                                             path.at(m_root->size()) == QLatin1Char('/')));
     }
 
     const std::expected<QUrl, FileSystemError>& folder(MediaGalleryAssetKind kind)
@@ -254,7 +259,7 @@ MediaGalleryImportResult copyIntoMediaLibrary(const std::vector<QUrl>& supported
             if (progress)
                 progress(handled, total);
         };
-        if (folders.holds(source)) {
+        if (folders.holds(path)) {
             result.importedURLs.push_back(FileSystem::resolveFramboltMediaURL(source));
             ++result.alreadyInLibraryCount;
             done();
