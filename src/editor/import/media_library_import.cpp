@@ -349,9 +349,17 @@ void MediaImportQueue::enqueue(std::vector<QUrl> supported,
     m_pool->start([this, supported = std::move(supported), completion = std::move(completion),
                    clock] {
         const qint64 started = clock.msecsSinceReference();
+        // The count is handed to the main thread only once it is to be shown, and then at
+        // most at the pace the eye follows: a quick import never wakes the main thread.
+        std::optional<qint64> lastShownMs;
         auto result = copyIntoMediaLibrary(
             supported,
-            [this, started](int handled, int total) {
+            [this, started, &clock, &lastShownMs](int handled, int total) {
+                const qint64 elapsed = clock.elapsed();
+                if (handled >= total || elapsed < m_progressDelay.count() ||
+                    (lastShownMs && elapsed - *lastShownMs < kProgressInterval.count()))
+                    return;
+                lastShownMs = elapsed;
                 QMetaObject::invokeMethod(
                     this, [this, handled, total, started] { setProgress(handled, total, started); },
                     Qt::QueuedConnection);
