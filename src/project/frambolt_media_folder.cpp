@@ -88,8 +88,13 @@ QString deletingPathExtension(const QString& fileName)
 
 std::optional<FramboltMediaFolder> folder(const QUrl& url)
 {
-    const QString name = localFilePath(url);
-    const QString extension = pathExtension(name.section(QLatin1Char('/'), -1)).toLower();
+    const QString path = localFilePath(url);
+    return folderForFileName(path.mid(path.lastIndexOf(QLatin1Char('/')) + 1));
+}
+
+std::optional<FramboltMediaFolder> folderForFileName(const QString& fileName)
+{
+    const QString extension = pathExtension(fileName).toLower();
     if (extension.isEmpty())
         return std::nullopt;
     if (imageExtensions().contains(extension))
