@@ -89,12 +89,8 @@ QString deletingPathExtension(const QString& fileName)
 std::optional<FramboltMediaFolder> folder(const QUrl& url)
 {
     const QString path = localFilePath(url);
-    return folderForFileName(path.mid(path.lastIndexOf(QLatin1Char('/')) + 1));
-}
-
-std::optional<FramboltMediaFolder> folderForFileName(const QString& fileName)
-{
-    const QString extension = pathExtension(fileName).toLower();
+    const QString extension =
+        pathExtension(path.mid(path.lastIndexOf(QLatin1Char('/')) + 1)).toLower();
     if (extension.isEmpty())
         return std::nullopt;
     if (imageExtensions().contains(extension))

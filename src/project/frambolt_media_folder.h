@@ -34,8 +34,6 @@ const QSet<QString>& jsonExtensions();
 // content type the MIME database assigns to that extension (image, video, audio, JSON, in that
 // order). None when neither decides.
 std::optional<FramboltMediaFolder> folder(const QUrl& url);
-// The same for a bare file name.
-std::optional<FramboltMediaFolder> folderForFileName(const QString& fileName);
 
 // The text after the last dot of a file name, or empty when the name has none (a leading dot
 // of a hidden file does not start an extension).

@@ -250,7 +250,7 @@ backfillFramboltMediaLibraryJournaled(std::optional<int> stopAfterMoves)
         const QFileInfo info = it.fileInfo();
         if (info.isSymLink() || !info.isFile())
             continue;
-        const auto kind = FramboltMediaFolders::folderForFileName(info.fileName());
+        const auto kind = FramboltMediaFolders::folder(QUrl::fromLocalFile(info.fileName()));
         if (!kind)
             continue;
         const auto& kindFolder = kindFolders.at(*kind);
