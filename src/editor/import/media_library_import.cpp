@@ -28,6 +28,9 @@ namespace frambolt {
 
 namespace {
 
+// The least time between two counts shown while importing.
+constexpr std::chrono::milliseconds kImportProgressInterval{50};
+
 QString systemSentence(int error)
 {
     return QString::fromLocal8Bit(std::strerror(error));
@@ -357,7 +360,7 @@ void MediaImportQueue::enqueue(std::vector<QUrl> supported,
             [this, started, &clock, &lastShownMs](int handled, int total) {
                 const qint64 elapsed = clock.elapsed();
                 if (handled >= total || elapsed < m_progressDelay.count() ||
-                    (lastShownMs && elapsed - *lastShownMs < kProgressInterval.count()))
+                    (lastShownMs && elapsed - *lastShownMs < kImportProgressInterval.count()))
                     return;
                 lastShownMs = elapsed;
                 QMetaObject::invokeMethod(

@@ -62,8 +62,6 @@ class MediaImportQueue : public QObject {
     Q_OBJECT
 public:
     static constexpr std::chrono::milliseconds kProgressDelay{500};
-    // The least time between two counts shown.
-    static constexpr std::chrono::milliseconds kProgressInterval{50};
 
     explicit MediaImportQueue(std::chrono::milliseconds progressDelay = kProgressDelay,
                               QObject* parent = nullptr);
