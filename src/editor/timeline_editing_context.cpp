@@ -167,11 +167,15 @@ void TimelineEditingContext::setPlaybackTime(double time, bool shouldSeekVideo)
 
 void TimelineEditingContext::keepPlayheadInsideTimeline()
 {
-    const auto segments = screenSegments(m_state.editorTimeline);
+    // The end of the last segment in track order, read in place: the clips carry their looks.
+    const TimelineClip* last = nullptr;
+    if (const TimelineTrack* screen = firstTrack(m_state.editorTimeline, TimelineTrackKind::screen))
+        for (const TimelineClip& clip : screen->clips)
+            if (clip.duration > kMinimumScreenSegmentDuration)
+                last = &clip;
     const double baselineEnd =
         std::max(m_state.currentProjectBaselineDuration, kMinimumTimelineLength);
-    const double end =
-        segments.empty() ? baselineEnd : segments.back().startTime + segments.back().duration;
+    const double end = last ? last->startTime + last->duration : baselineEnd;
     setPlaybackTime(
         std::min(std::max(end - kPlayheadEndMargin, 0.0), std::max(m_state.playbackTime, 0.0)),
         true);

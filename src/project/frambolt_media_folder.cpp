@@ -88,8 +88,9 @@ QString deletingPathExtension(const QString& fileName)
 
 std::optional<FramboltMediaFolder> folder(const QUrl& url)
 {
-    const QString name = localFilePath(url);
-    const QString extension = pathExtension(name.section(QLatin1Char('/'), -1)).toLower();
+    const QString path = localFilePath(url);
+    const QString extension =
+        pathExtension(path.mid(path.lastIndexOf(QLatin1Char('/')) + 1)).toLower();
     if (extension.isEmpty())
         return std::nullopt;
     if (imageExtensions().contains(extension))

@@ -225,8 +225,19 @@ backfillFramboltMediaLibraryJournaled(std::optional<int> stopAfterMoves)
     }
     journal.pending.clear();
 
+    // The kind folders are found (or made) once for the whole run.
+    std::map<FramboltMediaFolder, std::expected<QString, FileSystemError>> kindFolders;
+    for (FramboltMediaFolder kind : FramboltMediaFolders::allCases) {
+        const auto folder = FS::framboltMediaDirectory(kind);
+        kindFolders.emplace(kind, folder ? std::expected<QString, FileSystemError>(
+                                               localFilePath(FS::standardizedFileURL(*folder)))
+                                         : std::unexpected(folder.error()));
+    }
+
     // The whole list is taken before anything moves, so moved files are not visited again.
     // Without QDir::Hidden the iterator neither lists hidden entries nor enters hidden folders.
+    // The listing's own file types are read, not each file's status; files already in their
+    // kind folder (nearly all of them) are passed over on their names alone.
     struct Candidate {
         QString path;
         FramboltMediaFolder kind;
@@ -235,23 +246,21 @@ backfillFramboltMediaLibraryJournaled(std::optional<int> stopAfterMoves)
     QDirIterator it(root, QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot,
                     QDirIterator::Subdirectories);
     while (it.hasNext()) {
-        const QString path = QDir::cleanPath(it.next());
+        it.next();
         const QFileInfo info = it.fileInfo();
         if (info.isSymLink() || !info.isFile())
             continue;
-        if (const auto kind = FramboltMediaFolders::folder(QUrl::fromLocalFile(path)))
-            files.push_back({path, *kind});
+        const auto kind = FramboltMediaFolders::folder(QUrl::fromLocalFile(info.fileName()));
+        if (!kind)
+            continue;
+        const auto& kindFolder = kindFolders.at(*kind);
+        if (kindFolder && QDir::cleanPath(info.path()) == *kindFolder)
+            continue;
+        files.push_back({QDir::cleanPath(info.filePath()), *kind});
     }
 
     // Plan every move with its free name (names planned earlier count as taken), journal the
-    // plan, then move. The kind folders are found (or made) once for the whole run.
-    std::map<FramboltMediaFolder, std::expected<QString, FileSystemError>> kindFolders;
-    for (FramboltMediaFolder kind : FramboltMediaFolders::allCases) {
-        const auto folder = FS::framboltMediaDirectory(kind);
-        kindFolders.emplace(kind, folder ? std::expected<QString, FileSystemError>(
-                                               localFilePath(FS::standardizedFileURL(*folder)))
-                                         : std::unexpected(folder.error()));
-    }
+    // plan, then move.
     QSet<QString> planned;
     for (const Candidate& file : files) {
         const auto& kindFolder = kindFolders.at(file.kind);
@@ -261,8 +270,6 @@ backfillFramboltMediaLibraryJournaled(std::optional<int> stopAfterMoves)
         }
         const QString& folderPath = *kindFolder;
         const QFileInfo info(file.path);
-        if (QDir::cleanPath(info.absolutePath()) == folderPath)
-            continue;
         QString destination;
         for (int n = 1;; ++n) {
             const QString name =

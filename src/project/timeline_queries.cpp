@@ -68,6 +68,9 @@ std::vector<TimelineClip> editorScreenClips(const TimelineProject& timeline)
 
 std::vector<TimelineClip> editorCameraClips(const TimelineProject& timeline)
 {
+    auto cameraClips = clipsLongerThan(timeline, TimelineTrackKind::camera, kMinimumClipExtent);
+    if (cameraClips.empty())
+        return cameraClips;
     // Fitting camera clips into segments reads only where the segments lie, so their looks
     // (with every annotation) are not copied.
     std::vector<TimelineClip> places;
@@ -82,8 +85,7 @@ std::vector<TimelineClip> editorCameraClips(const TimelineProject& timeline)
             places.push_back(std::move(place));
         }
     }
-    return constrainedCameraClips(
-        clipsLongerThan(timeline, TimelineTrackKind::camera, kMinimumClipExtent), places);
+    return constrainedCameraClips(cameraClips, places);
 }
 
 std::vector<TimelineClip> editorAudioClips(const TimelineProject& timeline,

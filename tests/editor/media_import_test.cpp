@@ -2,6 +2,7 @@
 // a temporary home, with media made by ffmpeg.
 
 #include "editor/import/dropped_media_files.h"
+#include "editor/import/media_library_import.h"
 #include "editor/import/mouse_trace_import.h"
 #include "media/still_image_encoding.h"
 #include "editor_view_test_support.h"
@@ -20,6 +21,8 @@
 #include <QSignalSpy>
 
 #include <gmock/gmock.h>
+
+#include <sys/stat.h>
 
 namespace frambolt::test {
 namespace {
@@ -174,6 +177,30 @@ TEST_F(MediaImportTest, RefusesUnreadableFilesByNameAndLeavesNothing)
     EXPECT_EQ(view->state().playback.exportMessage, "broken.mp4: can't be read as a video");
     EXPECT_TRUE(track(*view, TimelineTrackKind::screen).empty());
     EXPECT_TRUE(view->undoHistory().undoEntries().empty());
+}
+
+TEST_F(MediaImportTest, CopiesToAFreeNameReadableByAllAndLeavesNothingOnFailure)
+{
+    const QString folder = home.filePath("copies");
+    ASSERT_TRUE(QDir().mkpath(folder));
+    ASSERT_TRUE(writeFileAtomically(input("take.png"), "picture bytes"));
+    ASSERT_TRUE(writeFileAtomically(folder + "/take.png", "another file"));
+    // A private file-creation mask must not hide the copy from other readers.
+    const mode_t mask = ::umask(077);
+    const auto copied = copyFileToFreeName(input("take.png"), folder, "take.png");
+    ::umask(mask);
+    ASSERT_TRUE(copied) << copied.error().toStdString();
+    EXPECT_EQ(*copied, folder + "/take-2.png");
+    EXPECT_EQ(readWholeFile(*copied), QByteArray("picture bytes"));
+    EXPECT_EQ(readWholeFile(folder + "/take.png"), QByteArray("another file"));
+    EXPECT_EQ(QFileInfo(*copied).permissions() & QFileDevice::ReadOther, QFileDevice::ReadOther);
+
+    // A source that is no file, or that is gone, fails and leaves the folder as it was.
+    ASSERT_TRUE(QDir().mkpath(input("folder.png")));
+    for (const QString source : {input("folder.png"), input("gone.png")})
+        EXPECT_FALSE(copyFileToFreeName(source, folder, "other.png")) << source.toStdString();
+    EXPECT_EQ(QDir(folder).entryList(QDir::Files | QDir::Hidden),
+              QStringList({"take-2.png", "take.png"}));
 }
 
 TEST_F(MediaImportTest, AnUncreatableLibrarySaysSoAndCopiesNothing)

@@ -11,19 +11,25 @@
 #include <QElapsedTimer>
 #include <QEventLoop>
 #include <QFileInfo>
-#include <QTemporaryFile>
+#include <QRandomGenerator>
 
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
 #include <map>
 #include <optional>
+#include <utility>
 
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace frambolt {
 
 namespace {
+
+// The least time between two counts shown while importing.
+constexpr std::chrono::milliseconds kImportProgressInterval{50};
 
 QString systemSentence(int error)
 {
@@ -56,12 +62,17 @@ public:
     ImportFolders()
     {
         if (const auto root = FileSystem::framboltMediaDirectory())
-            m_root = *root;
+            m_root = FileSystem::standardizedFileURL(*root).toLocalFile();
     }
 
-    bool holds(const QUrl& source) const
+    // Whether the standardized `path` lies in the library.
+    bool holds(const QString& path) const
     {
-        return m_root && FileSystem::isInsideDirectory(source, *m_root);
+        if (!m_root)
+            return false;
+        return path == *m_root ||
+               (path.startsWith(*m_root) && (m_root->endsWith(QLatin1Char('/')) ||
+                                             path.at(m_root->size()) == QLatin1Char('/')));
     }
 
     const std::expected<QUrl, FileSystemError>& folder(MediaGalleryAssetKind kind)
@@ -77,9 +88,93 @@ public:
     }
 
 private:
-    std::optional<QUrl> m_root;
+    std::optional<QString> m_root;
     std::map<MediaGalleryAssetKind, std::expected<QUrl, FileSystemError>> m_kinds;
 };
+
+} // namespace
+
+namespace {
+
+// A descriptor closed when it goes out of scope.
+class ImportFileDescriptor {
+public:
+    explicit ImportFileDescriptor(int fd = -1) : m_fd(fd) {}
+    ImportFileDescriptor(const ImportFileDescriptor&) = delete;
+    ImportFileDescriptor& operator=(const ImportFileDescriptor&) = delete;
+    ~ImportFileDescriptor()
+    {
+        if (m_fd >= 0)
+            ::close(m_fd);
+    }
+    int get() const { return m_fd; }
+    // Closes now; the errno of a failed close (a delayed write error), else 0.
+    int close()
+    {
+        const int fd = std::exchange(m_fd, -1);
+        return fd >= 0 && ::close(fd) != 0 ? errno : 0;
+    }
+
+private:
+    int m_fd;
+};
+
+// Copies everything `from` holds into `to` (both open, `to` empty); 0 or the errno. The
+// kernel copies (or shares the blocks, where the file system can) without a trip through
+// this process; plain reads and writes are the fallback.
+int copyFileContents(int from, int to)
+{
+    for (;;) {
+        const ssize_t copied =
+            ::copy_file_range(from, nullptr, to, nullptr, std::size_t(1) << 30, 0);
+        if (copied == 0)
+            return 0;
+        if (copied > 0)
+            continue;
+        if (errno == EINTR)
+            continue;
+        if (errno != EXDEV && errno != ENOSYS && errno != EINVAL && errno != EOPNOTSUPP)
+            return errno;
+        break;
+    }
+    std::vector<char> buffer(std::size_t(1) << 20);
+    for (;;) {
+        const ssize_t read = ::read(from, buffer.data(), buffer.size());
+        if (read == 0)
+            return 0;
+        if (read < 0) {
+            if (errno == EINTR)
+                continue;
+            return errno;
+        }
+        for (ssize_t written = 0; written < read;) {
+            const ssize_t n = ::write(to, buffer.data() + written, std::size_t(read - written));
+            if (n < 0) {
+                if (errno == EINTR)
+                    continue;
+                return errno;
+            }
+            written += n;
+        }
+    }
+}
+
+// A new hidden file in `folder` made by this call alone (never one that was there); its
+// name and open descriptor.
+std::expected<std::pair<QByteArray, int>, int> createHiddenImportFile(int folder)
+{
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        const QByteArray name =
+            ".frambolt-import-" + QByteArray::number(QRandomGenerator::global()->generate64(), 36);
+        const int fd = ::openat(folder, name.constData(),
+                                O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0600);
+        if (fd >= 0)
+            return std::pair{name, fd};
+        if (errno != EEXIST)
+            return std::unexpected(errno);
+    }
+    return std::unexpected(EEXIST);
+}
 
 } // namespace
 
@@ -90,34 +185,61 @@ std::expected<QString, QString> copyFileToFreeName(const QString& source, const 
         return std::unexpected(
             FileSystemError{FileSystemError::Code::copyFailed, source, reason}.description());
     };
-    QTemporaryFile temporary(folder + QStringLiteral("/.frambolt-import-XXXXXX"));
-    if (!temporary.open())
-        return failed(temporary.errorString());
-    const QString temporaryPath = temporary.fileName();
-    temporary.close();
-    std::error_code error;
-    std::filesystem::copy_file(QFile::encodeName(source).toStdString(),
-                               QFile::encodeName(temporaryPath).toStdString(),
-                               std::filesystem::copy_options::overwrite_existing, error);
-    if (error)
-        return failed(QString::fromStdString(error.message()));
-    const qint64 expected = QFileInfo(source).size();
-    const qint64 written = QFileInfo(temporaryPath).size();
-    if (expected != written)
-        return failed(
-            QStringLiteral("Only %1 of %2 bytes were copied.").arg(written).arg(expected));
+    const ImportFileDescriptor from(
+        ::open(QFile::encodeName(source).constData(), O_RDONLY | O_CLOEXEC));
+    if (from.get() < 0)
+        return failed(systemSentence(errno));
+    struct stat sourceInfo {};
+    if (::fstat(from.get(), &sourceInfo) != 0)
+        return failed(systemSentence(errno));
+    if (!S_ISREG(sourceInfo.st_mode))
+        return failed(systemSentence(EINVAL));
+    const ImportFileDescriptor directory(
+        ::open(QFile::encodeName(folder).constData(), O_PATH | O_DIRECTORY | O_CLOEXEC));
+    if (directory.get() < 0)
+        return failed(systemSentence(errno));
+    // The copy goes to a hidden file of its own first: the library never shows a half copy.
+    // Made new (never truncated), it is written out with the rest of the file system's work
+    // rather than flushed on close as a replaced file would be.
+    auto created = createHiddenImportFile(directory.get());
+    if (!created)
+        return failed(systemSentence(created.error()));
+    const QByteArray temporaryName = created->first;
+    ImportFileDescriptor to(created->second);
+    const auto removeTemporary = [&] { ::unlinkat(directory.get(), temporaryName.constData(), 0); };
+    if (const int error = copyFileContents(from.get(), to.get())) {
+        removeTemporary();
+        return failed(systemSentence(error));
+    }
+    struct stat writtenInfo {};
+    if (::fstat(to.get(), &writtenInfo) != 0) {
+        const int error = errno;
+        removeTemporary();
+        return failed(systemSentence(error));
+    }
+    if (writtenInfo.st_size != sourceInfo.st_size) {
+        removeTemporary();
+        return failed(QStringLiteral("Only %1 of %2 bytes were copied.")
+                          .arg(qint64(writtenInfo.st_size))
+                          .arg(qint64(sourceInfo.st_size)));
+    }
     // Readable like any file the application saves, not only by its owner.
-    ::chmod(QFile::encodeName(temporaryPath).constData(), 0644);
+    ::fchmod(to.get(), 0644);
+    if (const int error = to.close()) {
+        removeTemporary();
+        return failed(systemSentence(error));
+    }
+    const QString temporaryPath = folder + QLatin1Char('/') + QFile::decodeName(temporaryName);
     const QUrl folderURL = QUrl::fromLocalFile(folder);
     for (;;) {
         const QString destination = FileSystem::uniqueFileURL(fileName, folderURL).toLocalFile();
         const auto renamed = renameWithoutReplacing(temporaryPath, destination);
-        if (renamed) {
-            temporary.setAutoRemove(false);
+        if (renamed)
             return destination;
-        }
-        if (renamed.error() != EEXIST)
+        if (renamed.error() != EEXIST) {
+            removeTemporary();
             return failed(systemSentence(renamed.error()));
+        }
     }
 }
 
@@ -140,7 +262,7 @@ MediaGalleryImportResult copyIntoMediaLibrary(const std::vector<QUrl>& supported
             if (progress)
                 progress(handled, total);
         };
-        if (folders.holds(source)) {
+        if (folders.holds(path)) {
             result.importedURLs.push_back(FileSystem::resolveFramboltMediaURL(source));
             ++result.alreadyInLibraryCount;
             done();
@@ -230,9 +352,17 @@ void MediaImportQueue::enqueue(std::vector<QUrl> supported,
     m_pool->start([this, supported = std::move(supported), completion = std::move(completion),
                    clock] {
         const qint64 started = clock.msecsSinceReference();
+        // The count is handed to the main thread only once it is to be shown, and then at
+        // most at the pace the eye follows: a quick import never wakes the main thread.
+        std::optional<qint64> lastShownMs;
         auto result = copyIntoMediaLibrary(
             supported,
-            [this, started](int handled, int total) {
+            [this, started, &clock, &lastShownMs](int handled, int total) {
+                const qint64 elapsed = clock.elapsed();
+                if (handled >= total || elapsed < m_progressDelay.count() ||
+                    (lastShownMs && elapsed - *lastShownMs < kImportProgressInterval.count()))
+                    return;
+                lastShownMs = elapsed;
                 QMetaObject::invokeMethod(
                     this, [this, handled, total, started] { setProgress(handled, total, started); },
                     Qt::QueuedConnection);
