@@ -111,9 +111,8 @@ protected:
         if (kill) {
             // The random point of the save to kill at: the test's instrument, not a wait.
             std::this_thread::sleep_for(*kill);
-            ASSERT_EQ(::kill(saver, SIGKILL), 0)
-                << "the saver ended before it was killed: "
-                << server.readAllStandardError().toStdString();
+            ASSERT_EQ(::kill(saver, SIGKILL), 0) << "the saver ended before it was killed: "
+                                                 << server.readAllStandardError().toStdString();
         }
         for (QByteArray line = nextLine(); line != "ended"; line = nextLine()) {
             ASSERT_FALSE(line.isEmpty())

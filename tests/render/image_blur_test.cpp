@@ -38,9 +38,8 @@ QImage referenceBlur(const QImage& image, double sigma)
     int lower = int(std::floor(ideal));
     if (lower % 2 == 0)
         --lower;
-    const int lowerCount =
-        int(std::lround((12 * sigma * sigma - 3.0 * lower * lower - 12.0 * lower - 9) /
-                        (-4.0 * lower - 4)));
+    const int lowerCount = int(std::lround(
+        (12 * sigma * sigma - 3.0 * lower * lower - 12.0 * lower - 9) / (-4.0 * lower - 4)));
     std::array<int, 3> widths{};
     for (int i = 0; i < 3; ++i)
         widths[size_t(i)] = i < lowerCount ? lower : lower + 2;
@@ -61,7 +60,8 @@ QImage referenceBlur(const QImage& image, double sigma)
                     sum[3] += qAlpha(p);
                 }
                 const auto mean = [&](int s) { return (s + width / 2) / width; };
-                result.setPixel(x, y, qRgba(mean(sum[0]), mean(sum[1]), mean(sum[2]), mean(sum[3])));
+                result.setPixel(x, y,
+                                qRgba(mean(sum[0]), mean(sum[1]), mean(sum[2]), mean(sum[3])));
             }
     };
     for (bool alongRows : {true, false})
