@@ -182,12 +182,8 @@ TEST_F(LivePreviewStageTest, WhilePlayingEachFrameIsDrawnOnceAtItsOwnTime)
 {
     QTemporaryDir media;
     const QString path = media.filePath("screen.mp4");
-    test::GeneratedVideo video;
-    video.width = 320;
-    video.height = 180;
-    video.seconds = 3;
-    video.withAudio = false;
-    ASSERT_TRUE(test::generateVideo(path, video));
+    ASSERT_TRUE(
+        test::generateVideo(path, {.width = 320, .height = 180, .seconds = 3, .withAudio = false}));
     TimelineProject timeline = TimelineProject::empty(QStringLiteral("frames"));
     TimelineClip clip = test::screenClip(0, 1);
     clip.sourceURL = QUrl::fromLocalFile(path);
@@ -244,11 +240,7 @@ TEST_F(LivePreviewStageTest, WhilePlayingEachFrameIsDrawnOnceAtItsOwnTime)
 TEST_F(LivePreviewStageTest, TheTransitionPlayerOpensInTheBackgroundAndPlaysOnAsMain)
 {
     QTemporaryDir media;
-    test::GeneratedVideo video;
-    video.width = 320;
-    video.height = 180;
-    video.seconds = 4;
-    video.withAudio = false;
+    const test::GeneratedVideo video{.width = 320, .height = 180, .seconds = 4, .withAudio = false};
     ASSERT_TRUE(test::generateVideo(media.filePath("first.mp4"), video));
     ASSERT_TRUE(test::generateVideo(media.filePath("second.mp4"), video));
     ZelEditorState fading = test::minimalEditorState();
@@ -295,11 +287,7 @@ TEST_F(LivePreviewStageTest, ShowsBothScenesHalfWayThroughASceneTransition)
     QTemporaryDir media;
     const QString firstPath = media.filePath("first.mp4");
     const QString secondPath = media.filePath("second.mp4");
-    test::GeneratedVideo video;
-    video.width = 640;
-    video.height = 360;
-    video.seconds = 3;
-    video.withAudio = false;
+    const test::GeneratedVideo video{.width = 640, .height = 360, .seconds = 3, .withAudio = false};
     ASSERT_TRUE(test::generateVideo(firstPath, video));
     ASSERT_TRUE(test::generateVideo(secondPath, video));
 
