@@ -707,6 +707,22 @@ TEST_F(EditorWindowTest, HeldKeysActOnceExceptDelete)
     test::pressKeys(QStringLiteral("space"));
     ASSERT_TRUE(test::waitFor([&] { return !editor.state().playback.isPlaybackActive; }));
 
+    // A repeat whose press was read late arrives as a real release and press of one time: it
+    // is still a repeat.
+    const auto sendSpace = [&](QEvent::Type type, quint64 time) {
+        QKeyEvent key(type, Qt::Key_Space, Qt::NoModifier, QStringLiteral(" "));
+        key.setTimestamp(time);
+        QCoreApplication::sendEvent(window->windowHandle(), &key);
+    };
+    sendSpace(QEvent::KeyPress, 900000);
+    ASSERT_TRUE(editor.state().playback.isPlaybackActive);
+    sendSpace(QEvent::KeyRelease, 900660);
+    sendSpace(QEvent::KeyPress, 900660);
+    EXPECT_TRUE(editor.state().playback.isPlaybackActive);
+    sendSpace(QEvent::KeyRelease, 900700);
+    sendSpace(QEvent::KeyPress, 901500);
+    EXPECT_FALSE(editor.state().playback.isPlaybackActive);
+
     // A held Backspace deletes on every repeat.
     int removes = 0;
     editor.windowActionHooks().removeFocusedItem = [&] { ++removes; };

@@ -61,7 +61,7 @@ QString keyCharacter(int key)
     return {};
 }
 
-EditorKeyPress editorKeyPress(const QKeyEvent& event)
+EditorKeyPress editorKeyPress(const QKeyEvent& event, bool isRepeat)
 {
     using Key = EditorKeyPress::Key;
     EditorKeyPress key;
@@ -79,7 +79,7 @@ EditorKeyPress editorKeyPress(const QKeyEvent& event)
     key.control = modifiers.testFlag(Qt::MetaModifier);
     key.option = modifiers.testFlag(Qt::AltModifier);
     key.shift = modifiers.testFlag(Qt::ShiftModifier);
-    key.isRepeat = event.isAutoRepeat();
+    key.isRepeat = isRepeat;
     return key;
 }
 
@@ -95,10 +95,15 @@ public:
     bool eventFilter(QObject* watched, QEvent* event) override
     {
         const QEvent::Type type = event->type();
+        if (type == QEvent::KeyRelease) {
+            const auto& key = static_cast<const QKeyEvent&>(*event);
+            m_lastRelease = std::pair(key.timestamp(), key.key());
+            return false;
+        }
         if (type != QEvent::KeyPress && type != QEvent::ShortcutOverride)
             return false;
         auto& key = static_cast<QKeyEvent&>(*event);
-        const PressIdentity press{key.timestamp(), key.key(), key.modifiers(), key.isAutoRepeat()};
+        const PressIdentity press{key.timestamp(), key.key(), key.modifiers(), isRepeat(key)};
         bool swallowed = false;
         if (m_lastPress && m_lastPress->first == press) {
             swallowed = m_lastPress->second;
@@ -107,7 +112,8 @@ public:
                 return false;
             const bool textInput = m_editor.isEditorTextInputFocused() ||
                                    isEditableTextInput(QApplication::focusWidget());
-            swallowed = m_editor.handleEditorKeyDown(editorKeyPress(key), textInput);
+            swallowed =
+                m_editor.handleEditorKeyDown(editorKeyPress(key, press.isRepeat), textInput);
             m_lastPress = std::pair(press, swallowed);
         }
         if (swallowed)
@@ -116,6 +122,16 @@ public:
     }
 
 private:
+    // X repeats a held key as a release and a press with one timestamp. The toolkit tells them
+    // from real ones by looking for the press while it handles the release; when the press has
+    // not been read yet, both arrive as real, so the same time marks them as a repeat as well.
+    bool isRepeat(const QKeyEvent& key) const
+    {
+        return key.isAutoRepeat() ||
+               (m_lastRelease && key.timestamp() != 0 && m_lastRelease->first == key.timestamp() &&
+                m_lastRelease->second == key.key());
+    }
+
     struct PressIdentity {
         quint64 timestamp = 0;
         int key = 0;
@@ -141,6 +157,7 @@ private:
     FramboltEditorView& m_editor;
     QPointer<QWidget> m_window;
     std::optional<std::pair<PressIdentity, bool>> m_lastPress;
+    std::optional<std::pair<quint64, int>> m_lastRelease; // timestamp, key
 };
 
 class SidebarFocusClickMonitor final : public QObject {
