@@ -21,6 +21,7 @@
 
 #include "support/media_generator.h"
 #include "support/private_sound_server.h"
+#include "support/sound_server_traffic.h"
 
 #include "bench_support.h"
 
@@ -30,13 +31,13 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QEventLoop>
-#include <QProcess>
 #include <QSettings>
 #include <QTemporaryDir>
 #include <QTimer>
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 #include <random>
 #include <set>
 
@@ -103,36 +104,29 @@ ZelEditorState tiltedLook()
     return look;
 }
 
-// Keeps silence streaming into the server so a new stream starts at once.
-class SoundTraffic {
-public:
-    SoundTraffic()
-    {
-        m_pacat.start(QStringLiteral("pacat"),
-                      {QStringLiteral("--latency-msec=20"), QStringLiteral("--raw"),
-                       QStringLiteral("/dev/zero")});
-        m_pacat.waitForStarted(5000);
-    }
-    ~SoundTraffic()
-    {
-        m_pacat.kill();
-        m_pacat.waitForFinished(5000);
-    }
-
-private:
-    QProcess m_pacat;
-};
-
-// One sound server for the whole run: the sound devices the process found stay its own.
+// One sound server for the whole run: the sound devices the process found stay its own. A
+// stream of silence plays on it from before the first case to the end, so every case finds
+// the sink running with a small latency, as a real device is.
 test::PrivateSoundServer* g_sound = nullptr;
+bool g_soundFlowing = false;
 
-void PreviewPlayback10s1080p30(benchmark::State& state, const char* quality)
+bool soundServerReady(benchmark::State& state)
 {
     if (!g_sound || !g_sound->isRunning()) {
         state.SkipWithError("pulseaudio could not be started");
-        return;
+        return false;
     }
-    SoundTraffic traffic;
+    if (!g_soundFlowing) {
+        state.SkipWithError("the sound server's sink did not start streaming");
+        return false;
+    }
+    return true;
+}
+
+void PreviewPlayback10s1080p30(benchmark::State& state, const char* quality)
+{
+    if (!soundServerReady(state))
+        return;
     QTemporaryDir home;
     QSettings settings(home.filePath(QStringLiteral("editor.ini")), QSettings::IniFormat);
     settings.setValue(QStringLiteral("frambolt.editor.previewQuality"),
@@ -202,11 +196,8 @@ void PreviewPlayback10s1080p30(benchmark::State& state, const char* quality)
 // the second one, and counts what the stage presented while the transition ran.
 void SceneTransitionPlayback1080p30(benchmark::State& state)
 {
-    if (!g_sound || !g_sound->isRunning()) {
-        state.SkipWithError("pulseaudio could not be started");
+    if (!soundServerReady(state))
         return;
-    }
-    SoundTraffic traffic;
     QTemporaryDir home;
     QSettings settings(home.filePath(QStringLiteral("editor.ini")), QSettings::IniFormat);
     settings.setValue(QStringLiteral("frambolt.editor.previewQuality"), QStringLiteral("balanced"));
@@ -341,6 +332,11 @@ int main(int argc, char** argv)
 {
     test::PrivateSoundServer sound; // before the application looks for sound devices
     g_sound = &sound;
+    std::optional<test::SoundServerTraffic> traffic;
+    if (sound.isRunning()) {
+        traffic.emplace();
+        g_soundFlowing = traffic->waitUntilFlowing();
+    }
     QApplication app(argc, argv);
     prepare();
     benchmark::Initialize(&argc, argv);
