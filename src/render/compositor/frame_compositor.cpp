@@ -3,6 +3,7 @@
 #include "render/backgrounds/frame_background.h"
 #include "render/effects/image_blur.h"
 #include "render/backgrounds/stage_background.h"
+#include "render/compositor/canvas_pool.h"
 #include "render/compositor/media_window_geometry.h"
 #include "render/compositor/rounded_rect_coverage.h"
 #include "render/zoom_projection.h"
@@ -346,8 +347,8 @@ QImage FrameCompositor::compose(const FrameRequest& request, QImage canvas)
     QImage frame = background(request);
     // A shared background would be copied into new memory as soon as it is drawn on; copied
     // into a canvas already in use, no fresh pages have to be handed out and cleared.
-    if (!frame.isDetached() && canvas.isDetached() && canvas.size() == frame.size() &&
-        canvas.format() == frame.format() && canvas.bytesPerLine() == frame.bytesPerLine()) {
+    if (!frame.isDetached() && isFreeCanvas(canvas, frame.size(), frame.format()) &&
+        canvas.bytesPerLine() == frame.bytesPerLine()) {
         std::memcpy(canvas.bits(), frame.constBits(), size_t(frame.sizeInBytes()));
         canvas.setDevicePixelRatio(frame.devicePixelRatio());
         canvas.setColorSpace(frame.colorSpace());

@@ -63,14 +63,26 @@ void FrameRenderWorker::run(std::stop_token threadStop)
             stop = m_inFlight.get_token();
         }
         auto rendered = m_renderer.render(*next.snapshot, next.time, stop, next.live.get());
-        if (!rendered || stop.stop_requested())
+        if (!rendered)
             continue;
+        // Every picture drawn here goes back to the renderer's pool once drawn: the next
+        // frames are drawn into it as soon as the receiver has let it go.
+        CanvasPool& canvases = m_renderer.canvases();
+        if (stop.stop_requested()) {
+            canvases.keep(rendered->image);
+            if (rendered->sceneTransition)
+                canvases.keep(rendered->sceneTransition->incoming);
+            continue;
+        }
         if (m_blendSceneTransitions && rendered->sceneTransition) {
             RenderedSceneTransition& transition = *rendered->sceneTransition;
+            const QImage outgoing = std::exchange(rendered->image, {});
             rendered->image =
-                composeSceneTransition(rendered->image, std::exchange(transition.incoming, {}),
-                                       transition.style, transition.progress);
+                composeSceneTransition(outgoing, std::exchange(transition.incoming, {}),
+                                       transition.style, transition.progress, &canvases);
+            canvases.keep(outgoing);
         }
+        canvases.keep(rendered->image);
         deliver({next.generation, next.time, std::move(*rendered)});
     }
 }

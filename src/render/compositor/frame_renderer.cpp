@@ -34,11 +34,12 @@ FrameRenderer::render(const FrameProjectSnapshot& snapshot, double time, std::st
             m_annotations(plan.sceneTransition->incoming,
                           plan.sceneTransition->incoming.look.annotations, snapshot);
     }
-    rendered.image = m_compositor.compose(plan.request);
+    rendered.image = m_compositor.compose(plan.request, m_canvases.take(plan.request.stageSize));
     if (plan.sceneTransition) {
-        rendered.sceneTransition =
-            RenderedSceneTransition{plan.sceneTransition->style, plan.sceneTransition->progress,
-                                    m_incomingCompositor.compose(plan.sceneTransition->incoming)};
+        const FrameRequest& incoming = plan.sceneTransition->incoming;
+        rendered.sceneTransition = RenderedSceneTransition{
+            plan.sceneTransition->style, plan.sceneTransition->progress,
+            m_incomingCompositor.compose(incoming, m_canvases.take(incoming.stageSize))};
         m_preparedIncomingClipID.reset(); // prepared again the next time one approaches
     } else {
         prepareIncomingScene(snapshot, time);
@@ -57,7 +58,8 @@ void FrameRenderer::prepareIncomingScene(const FrameProjectSnapshot& snapshot, d
     // Its background and shadows are made now, while frames are cheap, so the transition's
     // first frame does not stall on them; the picture itself is thrown away.
     m_preparedIncomingClipID = ahead.sceneTransition->nextClipID;
-    m_incomingCompositor.compose(ahead.sceneTransition->incoming);
+    const FrameRequest& incoming = ahead.sceneTransition->incoming;
+    m_canvases.keep(m_incomingCompositor.compose(incoming, m_canvases.take(incoming.stageSize)));
 }
 
 } // namespace frambolt

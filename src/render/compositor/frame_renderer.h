@@ -5,6 +5,7 @@
 // reaches it through FrameRenderWorker, where the latest request wins.
 
 #include "render/backgrounds/background_pictures.h"
+#include "render/compositor/canvas_pool.h"
 #include "render/compositor/frame_compositor.h"
 #include "render/compositor/frame_plan.h"
 #include "render/compositor/frame_source.h"
@@ -79,6 +80,11 @@ public:
     render(const FrameProjectSnapshot& snapshot, double time, std::stop_token stop = {},
            const LiveFrameAnnotations* live = nullptr);
 
+    // The pictures render() draws into when they are free again. A caller that renders frame
+    // after frame keeps every picture here once it is done drawing on it; nothing is drawn
+    // into a picture while anyone else holds it.
+    CanvasPool& canvases() { return m_canvases; }
+
 private:
     // How long before a transition the preview prepares its incoming scene's drawing.
     static constexpr double kIncomingScenePreparationLead = 0.5;
@@ -86,6 +92,7 @@ private:
 
     std::shared_ptr<FrameSource> m_source;
     FrameAnnotationPainter m_annotations;
+    CanvasPool m_canvases;
     FrameCompositor m_compositor;
     // The incoming scene of a transition has a look of its own: its own compositor keeps
     // both scenes' backgrounds and shadows cached instead of remaking them every frame.

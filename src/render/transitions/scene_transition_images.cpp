@@ -1,5 +1,6 @@
 #include "render/transitions/scene_transition_images.h"
 
+#include "render/compositor/canvas_pool.h"
 #include "render/compositor/compositor_image_operations.h"
 #include "render/effects/image_blur.h"
 
@@ -8,6 +9,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 namespace frambolt {
 
@@ -64,12 +66,28 @@ QSize pixelSize(const QRectF& rect)
                  std::max(1, int(std::lround(rect.height()))));
 }
 
-// Draws `source` (whose pixel (0, 0) lies at the picture origin) through `transform` into a
-// transparent picture covering `renderRect`, clipped to `clip` (source coordinates) when set.
-QImage drawn(const QImage& source, const QTransform& transform, const QRectF& renderRect,
-             const std::optional<QRectF>& clip = std::nullopt)
+// A transparent picture of `size`, drawn in `canvas`'s memory when nobody else holds it.
+QImage clearedTransitionCanvas(const QSize& size, QImage canvas)
 {
-    QImage output = transparentImage(pixelSize(renderRect));
+    if (!isFreeCanvas(canvas, size))
+        return transparentImage(size);
+    canvas.fill(Qt::transparent);
+    return canvas;
+}
+
+// Whether the incoming picture lies away from its place (the push styles, before their end).
+bool incomingSceneMoves(const QPointF& offset)
+{
+    return std::abs(offset.x()) > 0.05 || std::abs(offset.y()) > 0.05;
+}
+
+// Draws `source` (whose pixel (0, 0) lies at the picture origin) through `transform` into a
+// transparent picture covering `renderRect` (in `canvas` when that is free), clipped to `clip`
+// (source coordinates) when set.
+QImage drawn(const QImage& source, const QTransform& transform, const QRectF& renderRect,
+             const std::optional<QRectF>& clip, QImage canvas)
+{
+    QImage output = clearedTransitionCanvas(pixelSize(renderRect), std::move(canvas));
     QPainter painter(&output);
     painter.setRenderHint(QPainter::SmoothPixmapTransform);
     painter.translate(-renderRect.topLeft());
@@ -107,9 +125,9 @@ QPointF scaleAnchor(Style style, const QRectF& frame)
 }
 
 QImage splitImage(const QImage& outgoing, Style style, double pc, const QRectF& frame,
-                  const QRectF& renderRect)
+                  const QRectF& renderRect, QImage canvas)
 {
-    QImage output = transparentImage(pixelSize(renderRect));
+    QImage output = clearedTransitionCanvas(pixelSize(renderRect), std::move(canvas));
     QPainter painter(&output);
     painter.translate(-renderRect.topLeft());
     if (style == Style::splitHorizontal) {
@@ -211,11 +229,11 @@ double sceneTransitionFlashOpacity(Style style, double progress)
 }
 
 QImage incomingSceneTransitionImage(QImage incoming, Style style, double progress,
-                                    const QRectF& renderRect)
+                                    const QRectF& renderRect, QImage canvas)
 {
     const QPointF offset = sceneTransitionIncomingOffset(style, progress, renderRect.size());
     QTransform transform;
-    if (std::abs(offset.x()) > 0.05 || std::abs(offset.y()) > 0.05) {
+    if (incomingSceneMoves(offset)) {
         transform.translate(offset.x(), offset.y());
     } else if (renderRect == QRectF(QPointF(0, 0), QSizeF(incoming.size()))) {
         // In its place already: the picture itself, drawn on where it lies when handed over.
@@ -223,18 +241,18 @@ QImage incomingSceneTransitionImage(QImage incoming, Style style, double progres
             incoming.convertTo(QImage::Format_ARGB32_Premultiplied);
         return incoming;
     }
-    return drawn(incoming, transform, renderRect);
+    return drawn(incoming, transform, renderRect, std::nullopt, std::move(canvas));
 }
 
 QImage irisSceneTransitionImage(const QImage& outgoing, double progress, const QRectF& frame,
-                                const QRectF& renderRect)
+                                const QRectF& renderRect, QImage canvas)
 {
     const double diagonal = std::hypot(frame.width(), frame.height());
     const double a = progress <= 0 ? diagonal : diagonal * (1 - std::min(progress, 1.0));
     double radius = a * 0.5;
     if (a < 0.0001 || radius < 0.0001)
         radius = 0.0001;
-    QImage output = drawn(outgoing, QTransform(), renderRect);
+    QImage output = drawn(outgoing, QTransform(), renderRect, std::nullopt, std::move(canvas));
     const QPointF centre = frame.center() - renderRect.topLeft();
     for (int y = 0; y < output.height(); ++y) {
         auto* row = reinterpret_cast<QRgb*>(output.scanLine(y));
@@ -257,12 +275,12 @@ QImage irisSceneTransitionImage(const QImage& outgoing, double progress, const Q
 }
 
 QImage outgoingSceneTransitionImage(const QImage& outgoing, Style style, double progress,
-                                    const QRectF& frame, const QRectF& renderRect)
+                                    const QRectF& frame, const QRectF& renderRect, QImage canvas)
 {
     if (style == Style::splitHorizontal || style == Style::splitVertical)
-        return splitImage(outgoing, style, clamped(progress), frame, renderRect);
+        return splitImage(outgoing, style, clamped(progress), frame, renderRect, std::move(canvas));
     if (style == Style::iris)
-        return irisSceneTransitionImage(outgoing, progress, frame, renderRect);
+        return irisSceneTransitionImage(outgoing, progress, frame, renderRect, std::move(canvas));
 
     const std::optional<QRectF> visible = sceneTransitionVisibleRect(style, progress, frame);
     const QPointF offset = sceneTransitionOutgoingOffset(style, progress, renderRect.size());
@@ -276,7 +294,7 @@ QImage outgoingSceneTransitionImage(const QImage& outgoing, Style style, double 
         transform.scale(scale, scale);
         transform.translate(offset.x() - anchor.x(), offset.y() - anchor.y());
     }
-    QImage picture = drawn(outgoing, transform, renderRect, visible);
+    QImage picture = drawn(outgoing, transform, renderRect, visible, std::move(canvas));
 
     const double blur = sceneTransitionOutgoingBlurRadius(style, progress, frame.size());
     // The picture is ours alone: blurred and faded where it lies.
@@ -290,17 +308,30 @@ QImage outgoingSceneTransitionImage(const QImage& outgoing, Style style, double 
     return picture;
 }
 
-QImage composeSceneTransition(const QImage& outgoing, QImage incoming, Style style, double progress)
+QImage composeSceneTransition(const QImage& outgoing, QImage incoming, Style style, double progress,
+                              CanvasPool* canvases)
 {
     const QRectF rect(QPointF(0, 0), QSizeF(outgoing.size()));
     if (style == Style::none)
         return outgoing.convertToFormat(QImage::Format_ARGB32_Premultiplied);
-    QImage output = incoming.isNull()
-                        ? transparentImage(outgoing.size())
-                        : incomingSceneTransitionImage(std::move(incoming), style, progress, rect);
-    QPainter painter(&output);
-    painter.drawImage(QPointF(0, 0),
-                      outgoingSceneTransitionImage(outgoing, style, progress, rect, rect));
+    const auto spare = [&] { return canvases ? canvases->take(outgoing.size()) : QImage(); };
+    QImage output;
+    if (incoming.isNull()) {
+        output = clearedTransitionCanvas(outgoing.size(), spare());
+    } else if (incomingSceneMoves(sceneTransitionIncomingOffset(style, progress, rect.size()))) {
+        output = incomingSceneTransitionImage(incoming, style, progress, rect, spare());
+        if (canvases)
+            canvases->keep(std::exchange(incoming, {})); // drawn from: free again
+    } else {
+        output = incomingSceneTransitionImage(std::move(incoming), style, progress, rect);
+    }
+    QImage picture = outgoingSceneTransitionImage(outgoing, style, progress, rect, rect, spare());
+    {
+        QPainter painter(&output);
+        painter.drawImage(QPointF(0, 0), picture);
+    }
+    if (canvases)
+        canvases->keep(picture);
     return output;
 }
 

@@ -22,19 +22,26 @@
 
 namespace frambolt {
 
+class CanvasPool;
+
+// Pictures drawn anew for a transition go into `canvas` instead of new memory when it is an
+// earlier picture of R's size that nobody else holds (see canvas_pool.h); otherwise into new
+// memory.
+
 // The next clip's still as it enters: moved in from the side opposite to the push
 // direction (push styles), else unchanged; cropped to `renderRect`.
 QImage incomingSceneTransitionImage(QImage incoming, ScreenSceneTransitionStyle style,
-                                    double progress, const QRectF& renderRect);
+                                    double progress, const QRectF& renderRect, QImage canvas = {});
 
 // The clip's own frame as it leaves.
 QImage outgoingSceneTransitionImage(const QImage& outgoing, ScreenSceneTransitionStyle style,
-                                    double progress, const QRectF& frame, const QRectF& renderRect);
+                                    double progress, const QRectF& frame, const QRectF& renderRect,
+                                    QImage canvas = {});
 
 // The frame inside a circle about F's centre whose radius shrinks from half F's diagonal to
 // 0.0001, with a one-pixel soft edge.
 QImage irisSceneTransitionImage(const QImage& outgoing, double progress, const QRectF& frame,
-                                const QRectF& renderRect);
+                                const QRectF& renderRect, QImage canvas = {});
 
 // The part of F a wipe keeps; none for every other style.
 std::optional<QRectF> sceneTransitionVisibleRect(ScreenSceneTransitionStyle style, double progress,
@@ -61,7 +68,10 @@ double sceneTransitionFlashOpacity(ScreenSceneTransitionStyle style, double prog
 // The finished transition picture of `size`: the outgoing picture over the incoming one
 // (left out when `incoming` is null), both of the whole picture. Style none gives the
 // outgoing frame unchanged. An incoming picture handed over (moved) is drawn on in place.
+// With `canvases`, the pictures drawn on the way come from that pool and go back to it once
+// drawn; the finished picture is the caller's to keep there when done with it.
 QImage composeSceneTransition(const QImage& outgoing, QImage incoming,
-                              ScreenSceneTransitionStyle style, double progress);
+                              ScreenSceneTransitionStyle style, double progress,
+                              CanvasPool* canvases = nullptr);
 
 } // namespace frambolt
