@@ -409,8 +409,9 @@ void FrameCompositor::drawMediaWindow(QPainter& painter, const FrameRequest& req
         cachedShadow(m_windowShadow, {transform, window.size(), p.cornerRadius, p.shadowRadius,
                                       p.shadowOffsetY, kWindowShadowOpacity, request.stageSize});
     if (shadow && device) {
-        // An opaque picture drawn by our projection replaces what it fully covers.
-        const bool hides = projected && !prepared && request.mainFrameIsOpaque;
+        // An opaque picture replaces what it fully covers, drawn by our projection or filled
+        // into the window's shape by the raster engine alike: no shadow is laid there.
+        const bool hides = !request.mainFrame.isNull() && !prepared && request.mainFrameIsOpaque;
         drawShapeShadow(*device, *shadow, hides ? &cachedCoverage(m_windowShadow) : nullptr);
     } else if (shadow) {
         target->drawImage(shadow->topLeft, shadow->image());
