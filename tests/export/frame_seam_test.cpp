@@ -20,6 +20,7 @@
 
 #include <condition_variable>
 #include <mutex>
+#include <set>
 
 namespace frambolt {
 namespace {
@@ -241,6 +242,41 @@ TEST_F(FrameSeam, LatestRequestWinsAndTheCancelledNeverArrives)
     worker.request(m_snapshot, 2.5, 4);
     ASSERT_TRUE(test::waitFor([&] { return results.size() == 2; }));
     EXPECT_EQ(results.back().generation, 4u);
+}
+
+// Frames the receiver holds are never drawn into again; frames it has let go are, instead of
+// new memory.
+TEST_F(FrameSeam, HeldFramesStayAsDeliveredAndLetGoFramesAreDrawnIntoAgain)
+{
+    QObject receiver;
+    std::vector<FrameRenderResult> results;
+    FrameRenderWorker worker(
+        std::make_shared<ReaderFrameSource>(), test::shippedPictures(), &receiver,
+        [&](FrameRenderResult result) { results.push_back(std::move(result)); });
+    const auto drawAt = [&](double time) {
+        const std::size_t before = results.size();
+        worker.request(m_snapshot, time, before + 1);
+        EXPECT_TRUE(test::waitFor([&] { return results.size() == before + 1; }));
+        return results.back().frame.image;
+    };
+
+    std::vector<QImage> held;
+    std::vector<QImage> copies;
+    for (double time : {1.0, 1.5, 2.0, 2.5, 3.0, 3.5}) {
+        held.push_back(drawAt(time));
+        copies.push_back(held.back().copy());
+    }
+    for (std::size_t i = 0; i < held.size(); ++i)
+        EXPECT_EQ(held[i], copies[i]) << i;
+
+    std::set<const uchar*> letGo;
+    for (const QImage& frame : held)
+        letGo.insert(frame.constBits());
+    held.clear();
+    results.clear();
+    const QImage again = drawAt(2.5);
+    EXPECT_TRUE(letGo.contains(again.constBits()));
+    EXPECT_EQ(again, copies[3]);
 }
 
 TEST_F(FrameSeam, NothingIsDeliveredAfterTheWorkerIsGone)

@@ -505,3 +505,23 @@ TEST(FrameCompositor, DrawsIntoAGivenCanvasOnlyWhenNobodyElseHoldsIt)
     EXPECT_EQ(compositor.compose(second, QImage(320, 180, QImage::Format_ARGB32_Premultiplied)),
               expected);
 }
+
+// An opaque flat window hides the part of its shadow it covers: the frame is the one drawn
+// with the whole shadow laid first, unzoomed and zoomed alike.
+TEST(FrameCompositor, AnOpaqueFlatWindowLooksAsIfItsWholeShadowLayUnderIt)
+{
+    for (const double zoom : {100.0, 160.0}) {
+        SCOPED_TRACE(zoom);
+        ZelEditorState look = baseLook();
+        look.shadowStrength = 80;
+        look.mediaZoomKeyframes = {keyframe(zoom, {0.3, 0.4}, 0, 0)};
+        FrameRequest hiding = request({640, 360}, look);
+        FrameRequest layingAll = hiding;
+        layingAll.mainFrameIsOpaque = false; // the same opaque pixels, the shadow laid in full
+        const QImage expected = FrameCompositor(test::shippedPictures()).compose(layingAll);
+        QString why;
+        EXPECT_TRUE(test::imagesMatch(FrameCompositor(test::shippedPictures()).compose(hiding),
+                                      expected, 1, 1000, &why))
+            << why.toStdString();
+    }
+}
