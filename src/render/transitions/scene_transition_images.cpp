@@ -274,8 +274,12 @@ QImage irisSceneTransitionImage(const QImage& outgoing, double progress, const Q
     return output;
 }
 
-QImage outgoingSceneTransitionImage(const QImage& outgoing, Style style, double progress,
-                                    const QRectF& frame, const QRectF& renderRect, QImage canvas)
+namespace {
+
+// The outgoing picture moved, cropped, scaled and blurred by the style, before its fade and
+// flash.
+QImage movedOutgoingTransitionPicture(const QImage& outgoing, Style style, double progress,
+                                      const QRectF& frame, const QRectF& renderRect, QImage canvas)
 {
     if (style == Style::splitHorizontal || style == Style::splitVertical)
         return splitImage(outgoing, style, clamped(progress), frame, renderRect, std::move(canvas));
@@ -297,9 +301,20 @@ QImage outgoingSceneTransitionImage(const QImage& outgoing, Style style, double 
     QImage picture = drawn(outgoing, transform, renderRect, visible, std::move(canvas));
 
     const double blur = sceneTransitionOutgoingBlurRadius(style, progress, frame.size());
-    // The picture is ours alone: blurred and faded where it lies.
+    // The picture is ours alone: blurred where it lies.
     if (blur > 0.05)
         gaussianBlurInPlaceReduced(picture, blur);
+    return picture;
+}
+
+} // namespace
+
+QImage outgoingSceneTransitionImage(const QImage& outgoing, Style style, double progress,
+                                    const QRectF& frame, const QRectF& renderRect, QImage canvas)
+{
+    QImage picture = movedOutgoingTransitionPicture(outgoing, style, progress, frame, renderRect,
+                                                    std::move(canvas));
+    // The picture is ours alone: faded where it lies.
     picture = imageWithOpacity(std::move(picture), sceneTransitionOutgoingOpacity(style, progress));
     if (const double flash = sceneTransitionFlashOpacity(style, progress); flash > 0.001) {
         QPainter painter(&picture);
@@ -325,9 +340,16 @@ QImage composeSceneTransition(const QImage& outgoing, QImage incoming, Style sty
     } else {
         output = incomingSceneTransitionImage(std::move(incoming), style, progress, rect);
     }
-    QImage picture = outgoingSceneTransitionImage(outgoing, style, progress, rect, rect, spare());
+    // Without a flash over it, the fade is laid with the picture rather than in a pass of its
+    // own.
+    const bool flashes = sceneTransitionFlashOpacity(style, progress) > 0.001;
+    QImage picture =
+        flashes ? outgoingSceneTransitionImage(outgoing, style, progress, rect, rect, spare())
+                : movedOutgoingTransitionPicture(outgoing, style, progress, rect, rect, spare());
     {
         QPainter painter(&output);
+        if (!flashes)
+            painter.setOpacity(sceneTransitionOutgoingOpacity(style, progress));
         painter.drawImage(QPointF(0, 0), picture);
     }
     if (canvases)
