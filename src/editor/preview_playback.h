@@ -80,6 +80,9 @@ public:
         return nullptr;
     }
     virtual void synchronizeSceneTransitionVideoPlayer(bool /*forceSeek*/) {}
+    // Where the mixed sound has got to (timeline seconds, nothing while none plays): the
+    // transition's muted player follows it as the main player does.
+    virtual void followMixPosition(std::function<std::optional<double>()> /*mixPosition*/) {}
     virtual void clearSceneTransitionVideoPlayer() {}
     virtual void prefetchSceneTransitionMediaFrameIfNeeded(const TimelineClip&,
                                                            double /*timelineTime*/,

@@ -61,6 +61,8 @@ PreviewPlayback::PreviewPlayback(EditorViewState& state, TimelineEditingContext&
 PreviewPlayback::~PreviewPlayback()
 {
     tearDown();
+    // The transition's player may outlive this playback: it follows no mix from here on.
+    m_sceneTransitions->followMixPosition({});
 }
 
 void PreviewPlayback::tearDown()
@@ -77,6 +79,7 @@ void PreviewPlayback::tearDown()
 void PreviewPlayback::setSceneTransitionPreview(SceneTransitionPreviewCollaborator* collaborator)
 {
     m_sceneTransitions = collaborator ? collaborator : &m_noSceneTransitions;
+    m_sceneTransitions->followMixPosition([this] { return audibleMixPosition(); });
 }
 
 std::vector<TimelineClip> PreviewPlayback::screenClips() const

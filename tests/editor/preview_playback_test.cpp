@@ -807,5 +807,30 @@ TEST_F(PreviewPlaybackTest, AtTheBoundaryTheTransitionPlayerPlaysOnAsTheMainPlay
     EXPECT_EQ(m_players.requests.size(), 2u);
 }
 
+TEST_F(MixedSoundClockTest, TheIncomingPlayerOfATransitionFollowsTheMixedSoundToo)
+{
+    // A 1 s fade (1–2 s) into a clip trimmed 2 s into its file: file time = timeline + 1.
+    FramboltEditorView& view =
+        open({fadingInto(clipOf(media("a.mp4"), 0, 2)), clipOf(media("cam.mp4"), 2, 2, 2)}, {},
+             {clipOf(media("tone.m4a"), 0, 3)}, writePreviewAudioMix);
+    view.setPlaybackTime(1.21, true);
+    ASSERT_TRUE(test::waitFor([&] { return mixPlayer() != nullptr; }, 20000));
+    view.togglePlayback();
+    PreviewMediaPlayer* outgoing = view.playback().videoPlayer();
+    PreviewMediaPlayer* incoming = view.sceneTransitionPreview().sceneTransitionVideoPlayer();
+    ASSERT_TRUE(outgoing && incoming && incoming->isPlaying());
+    for (int step = 0; step < 3; ++step) {
+        SCOPED_TRACE(step);
+        m_mixNow += 0.2;
+        ASSERT_TRUE(test::waitFor([&] {
+            const double t = mixPlayer()->currentTime();
+            return shows(outgoing, t) && shows(incoming, t + 1);
+        })) << frameTime(outgoing)
+            << " " << frameTime(incoming);
+        m_view->playback().timerTick(); // the timer clock takes the mix's time too
+        EXPECT_NEAR(state().playbackTime, mixPlayer()->currentTime(), 1e-9);
+    }
+}
+
 } // namespace
 } // namespace frambolt
