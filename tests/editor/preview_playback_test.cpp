@@ -672,6 +672,16 @@ protected:
         return shown <= due + 1e-6 && shown > due - 1.0 / 30.0;
     }
 
+    // Plays from `time` once the mix is built; false when it was not or does not play.
+    bool playMixedFrom(double time)
+    {
+        m_view->setPlaybackTime(time, true);
+        if (!test::waitFor([&] { return mixPlayer() != nullptr; }, 20000))
+            return false;
+        m_view->togglePlayback();
+        return mixPlayer()->isPlaying();
+    }
+
     double m_mixNow = 50;
     double m_videoNow = 70;
 };
@@ -683,12 +693,10 @@ TEST_F(MixedSoundClockTest, TheMutedVideoPlayersFollowTheMixedSoundsPlayedPositi
     FramboltEditorView& view =
         open({clipOf(media("a.mp4"), 0, 3, 1, 2)}, {clipOf(media("cam.mp4"), 0, 3, 2, 1)},
              {clipOf(media("tone.m4a"), 0, 3)}, writePreviewAudioMix);
-    view.setPlaybackTime(0.51, true);
-    ASSERT_TRUE(test::waitFor([&] { return mixPlayer() != nullptr; }, 20000));
-    view.togglePlayback();
+    ASSERT_TRUE(playMixedFrom(0.51));
     PreviewMediaPlayer* screen = view.playback().videoPlayer();
     PreviewMediaPlayer* camera = view.playback().cameraPlayer();
-    ASSERT_TRUE(screen && camera && mixPlayer()->isPlaying());
+    ASSERT_TRUE(screen && camera);
     const auto followMix = [&] {
         const double t = mixPlayer()->currentTime();
         return shows(screen, 1 + 2 * t) && shows(camera, 2 + t);
@@ -813,9 +821,7 @@ TEST_F(MixedSoundClockTest, TheIncomingPlayerOfATransitionFollowsTheMixedSoundTo
     FramboltEditorView& view =
         open({fadingInto(clipOf(media("a.mp4"), 0, 2)), clipOf(media("cam.mp4"), 2, 2, 2)}, {},
              {clipOf(media("tone.m4a"), 0, 3)}, writePreviewAudioMix);
-    view.setPlaybackTime(1.21, true);
-    ASSERT_TRUE(test::waitFor([&] { return mixPlayer() != nullptr; }, 20000));
-    view.togglePlayback();
+    ASSERT_TRUE(playMixedFrom(1.21));
     PreviewMediaPlayer* outgoing = view.playback().videoPlayer();
     PreviewMediaPlayer* incoming = view.sceneTransitionPreview().sceneTransitionVideoPlayer();
     ASSERT_TRUE(outgoing && incoming && incoming->isPlaying());
