@@ -5,7 +5,9 @@
 // - the recording's frames presented on the stage per second against the source's 30 fps
 //   (goal 1.00) and the frames the player dropped at 1x (goal 0);
 // - the A/V offset: the picture's time on the stage right after it is painted minus the
-//   sound's played position then, mean and max (goal ≤ 1/30 s);
+//   sound's played position then, mean and max (goal ≤ 1/30 s); in the "mixed" case a tone
+//   on the audio track makes the preview play one mixed sound while the video player is
+//   muted, and the offset is taken against the mix's played position;
 // - the time a seek takes to show the exact frame, beside FrameReader::frameAt() decoding
 //   the same frame (the reference);
 // - through a 1 s crossZoomIn between two 1080p30 clips at "balanced", with the outgoing
@@ -14,6 +16,7 @@
 //   the incoming frames presented.
 // Run it under Xvfb; it starts its own sound server.
 #include "editor/frambolt_editor_view.h"
+#include "editor/preview_audio_mix.h"
 #include "editor/preview_transition_player.h"
 #include "editor/ui/preview/live_preview_stage_widget.h"
 #include "media/frame_reader.h"
@@ -57,6 +60,11 @@ QString secondClipPath()
     return g_dir->filePath(QStringLiteral("second.mp4"));
 }
 
+QString tonePath()
+{
+    return g_dir->filePath(QStringLiteral("tone.m4a"));
+}
+
 void prepare()
 {
     g_dir = new QTemporaryDir;
@@ -70,6 +78,8 @@ void prepare()
     video.seconds = 4;
     if (!test::generateVideo(secondClipPath(), video))
         qFatal("the second recording could not be generated");
+    if (!test::generateTone(tonePath(), 10, 660))
+        qFatal("the tone could not be generated");
 }
 
 bool waitUntil(const std::function<bool()>& done, int timeoutMs)
@@ -123,7 +133,8 @@ bool soundServerReady(benchmark::State& state)
     return true;
 }
 
-void PreviewPlayback10s1080p30(benchmark::State& state, const char* quality)
+// `mixed`: a tone on the audio track beside the recording, so the sound heard is the mix.
+void PreviewPlayback10s1080p30(benchmark::State& state, const char* quality, bool mixed)
 {
     if (!soundServerReady(state))
         return;
@@ -142,12 +153,20 @@ void PreviewPlayback10s1080p30(benchmark::State& state, const char* quality)
         clip.duration = 10;
         clip.editorState = tiltedLook();
         session.timeline.append(clip, TimelineTrackKind::screen);
+        if (mixed) {
+            TimelineClip tone;
+            tone.id = QUuid::createUuid();
+            tone.sourceURL = QUrl::fromLocalFile(tonePath());
+            tone.duration = 10;
+            session.timeline.append(tone, TimelineTrackKind::audio);
+        }
         session.timelineDuration = 10;
         session.restoredState = tiltedLook();
         FramboltEditorView::Options options;
         options.projectsDirectory = [&home]() -> std::expected<QUrl, QString> {
             return QUrl::fromLocalFile(home.path());
         };
+        options.playback.mixBuilder = writePreviewAudioMix;
         FramboltEditorView view(std::move(session), settings, options);
         auto pictures = std::make_shared<BackgroundPictures>(QStringList{});
         LivePreviewStageWidget stage(view, pictures);
@@ -156,6 +175,10 @@ void PreviewPlayback10s1080p30(benchmark::State& state, const char* quality)
         view.setPlaybackTime(0, true);
         if (!waitUntil([&] { return stage.lastFrameSourceTime().has_value(); }, 20000)) {
             state.SkipWithError("the first frame did not show");
+            return;
+        }
+        if (mixed && !waitUntil([&] { return view.playback().audioPlayer() != nullptr; }, 20000)) {
+            state.SkipWithError("the mixed sound was not built");
             return;
         }
 
@@ -167,8 +190,13 @@ void PreviewPlayback10s1080p30(benchmark::State& state, const char* quality)
             const auto shown = stage.lastFrameSourceTime();
             if (!measuring || !player || !shown || !player->isPlaying())
                 return;
+            // The sound heard: the mix (laid out on the timeline, which is the recording's
+            // time here: the clip starts at 0, untrimmed, at 1x) or the player's own.
+            PreviewMediaPlayer* sound = mixed ? view.playback().audioPlayer() : player;
+            if (!sound || !sound->isPlaying())
+                return;
             shownSourceTimes.insert(*shown);
-            offsets.push_back(*shown - player->currentTime());
+            offsets.push_back(*shown - sound->currentTime());
         });
         measuring = true;
         view.togglePlayback();
@@ -317,11 +345,15 @@ void SeekToExactFrame(benchmark::State& state)
 
 } // namespace
 
-BENCHMARK_CAPTURE(PreviewPlayback10s1080p30, balanced, "balanced")
+BENCHMARK_CAPTURE(PreviewPlayback10s1080p30, balanced, "balanced", false)
     ->Iterations(1)
     ->UseManualTime()
     ->Unit(benchmark::kSecond);
-BENCHMARK_CAPTURE(PreviewPlayback10s1080p30, sharp, "sharp")
+BENCHMARK_CAPTURE(PreviewPlayback10s1080p30, balanced_mixed, "balanced", true)
+    ->Iterations(1)
+    ->UseManualTime()
+    ->Unit(benchmark::kSecond);
+BENCHMARK_CAPTURE(PreviewPlayback10s1080p30, sharp, "sharp", false)
     ->Iterations(1)
     ->UseManualTime()
     ->Unit(benchmark::kSecond);

@@ -40,6 +40,10 @@ public:
     void setMuted(bool muted) override { m_player->setMuted(muted); }
     std::optional<VideoFrame> currentFrame() const override { return m_player->currentFrame(); }
     void setPresentationLead(double seconds) override { m_player->setPresentationLead(seconds); }
+    void followMasterPosition(PreviewPlayerMasterPosition master) override
+    {
+        m_player->followMasterPosition(std::move(master));
+    }
     void setEndHandler(std::function<void()> handler) override { m_onEnd = std::move(handler); }
     void setFrameHandler(std::function<void()> handler) override { m_onFrame = std::move(handler); }
 

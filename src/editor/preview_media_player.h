@@ -38,6 +38,11 @@ public:
     // How long the preview takes to bring a frame to the screen: frames are shown that much
     // early. Players that present nothing ignore it.
     virtual void setPresentationLead(double /*seconds*/) {}
+    // Seconds into this player's file where the sound that is heard instead of its own has
+    // got to (nothing while none plays): the player presents from there, and carries on from
+    // the last such position on its own clock when there is none. Players that present
+    // nothing ignore it.
+    virtual void followMasterPosition(PreviewPlayerMasterPosition /*master*/) {}
     // Called on the main thread; replace the previous handler.
     virtual void setEndHandler(std::function<void()> handler) = 0;
     virtual void setFrameHandler(std::function<void()> handler) = 0;

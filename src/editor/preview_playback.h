@@ -10,6 +10,11 @@
 // clock), the video-observer clock reads the main player's position back into timeline time
 // so the playhead stays on the picture.
 //
+// While the mixed sound plays, its played position is the master clock of the muted video
+// players too: the main and camera players present the frame of that position mapped into
+// their files (the mapping their seeks use), and fall back to their own clocks from there
+// when the mix stops, is dropped for new sources or fails.
+//
 // Thread contract: main thread only.
 
 #include "editor/editor_settings.h"
@@ -17,6 +22,7 @@
 #include "editor/preview_audio_mix_playback.h"
 #include "editor/preview_audio_model.h"
 #include "editor/preview_media_player.h"
+#include "editor/preview_playback_rules.h"
 #include "editor/timeline_editing_context.h"
 #include "project/timeline_model.h"
 
@@ -74,6 +80,9 @@ public:
         return nullptr;
     }
     virtual void synchronizeSceneTransitionVideoPlayer(bool /*forceSeek*/) {}
+    // Where the mixed sound has got to (timeline seconds, nothing while none plays): the
+    // transition's muted player follows it as the main player does.
+    virtual void followMixPosition(std::function<std::optional<double>()> /*mixPosition*/) {}
     virtual void clearSceneTransitionVideoPlayer() {}
     virtual void prefetchSceneTransitionMediaFrameIfNeeded(const TimelineClip&,
                                                            double /*timelineTime*/,
@@ -147,6 +156,9 @@ public:
     PreviewMediaPlayer* cameraPlayer() const { return m_cameraPlayer.get(); }
     PreviewMediaPlayer* audioPlayer() const { return m_mix->audioPlayer(); }
     PreviewAudioMixPlayback& audioMix() { return *m_mix; }
+    // Where the mixed sound has got to (timeline seconds) while it plays: the clock the timer
+    // clock and every video player follow then. Nothing while no mix plays.
+    std::optional<double> audibleMixPosition() const;
     bool ensureVideoPlayerLoaded(const TimelineClip& clip);
     void seekMainVideo(double sourceTime, const QUuid& clipID, bool force);
     void configureCameraPlayerIfNeeded();
@@ -177,6 +189,8 @@ private:
     void recordSync(double start, bool forceSeek);
     void clearPlayersWithoutScreenClip();
     void dropCameraPlayer();
+    // The camera file's time at a timeline time, by the loaded camera clip's timing.
+    PreviewClipSourceMapping cameraSourceMapping() const;
     void updatePlaybackSyncFastPathSnapshot(const TimelineClip& active,
                                             const QString& sourceIdentity);
     void prefetchSceneTransitionStills(const TimelineClip& active);
@@ -229,6 +243,8 @@ private:
     mutable std::optional<SyncLookups> m_syncLookups;
 
     std::unique_ptr<PreviewMediaPlayer> m_videoPlayer;
+    // The active screen clip's timing, as the last full synchronisation found it.
+    std::optional<PreviewClipSourceMapping> m_mainSourceMapping;
     std::unique_ptr<PreviewMediaPlayer> m_cameraPlayer;
     std::unique_ptr<PreviewAudioMixPlayback> m_mix;
 };

@@ -120,12 +120,10 @@ void PreviewPlayback::timerTick()
         double elapsed = now - previous;
         // While the mixed sound plays, its device position is the time that passed: the wall
         // clock would run ahead of the sound by the device's buffer.
-        PreviewMediaPlayer* sound = audioPlayer();
-        if (sound && sound->isPlaying()) {
-            const double soundTime = sound->currentTime();
+        if (const std::optional<double> soundTime = audibleMixPosition()) {
             if (m_lastTickSoundTime)
-                elapsed = soundTime - *m_lastTickSoundTime;
-            m_lastTickSoundTime = soundTime;
+                elapsed = *soundTime - *m_lastTickSoundTime;
+            m_lastTickSoundTime = *soundTime;
         } else {
             m_lastTickSoundTime.reset();
         }

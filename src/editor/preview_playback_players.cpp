@@ -61,6 +61,8 @@ PreviewPlayback::PreviewPlayback(EditorViewState& state, TimelineEditingContext&
 PreviewPlayback::~PreviewPlayback()
 {
     tearDown();
+    // The transition's player may outlive this playback: it follows no mix from here on.
+    m_sceneTransitions->followMixPosition({});
 }
 
 void PreviewPlayback::tearDown()
@@ -77,6 +79,7 @@ void PreviewPlayback::tearDown()
 void PreviewPlayback::setSceneTransitionPreview(SceneTransitionPreviewCollaborator* collaborator)
 {
     m_sceneTransitions = collaborator ? collaborator : &m_noSceneTransitions;
+    m_sceneTransitions->followMixPosition([this] { return audibleMixPosition(); });
 }
 
 std::vector<TimelineClip> PreviewPlayback::screenClips() const
@@ -175,6 +178,18 @@ std::unique_ptr<PreviewMediaPlayer> PreviewPlayback::makePlayer(const QUrl& sour
 void PreviewPlayback::watchPlayer(PreviewMediaPlayer& player, bool isMain)
 {
     player.setFrameHandler([this] { emit previewFrameChanged(); });
+    // Muted while the mix is heard, the player keeps to the mix's played position.
+    player.followMasterPosition([this, isMain]() -> std::optional<double> {
+        const std::optional<double> mix = audibleMixPosition();
+        if (!mix)
+            return std::nullopt;
+        if (isMain)
+            return m_mainSourceMapping ? std::optional(m_mainSourceMapping->sourceTime(*mix))
+                                       : std::nullopt;
+        return m_state.loadedSources.loadedCameraClipID
+                   ? std::optional(cameraSourceMapping().sourceTime(*mix))
+                   : std::nullopt;
+    });
     if (isMain)
         player.setEndHandler([this] { handleVideoPlayerItemDidPlayToEnd(); });
     else
@@ -282,19 +297,28 @@ void PreviewPlayback::configureCameraPlayerIfNeeded()
     emit previewFrameChanged();
 }
 
+PreviewClipSourceMapping PreviewPlayback::cameraSourceMapping() const
+{
+    const LoadedSourceState& loaded = m_state.loadedSources;
+    return {loaded.loadedCameraClipStartTime, loaded.loadedCameraClipDuration,
+            loaded.loadedCameraClipSourceStartOffset, loaded.loadedCameraClipPlaybackRate};
+}
+
+std::optional<double> PreviewPlayback::audibleMixPosition() const
+{
+    PreviewMediaPlayer* sound = audioPlayer();
+    if (!sound || !sound->isPlaying())
+        return std::nullopt;
+    return sound->currentTime();
+}
+
 void PreviewPlayback::seekCamera(double timelineTime, bool force)
 {
     if (!m_cameraPlayer)
         return;
     LoadedSourceState& loaded = m_state.loadedSources;
-    const double s = loaded.loadedCameraClipStartTime;
-    const double d = loaded.loadedCameraClipDuration;
-    const double o = loaded.loadedCameraClipSourceStartOffset;
-    const double r = loaded.loadedCameraClipPlaybackRate;
-    double local = std::max(timelineTime - s, 0.0);
-    local = d >= 0 ? std::min(local, d) : 0.0;
-    double target = std::clamp(o + local * r, o, o + std::max(d, 0.0) * r);
-    target = resolvedVisibleVideoFrameTime(target, m_cameraPlayer.get());
+    const double target = resolvedVisibleVideoFrameTime(
+        cameraSourceMapping().sourceTime(timelineTime), m_cameraPlayer.get());
     if (!force && loaded.lastCameraSeekClipID == loaded.loadedCameraClipID &&
         std::abs(loaded.lastCameraSeekTime - target) < kPreviewSeekSkipThreshold)
         return;

@@ -113,6 +113,7 @@ void PreviewPlayback::clearPlayersWithoutScreenClip()
     LoadedSourceState& loaded = m_state.loadedSources;
     m_fastPath.reset();
     m_state.currentScreenClipID.reset();
+    m_mainSourceMapping.reset();
     loaded.loadedMainSourceIdentity.reset();
     if (m_videoPlayer)
         m_videoPlayer->pause();
@@ -162,10 +163,10 @@ void PreviewPlayback::synchronizeScreenMediaForCurrentTime(bool forceSeek)
         incomingSceneTransitionDuration(*active, trackClips, [this](const TimelineClip& c) {
             return m_context.screenClipEditorState(c);
         });
-    const double local = m_state.playbackTime - active->startTime + incoming;
-    const double sourceTime = std::max(0.0, active->sourceStartOffset +
-                                                std::clamp(local, 0.0, previewClipLength(*active)) *
-                                                    clampedPlaybackRate(active->zoomPlaybackRate));
+    m_mainSourceMapping = PreviewClipSourceMapping{
+        active->startTime, previewClipLength(*active), active->sourceStartOffset,
+        clampedPlaybackRate(active->zoomPlaybackRate), incoming};
+    const double sourceTime = m_mainSourceMapping->sourceTime(m_state.playbackTime);
 
     const auto camera = cameraClipAtPlayhead();
     const bool seekCameraNow =

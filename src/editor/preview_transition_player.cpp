@@ -59,6 +59,7 @@ void SceneTransitionPreview::clearSceneTransitionVideoPlayer()
     if (m_player)
         m_player->pause();
     m_player.reset();
+    m_sourceMapping.reset();
     LoadedSourceState& loaded = m_state.loadedSources;
     loaded.loadedSceneTransitionClipID.reset();
     loaded.loadedSceneTransitionSourceIdentity.reset();
@@ -97,14 +98,15 @@ void SceneTransitionPreview::synchronizeSceneTransitionVideoPlayer(bool forceSee
     const TimelineClip next = model->transition.nextClip;
     const double start = model->transition.transitionStartTime;
     const double incoming = incomingSceneTransitionDuration(next, trackClips, provider);
+    m_sourceMapping =
+        PreviewClipSourceMapping{next.startTime, previewClipLength(next), next.sourceStartOffset,
+                                 clampedPlaybackRate(next.zoomPlaybackRate), incoming};
+    m_transitionStart = start;
     // Before the transition starts the target stays on its first frame.
-    double local = incoming + std::max(m_state.playbackTime, start) - next.startTime;
-    if (std::isnan(local))
-        local = 0;
-    const double length = std::max(next.duration, kMinimumClipExtent);
-    const double fileTime =
-        std::max(0.0, next.sourceStartOffset + std::min(std::max(local, 0.0), length) *
-                                                   clampedPlaybackRate(next.zoomPlaybackRate));
+    double at = std::max(m_state.playbackTime, start);
+    if (std::isnan(at))
+        at = next.startTime - incoming;
+    const double fileTime = m_sourceMapping->sourceTime(at);
     ensureSceneTransitionVideoPlayerLoaded(next, fileTime);
     const PlaybackState& playback = m_state.playback;
     const bool force = forceSeek || !playback.isPlaybackActive || playback.isScrubbingTimeline;
@@ -113,6 +115,11 @@ void SceneTransitionPreview::synchronizeSceneTransitionVideoPlayer(bool forceSee
         setSceneTransitionPlaybackState(next);
     else
         setSceneTransitionPlaybackState(std::nullopt);
+}
+
+void SceneTransitionPreview::followMixPosition(std::function<std::optional<double>()> mixPosition)
+{
+    m_mixPosition = std::move(mixPosition);
 }
 
 void SceneTransitionPreview::ensureSceneTransitionVideoPlayerLoaded(const TimelineClip& clip,
@@ -156,6 +163,13 @@ void SceneTransitionPreview::adoptOpenedPlayer(std::unique_ptr<PreviewMediaPlaye
     // Heard only once it is the main player.
     m_player->setMuted(true);
     m_player->setEndHandler({});
+    // While the mixed sound plays, the picture keeps to its played position.
+    m_player->followMasterPosition([this]() -> std::optional<double> {
+        const std::optional<double> mix = m_mixPosition ? m_mixPosition() : std::nullopt;
+        if (!mix || !m_sourceMapping)
+            return std::nullopt;
+        return m_sourceMapping->sourceTime(std::max(*mix, m_transitionStart));
+    });
     m_player->setFrameHandler([this] {
         if (m_pictureChanged)
             m_pictureChanged();

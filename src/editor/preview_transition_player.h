@@ -46,6 +46,7 @@ public:
     std::unique_ptr<PreviewMediaPlayer>
     adoptSceneTransitionVideoPlayerForMainPlaybackIfPossible(const TimelineClip& clip) override;
     void synchronizeSceneTransitionVideoPlayer(bool forceSeek) override;
+    void followMixPosition(std::function<std::optional<double>()> mixPosition) override;
     void clearSceneTransitionVideoPlayer() override;
     void prefetchSceneTransitionMediaFrameIfNeeded(const TimelineClip& clip, double timelineTime,
                                                    QSizeF maxPixelSize) override;
@@ -78,6 +79,11 @@ private:
     SceneTransitionStills m_stills;
     std::unique_ptr<PreviewMediaPlayer> m_player;
     bool m_openingInline = false; // the opener is running `ready` before open() returns
+    std::function<std::optional<double>()> m_mixPosition;
+    // The incoming clip's timing and where its transition starts (it holds its first frame
+    // until then), as the last synchronisation found them.
+    std::optional<PreviewClipSourceMapping> m_sourceMapping;
+    double m_transitionStart = 0;
 };
 
 } // namespace frambolt

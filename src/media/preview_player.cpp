@@ -120,6 +120,7 @@ struct PreviewPlayer::State {
     bool muted = false;
     bool awaitingSeekFrame = false;
     double presentationLead = 0;
+    PreviewPlayerMasterPosition master;
     PreviewPlayerClockKind clockKind = PreviewPlayerClockKind::monotonic;
     QElapsedTimer monotonic;
     QTimer* presentTimer = nullptr;
@@ -175,6 +176,19 @@ struct PreviewPlayer::State {
     void postPresent();
     double clockNow();
     double soundClock();
+    // Main thread, playing: the master's position, when it gives one. The anchors move with
+    // it, so the player's own clock carries on from there once it gives none.
+    std::optional<double> masterPosition()
+    {
+        if (!master)
+            return std::nullopt;
+        const std::optional<double> position = master();
+        if (!position || !std::isfinite(*position))
+            return std::nullopt;
+        anchorMedia = std::clamp(*position, 0.0, duration);
+        anchorClock = clockNow();
+        return anchorMedia;
+    }
     // The device's played position is the clock only while the sound is heard: a muted
     // player's device may start late and would hold the picture back for nothing.
     bool audible() const
@@ -549,6 +563,16 @@ PreviewPlayerClockKind PreviewPlayer::clockKind() const
 {
     return m_state->clockKind;
 }
+void PreviewPlayer::followMasterPosition(PreviewPlayerMasterPosition master)
+{
+    State& s = *m_state;
+    // The position reached on the clock left behind is where the new one takes over from.
+    if (s.playing)
+        s.anchorMedia = currentTime();
+    s.anchorClock = s.clockNow();
+    s.master = std::move(master);
+}
+
 void PreviewPlayer::setPresentationLead(double seconds)
 {
     m_state->presentationLead = std::isfinite(seconds) ? std::clamp(seconds, 0.0, 0.1) : 0.0;
@@ -570,6 +594,8 @@ double PreviewPlayer::currentTime() const
     State& s = *m_state;
     if (!s.playing)
         return s.anchorMedia;
+    if (const auto master = s.masterPosition())
+        return *master;
     const double position = s.anchorMedia + (s.clockNow() - s.anchorClock) * s.rate;
     return std::clamp(position, 0.0, s.duration);
 }

@@ -7,7 +7,9 @@
 // The clock: while a sound device plays the file's audio audibly, the position the device
 // has played (processedUSecs of the QAudioSink) drives the picture, so picture and sound stay
 // together; muted, without audio or without a device a monotonic clock does (the missing
-// device is logged once per process); tests hand in a clock of their own.
+// device is logged once per process); tests hand in a clock of their own. A player whose
+// sound is not the one heard can be given a master position to follow instead (the played
+// position of the sound that is heard, mapped into this file).
 //
 // Seeks land on the frame FrameReader::frameAt() gives for the time; a seek issued while an
 // earlier one is still decoding replaces it. Rates 0.5 … 8 change the picture by dropping or
@@ -29,6 +31,10 @@ namespace frambolt {
 
 // Seconds on a monotonic clock; only differences matter.
 using PreviewPlayerClock = std::function<double()>;
+
+// Seconds into the player's file where the sound that is heard has got to, or nothing while
+// no such sound plays.
+using PreviewPlayerMasterPosition = std::function<std::optional<double>()>;
 
 struct PreviewPlayerOptions {
     int maximumPixelSize = 1280; // frames fit within this square (960, 1280 or 1920)
@@ -105,6 +111,12 @@ public:
     bool isMuted() const;
 
     PreviewPlayerClockKind clockKind() const;
+
+    // While playing and `master` gives a position, that position is the player's: it presents
+    // the newest frame the master has reached, standing still while the master does. When it
+    // gives none (again), the player carries on from the last position it gave on its own
+    // clock, without a jump. Empty: the player's own clock only.
+    void followMasterPosition(PreviewPlayerMasterPosition master);
 
     // Frames are presented this many seconds (0 … 0.1) before the clock reaches them, so a
     // picture that takes that long to reach the screen gets there with its sound. 0 at first.

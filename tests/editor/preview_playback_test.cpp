@@ -1,4 +1,5 @@
 #include "editor/frambolt_editor_view.h"
+#include "editor/preview_audio_mix.h"
 #include "editor/preview_transition_player.h"
 
 #include "editor_test_support.h"
@@ -126,7 +127,7 @@ protected:
             QDir().mkpath(home.filePath(QStringLiteral("Projects")));
             return QUrl::fromLocalFile(home.filePath(QStringLiteral("Projects")));
         };
-        options.playback.playerFactory = m_players.function();
+        options.playback.playerFactory = m_realPlayers ? m_realPlayers : m_players.function();
         options.playback.clock = [this] { return m_now; };
         options.playback.runsOwnTimer = false;
         options.playback.mixBuilder = std::move(mixBuilder);
@@ -146,6 +147,7 @@ protected:
     QSettings m_settings{home.filePath(QStringLiteral("editor.ini")), QSettings::IniFormat};
     double m_now = 1000;
     RecordingFactory m_players;
+    PreviewMediaPlayerFactory m_realPlayers; // set: used instead of the recording players
     std::unique_ptr<FramboltEditorView> m_view;
 };
 
@@ -640,6 +642,100 @@ TEST_F(PreviewAudioMixTest, TheTimerClockWaitsForTheMixedSoundToStartPlaying)
     EXPECT_NEAR(state().playbackTime, 2.03, 1e-9);
 }
 
+// The real players and the real mixer on generated clips, the mixed sound on a clock of its
+// own and the video players on another, both stepped by the test.
+class MixedSoundClockTest : public PreviewAudioMixTest {
+protected:
+    void SetUp() override
+    {
+        test::GeneratedVideo video;
+        video.seconds = 8;
+        ASSERT_TRUE(test::generateVideo(media("a.mp4"), video));
+        video.withAudio = false; // then the tone alone asks for a mix
+        ASSERT_TRUE(test::generateVideo(media("cam.mp4"), video));
+        ASSERT_TRUE(test::generateTone(media("tone.m4a"), 3));
+        m_realPlayers = [mix = ffmpegPreviewPlayerFactory([this] { return m_mixNow; }),
+                         video = ffmpegPreviewPlayerFactory([this] { return m_videoNow; })](
+                            const PreviewPlayerRequest& request) {
+            return request.audioOnly ? mix(request) : video(request);
+        };
+    }
+    static double frameTime(const PreviewMediaPlayer* player)
+    {
+        const auto frame = player->currentFrame();
+        return frame ? frame->time.seconds() : -1.0;
+    }
+    // The frame on show is the newest one `due` (file seconds) has reached.
+    static bool shows(const PreviewMediaPlayer* player, double due)
+    {
+        const double shown = frameTime(player);
+        return shown <= due + 1e-6 && shown > due - 1.0 / 30.0;
+    }
+
+    // Plays from `time` once the mix is built; false when it was not or does not play.
+    bool playMixedFrom(double time)
+    {
+        m_view->setPlaybackTime(time, true);
+        if (!test::waitFor([&] { return mixPlayer() != nullptr; }, 20000))
+            return false;
+        m_view->togglePlayback();
+        return mixPlayer()->isPlaying();
+    }
+
+    double m_mixNow = 50;
+    double m_videoNow = 70;
+};
+
+TEST_F(MixedSoundClockTest, TheMutedVideoPlayersFollowTheMixedSoundsPlayedPosition)
+{
+    // Main: 1 s into its file at 2x; camera: 2 s into its file at 1x. Every time below lies
+    // well inside a frame, so rounding never decides.
+    FramboltEditorView& view =
+        open({clipOf(media("a.mp4"), 0, 3, 1, 2)}, {clipOf(media("cam.mp4"), 0, 3, 2, 1)},
+             {clipOf(media("tone.m4a"), 0, 3)}, writePreviewAudioMix);
+    ASSERT_TRUE(playMixedFrom(0.51));
+    PreviewMediaPlayer* screen = view.playback().videoPlayer();
+    PreviewMediaPlayer* camera = view.playback().cameraPlayer();
+    ASSERT_TRUE(screen && camera);
+    const auto followMix = [&] {
+        const double t = mixPlayer()->currentTime();
+        return shows(screen, 1 + 2 * t) && shows(camera, 2 + t);
+    };
+
+    // Only the mix's clock moves: the pictures, and the playhead read from the screen player,
+    // follow it.
+    for (int step = 0; step < 4; ++step) {
+        SCOPED_TRACE(step);
+        m_mixNow += 0.2;
+        ASSERT_TRUE(test::waitFor(followMix)) << frameTime(screen) << " " << frameTime(camera);
+        m_view->playback().timerTick();
+        EXPECT_NEAR(state().playbackTime, mixPlayer()->currentTime(), 1e-3);
+    }
+    const double mixAt = mixPlayer()->currentTime();
+    EXPECT_NEAR(mixAt, 1.31, 1e-9);
+
+    // The mix stands still while the video players' own clock runs: so do the pictures.
+    const double mainShown = frameTime(screen);
+    const double cameraShown = frameTime(camera);
+    m_videoNow += 1.0;
+    test::spinEventLoop(50);
+    EXPECT_EQ(frameTime(screen), mainShown);
+    EXPECT_EQ(frameTime(camera), cameraShown);
+    EXPECT_DOUBLE_EQ(screen->currentTime(), 1 + 2 * mixAt);
+
+    // The tone goes, and with it the mix: the players carry on from where the mix was on
+    // their own clock.
+    TimelineProject timeline = state().editorTimeline;
+    firstTrack(timeline, TimelineTrackKind::audio)->clips.clear();
+    m_view->commitTimeline(timeline);
+    ASSERT_EQ(mixPlayer(), nullptr);
+    EXPECT_NEAR(screen->currentTime(), 1 + 2 * mixAt, 2e-3);
+    m_videoNow += 0.3;
+    EXPECT_TRUE(test::waitFor([&] { return shows(screen, 1 + 2 * (mixAt + 0.3)); }))
+        << frameTime(screen);
+    EXPECT_TRUE(test::waitFor([&] { return shows(camera, 2 + mixAt + 0.3); })) << frameTime(camera);
+}
+
 // A 10 s clip that ends with a 1 s fade into a clip trimmed 2 s into its recording.
 TimelineClip fadingInto(TimelineClip clip)
 {
@@ -717,6 +813,29 @@ TEST_F(PreviewPlaybackTest, AtTheBoundaryTheTransitionPlayerPlaysOnAsTheMainPlay
     EXPECT_TRUE(incoming.playing);
     EXPECT_EQ(incoming.seeks.size(), seeks); // 3.0 lies within 1/120 s of where it is
     EXPECT_EQ(m_players.requests.size(), 2u);
+}
+
+TEST_F(MixedSoundClockTest, TheIncomingPlayerOfATransitionFollowsTheMixedSoundToo)
+{
+    // A 1 s fade (1–2 s) into a clip trimmed 2 s into its file: file time = timeline + 1.
+    FramboltEditorView& view =
+        open({fadingInto(clipOf(media("a.mp4"), 0, 2)), clipOf(media("cam.mp4"), 2, 2, 2)}, {},
+             {clipOf(media("tone.m4a"), 0, 3)}, writePreviewAudioMix);
+    ASSERT_TRUE(playMixedFrom(1.21));
+    PreviewMediaPlayer* outgoing = view.playback().videoPlayer();
+    PreviewMediaPlayer* incoming = view.sceneTransitionPreview().sceneTransitionVideoPlayer();
+    ASSERT_TRUE(outgoing && incoming && incoming->isPlaying());
+    for (int step = 0; step < 3; ++step) {
+        SCOPED_TRACE(step);
+        m_mixNow += 0.2;
+        ASSERT_TRUE(test::waitFor([&] {
+            const double t = mixPlayer()->currentTime();
+            return shows(outgoing, t) && shows(incoming, t + 1);
+        })) << frameTime(outgoing)
+            << " " << frameTime(incoming);
+        m_view->playback().timerTick(); // the timer clock takes the mix's time too
+        EXPECT_NEAR(state().playbackTime, mixPlayer()->currentTime(), 1e-9);
+    }
 }
 
 } // namespace

@@ -15,6 +15,7 @@
 
 #include <cmath>
 #include <future>
+#include <optional>
 #include <vector>
 
 using namespace frambolt;
@@ -220,6 +221,44 @@ TEST_F(PreviewPlayerTest, APresentationLeadShowsFramesThatMuchEarly)
     m_clock.now += 0.3 / 30; // frame 32 is 1.1 frames away
     test::settle();
     EXPECT_EQ(stampOnShow(*player), 31);
+}
+
+TEST_F(PreviewPlayerTest, AMasterPositionLeadsThePictureAndItsOwnClockTakesOverWithoutAJump)
+{
+    auto player = open();
+    ASSERT_TRUE(player);
+    std::optional<double> master;
+    player->followMasterPosition([&] { return master; });
+    ASSERT_TRUE(waitFor([&] { return stampOnShow(*player) == 0; }));
+    player->play(1.0);
+
+    // The master's position, not the player's clock, picks the frame (half a frame in, so
+    // rounding never decides).
+    for (int frame : {60, 75, 120}) {
+        master = (frame + 0.5) / 30.0;
+        ASSERT_TRUE(waitFor([&] { return stampOnShow(*player) == frame; }, 5000))
+            << "frame " << frame << " shows " << stampOnShow(*player);
+        EXPECT_DOUBLE_EQ(player->currentTime(), *master);
+    }
+    // The master stands still while the player's own clock runs on: so does the picture.
+    const double held = *master;
+    m_clock.now += 1.0;
+    test::spinEventLoop(50);
+    EXPECT_DOUBLE_EQ(player->currentTime(), held);
+    EXPECT_EQ(stampOnShow(*player), 120);
+
+    // Without a master the own clock carries on from where the master was.
+    master.reset();
+    EXPECT_DOUBLE_EQ(player->currentTime(), held);
+    m_clock.now += 0.5;
+    ASSERT_TRUE(waitFor([&] { return stampOnShow(*player) == 135; }, 5000)) << stampOnShow(*player);
+    EXPECT_NEAR(player->currentTime(), held + 0.5, 1e-9);
+    // Pausing keeps the position, a master or not.
+    master = 5.0 + 0.5 / 30.0;
+    ASSERT_TRUE(waitFor([&] { return stampOnShow(*player) == 150; }, 5000));
+    player->pause();
+    master = 9.0;
+    EXPECT_DOUBLE_EQ(player->currentTime(), 5.0 + 0.5 / 30.0);
 }
 
 TEST_F(PreviewPlayerTest, PlayingToTheEndPausesThereAndReportsItOnceUnlessLooping)
