@@ -474,6 +474,23 @@ TEST_F(MediaImportTest, ARunStoppedAfterOneMoveIsCompletedByTheNextImport)
     EXPECT_EQ(clips[1].sourceURL.toLocalFile(), library("Sounds/b.mp3"));
 }
 
+TEST_F(MediaImportTest, ImportsTidyTheLibraryOnceASessionAndAfterARunThatStopped)
+{
+    auto view = open();
+    view->importMediaIntoSharedLibrary({url(video("clip.mov"))});
+    // Walked once this session: a later import passes over a file put in by hand.
+    QImage picture(8, 8, QImage::Format_RGB32);
+    picture.fill(Qt::green);
+    ASSERT_TRUE(picture.save(library("Videos/late.png")));
+    view->importMediaIntoSharedLibrary({url(video("clip.mov"))});
+    EXPECT_TRUE(QFile::exists(library("Videos/late.png")));
+    // A run that planned its moves and stopped is completed by the next import.
+    ASSERT_TRUE(backfillFramboltMediaLibraryJournaled(0));
+    view->importMediaIntoSharedLibrary({url(video("clip.mov"))});
+    EXPECT_TRUE(QFile::exists(library("Images/late.png")));
+    EXPECT_FALSE(QFile::exists(library("Videos/late.png")));
+}
+
 TEST_F(MediaImportTest, ReplacingASegmentsSourceKeepsItsPlaceInOneUndoStep)
 {
     struct Case {
