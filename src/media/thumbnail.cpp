@@ -29,6 +29,34 @@ bool isHeif(const QString& path)
            suffix == QLatin1String("hif");
 }
 
+constexpr qint64 kImageSignatureLength = 12;
+
+const QList<QByteArray>& installedImageFormats()
+{
+    static const QList<QByteArray> formats = QImageReader::supportedImageFormats();
+    return formats;
+}
+
+// The format whose reader accepts a file starting with `header` (the same bytes the reader
+// itself checks), or none when the header is not one of these.
+const char* imageFormatOfHeader(const QByteArray& header)
+{
+    if (header.startsWith("\x89PNG\r\n\x1a\n"))
+        return "png";
+    if (header.startsWith("\xff\xd8"))
+        return "jpeg";
+    if (header.startsWith("GIF87a") || header.startsWith("GIF89a"))
+        return "gif";
+    if (header.startsWith("BM"))
+        return "bmp";
+    if (header.startsWith(QByteArrayView("II*\0", 4)) ||
+        header.startsWith(QByteArrayView("MM\0*", 4)))
+        return "tiff";
+    if (header.size() >= 12 && header.startsWith("RIFF") && header.mid(8, 4) == "WEBP")
+        return "webp";
+    return nullptr;
+}
+
 std::expected<QImage, MediaError> readHeif(const QString& path)
 {
     using Context = std::unique_ptr<heif_context, decltype(&heif_context_free)>;
@@ -120,8 +148,17 @@ std::expected<QImage, MediaError> imageThumbnail(const QString& path, QSize maxi
 
 bool isReadableImage(const QString& path)
 {
-    if (!isHeif(path))
-        return QImageReader(path).canRead();
+    if (!isHeif(path)) {
+        QFile file(path);
+        if (!file.open(QIODevice::ReadOnly))
+            return false;
+        // The common formats are told by the bytes their readers check, without asking every
+        // image plugin; anything else is left to the readers themselves.
+        if (const char* format = imageFormatOfHeader(file.peek(kImageSignatureLength));
+            format && installedImageFormats().contains(format))
+            return true;
+        return QImageReader(&file).canRead();
+    }
     using Context = std::unique_ptr<heif_context, decltype(&heif_context_free)>;
     Context context(heif_context_alloc(), &heif_context_free);
     const QByteArray encoded = QFile::encodeName(path);

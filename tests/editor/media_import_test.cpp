@@ -184,15 +184,20 @@ TEST_F(MediaImportTest, CopiesToAFreeNameReadableByAllAndLeavesNothingOnFailure)
     const QString folder = home.filePath("copies");
     ASSERT_TRUE(QDir().mkpath(folder));
     ASSERT_TRUE(writeFileAtomically(input("take.png"), "picture bytes"));
+    // Names taken by a file, a folder and a link to nothing are all passed over.
     ASSERT_TRUE(writeFileAtomically(folder + "/take.png", "another file"));
+    ASSERT_TRUE(QDir().mkpath(folder + "/take-2.png"));
+    ASSERT_TRUE(QFile::link(folder + "/nowhere.png", folder + "/take-3.png"));
     // A private file-creation mask must not hide the copy from other readers.
     const mode_t mask = ::umask(077);
     const auto copied = copyFileToFreeName(input("take.png"), folder, "take.png");
     ::umask(mask);
     ASSERT_TRUE(copied) << copied.error().toStdString();
-    EXPECT_EQ(*copied, folder + "/take-2.png");
+    EXPECT_EQ(*copied, folder + "/take-4.png");
     EXPECT_EQ(readWholeFile(*copied), QByteArray("picture bytes"));
     EXPECT_EQ(readWholeFile(folder + "/take.png"), QByteArray("another file"));
+    EXPECT_TRUE(QFileInfo(folder + "/take-2.png").isDir());
+    EXPECT_EQ(QFileInfo(folder + "/take-3.png").symLinkTarget(), folder + "/nowhere.png");
     EXPECT_EQ(QFileInfo(*copied).permissions() & QFileDevice::ReadOther, QFileDevice::ReadOther);
 
     // A source that is no file, or that is gone, fails and leaves the folder as it was.
@@ -200,7 +205,7 @@ TEST_F(MediaImportTest, CopiesToAFreeNameReadableByAllAndLeavesNothingOnFailure)
     for (const QString source : {input("folder.png"), input("gone.png")})
         EXPECT_FALSE(copyFileToFreeName(source, folder, "other.png")) << source.toStdString();
     EXPECT_EQ(QDir(folder).entryList(QDir::Files | QDir::Hidden),
-              QStringList({"take-2.png", "take.png"}));
+              QStringList({"take-4.png", "take.png"}));
 }
 
 TEST_F(MediaImportTest, AnUncreatableLibrarySaysSoAndCopiesNothing)

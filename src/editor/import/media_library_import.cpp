@@ -8,6 +8,7 @@
 #include "project/mouse_trace_zoom_service.h"
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QElapsedTimer>
 #include <QEventLoop>
 #include <QFileInfo>
@@ -185,6 +186,10 @@ std::expected<QString, QString> copyFileToFreeName(const QString& source, const 
         return std::unexpected(
             FileSystemError{FileSystemError::Code::copyFailed, source, reason}.description());
     };
+    // The name is one entry of the folder, never a path leading out of it.
+    if (fileName.isEmpty() || fileName.contains(QLatin1Char('/')) ||
+        fileName == QLatin1String(".") || fileName == QLatin1String(".."))
+        return failed(systemSentence(EINVAL));
     const ImportFileDescriptor from(
         ::open(QFile::encodeName(source).constData(), O_RDONLY | O_CLOEXEC));
     if (from.get() < 0)
@@ -229,13 +234,15 @@ std::expected<QString, QString> copyFileToFreeName(const QString& source, const 
         removeTemporary();
         return failed(systemSentence(error));
     }
-    const QString temporaryPath = folder + QLatin1Char('/') + QFile::decodeName(temporaryName);
-    const QUrl folderURL = QUrl::fromLocalFile(folder);
-    for (;;) {
-        const QString destination = FileSystem::uniqueFileURL(fileName, folderURL).toLocalFile();
-        const auto renamed = renameWithoutReplacing(temporaryPath, destination);
+    // The free-name rule's choices are tried in turn by the rename itself, which refuses a
+    // taken name: no look-up first, and no race with another writer between look and take.
+    for (qint64 attempt = 1;; ++attempt) {
+        const QString name = FileSystem::numberedFileName(fileName, attempt);
+        const QByteArray encoded = QFile::encodeName(name);
+        const auto renamed = renameWithoutReplacingIn(directory.get(), temporaryName.constData(),
+                                                      encoded.constData());
         if (renamed)
-            return destination;
+            return QDir::cleanPath(folder + QLatin1Char('/') + name);
         if (renamed.error() != EEXIST) {
             removeTemporary();
             return failed(systemSentence(renamed.error()));
