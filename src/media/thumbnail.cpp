@@ -9,7 +9,12 @@
 #include <QImageReader>
 #include <QMimeDatabase>
 
+#include <cerrno>
 #include <memory>
+#include <optional>
+
+#include <fcntl.h>
+#include <unistd.h>
 
 namespace frambolt {
 
@@ -30,6 +35,25 @@ bool isHeif(const QString& path)
 }
 
 constexpr qint64 kImageSignatureLength = 12;
+
+// The first bytes of the file (fewer when it is shorter), read unbuffered; none when it cannot
+// be read.
+std::optional<QByteArray> fileHeader(const QString& path)
+{
+    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        return std::nullopt;
+    QByteArray header(kImageSignatureLength, '\0');
+    ssize_t read = 0;
+    do
+        read = ::read(fd, header.data(), std::size_t(header.size()));
+    while (read < 0 && errno == EINTR);
+    ::close(fd);
+    if (read < 0)
+        return std::nullopt;
+    header.truncate(read);
+    return header;
+}
 
 const QList<QByteArray>& installedImageFormats()
 {
@@ -149,15 +173,15 @@ std::expected<QImage, MediaError> imageThumbnail(const QString& path, QSize maxi
 bool isReadableImage(const QString& path)
 {
     if (!isHeif(path)) {
-        QFile file(path);
-        if (!file.open(QIODevice::ReadOnly))
-            return false;
         // The common formats are told by the bytes their readers check, without asking every
         // image plugin; anything else is left to the readers themselves.
-        if (const char* format = imageFormatOfHeader(file.peek(kImageSignatureLength));
+        const auto header = fileHeader(path);
+        if (!header)
+            return false;
+        if (const char* format = imageFormatOfHeader(*header);
             format && installedImageFormats().contains(format))
             return true;
-        return QImageReader(&file).canRead();
+        return QImageReader(path).canRead();
     }
     using Context = std::unique_ptr<heif_context, decltype(&heif_context_free)>;
     Context context(heif_context_alloc(), &heif_context_free);
