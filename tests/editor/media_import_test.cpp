@@ -204,6 +204,10 @@ TEST_F(MediaImportTest, CopiesToAFreeNameReadableByAllAndLeavesNothingOnFailure)
     ASSERT_TRUE(QDir().mkpath(input("folder.png")));
     for (const QString source : {input("folder.png"), input("gone.png")})
         EXPECT_FALSE(copyFileToFreeName(source, folder, "other.png")) << source.toStdString();
+    // A name that is not one entry of the folder is refused.
+    for (const QString name : {"../escape.png", "sub/take.png", "..", ""})
+        EXPECT_FALSE(copyFileToFreeName(input("take.png"), folder, name)) << name.toStdString();
+    EXPECT_FALSE(QFile::exists(home.filePath("escape.png")));
     EXPECT_EQ(QDir(folder).entryList(QDir::Files | QDir::Hidden),
               QStringList({"take-4.png", "take.png"}));
 }

@@ -21,6 +21,7 @@
 #include <optional>
 #include <utility>
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -88,9 +89,31 @@ public:
         return found->second;
     }
 
+    // The names in the kind folder, read once per import: choosing a free name then rarely
+    // needs more than the one rename that takes it.
+    QSet<QString>& takenNames(MediaGalleryAssetKind kind)
+    {
+        auto found = m_takenNames.find(kind);
+        if (found == m_takenNames.end()) {
+            QSet<QString> names;
+            // Read straight from the folder: the entries' names, nothing looked up per entry.
+            if (const auto& folder = this->folder(kind)) {
+                if (DIR* listing =
+                        ::opendir(QFile::encodeName(folder->toLocalFile()).constData())) {
+                    while (const dirent* entry = ::readdir(listing))
+                        names.insert(QFile::decodeName(entry->d_name));
+                    ::closedir(listing);
+                }
+            }
+            found = m_takenNames.emplace(kind, std::move(names)).first;
+        }
+        return found->second;
+    }
+
 private:
     std::optional<QString> m_root;
     std::map<MediaGalleryAssetKind, std::expected<QUrl, FileSystemError>> m_kinds;
+    std::map<MediaGalleryAssetKind, QSet<QString>> m_takenNames;
 };
 
 } // namespace
@@ -180,7 +203,8 @@ std::expected<std::pair<QByteArray, int>, int> createHiddenImportFile(int folder
 } // namespace
 
 std::expected<QString, QString> copyFileToFreeName(const QString& source, const QString& folder,
-                                                   const QString& fileName)
+                                                   const QString& fileName,
+                                                   QSet<QString>* takenNames)
 {
     const auto failed = [&](const QString& reason) {
         return std::unexpected(
@@ -238,9 +262,15 @@ std::expected<QString, QString> copyFileToFreeName(const QString& source, const 
     // taken name: no look-up first, and no race with another writer between look and take.
     for (qint64 attempt = 1;; ++attempt) {
         const QString name = FileSystem::numberedFileName(fileName, attempt);
+        if (takenNames && takenNames->contains(name))
+            continue;
         const QByteArray encoded = QFile::encodeName(name);
         const auto renamed = renameWithoutReplacingIn(directory.get(), temporaryName.constData(),
                                                       encoded.constData());
+        if (renamed || renamed.error() == EEXIST) {
+            if (takenNames)
+                takenNames->insert(name);
+        }
         if (renamed)
             return QDir::cleanPath(folder + QLatin1Char('/') + name);
         if (renamed.error() != EEXIST) {
@@ -299,7 +329,8 @@ MediaGalleryImportResult copyIntoMediaLibrary(const std::vector<QUrl>& supported
             done();
             continue;
         }
-        const auto copied = copyFileToFreeName(path, folder->toLocalFile(), name);
+        const auto copied =
+            copyFileToFreeName(path, folder->toLocalFile(), name, &folders.takenNames(*kind));
         if (!copied) {
             result.failureMessages.push_back(name + QStringLiteral(": ") + copied.error());
             done();
