@@ -42,17 +42,21 @@ namespace {
 // rename that refuses to replace, or, where the file system lacks it, a hard link (which
 // fails on an existing name too) followed by removing the temporary name.
 // 0 when taken, else the errno.
-int linkWithoutReplacing(const QByteArray& temporary, const QByteArray& target)
+int linkWithoutReplacing(int folder, const char* temporary, const char* target)
 {
-    if (::renameat2(AT_FDCWD, temporary.constData(), AT_FDCWD, target.constData(),
-                    RENAME_NOREPLACE) == 0)
+    if (::renameat2(folder, temporary, folder, target, RENAME_NOREPLACE) == 0)
         return 0;
     if (errno != EINVAL && errno != ENOSYS && errno != ENOTSUP)
         return errno;
-    if (::link(temporary.constData(), target.constData()) != 0)
+    if (::linkat(folder, temporary, folder, target, 0) != 0)
         return errno;
-    ::unlink(temporary.constData());
+    ::unlinkat(folder, temporary, 0);
     return 0;
+}
+
+int linkWithoutReplacing(const QByteArray& temporary, const QByteArray& target)
+{
+    return linkWithoutReplacing(AT_FDCWD, temporary.constData(), target.constData());
 }
 
 } // namespace
@@ -60,6 +64,13 @@ int linkWithoutReplacing(const QByteArray& temporary, const QByteArray& target)
 std::expected<void, int> renameWithoutReplacing(const QString& from, const QString& to)
 {
     if (const int error = linkWithoutReplacing(QFile::encodeName(from), QFile::encodeName(to)))
+        return std::unexpected(error);
+    return {};
+}
+
+std::expected<void, int> renameWithoutReplacingIn(int folder, const char* from, const char* to)
+{
+    if (const int error = linkWithoutReplacing(folder, from, to))
         return std::unexpected(error);
     return {};
 }

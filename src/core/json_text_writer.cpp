@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <array>
+#include <atomic>
 #include <charconv>
 #include <cmath>
 #include <numeric>
@@ -13,6 +14,12 @@ namespace frambolt {
 namespace {
 
 constexpr qsizetype kInitialCapacity = 4096;
+
+// Past this size a document is one of the few large ones (a whole project): its buffer grows
+// at once to twice the size the last such document reached, rather than being copied (and
+// its fresh pages faulted in) on every doubling. Room never written to is never touched.
+constexpr qsizetype kLargeDocument = qsizetype(256) * 1024;
+std::atomic<qsizetype> lastLargeDocumentSize{0};
 constexpr int kIndentWidth = 2;
 
 // What a byte below 0x80 becomes inside a string: 0 when written as it is, 'u' for a \u00XX
@@ -88,7 +95,9 @@ JsonTextWriter::JsonTextWriter() = default;
 void JsonTextWriter::grow(qsizetype n)
 {
     const qsizetype needed = m_size + n;
-    const qsizetype capacity = std::max({needed, 2 * m_capacity, kInitialCapacity});
+    qsizetype capacity = std::max({needed, 2 * m_capacity, kInitialCapacity});
+    if (capacity > kLargeDocument)
+        capacity = std::max(capacity, 2 * lastLargeDocumentSize.load(std::memory_order_relaxed));
     m_bytes.resize(capacity);
     m_data = m_bytes.data();
     m_capacity = capacity;
@@ -361,6 +370,8 @@ void JsonTextWriter::reorderMembers(const Frame& frame)
 
 QByteArray JsonTextWriter::take()
 {
+    if (m_size > kLargeDocument)
+        lastLargeDocumentSize.store(m_size, std::memory_order_relaxed);
     m_bytes.resize(m_size);
     QByteArray out = std::move(m_bytes);
     m_bytes = QByteArray();

@@ -14,6 +14,7 @@
 #include "media/media_probe.h"
 #include "project/file_system.h"
 #include "project/media_gallery_rules.h"
+#include "project/media_library_backfill.h"
 #include "project/timeline_queries.h"
 
 #include <QDebug>
@@ -21,6 +22,7 @@
 #include <QFileInfo>
 #include <QLocale>
 #include <QPointer>
+#include <QSet>
 #include <QSettings>
 
 #include <algorithm>
@@ -147,6 +149,15 @@ std::vector<QPointer<FramboltEditorView>>& openEditors()
     return editors;
 }
 
+// The libraries tidied in this session, main thread only. Files this application adds land in
+// their kind folders, so a library is walked once a session (and when a project loads); after
+// that only a run that stopped midway, as the library's journal shows, brings the next one.
+QSet<QString>& tidiedMediaLibraries()
+{
+    static QSet<QString> libraries;
+    return libraries;
+}
+
 } // namespace
 
 // --- library ---------------------------------------------------------------------------
@@ -194,6 +205,10 @@ FramboltEditorView::prepareSharedMediaLibrary()
                        root.error().description());
         return std::nullopt;
     }
+    const QUrl rootURL = FileSystem::standardizedFileURL(*root);
+    const QString rootPath = rootURL.toLocalFile();
+    if (tidiedMediaLibraries().contains(rootPath) && !framboltMediaLibraryHasUnfinishedMoves())
+        return PreparedMediaLibrary{rootURL, {}};
     const auto backfill = FileSystem::backfillFramboltMediaLibrary();
     if (!backfill) {
         logMediaImport(QStringLiteral("Failed to prepare shared media library: ") +
@@ -203,6 +218,9 @@ FramboltEditorView::prepareSharedMediaLibrary()
     for (const FileSystemError& failure : backfill->failures)
         logMediaImport(QStringLiteral("Failed to organize shared media file: ") +
                        failure.description());
+    // A move that failed is tried again by the next import.
+    if (backfill->failures.empty())
+        tidiedMediaLibraries().insert(rootPath);
     if (!backfill->moved.empty()) {
         if (m_mediaGallery.favoriteItemIDs.isEmpty())
             for (const QString& id : QSettings().value(kFavoritesKey).toStringList())
@@ -225,7 +243,7 @@ FramboltEditorView::prepareSharedMediaLibrary()
             QStringLiteral("Organized %1 shared media file(s) into Images/Videos/Sounds/JSON.")
                 .arg(backfill->moved.size()));
     }
-    return PreparedMediaLibrary{FileSystem::standardizedFileURL(*root), backfill->moved};
+    return PreparedMediaLibrary{rootURL, backfill->moved};
 }
 
 void FramboltEditorView::registerForMediaLibraryRelocations()

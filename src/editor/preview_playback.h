@@ -198,18 +198,22 @@ private:
     void watchPlayer(PreviewMediaPlayer& player, bool isMain);
     // The screen clips (by start) and segments (track order) without their looks: copying
     // every look with its annotations on each synchronisation is what made edits slow. A
-    // look is read through the editing context's screenClipEditorState.
-    std::vector<TimelineClip> screenClips() const;
-    std::vector<TimelineClip> screenTrackClips() const;
+    // look is read through the editing context's screenClipEditorState. Shared, and made once
+    // while a SyncLookupScope is open; the two lists are one when the track is in start order.
+    using SharedClips = std::shared_ptr<const std::vector<TimelineClip>>;
+    SharedClips screenClips() const;
+    SharedClips screenTrackClips() const;
     std::optional<TimelineClip> screenClipAtPlayhead() const;
     bool sceneTransitionsEnabled() const;
     PreviewAudioModel previewAudioModel() const;
     std::optional<QString> previewAudioSourceIdentity() const;
 
-    // What one synchronisation asks for more than once (the mix's identity, the camera clip
-    // at the playhead), looked up once while a SyncLookupScope is open: the timeline and the
-    // playhead stay as they are for the rest of a synchronisation.
+    // What one synchronisation asks for more than once (the screen clips, the mix's identity,
+    // the camera clip at the playhead), looked up once while a SyncLookupScope is open: the
+    // timeline and the playhead stay as they are for the rest of a synchronisation.
     struct SyncLookups {
+        SharedClips screenClips;
+        SharedClips screenTrackClips;
         std::optional<std::optional<QString>> audioSourceIdentity;
         std::optional<std::optional<TimelineClip>> cameraClip;
     };

@@ -43,7 +43,7 @@ std::optional<TimelineClip> PreviewPlayback::playbackClockClipForVideoObserver()
 {
     if (m_state.currentScreenClipID) {
         const auto clips = screenTrackClips();
-        if (const TimelineClip* clip = findClip(clips, *m_state.currentScreenClipID))
+        if (const TimelineClip* clip = findClip(*clips, *m_state.currentScreenClipID))
             return *clip;
     }
     return screenClipAtPlayhead();
@@ -55,7 +55,8 @@ bool PreviewPlayback::shouldUseVideoObserverClock() const
     if (!clip || !isPreviewVideoFile(clip->sourceURL))
         return false;
     if (sceneTransitionsEnabled()) {
-        const auto clips = screenTrackClips();
+        const auto shared = screenTrackClips();
+        const std::vector<TimelineClip>& clips = *shared;
         const EditorStateProvider provider = [this](const TimelineClip& c) {
             return m_context.screenClipEditorState(c);
         };
@@ -301,7 +302,7 @@ void PreviewPlayback::endScrub()
         startPlaybackTimer();
         synchronizeScreenMediaForCurrentTime(true);
         const bool hasVideoClip = std::ranges::any_of(
-            screenClips(), [](const TimelineClip& c) { return isPreviewVideoFile(c.sourceURL); });
+            *screenClips(), [](const TimelineClip& c) { return isPreviewVideoFile(c.sourceURL); });
         if (hasVideoClip)
             setCameraPlaybackState(cameraClipAtPlayhead());
         playMixedSoundFromClockStart(audioPlayer(), m_clockMode, m_lastTickSoundTime);

@@ -82,23 +82,38 @@ void PreviewPlayback::setSceneTransitionPreview(SceneTransitionPreviewCollaborat
     m_sceneTransitions->followMixPosition([this] { return audibleMixPosition(); });
 }
 
-std::vector<TimelineClip> PreviewPlayback::screenClips() const
+PreviewPlayback::SharedClips PreviewPlayback::screenClips() const
 {
-    auto clips = segmentsWithoutLooks(m_state.editorTimeline);
-    sortClipsByStart(clips);
+    if (m_syncLookups && m_syncLookups->screenClips)
+        return m_syncLookups->screenClips;
+    SharedClips track = screenTrackClips();
+    SharedClips clips = track;
+    if (!std::ranges::is_sorted(*track, {}, &TimelineClip::startTime)) {
+        auto sorted = *track;
+        sortClipsByStart(sorted);
+        clips = std::make_shared<const std::vector<TimelineClip>>(std::move(sorted));
+    }
+    if (m_syncLookups)
+        m_syncLookups->screenClips = clips;
     return clips;
 }
 
-std::vector<TimelineClip> PreviewPlayback::screenTrackClips() const
+PreviewPlayback::SharedClips PreviewPlayback::screenTrackClips() const
 {
-    return segmentsWithoutLooks(m_state.editorTimeline);
+    if (m_syncLookups && m_syncLookups->screenTrackClips)
+        return m_syncLookups->screenTrackClips;
+    auto clips = std::make_shared<const std::vector<TimelineClip>>(
+        segmentsWithoutLooks(m_state.editorTimeline));
+    if (m_syncLookups)
+        m_syncLookups->screenTrackClips = clips;
+    return clips;
 }
 
 std::optional<TimelineClip> PreviewPlayback::screenClipAtPlayhead() const
 {
     const auto clips = screenClips();
     const TimelineClip* clip =
-        timelineClipAt(m_state.playbackTime, clips, kPlayheadLookupTolerance);
+        timelineClipAt(m_state.playbackTime, *clips, kPlayheadLookupTolerance);
     return clip ? std::optional(*clip) : std::nullopt;
 }
 
@@ -125,8 +140,8 @@ std::optional<TimelineClip> PreviewPlayback::lookUpCameraClipAtPlayhead() const
 {
     const double t = std::max(m_state.playbackTime, 0.0);
     const auto segments = screenTrackClips();
-    const TimelineClip* segment = timelineClipAt(t, segments, kPlayheadLookupTolerance);
-    return cameraClipAt(t, segment, editorCameraClips(m_state.editorTimeline), segments);
+    const TimelineClip* segment = timelineClipAt(t, *segments, kPlayheadLookupTolerance);
+    return cameraClipAt(t, segment, editorCameraClips(m_state.editorTimeline), *segments);
 }
 
 bool PreviewPlayback::sceneTransitionsEnabled() const
@@ -138,8 +153,8 @@ PreviewAudioModel PreviewPlayback::previewAudioModel() const
 {
     const TimelineProject& timeline = m_state.editorTimeline;
     PreviewAudioInputs inputs;
-    inputs.screenClips = screenClips();
-    inputs.screenTrackClips = screenTrackClips();
+    inputs.screenClips = *screenClips();
+    inputs.screenTrackClips = *screenTrackClips();
     inputs.cameraClips = editorCameraClips(timeline);
     inputs.standaloneAudioClips = standaloneEditorAudioClips(timeline);
     inputs.timelineDuration = m_context.timelineDuration();
@@ -383,7 +398,7 @@ void PreviewPlayback::updatePreviewPlayerMutedState(std::optional<TimelineClip> 
         if (!activeScreenClip) {
             const auto clips = screenClips();
             if (const TimelineClip* clip =
-                    timelineClipAt(m_state.playbackTime, clips, kPlayheadLookupTolerance))
+                    timelineClipAt(m_state.playbackTime, *clips, kPlayheadLookupTolerance))
                 activeScreenClip = *clip;
         }
         apply(*m_videoPlayer, activeScreenClip);

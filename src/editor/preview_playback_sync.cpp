@@ -64,7 +64,7 @@ PreviewPlayback::sceneTransitionFastPathWindow(const TimelineClip& clip,
     if (!sceneTransitionsEnabled())
         return std::nullopt;
     const auto transition = configuredScreenSceneTransition(
-        clip, state, screenTrackClips(),
+        clip, state, *screenTrackClips(),
         [this](const TimelineClip& c) { return m_context.screenClipEditorState(c); });
     if (!transition)
         return std::nullopt;
@@ -160,7 +160,7 @@ void PreviewPlayback::synchronizeScreenMediaForCurrentTime(bool forceSeek)
     const bool playable = isPreviewVideoFile(active->sourceURL);
     const auto trackClips = screenTrackClips();
     const double incoming =
-        incomingSceneTransitionDuration(*active, trackClips, [this](const TimelineClip& c) {
+        incomingSceneTransitionDuration(*active, *trackClips, [this](const TimelineClip& c) {
             return m_context.screenClipEditorState(c);
         });
     m_mainSourceMapping = PreviewClipSourceMapping{
@@ -228,7 +228,7 @@ void PreviewPlayback::prefetchSceneTransitionStills(const TimelineClip& active)
         return m_context.screenClipEditorState(c);
     };
     const auto transition = configuredScreenSceneTransition(
-        active, m_context.screenClipEditorState(active), screenTrackClips(), provider);
+        active, m_context.screenClipEditorState(active), *screenTrackClips(), provider);
     if (!transition || transition->transitionDuration <= kPreviewTransitionThreshold)
         return;
     const double scale = sceneTransitionStillScale(m_settings.editorPreviewQualityRawValue());
@@ -238,9 +238,9 @@ void PreviewPlayback::prefetchSceneTransitionStills(const TimelineClip& active)
         incomingMediaStillPixelSize(stage, transition->nextEditorState, scale));
     const double t = std::max(next.startTime, 0.0);
     const auto segments = screenClips();
-    const TimelineClip* segment = timelineClipAt(t, segments, kPlayheadLookupTolerance);
+    const TimelineClip* segment = timelineClipAt(t, *segments, kPlayheadLookupTolerance);
     const auto camera =
-        cameraClipAt(t, segment, editorCameraClips(m_state.editorTimeline), segments);
+        cameraClipAt(t, segment, editorCameraClips(m_state.editorTimeline), *segments);
     if (!camera)
         return;
     if (const auto size =

@@ -9,7 +9,12 @@
 #include <QImageReader>
 #include <QMimeDatabase>
 
+#include <cerrno>
 #include <memory>
+#include <optional>
+
+#include <fcntl.h>
+#include <unistd.h>
 
 namespace frambolt {
 
@@ -27,6 +32,53 @@ bool isHeif(const QString& path)
     const QString suffix = QFileInfo(path).suffix().toLower();
     return suffix == QLatin1String("heic") || suffix == QLatin1String("heif") ||
            suffix == QLatin1String("hif");
+}
+
+constexpr qint64 kImageSignatureLength = 12;
+
+// The first bytes of the file (fewer when it is shorter), read unbuffered; none when it cannot
+// be read.
+std::optional<QByteArray> fileHeader(const QString& path)
+{
+    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        return std::nullopt;
+    QByteArray header(kImageSignatureLength, '\0');
+    ssize_t read = 0;
+    do
+        read = ::read(fd, header.data(), std::size_t(header.size()));
+    while (read < 0 && errno == EINTR);
+    ::close(fd);
+    if (read < 0)
+        return std::nullopt;
+    header.truncate(read);
+    return header;
+}
+
+const QList<QByteArray>& installedImageFormats()
+{
+    static const QList<QByteArray> formats = QImageReader::supportedImageFormats();
+    return formats;
+}
+
+// The format whose reader accepts a file starting with `header` (the same bytes the reader
+// itself checks), or none when the header is not one of these.
+const char* imageFormatOfHeader(const QByteArray& header)
+{
+    if (header.startsWith("\x89PNG\r\n\x1a\n"))
+        return "png";
+    if (header.startsWith("\xff\xd8"))
+        return "jpeg";
+    if (header.startsWith("GIF87a") || header.startsWith("GIF89a"))
+        return "gif";
+    if (header.startsWith("BM"))
+        return "bmp";
+    if (header.startsWith(QByteArrayView("II*\0", 4)) ||
+        header.startsWith(QByteArrayView("MM\0*", 4)))
+        return "tiff";
+    if (header.size() >= 12 && header.startsWith("RIFF") && header.mid(8, 4) == "WEBP")
+        return "webp";
+    return nullptr;
 }
 
 std::expected<QImage, MediaError> readHeif(const QString& path)
@@ -120,8 +172,17 @@ std::expected<QImage, MediaError> imageThumbnail(const QString& path, QSize maxi
 
 bool isReadableImage(const QString& path)
 {
-    if (!isHeif(path))
+    if (!isHeif(path)) {
+        // The common formats are told by the bytes their readers check, without asking every
+        // image plugin; anything else is left to the readers themselves.
+        const auto header = fileHeader(path);
+        if (!header)
+            return false;
+        if (const char* format = imageFormatOfHeader(*header);
+            format && installedImageFormats().contains(format))
+            return true;
         return QImageReader(path).canRead();
+    }
     using Context = std::unique_ptr<heif_context, decltype(&heif_context_free)>;
     Context context(heif_context_alloc(), &heif_context_free);
     const QByteArray encoded = QFile::encodeName(path);

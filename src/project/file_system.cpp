@@ -135,22 +135,24 @@ std::vector<QUrl> FileSystem::recentCaptureSearchDirectories()
     return out;
 }
 
+QString FileSystem::numberedFileName(const QString& fileName, qint64 attempt)
+{
+    if (attempt <= 1)
+        return fileName;
+    const QString extension = FramboltMediaFolders::pathExtension(fileName);
+    QString name = FramboltMediaFolders::deletingPathExtension(fileName) + QLatin1Char('-') +
+                   QString::number(attempt);
+    if (!extension.isEmpty())
+        name += QLatin1Char('.') + extension;
+    return name;
+}
+
 QUrl FileSystem::uniqueFileURL(const QString& fileName, const QUrl& directory)
 {
     const QString folder = localFilePath(directory);
-    const auto candidate = [&](const QString& name) {
-        return QDir::cleanPath(folder + QLatin1Char('/') + name);
-    };
-    QString path = candidate(fileName);
-    if (!nameIsTaken(path))
-        return QUrl::fromLocalFile(path);
-    const QString stem = FramboltMediaFolders::deletingPathExtension(fileName);
-    const QString extension = FramboltMediaFolders::pathExtension(fileName);
-    for (qint64 n = 2;; ++n) {
-        QString name = stem + QLatin1Char('-') + QString::number(n);
-        if (!extension.isEmpty())
-            name += QLatin1Char('.') + extension;
-        path = candidate(name);
+    for (qint64 n = 1;; ++n) {
+        const QString path =
+            QDir::cleanPath(folder + QLatin1Char('/') + numberedFileName(fileName, n));
         if (!nameIsTaken(path))
             return QUrl::fromLocalFile(path);
     }

@@ -95,6 +95,9 @@ public:
     // else stem-2.ext, stem-3.ext, … (archive.tar.gz → archive.tar-2.gz, README → README-2).
     // Standardized. Never fails.
     static QUrl uniqueFileURL(const QString& fileName, const QUrl& directory);
+    // The free-name rule's `attempt`-th choice for `fileName` (1: the name itself, then
+    // take-2.mov, take-3.mov, …).
+    static QString numberedFileName(const QString& fileName, qint64 attempt);
 
     // Whether `url` lies in `root` (the root counts as inside itself); both are standardized
     // first and compared as paths, so /a/Media2 is not inside /a/Media.

@@ -312,6 +312,13 @@ backfillFramboltMediaLibraryJournaled(std::optional<int> stopAfterMoves)
     return result;
 }
 
+bool framboltMediaLibraryHasUnfinishedMoves()
+{
+    const auto library = FileSystem::framboltMediaDirectory();
+    return library &&
+           !readJournal(localFilePath(FileSystem::standardizedFileURL(*library))).pending.empty();
+}
+
 std::vector<QString> MediaLibraryBackfill::relocatedPaths(const std::vector<QString>& paths) const
 {
     std::vector<QString> out;

@@ -14,4 +14,8 @@ namespace frambolt {
 std::expected<MediaLibraryBackfill, FileSystemError>
 backfillFramboltMediaLibraryJournaled(std::optional<int> stopAfterMoves);
 
+// Whether the library's journal holds moves a run planned but did not finish (it stopped
+// midway): the next run completes them.
+bool framboltMediaLibraryHasUnfinishedMoves();
+
 } // namespace frambolt

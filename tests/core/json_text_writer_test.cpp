@@ -202,3 +202,23 @@ TEST(JsonTextWriter, RefusesIllFormedUtf8AndNonFiniteNumbersWithNoBytes)
         EXPECT_FALSE(encodeJsonRecord(Json::object({{"x", value}})));
     }
 }
+
+// Large documents take their first buffer from the size the last large one reached: one after
+// another, larger and smaller, each still gives exactly the reference bytes.
+TEST(JsonTextWriter, LargeDocumentsOneAfterAnotherKeepTheirBytes)
+{
+    QRandomGenerator random(7);
+    for (const int clips : {5000, 600, 20000, 4000}) {
+        Json tree = Json::object();
+        Json list = Json::array();
+        for (int i = 0; i < clips; ++i)
+            list.push_back({{"id", i}, {"name", "clip " + std::to_string(i)}, {"start", i * 0.5}});
+        tree["clips"] = std::move(list);
+        tree["title"] = "bench";
+        JsonTextWriter out;
+        writeShuffled(out, tree, random);
+        const QByteArray bytes = out.take();
+        EXPECT_EQ(bytes.toStdString(), reference(tree)) << clips;
+        EXPECT_GT(bytes.size(), clips * 50) << clips;
+    }
+}

@@ -184,23 +184,32 @@ TEST_F(MediaImportTest, CopiesToAFreeNameReadableByAllAndLeavesNothingOnFailure)
     const QString folder = home.filePath("copies");
     ASSERT_TRUE(QDir().mkpath(folder));
     ASSERT_TRUE(writeFileAtomically(input("take.png"), "picture bytes"));
+    // Names taken by a file, a folder and a link to nothing are all passed over.
     ASSERT_TRUE(writeFileAtomically(folder + "/take.png", "another file"));
+    ASSERT_TRUE(QDir().mkpath(folder + "/take-2.png"));
+    ASSERT_TRUE(QFile::link(folder + "/nowhere.png", folder + "/take-3.png"));
     // A private file-creation mask must not hide the copy from other readers.
     const mode_t mask = ::umask(077);
     const auto copied = copyFileToFreeName(input("take.png"), folder, "take.png");
     ::umask(mask);
     ASSERT_TRUE(copied) << copied.error().toStdString();
-    EXPECT_EQ(*copied, folder + "/take-2.png");
+    EXPECT_EQ(*copied, folder + "/take-4.png");
     EXPECT_EQ(readWholeFile(*copied), QByteArray("picture bytes"));
     EXPECT_EQ(readWholeFile(folder + "/take.png"), QByteArray("another file"));
+    EXPECT_TRUE(QFileInfo(folder + "/take-2.png").isDir());
+    EXPECT_EQ(QFileInfo(folder + "/take-3.png").symLinkTarget(), folder + "/nowhere.png");
     EXPECT_EQ(QFileInfo(*copied).permissions() & QFileDevice::ReadOther, QFileDevice::ReadOther);
 
     // A source that is no file, or that is gone, fails and leaves the folder as it was.
     ASSERT_TRUE(QDir().mkpath(input("folder.png")));
     for (const QString source : {input("folder.png"), input("gone.png")})
         EXPECT_FALSE(copyFileToFreeName(source, folder, "other.png")) << source.toStdString();
+    // A name that is not one entry of the folder is refused.
+    for (const QString name : {"../escape.png", "sub/take.png", "..", ""})
+        EXPECT_FALSE(copyFileToFreeName(input("take.png"), folder, name)) << name.toStdString();
+    EXPECT_FALSE(QFile::exists(home.filePath("escape.png")));
     EXPECT_EQ(QDir(folder).entryList(QDir::Files | QDir::Hidden),
-              QStringList({"take-2.png", "take.png"}));
+              QStringList({"take-4.png", "take.png"}));
 }
 
 TEST_F(MediaImportTest, AnUncreatableLibrarySaysSoAndCopiesNothing)
@@ -472,6 +481,23 @@ TEST_F(MediaImportTest, ARunStoppedAfterOneMoveIsCompletedByTheNextImport)
     const auto clips = track(*view, TimelineTrackKind::screen);
     EXPECT_EQ(clips[0].sourceURL.toLocalFile(), library("Sounds/a.mp3"));
     EXPECT_EQ(clips[1].sourceURL.toLocalFile(), library("Sounds/b.mp3"));
+}
+
+TEST_F(MediaImportTest, ImportsTidyTheLibraryOnceASessionAndAfterARunThatStopped)
+{
+    auto view = open();
+    view->importMediaIntoSharedLibrary({url(video("clip.mov"))});
+    // Walked once this session: a later import passes over a file put in by hand.
+    QImage picture(8, 8, QImage::Format_RGB32);
+    picture.fill(Qt::green);
+    ASSERT_TRUE(picture.save(library("Videos/late.png")));
+    view->importMediaIntoSharedLibrary({url(video("clip.mov"))});
+    EXPECT_TRUE(QFile::exists(library("Videos/late.png")));
+    // A run that planned its moves and stopped is completed by the next import.
+    ASSERT_TRUE(backfillFramboltMediaLibraryJournaled(0));
+    view->importMediaIntoSharedLibrary({url(video("clip.mov"))});
+    EXPECT_TRUE(QFile::exists(library("Images/late.png")));
+    EXPECT_FALSE(QFile::exists(library("Videos/late.png")));
 }
 
 TEST_F(MediaImportTest, ReplacingASegmentsSourceKeepsItsPlaceInOneUndoStep)

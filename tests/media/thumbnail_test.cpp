@@ -6,6 +6,7 @@
 
 #include <QBuffer>
 #include <QFile>
+#include <QImageReader>
 #include <QPainter>
 #include <QTemporaryDir>
 
@@ -125,4 +126,46 @@ TEST(Thumbnail, HeicThroughLibheif)
     broken.write("ftypheic but nothing else");
     broken.close();
     EXPECT_FALSE(imageThumbnail(broken.fileName(), {}));
+}
+
+// Each picture format is told by its content whatever its name says; a name alone, a header
+// cut short or a format without a reader here is not enough.
+TEST(Thumbnail, ReadableImagesAreToldByTheirContent)
+{
+    QTemporaryDir dir;
+    const auto write = [&](const QString& name, const QByteArray& bytes) {
+        QFile file(dir.filePath(name));
+        EXPECT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(bytes);
+        return file.fileName();
+    };
+    const auto encoded = [](const char* format) {
+        QByteArray bytes;
+        QBuffer buffer(&bytes);
+        buffer.open(QIODevice::WriteOnly);
+        EXPECT_TRUE(halves({32, 16}).save(&buffer, format)) << format;
+        return bytes;
+    };
+    struct Case {
+        QString name;
+        QByteArray bytes;
+        bool readable;
+    };
+    const QByteArray png = encoded("PNG");
+    std::vector<Case> cases = {
+        {"shot.png", png, true},
+        {"shot.jpg", encoded("JPEG"), true},
+        {"shot.bmp", encoded("BMP"), true},
+        {"shot.gif", QByteArray("GIF89a\x01\0\x01\0\0\0\0;", 13), true},
+        {"photo.png", encoded("JPEG"), true}, // a JPEG under a PNG name
+        {"ppm.png", encoded("PPM"), true},    // a format only the readers themselves know
+        {"notes.png", "this is text, not a picture", false},
+        {"cut.png", png.left(4), false},
+        {"empty.jpg", {}, false},
+    };
+    if (!QImageReader::supportedImageFormats().contains("webp"))
+        cases.push_back({"shot.webp", QByteArray("RIFF\x10\0\0\0WEBPVP8 ", 16), false});
+    for (const Case& c : cases)
+        EXPECT_EQ(isReadableImage(write(c.name, c.bytes)), c.readable) << c.name.toStdString();
+    EXPECT_FALSE(isReadableImage(dir.filePath("missing.png")));
 }

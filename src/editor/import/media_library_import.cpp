@@ -8,6 +8,7 @@
 #include "project/mouse_trace_zoom_service.h"
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QElapsedTimer>
 #include <QEventLoop>
 #include <QFileInfo>
@@ -20,6 +21,7 @@
 #include <optional>
 #include <utility>
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -87,9 +89,31 @@ public:
         return found->second;
     }
 
+    // The names in the kind folder, read once per import: choosing a free name then rarely
+    // needs more than the one rename that takes it.
+    QSet<QString>& takenNames(MediaGalleryAssetKind kind)
+    {
+        auto found = m_takenNames.find(kind);
+        if (found == m_takenNames.end()) {
+            QSet<QString> names;
+            // Read straight from the folder: the entries' names, nothing looked up per entry.
+            if (const auto& folder = this->folder(kind)) {
+                if (DIR* listing =
+                        ::opendir(QFile::encodeName(folder->toLocalFile()).constData())) {
+                    while (const dirent* entry = ::readdir(listing))
+                        names.insert(QFile::decodeName(entry->d_name));
+                    ::closedir(listing);
+                }
+            }
+            found = m_takenNames.emplace(kind, std::move(names)).first;
+        }
+        return found->second;
+    }
+
 private:
     std::optional<QString> m_root;
     std::map<MediaGalleryAssetKind, std::expected<QUrl, FileSystemError>> m_kinds;
+    std::map<MediaGalleryAssetKind, QSet<QString>> m_takenNames;
 };
 
 } // namespace
@@ -179,12 +203,17 @@ std::expected<std::pair<QByteArray, int>, int> createHiddenImportFile(int folder
 } // namespace
 
 std::expected<QString, QString> copyFileToFreeName(const QString& source, const QString& folder,
-                                                   const QString& fileName)
+                                                   const QString& fileName,
+                                                   QSet<QString>* takenNames)
 {
     const auto failed = [&](const QString& reason) {
         return std::unexpected(
             FileSystemError{FileSystemError::Code::copyFailed, source, reason}.description());
     };
+    // The name is one entry of the folder, never a path leading out of it.
+    if (fileName.isEmpty() || fileName.contains(QLatin1Char('/')) ||
+        fileName == QLatin1String(".") || fileName == QLatin1String(".."))
+        return failed(systemSentence(EINVAL));
     const ImportFileDescriptor from(
         ::open(QFile::encodeName(source).constData(), O_RDONLY | O_CLOEXEC));
     if (from.get() < 0)
@@ -229,13 +258,21 @@ std::expected<QString, QString> copyFileToFreeName(const QString& source, const 
         removeTemporary();
         return failed(systemSentence(error));
     }
-    const QString temporaryPath = folder + QLatin1Char('/') + QFile::decodeName(temporaryName);
-    const QUrl folderURL = QUrl::fromLocalFile(folder);
-    for (;;) {
-        const QString destination = FileSystem::uniqueFileURL(fileName, folderURL).toLocalFile();
-        const auto renamed = renameWithoutReplacing(temporaryPath, destination);
+    // The free-name rule's choices are tried in turn by the rename itself, which refuses a
+    // taken name: no look-up first, and no race with another writer between look and take.
+    for (qint64 attempt = 1;; ++attempt) {
+        const QString name = FileSystem::numberedFileName(fileName, attempt);
+        if (takenNames && takenNames->contains(name))
+            continue;
+        const QByteArray encoded = QFile::encodeName(name);
+        const auto renamed = renameWithoutReplacingIn(directory.get(), temporaryName.constData(),
+                                                      encoded.constData());
+        if (renamed || renamed.error() == EEXIST) {
+            if (takenNames)
+                takenNames->insert(name);
+        }
         if (renamed)
-            return destination;
+            return QDir::cleanPath(folder + QLatin1Char('/') + name);
         if (renamed.error() != EEXIST) {
             removeTemporary();
             return failed(systemSentence(renamed.error()));
@@ -292,7 +329,8 @@ MediaGalleryImportResult copyIntoMediaLibrary(const std::vector<QUrl>& supported
             done();
             continue;
         }
-        const auto copied = copyFileToFreeName(path, folder->toLocalFile(), name);
+        const auto copied =
+            copyFileToFreeName(path, folder->toLocalFile(), name, &folders.takenNames(*kind));
         if (!copied) {
             result.failureMessages.push_back(name + QStringLiteral(": ") + copied.error());
             done();

@@ -9,6 +9,7 @@
 #include "project/media_gallery_rules.h"
 
 #include <QObject>
+#include <QSet>
 #include <QString>
 #include <QThreadPool>
 #include <QUrl>
@@ -49,9 +50,11 @@ copyIntoMediaLibrary(const std::vector<QUrl>& supported,
                      const std::atomic_bool* stop = nullptr);
 
 // Copies one file to a free name in `folder` through a hidden file there; the path written.
-// Nothing is left behind on failure.
+// Nothing is left behind on failure. `takenNames`, when given, holds names known to be taken
+// in the folder (it may miss some: the rename still refuses them); the name taken is added.
 std::expected<QString, QString> copyFileToFreeName(const QString& source, const QString& folder,
-                                                   const QString& fileName);
+                                                   const QString& fileName,
+                                                   QSet<QString>* takenNames = nullptr);
 
 // One window's imports: run one after another on a worker thread, each completion delivered
 // on the main thread (never after this object is gone). While an import runs longer than
