@@ -62,7 +62,8 @@ const QList<QByteArray>& installedImageFormats()
 }
 
 // The format whose reader accepts a file starting with `header` (the same bytes the reader
-// itself checks), or none when the header is not one of these.
+// itself checks), or none when the header is not one of these. Two letters say too little
+// for a bitmap (plain text can start with them): those are left to their reader.
 const char* imageFormatOfHeader(const QByteArray& header)
 {
     if (header.startsWith("\x89PNG\r\n\x1a\n"))
@@ -71,8 +72,6 @@ const char* imageFormatOfHeader(const QByteArray& header)
         return "jpeg";
     if (header.startsWith("GIF87a") || header.startsWith("GIF89a"))
         return "gif";
-    if (header.startsWith("BM"))
-        return "bmp";
     if (header.startsWith(QByteArrayView("II*\0", 4)) ||
         header.startsWith(QByteArrayView("MM\0*", 4)))
         return "tiff";
