@@ -110,8 +110,34 @@ public:
         return found->second;
     }
 
+    // The kind folder open for the *at calls, opened once per import; -1 with `errno` set
+    // when it cannot be opened.
+    int descriptor(MediaGalleryAssetKind kind)
+    {
+        auto found = m_descriptors.find(kind);
+        if (found == m_descriptors.end()) {
+            const auto& folder = this->folder(kind);
+            const int fd = folder ? ::open(QFile::encodeName(folder->toLocalFile()).constData(),
+                                           O_PATH | O_DIRECTORY | O_CLOEXEC)
+                                  : -1;
+            found = m_descriptors.emplace(kind, std::pair{fd, fd < 0 ? errno : 0}).first;
+        }
+        errno = found->second.second;
+        return found->second.first;
+    }
+
+    ImportFolders(const ImportFolders&) = delete;
+    ImportFolders& operator=(const ImportFolders&) = delete;
+    ~ImportFolders()
+    {
+        for (const auto& [kind, descriptor] : m_descriptors)
+            if (descriptor.first >= 0)
+                ::close(descriptor.first);
+    }
+
 private:
     std::optional<QString> m_root;
+    std::map<MediaGalleryAssetKind, std::pair<int, int>> m_descriptors; // fd, errno
     std::map<MediaGalleryAssetKind, std::expected<QUrl, FileSystemError>> m_kinds;
     std::map<MediaGalleryAssetKind, QSet<QString>> m_takenNames;
 };
@@ -200,11 +226,78 @@ std::expected<std::pair<QByteArray, int>, int> createHiddenImportFile(int folder
     return std::unexpected(EEXIST);
 }
 
+// A new file in `folder` with no name yet (where the file system offers such files): it
+// vanishes with its descriptor unless a name is linked to it, so a stopped copy leaves
+// nothing behind. -1 with errno when the file system cannot make one.
+int createUnnamedImportFile(int folder)
+{
+    return ::openat(folder, ".", O_TMPFILE | O_WRONLY | O_CLOEXEC, 0600);
+}
+
+// Gives the unnamed file `fd` the name `name` in `folder`, never over a name that is taken
+// (EEXIST then); 0 or the errno.
+int linkUnnamedFile(int fd, int folder, const char* name)
+{
+    const QByteArray self = "/proc/self/fd/" + QByteArray::number(fd);
+    return ::linkat(AT_FDCWD, self.constData(), folder, name, AT_SYMLINK_FOLLOW) == 0 ? 0 : errno;
+}
+
+// Copies `from` (open, a regular file of `size` bytes) into the new file `to`; 0 or why not.
+std::optional<QString> copyIntoNewFile(int from, qint64 size, int to)
+{
+    if (const int error = copyFileContents(from, to))
+        return systemSentence(error);
+    struct stat writtenInfo {};
+    if (::fstat(to, &writtenInfo) != 0)
+        return systemSentence(errno);
+    if (writtenInfo.st_size != size)
+        return QStringLiteral("Only %1 of %2 bytes were copied.")
+            .arg(qint64(writtenInfo.st_size))
+            .arg(size);
+    // Readable like any file the application saves, not only by its owner.
+    ::fchmod(to, 0644);
+    return std::nullopt;
+}
+
+// The free-name rule's choices, tried in turn by `take` itself, which refuses a taken name
+// with EEXIST: no look-up first, and no race with another writer between look and take.
+// The name taken, or the errno that stopped the tries.
+std::expected<QString, int> takeFreeName(const QString& fileName, QSet<QString>* takenNames,
+                                         const std::function<int(const char*)>& take)
+{
+    for (qint64 attempt = 1;; ++attempt) {
+        const QString name = FileSystem::numberedFileName(fileName, attempt);
+        if (takenNames && takenNames->contains(name))
+            continue;
+        const int error = take(QFile::encodeName(name).constData());
+        if ((error == 0 || error == EEXIST) && takenNames)
+            takenNames->insert(name);
+        if (error == 0)
+            return name;
+        if (error != EEXIST)
+            return std::unexpected(error);
+    }
+}
+
 } // namespace
 
 std::expected<QString, QString> copyFileToFreeName(const QString& source, const QString& folder,
                                                    const QString& fileName,
                                                    QSet<QString>* takenNames)
+{
+    const ImportFileDescriptor directory(
+        ::open(QFile::encodeName(folder).constData(), O_PATH | O_DIRECTORY | O_CLOEXEC));
+    if (directory.get() < 0)
+        return std::unexpected(
+            FileSystemError{FileSystemError::Code::copyFailed, source, systemSentence(errno)}
+                .description());
+    return copyFileToFreeNameIn(directory.get(), source, folder, fileName, takenNames);
+}
+
+std::expected<QString, QString> copyFileToFreeNameIn(int directory, const QString& source,
+                                                     const QString& folder,
+                                                     const QString& fileName,
+                                                     QSet<QString>* takenNames)
 {
     const auto failed = [&](const QString& reason) {
         return std::unexpected(
@@ -223,61 +316,50 @@ std::expected<QString, QString> copyFileToFreeName(const QString& source, const 
         return failed(systemSentence(errno));
     if (!S_ISREG(sourceInfo.st_mode))
         return failed(systemSentence(EINVAL));
-    const ImportFileDescriptor directory(
-        ::open(QFile::encodeName(folder).constData(), O_PATH | O_DIRECTORY | O_CLOEXEC));
-    if (directory.get() < 0)
-        return failed(systemSentence(errno));
-    // The copy goes to a hidden file of its own first: the library never shows a half copy.
+    const auto pathOf = [&](const QString& name) {
+        return QDir::cleanPath(folder + QLatin1Char('/') + name);
+    };
+    // The copy has no name until it is whole: the library never shows a half copy.
+    if (ImportFileDescriptor to(createUnnamedImportFile(directory)); to.get() >= 0) {
+        if (const auto why = copyIntoNewFile(from.get(), sourceInfo.st_size, to.get()))
+            return failed(*why);
+        const auto named = takeFreeName(fileName, takenNames, [&](const char* name) {
+            return linkUnnamedFile(to.get(), directory, name);
+        });
+        if (!named)
+            return failed(systemSentence(named.error()));
+        if (const int error = to.close()) {
+            ::unlinkat(directory, QFile::encodeName(*named).constData(), 0);
+            return failed(systemSentence(error));
+        }
+        return pathOf(*named);
+    }
+    // A file system without unnamed files: a hidden file of its own first, renamed once whole.
     // Made new (never truncated), it is written out with the rest of the file system's work
     // rather than flushed on close as a replaced file would be.
-    auto created = createHiddenImportFile(directory.get());
+    auto created = createHiddenImportFile(directory);
     if (!created)
         return failed(systemSentence(created.error()));
     const QByteArray temporaryName = created->first;
     ImportFileDescriptor to(created->second);
-    const auto removeTemporary = [&] { ::unlinkat(directory.get(), temporaryName.constData(), 0); };
-    if (const int error = copyFileContents(from.get(), to.get())) {
+    const auto removeTemporary = [&] { ::unlinkat(directory, temporaryName.constData(), 0); };
+    if (const auto why = copyIntoNewFile(from.get(), sourceInfo.st_size, to.get())) {
         removeTemporary();
-        return failed(systemSentence(error));
+        return failed(*why);
     }
-    struct stat writtenInfo {};
-    if (::fstat(to.get(), &writtenInfo) != 0) {
-        const int error = errno;
-        removeTemporary();
-        return failed(systemSentence(error));
-    }
-    if (writtenInfo.st_size != sourceInfo.st_size) {
-        removeTemporary();
-        return failed(QStringLiteral("Only %1 of %2 bytes were copied.")
-                          .arg(qint64(writtenInfo.st_size))
-                          .arg(qint64(sourceInfo.st_size)));
-    }
-    // Readable like any file the application saves, not only by its owner.
-    ::fchmod(to.get(), 0644);
     if (const int error = to.close()) {
         removeTemporary();
         return failed(systemSentence(error));
     }
-    // The free-name rule's choices are tried in turn by the rename itself, which refuses a
-    // taken name: no look-up first, and no race with another writer between look and take.
-    for (qint64 attempt = 1;; ++attempt) {
-        const QString name = FileSystem::numberedFileName(fileName, attempt);
-        if (takenNames && takenNames->contains(name))
-            continue;
-        const QByteArray encoded = QFile::encodeName(name);
-        const auto renamed = renameWithoutReplacingIn(directory.get(), temporaryName.constData(),
-                                                      encoded.constData());
-        if (renamed || renamed.error() == EEXIST) {
-            if (takenNames)
-                takenNames->insert(name);
-        }
-        if (renamed)
-            return QDir::cleanPath(folder + QLatin1Char('/') + name);
-        if (renamed.error() != EEXIST) {
-            removeTemporary();
-            return failed(systemSentence(renamed.error()));
-        }
+    const auto named = takeFreeName(fileName, takenNames, [&](const char* name) {
+        const auto renamed = renameWithoutReplacingIn(directory, temporaryName.constData(), name);
+        return renamed ? 0 : renamed.error();
+    });
+    if (!named) {
+        removeTemporary();
+        return failed(systemSentence(named.error()));
     }
+    return pathOf(*named);
 }
 
 MediaGalleryImportResult copyIntoMediaLibrary(const std::vector<QUrl>& supported,
@@ -329,8 +411,14 @@ MediaGalleryImportResult copyIntoMediaLibrary(const std::vector<QUrl>& supported
             done();
             continue;
         }
-        const auto copied =
-            copyFileToFreeName(path, folder->toLocalFile(), name, &folders.takenNames(*kind));
+        const int directory = folders.descriptor(*kind);
+        std::expected<QString, QString> copied =
+            std::unexpected(FileSystemError{FileSystemError::Code::copyFailed, path,
+                                            systemSentence(errno)}
+                                .description());
+        if (directory >= 0)
+            copied = copyFileToFreeNameIn(directory, path, folder->toLocalFile(), name,
+                                          &folders.takenNames(*kind));
         if (!copied) {
             result.failureMessages.push_back(name + QStringLiteral(": ") + copied.error());
             done();

@@ -49,12 +49,19 @@ copyIntoMediaLibrary(const std::vector<QUrl>& supported,
                      const std::function<void(int handled, int total)>& progress = {},
                      const std::atomic_bool* stop = nullptr);
 
-// Copies one file to a free name in `folder` through a hidden file there; the path written.
+// Copies one file to a free name in `folder` through a file there that has no name (or a
+// hidden one) until it is whole; the path written.
 // Nothing is left behind on failure. `takenNames`, when given, holds names known to be taken
 // in the folder (it may miss some: the rename still refuses them); the name taken is added.
 std::expected<QString, QString> copyFileToFreeName(const QString& source, const QString& folder,
                                                    const QString& fileName,
                                                    QSet<QString>* takenNames = nullptr);
+// The same into the folder open as `directory` (any descriptor of it, O_PATH will do), which
+// spares looking the folder up once per file; `folder` is its path.
+std::expected<QString, QString> copyFileToFreeNameIn(int directory, const QString& source,
+                                                     const QString& folder,
+                                                     const QString& fileName,
+                                                     QSet<QString>* takenNames = nullptr);
 
 // One window's imports: run one after another on a worker thread, each completion delivered
 // on the main thread (never after this object is gone). While an import runs longer than
