@@ -361,7 +361,7 @@ ZelEditorState SegmentEditorState::currentEditorState()
     // Camera picture-in-picture is a property of camera clips, never of a screen look: the
     // twelve fields stay absent. Captions come from the segment's stored look.
     const std::optional<ZelEditorState> reference = owner && owner->editorState
-                                                        ? owner->editorState
+                                                        ? owner->editorState.toOptional()
                                                         : m_state.currentProjectBaselineEditorState;
     updateCaptionStyleState(s, resolvedCaptionStyle(reference));
 

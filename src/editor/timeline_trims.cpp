@@ -313,7 +313,7 @@ void applyTrimRangeToScreenClip(TimelineEditingContext& context, const QUuid& cl
         look.annotations =
             keepingUnreadableAnnotations(serializeAnnotations(*baseAnnotations), look.annotations);
     std::optional<ZelEditorState> working =
-        baseAnnotations || isOwner ? std::optional(look) : b.editorState;
+        baseAnnotations || isOwner ? std::optional(look) : b.editorState.toOptional();
 
     const bool hasReference = b.zoomReferenceStartOffset || b.zoomReferenceDuration;
     if (hasReference || !migratedForClip(look, b).mediaZoomKeyframes.empty()) {

@@ -178,7 +178,8 @@ void writeJson(JsonObjectWriter& out, const TimelineClip& in)
     out.putIfPresent("audioProcessingMetadata", in.audioProcessingMetadata);
     out.put("audioVolume", in.audioVolume);
     out.put("duration", in.duration);
-    out.putIfPresent("editorState", in.editorState);
+    if (in.editorState)
+        out.put("editorState", *in.editorState);
     out.put("id", in.id);
     out.put("isHidden", in.isHidden);
     out.put("isMuted", in.isMuted);

@@ -4,6 +4,7 @@
 // on a common time axis. All times and durations are seconds. Every type is a plain value:
 // copies never share state, so whole earlier timelines serve as undo steps.
 
+#include "core/boxed_optional.h"
 #include "core/json.h"
 #include "project/zel_editor_state.h"
 
@@ -59,7 +60,7 @@ struct TimelineClip {
     double audioVolume = 1;                         // 0 … 1, repaired on read
     bool isMuted = false;
     bool isHidden = false;
-    std::optional<ZelEditorState> editorState;
+    BoxedOptional<ZelEditorState> editorState; // on the heap: clip lists stay small
     std::optional<TimelineClipAudioProcessingMetadata> audioProcessingMetadata;
 
     // The time on the zoom keyframes' own time line that a moment `secondsIntoClip` into the
