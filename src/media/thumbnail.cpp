@@ -38,20 +38,26 @@ constexpr qint64 kImageSignatureLength = 12;
 
 // The first bytes of the file (fewer when it is shorter), read unbuffered; none when it cannot
 // be read.
+std::optional<QByteArray> fileHeader(int fd)
+{
+    QByteArray header(kImageSignatureLength, '\0');
+    ssize_t read = 0;
+    do
+        read = ::pread(fd, header.data(), std::size_t(header.size()), 0);
+    while (read < 0 && errno == EINTR);
+    if (read < 0)
+        return std::nullopt;
+    header.truncate(read);
+    return header;
+}
+
 std::optional<QByteArray> fileHeader(const QString& path)
 {
     const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC);
     if (fd < 0)
         return std::nullopt;
-    QByteArray header(kImageSignatureLength, '\0');
-    ssize_t read = 0;
-    do
-        read = ::read(fd, header.data(), std::size_t(header.size()));
-    while (read < 0 && errno == EINTR);
+    auto header = fileHeader(fd);
     ::close(fd);
-    if (read < 0)
-        return std::nullopt;
-    header.truncate(read);
     return header;
 }
 
@@ -169,19 +175,32 @@ std::expected<QImage, MediaError> imageThumbnail(const QString& path, QSize maxi
     return scaledToFit(image.convertToFormat(QImage::Format_ARGB32_Premultiplied), maximumSize);
 }
 
+namespace {
+
+// Whether a picture that is not HEIF, whose first bytes are `header`, can be read.
+bool isReadableNonHeifImage(const QString& path, const std::optional<QByteArray>& header)
+{
+    // The common formats are told by the bytes their readers check, without asking every
+    // image plugin; anything else is left to the readers themselves.
+    if (!header)
+        return false;
+    if (const char* format = imageFormatOfHeader(*header);
+        format && installedImageFormats().contains(format))
+        return true;
+    return QImageReader(path).canRead();
+}
+
+} // namespace
+
+bool isReadableImage(const QString& path, int file)
+{
+    return isHeif(path) ? isReadableImage(path) : isReadableNonHeifImage(path, fileHeader(file));
+}
+
 bool isReadableImage(const QString& path)
 {
-    if (!isHeif(path)) {
-        // The common formats are told by the bytes their readers check, without asking every
-        // image plugin; anything else is left to the readers themselves.
-        const auto header = fileHeader(path);
-        if (!header)
-            return false;
-        if (const char* format = imageFormatOfHeader(*header);
-            format && installedImageFormats().contains(format))
-            return true;
-        return QImageReader(path).canRead();
-    }
+    if (!isHeif(path))
+        return isReadableNonHeifImage(path, fileHeader(path));
     using Context = std::unique_ptr<heif_context, decltype(&heif_context_free)>;
     Context context(heif_context_alloc(), &heif_context_free);
     const QByteArray encoded = QFile::encodeName(path);

@@ -22,6 +22,9 @@ std::expected<QImage, MediaError> imageThumbnail(const QString& path, QSize maxi
 // Whether the file's header is one of a picture this build decodes (HEIF by libheif, the rest
 // by Qt's image readers); the pixels are not decoded.
 bool isReadableImage(const QString& path);
+// The same for the file at `path` already open as `file` (read from its start, its offset left
+// where it was).
+bool isReadableImage(const QString& path, int file);
 
 // imageThumbnail for image files (by content type), else videoThumbnail.
 std::expected<QImage, MediaError> mediaThumbnail(const QString& path, MediaTime time,

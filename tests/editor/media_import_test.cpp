@@ -159,13 +159,18 @@ TEST_F(MediaImportTest, RefusesUnreadableFilesByNameAndLeavesNothing)
     truncated.truncate(truncated.size() / 3);
     ASSERT_TRUE(writeFileAtomically(input("broken.mp4"), truncated.left(200)));
     ASSERT_TRUE(writeFileAtomically(input("fake.png"), "this is text, not a picture"));
+    // A pipe is no file: it is refused without waiting for a writer.
+    ASSERT_EQ(::mkfifo(QFile::encodeName(input("pipe.png")).constData(), 0600), 0);
     auto view = open();
     const auto result = view->importMediaIntoSharedLibrary(
-        {url(input("broken.mp4")), url(good), url(input("fake.png"))});
+        {url(input("broken.mp4")), url(good), url(input("fake.png")), url(input("pipe.png")),
+         url(input("gone.png"))});
     EXPECT_EQ(result.importedCount, 1);
     EXPECT_THAT(result.failureMessages,
                 testing::UnorderedElementsAre("fake.png: can't be read as a picture",
-                                              "broken.mp4: can't be read as a video"));
+                                              "broken.mp4: can't be read as a video",
+                                              "pipe.png: the file doesn't exist",
+                                              "gone.png: the file doesn't exist"));
     EXPECT_FALSE(QFile::exists(library("Videos/broken.mp4")));
     EXPECT_FALSE(QFile::exists(library("Images/fake.png")));
 

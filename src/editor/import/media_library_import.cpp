@@ -40,10 +40,10 @@ QString systemSentence(int error)
 
 // Whether the file holds what its name promises; the check reads the file's header (and for
 // movies and sounds its streams) and fills the media probe's cache that appends read later.
-bool isReadable(const QString& path, MediaGalleryAssetKind kind)
+bool isReadable(const QString& path, int file, MediaGalleryAssetKind kind)
 {
     switch (kind) {
-    case MediaGalleryAssetKind::image: return isReadableImage(path);
+    case MediaGalleryAssetKind::image: return isReadableImage(path, file);
     case MediaGalleryAssetKind::video: {
         const auto info = MediaProbe::probe(path);
         return info && info->hasVideo;
@@ -169,18 +169,20 @@ private:
     int m_fd;
 };
 
-// Copies everything `from` holds into `to` (both open, `to` empty); 0 or the errno. The
-// kernel copies (or shares the blocks, where the file system can) without a trip through
-// this process; plain reads and writes are the fallback.
-int copyFileContents(int from, int to)
+// Copies everything `from` holds into `to` (both open, `to` empty), counting the bytes
+// written into `copied`; 0 or the errno. The kernel copies (or shares the blocks, where the
+// file system can) without a trip through this process; plain reads and writes are the
+// fallback.
+int copyFileContents(int from, int to, qint64& copied)
 {
     for (;;) {
-        const ssize_t copied =
-            ::copy_file_range(from, nullptr, to, nullptr, std::size_t(1) << 30, 0);
-        if (copied == 0)
+        const ssize_t n = ::copy_file_range(from, nullptr, to, nullptr, std::size_t(1) << 30, 0);
+        if (n == 0)
             return 0;
-        if (copied > 0)
+        if (n > 0) {
+            copied += n;
             continue;
+        }
         if (errno == EINTR)
             continue;
         if (errno != EXDEV && errno != ENOSYS && errno != EINVAL && errno != EOPNOTSUPP)
@@ -205,6 +207,7 @@ int copyFileContents(int from, int to)
                 return errno;
             }
             written += n;
+            copied += n;
         }
     }
 }
@@ -238,6 +241,12 @@ int createUnnamedImportFile(int folder)
 // (EEXIST then); 0 or the errno.
 int linkUnnamedFile(int fd, int folder, const char* name)
 {
+    // Straight from the descriptor where the kernel lets this process, else through its
+    // entry in /proc.
+    if (::linkat(fd, "", folder, name, AT_EMPTY_PATH) == 0)
+        return 0;
+    if (errno != ENOENT && errno != EPERM)
+        return errno;
     const QByteArray self = "/proc/self/fd/" + QByteArray::number(fd);
     return ::linkat(AT_FDCWD, self.constData(), folder, name, AT_SYMLINK_FOLLOW) == 0 ? 0 : errno;
 }
@@ -245,15 +254,11 @@ int linkUnnamedFile(int fd, int folder, const char* name)
 // Copies `from` (open, a regular file of `size` bytes) into the new file `to`; 0 or why not.
 std::optional<QString> copyIntoNewFile(int from, qint64 size, int to)
 {
-    if (const int error = copyFileContents(from, to))
+    qint64 copied = 0;
+    if (const int error = copyFileContents(from, to, copied))
         return systemSentence(error);
-    struct stat writtenInfo {};
-    if (::fstat(to, &writtenInfo) != 0)
-        return systemSentence(errno);
-    if (writtenInfo.st_size != size)
-        return QStringLiteral("Only %1 of %2 bytes were copied.")
-            .arg(qint64(writtenInfo.st_size))
-            .arg(size);
+    if (copied != size)
+        return QStringLiteral("Only %1 of %2 bytes were copied.").arg(copied).arg(size);
     // Readable like any file the application saves, not only by its owner.
     ::fchmod(to, 0644);
     return std::nullopt;
@@ -279,25 +284,13 @@ std::expected<QString, int> takeFreeName(const QString& fileName, QSet<QString>*
     }
 }
 
-} // namespace
-
-std::expected<QString, QString> copyFileToFreeName(const QString& source, const QString& folder,
-                                                   const QString& fileName,
-                                                   QSet<QString>* takenNames)
-{
-    const ImportFileDescriptor directory(
-        ::open(QFile::encodeName(folder).constData(), O_PATH | O_DIRECTORY | O_CLOEXEC));
-    if (directory.get() < 0)
-        return std::unexpected(
-            FileSystemError{FileSystemError::Code::copyFailed, source, systemSentence(errno)}
-                .description());
-    return copyFileToFreeNameIn(directory.get(), source, folder, fileName, takenNames);
-}
-
-std::expected<QString, QString> copyFileToFreeNameIn(int directory, const QString& source,
-                                                     const QString& folder,
-                                                     const QString& fileName,
-                                                     QSet<QString>* takenNames)
+// Copies the regular file `from` (open, `size` bytes; `source` names it) to a free name in
+// `folder`, open as `directory`.
+std::expected<QString, QString> copyOpenFileToFreeName(int from, qint64 size, int directory,
+                                                       const QString& source,
+                                                       const QString& folder,
+                                                       const QString& fileName,
+                                                       QSet<QString>* takenNames)
 {
     const auto failed = [&](const QString& reason) {
         return std::unexpected(
@@ -307,21 +300,12 @@ std::expected<QString, QString> copyFileToFreeNameIn(int directory, const QStrin
     if (fileName.isEmpty() || fileName.contains(QLatin1Char('/')) ||
         fileName == QLatin1String(".") || fileName == QLatin1String(".."))
         return failed(systemSentence(EINVAL));
-    const ImportFileDescriptor from(
-        ::open(QFile::encodeName(source).constData(), O_RDONLY | O_CLOEXEC));
-    if (from.get() < 0)
-        return failed(systemSentence(errno));
-    struct stat sourceInfo {};
-    if (::fstat(from.get(), &sourceInfo) != 0)
-        return failed(systemSentence(errno));
-    if (!S_ISREG(sourceInfo.st_mode))
-        return failed(systemSentence(EINVAL));
     const auto pathOf = [&](const QString& name) {
         return QDir::cleanPath(folder + QLatin1Char('/') + name);
     };
     // The copy has no name until it is whole: the library never shows a half copy.
     if (ImportFileDescriptor to(createUnnamedImportFile(directory)); to.get() >= 0) {
-        if (const auto why = copyIntoNewFile(from.get(), sourceInfo.st_size, to.get()))
+        if (const auto why = copyIntoNewFile(from, size, to.get()))
             return failed(*why);
         const auto named = takeFreeName(fileName, takenNames, [&](const char* name) {
             return linkUnnamedFile(to.get(), directory, name);
@@ -343,7 +327,7 @@ std::expected<QString, QString> copyFileToFreeNameIn(int directory, const QStrin
     const QByteArray temporaryName = created->first;
     ImportFileDescriptor to(created->second);
     const auto removeTemporary = [&] { ::unlinkat(directory, temporaryName.constData(), 0); };
-    if (const auto why = copyIntoNewFile(from.get(), sourceInfo.st_size, to.get())) {
+    if (const auto why = copyIntoNewFile(from, size, to.get())) {
         removeTemporary();
         return failed(*why);
     }
@@ -360,6 +344,40 @@ std::expected<QString, QString> copyFileToFreeNameIn(int directory, const QStrin
         return failed(systemSentence(named.error()));
     }
     return pathOf(*named);
+}
+
+// A source file opened without waiting (a pipe or device would block a plain open).
+ImportFileDescriptor openSource(const QString& path)
+{
+    return ImportFileDescriptor(
+        ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC | O_NONBLOCK));
+}
+
+} // namespace
+
+std::expected<QString, QString> copyFileToFreeName(const QString& source, const QString& folder,
+                                                   const QString& fileName,
+                                                   QSet<QString>* takenNames)
+{
+    const auto failed = [&](int error) {
+        return std::unexpected(
+            FileSystemError{FileSystemError::Code::copyFailed, source, systemSentence(error)}
+                .description());
+    };
+    const ImportFileDescriptor directory(
+        ::open(QFile::encodeName(folder).constData(), O_PATH | O_DIRECTORY | O_CLOEXEC));
+    if (directory.get() < 0)
+        return failed(errno);
+    const ImportFileDescriptor from = openSource(source);
+    if (from.get() < 0)
+        return failed(errno);
+    struct stat info {};
+    if (::fstat(from.get(), &info) != 0)
+        return failed(errno);
+    if (!S_ISREG(info.st_mode))
+        return failed(EINVAL);
+    return copyOpenFileToFreeName(from.get(), info.st_size, directory.get(), source, folder,
+                                  fileName, takenNames);
 }
 
 MediaGalleryImportResult copyIntoMediaLibrary(const std::vector<QUrl>& supported,
@@ -400,12 +418,17 @@ MediaGalleryImportResult copyIntoMediaLibrary(const std::vector<QUrl>& supported
             done();
             continue;
         }
-        if (!QFileInfo(path).isFile()) {
+        // Opened once: checked, read and copied through the one descriptor.
+        const ImportFileDescriptor file = openSource(path);
+        const int openError = file.get() < 0 ? errno : 0;
+        struct stat info {};
+        if (openError == ENOENT || openError == ENOTDIR ||
+            (!openError && (::fstat(file.get(), &info) != 0 || !S_ISREG(info.st_mode)))) {
             result.failureMessages.push_back(name + QStringLiteral(": the file doesn't exist"));
             done();
             continue;
         }
-        if (!isReadable(path, *kind)) {
+        if (openError || !isReadable(path, file.get(), *kind)) {
             result.failureMessages.push_back(name + QStringLiteral(": can't be read as a ") +
                                              MediaGalleryRules::kindNoun(*kind));
             done();
@@ -417,8 +440,9 @@ MediaGalleryImportResult copyIntoMediaLibrary(const std::vector<QUrl>& supported
                                             systemSentence(errno)}
                                 .description());
         if (directory >= 0)
-            copied = copyFileToFreeNameIn(directory, path, folder->toLocalFile(), name,
-                                          &folders.takenNames(*kind));
+            copied = copyOpenFileToFreeName(file.get(), info.st_size, directory, path,
+                                            folder->toLocalFile(), name,
+                                            &folders.takenNames(*kind));
         if (!copied) {
             result.failureMessages.push_back(name + QStringLiteral(": ") + copied.error());
             done();

@@ -56,12 +56,6 @@ copyIntoMediaLibrary(const std::vector<QUrl>& supported,
 std::expected<QString, QString> copyFileToFreeName(const QString& source, const QString& folder,
                                                    const QString& fileName,
                                                    QSet<QString>* takenNames = nullptr);
-// The same into the folder open as `directory` (any descriptor of it, O_PATH will do), which
-// spares looking the folder up once per file; `folder` is its path.
-std::expected<QString, QString> copyFileToFreeNameIn(int directory, const QString& source,
-                                                     const QString& folder,
-                                                     const QString& fileName,
-                                                     QSet<QString>* takenNames = nullptr);
 
 // One window's imports: run one after another on a worker thread, each completion delivered
 // on the main thread (never after this object is gone). While an import runs longer than
