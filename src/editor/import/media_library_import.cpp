@@ -169,14 +169,15 @@ private:
     int m_fd;
 };
 
-// Copies everything `from` holds into `to` (both open, `to` empty), counting the bytes
-// written into `copied`; 0 or the errno. The kernel copies (or shares the blocks, where the
-// file system can) without a trip through this process; plain reads and writes are the
-// fallback.
-int copyFileContents(int from, int to, qint64& copied)
+// Copies what `from` holds into `to` (both open, `to` empty), counting the bytes written into
+// `copied`; 0 or the errno. The copy ends at the end of `from` or once the `size` it had when
+// opened is copied. The kernel copies (or shares the blocks, where the file system can)
+// without a trip through this process; plain reads and writes are the fallback.
+int copyFileContents(int from, int to, qint64 size, qint64& copied)
 {
-    for (;;) {
-        const ssize_t n = ::copy_file_range(from, nullptr, to, nullptr, std::size_t(1) << 30, 0);
+    while (copied < size) {
+        const ssize_t n = ::copy_file_range(from, nullptr, to, nullptr,
+                                            std::size_t(std::min<qint64>(size - copied, 1 << 30)), 0);
         if (n == 0)
             return 0;
         if (n > 0) {
@@ -189,9 +190,13 @@ int copyFileContents(int from, int to, qint64& copied)
             return errno;
         break;
     }
+    if (copied >= size)
+        return 0;
     std::vector<char> buffer(std::size_t(1) << 20);
-    for (;;) {
-        const ssize_t read = ::read(from, buffer.data(), buffer.size());
+    while (copied < size) {
+        const ssize_t read =
+            ::read(from, buffer.data(), std::size_t(std::min<qint64>(qint64(buffer.size()),
+                                                                     size - copied)));
         if (read == 0)
             return 0;
         if (read < 0) {
@@ -210,6 +215,7 @@ int copyFileContents(int from, int to, qint64& copied)
             copied += n;
         }
     }
+    return 0;
 }
 
 // A new hidden file in `folder` made by this call alone (never one that was there); its
@@ -255,7 +261,7 @@ int linkUnnamedFile(int fd, int folder, const char* name)
 std::optional<QString> copyIntoNewFile(int from, qint64 size, int to)
 {
     qint64 copied = 0;
-    if (const int error = copyFileContents(from, to, copied))
+    if (const int error = copyFileContents(from, to, size, copied))
         return systemSentence(error);
     if (copied != size)
         return QStringLiteral("Only %1 of %2 bytes were copied.").arg(copied).arg(size);
