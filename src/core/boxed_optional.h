@@ -109,7 +109,10 @@ public:
     void reset() noexcept { m_value.reset(); }
 
     // The value as a std::optional (a copy).
-    std::optional<T> toOptional() const { return m_value ? std::optional<T>(*m_value) : std::nullopt; }
+    std::optional<T> toOptional() const
+    {
+        return m_value ? std::optional<T>(*m_value) : std::nullopt;
+    }
     operator std::optional<T>() const { return toOptional(); }
 
     friend bool operator==(const BoxedOptional& a, const BoxedOptional& b)

@@ -167,10 +167,9 @@ TEST_F(MediaImportTest, RefusesUnreadableFilesByNameAndLeavesNothing)
          url(input("gone.png"))});
     EXPECT_EQ(result.importedCount, 1);
     EXPECT_THAT(result.failureMessages,
-                testing::UnorderedElementsAre("fake.png: can't be read as a picture",
-                                              "broken.mp4: can't be read as a video",
-                                              "pipe.png: the file doesn't exist",
-                                              "gone.png: the file doesn't exist"));
+                testing::UnorderedElementsAre(
+                    "fake.png: can't be read as a picture", "broken.mp4: can't be read as a video",
+                    "pipe.png: the file doesn't exist", "gone.png: the file doesn't exist"));
     EXPECT_FALSE(QFile::exists(library("Videos/broken.mp4")));
     EXPECT_FALSE(QFile::exists(library("Images/fake.png")));
 

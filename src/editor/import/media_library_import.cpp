@@ -176,8 +176,8 @@ private:
 int copyFileContents(int from, int to, qint64 size, qint64& copied)
 {
     while (copied < size) {
-        const ssize_t n = ::copy_file_range(from, nullptr, to, nullptr,
-                                            std::size_t(std::min<qint64>(size - copied, 1 << 30)), 0);
+        const ssize_t n = ::copy_file_range(
+            from, nullptr, to, nullptr, std::size_t(std::min<qint64>(size - copied, 1 << 30)), 0);
         if (n == 0)
             return 0;
         if (n > 0) {
@@ -195,8 +195,8 @@ int copyFileContents(int from, int to, qint64 size, qint64& copied)
     std::vector<char> buffer(std::size_t(1) << 20);
     while (copied < size) {
         const ssize_t read =
-            ::read(from, buffer.data(), std::size_t(std::min<qint64>(qint64(buffer.size()),
-                                                                     size - copied)));
+            ::read(from, buffer.data(),
+                   std::size_t(std::min<qint64>(qint64(buffer.size()), size - copied)));
         if (read == 0)
             return 0;
         if (read < 0) {
@@ -293,8 +293,7 @@ std::expected<QString, int> takeFreeName(const QString& fileName, QSet<QString>*
 // Copies the regular file `from` (open, `size` bytes; `source` names it) to a free name in
 // `folder`, open as `directory`.
 std::expected<QString, QString> copyOpenFileToFreeName(int from, qint64 size, int directory,
-                                                       const QString& source,
-                                                       const QString& folder,
+                                                       const QString& source, const QString& folder,
                                                        const QString& fileName,
                                                        QSet<QString>* takenNames)
 {
@@ -441,14 +440,13 @@ MediaGalleryImportResult copyIntoMediaLibrary(const std::vector<QUrl>& supported
             continue;
         }
         const int directory = folders.descriptor(*kind);
-        std::expected<QString, QString> copied =
-            std::unexpected(FileSystemError{FileSystemError::Code::copyFailed, path,
-                                            systemSentence(errno)}
-                                .description());
+        std::expected<QString, QString> copied = std::unexpected(
+            FileSystemError{FileSystemError::Code::copyFailed, path, systemSentence(errno)}
+                .description());
         if (directory >= 0)
-            copied = copyOpenFileToFreeName(file.get(), info.st_size, directory, path,
-                                            folder->toLocalFile(), name,
-                                            &folders.takenNames(*kind));
+            copied =
+                copyOpenFileToFreeName(file.get(), info.st_size, directory, path,
+                                       folder->toLocalFile(), name, &folders.takenNames(*kind));
         if (!copied) {
             result.failureMessages.push_back(name + QStringLiteral(": ") + copied.error());
             done();

@@ -1,9 +1,10 @@
 #pragma once
 
 // Copying files into the shared media library. Every file is checked first (a movie, picture
-// or sound that cannot be read is refused by name), copied to a hidden file in its kind
-// folder, compared by size with its source, and only then given a free name without ever
-// replacing another file, so the library never holds a half copy. A video's mouse-trace
+// or sound that cannot be read is refused by name), copied to a file in its kind folder that
+// has no name yet (a hidden one where the file system offers no unnamed files), compared by
+// size with its source, and only then given a free name without ever replacing another file,
+// so the library never holds a half copy. A video's mouse-trace
 // sidecar follows it.
 
 #include "project/media_gallery_rules.h"
