@@ -113,7 +113,6 @@ public:
     {
         return m_value ? std::optional<T>(*m_value) : std::nullopt;
     }
-    operator std::optional<T>() const { return toOptional(); }
 
     friend bool operator==(const BoxedOptional& a, const BoxedOptional& b)
     {

@@ -53,8 +53,8 @@ TimelineClip resolvedMediaLibraryReferences(const TimelineClip& clip)
     if (out.audioProcessingMetadata && out.audioProcessingMetadata->originalSourceURL)
         out.audioProcessingMetadata->originalSourceURL =
             resolved(*out.audioProcessingMetadata->originalSourceURL);
-    if (clip.editorState)
-        out.editorState = resolvedMediaLibraryReferences(clip.editorState);
+    if (out.editorState)
+        resolveMediaLibraryReferencesIn(*out.editorState);
     return out;
 }
 
@@ -133,24 +133,29 @@ std::optional<QUrl> firstExistingMediaURL(const TimelineProject& timeline)
     return std::nullopt;
 }
 
+void resolveMediaLibraryReferencesIn(ZelEditorState& state)
+{
+    const auto resolveOptional = [](std::optional<QUrl>& url) {
+        if (url)
+            url = resolved(*url);
+    };
+    resolveOptional(state.cursorCustomImageURL);
+    if (state.cursorCustomImageURLsByKind)
+        for (auto& [kind, url] : *state.cursorCustomImageURLsByKind)
+            url = resolved(url);
+    resolveOptional(state.uploadedBackgroundURL);
+    resolveOptional(state.uploadedBackgroundVideoURL);
+    for (ZelAnnotation& annotation : state.annotations)
+        resolveOptional(annotation.rectFillMediaURL);
+}
+
 std::optional<ZelEditorState>
 resolvedMediaLibraryReferences(const std::optional<ZelEditorState>& state)
 {
     if (!state)
         return std::nullopt;
     ZelEditorState out = *state;
-    const auto resolveOptional = [](std::optional<QUrl>& url) {
-        if (url)
-            url = resolved(*url);
-    };
-    resolveOptional(out.cursorCustomImageURL);
-    if (out.cursorCustomImageURLsByKind)
-        for (auto& [kind, url] : *out.cursorCustomImageURLsByKind)
-            url = resolved(url);
-    resolveOptional(out.uploadedBackgroundURL);
-    resolveOptional(out.uploadedBackgroundVideoURL);
-    for (ZelAnnotation& annotation : out.annotations)
-        resolveOptional(annotation.rectFillMediaURL);
+    resolveMediaLibraryReferencesIn(out);
     return out;
 }
 

@@ -51,5 +51,7 @@ TimelineClip resolvedMediaLibraryReferences(const TimelineClip& clip);
 // references stay absent.
 std::optional<ZelEditorState>
 resolvedMediaLibraryReferences(const std::optional<ZelEditorState>& state);
+// The same in place.
+void resolveMediaLibraryReferencesIn(ZelEditorState& state);
 
 } // namespace frambolt

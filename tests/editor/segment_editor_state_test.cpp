@@ -50,7 +50,7 @@ protected:
 
     std::optional<ZelEditorState> stored(std::size_t index) const
     {
-        return state.editorTimeline.tracks[0].clips[index].editorState;
+        return state.editorTimeline.tracks[0].clips[index].editorState.toOptional();
     }
 
     EditorViewState state;

@@ -123,7 +123,7 @@ RecordingOrchestrator::importedCapturePreviewSession(const EditorSession& sessio
                 clip.name = source.fileName();
             clip.sourceURL = source;
             if (clip.editorState)
-                clip.editorState = resolvedMediaLibraryReferences(clip.editorState);
+                resolveMediaLibraryReferencesIn(*clip.editorState);
         }
     }
     imported.sourceURL = libraryURL(session.sourceURL);

@@ -110,20 +110,21 @@ public:
         return found->second;
     }
 
-    // The kind folder open for the *at calls, opened once per import; -1 with `errno` set
-    // when it cannot be opened.
-    int descriptor(MediaGalleryAssetKind kind)
+    // The kind folder open for the *at calls, opened once per import; the errno when it
+    // cannot be opened.
+    std::expected<int, int> descriptor(MediaGalleryAssetKind kind)
     {
         auto found = m_descriptors.find(kind);
         if (found == m_descriptors.end()) {
-            const auto& folder = this->folder(kind);
-            const int fd = folder ? ::open(QFile::encodeName(folder->toLocalFile()).constData(),
-                                           O_PATH | O_DIRECTORY | O_CLOEXEC)
-                                  : -1;
-            found = m_descriptors.emplace(kind, std::pair{fd, fd < 0 ? errno : 0}).first;
+            std::expected<int, int> opened = std::unexpected(ENOENT);
+            if (const auto& folder = this->folder(kind)) {
+                const int fd = ::open(QFile::encodeName(folder->toLocalFile()).constData(),
+                                      O_PATH | O_DIRECTORY | O_CLOEXEC);
+                opened = fd >= 0 ? std::expected<int, int>(fd) : std::unexpected(errno);
+            }
+            found = m_descriptors.emplace(kind, opened).first;
         }
-        errno = found->second.second;
-        return found->second.first;
+        return found->second;
     }
 
     ImportFolders(const ImportFolders&) = delete;
@@ -131,20 +132,22 @@ public:
     ~ImportFolders()
     {
         for (const auto& [kind, descriptor] : m_descriptors)
-            if (descriptor.first >= 0)
-                ::close(descriptor.first);
+            if (descriptor)
+                ::close(*descriptor);
     }
 
 private:
     std::optional<QString> m_root;
-    std::map<MediaGalleryAssetKind, std::pair<int, int>> m_descriptors; // fd, errno
+    std::map<MediaGalleryAssetKind, std::expected<int, int>> m_descriptors;
     std::map<MediaGalleryAssetKind, std::expected<QUrl, FileSystemError>> m_kinds;
     std::map<MediaGalleryAssetKind, QSet<QString>> m_takenNames;
 };
 
-} // namespace
-
-namespace {
+// Why `source` was not copied, as the import reports it.
+QString copyFailure(const QString& source, const QString& reason)
+{
+    return FileSystemError{FileSystemError::Code::copyFailed, source, reason}.description();
+}
 
 // A descriptor closed when it goes out of scope.
 class ImportFileDescriptor {
@@ -298,8 +301,7 @@ std::expected<QString, QString> copyOpenFileToFreeName(int from, qint64 size, in
                                                        QSet<QString>* takenNames)
 {
     const auto failed = [&](const QString& reason) {
-        return std::unexpected(
-            FileSystemError{FileSystemError::Code::copyFailed, source, reason}.description());
+        return std::unexpected(copyFailure(source, reason));
     };
     // The name is one entry of the folder, never a path leading out of it.
     if (fileName.isEmpty() || fileName.contains(QLatin1Char('/')) ||
@@ -365,9 +367,7 @@ std::expected<QString, QString> copyFileToFreeName(const QString& source, const 
                                                    QSet<QString>* takenNames)
 {
     const auto failed = [&](int error) {
-        return std::unexpected(
-            FileSystemError{FileSystemError::Code::copyFailed, source, systemSentence(error)}
-                .description());
+        return std::unexpected(copyFailure(source, systemSentence(error)));
     };
     const ImportFileDescriptor directory(
         ::open(QFile::encodeName(folder).constData(), O_PATH | O_DIRECTORY | O_CLOEXEC));
@@ -439,14 +439,12 @@ MediaGalleryImportResult copyIntoMediaLibrary(const std::vector<QUrl>& supported
             done();
             continue;
         }
-        const int directory = folders.descriptor(*kind);
-        std::expected<QString, QString> copied = std::unexpected(
-            FileSystemError{FileSystemError::Code::copyFailed, path, systemSentence(errno)}
-                .description());
-        if (directory >= 0)
-            copied =
-                copyOpenFileToFreeName(file.get(), info.st_size, directory, path,
-                                       folder->toLocalFile(), name, &folders.takenNames(*kind));
+        const auto directory = folders.descriptor(*kind);
+        const auto copied =
+            directory
+                ? copyOpenFileToFreeName(file.get(), info.st_size, *directory, path,
+                                         folder->toLocalFile(), name, &folders.takenNames(*kind))
+                : std::unexpected(copyFailure(path, systemSentence(directory.error())));
         if (!copied) {
             result.failureMessages.push_back(name + QStringLiteral(": ") + copied.error());
             done();

@@ -4,8 +4,7 @@
 // or sound that cannot be read is refused by name), copied to a file in its kind folder that
 // has no name yet (a hidden one where the file system offers no unnamed files), compared by
 // size with its source, and only then given a free name without ever replacing another file,
-// so the library never holds a half copy. A video's mouse-trace
-// sidecar follows it.
+// so the library never holds a half copy. A video's mouse-trace sidecar follows it.
 
 #include "project/media_gallery_rules.h"
 
@@ -51,9 +50,9 @@ copyIntoMediaLibrary(const std::vector<QUrl>& supported,
                      const std::atomic_bool* stop = nullptr);
 
 // Copies one file to a free name in `folder` through a file there that has no name (or a
-// hidden one) until it is whole; the path written.
-// Nothing is left behind on failure. `takenNames`, when given, holds names known to be taken
-// in the folder (it may miss some: the rename still refuses them); the name taken is added.
+// hidden one) until it is whole; the path written. Nothing is left behind on failure.
+// `takenNames`, when given, holds names known to be taken in the folder (it may miss some:
+// taking the name still refuses them); the name taken is added.
 std::expected<QString, QString> copyFileToFreeName(const QString& source, const QString& folder,
                                                    const QString& fileName,
                                                    QSet<QString>* takenNames = nullptr);
