@@ -711,7 +711,7 @@ private:
     void setVersionsStatus(std::optional<QString> message, bool isError);
 
     std::unique_ptr<ProjectVersionHistory> m_versionHistory;
-    std::optional<ZelProjectFile> m_projectVersionPreviewBaselineSnapshot;
+    std::shared_ptr<const ZelProjectFile> m_projectVersionPreviewBaselineSnapshot;
     // Version pictures are made here; destroyed (waiting for its work) before the editor.
     std::unique_ptr<QThreadPool> m_versionPreviewPool;
 

@@ -206,7 +206,7 @@ bool ProjectDocumentController::handleWriteResult(ProjectFileWriter::Result resu
         m_knownFile.reset();
     setProjectFileURL(target);
     syncEditableProjectTitleWithFileURL();
-    handleProjectPersist(*result.request.project, std::move(*result.contentHash));
+    handleProjectPersist(std::move(result.request.project), std::move(*result.contentHash));
     return true;
 }
 
@@ -271,7 +271,8 @@ std::expected<void, QString> ProjectDocumentController::persistGivenProject(ZelP
     return {};
 }
 
-void ProjectDocumentController::handleProjectPersist(ZelProjectFile project, QString contentHash)
+void ProjectDocumentController::handleProjectPersist(std::shared_ptr<const ZelProjectFile> project,
+                                                     QString contentHash)
 {
     m_latestSnapshot = std::move(project);
     m_latestHash = std::move(contentHash);

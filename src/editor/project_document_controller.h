@@ -103,7 +103,7 @@ public:
     // True when the last save failed: a closing window should offer to save elsewhere.
     bool needsSaveElsewhereOnClose() const { return !m_saveStatus.saved; }
 
-    const std::optional<ZelProjectFile>& latestPersistedProjectSnapshot() const
+    const std::shared_ptr<const ZelProjectFile>& latestPersistedProjectSnapshot() const
     {
         return m_latestSnapshot;
     }
@@ -120,7 +120,7 @@ private:
     // A finished write: save status, then on success the file URL, the title and the
     // persisted snapshot. True when written.
     bool handleWriteResult(ProjectFileWriter::Result result);
-    void handleProjectPersist(ZelProjectFile project, QString contentHash);
+    void handleProjectPersist(std::shared_ptr<const ZelProjectFile> project, QString contentHash);
     void reportSaveResult(const std::expected<QString, QString>& result);
 
     QUuid m_projectID;
@@ -142,7 +142,7 @@ private:
     bool m_isRestoringVersion = false;
     bool m_isPreviewingVersion = false;
     SaveStatus m_saveStatus;
-    std::optional<ZelProjectFile> m_latestSnapshot;
+    std::shared_ptr<const ZelProjectFile> m_latestSnapshot; // as written, shared with the write
     std::optional<QString> m_latestHash;
     ProjectFileWriter m_writer; // last: its results reach the members above
 };

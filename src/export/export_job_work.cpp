@@ -7,9 +7,8 @@
 #include "export/frame_snapshot_builder.h"
 #include "export/reader_frame_source.h"
 #include "export/still_image_export.h"
+#include "core/sha256.h"
 #include "project/zel_project_service.h"
-
-#include <QCryptographicHash>
 
 namespace frambolt {
 
@@ -85,7 +84,7 @@ std::expected<void, FeatureError> exportImageFile(const ExportJobWork& work, con
 
 QString exportJobSnapshotHash(const ExportJobWork& work)
 {
-    QCryptographicHash hash(QCryptographicHash::Sha256);
+    Sha256 hash;
     ZelProjectFile project = work.project;
     project.savedAt = {}; // when it was taken is no part of what it renders
     if (auto encoded = ZelProjectService().encodedData(project))
@@ -101,7 +100,7 @@ QString exportJobSnapshotHash(const ExportJobWork& work)
                      .toUtf8());
     if (work.sessionMouseTraceURL)
         hash.addData(work.sessionMouseTraceURL->toString().toUtf8());
-    return QString::fromLatin1(hash.result().toHex());
+    return hash.hexDigest();
 }
 
 std::expected<QString, FeatureError> runExportJobWork(const ExportJobWork& given,

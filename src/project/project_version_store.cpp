@@ -7,8 +7,8 @@
 #include "core/atomic_file.h"
 #include "core/json.h"
 #include "core/rename_without_replacing.h"
+#include "core/sha256.h"
 
-#include <QCryptographicHash>
 #include <QDir>
 #include <QFileInfo>
 
@@ -156,12 +156,12 @@ std::optional<QString> hashIgnoringSavedAt(const QByteArray& bytes)
     const qsizetype value = savedAtValueOffset(bytes, hashedTime.size());
     if (value < 0)
         return std::nullopt;
-    QCryptographicHash hash(QCryptographicHash::Sha256);
+    Sha256 hash;
     const QByteArrayView all(bytes);
     hash.addData(all.first(value));
     hash.addData(hashedTime);
     hash.addData(all.sliced(value + hashedTime.size()));
-    return QString::fromLatin1(hash.result().toHex());
+    return hash.hexDigest();
 }
 
 } // namespace
@@ -192,9 +192,7 @@ ProjectVersionService::encodedWithContentHash(const ZelProjectFile& project) con
         return std::unexpected(ProjectVersionError{ProjectVersionError::Code::encodeFailed,
                                                    description(hashed.error())});
     }
-    return EncodedProject{
-        std::move(*bytes),
-        QString::fromLatin1(QCryptographicHash::hash(*hashed, QCryptographicHash::Sha256).toHex())};
+    return EncodedProject{std::move(*bytes), Sha256::hexDigestOf(*hashed)};
 }
 
 std::optional<QString>

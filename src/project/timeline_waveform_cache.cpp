@@ -3,10 +3,10 @@
 #include "project/file_system.h"
 
 #include "core/atomic_file.h"
+#include "core/sha256.h"
 
 #include <plist/plist.h>
 
-#include <QCryptographicHash>
 #include <QDir>
 #include <QFileInfo>
 #include <QPromise>
@@ -105,9 +105,7 @@ QString TimelineWaveformCacheService::cacheIdentity(const QString& path)
 
 QString TimelineWaveformCacheService::cacheFileName(const QString& identity)
 {
-    const QByteArray digest =
-        QCryptographicHash::hash(identity.toUtf8(), QCryptographicHash::Sha256).toHex();
-    return QString::fromLatin1(digest) + QStringLiteral(".plist");
+    return Sha256::hexDigestOf(identity.toUtf8()) + QStringLiteral(".plist");
 }
 
 int TimelineWaveformCacheService::bucketCount(double spanSeconds)
