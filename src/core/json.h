@@ -25,6 +25,7 @@
 #include <cstdint>
 #include <expected>
 #include <map>
+#include <memory>
 #include <optional>
 #include <stdexcept>
 #include <string>
@@ -153,6 +154,14 @@ public:
     {
         if (value)
             put(key, *value);
+    }
+    // A value that never changes while shared (a BoxedOptional's): with a cache, encoded once
+    // for as long as documents keep using the same object.
+    template <class T>
+    void putShared(std::string_view key, const std::shared_ptr<const T>& value)
+    {
+        m_text.key(key);
+        m_text.writeShared(value, [&] { writeJsonValue(m_text, *value); });
     }
     void putJson(std::string_view key, const Json& value)
     {
@@ -291,13 +300,14 @@ std::expected<T, JsonCodecError> decodeJsonRecord(const QByteArray& bytes)
     return decodeJsonValue<T>(*parsed);
 }
 
-// Sorted, pretty-printed bytes; equal values always give identical bytes. Any failure is
-// reported as failedToEncode, with no bytes.
+// Sorted, pretty-printed bytes; equal values always give identical bytes, with or without a
+// cache of shared values. Any failure is reported as failedToEncode, with no bytes.
 template <class T>
-std::expected<QByteArray, JsonCodecError> encodeJsonRecord(const T& value)
+std::expected<QByteArray, JsonCodecError> encodeJsonRecord(const T& value,
+                                                           JsonValueCache* cache = nullptr)
 {
     try {
-        JsonTextWriter out;
+        JsonTextWriter out(cache);
         writeJsonValue(out, value);
         return out.take();
     } catch (const std::exception&) {

@@ -8,6 +8,7 @@
 #include <charconv>
 #include <cmath>
 #include <numeric>
+#include <utility>
 
 namespace frambolt {
 
@@ -90,7 +91,52 @@ int utf8SequenceLength(const unsigned char* s, std::size_t n)
 
 } // namespace
 
-JsonTextWriter::JsonTextWriter() = default;
+JsonValueCache::JsonValueCache() = default;
+JsonValueCache::~JsonValueCache() = default;
+
+void JsonValueCache::endDocument()
+{
+    for (auto it = m_entries.begin(); it != m_entries.end();) {
+        if (!it->second.used) {
+            it = m_entries.erase(it);
+        } else {
+            it->second.used = false;
+            ++it;
+        }
+    }
+}
+
+JsonTextWriter::JsonTextWriter(JsonValueCache* cache) : m_cache(cache)
+{
+    if (!m_cache)
+        return;
+    // The last document's buffer, once nobody holds its bytes: its pages are mapped already,
+    // so writing the next document does not fault them in again.
+    QByteArray last = std::exchange(m_cache->m_buffer, QByteArray());
+    if (last.isDetached() && last.capacity() > 0) {
+        m_bytes = std::move(last);
+        m_bytes.resize(m_bytes.capacity());
+        m_data = m_bytes.data();
+        m_capacity = m_bytes.size();
+    }
+}
+
+bool JsonTextWriter::appendCachedValue(const void* value)
+{
+    const auto found = m_cache->m_entries.find({value, int(m_frames.size())});
+    if (found == m_cache->m_entries.end())
+        return false;
+    found->second.used = true;
+    append(found->second.bytes.constData(), found->second.bytes.size());
+    return true;
+}
+
+void JsonTextWriter::cacheValue(const std::shared_ptr<const void>& value, qsizetype start)
+{
+    m_cache->m_entries.insert_or_assign(
+        JsonValueCache::Key{value.get(), int(m_frames.size())},
+        JsonValueCache::Entry{value, QByteArray(m_data + start, m_size - start), true});
+}
 
 void JsonTextWriter::grow(qsizetype n)
 {
@@ -370,11 +416,15 @@ void JsonTextWriter::reorderMembers(const Frame& frame)
 
 QByteArray JsonTextWriter::take()
 {
+    if (m_cache)
+        m_cache->endDocument();
     if (m_size > kLargeDocument)
         lastLargeDocumentSize.store(m_size, std::memory_order_relaxed);
     m_bytes.resize(m_size);
     QByteArray out = std::move(m_bytes);
     m_bytes = QByteArray();
+    if (m_cache)
+        m_cache->m_buffer = out;
     m_data = nullptr;
     m_size = m_capacity = 0;
     m_frames.clear();

@@ -11,6 +11,9 @@
 // keys in order spares that copy.
 //
 // Thread contract: a writer is used by one thread at a time.
+//
+// A writer may keep the encodings of shared values for the next document in a JsonValueCache
+// (a project saved after each edit re-encodes only the looks that changed).
 
 #include <QByteArray>
 #include <QString>
@@ -20,15 +23,55 @@
 
 #include <cstdint>
 #include <cstring>
+#include <memory>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 namespace frambolt {
 
+// Encodings of shared values, kept from one document to the next by the writers that use the
+// cache, one after another. A value is keyed by its object's address and its depth in the
+// document; the cache holds the object meanwhile, so only objects that never change while
+// they are shared may be written through it (BoxedOptional's values). Entries the last
+// document did not use are dropped when it is taken. The cache also hands the last document's
+// buffer to the next writer once its bytes are let go.
+class JsonValueCache {
+public:
+    JsonValueCache();
+    ~JsonValueCache();
+    JsonValueCache(const JsonValueCache&) = delete;
+    JsonValueCache& operator=(const JsonValueCache&) = delete;
+
+    std::size_t size() const { return m_entries.size(); }
+
+private:
+    friend class JsonTextWriter;
+    struct Key {
+        const void* value = nullptr;
+        int depth = 0;
+        bool operator==(const Key&) const = default;
+    };
+    struct KeyHash {
+        std::size_t operator()(const Key& key) const noexcept
+        {
+            return std::hash<const void*>()(key.value) ^ (std::size_t(key.depth) << 1);
+        }
+    };
+    struct Entry {
+        std::shared_ptr<const void> value; // keeps the address from being reused
+        QByteArray bytes;
+        bool used = true;
+    };
+    void endDocument(); // drops the entries not used since the last call
+    std::unordered_map<Key, Entry, KeyHash> m_entries;
+    QByteArray m_buffer; // the last document, whose buffer the next one reuses when it can
+};
+
 class JsonTextWriter {
 public:
-    JsonTextWriter();
+    explicit JsonTextWriter(JsonValueCache* cache = nullptr);
 
     // Values: the document itself, the next array element or the value of the last key.
     void writeNull();
@@ -40,6 +83,23 @@ public:
     void writeString(const QString& text);
     void writeUuid(const QUuid& id);             // upper case, without braces
     void writeTree(const nlohmann::json& value); // throws JsonEncodeError as above
+
+    // The value of the last key: the bytes `value` gave at this depth in an earlier document
+    // of the cache, else what `write` writes for it (then kept). Without a cache, or for an
+    // array element, `write` always runs.
+    template <class Write>
+    void writeShared(const std::shared_ptr<const void>& value, Write&& write)
+    {
+        if (!m_cache || m_inArray || !value) {
+            write();
+            return;
+        }
+        if (appendCachedValue(value.get()))
+            return;
+        const qsizetype start = m_size;
+        write();
+        cacheValue(value, start);
+    }
 
     void beginObject();
     void key(std::string_view utf8); // starts a member of the innermost object
@@ -91,6 +151,10 @@ private:
     void writeEscapedUtf8(std::string_view utf8);
     void reorderMembers(const Frame& frame);
     void popFrame();
+    bool appendCachedValue(const void* value);
+    void cacheValue(const std::shared_ptr<const void>& value, qsizetype start);
+
+    JsonValueCache* m_cache = nullptr;
 
     QByteArray m_bytes;
     char* m_data = nullptr;

@@ -46,7 +46,7 @@ ProjectFileWriter::writeProject(const ZelProjectFile& project, const QUrl& url, 
         .contentHash;
 }
 
-ProjectFileWriter::Result ProjectFileWriter::writeProject(Request request)
+ProjectFileWriter::Result ProjectFileWriter::writeProject(Request request, JsonValueCache* cache)
 {
     const ZelProjectFile& project = *request.project;
     const QString path = request.url.toLocalFile();
@@ -63,7 +63,7 @@ ProjectFileWriter::Result ProjectFileWriter::writeProject(Request request)
                 std::unexpected(
                     QStringLiteral("%1 holds another project and was not replaced.").arg(name)),
                 {}};
-    auto encoded = ProjectVersionService().encodedWithContentHash(project);
+    auto encoded = ProjectVersionService().encodedWithContentHash(project, cache);
     if (!encoded)
         return {std::move(request), std::unexpected(encoded.error().description()), {}};
     auto written = writeFileAtomically(path, encoded->bytes);
@@ -132,7 +132,7 @@ ProjectFileWriter::Result ProjectFileWriter::writeTracked(Request request)
         if (m_lastWrite && m_lastWrite->first == request.url)
             request.known = m_lastWrite->second;
     }
-    Result result = writeProject(std::move(request));
+    Result result = writeProject(std::move(request), &m_encodings);
     std::lock_guard lock(m_mutex);
     if (result.contentHash && result.writtenStamp)
         m_lastWrite = {result.request.url, {*result.writtenStamp, *result.contentHash}};

@@ -68,7 +68,8 @@ public:
     // The write itself, on the calling thread: the content hash, or why nothing was written.
     static std::expected<QString, QString> writeProject(const ZelProjectFile& project,
                                                         const QUrl& url, bool checkOwnership);
-    static Result writeProject(Request request);
+    // With a cache: see ZelProjectService::encodedData.
+    static Result writeProject(Request request, JsonValueCache* cache = nullptr);
     // The state of the file at `url` now, as a KnownFile; none when it cannot be read.
     static std::optional<KnownFile> knownFileOnDisk(const QUrl& url);
 
@@ -87,6 +88,7 @@ private:
     // that state, even when its request was made before that write finished.
     std::optional<std::pair<QUrl, KnownFile>> m_lastWrite;
     Result writeTracked(Request request); // any thread
+    JsonValueCache m_encodings;           // used by one write at a time
     QThreadPool m_pool;                   // one thread: writes never overlap
 };
 

@@ -176,9 +176,10 @@ ProjectVersionService::contentHash(const ZelProjectFile& project) const
 }
 
 std::expected<ProjectVersionService::EncodedProject, ProjectVersionError>
-ProjectVersionService::encodedWithContentHash(const ZelProjectFile& project) const
+ProjectVersionService::encodedWithContentHash(const ZelProjectFile& project,
+                                              JsonValueCache* cache) const
 {
-    auto bytes = m_zelProjectService.encodedData(project);
+    auto bytes = m_zelProjectService.encodedData(project, cache);
     if (!bytes) {
         return std::unexpected(ProjectVersionError{ProjectVersionError::Code::encodeFailed,
                                                    description(bytes.error())});
@@ -187,7 +188,7 @@ ProjectVersionService::encodedWithContentHash(const ZelProjectFile& project) con
         return EncodedProject{std::move(*bytes), std::move(*hash)};
     ZelProjectFile copy = project;
     copy.savedAt = kHashedSaveTime;
-    const auto hashed = m_zelProjectService.encodedData(copy);
+    const auto hashed = m_zelProjectService.encodedData(copy, cache);
     if (!hashed) {
         return std::unexpected(ProjectVersionError{ProjectVersionError::Code::encodeFailed,
                                                    description(hashed.error())});

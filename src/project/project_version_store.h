@@ -126,13 +126,14 @@ public:
     // decode.
     std::optional<QString> contentHashOfEncodedProject(const QByteArray& bytes) const;
 
-    // The encoded document and its content hash, from one encoding.
+    // The encoded document and its content hash, from one encoding (with the cache as in
+    // ZelProjectService::encodedData).
     struct EncodedProject {
         QByteArray bytes;
         QString contentHash;
     };
     std::expected<EncodedProject, ProjectVersionError>
-    encodedWithContentHash(const ZelProjectFile& project) const;
+    encodedWithContentHash(const ZelProjectFile& project, JsonValueCache* cache = nullptr) const;
 
     // The folder-name stem of a title: without a trailing ".zel" (any case), / : \ ? % * | " < >
     // replaced by "_", white space trimmed, "Untitled" when nothing is left.

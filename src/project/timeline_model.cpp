@@ -179,7 +179,7 @@ void writeJson(JsonObjectWriter& out, const TimelineClip& in)
     out.put("audioVolume", in.audioVolume);
     out.put("duration", in.duration);
     if (in.editorState)
-        out.put("editorState", *in.editorState);
+        out.putShared("editorState", in.editorState.sharedValue());
     out.put("id", in.id);
     out.put("isHidden", in.isHidden);
     out.put("isMuted", in.isMuted);

@@ -46,9 +46,9 @@ ZelProjectService::decodeProject(const QByteArray& data) const
 }
 
 std::expected<QByteArray, ZelProjectServiceError>
-ZelProjectService::encodedData(const ZelProjectFile& project) const
+ZelProjectService::encodedData(const ZelProjectFile& project, JsonValueCache* cache) const
 {
-    auto bytes = encodeJsonRecord(project);
+    auto bytes = encodeJsonRecord(project, cache);
     if (!bytes)
         return std::unexpected(ZelProjectServiceError::failedToEncode);
     return std::move(*bytes);

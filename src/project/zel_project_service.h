@@ -3,6 +3,7 @@
 // The one codec of project documents. Decoding migrates caption layers still at an old
 // default position; encoding writes the record as held. Callers do the file access.
 
+#include "core/json_text_writer.h"
 #include "project/zel_editor_state.h"
 #include "project/zel_project_file.h"
 
@@ -29,8 +30,10 @@ public:
 
     // Sorted, pretty-printed bytes; equal records give identical bytes. Any non-finite number
     // gives failedToEncode and no bytes. Does not migrate, validate or change the record.
+    // A cache, used by one encoding at a time, spares re-encoding the looks of an earlier
+    // document that are still the same shared objects.
     std::expected<QByteArray, ZelProjectServiceError>
-    encodedData(const ZelProjectFile& project) const;
+    encodedData(const ZelProjectFile& project, JsonValueCache* cache = nullptr) const;
 
     // Caption-default migration, applied by decodeProject: captions (role "caption", text
     // geometry) anchored at x = 0.5 and one of the old bottom positions move to the current

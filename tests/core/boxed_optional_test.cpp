@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 using frambolt::BoxedOptional;
@@ -41,6 +43,38 @@ TEST(BoxedOptional, CopiesOwnTheirValue)
     const BoxedOptional<Look> empty;
     const BoxedOptional<Look> emptyCopy = empty;
     EXPECT_FALSE(emptyCopy.has_value());
+}
+
+TEST(BoxedOptional, CopiesShareTheirValueUntilOneIsWritten)
+{
+    BoxedOptional<Look> original(Look{"blue", {1}});
+    const BoxedOptional<Look> copy = original;
+    EXPECT_EQ(&*copy, &*std::as_const(original)); // no copy of the value yet
+
+    // A value held from the box never changes: the box writes to a copy of its own.
+    const std::shared_ptr<const Look> held = original.sharedValue();
+    original->background = "red";
+    EXPECT_EQ(held->background, "blue");
+    EXPECT_EQ(copy->background, "blue");
+    EXPECT_NE(held.get(), &*std::as_const(original));
+
+    // Assigned values, values moved out and values made in place leave the sharers alone.
+    BoxedOptional<Look> third = copy;
+    third = Look{"green", {}};
+    BoxedOptional<Look> fourth = copy;
+    const Look taken = *std::move(fourth);
+    BoxedOptional<Look> fifth = copy;
+    fifth.value().keyframes.push_back(2);
+    EXPECT_EQ(taken.background, "blue");
+    EXPECT_EQ(*copy, (Look{"blue", {1}}));
+    EXPECT_EQ(held.get(), &*copy);
+
+    // A box alone with its value changes it in place.
+    BoxedOptional<Look> alone(Look{"teal", {}});
+    const Look* before = &*std::as_const(alone);
+    alone->keyframes.push_back(3);
+    alone = Look{"navy", {}};
+    EXPECT_EQ(&*std::as_const(alone), before);
 }
 
 TEST(BoxedOptional, ComparesAndConvertsLikeAnOptional)

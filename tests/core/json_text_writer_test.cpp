@@ -1,3 +1,4 @@
+#include "core/boxed_optional.h"
 #include "core/json.h"
 #include "core/json_text_writer.h"
 
@@ -221,4 +222,92 @@ TEST(JsonTextWriter, LargeDocumentsOneAfterAnotherKeepTheirBytes)
         EXPECT_EQ(bytes.toStdString(), reference(tree)) << clips;
         EXPECT_GT(bytes.size(), clips * 50) << clips;
     }
+}
+
+namespace cached {
+
+// A record whose encodings are counted, shared between records through boxes.
+struct Look {
+    std::string colour;
+    std::vector<double> stops;
+};
+int encodings = 0;
+void writeJson(JsonObjectWriter& out, const Look& look)
+{
+    ++encodings;
+    out.put("colour", QString::fromStdString(look.colour));
+    out.put("stops", look.stops);
+}
+
+struct Clip {
+    int id = 0;
+    BoxedOptional<Look> look;
+};
+void writeJson(JsonObjectWriter& out, const Clip& clip)
+{
+    out.put("id", clip.id);
+    if (clip.look)
+        out.putShared("look", clip.look.sharedValue());
+}
+
+struct Document {
+    std::vector<Clip> clips;
+    BoxedOptional<Look> cover;
+};
+void writeJson(JsonObjectWriter& out, const Document& document)
+{
+    out.put("clips", document.clips);
+    if (document.cover)
+        out.putShared("cover", document.cover.sharedValue());
+}
+
+} // namespace cached
+
+// A document encoded again with a cache gives the bytes of a fresh encoding, re-encoding only
+// the looks that changed or that sit at another depth.
+TEST(JsonValueCache, ReencodesOnlyTheSharedValuesThatChanged)
+{
+    cached::Document document;
+    for (int i = 0; i < 3; ++i)
+        document.clips.push_back({i, cached::Look{"blue", {0.5 * i, 1.0}}});
+    document.cover = document.clips[0].look; // the same look, less deep
+
+    JsonValueCache cache;
+    const auto encodingsOf = [&](auto&& encode) {
+        cached::encodings = 0;
+        const std::string bytes = encode();
+        return std::pair(bytes, cached::encodings);
+    };
+    const auto withCache = [&] { return encodeJsonRecord(document, &cache)->toStdString(); };
+    const auto fresh = [&] { return encodeJsonRecord(document)->toStdString(); };
+
+    EXPECT_EQ(encodingsOf(withCache), encodingsOf(fresh)); // nothing cached yet: 4 encodings
+    EXPECT_EQ(encodingsOf(withCache), std::pair(fresh(), 0));
+
+    document.clips[1].look->colour = "red"; // written through its box: a look of its own
+    document.clips.push_back({7, document.clips[2].look});
+    EXPECT_EQ(encodingsOf(withCache), std::pair(fresh(), 1));
+    EXPECT_EQ(cache.size(), 4u);
+
+    // Looks no document uses any more are let go.
+    document.clips.resize(1);
+    document.cover.reset();
+    EXPECT_EQ(encodingsOf(withCache), std::pair(fresh(), 0));
+    EXPECT_EQ(cache.size(), 1u);
+}
+
+// The cache lends a document's buffer to the next one only once its bytes are let go.
+TEST(JsonValueCache, NeverWritesOverADocumentStillHeld)
+{
+    cached::Document document;
+    document.clips.push_back({1, cached::Look{"blue", {1.0}}});
+    JsonValueCache cache;
+    const QByteArray held = *encodeJsonRecord(document, &cache);
+    const std::string heldText = held.toStdString();
+    for (int round = 0; round < 3; ++round) {
+        document.clips.push_back({round + 2, cached::Look{"green", {2.0 * round}}});
+        EXPECT_EQ(encodeJsonRecord(document, &cache)->toStdString(),
+                  encodeJsonRecord(document)->toStdString());
+    }
+    EXPECT_EQ(held.toStdString(), heldText);
 }

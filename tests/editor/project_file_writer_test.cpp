@@ -78,6 +78,38 @@ TEST_F(ProjectFileWriterTest, FailuresAreReportedAndAnotherProjectIsNeverReplace
     EXPECT_EQ(savedDuration(url), 1);
 }
 
+// Saves reuse the encodings of the looks they share with the save before; the file must
+// still hold what a fresh encoding of the project gives.
+TEST_F(ProjectFileWriterTest, SavesAfterALookChangedWriteWhatAFreshEncodingWrites)
+{
+    auto first = std::make_shared<ZelProjectFile>(*requestFor(projectID, 1, url).project);
+    for (int i = 0; i < 3; ++i) {
+        TimelineClip clip;
+        clip.id = QUuid::createUuid();
+        clip.name = QStringLiteral("shot-%1.png").arg(i);
+        clip.sourceURL = QUrl::fromLocalFile(QStringLiteral("/tmp/") + clip.name);
+        clip.duration = 2;
+        clip.editorState = test::minimalEditorState();
+        first->timeline->append(clip, TimelineTrackKind::screen);
+    }
+    writer.write({first, url, true});
+    writer.waitForPendingWrites();
+    auto second = std::make_shared<ZelProjectFile>(*first); // shares every look
+    auto& clips = second->timeline->tracks.front().clips;
+    ASSERT_EQ(second->timeline->tracks.front().kind, TimelineTrackKind::screen);
+    clips[1].editorState->canvasRatioRawValue = QStringLiteral("9:16");
+    clips.erase(clips.begin());
+    writer.write({second, url, true});
+    writer.waitForPendingWrites();
+    ASSERT_EQ(results.size(), 2u);
+    ASSERT_TRUE(results[1].contentHash) << results[1].contentHash.error().toStdString();
+    const QByteArray saved = readWholeFile(url.toLocalFile()).value();
+    const QByteArray fresh = ZelProjectService().encodedData(*second).value();
+    EXPECT_EQ(saved, fresh);
+    EXPECT_EQ(first->timeline->tracks.front().clips[1].editorState->canvasRatioRawValue,
+              test::minimalEditorState().canvasRatioRawValue);
+}
+
 TEST_F(ProjectFileWriterTest, DestroyingTheWriterWaitsForTheLastWrite)
 {
     const QUrl other = QUrl::fromLocalFile(dir.filePath(QStringLiteral("Other.zel")));
