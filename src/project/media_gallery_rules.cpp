@@ -29,10 +29,21 @@ QString lowerExtension(const QUrl& url)
     return FramboltMediaFolders::pathExtension(QFileInfo(url.path()).fileName()).toLower();
 }
 
+// Whether standardizing `url` keeps its last path component, so that its extension can be
+// judged before the (costlier) standardization: only ".", ".." and an empty last component
+// (a trailing slash) are changed by it.
+bool keepsItsFileName(const QUrl& url)
+{
+    const QString name = QFileInfo(url.path()).fileName();
+    return !name.isEmpty() && name != QLatin1String(".") && name != QLatin1String("..");
+}
+
 std::vector<QUrl> keepByExtension(const std::vector<QUrl>& urls, const QSet<QString>& extensions)
 {
     std::vector<QUrl> kept;
     for (const QUrl& url : urls) {
+        if (keepsItsFileName(url) && !extensions.contains(lowerExtension(url)))
+            continue;
         const QUrl standardized = FileSystem::standardizedFileURL(url);
         if (standardized.isLocalFile() && extensions.contains(lowerExtension(standardized)))
             kept.push_back(standardized);

@@ -33,6 +33,10 @@ TEST(MediaGalleryRules, GalleryFilterGroupsScreenMediaSoundsAndJsonEachOnce)
               QStringList({"/in/c.MOV", "/in/d.png", "/in/c.mov", "/in/b.mp3", "/in/e.ogg"}));
     // The same file twice is taken once.
     EXPECT_EQ(R::supportedMediaGalleryURLs({file("/x/a.png"), file("/x//a.png")}).size(), 1u);
+    // Paths are judged by the file they name once dot segments and trailing slashes are gone.
+    EXPECT_EQ(names(R::supportedMediaGalleryURLs({file("/x/g.wav/."), file("/x/h.png/y/.."),
+                                                  file("/x/i.json/"), file("/x/j.txt/..")})),
+              QStringList({"/x/h.png", "/x/g.wav", "/x/i.json"}));
 }
 
 TEST(MediaGalleryRules, KindsByExtension)
