@@ -155,11 +155,13 @@ public:
         if (value)
             put(key, *value);
     }
-    // A value that never changes while shared (a BoxedOptional's): with a cache, encoded once
-    // for as long as documents keep using the same object.
+    // A value that never changes while shared (a BoxedOptional's), when there is one: with a
+    // cache, encoded once for as long as documents keep using the same object.
     template <class T>
-    void putShared(std::string_view key, const std::shared_ptr<const T>& value)
+    void putSharedIfPresent(std::string_view key, const std::shared_ptr<const T>& value)
     {
+        if (!value)
+            return;
         m_text.key(key);
         m_text.writeShared(value, [&] { writeJsonValue(m_text, *value); });
     }

@@ -86,11 +86,11 @@ public:
 
     // The value of the last key: the bytes `value` gave at this depth in an earlier document
     // of the cache, else what `write` writes for it (then kept). Without a cache, or for an
-    // array element, `write` always runs.
+    // array element, `write` always runs. `value` is never null.
     template <class Write>
     void writeShared(const std::shared_ptr<const void>& value, Write&& write)
     {
-        if (!m_cache || m_inArray || !value) {
+        if (!m_cache || m_inArray) {
             write();
             return;
         }

@@ -24,25 +24,26 @@ const QSet<QString>& soundExtensions()
     return set;
 }
 
-QString lowerExtension(const QUrl& url)
+QString lowerExtensionOfName(const QString& fileName)
 {
-    return FramboltMediaFolders::pathExtension(QFileInfo(url.path()).fileName()).toLower();
+    return FramboltMediaFolders::pathExtension(fileName).toLower();
 }
 
-// Whether standardizing `url` keeps its last path component, so that its extension can be
-// judged before the (costlier) standardization: only ".", ".." and an empty last component
-// (a trailing slash) are changed by it.
-bool keepsItsFileName(const QUrl& url)
+QString lowerExtension(const QUrl& url)
 {
-    const QString name = QFileInfo(url.path()).fileName();
-    return !name.isEmpty() && name != QLatin1String(".") && name != QLatin1String("..");
+    return lowerExtensionOfName(QFileInfo(url.path()).fileName());
 }
 
 std::vector<QUrl> keepByExtension(const std::vector<QUrl>& urls, const QSet<QString>& extensions)
 {
     std::vector<QUrl> kept;
     for (const QUrl& url : urls) {
-        if (keepsItsFileName(url) && !extensions.contains(lowerExtension(url)))
+        // Standardizing changes a name only when it is ".", ".." or empty (a trailing slash):
+        // any other name is judged before the costlier standardization.
+        const QString name = QFileInfo(url.path()).fileName();
+        const bool keepsItsName =
+            !name.isEmpty() && name != QLatin1String(".") && name != QLatin1String("..");
+        if (keepsItsName && !extensions.contains(lowerExtensionOfName(name)))
             continue;
         const QUrl standardized = FileSystem::standardizedFileURL(url);
         if (standardized.isLocalFile() && extensions.contains(lowerExtension(standardized)))

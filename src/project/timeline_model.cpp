@@ -178,8 +178,7 @@ void writeJson(JsonObjectWriter& out, const TimelineClip& in)
     out.putIfPresent("audioProcessingMetadata", in.audioProcessingMetadata);
     out.put("audioVolume", in.audioVolume);
     out.put("duration", in.duration);
-    if (in.editorState)
-        out.putShared("editorState", in.editorState.sharedValue());
+    out.putSharedIfPresent("editorState", in.editorState.sharedValue());
     out.put("id", in.id);
     out.put("isHidden", in.isHidden);
     out.put("isMuted", in.isMuted);

@@ -1,8 +1,9 @@
 #pragma once
 
 // The arrangement of a project: one timeline of typed tracks, each an ordered list of clips
-// on a common time axis. All times and durations are seconds. Every type is a plain value:
-// copies never share state, so whole earlier timelines serve as undo steps.
+// on a common time axis. All times and durations are seconds. Every type behaves as a plain
+// value: a copy never sees a later change of the original (clips share their looks only until
+// one of them is written), so whole earlier timelines serve as undo steps.
 
 #include "core/boxed_optional.h"
 #include "core/json.h"
@@ -60,7 +61,7 @@ struct TimelineClip {
     double audioVolume = 1;                         // 0 … 1, repaired on read
     bool isMuted = false;
     bool isHidden = false;
-    BoxedOptional<ZelEditorState> editorState; // on the heap: clip lists stay small
+    BoxedOptional<ZelEditorState> editorState; // shared by copies until written
     std::optional<TimelineClipAudioProcessingMetadata> audioProcessingMetadata;
 
     // The time on the zoom keyframes' own time line that a moment `secondsIntoClip` into the

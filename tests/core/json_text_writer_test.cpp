@@ -246,8 +246,7 @@ struct Clip {
 void writeJson(JsonObjectWriter& out, const Clip& clip)
 {
     out.put("id", clip.id);
-    if (clip.look)
-        out.putShared("look", clip.look.sharedValue());
+    out.putSharedIfPresent("look", clip.look.sharedValue());
 }
 
 struct Document {
@@ -257,8 +256,7 @@ struct Document {
 void writeJson(JsonObjectWriter& out, const Document& document)
 {
     out.put("clips", document.clips);
-    if (document.cover)
-        out.putShared("cover", document.cover.sharedValue());
+    out.putSharedIfPresent("cover", document.cover.sharedValue());
 }
 
 } // namespace cached
