@@ -6,6 +6,7 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <httplib.h>
 #include <nlohmann/json.hpp>
 
 #include <random>
@@ -56,15 +57,21 @@ std::vector<int> freeFixedPorts(int count)
     return ports;
 }
 
-// Whether something accepts connections on the port.
-bool answers(int port)
+// Whether the identity emulator itself answers on the port. Accepting a connection is not
+// enough: while starting, the CLI probes each port it will use by listening on it for a
+// moment, so a bare connect can succeed before the emulator serves and be refused right
+// after.
+bool emulatorAnswers(int port)
 {
-    const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in address = loopback(port);
-    const bool connected =
-        ::connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof(address)) == 0;
-    ::close(fd);
-    return connected;
+    httplib::Client client("127.0.0.1", port);
+    client.set_connection_timeout(1);
+    client.set_read_timeout(5);
+    const auto reply = client.Get("/");
+    if (!reply || reply->status != 200)
+        return false;
+    const auto body = nlohmann::json::parse(reply->body, nullptr, false);
+    const nlohmann::json::json_pointer ready("/authEmulator/ready");
+    return body.is_object() && body.contains(ready) && body[ready] == true;
 }
 
 } // namespace
@@ -168,7 +175,7 @@ AuthEmulator::StartResult AuthEmulator::startOnFreePorts(int timeoutMs)
     timer.start();
     // Until it answers on its port, or exits.
     while (timer.elapsed() < timeoutMs && m_process->state() != QProcess::NotRunning) {
-        if (answers(m_port))
+        if (emulatorAnswers(m_port))
             return StartResult::ready;
         m_process->waitForFinished(250);
     }
