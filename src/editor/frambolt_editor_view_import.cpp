@@ -26,6 +26,7 @@
 #include <QSettings>
 
 #include <algorithm>
+#include <map>
 #include <memory>
 #include <cmath>
 
@@ -558,6 +559,9 @@ void FramboltEditorView::appendScreenMedia(const std::vector<QUrl>& urls)
     const auto usableCamera = usableClips(cameraTrack->clips);
     double cameraEnd = usableCamera.empty() ? 0 : clipEnd(usableCamera.back());
     const ZelEditorState baseState = m_context->currentEditorState();
+    // Segments of one length start with the same look, so they share it until one of them is
+    // changed: a drop of many pictures then holds, and saves, one look rather than one each.
+    std::map<double, decltype(TimelineClip::editorState)> freshLooks;
     std::optional<double> lastAppendedScreenStart;
     std::vector<QUuid> appendedIDs;
     bool added = false;
@@ -586,7 +590,10 @@ void FramboltEditorView::appendScreenMedia(const std::vector<QUrl>& urls)
             continue;
         }
         TimelineClip clip = newClip(url, screenEnd, mediaDuration);
-        clip.editorState = freshSegmentState(baseState, mediaDuration);
+        auto [look, isNew] = freshLooks.try_emplace(mediaDuration);
+        if (isNew)
+            look->second = freshSegmentState(baseState, mediaDuration);
+        clip.editorState = look->second;
         lastAppendedScreenStart = clip.startTime;
         screenEnd += clip.duration;
         appendedIDs.push_back(clip.id);
@@ -709,7 +716,8 @@ bool FramboltEditorView::applyMatchingMouseTraceToWorkingCopy(
                               [&](const TimelineClip& c) { return c.id == clipID; });
     if (found == screen->clips.end() || !MediaGalleryRules::isVideoFile(found->sourceURL))
         return false;
-    if (found->editorState && !found->editorState->mediaZoomKeyframes.empty())
+    if (const auto& look = std::as_const(found->editorState);
+        look && !look->mediaZoomKeyframes.empty())
         return false;
     const std::optional<QUrl> traceURL =
         preferredTraceURL ? preferredTraceURL : MouseTraceZoomService::sidecarURL(found->sourceURL);

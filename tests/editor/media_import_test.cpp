@@ -342,6 +342,29 @@ TEST_F(MediaImportTest, AppendsPicturesVideosAndCameraFilesInOneUndoStep)
     EXPECT_TRUE(track(*view, TimelineTrackKind::camera).empty());
 }
 
+TEST_F(MediaImportTest, PicturesAppendedTogetherShareOneLook)
+{
+    QImage picture(16, 16, QImage::Format_RGB32);
+    picture.fill(Qt::blue);
+    for (const char* name : {"a.png", "b.png", "c.png"})
+        ASSERT_TRUE(picture.save(input(name)));
+    auto view = open();
+    view->appendScreenMedia({url(input("a.png")), url(input("b.png")), url(input("c.png"))});
+    const auto screen = track(*view, TimelineTrackKind::screen);
+    ASSERT_EQ(screen.size(), 3u);
+    // The first became the segment on screen, whose look the editor holds as its own.
+    EXPECT_EQ(screen[0].editorState, screen[1].editorState);
+    const auto shared = screen[1].editorState.sharedValue();
+    ASSERT_TRUE(shared);
+    EXPECT_EQ(screen[2].editorState.sharedValue(), shared);
+
+    // Each is saved with its look.
+    const auto stored = saved(*view).timeline->tracks;
+    ASSERT_EQ(stored[0].clips.size(), 3u);
+    for (const TimelineClip& clip : stored[0].clips)
+        EXPECT_EQ(clip.editorState, screen[1].editorState);
+}
+
 TEST_F(MediaImportTest, CameraFileAloneFitsTheSegmentUnderThePlayheadAndKeepsOfflineClips)
 {
     session.timeline.tracks[0].clips.push_back(clipOf(media.file("screen.mov"), 0, 10));
