@@ -68,6 +68,11 @@ bool hasTimelineAudioOverlap(std::vector<TimelineClip> clips)
 PreviewAudioModel::PreviewAudioModel(PreviewAudioInputs inputs, PreviewAudioServices services)
     : m_inputs(std::move(inputs)), m_services(std::move(services))
 {
+    static const SharedClipList none = std::make_shared<const std::vector<TimelineClip>>();
+    if (!m_inputs.screenClips)
+        m_inputs.screenClips = none;
+    if (!m_inputs.screenTrackClips)
+        m_inputs.screenTrackClips = none;
 }
 
 std::vector<TimelineClip> PreviewAudioModel::standaloneAudioClips() const
@@ -83,7 +88,7 @@ std::vector<TimelineClip> PreviewAudioModel::standaloneAudioClips() const
 PreviewAudioModel::ScreenSounds PreviewAudioModel::screenSounds() const
 {
     ScreenSounds sounds;
-    for (const TimelineClip& clip : m_inputs.screenClips) {
+    for (const TimelineClip& clip : *m_inputs.screenClips) {
         if (clip.isMuted)
             continue;
         const auto applied = m_services.activeAppliedAudioClip(clip);
@@ -126,7 +131,7 @@ std::vector<PreviewAudioClipDescriptor> PreviewAudioModel::cameraAudioDescriptor
     for (const TimelineClip& camera : m_inputs.cameraClips) {
         if (camera.isMuted || camera.isHidden)
             continue;
-        const TimelineClip* segment = screenSegment(camera, m_inputs.screenTrackClips);
+        const TimelineClip* segment = screenSegment(camera, *m_inputs.screenTrackClips);
         const auto [start, duration] = timelineDisplayRange(m_inputs.timelineDuration, segment,
                                                             camera.startTime, camera.duration);
         const double rate = clampedRate(camera.zoomPlaybackRate);
@@ -171,7 +176,7 @@ PreviewAudioModel::standaloneMixedAudioClips(const ScreenSounds& sounds) const
 
 bool PreviewAudioModel::screenAudioNeedsMixedPlayback() const
 {
-    for (const TimelineClip& clip : m_inputs.screenClips) {
+    for (const TimelineClip& clip : *m_inputs.screenClips) {
         if (clip.isMuted)
             continue;
         const auto applied = m_services.activeAppliedAudioClip(clip);

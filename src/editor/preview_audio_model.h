@@ -14,6 +14,7 @@
 #include <QUrl>
 
 #include <functional>
+#include <memory>
 #include <optional>
 #include <utility>
 #include <vector>
@@ -47,9 +48,12 @@ bool isPreviewVideoFile(const QUrl& url);
 // True when two of the clips overlap (touching clips do not).
 bool hasTimelineAudioOverlap(std::vector<TimelineClip> clips);
 
+// A clip list several readers share rather than copy; null reads as empty.
+using SharedClipList = std::shared_ptr<const std::vector<TimelineClip>>;
+
 struct PreviewAudioInputs {
-    std::vector<TimelineClip> screenClips;      // the editor's screen clips, in order
-    std::vector<TimelineClip> screenTrackClips; // the screen track (segments)
+    SharedClipList screenClips;      // the editor's screen clips, in order
+    SharedClipList screenTrackClips; // the screen track (segments)
     std::vector<TimelineClip> cameraClips;
     std::vector<TimelineClip> standaloneAudioClips; // audio-track clips linked to nothing
     double timelineDuration = 0;

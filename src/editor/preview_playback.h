@@ -200,7 +200,7 @@ private:
     // every look with its annotations on each synchronisation is what made edits slow. A
     // look is read through the editing context's screenClipEditorState. Shared, and made once
     // while a SyncLookupScope is open; the two lists are one when the track is in start order.
-    using SharedClips = std::shared_ptr<const std::vector<TimelineClip>>;
+    using SharedClips = SharedClipList;
     SharedClips screenClips() const;
     SharedClips screenTrackClips() const;
     std::optional<TimelineClip> screenClipAtPlayhead() const;

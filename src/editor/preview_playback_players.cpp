@@ -153,8 +153,8 @@ PreviewAudioModel PreviewPlayback::previewAudioModel() const
 {
     const TimelineProject& timeline = m_state.editorTimeline;
     PreviewAudioInputs inputs;
-    inputs.screenClips = *screenClips();
-    inputs.screenTrackClips = *screenTrackClips();
+    inputs.screenClips = screenClips();
+    inputs.screenTrackClips = screenTrackClips();
     inputs.cameraClips = editorCameraClips(timeline);
     inputs.standaloneAudioClips = standaloneEditorAudioClips(timeline);
     inputs.timelineDuration = m_context.timelineDuration();

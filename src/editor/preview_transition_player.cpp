@@ -74,15 +74,20 @@ void SceneTransitionPreview::synchronizeSceneTransitionVideoPlayer(bool forceSee
         clearSceneTransitionVideoPlayer();
         return;
     }
-    auto clips = segmentsWithoutLooks(m_state.editorTimeline);
-    sortClipsByStart(clips);
-    const TimelineClip* clip =
-        timelineClipAt(m_state.playbackTime, clips, kPlayheadLookupTolerance);
+    const auto trackClips = screenTrackClips();
+    // The segment at the playhead is looked up by start; the track is kept in that order, so
+    // only a track out of order is sorted, in a copy.
+    std::vector<TimelineClip> sorted;
+    if (!std::ranges::is_sorted(trackClips, {}, &TimelineClip::startTime)) {
+        sorted = trackClips;
+        sortClipsByStart(sorted);
+    }
+    const TimelineClip* clip = timelineClipAt(
+        m_state.playbackTime, sorted.empty() ? trackClips : sorted, kPlayheadLookupTolerance);
     if (!clip) {
         clearSceneTransitionVideoPlayer();
         return;
     }
-    const auto trackClips = screenTrackClips();
     const EditorStateProvider provider = [this](const TimelineClip& c) {
         return m_context.screenClipEditorState(c);
     };

@@ -28,6 +28,8 @@ TimelineClip clip(const QString& path, double start, double duration)
 // plain tables the test fills.
 struct Fixture {
     PreviewAudioInputs inputs{{}, {}, {}, {}, 30};
+    std::vector<TimelineClip> screenClips; // shared with the model as it is made
+    std::vector<TimelineClip> screenTrackClips;
     std::map<QUuid, TimelineClip> applied;
     std::set<QString> filesWithAudio{QStringLiteral("/media/screen.mov"),
                                      QStringLiteral("/media/second.mov"),
@@ -46,12 +48,15 @@ struct Fixture {
         services.mediaHasAudioTrack = [this](const QUrl& url) {
             return filesWithAudio.contains(url.toLocalFile());
         };
-        return PreviewAudioModel(inputs, services);
+        PreviewAudioInputs shared = inputs;
+        shared.screenClips = std::make_shared<const std::vector<TimelineClip>>(screenClips);
+        shared.screenTrackClips = std::make_shared<const std::vector<TimelineClip>>(screenTrackClips);
+        return PreviewAudioModel(shared, services);
     }
     void addScreen(const TimelineClip& c)
     {
-        inputs.screenClips.push_back(c);
-        inputs.screenTrackClips.push_back(c);
+        screenClips.push_back(c);
+        screenTrackClips.push_back(c);
     }
 };
 
@@ -127,7 +132,7 @@ TEST(PreviewAudioModel, OverlappingScreenSoundNeedsTheMix)
     f.addScreen(clip(QStringLiteral("/media/second.mov"), 5, 5));
     EXPECT_FALSE(f.model().sourceIdentity()); // touching only
     EXPECT_EQ(f.model().screenAudioDescriptors()[0].playbackRate, 2);
-    f.inputs.screenClips[1].startTime = 4.99;
+    f.screenClips[1].startTime = 4.99;
     const auto identity = f.model().sourceIdentity();
     ASSERT_TRUE(identity);
     EXPECT_TRUE(identity->startsWith(
