@@ -17,9 +17,12 @@ namespace {
 constexpr qsizetype kInitialCapacity = 4096;
 
 // Past this size a document is one of the few large ones (a whole project): its buffer grows
-// at once to twice the size the last such document reached, rather than being copied (and
-// its fresh pages faulted in) on every doubling. Room never written to is never touched.
+// at once to room for four times the last such document, and for 16 MB at least, rather than
+// on every doubling. Room never written to is never touched, so it costs no memory; growing
+// moves the bytes written so far to fresh pages, which every later reader (the hash, the
+// write to disk) then faults in again. The cache hands the room on to the next save.
 constexpr qsizetype kLargeDocument = qsizetype(256) * 1024;
+constexpr qsizetype kLargeDocumentRoom = qsizetype(16) * 1024 * 1024;
 std::atomic<qsizetype> lastLargeDocumentSize{0};
 constexpr int kIndentWidth = 2;
 
@@ -143,7 +146,8 @@ void JsonTextWriter::grow(qsizetype n)
     const qsizetype needed = m_size + n;
     qsizetype capacity = std::max({needed, 2 * m_capacity, kInitialCapacity});
     if (capacity > kLargeDocument)
-        capacity = std::max(capacity, 2 * lastLargeDocumentSize.load(std::memory_order_relaxed));
+        capacity = std::max(
+            {capacity, 4 * lastLargeDocumentSize.load(std::memory_order_relaxed), kLargeDocumentRoom});
     m_bytes.resize(capacity);
     m_data = m_bytes.data();
     m_capacity = capacity;
