@@ -146,8 +146,8 @@ void JsonTextWriter::grow(qsizetype n)
     const qsizetype needed = m_size + n;
     qsizetype capacity = std::max({needed, 2 * m_capacity, kInitialCapacity});
     if (capacity > kLargeDocument)
-        capacity = std::max(
-            {capacity, 4 * lastLargeDocumentSize.load(std::memory_order_relaxed), kLargeDocumentRoom});
+        capacity = std::max({capacity, 4 * lastLargeDocumentSize.load(std::memory_order_relaxed),
+                             kLargeDocumentRoom});
     m_bytes.resize(capacity);
     m_data = m_bytes.data();
     m_capacity = capacity;

@@ -50,7 +50,8 @@ struct Fixture {
         };
         PreviewAudioInputs shared = inputs;
         shared.screenClips = std::make_shared<const std::vector<TimelineClip>>(screenClips);
-        shared.screenTrackClips = std::make_shared<const std::vector<TimelineClip>>(screenTrackClips);
+        shared.screenTrackClips =
+            std::make_shared<const std::vector<TimelineClip>>(screenTrackClips);
         return PreviewAudioModel(shared, services);
     }
     void addScreen(const TimelineClip& c)
