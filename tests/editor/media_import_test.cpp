@@ -136,6 +136,27 @@ TEST_F(MediaImportTest, CopiesUnderFreeNamesWithSidecarsAndReportsEachOutcome)
     EXPECT_FALSE(view->mediaGallery().statusIsError);
     EXPECT_TRUE(QFile::exists(library("Videos/clip-5.mov")));
 
+    // Many pictures of one name, copied several at once, take the free names in the order
+    // they were given.
+    std::vector<QUrl> shots;
+    for (int i = 0; i < 24; ++i) {
+        const QString folder = input(QStringLiteral("shots-%1").arg(i));
+        QDir().mkpath(folder);
+        QImage picture(8 + i, 8, QImage::Format_RGB32);
+        picture.fill(QColor::fromHsv(i * 15, 200, 200));
+        ASSERT_TRUE(picture.save(folder + "/shot.png"));
+        shots.push_back(url(folder + "/shot.png"));
+    }
+    const auto pictures = view->importMediaIntoSharedLibrary(shots);
+    ASSERT_EQ(pictures.importedURLs.size(), shots.size());
+    for (std::size_t i = 0; i < shots.size(); ++i) {
+        const QString name =
+            i == 0 ? QStringLiteral("shot.png") : QStringLiteral("shot-%1.png").arg(i + 1);
+        EXPECT_EQ(pictures.importedURLs[i].toLocalFile(), library("Images/" + name));
+        EXPECT_EQ(readWholeFile(library("Images/" + name)), readWholeFile(shots[i].toLocalFile()))
+            << name.toStdString();
+    }
+
     // A library file is recognised, not copied, and the listing is not reloaded.
     reloads.clear();
     view->importMediaGalleryAssets({url(library("Videos/clip.mov"))});
@@ -166,10 +187,11 @@ TEST_F(MediaImportTest, RefusesUnreadableFilesByNameAndLeavesNothing)
         {url(input("broken.mp4")), url(good), url(input("fake.png")), url(input("pipe.png")),
          url(input("gone.png"))});
     EXPECT_EQ(result.importedCount, 1);
-    EXPECT_THAT(result.failureMessages,
-                testing::UnorderedElementsAre(
-                    "fake.png: can't be read as a picture", "broken.mp4: can't be read as a video",
-                    "pipe.png: the file doesn't exist", "gone.png: the file doesn't exist"));
+    // Messages in the order the files were given, though files are checked ahead of it.
+    EXPECT_THAT(result.failureMessages, testing::ElementsAre("broken.mp4: can't be read as a video",
+                                                             "fake.png: can't be read as a picture",
+                                                             "pipe.png: the file doesn't exist",
+                                                             "gone.png: the file doesn't exist"));
     EXPECT_FALSE(QFile::exists(library("Videos/broken.mp4")));
     EXPECT_FALSE(QFile::exists(library("Images/fake.png")));
 

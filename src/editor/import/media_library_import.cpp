@@ -1,6 +1,7 @@
 #include "editor/import/media_library_import.h"
 
 #include "core/atomic_file.h"
+#include "core/in_order_preparation.h"
 #include "core/rename_without_replacing.h"
 #include "media/media_probe.h"
 #include "media/thumbnail.h"
@@ -13,7 +14,9 @@
 #include <QEventLoop>
 #include <QFileInfo>
 #include <QRandomGenerator>
+#include <QThread>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
@@ -153,13 +156,19 @@ QString copyFailure(const QString& source, const QString& reason)
 class ImportFileDescriptor {
 public:
     explicit ImportFileDescriptor(int fd = -1) : m_fd(fd) {}
-    ImportFileDescriptor(const ImportFileDescriptor&) = delete;
-    ImportFileDescriptor& operator=(const ImportFileDescriptor&) = delete;
-    ~ImportFileDescriptor()
+    ImportFileDescriptor(ImportFileDescriptor&& other) noexcept
+        : m_fd(std::exchange(other.m_fd, -1))
     {
-        if (m_fd >= 0)
-            ::close(m_fd);
     }
+    ImportFileDescriptor& operator=(ImportFileDescriptor&& other) noexcept
+    {
+        if (this != &other) {
+            close();
+            m_fd = std::exchange(other.m_fd, -1);
+        }
+        return *this;
+    }
+    ~ImportFileDescriptor() { close(); }
     int get() const { return m_fd; }
     // Closes now; the errno of a failed close (a delayed write error), else 0.
     int close()
@@ -293,64 +302,95 @@ std::expected<QString, int> takeFreeName(const QString& fileName, QSet<QString>*
     }
 }
 
-// Copies the regular file `from` (open, `size` bytes; `source` names it) to a free name in
-// `folder`, open as `directory`.
-std::expected<QString, QString> copyOpenFileToFreeName(int from, qint64 size, int directory,
-                                                       const QString& source, const QString& folder,
-                                                       const QString& fileName,
-                                                       QSet<QString>* takenNames)
+// Whether `fileName` names one entry of a folder, never a path leading out of it.
+bool isFolderEntryName(const QString& fileName)
 {
-    const auto failed = [&](const QString& reason) {
-        return std::unexpected(copyFailure(source, reason));
-    };
-    // The name is one entry of the folder, never a path leading out of it.
-    if (fileName.isEmpty() || fileName.contains(QLatin1Char('/')) ||
-        fileName == QLatin1String(".") || fileName == QLatin1String(".."))
-        return failed(systemSentence(EINVAL));
-    const auto pathOf = [&](const QString& name) {
-        return QDir::cleanPath(folder + QLatin1Char('/') + name);
-    };
-    // The copy has no name until it is whole: the library never shows a half copy.
-    if (ImportFileDescriptor to(createUnnamedImportFile(directory)); to.get() >= 0) {
-        if (const auto why = copyIntoNewFile(from, size, to.get()))
-            return failed(*why);
-        const auto named = takeFreeName(fileName, takenNames, [&](const char* name) {
-            return linkUnnamedFile(to.get(), directory, name);
+    return !fileName.isEmpty() && !fileName.contains(QLatin1Char('/')) &&
+           fileName != QLatin1String(".") && fileName != QLatin1String("..");
+}
+
+// A whole copy in a kind folder that has no free name yet: a file with no name at all, which
+// vanishes when its descriptor closes, or, where the file system offers no such files, a
+// hidden one, removed when this goes unless it was named.
+class PendingCopy {
+public:
+    static PendingCopy unnamed(int folder, ImportFileDescriptor file)
+    {
+        return PendingCopy(folder, std::move(file), {});
+    }
+    static PendingCopy hidden(int folder, QByteArray name)
+    {
+        return PendingCopy(folder, ImportFileDescriptor(), std::move(name));
+    }
+    PendingCopy(PendingCopy&& other) noexcept
+        : m_folder(other.m_folder), m_file(std::move(other.m_file)),
+          m_hiddenName(std::exchange(other.m_hiddenName, {}))
+    {
+    }
+    PendingCopy& operator=(PendingCopy&&) = delete;
+    ~PendingCopy()
+    {
+        if (!m_hiddenName.isEmpty())
+            ::unlinkat(m_folder, m_hiddenName.constData(), 0);
+    }
+
+    // Gives the copy the first name the free-name rule offers for `fileName` that no file in
+    // the folder has (see takeFreeName); the name taken, or why none was.
+    std::expected<QString, QString> takeName(const QString& fileName, QSet<QString>* takenNames)
+    {
+        const auto named = takeFreeName(fileName, takenNames, [this](const char* name) {
+            if (m_hiddenName.isEmpty())
+                return linkUnnamedFile(m_file.get(), m_folder, name);
+            const auto renamed = renameWithoutReplacingIn(m_folder, m_hiddenName.constData(), name);
+            return renamed ? 0 : renamed.error();
         });
         if (!named)
-            return failed(systemSentence(named.error()));
-        if (const int error = to.close()) {
-            ::unlinkat(directory, QFile::encodeName(*named).constData(), 0);
-            return failed(systemSentence(error));
+            return std::unexpected(systemSentence(named.error()));
+        if (!m_hiddenName.isEmpty()) {
+            m_hiddenName.clear(); // renamed: nothing left to remove
+            return *named;
         }
-        return pathOf(*named);
+        if (const int error = m_file.close()) {
+            ::unlinkat(m_folder, QFile::encodeName(*named).constData(), 0);
+            return std::unexpected(systemSentence(error));
+        }
+        return *named;
+    }
+
+private:
+    PendingCopy(int folder, ImportFileDescriptor file, QByteArray hiddenName)
+        : m_folder(folder), m_file(std::move(file)), m_hiddenName(std::move(hiddenName))
+    {
+    }
+
+    int m_folder;
+    ImportFileDescriptor m_file; // the unnamed file, open until named
+    QByteArray m_hiddenName;     // the hidden file, closed once whole
+};
+
+// Copies `from` (open, a regular file of `size` bytes) into a new file in `folder` that has
+// no free name yet; why not when it fails, leaving nothing behind.
+std::expected<PendingCopy, QString> copyIntoPendingFile(int from, qint64 size, int folder)
+{
+    // The copy has no name until it is whole: the library never shows a half copy.
+    if (ImportFileDescriptor to(createUnnamedImportFile(folder)); to.get() >= 0) {
+        if (const auto why = copyIntoNewFile(from, size, to.get()))
+            return std::unexpected(*why);
+        return PendingCopy::unnamed(folder, std::move(to));
     }
     // A file system without unnamed files: a hidden file of its own first, renamed once whole.
     // Made new (never truncated), it is written out with the rest of the file system's work
     // rather than flushed on close as a replaced file would be.
-    auto created = createHiddenImportFile(directory);
+    auto created = createHiddenImportFile(folder);
     if (!created)
-        return failed(systemSentence(created.error()));
-    const QByteArray temporaryName = created->first;
+        return std::unexpected(systemSentence(created.error()));
+    PendingCopy pending = PendingCopy::hidden(folder, created->first);
     ImportFileDescriptor to(created->second);
-    const auto removeTemporary = [&] { ::unlinkat(directory, temporaryName.constData(), 0); };
-    if (const auto why = copyIntoNewFile(from, size, to.get())) {
-        removeTemporary();
-        return failed(*why);
-    }
-    if (const int error = to.close()) {
-        removeTemporary();
-        return failed(systemSentence(error));
-    }
-    const auto named = takeFreeName(fileName, takenNames, [&](const char* name) {
-        const auto renamed = renameWithoutReplacingIn(directory, temporaryName.constData(), name);
-        return renamed ? 0 : renamed.error();
-    });
-    if (!named) {
-        removeTemporary();
-        return failed(systemSentence(named.error()));
-    }
-    return pathOf(*named);
+    if (const auto why = copyIntoNewFile(from, size, to.get()))
+        return std::unexpected(*why);
+    if (const int error = to.close())
+        return std::unexpected(systemSentence(error));
+    return pending;
 }
 
 // A source file opened without waiting (a pipe or device would block a plain open).
@@ -359,6 +399,83 @@ ImportFileDescriptor openSource(const QString& path)
     return ImportFileDescriptor(
         ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC | O_NONBLOCK));
 }
+
+// One file of an import as the in-order pass first sees it: already settled (in the library,
+// or refused with a message) or to be checked and copied into its kind folder.
+struct PlannedImport {
+    QUrl source; // standardized
+    QString path;
+    QString name;
+    bool inLibrary = false;
+    std::optional<QString> failure; // "<file name>: <why>"
+    MediaGalleryAssetKind kind = MediaGalleryAssetKind::image;
+    QString folder;     // the kind folder, when the file is to be copied
+    int directory = -1; // the kind folder, open; -1 when nothing is to be copied
+};
+
+PlannedImport planImport(const QUrl& url, ImportFolders& folders)
+{
+    PlannedImport plan;
+    plan.source = FileSystem::standardizedFileURL(url);
+    plan.path = plan.source.toLocalFile();
+    plan.name = QFileInfo(plan.path).fileName();
+    if (folders.holds(plan.path)) {
+        plan.inLibrary = true;
+        return plan;
+    }
+    const auto kind = MediaGalleryRules::assetKind(plan.source);
+    if (!kind) {
+        plan.failure = plan.name + QStringLiteral(": Unsupported media type");
+        return plan;
+    }
+    plan.kind = *kind;
+    const auto& folder = folders.folder(*kind);
+    if (!folder) {
+        plan.failure = plan.name + QStringLiteral(": ") + folder.error().description();
+        return plan;
+    }
+    const auto directory = folders.descriptor(*kind);
+    if (!directory) {
+        plan.failure = plan.name + QStringLiteral(": ") +
+                       copyFailure(plan.path, systemSentence(directory.error()));
+        return plan;
+    }
+    plan.folder = folder->toLocalFile();
+    plan.directory = *directory;
+    return plan;
+}
+
+// Checks the planned file and copies it into its kind folder, under no free name yet: the
+// part of an import that needs no other file's outcome, so it may run ahead on any thread.
+std::expected<PendingCopy, QString> checkAndCopy(const PlannedImport& plan)
+{
+    // Opened once: checked, read and copied through the one descriptor.
+    const ImportFileDescriptor file = openSource(plan.path);
+    const int openError = file.get() < 0 ? errno : 0;
+    struct stat info {};
+    if (openError == ENOENT || openError == ENOTDIR ||
+        (!openError && (::fstat(file.get(), &info) != 0 || !S_ISREG(info.st_mode))))
+        return std::unexpected(plan.name + QStringLiteral(": the file doesn't exist"));
+    if (openError || !isReadable(plan.path, file.get(), plan.kind))
+        return std::unexpected(plan.name + QStringLiteral(": can't be read as a ") +
+                               MediaGalleryRules::kindNoun(plan.kind));
+    auto pending = copyIntoPendingFile(file.get(), info.st_size, plan.directory);
+    if (!pending)
+        return std::unexpected(plan.name + QStringLiteral(": ") +
+                               copyFailure(plan.path, pending.error()));
+    return pending;
+}
+
+// How many threads help an import of `copies` files check and copy them: the files are
+// small and many, so a few copies at once finish sooner than one after another.
+int importHelperCount(int copies)
+{
+    constexpr int kMostImportHelpers = 3;
+    return std::min(std::clamp(QThread::idealThreadCount() - 1, 1, kMostImportHelpers), copies - 1);
+}
+
+// The files checked and copied ahead of the one being named: bounds the files held open.
+constexpr int kImportLookahead = 32;
 
 } // namespace
 
@@ -381,8 +498,15 @@ std::expected<QString, QString> copyFileToFreeName(const QString& source, const 
         return failed(errno);
     if (!S_ISREG(info.st_mode))
         return failed(EINVAL);
-    return copyOpenFileToFreeName(from.get(), info.st_size, directory.get(), source, folder,
-                                  fileName, takenNames);
+    if (!isFolderEntryName(fileName))
+        return failed(EINVAL);
+    auto pending = copyIntoPendingFile(from.get(), info.st_size, directory.get());
+    if (!pending)
+        return std::unexpected(copyFailure(source, pending.error()));
+    const auto named = pending->takeName(fileName, takenNames);
+    if (!named)
+        return std::unexpected(copyFailure(source, named.error()));
+    return QDir::cleanPath(folder + QLatin1Char('/') + *named);
 }
 
 MediaGalleryImportResult copyIntoMediaLibrary(const std::vector<QUrl>& supported,
@@ -391,75 +515,67 @@ MediaGalleryImportResult copyIntoMediaLibrary(const std::vector<QUrl>& supported
 {
     MediaGalleryImportResult result;
     ImportFolders folders;
-    const int total = int(supported.size());
-    int handled = 0;
+    std::vector<PlannedImport> plans;
+    plans.reserve(supported.size());
+    int copies = 0;
     for (const QUrl& url : supported) {
+        plans.push_back(planImport(url, folders));
+        copies += plans.back().directory >= 0 ? 1 : 0;
+    }
+    // Files are checked and copied ahead on helper threads; each copy is named, and its
+    // outcome reported, here in the order given, so free names and messages follow that
+    // order. Copies made ahead and never named (the import stopped) leave nothing behind.
+    std::vector<std::optional<std::expected<PendingCopy, QString>>> copied(plans.size());
+    InOrderPreparation ahead(int(plans.size()), importHelperCount(copies), kImportLookahead,
+                             [&plans, &copied](int index) {
+                                 const PlannedImport& plan = plans[std::size_t(index)];
+                                 if (plan.directory >= 0)
+                                     copied[std::size_t(index)].emplace(checkAndCopy(plan));
+                             });
+    const int total = int(plans.size());
+    for (int index = 0; index < total; ++index) {
         if (stop && stop->load())
             break;
-        const QUrl source = FileSystem::standardizedFileURL(url);
-        const QString path = source.toLocalFile();
-        const QString name = QFileInfo(path).fileName();
+        const PlannedImport& plan = plans[std::size_t(index)];
         const auto done = [&] {
-            ++handled;
             if (progress)
-                progress(handled, total);
+                progress(index + 1, total);
         };
-        if (folders.holds(path)) {
-            result.importedURLs.push_back(FileSystem::resolveFramboltMediaURL(source));
+        if (plan.inLibrary) {
+            result.importedURLs.push_back(FileSystem::resolveFramboltMediaURL(plan.source));
             ++result.alreadyInLibraryCount;
             done();
             continue;
         }
-        const auto kind = MediaGalleryRules::assetKind(source);
-        if (!kind) {
-            result.failureMessages.push_back(name + QStringLiteral(": Unsupported media type"));
+        if (plan.failure) {
+            result.failureMessages.push_back(*plan.failure);
             done();
             continue;
         }
-        const auto& folder = folders.folder(*kind);
-        if (!folder) {
-            result.failureMessages.push_back(name + QStringLiteral(": ") +
-                                             folder.error().description());
+        ahead.waitFor(index);
+        auto& pending = *copied[std::size_t(index)];
+        if (!pending) {
+            result.failureMessages.push_back(pending.error());
             done();
             continue;
         }
-        // Opened once: checked, read and copied through the one descriptor.
-        const ImportFileDescriptor file = openSource(path);
-        const int openError = file.get() < 0 ? errno : 0;
-        struct stat info {};
-        if (openError == ENOENT || openError == ENOTDIR ||
-            (!openError && (::fstat(file.get(), &info) != 0 || !S_ISREG(info.st_mode)))) {
-            result.failureMessages.push_back(name + QStringLiteral(": the file doesn't exist"));
+        const auto named = pending->takeName(plan.name, &folders.takenNames(plan.kind));
+        if (!named) {
+            result.failureMessages.push_back(plan.name + QStringLiteral(": ") +
+                                             copyFailure(plan.path, named.error()));
             done();
             continue;
         }
-        if (openError || !isReadable(path, file.get(), *kind)) {
-            result.failureMessages.push_back(name + QStringLiteral(": can't be read as a ") +
-                                             MediaGalleryRules::kindNoun(*kind));
-            done();
-            continue;
-        }
-        const auto directory = folders.descriptor(*kind);
-        const auto copied =
-            directory
-                ? copyOpenFileToFreeName(file.get(), info.st_size, *directory, path,
-                                         folder->toLocalFile(), name, &folders.takenNames(*kind))
-                : std::unexpected(copyFailure(path, systemSentence(directory.error())));
-        if (!copied) {
-            result.failureMessages.push_back(name + QStringLiteral(": ") + copied.error());
-            done();
-            continue;
-        }
-        const QUrl destination = FileSystem::standardizedFileURL(QUrl::fromLocalFile(*copied));
-        if (*kind == MediaGalleryAssetKind::video) {
-            if (const auto sidecar = MouseTraceZoomService::exactSidecarURL(source)) {
+        const QUrl destination = FileSystem::standardizedFileURL(
+            QUrl::fromLocalFile(QDir::cleanPath(plan.folder + QLatin1Char('/') + *named)));
+        if (plan.kind == MediaGalleryAssetKind::video) {
+            if (const auto sidecar = MouseTraceZoomService::exactSidecarURL(plan.source)) {
                 const auto trace =
                     MouseTraceZoomService::importIntoMediaLibrary(*sidecar, destination, false);
                 if (!trace)
                     result.logLines.push_back(
-                        QStringLiteral("Failed to import matching mouse trace for ") +
-                        QFileInfo(*copied).fileName() + QStringLiteral(": ") +
-                        trace.error().description());
+                        QStringLiteral("Failed to import matching mouse trace for ") + *named +
+                        QStringLiteral(": ") + trace.error().description());
             }
         }
         result.importedURLs.push_back(destination);

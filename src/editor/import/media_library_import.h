@@ -42,8 +42,10 @@ struct MediaGalleryStatus {
 MediaGalleryStatus mediaGalleryImportStatus(const MediaGalleryImportResult& result);
 
 // Copies `supported` (already filtered, see MediaGalleryRules) into the library whose root
-// exists. `progress` is called after each file with the number handled; once `stop` is set
-// the remaining files are left alone. Any thread; touches no editor state.
+// exists. A few files are checked and copied at once on helper threads, ahead of the calling
+// thread, which names them and reports them in the order given. `progress` is called after
+// each file with the number handled; once `stop` is set the remaining files are left alone
+// (copies made ahead of their turn vanish). Any thread; touches no editor state.
 MediaGalleryImportResult
 copyIntoMediaLibrary(const std::vector<QUrl>& supported,
                      const std::function<void(int handled, int total)>& progress = {},
