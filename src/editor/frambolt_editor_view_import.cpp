@@ -59,8 +59,9 @@ std::vector<TimelineClip> sortedByStart(std::vector<TimelineClip> clips)
 }
 
 // What an append builds on: a copy of the timeline (the look on screen written back onto its
-// segment first) with its screen clips laid end to end and its camera clips by start, offline
-// ones too: their files may come back. None without a screen and a camera track.
+// segment first) with its screen clips taken out of the copy's track, which the append fills
+// again, and laid end to end, and its camera clips by start, offline ones too: their files
+// may come back. None without a screen and a camera track.
 struct AppendWorkingCopy {
     TimelineProject timeline;
     TimelineTrack* screenTrack = nullptr;
@@ -79,7 +80,8 @@ std::unique_ptr<AppendWorkingCopy> appendWorkingCopy(TimelineEditingContext& con
     copy->cameraTrack = firstTrack(copy->timeline, TimelineTrackKind::camera);
     if (!copy->screenTrack || !copy->cameraTrack)
         return nullptr;
-    copy->screenClips = normalizedContiguousScreenClips(copy->screenTrack->clips);
+    copy->screenClips = normalizedContiguousScreenClips(std::move(copy->screenTrack->clips));
+    copy->screenTrack->clips.clear();
     copy->previousCameraClips = sortedByStart(copy->cameraTrack->clips);
     return copy;
 }

@@ -79,7 +79,12 @@ public:
     {
         return nullptr;
     }
-    virtual void synchronizeSceneTransitionVideoPlayer(bool /*forceSeek*/) {}
+    // `segments`: the screen track's segments without their looks, in track order.
+    virtual void
+    synchronizeSceneTransitionVideoPlayer(bool /*forceSeek*/,
+                                          const std::vector<TimelineClip>& /*segments*/)
+    {
+    }
     // Where the mixed sound has got to (timeline seconds, nothing while none plays): the
     // transition's muted player follows it as the main player does.
     virtual void followMixPosition(std::function<std::optional<double>()> /*mixPosition*/) {}

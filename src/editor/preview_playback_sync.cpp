@@ -135,6 +135,9 @@ void PreviewPlayback::synchronizeScreenMediaForCurrentTime(bool forceSeek)
         recordSync(start, forceSeek);
         return;
     }
+    // Each lookup is made once while the timeline stays as it is; applying another segment's
+    // look may change it, and the lookups start afresh after that.
+    std::optional<SyncLookupScope> lookups(std::in_place, *this);
     const auto active = screenClipAtPlayhead();
     if (!active) {
         clearPlayersWithoutScreenClip();
@@ -151,12 +154,12 @@ void PreviewPlayback::synchronizeScreenMediaForCurrentTime(bool forceSeek)
 
     if (!sameClip) {
         const auto selected = m_context.selectedScreenClip();
-        if (!selected || selected->id == active->id)
+        if (!selected || selected->id == active->id) {
             m_context.applyEditorStateForScreenClip(active->id, false, false);
+            lookups.reset();
+            lookups.emplace(*this);
+        }
     }
-
-    // From here on the timeline stays as it is: each lookup below is made once.
-    const SyncLookupScope lookups(*this);
     const bool playable = isPreviewVideoFile(active->sourceURL);
     const auto trackClips = screenTrackClips();
     const double incoming =
@@ -207,7 +210,7 @@ void PreviewPlayback::synchronizeScreenMediaForCurrentTime(bool forceSeek)
     }
 
     m_state.currentScreenClipID = active->id;
-    m_sceneTransitions->synchronizeSceneTransitionVideoPlayer(hard);
+    m_sceneTransitions->synchronizeSceneTransitionVideoPlayer(hard, *screenTrackClips());
     if (forceSeek || segmentChanged)
         prefetchSceneTransitionStills(*active);
 

@@ -74,7 +74,16 @@ void SceneTransitionPreview::synchronizeSceneTransitionVideoPlayer(bool forceSee
         clearSceneTransitionVideoPlayer();
         return;
     }
-    const auto trackClips = screenTrackClips();
+    synchronizeSceneTransitionVideoPlayer(forceSeek, screenTrackClips());
+}
+
+void SceneTransitionPreview::synchronizeSceneTransitionVideoPlayer(
+    bool forceSeek, const std::vector<TimelineClip>& trackClips)
+{
+    if (!m_settings.editorPreviewSceneTransitionsEnabled()) {
+        clearSceneTransitionVideoPlayer();
+        return;
+    }
     // The segment at the playhead is looked up by start; the track is kept in that order, so
     // only a track out of order is sorted, in a copy.
     std::vector<TimelineClip> sorted;

@@ -45,7 +45,10 @@ public:
 
     std::unique_ptr<PreviewMediaPlayer>
     adoptSceneTransitionVideoPlayerForMainPlaybackIfPossible(const TimelineClip& clip) override;
-    void synchronizeSceneTransitionVideoPlayer(bool forceSeek) override;
+    // With the segments the preview's synchronisation has made already, or made here.
+    void synchronizeSceneTransitionVideoPlayer(bool forceSeek,
+                                               const std::vector<TimelineClip>& segments) override;
+    void synchronizeSceneTransitionVideoPlayer(bool forceSeek);
     void followMixPosition(std::function<std::optional<double>()> mixPosition) override;
     void clearSceneTransitionVideoPlayer() override;
     void prefetchSceneTransitionMediaFrameIfNeeded(const TimelineClip& clip, double timelineTime,
