@@ -1,8 +1,10 @@
 // Importing 200 pictures into a media library that already holds 1,000 files: the gallery's
 // import, and a drop on the editor (import, append as segments, save), each against copying
 // the same files with std::filesystem::copy_file measured in the same run (goals: gallery
-// import under 1.5x, editor drop under 2x). Also printed: the longest time the main thread
-// went without serving its event loop while the imports ran.
+// import under 1.5x, editor drop under 2x). Every round starts where the first did: between
+// rounds, untimed, the copies are removed from the library and the drop is undone, so the
+// library holds 1,000 files and the project its first timeline. Also printed: the longest
+// time the main thread went without serving its event loop while the imports ran.
 
 #include "editor/frambolt_editor_view.h"
 #include "project/file_system.h"
@@ -76,6 +78,14 @@ void prepare()
     f.editor = std::make_unique<BenchEditor>(timeline, f.files.front(), 2);
 }
 
+// Leaves the library with the 1,000 files it started with.
+void removeImportedPictures()
+{
+    QDir images(FileSystem::framboltMediaDirectory(FramboltMediaFolder::images)->toLocalFile());
+    for (const QString& name : images.entryList({QStringLiteral("shot-*.png")}, QDir::Files))
+        images.remove(name);
+}
+
 // Starts the imports of `start` and serves the main thread's event loop until they are
 // applied (the library's reload is asked for last), recording the longest time between two
 // turns of the loop.
@@ -129,6 +139,9 @@ void BM_GalleryImport(benchmark::State& state)
         if (!view.mediaGallery().statusMessage ||
             *view.mediaGallery().statusMessage != QStringLiteral("Imported 200 files"))
             state.SkipWithError("the gallery import did not import every file");
+        state.PauseTiming();
+        removeImportedPictures();
+        state.ResumeTiming();
     }
 }
 
@@ -140,6 +153,13 @@ void BM_EditorDrop(benchmark::State& state)
     for (auto _ : state) {
         measuringGaps(view, [&] { view.handleEditorDrop(drop); });
         view.waitForPendingWrites();
+        state.PauseTiming();
+        if (!view.canUndo())
+            state.SkipWithError("the drop appended nothing");
+        view.undo();
+        view.waitForPendingWrites();
+        removeImportedPictures();
+        state.ResumeTiming();
     }
 }
 
