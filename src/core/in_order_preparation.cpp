@@ -1,6 +1,7 @@
 #include "core/in_order_preparation.h"
 
 #include <algorithm>
+#include <utility>
 
 namespace frambolt {
 

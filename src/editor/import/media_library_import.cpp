@@ -160,14 +160,7 @@ public:
         : m_fd(std::exchange(other.m_fd, -1))
     {
     }
-    ImportFileDescriptor& operator=(ImportFileDescriptor&& other) noexcept
-    {
-        if (this != &other) {
-            close();
-            m_fd = std::exchange(other.m_fd, -1);
-        }
-        return *this;
-    }
+    ImportFileDescriptor& operator=(ImportFileDescriptor&&) = delete;
     ~ImportFileDescriptor() { close(); }
     int get() const { return m_fd; }
     // Closes now; the errno of a failed close (a delayed write error), else 0.
@@ -421,6 +414,11 @@ PlannedImport planImport(const QUrl& url, ImportFolders& folders)
     plan.name = QFileInfo(plan.path).fileName();
     if (folders.holds(plan.path)) {
         plan.inLibrary = true;
+        return plan;
+    }
+    if (!isFolderEntryName(plan.name)) {
+        plan.failure =
+            plan.name + QStringLiteral(": ") + copyFailure(plan.path, systemSentence(EINVAL));
         return plan;
     }
     const auto kind = MediaGalleryRules::assetKind(plan.source);
