@@ -238,6 +238,27 @@ TEST_F(MediaImportTest, CopiesToAFreeNameReadableByAllAndLeavesNothingOnFailure)
               QStringList({"take-4.png", "take.png"}));
 }
 
+TEST_F(MediaImportTest, AnImportStoppedMidwayNamesNoMoreFilesAndLeavesNoCopies)
+{
+    // Files are copied ahead of their turn; those never named once the import stops vanish.
+    std::vector<QUrl> shots;
+    for (int i = 0; i < 40; ++i) {
+        QImage picture(8, 8, QImage::Format_RGB32);
+        picture.fill(QColor::fromHsv(i * 9, 200, 200));
+        const QString path = input(QStringLiteral("stop-%1.png").arg(i));
+        ASSERT_TRUE(picture.save(path));
+        shots.push_back(url(path));
+    }
+    auto view = open();
+    std::atomic_bool stop = false;
+    const auto result = copyIntoMediaLibrary(
+        shots, [&stop](int handled, int) { stop = handled >= 1; }, &stop);
+    EXPECT_EQ(result.importedCount, 1);
+    EXPECT_EQ(QDir(library("Images")).entryList({"stop-*"}, QDir::Files | QDir::Hidden),
+              QStringList{"stop-0.png"});
+    EXPECT_TRUE(leftovers().isEmpty()) << leftovers().join(", ").toStdString();
+}
+
 TEST_F(MediaImportTest, AnUncreatableLibrarySaysSoAndCopiesNothing)
 {
     const QString clip = video("clip.mov");
