@@ -210,7 +210,7 @@ void PreviewPlayback::synchronizeScreenMediaForCurrentTime(bool forceSeek)
     }
 
     m_state.currentScreenClipID = active->id;
-    m_sceneTransitions->synchronizeSceneTransitionVideoPlayer(hard, *screenTrackClips());
+    m_sceneTransitions->synchronizeSceneTransitionVideoPlayer(hard, *trackClips);
     if (forceSeek || segmentChanged)
         prefetchSceneTransitionStills(*active);
 

@@ -78,6 +78,12 @@ QString pathExtension(const QString& fileName)
     return fileName.mid(dot + 1);
 }
 
+bool isFolderEntryName(const QString& fileName)
+{
+    return !fileName.isEmpty() && !fileName.contains(QLatin1Char('/')) &&
+           fileName != QLatin1String(".") && fileName != QLatin1String("..");
+}
+
 QString deletingPathExtension(const QString& fileName)
 {
     const QString extension = pathExtension(fileName);

@@ -40,6 +40,8 @@ std::optional<FramboltMediaFolder> folder(const QUrl& url);
 QString pathExtension(const QString& fileName);
 // The file name without its extension and the dot before it.
 QString deletingPathExtension(const QString& fileName);
+// Whether `fileName` names one entry of a folder: not empty, no "/", neither "." nor "..".
+bool isFolderEntryName(const QString& fileName);
 
 } // namespace FramboltMediaFolders
 

@@ -1,6 +1,7 @@
 #include "project/media_gallery_rules.h"
 
 #include "project/file_system.h"
+#include "project/frambolt_media_folder.h"
 
 #include <QCollator>
 #include <QFileInfo>
@@ -41,9 +42,8 @@ std::vector<QUrl> keepByExtension(const std::vector<QUrl>& urls, const QSet<QStr
         // Standardizing changes a name only when it is ".", ".." or empty (a trailing slash):
         // any other name is judged before the costlier standardization.
         const QString name = QFileInfo(url.path()).fileName();
-        const bool keepsItsName =
-            !name.isEmpty() && name != QLatin1String(".") && name != QLatin1String("..");
-        if (keepsItsName && !extensions.contains(lowerExtensionOfName(name)))
+        if (FramboltMediaFolders::isFolderEntryName(name) &&
+            !extensions.contains(lowerExtensionOfName(name)))
             continue;
         const QUrl standardized = FileSystem::standardizedFileURL(url);
         if (standardized.isLocalFile() && extensions.contains(lowerExtension(standardized)))

@@ -6,6 +6,7 @@
 #include "media/media_probe.h"
 #include "media/thumbnail.h"
 #include "project/file_system.h"
+#include "project/frambolt_media_folder.h"
 #include "project/mouse_trace_zoom_service.h"
 
 #include <QCoreApplication>
@@ -295,13 +296,6 @@ std::expected<QString, int> takeFreeName(const QString& fileName, QSet<QString>*
     }
 }
 
-// Whether `fileName` names one entry of a folder, never a path leading out of it.
-bool isFolderEntryName(const QString& fileName)
-{
-    return !fileName.isEmpty() && !fileName.contains(QLatin1Char('/')) &&
-           fileName != QLatin1String(".") && fileName != QLatin1String("..");
-}
-
 // A whole copy in a kind folder that has no free name yet: a file with no name at all, which
 // vanishes when its descriptor closes, or, where the file system offers no such files, a
 // hidden one, removed when this goes unless it was named.
@@ -416,7 +410,7 @@ PlannedImport planImport(const QUrl& url, ImportFolders& folders)
         plan.inLibrary = true;
         return plan;
     }
-    if (!isFolderEntryName(plan.name)) {
+    if (!FramboltMediaFolders::isFolderEntryName(plan.name)) {
         plan.failure =
             plan.name + QStringLiteral(": ") + copyFailure(plan.path, systemSentence(EINVAL));
         return plan;
@@ -496,7 +490,7 @@ std::expected<QString, QString> copyFileToFreeName(const QString& source, const 
         return failed(errno);
     if (!S_ISREG(info.st_mode))
         return failed(EINVAL);
-    if (!isFolderEntryName(fileName))
+    if (!FramboltMediaFolders::isFolderEntryName(fileName))
         return failed(EINVAL);
     auto pending = copyIntoPendingFile(from.get(), info.st_size, directory.get());
     if (!pending)
