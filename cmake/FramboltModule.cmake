@@ -100,11 +100,9 @@ function(frambolt_tests module)
     endif()
     list(APPEND launcher --)
     set_target_properties(${target} PROPERTIES CROSSCOMPILING_EMULATOR "${launcher}")
-    # The test main sets these when the environment does not already name them.
-    target_compile_definitions(${target} PRIVATE
-        FRAMBOLT_TEST_SOURCE_DIR="${CMAKE_SOURCE_DIR}"
-        FRAMBOLT_TEST_FIXTURES="${CMAKE_SOURCE_DIR}/tests/fixtures"
-        FRAMBOLT_TEST_MEDIA_CACHE="${CMAKE_BINARY_DIR}/test-media-cache")
+    # The test main names the checkout and the media cache in the environment (see
+    # tests/CMakeLists.txt); tests read them from there, so no other object holds a path of
+    # this checkout and a fresh clone's build takes the rest from the compiler cache.
     gtest_discover_tests(${target}
         DISCOVERY_MODE PRE_TEST
         # Listing runs through the launcher too, whose servers take a while on a busy machine.

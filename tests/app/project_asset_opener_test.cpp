@@ -10,6 +10,7 @@
 #include "project/file_system.h"
 #include "project/loaded_project_repair.h"
 #include "project/zel_project_service.h"
+#include "support/fixtures.h"
 #include "support/media_generator.h"
 #include "support/temp_home.h"
 
@@ -158,7 +159,7 @@ TEST_F(ProjectAssetOpenerTest, ARecentRecordingFromTheTrayOpensAsANewProject)
     ASSERT_TRUE(test::generateVideo(recording, {.width = 640, .height = 360, .seconds = 1.5}));
     const QString sidecar = captures + "/recording-2026-12-14-at-10-00-00-am.mouse-trace.json";
     ASSERT_TRUE(
-        QFile::copy(FRAMBOLT_TEST_FIXTURES "/mouse_trace/golden.mouse-trace.json", sidecar));
+        QFile::copy(test::fixturePath(QStringLiteral("mouse_trace/golden.mouse-trace.json")), sidecar));
 
     chooseRecentCapture(kRecording);
 

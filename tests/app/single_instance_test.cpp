@@ -1,5 +1,6 @@
 #include "app/single_instance.h"
 
+#include "support/fixtures.h"
 #include "support/event_loop_waits.h"
 
 #include <QCoreApplication>
@@ -30,7 +31,7 @@ protected:
                                  loop.quit();
                          });
         QTimer::singleShot(15000, &loop, &QEventLoop::quit);
-        child.start(QStringLiteral(FRAMBOLT_SINGLE_INSTANCE_CHILD), QStringList{name} + arguments);
+        child.start(test::helperProgram(QStringLiteral("single_instance_child")), QStringList{name} + arguments);
         loop.exec();
         EXPECT_EQ(child.state(), QProcess::NotRunning);
         return child.exitStatus() == QProcess::NormalExit ? child.exitCode() : -1;

@@ -4,6 +4,7 @@
 #include "render/text/html_snapshot_cache.h"
 
 #include "editor_test_support.h"
+#include "support/fixtures.h"
 #include "support/event_loop_waits.h"
 #include "support/temp_home.h"
 
@@ -129,15 +130,15 @@ class GatedChromium {
 public:
     GatedChromium()
         : m_service(chromiumHTMLRendererLocations(
-              {QStringLiteral(FRAMBOLT_TEST_SOURCE_DIR) + "/resources"},
-              QStringLiteral(FRAMBOLT_TEST_SOURCE_DIR)))
+              {test::sourceTreePath(QStringLiteral("resources"))},
+              test::sourceTreePath()))
     {
     }
     static bool available()
     {
         const auto locations =
-            chromiumHTMLRendererLocations({QStringLiteral(FRAMBOLT_TEST_SOURCE_DIR) + "/resources"},
-                                          QStringLiteral(FRAMBOLT_TEST_SOURCE_DIR));
+            chromiumHTMLRendererLocations({test::sourceTreePath(QStringLiteral("resources"))},
+                                          test::sourceTreePath());
         return QFileInfo::exists("/usr/bin/chromium") &&
                QFileInfo::exists(locations.playwrightEntryCandidates.last());
     }

@@ -4,6 +4,7 @@
 #include "editor/editor_layer_clipboard.h"
 #include "editor/layer_duplication.h"
 #include "editor_view_test_support.h"
+#include "support/fixtures.h"
 #include "support/event_loop_waits.h"
 #include "support/media_generator.h"
 
@@ -534,7 +535,7 @@ TEST_F(LayerClipboardViewTest, ALayerTravelsBetweenTwoProcessesBothWays)
     const QByteArray copied = encodeEditorLayerPayload(clipboardPayload()).value_or("");
 
     QProcess reader;
-    reader.start(QStringLiteral(FRAMBOLT_LAYER_CLIPBOARD_PEER), {QStringLiteral("read")});
+    reader.start(test::helperProgram(QStringLiteral("layer_clipboard_peer")), {QStringLiteral("read")});
     ASSERT_TRUE(test::waitFor([&] { return reader.state() == QProcess::NotRunning; }, 20000));
     EXPECT_EQ(reader.exitCode(), 0) << reader.readAllStandardError().toStdString();
     const QList<QByteArray> lines = reader.readAllStandardOutput().split('\n');
@@ -545,7 +546,7 @@ TEST_F(LayerClipboardViewTest, ALayerTravelsBetweenTwoProcessesBothWays)
     const QString textFile = home.filePath(QStringLiteral("layer.json"));
     ASSERT_TRUE(writeFileAtomically(textFile, copied));
     QProcess owner;
-    owner.start(QStringLiteral(FRAMBOLT_LAYER_CLIPBOARD_PEER), {QStringLiteral("put"), textFile});
+    owner.start(test::helperProgram(QStringLiteral("layer_clipboard_peer")), {QStringLiteral("put"), textFile});
     ASSERT_TRUE(test::waitFor([&] { return owner.canReadLine(); }, 20000))
         << owner.readAllStandardError().toStdString();
     EXPECT_EQ(owner.readLine().trimmed(), "ready");

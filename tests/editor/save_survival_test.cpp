@@ -7,6 +7,7 @@
 
 #include "../helpers/save_survival_project.h"
 #include "project/zel_project_service.h"
+#include "support/fixtures.h"
 #include "support/temp_home.h"
 
 #include <QCryptographicHash>
@@ -71,7 +72,7 @@ protected:
 
     void startServer(const char* mode, const QString& path)
     {
-        server.start(QStringLiteral(FRAMBOLT_SAVE_SURVIVAL_CHILD),
+        server.start(test::helperProgram(QStringLiteral("save_survival_child")),
                      {QStringLiteral("serve"), QString::fromLatin1(mode), path});
         ASSERT_TRUE(server.waitForStarted());
     }
@@ -225,7 +226,7 @@ TEST_F(SaveSurvivalTest, AFullDiskKeepsTheOldFileAndTheNextSaveAfterSpaceReturns
     const QString folder = dir.filePath(QStringLiteral("small-disk"));
     ASSERT_TRUE(QDir().mkpath(folder));
     QProcess child;
-    child.start(QStringLiteral(FRAMBOLT_SAVE_SURVIVAL_CHILD),
+    child.start(test::helperProgram(QStringLiteral("save_survival_child")),
                 {QStringLiteral("full-disk"), folder});
     ASSERT_TRUE(child.waitForFinished(120'000));
     if (child.exitCode() == 77)

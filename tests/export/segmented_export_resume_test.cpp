@@ -1,5 +1,6 @@
 #include "export/segmented_export_plan.h"
 
+#include "support/fixtures.h"
 #include "support/ffprobe_json.h"
 #include "support/media_generator.h"
 #include "video_export_fixture.h"
@@ -60,7 +61,7 @@ protected:
                          const std::function<void(const QString&)>& onLine = {})
     {
         QProcess child;
-        child.setProgram(QStringLiteral(FRAMBOLT_SEGMENTED_EXPORT_CHILD));
+        child.setProgram(test::helperProgram(QStringLiteral("segmented_export_child")));
         child.setArguments({m_dir.filePath("source.mp4"), output(), root(), QString::number(fps)});
         child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
         child.start();

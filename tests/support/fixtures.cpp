@@ -16,4 +16,15 @@ QString fixturePath(const QString& relative)
     return QDir(folder).filePath(relative);
 }
 
+QString sourceTreePath(const QString& relative)
+{
+    const QDir root(qEnvironmentVariable("FRAMBOLT_SOURCE_DIR"));
+    return relative.isEmpty() ? root.absolutePath() : root.filePath(relative);
+}
+
+QString helperProgram(const QString& name)
+{
+    return QDir(QCoreApplication::applicationDirPath()).filePath(name);
+}
+
 } // namespace frambolt::test

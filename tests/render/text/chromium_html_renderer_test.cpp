@@ -1,4 +1,6 @@
 #include "render/text/chromium_html_renderer_service.h"
+
+#include "support/fixtures.h"
 #include "render/text/html_annotation_snapshot.h"
 
 #include <QBuffer>
@@ -168,7 +170,7 @@ class RealChromiumHTMLRenderer : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        const QString tree = QStringLiteral(FRAMBOLT_TEST_SOURCE_DIR);
+        const QString tree = test::sourceTreePath();
         m_locations = chromiumHTMLRendererLocations({tree + "/resources"}, tree);
         if (!QFileInfo::exists("/usr/bin/chromium") ||
             !QFileInfo::exists(m_locations.playwrightEntryCandidates.last()))

@@ -1,5 +1,6 @@
 #include "render/text/text_annotation_renderer.h"
 #include "render/text/text_word_timing.h"
+#include "support/fixtures.h"
 #include "support/image_compare.h"
 #include "text_test_fonts.h"
 
@@ -10,7 +11,10 @@
 namespace frambolt {
 namespace {
 
-const QString kGoldens = QStringLiteral(FRAMBOLT_TEST_FIXTURES "/render/text/");
+QString goldenPath(const char* name)
+{
+    return test::fixturePath(QStringLiteral("render/text/") + QLatin1String(name));
+}
 
 // A caption in the default caption style, as caption generation writes it.
 ZelAnnotation defaultCaption(const QString& text)
@@ -51,7 +55,7 @@ TextAnnotationRenderRequest exportRequest(const ZelAnnotation& a, std::optional<
 void expectGolden(const QImage& image, const char* name)
 {
     QString why;
-    EXPECT_TRUE(test::matchesGolden(image, kGoldens + QLatin1String(name), 24, 30, &why))
+    EXPECT_TRUE(test::matchesGolden(image, goldenPath(name), 24, 30, &why))
         << name << ": " << why.toStdString();
 }
 

@@ -1,5 +1,7 @@
 #include "text_test_fonts.h"
 
+#include "support/fixtures.h"
+
 #include <QDirIterator>
 #include <QFontDatabase>
 
@@ -11,7 +13,7 @@ void registerShippedTestFonts()
 {
     static std::once_flag once;
     std::call_once(once, [] {
-        QDirIterator it(QStringLiteral(FRAMBOLT_TEST_SOURCE_DIR "/resources/Fonts"),
+        QDirIterator it(test::sourceTreePath(QStringLiteral("resources/Fonts")),
                         {QStringLiteral("*.woff2")}, QDir::Files, QDirIterator::Subdirectories);
         while (it.hasNext())
             QFontDatabase::addApplicationFont(it.next());
