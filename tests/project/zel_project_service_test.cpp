@@ -3,6 +3,7 @@
 #include "zel_project_test_support.h"
 
 #include "core/atomic_file.h"
+#include "support/fixtures.h"
 
 #include <QFileInfo>
 #include <QRegularExpression>
@@ -20,15 +21,7 @@ using test::minimalProjectJson;
 
 QByteArray fixture(const char* name)
 {
-    // FRAMBOLT_FIXTURES is set by the test runner; beside the sources when run by hand.
-    QString root = qEnvironmentVariable("FRAMBOLT_FIXTURES");
-    // __FILE__ is relative to the build folder of the tests, the runner may start one below it.
-    for (const QString& base : {QStringLiteral("."), QStringLiteral("..")}) {
-        const QFileInfo source(base + QStringLiteral("/" __FILE__));
-        if (root.isEmpty() && source.exists())
-            root = source.absolutePath() + "/../fixtures";
-    }
-    const QString path = root + "/project/" + name;
+    const QString path = test::fixturePath(QStringLiteral("project/") + QLatin1String(name));
     auto bytes = readWholeFile(path);
     EXPECT_TRUE(bytes) << path.toStdString();
     return bytes.value_or(QByteArray());
