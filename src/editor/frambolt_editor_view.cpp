@@ -1,14 +1,34 @@
 #include "editor/frambolt_editor_view.h"
 
+#include "core/enum_cases.h"
+#include "editor/clip_media_presence.h"
 #include "editor/editor_timeline.h"
+#include "editor/linked_camera_audio.h"
 #include "editor/preview_transition_player.h"
 #include "editor/timeline_selection.h"
 #include "editor/timeline_undo.h"
+#include "project/file_system.h"
+#include "project/loaded_project_repair.h"
+#include "project/project_file_naming.h"
+#include "project/timeline_queries.h"
 
 #include <QCoreApplication>
 #include <QDateTime>
 
 namespace frambolt {
+
+namespace {
+
+// The stem a loaded title gives the project: trimmed, without a final ".zel", sanitised.
+QString loadedTitleStem(const QString& title)
+{
+    QString stem = title.trimmed();
+    if (stem.endsWith(QLatin1String(".zel"), Qt::CaseInsensitive))
+        stem.chop(4);
+    return sanitizedProjectNameStem(stem);
+}
+
+} // namespace
 
 FramboltEditorView::FramboltEditorView(EditorSession session, QSettings& settings, Options options,
                                        QObject* parent)
@@ -216,6 +236,86 @@ ZelProjectFile FramboltEditorView::currentProjectSnapshot(bool includePublishSta
 QString FramboltEditorView::exportProgressPercentText() const
 {
     return frambolt::exportProgressPercentText(m_state.exportProgress.exportProgress);
+}
+
+void FramboltEditorView::replaceProjectContent(const ZelProjectFile& project, bool save)
+{
+    ChangeScope scope(*this);
+    const QUrl source = FileSystem::resolveFramboltMediaURL(project.sourceURL);
+    const EditorMediaType mediaType =
+        isMovieURL(source) ? EditorMediaType::video : EditorMediaType::image;
+    const ZelEditorState state =
+        resolvedMediaLibraryReferences(std::optional(project.editorState)).value();
+
+    m_state.currentProjectID = project.projectID;
+    m_state.currentProjectSourceURL = source;
+    m_state.currentProjectMediaType = mediaType;
+    m_document->setProjectIdentity(project.projectID, source);
+    m_state.currentProjectBaselineDuration = std::max(project.timelineDuration, 0.1);
+    m_state.currentProjectBaselineEditorState = state;
+
+    // The preview loads its sources again and seeks afresh.
+    m_state.backgroundMedia.cachedSourceImage.reset();
+    LoadedSourceState& loaded = m_state.loadedSources;
+    loaded.loadedMainSourceIdentity.reset();
+    loaded.loadedPreviewAudioSourceIdentity.reset();
+    loaded.pendingPreviewAudioSourceIdentity.reset();
+    loaded.lastMainSeekClipID.reset();
+    loaded.lastCameraSeekClipID.reset();
+    loaded.lastMainSeekTime = kNeverSeekedTime;
+    loaded.lastCameraSeekTime = kNeverSeekedTime;
+    loaded.lastAudioSeekTime = kNeverSeekedTime;
+
+    if (auto ratio = enumFromRawValue<EditorCanvasRatio>(QStringView(state.canvasRatioRawValue)))
+        m_state.canvasRatio = *ratio;
+
+    TimelineProject timeline = normalizedEditorTimeline(
+        project.timeline ? *project.timeline : TimelineProject::empty(project.title));
+    for (TimelineTrack& track : timeline.tracks) {
+        for (TimelineClip& clip : track.clips)
+            clip = resolvedMediaLibraryReferences(clip);
+    }
+    if (TimelineTrack* screen = firstTrack(timeline, TimelineTrackKind::screen)) {
+        screen->clips = normalizedContiguousScreenClips(std::move(screen->clips));
+        if (TimelineTrack* camera = firstTrack(timeline, TimelineTrackKind::camera)) {
+            camera->clips = constrainedCameraClips(camera->clips, screen->clips);
+            const std::vector<TimelineClip> cameraClips = camera->clips;
+            synchronizeLinkedCameraAudioTrack(timeline, cameraClips, cameraClips, m_services.media);
+        }
+    }
+    m_state.editorTimeline = std::move(timeline);
+    synchronizeSelectionAfterTimelineMutation(*m_context);
+
+    const std::vector<TimelineClip> screenClips = editorScreenClips(m_state.editorTimeline);
+    if (const TimelineClip* clip =
+            timelineClipAt(m_state.playbackTime, screenClips, kPlayheadLookupTolerance))
+        m_context->applyEditorStateForScreenClip(clip->id, true, true);
+    else
+        m_segment->applyEditorState(state, true, true, std::optional<QUuid>());
+    m_segment->ensureScreenClipEditorStatesSeededIfNeeded(state);
+
+    if (const QString stem = loadedTitleStem(project.title); !stem.isEmpty())
+        m_document->adoptProjectTitle(stem);
+
+    const auto track = currentScreenTrackClips(m_state.editorTimeline);
+    const double end = track.empty() ? std::max(m_state.currentProjectBaselineDuration, 0.1)
+                                     : track.back()->startTime + track.back()->duration;
+    m_context->setPlaybackTime(
+        std::min(std::max(end - 0.0001, 0.0), std::max(m_state.playbackTime, 0.0)), true);
+    m_services.synchronizeScreenMedia(true);
+
+    m_session.restoredProjectChat = project.projectChat;
+    m_projectChatPreviousResponseID =
+        project.projectChat ? project.projectChat->lastResponseID : std::nullopt;
+    m_publishForm = restoredProjectPublishForm(project.projectPublish);
+    m_state.exportProgress.lastExportedVideoURL = m_publishForm.attachedVideoURL;
+    m_mediaPrefetch.prefetch(m_state.editorTimeline);
+
+    if (save)
+        runSaveChain();
+    // The code-mode text shows the applied project, whether its window is open or not.
+    refreshCodeModeDraftSilently();
+    emit stateChanged();
 }
 
 } // namespace frambolt

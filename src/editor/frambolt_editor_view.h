@@ -11,6 +11,7 @@
 // last write.
 
 #include "editor/editor_annotation_list.h"
+#include "editor/editor_commit_port.h"
 #include "editor/editor_change_observers.h"
 #include "editor/editor_keyboard_commands.h"
 #include "editor/editor_layer_clipboard.h"
@@ -76,7 +77,7 @@ class SceneTransitionPreview;
 struct EditorExportJobRun;
 
 // Main thread only.
-class FramboltEditorView : public QObject {
+class FramboltEditorView : public QObject, public EditorCommitPort {
     Q_OBJECT
 public:
     struct Options {
@@ -97,14 +98,14 @@ public:
     // Waits for the last write of the project.
     ~FramboltEditorView() override;
 
-    const EditorSession& session() const { return m_session; }
-    const EditorViewState& state() const { return m_state; }
-    EditorSettings& settings() { return m_settings; }
+    const EditorSession& session() const override { return m_session; }
+    const EditorViewState& state() const override { return m_state; }
+    EditorSettings& settings() override { return m_settings; }
     const EditorUndoHistory& undoHistory() const { return m_history; }
     const EditorStateTracker& stateTracker() const { return *m_tracker; }
     // Programmatic applies of a stored look: no undo step, no save.
     SegmentEditorState& segmentState() { return *m_segment; }
-    ProjectDocumentController& document() { return *m_document; }
+    ProjectDocumentController& document() override { return *m_document; }
     const EditorAnnotationList& annotationList() const { return m_annotations; }
     ProjectPublishForm& publishForm() { return m_publishForm; }
     const std::optional<QString>& projectChatPreviousResponseID() const
@@ -123,21 +124,25 @@ public:
     // Selects a timeline item (nothing when absent), moving the playhead where asked and the
     // look owner with it.
     void selectTimelineClip(const std::optional<EditorTimelineSelectionTarget>& target,
-                            bool seekToClipStart);
+                            bool seekToClipStart) override;
     // The Escape command.
     void deselectAllEditorElements();
     // Moves the playhead, clamped to the timeline.
-    void setPlaybackTime(double time, bool shouldSeekVideo);
+    void setPlaybackTime(double time, bool shouldSeekVideo) override;
 
     // A change of the look: `change` edits the working look, then the look is written back
     // onto its segment, recorded for undo (coalesced while a gesture runs) and saved.
-    void commitLook(const std::function<void(EditorLookEdit&)>& change);
+    void commitLook(const std::function<void(EditorLookEdit&)>& change) override;
     // A new timeline as one edit: undo step of the timeline before, selection and playhead
     // repaired, saved. An equal timeline changes nothing.
-    void commitTimeline(TimelineProject timeline);
+    void commitTimeline(TimelineProject timeline) override;
     // A new list of screen clips as one edit (the screen track commit with its undo step).
     void commitScreenTrackClips(std::vector<TimelineClip> clips,
-                                const ScreenTrackCommitOptions& options = {});
+                                const ScreenTrackCommitOptions& options = {}) override;
+    void replaceProjectContent(const ZelProjectFile& project, bool save) override;
+    void saveThroughSaveChain() override { runSaveChain(); }
+    EditorViewState& workingState() override { return m_state; }
+    void announceStateChanged() override { emit stateChanged(); }
 
     void undo();
     void redo();
@@ -151,7 +156,7 @@ public:
 
     // The document to save: the timeline carrying the live look on its segment, the live
     // look, the assistant transcript and, when asked, the publish section.
-    ZelProjectFile currentProjectSnapshot(bool includePublishState);
+    ZelProjectFile currentProjectSnapshot(bool includePublishState) override;
 
     // "46%" for an export at 0.456.
     QString exportProgressPercentText() const;
@@ -430,18 +435,11 @@ public:
 
     // Commands run inside a scope; when the outermost one ends the change observers react to
     // what changed and the grouped signals go out. Later commands open one too.
-    class ChangeScope {
-    public:
-        explicit ChangeScope(FramboltEditorView& editor);
-        ~ChangeScope();
-        ChangeScope(const ChangeScope&) = delete;
-        ChangeScope& operator=(const ChangeScope&) = delete;
+    using ChangeScope = EditorChangeScope;
+    void beginChange() override { ++m_scopeDepth; }
+    void endChange() override;
 
-    private:
-        FramboltEditorView& m_editor;
-    };
-
-    EditorObserverHooks& observerHooks() { return m_observerHooks; }
+    EditorObserverHooks& observerHooks() override { return m_observerHooks; }
     const EditorChangeObservers& changeObservers() const { return *m_observers; }
     const EditorWorkspaceState& workspace() const { return m_workspace; }
     EditorPerformanceMonitor& performanceMonitor() { return m_performanceMonitor; }

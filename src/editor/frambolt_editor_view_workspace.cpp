@@ -9,15 +9,10 @@
 
 namespace frambolt {
 
-FramboltEditorView::ChangeScope::ChangeScope(FramboltEditorView& editor) : m_editor(editor)
+void FramboltEditorView::endChange()
 {
-    ++m_editor.m_scopeDepth;
-}
-
-FramboltEditorView::ChangeScope::~ChangeScope()
-{
-    if (--m_editor.m_scopeDepth == 0)
-        m_editor.flushChanges();
+    if (--m_scopeDepth == 0)
+        flushChanges();
 }
 
 void FramboltEditorView::createChangeObservers()
