@@ -36,7 +36,7 @@
 #include "editor/preview_playback.h"
 #include "editor/project_document_controller.h"
 #include "editor/project_snapshot.h"
-#include "editor/project_version_history.h"
+#include "editor/versions/project_version_history.h"
 #include "editor/screen_track_commit.h"
 #include "editor/segment_editor_state.h"
 #include "editor/timeline_editing_context.h"

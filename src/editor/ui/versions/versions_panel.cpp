@@ -1,7 +1,7 @@
 #include "editor/ui/versions/versions_panel.h"
 
 #include "editor/frambolt_editor_view.h"
-#include "editor/version_history_texts.h"
+#include "editor/versions/version_history_texts.h"
 #include "editor/ui/editor_icons.h"
 #include "editor/ui/editor_palette.h"
 #include "project/project_version_groups.h"

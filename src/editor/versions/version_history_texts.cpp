@@ -1,4 +1,4 @@
-#include "editor/version_history_texts.h"
+#include "editor/versions/version_history_texts.h"
 
 #include "project/project_version_groups.h"
 

@@ -1,4 +1,4 @@
-#include "editor/version_preview_image.h"
+#include "editor/versions/version_preview_image.h"
 
 #include "media/thumbnail.h"
 

@@ -1,4 +1,4 @@
-#include "editor/project_version_history.h"
+#include "editor/versions/project_version_history.h"
 
 #include "editor/project_document_controller.h"
 #include "core/keyed_pruning.h"
