@@ -190,11 +190,11 @@ void EditorWindow::connectProjectMenuCommands()
 {
     auto& hooks = m_editor->windowActionHooks();
     hooks.saveProjectToVersionHistoryFromMenu = [this] {
-        m_editor->saveProjectToVersionHistoryFromMenu();
+        m_editor->versions().saveProjectToVersionHistoryFromMenu();
     };
-    hooks.duplicateProjectFromMenu = [this] { m_editor->duplicateProjectFromMenu(); };
+    hooks.duplicateProjectFromMenu = [this] { m_editor->versions().duplicateProjectFromMenu(); };
     hooks.tearDown = [this] { m_editor->tearDownPlayers(); };
-    auto& project = m_editor->projectMenuHooks();
+    auto& project = m_editor->versions().projectMenuHooks();
     project.chooseProjectSaveLocation = [this]() -> std::optional<QUrl> {
         QFileDialog dialog(this, QStringLiteral("Save Project"), QString(),
                            QStringLiteral("Frambolt project (*.zel)"));

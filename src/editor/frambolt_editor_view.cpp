@@ -78,7 +78,7 @@ FramboltEditorView::FramboltEditorView(EditorSession session, QSettings& setting
     m_document = std::make_unique<ProjectDocumentController>(
         m_session.projectID, m_session.sourceURL, [this] { return currentProjectSnapshot(true); },
         std::move(options.projectsDirectory), this);
-    createVersionHistory(std::move(options.versionClock));
+    m_versions = std::make_unique<VersionsController>(*this, std::move(options.versionClock));
     createCodeMode();
     m_tracker->setAutosave([this] { runSaveChain(); });
     // The history starts from the look as opened: the first edit is an undo step too.
@@ -104,6 +104,7 @@ FramboltEditorView::~FramboltEditorView()
     m_mediaImportQueue.reset(); // no import result arrives while the rest is torn down
     m_playback.reset();
     // Reported results would reach widgets that are being torn down: the document only waits.
+    m_versions.reset();
     m_document.reset();
 }
 
@@ -315,6 +316,30 @@ void FramboltEditorView::replaceProjectContent(const ZelProjectFile& project, bo
         runSaveChain();
     // The code-mode text shows the applied project, whether its window is open or not.
     refreshCodeModeDraftSilently();
+    emit stateChanged();
+}
+
+void FramboltEditorView::cancelProjectTitleEditing()
+{
+    const ChangeScope scope(*this);
+    m_document->cancelProjectTitleEditing();
+    emit stateChanged();
+}
+
+void FramboltEditorView::clearExportMessage()
+{
+    if (!m_state.playback.exportMessage)
+        return;
+    const ChangeScope scope(*this);
+    m_state.playback.exportMessage.reset();
+    emit stateChanged();
+}
+
+void FramboltEditorView::tearDownPlayers()
+{
+    const ChangeScope scope(*this);
+    m_versions->versionHistory().stopVersionAutosaveTimer();
+    m_playback->tearDown();
     emit stateChanged();
 }
 

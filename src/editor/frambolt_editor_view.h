@@ -36,6 +36,7 @@
 #include "editor/preview_playback.h"
 #include "editor/project_document_controller.h"
 #include "editor/project_snapshot.h"
+#include "editor/versions/versions_controller.h"
 #include "editor/versions/project_version_history.h"
 #include "editor/screen_track_commit.h"
 #include "editor/segment_editor_state.h"
@@ -106,6 +107,8 @@ public:
     // Programmatic applies of a stored look: no undo step, no save.
     SegmentEditorState& segmentState() { return *m_segment; }
     ProjectDocumentController& document() override { return *m_document; }
+    // The version history and the project menu's saving commands.
+    VersionsController& versions() { return *m_versions; }
     const EditorAnnotationList& annotationList() const { return m_annotations; }
     ProjectPublishForm& publishForm() { return m_publishForm; }
     const std::optional<QString>& projectChatPreviousResponseID() const
@@ -661,59 +664,6 @@ public:
     void resetSelectedAnnotationToDefaults();
 
 public:
-    // --- version history ---
-
-    ProjectVersionHistory& versionHistory() { return *m_versionHistory; }
-    // The panel's "Save version": a forced version, refused with a message during a review.
-    void saveProjectVersionFromPanel();
-    // The check the autosave timer runs every 60 s.
-    void runVersionAutosaveCheck();
-    void refreshProjectVersionEntries();
-    // Shows a saved version for review. The state being left is first written to the project
-    // file and stored in the history; when either fails nothing is loaded.
-    void loadProjectVersionForReview(const ProjectVersionEntry& entry);
-    // Makes the version under review (with its review edits) the project file's content.
-    void restoreLoadedProjectVersion();
-    // Leaves a review: the state from before it comes back, the file untouched.
-    void discardProjectVersionPreviewIfNeeded(const std::optional<QString>& statusMessage);
-    // The footer's "Current".
-    void returnToCurrentProject();
-    void selectProjectVersionAspectRatioGroup(const QString& groupID);
-    // The header's "Reveal": the versions folder, created when missing, in the file manager.
-    void openProjectVersionsInFileManager();
-
-    // Replaces the whole editor content with a project that did not come from this editor.
-    // With `persistAfterApply` (code mode, assistant) the replaced state is stored as a
-    // version first, and nothing is applied when that fails; the new content is saved.
-    std::expected<void, QString> applyLoadedProjectSnapshot(const ZelProjectFile& project,
-                                                            bool persistAfterApply);
-    // Writes a given project to the project file and records it.
-    std::expected<void, QString> persistLoadedProjectSnapshot(const ZelProjectFile& project);
-
-    // Starts making the picture of a listed version off the GUI thread, once: none while one
-    // is made or cached, none without a preview source. The picture lands in the state's
-    // cache when its version is still listed; `stateChanged` follows.
-    void ensureProjectVersionPreviewLoaded(const ProjectVersionEntry& entry);
-    // Blocks until every picture being made has been handed back (tests, benchmarks).
-    void waitForVersionPreviews();
-
-    // Texts of the panel that read the editor's own content.
-    QString currentVersionStatusText() const;
-    QString currentVersionMetadataText() const;
-    int currentVersionAnnotationCount() const;
-
-private:
-    void createVersionHistory(ProjectVersionHistory::Clock clock);
-    // The state being left is in the file and the history; else why not.
-    std::expected<void, QString> storeCurrentStateInVersionHistory();
-    void setVersionsStatus(std::optional<QString> message, bool isError);
-
-    std::unique_ptr<ProjectVersionHistory> m_versionHistory;
-    std::shared_ptr<const ZelProjectFile> m_projectVersionPreviewBaselineSnapshot;
-    // Version pictures are made here; destroyed (waiting for its work) before the editor.
-    std::unique_ptr<QThreadPool> m_versionPreviewPool;
-
-public:
 signals:
     void timelineChanged();
     void selectionChanged();
@@ -815,33 +765,12 @@ public:
     ZoomAnimationTiming zoomAnimationTiming() const;
     void setZoomAnimationTiming(ZoomAnimationTiming timing);
 
-    // Ctrl-S: saves the project; a project without a file asks `chooseProjectSaveLocation`.
-    // Refused (in the versions panel only) while a version is previewed.
-    void saveProject();
-    // The menu's "Save to Version History" and "Duplicate Project"; both report through the
-    // editor's alert (`exportMessage`). The copy opens through `openDuplicatedProject`.
-    void saveProjectToVersionHistoryFromMenu();
-    void duplicateProjectFromMenu();
     // Escape in the title field: the stored title comes back, nothing is saved.
     void cancelProjectTitleEditing();
     // Dismissing the editor's alert.
     void clearExportMessage();
     // The closing sequence's release of the preview: clock, players, loaded media.
     void tearDownPlayers();
-    struct ProjectMenuHooks {
-        // The save panel; none when cancelled.
-        std::function<std::optional<QUrl>()> chooseProjectSaveLocation;
-        // Opens a new editor window on a session.
-        std::function<void(const EditorSession&)> openDuplicatedProject;
-    };
-    ProjectMenuHooks& projectMenuHooks() { return m_projectMenuHooks; }
-
-private:
-    // Writes the current project to its file now; false when it has no file or the write
-    // failed.
-    bool saveProjectInPlace();
-    bool refuseWhilePreviewingVersion(const QString& message);
-    ProjectMenuHooks m_projectMenuHooks;
 
 public:
     // --- the shown segment's look copied to every layer ---
@@ -930,6 +859,7 @@ private:
     EditorAnnotationList m_annotations;
     std::unique_ptr<SegmentEditorState> m_segment;
     std::unique_ptr<ProjectDocumentController> m_document;
+    std::unique_ptr<VersionsController> m_versions;
     MediaProbePrefetcher m_mediaPrefetch;
     std::unique_ptr<PreviewPlayback> m_playback; // last: stops its players first
     LayerDeletionHooks m_layerDeletionHooks;     // splitting, trimming and deleting layers

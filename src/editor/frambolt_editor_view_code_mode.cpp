@@ -161,7 +161,7 @@ void FramboltEditorView::applyCodeModeDraft()
     const std::optional<ZelProjectFile> project = validateCodeModeDraft(true);
     if (!project)
         return;
-    if (auto applied = applyLoadedProjectSnapshot(*project, true); !applied) {
+    if (auto applied = m_versions->applyLoadedProjectSnapshot(*project, true); !applied) {
         setCodeModeStatus(applied.error(), true);
     } else {
         setCodeModeStatus(QStringLiteral("Applied"), false);

@@ -36,7 +36,7 @@ bool FramboltEditorView::handleEditorKeyDown(const EditorKeyPress& key, bool tex
             return true;
         }
         if (c == QLatin1String("s")) {
-            saveProject();
+            m_versions->saveProject();
             return true;
         }
         if ((c == QLatin1String("c") || c == QLatin1String("x")) && plainCommand &&

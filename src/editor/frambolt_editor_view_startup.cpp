@@ -172,8 +172,8 @@ void FramboltEditorView::runStartupSteps(const StartupOptions& options)
         m_document->waitForPendingWrites();
     });
     step(21, [&] {
-        m_versionHistory->refreshProjectVersionEntries();
-        m_versionHistory->startVersionAutosaveTimer();
+        m_versions->versionHistory().refreshProjectVersionEntries();
+        m_versions->versionHistory().startVersionAutosaveTimer();
     });
     step(22, nullptr); // annotation inspector drafts
     step(23, nullptr); // automatic captions and audio clean-up

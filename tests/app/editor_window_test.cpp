@@ -744,7 +744,7 @@ TEST_F(EditorWindowTest, ClosingAPlayingEditorLeavesNoTimerPlayerOrMonitor)
 
     ASSERT_TRUE(window->close());
     const int running = int(editor.playback().isPlaybackTimerActive()) +
-                        int(editor.versionHistory().isVersionAutosaveTimerActive()) +
+                        int(editor.versions().versionHistory().isVersionAutosaveTimerActive()) +
                         int(editor.playback().videoPlayer() != nullptr) +
                         int(editor.playback().cameraPlayer() != nullptr) +
                         int(editor.playback().audioPlayer() != nullptr) +

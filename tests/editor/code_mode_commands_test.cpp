@@ -206,7 +206,7 @@ TEST_F(CodeModeCommandsTest, ApplyShowsAndSavesTheEditedProjectAndKeepsThePrevio
     ASSERT_TRUE(saved && saved->timeline);
     EXPECT_EQ(saved->timeline->tracks[0].clips[0].name, "Opening");
     const auto versions = ProjectVersionService().listVersions(
-        before.projectID, editor->versionHistory().preferredTitle());
+        before.projectID, editor->versions().versionHistory().preferredTitle());
     ASSERT_TRUE(versions);
     EXPECT_TRUE(
         std::ranges::any_of(*versions, [&](const auto& v) { return v.contentHash == beforeHash; }));
@@ -218,10 +218,11 @@ TEST_F(CodeModeCommandsTest, ApplyChangesNothingWhenThePreviousProjectCannotBeKe
     // A state no version holds yet, so applying must write one first.
     editor->commitLook([](EditorLookEdit& edit) { edit.look().paddingAmount = 61; });
     editor->waitForPendingWrites();
-    const QString folder = ProjectVersionService()
-                               .versionsDirectory(editor->state().currentProjectID,
-                                                  editor->versionHistory().preferredTitle())
-                               ->toLocalFile();
+    const QString folder =
+        ProjectVersionService()
+            .versionsDirectory(editor->state().currentProjectID,
+                               editor->versions().versionHistory().preferredTitle())
+            ->toLocalFile();
     QDir(folder).removeRecursively();
     QDir().mkpath(QFileInfo(folder).path());
     QFile blocker(folder);

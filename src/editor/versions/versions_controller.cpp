@@ -1,8 +1,10 @@
-#include "editor/frambolt_editor_view.h"
+#include "editor/versions/versions_controller.h"
 
 #include "core/atomic_file.h"
 #include "core/enum_cases.h"
 #include "editor/clip_media_presence.h"
+#include "editor/editor_change_observers.h"
+#include "editor/project_document_controller.h"
 #include "editor/editor_timeline.h"
 #include "editor/linked_camera_audio.h"
 #include "editor/screen_track_commit.h"
@@ -23,29 +25,37 @@
 
 namespace frambolt {
 
-void FramboltEditorView::createVersionHistory(ProjectVersionHistory::Clock clock)
+VersionsController::VersionsController(EditorCommitPort& editor, ProjectVersionHistory::Clock clock,
+                                       QObject* parent)
+    : QObject(parent), m_editor(editor)
 {
-    m_versionHistory =
-        std::make_unique<ProjectVersionHistory>(m_state.versions, *m_document, std::move(clock));
+    m_versionHistory = std::make_unique<ProjectVersionHistory>(
+        m_editor.workingState().versions, m_editor.document(), std::move(clock));
     m_versionPreviewPool = std::make_unique<QThreadPool>();
     m_versionPreviewPool->setMaxThreadCount(2);
-    m_document->setPersistHandler([this](const ZelProjectFile& project) {
-        m_versionHistory->handleProjectPersist(project,
-                                               m_document->latestPersistedProjectContentHash());
+    m_editor.document().setPersistHandler([this](const ZelProjectFile& project) {
+        m_versionHistory->handleProjectPersist(
+            project, m_editor.document().latestPersistedProjectContentHash());
     });
     connect(m_versionHistory.get(), &ProjectVersionHistory::historyChanged, this,
-            &FramboltEditorView::stateChanged);
-    m_observerHooks.refreshProjectVersionEntries = [this] {
+            [this] { m_editor.announceStateChanged(); });
+    EditorObserverHooks& hooks = m_editor.observerHooks();
+    hooks.refreshProjectVersionEntries = [this] {
         m_versionHistory->refreshProjectVersionEntries();
     };
-    m_observerHooks.discardProjectVersionPreviewIfNeeded = [this] {
+    hooks.discardProjectVersionPreviewIfNeeded = [this] {
         discardProjectVersionPreviewIfNeeded(std::nullopt);
     };
 }
 
-void FramboltEditorView::ensureProjectVersionPreviewLoaded(const ProjectVersionEntry& entry)
+VersionsController::~VersionsController()
 {
-    VersionHistoryState& v = m_state.versions;
+    m_versionPreviewPool->waitForDone();
+}
+
+void VersionsController::ensureProjectVersionPreviewLoaded(const ProjectVersionEntry& entry)
+{
+    VersionHistoryState& v = m_editor.workingState().versions;
     const QUrl url = entry.url;
     if (v.projectVersionPreviewCache.contains(url) ||
         v.projectVersionPreviewLoadingEntryIDs.contains(url) || !entry.metadata.previewSource)
@@ -57,65 +67,66 @@ void FramboltEditorView::ensureProjectVersionPreviewLoaded(const ProjectVersionE
         QMetaObject::invokeMethod(
             this,
             [this, url, image = std::move(image)] {
-                VersionHistoryState& v = m_state.versions;
+                VersionHistoryState& v = m_editor.workingState().versions;
                 v.projectVersionPreviewLoadingEntryIDs.erase(url);
                 const bool listed = std::ranges::any_of(
                     v.projectVersionEntries, [&](const auto& e) { return e.url == url; });
                 if (listed && image)
                     v.projectVersionPreviewCache[url] = *image;
-                emit stateChanged();
+                m_editor.announceStateChanged();
             },
             Qt::QueuedConnection);
     });
 }
 
-void FramboltEditorView::waitForVersionPreviews()
+void VersionsController::waitForVersionPreviews()
 {
     m_versionPreviewPool->waitForDone();
     QCoreApplication::sendPostedEvents(this);
 }
 
-void FramboltEditorView::setVersionsStatus(std::optional<QString> message, bool isError)
+void VersionsController::setVersionsStatus(std::optional<QString> message, bool isError)
 {
     m_versionHistory->setStatus(std::move(message), isError);
 }
 
-void FramboltEditorView::saveProjectVersionFromPanel()
+void VersionsController::saveProjectVersionFromPanel()
 {
-    ChangeScope scope(*this);
-    if (m_state.versions.isPreviewingProjectVersion) {
+    EditorChangeScope scope(m_editor);
+    if (m_editor.workingState().versions.isPreviewingProjectVersion) {
         setVersionsStatus(QStringLiteral("Return to current or restore the loaded version before "
                                          "saving a new version."),
                           false);
     } else {
         // The version holds what the file holds: the last edit's save lands first.
-        m_document->waitForPendingWrites();
+        m_editor.document().waitForPendingWrites();
         m_versionHistory->saveProjectVersionSnapshot(true);
     }
-    emit stateChanged();
+    m_editor.announceStateChanged();
 }
 
-void FramboltEditorView::runVersionAutosaveCheck()
+void VersionsController::runVersionAutosaveCheck()
 {
-    ChangeScope scope(*this);
-    m_document->waitForPendingWrites();
+    EditorChangeScope scope(m_editor);
+    m_editor.document().waitForPendingWrites();
     m_versionHistory->runVersionAutosaveCheck();
-    emit stateChanged();
+    m_editor.announceStateChanged();
 }
 
-void FramboltEditorView::refreshProjectVersionEntries()
+void VersionsController::refreshProjectVersionEntries()
 {
-    ChangeScope scope(*this);
+    EditorChangeScope scope(m_editor);
     m_versionHistory->refreshProjectVersionEntries();
-    emit stateChanged();
+    m_editor.announceStateChanged();
 }
 
-std::expected<void, QString> FramboltEditorView::storeCurrentStateInVersionHistory()
+std::expected<void, QString> VersionsController::storeCurrentStateInVersionHistory()
 {
-    VersionHistoryState& v = m_state.versions;
+    VersionHistoryState& v = m_editor.workingState().versions;
     if (!v.isPreviewingProjectVersion && !v.isRestoringProjectVersion) {
-        m_document->finishProjectTitleEditing(false);
-        auto written = m_document->persistGivenProject(currentProjectSnapshot(true));
+        m_editor.document().finishProjectTitleEditing(false);
+        auto written =
+            m_editor.document().persistGivenProject(m_editor.currentProjectSnapshot(true));
         if (!written)
             return std::unexpected(written.error());
     }
@@ -130,10 +141,10 @@ std::expected<void, QString> FramboltEditorView::storeCurrentStateInVersionHisto
 }
 
 std::expected<void, QString>
-FramboltEditorView::applyLoadedProjectSnapshot(const ZelProjectFile& project,
+VersionsController::applyLoadedProjectSnapshot(const ZelProjectFile& project,
                                                bool persistAfterApply)
 {
-    ChangeScope scope(*this);
+    EditorChangeScope scope(m_editor);
     if (persistAfterApply) {
         // The replaced project is otherwise held nowhere once undo is emptied.
         if (auto stored = storeCurrentStateInVersionHistory(); !stored) {
@@ -141,36 +152,36 @@ FramboltEditorView::applyLoadedProjectSnapshot(const ZelProjectFile& project,
                 QStringLiteral("The current project could not be stored in version history: ") +
                 stored.error();
             setVersionsStatus(reason, true);
-            emit stateChanged();
+            m_editor.announceStateChanged();
             return std::unexpected(reason);
         }
     }
 
-    if (project.projectID != m_state.currentProjectID) {
+    if (project.projectID != m_editor.state().currentProjectID) {
         // Another project's history: listed afresh with the next write.
-        m_state.versions.projectVersionEntries.clear();
-        m_state.versions.versionDirtySince.reset();
+        m_editor.workingState().versions.projectVersionEntries.clear();
+        m_editor.workingState().versions.versionDirtySince.reset();
         m_versionHistory->pruneProjectVersionPreviewCache();
     }
-    replaceProjectContent(project, persistAfterApply);
-    emit stateChanged();
+    m_editor.replaceProjectContent(project, persistAfterApply);
+    m_editor.announceStateChanged();
     return {};
 }
 
 std::expected<void, QString>
-FramboltEditorView::persistLoadedProjectSnapshot(const ZelProjectFile& project)
+VersionsController::persistLoadedProjectSnapshot(const ZelProjectFile& project)
 {
-    m_document->ensureProjectFileURLIfNeeded();
-    if (!m_document->projectFileURL())
+    m_editor.document().ensureProjectFileURLIfNeeded();
+    if (!m_editor.document().projectFileURL())
         return std::unexpected(
             QStringLiteral("Frambolt could not determine where to write the restored project."));
-    return m_document->persistGivenProject(project);
+    return m_editor.document().persistGivenProject(project);
 }
 
-void FramboltEditorView::loadProjectVersionForReview(const ProjectVersionEntry& entry)
+void VersionsController::loadProjectVersionForReview(const ProjectVersionEntry& entry)
 {
-    ChangeScope scope(*this);
-    VersionHistoryState& v = m_state.versions;
+    EditorChangeScope scope(m_editor);
+    VersionHistoryState& v = m_editor.workingState().versions;
     // Read first: a version that cannot be read changes nothing at all.
     auto bytes = readWholeFile(entry.url.toLocalFile());
     std::expected<ZelProjectFile, QString> loaded = std::unexpected(QString());
@@ -183,7 +194,7 @@ void FramboltEditorView::loadProjectVersionForReview(const ProjectVersionEntry& 
     }
     if (!loaded) {
         setVersionsStatus(QStringLiteral("Load failed: ") + loaded.error(), true);
-        emit stateChanged();
+        m_editor.announceStateChanged();
         return;
     }
 
@@ -195,10 +206,11 @@ void FramboltEditorView::loadProjectVersionForReview(const ProjectVersionEntry& 
                 QStringLiteral("Load failed: the current project could not be saved: ") +
                     stored.error(),
                 true);
-            emit stateChanged();
+            m_editor.announceStateChanged();
             return;
         }
-        m_projectVersionPreviewBaselineSnapshot = m_document->latestPersistedProjectSnapshot();
+        m_projectVersionPreviewBaselineSnapshot =
+            m_editor.document().latestPersistedProjectSnapshot();
     }
 
     v.isRestoringProjectVersion = true;
@@ -209,22 +221,23 @@ void FramboltEditorView::loadProjectVersionForReview(const ProjectVersionEntry& 
                           QStringLiteral(" for review."),
                       false);
     v.isRestoringProjectVersion = false;
-    emit stateChanged();
+    m_editor.announceStateChanged();
 }
 
-void FramboltEditorView::restoreLoadedProjectVersion()
+void VersionsController::restoreLoadedProjectVersion()
 {
-    ChangeScope scope(*this);
-    VersionHistoryState& v = m_state.versions;
+    EditorChangeScope scope(m_editor);
+    VersionHistoryState& v = m_editor.workingState().versions;
     if (!v.isPreviewingProjectVersion) {
         setVersionsStatus(QStringLiteral("Load a version before restoring."), true);
-        emit stateChanged();
+        m_editor.announceStateChanged();
         return;
     }
     const std::optional<ProjectVersionEntry> noted = m_versionHistory->loadedProjectVersionEntry();
-    if (auto written = persistLoadedProjectSnapshot(currentProjectSnapshot(true)); !written) {
+    if (auto written = persistLoadedProjectSnapshot(m_editor.currentProjectSnapshot(true));
+        !written) {
         setVersionsStatus(QStringLiteral("Restore failed: ") + written.error(), true);
-        emit stateChanged();
+        m_editor.announceStateChanged();
         return;
     }
     v.loadedProjectVersionEntryID.reset();
@@ -235,16 +248,16 @@ void FramboltEditorView::restoreLoadedProjectVersion()
                                   QStringLiteral(".")
                             : QStringLiteral("Restored loaded version."),
                       false);
-    emit stateChanged();
+    m_editor.announceStateChanged();
 }
 
-void FramboltEditorView::discardProjectVersionPreviewIfNeeded(
+void VersionsController::discardProjectVersionPreviewIfNeeded(
     const std::optional<QString>& statusMessage)
 {
-    VersionHistoryState& v = m_state.versions;
+    VersionHistoryState& v = m_editor.workingState().versions;
     if (!v.isPreviewingProjectVersion)
         return;
-    ChangeScope scope(*this);
+    EditorChangeScope scope(m_editor);
     if (m_projectVersionPreviewBaselineSnapshot) {
         v.isRestoringProjectVersion = true;
         applyLoadedProjectSnapshot(*m_projectVersionPreviewBaselineSnapshot, false);
@@ -255,26 +268,26 @@ void FramboltEditorView::discardProjectVersionPreviewIfNeeded(
     v.isPreviewingProjectVersion = false;
     m_versionHistory->refreshProjectVersionEntries();
     setVersionsStatus(statusMessage, false);
-    emit stateChanged();
+    m_editor.announceStateChanged();
 }
 
-void FramboltEditorView::returnToCurrentProject()
+void VersionsController::returnToCurrentProject()
 {
     discardProjectVersionPreviewIfNeeded(QStringLiteral("Returned to the current project."));
 }
 
-void FramboltEditorView::selectProjectVersionAspectRatioGroup(const QString& groupID)
+void VersionsController::selectProjectVersionAspectRatioGroup(const QString& groupID)
 {
-    ChangeScope scope(*this);
-    m_state.versions.selectedProjectVersionAspectRatioGroupID = groupID;
-    emit stateChanged();
+    EditorChangeScope scope(m_editor);
+    m_editor.workingState().versions.selectedProjectVersionAspectRatioGroupID = groupID;
+    m_editor.announceStateChanged();
 }
 
-void FramboltEditorView::openProjectVersionsInFileManager()
+void VersionsController::openProjectVersionsInFileManager()
 {
-    ChangeScope scope(*this);
+    EditorChangeScope scope(m_editor);
     const auto folder = m_versionHistory->service().versionsDirectory(
-        m_state.currentProjectID, m_versionHistory->preferredTitle());
+        m_editor.state().currentProjectID, m_versionHistory->preferredTitle());
     if (!folder) {
         setVersionsStatus(
             QStringLiteral("Open in file manager failed: ") + folder.error().description(), true);
@@ -283,15 +296,15 @@ void FramboltEditorView::openProjectVersionsInFileManager()
                                          "show the folder."),
                           true);
     }
-    emit stateChanged();
+    m_editor.announceStateChanged();
 }
 
-int FramboltEditorView::currentVersionAnnotationCount() const
+int VersionsController::currentVersionAnnotationCount() const
 {
     std::set<QUuid> ids;
-    for (const EditorAnnotation& annotation : m_state.annotations)
+    for (const EditorAnnotation& annotation : m_editor.state().annotations)
         ids.insert(annotation.id);
-    for (const TimelineTrack& track : m_state.editorTimeline.tracks) {
+    for (const TimelineTrack& track : m_editor.state().editorTimeline.tracks) {
         for (const TimelineClip& clip : track.clips) {
             if (!clip.editorState)
                 continue;
@@ -302,31 +315,32 @@ int FramboltEditorView::currentVersionAnnotationCount() const
     return int(ids.size());
 }
 
-QString FramboltEditorView::currentVersionMetadataText() const
+QString VersionsController::currentVersionMetadataText() const
 {
     int images = 0;
     int videos = 0;
-    const auto screen = currentScreenTrackClips(m_state.editorTimeline);
+    const auto screen = currentScreenTrackClips(m_editor.state().editorTimeline);
     for (const TimelineClip* clip : screen)
         ++(isMovieURL(clip->sourceURL) ? videos : images);
     if (screen.empty())
-        ++(m_state.currentProjectMediaType == EditorMediaType::video ? videos : images);
+        ++(m_editor.state().currentProjectMediaType == EditorMediaType::video ? videos : images);
     int cameras = 0;
-    if (const TimelineTrack* camera = firstTrack(m_state.editorTimeline, TimelineTrackKind::camera))
+    if (const TimelineTrack* camera =
+            firstTrack(m_editor.state().editorTimeline, TimelineTrackKind::camera))
         cameras = int(std::ranges::count_if(
             camera->clips, [](const TimelineClip& clip) { return clip.duration > 0.01; }));
-    return versionMetadataText(m_state.canvasRatioRawValue(), images, videos, cameras,
+    return versionMetadataText(m_editor.state().canvasRatioRawValue(), images, videos, cameras,
                                currentVersionAnnotationCount());
 }
 
-QString FramboltEditorView::currentVersionStatusText() const
+QString VersionsController::currentVersionStatusText() const
 {
-    const VersionHistoryState& v = m_state.versions;
+    const VersionHistoryState& v = m_editor.state().versions;
     CurrentVersionStatusInput input;
     input.isPreviewing = v.isPreviewingProjectVersion;
     input.loadedEntry = m_versionHistory->loadedProjectVersionEntry();
     input.isDirty = v.versionDirtySince.has_value();
-    const auto& hash = m_document->latestPersistedProjectContentHash();
+    const auto& hash = m_editor.document().latestPersistedProjectContentHash();
     input.matchesSavedVersion = hash && m_versionHistory->hasSavedVersion(*hash);
     if (!v.projectVersionEntries.empty())
         input.newestSavedAt = v.projectVersionEntries.front().savedAt;

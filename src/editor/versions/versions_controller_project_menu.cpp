@@ -1,7 +1,8 @@
-// FramboltEditorView: saving, "Save to Version History", "Duplicate Project", cancelling the
-// title edit and releasing the preview when the editor closes.
+// VersionsController: saving, "Save to Version History" and "Duplicate Project".
 
-#include "editor/frambolt_editor_view.h"
+#include "editor/versions/versions_controller.h"
+
+#include "editor/project_document_controller.h"
 
 #include "core/atomic_file.h"
 #include "editor/editor_timeline.h"
@@ -22,68 +23,70 @@ QString savedToVersionHistoryText()
 
 } // namespace
 
-bool FramboltEditorView::refuseWhilePreviewingVersion(const QString& message)
+bool VersionsController::refuseWhilePreviewingVersion(const QString& message)
 {
-    if (!m_state.versions.isPreviewingProjectVersion)
+    if (!m_editor.workingState().versions.isPreviewingProjectVersion)
         return false;
-    m_state.versions.isProjectVersionsEnabled = true;
+    m_editor.workingState().versions.isProjectVersionsEnabled = true;
     setVersionsStatus(message, false);
-    m_state.playback.exportMessage = message;
-    emit stateChanged();
+    m_editor.workingState().playback.exportMessage = message;
+    m_editor.announceStateChanged();
     return true;
 }
 
-bool FramboltEditorView::saveProjectInPlace()
+bool VersionsController::saveProjectInPlace()
 {
-    m_document->finishProjectTitleEditing(false);
-    return m_document->persistGivenProject(currentProjectSnapshot(true)).has_value();
+    m_editor.document().finishProjectTitleEditing(false);
+    return m_editor.document()
+        .persistGivenProject(m_editor.currentProjectSnapshot(true))
+        .has_value();
 }
 
-void FramboltEditorView::saveProject()
+void VersionsController::saveProject()
 {
-    const ChangeScope scope(*this);
-    if (m_state.versions.isPreviewingProjectVersion) {
-        m_state.versions.isProjectVersionsEnabled = true;
+    const EditorChangeScope scope(m_editor);
+    if (m_editor.workingState().versions.isPreviewingProjectVersion) {
+        m_editor.workingState().versions.isProjectVersionsEnabled = true;
         setVersionsStatus(QStringLiteral("Restore the loaded version before saving it."), false);
-        emit stateChanged();
+        m_editor.announceStateChanged();
         return;
     }
-    m_document->finishProjectTitleEditing(false);
-    m_document->ensureProjectFileURLIfNeeded();
+    m_editor.document().finishProjectTitleEditing(false);
+    m_editor.document().ensureProjectFileURLIfNeeded();
     std::optional<QUrl> chosen;
-    if (!m_document->projectFileURL()) {
+    if (!m_editor.document().projectFileURL()) {
         if (m_projectMenuHooks.chooseProjectSaveLocation)
             chosen = m_projectMenuHooks.chooseProjectSaveLocation();
         if (!chosen) { // the panel was cancelled: nothing to report
-            emit stateChanged();
+            m_editor.announceStateChanged();
             return;
         }
     }
-    const bool written = m_document->persistProject(false, chosen);
-    const std::optional<QUrl>& file = m_document->projectFileURL();
-    m_state.playback.exportMessage =
+    const bool written = m_editor.document().persistProject(false, chosen);
+    const std::optional<QUrl>& file = m_editor.document().projectFileURL();
+    m_editor.workingState().playback.exportMessage =
         written && file
             ? QStringLiteral("Project saved: ") + QFileInfo(file->toLocalFile()).fileName()
-            : QStringLiteral("Save failed: ") + m_document->saveStatus().reason;
-    emit stateChanged();
+            : QStringLiteral("Save failed: ") + m_editor.document().saveStatus().reason;
+    m_editor.announceStateChanged();
 }
 
-void FramboltEditorView::saveProjectToVersionHistoryFromMenu()
+void VersionsController::saveProjectToVersionHistoryFromMenu()
 {
-    const ChangeScope scope(*this);
+    const EditorChangeScope scope(m_editor);
     if (refuseWhilePreviewingVersion(
             QStringLiteral("Restore the loaded version or return to the "
                            "current project before saving a new version.")))
         return;
     ProjectVersionHistory& history = *m_versionHistory;
     history.loadStoredProjectVersionEntriesIfNeeded();
-    const auto hashBefore = history.service().contentHash(currentProjectSnapshot(true));
+    const auto hashBefore = history.service().contentHash(m_editor.currentProjectSnapshot(true));
     const bool alreadySaved = hashBefore && history.hasSavedVersion(*hashBefore);
 
     if (!saveProjectInPlace()) {
-        m_state.playback.exportMessage = QStringLiteral(
+        m_editor.workingState().playback.exportMessage = QStringLiteral(
             "Save to Version History failed: Frambolt could not save the current project.");
-        emit stateChanged();
+        m_editor.announceStateChanged();
         return;
     }
     // The message below reads the status this save leaves, never an older one.
@@ -91,40 +94,43 @@ void FramboltEditorView::saveProjectToVersionHistoryFromMenu()
     using Outcome = ProjectVersionHistory::SaveOutcome;
     const Outcome outcome = history.saveProjectVersionSnapshot(true);
     const std::optional<QString> hash =
-        hashBefore ? std::optional(*hashBefore) : m_document->latestPersistedProjectContentHash();
+        hashBefore ? std::optional(*hashBefore)
+                   : m_editor.document().latestPersistedProjectContentHash();
     if (outcome == Outcome::failed) {
-        m_state.playback.exportMessage =
+        m_editor.workingState().playback.exportMessage =
             QStringLiteral("Save to Version History failed: ") + history.lastVersionSaveFailure();
     } else if (outcome == Outcome::written ||
                (hash && history.hasSavedVersion(*hash) && !alreadySaved)) {
-        m_state.playback.exportMessage = savedToVersionHistoryText();
+        m_editor.workingState().playback.exportMessage = savedToVersionHistoryText();
     } else if (!hash) {
-        m_state.playback.exportMessage = QStringLiteral(
+        m_editor.workingState().playback.exportMessage = QStringLiteral(
             "Save to Version History failed: Frambolt could not read the saved project.");
     } else {
-        m_state.playback.exportMessage = m_state.versions.versionsStatusMessage.value_or(
-            QStringLiteral("Current state already exists in version history."));
+        m_editor.workingState().playback.exportMessage =
+            m_editor.workingState().versions.versionsStatusMessage.value_or(
+                QStringLiteral("Current state already exists in version history."));
     }
-    emit stateChanged();
+    m_editor.announceStateChanged();
 }
 
-void FramboltEditorView::duplicateProjectFromMenu()
+void VersionsController::duplicateProjectFromMenu()
 {
-    const ChangeScope scope(*this);
+    const EditorChangeScope scope(m_editor);
     if (refuseWhilePreviewingVersion(QStringLiteral(
             "Restore the loaded version or return to the current project before duplicating.")))
         return;
     const auto fail = [this](const QString& reason) {
-        m_state.playback.exportMessage = QStringLiteral("Duplicate Project failed: ") + reason;
-        emit stateChanged();
+        m_editor.workingState().playback.exportMessage =
+            QStringLiteral("Duplicate Project failed: ") + reason;
+        m_editor.announceStateChanged();
     };
-    if (!saveProjectInPlace() || !m_document->projectFileURL())
+    if (!saveProjectInPlace() || !m_editor.document().projectFileURL())
         return fail(QStringLiteral("Frambolt could not save the current project."));
 
-    ZelProjectFile snapshot = currentProjectSnapshot(true);
+    ZelProjectFile snapshot = m_editor.currentProjectSnapshot(true);
     snapshot.projectID = QUuid::createUuid();
     snapshot.savedAt = QDateTime::currentDateTimeUtc();
-    const QFileInfo file(m_document->projectFileURL()->toLocalFile());
+    const QFileInfo file(m_editor.document().projectFileURL()->toLocalFile());
     const std::optional<QUrl> copyURL =
         duplicateProjectFileURL(file.completeBaseName(), QUrl::fromLocalFile(file.absolutePath()));
     if (!copyURL)
@@ -153,31 +159,7 @@ void FramboltEditorView::duplicateProjectFromMenu()
     session.beginTitleEditingOnAppear = true;
     if (m_projectMenuHooks.openDuplicatedProject)
         m_projectMenuHooks.openDuplicatedProject(session);
-    emit stateChanged();
-}
-
-void FramboltEditorView::cancelProjectTitleEditing()
-{
-    const ChangeScope scope(*this);
-    m_document->cancelProjectTitleEditing();
-    emit stateChanged();
-}
-
-void FramboltEditorView::clearExportMessage()
-{
-    if (!m_state.playback.exportMessage)
-        return;
-    const ChangeScope scope(*this);
-    m_state.playback.exportMessage.reset();
-    emit stateChanged();
-}
-
-void FramboltEditorView::tearDownPlayers()
-{
-    const ChangeScope scope(*this);
-    m_versionHistory->stopVersionAutosaveTimer();
-    m_playback->tearDown();
-    emit stateChanged();
+    m_editor.announceStateChanged();
 }
 
 } // namespace frambolt

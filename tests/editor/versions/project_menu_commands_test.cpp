@@ -25,9 +25,8 @@ protected:
     {
         QDir().mkpath(projectsDir);
         auto view = EditorViewTest::open();
-        view->projectMenuHooks().openDuplicatedProject = [this](const EditorSession& copy) {
-            opened.push_back(copy);
-        };
+        view->versions().projectMenuHooks().openDuplicatedProject =
+            [this](const EditorSession& copy) { opened.push_back(copy); };
         return view;
     }
     static std::string message(FramboltEditorView& view)
@@ -50,10 +49,10 @@ TEST_F(ProjectMenuCommandsTest, SavingTheSameStateTwiceSaysItIsAlreadyInTheHisto
 {
     auto view = open();
     edit(*view);
-    view->saveProjectToVersionHistoryFromMenu();
+    view->versions().saveProjectToVersionHistoryFromMenu();
     EXPECT_EQ(message(*view), "Saved to version history.");
     view->clearExportMessage();
-    view->saveProjectToVersionHistoryFromMenu();
+    view->versions().saveProjectToVersionHistoryFromMenu();
     EXPECT_EQ(message(*view), "Current state already exists in version history.");
     EXPECT_FALSE(view->state().versions.versionsStatusIsError);
 }
@@ -66,9 +65,9 @@ TEST_F(ProjectMenuCommandsTest, AVersionThatCannotBeWrittenIsReportedAsAFailure)
     ASSERT_TRUE(root);
     ASSERT_TRUE(QDir(root->toLocalFile()).removeRecursively());
     ASSERT_TRUE(QFile(root->toLocalFile()).open(QIODevice::WriteOnly));
-    view->versionHistory().setStatus(QStringLiteral("stale"), false);
+    view->versions().versionHistory().setStatus(QStringLiteral("stale"), false);
     edit(*view);
-    view->saveProjectToVersionHistoryFromMenu();
+    view->versions().saveProjectToVersionHistoryFromMenu();
     EXPECT_TRUE(message(*view).starts_with("Save to Version History failed: ")) << message(*view);
 }
 
@@ -76,8 +75,8 @@ TEST_F(ProjectMenuCommandsTest, DuplicatesAreWrittenBesideTheProjectUnderFreeNam
 {
     auto view = open();
     const QUuid originalID = view->state().currentProjectID;
-    view->duplicateProjectFromMenu();
-    view->duplicateProjectFromMenu();
+    view->versions().duplicateProjectFromMenu();
+    view->versions().duplicateProjectFromMenu();
     ASSERT_EQ(opened.size(), 2u);
     EXPECT_EQ(opened[0].projectFileURL->toLocalFile(), projectsDir + "/Demo copy.zel");
     EXPECT_EQ(opened[1].projectFileURL->toLocalFile(), projectsDir + "/Demo copy 2.zel");
@@ -102,26 +101,27 @@ TEST_F(ProjectMenuCommandsTest, DuplicatesAreWrittenBesideTheProjectUnderFreeNam
 TEST_F(ProjectMenuCommandsTest, WhileAVersionIsReviewedTheMenuCommandsAndSavingAreRefused)
 {
     auto view = open();
-    view->saveProjectToVersionHistoryFromMenu();
+    view->versions().saveProjectToVersionHistoryFromMenu();
     view->clearExportMessage();
-    view->refreshProjectVersionEntries();
+    view->versions().refreshProjectVersionEntries();
     ASSERT_FALSE(view->state().versions.projectVersionEntries.empty());
-    view->loadProjectVersionForReview(view->state().versions.projectVersionEntries.front());
+    view->versions().loadProjectVersionForReview(
+        view->state().versions.projectVersionEntries.front());
     ASSERT_TRUE(view->state().versions.isPreviewingProjectVersion);
 
-    view->duplicateProjectFromMenu();
+    view->versions().duplicateProjectFromMenu();
     const QString duplicating = QStringLiteral(
         "Restore the loaded version or return to the current project before duplicating.");
     EXPECT_EQ(message(*view), duplicating.toStdString());
     EXPECT_EQ(view->state().versions.versionsStatusMessage, duplicating);
     EXPECT_TRUE(opened.empty());
-    view->saveProjectToVersionHistoryFromMenu();
+    view->versions().saveProjectToVersionHistoryFromMenu();
     EXPECT_EQ(message(*view), "Restore the loaded version or return to the current project "
                               "before saving a new version.");
     EXPECT_FALSE(view->state().versions.versionsStatusIsError);
 
     view->clearExportMessage();
-    view->saveProject();
+    view->versions().saveProject();
     EXPECT_EQ(view->state().versions.versionsStatusMessage,
               "Restore the loaded version before saving it.");
     EXPECT_FALSE(view->state().playback.exportMessage);
@@ -144,16 +144,16 @@ TEST(ProjectSaveCommand, WithoutAProjectsFolderAsksWhereAndSavesThere)
     FramboltEditorView view(session, settings, options);
     int asked = 0;
     std::optional<QUrl> answer;
-    view.projectMenuHooks().chooseProjectSaveLocation = [&] {
+    view.versions().projectMenuHooks().chooseProjectSaveLocation = [&] {
         ++asked;
         return answer;
     };
-    view.saveProject(); // cancelled
+    view.versions().saveProject(); // cancelled
     EXPECT_EQ(asked, 1);
     EXPECT_FALSE(view.state().playback.exportMessage);
 
     answer = QUrl::fromLocalFile(home.filePath(QStringLiteral("Chosen.zel")));
-    view.saveProject();
+    view.versions().saveProject();
     EXPECT_EQ(asked, 2);
     EXPECT_EQ(view.state().playback.exportMessage, "Project saved: Chosen.zel");
     EXPECT_TRUE(QFileInfo::exists(answer->toLocalFile()));

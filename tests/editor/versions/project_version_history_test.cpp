@@ -62,7 +62,7 @@ protected:
     {
         return ProjectVersionService()
             .versionsDirectory(view.state().currentProjectID,
-                               view.versionHistory().preferredTitle())
+                               view.versions().versionHistory().preferredTitle())
             ->toLocalFile();
     }
 
@@ -88,25 +88,25 @@ TEST_F(VersionHistoryTest, FirstSaveWritesTheFirstVersionAndAChangeIsStoredFiveM
     const VersionHistoryState& v = view->state().versions;
     ASSERT_EQ(v.projectVersionEntries.size(), 1u);
     EXPECT_EQ(v.versionDirtySince, std::nullopt);
-    EXPECT_EQ(view->currentVersionStatusText(), "Current state matches saved history");
+    EXPECT_EQ(view->versions().currentVersionStatusText(), "Current state matches saved history");
 
     // A change at T marks the saved content as missing from the history at T.
     const QDateTime changedAt = now;
     editPadding(*view, 64);
     EXPECT_EQ(v.versionDirtySince, changedAt);
-    EXPECT_EQ(view->currentVersionStatusText(), "Unsaved to version history");
+    EXPECT_EQ(view->versions().currentVersionStatusText(), "Unsaved to version history");
 
     // Later changes do not move T; ticks before T + 300 s write nothing.
     now = changedAt.addSecs(120);
     editPadding(*view, 70);
     EXPECT_EQ(v.versionDirtySince, changedAt);
     now = changedAt.addSecs(299);
-    view->runVersionAutosaveCheck();
+    view->versions().runVersionAutosaveCheck();
     EXPECT_EQ(versionFileCount(*view), 1);
 
     // The first tick at or after T + 300 s stores the latest saved content.
     now = changedAt.addSecs(300);
-    view->runVersionAutosaveCheck();
+    view->versions().runVersionAutosaveCheck();
     EXPECT_EQ(versionFileCount(*view), 2);
     ASSERT_EQ(v.projectVersionEntries.size(), 2u);
     EXPECT_EQ(v.projectVersionEntries.front().savedAt, now);
@@ -124,7 +124,7 @@ TEST_F(VersionHistoryTest, FirstSaveWritesTheFirstVersionAndAChangeIsStoredFiveM
     view->waitForPendingWrites();
     EXPECT_EQ(v.versionDirtySince, std::nullopt);
     now = now.addSecs(600);
-    view->runVersionAutosaveCheck();
+    view->versions().runVersionAutosaveCheck();
     EXPECT_EQ(versionFileCount(*view), 2);
 }
 
@@ -134,12 +134,12 @@ TEST_F(VersionHistoryTest, SaveVersionTwiceStoresOnceAndAFailedVersionIsRetriedE
     const VersionHistoryState& v = view->state().versions;
     editPadding(*view, 64);
 
-    view->saveProjectVersionFromPanel();
+    view->versions().saveProjectVersionFromPanel();
     EXPECT_EQ(v.versionsStatusMessage, "Saved a new version.");
     EXPECT_FALSE(v.versionsStatusIsError);
-    EXPECT_EQ(view->currentVersionStatusText(), "Current state matches saved history");
+    EXPECT_EQ(view->versions().currentVersionStatusText(), "Current state matches saved history");
     now = now.addSecs(1);
-    view->saveProjectVersionFromPanel();
+    view->versions().saveProjectVersionFromPanel();
     EXPECT_EQ(v.versionsStatusMessage, "Current state already exists in version history.");
     EXPECT_EQ(versionFileCount(*view), 2);
 
@@ -156,7 +156,7 @@ TEST_F(VersionHistoryTest, SaveVersionTwiceStoresOnceAndAFailedVersionIsRetriedE
     editPadding(*view, 72);
     for (int tick = 5; tick <= 7; ++tick) {
         now = changedAt.addSecs(60 * tick);
-        view->runVersionAutosaveCheck();
+        view->versions().runVersionAutosaveCheck();
         EXPECT_TRUE(v.versionsStatusIsError);
         EXPECT_TRUE(v.versionsStatusMessage->startsWith("Version save failed: "))
             << v.versionsStatusMessage->toStdString();
@@ -167,7 +167,7 @@ TEST_F(VersionHistoryTest, SaveVersionTwiceStoresOnceAndAFailedVersionIsRetriedE
     ASSERT_TRUE(QFile::remove(folder));
     ASSERT_TRUE(QDir().rename(moved, folder));
     now = changedAt.addSecs(480);
-    view->runVersionAutosaveCheck();
+    view->versions().runVersionAutosaveCheck();
     EXPECT_EQ(versionFileCount(*view), 3);
     EXPECT_EQ(v.versionDirtySince, std::nullopt);
     EXPECT_FALSE(v.versionsStatusIsError);
@@ -177,13 +177,13 @@ TEST_F(VersionHistoryTest, VersionFilesOfTheSameSecondNeverReplaceEachOther)
 {
     auto view = openEditor();
     editPadding(*view, 64);
-    view->saveProjectVersionFromPanel();
+    view->versions().saveProjectVersionFromPanel();
     // Another window took the next free name in the meantime: it stays as it was.
     const QString stem = ProjectVersionService().versionFileStem(now);
     const QString taken = QDir(versionsFolder(*view)).filePath(stem + QStringLiteral("-3.zel"));
     ASSERT_TRUE(writeFileAtomically(taken, "not ours"));
     editPadding(*view, 65);
-    view->saveProjectVersionFromPanel();
+    view->versions().saveProjectVersionFromPanel();
 
     const QStringList names =
         QDir(versionsFolder(*view)).entryList({"*.zel"}, QDir::Files, QDir::Time | QDir::Reversed);
@@ -269,7 +269,7 @@ TEST_F(VersionHistoryTest, ApplyingALoadedProjectTakesItOverAsIfOpened)
 
     ZelProjectFile project = loadedProject(QStringLiteral(" Imported.ZEL "), std::nullopt);
     project.editorState.canvasRatioRawValue = QStringLiteral("2:1");
-    ASSERT_TRUE(view->applyLoadedProjectSnapshot(project, false));
+    ASSERT_TRUE(view->versions().applyLoadedProjectSnapshot(project, false));
     const EditorViewState& s = view->state();
     EXPECT_EQ(s.currentProjectID, project.projectID);
     EXPECT_EQ(s.currentProjectMediaType, EditorMediaType::video); // by the ".MP4" extension
@@ -285,7 +285,7 @@ TEST_F(VersionHistoryTest, ApplyingALoadedProjectTakesItOverAsIfOpened)
 
     // A shorter timeline moves the playhead just inside its end.
     view->setPlaybackTime(4.5, false);
-    ASSERT_TRUE(view->applyLoadedProjectSnapshot(loadedProject("Short", 3.0), false));
+    ASSERT_TRUE(view->versions().applyLoadedProjectSnapshot(loadedProject("Short", 3.0), false));
     EXPECT_NEAR(view->state().playbackTime, 3 - 0.0001, 1e-9);
 }
 
@@ -295,11 +295,11 @@ TEST_F(VersionHistoryTest, ApplyingWithSavingStoresTheReplacedStateFirstOrApplie
     editPadding(*view, 64);
     const QString replacedHash = *view->document().latestPersistedProjectContentHash();
     const QUuid replacedID = view->state().currentProjectID;
-    const QString replacedTitle = view->versionHistory().preferredTitle();
+    const QString replacedTitle = view->versions().versionHistory().preferredTitle();
     const QString path = view->document().projectFileURL()->toLocalFile();
 
     const ZelProjectFile project = loadedProject("Proposal", 6.0);
-    ASSERT_TRUE(view->applyLoadedProjectSnapshot(project, true));
+    ASSERT_TRUE(view->versions().applyLoadedProjectSnapshot(project, true));
     view->waitForPendingWrites();
     // The replaced state is a version of its project; the file holds the applied one at once,
     // with a history of its own.
@@ -322,7 +322,8 @@ TEST_F(VersionHistoryTest, ApplyingWithSavingStoresTheReplacedStateFirstOrApplie
     ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
     blocker.close();
     const QUuid before = second->state().currentProjectID;
-    auto refused = second->applyLoadedProjectSnapshot(loadedProject("Proposal", 6.0), true);
+    auto refused =
+        second->versions().applyLoadedProjectSnapshot(loadedProject("Proposal", 6.0), true);
     ASSERT_FALSE(refused);
     EXPECT_TRUE(
         refused.error().startsWith("The current project could not be stored in version history: "));
@@ -337,7 +338,7 @@ TEST_F(VersionHistoryTest, WritingALoadedProjectNeedsALocation)
         return std::unexpected(QStringLiteral("No projects folder."));
     };
     FramboltEditorView view(versionedSession(), settings, o);
-    auto written = view.persistLoadedProjectSnapshot(loadedProject("Lost", 2.0));
+    auto written = view.versions().persistLoadedProjectSnapshot(loadedProject("Lost", 2.0));
     ASSERT_FALSE(written);
     EXPECT_EQ(written.error(), "Frambolt could not determine where to write the restored project.");
 }
@@ -356,11 +357,11 @@ protected:
         view = openEditor();
         now = now.addSecs(60);
         editPadding(*view, 64);
-        view->saveProjectVersionFromPanel();
+        view->versions().saveProjectVersionFromPanel();
         a = view->state().versions.projectVersionEntries.front();
         now = now.addSecs(60);
         editPadding(*view, 70);
-        view->saveProjectVersionFromPanel();
+        view->versions().saveProjectVersionFromPanel();
         b = view->state().versions.projectVersionEntries.front();
         now = now.addSecs(60);
         editPadding(*view, 75);
@@ -378,24 +379,24 @@ protected:
 TEST_F(VersionReviewTest, ReviewingVersionsLeavesTheFileAloneAndCurrentReturnsToTheStateBefore)
 {
     const VersionHistoryState& v = view->state().versions;
-    view->loadProjectVersionForReview(a);
+    view->versions().loadProjectVersionForReview(a);
     EXPECT_TRUE(v.isPreviewingProjectVersion);
     EXPECT_EQ(padding(), 64);
     EXPECT_EQ(v.versionsStatusMessage,
               "Loaded " + versionHistoryDateText(a.savedAt) + " for review.");
     // The state being left was stored as a version.
-    EXPECT_TRUE(view->versionHistory().hasSavedVersion(
+    EXPECT_TRUE(view->versions().versionHistory().hasSavedVersion(
         *view->document().latestPersistedProjectContentHash()));
 
-    view->loadProjectVersionForReview(b);
+    view->versions().loadProjectVersionForReview(b);
     EXPECT_EQ(padding(), 70);
     editPadding(*view, 90); // review edits are not saved
     EXPECT_EQ(projectFileBytes(*view), fileBefore);
-    view->saveProjectVersionFromPanel();
+    view->versions().saveProjectVersionFromPanel();
     EXPECT_EQ(v.versionsStatusMessage, "Return to current or restore the loaded version before "
                                        "saving a new version.");
 
-    view->returnToCurrentProject();
+    view->versions().returnToCurrentProject();
     EXPECT_FALSE(v.isPreviewingProjectVersion);
     EXPECT_EQ(padding(), 75); // the state before A, not A
     EXPECT_EQ(v.versionsStatusMessage, "Returned to the current project.");
@@ -406,13 +407,13 @@ TEST_F(VersionHistoryTest, ClosingThePanelDuringAReviewReturnsWithAnEmptyStatus)
 {
     auto view = openEditor();
     view->startEditorOnAppear({}); // the panel reactions follow the state from here on
-    EXPECT_TRUE(view->versionHistory().isVersionAutosaveTimerActive());
+    EXPECT_TRUE(view->versions().versionHistory().isVersionAutosaveTimerActive());
     now = now.addSecs(60);
     editPadding(*view, 64);
     const VersionHistoryState& v = view->state().versions;
     view->togglePanel(EditorSidePanel::versions);
     const ProjectVersionEntry first = v.projectVersionEntries.back();
-    view->loadProjectVersionForReview(first);
+    view->versions().loadProjectVersionForReview(first);
     ASSERT_TRUE(v.isPreviewingProjectVersion);
     EXPECT_NE(view->state().look.paddingAmount, 64);
 
@@ -425,13 +426,13 @@ TEST_F(VersionHistoryTest, ClosingThePanelDuringAReviewReturnsWithAnEmptyStatus)
 TEST_F(VersionReviewTest, RestoreWritesTheReviewedVersionWithItsEdits)
 {
     const VersionHistoryState& v = view->state().versions;
-    view->restoreLoadedProjectVersion();
+    view->versions().restoreLoadedProjectVersion();
     EXPECT_EQ(v.versionsStatusMessage, "Load a version before restoring.");
     EXPECT_TRUE(v.versionsStatusIsError);
 
-    view->loadProjectVersionForReview(a);
+    view->versions().loadProjectVersionForReview(a);
     editPadding(*view, 66);
-    view->restoreLoadedProjectVersion();
+    view->versions().restoreLoadedProjectVersion();
     EXPECT_EQ(v.versionsStatusMessage, "Restored " + versionHistoryDateText(a.savedAt) + ".");
     EXPECT_FALSE(v.isPreviewingProjectVersion);
     const auto written =
@@ -439,10 +440,10 @@ TEST_F(VersionReviewTest, RestoreWritesTheReviewedVersionWithItsEdits)
     EXPECT_EQ(written.paddingAmount, 66);
 
     // The entry under review vanished from the list meanwhile.
-    view->loadProjectVersionForReview(b);
+    view->versions().loadProjectVersionForReview(b);
     ASSERT_TRUE(QFile::remove(b.url.toLocalFile()));
-    view->refreshProjectVersionEntries();
-    view->restoreLoadedProjectVersion();
+    view->versions().refreshProjectVersionEntries();
+    view->versions().restoreLoadedProjectVersion();
     EXPECT_EQ(v.versionsStatusMessage, "Restored loaded version.");
     EXPECT_EQ(ZelProjectService().decodeProject(projectFileBytes(*view))->editorState.paddingAmount,
               70);
@@ -453,7 +454,7 @@ TEST_F(VersionReviewTest, ALoadThatCannotKeepTheCurrentStateChangesNothing)
     const VersionHistoryState& v = view->state().versions;
     // The version file was deleted since the list was read.
     ASSERT_TRUE(QFile::remove(a.url.toLocalFile()));
-    view->loadProjectVersionForReview(a);
+    view->versions().loadProjectVersionForReview(a);
     EXPECT_TRUE(v.versionsStatusMessage->startsWith("Load failed: "));
     EXPECT_TRUE(v.versionsStatusIsError);
     EXPECT_FALSE(v.isPreviewingProjectVersion);
@@ -466,7 +467,7 @@ TEST_F(VersionReviewTest, ALoadThatCannotKeepTheCurrentStateChangesNothing)
     const QByteArray theirs = *ZelProjectService().encodedData(other);
     const QString path = view->document().projectFileURL()->toLocalFile();
     ASSERT_TRUE(writeFileAtomically(path, theirs));
-    view->loadProjectVersionForReview(b);
+    view->versions().loadProjectVersionForReview(b);
     EXPECT_EQ(*v.versionsStatusMessage,
               "Load failed: the current project could not be saved: " + QFileInfo(path).fileName() +
                   " changed outside this window and was not replaced");

@@ -120,7 +120,7 @@ protected:
         now = now.addSecs(90);
         view.applyCanvasRatioChange(ratio);
         view.waitForPendingWrites();
-        view.saveProjectVersionFromPanel();
+        view.versions().saveProjectVersionFromPanel();
     }
 
     static void screenshot(QWidget& widget, const QString& name)
@@ -145,11 +145,11 @@ TEST_F(VersionsPanelTest, TabsShowTheEditorsRatioOrTheFirstAndKeepAChosenTab)
     auto view = openEditor(0.5);
     view->applyCanvasRatioChange(EditorCanvasRatio::ratio16x9);
     view->waitForPendingWrites();
-    view->saveProjectVersionFromPanel();
+    view->versions().saveProjectVersionFromPanel();
     saveVersionAt(*view, EditorCanvasRatio::ratio16x9);
     view->commitLook([](EditorLookEdit& edit) { edit.look().paddingAmount = 20; });
     view->waitForPendingWrites();
-    view->saveProjectVersionFromPanel();
+    view->versions().saveProjectVersionFromPanel();
     saveVersionAt(*view, EditorCanvasRatio::ratio9x16);
     now = now.addSecs(90);
     view->applyCanvasRatioChange(EditorCanvasRatio::ratio4x3);
@@ -216,10 +216,10 @@ TEST_F(VersionsPanelTest, PicturesShowTheMoviesFrameAtTheStoredTimeAndLeaveWithT
         auto view = openEditor(start);
         const ProjectVersionEntry entry = view->state().versions.projectVersionEntries.front();
         ASSERT_TRUE(entry.metadata.previewSource);
-        view->ensureProjectVersionPreviewLoaded(entry);
-        view->ensureProjectVersionPreviewLoaded(entry); // one production at a time
+        view->versions().ensureProjectVersionPreviewLoaded(entry);
+        view->versions().ensureProjectVersionPreviewLoaded(entry); // one production at a time
         EXPECT_EQ(view->state().versions.projectVersionPreviewLoadingEntryIDs.size(), 1u);
-        view->waitForVersionPreviews();
+        view->versions().waitForVersionPreviews();
         const auto& cache = view->state().versions.projectVersionPreviewCache;
         ASSERT_EQ(cache.count(entry.url), 1u) << start;
         const QImage expected =
@@ -231,7 +231,7 @@ TEST_F(VersionsPanelTest, PicturesShowTheMoviesFrameAtTheStoredTimeAndLeaveWithT
 
         // The version file is deleted elsewhere: the next listing drops its picture.
         ASSERT_TRUE(QFile::remove(entry.url.toLocalFile()));
-        view->refreshProjectVersionEntries();
+        view->versions().refreshProjectVersionEntries();
         EXPECT_EQ(cache.count(entry.url), 0u);
     }
 }
