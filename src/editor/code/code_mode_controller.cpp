@@ -1,6 +1,6 @@
 #include "editor/frambolt_editor_view.h"
 
-#include "editor/code_mode_text_edits.h"
+#include "editor/code/code_mode_text_edits.h"
 #include "project/zel_project_service.h"
 #include "project/zel_project_validator.h"
 

@@ -1,4 +1,4 @@
-#include "editor/code_mode_text_edits.h"
+#include "editor/code/code_mode_text_edits.h"
 
 namespace frambolt {
 
