@@ -79,7 +79,7 @@ FramboltEditorView::FramboltEditorView(EditorSession session, QSettings& setting
         m_session.projectID, m_session.sourceURL, [this] { return currentProjectSnapshot(true); },
         std::move(options.projectsDirectory), this);
     m_versions = std::make_unique<VersionsController>(*this, std::move(options.versionClock));
-    createCodeMode();
+    m_codeMode = std::make_unique<CodeModeController>(*this, *m_versions);
     m_tracker->setAutosave([this] { runSaveChain(); });
     // The history starts from the look as opened: the first edit is an undo step too.
     m_tracker->resetHistoryBaseline(m_segment->currentEditorState());
@@ -315,7 +315,7 @@ void FramboltEditorView::replaceProjectContent(const ZelProjectFile& project, bo
     if (save)
         runSaveChain();
     // The code-mode text shows the applied project, whether its window is open or not.
-    refreshCodeModeDraftSilently();
+    m_codeMode->refreshCodeModeDraftSilently();
     emit stateChanged();
 }
 

@@ -109,6 +109,8 @@ public:
     ProjectDocumentController& document() override { return *m_document; }
     // The version history and the project menu's saving commands.
     VersionsController& versions() { return *m_versions; }
+    // The project-JSON window.
+    CodeModeController& codeMode() { return *m_codeMode; }
     const EditorAnnotationList& annotationList() const { return m_annotations; }
     ProjectPublishForm& publishForm() { return m_publishForm; }
     const std::optional<QString>& projectChatPreviousResponseID() const
@@ -673,34 +675,10 @@ signals:
     void hoverChanged();
 
 public:
-    // --- code mode and pane bindings ---
+    // --- code-mode focus and pane bindings ---
 
-    // The project-JSON window's text. Its editor writes every keystroke here and tells nobody;
-    // nothing reaches the project before Apply.
-    CodeModeTextStore& codeModeEditorStore() { return m_codeModeEditorStore; }
-    // Replaces the code-mode text from outside its editor and moves the revision on, so the
-    // editor reloads it.
-    void setCodeModeDraft(const QString& text);
-    // Reload: the project as its file would hold it, "Loaded" (or why not).
-    void refreshCodeModeDraftFromProject();
-    void setCodeModeSearchQuery(const QString& query);
-    void setCodeModeReplaceText(const QString& text);
     enum class CodeModeField { editor, searchField, replaceField };
     void setCodeModeFieldFocused(CodeModeField field, bool focused);
-    // Replace and All: literal, case-sensitive, always from the start of the text.
-    void replaceNextInCodeMode();
-    void replaceAllInCodeMode();
-    // The decoded project when the text is a valid project of this editor's source and media
-    // type, else none; with `updateStatus` the status says which.
-    std::optional<ZelProjectFile> validateCodeModeDraft(bool updateStatus);
-    // Rewrites a valid text in the project file's form; an invalid one is left as it is.
-    void formatCodeModeDraft();
-    // Validates and applies the text: the replaced project is kept as a version first and the
-    // applied one is saved. Nothing changes when either step fails.
-    void applyCodeModeDraft();
-    // The save after publish and assistant changes: the code-mode text follows the project
-    // while its window is closed.
-    void persistProjectPublishState();
 
     // The media library preview's position slider and the screen inspector's tab control.
     EditorBinding<double> mediaGalleryPreviewScrubberBinding();
@@ -713,14 +691,6 @@ public:
     void setMediaGalleryPreviewResolvedDuration(std::function<double()> duration);
 
 private:
-    void createCodeMode();
-    void setCodeModeStatus(std::optional<QString> message, bool isError);
-    // The current project encoded as its file would hold it.
-    std::expected<QString, QString> encodedCurrentProjectText();
-    // The text follows the project (code-mode refresh after loads and publish saves).
-    void refreshCodeModeDraftSilently();
-
-    CodeModeTextStore m_codeModeEditorStore;
     MediaGalleryPreviewTransportState m_mediaGalleryPreviewTransport;
     std::function<double()> m_mediaGalleryPreviewResolvedDuration;
 
@@ -860,6 +830,7 @@ private:
     std::unique_ptr<SegmentEditorState> m_segment;
     std::unique_ptr<ProjectDocumentController> m_document;
     std::unique_ptr<VersionsController> m_versions;
+    std::unique_ptr<CodeModeController> m_codeMode;
     MediaProbePrefetcher m_mediaPrefetch;
     std::unique_ptr<PreviewPlayback> m_playback; // last: stops its players first
     LayerDeletionHooks m_layerDeletionHooks;     // splitting, trimming and deleting layers

@@ -335,7 +335,7 @@ void FramboltEditorView::runExportPublishFollowUp(const QUrl& output,
         m_exportJobServices.publishFollowUp = std::make_shared<UnconfiguredExportPublishFollowUp>();
     const std::shared_ptr<ExportPublishFollowUp> followUp = m_exportJobServices.publishFollowUp;
     followUp->refreshAutomaticCover(output);
-    persistProjectPublishState();
+    m_codeMode->persistProjectPublishState();
     QPointer<FramboltEditorView> self(this);
     followUp->submitAutomaticShare(
         output, [self, done = std::move(done)](const ExportPublishFollowUp::ShareOutcome& outcome) {

@@ -304,4 +304,50 @@ double timelineZoomedTrackWidth(double viewportWidth, double zoomPercent)
     return std::max(viewportWidth, 1.0) * std::max(zoomPercent, 100.0) / 100.0;
 }
 
+void FramboltEditorView::setCodeModeFieldFocused(CodeModeField field, bool focused)
+{
+    ChangeScope scope(*this);
+    switch (field) {
+    case CodeModeField::editor: m_workspace.isCodeEditorFocused = focused; break;
+    case CodeModeField::searchField: m_workspace.isCodeModeSearchFieldFocused = focused; break;
+    case CodeModeField::replaceField: m_workspace.isCodeModeReplaceFieldFocused = focused; break;
+    }
+    emit stateChanged();
+}
+
+EditorBinding<double> FramboltEditorView::mediaGalleryPreviewScrubberBinding()
+{
+    const auto duration = [this] {
+        return m_mediaGalleryPreviewResolvedDuration ? m_mediaGalleryPreviewResolvedDuration()
+                                                     : 0.0;
+    };
+    return {[this, duration] {
+                return mediaGalleryPreviewScrubberValue(m_mediaGalleryPreviewTransport, duration());
+            },
+            [this, duration](double value) {
+                ChangeScope scope(*this);
+                setMediaGalleryPreviewScrubberValue(m_mediaGalleryPreviewTransport, duration(),
+                                                    value);
+                emit stateChanged();
+            }};
+}
+
+void FramboltEditorView::setMediaGalleryPreviewResolvedDuration(std::function<double()> duration)
+{
+    m_mediaGalleryPreviewResolvedDuration = std::move(duration);
+}
+
+EditorBinding<ScreenLayerInspectorTab> FramboltEditorView::selectedScreenInspectorTabBinding()
+{
+    return {[this] {
+                return screenInspectorTabFromRawValue(
+                    m_settings.selectedScreenInspectorTabRawValue());
+            },
+            [this](ScreenLayerInspectorTab tab) {
+                ChangeScope scope(*this);
+                m_settings.setSelectedScreenInspectorTabRawValue(rawValue(tab));
+                emit stateChanged();
+            }};
+}
+
 } // namespace frambolt

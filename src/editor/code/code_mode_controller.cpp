@@ -8,81 +8,72 @@
 
 namespace frambolt {
 
-void FramboltEditorView::createCodeMode()
+CodeModeController::CodeModeController(EditorCommitPort& editor, VersionsController& versions)
+    : m_editor(editor), m_versions(versions)
 {
-    m_observerHooks.refreshCodeModeDraftFromProject = [this] { refreshCodeModeDraftFromProject(); };
-    m_observerHooks.persistProjectPublishState = [this] { persistProjectPublishState(); };
+    EditorObserverHooks& hooks = m_editor.observerHooks();
+    hooks.refreshCodeModeDraftFromProject = [this] { refreshCodeModeDraftFromProject(); };
+    hooks.persistProjectPublishState = [this] { persistProjectPublishState(); };
 }
 
-void FramboltEditorView::setCodeModeStatus(std::optional<QString> message, bool isError)
+void CodeModeController::setCodeModeStatus(std::optional<QString> message, bool isError)
 {
-    m_state.codeMode.codeModeStatusMessage = std::move(message);
-    m_state.codeMode.codeModeStatusIsError = isError;
+    m_editor.workingState().codeMode.codeModeStatusMessage = std::move(message);
+    m_editor.workingState().codeMode.codeModeStatusIsError = isError;
 }
 
-void FramboltEditorView::setCodeModeDraft(const QString& text)
+void CodeModeController::setCodeModeDraft(const QString& text)
 {
-    ChangeScope scope(*this);
+    EditorChangeScope scope(m_editor);
     m_codeModeEditorStore.text = text;
-    ++m_state.codeMode.codeModeEditorRevision;
-    emit stateChanged();
+    ++m_editor.workingState().codeMode.codeModeEditorRevision;
+    m_editor.announceStateChanged();
 }
 
-std::expected<QString, QString> FramboltEditorView::encodedCurrentProjectText()
+std::expected<QString, QString> CodeModeController::encodedCurrentProjectText()
 {
-    auto bytes = ZelProjectService().encodedData(currentProjectSnapshot(true));
+    auto bytes = ZelProjectService().encodedData(m_editor.currentProjectSnapshot(true));
     if (!bytes)
         return std::unexpected(description(bytes.error()));
     return QString::fromUtf8(*bytes);
 }
 
-void FramboltEditorView::refreshCodeModeDraftSilently()
+void CodeModeController::refreshCodeModeDraftSilently()
 {
     if (auto text = encodedCurrentProjectText())
         setCodeModeDraft(*text);
 }
 
-void FramboltEditorView::refreshCodeModeDraftFromProject()
+void CodeModeController::refreshCodeModeDraftFromProject()
 {
-    ChangeScope scope(*this);
+    EditorChangeScope scope(m_editor);
     if (auto text = encodedCurrentProjectText()) {
         setCodeModeDraft(*text);
         setCodeModeStatus(QStringLiteral("Loaded"), false);
     } else {
         setCodeModeStatus(QStringLiteral("Load failed: ") + text.error(), true);
     }
-    emit stateChanged();
+    m_editor.announceStateChanged();
 }
 
-void FramboltEditorView::setCodeModeSearchQuery(const QString& query)
+void CodeModeController::setCodeModeSearchQuery(const QString& query)
 {
-    ChangeScope scope(*this);
-    m_state.codeMode.codeModeSearchQuery = query;
-    emit stateChanged();
+    EditorChangeScope scope(m_editor);
+    m_editor.workingState().codeMode.codeModeSearchQuery = query;
+    m_editor.announceStateChanged();
 }
 
-void FramboltEditorView::setCodeModeReplaceText(const QString& text)
+void CodeModeController::setCodeModeReplaceText(const QString& text)
 {
-    ChangeScope scope(*this);
-    m_state.codeMode.codeModeReplaceText = text;
-    emit stateChanged();
+    EditorChangeScope scope(m_editor);
+    m_editor.workingState().codeMode.codeModeReplaceText = text;
+    m_editor.announceStateChanged();
 }
 
-void FramboltEditorView::setCodeModeFieldFocused(CodeModeField field, bool focused)
+void CodeModeController::replaceNextInCodeMode()
 {
-    ChangeScope scope(*this);
-    switch (field) {
-    case CodeModeField::editor: m_workspace.isCodeEditorFocused = focused; break;
-    case CodeModeField::searchField: m_workspace.isCodeModeSearchFieldFocused = focused; break;
-    case CodeModeField::replaceField: m_workspace.isCodeModeReplaceFieldFocused = focused; break;
-    }
-    emit stateChanged();
-}
-
-void FramboltEditorView::replaceNextInCodeMode()
-{
-    ChangeScope scope(*this);
-    const CodeModeState& c = m_state.codeMode;
+    EditorChangeScope scope(m_editor);
+    const CodeModeState& c = m_editor.state().codeMode;
     if (c.codeModeSearchQuery.isEmpty()) {
         setCodeModeStatus(QStringLiteral("Search is empty"), true);
     } else if (auto text = replacingFirstOccurrence(m_codeModeEditorStore.text,
@@ -92,13 +83,13 @@ void FramboltEditorView::replaceNextInCodeMode()
     } else {
         setCodeModeStatus(QStringLiteral("No match"), true);
     }
-    emit stateChanged();
+    m_editor.announceStateChanged();
 }
 
-void FramboltEditorView::replaceAllInCodeMode()
+void CodeModeController::replaceAllInCodeMode()
 {
-    ChangeScope scope(*this);
-    const CodeModeState& c = m_state.codeMode;
+    EditorChangeScope scope(m_editor);
+    const CodeModeState& c = m_editor.state().codeMode;
     if (c.codeModeSearchQuery.isEmpty()) {
         setCodeModeStatus(QStringLiteral("Search is empty"), true);
     } else if (auto result = replacingAllOccurrences(
@@ -108,12 +99,12 @@ void FramboltEditorView::replaceAllInCodeMode()
     } else {
         setCodeModeStatus(QStringLiteral("No match"), true);
     }
-    emit stateChanged();
+    m_editor.announceStateChanged();
 }
 
-std::optional<ZelProjectFile> FramboltEditorView::validateCodeModeDraft(bool updateStatus)
+std::optional<ZelProjectFile> CodeModeController::validateCodeModeDraft(bool updateStatus)
 {
-    ChangeScope scope(*this);
+    EditorChangeScope scope(m_editor);
     const auto decoded = [this]() -> std::expected<ZelProjectFile, QString> {
         QStringEncoder encoder(QStringEncoder::Utf8);
         const QByteArray bytes = encoder.encode(m_codeModeEditorStore.text);
@@ -122,8 +113,9 @@ std::optional<ZelProjectFile> FramboltEditorView::validateCodeModeDraft(bool upd
         auto project = ZelProjectService().decodeProject(bytes);
         if (!project)
             return std::unexpected(description(project.error()));
-        if (auto valid = ZelProjectValidator::validate(*project, m_state.currentProjectSourceURL,
-                                                       m_state.currentProjectMediaType);
+        if (auto valid =
+                ZelProjectValidator::validate(*project, m_editor.state().currentProjectSourceURL,
+                                              m_editor.state().currentProjectMediaType);
             !valid)
             return std::unexpected(valid.error().description());
         return std::move(*project);
@@ -133,16 +125,16 @@ std::optional<ZelProjectFile> FramboltEditorView::validateCodeModeDraft(bool upd
             setCodeModeStatus(QStringLiteral("Valid JSON"), false);
         else
             setCodeModeStatus(QStringLiteral("Invalid: ") + decoded.error(), true);
-        emit stateChanged();
+        m_editor.announceStateChanged();
     }
     if (!decoded)
         return std::nullopt;
     return *decoded;
 }
 
-void FramboltEditorView::formatCodeModeDraft()
+void CodeModeController::formatCodeModeDraft()
 {
-    ChangeScope scope(*this);
+    EditorChangeScope scope(m_editor);
     const std::optional<ZelProjectFile> project = validateCodeModeDraft(false);
     if (!project)
         return;
@@ -152,64 +144,29 @@ void FramboltEditorView::formatCodeModeDraft()
     } else {
         setCodeModeStatus(QStringLiteral("Format failed: ") + description(bytes.error()), true);
     }
-    emit stateChanged();
+    m_editor.announceStateChanged();
 }
 
-void FramboltEditorView::applyCodeModeDraft()
+void CodeModeController::applyCodeModeDraft()
 {
-    ChangeScope scope(*this);
+    EditorChangeScope scope(m_editor);
     const std::optional<ZelProjectFile> project = validateCodeModeDraft(true);
     if (!project)
         return;
-    if (auto applied = m_versions->applyLoadedProjectSnapshot(*project, true); !applied) {
+    if (auto applied = m_versions.applyLoadedProjectSnapshot(*project, true); !applied) {
         setCodeModeStatus(applied.error(), true);
     } else {
         setCodeModeStatus(QStringLiteral("Applied"), false);
     }
-    emit stateChanged();
+    m_editor.announceStateChanged();
 }
 
-void FramboltEditorView::persistProjectPublishState()
+void CodeModeController::persistProjectPublishState()
 {
-    ChangeScope scope(*this);
-    if (!m_state.panels.isCodeModeWindowPresented)
+    EditorChangeScope scope(m_editor);
+    if (!m_editor.state().panels.isCodeModeWindowPresented)
         refreshCodeModeDraftSilently();
-    runSaveChain();
-}
-
-EditorBinding<double> FramboltEditorView::mediaGalleryPreviewScrubberBinding()
-{
-    const auto duration = [this] {
-        return m_mediaGalleryPreviewResolvedDuration ? m_mediaGalleryPreviewResolvedDuration()
-                                                     : 0.0;
-    };
-    return {[this, duration] {
-                return mediaGalleryPreviewScrubberValue(m_mediaGalleryPreviewTransport, duration());
-            },
-            [this, duration](double value) {
-                ChangeScope scope(*this);
-                setMediaGalleryPreviewScrubberValue(m_mediaGalleryPreviewTransport, duration(),
-                                                    value);
-                emit stateChanged();
-            }};
-}
-
-void FramboltEditorView::setMediaGalleryPreviewResolvedDuration(std::function<double()> duration)
-{
-    m_mediaGalleryPreviewResolvedDuration = std::move(duration);
-}
-
-EditorBinding<ScreenLayerInspectorTab> FramboltEditorView::selectedScreenInspectorTabBinding()
-{
-    return {[this] {
-                return screenInspectorTabFromRawValue(
-                    m_settings.selectedScreenInspectorTabRawValue());
-            },
-            [this](ScreenLayerInspectorTab tab) {
-                ChangeScope scope(*this);
-                m_settings.setSelectedScreenInspectorTabRawValue(rawValue(tab));
-                emit stateChanged();
-            }};
+    m_editor.saveThroughSaveChain();
 }
 
 } // namespace frambolt

@@ -51,14 +51,14 @@ protected:
         editor->startEditorOnAppear({});
     }
 
-    const QString& text() { return editor->codeModeEditorStore().text; }
+    const QString& text() { return editor->codeMode().codeModeEditorStore().text; }
     const CodeModeState& codeMode() { return editor->state().codeMode; }
     QString status() { return codeMode().codeModeStatusMessage.value_or(QStringLiteral("<none>")); }
 
     void search(const QString& query, const QString& replacement)
     {
-        editor->setCodeModeSearchQuery(query);
-        editor->setCodeModeReplaceText(replacement);
+        editor->codeMode().setCodeModeSearchQuery(query);
+        editor->codeMode().setCodeModeReplaceText(replacement);
     }
 
     QSettings settings{home.filePath(QStringLiteral("editor.ini")), QSettings::IniFormat};
@@ -67,7 +67,7 @@ protected:
 
 TEST_F(CodeModeCommandsTest, OpeningTheWindowLoadsTheProjectAsItsFileWouldHoldIt)
 {
-    editor->setCodeModeDraft(QStringLiteral("unapplied edits"));
+    editor->codeMode().setCodeModeDraft(QStringLiteral("unapplied edits"));
     const int revision = codeMode().codeModeEditorRevision;
     editor->setCodeModeWindowPresented(true);
     EXPECT_EQ(status(), "Loaded");
@@ -87,7 +87,7 @@ TEST_F(CodeModeCommandsTest, OpeningTheWindowLoadsTheProjectAsItsFileWouldHoldIt
 
 TEST_F(CodeModeCommandsTest, SearchAndReplaceReportWhatTheyDid)
 {
-    editor->refreshCodeModeDraftFromProject();
+    editor->codeMode().refreshCodeModeDraftFromProject();
     const QString project = text();
     struct Case {
         const char* name;
@@ -111,52 +111,52 @@ TEST_F(CodeModeCommandsTest, SearchAndReplaceReportWhatTheyDid)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        editor->setCodeModeDraft(c.draft);
+        editor->codeMode().setCodeModeDraft(c.draft);
         search(c.query, c.replacement);
         if (c.all)
-            editor->replaceAllInCodeMode();
+            editor->codeMode().replaceAllInCodeMode();
         else
-            editor->replaceNextInCodeMode();
+            editor->codeMode().replaceNextInCodeMode();
         EXPECT_EQ(text(), c.expectedText.isEmpty() ? c.draft : c.expectedText);
         EXPECT_EQ(status(), c.expectedStatus);
         EXPECT_EQ(codeMode().codeModeStatusIsError, c.isError);
     }
 
     // Each press starts again from the beginning: the text grows by one letter per press.
-    editor->setCodeModeDraft(QStringLiteral("a-b-a"));
+    editor->codeMode().setCodeModeDraft(QStringLiteral("a-b-a"));
     search(QStringLiteral("a"), QStringLiteral("aa"));
     const int revision = codeMode().codeModeEditorRevision;
-    editor->replaceNextInCodeMode();
-    editor->replaceNextInCodeMode();
+    editor->codeMode().replaceNextInCodeMode();
+    editor->codeMode().replaceNextInCodeMode();
     EXPECT_EQ(text(), "aaa-b-a");
     EXPECT_EQ(codeMode().codeModeEditorRevision, revision + 2);
 }
 
 TEST_F(CodeModeCommandsTest, ValidateAndFormatCheckTheTextAgainstThisProject)
 {
-    editor->refreshCodeModeDraftFromProject();
+    editor->codeMode().refreshCodeModeDraftFromProject();
     const QString pretty = text();
     auto project = ZelProjectService().decodeProject(pretty.toUtf8());
     ASSERT_TRUE(project);
 
     // Valid as it stands.
-    EXPECT_TRUE(editor->validateCodeModeDraft(true));
+    EXPECT_TRUE(editor->codeMode().validateCodeModeDraft(true));
     EXPECT_EQ(status(), "Valid JSON");
 
     // Compact JSON becomes the file's pretty, sorted form.
-    editor->setCodeModeDraft(
+    editor->codeMode().setCodeModeDraft(
         QString::fromUtf8(QJsonDocument::fromJson(pretty.toUtf8()).toJson(QJsonDocument::Compact)));
     ASSERT_NE(text(), pretty);
-    editor->formatCodeModeDraft();
+    editor->codeMode().formatCodeModeDraft();
     EXPECT_EQ(text(), pretty);
     EXPECT_EQ(status(), "Formatted");
 
     // Invalid text: Format changes neither the text nor the status.
-    editor->setCodeModeDraft(QStringLiteral("{ \"version\": "));
-    editor->formatCodeModeDraft();
+    editor->codeMode().setCodeModeDraft(QStringLiteral("{ \"version\": "));
+    editor->codeMode().formatCodeModeDraft();
     EXPECT_EQ(text(), "{ \"version\": ");
     EXPECT_EQ(status(), "Formatted");
-    EXPECT_FALSE(editor->validateCodeModeDraft(true));
+    EXPECT_FALSE(editor->codeMode().validateCodeModeDraft(true));
     EXPECT_EQ(status(),
               QStringLiteral("Invalid: ") + description(ZelProjectServiceError::invalidFile));
     EXPECT_TRUE(codeMode().codeModeStatusIsError);
@@ -164,17 +164,17 @@ TEST_F(CodeModeCommandsTest, ValidateAndFormatCheckTheTextAgainstThisProject)
     // Another source file: the validator's mismatch sentence; Apply then changes nothing.
     ZelProjectFile other = *project;
     other.sourceURL = QUrl::fromLocalFile(home.filePath(QStringLiteral("Other.mp4")));
-    editor->setCodeModeDraft(QString::fromUtf8(*ZelProjectService().encodedData(other)));
+    editor->codeMode().setCodeModeDraft(QString::fromUtf8(*ZelProjectService().encodedData(other)));
     const QString mismatch =
         ZelProjectValidator::validate(other, editor->state().currentProjectSourceURL)
             .error()
             .description();
-    EXPECT_FALSE(editor->validateCodeModeDraft(true));
+    EXPECT_FALSE(editor->codeMode().validateCodeModeDraft(true));
     EXPECT_EQ(status(), QStringLiteral("Invalid: ") + mismatch);
     const QByteArray fileBefore =
         *readWholeFile(editor->document().projectFileURL()->toLocalFile());
     const TimelineProject timelineBefore = editor->state().editorTimeline;
-    editor->applyCodeModeDraft();
+    editor->codeMode().applyCodeModeDraft();
     editor->waitForPendingWrites();
     EXPECT_EQ(status(), QStringLiteral("Invalid: ") + mismatch);
     EXPECT_EQ(editor->state().editorTimeline, timelineBefore);
@@ -183,17 +183,17 @@ TEST_F(CodeModeCommandsTest, ValidateAndFormatCheckTheTextAgainstThisProject)
 
 TEST_F(CodeModeCommandsTest, ApplyShowsAndSavesTheEditedProjectAndKeepsThePreviousAsAVersion)
 {
-    editor->refreshCodeModeDraftFromProject();
+    editor->codeMode().refreshCodeModeDraftFromProject();
     const ZelProjectFile before = editor->currentProjectSnapshot(true);
     const QString beforeHash = *ProjectVersionService().contentHash(before);
     search(QStringLiteral("\"name\": \"Intro\""), QString());
     ASSERT_TRUE(text().contains(QStringLiteral("\"name\": \"Intro\"")));
     search(QStringLiteral("\"name\": \"Intro\""), QStringLiteral("\"name\": \"Opening\""));
-    editor->replaceAllInCodeMode();
+    editor->codeMode().replaceAllInCodeMode();
     ASSERT_EQ(status(), "Replaced 1");
     const int revision = codeMode().codeModeEditorRevision;
 
-    editor->applyCodeModeDraft();
+    editor->codeMode().applyCodeModeDraft();
     editor->waitForPendingWrites();
     EXPECT_EQ(status(), "Applied");
     EXPECT_FALSE(codeMode().codeModeStatusIsError);
@@ -214,7 +214,7 @@ TEST_F(CodeModeCommandsTest, ApplyShowsAndSavesTheEditedProjectAndKeepsThePrevio
 
 TEST_F(CodeModeCommandsTest, ApplyChangesNothingWhenThePreviousProjectCannotBeKept)
 {
-    editor->refreshCodeModeDraftFromProject();
+    editor->codeMode().refreshCodeModeDraftFromProject();
     // A state no version holds yet, so applying must write one first.
     editor->commitLook([](EditorLookEdit& edit) { edit.look().paddingAmount = 61; });
     editor->waitForPendingWrites();
@@ -230,9 +230,9 @@ TEST_F(CodeModeCommandsTest, ApplyChangesNothingWhenThePreviousProjectCannotBeKe
     blocker.close();
 
     search(QStringLiteral("\"Intro\""), QStringLiteral("\"Opening\""));
-    editor->replaceAllInCodeMode();
+    editor->codeMode().replaceAllInCodeMode();
     const QString edited = text();
-    editor->applyCodeModeDraft();
+    editor->codeMode().applyCodeModeDraft();
     EXPECT_TRUE(
         status().startsWith("The current project could not be stored in version history: "));
     EXPECT_TRUE(codeMode().codeModeStatusIsError);
@@ -242,12 +242,12 @@ TEST_F(CodeModeCommandsTest, ApplyChangesNothingWhenThePreviousProjectCannotBeKe
 
 TEST_F(CodeModeCommandsTest, PublishSavesRefreshTheTextOnlyWhileTheWindowIsClosed)
 {
-    editor->setCodeModeDraft(QStringLiteral("stale"));
-    editor->persistProjectPublishState();
+    editor->codeMode().setCodeModeDraft(QStringLiteral("stale"));
+    editor->codeMode().persistProjectPublishState();
     EXPECT_TRUE(text().startsWith(QStringLiteral("{")));
     editor->setCodeModeWindowPresented(true);
-    editor->setCodeModeDraft(QStringLiteral("being edited"));
-    editor->persistProjectPublishState();
+    editor->codeMode().setCodeModeDraft(QStringLiteral("being edited"));
+    editor->codeMode().persistProjectPublishState();
     EXPECT_EQ(text(), "being edited");
 }
 

@@ -179,7 +179,7 @@ TEST_F(CodeModeWindowTest, FollowsTheEditorsFlagAndItsCommands)
     QWidget* shown = window->presenter().panel();
     EXPECT_EQ(shown->windowTitle(), "Code Mode");
     EXPECT_EQ(shown->size(), QSize(720, 760));
-    EXPECT_EQ(panel->codeEditor()->documentText(), editor->codeModeEditorStore().text);
+    EXPECT_EQ(panel->codeEditor()->documentText(), editor->codeMode().codeModeEditorStore().text);
     ASSERT_NE(window->statusLabel(), nullptr);
     EXPECT_EQ(window->statusLabel()->text(), "Loaded");
 
@@ -195,7 +195,7 @@ TEST_F(CodeModeWindowTest, FollowsTheEditorsFlagAndItsCommands)
     EXPECT_TRUE(panel->codeEditor()->extraSelections().isEmpty());
 
     if (const QString dir = qEnvironmentVariable("FRAMBOLT_SCREENSHOT_DIR"); !dir.isEmpty()) {
-        editor->setCodeModeSearchQuery(QStringLiteral("alpha"));
+        editor->codeMode().setCodeModeSearchQuery(QStringLiteral("alpha"));
         QTest::mouseClick(panel->button(QStringLiteral("Reload")), Qt::LeftButton);
         QDir().mkpath(dir);
         shown->grab().save(QDir(dir).filePath(QStringLiteral("code-mode-window.png")));
