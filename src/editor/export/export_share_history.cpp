@@ -1,4 +1,4 @@
-#include "editor/export_share_history.h"
+#include "editor/export/export_share_history.h"
 
 #include "core/relative_date_text.h"
 

@@ -8,7 +8,7 @@
 // Thread contract: main thread only; a completion runs once, on the main thread, possibly
 // before the call returns.
 
-#include "editor/export_share_history.h"
+#include "editor/export/export_share_history.h"
 #include "project/project_publish_state.h"
 
 #include <QString>
