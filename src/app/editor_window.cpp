@@ -65,9 +65,9 @@ void run(const std::function<void()>& action)
 }
 
 // The export job's reach into the application: its log, toasts, pictures and logind.
-FramboltEditorView::ExportJobServices exportJobServices(const AppModel* model)
+ExportController::ExportJobServices exportJobServices(const AppModel* model)
 {
-    FramboltEditorView::ExportJobServices services;
+    ExportController::ExportJobServices services;
     // The log outlives a closed window's export only as long as the model does.
     const QPointer<AppModel> log(const_cast<AppModel*>(model));
     services.appendLog = [log](const QString& line) {
@@ -170,7 +170,7 @@ EditorWindow::EditorWindow(const EditorSession& session, const AppModel* model,
     });
     m_editor->setTimelineQuickRecordingHooks(quickRecordingHooks(model));
     connectProjectMenuCommands();
-    m_editor->setExportJobServices(exportJobServices(model));
+    m_editor->exports().setExportJobServices(exportJobServices(model));
     // The paste key falls back to media on the clipboard when it holds no layer.
     m_editor->windowActionHooks().pasteScreenMediaFromClipboard = [this] {
         const QMimeData* clipboard = QGuiApplication::clipboard()->mimeData();
@@ -346,7 +346,7 @@ void EditorWindow::closeEvent(QCloseEvent* event)
     }
     m_closed = true;
     // A running export goes on to its file; only its idle-sleep prevention ends here.
-    m_editor->handleEditorWindowDisappearForExport();
+    m_editor->exports().handleEditorWindowDisappearForExport();
     m_monitors->removeKeyMonitor();
     m_monitors->removeSidebarFocusClickMonitor();
     run(m_editor->windowActionHooks().tearDown);

@@ -16,6 +16,7 @@
 #include "editor/editor_look_edit.h"
 #include "editor/editor_settings.h"
 #include "editor/editor_view_state.h"
+#include "editor/project_snapshot.h"
 #include "editor/screen_track_commit.h"
 #include "project/editor_session.h"
 #include "project/zel_project_file.h"
@@ -43,6 +44,8 @@ public:
     // The document to save now: the timeline with the live look on its segment, the live look
     // and, when asked, the publish section.
     virtual ZelProjectFile currentProjectSnapshot(bool includePublishState) = 0;
+    // The publish panel's form, saved with the project's publish section.
+    virtual ProjectPublishForm& publishForm() = 0;
 
     // --- commits: each is one undo step and one save ---
     virtual void commitLook(const std::function<void(EditorLookEdit&)>& change) = 0;

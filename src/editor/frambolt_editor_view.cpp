@@ -80,6 +80,12 @@ FramboltEditorView::FramboltEditorView(EditorSession session, QSettings& setting
         std::move(options.projectsDirectory), this);
     m_versions = std::make_unique<VersionsController>(*this, std::move(options.versionClock));
     m_codeMode = std::make_unique<CodeModeController>(*this, *m_versions);
+    m_export = std::make_unique<ExportController>(
+        *this, *m_codeMode,
+        ExportController::PreviewIsolation{[this] { suspendEditorPreviewForExportIsolation(); },
+                                           [this] { restoreEditorPreviewAfterExportIsolation(); }});
+    m_windowActionHooks.handleExportWillSleep = [this] { m_export->handleExportWillSleep(); };
+    m_windowActionHooks.handleExportDidWake = [this] { m_export->handleExportDidWake(); };
     m_tracker->setAutosave([this] { runSaveChain(); });
     // The history starts from the look as opened: the first edit is an undo step too.
     m_tracker->resetHistoryBaseline(m_segment->currentEditorState());
@@ -196,13 +202,6 @@ void FramboltEditorView::redo()
     emit stateChanged();
 }
 
-void FramboltEditorView::setExportProgress(double progress)
-{
-    ChangeScope scope(*this);
-    m_state.exportProgress.exportProgress = progress;
-    emit stateChanged();
-}
-
 void FramboltEditorView::waitForPendingWrites()
 {
     m_document->waitForPendingWrites();
@@ -232,11 +231,6 @@ ZelProjectFile FramboltEditorView::currentProjectSnapshot(bool includePublishSta
     if (includePublishState)
         input.projectPublish = currentProjectPublishState(m_publishForm);
     return makeProjectSnapshot(std::move(input), QDateTime::currentDateTimeUtc());
-}
-
-QString FramboltEditorView::exportProgressPercentText() const
-{
-    return frambolt::exportProgressPercentText(m_state.exportProgress.exportProgress);
 }
 
 void FramboltEditorView::replaceProjectContent(const ZelProjectFile& project, bool save)
@@ -341,6 +335,46 @@ void FramboltEditorView::tearDownPlayers()
     m_versions->versionHistory().stopVersionAutosaveTimer();
     m_playback->tearDown();
     emit stateChanged();
+}
+
+void ExportController::suspendEditorPreviewForExportIsolation()
+{
+    EditorChangeScope scope(m_editor);
+    m_playback->clearFastPathSnapshot();
+    if (m_state.playback.isPlaybackActive)
+        m_playback->togglePlayback(); // pauses the players
+    m_state.playback.isPlaybackActive = false;
+    m_state.playback.isScrubbingTimeline = false;
+    m_state.playback.wasPlayingBeforeScrub = false;
+    m_playback->stopPlaybackTimer();
+    dismissMediaGalleryPreview();
+    dismissMediaGalleryOptimization();
+    setCodeModeWindowPresented(false);
+    setMediaGalleryDrawerShown(false);
+    m_workspace.isMediaGalleryDropTargeted = false;
+    m_workspace.topBarHover = {};
+    m_workspace.leftToolHover = {};
+    m_workspace.timelineHover = {};
+    m_workspace.publishHover = {};
+    m_workspace.hasScreenLayerDragPreview = false;
+    m_workspace.isResizingTimelineBar = false;
+    m_workspace.isResizingRightSidebar = false;
+    m_hoveredTimelineRowLabelID.reset();
+    m_state.drags = {};
+    emit hoverChanged();
+    m_editor.announceStateChanged();
+}
+
+void ExportController::restoreEditorPreviewAfterExportIsolation()
+{
+    EditorChangeScope scope(m_editor);
+    m_state.playback.isPlaybackActive = false;
+    m_state.playback.isScrubbingTimeline = false;
+    m_state.playback.wasPlayingBeforeScrub = false;
+    m_playback->stopPlaybackTimer();
+    m_playback->clearFastPathSnapshot();
+    m_playback->synchronizeScreenMediaForCurrentTime(true);
+    m_editor.announceStateChanged();
 }
 
 } // namespace frambolt

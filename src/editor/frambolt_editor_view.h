@@ -23,8 +23,7 @@
 #include "editor/editor_state_tracker.h"
 #include "editor/editor_undo_history.h"
 #include "editor/editor_view_state.h"
-#include "editor/export/export_publish_follow_up.h"
-#include "editor/export/export_share_history.h"
+#include "editor/export/export_controller.h"
 #include "editor/import/dropped_media_files.h"
 #include "editor/import/media_library_import.h"
 #include "editor/layer_deletion.h"
@@ -75,7 +74,6 @@ namespace frambolt {
 
 class MediaGalleryOptimization;
 class SceneTransitionPreview;
-struct EditorExportJobRun;
 
 // Main thread only.
 class FramboltEditorView : public QObject, public EditorCommitPort {
@@ -111,8 +109,10 @@ public:
     VersionsController& versions() { return *m_versions; }
     // The project-JSON window.
     CodeModeController& codeMode() { return *m_codeMode; }
+    // Export options, the export job and its progress, share links.
+    ExportController& exports() { return *m_export; }
     const EditorAnnotationList& annotationList() const { return m_annotations; }
-    ProjectPublishForm& publishForm() { return m_publishForm; }
+    ProjectPublishForm& publishForm() override { return m_publishForm; }
     const std::optional<QString>& projectChatPreviousResponseID() const
     {
         return m_projectChatPreviousResponseID;
@@ -154,17 +154,12 @@ public:
     bool canUndo() const { return !m_history.undoEntries().empty(); }
     bool canRedo() const { return !m_history.redoEntries().empty(); }
 
-    void setExportProgress(double progress);
-
     // Blocks until the last queued save has been written and reported.
     void waitForPendingWrites();
 
     // The document to save: the timeline carrying the live look on its segment, the live
     // look, the assistant transcript and, when asked, the publish section.
     ZelProjectFile currentProjectSnapshot(bool includePublishState) override;
-
-    // "46%" for an export at 0.456.
-    QString exportProgressPercentText() const;
 
     // --- preview playback ---
     PreviewPlayback& playback() { return *m_playback; }
@@ -465,8 +460,6 @@ public:
     void setTimelineBarHeight(double height);
     void setResizingTimelineBar(bool resizing);
     void setShowExportOptions(bool shown);
-    // While a snapshot is set, the export progress screen replaces the workspace.
-    void setExportProgressSnapshot(std::optional<EditorExportProgressSnapshot> snapshot);
     // A change of the stored editor settings (preview quality and effects, export target).
     void changeStoredSettings(const std::function<void(EditorSettings&)>& change);
     void setEditorWindowNumber(std::optional<int> number);
@@ -515,102 +508,9 @@ public:
     };
     WindowActionHooks& windowActionHooks() { return m_windowActionHooks; }
 
-    // --- export options, progress and share links ---
-
-    // The stored export options with the project's canvas ratio and timeline length: what an
-    // export started now would make, and what the panel estimates.
-    PendingExport pendingExport() const;
-    // Where exports go now: the stored folder, else the Desktop.
-    QUrl currentExportDirectoryURL() const;
-    // Stores a chosen folder (standardized); a URL without a local path changes nothing.
-    void setExportDirectory(const QUrl& folder);
-    // The first progress snapshot of an export writing `outputURL`.
-    EditorExportProgressSnapshot makeExportProgressSnapshot(const QUrl& outputURL,
-                                                            bool audioOnly) const;
-    // The panel's two starting buttons: the panel closes, then the export job's hook runs.
-    // Nothing happens while an export runs.
-    void startExport(bool audioOnly);
-    // Set and cleared by the export job around its run.
-    void setIsExporting(bool exporting);
-    // The progress screen's entrance: false holds its sections hidden, true lets them enter.
-    void setExportProgressOverlayElementsVisible(bool visible);
-    struct ExportHooks {
-        std::function<void(bool audioOnly)> startExport; // the export job
-    };
-    ExportHooks& exportHooks() { return m_exportHooks; }
-    // The share upload's status beside the project's share history (publishForm()).
-    const FramboltShareStatus& framboltShareStatus() const { return m_framboltShareStatus; }
-    void setFramboltShareStatus(FramboltShareStatus status);
-    // A row of the share card: the panel closes and the link opens in the browser. Links that
-    // are not http or https are never opened, and then nothing happens at all.
-    void openFramboltShareLink(const QUrl& url);
-
-private:
-    ExportHooks m_exportHooks;
-    FramboltShareStatus m_framboltShareStatus;
-
-public:
-    // --- export job, system sleep and idle-sleep prevention ---
-
-    // What the export job reaches outside the editor; set by the window.
-    struct ExportJobServices {
-        std::function<void(const QString& line)> appendLog; // lines start with "Editor: "
-        std::function<void(const QString& message, double seconds)> showToast;
-        std::function<bool(const QUrl& file)> reveal;   // unset: the desktop's file manager
-        std::shared_ptr<PowerInhibitor> powerInhibitor; // unset: none is taken
-        std::shared_ptr<BackgroundPictures> backgroundPictures;
-        FrameAnnotationServices annotations;
-        // A video longer than the threshold is rendered in segments of this length.
-        double segmentThresholdSeconds = 600;
-        double segmentSeconds = 120;
-        QString segmentTempRoot; // empty: Documents/Frambolt/Temp
-        // After a video export: the publish panel's cover and the automatic share link.
-        // Unset: sharing is not configured.
-        std::shared_ptr<ExportPublishFollowUp> publishFollowUp;
-    };
-    // Also makes the panel's buttons and the window's sleep and wake reach the job.
-    void setExportJobServices(ExportJobServices services);
-    // The first free "<stem>.<ext>", "<stem>-2.<ext>", … in the export folder (created); the
-    // folder is stored as the export folder. Else why not.
-    std::expected<QUrl, QString> resolvedExportOutputURL(bool audioOnly);
-    // The export job: one exporter on a worker from a snapshot taken now, progress on the
-    // progress screen, the end in the log, a toast and the file manager. Returns at once.
-    void exportComposition(bool audioOnly, const std::optional<QUrl>& resumeOutputURL,
-                           const std::optional<QUrl>& resumeSegmentDirectoryURL);
-    // Cancels the exporter stage that runs (none: nothing happens).
-    void cancelActiveExport();
-    void handleExportWillSleep();
-    void handleExportDidWake();
-    void restartExportAfterSleepIfNeeded();
-    void beginExportPowerAssertion();
-    void endExportPowerAssertion();
+    // --- the live preview silenced while an export runs ---
     void suspendEditorPreviewForExportIsolation();
     void restoreEditorPreviewAfterExportIsolation();
-    // The window went away: the export goes on without its idle-sleep prevention.
-    void handleEditorWindowDisappearForExport();
-    // The file the last successful export wrote.
-    const std::optional<QUrl>& lastExportOutputURL() const { return m_lastExportOutputURL; }
-
-private:
-    void applyExportJobProgressStep(double value, std::optional<int> frames, const QString& phase,
-                                    const QString& detail);
-    void applyExporterProgress(const EditorExportProgressUpdate& update, bool audioOnly);
-    void runExportAfterYield(std::shared_ptr<EditorExportJobRun> run);
-    void finishExport(const std::shared_ptr<EditorExportJobRun>& run,
-                      std::expected<QString, FeatureError> result);
-    // The video follow-up: the file attached to the publish panel, then the automatic share,
-    // waited for at 0.985; `done` is told whether a share link was made.
-    void runExportPublishFollowUp(const QUrl& output, std::function<void(bool shared)> done);
-    void completeExport(const QString& path, bool shareLinkMade);
-    void failExport(const ExportError& error, bool& restart);
-    void endExportJob(bool restart);
-    void appendExportLog(const QString& message) const;
-
-    ExportJobServices m_exportJobServices;
-    std::shared_ptr<EditorExportJobRun> m_exportRun; // the job that runs, none when idle
-    std::optional<PowerInhibitor::LockID> m_exportIdleLock;
-    std::optional<PowerInhibitor::LockID> m_exportSleepDelayLock;
-    std::optional<QUrl> m_lastExportOutputURL;
 
 public:
     // --- annotation canvas ---
@@ -831,6 +731,7 @@ private:
     std::unique_ptr<ProjectDocumentController> m_document;
     std::unique_ptr<VersionsController> m_versions;
     std::unique_ptr<CodeModeController> m_codeMode;
+    std::unique_ptr<ExportController> m_export;
     MediaProbePrefetcher m_mediaPrefetch;
     std::unique_ptr<PreviewPlayback> m_playback; // last: stops its players first
     LayerDeletionHooks m_layerDeletionHooks;     // splitting, trimming and deleting layers

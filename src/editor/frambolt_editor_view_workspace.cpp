@@ -232,14 +232,6 @@ void FramboltEditorView::setShowExportOptions(bool shown)
     m_state.panels.showExportOptions = shown;
 }
 
-void FramboltEditorView::setExportProgressSnapshot(
-    std::optional<EditorExportProgressSnapshot> snapshot)
-{
-    ChangeScope scope(*this);
-    m_state.exportProgress.exportProgressSnapshot = std::move(snapshot);
-    emit stateChanged();
-}
-
 void FramboltEditorView::changeStoredSettings(const std::function<void(EditorSettings&)>& change)
 {
     ChangeScope scope(*this);

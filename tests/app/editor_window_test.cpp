@@ -422,7 +422,7 @@ TEST_F(EditorWindowTest, ThePanelsButtonsExportTheSoundAndAStillThroughTheJob)
     FramboltEditorView& editor = window->editor();
     const QString folder = home.filePath(QStringLiteral("Exports"));
     ASSERT_TRUE(QDir().mkpath(folder));
-    editor.setExportDirectory(QUrl::fromLocalFile(folder));
+    editor.exports().setExportDirectory(QUrl::fromLocalFile(folder));
     editor.changeStoredSettings([](EditorSettings& s) {
         s.setExportTarget(EditorExportTarget::video); // the audio button shows with video
         s.setExportImagePixelDensity(EditorImagePixelDensity::x1);
@@ -437,13 +437,14 @@ TEST_F(EditorWindowTest, ThePanelsButtonsExportTheSoundAndAStillThroughTheJob)
         click(panel->button(button));
         EXPECT_TRUE(test::waitFor(
             [&] {
-                const auto& written = editor.lastExportOutputURL();
+                const auto& written = editor.exports().lastExportOutputURL();
                 return written && written->toLocalFile().endsWith(suffix) &&
                        !editor.state().playback.isExporting;
             },
             60000))
             << button.toStdString();
-        const QString written = editor.lastExportOutputURL().value_or(QUrl()).toLocalFile();
+        const QString written =
+            editor.exports().lastExportOutputURL().value_or(QUrl()).toLocalFile();
         EXPECT_EQ(QFileInfo(written).absolutePath(), folder);
         return written;
     };

@@ -1,9 +1,13 @@
-#include "editor/frambolt_editor_view.h"
+#include "editor/export/export_controller.h"
+
+#include "editor/code/code_mode_controller.h"
+#include "editor/project_document_controller.h"
 
 #include "capture/capture_options.h"
 #include "export/export_directory.h"
 #include "export/export_progress_model.h"
 #include "project/file_system.h"
+#include "editor/editor_timeline.h"
 
 #include <QDesktopServices>
 
@@ -29,9 +33,43 @@ StillImageFormat stillImageFormat(ImageExportFormat format)
 
 } // namespace
 
-PendingExport FramboltEditorView::pendingExport() const
+ExportController::ExportController(EditorCommitPort& editor, CodeModeController& codeMode,
+                                   PreviewIsolation isolation, QObject* parent)
+    : QObject(parent), m_editor(editor), m_codeMode(codeMode), m_isolation(std::move(isolation))
 {
-    const EditorSettings& s = m_settings;
+}
+
+ExportController::~ExportController() = default;
+
+void ExportController::closeExportOptions()
+{
+    EditorChangeScope scope(m_editor);
+    m_editor.workingState().panels.showExportOptions = false;
+}
+
+void ExportController::setExportProgress(double progress)
+{
+    EditorChangeScope scope(m_editor);
+    m_editor.workingState().exportProgress.exportProgress = progress;
+    m_editor.announceStateChanged();
+}
+
+QString ExportController::exportProgressPercentText() const
+{
+    return frambolt::exportProgressPercentText(m_editor.state().exportProgress.exportProgress);
+}
+
+void ExportController::setExportProgressSnapshot(
+    std::optional<EditorExportProgressSnapshot> snapshot)
+{
+    EditorChangeScope scope(m_editor);
+    m_editor.workingState().exportProgress.exportProgressSnapshot = std::move(snapshot);
+    m_editor.announceStateChanged();
+}
+
+PendingExport ExportController::pendingExport() const
+{
+    const EditorSettings& s = m_editor.settings();
     PendingExport pending;
     EditorExportOptionValues& o = pending.options;
     o.target = s.exportTarget();
@@ -45,69 +83,71 @@ PendingExport FramboltEditorView::pendingExport() const
     o.imagePixelDensity = s.exportImagePixelDensity();
     o.audioFormat = s.exportAudioFormat();
     o.audioQuality = s.exportAudioQuality();
-    pending.canvasRatio = m_state.canvasRatio;
-    pending.timelineDuration = m_context->timelineDuration();
+    pending.canvasRatio = m_editor.state().canvasRatio;
+    pending.timelineDuration = editorTimelineDuration(
+        m_editor.state().editorTimeline, m_editor.state().currentProjectBaselineDuration);
     return pending;
 }
 
-QUrl FramboltEditorView::currentExportDirectoryURL() const
+QUrl ExportController::currentExportDirectoryURL() const
 {
-    return frambolt::currentExportDirectoryURL(m_settings.exportDirectoryPath());
+    return frambolt::currentExportDirectoryURL(m_editor.settings().exportDirectoryPath());
 }
 
-void FramboltEditorView::setExportDirectory(const QUrl& folder)
+void ExportController::setExportDirectory(const QUrl& folder)
 {
     if (!folder.isLocalFile() || folder.toLocalFile().isEmpty())
         return;
-    ChangeScope scope(*this);
-    m_settings.setExportDirectoryPath(FileSystem::standardizedFileURL(folder).toLocalFile());
-    emit stateChanged();
+    EditorChangeScope scope(m_editor);
+    m_editor.settings().setExportDirectoryPath(
+        FileSystem::standardizedFileURL(folder).toLocalFile());
+    m_editor.announceStateChanged();
 }
 
-EditorExportProgressSnapshot FramboltEditorView::makeExportProgressSnapshot(const QUrl& outputURL,
-                                                                            bool audioOnly) const
+EditorExportProgressSnapshot ExportController::makeExportProgressSnapshot(const QUrl& outputURL,
+                                                                          bool audioOnly) const
 {
     return frambolt::makeExportProgressSnapshot(pendingExport(), outputURL, audioOnly,
                                                 QDateTime::currentDateTime());
 }
 
-void FramboltEditorView::startExport(bool audioOnly)
+void ExportController::startExport(bool audioOnly)
 {
-    if (m_state.playback.isExporting)
+    if (m_editor.state().playback.isExporting)
         return;
-    setShowExportOptions(false);
+    closeExportOptions();
     if (m_exportHooks.startExport)
         m_exportHooks.startExport(audioOnly);
 }
 
-void FramboltEditorView::setIsExporting(bool exporting)
+void ExportController::setIsExporting(bool exporting)
 {
-    ChangeScope scope(*this);
-    m_state.playback.isExporting = exporting;
-    emit stateChanged();
+    EditorChangeScope scope(m_editor);
+    m_editor.workingState().playback.isExporting = exporting;
+    m_editor.announceStateChanged();
 }
 
-void FramboltEditorView::setExportProgressOverlayElementsVisible(bool visible)
+void ExportController::setExportProgressOverlayElementsVisible(bool visible)
 {
-    if (m_state.exportProgress.exportProgressOverlayElementsVisible == visible)
+    if (m_editor.workingState().exportProgress.exportProgressOverlayElementsVisible == visible)
         return;
-    ChangeScope scope(*this);
-    m_state.exportProgress.exportProgressOverlayElementsVisible = visible;
-    emit stateChanged();
+    EditorChangeScope scope(m_editor);
+    m_editor.workingState().exportProgress.exportProgressOverlayElementsVisible = visible;
+    m_editor.announceStateChanged();
 }
 
-void FramboltEditorView::setFramboltShareStatus(FramboltShareStatus status)
+void ExportController::setFramboltShareStatus(FramboltShareStatus status)
 {
-    ChangeScope scope(*this);
+    EditorChangeScope scope(m_editor);
     m_framboltShareStatus = std::move(status);
-    emit stateChanged();
+    m_editor.announceStateChanged();
 }
 
-void FramboltEditorView::openFramboltShareLink(const QUrl& url)
+void ExportController::openFramboltShareLink(const QUrl& url)
 {
     if (!isOpenableShareLink(url))
         return;
-    setShowExportOptions(false);
+    closeExportOptions();
     QDesktopServices::openUrl(url);
 }
 

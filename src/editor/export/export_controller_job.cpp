@@ -1,5 +1,8 @@
-#include "editor/frambolt_editor_view.h"
+#include "editor/export/export_controller.h"
+
+#include "editor/code/code_mode_controller.h"
 #include "editor/preview_transition_stills.h"
+#include "editor/project_document_controller.h"
 
 #include "export/export_job_work.h"
 #include "export/export_output_file.h"
@@ -52,23 +55,21 @@ void postToMainThread(std::function<void()> function)
 
 } // namespace
 
-void FramboltEditorView::setExportJobServices(ExportJobServices services)
+void ExportController::setExportJobServices(ExportJobServices services)
 {
     m_exportJobServices = std::move(services);
     m_exportHooks.startExport = [this](bool audioOnly) {
         exportComposition(audioOnly, std::nullopt, std::nullopt);
     };
-    m_windowActionHooks.handleExportWillSleep = [this] { handleExportWillSleep(); };
-    m_windowActionHooks.handleExportDidWake = [this] { handleExportDidWake(); };
 }
 
-void FramboltEditorView::appendExportLog(const QString& message) const
+void ExportController::appendExportLog(const QString& message) const
 {
     if (m_exportJobServices.appendLog)
         m_exportJobServices.appendLog(kEditorLogPrefix + message);
 }
 
-std::expected<QUrl, QString> FramboltEditorView::resolvedExportOutputURL(bool audioOnly)
+std::expected<QUrl, QString> ExportController::resolvedExportOutputURL(bool audioOnly)
 {
     const QUrl folderURL = currentExportDirectoryURL();
     const QString folder = folderURL.toLocalFile();
@@ -77,18 +78,17 @@ std::expected<QUrl, QString> FramboltEditorView::resolvedExportOutputURL(bool au
     if (!QDir().mkpath(folder))
         return std::unexpected(QStringLiteral("The folder “%1” could not be created.")
                                    .arg(QDir::toNativeSeparators(folder)));
-    const QString name = m_document->normalizedProjectTitleStem() + QLatin1Char('.') +
+    const QString name = m_editor.document().normalizedProjectTitleStem() + QLatin1Char('.') +
                          exportFileExtension(pendingExport().options, audioOnly);
     const QString output = freeExportOutputPath(QDir(folder).filePath(name));
-    m_settings.setExportDirectoryPath(folder);
+    m_editor.settings().setExportDirectoryPath(folder);
     return QUrl::fromLocalFile(QDir::cleanPath(output));
 }
 
-void FramboltEditorView::exportComposition(bool audioOnly,
-                                           const std::optional<QUrl>& resumeOutputURL,
-                                           const std::optional<QUrl>& resumeSegmentDirectoryURL)
+void ExportController::exportComposition(bool audioOnly, const std::optional<QUrl>& resumeOutputURL,
+                                         const std::optional<QUrl>& resumeSegmentDirectoryURL)
 {
-    ExportProgressState& e = m_state.exportProgress;
+    ExportProgressState& e = m_editor.workingState().exportProgress;
     // 1. The output file.
     std::expected<QUrl, QString> output;
     if (resumeOutputURL) {
@@ -104,13 +104,15 @@ void FramboltEditorView::exportComposition(bool audioOnly,
     if (!output) {
         appendExportLog(QStringLiteral("Export failed before destination selection: ") +
                         output.error());
-        ChangeScope scope(*this);
-        m_state.playback.exportMessage = QStringLiteral("Export failed: ") + output.error();
-        emit stateChanged();
+        EditorChangeScope scope(m_editor);
+        m_editor.workingState().playback.exportMessage =
+            QStringLiteral("Export failed: ") + output.error();
+        m_editor.announceStateChanged();
         return;
     }
 
-    const EditorExportTarget target = resolvedVisibleExportTarget(m_settings.exportTarget());
+    const EditorExportTarget target =
+        resolvedVisibleExportTarget(m_editor.settings().exportTarget());
     auto run = std::make_shared<EditorExportJobRun>();
     run->audioOnly = audioOnly;
     run->kind = audioOnly                             ? ExportJobKind::audioOnly
@@ -119,7 +121,7 @@ void FramboltEditorView::exportComposition(bool audioOnly,
     run->output = *output;
     run->resumeSegmentDirectoryURL = resumeSegmentDirectoryURL;
 
-    ChangeScope scope(*this);
+    EditorChangeScope scope(m_editor);
     // 2. – 4.
     appendExportLog(QStringLiteral("Export requested target=%1 format=%2 output=%3")
                         .arg(audioOnly ? QStringLiteral("Audio") : rawValue(target),
@@ -142,15 +144,16 @@ void FramboltEditorView::exportComposition(bool audioOnly,
     setExportProgressSnapshot(makeExportProgressSnapshot(*output, audioOnly));
     applyExportJobProgressStep(0.02, std::nullopt, QStringLiteral("Preparing destination"),
                                QStringLiteral("Checking the output folder and file name."));
-    suspendEditorPreviewForExportIsolation();
+    if (m_isolation.suspend)
+        m_isolation.suspend();
     // Stills decoded for the preview's transitions are never drawn from a file changed since.
     removeAllSharedSceneTransitionMediaFrames();
-    emit stateChanged();
+    m_editor.announceStateChanged();
     // 9. The progress screen is drawn before the export work begins.
     QTimer::singleShot(0, this, [this, run] { runExportAfterYield(run); });
 }
 
-void FramboltEditorView::runExportAfterYield(std::shared_ptr<EditorExportJobRun> run)
+void ExportController::runExportAfterYield(std::shared_ptr<EditorExportJobRun> run)
 {
     if (m_exportRun != run)
         return;
@@ -167,34 +170,34 @@ void FramboltEditorView::runExportAfterYield(std::shared_ptr<EditorExportJobRun>
         appendExportLog(QStringLiteral("Removed existing export file at destination"));
     }
     // 11. The snapshot the worker renders: nothing the user does from now on reaches it.
-    ChangeScope scope(*this);
+    EditorChangeScope scope(m_editor);
     applyExportJobProgressStep(
         0.06, std::nullopt, QStringLiteral("Collecting media"),
         QStringLiteral("Loading source clips, audio, camera layers, and export settings."));
 
     ExportJobWork work;
     work.kind = run->kind;
-    work.project = currentProjectSnapshot(false);
-    work.sessionMouseTraceURL = m_session.mouseTraceSidecarURL;
-    work.projectBaselineDuration = m_state.currentProjectBaselineDuration;
-    work.projectTitleStem = m_document->normalizedProjectTitleStem();
+    work.project = m_editor.currentProjectSnapshot(false);
+    work.sessionMouseTraceURL = m_editor.session().mouseTraceSidecarURL;
+    work.projectBaselineDuration = m_editor.workingState().currentProjectBaselineDuration;
+    work.projectTitleStem = m_editor.document().normalizedProjectTitleStem();
     work.frameSettings.target = FrameRenderTarget::exportVideo;
-    work.frameSettings.stageSize =
-        videoExportStageSize(m_state.canvasRatio, m_settings.exportResolution());
-    const QSizeF previewStage = m_state.livePreview.livePreviewStageSize;
+    work.frameSettings.stageSize = videoExportStageSize(m_editor.workingState().canvasRatio,
+                                                        m_editor.settings().exportResolution());
+    const QSizeF previewStage = m_editor.workingState().livePreview.livePreviewStageSize;
     if (previewStage.width() > 0 && previewStage.height() > 0)
         work.frameSettings.previewStageSize = previewStage;
-    work.video.format = m_settings.exportVideoFormat();
-    work.video.fps = rawValue(m_settings.exportFPS());
-    work.video.quality = m_settings.exportVideoQuality();
-    work.video.soundQuality = m_settings.exportSoundQuality();
-    work.audioFormat = m_settings.exportAudioFormat();
-    work.audioQuality = m_settings.exportAudioQuality();
-    work.imageTime = m_state.playbackTime;
-    work.canvasRatio = m_state.canvasRatio;
-    work.imagePixelDensity = m_settings.exportImagePixelDensity();
+    work.video.format = m_editor.settings().exportVideoFormat();
+    work.video.fps = rawValue(m_editor.settings().exportFPS());
+    work.video.quality = m_editor.settings().exportVideoQuality();
+    work.video.soundQuality = m_editor.settings().exportSoundQuality();
+    work.audioFormat = m_editor.settings().exportAudioFormat();
+    work.audioQuality = m_editor.settings().exportAudioQuality();
+    work.imageTime = m_editor.workingState().playbackTime;
+    work.canvasRatio = m_editor.workingState().canvasRatio;
+    work.imagePixelDensity = m_editor.settings().exportImagePixelDensity();
     work.imageFormat = pendingExport().options.imageFormat;
-    work.imageQuality = m_settings.exportImageQuality();
+    work.imageQuality = m_editor.settings().exportImageQuality();
     work.backgroundPictures = m_exportJobServices.backgroundPictures;
     work.annotations = m_exportJobServices.annotations;
     work.segmentation.plan = {m_exportJobServices.segmentThresholdSeconds,
@@ -207,13 +210,13 @@ void FramboltEditorView::runExportAfterYield(std::shared_ptr<EditorExportJobRun>
 
     // 12. The one exporter, on a worker. Its reports reach this editor while it lives; its
     // log lines reach the application log even after the window went away.
-    const QPointer<FramboltEditorView> self(this);
+    const QPointer<ExportController> self(this);
     const std::weak_ptr<EditorExportJobRun> weakRun = run;
     const auto appendLog = m_exportJobServices.appendLog;
     work.segmentation.folderHandler = [self, weakRun](const QString& folder) {
         postToMainThread([self, weakRun, folder] {
             if (self && self->m_exportRun && self->m_exportRun == weakRun.lock())
-                self->m_state.exportProgress.exportSleepResumeSegmentDirectoryURL =
+                self->m_editor.workingState().exportProgress.exportSleepResumeSegmentDirectoryURL =
                     QUrl::fromLocalFile(folder);
         });
     };
@@ -244,7 +247,7 @@ void FramboltEditorView::runExportAfterYield(std::shared_ptr<EditorExportJobRun>
                                      ? QStringLiteral("MOV")
                                      : QStringLiteral("MP4"))
                             .arg(work.video.fps)
-                            .arg(rawValue(m_settings.exportResolution()),
+                            .arg(rawValue(m_editor.settings().exportResolution()),
                                  rawValue(work.video.quality), rawValue(work.video.soundQuality)));
         break;
     case ExportJobKind::image:
@@ -276,12 +279,12 @@ void FramboltEditorView::runExportAfterYield(std::shared_ptr<EditorExportJobRun>
         });
 }
 
-void FramboltEditorView::finishExport(const std::shared_ptr<EditorExportJobRun>& run,
-                                      std::expected<QString, FeatureError> result)
+void ExportController::finishExport(const std::shared_ptr<EditorExportJobRun>& run,
+                                    std::expected<QString, FeatureError> result)
 {
     if (m_exportRun != run)
         return;
-    ChangeScope scope(*this);
+    EditorChangeScope scope(m_editor);
     if (!result) {
         bool restart = false;
         failExport(ExportError(result.error()), restart);
@@ -310,14 +313,14 @@ void FramboltEditorView::finishExport(const std::shared_ptr<EditorExportJobRun>&
     else
         revealInFileManager(output);
     m_lastExportOutputURL = output;
-    const bool videoFollowUp =
-        !run->audioOnly && run->kind == ExportJobKind::video &&
-        resolvedVisibleExportTarget(m_settings.exportTarget()) == EditorExportTarget::video;
+    const bool videoFollowUp = !run->audioOnly && run->kind == ExportJobKind::video &&
+                               resolvedVisibleExportTarget(m_editor.settings().exportTarget()) ==
+                                   EditorExportTarget::video;
     if (!videoFollowUp) {
         completeExport(*result, false);
         return;
     }
-    QPointer<FramboltEditorView> self(this);
+    QPointer<ExportController> self(this);
     const QString path = *result;
     runExportPublishFollowUp(output, [self, run, path](bool shared) {
         // The share may answer after the window went away or another export began.
@@ -326,17 +329,17 @@ void FramboltEditorView::finishExport(const std::shared_ptr<EditorExportJobRun>&
     });
 }
 
-void FramboltEditorView::runExportPublishFollowUp(const QUrl& output,
-                                                  std::function<void(bool shared)> done)
+void ExportController::runExportPublishFollowUp(const QUrl& output,
+                                                std::function<void(bool shared)> done)
 {
-    m_state.exportProgress.lastExportedVideoURL = output;
-    m_publishForm.attachedVideoURL = output;
+    m_editor.workingState().exportProgress.lastExportedVideoURL = output;
+    m_editor.publishForm().attachedVideoURL = output;
     if (!m_exportJobServices.publishFollowUp)
         m_exportJobServices.publishFollowUp = std::make_shared<UnconfiguredExportPublishFollowUp>();
     const std::shared_ptr<ExportPublishFollowUp> followUp = m_exportJobServices.publishFollowUp;
     followUp->refreshAutomaticCover(output);
-    m_codeMode->persistProjectPublishState();
-    QPointer<FramboltEditorView> self(this);
+    m_codeMode.persistProjectPublishState();
+    QPointer<ExportController> self(this);
     followUp->submitAutomaticShare(
         output, [self, done = std::move(done)](const ExportPublishFollowUp::ShareOutcome& outcome) {
             if (!self)
@@ -346,10 +349,10 @@ void FramboltEditorView::runExportPublishFollowUp(const QUrl& output,
         });
 }
 
-void FramboltEditorView::completeExport(const QString& path, bool shareLinkMade)
+void ExportController::completeExport(const QString& path, bool shareLinkMade)
 {
-    ChangeScope scope(*this);
-    ExportProgressState& e = m_state.exportProgress;
+    EditorChangeScope scope(m_editor);
+    ExportProgressState& e = m_editor.workingState().exportProgress;
     applyExportJobProgressStep(1.0, std::nullopt, QStringLiteral("Export complete"),
                                QStringLiteral("The final file is ready."));
     // A share link tells of itself with its own toast.
@@ -365,9 +368,9 @@ void FramboltEditorView::completeExport(const QString& path, bool shareLinkMade)
     endExportJob(false);
 }
 
-void FramboltEditorView::failExport(const ExportError& error, bool& restart)
+void ExportController::failExport(const ExportError& error, bool& restart)
 {
-    ExportProgressState& e = m_state.exportProgress;
+    ExportProgressState& e = m_editor.workingState().exportProgress;
     const QString detailed = detailedExportErrorDescription(error);
     if (e.exportSleepRestartRequested) {
         appendExportLog(QStringLiteral("Export paused for system sleep: ") + detailed);
@@ -379,37 +382,39 @@ void FramboltEditorView::failExport(const ExportError& error, bool& restart)
         return;
     }
     appendExportLog(QStringLiteral("Export failed: ") + detailed);
-    m_state.playback.exportMessage = QStringLiteral("Export failed: ") + error.message;
+    m_editor.workingState().playback.exportMessage =
+        QStringLiteral("Export failed: ") + error.message;
     e.exportSleepResumeAudioOnly = false;
     e.exportSleepResumeOutputURL.reset();
     e.exportSleepResumeSegmentDirectoryURL.reset();
 }
 
-void FramboltEditorView::endExportJob(bool restart)
+void ExportController::endExportJob(bool restart)
 {
-    ExportProgressState& e = m_state.exportProgress;
-    restoreEditorPreviewAfterExportIsolation();
+    ExportProgressState& e = m_editor.workingState().exportProgress;
+    if (m_isolation.restore)
+        m_isolation.restore();
     setIsExporting(false);
     m_exportRun.reset();
     endExportPowerAssertion();
     e.exportProgress = 0;
     e.exportProgressOverlayElementsVisible = false;
     setExportProgressSnapshot(std::nullopt);
-    emit stateChanged();
+    m_editor.announceStateChanged();
     if (restart)
         restartExportAfterSleepIfNeeded();
 }
 
-void FramboltEditorView::cancelActiveExport()
+void ExportController::cancelActiveExport()
 {
     if (m_exportRun && m_exportRun->started)
         m_exportRun->stop.request_stop();
 }
 
-void FramboltEditorView::applyExportJobProgressStep(double value, std::optional<int> frames,
-                                                    const QString& phase, const QString& detail)
+void ExportController::applyExportJobProgressStep(double value, std::optional<int> frames,
+                                                  const QString& phase, const QString& detail)
 {
-    ExportProgressState& e = m_state.exportProgress;
+    ExportProgressState& e = m_editor.workingState().exportProgress;
     e.exportProgress = value;
     if (e.exportProgressSnapshot) {
         EditorExportProgressSnapshot snapshot = *e.exportProgressSnapshot;
@@ -419,37 +424,37 @@ void FramboltEditorView::applyExportJobProgressStep(double value, std::optional<
             applyExportProgressStep(snapshot, value, phase, detail);
         setExportProgressSnapshot(std::move(snapshot));
     }
-    emit stateChanged();
+    m_editor.announceStateChanged();
 }
 
-void FramboltEditorView::applyExporterProgress(const EditorExportProgressUpdate& update,
-                                               bool audioOnly)
+void ExportController::applyExporterProgress(const EditorExportProgressUpdate& update,
+                                             bool audioOnly)
 {
-    ExportProgressState& e = m_state.exportProgress;
+    ExportProgressState& e = m_editor.workingState().exportProgress;
     const double before = e.exportProgress;
     const double value =
         std::clamp(std::min(std::max(before, update.progress), kExportProgressFinishing), 0.0, 1.0);
     std::optional<int> frames = update.completedFrames;
     if (!audioOnly && update.progress < before - 0.0001)
         frames.reset();
-    ChangeScope scope(*this);
+    EditorChangeScope scope(m_editor);
     e.exportProgress = value;
     if (e.exportProgressSnapshot) {
         EditorExportProgressSnapshot snapshot = *e.exportProgressSnapshot;
         applyExportProgressUpdate(snapshot, update, value, frames);
         setExportProgressSnapshot(std::move(snapshot));
     }
-    emit stateChanged();
+    m_editor.announceStateChanged();
 }
 
 // --- system sleep and wake ---
 
-void FramboltEditorView::handleExportWillSleep()
+void ExportController::handleExportWillSleep()
 {
-    ExportProgressState& e = m_state.exportProgress;
-    if (!m_state.playback.isExporting)
+    ExportProgressState& e = m_editor.workingState().exportProgress;
+    if (!m_editor.workingState().playback.isExporting)
         return;
-    ChangeScope scope(*this);
+    EditorChangeScope scope(m_editor);
     e.exportSleepRestartRequested = true;
     e.exportSleepRestartPendingWake = true;
     appendExportLog(QStringLiteral("System sleep detected during export; cancelling active export "
@@ -459,15 +464,15 @@ void FramboltEditorView::handleExportWillSleep()
     cancelActiveExport();
 }
 
-void FramboltEditorView::handleExportDidWake()
+void ExportController::handleExportDidWake()
 {
-    ExportProgressState& e = m_state.exportProgress;
+    ExportProgressState& e = m_editor.workingState().exportProgress;
     if (!e.exportSleepRestartRequested)
         return;
-    ChangeScope scope(*this);
+    EditorChangeScope scope(m_editor);
     e.exportSleepRestartPendingWake = false;
     appendExportLog(QStringLiteral("System wake detected during export; preparing export resume"));
-    if (!m_state.playback.isExporting) {
+    if (!m_editor.workingState().playback.isExporting) {
         restartExportAfterSleepIfNeeded();
         return;
     }
@@ -477,11 +482,11 @@ void FramboltEditorView::handleExportDidWake()
     cancelActiveExport();
 }
 
-void FramboltEditorView::restartExportAfterSleepIfNeeded()
+void ExportController::restartExportAfterSleepIfNeeded()
 {
-    ExportProgressState& e = m_state.exportProgress;
+    ExportProgressState& e = m_editor.workingState().exportProgress;
     if (!e.exportSleepRestartRequested || e.exportSleepRestartPendingWake ||
-        m_state.playback.isExporting)
+        m_editor.workingState().playback.isExporting)
         return;
     const std::optional<QUrl> output = e.exportSleepResumeOutputURL;
     const std::optional<QUrl> segments = e.exportSleepResumeSegmentDirectoryURL;
@@ -495,9 +500,9 @@ void FramboltEditorView::restartExportAfterSleepIfNeeded()
 
 // --- idle-sleep prevention ---
 
-void FramboltEditorView::beginExportPowerAssertion()
+void ExportController::beginExportPowerAssertion()
 {
-    ExportProgressState& e = m_state.exportProgress;
+    ExportProgressState& e = m_editor.workingState().exportProgress;
     PowerInhibitor* inhibitor = m_exportJobServices.powerInhibitor.get();
     if (e.exportPowerAssertionID != 0 || !inhibitor)
         return;
@@ -519,9 +524,9 @@ void FramboltEditorView::beginExportPowerAssertion()
             m_exportSleepDelayLock = *delay;
 }
 
-void FramboltEditorView::endExportPowerAssertion()
+void ExportController::endExportPowerAssertion()
 {
-    ExportProgressState& e = m_state.exportProgress;
+    ExportProgressState& e = m_editor.workingState().exportProgress;
     PowerInhibitor* inhibitor = m_exportJobServices.powerInhibitor.get();
     if (m_exportSleepDelayLock && inhibitor)
         inhibitor->release(*m_exportSleepDelayLock);
@@ -535,51 +540,9 @@ void FramboltEditorView::endExportPowerAssertion()
     appendExportLog(QStringLiteral("Export idle-sleep prevention released"));
 }
 
-void FramboltEditorView::handleEditorWindowDisappearForExport()
+void ExportController::handleEditorWindowDisappearForExport()
 {
     endExportPowerAssertion();
-}
-
-// --- preview isolation ---
-
-void FramboltEditorView::suspendEditorPreviewForExportIsolation()
-{
-    ChangeScope scope(*this);
-    m_playback->clearFastPathSnapshot();
-    if (m_state.playback.isPlaybackActive)
-        m_playback->togglePlayback(); // pauses the players
-    m_state.playback.isPlaybackActive = false;
-    m_state.playback.isScrubbingTimeline = false;
-    m_state.playback.wasPlayingBeforeScrub = false;
-    m_playback->stopPlaybackTimer();
-    dismissMediaGalleryPreview();
-    dismissMediaGalleryOptimization();
-    setCodeModeWindowPresented(false);
-    setMediaGalleryDrawerShown(false);
-    m_workspace.isMediaGalleryDropTargeted = false;
-    m_workspace.topBarHover = {};
-    m_workspace.leftToolHover = {};
-    m_workspace.timelineHover = {};
-    m_workspace.publishHover = {};
-    m_workspace.hasScreenLayerDragPreview = false;
-    m_workspace.isResizingTimelineBar = false;
-    m_workspace.isResizingRightSidebar = false;
-    m_hoveredTimelineRowLabelID.reset();
-    m_state.drags = {};
-    emit hoverChanged();
-    emit stateChanged();
-}
-
-void FramboltEditorView::restoreEditorPreviewAfterExportIsolation()
-{
-    ChangeScope scope(*this);
-    m_state.playback.isPlaybackActive = false;
-    m_state.playback.isScrubbingTimeline = false;
-    m_state.playback.wasPlayingBeforeScrub = false;
-    m_playback->stopPlaybackTimer();
-    m_playback->clearFastPathSnapshot();
-    m_playback->synchronizeScreenMediaForCurrentTime(true);
-    emit stateChanged();
 }
 
 } // namespace frambolt

@@ -80,14 +80,14 @@ protected:
             s.setExportVideoQuality(EditorExportQuality::low);
         });
         QDir().mkpath(folder());
-        editor->setExportDirectory(QUrl::fromLocalFile(folder()));
-        editor->setExportJobServices(services());
+        editor->exports().setExportDirectory(QUrl::fromLocalFile(folder()));
+        editor->exports().setExportJobServices(services());
         connect();
     }
 
-    FramboltEditorView::ExportJobServices services()
+    ExportController::ExportJobServices services()
     {
-        FramboltEditorView::ExportJobServices s;
+        ExportController::ExportJobServices s;
         s.appendLog = [this](const QString& line) { log << line; };
         s.showToast = [this](const QString& message, double) { toasts << message; };
         s.reveal = [this](const QUrl& file) {
@@ -149,7 +149,7 @@ TEST_F(ExportJobTest, VideoExportTakesTheNextFreeNameAndEndsIdle)
         ASSERT_TRUE(file.open(QIODevice::WriteOnly));
         file.write("keep");
     }
-    editor->startExport(false);
+    editor->exports().startExport(false);
     ASSERT_TRUE(editor->state().playback.isExporting);
     ASSERT_TRUE(waitUntilIdle()) << log.join('\n').toStdString();
 
@@ -185,13 +185,13 @@ TEST_F(ExportJobTest, VideoExportTakesTheNextFreeNameAndEndsIdle)
     EXPECT_TRUE(log.contains("Editor: Export complete: " + output));
     EXPECT_EQ(toasts, QStringList{"Export complete: Demo-3.mp4"});
     EXPECT_EQ(revealed, QStringList{output});
-    EXPECT_EQ(editor->lastExportOutputURL(), QUrl::fromLocalFile(output));
+    EXPECT_EQ(editor->exports().lastExportOutputURL(), QUrl::fromLocalFile(output));
     EXPECT_EQ(editor->state().exportProgress.lastExportedVideoURL, QUrl::fromLocalFile(output));
     // Without a publish panel the file is attached and the share answers "not configured".
     EXPECT_EQ(editor->publishForm().attachedVideoURL, QUrl::fromLocalFile(output));
-    EXPECT_EQ(editor->framboltShareStatus().message,
+    EXPECT_EQ(editor->exports().framboltShareStatus().message,
               "Exported locally. Frambolt sharing is not configured for this build.");
-    EXPECT_TRUE(editor->framboltShareStatus().messageIsError);
+    EXPECT_TRUE(editor->exports().framboltShareStatus().messageIsError);
 
     // Progress only rises; exporters stop at 0.995 and the job's own last step reaches 1.
     ASSERT_FALSE(progress.empty());
@@ -215,7 +215,7 @@ TEST_F(ExportJobTest, VideoExportTakesTheNextFreeNameAndEndsIdle)
 
 TEST_F(ExportJobTest, AudioOnlyAndImageExportsWriteTheirFormats)
 {
-    editor->startExport(true);
+    editor->exports().startExport(true);
     ASSERT_TRUE(waitUntilIdle());
     const QString audio = QDir(folder()).filePath(QStringLiteral("Demo.m4a"));
     const QJsonObject probe = test::probeWithFfprobe(audio);
@@ -226,7 +226,7 @@ TEST_F(ExportJobTest, AudioOnlyAndImageExportsWriteTheirFormats)
 
     editor->changeStoredSettings(
         [](EditorSettings& s) { s.setExportTarget(EditorExportTarget::image); });
-    editor->startExport(false);
+    editor->exports().startExport(false);
     ASSERT_TRUE(waitUntilIdle());
     const QString image = QDir(folder()).filePath(QStringLiteral("Demo.png"));
     EXPECT_TRUE(QImage(image).size() == QSize(3840, 2160)) << log.join('\n').toStdString();
@@ -249,7 +249,7 @@ TEST_F(ExportJobTest, AnExportStartsWithoutTheSharedTransitionStills)
     stills.clear(); // only the shared cache holds it now
     ASSERT_TRUE(stills.image(clip, 1, {64, 36}));
 
-    editor->startExport(false);
+    editor->exports().startExport(false);
     EXPECT_FALSE(stills.image(clip, 1, {64, 36}));
     ASSERT_TRUE(waitUntilIdle());
 }
@@ -260,8 +260,8 @@ TEST_F(ExportJobTest, FailuresLeaveNoFileAndSayWhy)
     QFile blocker(home.filePath(QStringLiteral("blocker")));
     ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
     blocker.close();
-    editor->setExportDirectory(QUrl::fromLocalFile(home.filePath("blocker/Exports")));
-    editor->startExport(false);
+    editor->exports().setExportDirectory(QUrl::fromLocalFile(home.filePath("blocker/Exports")));
+    editor->exports().startExport(false);
     EXPECT_FALSE(editor->state().playback.isExporting);
     ASSERT_EQ(log.size(), 1);
     EXPECT_TRUE(log[0].startsWith("Editor: Export failed before destination selection: "));
@@ -273,7 +273,7 @@ TEST_F(ExportJobTest, FailuresLeaveNoFileAndSayWhy)
     makeEditor(home.filePath(QStringLiteral("missing.mp4")), 4);
     inhibitor->refusal = QStringLiteral("org.freedesktop.DBus.Error.AccessDenied");
     log.clear();
-    editor->startExport(false);
+    editor->exports().startExport(false);
     ASSERT_TRUE(waitUntilIdle());
     EXPECT_TRUE(log.contains("Editor: Export idle-sleep prevention failed "
                              "result=org.freedesktop.DBus.Error.AccessDenied"));
@@ -289,18 +289,18 @@ TEST_F(ExportJobTest, FailuresLeaveNoFileAndSayWhy)
 TEST_F(ExportJobTest, SleepPausesALongExportAndWakeResumesItsSegments)
 {
     // Signals while idle change nothing.
-    editor->handleExportWillSleep();
-    editor->handleExportDidWake();
+    editor->exports().handleExportWillSleep();
+    editor->exports().handleExportDidWake();
     EXPECT_TRUE(log.isEmpty());
     EXPECT_FALSE(editor->state().exportProgress.exportSleepRestartRequested);
 
     auto s = services();
     s.segmentThresholdSeconds = 1;
     s.segmentSeconds = 1;
-    editor->setExportJobServices(s);
-    editor->startExport(false);
+    editor->exports().setExportJobServices(s);
+    editor->exports().startExport(false);
     ASSERT_TRUE(waitForLog("Saved export segment 1/4")) << log.join('\n').toStdString();
-    editor->handleExportWillSleep();
+    editor->exports().handleExportWillSleep();
     EXPECT_EQ(editor->state().exportProgress.exportProgressSnapshot->phase, "Pausing for sleep");
     ASSERT_TRUE(waitUntilIdle());
     EXPECT_FALSE(log.filter("Editor: Export paused for system sleep: ").isEmpty());
@@ -314,7 +314,7 @@ TEST_F(ExportJobTest, SleepPausesALongExportAndWakeResumesItsSegments)
     EXPECT_EQ(e.exportSleepResumeOutputURL, QUrl::fromLocalFile(output));
     EXPECT_FALSE(QFileInfo::exists(output));
 
-    editor->handleExportDidWake();
+    editor->exports().handleExportDidWake();
     EXPECT_TRUE(log.contains("Editor: Restarting export after wake"));
     ASSERT_TRUE(waitForLog("Editor: Export complete: ")) << log.join('\n').toStdString();
     ASSERT_TRUE(waitUntilIdle());
@@ -331,11 +331,11 @@ TEST_F(ExportJobTest, SleepPausesALongExportAndWakeResumesItsSegments)
 
 TEST_F(ExportJobTest, AQuickWakeRestartsFromTheEndBlock)
 {
-    editor->startExport(false);
+    editor->exports().startExport(false);
     ASSERT_TRUE(
         test::waitFor([&] { return editor->state().exportProgress.exportProgress > 0.2; }, 60000));
-    editor->handleExportWillSleep();
-    editor->handleExportDidWake();
+    editor->exports().handleExportWillSleep();
+    editor->exports().handleExportDidWake();
     EXPECT_EQ(editor->state().exportProgress.exportProgressSnapshot->phase, "Resuming after wake");
     EXPECT_EQ(editor->state().exportProgress.exportProgressSnapshot->phaseDetail,
               "Waiting for the interrupted export session to finish cancelling.");
@@ -365,8 +365,8 @@ TEST_F(ExportJobTest, AVideoWaitsForItsShareLinkWhoseToastStandsAlone)
     auto followUp = std::make_shared<AnsweringPublishFollowUp>();
     auto s = services();
     s.publishFollowUp = followUp;
-    editor->setExportJobServices(s);
-    editor->startExport(false);
+    editor->exports().setExportJobServices(s);
+    editor->exports().startExport(false);
     ASSERT_TRUE(test::waitFor([&] { return bool(followUp->pending); }, 60000))
         << log.join('\n').toStdString();
 
@@ -391,15 +391,15 @@ TEST_F(ExportJobTest, AVideoWaitsForItsShareLinkWhoseToastStandsAlone)
     followUp->pending(outcome);
     ASSERT_TRUE(waitUntilIdle());
     EXPECT_TRUE(toasts.isEmpty());
-    EXPECT_EQ(editor->framboltShareStatus().message, outcome.status.message);
+    EXPECT_EQ(editor->exports().framboltShareStatus().message, outcome.status.message);
     EXPECT_TRUE(log.contains("Editor: Export complete: " + output.toLocalFile()));
 
     // Audio and stills ask nothing of the publish side.
-    editor->startExport(true);
+    editor->exports().startExport(true);
     ASSERT_TRUE(waitUntilIdle());
     editor->changeStoredSettings(
         [](EditorSettings& s) { s.setExportTarget(EditorExportTarget::image); });
-    editor->startExport(false);
+    editor->exports().startExport(false);
     ASSERT_TRUE(waitUntilIdle());
     EXPECT_EQ(followUp->shared.size(), 1);
     ASSERT_EQ(toasts.size(), 2);
@@ -409,10 +409,10 @@ TEST_F(ExportJobTest, AVideoWaitsForItsShareLinkWhoseToastStandsAlone)
 
 TEST_F(ExportJobTest, AnEditorClosedMidExportStillGetsItsFile)
 {
-    editor->startExport(false);
+    editor->exports().startExport(false);
     ASSERT_TRUE(
         test::waitFor([&] { return editor->state().exportProgress.exportProgress > 0.2; }, 60000));
-    editor->handleEditorWindowDisappearForExport();
+    editor->exports().handleEditorWindowDisappearForExport();
     EXPECT_TRUE(inhibitor->held.empty());
     editor.reset();
     const QString output = QDir(folder()).filePath(QStringLiteral("Demo.mp4"));

@@ -59,6 +59,8 @@ public:
         return makeProjectSnapshot(std::move(input), QDateTime::currentDateTimeUtc());
     }
 
+    ProjectPublishForm& publishForm() override { return m_publishForm; }
+
     void commitLook(const std::function<void(EditorLookEdit&)>& change) override
     {
         EditorLookEdit edit(m_state);
@@ -134,6 +136,7 @@ private:
     EditorViewState m_state;
     EditorSettings m_settings;
     EditorObserverHooks m_hooks;
+    ProjectPublishForm m_publishForm;
     int m_depth = 0;
     std::unique_ptr<ProjectDocumentController> m_document;
 };

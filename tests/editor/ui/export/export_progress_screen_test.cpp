@@ -31,7 +31,7 @@ protected:
     {
         editor->changeStoredSettings([&](EditorSettings& s) { s.setExportTarget(target); });
         const QString name = target == EditorExportTarget::image ? "Demo.png" : "Demo.mp4";
-        return editor->makeExportProgressSnapshot(
+        return editor->exports().makeExportProgressSnapshot(
             QUrl::fromLocalFile(home.filePath(QStringLiteral("Exports/") + name)), false);
     }
 
@@ -53,7 +53,7 @@ TEST_F(ExportProgressScreenTest, TheCardKeepsItsWidthWithinTheWindow)
         EXPECT_EQ(exportProgressCardWidth(window), card) << window;
 
     ExportProgressScreen screen(*editor);
-    editor->setExportProgressSnapshot(snapshot(EditorExportTarget::video));
+    editor->exports().setExportProgressSnapshot(snapshot(EditorExportTarget::video));
     screen.show();
     for (const auto& [window, card] : {std::pair{300, 320}, {500, 444}, {1200, 540}}) {
         screen.resize(window, 760);
@@ -75,7 +75,7 @@ TEST_F(ExportProgressScreenTest, ShowsTheSnapshotAndMovesOnEverySecond)
     s.estimatedDurationSeconds = 100;
     s.totalFrames = 5400; // a longer export, for the grouped counter
     applyExportProgressUpdate(s, {}, 0.5, 1204);
-    editor->setExportProgressSnapshot(s);
+    editor->exports().setExportProgressSnapshot(s);
 
     EXPECT_EQ(text(screen, "exportProgressTitle"), "Exporting video");
     EXPECT_EQ(text(screen, "exportProgressFileName"), "Demo.mp4");
@@ -101,7 +101,7 @@ TEST_F(ExportProgressScreenTest, ShowsTheSnapshotAndMovesOnEverySecond)
     EditorExportProgressUpdate update;
     update.phase = QStringLiteral("Writing");
     applyExportProgressUpdate(s, update, 0.995, std::nullopt);
-    editor->setExportProgressSnapshot(s);
+    editor->exports().setExportProgressSnapshot(s);
     EXPECT_EQ(text(screen, "exportProgressPhase"), "Writing");
     EXPECT_EQ(text(screen, "exportProgressPhaseDetail"), "");
     EXPECT_EQ(text(screen, "exportProgressPercent"), "100%");
@@ -114,7 +114,7 @@ TEST_F(ExportProgressScreenTest, AnImageExportShowsFiveCellsThatEnterInTurn)
     screen.resize(900, 700);
     screen.show();
     const EditorExportProgressSnapshot s = snapshot(EditorExportTarget::image);
-    editor->setExportProgressSnapshot(s);
+    editor->exports().setExportProgressSnapshot(s);
     // Hidden first, entering from the next turn of the event loop.
     EXPECT_FALSE(editor->state().exportProgress.exportProgressOverlayElementsVisible);
     EXPECT_EQ(screen.entranceOpacity(0), 0);
@@ -144,7 +144,7 @@ TEST_F(ExportProgressScreenTest, AnImageExportShowsFiveCellsThatEnterInTurn)
     // A new export (a restart after wake) enters again; the end of the export hides them.
     EditorExportProgressSnapshot restarted = s;
     restarted.id = QUuid::createUuid();
-    editor->setExportProgressSnapshot(restarted);
+    editor->exports().setExportProgressSnapshot(restarted);
     EXPECT_EQ(screen.entranceOpacity(0), 0);
     ASSERT_TRUE(test::waitFor([&] { return screen.isEntranceRunning(); }));
 }
@@ -163,11 +163,11 @@ TEST_F(ExportProgressScreenTest, ReplacesTheWholeWorkspaceWhileAnExportRuns)
     QWidget* topBar = workspace.slotWidget(WorkspaceSlot::topBar);
     EXPECT_TRUE(topBar->isVisible());
 
-    editor->setExportProgressSnapshot(snapshot(EditorExportTarget::video));
+    editor->exports().setExportProgressSnapshot(snapshot(EditorExportTarget::video));
     EXPECT_TRUE(screen->isVisible());
     EXPECT_FALSE(topBar->isVisible());
     EXPECT_EQ(screen->size(), workspace.size());
-    editor->setExportProgressSnapshot(std::nullopt);
+    editor->exports().setExportProgressSnapshot(std::nullopt);
     EXPECT_TRUE(topBar->isVisible());
     EXPECT_FALSE(screen->isVisible());
 }
