@@ -83,6 +83,14 @@ public:
     // --- services controllers share ---
     // The reactions the change observers run, by step; a controller fills its own.
     virtual EditorObserverHooks& observerHooks() = 0;
+    // The timeline editing context over the working state (selection, playhead, the look's
+    // owner segment, timeline undo steps) the timeline rules take. An edit made through it
+    // ends with timelineEditDidChange.
+    virtual TimelineEditingContext& timelineContext() = 0;
+    // After a timeline edit made through the context: media prefetched, change announced.
+    virtual void timelineEditDidChange() = 0;
+    // The editor's toast (unset by the window: none shown).
+    virtual void showToast(const QString& message, double seconds) = 0;
 };
 
 // Commands run inside a scope; nested scopes count, the outermost end flushes the changes.

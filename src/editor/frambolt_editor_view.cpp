@@ -202,6 +202,12 @@ void FramboltEditorView::redo()
     emit stateChanged();
 }
 
+void FramboltEditorView::showToast(const QString& message, double seconds)
+{
+    if (m_layerDeletionHooks.showToast)
+        m_layerDeletionHooks.showToast(message, seconds);
+}
+
 void FramboltEditorView::waitForPendingWrites()
 {
     m_document->waitForPendingWrites();

@@ -147,6 +147,9 @@ public:
     void replaceProjectContent(const ZelProjectFile& project, bool save) override;
     void saveThroughSaveChain() override { runSaveChain(); }
     EditorViewState& workingState() override { return m_state; }
+    TimelineEditingContext& timelineContext() override { return *m_context; }
+    void timelineEditDidChange() override;
+    void showToast(const QString& message, double seconds) override;
     void announceStateChanged() override { emit stateChanged(); }
 
     void undo();
@@ -714,8 +717,6 @@ private:
     void editorStateDidChange();
     void runSaveChain();
     void connectPlayback();
-    // After a timeline edit of the commands above: media prefetched, change announced.
-    void timelineEditDidChange();
 
     EditorSession m_session;
     EditorViewState m_state;

@@ -2,12 +2,16 @@
 
 // An EditorCommitPort over a plain EditorViewState, for testing one controller without the
 // whole editor. Commits write the state directly (no undo history, no change observers) and
-// are counted; saves go through a real ProjectDocumentController into `projectsDirectory`.
+// are counted; saves go through a real ProjectDocumentController into `projectsDirectory`,
+// timeline rules through a real TimelineEditingContext with its own undo history.
 // Whatever the core does beyond that (look write-back, selection repair, prefetch) is not
 // here: a test that needs it builds the editor.
 
 #include "editor/editor_change_observers.h"
 #include "editor/editor_commit_port.h"
+#include "editor/editor_state_tracker.h"
+#include "editor/editor_undo_history.h"
+#include "editor/timeline_editing_context.h"
 #include "editor/project_document_controller.h"
 #include "editor/project_snapshot.h"
 #include "project/timeline_queries.h"
@@ -38,6 +42,17 @@ public:
             [projectsDirectory]() -> std::expected<QUrl, QString> {
                 return QUrl::fromLocalFile(projectsDirectory);
             });
+        m_tracker = std::make_unique<EditorStateTracker>(
+            m_state.editorTimeline, [this] { return m_state.canvasRatioRawValue(); }, m_history);
+        m_services.currentEditorState = [this] {
+            return m_state.currentProjectBaselineEditorState.value_or(ZelEditorState{});
+        };
+        m_services.applyEditorState = [](const ZelEditorState&, bool, bool, std::optional<QUuid>) {};
+        m_services.synchronizeScreenMedia = [](bool) {};
+        m_services.markAnnotationsChanged = [] {};
+        m_services.saveProject = [this] { saveThroughSaveChain(); };
+        m_context =
+            std::make_unique<TimelineEditingContext>(m_state, *m_tracker, m_history, m_services);
     }
 
     const EditorViewState& state() const override { return m_state; }
@@ -120,6 +135,9 @@ public:
             ++flushes;
     }
     EditorObserverHooks& observerHooks() override { return m_hooks; }
+    TimelineEditingContext& timelineContext() override { return *m_context; }
+    void timelineEditDidChange() override { ++stateChanges; }
+    void showToast(const QString& message, double) override { toasts.push_back(message); }
 
     int scopeDepth() const { return m_depth; }
 
@@ -129,6 +147,7 @@ public:
     int stateChanges = 0;
     int flushes = 0; // outermost scopes ended
     std::vector<ZelProjectFile> replacedProjects;
+    QStringList toasts;
     std::vector<std::pair<std::optional<EditorTimelineSelectionTarget>, bool>> selections;
 
 private:
@@ -138,6 +157,10 @@ private:
     EditorObserverHooks m_hooks;
     ProjectPublishForm m_publishForm;
     int m_depth = 0;
+    EditorUndoHistory m_history;
+    std::unique_ptr<EditorStateTracker> m_tracker;
+    TimelineEditingServices m_services;
+    std::unique_ptr<TimelineEditingContext> m_context;
     std::unique_ptr<ProjectDocumentController> m_document;
 };
 
