@@ -28,7 +28,7 @@
 #include "editor/import/media_library_import.h"
 #include "editor/layer_deletion.h"
 #include "editor/media_probe_prefetch.h"
-#include "editor/caption_style_propagation.h"
+#include "editor/captions/caption_style_propagation.h"
 #include "editor/code/code_mode_text_store.h"
 #include "editor/editor_pane_bindings.h"
 #include "editor/preview_canvas_geometry.h"

@@ -3,7 +3,7 @@
 
 #include "editor/frambolt_editor_view.h"
 
-#include "editor/caption_style_propagation.h"
+#include "editor/captions/caption_style_propagation.h"
 #include "editor/editor_toast.h"
 #include "editor/timeline_owned_annotations.h"
 #include "render/text/text_defaults.h"

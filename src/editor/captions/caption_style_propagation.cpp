@@ -1,4 +1,4 @@
-#include "editor/caption_style_propagation.h"
+#include "editor/captions/caption_style_propagation.h"
 
 #include "editor/editor_timeline.h"
 #include "editor/screen_track_commit.h"

@@ -6,7 +6,7 @@
 
 #include "editor/editor_timeline.h"
 #include "editor/editor_toast.h"
-#include "editor/look_to_all.h"
+#include "editor/captions/look_to_all.h"
 #include "editor/screen_track_commit.h"
 #include "editor/timeline_undo.h"
 #include "project/timeline_queries.h"

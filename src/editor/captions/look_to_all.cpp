@@ -1,4 +1,4 @@
-#include "editor/look_to_all.h"
+#include "editor/captions/look_to_all.h"
 
 #include "project/file_system.h"
 #include "render/zoom_keyframes.h"
