@@ -86,6 +86,7 @@ FramboltEditorView::FramboltEditorView(EditorSession session, QSettings& setting
                                            [this] { restoreEditorPreviewAfterExportIsolation(); }});
     m_windowActionHooks.handleExportWillSleep = [this] { m_export->handleExportWillSleep(); };
     m_windowActionHooks.handleExportDidWake = [this] { m_export->handleExportDidWake(); };
+    m_captions = std::make_unique<CaptionsController>(*this);
     m_tracker->setAutosave([this] { runSaveChain(); });
     // The history starts from the look as opened: the first edit is an undo step too.
     m_tracker->resetHistoryBaseline(m_segment->currentEditorState());

@@ -28,7 +28,7 @@
 #include "editor/import/media_library_import.h"
 #include "editor/layer_deletion.h"
 #include "editor/media_probe_prefetch.h"
-#include "editor/captions/caption_style_propagation.h"
+#include "editor/captions/captions_controller.h"
 #include "editor/code/code_mode_text_store.h"
 #include "editor/editor_pane_bindings.h"
 #include "editor/preview_canvas_geometry.h"
@@ -111,6 +111,8 @@ public:
     CodeModeController& codeMode() { return *m_codeMode; }
     // Export options, the export job and its progress, share links.
     ExportController& exports() { return *m_export; }
+    // Caption and annotation styles, and the shown look copied to every layer.
+    CaptionsController& captions() { return *m_captions; }
     const EditorAnnotationList& annotationList() const { return m_annotations; }
     ProjectPublishForm& publishForm() override { return m_publishForm; }
     const std::optional<QString>& projectChatPreviousResponseID() const
@@ -549,25 +551,6 @@ public:
     // The live annotations as the stage draws them (drag applied) with their segment.
     std::optional<LiveFrameAnnotations> liveFrameAnnotations() const;
 
-    // --- caption styles ---
-    // Restyles every caption of a source in every segment and its source clip's caption
-    // fields: one undo step, one save.
-    void applyCaptionStyle(const CaptionStyleSettings& style, const QUuid& sourceClipID);
-    // A preset on the annotation the inspector shows: all captions of its source, or the one
-    // plain text annotation. `fontFamilies` are the installed and shipped families.
-    void applyCaptionStylePreset(CaptionStylePreset preset, const QUuid& annotationID,
-                                 const QStringList& fontFamilies);
-    // How many layers "Apply to all layers" reaches, the annotation itself included.
-    int annotationStyleApplicationTargetCount(const EditorAnnotation& annotation) const;
-    // Copies the selected annotation's style onto its siblings in every segment: the same
-    // tool, or every caption for a caption. One undo step and one save; a failed save is
-    // said in the toast.
-    void applySelectedAnnotationStyleToAllLayers();
-    // "Reset all": the selected annotation back to the defaults of its kind, its animation
-    // unset; a caption's style reaches every caption of its source in every segment and the
-    // source clip. One undo step and one save, as above.
-    void resetSelectedAnnotationToDefaults();
-
 public:
 signals:
     void timelineChanged();
@@ -646,33 +629,6 @@ public:
     void tearDownPlayers();
 
 public:
-    // --- the shown segment's look copied to every layer ---
-    // Each command is one timeline undo step and one save followed by its toast; when every
-    // layer already has the look, nothing happens at all (no step, no save, no toast).
-
-    // Whether a segment's background differs from the shown one (two segments or more).
-    bool canApplyCurrentBackgroundToAllScreenLayers() const;
-    // The shown background onto every segment of the screen track.
-    void applyCurrentBackgroundToAllScreenLayers();
-    // The shown layout presets, default zoom and scene transition onto every segment, and the
-    // camera clip in context's picture-in-picture layout onto every camera clip.
-    void applyCurrentGeneralPresetsAndSceneTransitionToAllLayers();
-    // The shown visual style and the shown segment's speed onto every segment; captions,
-    // annotations, canvas ratio and camera layout stay each segment's own.
-    void applyCurrentStyleToAllScreenLayers();
-    // The selected camera clip's picture-in-picture and layer transition back to the defaults.
-    void resetSelectedCameraClipLayout();
-
-private:
-    // A clip's look before the copy: its own, else the project's baseline, else the source.
-    ZelEditorState lookToAllTargetState(const TimelineClip& clip,
-                                        const ZelEditorState& source) const;
-    // The camera clip the general pane edits: the selected one, else the one shown at the
-    // playhead in the segment in context, else that segment's first.
-    std::optional<TimelineClip> generalInspectorContextCameraClip() const;
-    void commitLookToAllTimeline(TimelineProject timeline, const QString& toast);
-
-public:
     // --- media library optimisation modal ---
 
     // The modal over the workspace (the item itself is the gallery's).
@@ -688,14 +644,6 @@ private:
     void initializeScreenTrackIfNeeded();
     void applyStartupCanvasRatio(AspectRatioPreset modelPreset);
     void runStartupSteps(const StartupOptions& options);
-    // annotation styles: `change` runs on the annotations of each of `owners` (live for the
-    // segment on screen), `alsoChange` first on the timeline; one undo step, one save; false
-    // when nothing changed.
-    bool restyleOwnerAnnotations(
-        const QSet<QUuid>& owners,
-        const std::function<void(const QUuid&, std::vector<EditorAnnotation>&)>& change,
-        const std::function<bool()>& alsoChange = {});
-    void showSavedOrNotToast(const QString& saved, const QString& notSaved);
     // annotation canvas
     TextBoxMeasurer canvasTextBoxMeasurer() const;
     double currentTimelineDuration() const;
@@ -733,6 +681,7 @@ private:
     std::unique_ptr<VersionsController> m_versions;
     std::unique_ptr<CodeModeController> m_codeMode;
     std::unique_ptr<ExportController> m_export;
+    std::unique_ptr<CaptionsController> m_captions;
     MediaProbePrefetcher m_mediaPrefetch;
     std::unique_ptr<PreviewPlayback> m_playback; // last: stops its players first
     LayerDeletionHooks m_layerDeletionHooks;     // splitting, trimming and deleting layers

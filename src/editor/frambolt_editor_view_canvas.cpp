@@ -3,6 +3,7 @@
 
 #include "editor/frambolt_editor_view.h"
 
+#include "editor/captions/caption_style_propagation.h"
 #include "editor/editor_timeline.h"
 #include "editor/timeline_selection.h"
 #include "project/timeline_queries.h"

@@ -1,7 +1,10 @@
-// Caption styles of FramboltEditorView: applying a style or preset to a caption source and
+// Caption styles: applying a style or preset to a caption source and
 // copying one annotation's style onto all its sibling layers.
 
-#include "editor/frambolt_editor_view.h"
+#include "editor/captions/captions_controller.h"
+
+#include "editor/project_document_controller.h"
+#include "editor/timeline_editing_context.h"
 
 #include "editor/captions/caption_style_propagation.h"
 #include "editor/editor_toast.h"
@@ -26,32 +29,35 @@ const QString kResetNotSaved = QStringLiteral("Could not save the annotation res
 
 } // namespace
 
-void FramboltEditorView::applyCaptionStyle(const CaptionStyleSettings& style,
+CaptionsController::CaptionsController(EditorCommitPort& editor) : m_editor(editor) {}
+
+void CaptionsController::applyCaptionStyle(const CaptionStyleSettings& style,
                                            const QUuid& sourceClipID)
 {
-    ChangeScope scope(*this);
-    if (!restyleCaptionSources(*m_context, style, sourceClipID))
+    EditorChangeScope scope(m_editor);
+    if (!restyleCaptionSources(m_editor.timelineContext(), style, sourceClipID))
         return;
-    if (const auto selected = m_context->selectedAnnotation()) {
-        m_state.inspector.annotationColor = selected->color;
-        m_state.tools.annotationLineWidth = selected->lineWidth;
+    if (const auto selected = m_editor.timelineContext().selectedAnnotation()) {
+        m_editor.workingState().inspector.annotationColor = selected->color;
+        m_editor.workingState().tools.annotationLineWidth = selected->lineWidth;
     }
-    emit stateChanged();
+    m_editor.announceStateChanged();
 }
 
-void FramboltEditorView::applyCaptionStylePreset(CaptionStylePreset preset,
+void CaptionsController::applyCaptionStylePreset(CaptionStylePreset preset,
                                                  const QUuid& annotationID,
                                                  const QStringList& fontFamilies)
 {
-    const auto it = std::ranges::find(m_state.annotations, annotationID, &EditorAnnotation::id);
-    if (it == m_state.annotations.end() || !it->geometry.asText())
+    const auto it =
+        std::ranges::find(m_editor.workingState().annotations, annotationID, &EditorAnnotation::id);
+    if (it == m_editor.workingState().annotations.end() || !it->geometry.asText())
         return;
     const CaptionStyleSettings style = captionStyleSettings(preset, fontFamilies);
     if (it->isCaption() && it->sourceClipID) {
         applyCaptionStyle(style, *it->sourceClipID);
         return;
     }
-    commitLook([&](EditorLookEdit& edit) {
+    m_editor.commitLook([&](EditorLookEdit& edit) {
         auto& list = edit.annotations();
         const auto target = std::ranges::find(list, annotationID, &EditorAnnotation::id);
         writeCaptionStyleFields(*target, style); // its layout stays
@@ -60,10 +66,10 @@ void FramboltEditorView::applyCaptionStylePreset(CaptionStylePreset preset,
     });
 }
 
-int FramboltEditorView::annotationStyleApplicationTargetCount(
+int CaptionsController::annotationStyleApplicationTargetCount(
     const EditorAnnotation& annotation) const
 {
-    const auto owned = timelineOwnedAnnotations(*m_context);
+    const auto owned = timelineOwnedAnnotations(m_editor.timelineContext());
     if (annotation.isCaption()) {
         return int(std::ranges::count_if(owned, [](const TimelineOwnedAnnotation& owned) {
             return isCaption(owned.annotation) && owned.annotation.sourceClipID.has_value();
@@ -74,52 +80,53 @@ int FramboltEditorView::annotationStyleApplicationTargetCount(
     }));
 }
 
-bool FramboltEditorView::restyleOwnerAnnotations(const QSet<QUuid>& owners,
+bool CaptionsController::restyleOwnerAnnotations(const QSet<QUuid>& owners,
                                                  const OwnerAnnotationChange& change,
                                                  const std::function<bool()>& alsoChange)
 {
     // One step restores every segment: the timeline as it was, pushed once something changed.
-    EditorUndoEntry before = m_context->history().timelineEntry(m_context->timeline());
+    EditorUndoEntry before =
+        m_editor.timelineContext().history().timelineEntry(m_editor.timelineContext().timeline());
     const bool extra = alsoChange && alsoChange();
-    const bool changed = mutateTimelineOwnerAnnotations(*m_context, owners, change);
+    const bool changed = mutateTimelineOwnerAnnotations(m_editor.timelineContext(), owners, change);
     if (!changed && !extra)
         return false;
-    m_context->history().push(std::move(before));
+    m_editor.timelineContext().history().push(std::move(before));
     if (!changed)
-        m_context->runSaveChain();
+        m_editor.timelineContext().runSaveChain();
     return true;
 }
 
-void FramboltEditorView::showSavedOrNotToast(const QString& saved, const QString& notSaved)
+void CaptionsController::showSavedOrNotToast(const QString& saved, const QString& notSaved)
 {
     // The save was started by the change; a failed write is said, not hidden.
-    m_document->waitForPendingWrites();
-    if (m_layerDeletionHooks.showToast)
-        m_layerDeletionHooks.showToast(m_document->saveStatus().saved ? saved : notSaved,
-                                       kEditorToastSeconds);
+    m_editor.document().waitForPendingWrites();
+    m_editor.showToast(m_editor.document().saveStatus().saved ? saved : notSaved,
+                       kEditorToastSeconds);
 }
 
-void FramboltEditorView::applySelectedAnnotationStyleToAllLayers()
+void CaptionsController::applySelectedAnnotationStyleToAllLayers()
 {
-    const auto selected = m_context->selectedAnnotation();
+    const auto selected = m_editor.timelineContext().selectedAnnotation();
     if (!selected || annotationStyleApplicationTargetCount(*selected) < 2)
         return;
-    ChangeScope scope(*this);
+    EditorChangeScope scope(m_editor);
     if (selected->isCaption()) {
-        if (!restyleCaptionSources(*m_context, captionStyle(serializeAnnotation(*selected)),
-                                   std::nullopt))
+        if (!restyleCaptionSources(m_editor.timelineContext(),
+                                   captionStyle(serializeAnnotation(*selected)), std::nullopt))
             return;
-        m_state.inspector.annotationColor = selected->color;
-        m_state.tools.annotationLineWidth = selected->lineWidth;
-        emit stateChanged();
+        m_editor.workingState().inspector.annotationColor = selected->color;
+        m_editor.workingState().tools.annotationLineWidth = selected->lineWidth;
+        m_editor.announceStateChanged();
         showSavedOrNotToast(kAppliedCaptionToAll, kCaptionToAllNotSaved);
         return;
     }
     QSet<QUuid> owners;
-    for (const TimelineOwnedAnnotation& owned : timelineOwnedAnnotations(*m_context))
+    for (const TimelineOwnedAnnotation& owned :
+         timelineOwnedAnnotations(m_editor.timelineContext()))
         if (annotationToolFromRawValue(owned.annotation.toolRawValue) == selected->tool)
             owners.insert(owned.ownerScreenClipID);
-    const CaptionLayout layout = captionLayout(*m_context);
+    const CaptionLayout layout = captionLayout(m_editor.timelineContext());
     const auto restyle = [&](const QUuid&, std::vector<EditorAnnotation>& list) {
         for (EditorAnnotation& a : list)
             a = applyingAnnotationStyle(*selected, std::move(a));
@@ -146,17 +153,17 @@ void FramboltEditorView::applySelectedAnnotationStyleToAllLayers()
     };
     if (!restyleOwnerAnnotations(owners, restyle))
         return;
-    emit stateChanged();
+    m_editor.announceStateChanged();
     showSavedOrNotToast(kAppliedToAll, kStyleToAllNotSaved);
 }
 
-void FramboltEditorView::resetSelectedAnnotationToDefaults()
+void CaptionsController::resetSelectedAnnotationToDefaults()
 {
     using D = TextAnnotationDefaults;
-    const auto selected = m_context->selectedAnnotation();
+    const auto selected = m_editor.timelineContext().selectedAnnotation();
     if (!selected || selected->tool == EditorTool::select ||
-        std::ranges::find(m_state.annotations, selected->id, &EditorAnnotation::id) ==
-            m_state.annotations.end())
+        std::ranges::find(m_editor.workingState().annotations, selected->id,
+                          &EditorAnnotation::id) == m_editor.workingState().annotations.end())
         return;
     EditorAnnotation a = *selected;
     switch (a.tool) {
@@ -218,16 +225,17 @@ void FramboltEditorView::resetSelectedAnnotationToDefaults()
     a.textStartAnimationModeRawValue.reset();
     a.textStartAnimationDelay.reset();
     a.wordAnimationTimings.reset();
-    ChangeScope scope(*this);
+    EditorChangeScope scope(m_editor);
     QSet<QUuid> owners;
-    if (const auto owner = m_context->ownerScreenClipID())
+    if (const auto owner = m_editor.timelineContext().ownerScreenClipID())
         owners.insert(*owner);
     const bool caption = a.isCaption() && a.sourceClipID;
     const CaptionStyleSettings style = captionStyle(serializeAnnotation(a));
     if (caption)
-        for (const TimelineClip& clip : captionOwnerScreenClips(*m_context, *a.sourceClipID))
+        for (const TimelineClip& clip :
+             captionOwnerScreenClips(m_editor.timelineContext(), *a.sourceClipID))
             owners.insert(clip.id);
-    const CaptionLayout layout = captionLayout(*m_context);
+    const CaptionLayout layout = captionLayout(m_editor.timelineContext());
     const auto reset = [&](const QUuid&, std::vector<EditorAnnotation>& list) {
         if (const auto found = std::ranges::find(list, a.id, &EditorAnnotation::id);
             found != list.end())
@@ -239,20 +247,21 @@ void FramboltEditorView::resetSelectedAnnotationToDefaults()
     const auto resetSource = [&] {
         if (!caption)
             return false;
-        const EditorTimelineState& state = m_context->state();
+        const EditorTimelineState& state = m_editor.timelineContext().state();
         const ZelEditorState fallback = state.currentProjectBaselineEditorState
                                             ? *state.currentProjectBaselineEditorState
-                                            : m_context->currentEditorState();
-        return updateCaptionStyle(style, *a.sourceClipID, m_context->state().editorTimeline,
-                                  fallback, state.canvasRatioRawValue());
+                                            : m_editor.timelineContext().currentEditorState();
+        return updateCaptionStyle(style, *a.sourceClipID,
+                                  m_editor.timelineContext().state().editorTimeline, fallback,
+                                  state.canvasRatioRawValue());
     };
     if (!restyleOwnerAnnotations(owners, reset, resetSource))
         return;
-    m_state.inspector.annotationColor = a.color;
-    m_state.tools.annotationLineWidth = a.lineWidth;
+    m_editor.workingState().inspector.annotationColor = a.color;
+    m_editor.workingState().tools.annotationLineWidth = a.lineWidth;
     if (a.tool == EditorTool::html)
-        m_state.inspector.htmlAnnotationContent = *a.htmlContent;
-    emit stateChanged();
+        m_editor.workingState().inspector.htmlAnnotationContent = *a.htmlContent;
+    m_editor.announceStateChanged();
     showSavedOrNotToast(kAnnotationReset, kResetNotSaved);
 }
 

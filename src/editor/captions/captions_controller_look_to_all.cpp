@@ -2,7 +2,10 @@
 // camera clip's layout reset: each builds a changed copy of the timeline and commits it as one
 // timeline undo step and one save.
 
-#include "editor/frambolt_editor_view.h"
+#include "editor/captions/captions_controller.h"
+
+#include "editor/editor_state_tracker.h"
+#include "editor/timeline_editing_context.h"
 
 #include "editor/editor_timeline.h"
 #include "editor/editor_toast.h"
@@ -37,22 +40,23 @@ TimelineClip* findTrackClip(TimelineTrack* track, const QUuid& id)
 
 } // namespace
 
-ZelEditorState FramboltEditorView::lookToAllTargetState(const TimelineClip& clip,
+ZelEditorState CaptionsController::lookToAllTargetState(const TimelineClip& clip,
                                                         const ZelEditorState& source) const
 {
     if (clip.editorState)
         return *clip.editorState;
-    return m_state.currentProjectBaselineEditorState.value_or(source);
+    return m_editor.workingState().currentProjectBaselineEditorState.value_or(source);
 }
 
-bool FramboltEditorView::canApplyCurrentBackgroundToAllScreenLayers() const
+bool CaptionsController::canApplyCurrentBackgroundToAllScreenLayers() const
 {
-    if (currentScreenTrackClips(m_state.editorTimeline).size() < 2)
+    if (currentScreenTrackClips(m_editor.workingState().editorTimeline).size() < 2)
         return false;
-    const ZelEditorState source = m_context->currentEditorState();
+    const ZelEditorState source = m_editor.timelineContext().currentEditorState();
     const BackgroundStyleDescriptor wanted = backgroundStyleDescriptor(source);
-    const std::optional<QUuid> owner = m_context->ownerScreenClipID();
-    for (const TimelineClip* clip : currentScreenTrackClips(m_state.editorTimeline)) {
+    const std::optional<QUuid> owner = m_editor.timelineContext().ownerScreenClipID();
+    for (const TimelineClip* clip :
+         currentScreenTrackClips(m_editor.workingState().editorTimeline)) {
         // The segment on show has the working look, whatever its stored one says yet.
         const ZelEditorState look =
             clip->id == owner ? source : lookToAllTargetState(*clip, source);
@@ -62,15 +66,15 @@ bool FramboltEditorView::canApplyCurrentBackgroundToAllScreenLayers() const
     return false;
 }
 
-void FramboltEditorView::applyCurrentBackgroundToAllScreenLayers()
+void CaptionsController::applyCurrentBackgroundToAllScreenLayers()
 {
-    ChangeScope scope(*this);
-    if (currentScreenTrackClips(m_state.editorTimeline).size() < 2)
+    EditorChangeScope scope(m_editor);
+    if (currentScreenTrackClips(m_editor.workingState().editorTimeline).size() < 2)
         return;
-    m_context->flushCurrentEditorStateToOwnedScreenClipIfNeeded();
-    const ZelEditorState source = m_context->currentEditorState();
+    m_editor.timelineContext().flushCurrentEditorStateToOwnedScreenClipIfNeeded();
+    const ZelEditorState source = m_editor.timelineContext().currentEditorState();
     const BackgroundStyleDescriptor wanted = backgroundStyleDescriptor(source);
-    TimelineProject copy = m_state.editorTimeline;
+    TimelineProject copy = m_editor.workingState().editorTimeline;
     TimelineTrack* screen = firstTrack(copy, TimelineTrackKind::screen);
     if (!screen)
         return;
@@ -86,22 +90,25 @@ void FramboltEditorView::applyCurrentBackgroundToAllScreenLayers()
         commitLookToAllTimeline(std::move(copy), kAppliedBackgroundToAll);
 }
 
-std::optional<TimelineClip> FramboltEditorView::generalInspectorContextCameraClip() const
+std::optional<TimelineClip> CaptionsController::generalInspectorContextCameraClip() const
 {
-    const std::vector<TimelineClip> cameras = editorCameraClips(m_state.editorTimeline);
-    if (const auto& selected = m_state.selection.selectedCameraClipID) {
+    const std::vector<TimelineClip> cameras =
+        editorCameraClips(m_editor.workingState().editorTimeline);
+    if (const auto& selected = m_editor.workingState().selection.selectedCameraClipID) {
         const auto it = std::ranges::find(cameras, *selected, &TimelineClip::id);
         if (it != cameras.end())
             return *it;
     }
-    std::optional<TimelineClip> segment = m_context->selectedScreenClip();
-    const std::vector<TimelineClip> screens = editorScreenClips(m_state.editorTimeline);
+    std::optional<TimelineClip> segment = m_editor.timelineContext().selectedScreenClip();
+    const std::vector<TimelineClip> screens =
+        editorScreenClips(m_editor.workingState().editorTimeline);
     if (!segment)
         if (const TimelineClip* atPlayhead =
-                timelineClipAt(m_state.playbackTime, screens, kPlayheadTolerance))
+                timelineClipAt(m_editor.workingState().playbackTime, screens, kPlayheadTolerance))
             segment = *atPlayhead;
     const TimelineClip* owner = segment ? &*segment : nullptr;
-    if (const auto shown = cameraClipAt(m_state.playbackTime, owner, cameras, screens))
+    if (const auto shown =
+            cameraClipAt(m_editor.workingState().playbackTime, owner, cameras, screens))
         return shown;
     for (const TimelineClip& camera : cameras) {
         const TimelineClip* cameraOwner = screenSegment(camera, screens);
@@ -111,18 +118,18 @@ std::optional<TimelineClip> FramboltEditorView::generalInspectorContextCameraCli
     return std::nullopt;
 }
 
-void FramboltEditorView::applyCurrentGeneralPresetsAndSceneTransitionToAllLayers()
+void CaptionsController::applyCurrentGeneralPresetsAndSceneTransitionToAllLayers()
 {
-    ChangeScope scope(*this);
-    m_context->flushCurrentEditorStateToOwnedScreenClipIfNeeded();
-    const QString ratio = m_state.canvasRatioRawValue();
-    ZelEditorState source = m_context->currentEditorState();
+    EditorChangeScope scope(m_editor);
+    m_editor.timelineContext().flushCurrentEditorStateToOwnedScreenClipIfNeeded();
+    const QString ratio = m_editor.workingState().canvasRatioRawValue();
+    ZelEditorState source = m_editor.timelineContext().currentEditorState();
     source.canvasRatioRawValue = ratio;
     const std::optional<TimelineClip> contextCamera = generalInspectorContextCameraClip();
     const ZelEditorState cameraSource =
         contextCamera ? cameraClipStylingState(*contextCamera, source) : source;
 
-    TimelineProject copy = m_state.editorTimeline;
+    TimelineProject copy = m_editor.workingState().editorTimeline;
     bool changed = false;
     if (TimelineTrack* screen = firstTrack(copy, TimelineTrackKind::screen)) {
         for (TimelineClip& clip : screen->clips) {
@@ -149,20 +156,21 @@ void FramboltEditorView::applyCurrentGeneralPresetsAndSceneTransitionToAllLayers
         commitLookToAllTimeline(std::move(copy), kAppliedPresetsToAll);
 }
 
-void FramboltEditorView::applyCurrentStyleToAllScreenLayers()
+void CaptionsController::applyCurrentStyleToAllScreenLayers()
 {
-    ChangeScope scope(*this);
-    m_context->flushCurrentEditorStateToOwnedScreenClipIfNeeded();
-    const ZelEditorState source = m_context->currentEditorState();
-    std::optional<QUuid> ownerID = m_tracker->editorStateUIOwnerScreenClipID();
+    EditorChangeScope scope(m_editor);
+    m_editor.timelineContext().flushCurrentEditorStateToOwnedScreenClipIfNeeded();
+    const ZelEditorState source = m_editor.timelineContext().currentEditorState();
+    std::optional<QUuid> ownerID =
+        m_editor.timelineContext().tracker().editorStateUIOwnerScreenClipID();
     if (!ownerID)
-        ownerID = m_context->editorStateTargetScreenClipID();
+        ownerID = m_editor.timelineContext().editorStateTargetScreenClipID();
     double sourceRate = 1;
-    for (const TimelineClip* clip : currentScreenTrackClips(m_state.editorTimeline))
+    for (const TimelineClip* clip : currentScreenTrackClips(m_editor.workingState().editorTimeline))
         if (clip->id == ownerID)
             sourceRate = clip->zoomPlaybackRate;
 
-    TimelineProject copy = m_state.editorTimeline;
+    TimelineProject copy = m_editor.workingState().editorTimeline;
     TimelineTrack* screen = firstTrack(copy, TimelineTrackKind::screen);
     if (!screen || screen->clips.size() < 2)
         return;
@@ -182,21 +190,23 @@ void FramboltEditorView::applyCurrentStyleToAllScreenLayers()
         commitLookToAllTimeline(std::move(copy), kAppliedStyleToAll);
 }
 
-void FramboltEditorView::resetSelectedCameraClipLayout()
+void CaptionsController::resetSelectedCameraClipLayout()
 {
-    ChangeScope scope(*this);
-    const auto& selected = m_state.selection.selectedCameraClipID;
+    EditorChangeScope scope(m_editor);
+    const auto& selected = m_editor.workingState().selection.selectedCameraClipID;
     if (!selected)
         return;
-    const std::vector<TimelineClip> cameras = editorCameraClips(m_state.editorTimeline);
+    const std::vector<TimelineClip> cameras =
+        editorCameraClips(m_editor.workingState().editorTimeline);
     const auto it = std::ranges::find(cameras, *selected, &TimelineClip::id);
     if (it == cameras.end())
         return;
-    ZelEditorState state = cameraClipStylingState(*it, m_context->currentEditorState());
+    ZelEditorState state =
+        cameraClipStylingState(*it, m_editor.timelineContext().currentEditorState());
     resetCameraLayoutState(state);
     if (it->editorState == state)
         return;
-    TimelineProject copy = m_state.editorTimeline;
+    TimelineProject copy = m_editor.workingState().editorTimeline;
     TimelineClip* clip = findTrackClip(firstTrack(copy, TimelineTrackKind::camera), *selected);
     if (!clip)
         return;
@@ -204,17 +214,17 @@ void FramboltEditorView::resetSelectedCameraClipLayout()
     commitLookToAllTimeline(std::move(copy), {});
 }
 
-void FramboltEditorView::commitLookToAllTimeline(TimelineProject timeline, const QString& toast)
+void CaptionsController::commitLookToAllTimeline(TimelineProject timeline, const QString& toast)
 {
-    pushTimelineUndoEntry(*m_context); // the whole timeline as it was: one step
-    m_state.editorTimeline = std::move(timeline);
+    pushTimelineUndoEntry(m_editor.timelineContext()); // the whole timeline as it was: one step
+    m_editor.workingState().editorTimeline = std::move(timeline);
     // The segment on show already has the source look; this only matters where the copy
     // adjusted it (a legacy default zoom taking the new default).
-    reloadShownSegmentLook(*m_context);
-    runSaveChain();
-    if (!toast.isEmpty() && m_layerDeletionHooks.showToast)
-        m_layerDeletionHooks.showToast(toast, kEditorToastSeconds);
-    timelineEditDidChange();
+    reloadShownSegmentLook(m_editor.timelineContext());
+    m_editor.saveThroughSaveChain();
+    if (!toast.isEmpty())
+        m_editor.showToast(toast, kEditorToastSeconds);
+    m_editor.timelineEditDidChange();
 }
 
 } // namespace frambolt

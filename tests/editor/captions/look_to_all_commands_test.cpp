@@ -148,7 +148,7 @@ TEST_F(LookToAllCommandsTest, PresetsTakeTheClampedDefaultZoomWhereTheLegacyZoom
         m_view->commitTimeline(timeline);
         const size_t steps = undoCount();
 
-        m_view->applyCurrentGeneralPresetsAndSceneTransitionToAllLayers();
+        m_view->captions().applyCurrentGeneralPresetsAndSceneTransitionToAllLayers();
         EXPECT_EQ(undoCount(), steps + 1);
         EXPECT_EQ(toasts.value(0), "Applied presets and scene transition to all layers");
         const ZelEditorState after = *segment(2).editorState;
@@ -170,7 +170,8 @@ TEST_F(LookToAllCommandsTest, PresetsTakeTheClampedDefaultZoomWhereTheLegacyZoom
         EXPECT_DOUBLE_EQ(file.timeline->tracks[0].clips[2].editorState->mediaZoomPercent,
                          c.expected);
 
-        expectNoChange([&] { m_view->applyCurrentGeneralPresetsAndSceneTransitionToAllLayers(); });
+        expectNoChange(
+            [&] { m_view->captions().applyCurrentGeneralPresetsAndSceneTransitionToAllLayers(); });
         m_view->undo();
         EXPECT_EQ(segment(2).editorState->mediaZoomPercent, c.zoom);
         EXPECT_FALSE(segment(1).editorState);
@@ -182,7 +183,7 @@ TEST_F(LookToAllCommandsTest, PresetsCarryTheContextCameraLayoutButNotItsShadow)
     show(test::minimalEditorState());
     m_view->selectTimelineClip(EditorTimelineSelectionTarget(selection::Camera{m_cameraC.id}),
                                false);
-    m_view->applyCurrentGeneralPresetsAndSceneTransitionToAllLayers();
+    m_view->captions().applyCurrentGeneralPresetsAndSceneTransitionToAllLayers();
 
     ASSERT_TRUE(camera(0).editorState);
     EXPECT_EQ(camera(0).editorState->cameraPiPPositionRawValue, "topLeft");
@@ -197,10 +198,10 @@ TEST_F(LookToAllCommandsTest, TheBackgroundReachesEverySegmentThatDiffersAsOneSt
     look.backgroundBlur = 21;
     look.uploadedBackgroundURL = QUrl::fromLocalFile(QStringLiteral("/tmp/pictures/../sky.png"));
     show(look);
-    EXPECT_TRUE(m_view->canApplyCurrentBackgroundToAllScreenLayers());
+    EXPECT_TRUE(m_view->captions().canApplyCurrentBackgroundToAllScreenLayers());
     const size_t steps = undoCount();
 
-    m_view->applyCurrentBackgroundToAllScreenLayers();
+    m_view->captions().applyCurrentBackgroundToAllScreenLayers();
     EXPECT_EQ(undoCount(), steps + 1);
     EXPECT_EQ(toasts, QStringList{"Applied background to all layers"});
     for (int index : {1, 2}) {
@@ -210,7 +211,7 @@ TEST_F(LookToAllCommandsTest, TheBackgroundReachesEverySegmentThatDiffersAsOneSt
     // Only the background moved: B keeps the baseline's other settings, C its keyframes.
     EXPECT_EQ(segment(1).editorState->captionFontName, "Baseline Serif");
     EXPECT_EQ(segment(2).editorState->mediaZoomKeyframes.size(), 2u);
-    EXPECT_FALSE(m_view->canApplyCurrentBackgroundToAllScreenLayers());
+    EXPECT_FALSE(m_view->captions().canApplyCurrentBackgroundToAllScreenLayers());
     EXPECT_EQ(saved().timeline->tracks[0].clips[2].editorState->backgroundBlur, 21);
 
     // The same file by another path is the same background.
@@ -218,8 +219,8 @@ TEST_F(LookToAllCommandsTest, TheBackgroundReachesEverySegmentThatDiffersAsOneSt
     timeline.tracks[0].clips[2].editorState->uploadedBackgroundURL =
         QUrl::fromLocalFile(QStringLiteral("/tmp/sky.png"));
     m_view->commitTimeline(timeline);
-    EXPECT_FALSE(m_view->canApplyCurrentBackgroundToAllScreenLayers());
-    expectNoChange([&] { m_view->applyCurrentBackgroundToAllScreenLayers(); });
+    EXPECT_FALSE(m_view->captions().canApplyCurrentBackgroundToAllScreenLayers());
+    expectNoChange([&] { m_view->captions().applyCurrentBackgroundToAllScreenLayers(); });
 
     m_view->undo();
     m_view->undo();
@@ -241,7 +242,7 @@ TEST_F(LookToAllCommandsTest, TheStyleAndSpeedReachEverySegmentButCaptionsRatioA
     show(look);
     const size_t steps = undoCount();
 
-    m_view->applyCurrentStyleToAllScreenLayers();
+    m_view->captions().applyCurrentStyleToAllScreenLayers();
     EXPECT_EQ(undoCount(), steps + 1);
     EXPECT_EQ(toasts, QStringList{"Applied style to all layers"});
     const ZelEditorState after = *segment(2).editorState;
@@ -255,7 +256,7 @@ TEST_F(LookToAllCommandsTest, TheStyleAndSpeedReachEverySegmentButCaptionsRatioA
         EXPECT_EQ(segment(index).zoomPlaybackRate, 2);
     EXPECT_EQ(saved().timeline->tracks[0].clips[1].zoomPlaybackRate, 2);
 
-    expectNoChange([&] { m_view->applyCurrentStyleToAllScreenLayers(); });
+    expectNoChange([&] { m_view->captions().applyCurrentStyleToAllScreenLayers(); });
     m_view->undo();
     EXPECT_EQ(segment(2).zoomPlaybackRate, 1);
     EXPECT_EQ(segment(2).editorState->shadowStrength, m_c.editorState->shadowStrength);
@@ -264,12 +265,12 @@ TEST_F(LookToAllCommandsTest, TheStyleAndSpeedReachEverySegmentButCaptionsRatioA
 TEST_F(LookToAllCommandsTest, ResettingTheCameraLayoutClearsItsPlacementAndLayerTransitionOnly)
 {
     show(test::minimalEditorState());
-    expectNoChange([&] { m_view->resetSelectedCameraClipLayout(); }); // nothing selected
+    expectNoChange([&] { m_view->captions().resetSelectedCameraClipLayout(); }); // nothing selected
     m_view->selectTimelineClip(EditorTimelineSelectionTarget(selection::Camera{m_cameraC.id}),
                                false);
     const size_t steps = undoCount();
 
-    m_view->resetSelectedCameraClipLayout();
+    m_view->captions().resetSelectedCameraClipLayout();
     EXPECT_EQ(undoCount(), steps + 1);
     const ZelEditorState after = *camera(1).editorState;
     EXPECT_FALSE(after.cameraPiPPositionRawValue);
@@ -281,7 +282,7 @@ TEST_F(LookToAllCommandsTest, ResettingTheCameraLayoutClearsItsPlacementAndLayer
     const TimelineTrack* cameras = firstTrack(*file.timeline, TimelineTrackKind::camera);
     EXPECT_FALSE(cameras->clips.at(1).editorState->cameraPiPPositionRawValue);
 
-    expectNoChange([&] { m_view->resetSelectedCameraClipLayout(); });
+    expectNoChange([&] { m_view->captions().resetSelectedCameraClipLayout(); });
     m_view->undo();
     EXPECT_EQ(camera(1).editorState->cameraPiPPositionRawValue, "topLeft");
 }

@@ -47,7 +47,8 @@ public:
         m_services.currentEditorState = [this] {
             return m_state.currentProjectBaselineEditorState.value_or(ZelEditorState{});
         };
-        m_services.applyEditorState = [](const ZelEditorState&, bool, bool, std::optional<QUuid>) {};
+        m_services.applyEditorState = [](const ZelEditorState&, bool, bool, std::optional<QUuid>) {
+        };
         m_services.synchronizeScreenMedia = [](bool) {};
         m_services.markAnnotationsChanged = [] {};
         m_services.saveProject = [this] { saveThroughSaveChain(); };
