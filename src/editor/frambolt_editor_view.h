@@ -41,7 +41,7 @@
 #include "editor/segment_editor_state.h"
 #include "editor/timeline_editing_context.h"
 #include "editor/timeline_lane_controls.h"
-#include "editor/timeline_lane_recorder.h"
+#include "editor/recording/timeline_lane_recorder.h"
 #include "editor/timeline_view_rows.h"
 #include "editor/timeline_trims.h"
 #include "editor/timeline_waveforms.h"

@@ -1,4 +1,4 @@
-#include "editor/timeline_lane_recorder.h"
+#include "editor/recording/timeline_lane_recorder.h"
 
 #include "editor/timeline_recording_placement.h"
 #include "editor/timeline_trims.h"
