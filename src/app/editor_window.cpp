@@ -89,9 +89,9 @@ ExportController::ExportJobServices exportJobServices(const AppModel* model)
 
 // The lane recordings' reach into the application: the recording bar's format, the log, the
 // permission probes and the permission guide.
-FramboltEditorView::TimelineQuickRecordingHooks quickRecordingHooks(const AppModel* model)
+LaneRecordingController::TimelineQuickRecordingHooks quickRecordingHooks(const AppModel* model)
 {
-    FramboltEditorView::TimelineQuickRecordingHooks hooks;
+    LaneRecordingController::TimelineQuickRecordingHooks hooks;
     const QPointer<AppModel> app(const_cast<AppModel*>(model));
     hooks.appendLog = [app](const QString& line) {
         if (app)
@@ -168,7 +168,7 @@ EditorWindow::EditorWindow(const EditorSession& session, const AppModel* model,
     m_editor->setTimelineRecordingToast([](const QString& message, double seconds) {
         ToastService::shared().show(message, seconds);
     });
-    m_editor->setTimelineQuickRecordingHooks(quickRecordingHooks(model));
+    m_editor->recording().setTimelineQuickRecordingHooks(quickRecordingHooks(model));
     connectProjectMenuCommands();
     m_editor->exports().setExportJobServices(exportJobServices(model));
     // The paste key falls back to media on the clipboard when it holds no layer.

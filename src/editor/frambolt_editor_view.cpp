@@ -87,6 +87,22 @@ FramboltEditorView::FramboltEditorView(EditorSession session, QSettings& setting
     m_windowActionHooks.handleExportWillSleep = [this] { m_export->handleExportWillSleep(); };
     m_windowActionHooks.handleExportDidWake = [this] { m_export->handleExportDidWake(); };
     m_captions = std::make_unique<CaptionsController>(*this);
+    LaneRecordingController::Placement placement;
+    placement.camera = [this](const QUrl& url, double duration, double startTime,
+                              const std::optional<AudioOnlyRecordingArtifact>& micAudio,
+                              double micAudioOffset) {
+        return appendRecordedCameraClip(url, duration, startTime, micAudio, micAudioOffset);
+    };
+    placement.audio = [this](const QUrl& url, double duration, double startTime) {
+        return appendRecordedStandaloneAudioClip(url, duration, startTime);
+    };
+    placement.toast = [this](const QString& message, double seconds) {
+        if (m_timelineRecordingToast)
+            m_timelineRecordingToast(message, seconds);
+    };
+    placement.loadWaveform = [this](const QUrl& url) { ensureTimelineWaveformLoaded(url); };
+    m_recording =
+        std::make_unique<LaneRecordingController>(*this, m_captureSources, std::move(placement));
     m_tracker->setAutosave([this] { runSaveChain(); });
     // The history starts from the look as opened: the first edit is an undo step too.
     m_tracker->resetHistoryBaseline(m_segment->currentEditorState());
@@ -109,6 +125,7 @@ FramboltEditorView::FramboltEditorView(EditorSession session, QSettings& setting
 FramboltEditorView::~FramboltEditorView()
 {
     m_mediaImportQueue.reset(); // no import result arrives while the rest is torn down
+    m_recording.reset();        // its recorder's reports reach the timeline
     m_playback.reset();
     // Reported results would reach widgets that are being torn down: the document only waits.
     m_versions.reset();
@@ -201,6 +218,11 @@ void FramboltEditorView::redo()
     ChangeScope scope(*this);
     frambolt::redo(*m_context);
     emit stateChanged();
+}
+
+EditorCaptureSourceChoice FramboltEditorView::captureSourceChoice() const
+{
+    return m_captureSources ? m_captureSources() : EditorCaptureSourceChoice{};
 }
 
 void FramboltEditorView::showToast(const QString& message, double seconds)

@@ -41,7 +41,7 @@
 #include "editor/segment_editor_state.h"
 #include "editor/timeline_editing_context.h"
 #include "editor/timeline_lane_controls.h"
-#include "editor/recording/timeline_lane_recorder.h"
+#include "editor/recording/lane_recording_controller.h"
 #include "editor/timeline_view_rows.h"
 #include "editor/timeline_trims.h"
 #include "editor/timeline_waveforms.h"
@@ -113,6 +113,8 @@ public:
     ExportController& exports() { return *m_export; }
     // Caption and annotation styles, and the shown look copied to every layer.
     CaptionsController& captions() { return *m_captions; }
+    // Recording the microphone or camera straight into a timeline lane.
+    LaneRecordingController& recording() { return *m_recording; }
     const EditorAnnotationList& annotationList() const { return m_annotations; }
     ProjectPublishForm& publishForm() override { return m_publishForm; }
     const std::optional<QString>& projectChatPreviousResponseID() const
@@ -360,10 +362,7 @@ public:
     void moveScreenLayerClipToInsertionIndex(const QUuid& clipID, int insertionIndex);
 
     // --- quick recordings placed on the timeline ---
-    struct PlacedCameraRecording {
-        QUuid cameraClipID;
-        std::optional<QUuid> audioClipID; // the microphone clip, when one was placed
-    };
+    using PlacedCameraRecording = frambolt::PlacedCameraRecording;
     // A camera recording started at `timelineStartTime`, fitted into the layer there, with
     // the microphone file aligned by `separateMicAudioTimelineOffset` (camera start minus
     // microphone start): one undo step for both clips, saved once. None when nothing was
@@ -382,36 +381,6 @@ public:
     {
         m_timelineRecordingToast = std::move(toast);
     }
-
-    // --- quick recording into a lane ---
-    // What the lane recordings reach outside the editor; set by the window.
-    struct TimelineQuickRecordingHooks {
-        // Asks for access to the camera or microphone (main thread); unset: the desktop's
-        // capability probes.
-        std::function<PermissionState(TimelineQuickRecordingKind device)> requestPermission;
-        std::function<void()> showPermissionSetupGuide;
-        std::function<void(const QString& line)> appendLog; // lines start with "Editor: "
-        std::function<bool()> videoFormatIsMP4;             // else MOV; unset: MP4
-        // A placed recording's clip for automatic captions and sound clean-up; unset: none.
-        std::function<void(const QUuid& clipID)> queueForCaptionsAndCleanup;
-        // The camera the lane records (unset: the process's shared V4L2 camera source).
-        std::shared_ptr<CameraSource> camera;
-    };
-    void setTimelineQuickRecordingHooks(TimelineQuickRecordingHooks hooks);
-    // A recording of this kind can start with the recording bar's switches and the timeline.
-    bool canStartTimelineQuickRecording(TimelineQuickRecordingKind kind) const;
-    // The lane's record button: stops the lane's own recording, else starts one of its kind.
-    // Returns at once; the devices are driven on the capture worker and the clip is placed
-    // at the playhead of the start once the stop has finished the file.
-    void handleTimelineQuickRecordButton(TimelineQuickRecordingKind kind);
-    void startTimelineQuickRecording(TimelineQuickRecordingKind kind);
-    // `finished` runs on the main thread once the stop is over (also when none ran).
-    void stopTimelineQuickRecording(std::function<void()> finished = {});
-    // The recording bar's camera or microphone changed: a lane recording whose source was
-    // switched off stops (and is placed); otherwise the devices are prepared again.
-    void handleTimelineQuickRecordingSourceStateChanged();
-    // Keeps the recording bar's devices open between lane recordings, or closes them.
-    void refreshTimelineQuickRecordingPreparedSources();
 
     // --- timeline waveforms ---
     // The load states of the waveforms the timeline draws, by the cache identity of the file.
@@ -682,6 +651,7 @@ private:
     std::unique_ptr<CodeModeController> m_codeMode;
     std::unique_ptr<ExportController> m_export;
     std::unique_ptr<CaptionsController> m_captions;
+    std::unique_ptr<LaneRecordingController> m_recording;
     MediaProbePrefetcher m_mediaPrefetch;
     std::unique_ptr<PreviewPlayback> m_playback; // last: stops its players first
     LayerDeletionHooks m_layerDeletionHooks;     // splitting, trimming and deleting layers
@@ -694,21 +664,7 @@ private:
     // --- screen layer reorder, quick recordings and waveforms of the timeline ---
     std::optional<ScreenLayerDragPreviewState> m_screenLayerDragPreview;
     std::function<void(const QString&, double)> m_timelineRecordingToast;
-    TimelineQuickRecordingHooks m_quickRecordingHooks;
-    std::unique_ptr<TimelineLaneRecorder> m_laneRecorder; // made on first use
-    TimelineLaneRecorder& laneRecorder();
     EditorCaptureSourceChoice captureSourceChoice() const;
-    void appendQuickRecordingLog(const QString& text) const;
-    void showQuickRecordingToast(const QString& message) const;
-    bool ensureTimelineQuickRecordingPermissions(TimelineQuickRecordingKind kind);
-    void finishTimelineQuickRecordingStart(TimelineQuickRecordingKind kind, double startTime,
-                                           const TimelineLaneStartOutcome& outcome);
-    void finishTimelineQuickRecordingStop(TimelineQuickRecordingKind kind, double startTime,
-                                          bool micAudioStarted,
-                                          std::optional<QDateTime> micAudioStartReference,
-                                          std::optional<QDateTime> cameraStartReference,
-                                          const TimelineLaneStopOutcome& outcome);
-    void resetTimelineQuickRecordingState();
     std::map<QString, TimelineWaveformState> m_timelineWaveformStates;
     std::map<QString, std::shared_ptr<QObject>> m_timelineWaveformLoads; // watcher by identity
     TimelineWaveformCacheService* m_waveformCache = nullptr;

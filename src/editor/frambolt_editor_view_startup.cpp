@@ -177,7 +177,7 @@ void FramboltEditorView::runStartupSteps(const StartupOptions& options)
     });
     step(22, nullptr); // annotation inspector drafts
     step(23, nullptr); // automatic captions and audio clean-up
-    step(24, [&] { refreshTimelineQuickRecordingPreparedSources(); });
+    step(24, [&] { m_recording->refreshTimelineQuickRecordingPreparedSources(); });
     step(25, [&] {
         if (m_session.beginTitleEditingOnAppear)
             QTimer::singleShot(0, this, [this] {

@@ -48,7 +48,8 @@ void FramboltEditorView::createChangeObservers()
     };
     // A task of its own: a stop it starts runs outside the observers' flush.
     m_observerHooks.handleTimelineQuickRecordingSourceStateChanged = [this] {
-        QTimer::singleShot(0, this, [this] { handleTimelineQuickRecordingSourceStateChanged(); });
+        QTimer::singleShot(
+            0, this, [this] { m_recording->handleTimelineQuickRecordingSourceStateChanged(); });
     };
     m_observerHooks.postToNextTurn = [this](std::function<void()> action) {
         QTimer::singleShot(0, this, [this, action] {

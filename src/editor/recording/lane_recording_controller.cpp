@@ -1,7 +1,9 @@
-// FramboltEditorView: recording the microphone or the camera straight into a timeline lane,
+// LaneRecordingController: recording the microphone or the camera straight into a timeline lane,
 // placed at the playhead of the start.
 
-#include "editor/frambolt_editor_view.h"
+#include "editor/recording/lane_recording_controller.h"
+
+#include "editor/timeline_editing_context.h"
 
 #include "capture/camera_source.h"
 #include "editor/editor_timeline.h"
@@ -22,12 +24,22 @@ QString kindWord(TimelineQuickRecordingKind kind)
 
 } // namespace
 
-void FramboltEditorView::setTimelineQuickRecordingHooks(TimelineQuickRecordingHooks hooks)
+LaneRecordingController::LaneRecordingController(
+    EditorCommitPort& editor, std::function<EditorCaptureSourceChoice()> captureSources,
+    Placement placement)
+    : m_editor(editor), m_captureSources(std::move(captureSources)),
+      m_placement(std::move(placement))
+{
+}
+
+LaneRecordingController::~LaneRecordingController() = default;
+
+void LaneRecordingController::setTimelineQuickRecordingHooks(TimelineQuickRecordingHooks hooks)
 {
     m_quickRecordingHooks = std::move(hooks);
 }
 
-TimelineLaneRecorder& FramboltEditorView::laneRecorder()
+TimelineLaneRecorder& LaneRecordingController::laneRecorder()
 {
     if (!m_laneRecorder) {
         std::shared_ptr<CameraSource> camera = m_quickRecordingHooks.camera;
@@ -37,12 +49,12 @@ TimelineLaneRecorder& FramboltEditorView::laneRecorder()
     return *m_laneRecorder;
 }
 
-EditorCaptureSourceChoice FramboltEditorView::captureSourceChoice() const
+EditorCaptureSourceChoice LaneRecordingController::captureSourceChoice() const
 {
     return m_captureSources ? m_captureSources() : EditorCaptureSourceChoice{};
 }
 
-void FramboltEditorView::appendQuickRecordingLog(const QString& text) const
+void LaneRecordingController::appendQuickRecordingLog(const QString& text) const
 {
     const QString line = QStringLiteral("Editor: ") + text;
     if (m_quickRecordingHooks.appendLog)
@@ -51,28 +63,30 @@ void FramboltEditorView::appendQuickRecordingLog(const QString& text) const
         qInfo().noquote() << line;
 }
 
-void FramboltEditorView::showQuickRecordingToast(const QString& message) const
+void LaneRecordingController::showQuickRecordingToast(const QString& message) const
 {
-    if (m_timelineRecordingToast)
-        m_timelineRecordingToast(message, kEditorToastSeconds);
+    if (m_placement.toast)
+        m_placement.toast(message, kEditorToastSeconds);
 }
 
-bool FramboltEditorView::canStartTimelineQuickRecording(TimelineQuickRecordingKind kind) const
+bool LaneRecordingController::canStartTimelineQuickRecording(TimelineQuickRecordingKind kind) const
 {
     const EditorCaptureSourceChoice sources = captureSourceChoice();
-    return !timelineQuickRecordingRefusal(kind, sources.includeMicrophone, sources.includeCamera,
-                                          !currentScreenTrackClips(m_state.editorTimeline).empty());
+    return !timelineQuickRecordingRefusal(
+        kind, sources.includeMicrophone, sources.includeCamera,
+        !currentScreenTrackClips(m_editor.workingState().editorTimeline).empty());
 }
 
-void FramboltEditorView::handleTimelineQuickRecordButton(TimelineQuickRecordingKind kind)
+void LaneRecordingController::handleTimelineQuickRecordButton(TimelineQuickRecordingKind kind)
 {
-    if (m_state.quickRecording.activeTimelineQuickRecordingKind == kind)
+    if (m_editor.workingState().quickRecording.activeTimelineQuickRecordingKind == kind)
         stopTimelineQuickRecording();
     else
         startTimelineQuickRecording(kind);
 }
 
-bool FramboltEditorView::ensureTimelineQuickRecordingPermissions(TimelineQuickRecordingKind kind)
+bool LaneRecordingController::ensureTimelineQuickRecordingPermissions(
+    TimelineQuickRecordingKind kind)
 {
     const auto granted = [this](TimelineQuickRecordingKind device, const QString& refusal) {
         const auto& request = m_quickRecordingHooks.requestPermission;
@@ -97,26 +111,26 @@ bool FramboltEditorView::ensureTimelineQuickRecordingPermissions(TimelineQuickRe
                    QStringLiteral("Microphone permission required"));
 }
 
-void FramboltEditorView::startTimelineQuickRecording(TimelineQuickRecordingKind kind)
+void LaneRecordingController::startTimelineQuickRecording(TimelineQuickRecordingKind kind)
 {
-    TimelineQuickRecordingState& q = m_state.quickRecording;
+    TimelineQuickRecordingState& q = m_editor.workingState().quickRecording;
     if (q.activeTimelineQuickRecordingKind || q.isStoppingTimelineQuickRecording ||
         q.isStartingTimelineQuickRecording)
         return;
     const EditorCaptureSourceChoice sources = captureSourceChoice();
     if (const auto refusal = timelineQuickRecordingRefusal(
             kind, sources.includeMicrophone, sources.includeCamera,
-            !currentScreenTrackClips(m_state.editorTimeline).empty())) {
+            !currentScreenTrackClips(m_editor.workingState().editorTimeline).empty())) {
         showQuickRecordingToast(*refusal);
         refreshTimelineQuickRecordingPreparedSources();
         return;
     }
     if (!ensureTimelineQuickRecordingPermissions(kind))
         return;
-    const ChangeScope scope(*this);
+    const EditorChangeScope scope(m_editor);
     // Until the devices have started, the record buttons wait.
     q.isStartingTimelineQuickRecording = true;
-    const double startTime = m_state.playbackTime;
+    const double startTime = m_editor.workingState().playbackTime;
     TimelineLaneStartRequest request;
     request.kind = kind;
     request.includeMicrophone = sources.includeMicrophone;
@@ -127,15 +141,14 @@ void FramboltEditorView::startTimelineQuickRecording(TimelineQuickRecordingKind 
     laneRecorder().start(request, [this, kind, startTime](TimelineLaneStartOutcome outcome) {
         finishTimelineQuickRecordingStart(kind, startTime, outcome);
     });
-    emit stateChanged();
+    m_editor.announceStateChanged();
 }
 
-void FramboltEditorView::finishTimelineQuickRecordingStart(TimelineQuickRecordingKind kind,
-                                                           double startTime,
-                                                           const TimelineLaneStartOutcome& outcome)
+void LaneRecordingController::finishTimelineQuickRecordingStart(
+    TimelineQuickRecordingKind kind, double startTime, const TimelineLaneStartOutcome& outcome)
 {
-    const ChangeScope scope(*this);
-    TimelineQuickRecordingState& q = m_state.quickRecording;
+    const EditorChangeScope scope(m_editor);
+    TimelineQuickRecordingState& q = m_editor.workingState().quickRecording;
     q.isStartingTimelineQuickRecording = false;
     for (const QString& line : outcome.log)
         appendQuickRecordingLog(line);
@@ -149,7 +162,7 @@ void FramboltEditorView::finishTimelineQuickRecordingStart(TimelineQuickRecordin
         appendQuickRecordingLog(kindWord(kind) + QStringLiteral(" recording failed to start: ") +
                                 description);
         showQuickRecordingToast(description);
-        emit stateChanged();
+        m_editor.announceStateChanged();
         return;
     }
     q.activeTimelineQuickRecordingStartTime = startTime;
@@ -167,21 +180,22 @@ void FramboltEditorView::finishTimelineQuickRecordingStart(TimelineQuickRecordin
                                 outcome.outputURL->fileName());
         showQuickRecordingToast(QStringLiteral("Recording audio"));
     }
-    emit stateChanged();
+    m_editor.announceStateChanged();
 }
 
-void FramboltEditorView::stopTimelineQuickRecording(std::function<void()> finished)
+void LaneRecordingController::stopTimelineQuickRecording(std::function<void()> finished)
 {
-    TimelineQuickRecordingState& q = m_state.quickRecording;
+    TimelineQuickRecordingState& q = m_editor.workingState().quickRecording;
     if (!q.activeTimelineQuickRecordingKind || q.isStoppingTimelineQuickRecording) {
         if (finished)
             finished();
         return;
     }
-    const ChangeScope scope(*this);
+    const EditorChangeScope scope(m_editor);
     q.isStoppingTimelineQuickRecording = true;
     const TimelineQuickRecordingKind kind = *q.activeTimelineQuickRecordingKind;
-    const double startTime = q.activeTimelineQuickRecordingStartTime.value_or(m_state.playbackTime);
+    const double startTime =
+        q.activeTimelineQuickRecordingStartTime.value_or(m_editor.workingState().playbackTime);
     const bool micAudioStarted = q.activeTimelineCameraMicAudioRecordingStarted;
     const std::optional<QDateTime> micReference = q.activeTimelineCameraMicAudioStartReferenceDate;
     const std::optional<QDateTime> cameraReference = q.activeTimelineCameraStartReferenceDate;
@@ -194,15 +208,15 @@ void FramboltEditorView::stopTimelineQuickRecording(std::function<void()> finish
                             if (finished)
                                 finished();
                         });
-    emit stateChanged();
+    m_editor.announceStateChanged();
 }
 
-void FramboltEditorView::finishTimelineQuickRecordingStop(
+void LaneRecordingController::finishTimelineQuickRecordingStop(
     TimelineQuickRecordingKind kind, double startTime, bool micAudioStarted,
     std::optional<QDateTime> micAudioStartReference, std::optional<QDateTime> cameraStartReference,
     const TimelineLaneStopOutcome& outcome)
 {
-    const ChangeScope scope(*this);
+    const EditorChangeScope scope(m_editor);
     for (const QString& line : outcome.log)
         appendQuickRecordingLog(line);
     if (outcome.error || !outcome.url) {
@@ -230,10 +244,12 @@ void FramboltEditorView::finishTimelineQuickRecordingStop(
     if (kind == TimelineQuickRecordingKind::audio) {
         appendQuickRecordingLog(QStringLiteral("Stopped audio-only recording: ") + path);
         const std::optional<QUuid> id =
-            appendRecordedStandaloneAudioClip(*outcome.url, outcome.duration, startTime);
+            m_placement.audio ? m_placement.audio(*outcome.url, outcome.duration, startTime)
+                              : std::nullopt;
         if (id) {
             queue(*id);
-            ensureTimelineWaveformLoaded(*outcome.url);
+            if (m_placement.loadWaveform)
+                m_placement.loadWaveform(*outcome.url);
             showQuickRecordingToast(QStringLiteral("Audio recording added"));
         } else {
             notPlaced();
@@ -253,17 +269,20 @@ void FramboltEditorView::finishTimelineQuickRecordingStop(
     appendQuickRecordingLog(QStringLiteral("Stopped timeline camera recording: ") + path);
     if (offset)
         appendQuickRecordingLog(timelineCameraMicAudioOffsetText(*offset));
-    const auto placed = appendRecordedCameraClip(*outcome.url, outcome.duration, startTime,
-                                                 outcome.micAudio, offset.value_or(0));
+    const std::optional<PlacedCameraRecording> placed =
+        m_placement.camera ? m_placement.camera(*outcome.url, outcome.duration, startTime,
+                                                outcome.micAudio, offset.value_or(0))
+                           : std::nullopt;
     if (placed) {
         if (!placed->audioClipID) {
-            const auto& hasAudio = m_services.media.hasAudioTrack;
+            const auto& hasAudio = m_editor.timelineContext().services().media.hasAudioTrack;
             if (hasAudio && hasAudio(*outcome.url) && captureSourceChoice().includeMicrophone)
                 queue(placed->cameraClipID);
         } else {
             queue(*placed->audioClipID);
             if (outcome.micAudio)
-                ensureTimelineWaveformLoaded(outcome.micAudio->url);
+                if (m_placement.loadWaveform)
+                    m_placement.loadWaveform(outcome.micAudio->url);
         }
     }
     if (!placed)
@@ -275,22 +294,22 @@ void FramboltEditorView::finishTimelineQuickRecordingStop(
     resetTimelineQuickRecordingState();
 }
 
-void FramboltEditorView::resetTimelineQuickRecordingState()
+void LaneRecordingController::resetTimelineQuickRecordingState()
 {
-    const ChangeScope scope(*this);
-    TimelineQuickRecordingState& q = m_state.quickRecording;
+    const EditorChangeScope scope(m_editor);
+    TimelineQuickRecordingState& q = m_editor.workingState().quickRecording;
     q.activeTimelineQuickRecordingKind.reset();
     q.activeTimelineQuickRecordingStartTime.reset();
     q.activeTimelineCameraMicAudioRecordingStarted = false;
     q.activeTimelineCameraStartReferenceDate.reset();
     q.activeTimelineCameraMicAudioStartReferenceDate.reset();
     q.isStoppingTimelineQuickRecording = false;
-    emit stateChanged();
+    m_editor.announceStateChanged();
 }
 
-void FramboltEditorView::handleTimelineQuickRecordingSourceStateChanged()
+void LaneRecordingController::handleTimelineQuickRecordingSourceStateChanged()
 {
-    const TimelineQuickRecordingState& q = m_state.quickRecording;
+    const TimelineQuickRecordingState& q = m_editor.workingState().quickRecording;
     const EditorCaptureSourceChoice sources = captureSourceChoice();
     if (q.activeTimelineQuickRecordingKind == TimelineQuickRecordingKind::audio &&
         !sources.includeMicrophone) {
@@ -305,9 +324,9 @@ void FramboltEditorView::handleTimelineQuickRecordingSourceStateChanged()
     refreshTimelineQuickRecordingPreparedSources();
 }
 
-void FramboltEditorView::refreshTimelineQuickRecordingPreparedSources()
+void LaneRecordingController::refreshTimelineQuickRecordingPreparedSources()
 {
-    const TimelineQuickRecordingState& q = m_state.quickRecording;
+    const TimelineQuickRecordingState& q = m_editor.workingState().quickRecording;
     if (q.activeTimelineQuickRecordingKind || q.isStartingTimelineQuickRecording)
         return;
     const EditorCaptureSourceChoice sources = captureSourceChoice();

@@ -87,7 +87,7 @@ protected:
         editor = std::make_unique<FramboltEditorView>(session, settings, options);
         editor->setTimelineRecordingToast(
             [this](const QString& message, double) { toasts << message; });
-        FramboltEditorView::TimelineQuickRecordingHooks hooks;
+        LaneRecordingController::TimelineQuickRecordingHooks hooks;
         hooks.requestPermission = [this](Kind device) {
             asked << device;
             return device == Kind::camera ? cameraPermission : microphonePermission;
@@ -96,7 +96,7 @@ protected:
         hooks.appendLog = [this](const QString& line) { log << line; };
         hooks.camera =
             std::make_shared<CameraSource>(generatedCameraLister(), generatedCameraOpener());
-        editor->setTimelineQuickRecordingHooks(std::move(hooks));
+        editor->recording().setTimelineQuickRecordingHooks(std::move(hooks));
         editor->startEditorOnAppear({});
         editor->openProjectFileOnAppear();
     }
@@ -111,7 +111,7 @@ protected:
     // Presses the lane's button and waits until the recording runs (or the start failed).
     void startRecording(Kind kind)
     {
-        editor->handleTimelineQuickRecordButton(kind);
+        editor->recording().handleTimelineQuickRecordButton(kind);
         EXPECT_TRUE(recording().isStartingTimelineQuickRecording);
         ASSERT_TRUE(
             test::waitFor([&] { return !recording().isStartingTimelineQuickRecording; }, 10000));
@@ -127,7 +127,7 @@ protected:
     }
     void stopRecording(Kind kind)
     {
-        editor->handleTimelineQuickRecordButton(kind);
+        editor->recording().handleTimelineQuickRecordButton(kind);
         ASSERT_TRUE(test::waitFor([&] { return idle(); }, 20000));
         editor->waitForPendingWrites();
     }
@@ -165,8 +165,8 @@ TEST_F(TimelineLaneRecordingTest, RefusedStartsAskForNoPermissionAndTheButtonsSa
     EXPECT_EQ(
         recordHelp(timeline_row_id::camera()),
         std::pair(false, QStringLiteral("Turn on Camera in the recording bar to record camera")));
-    editor->handleTimelineQuickRecordButton(Kind::audio);
-    editor->handleTimelineQuickRecordButton(Kind::camera);
+    editor->recording().handleTimelineQuickRecordButton(Kind::audio);
+    editor->recording().handleTimelineQuickRecordButton(Kind::camera);
     EXPECT_EQ(toasts, QStringList({"Turn on Mic in the recording bar first",
                                    "Turn on Camera in the recording bar first"}));
     EXPECT_TRUE(asked.isEmpty());
@@ -181,12 +181,12 @@ TEST_F(TimelineLaneRecordingTest, RefusedStartsAskForNoPermissionAndTheButtonsSa
               std::pair(true, QStringLiteral("Record audio only")));
     microphonePermission = PermissionState::notDetermined;
     toasts.clear();
-    editor->handleTimelineQuickRecordButton(Kind::camera);
+    editor->recording().handleTimelineQuickRecordButton(Kind::camera);
     EXPECT_EQ(asked, QList<Kind>({Kind::camera, Kind::audio}));
     EXPECT_EQ(toasts, QStringList({"Microphone permission required"}));
     EXPECT_EQ(guides, 1);
     cameraPermission = PermissionState::denied;
-    editor->handleTimelineQuickRecordButton(Kind::camera);
+    editor->recording().handleTimelineQuickRecordButton(Kind::camera);
     EXPECT_EQ(toasts.last(), "Camera permission required");
     EXPECT_EQ(guides, 2);
     EXPECT_TRUE(idle());
@@ -200,7 +200,7 @@ TEST_F(TimelineLaneRecordingTest, TheCameraLaneNeedsALayer)
     const auto controls = editor->timelineLaneControls(*row(timeline_row_id::camera()));
     EXPECT_FALSE(controls.record->isEnabled);
     EXPECT_EQ(controls.record->help, "Add a layer before recording camera");
-    editor->handleTimelineQuickRecordButton(Kind::camera);
+    editor->recording().handleTimelineQuickRecordButton(Kind::camera);
     EXPECT_EQ(toasts, QStringList({"Add a layer before recording camera"}));
     EXPECT_TRUE(asked.isEmpty());
 }
@@ -220,7 +220,7 @@ TEST_F(TimelineLaneRecordingTest, TwoSecondsOfAToneGoIntoTheAudioLaneAtThePlayhe
     EXPECT_EQ(audioControls.record->help, "Stop audio recording");
     sources.includeCamera = true;
     EXPECT_FALSE(editor->timelineLaneControls(*row(timeline_row_id::camera())).record->isEnabled);
-    editor->handleTimelineQuickRecordButton(Kind::camera); // changes nothing
+    editor->recording().handleTimelineQuickRecordButton(Kind::camera); // changes nothing
     EXPECT_EQ(recording().activeTimelineQuickRecordingKind, Kind::audio);
 
     const std::unique_ptr<TimelineBar> bar = std::make_unique<TimelineBar>(*editor);
@@ -231,8 +231,8 @@ TEST_F(TimelineLaneRecordingTest, TwoSecondsOfAToneGoIntoTheAudioLaneAtThePlayhe
     if (const QString shots = qEnvironmentVariable("FRAMBOLT_SCREENSHOT_DIR"); !shots.isEmpty())
         bar->grab().save(QDir(shots).filePath(QStringLiteral("timeline-audio-lane-recording.png")));
     const std::size_t undoSteps = editor->undoHistory().undoEntries().size();
-    editor->stopTimelineQuickRecording();
-    editor->stopTimelineQuickRecording(); // a second stop during the stop is ignored
+    editor->recording().stopTimelineQuickRecording();
+    editor->recording().stopTimelineQuickRecording(); // a second stop during the stop is ignored
     ASSERT_NO_FATAL_FAILURE(stopRecording(Kind::audio));
 
     const QStringList files = QDir(folder(FramboltMediaFolder::sounds)).entryList(QDir::Files);
@@ -269,7 +269,7 @@ TEST_F(TimelineLaneRecordingTest, TheCameraLaneRecordsTheGeneratedCameraWithTheM
     sources.includeCamera = true;
     sources.includeMicrophone = true;
     // The devices kept open between recordings, as the editor does, so that both start at once.
-    editor->refreshTimelineQuickRecordingPreparedSources();
+    editor->recording().refreshTimelineQuickRecordingPreparedSources();
     editor->setPlaybackTime(2, false);
     ASSERT_NO_FATAL_FAILURE(startRecording(Kind::camera));
     EXPECT_EQ(toasts.last(), "Recording camera");
