@@ -207,14 +207,7 @@ EditorAnnotation FramboltEditorView::defaultTextAnnotation(QPointF point, const 
     a.id = QUuid::createUuid();
     a.tool = EditorTool::text;
     a.geometry = AnnotationGeometry::text({point.x(), point.y()}, text);
-    writeCaptionStyleFields(a, style);
-    a.lineHeightMultiple = TextAnnotationDefaults::textLineHeightMultiple;
-    const QString centre = rawValue(TextAnnotationDefaults::textAlignment);
-    a.textAlignmentRawValue = centre;
-    a.textContainerHorizontalAlignmentRawValue = centre;
-    a.textContainerVerticalAlignmentRawValue = centre;
-    if (!style.fitsText)
-        a.textBoxWidthNormalized = TextAnnotationDefaults::captionFixedWidthNormalized;
+    writeDefaultTextLayoutFields(a, style);
     a.textBottomMargin = TextAnnotationDefaults::textBottomMargin;
     a.textBottomMarginAnchorRawValue = rawValue(TextAnnotationDefaults::textBottomMarginAnchor);
     a.startTime = timing.start;

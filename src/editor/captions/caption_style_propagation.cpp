@@ -48,6 +48,18 @@ std::optional<double> present(double value)
 
 } // namespace
 
+void writeDefaultTextLayoutFields(EditorAnnotation& a, const CaptionStyleSettings& style)
+{
+    writeCaptionStyleFields(a, style);
+    a.lineHeightMultiple = TextAnnotationDefaults::textLineHeightMultiple;
+    const QString centre = rawValue(TextAnnotationDefaults::textAlignment);
+    a.textAlignmentRawValue = centre;
+    a.textContainerHorizontalAlignmentRawValue = centre;
+    a.textContainerVerticalAlignmentRawValue = centre;
+    if (!style.fitsText)
+        a.textBoxWidthNormalized = TextAnnotationDefaults::captionFixedWidthNormalized;
+}
+
 void writeCaptionStyleFields(EditorAnnotation& a, const CaptionStyleSettings& s)
 {
     a.color = s.textColor;

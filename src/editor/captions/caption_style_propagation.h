@@ -35,6 +35,9 @@ CaptionLayout captionLayout(const TimelineEditingContext& context);
 // padding, background, the active word (near-0 padding and offsets absent), material,
 // stroke, shadows, content offsets and corner. Alignment, box and position stay.
 void writeCaptionStyleFields(EditorAnnotation& annotation, const CaptionStyleSettings& style);
+// The layout of a new plain text in `style`: the style's fields, the default line height,
+// centred alignment, and the fixed width of a style that does not fit its text.
+void writeDefaultTextLayoutFields(EditorAnnotation& annotation, const CaptionStyleSettings& style);
 
 // `annotations` with every caption of `sourceClipID` in `style` (canvas-anchored ones share
 // the first text caption's bottom anchor); everything else unchanged, order kept.

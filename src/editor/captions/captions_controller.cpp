@@ -178,7 +178,8 @@ void CaptionsController::resetSelectedAnnotationToDefaults()
         a.shapeCornerRadius = D::annotationShapeCornerRadius;
         break;
     case EditorTool::text: {
-        const EditorAnnotation fresh = defaultTextAnnotation({0, 0}, {});
+        EditorAnnotation fresh;
+        writeDefaultTextLayoutFields(fresh, resolvedCaptionStyle(std::nullopt));
         writeCaptionStyleFields(a, resolvedCaptionStyle(std::nullopt));
         a.lineHeightMultiple = fresh.lineHeightMultiple;
         a.textAlignmentRawValue = fresh.textAlignmentRawValue;
