@@ -29,7 +29,7 @@
 #include "editor/layer_deletion.h"
 #include "editor/media_probe_prefetch.h"
 #include "editor/captions/captions_controller.h"
-#include "editor/code/code_mode_text_store.h"
+#include "editor/code/code_mode_controller.h"
 #include "editor/editor_pane_bindings.h"
 #include "editor/preview_canvas_geometry.h"
 #include "editor/preview_playback.h"

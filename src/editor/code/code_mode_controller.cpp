@@ -1,6 +1,8 @@
-#include "editor/frambolt_editor_view.h"
+#include "editor/code/code_mode_controller.h"
 
 #include "editor/code/code_mode_text_edits.h"
+#include "editor/editor_change_observers.h"
+#include "editor/versions/versions_controller.h"
 #include "project/zel_project_service.h"
 #include "project/zel_project_validator.h"
 
