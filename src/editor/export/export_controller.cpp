@@ -1,13 +1,13 @@
 #include "editor/export/export_controller.h"
 
 #include "editor/code/code_mode_controller.h"
+#include "editor/editor_timeline.h"
 #include "editor/project_document_controller.h"
 
 #include "capture/capture_options.h"
 #include "export/export_directory.h"
 #include "export/export_progress_model.h"
 #include "project/file_system.h"
-#include "editor/editor_timeline.h"
 
 #include <QDesktopServices>
 
