@@ -366,9 +366,9 @@ void FramboltEditorView::tearDownPlayers()
     emit stateChanged();
 }
 
-void ExportController::suspendEditorPreviewForExportIsolation()
+void FramboltEditorView::suspendEditorPreviewForExportIsolation()
 {
-    EditorChangeScope scope(m_editor);
+    ChangeScope scope(*this);
     m_playback->clearFastPathSnapshot();
     if (m_state.playback.isPlaybackActive)
         m_playback->togglePlayback(); // pauses the players
@@ -391,19 +391,19 @@ void ExportController::suspendEditorPreviewForExportIsolation()
     m_hoveredTimelineRowLabelID.reset();
     m_state.drags = {};
     emit hoverChanged();
-    m_editor.announceStateChanged();
+    emit stateChanged();
 }
 
-void ExportController::restoreEditorPreviewAfterExportIsolation()
+void FramboltEditorView::restoreEditorPreviewAfterExportIsolation()
 {
-    EditorChangeScope scope(m_editor);
+    ChangeScope scope(*this);
     m_state.playback.isPlaybackActive = false;
     m_state.playback.isScrubbingTimeline = false;
     m_state.playback.wasPlayingBeforeScrub = false;
     m_playback->stopPlaybackTimer();
     m_playback->clearFastPathSnapshot();
     m_playback->synchronizeScreenMediaForCurrentTime(true);
-    m_editor.announceStateChanged();
+    emit stateChanged();
 }
 
 } // namespace frambolt
