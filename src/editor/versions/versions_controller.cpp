@@ -163,8 +163,7 @@ VersionsController::applyLoadedProjectSnapshot(const ZelProjectFile& project,
         m_editor.workingState().versions.versionDirtySince.reset();
         m_versionHistory->pruneProjectVersionPreviewCache();
     }
-    m_editor.replaceProjectContent(project, persistAfterApply);
-    m_editor.announceStateChanged();
+    m_editor.replaceProjectContent(project, persistAfterApply); // announces the change
     return {};
 }
 
