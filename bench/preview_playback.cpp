@@ -16,8 +16,8 @@
 //   the incoming frames presented.
 // Run it under Xvfb; it starts its own sound server.
 #include "editor/frambolt_editor_view.h"
-#include "editor/preview_audio_mix.h"
-#include "editor/preview_transition_player.h"
+#include "editor/preview/preview_audio_mix.h"
+#include "editor/preview/preview_transition_player.h"
 #include "editor/ui/preview/live_preview_stage_widget.h"
 #include "media/frame_reader.h"
 #include "media/preview_player.h"

@@ -9,7 +9,7 @@
 #include "app/text_render_services.h"
 #include "app/toast_service.h"
 #include "editor/frambolt_editor_view.h"
-#include "editor/preview_audio_mix.h"
+#include "editor/preview/preview_audio_mix.h"
 #include "editor/ui/code/code_mode_window.h"
 #include "editor/ui/editor_event_monitors.h"
 #include "editor/ui/editor_workspace.h"

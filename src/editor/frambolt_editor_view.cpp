@@ -4,7 +4,7 @@
 #include "editor/clip_media_presence.h"
 #include "editor/editor_timeline.h"
 #include "editor/linked_camera_audio.h"
-#include "editor/preview_transition_player.h"
+#include "editor/preview/preview_transition_player.h"
 #include "editor/timeline_selection.h"
 #include "editor/timeline_undo.h"
 #include "project/file_system.h"

@@ -1,4 +1,4 @@
-#include "editor/preview_transition_player.h"
+#include "editor/preview/preview_transition_player.h"
 #include "editor/ui/preview/live_preview_stage_widget.h"
 
 #include "editor_test_support.h"

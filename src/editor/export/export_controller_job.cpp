@@ -1,7 +1,7 @@
 #include "editor/export/export_controller.h"
 
 #include "editor/code/code_mode_controller.h"
-#include "editor/preview_transition_stills.h"
+#include "editor/preview/preview_transition_stills.h"
 #include "editor/project_document_controller.h"
 
 #include "export/export_job_work.h"

@@ -4,7 +4,7 @@
 // runs here); everything else is real: ffmpeg media, the exporters and ffprobe.
 
 #include "editor/frambolt_editor_view.h"
-#include "editor/preview_transition_stills.h"
+#include "editor/preview/preview_transition_stills.h"
 
 #include "support/event_loop_waits.h"
 #include "support/ffprobe_json.h"

@@ -1,6 +1,6 @@
 #include "editor/ui/preview/live_preview_stage_widget.h"
 
-#include "editor/preview_transition_player.h"
+#include "editor/preview/preview_transition_player.h"
 #include "export/frame_snapshot_builder.h"
 #include "export/still_image_export.h"
 #include "render/text/annotation_painter.h"

@@ -1,4 +1,4 @@
-#include "editor/preview_audio_model.h"
+#include "editor/preview/preview_audio_model.h"
 
 #include "core/json.h"
 

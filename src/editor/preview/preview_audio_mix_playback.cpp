@@ -1,6 +1,6 @@
-#include "editor/preview_audio_mix_playback.h"
+#include "editor/preview/preview_audio_mix_playback.h"
 
-#include "editor/preview_audio_mix.h"
+#include "editor/preview/preview_audio_mix.h"
 
 #include <QCoreApplication>
 #include <QDir>

@@ -1,4 +1,4 @@
-#include "editor/playback_debug_metrics.h"
+#include "editor/preview/playback_debug_metrics.h"
 
 #include <cstdio>
 #include <cstdlib>

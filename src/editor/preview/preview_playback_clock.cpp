@@ -1,7 +1,7 @@
-#include "editor/preview_playback.h"
+#include "editor/preview/preview_playback.h"
 
-#include "editor/preview_audio_model.h"
-#include "editor/preview_playback_rules.h"
+#include "editor/preview/preview_audio_model.h"
+#include "editor/preview/preview_playback_rules.h"
 #include "editor/timeline_rebase.h"
 #include "project/timeline_queries.h"
 #include "render/transitions/scene_transition_model.h"

@@ -14,9 +14,9 @@
 
 #include "editor/editor_settings.h"
 #include "editor/editor_view_state.h"
-#include "editor/live_preview_frame_source.h"
-#include "editor/preview_playback.h"
-#include "editor/preview_transition_stills.h"
+#include "editor/preview/live_preview_frame_source.h"
+#include "editor/preview/preview_playback.h"
+#include "editor/preview/preview_transition_stills.h"
 #include "editor/timeline_editing_context.h"
 
 #include <QSizeF>

@@ -1,4 +1,4 @@
-#include "editor/preview_audio_mix.h"
+#include "editor/preview/preview_audio_mix.h"
 
 #include "editor/timeline_rebase.h"
 

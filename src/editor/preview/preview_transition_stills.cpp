@@ -1,4 +1,4 @@
-#include "editor/preview_transition_stills.h"
+#include "editor/preview/preview_transition_stills.h"
 
 #include "core/json.h"
 #include "core/lru_cache.h"

@@ -1,4 +1,4 @@
-#include "editor/live_preview_frame_source.h"
+#include "editor/preview/live_preview_frame_source.h"
 
 namespace frambolt {
 

@@ -1,4 +1,4 @@
-#include "editor/preview_audio_mix.h"
+#include "editor/preview/preview_audio_mix.h"
 
 #include "support/ffprobe_json.h"
 #include "support/media_generator.h"

@@ -1,9 +1,9 @@
-#include "editor/preview_playback.h"
+#include "editor/preview/preview_playback.h"
 
 #include "editor/clip_media_presence.h"
 #include "editor/linked_audio_preference.h"
-#include "editor/preview_audio_model.h"
-#include "editor/preview_playback_rules.h"
+#include "editor/preview/preview_audio_model.h"
+#include "editor/preview/preview_playback_rules.h"
 #include "editor/timeline_clip_lists.h"
 #include "editor/timeline_rebase.h"
 #include "project/file_system.h"

@@ -1,4 +1,4 @@
-#include "editor/preview_media_player.h"
+#include "editor/preview/preview_media_player.h"
 
 #include <QObject>
 #include <QThreadPool>

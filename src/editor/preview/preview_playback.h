@@ -19,10 +19,10 @@
 
 #include "editor/editor_settings.h"
 #include "editor/editor_view_state.h"
-#include "editor/preview_audio_mix_playback.h"
-#include "editor/preview_audio_model.h"
-#include "editor/preview_media_player.h"
-#include "editor/preview_playback_rules.h"
+#include "editor/preview/preview_audio_mix_playback.h"
+#include "editor/preview/preview_audio_model.h"
+#include "editor/preview/preview_media_player.h"
+#include "editor/preview/preview_playback_rules.h"
 #include "editor/timeline_editing_context.h"
 #include "project/timeline_model.h"
 

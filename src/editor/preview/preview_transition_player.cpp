@@ -1,7 +1,7 @@
-#include "editor/preview_transition_player.h"
+#include "editor/preview/preview_transition_player.h"
 
-#include "editor/preview_audio_model.h"
-#include "editor/preview_playback_rules.h"
+#include "editor/preview/preview_audio_model.h"
+#include "editor/preview/preview_playback_rules.h"
 #include "editor/timeline_clip_lists.h"
 #include "project/file_system.h"
 #include "project/timeline_queries.h"

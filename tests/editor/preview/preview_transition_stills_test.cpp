@@ -1,4 +1,4 @@
-#include "editor/preview_transition_stills.h"
+#include "editor/preview/preview_transition_stills.h"
 
 #include "support/event_loop_waits.h"
 #include "support/media_generator.h"

@@ -1,6 +1,6 @@
 #include "editor/frambolt_editor_view.h"
 
-#include "editor/preview_transition_player.h"
+#include "editor/preview/preview_transition_player.h"
 
 namespace frambolt {
 
