@@ -4,7 +4,6 @@
 #include "editor/clip_media_presence.h"
 #include "editor/editor_timeline.h"
 #include "editor/linked_camera_audio.h"
-#include "editor/preview/preview_transition_player.h"
 #include "editor/timeline_selection.h"
 #include "editor/timeline_undo.h"
 #include "project/file_system.h"
@@ -59,8 +58,8 @@ FramboltEditorView::FramboltEditorView(EditorSession session, QSettings& setting
     m_services.markAnnotationsChanged = [this] { m_segment->markAnnotationsChanged(); };
     m_services.saveProject = [this] { runSaveChain(); };
     m_services.synchronizeScreenMedia = [this](bool forceSeek) {
-        if (m_playback)
-            m_playback->synchronizeScreenMediaForCurrentTime(forceSeek);
+        if (m_preview)
+            m_preview->playback().synchronizeScreenMediaForCurrentTime(forceSeek);
     };
     m_services.media = std::move(options.media);
     m_captureSources = std::move(options.captureSources);
@@ -107,14 +106,8 @@ FramboltEditorView::FramboltEditorView(EditorSession session, QSettings& setting
     // The history starts from the look as opened: the first edit is an undo step too.
     m_tracker->resetHistoryBaseline(m_segment->currentEditorState());
     m_mediaPrefetch.prefetch(m_state.editorTimeline);
-    std::unique_ptr<PreviewMediaPlayerOpener> transitionPlayers =
-        options.playback.playerFactory
-            ? immediatePreviewPlayerOpener(options.playback.playerFactory)
-            : ffmpegPreviewPlayerOpener();
-    m_playback = std::make_unique<PreviewPlayback>(m_state, *m_context, m_settings,
-                                                   std::move(options.playback));
-    connectPlayback();
-    createSceneTransitionPreview(std::move(transitionPlayers));
+    m_canvas = std::make_unique<CanvasController>(*this);
+    m_preview = std::make_unique<PreviewController>(*this, std::move(options.playback));
     createChangeObservers();
     registerForMediaLibraryRelocations();
     if (QCoreApplication* app = QCoreApplication::instance())
@@ -126,7 +119,7 @@ FramboltEditorView::~FramboltEditorView()
 {
     m_mediaImportQueue.reset(); // no import result arrives while the rest is torn down
     m_recording.reset();        // its recorder's reports reach the timeline
-    m_playback.reset();
+    m_preview.reset();
     // Reported results would reach widgets that are being torn down: the document only waits.
     m_versions.reset();
     m_document.reset();
@@ -362,20 +355,14 @@ void FramboltEditorView::tearDownPlayers()
 {
     const ChangeScope scope(*this);
     m_versions->versionHistory().stopVersionAutosaveTimer();
-    m_playback->tearDown();
+    m_preview->playback().tearDown();
     emit stateChanged();
 }
 
 void FramboltEditorView::suspendEditorPreviewForExportIsolation()
 {
     ChangeScope scope(*this);
-    m_playback->clearFastPathSnapshot();
-    if (m_state.playback.isPlaybackActive)
-        m_playback->togglePlayback(); // pauses the players
-    m_state.playback.isPlaybackActive = false;
-    m_state.playback.isScrubbingTimeline = false;
-    m_state.playback.wasPlayingBeforeScrub = false;
-    m_playback->stopPlaybackTimer();
+    m_preview->suspendForExportIsolation();
     dismissMediaGalleryPreview();
     dismissMediaGalleryOptimization();
     setCodeModeWindowPresented(false);
@@ -397,12 +384,7 @@ void FramboltEditorView::suspendEditorPreviewForExportIsolation()
 void FramboltEditorView::restoreEditorPreviewAfterExportIsolation()
 {
     ChangeScope scope(*this);
-    m_state.playback.isPlaybackActive = false;
-    m_state.playback.isScrubbingTimeline = false;
-    m_state.playback.wasPlayingBeforeScrub = false;
-    m_playback->stopPlaybackTimer();
-    m_playback->clearFastPathSnapshot();
-    m_playback->synchronizeScreenMediaForCurrentTime(true);
+    m_preview->restoreAfterExportIsolation();
     emit stateChanged();
 }
 

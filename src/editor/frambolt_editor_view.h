@@ -31,8 +31,8 @@
 #include "editor/captions/captions_controller.h"
 #include "editor/code/code_mode_controller.h"
 #include "editor/editor_pane_bindings.h"
-#include "editor/preview/preview_canvas_geometry.h"
-#include "editor/preview/preview_playback.h"
+#include "editor/canvas/canvas_controller.h"
+#include "editor/preview/preview_controller.h"
 #include "editor/project_document_controller.h"
 #include "editor/project_snapshot.h"
 #include "editor/versions/versions_controller.h"
@@ -73,7 +73,6 @@ class QSettings;
 namespace frambolt {
 
 class MediaGalleryOptimization;
-class SceneTransitionPreview;
 
 // Main thread only.
 class FramboltEditorView : public QObject, public EditorCommitPort {
@@ -168,18 +167,11 @@ public:
     // look, the assistant transcript and, when asked, the publish section.
     ZelProjectFile currentProjectSnapshot(bool includePublishState) override;
 
-    // --- preview playback ---
-    PreviewPlayback& playback() { return *m_playback; }
-    // Space and the play control: starts or pauses the live preview.
-    void togglePlayback();
-    // The playhead drag on the timeline ruler: playback pauses while it lasts and resumes
-    // afterwards when it ran before.
-    void beginTimelineScrub();
-    void scrubTimeline(double time);
-    void endTimelineScrub();
-    // Records the live stage's geometry (points): ignored while the stage is 1 point or less;
-    // the stage size only when it moved more than 0.5 point.
-    void updateLivePreviewGeometry(QSizeF stageSize, QRectF mediaRect, QSizeF canvasBoundsSize);
+    // The live preview: playback, scrub, scene transitions, stage geometry, clip rates.
+    PreviewController& preview() { return *m_preview; }
+    // The stage's annotation canvas: hit tests, hover and the drawing gestures.
+    CanvasController& canvas() { return *m_canvas; }
+
     // --- splitting, trimming and deleting layers -------------------------------------------
 
     // The whole new camera track (no undo entry of its own; callers of a user edit push one).
@@ -487,40 +479,6 @@ public:
     void restoreEditorPreviewAfterExportIsolation();
 
 public:
-    // --- annotation canvas ---
-    // Stage points (origin at the stage's top left); `mediaRect` is the unzoomed media window.
-
-    // The annotations drawn at the playhead (visible, not faded out), in drawing order.
-    std::vector<EditorAnnotation> previewRenderedAnnotationsAtPlaybackTime() const;
-    // The geometry drawn now: the selected annotation moved by the running drag.
-    AnnotationGeometry displayedGeometry(const EditorAnnotation& annotation) const;
-    std::optional<QRectF> previewAnnotationBounds(const EditorAnnotation& annotation,
-                                                  const std::optional<AnnotationGeometry>& geometry,
-                                                  const QRectF& mediaRect,
-                                                  const QSizeF& stageSize) const;
-    // The camera tile, the screen clip and the drawn annotations at the playhead.
-    PreviewHitInputs previewHitInputs(const QSizeF& stageSize, const QRectF& mediaRect) const;
-    std::optional<PreviewLayerSelectionTarget>
-    previewLayerSelectionTarget(QPointF point, const QSizeF& stageSize, const QRectF& mediaRect,
-                                const std::optional<QUuid>& hitAnnotationID) const;
-    // The pointer over the stage (none: it left): both hover values follow it with the select
-    // tool while nothing plays; otherwise both are cleared.
-    void handlePreviewHover(std::optional<QPointF> point, const QSizeF& stageSize,
-                            const QRectF& mediaRect);
-    // One press/move/release gesture on the stage; a press alone is a gesture of length 0.
-    void handleCanvasGestureChanged(QPointF start, QPointF location, const QRectF& mediaRect,
-                                    const QSizeF& stageSize);
-    void handleCanvasGestureEnded(QPointF start, QPointF location, const QRectF& mediaRect,
-                                  const QSizeF& stageSize);
-    // Where a new annotation goes on the timeline: at the playhead inside the clip under it,
-    // at most 2 s, at least 0.05 s before the clip's end.
-    AnnotationResolvedTiming defaultInsertedAnnotationTiming() const;
-    // A new plain text centred at a normalised point, in the default caption style.
-    EditorAnnotation defaultTextAnnotation(QPointF point, const QString& text) const;
-    // The live annotations as the stage draws them (drag applied) with their segment.
-    std::optional<LiveFrameAnnotations> liveFrameAnnotations() const;
-
-public:
 signals:
     void timelineChanged();
     void selectionChanged();
@@ -580,16 +538,6 @@ public:
     // Ctrl-D on a zoom keyframe: a copy one second later on the timeline, within its clip.
     bool duplicateSelectedZoomKeyframeOneSecondLater();
 
-    // The inspector's rate controls: a new rate keeps the source the clip shows and changes its
-    // length; the clips after it follow. No undo entry of its own.
-    void applyZoomPlaybackRateToScreenClip(const QUuid& clipID, double playbackRate,
-                                           bool shouldAutosave);
-    void applyPlaybackRateToCameraClip(const QUuid& clipID, double playbackRate,
-                                       bool shouldAutosave);
-    // The zoom inspector's "Animation Timing": the working timing, and the selected keyframe's.
-    ZoomAnimationTiming zoomAnimationTiming() const;
-    void setZoomAnimationTiming(ZoomAnimationTiming timing);
-
     // Escape in the title field: the stored title comes back, nothing is saved.
     void cancelProjectTitleEditing();
     // Dismissing the editor's alert.
@@ -613,12 +561,6 @@ private:
     void initializeScreenTrackIfNeeded();
     void applyStartupCanvasRatio(AspectRatioPreset modelPreset);
     void runStartupSteps(const StartupOptions& options);
-    // annotation canvas
-    TextBoxMeasurer canvasTextBoxMeasurer() const;
-    double currentTimelineDuration() const;
-    void pickOnCanvas(QPointF start, const QRectF& mediaRect, const QSizeF& stageSize);
-    void moveSelectionOnCanvas(QPointF location, const QRectF& mediaRect, const QSizeF& stageSize);
-    void appendDrawnAnnotation(EditorAnnotation annotation);
 
     EditorWorkspaceState m_workspace;
     EditorObserverHooks m_observerHooks;
@@ -633,7 +575,6 @@ private:
     // The change pipeline of the look: write-back onto the segment, undo step, save.
     void editorStateDidChange();
     void runSaveChain();
-    void connectPlayback();
 
     EditorSession m_session;
     EditorViewState m_state;
@@ -653,8 +594,9 @@ private:
     std::unique_ptr<CaptionsController> m_captions;
     std::unique_ptr<LaneRecordingController> m_recording;
     MediaProbePrefetcher m_mediaPrefetch;
-    std::unique_ptr<PreviewPlayback> m_playback; // last: stops its players first
-    LayerDeletionHooks m_layerDeletionHooks;     // splitting, trimming and deleting layers
+    std::unique_ptr<CanvasController> m_canvas;
+    std::unique_ptr<PreviewController> m_preview; // stops its players before the rest goes
+    LayerDeletionHooks m_layerDeletionHooks;      // splitting, trimming and deleting layers
     // layer clipboard
     LayerClipboard& layerClipboard();
     bool writeLayerPasteboardPayload(const EditorLayerPasteboardPayload& payload);
@@ -676,14 +618,6 @@ private:
     void toggleCameraTimelineLayers(bool TimelineClip::*flag);
     void toggleAnnotationTimelineLayers(bool text);
 
-    // --- scene transitions in the preview ---
-public:
-    // The transition's player and the stills of the incoming scene.
-    SceneTransitionPreview& sceneTransitionPreview() { return *m_sceneTransitionPreview; }
-
-private:
-    void createSceneTransitionPreview(std::unique_ptr<PreviewMediaPlayerOpener> players);
-    std::unique_ptr<SceneTransitionPreview> m_sceneTransitionPreview;
     // --- media import ---
 public:
     // The shared media library's gallery state beside the editor's.

@@ -79,7 +79,7 @@ bool FramboltEditorView::handleEditorKeyDown(const EditorKeyPress& key, bool tex
     }
 
     if (key.key == Key::space && !key.isRepeat && !hasCommandModifier(key)) {
-        togglePlayback();
+        m_preview->togglePlayback();
         return true;
     }
     // Any modifiers, and every repeat: a held Delete keeps deleting.

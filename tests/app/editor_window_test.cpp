@@ -738,17 +738,18 @@ TEST_F(EditorWindowTest, ClosingAPlayingEditorLeavesNoTimerPlayerOrMonitor)
     ASSERT_TRUE(activate(window));
     test::pressKeys(QStringLiteral("space"));
     ASSERT_TRUE(test::waitFor([&] {
-        return editor.state().playback.isPlaybackActive && editor.playback().videoPlayer();
+        return editor.state().playback.isPlaybackActive &&
+               editor.preview().playback().videoPlayer();
     }));
-    ASSERT_TRUE(editor.playback().isPlaybackTimerActive());
+    ASSERT_TRUE(editor.preview().playback().isPlaybackTimerActive());
     ASSERT_TRUE(window->monitors().hasKeyMonitor());
 
     ASSERT_TRUE(window->close());
-    const int running = int(editor.playback().isPlaybackTimerActive()) +
+    const int running = int(editor.preview().playback().isPlaybackTimerActive()) +
                         int(editor.versions().versionHistory().isVersionAutosaveTimerActive()) +
-                        int(editor.playback().videoPlayer() != nullptr) +
-                        int(editor.playback().cameraPlayer() != nullptr) +
-                        int(editor.playback().audioPlayer() != nullptr) +
+                        int(editor.preview().playback().videoPlayer() != nullptr) +
+                        int(editor.preview().playback().cameraPlayer() != nullptr) +
+                        int(editor.preview().playback().audioPlayer() != nullptr) +
                         int(window->monitors().hasKeyMonitor()) +
                         int(window->monitors().hasSidebarFocusClickMonitor());
     EXPECT_EQ(running, 0);

@@ -1,10 +1,12 @@
-// The annotation canvas of FramboltEditorView: hover, picking, dragging with smart guides and
-// drawing new layers on the live stage.
+// The annotation canvas: hover, picking, dragging with smart guides and drawing new layers on
+// the live stage.
 
-#include "editor/frambolt_editor_view.h"
+#include "editor/canvas/canvas_controller.h"
 
 #include "editor/captions/caption_style_propagation.h"
+#include "editor/editor_state_tracker.h"
 #include "editor/editor_timeline.h"
+#include "editor/timeline_editing_context.h"
 #include "editor/timeline_selection.h"
 #include "project/timeline_queries.h"
 #include "render/annotation_visibility.h"
@@ -70,10 +72,15 @@ bool isRectTool(EditorTool tool)
 
 } // namespace
 
-TextBoxMeasurer FramboltEditorView::canvasTextBoxMeasurer() const
+CanvasController::CanvasController(EditorCommitPort& editor)
+    : m_editor(editor), m_context(editor.timelineContext())
 {
-    if (m_services.measureTextBox)
-        return m_services.measureTextBox;
+}
+
+TextBoxMeasurer CanvasController::canvasTextBoxMeasurer() const
+{
+    if (m_context.services().measureTextBox)
+        return m_context.services().measureTextBox;
     return [](const EditorAnnotation& annotation, const QString& text, const QSizeF& mediaSize,
               double scale) {
         return resolvedTextBoxSize(serializeAnnotation(annotation), text, mediaSize, scale,
@@ -81,27 +88,27 @@ TextBoxMeasurer FramboltEditorView::canvasTextBoxMeasurer() const
     };
 }
 
-double FramboltEditorView::currentTimelineDuration() const
+double CanvasController::currentTimelineDuration() const
 {
-    return editorTimelineDuration(m_state.editorTimeline, m_state.currentProjectBaselineDuration);
+    return editorTimelineDuration(state().editorTimeline, state().currentProjectBaselineDuration);
 }
 
-std::vector<EditorAnnotation> FramboltEditorView::previewRenderedAnnotationsAtPlaybackTime() const
+std::vector<EditorAnnotation> CanvasController::previewRenderedAnnotationsAtPlaybackTime() const
 {
     const double duration = currentTimelineDuration();
-    const double time = m_state.playbackTime;
-    const std::vector<ZelAnnotation> records = serializeAnnotations(m_state.annotations);
+    const double time = state().playbackTime;
+    const std::vector<ZelAnnotation> records = serializeAnnotations(state().annotations);
     std::vector<EditorAnnotation> rendered;
     for (int index : scanVisibleAnnotationIndices(time, duration, records))
         if (annotationTransitionRenderState(records[size_t(index)], time, duration).opacity > 0.001)
-            rendered.push_back(m_state.annotations[size_t(index)]);
+            rendered.push_back(state().annotations[size_t(index)]);
     return rendered;
 }
 
-AnnotationGeometry FramboltEditorView::displayedGeometry(const EditorAnnotation& annotation) const
+AnnotationGeometry CanvasController::displayedGeometry(const EditorAnnotation& annotation) const
 {
-    const EditorPointerState& pointer = m_state.pointer;
-    if (annotation.id != m_state.selection.selectedAnnotationID ||
+    const EditorPointerState& pointer = state().pointer;
+    if (annotation.id != state().selection.selectedAnnotationID ||
         !pointer.selectionOriginalGeometry || !pointer.selectionDragStart ||
         !pointer.selectionDragCurrent)
         return annotation.geometry;
@@ -112,30 +119,30 @@ AnnotationGeometry FramboltEditorView::displayedGeometry(const EditorAnnotation&
 }
 
 std::optional<QRectF>
-FramboltEditorView::previewAnnotationBounds(const EditorAnnotation& annotation,
-                                            const std::optional<AnnotationGeometry>& geometry,
-                                            const QRectF& mediaRect, const QSizeF& stageSize) const
+CanvasController::previewAnnotationBounds(const EditorAnnotation& annotation,
+                                          const std::optional<AnnotationGeometry>& geometry,
+                                          const QRectF& mediaRect, const QSizeF& stageSize) const
 {
     return annotationBounds(annotation, geometry, mediaRect, QRectF(QPointF(0, 0), stageSize),
                             canvasTextBoxMeasurer());
 }
 
-PreviewHitInputs FramboltEditorView::previewHitInputs(const QSizeF& stageSize,
-                                                      const QRectF& mediaRect) const
+PreviewHitInputs CanvasController::previewHitInputs(const QSizeF& stageSize,
+                                                    const QRectF& mediaRect) const
 {
     PreviewHitInputs inputs;
-    const double t = std::max(m_state.playbackTime, 0.0);
-    const std::vector<TimelineClip> screens = editorScreenClips(m_state.editorTimeline);
+    const double t = std::max(state().playbackTime, 0.0);
+    const std::vector<TimelineClip> screens = editorScreenClips(state().editorTimeline);
     const TimelineClip* segment = timelineClipAt(t, screens, kPlayheadTolerance);
     if (const auto camera =
-            cameraClipAt(t, segment, editorCameraClips(m_state.editorTimeline), screens)) {
+            cameraClipAt(t, segment, editorCameraClips(state().editorTimeline), screens)) {
         const ZelEditorState look =
-            camera->editorState ? *camera->editorState : m_segment->currentEditorState();
+            camera->editorState ? *camera->editorState : m_context.currentEditorState();
         if (const auto layout = cameraPiPLayout(stageSize, look))
             inputs.camera = PreviewHitInputs::Camera{camera->id, layout->rect};
     }
     if (const TimelineClip* screen =
-            timelineClipAt(m_state.playbackTime, screens, kPlayheadTolerance))
+            timelineClipAt(state().playbackTime, screens, kPlayheadTolerance))
         inputs.screenClipID = screen->id;
     for (const EditorAnnotation& annotation : previewRenderedAnnotationsAtPlaybackTime())
         if (const auto bounds =
@@ -145,47 +152,47 @@ PreviewHitInputs FramboltEditorView::previewHitInputs(const QSizeF& stageSize,
 }
 
 std::optional<PreviewLayerSelectionTarget>
-FramboltEditorView::previewLayerSelectionTarget(QPointF point, const QSizeF& stageSize,
-                                                const QRectF& mediaRect,
-                                                const std::optional<QUuid>& hitAnnotationID) const
+CanvasController::previewLayerSelectionTarget(QPointF point, const QSizeF& stageSize,
+                                              const QRectF& mediaRect,
+                                              const std::optional<QUuid>& hitAnnotationID) const
 {
     return frambolt::previewLayerSelectionTarget(point, mediaRect, hitAnnotationID,
                                                  previewHitInputs(stageSize, mediaRect));
 }
 
-void FramboltEditorView::handlePreviewHover(std::optional<QPointF> point, const QSizeF& stageSize,
-                                            const QRectF& mediaRect)
+void CanvasController::handlePreviewHover(std::optional<QPointF> point, const QSizeF& stageSize,
+                                          const QRectF& mediaRect)
 {
-    EditorPointerState& pointer = m_state.pointer;
+    EditorPointerState& pointer = working().pointer;
     std::optional<QUuid> annotation;
     std::optional<PreviewLayerSelectionTarget> target;
-    if (point && m_state.tools.activeTool == EditorTool::select &&
-        !m_state.playback.isPlaybackActive && !m_state.playback.isScrubbingTimeline) {
+    if (point && working().tools.activeTool == EditorTool::select &&
+        !working().playback.isPlaybackActive && !working().playback.isScrubbingTimeline) {
         const PreviewHitInputs inputs = previewHitInputs(stageSize, mediaRect);
         annotation = annotationAt(*point, inputs);
         target = frambolt::previewLayerSelectionTarget(*point, mediaRect, annotation, inputs);
     }
     if (pointer.hoveredAnnotationID == annotation && pointer.hoveredPreviewLayerTarget == target)
         return;
-    ChangeScope scope(*this);
+    EditorChangeScope scope(m_editor);
     pointer.hoveredAnnotationID = annotation;
     pointer.hoveredPreviewLayerTarget = target;
-    emit stateChanged();
+    m_editor.announceStateChanged();
 }
 
-AnnotationResolvedTiming FramboltEditorView::defaultInsertedAnnotationTiming() const
+AnnotationResolvedTiming CanvasController::defaultInsertedAnnotationTiming() const
 {
     const double total = currentTimelineDuration();
-    const double p = m_state.playbackTime;
-    const std::vector<TimelineClip> screens = editorScreenClips(m_state.editorTimeline);
+    const double p = state().playbackTime;
+    const std::vector<TimelineClip> screens = editorScreenClips(state().editorTimeline);
     const TimelineClip* clip = timelineClipAt(p, screens, kPlayheadTolerance);
     std::vector<TimelineClip> track;
-    for (const TimelineClip* c : currentScreenTrackClips(m_state.editorTimeline))
+    for (const TimelineClip* c : currentScreenTrackClips(state().editorTimeline))
         track.push_back(*c);
-    if (!clip && m_state.currentScreenClipID)
-        clip = findClip(track, *m_state.currentScreenClipID);
-    if (!clip && m_state.selection.selectedScreenClipID)
-        clip = findClip(screens, *m_state.selection.selectedScreenClipID);
+    if (!clip && state().currentScreenClipID)
+        clip = findClip(track, *state().currentScreenClipID);
+    if (!clip && state().selection.selectedScreenClipID)
+        clip = findClip(screens, *state().selection.selectedScreenClipID);
     double a = 0, b = std::max(total, kShortestInsertedSpan);
     if (clip) {
         a = clip->startTime;
@@ -199,7 +206,7 @@ AnnotationResolvedTiming FramboltEditorView::defaultInsertedAnnotationTiming() c
     return {start, duration, start + duration};
 }
 
-EditorAnnotation FramboltEditorView::defaultTextAnnotation(QPointF point, const QString& text) const
+EditorAnnotation CanvasController::defaultTextAnnotation(QPointF point, const QString& text) const
 {
     const CaptionStyleSettings style = resolvedCaptionStyle(std::nullopt);
     const AnnotationResolvedTiming timing = defaultInsertedAnnotationTiming();
@@ -215,14 +222,14 @@ EditorAnnotation FramboltEditorView::defaultTextAnnotation(QPointF point, const 
     return a;
 }
 
-std::optional<LiveFrameAnnotations> FramboltEditorView::liveFrameAnnotations() const
+std::optional<LiveFrameAnnotations> CanvasController::liveFrameAnnotations() const
 {
-    const auto owner = m_tracker->editorStateUIOwnerScreenClipID();
+    const auto owner = m_context.tracker().editorStateUIOwnerScreenClipID();
     if (!owner)
         return std::nullopt;
     LiveFrameAnnotations live;
     live.ownerScreenClipID = *owner;
-    for (const EditorAnnotation& annotation : m_state.annotations) {
+    for (const EditorAnnotation& annotation : state().annotations) {
         ZelAnnotation record = serializeAnnotation(annotation);
         const AnnotationGeometry shown = displayedGeometry(annotation);
         if (!(shown == annotation.geometry)) {
@@ -235,11 +242,10 @@ std::optional<LiveFrameAnnotations> FramboltEditorView::liveFrameAnnotations() c
     return live;
 }
 
-void FramboltEditorView::pickOnCanvas(QPointF start, const QRectF& mediaRect,
-                                      const QSizeF& stageSize)
+void CanvasController::pickOnCanvas(QPointF start, const QRectF& mediaRect, const QSizeF& stageSize)
 {
-    EditorPointerState& pointer = m_state.pointer;
-    EditorSelection& selection = m_state.selection;
+    EditorPointerState& pointer = working().pointer;
+    EditorSelection& selection = working().selection;
     const PreviewHitInputs inputs = previewHitInputs(stageSize, mediaRect);
     const auto clearDrag = [&pointer] {
         pointer.selectionOriginalGeometry.reset();
@@ -250,21 +256,21 @@ void FramboltEditorView::pickOnCanvas(QPointF start, const QRectF& mediaRect,
     const auto layer =
         frambolt::previewLayerSelectionTarget(start, mediaRect, std::nullopt, inputs);
     if (const auto* camera = layer ? std::get_if<selection::Camera>(&*layer) : nullptr) {
-        frambolt::selectTimelineClip(*m_context, selection::Camera{camera->clipID}, false);
+        frambolt::selectTimelineClip(m_context, selection::Camera{camera->clipID}, false);
         clearDrag();
         return;
     }
     if (const auto picked = annotationAt(start, inputs)) {
         if (inputs.screenClipID) {
             frambolt::selectTimelineClip(
-                *m_context, selection::Annotation{*inputs.screenClipID, *picked}, false);
+                m_context, selection::Annotation{*inputs.screenClipID, *picked}, false);
         } else {
             selection.selectedScreenClipID.reset();
             selection.selectedCameraClipID.reset();
             selection.selectedAudioClipID.reset();
             selection.selectedAnnotationID = picked;
         }
-        const EditorAnnotation* annotation = findAnnotation(m_state.annotations, *picked);
+        const EditorAnnotation* annotation = findAnnotation(working().annotations, *picked);
         if (!annotation) {
             pointer.selectionOriginalGeometry.reset();
             return;
@@ -274,11 +280,11 @@ void FramboltEditorView::pickOnCanvas(QPointF start, const QRectF& mediaRect,
         pointer.selectionLastPoint = p;
         pointer.selectionDragCurrent = p;
         pointer.selectionOriginalGeometry = annotation->geometry;
-        m_state.inspector.annotationColor = annotation->color;
+        working().inspector.annotationColor = annotation->color;
         if (const auto* text = annotation->geometry.asText())
-            m_state.inspector.textAnnotationContent = text->value;
+            working().inspector.textAnnotationContent = text->value;
         if (annotation->tool == EditorTool::html)
-            m_state.inspector.htmlAnnotationContent = annotation->htmlContent.value_or(
+            working().inspector.htmlAnnotationContent = annotation->htmlContent.value_or(
                 AnnotationInspectorControls::defaultHTMLAnnotationContent());
         selection.isEditingSelectedText = false;
         selection.isAnnotationTextFieldFocused = false;
@@ -286,7 +292,7 @@ void FramboltEditorView::pickOnCanvas(QPointF start, const QRectF& mediaRect,
         return;
     }
     if (!mediaRect.contains(start)) {
-        frambolt::selectTimelineClip(*m_context, std::nullopt, true);
+        frambolt::selectTimelineClip(m_context, std::nullopt, true);
         clearDrag();
         selection.isEditingSelectedText = false;
         selection.isAnnotationTextFieldFocused = false;
@@ -297,9 +303,9 @@ void FramboltEditorView::pickOnCanvas(QPointF start, const QRectF& mediaRect,
     pointer.selectionDragStart = p;
     pointer.selectionLastPoint = p;
     if (const auto* screen = layer ? std::get_if<selection::Screen>(&*layer) : nullptr) {
-        frambolt::selectTimelineClip(*m_context, selection::Screen{screen->clipID}, false);
+        frambolt::selectTimelineClip(m_context, selection::Screen{screen->clipID}, false);
     } else {
-        frambolt::selectTimelineClip(*m_context, std::nullopt, true);
+        frambolt::selectTimelineClip(m_context, std::nullopt, true);
         selection.isEditingSelectedText = false;
         selection.isAnnotationTextFieldFocused = false;
         selection.isHTMLAnnotationCodeFocused = false;
@@ -309,13 +315,13 @@ void FramboltEditorView::pickOnCanvas(QPointF start, const QRectF& mediaRect,
     pointer.selectionSmartGuides.clear();
 }
 
-void FramboltEditorView::moveSelectionOnCanvas(QPointF location, const QRectF& mediaRect,
-                                               const QSizeF& stageSize)
+void CanvasController::moveSelectionOnCanvas(QPointF location, const QRectF& mediaRect,
+                                             const QSizeF& stageSize)
 {
-    EditorPointerState& pointer = m_state.pointer;
+    EditorPointerState& pointer = working().pointer;
     const EditorAnnotation* annotation =
-        m_state.selection.selectedAnnotationID
-            ? findAnnotation(m_state.annotations, *m_state.selection.selectedAnnotationID)
+        working().selection.selectedAnnotationID
+            ? findAnnotation(working().annotations, *working().selection.selectedAnnotationID)
             : nullptr;
     if (!annotation || !pointer.selectionDragStart || !pointer.selectionOriginalGeometry) {
         pointer.selectionSmartGuides.clear();
@@ -357,16 +363,15 @@ void FramboltEditorView::moveSelectionOnCanvas(QPointF location, const QRectF& m
     }
 }
 
-void FramboltEditorView::handleCanvasGestureChanged(QPointF start, QPointF location,
-                                                    const QRectF& mediaRect,
-                                                    const QSizeF& stageSize)
+void CanvasController::handleCanvasGestureChanged(QPointF start, QPointF location,
+                                                  const QRectF& mediaRect, const QSizeF& stageSize)
 {
-    ChangeScope scope(*this);
-    AnnotationToolState& tools = m_state.tools;
+    EditorChangeScope scope(m_editor);
+    AnnotationToolState& tools = working().tools;
     const QPointF q = normalizedPoint(location, mediaRect);
     switch (tools.activeTool) {
     case EditorTool::select:
-        if (!m_state.pointer.selectionDragStart)
+        if (!working().pointer.selectionDragStart)
             pickOnCanvas(start, mediaRect, stageSize);
         else
             moveSelectionOnCanvas(location, mediaRect, stageSize);
@@ -395,28 +400,28 @@ void FramboltEditorView::handleCanvasGestureChanged(QPointF start, QPointF locat
         break;
     case EditorTool::text: break;
     }
-    emit stateChanged();
+    m_editor.announceStateChanged();
 }
 
-void FramboltEditorView::appendDrawnAnnotation(EditorAnnotation annotation)
+void CanvasController::appendDrawnAnnotation(EditorAnnotation annotation)
 {
     const QUuid id = annotation.id;
-    commitLook([&](EditorLookEdit& edit) {
+    m_editor.commitLook([&](EditorLookEdit& edit) {
         edit.annotations().push_back(std::move(annotation));
         sortAnnotationsInTimelineOrder(edit.annotations());
     });
-    m_state.selection.selectedAnnotationID = id;
-    m_state.selection.isEditingSelectedText = false;
-    m_state.selection.isAnnotationTextFieldFocused = false;
-    m_state.selection.isHTMLAnnotationCodeFocused = false;
+    working().selection.selectedAnnotationID = id;
+    working().selection.isEditingSelectedText = false;
+    working().selection.isAnnotationTextFieldFocused = false;
+    working().selection.isHTMLAnnotationCodeFocused = false;
 }
 
-void FramboltEditorView::handleCanvasGestureEnded(QPointF start, QPointF location,
-                                                  const QRectF& mediaRect, const QSizeF& stageSize)
+void CanvasController::handleCanvasGestureEnded(QPointF start, QPointF location,
+                                                const QRectF& mediaRect, const QSizeF& stageSize)
 {
-    ChangeScope scope(*this);
-    AnnotationToolState& tools = m_state.tools;
-    EditorPointerState& pointer = m_state.pointer;
+    EditorChangeScope scope(m_editor);
+    AnnotationToolState& tools = working().tools;
+    EditorPointerState& pointer = working().pointer;
     const EditorTool tool = tools.activeTool;
     const auto newAnnotation = [&](AnnotationGeometry geometry) {
         const AnnotationResolvedTiming timing = defaultInsertedAnnotationTiming();
@@ -424,7 +429,7 @@ void FramboltEditorView::handleCanvasGestureEnded(QPointF start, QPointF locatio
         a.id = QUuid::createUuid();
         a.tool = tool;
         a.geometry = std::move(geometry);
-        a.color = m_state.inspector.annotationColor;
+        a.color = working().inspector.annotationColor;
         if (tool == EditorTool::blur)
             a.color.alpha = 1;
         a.lineWidth = std::max(tools.annotationLineWidth, 0.0);
@@ -438,8 +443,8 @@ void FramboltEditorView::handleCanvasGestureEnded(QPointF start, QPointF locatio
         if (!pointer.selectionDragStart)
             pickOnCanvas(start, mediaRect, stageSize);
         const EditorAnnotation* annotation =
-            m_state.selection.selectedAnnotationID
-                ? findAnnotation(m_state.annotations, *m_state.selection.selectedAnnotationID)
+            working().selection.selectedAnnotationID
+                ? findAnnotation(working().annotations, *working().selection.selectedAnnotationID)
                 : nullptr;
         if (annotation && pointer.selectionDragStart && pointer.selectionDragCurrent &&
             pointer.selectionOriginalGeometry) {
@@ -452,7 +457,7 @@ void FramboltEditorView::handleCanvasGestureEnded(QPointF start, QPointF locatio
             // caption keeps its bottom anchor.
             if (!(moved == annotation->geometry)) {
                 const QUuid id = annotation->id;
-                commitLook([&](EditorLookEdit& edit) {
+                m_editor.commitLook([&](EditorLookEdit& edit) {
                     auto& list = edit.annotations();
                     const auto it = std::ranges::find(list, id, &EditorAnnotation::id);
                     it->geometry = moved;
@@ -482,25 +487,25 @@ void FramboltEditorView::handleCanvasGestureEnded(QPointF start, QPointF locatio
             EditorAnnotation a = newAnnotation(
                 AnnotationGeometry::rect({rect->x(), rect->y(), rect->width(), rect->height()}));
             if (tool == EditorTool::html)
-                m_state.inspector.htmlAnnotationContent = *a.htmlContent;
+                working().inspector.htmlAnnotationContent = *a.htmlContent;
             appendDrawnAnnotation(std::move(a));
             tools.activeTool = EditorTool::select;
         }
-        m_state.selection.isEditingSelectedText = false;
-        m_state.selection.isAnnotationTextFieldFocused = false;
-        m_state.selection.isHTMLAnnotationCodeFocused = false;
+        working().selection.isEditingSelectedText = false;
+        working().selection.isAnnotationTextFieldFocused = false;
+        working().selection.isHTMLAnnotationCodeFocused = false;
     } else if (tool == EditorTool::text) {
-        const QString text = m_state.inspector.textAnnotationContent.trimmed();
+        const QString text = working().inspector.textAnnotationContent.trimmed();
         if (mediaRect.contains(location) && !text.isEmpty()) {
             EditorAnnotation a = defaultTextAnnotation(normalizedPoint(location, mediaRect), text);
-            m_state.inspector.textAnnotationContent = text;
-            m_state.inspector.annotationColor = a.color;
+            working().inspector.textAnnotationContent = text;
+            working().inspector.annotationColor = a.color;
             tools.annotationLineWidth = a.lineWidth;
             appendDrawnAnnotation(std::move(a));
             tools.activeTool = EditorTool::select;
         }
     }
-    emit stateChanged();
+    m_editor.announceStateChanged();
 }
 
 } // namespace frambolt

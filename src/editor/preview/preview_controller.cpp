@@ -1,49 +1,65 @@
-#include "editor/frambolt_editor_view.h"
+#include "editor/preview/preview_controller.h"
+
+#include "editor/preview/preview_transition_player.h"
 
 #include <cmath>
 
 namespace frambolt {
 
-void FramboltEditorView::connectPlayback()
+PreviewController::PreviewController(EditorCommitPort& editor, PreviewPlaybackOptions options,
+                                     QObject* parent)
+    : QObject(parent), m_editor(editor)
 {
+    std::unique_ptr<PreviewMediaPlayerOpener> transitionPlayers =
+        options.playerFactory ? immediatePreviewPlayerOpener(options.playerFactory)
+                              : ffmpegPreviewPlayerOpener();
+    m_playback =
+        std::make_unique<PreviewPlayback>(m_editor.workingState(), m_editor.timelineContext(),
+                                          m_editor.settings(), std::move(options));
     // The clock moves the playhead on its own: the timeline and the stage follow.
     connect(m_playback.get(), &PreviewPlayback::playheadMoved, this,
-            &FramboltEditorView::stateChanged);
+            [this] { m_editor.announceStateChanged(); });
+    createSceneTransitionPreview(std::move(transitionPlayers));
 }
 
-void FramboltEditorView::togglePlayback()
+PreviewController::~PreviewController()
 {
-    const ChangeScope scope(*this);
+    m_playback.reset();
+}
+
+void PreviewController::togglePlayback()
+{
+    const EditorChangeScope scope(m_editor);
     m_playback->togglePlayback();
-    emit stateChanged();
+    m_editor.announceStateChanged();
 }
 
-void FramboltEditorView::beginTimelineScrub()
+void PreviewController::beginTimelineScrub()
 {
-    const ChangeScope scope(*this);
+    const EditorChangeScope scope(m_editor);
     m_playback->beginScrub();
-    emit stateChanged();
+    m_editor.announceStateChanged();
 }
 
-void FramboltEditorView::scrubTimeline(double time)
+void PreviewController::scrubTimeline(double time)
 {
-    const ChangeScope scope(*this);
+    const EditorChangeScope scope(m_editor);
     m_playback->scrubTo(time);
-    emit stateChanged();
+    m_editor.announceStateChanged();
 }
 
-void FramboltEditorView::endTimelineScrub()
+void PreviewController::endTimelineScrub()
 {
-    const ChangeScope scope(*this);
+    const EditorChangeScope scope(m_editor);
     m_playback->endScrub();
-    emit stateChanged();
+    m_editor.announceStateChanged();
 }
 
-void FramboltEditorView::updateLivePreviewGeometry(QSizeF stageSize, QRectF mediaRect,
-                                                   QSizeF canvasBoundsSize)
+void PreviewController::updateLivePreviewGeometry(QSizeF stageSize, QRectF mediaRect,
+                                                  QSizeF canvasBoundsSize)
 {
     // Geometry only: no undo step, no save, no change signal (the stage would redraw itself).
-    LivePreviewGeometryState& geometry = m_state.livePreview;
+    LivePreviewGeometryState& geometry = m_editor.workingState().livePreview;
     if (stageSize.width() <= 1 || stageSize.height() <= 1)
         return;
     if (canvasBoundsSize.width() > 1 && canvasBoundsSize.height() > 1)
@@ -53,6 +69,29 @@ void FramboltEditorView::updateLivePreviewGeometry(QSizeF stageSize, QRectF medi
         geometry.livePreviewStageSize = stageSize;
     if (mediaRect.width() > 1 && mediaRect.height() > 1)
         geometry.livePreviewMediaRect = mediaRect;
+}
+
+void PreviewController::suspendForExportIsolation()
+{
+    PlaybackState& playback = m_editor.workingState().playback;
+    m_playback->clearFastPathSnapshot();
+    if (playback.isPlaybackActive)
+        m_playback->togglePlayback(); // pauses the players
+    playback.isPlaybackActive = false;
+    playback.isScrubbingTimeline = false;
+    playback.wasPlayingBeforeScrub = false;
+    m_playback->stopPlaybackTimer();
+}
+
+void PreviewController::restoreAfterExportIsolation()
+{
+    PlaybackState& playback = m_editor.workingState().playback;
+    playback.isPlaybackActive = false;
+    playback.isScrubbingTimeline = false;
+    playback.wasPlayingBeforeScrub = false;
+    m_playback->stopPlaybackTimer();
+    m_playback->clearFastPathSnapshot();
+    m_playback->synchronizeScreenMediaForCurrentTime(true);
 }
 
 } // namespace frambolt

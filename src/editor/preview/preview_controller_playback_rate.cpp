@@ -1,37 +1,41 @@
-// FramboltEditorView: playback rates of clips and the zoom animation timing picker.
+// PreviewController: playback rates of clips and the zoom animation timing picker.
 
-#include "editor/frambolt_editor_view.h"
+#include "editor/preview/preview_controller.h"
 
 #include "core/enum_cases.h"
 #include "editor/clip_playback_rate.h"
+#include "editor/editor_state_tracker.h"
+#include "editor/timeline_editing_context.h"
 
 namespace frambolt {
 
-void FramboltEditorView::applyZoomPlaybackRateToScreenClip(const QUuid& clipID, double playbackRate,
-                                                           bool shouldAutosave)
+void PreviewController::applyZoomPlaybackRateToScreenClip(const QUuid& clipID, double playbackRate,
+                                                          bool shouldAutosave)
 {
-    const ChangeScope scope(*this);
-    frambolt::applyZoomPlaybackRateToScreenClip(*m_context, clipID, playbackRate, shouldAutosave);
-    timelineEditDidChange();
+    const EditorChangeScope scope(m_editor);
+    frambolt::applyZoomPlaybackRateToScreenClip(m_editor.timelineContext(), clipID, playbackRate,
+                                                shouldAutosave);
+    m_editor.timelineEditDidChange();
 }
 
-void FramboltEditorView::applyPlaybackRateToCameraClip(const QUuid& clipID, double playbackRate,
-                                                       bool shouldAutosave)
+void PreviewController::applyPlaybackRateToCameraClip(const QUuid& clipID, double playbackRate,
+                                                      bool shouldAutosave)
 {
-    const ChangeScope scope(*this);
-    frambolt::applyPlaybackRateToCameraClip(*m_context, clipID, playbackRate, shouldAutosave);
-    timelineEditDidChange();
+    const EditorChangeScope scope(m_editor);
+    frambolt::applyPlaybackRateToCameraClip(m_editor.timelineContext(), clipID, playbackRate,
+                                            shouldAutosave);
+    m_editor.timelineEditDidChange();
 }
 
-ZoomAnimationTiming FramboltEditorView::zoomAnimationTiming() const
+ZoomAnimationTiming PreviewController::zoomAnimationTiming() const
 {
-    return m_state.zoom.working().mediaZoomAnimationTiming;
+    return m_editor.state().zoom.working().mediaZoomAnimationTiming;
 }
 
-void FramboltEditorView::setZoomAnimationTiming(ZoomAnimationTiming timing)
+void PreviewController::setZoomAnimationTiming(ZoomAnimationTiming timing)
 {
-    const ChangeScope scope(*this);
-    ZoomKeyframeEditor& zoom = m_state.zoom;
+    const EditorChangeScope scope(m_editor);
+    ZoomKeyframeEditor& zoom = m_editor.workingState().zoom;
     zoom.setWorkingAnimation(zoom.working().mediaZoomAnimationDuration, timing);
     const std::optional<QUuid> selectedID = zoom.selectedKeyframeID();
     if (const auto index = zoom.zoomKeyframeIndex(selectedID)) {
@@ -39,8 +43,10 @@ void FramboltEditorView::setZoomAnimationTiming(ZoomAnimationTiming timing)
         keyframes[*index].animationTimingRawValue = rawValue(timing);
         zoom.replaceMediaZoomKeyframes(std::move(keyframes), selectedID, false);
     }
-    editorStateDidChange();
-    emit stateChanged();
+    // The look changed: its undo step (coalesced) and its save.
+    TimelineEditingContext& context = m_editor.timelineContext();
+    context.tracker().editorStateChanged(context.currentEditorState());
+    m_editor.announceStateChanged();
 }
 
 } // namespace frambolt

@@ -139,7 +139,7 @@ protected:
     void tick(double seconds)
     {
         m_now += seconds;
-        m_view->playback().timerTick();
+        m_view->preview().playback().timerTick();
     }
     const EditorViewState& state() const { return m_view->state(); }
 
@@ -161,14 +161,14 @@ TEST_F(PreviewPlaybackTest, TogglingNearTheEndRestartsFromTheBeginning)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.playhead);
         view.setPlaybackTime(c.playhead, true);
-        view.togglePlayback();
+        view.preview().togglePlayback();
         EXPECT_TRUE(state().playback.isPlaybackActive);
         EXPECT_NEAR(state().playbackTime, c.startsAt, 1e-9);
         EXPECT_TRUE(m_players.log("a.mov").playing);
-        view.togglePlayback();
+        view.preview().togglePlayback();
         EXPECT_FALSE(state().playback.isPlaybackActive);
         EXPECT_FALSE(m_players.log("a.mov").playing);
-        EXPECT_EQ(view.playback().playbackClockMode(), PlaybackClockMode::none);
+        EXPECT_EQ(view.preview().playback().playbackClockMode(), PlaybackClockMode::none);
     }
 }
 
@@ -177,8 +177,8 @@ TEST_F(PreviewPlaybackTest, TheTimerClockStopsExactlyAtTheEnd)
     // A still picture plays on the timer clock; a camera clip keeps a player to pause.
     FramboltEditorView& view = open({clipOf("/m/still.png", 0, 10)}, {clipOf("/m/cam.mov", 0, 10)});
     view.setPlaybackTime(9.9, true);
-    view.togglePlayback();
-    EXPECT_EQ(view.playback().playbackClockMode(), PlaybackClockMode::timer);
+    view.preview().togglePlayback();
+    EXPECT_EQ(view.preview().playback().playbackClockMode(), PlaybackClockMode::timer);
     EXPECT_TRUE(m_players.log("cam.mov").playing);
     tick(0.05);
     EXPECT_NEAR(state().playbackTime, 9.95, 1e-9);
@@ -187,9 +187,9 @@ TEST_F(PreviewPlaybackTest, TheTimerClockStopsExactlyAtTheEnd)
     tick(0.06);
     EXPECT_EQ(state().playbackTime, 10.0);
     EXPECT_FALSE(state().playback.isPlaybackActive);
-    EXPECT_EQ(view.playback().playbackClockMode(), PlaybackClockMode::none);
+    EXPECT_EQ(view.preview().playback().playbackClockMode(), PlaybackClockMode::none);
     EXPECT_FALSE(m_players.log("cam.mov").playing);
-    EXPECT_EQ(view.playback().videoPlayer(), nullptr); // a still picture has no player
+    EXPECT_EQ(view.preview().playback().videoPlayer(), nullptr); // a still picture has no player
 }
 
 TEST_F(PreviewPlaybackTest, TheVideoObserverClockMapsPlayerTimeBackToTheTimeline)
@@ -197,57 +197,57 @@ TEST_F(PreviewPlaybackTest, TheVideoObserverClockMapsPlayerTimeBackToTheTimeline
     FramboltEditorView& view =
         open({clipOf("/m/still.png", 0, 10), clipOf("/m/b.mov", 10, 5, 4, 2)});
     view.setPlaybackTime(11, true);
-    view.togglePlayback();
-    ASSERT_EQ(view.playback().playbackClockMode(), PlaybackClockMode::videoObserver);
+    view.preview().togglePlayback();
+    ASSERT_EQ(view.preview().playback().playbackClockMode(), PlaybackClockMode::videoObserver);
     EXPECT_EQ(m_players.log("b.mov").playRates.back(), 2.0);
     struct Case {
         double playerTime;
         double playhead;
     } cases[] = {{8, 12}, {3, 10}, {13, 14.5}};
     for (const Case& c : cases) {
-        view.playback().observePlayerTime(c.playerTime);
+        view.preview().playback().observePlayerTime(c.playerTime);
         EXPECT_NEAR(state().playbackTime, c.playhead, 1e-9) << c.playerTime;
     }
-    view.playback().observePlayerTime(std::nan("")); // ignored
+    view.preview().playback().observePlayerTime(std::nan("")); // ignored
     EXPECT_NEAR(state().playbackTime, 14.5, 1e-9);
-    view.playback().observePlayerTime(14.0); // 15 − 0.0005 or later: the end
+    view.preview().playback().observePlayerTime(14.0); // 15 − 0.0005 or later: the end
     EXPECT_EQ(state().playbackTime, 15.0);
     EXPECT_FALSE(state().playback.isPlaybackActive);
 
     // Moving from the still picture onto the video switches the clock.
     view.setPlaybackTime(9.9, true);
-    view.togglePlayback();
-    EXPECT_EQ(view.playback().playbackClockMode(), PlaybackClockMode::timer);
+    view.preview().togglePlayback();
+    EXPECT_EQ(view.preview().playback().playbackClockMode(), PlaybackClockMode::timer);
     tick(0.2);
-    EXPECT_EQ(view.playback().playbackClockMode(), PlaybackClockMode::videoObserver);
+    EXPECT_EQ(view.preview().playback().playbackClockMode(), PlaybackClockMode::videoObserver);
 }
 
 TEST_F(PreviewPlaybackTest, AScrubPausesEverythingSeeksEachStepAndResumesAfterwards)
 {
     FramboltEditorView& view = open({clipOf("/m/a.mov", 0, 10)}, {clipOf("/m/cam.mov", 0, 10)});
     view.setPlaybackTime(1, true);
-    view.togglePlayback();
-    view.beginTimelineScrub();
+    view.preview().togglePlayback();
+    view.preview().beginTimelineScrub();
     EXPECT_FALSE(state().playback.isPlaybackActive);
     EXPECT_TRUE(state().playback.wasPlayingBeforeScrub);
-    EXPECT_EQ(view.playback().playbackClockMode(), PlaybackClockMode::none);
+    EXPECT_EQ(view.preview().playback().playbackClockMode(), PlaybackClockMode::none);
     EXPECT_FALSE(m_players.log("a.mov").playing);
     EXPECT_FALSE(m_players.log("cam.mov").playing);
     for (const double t : {2.0, 2.002, 6.5}) { // every step seeks, even a tiny one
         const size_t before = m_players.log("a.mov").seeks.size();
-        view.scrubTimeline(t);
+        view.preview().scrubTimeline(t);
         EXPECT_EQ(m_players.log("a.mov").seeks.size(), before + 1) << t;
         EXPECT_NEAR(m_players.log("a.mov").seeks.back(), t, 1e-9);
         EXPECT_FALSE(m_players.log("a.mov").playing);
     }
     tick(0.5); // ticks change nothing while scrubbing
     EXPECT_NEAR(state().playbackTime, 6.5, 1e-9);
-    view.endTimelineScrub();
+    view.preview().endTimelineScrub();
     EXPECT_TRUE(state().playback.isPlaybackActive);
     EXPECT_FALSE(state().playback.wasPlayingBeforeScrub);
     EXPECT_TRUE(m_players.log("a.mov").playing);
     EXPECT_TRUE(m_players.log("cam.mov").playing);
-    EXPECT_NE(view.playback().playbackClockMode(), PlaybackClockMode::none);
+    EXPECT_NE(view.preview().playback().playbackClockMode(), PlaybackClockMode::none);
 }
 
 TEST_F(PreviewPlaybackTest, TheEndOfAClipsFileMovesThePlayheadIntoTheNextClip)
@@ -256,16 +256,16 @@ TEST_F(PreviewPlaybackTest, TheEndOfAClipsFileMovesThePlayheadIntoTheNextClip)
     const TimelineClip b = clipOf("/m/b.mov", 5, 4);
     FramboltEditorView& view = open({a, b});
     view.setPlaybackTime(4, true);
-    view.togglePlayback();
-    ASSERT_EQ(view.playback().playbackClockMode(), PlaybackClockMode::videoObserver);
-    view.playback().handleVideoPlayerItemDidPlayToEnd();
+    view.preview().togglePlayback();
+    ASSERT_EQ(view.preview().playback().playbackClockMode(), PlaybackClockMode::videoObserver);
+    view.preview().playback().handleVideoPlayerItemDidPlayToEnd();
     EXPECT_NEAR(state().playbackTime, 5 + 1.0 / 240, 1e-12);
     EXPECT_EQ(state().currentScreenClipID, b.id);
     EXPECT_TRUE(state().playback.isPlaybackActive);
     EXPECT_TRUE(m_players.log("b.mov").playing);
 
     // The last clip's end is the timeline's: playback stops there.
-    view.playback().handleVideoPlayerItemDidPlayToEnd();
+    view.preview().playback().handleVideoPlayerItemDidPlayToEnd();
     EXPECT_EQ(state().playbackTime, 9.0);
     EXPECT_FALSE(state().playback.isPlaybackActive);
 }
@@ -274,7 +274,7 @@ TEST_F(PreviewPlaybackTest, ClipRatesAreClampedForThePlayers)
 {
     for (const auto& [stored, played] : {std::pair{20.0, 8.0}, {0.1, 0.5}, {1.5, 1.5}}) {
         FramboltEditorView& view = open({clipOf("/m/r.mov", 0, 10, 0, stored)});
-        view.togglePlayback();
+        view.preview().togglePlayback();
         EXPECT_EQ(m_players.log("r.mov").playRates.back(), played) << stored;
     }
 }
@@ -288,14 +288,14 @@ TEST_F(PreviewPlaybackTest, ThePlayheadOnABoundaryBelongsToTheLaterClipAndTheFas
     EXPECT_EQ(state().currentScreenClipID, b.id);
 
     view.setPlaybackTime(4.9, true);
-    view.togglePlayback();
-    ASSERT_EQ(view.playback().playbackClockMode(), PlaybackClockMode::videoObserver);
+    view.preview().togglePlayback();
+    ASSERT_EQ(view.preview().playback().playbackClockMode(), PlaybackClockMode::videoObserver);
     const size_t seeksBefore = m_players.log("a.mov").seeks.size();
-    view.playback().observePlayerTime(4.99);
-    EXPECT_TRUE(view.playback().canUsePlaybackSyncFastPath(false));
-    EXPECT_FALSE(view.playback().canUsePlaybackSyncFastPath(true));
-    view.playback().observePlayerTime(4.997); // ≥ 5 − 1/240
-    EXPECT_FALSE(view.playback().canUsePlaybackSyncFastPath(false));
+    view.preview().playback().observePlayerTime(4.99);
+    EXPECT_TRUE(view.preview().playback().canUsePlaybackSyncFastPath(false));
+    EXPECT_FALSE(view.preview().playback().canUsePlaybackSyncFastPath(true));
+    view.preview().playback().observePlayerTime(4.997); // ≥ 5 − 1/240
+    EXPECT_FALSE(view.preview().playback().canUsePlaybackSyncFastPath(false));
     EXPECT_EQ(state().currentScreenClipID, a.id);
     EXPECT_EQ(m_players.log("a.mov").seeks.size(), seeksBefore); // same clip: no seek
 }
@@ -306,21 +306,21 @@ TEST_F(PreviewPlaybackTest, ACameraClipStartingWhilePlayingIsLoadedAndSoughtOnce
     const TimelineClip camera = clipOf("/m/cam.mov", 3, 2, 1);
     FramboltEditorView& view = open({a}, {camera});
     view.setPlaybackTime(2.9, true);
-    view.togglePlayback();
+    view.preview().togglePlayback();
     const size_t mainSeeks = m_players.log("a.mov").seeks.size();
-    EXPECT_EQ(view.playback().cameraPlayer(), nullptr);
-    view.playback().observePlayerTime(2.99); // before 3 − 1/240
-    EXPECT_TRUE(view.playback().canUsePlaybackSyncFastPath(false));
-    const long long syncsBefore = view.playback().timingTotals().playbackSyncCount;
-    view.playback().observePlayerTime(3.0); // one full synchronisation
-    ASSERT_NE(view.playback().cameraPlayer(), nullptr);
+    EXPECT_EQ(view.preview().playback().cameraPlayer(), nullptr);
+    view.preview().playback().observePlayerTime(2.99); // before 3 − 1/240
+    EXPECT_TRUE(view.preview().playback().canUsePlaybackSyncFastPath(false));
+    const long long syncsBefore = view.preview().playback().timingTotals().playbackSyncCount;
+    view.preview().playback().observePlayerTime(3.0); // one full synchronisation
+    ASSERT_NE(view.preview().playback().cameraPlayer(), nullptr);
     EXPECT_EQ(m_players.log("cam.mov").seeks, std::vector<double>{1.0});
     EXPECT_TRUE(m_players.log("cam.mov").playing);
     EXPECT_EQ(m_players.log("a.mov").seeks.size(), mainSeeks);
-    EXPECT_EQ(view.playback().fastPathSnapshot()->cameraBoundaryTime, 5.0);
-    view.playback().observePlayerTime(3.03);
-    EXPECT_TRUE(view.playback().canUsePlaybackSyncFastPath(false));
-    EXPECT_EQ(view.playback().timingTotals().playbackSyncCount, syncsBefore + 2);
+    EXPECT_EQ(view.preview().playback().fastPathSnapshot()->cameraBoundaryTime, 5.0);
+    view.preview().playback().observePlayerTime(3.03);
+    EXPECT_TRUE(view.preview().playback().canUsePlaybackSyncFastPath(false));
+    EXPECT_EQ(view.preview().playback().timingTotals().playbackSyncCount, syncsBefore + 2);
     EXPECT_EQ(m_players.log("cam.mov").seeks.size(), 1u);
 }
 
@@ -381,8 +381,8 @@ TEST_F(PreviewPlaybackTest, AnIncomingSceneTransitionStartsTheMainPlayerThatMuch
     view.setPlaybackTime(10, true);
     EXPECT_EQ(state().currentScreenClipID, b.id);
     EXPECT_NEAR(m_players.log("b.mov").seeks.back(), 3.0, 1e-9);
-    view.togglePlayback();
-    EXPECT_EQ(view.playback().playbackClockMode(), PlaybackClockMode::timer);
+    view.preview().togglePlayback();
+    EXPECT_EQ(view.preview().playback().playbackClockMode(), PlaybackClockMode::timer);
 }
 
 TEST_F(PreviewPlaybackTest, MainSeeksAreSkippedWithinAHundredTwentiethOfASecond)
@@ -391,7 +391,7 @@ TEST_F(PreviewPlaybackTest, MainSeeksAreSkippedWithinAHundredTwentiethOfASecond)
     m_players.durations["a.mov"] = 5;
     FramboltEditorView& view = open({a});
     view.setPlaybackTime(0, true);
-    PreviewPlayback& playback = view.playback();
+    PreviewPlayback& playback = view.preview().playback();
     PlayerLog& log = m_players.log("a.mov");
     struct Step {
         double target;
@@ -424,7 +424,7 @@ TEST_F(PreviewPlaybackTest, CameraTimeFollowsItsClipsTimingAndItsPlayerIsReused)
     const TimelineClip second = clipOf("/m/cam.mov", 20, 4, 0, 0.2);
     FramboltEditorView& view = open({screen}, {first, second});
     view.setPlaybackTime(11, true);
-    PreviewPlayback& playback = view.playback();
+    PreviewPlayback& playback = view.preview().playback();
     ASSERT_NE(playback.cameraPlayer(), nullptr);
     PreviewMediaPlayer* player = playback.cameraPlayer();
     for (const auto& [timeline, file] : {std::pair{12.0, 6.0}, {20.0, 10.0}, {5.0, 2.0}}) {
@@ -467,9 +467,9 @@ TEST_F(PreviewPlaybackTest, AFileThatCannotBeOpenedLeavesNoPlayer)
     };
     FramboltEditorView view(std::move(session), m_settings, options);
     view.setPlaybackTime(1, true);
-    EXPECT_EQ(view.playback().videoPlayer(), nullptr);
+    EXPECT_EQ(view.preview().playback().videoPlayer(), nullptr);
     view.setPlaybackTime(2, true);
-    EXPECT_EQ(view.playback().videoPlayer(), nullptr);
+    EXPECT_EQ(view.preview().playback().videoPlayer(), nullptr);
 }
 
 } // namespace
@@ -539,7 +539,7 @@ protected:
         firstTrack(timeline, TimelineTrackKind::audio)->clips[0].startTime = start;
         m_view->commitTimeline(timeline);
     }
-    PreviewMediaPlayer* mixPlayer() const { return m_view->playback().audioPlayer(); }
+    PreviewMediaPlayer* mixPlayer() const { return m_view->preview().playback().audioPlayer(); }
 
     TimelineClip m_screen;
     TimelineClip m_camera;
@@ -632,8 +632,8 @@ TEST_F(PreviewAudioMixTest, TheTimerClockWaitsForTheMixedSoundToStartPlaying)
     view.setPlaybackTime(2, true);
     ASSERT_TRUE(test::waitFor([&] { return mixPlayer() != nullptr; }));
     PlayerLog& sound = m_players.log(QFileInfo(m_builds.path(0)).fileName());
-    view.togglePlayback();
-    ASSERT_EQ(view.playback().playbackClockMode(), PlaybackClockMode::timer);
+    view.preview().togglePlayback();
+    ASSERT_EQ(view.preview().playback().playbackClockMode(), PlaybackClockMode::timer);
     ASSERT_TRUE(sound.playing);
     tick(0.05); // the device has not played anything yet
     EXPECT_NEAR(state().playbackTime, 2, 1e-9);
@@ -678,7 +678,7 @@ protected:
         m_view->setPlaybackTime(time, true);
         if (!test::waitFor([&] { return mixPlayer() != nullptr; }, 20000))
             return false;
-        m_view->togglePlayback();
+        m_view->preview().togglePlayback();
         return mixPlayer()->isPlaying();
     }
 
@@ -694,8 +694,8 @@ TEST_F(MixedSoundClockTest, TheMutedVideoPlayersFollowTheMixedSoundsPlayedPositi
         open({clipOf(media("a.mp4"), 0, 3, 1, 2)}, {clipOf(media("cam.mp4"), 0, 3, 2, 1)},
              {clipOf(media("tone.m4a"), 0, 3)}, writePreviewAudioMix);
     ASSERT_TRUE(playMixedFrom(0.51));
-    PreviewMediaPlayer* screen = view.playback().videoPlayer();
-    PreviewMediaPlayer* camera = view.playback().cameraPlayer();
+    PreviewMediaPlayer* screen = view.preview().playback().videoPlayer();
+    PreviewMediaPlayer* camera = view.preview().playback().cameraPlayer();
     ASSERT_TRUE(screen && camera);
     const auto followMix = [&] {
         const double t = mixPlayer()->currentTime();
@@ -708,7 +708,7 @@ TEST_F(MixedSoundClockTest, TheMutedVideoPlayersFollowTheMixedSoundsPlayedPositi
         SCOPED_TRACE(step);
         m_mixNow += 0.2;
         ASSERT_TRUE(test::waitFor(followMix)) << frameTime(screen) << " " << frameTime(camera);
-        m_view->playback().timerTick();
+        m_view->preview().playback().timerTick();
         EXPECT_NEAR(state().playbackTime, mixPlayer()->currentTime(), 1e-3);
     }
     const double mixAt = mixPlayer()->currentTime();
@@ -750,7 +750,7 @@ TEST_F(PreviewPlaybackTest, TheTransitionPlayerHoldsTheIncomingClipsFirstFrameFr
 {
     FramboltEditorView& view =
         open({fadingInto(clipOf("/m/a.mov", 0, 10)), clipOf("/m/b.mov", 10, 10, 2)});
-    SceneTransitionPreview& transitions = view.sceneTransitionPreview();
+    SceneTransitionPreview& transitions = view.preview().sceneTransitionPreview();
 
     view.setPlaybackTime(8.4, true); // 0.6 s before the fade starts at 9 s
     EXPECT_EQ(transitions.sceneTransitionVideoPlayer(), nullptr);
@@ -793,9 +793,9 @@ TEST_F(PreviewPlaybackTest, AtTheBoundaryTheTransitionPlayerPlaysOnAsTheMainPlay
 {
     FramboltEditorView& view =
         open({fadingInto(clipOf("/m/a.mov", 0, 10)), clipOf("/m/b.mov", 10, 10, 2)});
-    SceneTransitionPreview& transitions = view.sceneTransitionPreview();
+    SceneTransitionPreview& transitions = view.preview().sceneTransitionPreview();
     view.setPlaybackTime(9.5, true);
-    view.togglePlayback();
+    view.preview().togglePlayback();
     PreviewMediaPlayer* player = transitions.sceneTransitionVideoPlayer();
     ASSERT_NE(player, nullptr);
     PlayerLog& incoming = m_players.log(QStringLiteral("b.mov"));
@@ -808,7 +808,7 @@ TEST_F(PreviewPlaybackTest, AtTheBoundaryTheTransitionPlayerPlaysOnAsTheMainPlay
     const size_t seeks = incoming.seeks.size();
 
     view.setPlaybackTime(10, false);
-    EXPECT_EQ(view.playback().videoPlayer(), player); // the same object, not a new load
+    EXPECT_EQ(view.preview().playback().videoPlayer(), player); // the same object, not a new load
     EXPECT_EQ(transitions.sceneTransitionVideoPlayer(), nullptr);
     EXPECT_TRUE(incoming.playing);
     EXPECT_EQ(incoming.seeks.size(), seeks); // 3.0 lies within 1/120 s of where it is
@@ -822,8 +822,9 @@ TEST_F(MixedSoundClockTest, TheIncomingPlayerOfATransitionFollowsTheMixedSoundTo
         open({fadingInto(clipOf(media("a.mp4"), 0, 2)), clipOf(media("cam.mp4"), 2, 2, 2)}, {},
              {clipOf(media("tone.m4a"), 0, 3)}, writePreviewAudioMix);
     ASSERT_TRUE(playMixedFrom(1.21));
-    PreviewMediaPlayer* outgoing = view.playback().videoPlayer();
-    PreviewMediaPlayer* incoming = view.sceneTransitionPreview().sceneTransitionVideoPlayer();
+    PreviewMediaPlayer* outgoing = view.preview().playback().videoPlayer();
+    PreviewMediaPlayer* incoming =
+        view.preview().sceneTransitionPreview().sceneTransitionVideoPlayer();
     ASSERT_TRUE(outgoing && incoming && incoming->isPlaying());
     for (int step = 0; step < 3; ++step) {
         SCOPED_TRACE(step);
@@ -833,7 +834,7 @@ TEST_F(MixedSoundClockTest, TheIncomingPlayerOfATransitionFollowsTheMixedSoundTo
             return shows(outgoing, t) && shows(incoming, t + 1);
         })) << frameTime(outgoing)
             << " " << frameTime(incoming);
-        m_view->playback().timerTick(); // the timer clock takes the mix's time too
+        m_view->preview().playback().timerTick(); // the timer clock takes the mix's time too
         EXPECT_NEAR(state().playbackTime, mixPlayer()->currentTime(), 1e-9);
     }
 }
