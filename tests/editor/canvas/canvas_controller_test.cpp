@@ -62,7 +62,8 @@ TEST_F(CanvasControllerTest, ARectangleGestureDrawsOneAnnotationAsOneLookCommit)
     EXPECT_EQ(port.state().tools.activeTool, EditorTool::select);
     EXPECT_FALSE(port.state().tools.draftRectStart);
     // The drawn annotation starts at the playhead.
-    EXPECT_NEAR(drawn.startTime, 1, 1e-9);
+    ASSERT_TRUE(drawn.startTime);
+    EXPECT_NEAR(*drawn.startTime, 1, 1e-9);
 }
 
 TEST_F(CanvasControllerTest, GesturesThatDrawNothingCommitNothing)
