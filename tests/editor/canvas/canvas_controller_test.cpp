@@ -78,13 +78,14 @@ TEST_F(CanvasControllerTest, GesturesThatDrawNothingCommitNothing)
         {"rectangle too small", EditorTool::rectangle, {150, 100}, {151, 101}},
         {"stroke of one point", EditorTool::draw, {150, 100}, {150, 100}},
         {"stroke started outside the media", EditorTool::draw, {20, 20}, {300, 200}},
-        {"text without content", EditorTool::text, {150, 100}, {150, 100}},
+        {"text of blanks only", EditorTool::text, {150, 100}, {150, 100}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         CommitPortFixture port(session, settings, projectsDir);
         CanvasController canvas(port);
         port.workingState().tools.activeTool = c.tool;
+        port.workingState().inspector.textAnnotationContent = QStringLiteral("  ");
         canvas.handleCanvasGestureChanged(c.start, c.end, mediaRect, stageSize);
         canvas.handleCanvasGestureEnded(c.start, c.end, mediaRect, stageSize);
         EXPECT_EQ(port.lookCommits, 0);
