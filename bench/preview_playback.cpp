@@ -16,8 +16,8 @@
 //   the incoming frames presented.
 // Run it under Xvfb; it starts its own sound server.
 #include "editor/frambolt_editor_view.h"
-#include "editor/preview_audio_mix.h"
-#include "editor/preview_transition_player.h"
+#include "editor/preview/preview_audio_mix.h"
+#include "editor/preview/preview_transition_player.h"
 #include "editor/ui/preview/live_preview_stage_widget.h"
 #include "media/frame_reader.h"
 #include "media/preview_player.h"
@@ -177,7 +177,8 @@ void PreviewPlayback10s1080p30(benchmark::State& state, const char* quality, boo
             state.SkipWithError("the first frame did not show");
             return;
         }
-        if (mixed && !waitUntil([&] { return view.playback().audioPlayer() != nullptr; }, 20000)) {
+        if (mixed &&
+            !waitUntil([&] { return view.preview().playback().audioPlayer() != nullptr; }, 20000)) {
             state.SkipWithError("the mixed sound was not built");
             return;
         }
@@ -186,20 +187,20 @@ void PreviewPlayback10s1080p30(benchmark::State& state, const char* quality, boo
         std::vector<double> offsets;
         bool measuring = false;
         QObject::connect(&stage, &LivePreviewStageWidget::framePresented, [&] {
-            PreviewMediaPlayer* player = view.playback().videoPlayer();
+            PreviewMediaPlayer* player = view.preview().playback().videoPlayer();
             const auto shown = stage.lastFrameSourceTime();
             if (!measuring || !player || !shown || !player->isPlaying())
                 return;
             // The sound heard: the mix (laid out on the timeline, which is the recording's
             // time here: the clip starts at 0, untrimmed, at 1x) or the player's own.
-            PreviewMediaPlayer* sound = mixed ? view.playback().audioPlayer() : player;
+            PreviewMediaPlayer* sound = mixed ? view.preview().playback().audioPlayer() : player;
             if (!sound || !sound->isPlaying())
                 return;
             shownSourceTimes.insert(*shown);
             offsets.push_back(*shown - sound->currentTime());
         });
         measuring = true;
-        view.togglePlayback();
+        view.preview().togglePlayback();
         waitUntil([&] { return !view.state().playback.isPlaybackActive; }, 30000);
         measuring = false;
 
@@ -280,13 +281,13 @@ void SceneTransitionPlayback1080p30(benchmark::State& state)
             if (const auto shown = stage.lastFrameSourceTime())
                 outgoingShown.insert(*shown);
             if (PreviewMediaPlayer* player =
-                    view.sceneTransitionPreview().sceneTransitionVideoPlayer())
+                    view.preview().sceneTransitionPreview().sceneTransitionVideoPlayer())
                 if (const auto frame = player->currentFrame())
                     incomingShown.insert(frame->time.seconds());
         });
-        view.togglePlayback();
+        view.preview().togglePlayback();
         waitUntil([&] { return view.state().playbackTime >= 3.3; }, 20000);
-        view.togglePlayback();
+        view.preview().togglePlayback();
 
         state.SetIterationTime(1);
         state.counters["presented_fps_over_source_fps"] = double(outgoingShown.size()) / 30.0;

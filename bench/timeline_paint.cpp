@@ -214,7 +214,7 @@ void BM_PlayheadStep(benchmark::State& state)
 {
     Fixture& f = fixture();
     f.editor->setTimelineZoomPercent(100);
-    f.editor->togglePlayback(); // playing; the clock's own ticks are not run here
+    f.editor->preview().togglePlayback(); // playing; the clock's own ticks are not run here
     f.bar->render(&f.image);
     TimelineTrackCanvas* canvas = f.bar->trackCanvas();
     TimelineScrubStrip* strip = f.bar->scrubStrip();
@@ -232,7 +232,7 @@ void BM_PlayheadStep(benchmark::State& state)
     }
     state.counters["layer_repaints"] = double(canvas->rowsLayerPaintCount() - layerPaints);
     state.counters["playing"] = f.editor->state().playback.isPlaybackActive;
-    f.editor->togglePlayback();
+    f.editor->preview().togglePlayback();
 }
 
 void BM_ZoomedMiddleWithWaveforms(benchmark::State& state)

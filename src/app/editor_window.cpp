@@ -9,7 +9,7 @@
 #include "app/text_render_services.h"
 #include "app/toast_service.h"
 #include "editor/frambolt_editor_view.h"
-#include "editor/preview_audio_mix.h"
+#include "editor/preview/preview_audio_mix.h"
 #include "editor/ui/code/code_mode_window.h"
 #include "editor/ui/editor_event_monitors.h"
 #include "editor/ui/editor_workspace.h"
@@ -65,9 +65,9 @@ void run(const std::function<void()>& action)
 }
 
 // The export job's reach into the application: its log, toasts, pictures and logind.
-FramboltEditorView::ExportJobServices exportJobServices(const AppModel* model)
+ExportController::ExportJobServices exportJobServices(const AppModel* model)
 {
-    FramboltEditorView::ExportJobServices services;
+    ExportController::ExportJobServices services;
     // The log outlives a closed window's export only as long as the model does.
     const QPointer<AppModel> log(const_cast<AppModel*>(model));
     services.appendLog = [log](const QString& line) {
@@ -89,9 +89,9 @@ FramboltEditorView::ExportJobServices exportJobServices(const AppModel* model)
 
 // The lane recordings' reach into the application: the recording bar's format, the log, the
 // permission probes and the permission guide.
-FramboltEditorView::TimelineQuickRecordingHooks quickRecordingHooks(const AppModel* model)
+LaneRecordingController::TimelineQuickRecordingHooks quickRecordingHooks(const AppModel* model)
 {
-    FramboltEditorView::TimelineQuickRecordingHooks hooks;
+    LaneRecordingController::TimelineQuickRecordingHooks hooks;
     const QPointer<AppModel> app(const_cast<AppModel*>(model));
     hooks.appendLog = [app](const QString& line) {
         if (app)
@@ -168,9 +168,9 @@ EditorWindow::EditorWindow(const EditorSession& session, const AppModel* model,
     m_editor->setTimelineRecordingToast([](const QString& message, double seconds) {
         ToastService::shared().show(message, seconds);
     });
-    m_editor->setTimelineQuickRecordingHooks(quickRecordingHooks(model));
+    m_editor->recording().setTimelineQuickRecordingHooks(quickRecordingHooks(model));
     connectProjectMenuCommands();
-    m_editor->setExportJobServices(exportJobServices(model));
+    m_editor->exports().setExportJobServices(exportJobServices(model));
     // The paste key falls back to media on the clipboard when it holds no layer.
     m_editor->windowActionHooks().pasteScreenMediaFromClipboard = [this] {
         const QMimeData* clipboard = QGuiApplication::clipboard()->mimeData();
@@ -190,11 +190,11 @@ void EditorWindow::connectProjectMenuCommands()
 {
     auto& hooks = m_editor->windowActionHooks();
     hooks.saveProjectToVersionHistoryFromMenu = [this] {
-        m_editor->saveProjectToVersionHistoryFromMenu();
+        m_editor->versions().saveProjectToVersionHistoryFromMenu();
     };
-    hooks.duplicateProjectFromMenu = [this] { m_editor->duplicateProjectFromMenu(); };
+    hooks.duplicateProjectFromMenu = [this] { m_editor->versions().duplicateProjectFromMenu(); };
     hooks.tearDown = [this] { m_editor->tearDownPlayers(); };
-    auto& project = m_editor->projectMenuHooks();
+    auto& project = m_editor->versions().projectMenuHooks();
     project.chooseProjectSaveLocation = [this]() -> std::optional<QUrl> {
         QFileDialog dialog(this, QStringLiteral("Save Project"), QString(),
                            QStringLiteral("Frambolt project (*.zel)"));
@@ -346,7 +346,7 @@ void EditorWindow::closeEvent(QCloseEvent* event)
     }
     m_closed = true;
     // A running export goes on to its file; only its idle-sleep prevention ends here.
-    m_editor->handleEditorWindowDisappearForExport();
+    m_editor->exports().handleEditorWindowDisappearForExport();
     m_monitors->removeKeyMonitor();
     m_monitors->removeSidebarFocusClickMonitor();
     run(m_editor->windowActionHooks().tearDown);

@@ -1,14 +1,33 @@
 #include "editor/frambolt_editor_view.h"
 
+#include "core/enum_cases.h"
+#include "editor/clip_media_presence.h"
 #include "editor/editor_timeline.h"
-#include "editor/preview_transition_player.h"
+#include "editor/linked_camera_audio.h"
 #include "editor/timeline_selection.h"
 #include "editor/timeline_undo.h"
+#include "project/file_system.h"
+#include "project/loaded_project_repair.h"
+#include "project/project_file_naming.h"
+#include "project/timeline_queries.h"
 
 #include <QCoreApplication>
 #include <QDateTime>
 
 namespace frambolt {
+
+namespace {
+
+// The stem a loaded title gives the project: trimmed, without a final ".zel", sanitised.
+QString loadedTitleStem(const QString& title)
+{
+    QString stem = title.trimmed();
+    if (stem.endsWith(QLatin1String(".zel"), Qt::CaseInsensitive))
+        stem.chop(4);
+    return sanitizedProjectNameStem(stem);
+}
+
+} // namespace
 
 FramboltEditorView::FramboltEditorView(EditorSession session, QSettings& settings, Options options,
                                        QObject* parent)
@@ -39,8 +58,8 @@ FramboltEditorView::FramboltEditorView(EditorSession session, QSettings& setting
     m_services.markAnnotationsChanged = [this] { m_segment->markAnnotationsChanged(); };
     m_services.saveProject = [this] { runSaveChain(); };
     m_services.synchronizeScreenMedia = [this](bool forceSeek) {
-        if (m_playback)
-            m_playback->synchronizeScreenMediaForCurrentTime(forceSeek);
+        if (m_preview)
+            m_preview->playback().synchronizeScreenMediaForCurrentTime(forceSeek);
     };
     m_services.media = std::move(options.media);
     m_captureSources = std::move(options.captureSources);
@@ -58,20 +77,37 @@ FramboltEditorView::FramboltEditorView(EditorSession session, QSettings& setting
     m_document = std::make_unique<ProjectDocumentController>(
         m_session.projectID, m_session.sourceURL, [this] { return currentProjectSnapshot(true); },
         std::move(options.projectsDirectory), this);
-    createVersionHistory(std::move(options.versionClock));
-    createCodeMode();
+    m_versions = std::make_unique<VersionsController>(*this, std::move(options.versionClock));
+    m_codeMode = std::make_unique<CodeModeController>(*this, *m_versions);
+    m_export = std::make_unique<ExportController>(
+        *this, *m_codeMode,
+        ExportController::PreviewIsolation{[this] { suspendEditorPreviewForExportIsolation(); },
+                                           [this] { restoreEditorPreviewAfterExportIsolation(); }});
+    m_windowActionHooks.handleExportWillSleep = [this] { m_export->handleExportWillSleep(); };
+    m_windowActionHooks.handleExportDidWake = [this] { m_export->handleExportDidWake(); };
+    m_captions = std::make_unique<CaptionsController>(*this);
+    LaneRecordingController::Placement placement;
+    placement.camera = [this](const QUrl& url, double duration, double startTime,
+                              const std::optional<AudioOnlyRecordingArtifact>& micAudio,
+                              double micAudioOffset) {
+        return appendRecordedCameraClip(url, duration, startTime, micAudio, micAudioOffset);
+    };
+    placement.audio = [this](const QUrl& url, double duration, double startTime) {
+        return appendRecordedStandaloneAudioClip(url, duration, startTime);
+    };
+    placement.toast = [this](const QString& message, double seconds) {
+        if (m_timelineRecordingToast)
+            m_timelineRecordingToast(message, seconds);
+    };
+    placement.loadWaveform = [this](const QUrl& url) { ensureTimelineWaveformLoaded(url); };
+    m_recording =
+        std::make_unique<LaneRecordingController>(*this, m_captureSources, std::move(placement));
     m_tracker->setAutosave([this] { runSaveChain(); });
     // The history starts from the look as opened: the first edit is an undo step too.
     m_tracker->resetHistoryBaseline(m_segment->currentEditorState());
     m_mediaPrefetch.prefetch(m_state.editorTimeline);
-    std::unique_ptr<PreviewMediaPlayerOpener> transitionPlayers =
-        options.playback.playerFactory
-            ? immediatePreviewPlayerOpener(options.playback.playerFactory)
-            : ffmpegPreviewPlayerOpener();
-    m_playback = std::make_unique<PreviewPlayback>(m_state, *m_context, m_settings,
-                                                   std::move(options.playback));
-    connectPlayback();
-    createSceneTransitionPreview(std::move(transitionPlayers));
+    m_canvas = std::make_unique<CanvasController>(*this);
+    m_preview = std::make_unique<PreviewController>(*this, std::move(options.playback));
     createChangeObservers();
     registerForMediaLibraryRelocations();
     if (QCoreApplication* app = QCoreApplication::instance())
@@ -82,8 +118,10 @@ FramboltEditorView::FramboltEditorView(EditorSession session, QSettings& setting
 FramboltEditorView::~FramboltEditorView()
 {
     m_mediaImportQueue.reset(); // no import result arrives while the rest is torn down
-    m_playback.reset();
+    m_recording.reset();        // its recorder's reports reach the timeline
+    m_preview.reset();
     // Reported results would reach widgets that are being torn down: the document only waits.
+    m_versions.reset();
     m_document.reset();
 }
 
@@ -175,11 +213,15 @@ void FramboltEditorView::redo()
     emit stateChanged();
 }
 
-void FramboltEditorView::setExportProgress(double progress)
+EditorCaptureSourceChoice FramboltEditorView::captureSourceChoice() const
 {
-    ChangeScope scope(*this);
-    m_state.exportProgress.exportProgress = progress;
-    emit stateChanged();
+    return m_captureSources ? m_captureSources() : EditorCaptureSourceChoice{};
+}
+
+void FramboltEditorView::showToast(const QString& message, double seconds)
+{
+    if (m_layerDeletionHooks.showToast)
+        m_layerDeletionHooks.showToast(message, seconds);
 }
 
 void FramboltEditorView::waitForPendingWrites()
@@ -213,9 +255,137 @@ ZelProjectFile FramboltEditorView::currentProjectSnapshot(bool includePublishSta
     return makeProjectSnapshot(std::move(input), QDateTime::currentDateTimeUtc());
 }
 
-QString FramboltEditorView::exportProgressPercentText() const
+void FramboltEditorView::replaceProjectContent(const ZelProjectFile& project, bool save)
 {
-    return frambolt::exportProgressPercentText(m_state.exportProgress.exportProgress);
+    ChangeScope scope(*this);
+    const QUrl source = FileSystem::resolveFramboltMediaURL(project.sourceURL);
+    const EditorMediaType mediaType =
+        isMovieURL(source) ? EditorMediaType::video : EditorMediaType::image;
+    const ZelEditorState state =
+        resolvedMediaLibraryReferences(std::optional(project.editorState)).value();
+
+    m_state.currentProjectID = project.projectID;
+    m_state.currentProjectSourceURL = source;
+    m_state.currentProjectMediaType = mediaType;
+    m_document->setProjectIdentity(project.projectID, source);
+    m_state.currentProjectBaselineDuration = std::max(project.timelineDuration, 0.1);
+    m_state.currentProjectBaselineEditorState = state;
+
+    // The preview loads its sources again and seeks afresh.
+    m_state.backgroundMedia.cachedSourceImage.reset();
+    LoadedSourceState& loaded = m_state.loadedSources;
+    loaded.loadedMainSourceIdentity.reset();
+    loaded.loadedPreviewAudioSourceIdentity.reset();
+    loaded.pendingPreviewAudioSourceIdentity.reset();
+    loaded.lastMainSeekClipID.reset();
+    loaded.lastCameraSeekClipID.reset();
+    loaded.lastMainSeekTime = kNeverSeekedTime;
+    loaded.lastCameraSeekTime = kNeverSeekedTime;
+    loaded.lastAudioSeekTime = kNeverSeekedTime;
+
+    if (auto ratio = enumFromRawValue<EditorCanvasRatio>(QStringView(state.canvasRatioRawValue)))
+        m_state.canvasRatio = *ratio;
+
+    TimelineProject timeline = normalizedEditorTimeline(
+        project.timeline ? *project.timeline : TimelineProject::empty(project.title));
+    for (TimelineTrack& track : timeline.tracks) {
+        for (TimelineClip& clip : track.clips)
+            clip = resolvedMediaLibraryReferences(clip);
+    }
+    if (TimelineTrack* screen = firstTrack(timeline, TimelineTrackKind::screen)) {
+        screen->clips = normalizedContiguousScreenClips(std::move(screen->clips));
+        if (TimelineTrack* camera = firstTrack(timeline, TimelineTrackKind::camera)) {
+            camera->clips = constrainedCameraClips(camera->clips, screen->clips);
+            const std::vector<TimelineClip> cameraClips = camera->clips;
+            synchronizeLinkedCameraAudioTrack(timeline, cameraClips, cameraClips, m_services.media);
+        }
+    }
+    m_state.editorTimeline = std::move(timeline);
+    synchronizeSelectionAfterTimelineMutation(*m_context);
+
+    const std::vector<TimelineClip> screenClips = editorScreenClips(m_state.editorTimeline);
+    if (const TimelineClip* clip =
+            timelineClipAt(m_state.playbackTime, screenClips, kPlayheadLookupTolerance))
+        m_context->applyEditorStateForScreenClip(clip->id, true, true);
+    else
+        m_segment->applyEditorState(state, true, true, std::optional<QUuid>());
+    m_segment->ensureScreenClipEditorStatesSeededIfNeeded(state);
+
+    if (const QString stem = loadedTitleStem(project.title); !stem.isEmpty())
+        m_document->adoptProjectTitle(stem);
+
+    const auto track = currentScreenTrackClips(m_state.editorTimeline);
+    const double end = track.empty() ? std::max(m_state.currentProjectBaselineDuration, 0.1)
+                                     : track.back()->startTime + track.back()->duration;
+    m_context->setPlaybackTime(
+        std::min(std::max(end - 0.0001, 0.0), std::max(m_state.playbackTime, 0.0)), true);
+    m_services.synchronizeScreenMedia(true);
+
+    m_session.restoredProjectChat = project.projectChat;
+    m_projectChatPreviousResponseID =
+        project.projectChat ? project.projectChat->lastResponseID : std::nullopt;
+    m_publishForm = restoredProjectPublishForm(project.projectPublish);
+    m_state.exportProgress.lastExportedVideoURL = m_publishForm.attachedVideoURL;
+    m_mediaPrefetch.prefetch(m_state.editorTimeline);
+
+    if (save)
+        runSaveChain();
+    // The code-mode text shows the applied project, whether its window is open or not.
+    m_codeMode->refreshCodeModeDraftSilently();
+    emit stateChanged();
+}
+
+void FramboltEditorView::cancelProjectTitleEditing()
+{
+    const ChangeScope scope(*this);
+    m_document->cancelProjectTitleEditing();
+    emit stateChanged();
+}
+
+void FramboltEditorView::clearExportMessage()
+{
+    if (!m_state.playback.exportMessage)
+        return;
+    const ChangeScope scope(*this);
+    m_state.playback.exportMessage.reset();
+    emit stateChanged();
+}
+
+void FramboltEditorView::tearDownPlayers()
+{
+    const ChangeScope scope(*this);
+    m_versions->versionHistory().stopVersionAutosaveTimer();
+    m_preview->playback().tearDown();
+    emit stateChanged();
+}
+
+void FramboltEditorView::suspendEditorPreviewForExportIsolation()
+{
+    ChangeScope scope(*this);
+    m_preview->suspendForExportIsolation();
+    dismissMediaGalleryPreview();
+    dismissMediaGalleryOptimization();
+    setCodeModeWindowPresented(false);
+    setMediaGalleryDrawerShown(false);
+    m_workspace.isMediaGalleryDropTargeted = false;
+    m_workspace.topBarHover = {};
+    m_workspace.leftToolHover = {};
+    m_workspace.timelineHover = {};
+    m_workspace.publishHover = {};
+    m_workspace.hasScreenLayerDragPreview = false;
+    m_workspace.isResizingTimelineBar = false;
+    m_workspace.isResizingRightSidebar = false;
+    m_hoveredTimelineRowLabelID.reset();
+    m_state.drags = {};
+    emit hoverChanged();
+    emit stateChanged();
+}
+
+void FramboltEditorView::restoreEditorPreviewAfterExportIsolation()
+{
+    ChangeScope scope(*this);
+    m_preview->restoreAfterExportIsolation();
+    emit stateChanged();
 }
 
 } // namespace frambolt

@@ -11,6 +11,7 @@
 // last write.
 
 #include "editor/editor_annotation_list.h"
+#include "editor/editor_commit_port.h"
 #include "editor/editor_change_observers.h"
 #include "editor/editor_keyboard_commands.h"
 #include "editor/editor_layer_clipboard.h"
@@ -22,25 +23,25 @@
 #include "editor/editor_state_tracker.h"
 #include "editor/editor_undo_history.h"
 #include "editor/editor_view_state.h"
-#include "editor/export_publish_follow_up.h"
-#include "editor/export_share_history.h"
+#include "editor/export/export_controller.h"
 #include "editor/import/dropped_media_files.h"
 #include "editor/import/media_library_import.h"
 #include "editor/layer_deletion.h"
 #include "editor/media_probe_prefetch.h"
-#include "editor/caption_style_propagation.h"
-#include "editor/code_mode_text_store.h"
+#include "editor/captions/captions_controller.h"
+#include "editor/code/code_mode_controller.h"
 #include "editor/editor_pane_bindings.h"
-#include "editor/preview_canvas_geometry.h"
-#include "editor/preview_playback.h"
+#include "editor/canvas/canvas_controller.h"
+#include "editor/preview/preview_controller.h"
 #include "editor/project_document_controller.h"
 #include "editor/project_snapshot.h"
-#include "editor/project_version_history.h"
+#include "editor/versions/versions_controller.h"
+#include "editor/versions/project_version_history.h"
 #include "editor/screen_track_commit.h"
 #include "editor/segment_editor_state.h"
 #include "editor/timeline_editing_context.h"
 #include "editor/timeline_lane_controls.h"
-#include "editor/timeline_lane_recorder.h"
+#include "editor/recording/lane_recording_controller.h"
 #include "editor/timeline_view_rows.h"
 #include "editor/timeline_trims.h"
 #include "editor/timeline_waveforms.h"
@@ -72,11 +73,9 @@ class QSettings;
 namespace frambolt {
 
 class MediaGalleryOptimization;
-class SceneTransitionPreview;
-struct EditorExportJobRun;
 
 // Main thread only.
-class FramboltEditorView : public QObject {
+class FramboltEditorView : public QObject, public EditorCommitPort {
     Q_OBJECT
 public:
     struct Options {
@@ -97,16 +96,26 @@ public:
     // Waits for the last write of the project.
     ~FramboltEditorView() override;
 
-    const EditorSession& session() const { return m_session; }
-    const EditorViewState& state() const { return m_state; }
-    EditorSettings& settings() { return m_settings; }
+    const EditorSession& session() const override { return m_session; }
+    const EditorViewState& state() const override { return m_state; }
+    EditorSettings& settings() override { return m_settings; }
     const EditorUndoHistory& undoHistory() const { return m_history; }
     const EditorStateTracker& stateTracker() const { return *m_tracker; }
     // Programmatic applies of a stored look: no undo step, no save.
     SegmentEditorState& segmentState() { return *m_segment; }
-    ProjectDocumentController& document() { return *m_document; }
+    ProjectDocumentController& document() override { return *m_document; }
+    // The version history and the project menu's saving commands.
+    VersionsController& versions() { return *m_versions; }
+    // The project-JSON window.
+    CodeModeController& codeMode() { return *m_codeMode; }
+    // Export options, the export job and its progress, share links.
+    ExportController& exports() { return *m_export; }
+    // Caption and annotation styles, and the shown look copied to every layer.
+    CaptionsController& captions() { return *m_captions; }
+    // Recording the microphone or camera straight into a timeline lane.
+    LaneRecordingController& recording() { return *m_recording; }
     const EditorAnnotationList& annotationList() const { return m_annotations; }
-    ProjectPublishForm& publishForm() { return m_publishForm; }
+    ProjectPublishForm& publishForm() override { return m_publishForm; }
     const std::optional<QString>& projectChatPreviousResponseID() const
     {
         return m_projectChatPreviousResponseID;
@@ -123,51 +132,46 @@ public:
     // Selects a timeline item (nothing when absent), moving the playhead where asked and the
     // look owner with it.
     void selectTimelineClip(const std::optional<EditorTimelineSelectionTarget>& target,
-                            bool seekToClipStart);
+                            bool seekToClipStart) override;
     // The Escape command.
     void deselectAllEditorElements();
     // Moves the playhead, clamped to the timeline.
-    void setPlaybackTime(double time, bool shouldSeekVideo);
+    void setPlaybackTime(double time, bool shouldSeekVideo) override;
 
     // A change of the look: `change` edits the working look, then the look is written back
     // onto its segment, recorded for undo (coalesced while a gesture runs) and saved.
-    void commitLook(const std::function<void(EditorLookEdit&)>& change);
+    void commitLook(const std::function<void(EditorLookEdit&)>& change) override;
     // A new timeline as one edit: undo step of the timeline before, selection and playhead
     // repaired, saved. An equal timeline changes nothing.
-    void commitTimeline(TimelineProject timeline);
+    void commitTimeline(TimelineProject timeline) override;
     // A new list of screen clips as one edit (the screen track commit with its undo step).
     void commitScreenTrackClips(std::vector<TimelineClip> clips,
-                                const ScreenTrackCommitOptions& options = {});
+                                const ScreenTrackCommitOptions& options = {}) override;
+    void replaceProjectContent(const ZelProjectFile& project, bool save) override;
+    void saveThroughSaveChain() override { runSaveChain(); }
+    EditorViewState& workingState() override { return m_state; }
+    TimelineEditingContext& timelineContext() override { return *m_context; }
+    void timelineEditDidChange() override;
+    void showToast(const QString& message, double seconds) override;
+    void announceStateChanged() override { emit stateChanged(); }
 
     void undo();
     void redo();
     bool canUndo() const { return !m_history.undoEntries().empty(); }
     bool canRedo() const { return !m_history.redoEntries().empty(); }
 
-    void setExportProgress(double progress);
-
     // Blocks until the last queued save has been written and reported.
     void waitForPendingWrites();
 
     // The document to save: the timeline carrying the live look on its segment, the live
     // look, the assistant transcript and, when asked, the publish section.
-    ZelProjectFile currentProjectSnapshot(bool includePublishState);
+    ZelProjectFile currentProjectSnapshot(bool includePublishState) override;
 
-    // "46%" for an export at 0.456.
-    QString exportProgressPercentText() const;
+    // The live preview: playback, scrub, scene transitions, stage geometry, clip rates.
+    PreviewController& preview() { return *m_preview; }
+    // The stage's annotation canvas: hit tests, hover and the drawing gestures.
+    CanvasController& canvas() { return *m_canvas; }
 
-    // --- preview playback ---
-    PreviewPlayback& playback() { return *m_playback; }
-    // Space and the play control: starts or pauses the live preview.
-    void togglePlayback();
-    // The playhead drag on the timeline ruler: playback pauses while it lasts and resumes
-    // afterwards when it ran before.
-    void beginTimelineScrub();
-    void scrubTimeline(double time);
-    void endTimelineScrub();
-    // Records the live stage's geometry (points): ignored while the stage is 1 point or less;
-    // the stage size only when it moved more than 0.5 point.
-    void updateLivePreviewGeometry(QSizeF stageSize, QRectF mediaRect, QSizeF canvasBoundsSize);
     // --- splitting, trimming and deleting layers -------------------------------------------
 
     // The whole new camera track (no undo entry of its own; callers of a user edit push one).
@@ -350,10 +354,7 @@ public:
     void moveScreenLayerClipToInsertionIndex(const QUuid& clipID, int insertionIndex);
 
     // --- quick recordings placed on the timeline ---
-    struct PlacedCameraRecording {
-        QUuid cameraClipID;
-        std::optional<QUuid> audioClipID; // the microphone clip, when one was placed
-    };
+    using PlacedCameraRecording = frambolt::PlacedCameraRecording;
     // A camera recording started at `timelineStartTime`, fitted into the layer there, with
     // the microphone file aligned by `separateMicAudioTimelineOffset` (camera start minus
     // microphone start): one undo step for both clips, saved once. None when nothing was
@@ -372,36 +373,6 @@ public:
     {
         m_timelineRecordingToast = std::move(toast);
     }
-
-    // --- quick recording into a lane ---
-    // What the lane recordings reach outside the editor; set by the window.
-    struct TimelineQuickRecordingHooks {
-        // Asks for access to the camera or microphone (main thread); unset: the desktop's
-        // capability probes.
-        std::function<PermissionState(TimelineQuickRecordingKind device)> requestPermission;
-        std::function<void()> showPermissionSetupGuide;
-        std::function<void(const QString& line)> appendLog; // lines start with "Editor: "
-        std::function<bool()> videoFormatIsMP4;             // else MOV; unset: MP4
-        // A placed recording's clip for automatic captions and sound clean-up; unset: none.
-        std::function<void(const QUuid& clipID)> queueForCaptionsAndCleanup;
-        // The camera the lane records (unset: the process's shared V4L2 camera source).
-        std::shared_ptr<CameraSource> camera;
-    };
-    void setTimelineQuickRecordingHooks(TimelineQuickRecordingHooks hooks);
-    // A recording of this kind can start with the recording bar's switches and the timeline.
-    bool canStartTimelineQuickRecording(TimelineQuickRecordingKind kind) const;
-    // The lane's record button: stops the lane's own recording, else starts one of its kind.
-    // Returns at once; the devices are driven on the capture worker and the clip is placed
-    // at the playhead of the start once the stop has finished the file.
-    void handleTimelineQuickRecordButton(TimelineQuickRecordingKind kind);
-    void startTimelineQuickRecording(TimelineQuickRecordingKind kind);
-    // `finished` runs on the main thread once the stop is over (also when none ran).
-    void stopTimelineQuickRecording(std::function<void()> finished = {});
-    // The recording bar's camera or microphone changed: a lane recording whose source was
-    // switched off stops (and is placed); otherwise the devices are prepared again.
-    void handleTimelineQuickRecordingSourceStateChanged();
-    // Keeps the recording bar's devices open between lane recordings, or closes them.
-    void refreshTimelineQuickRecordingPreparedSources();
 
     // --- timeline waveforms ---
     // The load states of the waveforms the timeline draws, by the cache identity of the file.
@@ -430,18 +401,11 @@ public:
 
     // Commands run inside a scope; when the outermost one ends the change observers react to
     // what changed and the grouped signals go out. Later commands open one too.
-    class ChangeScope {
-    public:
-        explicit ChangeScope(FramboltEditorView& editor);
-        ~ChangeScope();
-        ChangeScope(const ChangeScope&) = delete;
-        ChangeScope& operator=(const ChangeScope&) = delete;
+    using ChangeScope = EditorChangeScope;
+    void beginChange() override { ++m_scopeDepth; }
+    void endChange() override;
 
-    private:
-        FramboltEditorView& m_editor;
-    };
-
-    EditorObserverHooks& observerHooks() { return m_observerHooks; }
+    EditorObserverHooks& observerHooks() override { return m_observerHooks; }
     const EditorChangeObservers& changeObservers() const { return *m_observers; }
     const EditorWorkspaceState& workspace() const { return m_workspace; }
     EditorPerformanceMonitor& performanceMonitor() { return m_performanceMonitor; }
@@ -462,8 +426,6 @@ public:
     void setTimelineBarHeight(double height);
     void setResizingTimelineBar(bool resizing);
     void setShowExportOptions(bool shown);
-    // While a snapshot is set, the export progress screen replaces the workspace.
-    void setExportProgressSnapshot(std::optional<EditorExportProgressSnapshot> snapshot);
     // A change of the stored editor settings (preview quality and effects, export target).
     void changeStoredSettings(const std::function<void(EditorSettings&)>& change);
     void setEditorWindowNumber(std::optional<int> number);
@@ -512,208 +474,9 @@ public:
     };
     WindowActionHooks& windowActionHooks() { return m_windowActionHooks; }
 
-    // --- export options, progress and share links ---
-
-    // The stored export options with the project's canvas ratio and timeline length: what an
-    // export started now would make, and what the panel estimates.
-    PendingExport pendingExport() const;
-    // Where exports go now: the stored folder, else the Desktop.
-    QUrl currentExportDirectoryURL() const;
-    // Stores a chosen folder (standardized); a URL without a local path changes nothing.
-    void setExportDirectory(const QUrl& folder);
-    // The first progress snapshot of an export writing `outputURL`.
-    EditorExportProgressSnapshot makeExportProgressSnapshot(const QUrl& outputURL,
-                                                            bool audioOnly) const;
-    // The panel's two starting buttons: the panel closes, then the export job's hook runs.
-    // Nothing happens while an export runs.
-    void startExport(bool audioOnly);
-    // Set and cleared by the export job around its run.
-    void setIsExporting(bool exporting);
-    // The progress screen's entrance: false holds its sections hidden, true lets them enter.
-    void setExportProgressOverlayElementsVisible(bool visible);
-    struct ExportHooks {
-        std::function<void(bool audioOnly)> startExport; // the export job
-    };
-    ExportHooks& exportHooks() { return m_exportHooks; }
-    // The share upload's status beside the project's share history (publishForm()).
-    const FramboltShareStatus& framboltShareStatus() const { return m_framboltShareStatus; }
-    void setFramboltShareStatus(FramboltShareStatus status);
-    // A row of the share card: the panel closes and the link opens in the browser. Links that
-    // are not http or https are never opened, and then nothing happens at all.
-    void openFramboltShareLink(const QUrl& url);
-
-private:
-    ExportHooks m_exportHooks;
-    FramboltShareStatus m_framboltShareStatus;
-
-public:
-    // --- export job, system sleep and idle-sleep prevention ---
-
-    // What the export job reaches outside the editor; set by the window.
-    struct ExportJobServices {
-        std::function<void(const QString& line)> appendLog; // lines start with "Editor: "
-        std::function<void(const QString& message, double seconds)> showToast;
-        std::function<bool(const QUrl& file)> reveal;   // unset: the desktop's file manager
-        std::shared_ptr<PowerInhibitor> powerInhibitor; // unset: none is taken
-        std::shared_ptr<BackgroundPictures> backgroundPictures;
-        FrameAnnotationServices annotations;
-        // A video longer than the threshold is rendered in segments of this length.
-        double segmentThresholdSeconds = 600;
-        double segmentSeconds = 120;
-        QString segmentTempRoot; // empty: Documents/Frambolt/Temp
-        // After a video export: the publish panel's cover and the automatic share link.
-        // Unset: sharing is not configured.
-        std::shared_ptr<ExportPublishFollowUp> publishFollowUp;
-    };
-    // Also makes the panel's buttons and the window's sleep and wake reach the job.
-    void setExportJobServices(ExportJobServices services);
-    // The first free "<stem>.<ext>", "<stem>-2.<ext>", … in the export folder (created); the
-    // folder is stored as the export folder. Else why not.
-    std::expected<QUrl, QString> resolvedExportOutputURL(bool audioOnly);
-    // The export job: one exporter on a worker from a snapshot taken now, progress on the
-    // progress screen, the end in the log, a toast and the file manager. Returns at once.
-    void exportComposition(bool audioOnly, const std::optional<QUrl>& resumeOutputURL,
-                           const std::optional<QUrl>& resumeSegmentDirectoryURL);
-    // Cancels the exporter stage that runs (none: nothing happens).
-    void cancelActiveExport();
-    void handleExportWillSleep();
-    void handleExportDidWake();
-    void restartExportAfterSleepIfNeeded();
-    void beginExportPowerAssertion();
-    void endExportPowerAssertion();
+    // --- the live preview silenced while an export runs ---
     void suspendEditorPreviewForExportIsolation();
     void restoreEditorPreviewAfterExportIsolation();
-    // The window went away: the export goes on without its idle-sleep prevention.
-    void handleEditorWindowDisappearForExport();
-    // The file the last successful export wrote.
-    const std::optional<QUrl>& lastExportOutputURL() const { return m_lastExportOutputURL; }
-
-private:
-    void applyExportJobProgressStep(double value, std::optional<int> frames, const QString& phase,
-                                    const QString& detail);
-    void applyExporterProgress(const EditorExportProgressUpdate& update, bool audioOnly);
-    void runExportAfterYield(std::shared_ptr<EditorExportJobRun> run);
-    void finishExport(const std::shared_ptr<EditorExportJobRun>& run,
-                      std::expected<QString, FeatureError> result);
-    // The video follow-up: the file attached to the publish panel, then the automatic share,
-    // waited for at 0.985; `done` is told whether a share link was made.
-    void runExportPublishFollowUp(const QUrl& output, std::function<void(bool shared)> done);
-    void completeExport(const QString& path, bool shareLinkMade);
-    void failExport(const ExportError& error, bool& restart);
-    void endExportJob(bool restart);
-    void appendExportLog(const QString& message) const;
-
-    ExportJobServices m_exportJobServices;
-    std::shared_ptr<EditorExportJobRun> m_exportRun; // the job that runs, none when idle
-    std::optional<PowerInhibitor::LockID> m_exportIdleLock;
-    std::optional<PowerInhibitor::LockID> m_exportSleepDelayLock;
-    std::optional<QUrl> m_lastExportOutputURL;
-
-public:
-    // --- annotation canvas ---
-    // Stage points (origin at the stage's top left); `mediaRect` is the unzoomed media window.
-
-    // The annotations drawn at the playhead (visible, not faded out), in drawing order.
-    std::vector<EditorAnnotation> previewRenderedAnnotationsAtPlaybackTime() const;
-    // The geometry drawn now: the selected annotation moved by the running drag.
-    AnnotationGeometry displayedGeometry(const EditorAnnotation& annotation) const;
-    std::optional<QRectF> previewAnnotationBounds(const EditorAnnotation& annotation,
-                                                  const std::optional<AnnotationGeometry>& geometry,
-                                                  const QRectF& mediaRect,
-                                                  const QSizeF& stageSize) const;
-    // The camera tile, the screen clip and the drawn annotations at the playhead.
-    PreviewHitInputs previewHitInputs(const QSizeF& stageSize, const QRectF& mediaRect) const;
-    std::optional<PreviewLayerSelectionTarget>
-    previewLayerSelectionTarget(QPointF point, const QSizeF& stageSize, const QRectF& mediaRect,
-                                const std::optional<QUuid>& hitAnnotationID) const;
-    // The pointer over the stage (none: it left): both hover values follow it with the select
-    // tool while nothing plays; otherwise both are cleared.
-    void handlePreviewHover(std::optional<QPointF> point, const QSizeF& stageSize,
-                            const QRectF& mediaRect);
-    // One press/move/release gesture on the stage; a press alone is a gesture of length 0.
-    void handleCanvasGestureChanged(QPointF start, QPointF location, const QRectF& mediaRect,
-                                    const QSizeF& stageSize);
-    void handleCanvasGestureEnded(QPointF start, QPointF location, const QRectF& mediaRect,
-                                  const QSizeF& stageSize);
-    // Where a new annotation goes on the timeline: at the playhead inside the clip under it,
-    // at most 2 s, at least 0.05 s before the clip's end.
-    AnnotationResolvedTiming defaultInsertedAnnotationTiming() const;
-    // A new plain text centred at a normalised point, in the default caption style.
-    EditorAnnotation defaultTextAnnotation(QPointF point, const QString& text) const;
-    // The live annotations as the stage draws them (drag applied) with their segment.
-    std::optional<LiveFrameAnnotations> liveFrameAnnotations() const;
-
-    // --- caption styles ---
-    // Restyles every caption of a source in every segment and its source clip's caption
-    // fields: one undo step, one save.
-    void applyCaptionStyle(const CaptionStyleSettings& style, const QUuid& sourceClipID);
-    // A preset on the annotation the inspector shows: all captions of its source, or the one
-    // plain text annotation. `fontFamilies` are the installed and shipped families.
-    void applyCaptionStylePreset(CaptionStylePreset preset, const QUuid& annotationID,
-                                 const QStringList& fontFamilies);
-    // How many layers "Apply to all layers" reaches, the annotation itself included.
-    int annotationStyleApplicationTargetCount(const EditorAnnotation& annotation) const;
-    // Copies the selected annotation's style onto its siblings in every segment: the same
-    // tool, or every caption for a caption. One undo step and one save; a failed save is
-    // said in the toast.
-    void applySelectedAnnotationStyleToAllLayers();
-    // "Reset all": the selected annotation back to the defaults of its kind, its animation
-    // unset; a caption's style reaches every caption of its source in every segment and the
-    // source clip. One undo step and one save, as above.
-    void resetSelectedAnnotationToDefaults();
-
-public:
-    // --- version history ---
-
-    ProjectVersionHistory& versionHistory() { return *m_versionHistory; }
-    // The panel's "Save version": a forced version, refused with a message during a review.
-    void saveProjectVersionFromPanel();
-    // The check the autosave timer runs every 60 s.
-    void runVersionAutosaveCheck();
-    void refreshProjectVersionEntries();
-    // Shows a saved version for review. The state being left is first written to the project
-    // file and stored in the history; when either fails nothing is loaded.
-    void loadProjectVersionForReview(const ProjectVersionEntry& entry);
-    // Makes the version under review (with its review edits) the project file's content.
-    void restoreLoadedProjectVersion();
-    // Leaves a review: the state from before it comes back, the file untouched.
-    void discardProjectVersionPreviewIfNeeded(const std::optional<QString>& statusMessage);
-    // The footer's "Current".
-    void returnToCurrentProject();
-    void selectProjectVersionAspectRatioGroup(const QString& groupID);
-    // The header's "Reveal": the versions folder, created when missing, in the file manager.
-    void openProjectVersionsInFileManager();
-
-    // Replaces the whole editor content with a project that did not come from this editor.
-    // With `persistAfterApply` (code mode, assistant) the replaced state is stored as a
-    // version first, and nothing is applied when that fails; the new content is saved.
-    std::expected<void, QString> applyLoadedProjectSnapshot(const ZelProjectFile& project,
-                                                            bool persistAfterApply);
-    // Writes a given project to the project file and records it.
-    std::expected<void, QString> persistLoadedProjectSnapshot(const ZelProjectFile& project);
-
-    // Starts making the picture of a listed version off the GUI thread, once: none while one
-    // is made or cached, none without a preview source. The picture lands in the state's
-    // cache when its version is still listed; `stateChanged` follows.
-    void ensureProjectVersionPreviewLoaded(const ProjectVersionEntry& entry);
-    // Blocks until every picture being made has been handed back (tests, benchmarks).
-    void waitForVersionPreviews();
-
-    // Texts of the panel that read the editor's own content.
-    QString currentVersionStatusText() const;
-    QString currentVersionMetadataText() const;
-    int currentVersionAnnotationCount() const;
-
-private:
-    void createVersionHistory(ProjectVersionHistory::Clock clock);
-    // The state being left is in the file and the history; else why not.
-    std::expected<void, QString> storeCurrentStateInVersionHistory();
-    void setVersionsStatus(std::optional<QString> message, bool isError);
-
-    std::unique_ptr<ProjectVersionHistory> m_versionHistory;
-    std::shared_ptr<const ZelProjectFile> m_projectVersionPreviewBaselineSnapshot;
-    // Version pictures are made here; destroyed (waiting for its work) before the editor.
-    std::unique_ptr<QThreadPool> m_versionPreviewPool;
 
 public:
 signals:
@@ -725,34 +488,10 @@ signals:
     void hoverChanged();
 
 public:
-    // --- code mode and pane bindings ---
+    // --- code-mode focus and pane bindings ---
 
-    // The project-JSON window's text. Its editor writes every keystroke here and tells nobody;
-    // nothing reaches the project before Apply.
-    CodeModeTextStore& codeModeEditorStore() { return m_codeModeEditorStore; }
-    // Replaces the code-mode text from outside its editor and moves the revision on, so the
-    // editor reloads it.
-    void setCodeModeDraft(const QString& text);
-    // Reload: the project as its file would hold it, "Loaded" (or why not).
-    void refreshCodeModeDraftFromProject();
-    void setCodeModeSearchQuery(const QString& query);
-    void setCodeModeReplaceText(const QString& text);
     enum class CodeModeField { editor, searchField, replaceField };
     void setCodeModeFieldFocused(CodeModeField field, bool focused);
-    // Replace and All: literal, case-sensitive, always from the start of the text.
-    void replaceNextInCodeMode();
-    void replaceAllInCodeMode();
-    // The decoded project when the text is a valid project of this editor's source and media
-    // type, else none; with `updateStatus` the status says which.
-    std::optional<ZelProjectFile> validateCodeModeDraft(bool updateStatus);
-    // Rewrites a valid text in the project file's form; an invalid one is left as it is.
-    void formatCodeModeDraft();
-    // Validates and applies the text: the replaced project is kept as a version first and the
-    // applied one is saved. Nothing changes when either step fails.
-    void applyCodeModeDraft();
-    // The save after publish and assistant changes: the code-mode text follows the project
-    // while its window is closed.
-    void persistProjectPublishState();
 
     // The media library preview's position slider and the screen inspector's tab control.
     EditorBinding<double> mediaGalleryPreviewScrubberBinding();
@@ -765,14 +504,6 @@ public:
     void setMediaGalleryPreviewResolvedDuration(std::function<double()> duration);
 
 private:
-    void createCodeMode();
-    void setCodeModeStatus(std::optional<QString> message, bool isError);
-    // The current project encoded as its file would hold it.
-    std::expected<QString, QString> encodedCurrentProjectText();
-    // The text follows the project (code-mode refresh after loads and publish saves).
-    void refreshCodeModeDraftSilently();
-
-    CodeModeTextStore m_codeModeEditorStore;
     MediaGalleryPreviewTransportState m_mediaGalleryPreviewTransport;
     std::function<double()> m_mediaGalleryPreviewResolvedDuration;
 
@@ -807,70 +538,12 @@ public:
     // Ctrl-D on a zoom keyframe: a copy one second later on the timeline, within its clip.
     bool duplicateSelectedZoomKeyframeOneSecondLater();
 
-    // The inspector's rate controls: a new rate keeps the source the clip shows and changes its
-    // length; the clips after it follow. No undo entry of its own.
-    void applyZoomPlaybackRateToScreenClip(const QUuid& clipID, double playbackRate,
-                                           bool shouldAutosave);
-    void applyPlaybackRateToCameraClip(const QUuid& clipID, double playbackRate,
-                                       bool shouldAutosave);
-    // The zoom inspector's "Animation Timing": the working timing, and the selected keyframe's.
-    ZoomAnimationTiming zoomAnimationTiming() const;
-    void setZoomAnimationTiming(ZoomAnimationTiming timing);
-
-    // Ctrl-S: saves the project; a project without a file asks `chooseProjectSaveLocation`.
-    // Refused (in the versions panel only) while a version is previewed.
-    void saveProject();
-    // The menu's "Save to Version History" and "Duplicate Project"; both report through the
-    // editor's alert (`exportMessage`). The copy opens through `openDuplicatedProject`.
-    void saveProjectToVersionHistoryFromMenu();
-    void duplicateProjectFromMenu();
     // Escape in the title field: the stored title comes back, nothing is saved.
     void cancelProjectTitleEditing();
     // Dismissing the editor's alert.
     void clearExportMessage();
     // The closing sequence's release of the preview: clock, players, loaded media.
     void tearDownPlayers();
-    struct ProjectMenuHooks {
-        // The save panel; none when cancelled.
-        std::function<std::optional<QUrl>()> chooseProjectSaveLocation;
-        // Opens a new editor window on a session.
-        std::function<void(const EditorSession&)> openDuplicatedProject;
-    };
-    ProjectMenuHooks& projectMenuHooks() { return m_projectMenuHooks; }
-
-private:
-    // Writes the current project to its file now; false when it has no file or the write
-    // failed.
-    bool saveProjectInPlace();
-    bool refuseWhilePreviewingVersion(const QString& message);
-    ProjectMenuHooks m_projectMenuHooks;
-
-public:
-    // --- the shown segment's look copied to every layer ---
-    // Each command is one timeline undo step and one save followed by its toast; when every
-    // layer already has the look, nothing happens at all (no step, no save, no toast).
-
-    // Whether a segment's background differs from the shown one (two segments or more).
-    bool canApplyCurrentBackgroundToAllScreenLayers() const;
-    // The shown background onto every segment of the screen track.
-    void applyCurrentBackgroundToAllScreenLayers();
-    // The shown layout presets, default zoom and scene transition onto every segment, and the
-    // camera clip in context's picture-in-picture layout onto every camera clip.
-    void applyCurrentGeneralPresetsAndSceneTransitionToAllLayers();
-    // The shown visual style and the shown segment's speed onto every segment; captions,
-    // annotations, canvas ratio and camera layout stay each segment's own.
-    void applyCurrentStyleToAllScreenLayers();
-    // The selected camera clip's picture-in-picture and layer transition back to the defaults.
-    void resetSelectedCameraClipLayout();
-
-private:
-    // A clip's look before the copy: its own, else the project's baseline, else the source.
-    ZelEditorState lookToAllTargetState(const TimelineClip& clip,
-                                        const ZelEditorState& source) const;
-    // The camera clip the general pane edits: the selected one, else the one shown at the
-    // playhead in the segment in context, else that segment's first.
-    std::optional<TimelineClip> generalInspectorContextCameraClip() const;
-    void commitLookToAllTimeline(TimelineProject timeline, const QString& toast);
 
 public:
     // --- media library optimisation modal ---
@@ -888,20 +561,6 @@ private:
     void initializeScreenTrackIfNeeded();
     void applyStartupCanvasRatio(AspectRatioPreset modelPreset);
     void runStartupSteps(const StartupOptions& options);
-    // annotation styles: `change` runs on the annotations of each of `owners` (live for the
-    // segment on screen), `alsoChange` first on the timeline; one undo step, one save; false
-    // when nothing changed.
-    bool restyleOwnerAnnotations(
-        const QSet<QUuid>& owners,
-        const std::function<void(const QUuid&, std::vector<EditorAnnotation>&)>& change,
-        const std::function<bool()>& alsoChange = {});
-    void showSavedOrNotToast(const QString& saved, const QString& notSaved);
-    // annotation canvas
-    TextBoxMeasurer canvasTextBoxMeasurer() const;
-    double currentTimelineDuration() const;
-    void pickOnCanvas(QPointF start, const QRectF& mediaRect, const QSizeF& stageSize);
-    void moveSelectionOnCanvas(QPointF location, const QRectF& mediaRect, const QSizeF& stageSize);
-    void appendDrawnAnnotation(EditorAnnotation annotation);
 
     EditorWorkspaceState m_workspace;
     EditorObserverHooks m_observerHooks;
@@ -916,9 +575,6 @@ private:
     // The change pipeline of the look: write-back onto the segment, undo step, save.
     void editorStateDidChange();
     void runSaveChain();
-    void connectPlayback();
-    // After a timeline edit of the commands above: media prefetched, change announced.
-    void timelineEditDidChange();
 
     EditorSession m_session;
     EditorViewState m_state;
@@ -932,9 +588,15 @@ private:
     EditorAnnotationList m_annotations;
     std::unique_ptr<SegmentEditorState> m_segment;
     std::unique_ptr<ProjectDocumentController> m_document;
+    std::unique_ptr<VersionsController> m_versions;
+    std::unique_ptr<CodeModeController> m_codeMode;
+    std::unique_ptr<ExportController> m_export;
+    std::unique_ptr<CaptionsController> m_captions;
+    std::unique_ptr<LaneRecordingController> m_recording;
     MediaProbePrefetcher m_mediaPrefetch;
-    std::unique_ptr<PreviewPlayback> m_playback; // last: stops its players first
-    LayerDeletionHooks m_layerDeletionHooks;     // splitting, trimming and deleting layers
+    std::unique_ptr<CanvasController> m_canvas;
+    std::unique_ptr<PreviewController> m_preview; // stops its players before the rest goes
+    LayerDeletionHooks m_layerDeletionHooks;      // splitting, trimming and deleting layers
     // layer clipboard
     LayerClipboard& layerClipboard();
     bool writeLayerPasteboardPayload(const EditorLayerPasteboardPayload& payload);
@@ -944,21 +606,7 @@ private:
     // --- screen layer reorder, quick recordings and waveforms of the timeline ---
     std::optional<ScreenLayerDragPreviewState> m_screenLayerDragPreview;
     std::function<void(const QString&, double)> m_timelineRecordingToast;
-    TimelineQuickRecordingHooks m_quickRecordingHooks;
-    std::unique_ptr<TimelineLaneRecorder> m_laneRecorder; // made on first use
-    TimelineLaneRecorder& laneRecorder();
     EditorCaptureSourceChoice captureSourceChoice() const;
-    void appendQuickRecordingLog(const QString& text) const;
-    void showQuickRecordingToast(const QString& message) const;
-    bool ensureTimelineQuickRecordingPermissions(TimelineQuickRecordingKind kind);
-    void finishTimelineQuickRecordingStart(TimelineQuickRecordingKind kind, double startTime,
-                                           const TimelineLaneStartOutcome& outcome);
-    void finishTimelineQuickRecordingStop(TimelineQuickRecordingKind kind, double startTime,
-                                          bool micAudioStarted,
-                                          std::optional<QDateTime> micAudioStartReference,
-                                          std::optional<QDateTime> cameraStartReference,
-                                          const TimelineLaneStopOutcome& outcome);
-    void resetTimelineQuickRecordingState();
     std::map<QString, TimelineWaveformState> m_timelineWaveformStates;
     std::map<QString, std::shared_ptr<QObject>> m_timelineWaveformLoads; // watcher by identity
     TimelineWaveformCacheService* m_waveformCache = nullptr;
@@ -970,14 +618,6 @@ private:
     void toggleCameraTimelineLayers(bool TimelineClip::*flag);
     void toggleAnnotationTimelineLayers(bool text);
 
-    // --- scene transitions in the preview ---
-public:
-    // The transition's player and the stills of the incoming scene.
-    SceneTransitionPreview& sceneTransitionPreview() { return *m_sceneTransitionPreview; }
-
-private:
-    void createSceneTransitionPreview(std::unique_ptr<PreviewMediaPlayerOpener> players);
-    std::unique_ptr<SceneTransitionPreview> m_sceneTransitionPreview;
     // --- media import ---
 public:
     // The shared media library's gallery state beside the editor's.

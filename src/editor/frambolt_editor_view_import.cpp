@@ -700,7 +700,7 @@ void FramboltEditorView::appendCapturedSessionToTimeline(const EditorSession& se
     }
     commitTimeline(std::move(timeline));
     m_state.playback.isPlaybackActive = false;
-    m_playback->stopPlaybackTimer();
+    m_preview->playback().stopPlaybackTimer();
     m_context->setPlaybackTime(end, true);
     frambolt::selectTimelineClip(*m_context, selection::Screen{appendedIDs.back()}, false);
     emit stateChanged();

@@ -36,7 +36,7 @@ bool FramboltEditorView::handleEditorKeyDown(const EditorKeyPress& key, bool tex
             return true;
         }
         if (c == QLatin1String("s")) {
-            saveProject();
+            m_versions->saveProject();
             return true;
         }
         if ((c == QLatin1String("c") || c == QLatin1String("x")) && plainCommand &&
@@ -79,7 +79,7 @@ bool FramboltEditorView::handleEditorKeyDown(const EditorKeyPress& key, bool tex
     }
 
     if (key.key == Key::space && !key.isRepeat && !hasCommandModifier(key)) {
-        togglePlayback();
+        m_preview->togglePlayback();
         return true;
     }
     // Any modifiers, and every repeat: a held Delete keeps deleting.

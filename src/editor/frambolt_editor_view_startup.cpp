@@ -172,12 +172,12 @@ void FramboltEditorView::runStartupSteps(const StartupOptions& options)
         m_document->waitForPendingWrites();
     });
     step(21, [&] {
-        m_versionHistory->refreshProjectVersionEntries();
-        m_versionHistory->startVersionAutosaveTimer();
+        m_versions->versionHistory().refreshProjectVersionEntries();
+        m_versions->versionHistory().startVersionAutosaveTimer();
     });
     step(22, nullptr); // annotation inspector drafts
     step(23, nullptr); // automatic captions and audio clean-up
-    step(24, [&] { refreshTimelineQuickRecordingPreparedSources(); });
+    step(24, [&] { m_recording->refreshTimelineQuickRecordingPreparedSources(); });
     step(25, [&] {
         if (m_session.beginTitleEditingOnAppear)
             QTimer::singleShot(0, this, [this] {

@@ -62,8 +62,8 @@ void FramboltEditorView::moveScreenLayerClipToInsertionIndex(const QUuid& clipID
     options.normalize = true;
     applyScreenTrackClips(*m_context, std::move(clips), options);
     m_state.selection.selectedScreenClipID = clipID;
-    if (m_playback)
-        m_playback->synchronizeScreenMediaForCurrentTime(true);
+    if (m_preview)
+        m_preview->playback().synchronizeScreenMediaForCurrentTime(true);
     timelineEditDidChange();
 }
 

@@ -9,15 +9,10 @@
 
 namespace frambolt {
 
-FramboltEditorView::ChangeScope::ChangeScope(FramboltEditorView& editor) : m_editor(editor)
+void FramboltEditorView::endChange()
 {
-    ++m_editor.m_scopeDepth;
-}
-
-FramboltEditorView::ChangeScope::~ChangeScope()
-{
-    if (--m_editor.m_scopeDepth == 0)
-        m_editor.flushChanges();
+    if (--m_scopeDepth == 0)
+        flushChanges();
 }
 
 void FramboltEditorView::createChangeObservers()
@@ -53,7 +48,8 @@ void FramboltEditorView::createChangeObservers()
     };
     // A task of its own: a stop it starts runs outside the observers' flush.
     m_observerHooks.handleTimelineQuickRecordingSourceStateChanged = [this] {
-        QTimer::singleShot(0, this, [this] { handleTimelineQuickRecordingSourceStateChanged(); });
+        QTimer::singleShot(
+            0, this, [this] { m_recording->handleTimelineQuickRecordingSourceStateChanged(); });
     };
     m_observerHooks.postToNextTurn = [this](std::function<void()> action) {
         QTimer::singleShot(0, this, [this, action] {
@@ -237,14 +233,6 @@ void FramboltEditorView::setShowExportOptions(bool shown)
     m_state.panels.showExportOptions = shown;
 }
 
-void FramboltEditorView::setExportProgressSnapshot(
-    std::optional<EditorExportProgressSnapshot> snapshot)
-{
-    ChangeScope scope(*this);
-    m_state.exportProgress.exportProgressSnapshot = std::move(snapshot);
-    emit stateChanged();
-}
-
 void FramboltEditorView::changeStoredSettings(const std::function<void(EditorSettings&)>& change)
 {
     ChangeScope scope(*this);
@@ -307,6 +295,52 @@ void FramboltEditorView::scrollTimelineToScreenClip(const QUuid& id)
 double timelineZoomedTrackWidth(double viewportWidth, double zoomPercent)
 {
     return std::max(viewportWidth, 1.0) * std::max(zoomPercent, 100.0) / 100.0;
+}
+
+void FramboltEditorView::setCodeModeFieldFocused(CodeModeField field, bool focused)
+{
+    ChangeScope scope(*this);
+    switch (field) {
+    case CodeModeField::editor: m_workspace.isCodeEditorFocused = focused; break;
+    case CodeModeField::searchField: m_workspace.isCodeModeSearchFieldFocused = focused; break;
+    case CodeModeField::replaceField: m_workspace.isCodeModeReplaceFieldFocused = focused; break;
+    }
+    emit stateChanged();
+}
+
+EditorBinding<double> FramboltEditorView::mediaGalleryPreviewScrubberBinding()
+{
+    const auto duration = [this] {
+        return m_mediaGalleryPreviewResolvedDuration ? m_mediaGalleryPreviewResolvedDuration()
+                                                     : 0.0;
+    };
+    return {[this, duration] {
+                return mediaGalleryPreviewScrubberValue(m_mediaGalleryPreviewTransport, duration());
+            },
+            [this, duration](double value) {
+                ChangeScope scope(*this);
+                setMediaGalleryPreviewScrubberValue(m_mediaGalleryPreviewTransport, duration(),
+                                                    value);
+                emit stateChanged();
+            }};
+}
+
+void FramboltEditorView::setMediaGalleryPreviewResolvedDuration(std::function<double()> duration)
+{
+    m_mediaGalleryPreviewResolvedDuration = std::move(duration);
+}
+
+EditorBinding<ScreenLayerInspectorTab> FramboltEditorView::selectedScreenInspectorTabBinding()
+{
+    return {[this] {
+                return screenInspectorTabFromRawValue(
+                    m_settings.selectedScreenInspectorTabRawValue());
+            },
+            [this](ScreenLayerInspectorTab tab) {
+                ChangeScope scope(*this);
+                m_settings.setSelectedScreenInspectorTabRawValue(rawValue(tab));
+                emit stateChanged();
+            }};
 }
 
 } // namespace frambolt

@@ -422,7 +422,7 @@ TEST_F(EditorWindowTest, ThePanelsButtonsExportTheSoundAndAStillThroughTheJob)
     FramboltEditorView& editor = window->editor();
     const QString folder = home.filePath(QStringLiteral("Exports"));
     ASSERT_TRUE(QDir().mkpath(folder));
-    editor.setExportDirectory(QUrl::fromLocalFile(folder));
+    editor.exports().setExportDirectory(QUrl::fromLocalFile(folder));
     editor.changeStoredSettings([](EditorSettings& s) {
         s.setExportTarget(EditorExportTarget::video); // the audio button shows with video
         s.setExportImagePixelDensity(EditorImagePixelDensity::x1);
@@ -437,13 +437,14 @@ TEST_F(EditorWindowTest, ThePanelsButtonsExportTheSoundAndAStillThroughTheJob)
         click(panel->button(button));
         EXPECT_TRUE(test::waitFor(
             [&] {
-                const auto& written = editor.lastExportOutputURL();
+                const auto& written = editor.exports().lastExportOutputURL();
                 return written && written->toLocalFile().endsWith(suffix) &&
                        !editor.state().playback.isExporting;
             },
             60000))
             << button.toStdString();
-        const QString written = editor.lastExportOutputURL().value_or(QUrl()).toLocalFile();
+        const QString written =
+            editor.exports().lastExportOutputURL().value_or(QUrl()).toLocalFile();
         EXPECT_EQ(QFileInfo(written).absolutePath(), folder);
         return written;
     };
@@ -737,17 +738,18 @@ TEST_F(EditorWindowTest, ClosingAPlayingEditorLeavesNoTimerPlayerOrMonitor)
     ASSERT_TRUE(activate(window));
     test::pressKeys(QStringLiteral("space"));
     ASSERT_TRUE(test::waitFor([&] {
-        return editor.state().playback.isPlaybackActive && editor.playback().videoPlayer();
+        return editor.state().playback.isPlaybackActive &&
+               editor.preview().playback().videoPlayer();
     }));
-    ASSERT_TRUE(editor.playback().isPlaybackTimerActive());
+    ASSERT_TRUE(editor.preview().playback().isPlaybackTimerActive());
     ASSERT_TRUE(window->monitors().hasKeyMonitor());
 
     ASSERT_TRUE(window->close());
-    const int running = int(editor.playback().isPlaybackTimerActive()) +
-                        int(editor.versionHistory().isVersionAutosaveTimerActive()) +
-                        int(editor.playback().videoPlayer() != nullptr) +
-                        int(editor.playback().cameraPlayer() != nullptr) +
-                        int(editor.playback().audioPlayer() != nullptr) +
+    const int running = int(editor.preview().playback().isPlaybackTimerActive()) +
+                        int(editor.versions().versionHistory().isVersionAutosaveTimerActive()) +
+                        int(editor.preview().playback().videoPlayer() != nullptr) +
+                        int(editor.preview().playback().cameraPlayer() != nullptr) +
+                        int(editor.preview().playback().audioPlayer() != nullptr) +
                         int(window->monitors().hasKeyMonitor()) +
                         int(window->monitors().hasSidebarFocusClickMonitor());
     EXPECT_EQ(running, 0);

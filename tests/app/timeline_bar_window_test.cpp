@@ -131,7 +131,7 @@ TEST_F(TimelineBarWindowTest, AScrubWhilePlayingPausesAndResumesAndWhilePausedSt
     TimelineScrubStrip* strip = bar()->scrubStrip();
     ASSERT_TRUE(test::waitFor([&] { return strip->width() > 100; }));
     const double width = strip->width(); // 100 %: the whole 10 s track is visible
-    editor().togglePlayback();
+    editor().preview().togglePlayback();
     ASSERT_TRUE(editor().state().playback.isPlaybackActive);
 
     sendMouse(strip, QEvent::MouseButtonPress, QPointF(width * 0.25, 12));
@@ -148,7 +148,7 @@ TEST_F(TimelineBarWindowTest, AScrubWhilePlayingPausesAndResumesAndWhilePausedSt
     EXPECT_TRUE(editor().state().playback.isPlaybackActive);
     EXPECT_GE(editor().state().playbackTime, 6 - 0.05);
 
-    editor().togglePlayback();
+    editor().preview().togglePlayback();
     ASSERT_FALSE(editor().state().playback.isPlaybackActive);
     sendMouse(strip, QEvent::MouseButtonPress, QPointF(width * 0.1, 12));
     sendMouse(strip, QEvent::MouseButtonRelease, QPointF(width * 0.1, 12));

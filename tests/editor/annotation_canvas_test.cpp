@@ -59,15 +59,15 @@ protected:
     void click(QPointF point)
     {
         m_now += 1;
-        m_view->handleCanvasGestureChanged(point, point, kMedia, kStage);
-        m_view->handleCanvasGestureEnded(point, point, kMedia, kStage);
+        m_view->canvas().handleCanvasGestureChanged(point, point, kMedia, kStage);
+        m_view->canvas().handleCanvasGestureEnded(point, point, kMedia, kStage);
     }
     void drag(QPointF from, QPointF to)
     {
         m_now += 1;
-        m_view->handleCanvasGestureChanged(from, from, kMedia, kStage);
-        m_view->handleCanvasGestureChanged(from, to, kMedia, kStage);
-        m_view->handleCanvasGestureEnded(from, to, kMedia, kStage);
+        m_view->canvas().handleCanvasGestureChanged(from, from, kMedia, kStage);
+        m_view->canvas().handleCanvasGestureChanged(from, to, kMedia, kStage);
+        m_view->canvas().handleCanvasGestureEnded(from, to, kMedia, kStage);
     }
     const EditorViewState& state() const { return m_view->state(); }
 
@@ -84,12 +84,12 @@ TEST_F(AnnotationCanvasTest, NewLayersStartAtThePlayheadInsideTheClip)
     } cases[] = {{10, 10, 2}, {19, 19, 1}, {19.99, 19.95, 0.05}};
     for (const Case& c : cases) {
         m_view->setPlaybackTime(c.playhead, false);
-        const AnnotationResolvedTiming timing = m_view->defaultInsertedAnnotationTiming();
+        const AnnotationResolvedTiming timing = m_view->canvas().defaultInsertedAnnotationTiming();
         EXPECT_NEAR(timing.start, c.start, 1e-9) << c.playhead;
         EXPECT_NEAR(timing.duration, c.duration, 1e-9) << c.playhead;
     }
     // A new text looks like a caption without being one.
-    const EditorAnnotation text = m_view->defaultTextAnnotation({0.4, 0.6}, "Hi");
+    const EditorAnnotation text = m_view->canvas().defaultTextAnnotation({0.4, 0.6}, "Hi");
     EXPECT_FALSE(text.roleRawValue);
     EXPECT_EQ(text.fontSize, 24);
     EXPECT_EQ(text.textBottomMarginAnchorRawValue, "layer");
@@ -103,26 +103,26 @@ TEST_F(AnnotationCanvasTest, HoverFollowsThePointerOnlyWithTheSelectTool)
         rectangleAnnotation(EditorTool::rectangle, {0.25, 0.25, 0.25, 0.25});
     showAnnotations({box});
     // Over the annotation: it is hovered and takes the point from the screen layer.
-    m_view->handlePreviewHover(QPointF(350, 200), kStage, kMedia);
+    m_view->canvas().handlePreviewHover(QPointF(350, 200), kStage, kMedia);
     EXPECT_EQ(state().pointer.hoveredAnnotationID, box.id);
     EXPECT_EQ(state().pointer.hoveredPreviewLayerTarget, std::nullopt);
-    m_view->handlePreviewHover(QPointF(700, 350), kStage, kMedia);
+    m_view->canvas().handlePreviewHover(QPointF(700, 350), kStage, kMedia);
     EXPECT_EQ(state().pointer.hoveredAnnotationID, std::nullopt);
     EXPECT_EQ(state().pointer.hoveredPreviewLayerTarget,
               std::optional<PreviewLayerSelectionTarget>(selection::Screen{m_second.id}));
-    m_view->handlePreviewHover(QPointF(50, 20), kStage, kMedia); // the background
+    m_view->canvas().handlePreviewHover(QPointF(50, 20), kStage, kMedia); // the background
     EXPECT_EQ(state().pointer.hoveredPreviewLayerTarget, std::nullopt);
 
-    m_view->handlePreviewHover(QPointF(350, 200), kStage, kMedia);
+    m_view->canvas().handlePreviewHover(QPointF(350, 200), kStage, kMedia);
     m_view->setActiveTool(EditorTool::draw);
     EXPECT_EQ(state().pointer.hoveredAnnotationID, std::nullopt);
-    m_view->handlePreviewHover(QPointF(350, 200), kStage, kMedia);
+    m_view->canvas().handlePreviewHover(QPointF(350, 200), kStage, kMedia);
     EXPECT_EQ(state().pointer.hoveredAnnotationID, std::nullopt);
     m_view->setActiveTool(EditorTool::select);
     EXPECT_EQ(state().pointer.hoveredAnnotationID, std::nullopt); // until the pointer moves
-    m_view->handlePreviewHover(QPointF(350, 200), kStage, kMedia);
+    m_view->canvas().handlePreviewHover(QPointF(350, 200), kStage, kMedia);
     EXPECT_EQ(state().pointer.hoveredAnnotationID, box.id);
-    m_view->handlePreviewHover(std::nullopt, kStage, kMedia); // left the stage
+    m_view->canvas().handlePreviewHover(std::nullopt, kStage, kMedia); // left the stage
     EXPECT_EQ(state().pointer.hoveredAnnotationID, std::nullopt);
 }
 
@@ -133,18 +133,18 @@ TEST_F(AnnotationCanvasTest, DraggingSnapsToTheMediaEdgesAndWritesOnce)
         rectangleAnnotation(EditorTool::rectangle, {0.25, 0.25, 0.25, 0.25});
     showAnnotations({box});
     m_now += 1;
-    m_view->handleCanvasGestureChanged({350, 200}, {350, 200}, kMedia, kStage);
+    m_view->canvas().handleCanvasGestureChanged({350, 200}, {350, 200}, kMedia, kStage);
     EXPECT_EQ(state().selection.selectedAnnotationID, box.id);
     // Moved 197 left: its left edge is 3 right of the media's, its centre far from the
     // centre line: it snaps onto the edge with one vertical guide there.
-    m_view->handleCanvasGestureChanged({350, 200}, {153, 200}, kMedia, kStage);
+    m_view->canvas().handleCanvasGestureChanged({350, 200}, {153, 200}, kMedia, kStage);
     ASSERT_EQ(state().pointer.selectionSmartGuides.size(), 1u);
     EXPECT_EQ(state().pointer.selectionSmartGuides[0].position, 100);
-    const auto bounds =
-        m_view->previewAnnotationBounds(box, m_view->displayedGeometry(box), kMedia, kStage);
+    const auto bounds = m_view->canvas().previewAnnotationBounds(
+        box, m_view->canvas().displayedGeometry(box), kMedia, kStage);
     EXPECT_NEAR(bounds->left(), 100, 1e-9);
     const size_t undoBefore = m_view->undoHistory().undoEntries().size();
-    m_view->handleCanvasGestureEnded({350, 200}, {153, 200}, kMedia, kStage);
+    m_view->canvas().handleCanvasGestureEnded({350, 200}, {153, 200}, kMedia, kStage);
     EXPECT_EQ(m_view->undoHistory().undoEntries().size(), undoBefore + 1);
     EXPECT_NEAR(state().annotations[0].geometry.asRect()->rect.x, 0, 1e-9);
     EXPECT_TRUE(state().pointer.selectionSmartGuides.empty());
@@ -158,8 +158,8 @@ TEST_F(AnnotationCanvasTest, AClickWritesNothingAndKeepsACaptionsAnchor)
     caption.textBottomAnchorNormalized = 0.1;
     caption.geometry = AnnotationGeometry::text({0.5, 0.8}, "Anchored");
     showAnnotations({caption});
-    const auto bounds =
-        m_view->previewAnnotationBounds(state().annotations[0], std::nullopt, kMedia, kStage);
+    const auto bounds = m_view->canvas().previewAnnotationBounds(state().annotations[0],
+                                                                 std::nullopt, kMedia, kStage);
     ASSERT_TRUE(bounds);
     const size_t undoBefore = m_view->undoHistory().undoEntries().size();
     click(bounds->center());

@@ -2,7 +2,7 @@
 // generated media, the HTML annotation view over a snapshot cache, the publish buttons.
 
 #include "editor/frambolt_editor_view.h"
-#include "editor/preview_media_player.h"
+#include "editor/preview/preview_media_player.h"
 #include "editor/ui/media/editor_video_player_view.h"
 #include "editor/ui/media/html_annotation_view.h"
 #include "editor/ui/publish/publish_buttons.h"

@@ -108,10 +108,10 @@ TEST_F(EditorWorkspaceTest, AnExportReplacesTheWorkspaceWithItsProgressPane)
     editor->startEditorOnAppear({});
     EXPECT_FALSE(workspace.slotWidget(WorkspaceSlot::exportProgress)->isVisible());
     EditorExportProgressSnapshot snapshot;
-    editor->setExportProgressSnapshot(snapshot);
+    editor->exports().setExportProgressSnapshot(snapshot);
     EXPECT_TRUE(workspace.slotWidget(WorkspaceSlot::exportProgress)->isVisible());
     EXPECT_FALSE(workspace.slotWidget(WorkspaceSlot::canvas)->isVisible());
-    editor->setExportProgressSnapshot(std::nullopt);
+    editor->exports().setExportProgressSnapshot(std::nullopt);
     EXPECT_TRUE(workspace.slotWidget(WorkspaceSlot::canvas)->isVisible());
 }
 

@@ -102,8 +102,9 @@ TEST_F(FramboltEditorViewTest, ExportProgressText)
     const std::pair<double, const char*> cases[] = {
         {0.456, "46%"}, {0.005, "1%"}, {1.7, "100%"}, {-0.2, "0%"}, {std::nan(""), "0%"}};
     for (const auto& [progress, text] : cases) {
-        view.setExportProgress(progress);
-        EXPECT_EQ(view.exportProgressPercentText(), QString::fromLatin1(text)) << progress;
+        view.exports().setExportProgress(progress);
+        EXPECT_EQ(view.exports().exportProgressPercentText(), QString::fromLatin1(text))
+            << progress;
     }
 }
 

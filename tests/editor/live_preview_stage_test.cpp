@@ -1,4 +1,4 @@
-#include "editor/preview_transition_player.h"
+#include "editor/preview/preview_transition_player.h"
 #include "editor/ui/preview/live_preview_stage_widget.h"
 
 #include "editor_test_support.h"
@@ -69,13 +69,13 @@ TEST_F(LivePreviewStageTest, TheRecordedStageSizeIgnoresChangesOfHalfAPointOrLes
 {
     auto view =
         openEditor(TimelineProject::empty(QStringLiteral("g")), 1, test::minimalEditorState());
-    view->updateLivePreviewGeometry({711.1, 400}, {10, 10, 600, 340}, {1036, 436});
+    view->preview().updateLivePreviewGeometry({711.1, 400}, {10, 10, 600, 340}, {1036, 436});
     EXPECT_EQ(view->state().livePreview.livePreviewStageSize, QSizeF(711.1, 400));
-    view->updateLivePreviewGeometry({711.4, 400}, {10, 10, 600, 340}, {1036, 436});
+    view->preview().updateLivePreviewGeometry({711.4, 400}, {10, 10, 600, 340}, {1036, 436});
     EXPECT_EQ(view->state().livePreview.livePreviewStageSize, QSizeF(711.1, 400));
-    view->updateLivePreviewGeometry({711.7, 400.6}, {10, 10, 600, 340}, {1036, 436});
+    view->preview().updateLivePreviewGeometry({711.7, 400.6}, {10, 10, 600, 340}, {1036, 436});
     EXPECT_EQ(view->state().livePreview.livePreviewStageSize, QSizeF(711.7, 400.6));
-    view->updateLivePreviewGeometry({1, 400}, {0, 0, 5, 5}, {37, 436}); // collapsed
+    view->preview().updateLivePreviewGeometry({1, 400}, {0, 0, 5, 5}, {37, 436}); // collapsed
     EXPECT_EQ(view->state().livePreview.livePreviewStageSize, QSizeF(711.7, 400.6));
     EXPECT_EQ(view->state().livePreview.livePreviewMediaRect, QRectF(10, 10, 600, 340));
 }
@@ -144,10 +144,10 @@ TEST_F(LivePreviewStageTest, PlaysAProjectOnTheStage)
 
     view->setPlaybackTime(0, true);
     view->selectTimelineClip(selection::Screen{video.id}, false);
-    view->togglePlayback();
+    view->preview().togglePlayback();
     ASSERT_TRUE(test::waitFor([&] { return view->state().playbackTime >= 1.2; }, 10000));
-    ASSERT_NE(view->playback().videoPlayer(), nullptr);
-    ASSERT_NE(view->playback().cameraPlayer(), nullptr);
+    ASSERT_NE(view->preview().playback().videoPlayer(), nullptr);
+    ASSERT_NE(view->preview().playback().cameraPlayer(), nullptr);
     ASSERT_TRUE(test::waitFor([&] { return stage->lastFrameTime() >= 1.2; }, 10000));
     const QImage frame = stage->lastFrame();
     ASSERT_FALSE(frame.isNull());
@@ -163,7 +163,7 @@ TEST_F(LivePreviewStageTest, PlaysAProjectOnTheStage)
 
     // On into the picture segment: the main player goes, the picture is drawn.
     ASSERT_TRUE(test::waitFor([&] { return view->state().playbackTime >= 3.5; }, 10000));
-    EXPECT_EQ(view->playback().videoPlayer(), nullptr);
+    EXPECT_EQ(view->preview().playback().videoPlayer(), nullptr);
     ASSERT_TRUE(test::waitFor([&] { return stage->lastFrameTime() >= 3.5; }, 10000));
     const QImage still = stage->lastFrame();
     const QColor middle = still.pixelColor(still.width() / 2, still.height() / 2);
@@ -216,15 +216,15 @@ TEST_F(LivePreviewStageTest, WhilePlayingEachFrameIsDrawnOnceAtItsOwnTime)
         if (view->state().playback.isPlaybackActive && stage.lastFrameSourceTime())
             drawn.push_back({stage.lastFrameTime(), *stage.lastFrameSourceTime()});
     });
-    view->togglePlayback();
-    ASSERT_EQ(view->playback().playbackClockMode(), PlaybackClockMode::videoObserver);
+    view->preview().togglePlayback();
+    ASSERT_EQ(view->preview().playback().playbackClockMode(), PlaybackClockMode::videoObserver);
     ASSERT_TRUE(test::waitFor([&] { return !drawn.empty(); }));
     constexpr int kSteps = 6;
     for (int step = 1; step <= kSteps; ++step) {
         now += 1.0 / 60; // one frame of the file at twice the speed
         const double due = 1 + step / 30.0;
         ASSERT_TRUE(test::waitFor([&] { return drawn.back().sourceTime >= due - 1e-3; })) << step;
-        view->playback().timerTick(); // the playhead follows the player
+        view->preview().playback().timerTick(); // the playhead follows the player
     }
     ASSERT_EQ(drawn.size(), size_t(kSteps + 1));
     for (size_t i = 0; i < drawn.size(); ++i) {
@@ -232,7 +232,7 @@ TEST_F(LivePreviewStageTest, WhilePlayingEachFrameIsDrawnOnceAtItsOwnTime)
         EXPECT_NEAR(drawn[i].sourceTime, 1 + double(i) / 30, 1e-3);
         EXPECT_NEAR(drawn[i].time, (drawn[i].sourceTime - 1) / 2, 1e-9);
     }
-    view->togglePlayback();
+    view->preview().togglePlayback();
 }
 
 // The incoming clip's player is opened away from the main thread half a second ahead of a
@@ -257,7 +257,7 @@ TEST_F(LivePreviewStageTest, TheTransitionPlayerOpensInTheBackgroundAndPlaysOnAs
     timeline.append(first, TimelineTrackKind::screen);
     timeline.append(second, TimelineTrackKind::screen);
     auto view = openEditor(timeline, 6, fading);
-    SceneTransitionPreview& transitions = view->sceneTransitionPreview();
+    SceneTransitionPreview& transitions = view->preview().sceneTransitionPreview();
 
     view->setPlaybackTime(1.4, true); // 0.6 s before the fade starts at 2 s
     EXPECT_EQ(transitions.sceneTransitionVideoPlayer(), nullptr);
@@ -272,12 +272,12 @@ TEST_F(LivePreviewStageTest, TheTransitionPlayerOpensInTheBackgroundAndPlaysOnAs
     PreviewMediaPlayer* player = transitions.sceneTransitionVideoPlayer();
     EXPECT_FALSE(player->isPlaying());
 
-    view->togglePlayback();
+    view->preview().togglePlayback();
     ASSERT_TRUE(test::waitFor([&] { return view->state().playbackTime >= 3.2; }, 10000));
-    EXPECT_EQ(view->playback().videoPlayer(), player); // the same object, playing on
+    EXPECT_EQ(view->preview().playback().videoPlayer(), player); // the same object, playing on
     EXPECT_TRUE(player->isPlaying());
     EXPECT_EQ(transitions.sceneTransitionVideoPlayer(), nullptr);
-    view->togglePlayback();
+    view->preview().togglePlayback();
 }
 
 // A video segment pushing left into a second one, paused half-way through the push: the
@@ -323,8 +323,9 @@ TEST_F(LivePreviewStageTest, ShowsBothScenesHalfWayThroughASceneTransition)
     window.show();
     ASSERT_TRUE(test::waitFor([&] { return stage->lastFrameTime() >= 0; }, 10000));
     view->setPlaybackTime(2.5, true); // half-way through the push
-    ASSERT_TRUE(test::waitFor(
-        [&] { return view->sceneTransitionPreview().sceneTransitionVideoPlayer() != nullptr; }));
+    ASSERT_TRUE(test::waitFor([&] {
+        return view->preview().sceneTransitionPreview().sceneTransitionVideoPlayer() != nullptr;
+    }));
     // The incoming scene shows once its player has its frame: orange on the right half.
     ASSERT_TRUE(test::waitFor(
         [&] {

@@ -306,7 +306,7 @@ void EditorTopBar::refresh()
     ChromeButton* exportButton = control(QStringLiteral("top_export_action"));
     exportButton->setEnabled(!exporting);
     exportButton->setSelected(exporting);
-    exportButton->setText(exporting ? m_editor.exportProgressPercentText()
+    exportButton->setText(exporting ? m_editor.exports().exportProgressPercentText()
                                     : QStringLiteral("EXPORT"));
     exportButton->setProgress(exporting ? std::optional(state.exportProgress.exportProgress)
                                         : std::nullopt);

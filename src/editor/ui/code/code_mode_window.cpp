@@ -1,5 +1,6 @@
 #include "editor/ui/code/code_mode_window.h"
 
+#include "editor/code/code_mode_controller.h"
 #include "editor/frambolt_editor_view.h"
 #include "editor/ui/code/code_mode_buttons.h"
 #include "editor/ui/code/code_mode_search_field.h"
@@ -87,31 +88,31 @@ CodeModePanel::CodeModePanel(FramboltEditorView& editor, QWidget* parent)
     column->addLayout(actionRow);
 
     const auto addButton = [this](QHBoxLayout* row, const QString& title, bool prominent,
-                                  void (FramboltEditorView::*command)()) {
+                                  void (CodeModeController::*command)()) {
         auto* button = new CodeModeActionButton(title, prominent, this);
         button->setObjectName(title);
         connect(button, &QAbstractButton::clicked, this,
-                [this, command] { (m_editor.*command)(); });
+                [this, command] { (m_editor.codeMode().*command)(); });
         row->addWidget(button);
     };
     addButton(searchRow, QStringLiteral("Replace"), false,
-              &FramboltEditorView::replaceNextInCodeMode);
-    addButton(searchRow, QStringLiteral("All"), false, &FramboltEditorView::replaceAllInCodeMode);
+              &CodeModeController::replaceNextInCodeMode);
+    addButton(searchRow, QStringLiteral("All"), false, &CodeModeController::replaceAllInCodeMode);
     addButton(actionRow, QStringLiteral("Reload"), false,
-              &FramboltEditorView::refreshCodeModeDraftFromProject);
-    addButton(actionRow, QStringLiteral("Format"), false, &FramboltEditorView::formatCodeModeDraft);
+              &CodeModeController::refreshCodeModeDraftFromProject);
+    addButton(actionRow, QStringLiteral("Format"), false, &CodeModeController::formatCodeModeDraft);
     auto* validate = new CodeModeActionButton(QStringLiteral("Validate"), false, this);
     validate->setObjectName(QStringLiteral("Validate"));
     connect(validate, &QAbstractButton::clicked, this,
-            [this] { m_editor.validateCodeModeDraft(true); });
+            [this] { m_editor.codeMode().validateCodeModeDraft(true); });
     actionRow->addWidget(validate);
     actionRow->addStretch(1);
-    addButton(actionRow, QStringLiteral("Apply"), true, &FramboltEditorView::applyCodeModeDraft);
+    addButton(actionRow, QStringLiteral("Apply"), true, &CodeModeController::applyCodeModeDraft);
 
     connect(m_search, &QLineEdit::textEdited, this,
-            [this](const QString& text) { m_editor.setCodeModeSearchQuery(text); });
+            [this](const QString& text) { m_editor.codeMode().setCodeModeSearchQuery(text); });
     connect(m_replace, &QLineEdit::textEdited, this,
-            [this](const QString& text) { m_editor.setCodeModeReplaceText(text); });
+            [this](const QString& text) { m_editor.codeMode().setCodeModeReplaceText(text); });
     const auto reportFocus = [this](CodeModeField field, bool EditorWorkspaceState::*flag) {
         return [this, field, flag](bool focused) {
             if (m_editor.workspace().*flag != focused)
@@ -140,8 +141,9 @@ void CodeModePanel::refresh()
         m_search->setText(c.codeModeSearchQuery);
     if (m_replace->text() != c.codeModeReplaceText)
         m_replace->setText(c.codeModeReplaceText);
-    m_codeEditor->applyOwnerState(m_editor.codeModeEditorStore(), c.codeModeEditorRevision,
-                                  c.codeModeSearchQuery, m_editor.workspace().isCodeEditorFocused);
+    m_codeEditor->applyOwnerState(m_editor.codeMode().codeModeEditorStore(),
+                                  c.codeModeEditorRevision, c.codeModeSearchQuery,
+                                  m_editor.workspace().isCodeEditorFocused);
 }
 
 void CodeModePanel::paintEvent(QPaintEvent*)

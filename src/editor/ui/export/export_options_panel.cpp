@@ -1,6 +1,7 @@
 #include "editor/ui/export/export_options_panel.h"
 
 #include "capture/capture_options.h"
+#include "editor/export/export_controller.h"
 #include "editor/frambolt_editor_view.h"
 #include "editor/ui/editor_palette.h"
 #include "editor/ui/export/export_box_painting.h"
@@ -265,7 +266,8 @@ ExportOptionsPanel::ExportOptionsPanel(FramboltEditorView& editor, QWidget* pare
     m_audioOnly = new AudioOnlyButton(this);
     m_audioOnly->setText(QStringLiteral("Export Audio Only"));
     m_audioOnly->setFixedWidth(kPanelWidth - 28);
-    connect(m_audioOnly, &QPushButton::clicked, this, [this] { m_editor.startExport(true); });
+    connect(m_audioOnly, &QPushButton::clicked, this,
+            [this] { m_editor.exports().startExport(true); });
     column->addWidget(m_audioOnly);
 
     auto* actions = new QHBoxLayout;
@@ -276,7 +278,8 @@ ExportOptionsPanel::ExportOptionsPanel(FramboltEditorView& editor, QWidget* pare
     actions->addWidget(m_close);
     m_primary = smallButton(QStringLiteral("Export Now"), "prominent");
     m_primary->setDefault(true);
-    connect(m_primary, &QPushButton::clicked, this, [this] { m_editor.startExport(false); });
+    connect(m_primary, &QPushButton::clicked, this,
+            [this] { m_editor.exports().startExport(false); });
     actions->addWidget(m_primary);
     column->addLayout(actions);
 
@@ -364,7 +367,7 @@ void ExportOptionsPanel::refresh()
     if (video)
         m_shareCard->refresh();
 
-    const QUrl folder = m_editor.currentExportDirectoryURL();
+    const QUrl folder = m_editor.exports().currentExportDirectoryURL();
     const bool hasFolder = !folder.isEmpty();
     const QString path = folder.toLocalFile();
     m_folderName->setText(hasFolder ? QFileInfo(path).fileName() : QStringLiteral("Unavailable"));
@@ -372,7 +375,7 @@ void ExportOptionsPanel::refresh()
     m_folderPath->setToolTip(hasFolder ? path : QString());
     m_reveal->setEnabled(hasFolder);
 
-    const PendingExport pending = m_editor.pendingExport();
+    const PendingExport pending = m_editor.exports().pendingExport();
     m_size->setText(QLocale().formattedDataSize(estimatedExportFileSizeBytes(pending), 2,
                                                 QLocale::DataSizeSIFormat));
     m_time->setText(formattedExportDurationText(estimatedExportDurationSeconds(pending)));
@@ -383,9 +386,9 @@ void ExportOptionsPanel::refresh()
                             rawValue(m_editor.settings().exportAudioFormat()) +
                             QStringLiteral(" file"));
     m_primary->setEnabled(!exporting);
-    m_primary->setText(exporting
-                           ? QStringLiteral("Exporting ") + m_editor.exportProgressPercentText()
-                           : QStringLiteral("Export Now"));
+    m_primary->setText(exporting ? QStringLiteral("Exporting ") +
+                                       m_editor.exports().exportProgressPercentText()
+                                 : QStringLiteral("Export Now"));
     fitToContent();
 }
 
@@ -403,7 +406,7 @@ void ExportOptionsPanel::chooseExportDirectory()
     dialog.setFileMode(QFileDialog::Directory);
     dialog.setOption(QFileDialog::ShowDirsOnly, true);
     dialog.setOption(QFileDialog::DontUseNativeDialog, !m_nativeFolderDialog);
-    const QUrl current = m_editor.currentExportDirectoryURL();
+    const QUrl current = m_editor.exports().currentExportDirectoryURL();
     if (!current.isEmpty())
         dialog.setDirectoryUrl(current);
     if (dialog.exec() != QDialog::Accepted)
@@ -411,13 +414,13 @@ void ExportOptionsPanel::chooseExportDirectory()
     const QList<QUrl> chosen = dialog.selectedUrls();
     if (chosen.isEmpty() || chosen.front().isEmpty())
         return;
-    m_editor.setExportDirectory(chosen.front());
+    m_editor.exports().setExportDirectory(chosen.front());
     refresh();
 }
 
 void ExportOptionsPanel::revealExportDirectory()
 {
-    const QUrl folder = m_editor.currentExportDirectoryURL();
+    const QUrl folder = m_editor.exports().currentExportDirectoryURL();
     if (folder.isEmpty())
         return;
     QDir().mkpath(folder.toLocalFile()); // a failure here still shows what there is

@@ -1,6 +1,7 @@
 #include "editor/ui/export/export_progress_screen.h"
 
 #include "editor/editor_timeline.h"
+#include "editor/export/export_controller.h"
 #include "editor/frambolt_editor_view.h"
 #include "editor/ui/editor_palette.h"
 #include "editor/ui/export/export_box_painting.h"
@@ -334,11 +335,11 @@ void ExportProgressScreen::followEditor()
         m_elementsVisible = false;
         m_entrance->stop();
         setEntranceTime(0);
-        m_editor.setExportProgressOverlayElementsVisible(false);
+        m_editor.exports().setExportProgressOverlayElementsVisible(false);
         QTimer::singleShot(0, this, [this, id = snapshot->id] {
             const auto& current = m_editor.state().exportProgress.exportProgressSnapshot;
             if (current && current->id == id)
-                m_editor.setExportProgressOverlayElementsVisible(true);
+                m_editor.exports().setExportProgressOverlayElementsVisible(true);
         });
     }
     const bool visible = progress.exportProgressOverlayElementsVisible;

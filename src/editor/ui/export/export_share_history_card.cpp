@@ -1,6 +1,7 @@
 #include "editor/ui/export/export_share_history_card.h"
 
-#include "editor/export_share_history.h"
+#include "editor/export/export_share_history.h"
+#include "editor/export/export_controller.h"
 #include "editor/frambolt_editor_view.h"
 #include "editor/ui/editor_palette.h"
 #include "editor/ui/export/export_box_painting.h"
@@ -226,7 +227,7 @@ ExportShareHistoryCard::ExportShareHistoryCard(FramboltEditorView& editor, QWidg
 
 void ExportShareHistoryCard::refresh()
 {
-    const FramboltShareStatus& status = m_editor.framboltShareStatus();
+    const FramboltShareStatus& status = m_editor.exports().framboltShareStatus();
     m_spinner->setVisible(status.isSubmitting);
     const bool hasMessage = status.message && !status.message->isEmpty();
     m_status->setVisible(hasMessage);
@@ -253,7 +254,7 @@ void ExportShareHistoryCard::refresh()
         auto* row = new ShareLinkRow(share, now, m_rows);
         const QUrl url = share.publicURL;
         connect(row, &QAbstractButton::clicked, this,
-                [this, url] { m_editor.openFramboltShareLink(url); });
+                [this, url] { m_editor.exports().openFramboltShareLink(url); });
         m_rowLayout->addWidget(row);
     }
     m_rows->setVisible(!shown.empty());

@@ -1,7 +1,7 @@
 #include "editor/ui/media/editor_video_player_view.h"
 
-#include "editor/preview_media_player.h"
-#include "editor/preview_playback.h"
+#include "editor/preview/preview_media_player.h"
+#include "editor/preview/preview_playback.h"
 
 #include <QPainter>
 #include <QPointer>

@@ -1,6 +1,6 @@
 #include "editor/ui/preview/live_preview_stage_widget.h"
 
-#include "editor/preview_transition_player.h"
+#include "editor/preview/preview_transition_player.h"
 #include "export/frame_snapshot_builder.h"
 #include "export/still_image_export.h"
 #include "render/text/annotation_painter.h"
@@ -135,7 +135,7 @@ LivePreviewStageWidget::LivePreviewStageWidget(FramboltEditorView& view,
         update();
     });
     connect(&m_view, &FramboltEditorView::stateChanged, this, qOverload<>(&QWidget::update));
-    connect(&m_view.playback(), &PreviewPlayback::previewFrameChanged, this,
+    connect(&m_view.preview().playback(), &PreviewPlayback::previewFrameChanged, this,
             qOverload<>(&QWidget::update));
     m_taskBadges = new PreviewAITaskBadgeStack(this);
     m_taskBadges->setItems(m_view.state().captionTasks.previewAITaskItems);
@@ -216,7 +216,7 @@ void LivePreviewStageWidget::learnPresentationLead(const RequestRecord& request)
     // A recording's frame fell due a little before it was asked for (the player looks at its
     // clock every few milliseconds, the request waits for the paint): how late it reached the
     // stage on the clock it plays by is what the lead has to make up.
-    PreviewPlayback& playback = m_view.playback();
+    PreviewPlayback& playback = m_view.preview().playback();
     if (request.frameTimelineTime)
         if (PreviewMediaPlayer* player = playback.videoPlayer())
             if (const auto now = playback.mainPlayerTimelineTime(player->currentTime()))
@@ -229,13 +229,13 @@ void LivePreviewStageWidget::requestFrameIfNeeded()
 {
     if (!m_snapshot)
         return;
-    PreviewPlayback& playback = m_view.playback();
+    PreviewPlayback& playback = m_view.preview().playback();
     // The players show their frames as early as bringing one to the stage takes, so the
     // picture reaches it with the sound it belongs to.
     const double lead = m_presentationLead.value_or(0.0);
     for (PreviewMediaPlayer* player :
          {playback.videoPlayer(), playback.cameraPlayer(),
-          m_view.sceneTransitionPreview().sceneTransitionVideoPlayer()})
+          m_view.preview().sceneTransitionPreview().sceneTransitionVideoPlayer()})
         if (player)
             player->setPresentationLead(lead);
     std::optional<LiveSourceFrame> main;
@@ -244,7 +244,7 @@ void LivePreviewStageWidget::requestFrameIfNeeded()
     std::optional<double> frameTimelineTime;
     key.snapshot = m_snapshot.get();
     key.time = m_view.state().playbackTime;
-    key.live = m_view.liveFrameAnnotations();
+    key.live = m_view.canvas().liveFrameAnnotations();
     key.playing = m_view.state().playback.isPlaybackActive;
     if (PreviewMediaPlayer* player = playback.videoPlayer())
         if (auto frame = player->currentFrame()) {
@@ -266,7 +266,8 @@ void LivePreviewStageWidget::requestFrameIfNeeded()
             key.cameraFrameTime = frame->time.seconds();
             camera = LiveSourceFrame{player->path(), std::move(frame->image)};
         }
-    IncomingScenePictures incoming = m_view.sceneTransitionPreview().incomingScenePictures();
+    IncomingScenePictures incoming =
+        m_view.preview().sceneTransitionPreview().incomingScenePictures();
     if (incoming.main)
         key.incomingMainKey = incoming.main->image.cacheKey();
     if (incoming.camera)
@@ -312,7 +313,7 @@ void LivePreviewStageWidget::paintEvent(QPaintEvent*)
         // The geometry is recorded when the stage first shows and whenever its size changes.
         if (m_recordedStageSize != stage.size()) {
             m_recordedStageSize = stage.size();
-            m_view.updateLivePreviewGeometry(stage.size(), m_mediaRect, QSizeF(size()));
+            m_view.preview().updateLivePreviewGeometry(stage.size(), m_mediaRect, QSizeF(size()));
         }
     }
 
@@ -452,7 +453,7 @@ void LivePreviewStageWidget::drawAnnotationOverlay(QPainter& painter, const QRec
 
     // Hover and selection outlines of the annotations drawn at the playhead.
     const std::vector<EditorAnnotation> rendered =
-        m_view.previewRenderedAnnotationsAtPlaybackTime();
+        m_view.canvas().previewRenderedAnnotationsAtPlaybackTime();
     const auto outline = [&](const std::optional<QUuid>& id, double expansion, double opacity,
                              double glow) {
         if (!id)
@@ -460,8 +461,8 @@ void LivePreviewStageWidget::drawAnnotationOverlay(QPainter& painter, const QRec
         const auto it = std::ranges::find(rendered, *id, &EditorAnnotation::id);
         if (it == rendered.end())
             return;
-        const auto bounds = m_view.previewAnnotationBounds(*it, m_view.displayedGeometry(*it),
-                                                           m_mediaRect, stage.size());
+        const auto bounds = m_view.canvas().previewAnnotationBounds(
+            *it, m_view.canvas().displayedGeometry(*it), m_mediaRect, stage.size());
         if (!bounds)
             return;
         QPainterPath path;
@@ -498,9 +499,9 @@ void LivePreviewStageWidget::mouseMoveEvent(QMouseEvent* event)
     const QPointF point = toStage(event->position());
     const QSizeF stage = stageRect().size();
     if (m_gestureStart && (event->buttons() & Qt::LeftButton))
-        m_view.handleCanvasGestureChanged(*m_gestureStart, point, m_mediaRect, stage);
+        m_view.canvas().handleCanvasGestureChanged(*m_gestureStart, point, m_mediaRect, stage);
     else
-        m_view.handlePreviewHover(point, stage, m_mediaRect);
+        m_view.canvas().handlePreviewHover(point, stage, m_mediaRect);
     if (m_pointer)
         m_pointer->pointerMoved(point, event->buttons());
 }
@@ -511,7 +512,7 @@ void LivePreviewStageWidget::mousePressEvent(QMouseEvent* event)
     if (event->button() == Qt::LeftButton) {
         // A press is a gesture of its own even when the pointer never moves.
         m_gestureStart = point;
-        m_view.handleCanvasGestureChanged(point, point, m_mediaRect, stageRect().size());
+        m_view.canvas().handleCanvasGestureChanged(point, point, m_mediaRect, stageRect().size());
     }
     if (m_pointer)
         m_pointer->pointerPressed(point, event->button(), event->modifiers());
@@ -522,7 +523,7 @@ void LivePreviewStageWidget::mouseReleaseEvent(QMouseEvent* event)
     const QPointF point = toStage(event->position());
     if (event->button() == Qt::LeftButton && m_gestureStart) {
         const QPointF start = *std::exchange(m_gestureStart, std::nullopt);
-        m_view.handleCanvasGestureEnded(start, point, m_mediaRect, stageRect().size());
+        m_view.canvas().handleCanvasGestureEnded(start, point, m_mediaRect, stageRect().size());
     }
     if (m_pointer)
         m_pointer->pointerReleased(point, event->button());
@@ -530,7 +531,7 @@ void LivePreviewStageWidget::mouseReleaseEvent(QMouseEvent* event)
 
 void LivePreviewStageWidget::leaveEvent(QEvent*)
 {
-    m_view.handlePreviewHover(std::nullopt, stageRect().size(), m_mediaRect);
+    m_view.canvas().handlePreviewHover(std::nullopt, stageRect().size(), m_mediaRect);
     if (m_pointer)
         m_pointer->pointerLeft();
 }

@@ -13,7 +13,7 @@
 // Thread contract: main thread only.
 
 #include "editor/frambolt_editor_view.h"
-#include "editor/live_preview_frame_source.h"
+#include "editor/preview/live_preview_frame_source.h"
 #include "editor/ui/preview/preview_ai_task_badge_stack.h"
 #include "editor/ui/preview/preview_pointer_delegate.h"
 #include "render/backgrounds/background_pictures.h"

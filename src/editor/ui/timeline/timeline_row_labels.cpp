@@ -194,7 +194,7 @@ void TimelineRowLabels::runAction(int rowIndex, TimelineLaneButton button)
     const QString id = m_frame.rows.at(std::size_t(rowIndex)).id;
     if (button == TimelineLaneButton::record) {
         if (const auto record = laneControls(rowIndex).record)
-            m_editor.handleTimelineQuickRecordButton(record->kind);
+            m_editor.recording().handleTimelineQuickRecordButton(record->kind);
         return;
     }
     const bool mute = button == TimelineLaneButton::mute;

@@ -179,7 +179,7 @@ TimelineScrubControls::TimelineScrubControls(FramboltEditorView& editor, QWidget
         std::function<void()> action;
     };
     const std::vector<ControlButton> controls = {
-        {"timeline_play", 10, [&editor] { editor.togglePlayback(); }},
+        {"timeline_play", 10, [&editor] { editor.preview().togglePlayback(); }},
         {"timeline_undo", 11, [&editor] { editor.undo(); }},
         {"timeline_redo", 11, [&editor] { editor.redo(); }},
         {"timeline_trim_left", 11, [&editor] { editor.trimSelectedTimelineClipLeftToPlayhead(); }},

@@ -84,7 +84,7 @@ void TimelineScrubStrip::paintEvent(QPaintEvent*)
 
 void TimelineScrubStrip::scrubTo(double widgetX)
 {
-    m_editor.scrubTimeline(m_frame.timeAt(widgetX + m_follower.origin().x()));
+    m_editor.preview().scrubTimeline(m_frame.timeAt(widgetX + m_follower.origin().x()));
 }
 
 void TimelineScrubStrip::mousePressEvent(QMouseEvent* event)
@@ -92,7 +92,7 @@ void TimelineScrubStrip::mousePressEvent(QMouseEvent* event)
     if (event->button() != Qt::LeftButton)
         return;
     m_scrubbing = true;
-    m_editor.beginTimelineScrub();
+    m_editor.preview().beginTimelineScrub();
     scrubTo(event->position().x());
 }
 
@@ -107,7 +107,7 @@ void TimelineScrubStrip::mouseReleaseEvent(QMouseEvent* event)
     if (event->button() != Qt::LeftButton || !m_scrubbing)
         return;
     m_scrubbing = false;
-    m_editor.endTimelineScrub();
+    m_editor.preview().endTimelineScrub();
 }
 
 void TimelineScrubStrip::wheelEvent(QWheelEvent* event)

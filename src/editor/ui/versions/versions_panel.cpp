@@ -1,7 +1,8 @@
 #include "editor/ui/versions/versions_panel.h"
 
 #include "editor/frambolt_editor_view.h"
-#include "editor/version_history_texts.h"
+#include "editor/versions/versions_controller.h"
+#include "editor/versions/version_history_texts.h"
 #include "editor/ui/editor_icons.h"
 #include "editor/ui/editor_palette.h"
 #include "project/project_version_groups.h"
@@ -153,7 +154,7 @@ public:
         setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
         setAccessibleName(versionHistoryDateText(m_entry.savedAt));
         connect(this, &QAbstractButton::clicked, this,
-                [this] { m_editor.loadProjectVersionForReview(m_entry); });
+                [this] { m_editor.versions().loadProjectVersionForReview(m_entry); });
     }
     QSize sizeHint() const override
     {
@@ -166,7 +167,7 @@ protected:
     void showEvent(QShowEvent* event) override
     {
         QAbstractButton::showEvent(event);
-        m_editor.ensureProjectVersionPreviewLoaded(m_entry);
+        m_editor.versions().ensureProjectVersionPreviewLoaded(m_entry);
     }
 
     void paintEvent(QPaintEvent*) override
@@ -213,7 +214,7 @@ protected:
         p.setPen(editor_palette::white(m_loaded ? 0.68 : 0.56));
         const QRectF subtitleRect(column.left(), column.top() + 28, column.width(), 15);
         p.drawText(subtitleRect, Qt::AlignLeft | Qt::AlignVCenter,
-                   versionEntrySubtitleText(m_entry, m_editor.versionHistory().now()));
+                   versionEntrySubtitleText(m_entry, m_editor.versions().versionHistory().now()));
 
         // At most two whole lines of summary.
         const QFont summaryFont = panelFont(font(), 10.5, QFont::Normal);
@@ -288,10 +289,10 @@ VersionsPanel::VersionsPanel(FramboltEditorView& editor, QWidget* parent)
         new PanelButton(QStringLiteral("Reveal"), QStringLiteral("versions_reveal"), false);
     auto* save =
         new PanelButton(QStringLiteral("Save version"), QStringLiteral("versions_save"), false);
-    connect(reveal, &QAbstractButton::clicked, &m_editor,
-            &FramboltEditorView::openProjectVersionsInFileManager);
-    connect(save, &QAbstractButton::clicked, &m_editor,
-            &FramboltEditorView::saveProjectVersionFromPanel);
+    connect(reveal, &QAbstractButton::clicked, &m_editor.versions(),
+            &VersionsController::openProjectVersionsInFileManager);
+    connect(save, &QAbstractButton::clicked, &m_editor.versions(),
+            &VersionsController::saveProjectVersionFromPanel);
     header->addWidget(reveal, 0, Qt::AlignTop);
     header->addSpacing(8);
     header->addWidget(save, 0, Qt::AlignTop);
@@ -364,10 +365,10 @@ VersionsPanel::VersionsPanel(FramboltEditorView& editor, QWidget* parent)
         new PanelButton(QStringLiteral("Current"), QStringLiteral("versions_current"), false);
     auto* restore = new PanelButton(QStringLiteral("Restore Loaded"),
                                     QStringLiteral("versions_restore_loaded"), true);
-    connect(current, &QAbstractButton::clicked, &m_editor,
-            &FramboltEditorView::returnToCurrentProject);
-    connect(restore, &QAbstractButton::clicked, &m_editor,
-            &FramboltEditorView::restoreLoadedProjectVersion);
+    connect(current, &QAbstractButton::clicked, &m_editor.versions(),
+            &VersionsController::returnToCurrentProject);
+    connect(restore, &QAbstractButton::clicked, &m_editor.versions(),
+            &VersionsController::restoreLoadedProjectVersion);
     buttons->addWidget(current);
     buttons->addStretch(1);
     buttons->addWidget(restore);
@@ -393,8 +394,8 @@ void VersionsPanel::refresh()
     const VersionHistoryState& v = m_editor.state().versions;
     m_cardTitle->setText(v.isPreviewingProjectVersion ? QStringLiteral("Loaded")
                                                       : QStringLiteral("Current"));
-    m_cardStatus->setText(m_editor.currentVersionStatusText());
-    m_cardSummary->setText(m_editor.currentVersionMetadataText());
+    m_cardStatus->setText(m_editor.versions().currentVersionStatusText());
+    m_cardSummary->setText(m_editor.versions().currentVersionMetadataText());
     m_status->setVisible(v.versionsStatusMessage.has_value());
     m_status->setText(v.versionsStatusMessage.value_or(QString()));
     QPalette p = m_status->palette();
@@ -402,8 +403,8 @@ void VersionsPanel::refresh()
                                                              : editor_palette::white(0.72));
     m_status->setPalette(p);
     m_footer->setVisible(v.isPreviewingProjectVersion);
-    m_footerText->setText(
-        loadedProjectVersionFooterText(m_editor.versionHistory().loadedProjectVersionEntry()));
+    m_footerText->setText(loadedProjectVersionFooterText(
+        m_editor.versions().versionHistory().loadedProjectVersionEntry()));
     rebuildVersionList();
 }
 
@@ -452,7 +453,7 @@ void VersionsPanel::buildVersionList()
         tab->setAccessibleName(versionHistoryGroupTitle(group));
         const QString id = group.id;
         connect(tab, &QAbstractButton::clicked, &m_editor,
-                [this, id] { m_editor.selectProjectVersionAspectRatioGroup(id); });
+                [this, id] { m_editor.versions().selectProjectVersionAspectRatioGroup(id); });
         tabs->addWidget(tab);
     }
     tabs->addStretch(1);

@@ -1,0 +1,174 @@
+#include "editor/code/code_mode_controller.h"
+
+#include "editor/code/code_mode_text_edits.h"
+#include "editor/editor_change_observers.h"
+#include "editor/versions/versions_controller.h"
+#include "project/zel_project_service.h"
+#include "project/zel_project_validator.h"
+
+#include <QStringEncoder>
+
+namespace frambolt {
+
+CodeModeController::CodeModeController(EditorCommitPort& editor, VersionsController& versions)
+    : m_editor(editor), m_versions(versions)
+{
+    EditorObserverHooks& hooks = m_editor.observerHooks();
+    hooks.refreshCodeModeDraftFromProject = [this] { refreshCodeModeDraftFromProject(); };
+    hooks.persistProjectPublishState = [this] { persistProjectPublishState(); };
+}
+
+void CodeModeController::setCodeModeStatus(std::optional<QString> message, bool isError)
+{
+    m_editor.workingState().codeMode.codeModeStatusMessage = std::move(message);
+    m_editor.workingState().codeMode.codeModeStatusIsError = isError;
+}
+
+void CodeModeController::setCodeModeDraft(const QString& text)
+{
+    EditorChangeScope scope(m_editor);
+    m_codeModeEditorStore.text = text;
+    ++m_editor.workingState().codeMode.codeModeEditorRevision;
+    m_editor.announceStateChanged();
+}
+
+std::expected<QString, QString> CodeModeController::encodedCurrentProjectText()
+{
+    auto bytes = ZelProjectService().encodedData(m_editor.currentProjectSnapshot(true));
+    if (!bytes)
+        return std::unexpected(description(bytes.error()));
+    return QString::fromUtf8(*bytes);
+}
+
+void CodeModeController::refreshCodeModeDraftSilently()
+{
+    if (auto text = encodedCurrentProjectText())
+        setCodeModeDraft(*text);
+}
+
+void CodeModeController::refreshCodeModeDraftFromProject()
+{
+    EditorChangeScope scope(m_editor);
+    if (auto text = encodedCurrentProjectText()) {
+        setCodeModeDraft(*text);
+        setCodeModeStatus(QStringLiteral("Loaded"), false);
+    } else {
+        setCodeModeStatus(QStringLiteral("Load failed: ") + text.error(), true);
+    }
+    m_editor.announceStateChanged();
+}
+
+void CodeModeController::setCodeModeSearchQuery(const QString& query)
+{
+    EditorChangeScope scope(m_editor);
+    m_editor.workingState().codeMode.codeModeSearchQuery = query;
+    m_editor.announceStateChanged();
+}
+
+void CodeModeController::setCodeModeReplaceText(const QString& text)
+{
+    EditorChangeScope scope(m_editor);
+    m_editor.workingState().codeMode.codeModeReplaceText = text;
+    m_editor.announceStateChanged();
+}
+
+void CodeModeController::replaceNextInCodeMode()
+{
+    EditorChangeScope scope(m_editor);
+    const CodeModeState& c = m_editor.state().codeMode;
+    if (c.codeModeSearchQuery.isEmpty()) {
+        setCodeModeStatus(QStringLiteral("Search is empty"), true);
+    } else if (auto text = replacingFirstOccurrence(m_codeModeEditorStore.text,
+                                                    c.codeModeSearchQuery, c.codeModeReplaceText)) {
+        setCodeModeDraft(*text);
+        setCodeModeStatus(QStringLiteral("Replaced 1"), false);
+    } else {
+        setCodeModeStatus(QStringLiteral("No match"), true);
+    }
+    m_editor.announceStateChanged();
+}
+
+void CodeModeController::replaceAllInCodeMode()
+{
+    EditorChangeScope scope(m_editor);
+    const CodeModeState& c = m_editor.state().codeMode;
+    if (c.codeModeSearchQuery.isEmpty()) {
+        setCodeModeStatus(QStringLiteral("Search is empty"), true);
+    } else if (auto result = replacingAllOccurrences(
+                   m_codeModeEditorStore.text, c.codeModeSearchQuery, c.codeModeReplaceText)) {
+        setCodeModeDraft(result->text);
+        setCodeModeStatus(QStringLiteral("Replaced %1").arg(result->count), false);
+    } else {
+        setCodeModeStatus(QStringLiteral("No match"), true);
+    }
+    m_editor.announceStateChanged();
+}
+
+std::optional<ZelProjectFile> CodeModeController::validateCodeModeDraft(bool updateStatus)
+{
+    EditorChangeScope scope(m_editor);
+    const auto decoded = [this]() -> std::expected<ZelProjectFile, QString> {
+        QStringEncoder encoder(QStringEncoder::Utf8);
+        const QByteArray bytes = encoder.encode(m_codeModeEditorStore.text);
+        if (encoder.hasError())
+            return std::unexpected(description(ZelProjectServiceError::invalidFile));
+        auto project = ZelProjectService().decodeProject(bytes);
+        if (!project)
+            return std::unexpected(description(project.error()));
+        if (auto valid =
+                ZelProjectValidator::validate(*project, m_editor.state().currentProjectSourceURL,
+                                              m_editor.state().currentProjectMediaType);
+            !valid)
+            return std::unexpected(valid.error().description());
+        return std::move(*project);
+    }();
+    if (updateStatus) {
+        if (decoded)
+            setCodeModeStatus(QStringLiteral("Valid JSON"), false);
+        else
+            setCodeModeStatus(QStringLiteral("Invalid: ") + decoded.error(), true);
+        m_editor.announceStateChanged();
+    }
+    if (!decoded)
+        return std::nullopt;
+    return *decoded;
+}
+
+void CodeModeController::formatCodeModeDraft()
+{
+    EditorChangeScope scope(m_editor);
+    const std::optional<ZelProjectFile> project = validateCodeModeDraft(false);
+    if (!project)
+        return;
+    if (auto bytes = ZelProjectService().encodedData(*project)) {
+        setCodeModeDraft(QString::fromUtf8(*bytes));
+        setCodeModeStatus(QStringLiteral("Formatted"), false);
+    } else {
+        setCodeModeStatus(QStringLiteral("Format failed: ") + description(bytes.error()), true);
+    }
+    m_editor.announceStateChanged();
+}
+
+void CodeModeController::applyCodeModeDraft()
+{
+    EditorChangeScope scope(m_editor);
+    const std::optional<ZelProjectFile> project = validateCodeModeDraft(true);
+    if (!project)
+        return;
+    if (auto applied = m_versions.applyLoadedProjectSnapshot(*project, true); !applied) {
+        setCodeModeStatus(applied.error(), true);
+    } else {
+        setCodeModeStatus(QStringLiteral("Applied"), false);
+    }
+    m_editor.announceStateChanged();
+}
+
+void CodeModeController::persistProjectPublishState()
+{
+    EditorChangeScope scope(m_editor);
+    if (!m_editor.state().panels.isCodeModeWindowPresented)
+        refreshCodeModeDraftSilently();
+    m_editor.saveThroughSaveChain();
+}
+
+} // namespace frambolt

@@ -1,0 +1,64 @@
+#pragma once
+
+// The project-JSON window's commands: its text, search and replace, validation, formatting
+// and applying the text as the whole project. Nothing of the text reaches the project before
+// Apply, and Apply keeps the replaced project as a version first.
+//
+// The window's observed state is the editor's CodeModeState (state().codeMode), written only
+// by these commands; the text itself lives in the store the text view shares.
+//
+// Thread contract: main thread only.
+
+#include "editor/code/code_mode_text_store.h"
+#include "editor/editor_commit_port.h"
+
+#include <expected>
+#include <optional>
+
+namespace frambolt {
+
+class VersionsController;
+
+class CodeModeController {
+public:
+    // `versions` keeps the replaced project when a text is applied; it outlives this.
+    CodeModeController(EditorCommitPort& editor, VersionsController& versions);
+
+    // The project-JSON window's text. Its editor writes every keystroke here and tells nobody;
+    // nothing reaches the project before Apply.
+    CodeModeTextStore& codeModeEditorStore() { return m_codeModeEditorStore; }
+    // Replaces the code-mode text from outside its editor and moves the revision on, so the
+    // editor reloads it.
+    void setCodeModeDraft(const QString& text);
+    // Reload: the project as its file would hold it, "Loaded" (or why not).
+    void refreshCodeModeDraftFromProject();
+    // The text follows the project without a status (after loads and publish saves).
+    void refreshCodeModeDraftSilently();
+    void setCodeModeSearchQuery(const QString& query);
+    void setCodeModeReplaceText(const QString& text);
+    // Replace and All: literal, case-sensitive, always from the start of the text.
+    void replaceNextInCodeMode();
+    void replaceAllInCodeMode();
+    // The decoded project when the text is a valid project of this editor's source and media
+    // type, else none; with `updateStatus` the status says which.
+    std::optional<ZelProjectFile> validateCodeModeDraft(bool updateStatus);
+    // Rewrites a valid text in the project file's form; an invalid one is left as it is.
+    void formatCodeModeDraft();
+    // Validates and applies the text: the replaced project is kept as a version first and the
+    // applied one is saved. Nothing changes when either step fails.
+    void applyCodeModeDraft();
+    // The save after publish and assistant changes: the code-mode text follows the project
+    // while its window is closed.
+    void persistProjectPublishState();
+
+private:
+    void setCodeModeStatus(std::optional<QString> message, bool isError);
+    // The current project encoded as its file would hold it.
+    std::expected<QString, QString> encodedCurrentProjectText();
+
+    EditorCommitPort& m_editor;
+    VersionsController& m_versions;
+    CodeModeTextStore m_codeModeEditorStore;
+};
+
+} // namespace frambolt

@@ -1,0 +1,108 @@
+#pragma once
+
+// The part of the editor's commit core a topic controller works through: the working state to
+// read, the open project, the commit commands (each records its undo step and its save),
+// selection and seek, the change scope and the few services controllers share. The core
+// (FramboltEditorView) implements it and hands it to each controller it owns; a test implements
+// it over a plain EditorViewState, so a controller is tested without the whole editor.
+//
+// State: the editor's state is one EditorViewState that the change observers compare from one
+// change to the next. A controller's observed group (its panel flags, status lines, caches)
+// stays there and only that controller's commands write it, through workingState(); what no
+// observer reads (workers, queues, hooks, caches of its own) is the controller's members.
+//
+// Thread contract: main thread only.
+
+#include "editor/editor_look_edit.h"
+#include "editor/editor_settings.h"
+#include "editor/editor_view_state.h"
+#include "editor/project_snapshot.h"
+#include "editor/screen_track_commit.h"
+#include "project/editor_session.h"
+#include "project/zel_project_file.h"
+
+#include <functional>
+#include <optional>
+#include <vector>
+
+namespace frambolt {
+
+class ProjectDocumentController;
+class TimelineEditingContext;
+class SegmentEditorState;
+struct EditorObserverHooks;
+
+class EditorCommitPort {
+public:
+    virtual ~EditorCommitPort() = default;
+
+    // --- the state and the open project, read only ---
+    virtual const EditorViewState& state() const = 0;
+    virtual const EditorSession& session() const = 0;
+    virtual EditorSettings& settings() = 0;
+    virtual ProjectDocumentController& document() = 0;
+    // The document to save now: the timeline with the live look on its segment, the live look
+    // and, when asked, the publish section.
+    virtual ZelProjectFile currentProjectSnapshot(bool includePublishState) = 0;
+    // The publish panel's form, saved with the project's publish section.
+    virtual ProjectPublishForm& publishForm() = 0;
+
+    // --- commits: each is one undo step and one save ---
+    virtual void commitLook(const std::function<void(EditorLookEdit&)>& change) = 0;
+    // An equal timeline changes nothing.
+    virtual void commitTimeline(TimelineProject timeline) = 0;
+    virtual void commitScreenTrackClips(std::vector<TimelineClip> clips,
+                                        const ScreenTrackCommitOptions& options = {}) = 0;
+    // The editor's content replaced by a project that did not come from it: identity, look,
+    // timeline, playhead, assistant and publish sections taken over as if it had been opened.
+    // No undo step; with `save` the new content goes through the save chain. The code-mode
+    // text follows it.
+    virtual void replaceProjectContent(const ZelProjectFile& project, bool save) = 0;
+    // Saves the current content through the save chain (a version under review is never
+    // written over the project file).
+    virtual void saveThroughSaveChain() = 0;
+
+    // --- selection and seek ---
+    virtual void selectTimelineClip(const std::optional<EditorTimelineSelectionTarget>& target,
+                                    bool seekToClipStart) = 0;
+    // Clamped to the timeline.
+    virtual void setPlaybackTime(double time, bool shouldSeekVideo) = 0;
+
+    // --- the controller's own groups ---
+    // The working state, for the writes a controller makes to the groups it owns; no undo
+    // step, no save. Written only inside a change scope and followed by announceStateChanged.
+    virtual EditorViewState& workingState() = 0;
+    // `stateChanged` to the widgets.
+    virtual void announceStateChanged() = 0;
+
+    // --- change scope (see EditorChangeScope) ---
+    virtual void beginChange() = 0;
+    // The outermost end lets the change observers react and sends the grouped signals.
+    virtual void endChange() = 0;
+
+    // --- services controllers share ---
+    // The reactions the change observers run, by step; a controller fills its own.
+    virtual EditorObserverHooks& observerHooks() = 0;
+    // The timeline editing context over the working state (selection, playhead, the look's
+    // owner segment, timeline undo steps) the timeline rules take. An edit made through it
+    // ends with timelineEditDidChange.
+    virtual TimelineEditingContext& timelineContext() = 0;
+    // After a timeline edit made through the context: media prefetched, change announced.
+    virtual void timelineEditDidChange() = 0;
+    // The editor's toast (unset by the window: none shown).
+    virtual void showToast(const QString& message, double seconds) = 0;
+};
+
+// Commands run inside a scope; nested scopes count, the outermost end flushes the changes.
+class EditorChangeScope {
+public:
+    explicit EditorChangeScope(EditorCommitPort& port) : m_port(port) { m_port.beginChange(); }
+    ~EditorChangeScope() { m_port.endChange(); }
+    EditorChangeScope(const EditorChangeScope&) = delete;
+    EditorChangeScope& operator=(const EditorChangeScope&) = delete;
+
+private:
+    EditorCommitPort& m_port;
+};
+
+} // namespace frambolt

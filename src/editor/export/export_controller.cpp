@@ -1,0 +1,154 @@
+#include "editor/export/export_controller.h"
+
+#include "editor/code/code_mode_controller.h"
+#include "editor/editor_timeline.h"
+#include "editor/project_document_controller.h"
+
+#include "capture/capture_options.h"
+#include "export/export_directory.h"
+#include "export/export_progress_model.h"
+#include "project/file_system.h"
+
+#include <QDesktopServices>
+
+namespace frambolt {
+
+namespace {
+
+ContainerFormat containerFormat(VideoExportFormat format)
+{
+    return format == VideoExportFormat::mov ? ContainerFormat::mov : ContainerFormat::mp4;
+}
+
+StillImageFormat stillImageFormat(ImageExportFormat format)
+{
+    switch (format) {
+    case ImageExportFormat::png: return StillImageFormat::png;
+    case ImageExportFormat::jpg: return StillImageFormat::jpg;
+    case ImageExportFormat::tiff: return StillImageFormat::tiff;
+    case ImageExportFormat::heic: return StillImageFormat::heic;
+    }
+    return StillImageFormat::png;
+}
+
+} // namespace
+
+ExportController::ExportController(EditorCommitPort& editor, CodeModeController& codeMode,
+                                   PreviewIsolation isolation, QObject* parent)
+    : QObject(parent), m_editor(editor), m_codeMode(codeMode), m_isolation(std::move(isolation))
+{
+}
+
+ExportController::~ExportController() = default;
+
+void ExportController::closeExportOptions()
+{
+    EditorChangeScope scope(m_editor);
+    m_editor.workingState().panels.showExportOptions = false;
+}
+
+void ExportController::setExportProgress(double progress)
+{
+    EditorChangeScope scope(m_editor);
+    m_editor.workingState().exportProgress.exportProgress = progress;
+    m_editor.announceStateChanged();
+}
+
+QString ExportController::exportProgressPercentText() const
+{
+    return frambolt::exportProgressPercentText(m_editor.state().exportProgress.exportProgress);
+}
+
+void ExportController::setExportProgressSnapshot(
+    std::optional<EditorExportProgressSnapshot> snapshot)
+{
+    EditorChangeScope scope(m_editor);
+    m_editor.workingState().exportProgress.exportProgressSnapshot = std::move(snapshot);
+    m_editor.announceStateChanged();
+}
+
+PendingExport ExportController::pendingExport() const
+{
+    const EditorSettings& s = m_editor.settings();
+    PendingExport pending;
+    EditorExportOptionValues& o = pending.options;
+    o.target = s.exportTarget();
+    o.videoFormat = containerFormat(s.exportVideoFormat());
+    o.fps = s.exportFPS();
+    o.resolution = s.exportResolution();
+    o.videoQuality = s.exportVideoQuality();
+    o.soundQuality = s.exportSoundQuality();
+    o.imageFormat = stillImageFormat(s.exportImageFormat());
+    o.imageQuality = s.exportImageQuality();
+    o.imagePixelDensity = s.exportImagePixelDensity();
+    o.audioFormat = s.exportAudioFormat();
+    o.audioQuality = s.exportAudioQuality();
+    pending.canvasRatio = m_editor.state().canvasRatio;
+    pending.timelineDuration = editorTimelineDuration(
+        m_editor.state().editorTimeline, m_editor.state().currentProjectBaselineDuration);
+    return pending;
+}
+
+QUrl ExportController::currentExportDirectoryURL() const
+{
+    return frambolt::currentExportDirectoryURL(m_editor.settings().exportDirectoryPath());
+}
+
+void ExportController::setExportDirectory(const QUrl& folder)
+{
+    if (!folder.isLocalFile() || folder.toLocalFile().isEmpty())
+        return;
+    EditorChangeScope scope(m_editor);
+    m_editor.settings().setExportDirectoryPath(
+        FileSystem::standardizedFileURL(folder).toLocalFile());
+    m_editor.announceStateChanged();
+}
+
+EditorExportProgressSnapshot ExportController::makeExportProgressSnapshot(const QUrl& outputURL,
+                                                                          bool audioOnly) const
+{
+    return frambolt::makeExportProgressSnapshot(pendingExport(), outputURL, audioOnly,
+                                                QDateTime::currentDateTime());
+}
+
+void ExportController::startExport(bool audioOnly)
+{
+    if (m_editor.state().playback.isExporting)
+        return;
+    closeExportOptions();
+    if (m_exportHooks.startExport)
+        m_exportHooks.startExport(audioOnly);
+}
+
+void ExportController::setIsExporting(bool exporting)
+{
+    EditorChangeScope scope(m_editor);
+    m_editor.workingState().playback.isExporting = exporting;
+    m_editor.announceStateChanged();
+}
+
+void ExportController::setExportProgressOverlayElementsVisible(bool visible)
+{
+    if (m_editor.workingState().exportProgress.exportProgressOverlayElementsVisible == visible)
+        return;
+    EditorChangeScope scope(m_editor);
+    m_editor.workingState().exportProgress.exportProgressOverlayElementsVisible = visible;
+    m_editor.announceStateChanged();
+}
+
+void ExportController::setFramboltShareStatus(FramboltShareStatus status)
+{
+    EditorChangeScope scope(m_editor);
+    m_framboltShareStatus = std::move(status);
+    m_editor.announceStateChanged();
+}
+
+void ExportController::openFramboltShareLink(const QUrl& url)
+{
+    if (!isOpenableShareLink(url))
+        return;
+    closeExportOptions();
+    QDesktopServices::openUrl(url);
+}
+
+} // namespace frambolt

@@ -1,0 +1,160 @@
+#pragma once
+
+// Exporting from the editor: the stored export options as an export started now would use
+// them, the export folder, the export job (one exporter on a worker from a snapshot taken
+// when it starts), its progress screen, system sleep and wake during it, idle-sleep
+// prevention, and the share link made after a video export.
+//
+// The observed progress lives in the editor's ExportProgressState (state().exportProgress)
+// and `playback.isExporting`, written only here; the running job, its power locks and the
+// share status are this controller's. An export runs at most once at a time; its reports
+// reach the editor while it lives and its log lines reach the application log even after.
+//
+// Thread contract: main thread only; the exporter's reports are posted to the main thread.
+
+#include "editor/editor_commit_port.h"
+#include "editor/export/export_publish_follow_up.h"
+#include "editor/export/export_share_history.h"
+#include "export/export_error_description.h"
+#include "export/export_estimates.h"
+#include "export/export_progress_update.h"
+#include "platform/power_inhibitor.h"
+#include "render/backgrounds/background_pictures.h"
+#include "render/text/frame_annotations.h"
+
+#include <QObject>
+#include <QUrl>
+
+#include <expected>
+#include <functional>
+#include <memory>
+#include <optional>
+
+namespace frambolt {
+
+class CodeModeController;
+struct EditorExportJobRun;
+
+class ExportController : public QObject {
+    Q_OBJECT
+public:
+    // What the export job needs of the live preview: silenced while it runs, back afterwards.
+    struct PreviewIsolation {
+        std::function<void()> suspend;
+        std::function<void()> restore;
+    };
+    // `codeMode` follows the publish state the video export attaches; it outlives this.
+    ExportController(EditorCommitPort& editor, CodeModeController& codeMode,
+                     PreviewIsolation isolation, QObject* parent = nullptr);
+    ~ExportController() override;
+
+    // --- options, folder and progress ---
+
+    // The stored export options with the project's canvas ratio and timeline length: what an
+    // export started now would make, and what the panel estimates.
+    PendingExport pendingExport() const;
+    // Where exports go now: the stored folder, else the Desktop.
+    QUrl currentExportDirectoryURL() const;
+    // Stores a chosen folder (standardized); a URL without a local path changes nothing.
+    void setExportDirectory(const QUrl& folder);
+    // The first progress snapshot of an export writing `outputURL`.
+    EditorExportProgressSnapshot makeExportProgressSnapshot(const QUrl& outputURL,
+                                                            bool audioOnly) const;
+    void setExportProgress(double progress);
+    // "46%" for an export at 0.456.
+    QString exportProgressPercentText() const;
+    // While a snapshot is set, the export progress screen replaces the workspace.
+    void setExportProgressSnapshot(std::optional<EditorExportProgressSnapshot> snapshot);
+    // The progress screen's entrance: false holds its sections hidden, true lets them enter.
+    void setExportProgressOverlayElementsVisible(bool visible);
+    // Set and cleared by the export job around its run.
+    void setIsExporting(bool exporting);
+
+    // --- starting, the job and its end ---
+
+    // The panel's two starting buttons: the panel closes, then the export job's hook runs.
+    // Nothing happens while an export runs.
+    void startExport(bool audioOnly);
+    struct ExportHooks {
+        std::function<void(bool audioOnly)> startExport; // the export job
+    };
+    ExportHooks& exportHooks() { return m_exportHooks; }
+
+    // What the export job reaches outside the editor; set by the window.
+    struct ExportJobServices {
+        std::function<void(const QString& line)> appendLog; // lines start with "Editor: "
+        std::function<void(const QString& message, double seconds)> showToast;
+        std::function<bool(const QUrl& file)> reveal;   // unset: the desktop's file manager
+        std::shared_ptr<PowerInhibitor> powerInhibitor; // unset: none is taken
+        std::shared_ptr<BackgroundPictures> backgroundPictures;
+        FrameAnnotationServices annotations;
+        // A video longer than the threshold is rendered in segments of this length.
+        double segmentThresholdSeconds = 600;
+        double segmentSeconds = 120;
+        QString segmentTempRoot; // empty: Documents/Frambolt/Temp
+        // After a video export: the publish panel's cover and the automatic share link.
+        // Unset: sharing is not configured.
+        std::shared_ptr<ExportPublishFollowUp> publishFollowUp;
+    };
+    // Also makes the panel's buttons reach the job.
+    void setExportJobServices(ExportJobServices services);
+    // The first free "<stem>.<ext>", "<stem>-2.<ext>", … in the export folder (created); the
+    // folder is stored as the export folder. Else why not.
+    std::expected<QUrl, QString> resolvedExportOutputURL(bool audioOnly);
+    // The export job: one exporter on a worker from a snapshot taken now, progress on the
+    // progress screen, the end in the log, a toast and the file manager. Returns at once.
+    void exportComposition(bool audioOnly, const std::optional<QUrl>& resumeOutputURL,
+                           const std::optional<QUrl>& resumeSegmentDirectoryURL);
+    // Cancels the exporter stage that runs (none: nothing happens).
+    void cancelActiveExport();
+    // The file the last successful export wrote.
+    const std::optional<QUrl>& lastExportOutputURL() const { return m_lastExportOutputURL; }
+
+    // --- system sleep and idle-sleep prevention ---
+
+    void handleExportWillSleep();
+    void handleExportDidWake();
+    void restartExportAfterSleepIfNeeded();
+    void beginExportPowerAssertion();
+    void endExportPowerAssertion();
+    // The window went away: the export goes on without its idle-sleep prevention.
+    void handleEditorWindowDisappearForExport();
+
+    // --- share links ---
+
+    // The share upload's status beside the project's share history (publishForm()).
+    const FramboltShareStatus& framboltShareStatus() const { return m_framboltShareStatus; }
+    void setFramboltShareStatus(FramboltShareStatus status);
+    // A row of the share card: the panel closes and the link opens in the browser. Links that
+    // are not http or https are never opened, and then nothing happens at all.
+    void openFramboltShareLink(const QUrl& url);
+
+private:
+    void closeExportOptions();
+    void applyExportJobProgressStep(double value, std::optional<int> frames, const QString& phase,
+                                    const QString& detail);
+    void applyExporterProgress(const EditorExportProgressUpdate& update, bool audioOnly);
+    void runExportAfterYield(std::shared_ptr<EditorExportJobRun> run);
+    void finishExport(const std::shared_ptr<EditorExportJobRun>& run,
+                      std::expected<QString, FeatureError> result);
+    // The video follow-up: the file attached to the publish panel, then the automatic share,
+    // waited for at 0.985; `done` is told whether a share link was made.
+    void runExportPublishFollowUp(const QUrl& output, std::function<void(bool shared)> done);
+    void completeExport(const QString& path, bool shareLinkMade);
+    void failExport(const ExportError& error, bool& restart);
+    void endExportJob(bool restart);
+    void appendExportLog(const QString& message) const;
+
+    EditorCommitPort& m_editor;
+    CodeModeController& m_codeMode;
+    PreviewIsolation m_isolation;
+    ExportHooks m_exportHooks;
+    FramboltShareStatus m_framboltShareStatus;
+    ExportJobServices m_exportJobServices;
+    std::shared_ptr<EditorExportJobRun> m_exportRun; // the job that runs, none when idle
+    std::optional<PowerInhibitor::LockID> m_exportIdleLock;
+    std::optional<PowerInhibitor::LockID> m_exportSleepDelayLock;
+    std::optional<QUrl> m_lastExportOutputURL;
+};
+
+} // namespace frambolt

@@ -1,0 +1,548 @@
+#include "editor/export/export_controller.h"
+
+#include "editor/code/code_mode_controller.h"
+#include "editor/preview/preview_transition_stills.h"
+#include "editor/project_document_controller.h"
+
+#include "export/export_job_work.h"
+#include "export/export_output_file.h"
+#include "export/export_option_values.h"
+#include "export/export_progress_model.h"
+#include "export/export_stage_size.h"
+#include "platform/file_manager_reveal.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QPointer>
+#include <QTimer>
+#include <QtConcurrent>
+
+#include <algorithm>
+#include <stop_token>
+
+namespace frambolt {
+
+// One run of the export job, from the moment its output file is known to its end block.
+struct EditorExportJobRun {
+    bool audioOnly = false;
+    ExportJobKind kind = ExportJobKind::video;
+    QUrl output;
+    std::optional<QUrl> resumeSegmentDirectoryURL;
+    std::stop_source stop;
+    bool started = false; // the exporter runs on its worker
+};
+
+namespace {
+
+const QString kEditorLogPrefix = QStringLiteral("Editor: ");
+constexpr double kExportToastSeconds = 1.6;
+
+QString sleepDetailText()
+{
+    return QStringLiteral("The computer is going to sleep. Frambolt will resume after wake; "
+                          "completed segment files stay in ") +
+           kSegmentTempFolderText + QLatin1Char('.');
+}
+
+// Runs `function` on the main thread.
+void postToMainThread(std::function<void()> function)
+{
+    QMetaObject::invokeMethod(QCoreApplication::instance(), std::move(function),
+                              Qt::QueuedConnection);
+}
+
+} // namespace
+
+void ExportController::setExportJobServices(ExportJobServices services)
+{
+    m_exportJobServices = std::move(services);
+    m_exportHooks.startExport = [this](bool audioOnly) {
+        exportComposition(audioOnly, std::nullopt, std::nullopt);
+    };
+}
+
+void ExportController::appendExportLog(const QString& message) const
+{
+    if (m_exportJobServices.appendLog)
+        m_exportJobServices.appendLog(kEditorLogPrefix + message);
+}
+
+std::expected<QUrl, QString> ExportController::resolvedExportOutputURL(bool audioOnly)
+{
+    const QUrl folderURL = currentExportDirectoryURL();
+    const QString folder = folderURL.toLocalFile();
+    if (folder.isEmpty())
+        return std::unexpected(QStringLiteral("No folder to export into."));
+    if (!QDir().mkpath(folder))
+        return std::unexpected(QStringLiteral("The folder “%1” could not be created.")
+                                   .arg(QDir::toNativeSeparators(folder)));
+    const QString name = m_editor.document().normalizedProjectTitleStem() + QLatin1Char('.') +
+                         exportFileExtension(pendingExport().options, audioOnly);
+    const QString output = freeExportOutputPath(QDir(folder).filePath(name));
+    m_editor.settings().setExportDirectoryPath(folder);
+    return QUrl::fromLocalFile(QDir::cleanPath(output));
+}
+
+void ExportController::exportComposition(bool audioOnly, const std::optional<QUrl>& resumeOutputURL,
+                                         const std::optional<QUrl>& resumeSegmentDirectoryURL)
+{
+    ExportProgressState& e = m_editor.workingState().exportProgress;
+    // 1. The output file.
+    std::expected<QUrl, QString> output;
+    if (resumeOutputURL) {
+        const QString parent = QFileInfo(resumeOutputURL->toLocalFile()).absolutePath();
+        if (QDir().mkpath(parent))
+            output = *resumeOutputURL;
+        else
+            output = std::unexpected(QStringLiteral("The folder “%1” could not be created.")
+                                         .arg(QDir::toNativeSeparators(parent)));
+    } else {
+        output = resolvedExportOutputURL(audioOnly);
+    }
+    if (!output) {
+        appendExportLog(QStringLiteral("Export failed before destination selection: ") +
+                        output.error());
+        EditorChangeScope scope(m_editor);
+        m_editor.workingState().playback.exportMessage =
+            QStringLiteral("Export failed: ") + output.error();
+        m_editor.announceStateChanged();
+        return;
+    }
+
+    const EditorExportTarget target =
+        resolvedVisibleExportTarget(m_editor.settings().exportTarget());
+    auto run = std::make_shared<EditorExportJobRun>();
+    run->audioOnly = audioOnly;
+    run->kind = audioOnly                             ? ExportJobKind::audioOnly
+                : target == EditorExportTarget::video ? ExportJobKind::video
+                                                      : ExportJobKind::image;
+    run->output = *output;
+    run->resumeSegmentDirectoryURL = resumeSegmentDirectoryURL;
+
+    EditorChangeScope scope(m_editor);
+    // 2. – 4.
+    appendExportLog(QStringLiteral("Export requested target=%1 format=%2 output=%3")
+                        .arg(audioOnly ? QStringLiteral("Audio") : rawValue(target),
+                             exportFileExtension(pendingExport().options, audioOnly).toUpper(),
+                             QFileInfo(output->toLocalFile()).fileName()));
+    m_exportRun = run;
+    setIsExporting(true);
+    if (!resumeOutputURL) {
+        e.exportSleepRestartRequested = false;
+        e.exportSleepRestartPendingWake = false;
+        e.exportSleepResumeAudioOnly = false;
+        e.exportSleepResumeSegmentDirectoryURL.reset();
+    }
+    e.exportSleepResumeAudioOnly = audioOnly;
+    e.exportSleepResumeOutputURL = *output;
+    if (resumeSegmentDirectoryURL)
+        e.exportSleepResumeSegmentDirectoryURL = resumeSegmentDirectoryURL;
+    // 5. – 8.
+    beginExportPowerAssertion();
+    setExportProgressSnapshot(makeExportProgressSnapshot(*output, audioOnly));
+    applyExportJobProgressStep(0.02, std::nullopt, QStringLiteral("Preparing destination"),
+                               QStringLiteral("Checking the output folder and file name."));
+    if (m_isolation.suspend)
+        m_isolation.suspend();
+    // Stills decoded for the preview's transitions are never drawn from a file changed since.
+    removeAllSharedSceneTransitionMediaFrames();
+    m_editor.announceStateChanged();
+    // 9. The progress screen is drawn before the export work begins.
+    QTimer::singleShot(0, this, [this, run] { runExportAfterYield(run); });
+}
+
+void ExportController::runExportAfterYield(std::shared_ptr<EditorExportJobRun> run)
+{
+    if (m_exportRun != run)
+        return;
+    const QString output = run->output.toLocalFile();
+    // 10. A file left at the destination (a restart after wake) goes first.
+    if (QFileInfo::exists(output)) {
+        if (!QFile::remove(output)) {
+            finishExport(run, std::unexpected(FeatureError{
+                                  QStringLiteral("Frambolt.Export"), 10,
+                                  QStringLiteral("The existing file at the destination could "
+                                                 "not be removed.")}));
+            return;
+        }
+        appendExportLog(QStringLiteral("Removed existing export file at destination"));
+    }
+    // 11. The snapshot the worker renders: nothing the user does from now on reaches it.
+    EditorChangeScope scope(m_editor);
+    applyExportJobProgressStep(
+        0.06, std::nullopt, QStringLiteral("Collecting media"),
+        QStringLiteral("Loading source clips, audio, camera layers, and export settings."));
+
+    ExportJobWork work;
+    work.kind = run->kind;
+    work.project = m_editor.currentProjectSnapshot(false);
+    work.sessionMouseTraceURL = m_editor.session().mouseTraceSidecarURL;
+    work.projectBaselineDuration = m_editor.workingState().currentProjectBaselineDuration;
+    work.projectTitleStem = m_editor.document().normalizedProjectTitleStem();
+    work.frameSettings.target = FrameRenderTarget::exportVideo;
+    work.frameSettings.stageSize = videoExportStageSize(m_editor.workingState().canvasRatio,
+                                                        m_editor.settings().exportResolution());
+    const QSizeF previewStage = m_editor.workingState().livePreview.livePreviewStageSize;
+    if (previewStage.width() > 0 && previewStage.height() > 0)
+        work.frameSettings.previewStageSize = previewStage;
+    work.video.format = m_editor.settings().exportVideoFormat();
+    work.video.fps = rawValue(m_editor.settings().exportFPS());
+    work.video.quality = m_editor.settings().exportVideoQuality();
+    work.video.soundQuality = m_editor.settings().exportSoundQuality();
+    work.audioFormat = m_editor.settings().exportAudioFormat();
+    work.audioQuality = m_editor.settings().exportAudioQuality();
+    work.imageTime = m_editor.workingState().playbackTime;
+    work.canvasRatio = m_editor.workingState().canvasRatio;
+    work.imagePixelDensity = m_editor.settings().exportImagePixelDensity();
+    work.imageFormat = pendingExport().options.imageFormat;
+    work.imageQuality = m_editor.settings().exportImageQuality();
+    work.backgroundPictures = m_exportJobServices.backgroundPictures;
+    work.annotations = m_exportJobServices.annotations;
+    work.segmentation.plan = {m_exportJobServices.segmentThresholdSeconds,
+                              m_exportJobServices.segmentSeconds};
+    work.segmentation.tempRoot = m_exportJobServices.segmentTempRoot;
+    work.segmentation.namingPath = output;
+    if (run->resumeSegmentDirectoryURL)
+        work.segmentation.resumeFolder = run->resumeSegmentDirectoryURL->toLocalFile();
+    work.segmentation.snapshotHash = exportJobSnapshotHash(work);
+
+    // 12. The one exporter, on a worker. Its reports reach this editor while it lives; its
+    // log lines reach the application log even after the window went away.
+    const QPointer<ExportController> self(this);
+    const std::weak_ptr<EditorExportJobRun> weakRun = run;
+    const auto appendLog = m_exportJobServices.appendLog;
+    work.segmentation.folderHandler = [self, weakRun](const QString& folder) {
+        postToMainThread([self, weakRun, folder] {
+            if (self && self->m_exportRun && self->m_exportRun == weakRun.lock())
+                self->m_editor.workingState().exportProgress.exportSleepResumeSegmentDirectoryURL =
+                    QUrl::fromLocalFile(folder);
+        });
+    };
+    const bool audioOnly = run->audioOnly;
+    EditorExportProgressHandler progress = [self, weakRun,
+                                            audioOnly](const EditorExportProgressUpdate& u) {
+        postToMainThread([self, weakRun, audioOnly, u] {
+            if (self && self->m_exportRun && self->m_exportRun == weakRun.lock())
+                self->applyExporterProgress(u, audioOnly);
+        });
+    };
+    ExportLogSink log = [appendLog](const QString& line) {
+        postToMainThread([appendLog, line] {
+            if (appendLog)
+                appendLog(line);
+        });
+    };
+
+    switch (run->kind) {
+    case ExportJobKind::audioOnly:
+        appendExportLog(QStringLiteral("Audio export starting format=M4A quality=") +
+                        rawValue(work.audioQuality));
+        break;
+    case ExportJobKind::video:
+        appendExportLog(QStringLiteral("Video export starting format=%1 fps=%2 resolution=%3 "
+                                       "quality=%4 sound=%5")
+                            .arg(work.video.format == VideoExportFormat::mov
+                                     ? QStringLiteral("MOV")
+                                     : QStringLiteral("MP4"))
+                            .arg(work.video.fps)
+                            .arg(rawValue(m_editor.settings().exportResolution()),
+                                 rawValue(work.video.quality), rawValue(work.video.soundQuality)));
+        break;
+    case ExportJobKind::image:
+        appendExportLog(QStringLiteral("Image export starting quality=%1 pixelDensity=%2")
+                            .arg(rawValue(work.imageQuality), rawValue(work.imagePixelDensity)));
+        applyExportJobProgressStep(
+            0.25, std::nullopt, QStringLiteral("Preparing image"),
+            QStringLiteral(
+                "Composing the current frame with layers, annotations, and background."));
+        break;
+    }
+    run->started = true;
+    const std::stop_token stop = run->stop.get_token();
+    QThreadPool::globalInstance()->start(
+        [self, run, work = std::move(work), output, progress, log, appendLog, stop] {
+            auto result = runExportJobWork(work, output, progress, log, stop);
+            postToMainThread([self, run, appendLog, result = std::move(result)]() mutable {
+                if (self) {
+                    self->finishExport(run, std::move(result));
+                    return;
+                }
+                // The window went away meanwhile: the file is in place, only the log hears of it.
+                if (!appendLog)
+                    return;
+                appendLog(result ? kEditorLogPrefix + QStringLiteral("Export complete: ") + *result
+                                 : kEditorLogPrefix + QStringLiteral("Export failed: ") +
+                                       detailedExportErrorDescription(result.error()));
+            });
+        });
+}
+
+void ExportController::finishExport(const std::shared_ptr<EditorExportJobRun>& run,
+                                    std::expected<QString, FeatureError> result)
+{
+    if (m_exportRun != run)
+        return;
+    EditorChangeScope scope(m_editor);
+    if (!result) {
+        bool restart = false;
+        failExport(ExportError(result.error()), restart);
+        endExportJob(restart);
+        return;
+    }
+    const QUrl output = QUrl::fromLocalFile(*result);
+    switch (run->kind) {
+    case ExportJobKind::audioOnly:
+        applyExportJobProgressStep(
+            0.985, 1, QStringLiteral("Checking final audio"),
+            QStringLiteral("Reading the exported audio file before revealing it."));
+        break;
+    case ExportJobKind::video:
+        applyExportJobProgressStep(0.985, std::nullopt, QStringLiteral("Checking final video"),
+                                   QStringLiteral("Reading the exported file so Frambolt can "
+                                                  "verify duration and frame cadence."));
+        break;
+    case ExportJobKind::image:
+        applyExportJobProgressStep(0.96, 1, QStringLiteral("Writing image"),
+                                   QStringLiteral("Encoding the final image file."));
+        break;
+    }
+    if (m_exportJobServices.reveal)
+        m_exportJobServices.reveal(output);
+    else
+        revealInFileManager(output);
+    m_lastExportOutputURL = output;
+    const bool videoFollowUp = !run->audioOnly && run->kind == ExportJobKind::video &&
+                               resolvedVisibleExportTarget(m_editor.settings().exportTarget()) ==
+                                   EditorExportTarget::video;
+    if (!videoFollowUp) {
+        completeExport(*result, false);
+        return;
+    }
+    QPointer<ExportController> self(this);
+    const QString path = *result;
+    runExportPublishFollowUp(output, [self, run, path](bool shared) {
+        // The share may answer after the window went away or another export began.
+        if (self && self->m_exportRun == run)
+            self->completeExport(path, shared);
+    });
+}
+
+void ExportController::runExportPublishFollowUp(const QUrl& output,
+                                                std::function<void(bool shared)> done)
+{
+    m_editor.workingState().exportProgress.lastExportedVideoURL = output;
+    m_editor.publishForm().attachedVideoURL = output;
+    if (!m_exportJobServices.publishFollowUp)
+        m_exportJobServices.publishFollowUp = std::make_shared<UnconfiguredExportPublishFollowUp>();
+    const std::shared_ptr<ExportPublishFollowUp> followUp = m_exportJobServices.publishFollowUp;
+    followUp->refreshAutomaticCover(output);
+    m_codeMode.persistProjectPublishState();
+    QPointer<ExportController> self(this);
+    followUp->submitAutomaticShare(
+        output, [self, done = std::move(done)](const ExportPublishFollowUp::ShareOutcome& outcome) {
+            if (!self)
+                return;
+            self->setFramboltShareStatus(outcome.status);
+            done(outcome.share.has_value());
+        });
+}
+
+void ExportController::completeExport(const QString& path, bool shareLinkMade)
+{
+    EditorChangeScope scope(m_editor);
+    ExportProgressState& e = m_editor.workingState().exportProgress;
+    applyExportJobProgressStep(1.0, std::nullopt, QStringLiteral("Export complete"),
+                               QStringLiteral("The final file is ready."));
+    // A share link tells of itself with its own toast.
+    if (!shareLinkMade && m_exportJobServices.showToast)
+        m_exportJobServices.showToast(
+            QStringLiteral("Export complete: ") + QFileInfo(path).fileName(), kExportToastSeconds);
+    appendExportLog(QStringLiteral("Export complete: ") + path);
+    e.exportSleepRestartRequested = false;
+    e.exportSleepRestartPendingWake = false;
+    e.exportSleepResumeAudioOnly = false;
+    e.exportSleepResumeOutputURL.reset();
+    e.exportSleepResumeSegmentDirectoryURL.reset();
+    endExportJob(false);
+}
+
+void ExportController::failExport(const ExportError& error, bool& restart)
+{
+    ExportProgressState& e = m_editor.workingState().exportProgress;
+    const QString detailed = detailedExportErrorDescription(error);
+    if (e.exportSleepRestartRequested) {
+        appendExportLog(QStringLiteral("Export paused for system sleep: ") + detailed);
+        restart = !e.exportSleepRestartPendingWake;
+        // The cancellation landed: the system may go to sleep now.
+        if (m_exportSleepDelayLock && m_exportJobServices.powerInhibitor)
+            m_exportJobServices.powerInhibitor->release(*m_exportSleepDelayLock);
+        m_exportSleepDelayLock.reset();
+        return;
+    }
+    appendExportLog(QStringLiteral("Export failed: ") + detailed);
+    m_editor.workingState().playback.exportMessage =
+        QStringLiteral("Export failed: ") + error.message;
+    e.exportSleepResumeAudioOnly = false;
+    e.exportSleepResumeOutputURL.reset();
+    e.exportSleepResumeSegmentDirectoryURL.reset();
+}
+
+void ExportController::endExportJob(bool restart)
+{
+    ExportProgressState& e = m_editor.workingState().exportProgress;
+    if (m_isolation.restore)
+        m_isolation.restore();
+    setIsExporting(false);
+    m_exportRun.reset();
+    endExportPowerAssertion();
+    e.exportProgress = 0;
+    e.exportProgressOverlayElementsVisible = false;
+    setExportProgressSnapshot(std::nullopt);
+    m_editor.announceStateChanged();
+    if (restart)
+        restartExportAfterSleepIfNeeded();
+}
+
+void ExportController::cancelActiveExport()
+{
+    if (m_exportRun && m_exportRun->started)
+        m_exportRun->stop.request_stop();
+}
+
+void ExportController::applyExportJobProgressStep(double value, std::optional<int> frames,
+                                                  const QString& phase, const QString& detail)
+{
+    ExportProgressState& e = m_editor.workingState().exportProgress;
+    e.exportProgress = value;
+    if (e.exportProgressSnapshot) {
+        EditorExportProgressSnapshot snapshot = *e.exportProgressSnapshot;
+        if (frames)
+            applyExportProgressUpdate(snapshot, {value, frames, phase, detail}, value, frames);
+        else
+            applyExportProgressStep(snapshot, value, phase, detail);
+        setExportProgressSnapshot(std::move(snapshot));
+    }
+    m_editor.announceStateChanged();
+}
+
+void ExportController::applyExporterProgress(const EditorExportProgressUpdate& update,
+                                             bool audioOnly)
+{
+    ExportProgressState& e = m_editor.workingState().exportProgress;
+    const double before = e.exportProgress;
+    const double value =
+        std::clamp(std::min(std::max(before, update.progress), kExportProgressFinishing), 0.0, 1.0);
+    std::optional<int> frames = update.completedFrames;
+    if (!audioOnly && update.progress < before - 0.0001)
+        frames.reset();
+    EditorChangeScope scope(m_editor);
+    e.exportProgress = value;
+    if (e.exportProgressSnapshot) {
+        EditorExportProgressSnapshot snapshot = *e.exportProgressSnapshot;
+        applyExportProgressUpdate(snapshot, update, value, frames);
+        setExportProgressSnapshot(std::move(snapshot));
+    }
+    m_editor.announceStateChanged();
+}
+
+// --- system sleep and wake ---
+
+void ExportController::handleExportWillSleep()
+{
+    ExportProgressState& e = m_editor.workingState().exportProgress;
+    if (!m_editor.workingState().playback.isExporting)
+        return;
+    EditorChangeScope scope(m_editor);
+    e.exportSleepRestartRequested = true;
+    e.exportSleepRestartPendingWake = true;
+    appendExportLog(QStringLiteral("System sleep detected during export; cancelling active export "
+                                   "session for wake resume"));
+    applyExportJobProgressStep(std::clamp(e.exportProgress, 0.0, 1.0), std::nullopt,
+                               QStringLiteral("Pausing for sleep"), sleepDetailText());
+    cancelActiveExport();
+}
+
+void ExportController::handleExportDidWake()
+{
+    ExportProgressState& e = m_editor.workingState().exportProgress;
+    if (!e.exportSleepRestartRequested)
+        return;
+    EditorChangeScope scope(m_editor);
+    e.exportSleepRestartPendingWake = false;
+    appendExportLog(QStringLiteral("System wake detected during export; preparing export resume"));
+    if (!m_editor.workingState().playback.isExporting) {
+        restartExportAfterSleepIfNeeded();
+        return;
+    }
+    applyExportJobProgressStep(
+        std::clamp(e.exportProgress, 0.0, 1.0), std::nullopt, QStringLiteral("Resuming after wake"),
+        QStringLiteral("Waiting for the interrupted export session to finish cancelling."));
+    cancelActiveExport();
+}
+
+void ExportController::restartExportAfterSleepIfNeeded()
+{
+    ExportProgressState& e = m_editor.workingState().exportProgress;
+    if (!e.exportSleepRestartRequested || e.exportSleepRestartPendingWake ||
+        m_editor.workingState().playback.isExporting)
+        return;
+    const std::optional<QUrl> output = e.exportSleepResumeOutputURL;
+    const std::optional<QUrl> segments = e.exportSleepResumeSegmentDirectoryURL;
+    const bool audioOnly = e.exportSleepResumeAudioOnly;
+    e.exportSleepRestartRequested = false;
+    appendExportLog(QStringLiteral("Restarting export after wake"));
+    QTimer::singleShot(0, this, [this, audioOnly, output, segments] {
+        exportComposition(audioOnly, output, segments);
+    });
+}
+
+// --- idle-sleep prevention ---
+
+void ExportController::beginExportPowerAssertion()
+{
+    ExportProgressState& e = m_editor.workingState().exportProgress;
+    PowerInhibitor* inhibitor = m_exportJobServices.powerInhibitor.get();
+    if (e.exportPowerAssertionID != 0 || !inhibitor)
+        return;
+    const QString who = QStringLiteral("Frambolt");
+    const QString why = QStringLiteral("Frambolt is exporting video");
+    auto idle = inhibitor->inhibit({QStringLiteral("idle"), who, why, QStringLiteral("block")});
+    if (idle) {
+        m_exportIdleLock = *idle;
+        e.exportPowerAssertionID = *idle;
+        appendExportLog(QStringLiteral("Export idle-sleep prevention enabled"));
+    } else {
+        appendExportLog(QStringLiteral("Export idle-sleep prevention failed result=") +
+                        idle.error());
+    }
+    // A moment at sleep to cancel the export cleanly; released once the cancellation landed.
+    if (!m_exportSleepDelayLock)
+        if (auto delay =
+                inhibitor->inhibit({QStringLiteral("sleep"), who, why, QStringLiteral("delay")}))
+            m_exportSleepDelayLock = *delay;
+}
+
+void ExportController::endExportPowerAssertion()
+{
+    ExportProgressState& e = m_editor.workingState().exportProgress;
+    PowerInhibitor* inhibitor = m_exportJobServices.powerInhibitor.get();
+    if (m_exportSleepDelayLock && inhibitor)
+        inhibitor->release(*m_exportSleepDelayLock);
+    m_exportSleepDelayLock.reset();
+    if (e.exportPowerAssertionID == 0)
+        return;
+    if (m_exportIdleLock && inhibitor)
+        inhibitor->release(*m_exportIdleLock);
+    m_exportIdleLock.reset();
+    e.exportPowerAssertionID = 0;
+    appendExportLog(QStringLiteral("Export idle-sleep prevention released"));
+}
+
+void ExportController::handleEditorWindowDisappearForExport()
+{
+    endExportPowerAssertion();
+}
+
+} // namespace frambolt

@@ -1,0 +1,97 @@
+#include "editor/preview/preview_controller.h"
+
+#include "editor/preview/preview_transition_player.h"
+
+#include <cmath>
+
+namespace frambolt {
+
+PreviewController::PreviewController(EditorCommitPort& editor, PreviewPlaybackOptions options,
+                                     QObject* parent)
+    : QObject(parent), m_editor(editor)
+{
+    std::unique_ptr<PreviewMediaPlayerOpener> transitionPlayers =
+        options.playerFactory ? immediatePreviewPlayerOpener(options.playerFactory)
+                              : ffmpegPreviewPlayerOpener();
+    m_playback =
+        std::make_unique<PreviewPlayback>(m_editor.workingState(), m_editor.timelineContext(),
+                                          m_editor.settings(), std::move(options));
+    // The clock moves the playhead on its own: the timeline and the stage follow.
+    connect(m_playback.get(), &PreviewPlayback::playheadMoved, this,
+            [this] { m_editor.announceStateChanged(); });
+    createSceneTransitionPreview(std::move(transitionPlayers));
+}
+
+PreviewController::~PreviewController()
+{
+    m_playback.reset();
+}
+
+void PreviewController::togglePlayback()
+{
+    const EditorChangeScope scope(m_editor);
+    m_playback->togglePlayback();
+    m_editor.announceStateChanged();
+}
+
+void PreviewController::beginTimelineScrub()
+{
+    const EditorChangeScope scope(m_editor);
+    m_playback->beginScrub();
+    m_editor.announceStateChanged();
+}
+
+void PreviewController::scrubTimeline(double time)
+{
+    const EditorChangeScope scope(m_editor);
+    m_playback->scrubTo(time);
+    m_editor.announceStateChanged();
+}
+
+void PreviewController::endTimelineScrub()
+{
+    const EditorChangeScope scope(m_editor);
+    m_playback->endScrub();
+    m_editor.announceStateChanged();
+}
+
+void PreviewController::updateLivePreviewGeometry(QSizeF stageSize, QRectF mediaRect,
+                                                  QSizeF canvasBoundsSize)
+{
+    // Geometry only: no undo step, no save, no change signal (the stage would redraw itself).
+    LivePreviewGeometryState& geometry = m_editor.workingState().livePreview;
+    if (stageSize.width() <= 1 || stageSize.height() <= 1)
+        return;
+    if (canvasBoundsSize.width() > 1 && canvasBoundsSize.height() > 1)
+        geometry.livePreviewCanvasBoundsSize = canvasBoundsSize;
+    if (std::abs(stageSize.width() - geometry.livePreviewStageSize.width()) > 0.5 ||
+        std::abs(stageSize.height() - geometry.livePreviewStageSize.height()) > 0.5)
+        geometry.livePreviewStageSize = stageSize;
+    if (mediaRect.width() > 1 && mediaRect.height() > 1)
+        geometry.livePreviewMediaRect = mediaRect;
+}
+
+void PreviewController::suspendForExportIsolation()
+{
+    PlaybackState& playback = m_editor.workingState().playback;
+    m_playback->clearFastPathSnapshot();
+    if (playback.isPlaybackActive)
+        m_playback->togglePlayback(); // pauses the players
+    playback.isPlaybackActive = false;
+    playback.isScrubbingTimeline = false;
+    playback.wasPlayingBeforeScrub = false;
+    m_playback->stopPlaybackTimer();
+}
+
+void PreviewController::restoreAfterExportIsolation()
+{
+    PlaybackState& playback = m_editor.workingState().playback;
+    playback.isPlaybackActive = false;
+    playback.isScrubbingTimeline = false;
+    playback.wasPlayingBeforeScrub = false;
+    m_playback->stopPlaybackTimer();
+    m_playback->clearFastPathSnapshot();
+    m_playback->synchronizeScreenMediaForCurrentTime(true);
+}
+
+} // namespace frambolt

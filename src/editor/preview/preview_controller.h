@@ -1,0 +1,76 @@
+#pragma once
+
+// The live preview of one editor window: its playback (the clock, the players following the
+// playhead and the mixed sound), the scene-transition player and stills, the playhead scrub,
+// the stage geometry the canvas measures against, and the clip rates and zoom timing the
+// preview plays with.
+//
+// The observed playback flags and stage geometry live in the editor's state
+// (state().playback, state().livePreview), written only by the preview's commands; the
+// players, the clock and the transition preview are this controller's. Each command runs in
+// a change scope and announces the change; the clock moving the playhead announces it too.
+//
+// Thread contract: main thread only.
+
+#include "editor/editor_commit_port.h"
+#include "editor/preview/preview_playback.h"
+
+#include <QObject>
+#include <QRectF>
+#include <QSizeF>
+
+#include <memory>
+
+namespace frambolt {
+
+class SceneTransitionPreview;
+
+class PreviewController : public QObject {
+    Q_OBJECT
+public:
+    PreviewController(EditorCommitPort& editor, PreviewPlaybackOptions options,
+                      QObject* parent = nullptr);
+    // Stops the players before the transition preview goes.
+    ~PreviewController() override;
+
+    // The clock, the players and the mixed sound.
+    PreviewPlayback& playback() { return *m_playback; }
+    // The transition's player and the stills of the incoming scene.
+    SceneTransitionPreview& sceneTransitionPreview() { return *m_sceneTransitionPreview; }
+
+    // Space and the play control: starts or pauses the live preview.
+    void togglePlayback();
+    // The playhead drag on the timeline ruler: playback pauses while it lasts and resumes
+    // afterwards when it ran before.
+    void beginTimelineScrub();
+    void scrubTimeline(double time);
+    void endTimelineScrub();
+    // Records the live stage's geometry (points): ignored while the stage is 1 point or less;
+    // the stage size only when it moved more than 0.5 point. No undo step, no save, no signal.
+    void updateLivePreviewGeometry(QSizeF stageSize, QRectF mediaRect, QSizeF canvasBoundsSize);
+
+    // The inspector's rate controls: a new rate keeps the source the clip shows and changes its
+    // length; the clips after it follow. No undo entry of its own.
+    void applyZoomPlaybackRateToScreenClip(const QUuid& clipID, double playbackRate,
+                                           bool shouldAutosave);
+    void applyPlaybackRateToCameraClip(const QUuid& clipID, double playbackRate,
+                                       bool shouldAutosave);
+    // The zoom inspector's "Animation Timing": the working timing, and the selected keyframe's.
+    ZoomAnimationTiming zoomAnimationTiming() const;
+    void setZoomAnimationTiming(ZoomAnimationTiming timing);
+
+    // The live preview silenced while an export runs (the clock stopped, playing and scrubbing
+    // ended), and its media synchronised again afterwards. Steps of the editor's export
+    // isolation: the caller holds the change scope and announces the change.
+    void suspendForExportIsolation();
+    void restoreAfterExportIsolation();
+
+private:
+    void createSceneTransitionPreview(std::unique_ptr<PreviewMediaPlayerOpener> players);
+
+    EditorCommitPort& m_editor;
+    std::unique_ptr<SceneTransitionPreview> m_sceneTransitionPreview;
+    std::unique_ptr<PreviewPlayback> m_playback; // last: stops its players first
+};
+
+} // namespace frambolt

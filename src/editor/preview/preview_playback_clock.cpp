@@ -1,0 +1,313 @@
+#include "editor/preview/preview_playback.h"
+
+#include "editor/preview/preview_audio_model.h"
+#include "editor/preview/preview_playback_rules.h"
+#include "editor/timeline_rebase.h"
+#include "project/timeline_queries.h"
+#include "render/transitions/scene_transition_model.h"
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+
+namespace frambolt {
+
+namespace {
+
+constexpr double kPlayheadChangeThreshold = 5e-4;
+constexpr double kRestartMargin = 0.03;
+
+// Starts the mixed sound. The timer clock counts from where it starts: no time passes before
+// the device has played some of it (a sound server may take a while to start a stream).
+void playMixedSoundFromClockStart(PreviewMediaPlayer* sound, PlaybackClockMode mode,
+                                  std::optional<double>& lastTickSoundTime)
+{
+    if (!sound)
+        return;
+    sound->play(1.0);
+    if (mode == PlaybackClockMode::timer)
+        lastTickSoundTime = sound->currentTime();
+}
+
+} // namespace
+
+double PreviewPlayback::clockNow() const
+{
+    if (m_options.clock)
+        return m_options.clock();
+    using namespace std::chrono;
+    return duration<double>(steady_clock::now().time_since_epoch()).count();
+}
+
+std::optional<TimelineClip> PreviewPlayback::playbackClockClipForVideoObserver() const
+{
+    if (m_state.currentScreenClipID) {
+        const auto clips = screenTrackClips();
+        if (const TimelineClip* clip = findClip(*clips, *m_state.currentScreenClipID))
+            return *clip;
+    }
+    return screenClipAtPlayhead();
+}
+
+bool PreviewPlayback::shouldUseVideoObserverClock() const
+{
+    const auto clip = playbackClockClipForVideoObserver();
+    if (!clip || !isPreviewVideoFile(clip->sourceURL))
+        return false;
+    if (sceneTransitionsEnabled()) {
+        const auto shared = screenTrackClips();
+        const std::vector<TimelineClip>& clips = *shared;
+        const EditorStateProvider provider = [this](const TimelineClip& c) {
+            return m_context.screenClipEditorState(c);
+        };
+        if (screenClipUsesSceneTransitionOutro(*clip, m_context.screenClipEditorState(*clip),
+                                               clips))
+            return false;
+        if (incomingSceneTransitionDuration(*clip, clips, provider) > kPreviewTransitionThreshold)
+            return false;
+    }
+    return m_videoPlayer != nullptr;
+}
+
+void PreviewPlayback::startPlaybackTimer()
+{
+    stopPlaybackTimer();
+    if (shouldUseVideoObserverClock()) {
+        m_observerInstalled = true;
+        m_clockMode = PlaybackClockMode::videoObserver;
+    } else {
+        m_clockMode = PlaybackClockMode::timer;
+        m_lastTickTime = clockNow();
+        m_lastTickSoundTime.reset();
+    }
+    // One precise timer serves both clocks: it ticks the timer clock or samples the main
+    // player's position for the video-observer clock.
+    if (m_options.runsOwnTimer)
+        m_tickTimer.start();
+}
+
+void PreviewPlayback::stopPlaybackTimer()
+{
+    m_tickTimer.stop();
+    m_lastTickTime.reset();
+    m_lastTickSoundTime.reset();
+    m_observerInstalled = false;
+    m_clockMode = PlaybackClockMode::none;
+}
+
+void PreviewPlayback::recordTick(double start)
+{
+    const double elapsed = clockNow() - start;
+    if (!std::isfinite(elapsed) || elapsed < 0)
+        return;
+    m_timings.playbackTickTotal += elapsed;
+    m_timings.playbackTickMax = std::max(m_timings.playbackTickMax, elapsed);
+    ++m_timings.playbackTickSampleCount;
+}
+
+void PreviewPlayback::timerTick()
+{
+    if (m_clockMode == PlaybackClockMode::videoObserver) {
+        if (m_videoPlayer)
+            observePlayerTime(m_videoPlayer->currentTime());
+        return;
+    }
+    const double start = clockNow();
+    const PlaybackState& playback = m_state.playback;
+    if (playback.isPlaybackActive && !playback.isScrubbingTimeline) {
+        const double now = clockNow();
+        const double previous = m_lastTickTime.value_or(now);
+        m_lastTickTime = now;
+        double elapsed = now - previous;
+        // While the mixed sound plays, its device position is the time that passed: the wall
+        // clock would run ahead of the sound by the device's buffer.
+        if (const std::optional<double> soundTime = audibleMixPosition()) {
+            if (m_lastTickSoundTime)
+                elapsed = *soundTime - *m_lastTickSoundTime;
+            m_lastTickSoundTime = *soundTime;
+        } else {
+            m_lastTickSoundTime.reset();
+        }
+        if (elapsed > 0) {
+            const double candidate = m_state.playbackTime + elapsed;
+            if (m_context.timelineDuration() <= candidate) {
+                stopPlaybackAtTimelineEnd();
+            } else {
+                m_state.playbackTime = candidate;
+                synchronizeScreenMediaForCurrentTime(false);
+                emit playheadMoved();
+            }
+        }
+    }
+    recordTick(start);
+}
+
+void PreviewPlayback::observePlayerTime(double seconds)
+{
+    const PlaybackState& playback = m_state.playback;
+    if (!playback.isPlaybackActive || playback.isScrubbingTimeline ||
+        m_clockMode != PlaybackClockMode::videoObserver)
+        return;
+    const double start = clockNow();
+    if (const auto t = timelineTimeOfObservedSource(seconds)) {
+        if (*t >= m_context.timelineDuration() - kPlayheadChangeThreshold) {
+            stopPlaybackAtTimelineEnd();
+        } else {
+            const bool moved = std::abs(*t - m_state.playbackTime) > kPlayheadChangeThreshold;
+            if (moved)
+                m_state.playbackTime = *t;
+            synchronizeScreenMediaForCurrentTime(false);
+            if (moved)
+                emit playheadMoved();
+        }
+    }
+    recordTick(start);
+}
+
+std::optional<double> PreviewPlayback::timelineTimeOfObservedSource(double sourceSeconds) const
+{
+    if (!std::isfinite(sourceSeconds))
+        return std::nullopt;
+    const auto clip = playbackClockClipForVideoObserver();
+    if (!clip || !isPreviewVideoFile(clip->sourceURL))
+        return std::nullopt;
+    const double rate = clampedPlaybackRate(clip->zoomPlaybackRate);
+    return clip->startTime + std::clamp((sourceSeconds - clip->sourceStartOffset) / rate, 0.0,
+                                        previewClipLength(*clip));
+}
+
+std::optional<double> PreviewPlayback::mainPlayerTimelineTime(double sourceSeconds) const
+{
+    if (!m_videoPlayer || !m_videoPlayer->isPlaying())
+        return std::nullopt;
+    return timelineTimeOfObservedSource(sourceSeconds);
+}
+
+void PreviewPlayback::handleVideoPlayerItemDidPlayToEnd()
+{
+    if (!m_state.playback.isPlaybackActive || m_state.playback.isScrubbingTimeline)
+        return;
+    if (!shouldUseVideoObserverClock())
+        return;
+    const auto clip = playbackClockClipForVideoObserver();
+    if (!clip) {
+        stopPlaybackAtTimelineEnd();
+        return;
+    }
+    const double duration = m_context.timelineDuration();
+    const double t =
+        std::min(clip->startTime + previewClipLength(*clip) + kPlayheadLookupTolerance, duration);
+    if (t >= duration - kPlayheadLookupTolerance) {
+        stopPlaybackAtTimelineEnd();
+        return;
+    }
+    m_state.playbackTime = t;
+    synchronizeScreenMediaForCurrentTime(true);
+    if (m_state.playback.isPlaybackActive)
+        resumePlayersAtPlayhead();
+    emit playheadMoved();
+}
+
+void PreviewPlayback::stopPlaybackAtTimelineEnd()
+{
+    m_state.playbackTime = m_context.timelineDuration();
+    synchronizeScreenMediaForCurrentTime(true);
+    m_state.playback.isPlaybackActive = false;
+    stopPlaybackTimer();
+    pauseAllPlayers();
+    emit playheadMoved();
+}
+
+void PreviewPlayback::pauseAllPlayers()
+{
+    if (m_videoPlayer)
+        m_videoPlayer->pause();
+    if (m_cameraPlayer)
+        m_cameraPlayer->pause();
+    if (PreviewMediaPlayer* sound = audioPlayer())
+        sound->pause();
+}
+
+void PreviewPlayback::togglePlayback()
+{
+    PlaybackState& playback = m_state.playback;
+    if (playback.isPlaybackActive) {
+        pauseAllPlayers();
+        stopPlaybackTimer();
+        playback.isPlaybackActive = false;
+        return;
+    }
+    if (m_state.playbackTime >= m_context.timelineDuration() - kRestartMargin)
+        m_context.setPlaybackTime(0, true);
+    playback.isPlaybackActive = true;
+    startPlaybackTimer();
+    synchronizeScreenMediaForCurrentTime(true);
+    resumePlayersAtPlayhead();
+}
+
+void PreviewPlayback::resumePlayersAtPlayhead()
+{
+    setMainVideoPlaybackState(screenClipAtPlayhead());
+    setCameraPlaybackState(cameraClipAtPlayhead());
+    playMixedSoundFromClockStart(audioPlayer(), m_clockMode, m_lastTickSoundTime);
+}
+
+void PreviewPlayback::setMainVideoPlaybackState(const std::optional<TimelineClip>& clip)
+{
+    playOrPause(m_videoPlayer.get(), clip);
+}
+
+void PreviewPlayback::ensurePlaybackClockMode()
+{
+    if (!m_state.playback.isPlaybackActive || m_state.playback.isScrubbingTimeline)
+        return;
+    const bool observer = shouldUseVideoObserverClock();
+    const bool restart = m_clockMode == PlaybackClockMode::none ||
+                         (m_clockMode == PlaybackClockMode::timer && observer) ||
+                         (m_clockMode == PlaybackClockMode::videoObserver && !observer);
+    if (!restart)
+        return;
+    startPlaybackTimer();
+    if (m_state.playback.isPlaybackActive)
+        resumePlayersAtPlayhead();
+}
+
+void PreviewPlayback::beginScrub()
+{
+    PlaybackState& playback = m_state.playback;
+    if (playback.isScrubbingTimeline)
+        return;
+    playback.isScrubbingTimeline = true;
+    playback.wasPlayingBeforeScrub = playback.isPlaybackActive;
+    pauseAllPlayers();
+    stopPlaybackTimer();
+    playback.isPlaybackActive = false;
+}
+
+void PreviewPlayback::scrubTo(double time)
+{
+    if (!m_state.playback.isScrubbingTimeline)
+        beginScrub();
+    m_context.setPlaybackTime(time, true);
+}
+
+void PreviewPlayback::endScrub()
+{
+    PlaybackState& playback = m_state.playback;
+    if (!playback.isScrubbingTimeline)
+        return;
+    playback.isScrubbingTimeline = false;
+    if (playback.wasPlayingBeforeScrub) {
+        playback.isPlaybackActive = true;
+        startPlaybackTimer();
+        synchronizeScreenMediaForCurrentTime(true);
+        const bool hasVideoClip = std::ranges::any_of(
+            *screenClips(), [](const TimelineClip& c) { return isPreviewVideoFile(c.sourceURL); });
+        if (hasVideoClip)
+            setCameraPlaybackState(cameraClipAtPlayhead());
+        playMixedSoundFromClockStart(audioPlayer(), m_clockMode, m_lastTickSoundTime);
+    }
+    playback.wasPlayingBeforeScrub = false;
+}
+
+} // namespace frambolt

@@ -1,0 +1,255 @@
+#include "editor/preview/preview_playback.h"
+
+#include "editor/preview/playback_debug_metrics.h"
+#include "editor/preview/preview_audio_model.h"
+#include "editor/preview/preview_playback_rules.h"
+#include "editor/preview/preview_transition_stills.h"
+#include "editor/timeline_rebase.h"
+#include "project/file_system.h"
+#include "project/timeline_queries.h"
+#include "render/compositor/frame_plan.h"
+#include "render/transitions/scene_transition_model.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+namespace frambolt {
+
+namespace {
+
+constexpr double kTransitionPreloadLead = 0.5;
+
+QString mainSourceIdentity(const TimelineClip& clip)
+{
+    return FileSystem::standardizedFileURL(clip.sourceURL).path();
+}
+
+} // namespace
+
+bool PreviewPlayback::canUsePlaybackSyncFastPath(bool forceSeek) const
+{
+    if (forceSeek || !m_state.playback.isPlaybackActive || m_state.playback.isScrubbingTimeline)
+        return false;
+    if (!m_fastPath || m_state.currentScreenClipID != m_fastPath->screenClipID ||
+        m_state.loadedSources.loadedMainSourceIdentity != m_fastPath->sourceIdentity)
+        return false;
+    const double t = m_state.playbackTime;
+    const double margin = kPlayheadLookupTolerance;
+    if (t < m_fastPath->screenStartTime + margin || t >= m_fastPath->screenEndTime - margin ||
+        t >= m_fastPath->cameraBoundaryTime - margin || t >= m_fastPath->audioBoundaryTime - margin)
+        return false;
+    if (sceneTransitionsEnabled() && m_fastPath->sceneTransitionPreloadStartTime &&
+        m_fastPath->sceneTransitionEndTime &&
+        t >= *m_fastPath->sceneTransitionPreloadStartTime - margin)
+        return t > *m_fastPath->sceneTransitionEndTime + margin;
+    return true;
+}
+
+double PreviewPlayback::nextCameraPlaybackBoundary(double time) const
+{
+    double next = std::numeric_limits<double>::infinity();
+    for (const TimelineClip& clip : editorCameraClips(m_state.editorTimeline)) {
+        for (const double edge : {clip.startTime, clip.startTime + previewClipLength(clip)})
+            if (edge > time + kPlayheadLookupTolerance)
+                next = std::min(next, edge);
+    }
+    return next;
+}
+
+std::optional<std::pair<double, double>>
+PreviewPlayback::sceneTransitionFastPathWindow(const TimelineClip& clip,
+                                               const ZelEditorState& state) const
+{
+    if (!sceneTransitionsEnabled())
+        return std::nullopt;
+    const auto transition = configuredScreenSceneTransition(
+        clip, state, *screenTrackClips(),
+        [this](const TimelineClip& c) { return m_context.screenClipEditorState(c); });
+    if (!transition)
+        return std::nullopt;
+    return std::pair{transition->transitionStartTime - kTransitionPreloadLead,
+                     transition->transitionStartTime + transition->transitionDuration};
+}
+
+void PreviewPlayback::updatePlaybackSyncFastPathSnapshot(const TimelineClip& active,
+                                                         const QString& sourceIdentity)
+{
+    PlaybackSyncFastPathSnapshot snapshot;
+    snapshot.screenClipID = active.id;
+    snapshot.screenStartTime = active.startTime;
+    snapshot.screenEndTime = active.startTime + previewClipLength(active);
+    snapshot.sourceIdentity = sourceIdentity;
+    snapshot.cameraBoundaryTime = nextCameraPlaybackBoundary(m_state.playbackTime);
+    if (PreviewMediaPlayer* sound = audioPlayer()) {
+        const double length = sound->duration();
+        if (std::isfinite(length) && length > 0)
+            snapshot.audioBoundaryTime = length;
+    }
+    if (const auto window =
+            sceneTransitionFastPathWindow(active, m_context.screenClipEditorState(active))) {
+        snapshot.sceneTransitionPreloadStartTime = window->first;
+        snapshot.sceneTransitionEndTime = window->second;
+    }
+    m_fastPath = snapshot;
+}
+
+void PreviewPlayback::recordSync(double start, bool forceSeek)
+{
+    const double duration = clockNow() - start;
+    if (!std::isfinite(duration) || duration < 0)
+        return;
+    m_timings.playbackSyncTotal += duration;
+    m_timings.playbackSyncMax = std::max(m_timings.playbackSyncMax, duration);
+    ++m_timings.playbackSyncCount;
+    if (forceSeek)
+        ++m_timings.playbackSyncForcedCount;
+    if (PlaybackDebugMetrics::isEnabled())
+        PlaybackDebugMetrics::recordSync(duration, forceSeek);
+}
+
+void PreviewPlayback::clearPlayersWithoutScreenClip()
+{
+    LoadedSourceState& loaded = m_state.loadedSources;
+    m_fastPath.reset();
+    m_state.currentScreenClipID.reset();
+    m_mainSourceMapping.reset();
+    loaded.loadedMainSourceIdentity.reset();
+    if (m_videoPlayer)
+        m_videoPlayer->pause();
+    m_sceneTransitions->clearSceneTransitionVideoPlayer();
+    dropCameraPlayer();
+    m_mix->cancelPendingPreviewAudioBuild();
+    m_mix->resetPreviewAudioPlayback(true);
+    loaded.lastMainSeekClipID.reset();
+    loaded.lastCameraSeekClipID.reset();
+    loaded.lastMainSeekTime = kNeverSeekedTime;
+    loaded.lastCameraSeekTime = kNeverSeekedTime;
+    loaded.lastAudioSeekTime = kNeverSeekedTime;
+}
+
+void PreviewPlayback::synchronizeScreenMediaForCurrentTime(bool forceSeek)
+{
+    const double start = clockNow();
+    if (canUsePlaybackSyncFastPath(forceSeek)) {
+        recordSync(start, forceSeek);
+        return;
+    }
+    // Each lookup is made once while the timeline stays as it is; applying another segment's
+    // look may change it, and the lookups start afresh after that.
+    std::optional<SyncLookupScope> lookups(std::in_place, *this);
+    const auto active = screenClipAtPlayhead();
+    if (!active) {
+        clearPlayersWithoutScreenClip();
+        recordSync(start, forceSeek);
+        emit previewFrameChanged();
+        return;
+    }
+    LoadedSourceState& loaded = m_state.loadedSources;
+    const QString identity = mainSourceIdentity(*active);
+    const bool sameClip = m_state.currentScreenClipID == active->id;
+    const bool sourceChanged = loaded.loadedMainSourceIdentity != identity;
+    const bool segmentChanged = !sameClip || sourceChanged;
+    const bool hard = segmentChanged || forceSeek;
+
+    if (!sameClip) {
+        const auto selected = m_context.selectedScreenClip();
+        if (!selected || selected->id == active->id) {
+            m_context.applyEditorStateForScreenClip(active->id, false, false);
+            lookups.reset();
+            lookups.emplace(*this);
+        }
+    }
+    const bool playable = isPreviewVideoFile(active->sourceURL);
+    const auto trackClips = screenTrackClips();
+    const double incoming =
+        incomingSceneTransitionDuration(*active, *trackClips, [this](const TimelineClip& c) {
+            return m_context.screenClipEditorState(c);
+        });
+    m_mainSourceMapping = PreviewClipSourceMapping{
+        active->startTime, previewClipLength(*active), active->sourceStartOffset,
+        clampedPlaybackRate(active->zoomPlaybackRate), incoming};
+    const double sourceTime = m_mainSourceMapping->sourceTime(m_state.playbackTime);
+
+    const auto camera = cameraClipAtPlayhead();
+    const bool seekCameraNow =
+        hard || (camera ? std::optional(camera->id) : std::nullopt) != loaded.loadedCameraClipID;
+    const bool seekAudioNow =
+        hard || previewAudioSourceIdentity() != loaded.loadedPreviewAudioSourceIdentity;
+
+    if (playable) {
+        if (hard) {
+            const bool adopted = ensureVideoPlayerLoaded(*active);
+            seekMainVideo(sourceTime, active->id,
+                          (forceSeek || sourceChanged || !sameClip) && !adopted);
+        } else {
+            ensureVideoPlayerLoaded(*active);
+        }
+        setMainVideoPlaybackState(active);
+    } else if (m_videoPlayer) {
+        m_videoPlayer->pause();
+        m_videoPlayer.reset();
+        emit previewFrameChanged();
+    }
+
+    configureCameraPlayerIfNeeded();
+    if (seekCameraNow)
+        seekCamera(m_state.playbackTime, forceSeek);
+    setCameraPlaybackState(camera);
+
+    m_mix->configureAudioPlayerIfNeeded();
+    if (seekAudioNow)
+        seekAudio(m_state.playbackTime, forceSeek);
+    updatePreviewPlayerMutedState(active, camera);
+
+    if (PreviewMediaPlayer* sound = audioPlayer()) {
+        if (m_state.playback.isPlaybackActive && m_state.playbackTime < sound->duration())
+            sound->play(1.0);
+        else
+            sound->pause();
+    }
+
+    m_state.currentScreenClipID = active->id;
+    m_sceneTransitions->synchronizeSceneTransitionVideoPlayer(hard, *trackClips);
+    if (forceSeek || segmentChanged)
+        prefetchSceneTransitionStills(*active);
+
+    if (segmentChanged)
+        emit previewFrameChanged();
+    loaded.loadedMainSourceIdentity = identity;
+    updatePlaybackSyncFastPathSnapshot(*active, identity);
+    ensurePlaybackClockMode();
+    recordSync(start, forceSeek);
+}
+
+void PreviewPlayback::prefetchSceneTransitionStills(const TimelineClip& active)
+{
+    const QSizeF stage = m_state.livePreview.livePreviewStageSize;
+    if (!sceneTransitionsEnabled() || stage.width() <= 0 || stage.height() <= 0)
+        return;
+    const auto provider = [this](const TimelineClip& c) {
+        return m_context.screenClipEditorState(c);
+    };
+    const auto transition = configuredScreenSceneTransition(
+        active, m_context.screenClipEditorState(active), *screenTrackClips(), provider);
+    if (!transition || transition->transitionDuration <= kPreviewTransitionThreshold)
+        return;
+    const double scale = sceneTransitionStillScale(m_settings.editorPreviewQualityRawValue());
+    const TimelineClip& next = transition->nextClip;
+    m_sceneTransitions->prefetchSceneTransitionMediaFrameIfNeeded(
+        next, next.startTime,
+        incomingMediaStillPixelSize(stage, transition->nextEditorState, scale));
+    const double t = std::max(next.startTime, 0.0);
+    const auto segments = screenClips();
+    const TimelineClip* segment = timelineClipAt(t, *segments, kPlayheadLookupTolerance);
+    const auto camera =
+        cameraClipAt(t, segment, editorCameraClips(m_state.editorTimeline), *segments);
+    if (!camera)
+        return;
+    if (const auto size =
+            incomingCameraStillPixelSize(stage, *camera, transition->nextEditorState, scale))
+        m_sceneTransitions->prefetchSceneTransitionMediaFrameIfNeeded(*camera, next.startTime,
+                                                                      *size);
+}
+
+} // namespace frambolt

@@ -1,0 +1,308 @@
+#include "editor/preview/preview_transition_player.h"
+
+#include "editor/preview/preview_audio_model.h"
+#include "editor/preview/preview_playback_rules.h"
+#include "editor/timeline_clip_lists.h"
+#include "project/file_system.h"
+#include "project/timeline_queries.h"
+#include "render/compositor/frame_plan.h"
+#include "render/transitions/scene_transition_model.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace frambolt {
+
+namespace {
+
+constexpr double kPreloadLeadTime = 0.5;
+constexpr double kOffsetTolerance = 0.0001;
+
+QString sourceIdentity(const TimelineClip& clip)
+{
+    return FileSystem::standardizedFileURL(clip.sourceURL).path();
+}
+
+} // namespace
+
+SceneTransitionPreview::SceneTransitionPreview(EditorViewState& state,
+                                               TimelineEditingContext& context,
+                                               EditorSettings& settings,
+                                               std::unique_ptr<PreviewMediaPlayerOpener> opener,
+                                               std::function<void()> pictureChanged)
+    : m_state(state), m_context(context), m_settings(settings), m_opener(std::move(opener)),
+      m_pictureChanged(std::move(pictureChanged)), m_stills(state.backgroundMedia, [this] {
+          if (m_pictureChanged)
+              m_pictureChanged();
+      })
+{
+}
+
+SceneTransitionPreview::~SceneTransitionPreview()
+{
+    clearSceneTransitionVideoPlayer();
+}
+
+std::vector<TimelineClip> SceneTransitionPreview::screenTrackClips() const
+{
+    return segmentsWithoutLooks(m_state.editorTimeline);
+}
+
+double SceneTransitionPreview::stillScale() const
+{
+    return sceneTransitionStillScale(m_settings.editorPreviewQualityRawValue());
+}
+
+void SceneTransitionPreview::clearSceneTransitionVideoPlayer()
+{
+    m_opener->cancel();
+    if (m_player)
+        m_player->pause();
+    m_player.reset();
+    m_sourceMapping.reset();
+    LoadedSourceState& loaded = m_state.loadedSources;
+    loaded.loadedSceneTransitionClipID.reset();
+    loaded.loadedSceneTransitionSourceIdentity.reset();
+    loaded.loadedSceneTransitionSourceStartOffset = 0;
+    loaded.lastSceneTransitionSeekClipID.reset();
+    loaded.lastSceneTransitionSeekTime = kNeverSeekedTime;
+}
+
+void SceneTransitionPreview::synchronizeSceneTransitionVideoPlayer(bool forceSeek)
+{
+    if (!m_settings.editorPreviewSceneTransitionsEnabled()) {
+        clearSceneTransitionVideoPlayer();
+        return;
+    }
+    synchronizeSceneTransitionVideoPlayer(forceSeek, screenTrackClips());
+}
+
+void SceneTransitionPreview::synchronizeSceneTransitionVideoPlayer(
+    bool forceSeek, const std::vector<TimelineClip>& trackClips)
+{
+    if (!m_settings.editorPreviewSceneTransitionsEnabled()) {
+        clearSceneTransitionVideoPlayer();
+        return;
+    }
+    // The segment at the playhead is looked up by start; the track is kept in that order, so
+    // only a track out of order is sorted, in a copy.
+    std::vector<TimelineClip> sorted;
+    if (!std::ranges::is_sorted(trackClips, {}, &TimelineClip::startTime)) {
+        sorted = trackClips;
+        sortClipsByStart(sorted);
+    }
+    const TimelineClip* clip = timelineClipAt(
+        m_state.playbackTime, sorted.empty() ? trackClips : sorted, kPlayheadLookupTolerance);
+    if (!clip) {
+        clearSceneTransitionVideoPlayer();
+        return;
+    }
+    const EditorStateProvider provider = [this](const TimelineClip& c) {
+        return m_context.screenClipEditorState(c);
+    };
+    const auto configured = configuredScreenSceneTransition(
+        *clip, m_context.screenClipEditorState(*clip), trackClips, provider);
+    const auto model =
+        screenSceneTransitionModel(m_state.playbackTime, trackClips, provider, kPreloadLeadTime);
+    if (!configured || !model || model->transition.nextClip.id != configured->nextClip.id ||
+        !isPreviewVideoFile(model->transition.nextClip.sourceURL)) {
+        clearSceneTransitionVideoPlayer();
+        return;
+    }
+    const TimelineClip next = model->transition.nextClip;
+    const double start = model->transition.transitionStartTime;
+    const double incoming = incomingSceneTransitionDuration(next, trackClips, provider);
+    m_sourceMapping =
+        PreviewClipSourceMapping{next.startTime, previewClipLength(next), next.sourceStartOffset,
+                                 clampedPlaybackRate(next.zoomPlaybackRate), incoming};
+    m_transitionStart = start;
+    // Before the transition starts the target stays on its first frame.
+    double at = std::max(m_state.playbackTime, start);
+    if (std::isnan(at))
+        at = next.startTime - incoming;
+    const double fileTime = m_sourceMapping->sourceTime(at);
+    ensureSceneTransitionVideoPlayerLoaded(next, fileTime);
+    const PlaybackState& playback = m_state.playback;
+    const bool force = forceSeek || !playback.isPlaybackActive || playback.isScrubbingTimeline;
+    seekSceneTransitionVideo(fileTime, next.id, force);
+    if (start <= m_state.playbackTime)
+        setSceneTransitionPlaybackState(next);
+    else
+        setSceneTransitionPlaybackState(std::nullopt);
+}
+
+void SceneTransitionPreview::followMixPosition(std::function<std::optional<double>()> mixPosition)
+{
+    m_mixPosition = std::move(mixPosition);
+}
+
+void SceneTransitionPreview::ensureSceneTransitionVideoPlayerLoaded(const TimelineClip& clip,
+                                                                    double fileTime)
+{
+    LoadedSourceState& loaded = m_state.loadedSources;
+    const QString identity = sourceIdentity(clip);
+    // The same clip, file and trim keep the item; a file that would not open is not retried
+    // until one of them changes.
+    if (loaded.loadedSceneTransitionClipID == clip.id &&
+        loaded.loadedSceneTransitionSourceIdentity == identity &&
+        std::abs(loaded.loadedSceneTransitionSourceStartOffset - clip.sourceStartOffset) <
+            kOffsetTolerance)
+        return;
+    if (m_player)
+        m_player->pause();
+    m_player.reset();
+    loaded.loadedSceneTransitionClipID = clip.id;
+    loaded.loadedSceneTransitionSourceIdentity = identity;
+    loaded.loadedSceneTransitionSourceStartOffset = clip.sourceStartOffset;
+    loaded.lastSceneTransitionSeekClipID.reset();
+    loaded.lastSceneTransitionSeekTime = kNeverSeekedTime;
+    PreviewPlayerRequest request;
+    request.path = FileSystem::standardizedFileURL(clip.sourceURL).toLocalFile();
+    request.maximumPixelSize = previewMaximumPixelSize(m_settings.editorPreviewQualityRawValue());
+    request.startTime = std::max(fileTime, 0.0);
+    m_openingInline = true;
+    m_opener->open(request, [this, fileTime = request.startTime,
+                             clipID = clip.id](std::unique_ptr<PreviewMediaPlayer> player) {
+        adoptOpenedPlayer(std::move(player), fileTime, clipID);
+    });
+    m_openingInline = false;
+}
+
+void SceneTransitionPreview::adoptOpenedPlayer(std::unique_ptr<PreviewMediaPlayer> player,
+                                               double fileTime, const QUuid& clipID)
+{
+    if (!player)
+        return; // not retried until the clip, file or trim changes
+    m_player = std::move(player);
+    // Heard only once it is the main player.
+    m_player->setMuted(true);
+    m_player->setEndHandler({});
+    // While the mixed sound plays, the picture keeps to its played position.
+    m_player->followMasterPosition([this]() -> std::optional<double> {
+        const std::optional<double> mix = m_mixPosition ? m_mixPosition() : std::nullopt;
+        if (!mix || !m_sourceMapping)
+            return std::nullopt;
+        return m_sourceMapping->sourceTime(std::max(*mix, m_transitionStart));
+    });
+    m_player->setFrameHandler([this] {
+        if (m_pictureChanged)
+            m_pictureChanged();
+    });
+    // Opened at once, the caller seeks it next.
+    if (m_openingInline)
+        return;
+    // The player starts paused on the frame at `fileTime`: a playhead still there needs no
+    // seek, one that moved on while it opened gets it now.
+    LoadedSourceState& loaded = m_state.loadedSources;
+    loaded.lastSceneTransitionSeekClipID = clipID;
+    loaded.lastSceneTransitionSeekTime = visibleVideoFrameTime(fileTime, m_player.get());
+    synchronizeSceneTransitionVideoPlayer(false);
+}
+
+void SceneTransitionPreview::seekSceneTransitionVideo(double fileTime, const QUuid& clipID,
+                                                      bool force)
+{
+    if (!m_player)
+        return;
+    LoadedSourceState& loaded = m_state.loadedSources;
+    const double target = visibleVideoFrameTime(std::max(fileTime, 0.0), m_player.get());
+    if (!force && loaded.lastSceneTransitionSeekClipID == clipID &&
+        std::abs(loaded.lastSceneTransitionSeekTime - target) < kPreviewSeekSkipThreshold)
+        return;
+    loaded.lastSceneTransitionSeekClipID = clipID;
+    loaded.lastSceneTransitionSeekTime = target;
+    m_player->seek(target);
+}
+
+void SceneTransitionPreview::setSceneTransitionPlaybackState(
+    const std::optional<TimelineClip>& clip)
+{
+    if (!m_player)
+        return;
+    const PlaybackState& playback = m_state.playback;
+    if (playback.isPlaybackActive && !playback.isScrubbingTimeline && clip &&
+        isPreviewVideoFile(clip->sourceURL))
+        m_player->play(clampedPlaybackRate(clip->zoomPlaybackRate));
+    else
+        m_player->pause();
+}
+
+std::unique_ptr<PreviewMediaPlayer>
+SceneTransitionPreview::adoptSceneTransitionVideoPlayerForMainPlaybackIfPossible(
+    const TimelineClip& clip)
+{
+    LoadedSourceState& loaded = m_state.loadedSources;
+    if (!m_player || loaded.loadedSceneTransitionClipID != clip.id ||
+        loaded.loadedSceneTransitionSourceIdentity != sourceIdentity(clip) ||
+        std::abs(loaded.loadedSceneTransitionSourceStartOffset - clip.sourceStartOffset) >=
+            kOffsetTolerance)
+        return nullptr;
+    std::unique_ptr<PreviewMediaPlayer> player = std::move(m_player);
+    const double current = player->currentTime();
+    if (std::isfinite(current)) {
+        loaded.lastMainSeekClipID = clip.id;
+        loaded.lastMainSeekTime = visibleVideoFrameTime(std::max(current, 0.0), player.get());
+    } else {
+        loaded.lastMainSeekClipID.reset();
+        loaded.lastMainSeekTime = kNeverSeekedTime;
+    }
+    loaded.loadedMainSourceIdentity = sourceIdentity(clip);
+    // The object lives on as the main player, still playing; its sound follows the main
+    // player's rules from the caller's next mute update.
+    loaded.loadedSceneTransitionClipID.reset();
+    loaded.loadedSceneTransitionSourceIdentity.reset();
+    loaded.loadedSceneTransitionSourceStartOffset = 0;
+    loaded.lastSceneTransitionSeekClipID.reset();
+    loaded.lastSceneTransitionSeekTime = kNeverSeekedTime;
+    return player;
+}
+
+void SceneTransitionPreview::prefetchSceneTransitionMediaFrameIfNeeded(const TimelineClip& clip,
+                                                                       double timelineTime,
+                                                                       QSizeF maxPixelSize)
+{
+    m_stills.prefetch(clip, timelineTime, maxPixelSize);
+}
+
+IncomingScenePictures SceneTransitionPreview::incomingScenePictures() const
+{
+    IncomingScenePictures pictures;
+    if (!m_settings.editorPreviewSceneTransitionsEnabled())
+        return pictures;
+    const auto trackClips = screenTrackClips();
+    const EditorStateProvider provider = [this](const TimelineClip& c) {
+        return m_context.screenClipEditorState(c);
+    };
+    const double t = m_state.playbackTime;
+    const auto model = screenSceneTransitionModel(t, trackClips, provider);
+    if (!model)
+        return pictures;
+    const TimelineClip& next = model->transition.nextClip;
+    const QString path = FileSystem::standardizedFileURL(next.sourceURL).toLocalFile();
+    if (m_player && m_state.loadedSources.loadedSceneTransitionClipID == next.id)
+        if (auto frame = m_player->currentFrame())
+            pictures.main = LiveSourceFrame{path, std::move(frame->image)};
+    const QSizeF stage = m_state.livePreview.livePreviewStageSize;
+    if (stage.width() <= 0 || stage.height() <= 0)
+        return pictures;
+    const double scale = stillScale();
+    const ZelEditorState& look = model->transition.nextEditorState;
+    if (!pictures.main)
+        if (auto still = m_stills.image(next, t, incomingMediaStillPixelSize(stage, look, scale)))
+            pictures.main = LiveSourceFrame{path, std::move(*still)};
+    // The incoming segment's camera at its render time; its still is the one prefetched at
+    // the incoming clip's start.
+    const double renderTime = screenSceneRenderTimelineTime(next, t, trackClips, provider);
+    const auto camera =
+        cameraClipAt(renderTime, &next, editorCameraClips(m_state.editorTimeline), trackClips);
+    if (!camera)
+        return pictures;
+    if (const auto size = incomingCameraStillPixelSize(stage, *camera, look, scale))
+        if (auto still = m_stills.image(*camera, next.startTime, *size))
+            pictures.camera =
+                LiveSourceFrame{FileSystem::standardizedFileURL(camera->sourceURL).toLocalFile(),
+                                std::move(*still)};
+    return pictures;
+}
+
+} // namespace frambolt

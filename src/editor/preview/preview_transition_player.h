@@ -1,0 +1,92 @@
+#pragma once
+
+// The live preview's side of scene transitions: a second video player that loads the
+// incoming clip 0.5 s before a transition starts (opened and its first transition frame
+// decoded away from the main thread), holds that frame, plays it
+// in step with the playhead once the transition runs and is handed to main playback, still
+// playing, when the playhead reaches the incoming clip; and the still frames of the
+// incoming clip and its camera for the time before a player delivers pictures.
+//
+// The player stays muted while it is the transition's: the incoming clip is heard only once
+// it is the main player, with the main player's mute and volume rules.
+//
+// Thread contract: main thread only.
+
+#include "editor/editor_settings.h"
+#include "editor/editor_view_state.h"
+#include "editor/preview/live_preview_frame_source.h"
+#include "editor/preview/preview_playback.h"
+#include "editor/preview/preview_transition_stills.h"
+#include "editor/timeline_editing_context.h"
+
+#include <QSizeF>
+
+#include <functional>
+#include <memory>
+#include <optional>
+
+namespace frambolt {
+
+// What the stage shows of the incoming scene now: the player's frame or a still of the
+// incoming clip, and a still of the incoming segment's camera.
+struct IncomingScenePictures {
+    std::optional<LiveSourceFrame> main;
+    std::optional<LiveSourceFrame> camera;
+};
+
+class SceneTransitionPreview final : public SceneTransitionPreviewCollaborator {
+public:
+    // `pictureChanged` runs when the player shows a new frame or a still arrived.
+    SceneTransitionPreview(EditorViewState& state, TimelineEditingContext& context,
+                           EditorSettings& settings,
+                           std::unique_ptr<PreviewMediaPlayerOpener> opener,
+                           std::function<void()> pictureChanged);
+    ~SceneTransitionPreview() override;
+
+    std::unique_ptr<PreviewMediaPlayer>
+    adoptSceneTransitionVideoPlayerForMainPlaybackIfPossible(const TimelineClip& clip) override;
+    // With the segments the preview's synchronisation has made already, or made here.
+    void synchronizeSceneTransitionVideoPlayer(bool forceSeek,
+                                               const std::vector<TimelineClip>& segments) override;
+    void synchronizeSceneTransitionVideoPlayer(bool forceSeek);
+    void followMixPosition(std::function<std::optional<double>()> mixPosition) override;
+    void clearSceneTransitionVideoPlayer() override;
+    void prefetchSceneTransitionMediaFrameIfNeeded(const TimelineClip& clip, double timelineTime,
+                                                   QSizeF maxPixelSize) override;
+
+    // Starts opening the clip's player at `fileTime` unless it is loaded or opening; until
+    // it is ready there is no player.
+    void ensureSceneTransitionVideoPlayerLoaded(const TimelineClip& clip, double fileTime = 0);
+    void seekSceneTransitionVideo(double fileTime, const QUuid& clipID, bool force);
+    // Plays at the clip's rate while playback runs and no scrub does, else pauses.
+    void setSceneTransitionPlaybackState(const std::optional<TimelineClip>& clip);
+
+    PreviewMediaPlayer* sceneTransitionVideoPlayer() const { return m_player.get(); }
+    SceneTransitionStills& stills() { return m_stills; }
+
+    // The incoming pictures of the transition at the playhead; nothing outside one.
+    IncomingScenePictures incomingScenePictures() const;
+
+private:
+    // The segments without their looks; a look is read through screenClipEditorState.
+    std::vector<TimelineClip> screenTrackClips() const;
+    double stillScale() const;
+    void adoptOpenedPlayer(std::unique_ptr<PreviewMediaPlayer> player, double fileTime,
+                           const QUuid& clipID);
+
+    EditorViewState& m_state;
+    TimelineEditingContext& m_context;
+    EditorSettings& m_settings;
+    std::unique_ptr<PreviewMediaPlayerOpener> m_opener;
+    std::function<void()> m_pictureChanged;
+    SceneTransitionStills m_stills;
+    std::unique_ptr<PreviewMediaPlayer> m_player;
+    bool m_openingInline = false; // the opener is running `ready` before open() returns
+    std::function<std::optional<double>()> m_mixPosition;
+    // The incoming clip's timing and where its transition starts (it holds its first frame
+    // until then), as the last synchronisation found them.
+    std::optional<PreviewClipSourceMapping> m_sourceMapping;
+    double m_transitionStart = 0;
+};
+
+} // namespace frambolt

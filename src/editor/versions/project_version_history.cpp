@@ -1,0 +1,191 @@
+#include "editor/versions/project_version_history.h"
+
+#include "editor/project_document_controller.h"
+#include "core/keyed_pruning.h"
+#include "project/project_version_groups.h"
+
+#include <algorithm>
+#include <set>
+
+namespace frambolt {
+
+ProjectVersionHistory::ProjectVersionHistory(VersionHistoryState& state,
+                                             ProjectDocumentController& document, Clock clock,
+                                             QObject* parent)
+    : QObject(parent), m_state(state), m_document(document),
+      m_clock(clock ? std::move(clock) : Clock([] { return QDateTime::currentDateTimeUtc(); }))
+{
+    m_timer.setInterval(versionAutosaveTickMilliseconds);
+    m_timer.setTimerType(Qt::CoarseTimer);
+    connect(&m_timer, &QTimer::timeout, this, [this] {
+        runVersionAutosaveCheck();
+        emit historyChanged();
+    });
+}
+
+QString ProjectVersionHistory::preferredTitle() const
+{
+    return m_document.normalizedProjectTitleStem() + QStringLiteral(".zel");
+}
+
+bool ProjectVersionHistory::hasSavedVersion(const QString& contentHash) const
+{
+    return std::ranges::any_of(m_state.projectVersionEntries, [&](const ProjectVersionEntry& e) {
+        return e.contentHash == contentHash;
+    });
+}
+
+void ProjectVersionHistory::setStatus(std::optional<QString> message, bool isError)
+{
+    m_state.versionsStatusMessage = std::move(message);
+    m_state.versionsStatusIsError = isError;
+}
+
+void ProjectVersionHistory::clearStatusIfError()
+{
+    if (m_state.versionsStatusIsError)
+        setStatus(std::nullopt, false);
+}
+
+bool ProjectVersionHistory::listVersions()
+{
+    auto listed = m_service.listVersions(m_document.projectID(), preferredTitle(), &m_listingCache);
+    m_state.projectVersionEntries =
+        listed ? std::move(*listed) : std::vector<ProjectVersionEntry>();
+    pruneProjectVersionPreviewCache();
+    if (!listed)
+        setStatus(QStringLiteral("Version history failed: ") + listed.error().description(), true);
+    return listed.has_value();
+}
+
+void ProjectVersionHistory::loadStoredProjectVersionEntriesIfNeeded()
+{
+    if (!m_state.projectVersionEntries.empty())
+        return;
+    if (listVersions())
+        clearStatusIfError();
+}
+
+void ProjectVersionHistory::refreshProjectVersionEntries()
+{
+    if (!listVersions())
+        return;
+    if (const auto& hash = m_document.latestPersistedProjectContentHash()) {
+        if (hasSavedVersion(*hash))
+            m_state.versionDirtySince.reset();
+        else if (!m_state.versionDirtySince)
+            m_state.versionDirtySince = now();
+    }
+    clearStatusIfError();
+}
+
+bool ProjectVersionHistory::saveInitialProjectVersionIfNeeded(const ZelProjectFile& project)
+{
+    if (!m_state.projectVersionEntries.empty())
+        return false;
+    ZelProjectFile copy = project;
+    copy.savedAt = now();
+    auto saved = m_service.saveVersion(copy, preferredTitle());
+    if (!saved) {
+        m_lastFailure = saved.error().description();
+        setStatus(QStringLiteral("Version save failed: ") + m_lastFailure, true);
+        return false;
+    }
+    m_state.projectVersionEntries = {std::move(*saved)};
+    pruneProjectVersionPreviewCache();
+    m_state.versionDirtySince.reset();
+    clearStatusIfError();
+    return true;
+}
+
+ProjectVersionHistory::SaveOutcome ProjectVersionHistory::saveProjectVersionSnapshot(bool force)
+{
+    const auto& snapshot = m_document.latestPersistedProjectSnapshot();
+    const auto& hash = m_document.latestPersistedProjectContentHash();
+    if (!snapshot || !hash)
+        return SaveOutcome::nothingSaved;
+    if (hasSavedVersion(*hash)) {
+        if (force)
+            setStatus(QStringLiteral("Current state already exists in version history."), false);
+        m_state.versionDirtySince.reset();
+        return SaveOutcome::alreadyStored;
+    }
+    if (!force) {
+        if (!m_state.versionDirtySince ||
+            m_state.versionDirtySince->secsTo(now()) < versionAutosaveIntervalSeconds)
+            return SaveOutcome::nothingSaved;
+    }
+    ZelProjectFile copy = *snapshot;
+    copy.savedAt = now();
+    auto saved = m_service.saveVersion(copy, preferredTitle());
+    if (!saved) {
+        m_lastFailure = saved.error().description();
+        setStatus(QStringLiteral("Version save failed: ") + m_lastFailure, true);
+        return SaveOutcome::failed;
+    }
+    m_state.versionDirtySince.reset();
+    refreshProjectVersionEntries();
+    if (force)
+        setStatus(QStringLiteral("Saved a new version."), false);
+    return SaveOutcome::written;
+}
+
+void ProjectVersionHistory::handleProjectPersist(const ZelProjectFile& project,
+                                                 const std::optional<QString>& contentHash)
+{
+    if (!contentHash)
+        return;
+    loadStoredProjectVersionEntriesIfNeeded();
+    if (hasSavedVersion(*contentHash)) {
+        m_state.versionDirtySince.reset();
+        return;
+    }
+    if (!saveInitialProjectVersionIfNeeded(project) && !m_state.versionDirtySince)
+        m_state.versionDirtySince = now();
+}
+
+void ProjectVersionHistory::runVersionAutosaveCheck()
+{
+    const auto& dirtySince = m_state.versionDirtySince;
+    if (dirtySince && dirtySince->secsTo(now()) >= versionAutosaveIntervalSeconds)
+        saveProjectVersionSnapshot(false);
+}
+
+void ProjectVersionHistory::startVersionAutosaveTimer()
+{
+    m_timer.start();
+}
+
+void ProjectVersionHistory::stopVersionAutosaveTimer()
+{
+    m_timer.stop();
+}
+
+void ProjectVersionHistory::pruneProjectVersionPreviewCache()
+{
+    std::set<QUrl> listed;
+    for (const ProjectVersionEntry& entry : m_state.projectVersionEntries)
+        listed.insert(entry.url);
+    m_state.projectVersionPreviewCache = keepingKeys(m_state.projectVersionPreviewCache, listed);
+    m_state.projectVersionPreviewLoadingEntryIDs =
+        keepingKeys(m_state.projectVersionPreviewLoadingEntryIDs, listed);
+    if (const auto& chosen = m_state.selectedProjectVersionAspectRatioGroupID) {
+        const auto groups = groupedProjectVersionEntries(m_state.projectVersionEntries);
+        if (std::ranges::none_of(groups, [&](const auto& g) { return g.id == *chosen; }))
+            m_state.selectedProjectVersionAspectRatioGroupID.reset();
+    }
+}
+
+std::optional<ProjectVersionEntry> ProjectVersionHistory::loadedProjectVersionEntry() const
+{
+    const auto& id = m_state.loadedProjectVersionEntryID;
+    if (!id)
+        return std::nullopt;
+    const auto found =
+        std::ranges::find(m_state.projectVersionEntries, *id, &ProjectVersionEntry::url);
+    if (found == m_state.projectVersionEntries.end())
+        return std::nullopt;
+    return *found;
+}
+
+} // namespace frambolt

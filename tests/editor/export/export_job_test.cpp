@@ -1,0 +1,424 @@
+// The export job of an editor over generated media: the output's name, the partial file while
+// it runs, the log, progress, toast and reveal, the idle-sleep locks, failures, system sleep
+// and wake, and a window closed mid-export. The power inhibitor is a test double (no logind
+// runs here); everything else is real: ffmpeg media, the exporters and ffprobe.
+
+#include "editor/frambolt_editor_view.h"
+#include "editor/preview/preview_transition_stills.h"
+
+#include "support/event_loop_waits.h"
+#include "support/ffprobe_json.h"
+#include "support/media_generator.h"
+#include "support/temp_home.h"
+#include "project/zel_project_service.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QMap>
+#include <QSettings>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+namespace frambolt {
+namespace {
+
+// Records what the job asks of logind and which locks it still holds.
+class RecordingPowerInhibitor final : public PowerInhibitor {
+public:
+    std::expected<LockID, QString> inhibit(const PowerInhibitRequest& request) override
+    {
+        calls.push_back(request.what + QLatin1Char(' ') + request.mode + QLatin1Char(' ') +
+                        request.why);
+        if (!refusal.isEmpty())
+            return std::unexpected(refusal);
+        held.insert(++next);
+        return next;
+    }
+    void release(LockID lock) override { held.erase(lock); }
+
+    QStringList calls;
+    std::set<LockID> held;
+    QString refusal;
+    LockID next = 0;
+};
+
+class ExportJobTest : public test::TempHomeTest {
+protected:
+    void SetUp() override
+    {
+        source = home.filePath(QStringLiteral("Demo.mov"));
+        ASSERT_TRUE(test::generateVideo(source, {320, 180, 24, 4, true}));
+        makeEditor(source, 4);
+    }
+
+    void makeEditor(const QString& media, double seconds)
+    {
+        EditorSession session;
+        session.projectID = QUuid::createUuid();
+        session.title = QStringLiteral("Demo");
+        session.sourceURL = QUrl::fromLocalFile(media);
+        session.timelineDuration = seconds;
+        session.timeline = TimelineProject::empty(QStringLiteral("Demo"));
+        TimelineClip clip;
+        clip.id = QUuid::createUuid();
+        clip.name = QFileInfo(media).fileName();
+        clip.sourceURL = QUrl::fromLocalFile(media);
+        clip.duration = seconds;
+        session.timeline.tracks.front().clips.push_back(clip);
+        FramboltEditorView::Options options;
+        options.projectsDirectory = [this]() -> std::expected<QUrl, QString> {
+            return QUrl::fromLocalFile(home.path());
+        };
+        editor = std::make_unique<FramboltEditorView>(session, settings, options);
+        editor->changeStoredSettings([](EditorSettings& s) {
+            s.setExportTarget(EditorExportTarget::video);
+            s.setExportResolution(EditorExportResolution::p720);
+            s.setExportFPS(EditorExportFPS::fps24);
+            s.setExportVideoQuality(EditorExportQuality::low);
+        });
+        QDir().mkpath(folder());
+        editor->exports().setExportDirectory(QUrl::fromLocalFile(folder()));
+        editor->exports().setExportJobServices(services());
+        connect();
+    }
+
+    ExportController::ExportJobServices services()
+    {
+        ExportController::ExportJobServices s;
+        s.appendLog = [this](const QString& line) { log << line; };
+        s.showToast = [this](const QString& message, double) { toasts << message; };
+        s.reveal = [this](const QUrl& file) {
+            revealed << file.toLocalFile();
+            return true;
+        };
+        s.powerInhibitor = inhibitor;
+        s.backgroundPictures = std::make_shared<BackgroundPictures>(
+            QStringList{QDir(qEnvironmentVariable("FRAMBOLT_SOURCE_DIR")).filePath("resources")});
+        s.segmentTempRoot = home.filePath(QStringLiteral("Temp"));
+        return s;
+    }
+
+    // Watches every state change: progress values and what the output folder holds meanwhile.
+    void connect()
+    {
+        QObject::connect(editor.get(), &FramboltEditorView::stateChanged, [this] {
+            const auto& e = editor->state().exportProgress;
+            if (!editor->state().playback.isExporting)
+                return;
+            progress.push_back(e.exportProgress);
+            if (e.exportProgressSnapshot)
+                phases << e.exportProgressSnapshot->phase;
+            if (e.exportProgress < 0.985) {
+                const QDir dir(folder());
+                for (const QString& name : dir.entryList(QDir::Files | QDir::Hidden)) {
+                    folderWhileRunning << name;
+                    sizesWhileRunning[name] << QFileInfo(dir.filePath(name)).size();
+                }
+            }
+        });
+    }
+
+    QString folder() const { return home.filePath(QStringLiteral("Exports")); }
+
+    bool waitForLog(const QString& fragment, int timeoutMs = 60000)
+    {
+        return test::waitFor([&] { return !log.filter(fragment).isEmpty(); }, timeoutMs);
+    }
+    bool waitUntilIdle(int timeoutMs = 60000)
+    {
+        return test::waitFor([&] { return !editor->state().playback.isExporting; }, timeoutMs);
+    }
+
+    QString source;
+    QSettings settings{home.filePath(QStringLiteral("editor.ini")), QSettings::IniFormat};
+    std::shared_ptr<RecordingPowerInhibitor> inhibitor =
+        std::make_shared<RecordingPowerInhibitor>();
+    std::unique_ptr<FramboltEditorView> editor;
+    QStringList log, toasts, revealed, phases, folderWhileRunning;
+    QMap<QString, QList<qint64>> sizesWhileRunning;
+    std::vector<double> progress;
+};
+
+TEST_F(ExportJobTest, VideoExportTakesTheNextFreeNameAndEndsIdle)
+{
+    for (const QString name : {QStringLiteral("Demo.mp4"), QStringLiteral("Demo-2.mp4")}) {
+        QFile file(QDir(folder()).filePath(name));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("keep");
+    }
+    editor->exports().startExport(false);
+    ASSERT_TRUE(editor->state().playback.isExporting);
+    ASSERT_TRUE(waitUntilIdle()) << log.join('\n').toStdString();
+
+    const QString output = QDir(folder()).filePath(QStringLiteral("Demo-3.mp4"));
+    ASSERT_TRUE(QFileInfo::exists(output)) << log.join('\n').toStdString();
+    for (const QString name : {QStringLiteral("Demo.mp4"), QStringLiteral("Demo-2.mp4")}) {
+        QFile file(QDir(folder()).filePath(name));
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+        EXPECT_EQ(file.readAll(), "keep");
+    }
+    // While it ran, nothing was written under the output's name: the file shows there only
+    // whole. (A progress update the worker sent before the rename can arrive after it.)
+    ASSERT_FALSE(folderWhileRunning.isEmpty());
+    for (const qint64 size : sizesWhileRunning.value(QStringLiteral("Demo-3.mp4")))
+        EXPECT_EQ(size, QFileInfo(output).size());
+    EXPECT_TRUE(QDir(folder())
+                    .entryList({QStringLiteral(".frambolt-partial-*")}, QDir::Files | QDir::Hidden)
+                    .isEmpty());
+
+    const QJsonObject probe = test::probeWithFfprobe(output);
+    EXPECT_EQ(test::ffprobeStream(probe, "video")["codec_name"].toString(), "h264");
+    EXPECT_EQ(test::ffprobeStream(probe, "video")["width"].toInt(), 1280);
+    EXPECT_EQ(test::ffprobeStream(probe, "audio")["codec_name"].toString(), "aac");
+    EXPECT_NEAR(probe["format"].toObject()["duration"].toString().toDouble(), 4.0, 1.0 / 24);
+
+    EXPECT_EQ(log.first(), "Editor: Export requested target=Video format=MP4 output=Demo-3.mp4");
+    EXPECT_FALSE(log.filter("Editor: Video export starting format=MP4 fps=24 resolution=720p "
+                            "quality=Low sound=")
+                     .isEmpty());
+    EXPECT_EQ(log.filter("Editor: Export idle-sleep prevention").join('|'),
+              "Editor: Export idle-sleep prevention enabled|"
+              "Editor: Export idle-sleep prevention released");
+    EXPECT_TRUE(log.contains("Editor: Export complete: " + output));
+    EXPECT_EQ(toasts, QStringList{"Export complete: Demo-3.mp4"});
+    EXPECT_EQ(revealed, QStringList{output});
+    EXPECT_EQ(editor->exports().lastExportOutputURL(), QUrl::fromLocalFile(output));
+    EXPECT_EQ(editor->state().exportProgress.lastExportedVideoURL, QUrl::fromLocalFile(output));
+    // Without a publish panel the file is attached and the share answers "not configured".
+    EXPECT_EQ(editor->publishForm().attachedVideoURL, QUrl::fromLocalFile(output));
+    EXPECT_EQ(editor->exports().framboltShareStatus().message,
+              "Exported locally. Frambolt sharing is not configured for this build.");
+    EXPECT_TRUE(editor->exports().framboltShareStatus().messageIsError);
+
+    // Progress only rises; exporters stop at 0.995 and the job's own last step reaches 1.
+    ASSERT_FALSE(progress.empty());
+    EXPECT_TRUE(std::is_sorted(progress.begin(), progress.end()));
+    EXPECT_EQ(progress.back(), 1.0);
+    EXPECT_LE(*std::prev(std::find(progress.begin(), progress.end(), 0.985)), 0.995);
+    EXPECT_TRUE(phases.contains("Preparing destination"));
+    EXPECT_EQ(phases.last(), "Export complete");
+
+    // Back to idle: both locks given back, nothing on the progress screen.
+    EXPECT_EQ(inhibitor->calls, (QStringList{"idle block Frambolt is exporting video",
+                                             "sleep delay Frambolt is exporting video"}));
+    EXPECT_TRUE(inhibitor->held.empty());
+    const auto& e = editor->state().exportProgress;
+    EXPECT_EQ(e.exportPowerAssertionID, 0u);
+    EXPECT_EQ(e.exportProgress, 0);
+    EXPECT_FALSE(e.exportProgressSnapshot);
+    EXPECT_FALSE(e.exportSleepResumeOutputURL);
+    EXPECT_FALSE(editor->state().playback.isPlaybackActive);
+}
+
+TEST_F(ExportJobTest, AudioOnlyAndImageExportsWriteTheirFormats)
+{
+    editor->exports().startExport(true);
+    ASSERT_TRUE(waitUntilIdle());
+    const QString audio = QDir(folder()).filePath(QStringLiteral("Demo.m4a"));
+    const QJsonObject probe = test::probeWithFfprobe(audio);
+    EXPECT_EQ(test::ffprobeStream(probe, "audio")["codec_name"].toString(), "aac");
+    EXPECT_TRUE(test::ffprobeStream(probe, "video").isEmpty());
+    EXPECT_TRUE(log.contains("Editor: Export requested target=Audio format=M4A output=Demo.m4a"));
+    EXPECT_FALSE(editor->state().exportProgress.lastExportedVideoURL);
+
+    editor->changeStoredSettings(
+        [](EditorSettings& s) { s.setExportTarget(EditorExportTarget::image); });
+    editor->exports().startExport(false);
+    ASSERT_TRUE(waitUntilIdle());
+    const QString image = QDir(folder()).filePath(QStringLiteral("Demo.png"));
+    EXPECT_TRUE(QImage(image).size() == QSize(3840, 2160)) << log.join('\n').toStdString();
+    EXPECT_EQ(toasts, (QStringList{"Export complete: Demo.m4a", "Export complete: Demo.png"}));
+    EXPECT_FALSE(editor->state().exportProgress.lastExportedVideoURL);
+}
+
+// A still decoded for the preview's transitions may show a file as it was before an edit the
+// export draws; an export therefore starts with the shared stills gone.
+TEST_F(ExportJobTest, AnExportStartsWithoutTheSharedTransitionStills)
+{
+    TimelineClip clip;
+    clip.id = QUuid::createUuid();
+    clip.sourceURL = QUrl::fromLocalFile(source);
+    clip.duration = 4;
+    BackgroundMediaState state;
+    SceneTransitionStills stills(state, [] {});
+    stills.prefetch(clip, 1, {64, 36});
+    ASSERT_TRUE(test::waitFor([&] { return stills.image(clip, 1, {64, 36}).has_value(); }));
+    stills.clear(); // only the shared cache holds it now
+    ASSERT_TRUE(stills.image(clip, 1, {64, 36}));
+
+    editor->exports().startExport(false);
+    EXPECT_FALSE(stills.image(clip, 1, {64, 36}));
+    ASSERT_TRUE(waitUntilIdle());
+}
+
+TEST_F(ExportJobTest, FailuresLeaveNoFileAndSayWhy)
+{
+    // A folder that cannot be made: nothing starts, no lock is taken.
+    QFile blocker(home.filePath(QStringLiteral("blocker")));
+    ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
+    blocker.close();
+    editor->exports().setExportDirectory(QUrl::fromLocalFile(home.filePath("blocker/Exports")));
+    editor->exports().startExport(false);
+    EXPECT_FALSE(editor->state().playback.isExporting);
+    ASSERT_EQ(log.size(), 1);
+    EXPECT_TRUE(log[0].startsWith("Editor: Export failed before destination selection: "));
+    EXPECT_TRUE(editor->state().playback.exportMessage->startsWith("Export failed: "));
+    EXPECT_TRUE(inhibitor->calls.isEmpty());
+
+    // A source that cannot be read: the exporter's error, no file under either name, locks
+    // given back. An inhibitor that refuses is logged with logind's error name.
+    makeEditor(home.filePath(QStringLiteral("missing.mp4")), 4);
+    inhibitor->refusal = QStringLiteral("org.freedesktop.DBus.Error.AccessDenied");
+    log.clear();
+    editor->exports().startExport(false);
+    ASSERT_TRUE(waitUntilIdle());
+    EXPECT_TRUE(log.contains("Editor: Export idle-sleep prevention failed "
+                             "result=org.freedesktop.DBus.Error.AccessDenied"));
+    EXPECT_TRUE(log.last().startsWith("Editor: Export failed: domain="))
+        << log.last().toStdString();
+    EXPECT_TRUE(editor->state().playback.exportMessage->startsWith("Export failed: "));
+    EXPECT_TRUE(QDir(folder()).entryList(QDir::Files | QDir::Hidden).isEmpty());
+    EXPECT_TRUE(toasts.isEmpty());
+    EXPECT_TRUE(revealed.isEmpty());
+    EXPECT_FALSE(editor->state().exportProgress.exportSleepResumeOutputURL);
+}
+
+TEST_F(ExportJobTest, SleepPausesALongExportAndWakeResumesItsSegments)
+{
+    // Signals while idle change nothing.
+    editor->exports().handleExportWillSleep();
+    editor->exports().handleExportDidWake();
+    EXPECT_TRUE(log.isEmpty());
+    EXPECT_FALSE(editor->state().exportProgress.exportSleepRestartRequested);
+
+    auto s = services();
+    s.segmentThresholdSeconds = 1;
+    s.segmentSeconds = 1;
+    editor->exports().setExportJobServices(s);
+    editor->exports().startExport(false);
+    ASSERT_TRUE(waitForLog("Saved export segment 1/4")) << log.join('\n').toStdString();
+    editor->exports().handleExportWillSleep();
+    EXPECT_EQ(editor->state().exportProgress.exportProgressSnapshot->phase, "Pausing for sleep");
+    ASSERT_TRUE(waitUntilIdle());
+    EXPECT_FALSE(log.filter("Editor: Export paused for system sleep: ").isEmpty());
+    EXPECT_TRUE(log.filter("Editor: Export failed").isEmpty());
+    EXPECT_FALSE(editor->state().playback.exportMessage);
+    EXPECT_TRUE(inhibitor->held.empty()); // the sleep may go on
+    const auto& e = editor->state().exportProgress;
+    EXPECT_TRUE(e.exportSleepRestartRequested);
+    ASSERT_TRUE(e.exportSleepResumeSegmentDirectoryURL);
+    const QString output = QDir(folder()).filePath(QStringLiteral("Demo.mp4"));
+    EXPECT_EQ(e.exportSleepResumeOutputURL, QUrl::fromLocalFile(output));
+    EXPECT_FALSE(QFileInfo::exists(output));
+
+    editor->exports().handleExportDidWake();
+    EXPECT_TRUE(log.contains("Editor: Restarting export after wake"));
+    ASSERT_TRUE(waitForLog("Editor: Export complete: ")) << log.join('\n').toStdString();
+    ASSERT_TRUE(waitUntilIdle());
+    EXPECT_FALSE(log.filter("Reusing existing export segment 1/4").isEmpty())
+        << log.filter("segment").join('\n').toStdString();
+    EXPECT_TRUE(log.contains("Editor: Export complete: " + output));
+    EXPECT_NEAR(
+        test::probeWithFfprobe(output)["format"].toObject()["duration"].toString().toDouble(), 4.0,
+        1.0 / 24);
+    EXPECT_FALSE(e.exportSleepRestartRequested);
+    EXPECT_FALSE(e.exportSleepResumeSegmentDirectoryURL);
+    EXPECT_TRUE(inhibitor->held.empty());
+}
+
+TEST_F(ExportJobTest, AQuickWakeRestartsFromTheEndBlock)
+{
+    editor->exports().startExport(false);
+    ASSERT_TRUE(
+        test::waitFor([&] { return editor->state().exportProgress.exportProgress > 0.2; }, 60000));
+    editor->exports().handleExportWillSleep();
+    editor->exports().handleExportDidWake();
+    EXPECT_EQ(editor->state().exportProgress.exportProgressSnapshot->phase, "Resuming after wake");
+    EXPECT_EQ(editor->state().exportProgress.exportProgressSnapshot->phaseDetail,
+              "Waiting for the interrupted export session to finish cancelling.");
+    ASSERT_TRUE(waitForLog("Editor: Restarting export after wake"));
+    ASSERT_TRUE(waitForLog("Editor: Export complete: ")) << log.join('\n').toStdString();
+    EXPECT_EQ(log.filter("Export requested").size(), 2);
+    EXPECT_TRUE(QFileInfo::exists(QDir(folder()).filePath(QStringLiteral("Demo.mp4"))));
+    EXPECT_FALSE(QFileInfo::exists(QDir(folder()).filePath(QStringLiteral("Demo-2.mp4"))));
+}
+
+// The publish side as a later publish panel would answer: no panel exists yet, so this
+// stand-in records the calls and answers the share when the test says so.
+class AnsweringPublishFollowUp final : public ExportPublishFollowUp {
+public:
+    void refreshAutomaticCover(const QUrl& video) override { covers << video; }
+    void submitAutomaticShare(const QUrl& video, ShareCompletion completion) override
+    {
+        shared << video;
+        pending = std::move(completion);
+    }
+    QList<QUrl> covers, shared;
+    ShareCompletion pending;
+};
+
+TEST_F(ExportJobTest, AVideoWaitsForItsShareLinkWhoseToastStandsAlone)
+{
+    auto followUp = std::make_shared<AnsweringPublishFollowUp>();
+    auto s = services();
+    s.publishFollowUp = followUp;
+    editor->exports().setExportJobServices(s);
+    editor->exports().startExport(false);
+    ASSERT_TRUE(test::waitFor([&] { return bool(followUp->pending); }, 60000))
+        << log.join('\n').toStdString();
+
+    // Attached and saved before the upload; the job waits at 0.985 meanwhile.
+    const QUrl output = QUrl::fromLocalFile(QDir(folder()).filePath(QStringLiteral("Demo.mp4")));
+    EXPECT_EQ(followUp->covers, QList<QUrl>{output});
+    EXPECT_EQ(followUp->shared, QList<QUrl>{output});
+    EXPECT_EQ(editor->publishForm().attachedVideoURL, output);
+    editor->waitForPendingWrites();
+    QFile saved(editor->document().projectFileURL()->toLocalFile());
+    ASSERT_TRUE(saved.open(QIODevice::ReadOnly));
+    const auto project = ZelProjectService().decodeProject(saved.readAll());
+    ASSERT_TRUE(project && project->projectPublish);
+    EXPECT_EQ(project->projectPublish->attachedVideoURL, output);
+    EXPECT_TRUE(editor->state().playback.isExporting);
+    EXPECT_EQ(editor->state().exportProgress.exportProgress, 0.985);
+
+    ExportPublishFollowUp::ShareOutcome outcome;
+    outcome.share = ZelProjectPublishFramboltShare{};
+    outcome.share->shareID = QStringLiteral("s1");
+    outcome.status.message = QStringLiteral("Video uploaded and link copied to clipboard.");
+    followUp->pending(outcome);
+    ASSERT_TRUE(waitUntilIdle());
+    EXPECT_TRUE(toasts.isEmpty());
+    EXPECT_EQ(editor->exports().framboltShareStatus().message, outcome.status.message);
+    EXPECT_TRUE(log.contains("Editor: Export complete: " + output.toLocalFile()));
+
+    // Audio and stills ask nothing of the publish side.
+    editor->exports().startExport(true);
+    ASSERT_TRUE(waitUntilIdle());
+    editor->changeStoredSettings(
+        [](EditorSettings& s) { s.setExportTarget(EditorExportTarget::image); });
+    editor->exports().startExport(false);
+    ASSERT_TRUE(waitUntilIdle());
+    EXPECT_EQ(followUp->shared.size(), 1);
+    ASSERT_EQ(toasts.size(), 2);
+    EXPECT_TRUE(toasts[0].startsWith("Export complete: ") && toasts[0].endsWith(".m4a"));
+    EXPECT_TRUE(toasts[1].startsWith("Export complete: ") && toasts[1].endsWith(".png"));
+}
+
+TEST_F(ExportJobTest, AnEditorClosedMidExportStillGetsItsFile)
+{
+    editor->exports().startExport(false);
+    ASSERT_TRUE(
+        test::waitFor([&] { return editor->state().exportProgress.exportProgress > 0.2; }, 60000));
+    editor->exports().handleEditorWindowDisappearForExport();
+    EXPECT_TRUE(inhibitor->held.empty());
+    editor.reset();
+    const QString output = QDir(folder()).filePath(QStringLiteral("Demo.mp4"));
+    ASSERT_TRUE(waitForLog("Editor: Export complete: " + output)) << log.join('\n').toStdString();
+    EXPECT_TRUE(QFileInfo::exists(output));
+}
+
+} // namespace
+} // namespace frambolt

@@ -1,0 +1,74 @@
+// The lane recording controller over the commit-port fixture: a recording the switches or the
+// timeline do not allow is refused with a toast, and no device is opened for it.
+
+#include "editor/recording/lane_recording_controller.h"
+
+#include "editor/support/commit_port_fixture.h"
+#include "support/temp_home.h"
+
+#include <QSettings>
+
+#include <gtest/gtest.h>
+
+namespace frambolt::test {
+namespace {
+
+class LaneRecordingControllerTest : public TempHomeTest {
+protected:
+    LaneRecordingControllerTest()
+    {
+        session.id = QUuid::createUuid();
+        session.projectID = QUuid::createUuid();
+        session.sourceURL = QUrl::fromLocalFile(home.filePath(QStringLiteral("take.mov")));
+        session.timelineDuration = 10;
+        session.timeline = TimelineProject::empty(QStringLiteral("Demo"));
+    }
+
+    std::unique_ptr<LaneRecordingController> controller(EditorCaptureSourceChoice sources)
+    {
+        LaneRecordingController::Placement placement;
+        placement.audio = [this](const QUrl&, double, double) -> std::optional<QUuid> {
+            ++placed;
+            return std::nullopt;
+        };
+        placement.toast = [this](const QString& message, double) { toasts << message; };
+        auto made = std::make_unique<LaneRecordingController>(
+            port, [sources] { return sources; }, std::move(placement));
+        LaneRecordingController::TimelineQuickRecordingHooks hooks;
+        hooks.requestPermission = [this](TimelineQuickRecordingKind) {
+            ++permissionRequests;
+            return PermissionState::denied;
+        };
+        made->setTimelineQuickRecordingHooks(std::move(hooks));
+        return made;
+    }
+
+    QSettings settings{home.filePath(QStringLiteral("editor.ini")), QSettings::IniFormat};
+    EditorSession session;
+    CommitPortFixture port{session, settings, home.filePath(QStringLiteral("Projects"))};
+    QStringList toasts;
+    int placed = 0;
+    int permissionRequests = 0;
+};
+
+TEST_F(LaneRecordingControllerTest, ARecordingTheSwitchesOrTheTimelineRefuseNeverStarts)
+{
+    // The microphone is switched off, and the timeline has no layer to record into.
+    auto recording = controller({});
+    EXPECT_FALSE(recording->canStartTimelineQuickRecording(TimelineQuickRecordingKind::audio));
+    EXPECT_FALSE(recording->canStartTimelineQuickRecording(TimelineQuickRecordingKind::camera));
+    recording->handleTimelineQuickRecordButton(TimelineQuickRecordingKind::audio);
+    EXPECT_EQ(toasts.size(), 1);
+    EXPECT_EQ(permissionRequests, 0);
+    EXPECT_FALSE(port.state().quickRecording.isStartingTimelineQuickRecording);
+    EXPECT_FALSE(port.state().quickRecording.activeTimelineQuickRecordingKind);
+    // A stop with nothing recording still reports that it is over.
+    bool finished = false;
+    recording->stopTimelineQuickRecording([&] { finished = true; });
+    EXPECT_TRUE(finished);
+    EXPECT_EQ(placed, 0);
+    EXPECT_EQ(port.scopeDepth(), 0);
+}
+
+} // namespace
+} // namespace frambolt::test

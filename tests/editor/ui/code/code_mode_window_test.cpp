@@ -1,0 +1,212 @@
+#include "editor/ui/code/code_mode_window.h"
+
+#include "editor/frambolt_editor_view.h"
+#include "editor/ui/code/code_mode_buttons.h"
+#include "editor/ui/code/code_mode_search_field.h"
+#include "editor/ui/code/editor_auxiliary_window_presenter.h"
+#include "editor/ui/code/json_code_editor.h"
+#include "editor/editor_test_support.h"
+#include "support/event_loop_waits.h"
+#include "support/media_generator.h"
+#include "support/temp_home.h"
+
+#include <QDir>
+#include <QLabel>
+#include <QScreen>
+#include <QSettings>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+namespace frambolt {
+namespace {
+
+TEST(AuxiliaryWindowPlacement, OpensTopRightOfTheEditorInsideTheScreenArea)
+{
+    const QRect screen(0, 0, 1920, 1080);
+    const QSize panel(720, 760);
+    struct Case {
+        const char* name;
+        QRect editor;
+        QRect area;
+        QPoint origin;
+    };
+    for (const Case& c : std::vector<Case>{
+             {"inside", {100, 50, 1360, 900}, screen, {100 + 1360 - 720 - 24, 50 + 72}},
+             // A narrow editor near the left edge: centred on it, then kept 24 pt inside.
+             {"narrow at the left", {0, 100, 600, 500}, screen, {24, 172}},
+             // Low on the screen: lifted to 24 pt above the bottom.
+             {"low", {400, 600, 1360, 400}, screen, {400 + 1360 - 720 - 24, 1080 - 760 - 24}},
+             // A screen area smaller than the panel: the right and top margins win.
+             {"small area", {0, 0, 800, 600}, {0, 0, 700, 700}, {700 - 720 - 24, 24}},
+             {"offset area",
+              {2000, 40, 1000, 800},
+              {1920, 30, 1920, 1050},
+              {2000 + 1000 - 720 - 24, 112}},
+         })
+        EXPECT_EQ(auxiliaryWindowOrigin(c.editor, c.area, panel), c.origin) << c.name;
+}
+
+class AuxiliaryWindowPresenterTest : public ::testing::Test {
+protected:
+    AuxiliaryWindowPresenterTest()
+    {
+        owner.resize(800, 600);
+        owner.show();
+        presenter = new EditorAuxiliaryWindowPresenter(
+            [this](bool value) {
+                writes.push_back(value);
+                presented = value;
+            },
+            &owner);
+    }
+
+    EditorAuxiliaryWindowPresenter::Configuration configuration(bool withLeading = true)
+    {
+        EditorAuxiliaryWindowPresenter::Configuration c;
+        c.title = QStringLiteral("Aux");
+        c.defaultSize = {600, 500};
+        c.minSize = {560, 480};
+        c.usesStandardWindowChrome = true;
+        if (withLeading)
+            c.titlebarLeadingContent = [] { return new QLabel(QStringLiteral("Leading")); };
+        c.content = [] { return new QWidget; };
+        return c;
+    }
+
+    QWidget owner;
+    EditorAuxiliaryWindowPresenter* presenter = nullptr;
+    std::vector<bool> writes;
+    bool presented = false;
+};
+
+TEST_F(AuxiliaryWindowPresenterTest, UpdatesOfOneTurnApplyOnceWithTheLastValue)
+{
+    presenter->scheduleUpdate(true, configuration());
+    presenter->scheduleUpdate(false, configuration());
+    presenter->scheduleUpdate(true, configuration());
+    EXPECT_EQ(presenter->panel(), nullptr); // nothing before the next turn
+    ASSERT_TRUE(test::waitFor([&] { return presenter->appliedUpdateCount() > 0; }));
+    EXPECT_EQ(presenter->appliedUpdateCount(), 1);
+    ASSERT_NE(presenter->panel(), nullptr);
+    QWidget* panel = presenter->panel();
+    EXPECT_TRUE(panel->isVisible());
+    EXPECT_EQ(panel->minimumSize(), QSize(560, 480));
+    EXPECT_EQ(panel->windowTitle(), "Aux");
+
+    // Again within one turn while open: the same window stays open, where it is.
+    const QPoint place = panel->pos();
+    presenter->scheduleUpdate(false, configuration());
+    presenter->scheduleUpdate(true, configuration(false));
+    ASSERT_TRUE(test::waitFor([&] { return presenter->appliedUpdateCount() == 2; }));
+    EXPECT_EQ(presenter->panel(), panel);
+    EXPECT_TRUE(panel->isVisible());
+    EXPECT_EQ(panel->pos(), place);
+    EXPECT_EQ(presenter->leadingAccessory(), nullptr); // dropped with its function
+}
+
+TEST_F(AuxiliaryWindowPresenterTest, OnlyTheUsersCloseWritesTheFlagBack)
+{
+    presenter->scheduleUpdate(true, configuration());
+    ASSERT_TRUE(test::waitFor([&] { return presenter->panel() != nullptr; }));
+    presenter->panel()->close();
+    ASSERT_TRUE(test::waitFor([&] { return !writes.empty(); }));
+    test::settle();
+    EXPECT_EQ(writes, std::vector<bool>{false});
+    EXPECT_EQ(presenter->panel(), nullptr);
+
+    writes.clear();
+    presenter->scheduleUpdate(true, configuration());
+    ASSERT_TRUE(test::waitFor([&] { return presenter->panel() != nullptr; }));
+    QPointer<QWidget> panel = presenter->panel();
+    presenter->scheduleUpdate(false, configuration());
+    ASSERT_TRUE(test::waitFor([&] { return presenter->panel() == nullptr; }));
+    test::settle();
+    EXPECT_TRUE(writes.empty());
+    EXPECT_TRUE(!panel || !panel->isVisible());
+
+    // Removing the presenter closes its window; an update still queued does nothing.
+    presenter->scheduleUpdate(true, configuration());
+    delete presenter;
+    test::settle();
+    EXPECT_TRUE(writes.empty());
+}
+
+// The window over an editor of a recording made with ffmpeg.
+class CodeModeWindowTest : public test::TempHomeTest {
+protected:
+    void SetUp() override
+    {
+        const QString movie = home.filePath(QStringLiteral("Window take.mp4"));
+        ASSERT_TRUE(test::generateVideo(movie, {.seconds = 2}));
+        EditorSession session;
+        session.projectID = QUuid::createUuid();
+        session.sourceURL = QUrl::fromLocalFile(movie);
+        session.timelineDuration = 2;
+        session.timeline = TimelineProject::empty(QStringLiteral("Window take"));
+        TimelineClip clip = test::screenClip(0, 2);
+        clip.sourceURL = session.sourceURL;
+        session.timeline.tracks[0].clips.push_back(clip);
+        FramboltEditorView::Options o;
+        o.projectsDirectory = [this]() -> std::expected<QUrl, QString> {
+            return QUrl::fromLocalFile(home.path());
+        };
+        editor = std::make_unique<FramboltEditorView>(session, settings, o);
+        editor->segmentState().applyEditorState(test::minimalEditorState(), true, true, clip);
+        editor->startEditorOnAppear({});
+        editorWindow.resize(1200, 800);
+        editorWindow.show();
+        window = new CodeModeWindow(*editor, &editorWindow);
+    }
+
+    CodeModePanel* openPanel()
+    {
+        editor->setCodeModeWindowPresented(true);
+        EXPECT_TRUE(test::waitFor([&] { return window->panel() != nullptr; }));
+        return window->panel();
+    }
+
+    QSettings settings{home.filePath(QStringLiteral("editor.ini")), QSettings::IniFormat};
+    std::unique_ptr<FramboltEditorView> editor;
+    QWidget editorWindow;
+    CodeModeWindow* window = nullptr;
+};
+
+TEST_F(CodeModeWindowTest, FollowsTheEditorsFlagAndItsCommands)
+{
+    CodeModePanel* panel = openPanel();
+    ASSERT_NE(panel, nullptr);
+    QWidget* shown = window->presenter().panel();
+    EXPECT_EQ(shown->windowTitle(), "Code Mode");
+    EXPECT_EQ(shown->size(), QSize(720, 760));
+    EXPECT_EQ(panel->codeEditor()->documentText(), editor->codeMode().codeModeEditorStore().text);
+    ASSERT_NE(window->statusLabel(), nullptr);
+    EXPECT_EQ(window->statusLabel()->text(), "Loaded");
+
+    // The search field and the buttons drive the editor's commands.
+    QTest::keyClicks(panel->searchField(), QStringLiteral("\"version\""));
+    EXPECT_EQ(editor->state().codeMode.codeModeSearchQuery, "\"version\"");
+    EXPECT_EQ(panel->codeEditor()->extraSelections().size(), 1);
+    QTest::mouseClick(panel->button(QStringLiteral("Validate")), Qt::LeftButton, {}, {2, 2});
+    EXPECT_EQ(window->statusLabel()->text(), "Valid JSON");
+    QTest::mouseClick(panel->button(QStringLiteral("All")), Qt::LeftButton);
+    EXPECT_EQ(window->statusLabel()->text(), "Replaced 1"); // an empty replacement deletes
+    EXPECT_FALSE(panel->codeEditor()->documentText().contains("\"version\""));
+    EXPECT_TRUE(panel->codeEditor()->extraSelections().isEmpty());
+
+    if (const QString dir = qEnvironmentVariable("FRAMBOLT_SCREENSHOT_DIR"); !dir.isEmpty()) {
+        editor->codeMode().setCodeModeSearchQuery(QStringLiteral("alpha"));
+        QTest::mouseClick(panel->button(QStringLiteral("Reload")), Qt::LeftButton);
+        QDir().mkpath(dir);
+        shown->grab().save(QDir(dir).filePath(QStringLiteral("code-mode-window.png")));
+    }
+
+    // The close button writes false once; the window is gone and the focus flags cleared.
+    shown->close();
+    ASSERT_TRUE(test::waitFor([&] { return !editor->state().panels.isCodeModeWindowPresented; }));
+    EXPECT_EQ(window->panel(), nullptr);
+    EXPECT_FALSE(editor->workspace().isCodeEditorFocused);
+}
+
+} // namespace
+} // namespace frambolt

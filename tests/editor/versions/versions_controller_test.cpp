@@ -1,0 +1,116 @@
+// The versions controller over the commit-port fixture: each command runs in one change scope,
+// and a version under review is never saved over, copied or versioned again.
+
+#include "editor/versions/versions_controller.h"
+
+#include "editor/project_document_controller.h"
+#include "editor/support/commit_port_fixture.h"
+#include "support/temp_home.h"
+
+#include <QDir>
+#include <QSettings>
+
+#include <gtest/gtest.h>
+
+namespace frambolt::test {
+namespace {
+
+class VersionsControllerTest : public TempHomeTest {
+protected:
+    VersionsControllerTest()
+    {
+        session.id = QUuid::createUuid();
+        session.projectID = QUuid::createUuid();
+        session.sourceURL = QUrl::fromLocalFile(home.filePath(QStringLiteral("take.mov")));
+        session.timelineDuration = 10;
+        session.timeline = TimelineProject::empty(QStringLiteral("Demo"));
+        QDir().mkpath(projectsDir);
+    }
+
+    QSettings settings{home.filePath(QStringLiteral("editor.ini")), QSettings::IniFormat};
+    QString projectsDir = home.filePath(QStringLiteral("Projects"));
+    EditorSession session;
+};
+
+TEST_F(VersionsControllerTest, EachCommandIsOneChangeScopeAndAnnouncesItsChange)
+{
+    CommitPortFixture port(session, settings, projectsDir);
+    VersionsController versions(port, {});
+    versions.selectProjectVersionAspectRatioGroup(QStringLiteral("ratio-16x9"));
+    EXPECT_EQ(port.state().versions.selectedProjectVersionAspectRatioGroupID, "ratio-16x9");
+    EXPECT_EQ(port.flushes, 1);
+    EXPECT_EQ(port.scopeDepth(), 0);
+    EXPECT_GE(port.stateChanges, 1);
+    // The observers reach the history through the hooks the controller filled.
+    EXPECT_TRUE(port.observerHooks().refreshProjectVersionEntries);
+    EXPECT_TRUE(port.observerHooks().discardProjectVersionPreviewIfNeeded);
+}
+
+TEST_F(VersionsControllerTest, AVersionUnderReviewIsNeitherSavedNorVersionedNorCopied)
+{
+    CommitPortFixture port(session, settings, projectsDir);
+    VersionsController versions(port, {});
+    port.workingState().versions.isPreviewingProjectVersion = true;
+
+    versions.saveProjectVersionFromPanel();
+    EXPECT_EQ(port.state().versions.versionsStatusMessage,
+              "Return to current or restore the loaded version before saving a new version.");
+    versions.saveProject();
+    EXPECT_EQ(port.state().versions.versionsStatusMessage,
+              "Restore the loaded version before saving it.");
+    versions.duplicateProjectFromMenu();
+    EXPECT_EQ(port.state().playback.exportMessage,
+              "Restore the loaded version or return to the current project before duplicating.");
+    versions.saveProjectToVersionHistoryFromMenu();
+    EXPECT_EQ(port.state().versions.versionsStatusMessage,
+              "Restore the loaded version or return to the current project before saving a new "
+              "version.");
+    EXPECT_TRUE(port.state().versions.isProjectVersionsEnabled);
+    EXPECT_FALSE(port.document().projectFileURL());
+    EXPECT_EQ(port.saves, 0);
+    EXPECT_TRUE(QDir(projectsDir).entryList(QDir::Files | QDir::NoDotAndDotDot).isEmpty());
+}
+
+TEST_F(VersionsControllerTest, ApplyingAnotherProjectListsItsHistoryAfreshWithoutSavingUnlessAsked)
+{
+    CommitPortFixture port(session, settings, projectsDir);
+    VersionsController versions(port, {});
+    port.workingState().versions.projectVersionEntries.push_back(ProjectVersionEntry{});
+    port.workingState().versions.versionDirtySince = QDateTime::currentDateTimeUtc();
+
+    ZelProjectFile other = port.currentProjectSnapshot(true);
+    other.projectID = QUuid::createUuid();
+    ASSERT_TRUE(versions.applyLoadedProjectSnapshot(other, false));
+    ASSERT_EQ(port.replacedProjects.size(), 1u);
+    EXPECT_EQ(port.state().currentProjectID, other.projectID);
+    EXPECT_TRUE(port.state().versions.projectVersionEntries.empty());
+    EXPECT_FALSE(port.state().versions.versionDirtySince);
+    EXPECT_EQ(port.saves, 0);
+}
+
+TEST_F(VersionsControllerTest, TheAnnotationCountCountsEachAnnotationOnceAcrossLiveAndStoredLooks)
+{
+    CommitPortFixture port(session, settings, projectsDir);
+    VersionsController versions(port, {});
+    EditorViewState& state = port.workingState();
+    EditorAnnotation live;
+    live.id = QUuid::createUuid();
+    state.annotations.push_back(live);
+    TimelineTrack screen{QUuid::createUuid(), TimelineTrackKind::screen, {}};
+    for (int i = 0; i < 2; ++i) {
+        TimelineClip clip;
+        clip.id = QUuid::createUuid();
+        clip.duration = 2;
+        ZelEditorState look;
+        ZelAnnotation stored;
+        stored.id = i == 0 ? live.id : QUuid::createUuid(); // the live one stored once more
+        look.annotations.push_back(stored);
+        clip.editorState = look;
+        screen.clips.push_back(clip);
+    }
+    state.editorTimeline.tracks.push_back(screen);
+    EXPECT_EQ(versions.currentVersionAnnotationCount(), 2);
+}
+
+} // namespace
+} // namespace frambolt::test
