@@ -15,17 +15,9 @@ namespace {
 
 class CaptionsControllerTest : public TempHomeTest {
 protected:
-    CaptionsControllerTest()
-    {
-        session.id = QUuid::createUuid();
-        session.projectID = QUuid::createUuid();
-        session.sourceURL = QUrl::fromLocalFile(home.filePath(QStringLiteral("take.mov")));
-        session.timelineDuration = 10;
-        session.timeline = TimelineProject::empty(QStringLiteral("Demo"));
-    }
-
     QSettings settings{home.filePath(QStringLiteral("editor.ini")), QSettings::IniFormat};
-    EditorSession session;
+    EditorSession session =
+        CommitPortFixture::testSession(home.filePath(QStringLiteral("take.mov")), 10);
     CommitPortFixture port{session, settings, home.filePath(QStringLiteral("Projects"))};
     CaptionsController captions{port};
 };

@@ -18,19 +18,12 @@ namespace {
 
 class CodeModeControllerTest : public TempHomeTest {
 protected:
-    CodeModeControllerTest()
-    {
-        session.id = QUuid::createUuid();
-        session.projectID = QUuid::createUuid();
-        session.sourceURL = QUrl::fromLocalFile(home.filePath(QStringLiteral("take.mov")));
-        session.timelineDuration = 10;
-        session.timeline = TimelineProject::empty(QStringLiteral("Demo"));
-        QDir().mkpath(projectsDir);
-    }
+    CodeModeControllerTest() { QDir().mkpath(projectsDir); }
 
     QSettings settings{home.filePath(QStringLiteral("editor.ini")), QSettings::IniFormat};
     QString projectsDir = home.filePath(QStringLiteral("Projects"));
-    EditorSession session;
+    EditorSession session =
+        CommitPortFixture::testSession(home.filePath(QStringLiteral("take.mov")), 10);
     CommitPortFixture port{session, settings, projectsDir};
     VersionsController versions{port, {}};
     CodeModeController codeMode{port, versions};

@@ -18,17 +18,9 @@ namespace {
 
 class ExportControllerTest : public TempHomeTest {
 protected:
-    ExportControllerTest()
-    {
-        session.id = QUuid::createUuid();
-        session.projectID = QUuid::createUuid();
-        session.sourceURL = QUrl::fromLocalFile(home.filePath(QStringLiteral("take.mov")));
-        session.timelineDuration = 12;
-        session.timeline = TimelineProject::empty(QStringLiteral("Demo"));
-    }
-
     QSettings settings{home.filePath(QStringLiteral("editor.ini")), QSettings::IniFormat};
-    EditorSession session;
+    EditorSession session =
+        CommitPortFixture::testSession(home.filePath(QStringLiteral("take.mov")), 12);
     CommitPortFixture port{session, settings, home.filePath(QStringLiteral("Projects"))};
     VersionsController versions{port, {}};
     CodeModeController codeMode{port, versions};

@@ -15,15 +15,6 @@ namespace {
 
 class LaneRecordingControllerTest : public TempHomeTest {
 protected:
-    LaneRecordingControllerTest()
-    {
-        session.id = QUuid::createUuid();
-        session.projectID = QUuid::createUuid();
-        session.sourceURL = QUrl::fromLocalFile(home.filePath(QStringLiteral("take.mov")));
-        session.timelineDuration = 10;
-        session.timeline = TimelineProject::empty(QStringLiteral("Demo"));
-    }
-
     std::unique_ptr<LaneRecordingController> controller(EditorCaptureSourceChoice sources)
     {
         LaneRecordingController::Placement placement;
@@ -44,7 +35,8 @@ protected:
     }
 
     QSettings settings{home.filePath(QStringLiteral("editor.ini")), QSettings::IniFormat};
-    EditorSession session;
+    EditorSession session =
+        CommitPortFixture::testSession(home.filePath(QStringLiteral("take.mov")), 10);
     CommitPortFixture port{session, settings, home.filePath(QStringLiteral("Projects"))};
     QStringList toasts;
     int placed = 0;

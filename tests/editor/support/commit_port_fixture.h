@@ -56,6 +56,18 @@ public:
             std::make_unique<TimelineEditingContext>(m_state, *m_tracker, m_history, m_services);
     }
 
+    // A session of an empty timeline over `sourcePath` lasting `duration` seconds.
+    static EditorSession testSession(const QString& sourcePath, double duration = 10)
+    {
+        EditorSession session;
+        session.id = QUuid::createUuid();
+        session.projectID = QUuid::createUuid();
+        session.sourceURL = QUrl::fromLocalFile(sourcePath);
+        session.timelineDuration = duration;
+        session.timeline = TimelineProject::empty(QStringLiteral("Demo"));
+        return session;
+    }
+
     const EditorViewState& state() const override { return m_state; }
     const EditorSession& session() const override { return m_session; }
     EditorSettings& settings() override { return m_settings; }

@@ -17,19 +17,12 @@ namespace {
 
 class VersionsControllerTest : public TempHomeTest {
 protected:
-    VersionsControllerTest()
-    {
-        session.id = QUuid::createUuid();
-        session.projectID = QUuid::createUuid();
-        session.sourceURL = QUrl::fromLocalFile(home.filePath(QStringLiteral("take.mov")));
-        session.timelineDuration = 10;
-        session.timeline = TimelineProject::empty(QStringLiteral("Demo"));
-        QDir().mkpath(projectsDir);
-    }
+    VersionsControllerTest() { QDir().mkpath(projectsDir); }
 
     QSettings settings{home.filePath(QStringLiteral("editor.ini")), QSettings::IniFormat};
     QString projectsDir = home.filePath(QStringLiteral("Projects"));
-    EditorSession session;
+    EditorSession session =
+        CommitPortFixture::testSession(home.filePath(QStringLiteral("take.mov")), 10);
 };
 
 TEST_F(VersionsControllerTest, EachCommandIsOneChangeScopeAndAnnouncesItsChange)
