@@ -140,15 +140,15 @@ void RecordingBarWithPreviewAndMeters(benchmark::State& state)
         options.storage.settings = SettingsStore::isolated();
         options.services.auth = [] { return std::make_unique<SilentAuthStateSource>(); };
         AppModel model(std::move(options));
-        model.applyAuthState({FramboltAuthStatus::signedIn(),
-                              FramboltAuthenticatedUser{"uid-1", "bench@example.test", {}},
-                              FramboltUserProfile{}});
-        model.setCapturePreference(&CapturePreferences::includeCamera, true);
-        model.setCapturePreference(&CapturePreferences::includeMicrophone, true);
+        model.accountSession().applyAuthState(
+            {FramboltAuthStatus::signedIn(),
+             FramboltAuthenticatedUser{"uid-1", "bench@example.test", {}}, FramboltUserProfile{}});
+        model.preferences().setCapturePreference(&CapturePreferences::includeCamera, true);
+        model.preferences().setCapturePreference(&CapturePreferences::includeMicrophone, true);
         RecordingBarPanel panel(model, {}, generatedCamera());
         panel.show(model);
         // Switched on while the bar shows: the system-audio meter starts too.
-        model.setCapturePreference(&CapturePreferences::includeSystemAudio, true);
+        model.preferences().setCapturePreference(&CapturePreferences::includeSystemAudio, true);
         state.SetIterationTime(cpuSecondsOfEventLoop(kSeconds));
         state.counters["frames_painted"] =
             panel.bubble() ? double(panel.bubble()->paintedFrames()) : 0;

@@ -35,13 +35,13 @@ int main(int argc, char* argv[])
 
     frambolt::ApplicationShell shell;
     instance->setQuitPolicy([&shell] {
-        const auto& recording = shell.model().recordingState();
+        const auto& recording = shell.model().captureFlow().recordingState();
         return !recording.isRecording && !recording.isCapturing && !recording.isStoppingRecording;
     });
     QObject::connect(
         instance.get(), &frambolt::SingleInstance::filesReceived, &shell,
         [&shell](const QStringList& received) {
-            shell.model().appendLog(
+            shell.model().appLog().appendLog(
                 QStringLiteral("Received %1 file(s) from another launch").arg(received.size()));
             shell.openFiles(received);
         });

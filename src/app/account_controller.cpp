@@ -13,7 +13,7 @@ void AccountController::applyAuthenticatedResult(const AuthSignInResult& result)
 {
     if (!m_model)
         return;
-    m_model->applyAuthenticatedResult(result.user, result.profile);
+    m_model->accountSession().applyAuthenticatedResult(result.user, result.profile);
 }
 
 void AccountController::finishSignIn(std::expected<AuthSignInResult, AuthError> result,
@@ -21,7 +21,7 @@ void AccountController::finishSignIn(std::expected<AuthSignInResult, AuthError> 
 {
     if (result && m_model) {
         applyAuthenticatedResult(*result);
-        m_model->appendLog(logPrefix + result->user.logName());
+        m_model->appLog().appendLog(logPrefix + result->user.logName());
     }
     done(std::move(result));
 }
@@ -51,7 +51,8 @@ void AccountController::sendPasswordReset(const QString& email,
     QPointer<AccountController> self(this);
     m_auth.sendPasswordReset(email, [self, email, done = std::move(done)](auto result) {
         if (result && self && self->m_model)
-            self->m_model->appendLog(QStringLiteral("Sent password reset email to ") + email);
+            self->m_model->appLog().appendLog(QStringLiteral("Sent password reset email to ") +
+                                              email);
         done(std::move(result));
     });
 }
@@ -59,12 +60,12 @@ void AccountController::sendPasswordReset(const QString& email,
 std::expected<void, AuthError> AccountController::signOutUser()
 {
     if (m_model)
-        m_model->clearAuthenticationGateMessage();
+        m_model->accountGate().clearAuthenticationGateMessage();
     auto signedOut = m_auth.signOut();
     if (!signedOut)
         return signedOut;
     if (m_model)
-        m_model->applySignOut();
+        m_model->accountSession().applySignOut();
     return {};
 }
 
@@ -87,14 +88,14 @@ void AccountController::logOutFromMenuBar()
 {
     if (!m_model)
         return;
-    emit m_model->recordingBarHideRequested();
+    emit m_model->accountGate().recordingBarHideRequested();
     auto signedOut = signOutUser();
     if (signedOut) {
-        m_model->presentAuthenticationGate(std::nullopt);
+        m_model->accountGate().presentAuthenticationGate(std::nullopt);
         return;
     }
     const QString description = signedOut.error().description();
-    m_model->appendLog(QStringLiteral("Frambolt sign out failed: ") + description);
+    m_model->appLog().appendLog(QStringLiteral("Frambolt sign out failed: ") + description);
     m_model->setActiveAlert(FramboltAlert::make(QStringLiteral("Couldn't Log Out"), description));
 }
 

@@ -1,6 +1,5 @@
 #include "app/app_model.h"
 
-#include "app/capture_overlay_panel_manager.h"
 #include "app/model/recording_orchestrator.h"
 
 namespace frambolt {
@@ -30,16 +29,16 @@ AppModel::AppModel(Options options, QObject* parent)
 
     // 3. The parts with their initial values and the running version.
     createParts(options);
-    forwardPartSignals();
 
     // 4. Permission snapshot.
     m_permissions->readPermissionSnapshot(m_previewMode);
 
     // 5. Preview mode stops here.
     if (m_previewMode) {
-        m_account->presentPreviewSignedOutState();
+        m_session->presentPreviewSignedOutState();
+        m_gate->setAuthenticationGatePresented(true);
         m_updates->loadSkippedUpdateIdentifier();
-        appendLog(QStringLiteral("Frambolt preview initialized"));
+        m_log->appendLog(QStringLiteral("Frambolt preview initialized"));
         return;
     }
     initializeNormalMode();
@@ -59,48 +58,26 @@ void AppModel::createParts(const AppModelOptions& options)
                                                      options.environment);
     m_permissions = std::make_unique<PermissionsFlow>(PermissionsFlow::Collaborators{
         *m_services.permissionsService, *m_settings, *m_preferences, *m_log, presentAlert});
-    m_updates = std::make_unique<AppUpdates>(AppUpdates::Collaborators{*m_services.appUpdateService,
-                                                                       *m_services.authService,
-                                                                       *m_settings, *m_dialogs},
-                                             FramboltAppVersion::from(options.infoDictionary),
-                                             options.previewAuthConfigurationIssue.has_value());
-    m_account = std::make_unique<AccountGate>(
-        AccountGate::Collaborators{m_services, *m_settings, *m_log, *m_permissions, *m_preferences,
-                                   *m_updates, presentAlert},
+    m_updates = std::make_unique<AppUpdates>(
+        AppUpdates::Collaborators{*m_services.appUpdateService, *m_services.authService,
+                                  *m_settings, *m_dialogs, *m_log},
+        FramboltAppVersion::from(options.infoDictionary),
+        options.previewAuthConfigurationIssue.has_value());
+    m_session = std::make_unique<AccountSession>(
+        AccountSession::Collaborators{m_services, *m_log, *m_updates,
+                                      [this](bool close) { m_gate->settleAfterSignIn(close); }},
         CloudConfigurationSource{options.infoDictionary, options.environment,
                                  options.previewGoogleSignInAvailability});
+    m_gate = std::make_unique<AccountGate>(AccountGate::Collaborators{
+        m_services, *m_settings, *m_log, *m_permissions, *m_preferences, *m_session, presentAlert});
     m_capture = std::make_unique<CaptureFlow>(
         CaptureFlow::Collaborators{m_services, *m_preferences, *m_log, *m_dialogs, presentAlert});
+    m_sources = std::make_unique<CaptureSources>(CaptureSources::Collaborators{
+        m_services, *m_preferences, *m_log, *m_dialogs, presentAlert});
+    m_cursorImage = std::make_unique<RecordingCursorImage>(RecordingCursorImage::Collaborators{
+        *m_capture, *m_preferences, *m_log, *m_dialogs, presentAlert});
     m_recording = std::make_unique<RecordingOrchestrator>(*this);
     m_services.recordingFlow->attach(*this);
-}
-
-void AppModel::forwardPartSignals()
-{
-    connect(m_log.get(), &AppLog::changed, this, &AppModel::logsChanged);
-    connect(m_preferences.get(), &AppPreferences::capturePreferencesChanged, this,
-            &AppModel::capturePreferencesChanged);
-    connect(m_preferences.get(), &AppPreferences::aiPreferencesChanged, this,
-            &AppModel::aiPreferencesChanged);
-    connect(m_permissions.get(), &PermissionsFlow::permissionsChanged, this,
-            &AppModel::permissionsChanged);
-    connect(m_permissions.get(), &PermissionsFlow::quitRequested, this, &AppModel::quitRequested);
-    connect(m_updates.get(), &AppUpdates::updatesChanged, this, &AppModel::updatesChanged);
-    connect(m_account.get(), &AccountGate::authStateChanged, this, &AppModel::authStateChanged);
-    connect(m_account.get(), &AccountGate::gateChanged, this, &AppModel::gateChanged);
-    connect(m_account.get(), &AccountGate::usageChanged, this, &AppModel::usageChanged);
-    connect(m_account.get(), &AccountGate::mainWindowRequested, this,
-            &AppModel::mainWindowRequested);
-    connect(m_account.get(), &AccountGate::recordingBarHideRequested, this,
-            &AppModel::recordingBarHideRequested);
-    connect(m_account.get(), &AccountGate::openExternalRequested, this,
-            &AppModel::openExternalRequested);
-    connect(m_account.get(), &AccountGate::openProjectPanelRequested, this,
-            &AppModel::openProjectPanelRequested);
-    connect(m_account.get(), &AccountGate::openLastProjectRequested, this,
-            &AppModel::openLastProjectRequested);
-    connect(m_capture.get(), &CaptureFlow::recordingStateChanged, this,
-            &AppModel::recordingStateChanged);
 }
 
 void AppModel::initializeNormalMode()
@@ -111,8 +88,8 @@ void AppModel::initializeNormalMode()
     m_preferences->synchronizeCaptionGenerationPreferencesAcrossDomains();
     m_capture->installEscapeKeyMonitor();
     m_capture->updateEscapeCancellationHandling();
-    m_account->startObservingAuthState();
-    appendLog(QStringLiteral("Frambolt initialized"));
+    m_session->startObservingAuthState();
+    m_log->appendLog(QStringLiteral("Frambolt initialized"));
 }
 
 void AppModel::setActiveAlert(std::optional<FramboltAlert> alert)
@@ -140,63 +117,6 @@ void AppModel::showCodeWindow(const std::function<bool()>& showCodeForPreferredE
     setActiveAlert(FramboltAlert::make(
         QStringLiteral("No Project Open"),
         QStringLiteral("Open a Frambolt project before showing its source code.")));
-}
-
-void AppModel::handleSuccessfulAuthentication(CaptureOverlayPanelManager& overlay)
-{
-    m_account->handleSuccessfulAuthentication([this, &overlay] { overlay.show(*this); });
-}
-
-} // namespace frambolt
-
-namespace frambolt {
-
-void AppModel::appendEditorLog(const QString& message)
-{
-    appendLog(QStringLiteral("Editor: ") + message);
-}
-
-void AppModel::setCapturePresentation(std::shared_ptr<CapturePresentation> presentation)
-{
-    m_recording->setPresentation(std::move(presentation));
-}
-
-void AppModel::startCaptureSelectionFlow(CaptureMode mode, std::function<void()> done)
-{
-    m_recording->startCaptureSelectionFlow(mode, std::move(done));
-}
-
-void AppModel::startRecording(std::optional<std::uint32_t> selectedDisplayID,
-                              std::optional<std::uint32_t> preselectedWindowID,
-                              std::optional<QRectF> selectedRegionOnScreen,
-                              std::function<void()> done)
-{
-    m_recording->startRecording(selectedDisplayID, preselectedWindowID, selectedRegionOnScreen,
-                                std::move(done));
-}
-
-void AppModel::stopRecording(std::function<void()> done)
-{
-    m_recording->stopRecording(std::move(done));
-}
-
-void AppModel::pauseRecording(std::function<void()> done)
-{
-    m_recording->pauseRecording(std::move(done));
-}
-
-void AppModel::resumeRecording(std::function<void()> done)
-{
-    m_recording->resumeRecording(std::move(done));
-}
-
-void AppModel::captureScreenshot(std::optional<std::uint32_t> selectedDisplayID,
-                                 std::optional<std::uint32_t> preselectedWindowID,
-                                 std::optional<QRectF> selectedRegionOnScreen,
-                                 std::function<void()> done)
-{
-    m_recording->captureScreenshot(selectedDisplayID, preselectedWindowID, selectedRegionOnScreen,
-                                   std::move(done));
 }
 
 } // namespace frambolt

@@ -4,11 +4,14 @@
 #include "app/app_model_state.h"
 #include "app/app_services.h"
 #include "app/model/account_gate.h"
+#include "app/model/account_session.h"
 #include "app/model/app_log.h"
 #include "app/model/app_preferences.h"
 #include "app/model/app_updates.h"
 #include "app/model/capture_flow.h"
+#include "app/model/capture_sources.h"
 #include "app/model/permissions_flow.h"
+#include "app/model/recording_cursor_image.h"
 #include "app/settings_store.h"
 #include "capture/recording_artifacts.h"
 #include "cloud/account_model.h"
@@ -61,17 +64,20 @@ struct AppModelOptions {
 };
 
 // The one central model of the application. It owns one part per concern, each in its own
-// files under app/model/ and owning its state:
-//   AppLog          the in-memory log
-//   AppPreferences  capture and AI preferences and their storage
-//   PermissionsFlow the privacy permissions and their refreshes
-//   AppUpdates      the running version and the releases on offer
-//   AccountGate     the account, its AI usage and the sign-in gate
-//   CaptureFlow     recording flags, Escape, capture sources, cursor image, finished captures
-// The model keeps the services, the stores, the alert, the timeline and the editor session,
-// and forwards each part's signals as its own. The functions below the parts' accessors are
-// thin forwards kept for existing callers; new code may use the parts directly. Each part's
-// header documents its functions.
+// files under app/model/ and owning its state, its commands and its change signals:
+//   AppLog                the in-memory log
+//   AppPreferences        capture and AI preferences and their storage
+//   PermissionsFlow       the privacy permissions and their refreshes
+//   AppUpdates            the running version and the releases on offer
+//   AccountSession        the account, its AI usage and the cloud configuration
+//   AccountGate           the sign-in gate and the action it interrupted
+//   CaptureFlow           recording flags, Escape, finished captures
+//   CaptureSources        the camera, microphone and system-audio inputs
+//   RecordingCursorImage  the custom image of the recording cursor
+//   RecordingOrchestrator the road of a capture from the request to files and an editor
+// Callers take the part they need (`model.accountGate().requestUsageAccess(…)`) and connect
+// to that part's signals. The model itself keeps only the services, the stores, the alert,
+// the timeline and the editor session.
 //
 // Thread contract: main thread only. Service callbacks re-enter the main thread and hold the
 // part they call through a QPointer.
@@ -87,16 +93,17 @@ public:
 
     // The legacy settings domain's name.
     static inline const QString legacySettingsDomainName = QStringLiteral("Frambolt");
-    // The secret-store item names of the five provider keys and tokens.
-    static const QStringList& secretKeyNames() { return AppPreferences::secretKeyNames(); }
 
     // --- the parts ------------------------------------------------------------------------
     AppLog& appLog() const { return *m_log; }
     AppPreferences& preferences() const { return *m_preferences; }
     PermissionsFlow& permissionsFlow() const { return *m_permissions; }
     AppUpdates& appUpdates() const { return *m_updates; }
-    AccountGate& accountGate() const { return *m_account; }
+    AccountSession& accountSession() const { return *m_session; }
+    AccountGate& accountGate() const { return *m_gate; }
     CaptureFlow& captureFlow() const { return *m_capture; }
+    CaptureSources& captureSources() const { return *m_sources; }
+    RecordingCursorImage& recordingCursorImage() const { return *m_cursorImage; }
     RecordingOrchestrator& recordingOrchestrator() const { return *m_recording; }
 
     // --- state the model keeps itself ---------------------------------------------------
@@ -124,211 +131,13 @@ public:
     AppModelDialogs& dialogs() const { return *m_dialogs; }
     bool isPreview() const { return m_previewMode; }
 
-    // --- log (AppLog) -------------------------------------------------------------------
-    const QStringList& logs() const;
-    // Inserts "[HH:mm:ss] message" (local time) at the front of the log.
-    void appendLog(const QString& message);
-    // An editor's message: "Editor: " + message.
-    void appendEditorLog(const QString& message);
-
-    // --- preferences (AppPreferences) ---------------------------------------------------
-    const CapturePreferences& capturePreferences() const;
-    const AIPreferences& aiPreferences() const;
-    template <typename T>
-    void setCapturePreference(T CapturePreferences::*field, T value)
-    {
-        m_preferences->setCapturePreference(field, std::move(value));
-    }
-    void setOpenAIAPIKey(const QString& key);
-    void setCaptionDictionary(const QString& dictionary);
-    void setCaptionGenerationModel(CaptionGenerationModel model);
-    void setCaptionWordsPerSegment(int words);
-    void setCleanvoiceNormalizeAudioLevels(bool on);
-    void setCleanvoiceApplyStudioSound(bool on);
-    void setCleanvoiceRemoveBackgroundNoise(bool on);
-    void setCleanvoiceKeepMusic(bool on);
-    void setCleanvoiceRemoveLongSilences(bool on);
-    void setCleanvoiceRemoveStutters(bool on);
-    void setCleanvoiceRemoveFillerSounds(bool on);
-    void persistPreferencesIfNeeded();
-    void loadPersistedPreferences();
-    void synchronizeCaptionGenerationPreferencesAcrossDomains();
-    std::optional<QString> legacySettingsString(const QString& key) const;
-    std::optional<qint64> persistedInteger(const QString& key) const;
-    std::optional<bool> persistedBool(const QString& key) const;
-    bool isRestoringPreferences() const;
-    QString resolvedCaptionGenerationInstructions() const;
-    std::optional<QString> resolvedGeminiAPIKey() const;
-    std::optional<QString> resolvedOpenAIAPIKey() const;
-    std::optional<QString> resolvedYouTubeAccessToken() const;
-    std::optional<QString> resolvedXAccessToken() const;
-    CleanvoiceEditOptions cleanvoiceOptions() const;
-
-    // --- permissions (PermissionsFlow) --------------------------------------------------
-    const PermissionSnapshot& permissions() const;
-    void setPermissions(const PermissionSnapshot& permissions);
-    bool hasRequiredStartupPermissions() const;
-    bool permissionRelaunchRecommended() const;
-    bool permissionsResetPendingRelaunch() const;
-    void resolveStartupPermissionsIfNeeded();
-    void requestPermissions();
-    void refreshPermissionSnapshotRecoveringKnownGrants();
-    void refreshPermissionSnapshot();
-    void requestPermission(PermissionSettingsDestination destination);
-    void resetPrivacyPermissions();
-    void relaunchForPermissions();
-
-    // --- updates (AppUpdates) -------------------------------------------------------------
-    const FramboltAppVersion& currentAppVersion() const;
-    const std::optional<FramboltAppRelease>& latestPublishedRelease() const;
-    void setLatestPublishedRelease(std::optional<FramboltAppRelease> release);
-    const std::vector<FramboltAppRelease>& recentAppReleases() const;
-    void applyObservedAppReleases(std::vector<FramboltAppRelease> releases);
-    const std::optional<QString>& skippedUpdateIdentifier() const;
-    // Starts the release observation unless the cloud configuration has a problem.
-    void refreshAppUpdateObservation();
-    std::optional<FramboltAppRelease> availableUpdateRelease() const;
-    std::optional<FramboltAppRelease> visibleOverlayUpdateRelease() const;
-    // Skips the offered release and logs "Skipped update banner for v<version> (<build>)".
-    void skipVisibleUpdateRelease();
-    bool confirmInstallUpdate(const FramboltAppRelease& release);
-
-    // --- account and sign-in gate (AccountGate) ----------------------------------------
-    const FramboltAuthStatus& authStatus() const;
-    const std::optional<FramboltAuthenticatedUser>& authenticatedUser() const;
-    const std::optional<FramboltUserProfile>& userProfile() const;
-    bool hasAuthenticatedSession() const;
-    bool hasStartedObservingAuthState() const;
-    void applyAuthState(const AuthStateUpdate& update);
-    void applyAuthenticatedResult(const FramboltAuthenticatedUser& user,
-                                  const std::optional<FramboltUserProfile>& profile);
-    void applySignOut();
-    void waitForInitialAuthStateResolution(std::function<void()> continuation);
-    void resolveInitialAuthStateIfNeeded();
-    bool hasResolvedInitialAuthState() const;
-    const std::optional<FramboltAIUsageSummary>& aiUsageSummary() const;
-    void setAIUsageSummary(std::optional<FramboltAIUsageSummary> summary);
-    void refreshAIUsageObservation();
-    bool isAITokenLimitReached() const;
-    bool hasAdminAccess() const;
-    std::optional<QUrl> resolvedFirebaseFunctionsBaseURL() const;
-    bool canUseFramboltAIBackend() const;
-    bool isGoogleSignInAvailable() const;
-    bool isAuthenticationGatePresented() const;
-    const std::optional<QString>& authenticationGateMessage() const;
-    void clearAuthenticationGateMessage();
-    void setAuthenticationGatePresented(bool presented);
-    bool isLogsWindowPresented() const;
-    void setLogsWindowPresented(bool presented);
-    bool requestUsageAccess(const std::optional<PendingUsageIntent>& intent);
-    const std::optional<PendingUsageIntent>& pendingUsageIntent() const;
-    void showPermissionSetupGuide();
-    void presentAuthenticationGate(const std::optional<PendingUsageIntent>& intent);
-    void dismissAuthenticationGate();
-    void showLogsWindow();
-    // The remembered action runs once, or the overlay shows the recording bar.
-    void handleSuccessfulAuthentication(CaptureOverlayPanelManager& overlay);
-    void showManageUsersWindow(const std::function<void()>& openWindow);
-
-    // --- account texts (account_texts.h) --------------------------------------------------
-    QString accountEmailDisplay() const;
-    QString accountPlanDisplay() const;
-    QString accountAIUsageDisplay() const;
-    QString accountAIResetPlanDisplay() const;
-    QString accountAINextResetDisplay() const;
-    QString accountAITokenResetDescription() const;
-    // The medium date form ("Dec 14, 2026" in English) shared by the account texts.
-    static QString aiResetDateText(const QDateTime& date);
-
-    // --- capture flow (CaptureFlow) -------------------------------------------------------
-    const RecordingState& recordingState() const;
-    void setRecordingFlag(bool RecordingState::*flag, bool value);
-    void setLatestCaptureURL(std::optional<QUrl> url);
-    bool hasActiveEscapeCancellationAction() const;
-    bool shouldCancelPendingCapturePreparation() const;
-    quint64 pendingPreflightCancellationGeneration() const;
-    void switchCaptureOutputDuringActiveFlow(CaptureOutputKind kind,
-                                             std::function<void()> finished = {});
-    void handleExternalScreenRecordingStopInitiated();
-    void handleExternalScreenRecordingStop();
-    void handleEscapeKeyPress();
-    void installEscapeKeyMonitor();
-    void updateEscapeCancellationHandling();
-    std::optional<MediaSourceOption>
-    presentSourcePicker(const QString& title, const QString& message,
-                        const std::vector<MediaSourceOption>& options,
-                        const std::optional<QString>& selectedID);
-    void selectCameraSource(const std::optional<MediaSourceOption>& option);
-    void selectMicrophoneSource(const std::optional<MediaSourceOption>& option);
-    void selectSystemAudioSource(const std::optional<MediaSourceOption>& option);
-    void toggleCameraSource();
-    void toggleMicrophoneSource();
-    void toggleSystemAudioSource();
-    void chooseRecordingCursorCustomImage();
-    OpenPanelRequest recordingCursorCustomImagePanelRequest() const;
-    void applyChosenRecordingCursorCustomImage(const QUrl& url);
-    void clearRecordingCursorCustomImage();
-    std::expected<QUrl, CustomCursorAssetImportError>
-    importCursorAssetIntoSharedLibrary(const QUrl& url) const;
-    std::optional<std::int64_t> cursorAssetFileSizeInBytes(const QUrl& url) const;
-    std::optional<QMimeType> cursorAssetContentType(const QUrl& url) const;
-    DesktopCapturePersistenceResult persistCaptureArtifactsToDesktop(
-        const QUrl& primaryURL, const std::vector<QUrl>& auxiliaryArtifactURLs,
-        const std::optional<QUrl>& mouseTraceSidecarURL,
-        const std::vector<RecordingOptimizationTarget>& optimizationTargets);
-    void scheduleBackgroundRecordingOptimizations(
-        const std::vector<RecordingOptimizationTarget>& targets);
-    std::function<void()>
-    saveCaptureToDesktopAction(QUrl primaryURL, std::vector<QUrl> auxiliaryArtifactURLs,
-                               std::optional<QUrl> mouseTraceSidecarURL,
-                               std::vector<RecordingOptimizationTarget> optimizationTargets);
-    void importMouseTraceSidecar(const QUrl& sidecar, const QUrl& video,
-                                 bool removeOriginalAfterImport);
-    void openCapturesFolder();
-
-    // --- recording orchestration (RecordingOrchestrator) --------------------------------
-    // Each `done` runs once the step has ended (also when it returned at once).
-    void setCapturePresentation(std::shared_ptr<CapturePresentation> presentation);
-    void startCaptureSelectionFlow(CaptureMode mode, std::function<void()> done = {});
-    void startRecording(std::optional<std::uint32_t> selectedDisplayID,
-                        std::optional<std::uint32_t> preselectedWindowID,
-                        std::optional<QRectF> selectedRegionOnScreen,
-                        std::function<void()> done = {});
-    void stopRecording(std::function<void()> done = {});
-    void pauseRecording(std::function<void()> done = {});
-    void resumeRecording(std::function<void()> done = {});
-    void captureScreenshot(std::optional<std::uint32_t> selectedDisplayID,
-                           std::optional<std::uint32_t> preselectedWindowID,
-                           std::optional<QRectF> selectedRegionOnScreen,
-                           std::function<void()> done = {});
-
 signals:
-    void permissionsChanged();
-    void authStateChanged();
-    void gateChanged();
     void alertChanged();
-    void capturePreferencesChanged();
-    void aiPreferencesChanged();
-    void recordingStateChanged();
-    void logsChanged();
     void timelineChanged();
     void activeEditorSessionChanged();
-    void usageChanged();
-    void updatesChanged();
-    // The main window should come forward (sign-in gate, logs, guide).
-    void mainWindowRequested();
-    // The floating recording bar should hide.
-    void recordingBarHideRequested();
-    // The application should quit (a relaunch for permissions follows when requested).
-    void quitRequested();
-    // Actions resumed after a sign-in that the application carries out.
-    void openExternalRequested(const QList<QUrl>& urls);
-    void openProjectPanelRequested();
-    void openLastProjectRequested();
 
 private:
     void createParts(const AppModelOptions& options);
-    void forwardPartSignals();
     void initializeNormalMode();
 
     bool m_previewMode = false;
@@ -338,13 +147,17 @@ private:
     std::shared_ptr<SecretStore> m_secrets;
     AppServices m_services;
 
-    // The parts, in the order they are made; each later one may use the earlier ones.
+    // The parts, in the order they are made; each later one may use the earlier ones. The
+    // session reaches the gate made after it only through its settle callback.
     std::unique_ptr<AppLog> m_log;
     std::unique_ptr<AppPreferences> m_preferences;
     std::unique_ptr<PermissionsFlow> m_permissions;
     std::unique_ptr<AppUpdates> m_updates;
-    std::unique_ptr<AccountGate> m_account;
+    std::unique_ptr<AccountSession> m_session;
+    std::unique_ptr<AccountGate> m_gate;
     std::unique_ptr<CaptureFlow> m_capture;
+    std::unique_ptr<CaptureSources> m_sources;
+    std::unique_ptr<RecordingCursorImage> m_cursorImage;
     std::unique_ptr<RecordingOrchestrator> m_recording;
 
     std::optional<FramboltAlert> m_activeAlert;

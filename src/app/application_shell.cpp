@@ -7,6 +7,7 @@
 #include "app/cloud_auth_state_source.h"
 #include "app/editor_window.h"
 #include "app/live_capture_services.h"
+#include "app/model/recording_orchestrator.h"
 #include "app/shell_capture_presentation.h"
 #include "app/notification_bus.h"
 #include "app/project_asset_opener.h"
@@ -112,7 +113,7 @@ ApplicationShell::ApplicationShell(AppModelOptions options, QObject* parent)
     useLiveCaptureServicesUnlessGiven(options.services, options.storage.settings);
     m_model = std::make_unique<AppModel>(std::move(options));
     // The same figure as the menu's version item.
-    m_model->appendLog(QStringLiteral("Frambolt ") + appVersionMenuTitle(*m_model));
+    m_model->appLog().appendLog(QStringLiteral("Frambolt ") + appVersionMenuTitle(*m_model));
     if (auto* cloud = dynamic_cast<CloudAuthStateSource*>(m_model->services().authService.get()))
         m_accounts = std::make_unique<AccountController>(*m_model, cloud->authService());
     RecordingBarCommands barCommands;
@@ -147,13 +148,14 @@ ApplicationShell::ApplicationShell(AppModelOptions options, QObject* parent)
         return window;
     });
     m_opener = std::make_unique<ProjectAssetOpener>(*m_model, *m_navigator);
-    m_model->setCapturePresentation(
+    m_model->recordingOrchestrator().setPresentation(
         std::make_shared<ShellCapturePresentation>(*m_navigator, *m_opener));
-    connect(m_model.get(), &AppModel::recordingStateChanged, m_navigator.get(), [this] {
-        const RecordingState& state = m_model->recordingState();
-        m_navigator->setCaptureRunning(state.isRecording || state.isCapturing ||
-                                       state.isPreparingRecordingStart);
-    });
+    connect(&m_model->captureFlow(), &CaptureFlow::recordingStateChanged, m_navigator.get(),
+            [this] {
+                const RecordingState& state = m_model->captureFlow().recordingState();
+                m_navigator->setCaptureRunning(state.isRecording || state.isCapturing ||
+                                               state.isPreparingRecordingStart);
+            });
     const bool trayAvailable = QSystemTrayIcon::isSystemTrayAvailable();
     std::function<QWidget*(QWidget*)> signInPage;
     if (m_accounts) {
@@ -166,14 +168,17 @@ ApplicationShell::ApplicationShell(AppModelOptions options, QObject* parent)
     m_mainWindow =
         std::make_unique<MainWindow>(*m_model, signInPage, trayAvailable ? nullptr : m_menu.get());
     m_mainWindow->controller()->setOverlayManager(m_overlay.get());
-    connect(m_model.get(), &AppModel::recordingBarHideRequested, this,
+    connect(&m_model->accountGate(), &AccountGate::recordingBarHideRequested, this,
             [this] { m_overlay->hide(); });
-    connect(m_model.get(), &AppModel::openExternalRequested, this, [this](const QList<QUrl>& urls) {
-        m_opener->openProjectAssetsFromExternal({urls.begin(), urls.end()});
-    });
-    connect(m_model.get(), &AppModel::openProjectPanelRequested, this,
+    connect(&m_model->accountSession(), &AccountSession::recordingBarHideRequested, this,
+            [this] { m_overlay->hide(); });
+    connect(&m_model->accountGate(), &AccountGate::openExternalRequested, this,
+            [this](const QList<QUrl>& urls) {
+                m_opener->openProjectAssetsFromExternal({urls.begin(), urls.end()});
+            });
+    connect(&m_model->accountGate(), &AccountGate::openProjectPanelRequested, this,
             [this] { m_opener->openProjectFromPanel(); });
-    connect(m_model.get(), &AppModel::openLastProjectRequested, this,
+    connect(&m_model->accountGate(), &AccountGate::openLastProjectRequested, this,
             [this] { m_opener->openLastProject(); });
     if (trayAvailable) {
         m_tray = new QSystemTrayIcon(trayIcon(), this);
@@ -182,10 +187,14 @@ ApplicationShell::ApplicationShell(AppModelOptions options, QObject* parent)
         m_tray->show();
     }
     connect(m_menu.get(), &QMenu::aboutToShow, this, &ApplicationShell::rebuildMenu);
-    for (auto signal :
-         {&AppModel::authStateChanged, &AppModel::recordingStateChanged, &AppModel::usageChanged})
-        connect(m_model.get(), signal, this, &ApplicationShell::rebuildMenu);
-    connect(m_model.get(), &AppModel::quitRequested, qApp, &QCoreApplication::quit);
+    connect(&m_model->accountSession(), &AccountSession::authStateChanged, this,
+            &ApplicationShell::rebuildMenu);
+    connect(&m_model->captureFlow(), &CaptureFlow::recordingStateChanged, this,
+            &ApplicationShell::rebuildMenu);
+    connect(&m_model->accountSession(), &AccountSession::usageChanged, this,
+            &ApplicationShell::rebuildMenu);
+    connect(&m_model->permissionsFlow(), &PermissionsFlow::quitRequested, qApp,
+            &QCoreApplication::quit);
     connect(m_mainWindow.get(), &MainWindow::fileDropped, this,
             [this](const QUrl& url) { openFiles({url.toLocalFile()}); });
     // "frambolt.showRecordingBar" from anywhere runs the menu's "Show Recording Bar".
@@ -233,27 +242,27 @@ MenuCommands ApplicationShell::menuCommands()
     c.showRecordingBar = [this] { m_overlay->show(*m_model); };
     c.startSelection = [this, model](CaptureMode mode) {
         // Refused behind the sign-in gate, the request runs again after a sign-in.
-        if (!model->requestUsageAccess(
+        if (!model->accountGate().requestUsageAccess(
                 PendingUsageIntent{PendingUsageIntent::SelectCaptureMode{mode}}))
             return;
         // The bar steps aside while the picker runs, as for its own mode buttons.
         QPointer<AppModel> guarded(model);
         m_overlay->performHidingOverlayForSelection([guarded, mode](std::function<void()> done) {
             if (guarded)
-                guarded->startCaptureSelectionFlow(mode, std::move(done));
+                guarded->recordingOrchestrator().startCaptureSelectionFlow(mode, std::move(done));
             else
                 done();
         });
     };
     c.stopRecording = [model] { model->services().recordingFlow->stopRecording(); };
     c.pauseOrResumeRecording = [model] {
-        if (model->recordingState().isRecordingPaused)
-            model->resumeRecording();
+        if (model->captureFlow().recordingState().isRecordingPaused)
+            model->recordingOrchestrator().resumeRecording();
         else
-            model->pauseRecording();
+            model->recordingOrchestrator().pauseRecording();
     };
-    c.showLogs = [model] { model->showLogsWindow(); };
-    c.showPermissionsSetup = [model] { model->showPermissionSetupGuide(); };
+    c.showLogs = [model] { model->accountGate().showLogsWindow(); };
+    c.showPermissionsSetup = [model] { model->accountGate().showPermissionSetupGuide(); };
     c.showPreviousProjects = [] {
         QDesktopServices::openUrl(
             QUrl::fromLocalFile(QStandardPaths::writableLocation(QStandardPaths::AppDataLocation)));
@@ -296,7 +305,7 @@ void ApplicationShell::openFiles(const QStringList& paths)
     // Files handed over at launch arrive before the account session is known; asking for
     // usage access then would show a signed-in user the sign-in gate.
     QPointer<ApplicationShell> self(this);
-    m_model->waitForInitialAuthStateResolution([self, urls] {
+    m_model->accountSession().waitForInitialAuthStateResolution([self, urls] {
         if (self)
             self->m_opener->openProjectAssetsFromExternal(urls);
     });

@@ -32,13 +32,13 @@ void ApplicationStartup::runStartupTask()
 {
     if (settings_reading::boolReading(m_model.settingsStore().value(kForceShowKey))) {
         // The guide opens at once: no probing, no waiting for the account.
-        m_model.showPermissionSetupGuide();
+        m_model.accountGate().showPermissionSetupGuide();
         finish(Outcome::permissionGuide);
         return;
     }
-    m_model.resolveStartupPermissionsIfNeeded();
+    m_model.permissionsFlow().resolveStartupPermissionsIfNeeded();
     QPointer<ApplicationStartup> self(this);
-    m_model.waitForInitialAuthStateResolution([self] {
+    m_model.accountSession().waitForInitialAuthStateResolution([self] {
         if (self)
             self->decide();
     });
@@ -46,14 +46,14 @@ void ApplicationStartup::runStartupTask()
 
 void ApplicationStartup::decide()
 {
-    if (!m_model.hasRequiredStartupPermissions()) {
-        m_model.showPermissionSetupGuide();
+    if (!m_model.permissionsFlow().hasRequiredStartupPermissions()) {
+        m_model.accountGate().showPermissionSetupGuide();
         finish(Outcome::permissionGuide);
-    } else if (m_model.hasAuthenticatedSession()) {
+    } else if (m_model.accountSession().hasAuthenticatedSession()) {
         m_overlay.show(m_model);
         finish(Outcome::recordingBar);
     } else {
-        m_model.presentAuthenticationGate(std::nullopt);
+        m_model.accountGate().presentAuthenticationGate(std::nullopt);
         finish(Outcome::signInGate);
     }
 }

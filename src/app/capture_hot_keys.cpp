@@ -39,7 +39,7 @@ void CaptureHotKeys::registerGlobalHotKeys()
     actions.display = select(CaptureMode::display);
     actions.capture = select(CaptureMode::window);
     actions.recording = [self, area = select(CaptureMode::region)] {
-        if (self && !self->m_model.recordingState().isRecording)
+        if (self && !self->m_model.captureFlow().recordingState().isRecording)
             area();
     };
     frambolt::registerGlobalHotKeys(*m_service, ShortcutSettings::load(m_model.settingsStore()),

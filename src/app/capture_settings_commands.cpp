@@ -24,39 +24,41 @@ CaptureSettingsCommands captureSettingsCommands(AppModel& model, const MenuComma
         return windows;
     };
     c.captureScreenshot = [m] {
-        if (m && m->requestUsageAccess(PendingUsageIntent{PendingUsageIntent::CaptureScreenshot{}}))
+        if (m && m->accountGate().requestUsageAccess(
+                     PendingUsageIntent{PendingUsageIntent::CaptureScreenshot{}}))
             m->services().recordingFlow->captureScreenshot();
     };
     c.startRecording = [m] {
         if (!m)
             return;
-        const CaptureMode mode = m->capturePreferences().captureMode;
-        if (m->requestUsageAccess(PendingUsageIntent{PendingUsageIntent::StartRecording{mode}}))
+        const CaptureMode mode = m->preferences().capturePreferences().captureMode;
+        if (m->accountGate().requestUsageAccess(
+                PendingUsageIntent{PendingUsageIntent::StartRecording{mode}}))
             m->services().recordingFlow->startRecording();
     };
     c.pauseOrResumeRecording = menu.pauseOrResumeRecording;
     c.stopRecording = menu.stopRecording;
     c.revealLatestCapture = [m] {
-        if (m && m->recordingState().latestCaptureURL)
-            revealInFileManager(*m->recordingState().latestCaptureURL);
+        if (m && m->captureFlow().recordingState().latestCaptureURL)
+            revealInFileManager(*m->captureFlow().recordingState().latestCaptureURL);
     };
     c.openCapturesFolder = [m] {
         const auto folder = FileSystem::framboltOutputDirectory();
         if (folder)
             QDesktopServices::openUrl(*folder);
         else if (m)
-            m->appendLog(QStringLiteral("Failed to open captures folder: ") +
-                         folder.error().description());
+            m->appLog().appendLog(QStringLiteral("Failed to open captures folder: ") +
+                                  folder.error().description());
     };
-    const auto toggle = [m](void (AppModel::*operation)()) {
+    const auto toggle = [m](void (CaptureSources::*operation)()) {
         return [m, operation] {
             if (m)
-                (m.data()->*operation)();
+                (m->captureSources().*operation)();
         };
     };
-    c.toggleCamera = toggle(&AppModel::toggleCameraSource);
-    c.toggleMicrophone = toggle(&AppModel::toggleMicrophoneSource);
-    c.toggleSystemAudio = toggle(&AppModel::toggleSystemAudioSource);
+    c.toggleCamera = toggle(&CaptureSources::toggleCameraSource);
+    c.toggleMicrophone = toggle(&CaptureSources::toggleMicrophoneSource);
+    c.toggleSystemAudio = toggle(&CaptureSources::toggleSystemAudioSource);
     return c;
 }
 

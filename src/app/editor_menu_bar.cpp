@@ -60,9 +60,9 @@ void fillCaptureMenu(QMenu* capture, const AppModel* model, const MenuCommands& 
         selectionKeySequence(shortcuts, CaptureMode::window));
     add(capture, QStringLiteral("Select Area"), select(CaptureMode::region),
         selectionKeySequence(shortcuts, CaptureMode::region));
-    if (!model || !model->recordingState().isRecording)
+    if (!model || !model->captureFlow().recordingState().isRecording)
         return;
-    const RecordingState& recording = model->recordingState();
+    const RecordingState& recording = model->captureFlow().recordingState();
     QAction* pause = add(capture,
                          recording.isRecordingPaused ? QStringLiteral("Resume Recording")
                                                      : QStringLiteral("Pause Recording"),
@@ -98,7 +98,8 @@ void buildEditorMenuBar(QMenuBar& bar, QWidget& window, const AppModel* model,
             if (watched)
                 fillCaptureMenu(capture, watched.data(), c);
         };
-        QObject::connect(model, &AppModel::recordingStateChanged, capture, refill);
+        QObject::connect(&model->captureFlow(), &CaptureFlow::recordingStateChanged, capture,
+                         refill);
         QObject::connect(&model->settingsStore(), &SettingsStore::valueChanged, capture,
                          [refill](const QString& key) {
                              if (ShortcutSettings::isShortcutKey(key))

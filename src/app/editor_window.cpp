@@ -51,7 +51,7 @@ FramboltEditorView::Options editorOptions(const AppModel* model)
     options.playback.mixBuilder = writePreviewAudioMix;
     if (model)
         options.captureSources = [model] {
-            const CapturePreferences& p = model->capturePreferences();
+            const CapturePreferences& p = model->preferences().capturePreferences();
             return EditorCaptureSourceChoice{p.includeMicrophone, p.selectedMicrophoneDeviceID,
                                              p.includeCamera, p.selectedCameraDeviceID};
         };
@@ -72,7 +72,7 @@ ExportController::ExportJobServices exportJobServices(const AppModel* model)
     const QPointer<AppModel> log(const_cast<AppModel*>(model));
     services.appendLog = [log](const QString& line) {
         if (log)
-            log->appendLog(line);
+            log->appLog().appendLog(line);
         else
             qCInfo(lcApp).noquote() << line;
     };
@@ -95,7 +95,7 @@ LaneRecordingController::TimelineQuickRecordingHooks quickRecordingHooks(const A
     const QPointer<AppModel> app(const_cast<AppModel*>(model));
     hooks.appendLog = [app](const QString& line) {
         if (app)
-            app->appendLog(line);
+            app->appLog().appendLog(line);
         else
             qCInfo(lcApp).noquote() << line;
     };
@@ -104,17 +104,18 @@ LaneRecordingController::TimelineQuickRecordingHooks quickRecordingHooks(const A
         const PermissionState state =
             camera ? linux_permissions::probeCamera() : linux_permissions::probeMicrophone();
         if (app)
-            app->appendLog((camera ? QStringLiteral("Camera permission updated: ")
-                                   : QStringLiteral("Microphone permission updated: ")) +
-                           caseName(state));
+            app->appLog().appendLog((camera ? QStringLiteral("Camera permission updated: ")
+                                            : QStringLiteral("Microphone permission updated: ")) +
+                                    caseName(state));
         return state;
     };
     hooks.showPermissionSetupGuide = [app] {
         if (app)
-            app->showPermissionSetupGuide();
+            app->accountGate().showPermissionSetupGuide();
     };
     hooks.videoFormatIsMP4 = [app] {
-        return !app || app->capturePreferences().videoFormat == VideoExportFormat::mp4;
+        return !app ||
+               app->preferences().capturePreferences().videoFormat == VideoExportFormat::mp4;
     };
     return hooks;
 }
@@ -134,7 +135,7 @@ EditorWindow::EditorWindow(const EditorSession& session, const AppModel* model,
     m_editor->setEditorWindowNumber(m_windowNumber);
     if (model) {
         // The quick-recording sources follow the model's device choices.
-        connect(model, &AppModel::capturePreferencesChanged, m_editor,
+        connect(&model->preferences(), &AppPreferences::capturePreferencesChanged, m_editor,
                 [this] { m_editor->changeStoredSettings([](EditorSettings&) {}); });
     }
     m_editor->observerHooks().updateEditorWindowProjectFileURL = [this](std::optional<int>,
@@ -297,7 +298,7 @@ void EditorWindow::showEvent(QShowEvent* event)
     m_hasAppeared = true;
     FramboltEditorView::StartupOptions startup;
     if (m_model)
-        startup.modelRatioPreset = m_model->capturePreferences().ratioPreset;
+        startup.modelRatioPreset = m_model->preferences().capturePreferences().ratioPreset;
     // The key and click monitors (Escape, Space, Delete; sidebar focus) come with start-up.
     startup.hooks[9] = [this] { m_monitors->installKeyMonitor(); };
     startup.hooks[10] = [this] { m_monitors->installSidebarFocusClickMonitor(); };

@@ -106,12 +106,13 @@ MainWindow::MainWindow(AppModel& model, std::function<QWidget*(QWidget*)> signIn
 
     connect(m_controller, &MainWindowController::pageChanged, this, &MainWindow::renderPage);
     connect(m_controller, &MainWindowController::hideRequested, this, &QWidget::hide);
-    connect(&model, &AppModel::logsChanged, this, &MainWindow::renderLogs);
+    connect(&model.appLog(), &AppLog::changed, this, &MainWindow::renderLogs);
     connect(&model, &AppModel::timelineChanged, this, &MainWindow::renderLogs);
-    connect(&model, &AppModel::permissionsChanged, this, &MainWindow::renderPermissions);
+    connect(&model.permissionsFlow(), &PermissionsFlow::permissionsChanged, this,
+            &MainWindow::renderPermissions);
     connect(&model, &AppModel::alertChanged, this,
             [this] { QTimer::singleShot(0, this, &MainWindow::presentAlert); });
-    connect(&model, &AppModel::mainWindowRequested, this, [this] {
+    connect(&model.accountGate(), &AccountGate::mainWindowRequested, this, [this] {
         show();
         raise();
         activateWindow();
@@ -144,8 +145,10 @@ QWidget* MainWindow::buildWelcomePage()
         buttons->addWidget(button);
     layout->addLayout(buttons);
     layout->addStretch();
-    connect(refresh, &QPushButton::clicked, this, [this] { m_model->requestPermissions(); });
-    connect(reset, &QPushButton::clicked, this, [this] { m_model->resetPrivacyPermissions(); });
+    connect(refresh, &QPushButton::clicked, this,
+            [this] { m_model->permissionsFlow().requestPermissions(); });
+    connect(reset, &QPushButton::clicked, this,
+            [this] { m_model->permissionsFlow().resetPrivacyPermissions(); });
     connect(later, &QPushButton::clicked, this, [this] { m_controller->welcomeClosed(false); });
     connect(done, &QPushButton::clicked, this, [this] { m_controller->welcomeClosed(true); });
     return page;
@@ -228,7 +231,7 @@ void MainWindow::renderLogs()
 {
     // The log has no length limit: a list view keeps thousands of lines cheap to show.
     m_logList->clear();
-    m_logList->addItems(m_model->logs());
+    m_logList->addItems(m_model->appLog().logs());
     m_timelineList->clear();
     for (const TimelineTrack& track : m_model->timeline().tracks) {
         auto* header = new QListWidgetItem(logs_panel_text::trackHeader(track));
@@ -245,7 +248,7 @@ void MainWindow::renderLogs()
 
 void MainWindow::renderPermissions()
 {
-    const PermissionSnapshot& p = m_model->permissions();
+    const PermissionSnapshot& p = m_model->permissionsFlow().permissions();
     const auto row = [](const QString& name, PermissionState state) {
         const QString mark =
             state == PermissionState::authorized ? QStringLiteral("✓") : QStringLiteral("✗");
@@ -297,7 +300,7 @@ void MainWindow::presentAlert()
     if (m_model->activeAlert() && m_model->activeAlert()->id == alert.id)
         m_model->setActiveAlert(std::nullopt);
     if (relaunch && box.clickedButton() == relaunch)
-        m_model->relaunchForPermissions();
+        m_model->permissionsFlow().relaunchForPermissions();
 }
 
 void MainWindow::contentAppeared()

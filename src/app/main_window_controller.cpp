@@ -35,7 +35,8 @@ private:
 MainWindowController::MainWindowController(AppModel& model, QObject* parent)
     : QObject(parent), m_model(model), m_signalOverlay(std::make_unique<SignalOverlay>(*this))
 {
-    connect(&model, &AppModel::gateChanged, this, &MainWindowController::pageChanged);
+    connect(&model.accountGate(), &AccountGate::gateChanged, this,
+            &MainWindowController::pageChanged);
     connect(&model.settingsStore(), &SettingsStore::valueChanged, this, [this](const QString& key) {
         if (key == kForceShowKey)
             forceShowChanged();
@@ -76,9 +77,9 @@ MainWindowController::Page MainWindowController::page() const
 {
     if (m_showPermissionWelcome || forceShow())
         return Page::welcome;
-    if (m_model.isAuthenticationGatePresented())
+    if (m_model.accountGate().isAuthenticationGatePresented())
         return Page::signIn;
-    if (m_model.isLogsWindowPresented())
+    if (m_model.accountGate().isLogsWindowPresented())
         return Page::logs;
     return Page::empty;
 }
@@ -91,7 +92,7 @@ void MainWindowController::forceShowChanged()
     }
     setDismissed(false);
     overlay().hide();
-    m_model.dismissAuthenticationGate();
+    m_model.accountGate().dismissAuthenticationGate();
     m_showPermissionWelcome = true;
     setForceShow(false);
     emit pageChanged();
@@ -106,35 +107,35 @@ void MainWindowController::contentAppeared()
         emit pageChanged();
         return;
     }
-    if (m_model.isLogsWindowPresented()) {
+    if (m_model.accountGate().isLogsWindowPresented()) {
         setShowWelcome(false);
-        m_model.setAuthenticationGatePresented(false);
+        m_model.accountGate().setAuthenticationGatePresented(false);
         return;
     }
-    m_model.resolveStartupPermissionsIfNeeded();
-    if (!m_model.hasRequiredStartupPermissions()) {
+    m_model.permissionsFlow().resolveStartupPermissionsIfNeeded();
+    if (!m_model.permissionsFlow().hasRequiredStartupPermissions()) {
         overlay().hide();
         setShowWelcome(true);
-        m_model.dismissAuthenticationGate();
+        m_model.accountGate().dismissAuthenticationGate();
         return;
     }
     setShowWelcome(false);
     QPointer<MainWindowController> self(this);
-    m_model.waitForInitialAuthStateResolution([self] {
+    m_model.accountSession().waitForInitialAuthStateResolution([self] {
         if (!self)
             return;
         AppModel& model = self->m_model;
-        if (model.hasAuthenticatedSession()) {
-            if (model.isLogsWindowPresented()) {
-                model.setAuthenticationGatePresented(false);
+        if (model.accountSession().hasAuthenticatedSession()) {
+            if (model.accountGate().isLogsWindowPresented()) {
+                model.accountGate().setAuthenticationGatePresented(false);
             } else {
-                model.dismissAuthenticationGate();
+                model.accountGate().dismissAuthenticationGate();
                 emit self->hideRequested();
                 self->overlay().show(model);
             }
         } else {
             self->overlay().hide();
-            model.presentAuthenticationGate(std::nullopt);
+            model.accountGate().presentAuthenticationGate(std::nullopt);
         }
     });
 }
@@ -147,15 +148,15 @@ void MainWindowController::welcomeClosed(bool completed)
     if (!completed)
         return;
     emit hideRequested();
-    if (m_model.hasAuthenticatedSession())
+    if (m_model.accountSession().hasAuthenticatedSession())
         overlay().show(m_model);
     else
-        m_model.presentAuthenticationGate(std::nullopt);
+        m_model.accountGate().presentAuthenticationGate(std::nullopt);
 }
 
 void MainWindowController::signInClosed()
 {
-    m_model.dismissAuthenticationGate();
+    m_model.accountGate().dismissAuthenticationGate();
     emit hideRequested();
 }
 
@@ -164,8 +165,11 @@ void MainWindowController::signInSucceeded()
     emit hideRequested();
     QPointer<MainWindowController> self(this);
     QTimer::singleShot(0, this, [self] {
-        if (self)
-            self->m_model.handleSuccessfulAuthentication(self->overlay());
+        if (!self)
+            return;
+        AppModel& model = self->m_model;
+        CaptureOverlayPanelManager& overlay = self->overlay();
+        model.accountGate().handleSuccessfulAuthentication([&] { overlay.show(model); });
     });
 }
 

@@ -85,7 +85,8 @@ ProjectAssetOpener::ProjectAssetOpener(AppModel& model, WindowNavigator& navigat
 
 void ProjectAssetOpener::openProjectFromPanel()
 {
-    if (!m_model.requestUsageAccess(PendingUsageIntent{PendingUsageIntent::OpenProjectPanel{}}))
+    if (!m_model.accountGate().requestUsageAccess(
+            PendingUsageIntent{PendingUsageIntent::OpenProjectPanel{}}))
         return;
     OpenPanelRequest request;
     request.title = QStringLiteral("Open Project");
@@ -103,21 +104,24 @@ void ProjectAssetOpener::openProjectFromPanel()
 
 void ProjectAssetOpener::openLastProject()
 {
-    if (!m_model.requestUsageAccess(PendingUsageIntent{PendingUsageIntent::OpenLastProject{}}))
+    if (!m_model.accountGate().requestUsageAccess(
+            PendingUsageIntent{PendingUsageIntent::OpenLastProject{}}))
         return;
-    const auto& latest = m_model.recordingState().latestCaptureURL;
+    const auto& latest = m_model.captureFlow().recordingState().latestCaptureURL;
     if (!latest) {
-        m_model.appendLog(QStringLiteral("No recent project asset. Opening captures folder."));
-        m_model.openCapturesFolder();
+        m_model.appLog().appendLog(
+            QStringLiteral("No recent project asset. Opening captures folder."));
+        m_model.captureFlow().openCapturesFolder();
         return;
     }
     m_model.dialogs().openWithDefaultApplication(*latest);
-    m_model.appendLog(QStringLiteral("Opened last project asset: ") + fileName(*latest));
+    m_model.appLog().appendLog(QStringLiteral("Opened last project asset: ") + fileName(*latest));
 }
 
 void ProjectAssetOpener::openProjectAssetsFromExternal(const std::vector<QUrl>& urls)
 {
-    if (!m_model.requestUsageAccess(PendingUsageIntent{PendingUsageIntent::OpenExternal{urls}}))
+    if (!m_model.accountGate().requestUsageAccess(
+            PendingUsageIntent{PendingUsageIntent::OpenExternal{urls}}))
         return;
     for (const QUrl& given : urls) {
         if (!given.isLocalFile())
@@ -125,13 +129,13 @@ void ProjectAssetOpener::openProjectAssetsFromExternal(const std::vector<QUrl>& 
         const QUrl url = FileSystem::standardizedFileURL(given);
         const QString path = url.toLocalFile();
         if (!QFileInfo::exists(path)) {
-            m_model.appendLog(QStringLiteral("Skipped missing file: ") + path);
+            m_model.appLog().appendLog(QStringLiteral("Skipped missing file: ") + path);
             continue;
         }
         // Only projects, images and videos become editors: any other file (a sound, a
         // trace, a text) would open as a picture that cannot be shown.
         if (!isOpenableAsset(url)) {
-            m_model.appendLog(QStringLiteral("Skipped unsupported file: ") + path);
+            m_model.appLog().appendLog(QStringLiteral("Skipped unsupported file: ") + path);
             m_model.setActiveAlert(FramboltAlert::make(
                 QStringLiteral("Cannot Open File"),
                 QStringLiteral("%1 is not a Frambolt project, image or video. Sounds and mouse "
@@ -158,7 +162,8 @@ std::optional<QUrl> ProjectAssetOpener::resolvedDroppedExternalAssetURL(const QU
         return FileSystem::resolveFramboltMediaURL(source);
 
     const auto fail = [this](const QString& description) -> std::optional<QUrl> {
-        m_model.appendLog(QStringLiteral("Failed to import dropped media: ") + description);
+        m_model.appLog().appendLog(QStringLiteral("Failed to import dropped media: ") +
+                                   description);
         m_model.setActiveAlert(FramboltAlert::make(QStringLiteral("Import Failed"), description));
         return std::nullopt;
     };
@@ -180,10 +185,11 @@ std::optional<QUrl> ProjectAssetOpener::resolvedDroppedExternalAssetURL(const QU
         return fail(error.description());
     }
     if (const auto sidecar = MouseTraceZoomService::exactSidecarURL(source))
-        m_model.importMouseTraceSidecar(*sidecar, destination, move);
-    m_model.appendLog((move ? QStringLiteral("Imported captured media into shared library: ")
-                            : QStringLiteral("Imported dropped media into shared library: ")) +
-                      fileName(destination));
+        m_model.captureFlow().importMouseTraceSidecar(*sidecar, destination, move);
+    m_model.appLog().appendLog(
+        (move ? QStringLiteral("Imported captured media into shared library: ")
+              : QStringLiteral("Imported dropped media into shared library: ")) +
+        fileName(destination));
     return destination;
 }
 
@@ -200,13 +206,14 @@ void ProjectAssetOpener::openProjectDocument(const QUrl& asset)
 {
     if (QWidget* window = m_navigator.editorWindow(asset)) {
         WindowNavigator::focus(window);
-        m_model.appendLog(QStringLiteral("Focused existing .zel project window: ") +
-                          fileName(asset));
+        m_model.appLog().appendLog(QStringLiteral("Focused existing .zel project window: ") +
+                                   fileName(asset));
         return;
     }
     const auto project = readProjectFile(asset);
     if (!project) {
-        m_model.appendLog(QStringLiteral("Failed to open .zel project: ") + project.error());
+        m_model.appLog().appendLog(QStringLiteral("Failed to open .zel project: ") +
+                                   project.error());
         m_model.setActiveAlert(
             FramboltAlert::make(QStringLiteral("Open Project Failed"), project.error()));
         return;
@@ -236,18 +243,19 @@ void ProjectAssetOpener::openProjectDocument(const QUrl& asset)
     session.restoredProjectPublish = project->projectPublish;
 
     m_model.setTimeline(loaded.timeline);
-    m_model.setLatestCaptureURL(fileExists(source) ? std::optional<QUrl>(source) : std::nullopt);
+    m_model.captureFlow().setLatestCaptureURL(fileExists(source) ? std::optional<QUrl>(source)
+                                                                 : std::nullopt);
     m_model.setActiveEditorSession(session);
     m_navigator.openEditorWindow(session);
 
     if (!storedSourceExists)
-        m_model.appendLog(
+        m_model.appLog().appendLog(
             QStringLiteral("Project source missing; opened with fallback source/timeline."));
     if (!loaded.missingSourcePaths.isEmpty())
-        m_model.appendLog(
+        m_model.appLog().appendLog(
             QStringLiteral("Kept %1 missing source reference(s) offline in project timeline.")
                 .arg(loaded.missingSourcePaths.size()));
-    m_model.appendLog(QStringLiteral("Opened .zel project: ") + fileName(asset));
+    m_model.appLog().appendLog(QStringLiteral("Opened .zel project: ") + fileName(asset));
 }
 
 void ProjectAssetOpener::openMediaAsset(const QUrl& asset)
@@ -257,8 +265,8 @@ void ProjectAssetOpener::openMediaAsset(const QUrl& asset)
     timeline.append(defaultTimelineClip(fileName(asset), asset, session.timelineDuration),
                     trackKindFor(session.mediaType));
     m_model.setTimeline(std::move(timeline));
-    m_model.setLatestCaptureURL(asset);
-    m_model.appendLog(QStringLiteral("Opened project asset: ") + asset.toLocalFile());
+    m_model.captureFlow().setLatestCaptureURL(asset);
+    m_model.appLog().appendLog(QStringLiteral("Opened project asset: ") + asset.toLocalFile());
     // Without a project file: the editor names one when it first saves.
     openEditor(session);
 }
@@ -272,8 +280,8 @@ bool ProjectAssetOpener::openDroppedMediaAsNewProjectIfPossible(const QUrl& url)
     const auto projectFile = uniqueZelProjectURL(asset);
     if (!projectFile) {
         const QString description = projectFile.error().description();
-        m_model.appendLog(QStringLiteral("Failed to create project path for dropped video: ") +
-                          description);
+        m_model.appLog().appendLog(
+            QStringLiteral("Failed to create project path for dropped video: ") + description);
         m_model.setActiveAlert(
             FramboltAlert::make(QStringLiteral("Create Project Failed"), description));
         return false;
@@ -284,7 +292,7 @@ bool ProjectAssetOpener::openDroppedMediaAsNewProjectIfPossible(const QUrl& url)
     timeline.append(defaultTimelineClip(fileName(asset), asset, built.timelineDuration),
                     trackKindFor(built.mediaType));
     m_model.setTimeline(timeline);
-    m_model.setLatestCaptureURL(asset);
+    m_model.captureFlow().setLatestCaptureURL(asset);
 
     EditorSession session = built;
     session.id = QUuid::createUuid();
@@ -292,9 +300,9 @@ bool ProjectAssetOpener::openDroppedMediaAsNewProjectIfPossible(const QUrl& url)
     session.projectFileURL = *projectFile;
     m_model.setActiveEditorSession(session);
     m_navigator.openEditorWindow(session);
-    m_model.appendLog(QStringLiteral("Created new project for dropped media: ") +
-                      fileName(*projectFile));
-    m_model.appendLog(QStringLiteral("Opened editor: ") + session.title);
+    m_model.appLog().appendLog(QStringLiteral("Created new project for dropped media: ") +
+                               fileName(*projectFile));
+    m_model.appLog().appendLog(QStringLiteral("Opened editor: ") + session.title);
     return true;
 }
 
@@ -302,13 +310,14 @@ void ProjectAssetOpener::openEditor(const EditorSession& session)
 {
     m_model.setActiveEditorSession(session);
     m_navigator.openEditorWindow(session);
-    m_model.appendLog(QStringLiteral("Opened editor: ") + session.title);
+    m_model.appLog().appendLog(QStringLiteral("Opened editor: ") + session.title);
 }
 
 void ProjectAssetOpener::prepareSharedMediaLibraryForProjectLoading()
 {
     const auto report = [this](const QString& description) {
-        m_model.appendLog(QStringLiteral("Failed to prepare shared media library: ") + description);
+        m_model.appLog().appendLog(QStringLiteral("Failed to prepare shared media library: ") +
+                                   description);
     };
     if (const auto root = FileSystem::framboltMediaDirectory(); !root) {
         report(root.error().description());
@@ -320,7 +329,7 @@ void ProjectAssetOpener::prepareSharedMediaLibraryForProjectLoading()
         return;
     }
     if (!backfill->moved.empty())
-        m_model.appendLog(
+        m_model.appLog().appendLog(
             QStringLiteral("Organized %1 shared media file(s) into Images/Videos/Sounds.")
                 .arg(backfill->moved.size()));
     for (const FileSystemError& failure : backfill->failures)

@@ -138,8 +138,9 @@ SignInDialog::SignInDialog(AppModel& model, AccountController& accounts,
         m_form.toggleForgotPassword();
         render();
     });
-    connect(&m_model, &AppModel::authStateChanged, this, &SignInDialog::render);
-    connect(&m_model, &AppModel::gateChanged, this, &SignInDialog::render);
+    connect(&m_model.accountSession(), &AccountSession::authStateChanged, this,
+            &SignInDialog::render);
+    connect(&m_model.accountGate(), &AccountGate::gateChanged, this, &SignInDialog::render);
     render();
 }
 
@@ -157,11 +158,12 @@ void SignInDialog::render()
     m_password->setVisible(!m_form.isForgotPassword);
 
     std::optional<QString> configurationProblem;
-    if (m_model.authStatus().kind == FramboltAuthStatus::Kind::configurationError)
-        configurationProblem = m_model.authStatus().message;
+    if (m_model.accountSession().authStatus().kind == FramboltAuthStatus::Kind::configurationError)
+        configurationProblem = m_model.accountSession().authStatus().message;
     else
         configurationProblem = m_accounts.authService().configurationError();
-    const auto message = m_form.message(configurationProblem, m_model.authenticationGateMessage());
+    const auto message =
+        m_form.message(configurationProblem, m_model.accountGate().authenticationGateMessage());
     m_message->setVisible(message.has_value());
     if (message) {
         m_message->setText(message->text);

@@ -1,6 +1,7 @@
 #include "app/tray_menu.h"
 
 #include "app/app_model.h"
+#include "app/model/account_texts.h"
 #include "app/global_hot_key_registration.h"
 #include "app/recent_files_menu.h"
 
@@ -34,7 +35,7 @@ QAction* text(QMenu& menu, const QString& title)
 
 QString appVersionMenuTitle(const AppModel& model)
 {
-    const FramboltAppVersion& version = model.currentAppVersion();
+    const FramboltAppVersion& version = model.appUpdates().currentAppVersion();
     return QStringLiteral("Version %1 (%2)").arg(version.shortVersion).arg(version.buildNumber);
 }
 
@@ -47,7 +48,7 @@ void buildTrayMenu(QMenu& menu, const AppModel& model, const MenuCommands& c)
     }
     menu.clear();
     const ShortcutSettings shortcuts = ShortcutSettings::load(model.settingsStore());
-    const RecordingState& recording = model.recordingState();
+    const RecordingState& recording = model.captureFlow().recordingState();
     command(menu, QStringLiteral("New recording..."), c.showRecordingBar,
             QKeySequence(Qt::CTRL | Qt::META | Qt::Key_Return));
     command(menu, QStringLiteral("Show Recording Bar"), c.showRecordingBar);
@@ -90,14 +91,21 @@ void buildTrayMenu(QMenu& menu, const AppModel& model, const MenuCommands& c)
             QKeySequence(Qt::CTRL | Qt::ALT | Qt::Key_Z));
     // Recent work (what a dock menu offers on other desktops), read from disk at each build.
     appendRecentFilesMenus(menu, c.openRecentFile);
-    if (model.hasAuthenticatedSession()) {
+    if (model.accountSession().hasAuthenticatedSession()) {
         menu.addSeparator();
-        text(menu, QStringLiteral("Email: ") + model.accountEmailDisplay());
-        text(menu, QStringLiteral("Plan: ") + model.accountPlanDisplay());
-        command(menu, QStringLiteral("AI: ") + model.accountAIUsageDisplay(), c.showAIUsage);
-        text(menu, QStringLiteral("Reset: ") + model.accountAIResetPlanDisplay());
-        text(menu, QStringLiteral("Next reset: ") + model.accountAINextResetDisplay());
-        if (model.hasAdminAccess())
+        text(menu, QStringLiteral("Email: ") +
+                       accountEmailDisplay(model.accountSession().authenticatedUser()));
+        text(menu,
+             QStringLiteral("Plan: ") + accountPlanDisplay(model.accountSession().userProfile()));
+        command(menu,
+                QStringLiteral("AI: ") +
+                    accountAIUsageDisplay(model.accountSession().effectiveUsageSummary()),
+                c.showAIUsage);
+        text(menu, QStringLiteral("Reset: ") +
+                       accountAIResetPlanDisplay(model.accountSession().userProfile()));
+        text(menu, QStringLiteral("Next reset: ") +
+                       accountAINextResetDisplay(model.accountSession().userProfile()));
+        if (model.accountSession().hasAdminAccess())
             command(menu, QStringLiteral("Manage Users"), c.manageUsers);
         command(menu, QStringLiteral("Log out"), c.logOut);
     }

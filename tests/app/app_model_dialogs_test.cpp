@@ -74,7 +74,8 @@ TEST_F(ModelDialogsTest, SourcePickerStartsOnTheSelectedDevice)
 {
     int shownRow = -1;
     answerNextModal([&](QWidget* d) { shownRow = checkedRow(d); }, "Cancel");
-    EXPECT_FALSE(model->presentSourcePicker("Select Camera", "Pick one.", cameras, "cam-c"));
+    EXPECT_FALSE(model->captureSources().presentSourcePicker("Select Camera", "Pick one.", cameras,
+                                                             "cam-c"));
     EXPECT_EQ(shownRow, 2);
 
     answerNextModal(
@@ -83,12 +84,14 @@ TEST_F(ModelDialogsTest, SourcePickerStartsOnTheSelectedDevice)
             sourceList(d)->rows()[1]->click();
         },
         "Enable");
-    EXPECT_EQ(model->presentSourcePicker("Select Camera", "Pick one.", cameras, "unknown"),
+    EXPECT_EQ(model->captureSources().presentSourcePicker("Select Camera", "Pick one.", cameras,
+                                                          "unknown"),
               cameras[1]);
     EXPECT_EQ(shownRow, 0) << "an unknown id starts on the first row";
 
     // Nothing to choose from: no dialog at all.
-    EXPECT_FALSE(model->presentSourcePicker("Select Camera", "Pick one.", {}, std::nullopt));
+    EXPECT_FALSE(model->captureSources().presentSourcePicker("Select Camera", "Pick one.", {},
+                                                             std::nullopt));
 }
 
 TEST_F(ModelDialogsTest, ALongSourceListScrolls)
@@ -105,14 +108,16 @@ TEST_F(ModelDialogsTest, ALongSourceListScrolls)
             shownRow = checkedRow(d);
         },
         "Enable");
-    EXPECT_EQ(model->presentSourcePicker("Select Microphone", "", many, "5"), many[5]);
+    EXPECT_EQ(model->captureSources().presentSourcePicker("Select Microphone", "", many, "5"),
+              many[5]);
     EXPECT_TRUE(scrolls) << "7 rows are 252 pixels tall, more than the 220 shown";
     EXPECT_EQ(shownRow, 5);
 
     // Three rows (104 pixels) are shown as they are.
     answerNextModal([&](QWidget* d) { scrolls = d->findChild<QScrollArea*>() != nullptr; },
                     "Cancel");
-    EXPECT_FALSE(model->presentSourcePicker("Select Camera", "", cameras, std::nullopt));
+    EXPECT_FALSE(
+        model->captureSources().presentSourcePicker("Select Camera", "", cameras, std::nullopt));
     EXPECT_FALSE(scrolls);
 }
 
@@ -162,13 +167,13 @@ TEST_F(ModelDialogsTest, InstallConfirmation)
             informative = box->informativeText();
         },
         "Install Update");
-    EXPECT_TRUE(model->confirmInstallUpdate(release));
+    EXPECT_TRUE(model->appUpdates().confirmInstallUpdate(release));
     EXPECT_EQ(text, "Install Frambolt v1.4.0 (27)?");
     EXPECT_EQ(informative, "Frambolt will quit, replace its installed files, and relaunch. Make "
                            "sure any work in open editors is saved first.");
 
     answerNextModal([](QWidget*) {}, "Cancel");
-    EXPECT_FALSE(model->confirmInstallUpdate(release));
+    EXPECT_FALSE(model->appUpdates().confirmInstallUpdate(release));
 }
 
 // Receives the URLs the application asks the desktop to open.
@@ -184,7 +189,7 @@ TEST_F(ModelDialogsTest, CapturesFolderOpensTheMediaLibrary)
 {
     OpenedUrls opened;
     QDesktopServices::setUrlHandler("file", &opened, "open");
-    model->openCapturesFolder();
+    model->captureFlow().openCapturesFolder();
     QDesktopServices::unsetUrlHandler("file");
     ASSERT_EQ(opened.urls.size(), 1);
     EXPECT_EQ(opened.urls.front(), *FileSystem::framboltMediaDirectory());

@@ -54,7 +54,7 @@ protected:
         startup = std::make_unique<ApplicationStartup>(*model, overlay);
         QObject::connect(startup.get(), &ApplicationStartup::decided, [this] { ++decisions; });
         mainWindowRequests = 0;
-        QObject::connect(model.get(), &AppModel::mainWindowRequested,
+        QObject::connect(&model->accountGate(), &AccountGate::mainWindowRequested,
                          [this] { ++mainWindowRequests; });
         startup->performStartupIfNeeded();
         QCoreApplication::processEvents(); // the task starts on the next turn
@@ -73,8 +73,8 @@ TEST_F(ApplicationStartupTest, ForcedGuideOpensAtOnceWithoutWaitingForTheAccount
 {
     open(PermissionSnapshot::allAuthorized(), true);
     EXPECT_EQ(startup->outcome(), Outcome::permissionGuide);
-    EXPECT_EQ(model->authStatus().kind, FramboltAuthStatus::Kind::loading);
-    EXPECT_TRUE(model->logs().first().endsWith("Showing permissions setup guide"));
+    EXPECT_EQ(model->accountSession().authStatus().kind, FramboltAuthStatus::Kind::loading);
+    EXPECT_TRUE(model->appLog().logs().first().endsWith("Showing permissions setup guide"));
     EXPECT_TRUE(model->settingsStore().value(kForceShowKey).toBool());
     // The account settling later changes nothing.
     report({FramboltAuthStatus::signedIn(), kUser, FramboltUserProfile{}});
@@ -120,8 +120,9 @@ TEST_F(ApplicationStartupTest, DecisionTable)
         EXPECT_EQ(startup->outcome(), c.outcome);
         EXPECT_EQ(decisions, 1);
         EXPECT_EQ(overlay.shows, c.outcome == Outcome::recordingBar ? 1 : 0);
-        EXPECT_EQ(model->isAuthenticationGatePresented(), c.outcome == Outcome::signInGate);
-        EXPECT_FALSE(model->pendingUsageIntent());
+        EXPECT_EQ(model->accountGate().isAuthenticationGatePresented(),
+                  c.outcome == Outcome::signInGate);
+        EXPECT_FALSE(model->accountGate().pendingUsageIntent());
         EXPECT_EQ(model->settingsStore().value(kForceShowKey).toBool(),
                   c.outcome == Outcome::permissionGuide);
         EXPECT_EQ(mainWindowRequests, c.outcome == Outcome::recordingBar ? 0 : 1);
@@ -137,13 +138,13 @@ TEST_F(ApplicationStartupTest, UnsettledAccountShowsNothingWhileMenusWork)
         QCoreApplication::processEvents();
     EXPECT_EQ(startup->outcome(), Outcome::pending);
     EXPECT_EQ(overlay.shows, 0);
-    EXPECT_FALSE(model->isAuthenticationGatePresented());
+    EXPECT_FALSE(model->accountGate().isAuthenticationGatePresented());
     EXPECT_EQ(mainWindowRequests, 0);
 
     // The menu still answers: "Show Logs" brings the logs panel.
     QMenu menu;
     MenuCommands commands;
-    commands.showLogs = [this] { model->showLogsWindow(); };
+    commands.showLogs = [this] { model->accountGate().showLogsWindow(); };
     buildTrayMenu(menu, *model, commands);
     QAction* logs = nullptr;
     for (QAction* action : menu.actions())
@@ -151,7 +152,7 @@ TEST_F(ApplicationStartupTest, UnsettledAccountShowsNothingWhileMenusWork)
             logs = action;
     ASSERT_NE(logs, nullptr);
     logs->trigger();
-    EXPECT_TRUE(model->isLogsWindowPresented());
+    EXPECT_TRUE(model->accountGate().isLogsWindowPresented());
     EXPECT_EQ(startup->outcome(), Outcome::pending);
 
     // Running start-up again does nothing more.

@@ -58,11 +58,11 @@ TEST_F(CaptureHotKeysTest, ShortcutsRunTheSelectionCommandsAndFollowTheStoredKey
     EXPECT_EQ(selections.back(), CaptureMode::display);
 
     // The area shortcut does nothing while a recording runs.
-    model->setRecordingFlag(&RecordingState::isRecording, true);
+    model->captureFlow().setRecordingFlag(&RecordingState::isRecording, true);
     test::pressKeys(QStringLiteral("ctrl+shift+2"));
     test::settle();
     EXPECT_EQ(selections.size(), 2u);
-    model->setRecordingFlag(&RecordingState::isRecording, false);
+    model->captureFlow().setRecordingFlag(&RecordingState::isRecording, false);
     test::pressKeys(QStringLiteral("ctrl+shift+2"));
     ASSERT_TRUE(test::waitFor([&] { return selections.size() == 3; }));
     EXPECT_EQ(selections.back(), CaptureMode::region);
@@ -98,14 +98,14 @@ TEST_F(CaptureHotKeysTest, EscapeIsGrabbedOnlyWhileSomethingCanBeCancelled)
     EXPECT_FALSE(escape.isGrabbed());
     EXPECT_TRUE(otherTakesEscape());
 
-    model->setRecordingFlag(&RecordingState::isRecording, true);
+    model->captureFlow().setRecordingFlag(&RecordingState::isRecording, true);
     EXPECT_TRUE(escape.isGrabbed());
     EXPECT_FALSE(otherTakesEscape());
     test::pressKeys(QStringLiteral("Escape"));
     EXPECT_TRUE(
         test::waitFor([&] { return model->services().recordingFlow->stopRecordingCalls == 1; }));
 
-    model->setRecordingFlag(&RecordingState::isRecording, false);
+    model->captureFlow().setRecordingFlag(&RecordingState::isRecording, false);
     EXPECT_FALSE(escape.isGrabbed());
     EXPECT_TRUE(otherTakesEscape());
     test::pressKeys(QStringLiteral("Escape"));
@@ -121,11 +121,13 @@ TEST_F(CaptureHotKeysTest, TheShellRegistersAtStartAndRunsTheMenuCommand)
     shell.start();
     ASSERT_TRUE(shell.hotKeys());
     EXPECT_EQ(shell.hotKeys()->service().registeredHotKeys().size(), 3u);
-    shell.model().applyAuthState({FramboltAuthStatus::signedOut(), std::nullopt, std::nullopt});
+    shell.model().accountSession().applyAuthState(
+        {FramboltAuthStatus::signedOut(), std::nullopt, std::nullopt});
     test::pressKeys(QStringLiteral("ctrl+shift+1"));
     const PendingUsageIntent expected{PendingUsageIntent::SelectCaptureMode{CaptureMode::window}};
-    EXPECT_TRUE(test::waitFor([&] { return shell.model().pendingUsageIntent() == expected; }));
-    EXPECT_TRUE(shell.model().isAuthenticationGatePresented());
+    EXPECT_TRUE(test::waitFor(
+        [&] { return shell.model().accountGate().pendingUsageIntent() == expected; }));
+    EXPECT_TRUE(shell.model().accountGate().isAuthenticationGatePresented());
     EXPECT_FALSE(shell.model().services().escapeHotKeyService->isInert());
 }
 

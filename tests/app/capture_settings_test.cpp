@@ -118,45 +118,47 @@ protected:
 
 TEST_F(CaptureSettingsPopoverTest, CompactQualityShowsAsBalancedAndChoosingStoresIt)
 {
-    model.setCapturePreference(&CapturePreferences::captureQuality, CaptureQuality::compact);
+    model.preferences().setCapturePreference(&CapturePreferences::captureQuality,
+                                             CaptureQuality::compact);
     EXPECT_EQ(options("Capture Quality"), (QStringList{"Best", "High", "Balanced"}));
     EXPECT_EQ(find<QComboBox>("Capture Quality")->currentText(), "Balanced");
     find<QComboBox>("Capture Quality")->setCurrentIndex(0);
     find<QComboBox>("Capture Quality")->setCurrentIndex(2);
-    EXPECT_EQ(model.capturePreferences().captureQuality, CaptureQuality::balanced);
+    EXPECT_EQ(model.preferences().capturePreferences().captureQuality, CaptureQuality::balanced);
     EXPECT_EQ(model.settingsStore().value("frambolt.pref.captureQuality").toString(), "Balanced");
 
     EXPECT_EQ(options("Cursor Style"), (QStringList{"Default", "Light", "Contrast", "Custom"}));
-    model.setCapturePreference(&CapturePreferences::recordingCursorStyle,
-                               RecordingCursorStyle::dark);
+    model.preferences().setCapturePreference(&CapturePreferences::recordingCursorStyle,
+                                             RecordingCursorStyle::dark);
     EXPECT_EQ(find<QComboBox>("Cursor Style")->currentIndex(), -1); // matches no option
 }
 
 TEST_F(CaptureSettingsPopoverTest, WindowRowsFollowTheModeAndThePickerStoresTheChoice)
 {
     popover.popUp(nullptr);
-    model.setCapturePreference(&CapturePreferences::captureMode, CaptureMode::display);
+    model.preferences().setCapturePreference(&CapturePreferences::captureMode,
+                                             CaptureMode::display);
     EXPECT_FALSE(shown("Window"));
     EXPECT_FALSE(shown("Pick Window On Screen"));
     EXPECT_EQ(find<QPushButton>("Capture Full Display")->text(), "Capture Full Display");
 
     find<QComboBox>("Mode")->setCurrentIndex(1);
-    EXPECT_EQ(model.capturePreferences().captureMode, CaptureMode::window);
+    EXPECT_EQ(model.preferences().capturePreferences().captureMode, CaptureMode::window);
     EXPECT_TRUE(shown("Window"));
     EXPECT_TRUE(shown("Refresh Window List"));
     EXPECT_EQ(options("Window"), (QStringList{"Select Window", "Terminal - bash", "Editor"}));
     EXPECT_EQ(find<QComboBox>("Window")->currentText(), "Select Window");
 
     find<QComboBox>("Window")->setCurrentIndex(2);
-    EXPECT_EQ(model.capturePreferences().selectedWindowID, 202u);
+    EXPECT_EQ(model.preferences().capturePreferences().selectedWindowID, 202u);
     find<QComboBox>("Window")->setCurrentIndex(0);
-    EXPECT_EQ(model.capturePreferences().selectedWindowID, std::nullopt);
+    EXPECT_EQ(model.preferences().capturePreferences().selectedWindowID, std::nullopt);
 }
 
 TEST_F(CaptureSettingsPopoverTest, SliderAndSourceTogglesGoThroughTheModel)
 {
     find<QSlider>("Cursor Size")->setValue(237);
-    EXPECT_EQ(model.capturePreferences().recordingCursorSize.percent, 235);
+    EXPECT_EQ(model.preferences().capturePreferences().recordingCursorSize.percent, 235);
     EXPECT_EQ(find<QSlider>("Cursor Size")->value(), 235);
 
     QCheckBox* camera = find<QCheckBox>("Include Camera");
@@ -173,16 +175,16 @@ TEST_F(CaptureSettingsPopoverTest, RecordingControlsAndPermissionsFollowTheModel
     EXPECT_TRUE(shown("Start Recording"));
     EXPECT_FALSE(shown("Finalizing Recording..."));
 
-    model.setRecordingFlag(&RecordingState::isRecording, true);
-    model.setRecordingFlag(&RecordingState::isRecordingPaused, true);
+    model.captureFlow().setRecordingFlag(&RecordingState::isRecording, true);
+    model.captureFlow().setRecordingFlag(&RecordingState::isRecordingPaused, true);
     EXPECT_FALSE(shown("Start Recording"));
     EXPECT_TRUE(shown("Stop Recording"));
     EXPECT_EQ(find<QPushButton>("Pause Recording")->text(), "Resume Recording");
-    model.setRecordingFlag(&RecordingState::isChangingRecordingPauseState, true);
+    model.captureFlow().setRecordingFlag(&RecordingState::isChangingRecordingPauseState, true);
     EXPECT_FALSE(find<QPushButton>("Pause Recording")->isEnabled());
 
-    model.setRecordingFlag(&RecordingState::isRecording, false);
-    model.setRecordingFlag(&RecordingState::isStoppingRecording, true);
+    model.captureFlow().setRecordingFlag(&RecordingState::isRecording, false);
+    model.captureFlow().setRecordingFlag(&RecordingState::isStoppingRecording, true);
     EXPECT_TRUE(shown("Finalizing Recording..."));
     EXPECT_FALSE(find<QPushButton>("Finalizing Recording...")->isEnabled());
     EXPECT_FALSE(shown("Stop Recording"));
@@ -203,8 +205,8 @@ TEST_F(CaptureSettingsPopoverTest, SetupGuideClosesThePopover)
 TEST_F(CaptureSettingsPopoverTest, GearButtonTogglesThePopover)
 {
     MainWindow window(model, nullptr, nullptr);
-    model.showLogsWindow();
-    model.appendLog("Capture selection requested: window");
+    model.accountGate().showLogsWindow();
+    model.appLog().appendLog("Capture selection requested: window");
     window.show();
     auto* gear = window.findChild<QToolButton*>("frambolt.main.captureSettingsButton");
     ASSERT_TRUE(gear);
@@ -212,7 +214,7 @@ TEST_F(CaptureSettingsPopoverTest, GearButtonTogglesThePopover)
     CaptureSettingsCommands commands;
     commands.refreshWindows = [] { return std::vector<CaptureWindow>{{7, "Terminal", "bash"}}; };
     settings->setCommands(std::move(commands));
-    model.setCapturePreference(&CapturePreferences::captureMode, CaptureMode::window);
+    model.preferences().setCapturePreference(&CapturePreferences::captureMode, CaptureMode::window);
     gear->click();
     EXPECT_TRUE(settings->isVisible());
     QCoreApplication::processEvents();

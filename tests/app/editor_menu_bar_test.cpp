@@ -67,12 +67,12 @@ TEST_F(EditorMenuBarTest, CarriesTheApplicationFileCaptureAndWindowCommands)
 TEST_F(EditorMenuBarTest, CaptureMenuFollowsRecordingAndStoredShortcuts)
 {
     buildEditorMenuBar(bar, window, &model, commands);
-    model.setRecordingFlag(&RecordingState::isRecording, true);
-    model.setRecordingFlag(&RecordingState::isRecordingPaused, true);
+    model.captureFlow().setRecordingFlag(&RecordingState::isRecording, true);
+    model.captureFlow().setRecordingFlag(&RecordingState::isRecordingPaused, true);
     EXPECT_EQ(test::menuTitles(*menu("Capture")),
               (QStringList{"Select Display", "Select Window", "Select Area", "Resume Recording",
                            "Stop Recording"}));
-    model.setRecordingFlag(&RecordingState::isStoppingRecording, true);
+    model.captureFlow().setRecordingFlag(&RecordingState::isStoppingRecording, true);
     EXPECT_FALSE(menu("Capture")->actions().at(3)->isEnabled());
     EXPECT_TRUE(menu("Capture")->actions().at(4)->isEnabled());
 

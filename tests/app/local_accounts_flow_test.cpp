@@ -108,7 +108,7 @@ TEST_F(LocalAccountsFlowTest, NewAccountResumesTheGatedActionAndTheNextStartIsSi
 
         // Asking for an area capture while signed out remembers it behind the gate.
         triggerMenuItem(shell.menu(), "Select area");
-        ASSERT_TRUE(shell.model().pendingUsageIntent());
+        ASSERT_TRUE(shell.model().accountGate().pendingUsageIntent());
 
         auto* dialog = shell.mainWindow().findChild<SignInDialog*>();
         ASSERT_NE(dialog, nullptr);
@@ -121,18 +121,18 @@ TEST_F(LocalAccountsFlowTest, NewAccountResumesTheGatedActionAndTheNextStartIsSi
 
         const RecordingFlow& flow = *shell.model().services().recordingFlow;
         ASSERT_TRUE(waitUntil([&] { return !flow.selectionFlows.empty(); }))
-            << shell.model().logs().join('\n').toStdString();
+            << shell.model().appLog().logs().join('\n').toStdString();
         EXPECT_EQ(flow.selectionFlows, (std::vector<CaptureMode>{CaptureMode::region}));
-        EXPECT_FALSE(shell.model().pendingUsageIntent());
+        EXPECT_FALSE(shell.model().accountGate().pendingUsageIntent());
         EXPECT_FALSE(shell.mainWindow().isVisible());
         EXPECT_FALSE(shell.recordingBar().isVisible());
         ASSERT_TRUE(waitUntil([&] {
-            return shell.model().logs().first().endsWith(
+            return shell.model().appLog().logs().first().endsWith(
                 "Frambolt account ready: robin@example.test");
-        })) << shell.model().logs().join('\n').toStdString();
-        EXPECT_TRUE(shell.model().logs().join('\n').contains(
+        })) << shell.model().appLog().logs().join('\n').toStdString();
+        EXPECT_TRUE(shell.model().appLog().logs().join('\n').contains(
             "Created Frambolt account: robin@example.test"));
-        EXPECT_FALSE(shell.model().isAuthenticationGatePresented());
+        EXPECT_FALSE(shell.model().accountGate().isAuthenticationGatePresented());
     }
     {
         // The session was kept in the secret store: the signed-in start-up path.
@@ -141,7 +141,7 @@ TEST_F(LocalAccountsFlowTest, NewAccountResumesTheGatedActionAndTheNextStartIsSi
         ASSERT_TRUE(waitUntil([&] { return shell.startup().outcome() != Outcome::pending; }));
         EXPECT_EQ(shell.startup().outcome(), Outcome::recordingBar);
         EXPECT_TRUE(shell.recordingBar().isVisible());
-        EXPECT_EQ(shell.model().authenticatedUser()->email, "robin@example.test");
+        EXPECT_EQ(shell.model().accountSession().authenticatedUser()->email, "robin@example.test");
         EXPECT_TRUE(waitUntil([&] { return !shell.mainWindow().isVisible(); }));
         for (QWidget* window : QApplication::topLevelWidgets())
             if (window->objectName() == "frambolt.recordingBar")

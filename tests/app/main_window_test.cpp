@@ -31,9 +31,9 @@ protected:
     }
     void signIn()
     {
-        model->applyAuthState({FramboltAuthStatus::signedIn(),
-                               FramboltAuthenticatedUser{"u1", QStringLiteral("a@b.c"), {}},
-                               FramboltUserProfile{}});
+        model->accountSession().applyAuthState(
+            {FramboltAuthStatus::signedIn(),
+             FramboltAuthenticatedUser{"u1", QStringLiteral("a@b.c"), {}}, FramboltUserProfile{}});
     }
     // Saves a picture of the window when FRAMBOLT_SCREENSHOT_DIR names a folder.
     void screenshot(const QString& name)
@@ -50,10 +50,10 @@ protected:
 TEST_F(MainWindowTest, MissingPermissionShowsTheGuideAndClearsTheGate)
 {
     open({authorized, denied, authorized, authorized});
-    model->presentAuthenticationGate(std::nullopt);
+    model->accountGate().presentAuthenticationGate(std::nullopt);
     window->contentAppeared();
     EXPECT_EQ(window->page(), Page::welcome);
-    EXPECT_FALSE(model->isAuthenticationGatePresented());
+    EXPECT_FALSE(model->accountGate().isAuthenticationGatePresented());
     screenshot("main-window-welcome");
 }
 
@@ -62,7 +62,8 @@ TEST_F(MainWindowTest, SignedOutUserMeetsTheSignInGateAfterTheFirstAuthState)
     open();
     window->contentAppeared();
     EXPECT_EQ(window->page(), Page::empty); // waiting for the first state
-    model->applyAuthState({FramboltAuthStatus::signedOut(), std::nullopt, std::nullopt});
+    model->accountSession().applyAuthState(
+        {FramboltAuthStatus::signedOut(), std::nullopt, std::nullopt});
     EXPECT_EQ(window->page(), Page::signIn);
     screenshot("main-window-sign-in");
 }
@@ -85,10 +86,10 @@ TEST_F(MainWindowTest, ForcedGuideWinsOverTheLogsPanelAndIsConsumed)
 {
     open();
     signIn();
-    model->showLogsWindow();
+    model->accountGate().showLogsWindow();
     EXPECT_EQ(window->page(), Page::logs);
     model->settingsStore().setValue("frambolt.permissions.setup.dismissed", true);
-    model->showPermissionSetupGuide();
+    model->accountGate().showPermissionSetupGuide();
     EXPECT_EQ(window->page(), Page::welcome);
     EXPECT_FALSE(model->settingsStore().value("frambolt.permissions.setup.forceShow").toBool());
     EXPECT_FALSE(model->settingsStore().value("frambolt.permissions.setup.dismissed").toBool());
@@ -101,11 +102,11 @@ TEST_F(MainWindowTest, ForcedGuideWinsOverTheLogsPanelAndIsConsumed)
 TEST_F(MainWindowTest, LogsPageListsLinesNewestFirstWithTheTimelineSummary)
 {
     open();
-    model->showLogsWindow();
+    model->accountGate().showLogsWindow();
     window->contentAppeared();
     EXPECT_EQ(window->page(), Page::logs);
-    model->appendLog("older");
-    model->appendLog("newer");
+    model->appLog().appendLog("older");
+    model->appLog().appendLog("newer");
     TimelineProject timeline = TimelineProject::empty("Session");
     TimelineClip clip;
     clip.name = "Intro";

@@ -87,9 +87,9 @@ protected:
         options.dialogs = dialogs;
         options.services.auth = [] { return std::make_unique<SilentAuthStateSource>(); };
         shell = std::make_unique<ApplicationShell>(std::move(options));
-        shell->model().applyAuthState({FramboltAuthStatus::signedIn(),
-                                       FramboltAuthenticatedUser{"uid-1", "ada@example.test", {}},
-                                       FramboltUserProfile{}});
+        shell->model().accountSession().applyAuthState(
+            {FramboltAuthStatus::signedIn(),
+             FramboltAuthenticatedUser{"uid-1", "ada@example.test", {}}, FramboltUserProfile{}});
         captures = FileSystem::framboltOutputDirectory()->toLocalFile();
         media = FileSystem::framboltMediaDirectory()->toLocalFile();
         projects = FileSystem::framboltProjectsDirectory()->toLocalFile();
@@ -107,11 +107,11 @@ protected:
     AppModel& model() { return shell->model(); }
     bool logged(const QString& line) const
     {
-        return std::ranges::any_of(shell->model().logs(), [&](const QString& entry) {
+        return std::ranges::any_of(shell->model().appLog().logs(), [&](const QString& entry) {
             return entry.endsWith("] " + line);
         });
     }
-    QString allLogs() const { return shell->model().logs().join('\n'); }
+    QString allLogs() const { return shell->model().appLog().logs().join('\n'); }
 
     // Chooses the file from the tray menu's recent captures, as a user would.
     void chooseRecentCapture(const QString& name)
@@ -193,7 +193,8 @@ TEST_F(ProjectAssetOpenerTest, ARecentRecordingFromTheTrayOpensAsANewProject)
     ASSERT_TRUE(session.has_value());
     EXPECT_EQ(session->projectFileURL, QUrl::fromLocalFile(projectPath));
     EXPECT_EQ(session->preferredCanvasAspectRatioPreset, AspectRatioPreset::ratio16x9);
-    EXPECT_EQ(model().recordingState().latestCaptureURL, QUrl::fromLocalFile(libraryCopy));
+    EXPECT_EQ(model().captureFlow().recordingState().latestCaptureURL,
+              QUrl::fromLocalFile(libraryCopy));
     EXPECT_EQ(model().timeline(), session->timeline);
     for (const QString& line :
          {"Imported captured media into shared library: " + kRecording,
@@ -353,7 +354,7 @@ TEST_F(ProjectAssetOpenerTest, AProjectWithAMissingSourceOpensOnItsCameraAndKeep
     EditorWindow* window = windowFor(projectPath);
     ASSERT_NE(window, nullptr) << allLogs().toStdString();
     EXPECT_EQ(window->session().sourceURL, QUrl::fromLocalFile(camera));
-    EXPECT_EQ(model().recordingState().latestCaptureURL, QUrl::fromLocalFile(camera));
+    EXPECT_EQ(model().captureFlow().recordingState().latestCaptureURL, QUrl::fromLocalFile(camera));
     EXPECT_TRUE(logged("Project source missing; opened with fallback source/timeline."));
     EXPECT_TRUE(logged("Kept 1 missing source reference(s) offline in project timeline."));
     const ZelProjectFile saved = readProject(projectPath);
@@ -406,7 +407,7 @@ TEST_F(ProjectAssetOpenerTest, TheLastCaptureOpensInTheDefaultApplicationElseThe
     EXPECT_EQ(dialogs->folders, std::vector<QUrl>{QUrl::fromLocalFile(media)});
 
     const QUrl capture = QUrl::fromLocalFile(captures + '/' + kRecording);
-    model().setLatestCaptureURL(capture);
+    model().captureFlow().setLatestCaptureURL(capture);
     shell->opener().openLastProject();
     EXPECT_EQ(dialogs->opened, std::vector<QUrl>{capture});
     EXPECT_TRUE(logged("Opened last project asset: " + kRecording));
@@ -416,15 +417,16 @@ TEST_F(ProjectAssetOpenerTest, TheLastCaptureOpensInTheDefaultApplicationElseThe
 // A signed-out user is asked to sign in first; the files wait for it.
 TEST_F(ProjectAssetOpenerTest, SignedOutHandOverIsRememberedBehindTheGate)
 {
-    model().applyAuthState({FramboltAuthStatus::signedOut(), std::nullopt, std::nullopt});
+    model().accountSession().applyAuthState(
+        {FramboltAuthStatus::signedOut(), std::nullopt, std::nullopt});
     const QString image = media + "/Images/" + kScreenshot;
     ASSERT_TRUE(makeImage(image));
     shell->openFiles({image});
     processEvents();
-    EXPECT_TRUE(model().isAuthenticationGatePresented());
+    EXPECT_TRUE(model().accountGate().isAuthenticationGatePresented());
     const PendingUsageIntent expected{
         PendingUsageIntent::OpenExternal{{QUrl::fromLocalFile(image)}}};
-    EXPECT_EQ(model().pendingUsageIntent(), expected);
+    EXPECT_EQ(model().accountGate().pendingUsageIntent(), expected);
     EXPECT_TRUE(shell->navigator().editorWindows().empty());
 }
 

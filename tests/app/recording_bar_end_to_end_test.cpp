@@ -85,7 +85,7 @@ protected:
         shell = std::make_unique<ApplicationShell>(std::move(options));
         AppModel& model = shell->model();
         test::signInForShortRecordings(model);
-        model.setCapturePreference(&CapturePreferences::includeMicrophone, true);
+        model.preferences().setCapturePreference(&CapturePreferences::includeMicrophone, true);
         panel = dynamic_cast<RecordingBarPanel*>(&shell->recordingBar());
         ASSERT_NE(panel, nullptr);
         panel->setCameraSource(camera);
@@ -96,7 +96,7 @@ protected:
     void TearDown() override { shell.reset(); }
 
     AppModel& model() { return shell->model(); }
-    std::string logText() const { return shell->model().logs().join('\n').toStdString(); }
+    std::string logText() const { return shell->model().appLog().logs().join('\n').toStdString(); }
     // Waits until the running recording has lasted `seconds`.
     void recordFor(double seconds)
     {
@@ -168,14 +168,16 @@ TEST_F(RecordingBarEndToEndTest, AnAreaThenADisplayWithTheCameraOpenInTheEditor)
     ASSERT_TRUE(test::waitFor([] { return QGuiApplication::mouseButtons() == Qt::NoButton; }));
     ASSERT_FALSE(area->recordButton().isHidden());
     test::clickAt(centreOf(area->recordButton()));
-    ASSERT_TRUE(test::waitFor([&] { return model().recordingState().isRecording; }, 15000))
+    ASSERT_TRUE(
+        test::waitFor([&] { return model().captureFlow().recordingState().isRecording; }, 15000))
         << logText();
     EXPECT_FALSE(panel->isVisible());
     RecordingHUDControls* hud = nullptr;
     ASSERT_TRUE(test::waitFor([&] { return (hud = visibleTopLevel<RecordingHUDControls>()); }));
     recordFor(2.0);
     test::clickAt(centreOf(hud->stopButton()));
-    ASSERT_TRUE(test::waitFor([&] { return !model().recordingState().isRecording; }, 15000));
+    ASSERT_TRUE(
+        test::waitFor([&] { return !model().captureFlow().recordingState().isRecording; }, 15000));
 
     const EditorSession& first = openInEditor(1);
     ASSERT_NE(track(first, TimelineTrackKind::screen), nullptr);
@@ -187,8 +189,9 @@ TEST_F(RecordingBarEndToEndTest, AnAreaThenADisplayWithTheCameraOpenInTheEditor)
     // The camera from the bar's toggle: the bubble shows the generated pictures.
     ASSERT_TRUE(test::waitFor([&] { return panel->isVisible(); })) << logText();
     test::clickAt(centreOf(bar.sourceToggle(SourceKind::camera)));
-    ASSERT_TRUE(test::waitFor([&] { return model().capturePreferences().includeCamera; }))
-        << logText();
+    ASSERT_TRUE(test::waitFor([&] {
+        return model().preferences().capturePreferences().includeCamera;
+    })) << logText();
     ASSERT_TRUE(test::waitFor([&] {
         return panel->bubble()->isVisible() && panel->bubble()->paintedFrames() > 2;
     })) << logText();
@@ -200,12 +203,14 @@ TEST_F(RecordingBarEndToEndTest, AnAreaThenADisplayWithTheCameraOpenInTheEditor)
     ASSERT_NE(display, nullptr);
     EXPECT_FALSE(panel->isVisible());
     test::clickAt(centreOf(display->recordButton()));
-    ASSERT_TRUE(test::waitFor([&] { return model().recordingState().isRecording; }, 15000))
+    ASSERT_TRUE(
+        test::waitFor([&] { return model().captureFlow().recordingState().isRecording; }, 15000))
         << logText();
     EXPECT_FALSE(panel->bubble()->isVisible());
     recordFor(2.0);
     test::pressKeys(QStringLiteral("Escape"));
-    ASSERT_TRUE(test::waitFor([&] { return !model().recordingState().isRecording; }, 15000))
+    ASSERT_TRUE(
+        test::waitFor([&] { return !model().captureFlow().recordingState().isRecording; }, 15000))
         << logText();
 
     const EditorSession& second = openInEditor(2);
@@ -254,7 +259,7 @@ TEST_F(RecordingBarEndToEndTest, TheMenusSelectionStepsTheBarAsideUntilItIsCance
     test::pressKeys(QStringLiteral("Escape"));
     ASSERT_TRUE(test::waitFor([&] { return panel->isVisible(); }, 10000)) << logText();
     EXPECT_EQ(visibleTopLevel<DisplaySelectionView>(), nullptr);
-    EXPECT_FALSE(model().recordingState().isCapturing);
+    EXPECT_FALSE(model().captureFlow().recordingState().isCapturing);
 }
 
 } // namespace

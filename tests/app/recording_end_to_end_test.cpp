@@ -79,7 +79,7 @@ protected:
     AppModel& model() { return shell->model(); }
     bool logged(const QString& start) const
     {
-        for (const QString& line : shell->model().logs())
+        for (const QString& line : shell->model().appLog().logs())
             if (line.mid(11).startsWith(start))
                 return true;
         return false;
@@ -92,7 +92,7 @@ protected:
             [&] { return from.msecsTo(QDateTime::currentDateTimeUtc()) >= seconds * 1000; },
             int(seconds * 1000) + 5000));
     }
-    std::string logText() const { return shell->model().logs().join('\n').toStdString(); }
+    std::string logText() const { return shell->model().appLog().logs().join('\n').toStdString(); }
 
     std::unique_ptr<ApplicationShell> shell;
     PatternWindow pattern;
@@ -107,8 +107,8 @@ TEST_F(RecordingEndToEndTest, AnAreaRecordingOpensInTheEditorWithBothSounds)
         QStringLiteral("e2e_mic"));
     if (!sound.isRunning())
         GTEST_SKIP() << "pulseaudio with a sine source could not be started";
-    model().setCapturePreference(&CapturePreferences::includeMicrophone, true);
-    model().setCapturePreference(&CapturePreferences::includeSystemAudio, true);
+    model().preferences().setCapturePreference(&CapturePreferences::includeMicrophone, true);
+    model().preferences().setCapturePreference(&CapturePreferences::includeSystemAudio, true);
     test::TonePlayer player(folder.path(), 30.0, 440);
     ASSERT_TRUE(player.isPlaying());
 
@@ -126,7 +126,8 @@ TEST_F(RecordingEndToEndTest, AnAreaRecordingOpensInTheEditorWithBothSounds)
     wall.start();
     test::clickAt(centreOf(picker->recordButton()));
 
-    ASSERT_TRUE(test::waitFor([&] { return model().recordingState().isRecording; }, 15000))
+    ASSERT_TRUE(
+        test::waitFor([&] { return model().captureFlow().recordingState().isRecording; }, 15000))
         << logText();
     QElapsedTimer running; // how long the recorder was asked to record, pause left out
     running.start();
@@ -136,16 +137,18 @@ TEST_F(RecordingEndToEndTest, AnAreaRecordingOpensInTheEditorWithBothSounds)
     test::saveScreenshot(QStringLiteral("recflow-hud"));
     recordFor(2.0);
     test::clickAt(centreOf(hud->pauseButton()));
-    ASSERT_TRUE(test::waitFor([&] { return model().recordingState().isRecordingPaused; }));
+    ASSERT_TRUE(
+        test::waitFor([&] { return model().captureFlow().recordingState().isRecordingPaused; }));
     const qint64 firstSegmentMs = running.elapsed();
     EXPECT_EQ(hud->pauseButton().text(), "RESUME");
     recordFor(1.0);
     test::clickAt(centreOf(hud->pauseButton()));
-    ASSERT_TRUE(test::waitFor([&] { return !model().recordingState().isRecordingPaused; }));
+    ASSERT_TRUE(
+        test::waitFor([&] { return !model().captureFlow().recordingState().isRecordingPaused; }));
     running.restart();
     recordFor(2.0);
     test::clickAt(centreOf(hud->stopButton()));
-    ASSERT_TRUE(test::waitFor([&] { return !model().recordingState().isRecording; }));
+    ASSERT_TRUE(test::waitFor([&] { return !model().captureFlow().recordingState().isRecording; }));
     const double recordedSeconds = (firstSegmentMs + running.elapsed()) / 1000.0;
     const double wallSeconds = wall.elapsed() / 1000.0;
 
@@ -229,10 +232,11 @@ TEST_F(RecordingEndToEndTest, AWindowScreenshotReachesTheClipboardAndTheCard)
     const QImage clipboard = QApplication::clipboard()->image();
     ASSERT_FALSE(clipboard.isNull());
     EXPECT_EQ(clipboard.size(), pattern.frameGeometry().size());
-    EXPECT_TRUE(logged(QStringLiteral("Saved screenshot: %1 [%2 x %3]")
-                           .arg(model().recordingState().latestCaptureURL->toLocalFile())
-                           .arg(clipboard.width())
-                           .arg(clipboard.height())));
+    EXPECT_TRUE(
+        logged(QStringLiteral("Saved screenshot: %1 [%2 x %3]")
+                   .arg(model().captureFlow().recordingState().latestCaptureURL->toLocalFile())
+                   .arg(clipboard.width())
+                   .arg(clipboard.height())));
 }
 
 } // namespace

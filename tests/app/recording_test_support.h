@@ -10,12 +10,15 @@ namespace frambolt::test {
 // recording.
 inline void signInForShortRecordings(AppModel& model)
 {
-    model.applyAuthState({FramboltAuthStatus::signedIn(),
-                          FramboltAuthenticatedUser{"uid-1", "ada@example.test", {}},
-                          FramboltUserProfile{}});
-    model.setCapturePreference(&CapturePreferences::recordingResolution, RecordingResolution::p720);
-    model.setCapturePreference(&CapturePreferences::frameRate, RecordingFrameRate::fps30);
-    model.setCapturePreference(&CapturePreferences::optimizeVideoAfterRecording, false);
+    model.accountSession().applyAuthState(
+        {FramboltAuthStatus::signedIn(), FramboltAuthenticatedUser{"uid-1", "ada@example.test", {}},
+         FramboltUserProfile{}});
+    model.preferences().setCapturePreference(&CapturePreferences::recordingResolution,
+                                             RecordingResolution::p720);
+    model.preferences().setCapturePreference(&CapturePreferences::frameRate,
+                                             RecordingFrameRate::fps30);
+    model.preferences().setCapturePreference(&CapturePreferences::optimizeVideoAfterRecording,
+                                             false);
 }
 
 } // namespace frambolt::test

@@ -85,8 +85,9 @@ TEST_F(SignInDialogTest, CreateAccountSignOutAndSignInAgain)
     AppModel model(options);
     ASSERT_NE(source, nullptr);
     AccountController accounts(model, source->authService());
-    ASSERT_TRUE(
-        waitUntil([&] { return model.authStatus().kind == FramboltAuthStatus::Kind::signedOut; }));
+    ASSERT_TRUE(waitUntil([&] {
+        return model.accountSession().authStatus().kind == FramboltAuthStatus::Kind::signedOut;
+    }));
 
     int authenticated = 0;
     SignInDialog dialog(model, accounts, [&] { ++authenticated; });
@@ -115,18 +116,19 @@ TEST_F(SignInDialogTest, CreateAccountSignOutAndSignInAgain)
     email->setText(" lee@example.test ");
     buttonWithText(dialog, "Create Account")->click();
     ASSERT_TRUE(waitUntil([&] { return authenticated == 1; })) << message->text().toStdString();
-    EXPECT_TRUE(model.hasAuthenticatedSession());
-    EXPECT_EQ(model.authenticatedUser()->email, "lee@example.test");
+    EXPECT_TRUE(model.accountSession().hasAuthenticatedSession());
+    EXPECT_EQ(model.accountSession().authenticatedUser()->email, "lee@example.test");
     // The line may come after the session, and other lines after it.
     EXPECT_TRUE(waitUntil([&] {
-        return model.logs().join('\n').contains("Created Frambolt account: lee@example.test");
+        return model.appLog().logs().join('\n').contains(
+            "Created Frambolt account: lee@example.test");
     }));
 
     // Sign out through the menu path: the gate comes back.
     accounts.logOutFromMenuBar();
-    EXPECT_EQ(model.authStatus().kind, FramboltAuthStatus::Kind::signedOut);
-    EXPECT_FALSE(model.authenticatedUser());
-    EXPECT_TRUE(model.isAuthenticationGatePresented());
+    EXPECT_EQ(model.accountSession().authStatus().kind, FramboltAuthStatus::Kind::signedOut);
+    EXPECT_FALSE(model.accountSession().authenticatedUser());
+    EXPECT_TRUE(model.accountGate().isAuthenticationGatePresented());
 
     // A wrong password shows the identity service's error; the right one signs in.
     buttonWithText(dialog, "Already have an account? Sign In")->click();
@@ -139,7 +141,7 @@ TEST_F(SignInDialogTest, CreateAccountSignOutAndSignInAgain)
     buttonWithText(dialog, "Sign In")->click();
     ASSERT_TRUE(waitUntil([&] { return authenticated == 2; })) << message->text().toStdString();
     EXPECT_TRUE(waitUntil([&] {
-        return model.logs().join('\n').contains("Signed in with email: lee@example.test");
+        return model.appLog().logs().join('\n').contains("Signed in with email: lee@example.test");
     }));
 
     // Reset mode.

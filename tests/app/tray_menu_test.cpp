@@ -1,6 +1,7 @@
 #include "app/tray_menu.h"
 
 #include "app/app_model.h"
+#include "app/model/account_texts.h"
 #include "app/application_shell.h"
 #include "app/build_version.h"
 #include "app_model_test_support.h"
@@ -96,12 +97,12 @@ TEST_F(TrayMenuTest, SelectionShortcutsFollowTheStoredSettingsAndRebuildsLeaveNo
 
 TEST_F(TrayMenuTest, RecordingAndAccountBlocksFollowTheModel)
 {
-    model.setRecordingFlag(&RecordingState::isRecording, true);
-    model.setRecordingFlag(&RecordingState::isRecordingPaused, true);
+    model.captureFlow().setRecordingFlag(&RecordingState::isRecording, true);
+    model.captureFlow().setRecordingFlag(&RecordingState::isRecordingPaused, true);
     FramboltUserProfile profile;
-    model.applyAuthState({FramboltAuthStatus::signedIn(),
-                          FramboltAuthenticatedUser{"u1", QStringLiteral("me@example.org"), {}},
-                          profile});
+    model.accountSession().applyAuthState(
+        {FramboltAuthStatus::signedIn(),
+         FramboltAuthenticatedUser{"u1", QStringLiteral("me@example.org"), {}}, profile});
     buildTrayMenu(menu, model, commands);
     QStringList list = test::menuTitles(menu);
     EXPECT_EQ(list.mid(6, 2), (QStringList{"Resume recording", "Stop recording"}));
@@ -110,12 +111,14 @@ TEST_F(TrayMenuTest, RecordingAndAccountBlocksFollowTheModel)
     EXPECT_EQ(list.mid(account - 1, 7),
               (QStringList{"---", "Email: me@example.org", "Plan: Free", "AI: 0 / 50k",
                            "Reset: Monthly on the first day of the month",
-                           "Next reset: " + model.accountAINextResetDisplay(), "Log out"}));
+                           "Next reset: " +
+                               accountAINextResetDisplay(model.accountSession().userProfile()),
+                           "Log out"}));
 
     profile.isAdminFlag = true;
-    model.applyAuthState({FramboltAuthStatus::signedIn(),
-                          FramboltAuthenticatedUser{"u1", QStringLiteral("me@example.org"), {}},
-                          profile});
+    model.accountSession().applyAuthState(
+        {FramboltAuthStatus::signedIn(),
+         FramboltAuthenticatedUser{"u1", QStringLiteral("me@example.org"), {}}, profile});
     buildTrayMenu(menu, model, commands);
     list = test::menuTitles(menu);
     EXPECT_EQ(list.at(list.indexOf("Log out") - 1), "Manage Users");
@@ -132,8 +135,9 @@ TEST_F(TrayMenuTest, TheShellShowsThisBuildsVersionInItsMenuAndLog)
         QStringLiteral("Version %1 (%2)").arg(version.shortVersion).arg(version.buildNumber);
     emit shell.menu().aboutToShow();
     EXPECT_TRUE(test::menuTitles(shell.menu()).contains(title));
-    EXPECT_TRUE(shell.model().logs().filter(QStringLiteral("Frambolt ") + title).size() == 1)
-        << shell.model().logs().join('\n').toStdString();
+    EXPECT_TRUE(shell.model().appLog().logs().filter(QStringLiteral("Frambolt ") + title).size() ==
+                1)
+        << shell.model().appLog().logs().join('\n').toStdString();
 }
 
 // A standalone system tray (trayer) on the test's own display for the life of the object,

@@ -88,61 +88,69 @@ CaptureOptionsPanel::CaptureOptionsPanel(AppModel& model, std::function<void()> 
     column->addWidget(styledLabel(QStringLiteral("Capture Options"), "frambolt_options_heading"));
 
     const auto setPreference = [this](auto field) {
-        return [this, field](auto value) { m_model.setCapturePreference(field, value); };
+        return
+            [this, field](auto value) { m_model.preferences().setCapturePreference(field, value); };
     };
-    const CapturePreferences& p = m_model.capturePreferences();
+    const CapturePreferences& p = m_model.preferences().capturePreferences();
     Q_UNUSED(p);
     std::vector<std::pair<AspectRatioPreset, QString>> ratios;
     for (AspectRatioPreset preset : allAspectRatioPresets)
         ratios.emplace_back(preset, rawValue(preset));
-    column->addWidget(card({}, {optionRow<AspectRatioPreset>(
-                                   QStringLiteral("Ratio"), QStringLiteral("Ratio"), ratios,
-                                   [this] { return m_model.capturePreferences().ratioPreset; },
-                                   setPreference(&CapturePreferences::ratioPreset))}));
-    column->addWidget(card(
-        QStringLiteral("Image"),
-        {optionRow<ImageExportFormat>(
-             QStringLiteral("Image Format"), QStringLiteral("Format"),
-             titled(std::array{ImageExportFormat::png, ImageExportFormat::jpg,
-                               ImageExportFormat::tiff, ImageExportFormat::heic}),
-             [this] { return m_model.capturePreferences().imageFormat; },
-             setPreference(&CapturePreferences::imageFormat)),
-         optionRow<CaptureQuality>(
-             QStringLiteral("Image Quality"), QStringLiteral("Quality"),
-             titled(cs::offeredCaptureQualities()),
-             [this] { return cs::displayedQuality(m_model.capturePreferences().captureQuality); },
-             setPreference(&CapturePreferences::captureQuality))}));
-    column->addWidget(card(
-        QStringLiteral("Video"),
-        {optionRow<VideoExportFormat>(
-             QStringLiteral("Video Format"), QStringLiteral("Format"),
-             titled(std::array{VideoExportFormat::mov, VideoExportFormat::mp4}),
-             [this] { return m_model.capturePreferences().videoFormat; },
-             setPreference(&CapturePreferences::videoFormat)),
-         optionRow<RecordingFrameRate>(
-             QStringLiteral("FPS"), QStringLiteral("FPS"),
-             titled(std::array{RecordingFrameRate::fps30, RecordingFrameRate::fps60}),
-             [this] { return m_model.capturePreferences().frameRate; },
-             setPreference(&CapturePreferences::frameRate)),
-         optionRow<RecordingResolution>(
-             QStringLiteral("Resolution"), QStringLiteral("Resolution"),
-             titled(std::array{RecordingResolution::p720, RecordingResolution::p1080,
-                               RecordingResolution::p4k}),
-             [this] { return m_model.capturePreferences().recordingResolution; },
-             setPreference(&CapturePreferences::recordingResolution)),
-         optionRow<RecordingQuality>(
-             QStringLiteral("Video Quality"), QStringLiteral("Quality"),
-             titled(cs::offeredRecordingQualities()),
-             [this] { return cs::displayedQuality(m_model.capturePreferences().recordingQuality); },
-             setPreference(&CapturePreferences::recordingQuality))}));
     column->addWidget(
-        card(QStringLiteral("Cursor"),
-             {optionRow<RecordingCursorStyle>(
-                  QStringLiteral("Cursor Style"), QStringLiteral("Style"),
-                  titled(cs::offeredCursorStyles()),
-                  [this] { return m_model.capturePreferences().recordingCursorStyle; },
-                  setPreference(&CapturePreferences::recordingCursorStyle)),
-              cursorSizeRow(), customImageBlock()}));
+        card({}, {optionRow<AspectRatioPreset>(
+                     QStringLiteral("Ratio"), QStringLiteral("Ratio"), ratios,
+                     [this] { return m_model.preferences().capturePreferences().ratioPreset; },
+                     setPreference(&CapturePreferences::ratioPreset))}));
+    column->addWidget(
+        card(QStringLiteral("Image"),
+             {optionRow<ImageExportFormat>(
+                  QStringLiteral("Image Format"), QStringLiteral("Format"),
+                  titled(std::array{ImageExportFormat::png, ImageExportFormat::jpg,
+                                    ImageExportFormat::tiff, ImageExportFormat::heic}),
+                  [this] { return m_model.preferences().capturePreferences().imageFormat; },
+                  setPreference(&CapturePreferences::imageFormat)),
+              optionRow<CaptureQuality>(
+                  QStringLiteral("Image Quality"), QStringLiteral("Quality"),
+                  titled(cs::offeredCaptureQualities()),
+                  [this] {
+                      return cs::displayedQuality(
+                          m_model.preferences().capturePreferences().captureQuality);
+                  },
+                  setPreference(&CapturePreferences::captureQuality))}));
+    column->addWidget(
+        card(QStringLiteral("Video"),
+             {optionRow<VideoExportFormat>(
+                  QStringLiteral("Video Format"), QStringLiteral("Format"),
+                  titled(std::array{VideoExportFormat::mov, VideoExportFormat::mp4}),
+                  [this] { return m_model.preferences().capturePreferences().videoFormat; },
+                  setPreference(&CapturePreferences::videoFormat)),
+              optionRow<RecordingFrameRate>(
+                  QStringLiteral("FPS"), QStringLiteral("FPS"),
+                  titled(std::array{RecordingFrameRate::fps30, RecordingFrameRate::fps60}),
+                  [this] { return m_model.preferences().capturePreferences().frameRate; },
+                  setPreference(&CapturePreferences::frameRate)),
+              optionRow<RecordingResolution>(
+                  QStringLiteral("Resolution"), QStringLiteral("Resolution"),
+                  titled(std::array{RecordingResolution::p720, RecordingResolution::p1080,
+                                    RecordingResolution::p4k}),
+                  [this] { return m_model.preferences().capturePreferences().recordingResolution; },
+                  setPreference(&CapturePreferences::recordingResolution)),
+              optionRow<RecordingQuality>(
+                  QStringLiteral("Video Quality"), QStringLiteral("Quality"),
+                  titled(cs::offeredRecordingQualities()),
+                  [this] {
+                      return cs::displayedQuality(
+                          m_model.preferences().capturePreferences().recordingQuality);
+                  },
+                  setPreference(&CapturePreferences::recordingQuality))}));
+    column->addWidget(card(
+        QStringLiteral("Cursor"),
+        {optionRow<RecordingCursorStyle>(
+             QStringLiteral("Cursor Style"), QStringLiteral("Style"),
+             titled(cs::offeredCursorStyles()),
+             [this] { return m_model.preferences().capturePreferences().recordingCursorStyle; },
+             setPreference(&CapturePreferences::recordingCursorStyle)),
+         cursorSizeRow(), customImageBlock()}));
 
     struct Switch {
         const char* text;
@@ -168,11 +176,11 @@ CaptureOptionsPanel::CaptureOptionsPanel(AppModel& model, std::function<void()> 
         box->setFocusPolicy(Qt::NoFocus);
         connect(box, &QCheckBox::toggled, this, [this, field = s.field](bool on) {
             if (!m_updating)
-                m_model.setCapturePreference(field, on);
+                m_model.preferences().setCapturePreference(field, on);
         });
         const bool isDesktopIcons = s.field == &CapturePreferences::hideDesktopIcons;
         m_refreshers.push_back([this, box, s, isDesktopIcons] {
-            const CapturePreferences& prefs = m_model.capturePreferences();
+            const CapturePreferences& prefs = m_model.preferences().capturePreferences();
             box->setChecked(prefs.*(s.field));
             bool enabled = !s.needsMicrophone || prefs.includeMicrophone;
             // Hiding the icons is offered only where this desktop supports it.
@@ -202,7 +210,8 @@ CaptureOptionsPanel::CaptureOptionsPanel(AppModel& model, std::function<void()> 
     auto* shortcut = new QShortcut(QKeySequence(QStringLiteral("Ctrl+,")), this);
     connect(shortcut, &QShortcut::activated, this, openSettings);
 
-    connect(&m_model, &AppModel::capturePreferencesChanged, this, &CaptureOptionsPanel::refresh);
+    connect(&m_model.preferences(), &AppPreferences::capturePreferencesChanged, this,
+            &CaptureOptionsPanel::refresh);
     refresh();
 }
 
@@ -302,11 +311,12 @@ QWidget* CaptureOptionsPanel::cursorSizeRow()
     line->addWidget(box, 1);
     connect(m_cursorSize, &QSlider::valueChanged, this, [this](int value) {
         if (!m_updating)
-            m_model.setCapturePreference(&CapturePreferences::recordingCursorSize,
-                                         cs::cursorSizeFromSlider(value));
+            m_model.preferences().setCapturePreference(&CapturePreferences::recordingCursorSize,
+                                                       cs::cursorSizeFromSlider(value));
     });
     m_refreshers.push_back([this] {
-        const RecordingCursorSize size = m_model.capturePreferences().recordingCursorSize;
+        const RecordingCursorSize size =
+            m_model.preferences().capturePreferences().recordingCursorSize;
         m_cursorSize->setValue(int(size.percent));
         m_cursorSizeText->setText(cs::cursorSizeText(size));
     });
@@ -340,11 +350,11 @@ QWidget* CaptureOptionsPanel::customImageBlock()
         column->addWidget(label);
     }
     connect(m_chooseImage, &QPushButton::clicked, this,
-            [this] { m_model.chooseRecordingCursorCustomImage(); });
+            [this] { m_model.recordingCursorImage().chooseRecordingCursorCustomImage(); });
     connect(m_clearImage, &QPushButton::clicked, this,
-            [this] { m_model.clearRecordingCursorCustomImage(); });
+            [this] { m_model.recordingCursorImage().clearRecordingCursorCustomImage(); });
     m_refreshers.push_back([this] {
-        const CapturePreferences& prefs = m_model.capturePreferences();
+        const CapturePreferences& prefs = m_model.preferences().capturePreferences();
         const auto& image = prefs.recordingCursorCustomImageURL;
         m_customBlock->setVisible(prefs.recordingCursorStyle == RecordingCursorStyle::custom ||
                                   image.has_value());

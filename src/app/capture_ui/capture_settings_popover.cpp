@@ -103,9 +103,12 @@ CaptureSettingsPopover::CaptureSettingsPopover(AppModel& model, QWidget* parent)
     setStyleSheet(QString::fromLatin1(kStyle));
     resize(320, 520);
     build();
-    connect(&model, &AppModel::capturePreferencesChanged, this, &CaptureSettingsPopover::refresh);
-    connect(&model, &AppModel::recordingStateChanged, this, &CaptureSettingsPopover::refresh);
-    connect(&model, &AppModel::permissionsChanged, this, &CaptureSettingsPopover::refresh);
+    connect(&model.preferences(), &AppPreferences::capturePreferencesChanged, this,
+            &CaptureSettingsPopover::refresh);
+    connect(&model.captureFlow(), &CaptureFlow::recordingStateChanged, this,
+            &CaptureSettingsPopover::refresh);
+    connect(&model.permissionsFlow(), &PermissionsFlow::permissionsChanged, this,
+            &CaptureSettingsPopover::refresh);
     refresh();
 }
 
@@ -147,7 +150,7 @@ QGroupBox* CaptureSettingsPopover::buildPermissions()
     }
     auto* guide = button(QStringLiteral("Open Setup Guide"));
     connect(guide, &QPushButton::clicked, this, [this] {
-        m_model.showPermissionSetupGuide();
+        m_model.accountGate().showPermissionSetupGuide();
         hide();
     });
     form->addRow(guide);
@@ -172,8 +175,8 @@ QGroupBox* CaptureSettingsPopover::buildCapture()
     form->addRow(QStringLiteral("Mode"), m_mode);
     connect(m_mode, &QComboBox::currentIndexChanged, this, [this] {
         if (!m_updating)
-            m_model.setCapturePreference(&CapturePreferences::captureMode,
-                                         selected<CaptureMode>(m_mode));
+            m_model.preferences().setCapturePreference(&CapturePreferences::captureMode,
+                                                       selected<CaptureMode>(m_mode));
     });
 
     m_ratio = new QComboBox;
@@ -183,8 +186,8 @@ QGroupBox* CaptureSettingsPopover::buildCapture()
     form->addRow(QStringLiteral("Ratio"), m_ratio);
     connect(m_ratio, &QComboBox::currentIndexChanged, this, [this] {
         if (!m_updating)
-            m_model.setCapturePreference(&CapturePreferences::ratioPreset,
-                                         selected<AspectRatioPreset>(m_ratio));
+            m_model.preferences().setCapturePreference(&CapturePreferences::ratioPreset,
+                                                       selected<AspectRatioPreset>(m_ratio));
     });
 
     m_windowHint = secondary(QStringLiteral("Pick a target on screen or use the list below."));
@@ -203,8 +206,9 @@ QGroupBox* CaptureSettingsPopover::buildCapture()
     connect(m_window, &QComboBox::currentIndexChanged, this, [this] {
         if (m_updating || m_window->currentIndex() < 0)
             return;
-        m_model.setCapturePreference(&CapturePreferences::selectedWindowID,
-                                     cs::selectedWindowForTag(m_window->currentData().toUInt()));
+        m_model.preferences().setCapturePreference(
+            &CapturePreferences::selectedWindowID,
+            cs::selectedWindowForTag(m_window->currentData().toUInt()));
     });
     m_refreshWindows = button(QStringLiteral("Refresh Window List"));
     connect(m_refreshWindows, &QPushButton::clicked, this, [this] {
@@ -218,23 +222,24 @@ QGroupBox* CaptureSettingsPopover::buildCapture()
     form->addRow(QStringLiteral("Image Format"), m_imageFormat);
     connect(m_imageFormat, &QComboBox::currentIndexChanged, this, [this] {
         if (!m_updating)
-            m_model.setCapturePreference(&CapturePreferences::imageFormat,
-                                         selected<ImageExportFormat>(m_imageFormat));
+            m_model.preferences().setCapturePreference(&CapturePreferences::imageFormat,
+                                                       selected<ImageExportFormat>(m_imageFormat));
     });
     m_captureQuality =
         picker<CaptureQuality>(QStringLiteral("Capture Quality"), cs::offeredCaptureQualities());
     form->addRow(QStringLiteral("Capture Quality"), m_captureQuality);
     connect(m_captureQuality, &QComboBox::currentIndexChanged, this, [this] {
         if (!m_updating)
-            m_model.setCapturePreference(&CapturePreferences::captureQuality,
-                                         selected<CaptureQuality>(m_captureQuality));
+            m_model.preferences().setCapturePreference(&CapturePreferences::captureQuality,
+                                                       selected<CaptureQuality>(m_captureQuality));
     });
 
     m_autoPreview = toggle(QStringLiteral("Show Floating Capture Preview"));
     form->addRow(m_autoPreview);
     connect(m_autoPreview, &QCheckBox::toggled, this, [this](bool on) {
         if (!m_updating)
-            m_model.setCapturePreference(&CapturePreferences::autoOpenCapturePreview, on);
+            m_model.preferences().setCapturePreference(&CapturePreferences::autoOpenCapturePreview,
+                                                       on);
     });
 
     m_captureButton = button(cs::captureButtonTitle(CaptureMode::window));
@@ -271,7 +276,7 @@ QGroupBox* CaptureSettingsPopover::buildRecording()
         form->addRow(label, combo);
         connect(combo, &QComboBox::currentIndexChanged, this, [this, combo, field] {
             if (!m_updating && combo->currentIndex() >= 0)
-                m_model.setCapturePreference(field, selected<T>(combo));
+                m_model.preferences().setCapturePreference(field, selected<T>(combo));
         });
     };
     m_videoFormat =
@@ -309,8 +314,8 @@ QGroupBox* CaptureSettingsPopover::buildRecording()
     form->addRow(QStringLiteral("Cursor Size"), sizeRow);
     connect(m_cursorSize, &QSlider::valueChanged, this, [this](int value) {
         if (!m_updating)
-            m_model.setCapturePreference(&CapturePreferences::recordingCursorSize,
-                                         cs::cursorSizeFromSlider(value));
+            m_model.preferences().setCapturePreference(&CapturePreferences::recordingCursorSize,
+                                                       cs::cursorSizeFromSlider(value));
     });
 
     const auto bindToggle = [this, form](QCheckBox* box, auto onToggle) {
@@ -325,7 +330,8 @@ QGroupBox* CaptureSettingsPopover::buildRecording()
     };
     m_optimize = toggle(QStringLiteral("Optimize Video After Recording"));
     bindToggle(m_optimize, [this](bool on) {
-        m_model.setCapturePreference(&CapturePreferences::optimizeVideoAfterRecording, on);
+        m_model.preferences().setCapturePreference(&CapturePreferences::optimizeVideoAfterRecording,
+                                                   on);
     });
     m_camera = toggle(QStringLiteral("Include Camera"));
     bindToggle(m_camera, [this](bool) {
@@ -344,7 +350,7 @@ QGroupBox* CaptureSettingsPopover::buildRecording()
     });
     m_hideDesktopIcons = toggle(QStringLiteral("Hide Desktop Icons While Capturing"));
     bindToggle(m_hideDesktopIcons, [this](bool on) {
-        m_model.setCapturePreference(&CapturePreferences::hideDesktopIcons, on);
+        m_model.preferences().setCapturePreference(&CapturePreferences::hideDesktopIcons, on);
     });
     if (!DesktopIconService::isSupported()) {
         m_hideDesktopIcons->setEnabled(false);
@@ -414,7 +420,7 @@ void CaptureSettingsPopover::refresh()
 
 void CaptureSettingsPopover::refreshPermissions()
 {
-    const PermissionSnapshot& p = m_model.permissions();
+    const PermissionSnapshot& p = m_model.permissionsFlow().permissions();
     const PermissionState states[] = {p.screen, p.accessibility, p.camera, p.microphone};
     for (int i = 0; i < 4; ++i) {
         m_permissionStates[i]->setText(cs::permissionStateText(states[i]));
@@ -428,8 +434,8 @@ void CaptureSettingsPopover::refreshPermissions()
 
 void CaptureSettingsPopover::refreshCapture()
 {
-    const CapturePreferences& c = m_model.capturePreferences();
-    const RecordingState& r = m_model.recordingState();
+    const CapturePreferences& c = m_model.preferences().capturePreferences();
+    const RecordingState& r = m_model.captureFlow().recordingState();
     showValue(m_mode, c.captureMode);
     showValue(m_ratio, c.ratioPreset);
     const bool windowMode = c.captureMode == CaptureMode::window;
@@ -459,7 +465,7 @@ void CaptureSettingsPopover::refreshCapture()
 
 void CaptureSettingsPopover::refreshRecording()
 {
-    const CapturePreferences& c = m_model.capturePreferences();
+    const CapturePreferences& c = m_model.preferences().capturePreferences();
     showValue(m_videoFormat, c.videoFormat);
     showValue(m_frameRate, c.frameRate);
     showValue(m_resolution, c.recordingResolution);
@@ -476,7 +482,8 @@ void CaptureSettingsPopover::refreshRecording()
     m_systemAudio->setEnabled(static_cast<bool>(m_commands.toggleSystemAudio));
     m_hideDesktopIcons->setChecked(c.hideDesktopIcons);
 
-    const cs::RecordingControls controls = cs::recordingControls(m_model.recordingState());
+    const cs::RecordingControls controls =
+        cs::recordingControls(m_model.captureFlow().recordingState());
     using Kind = cs::RecordingControls::Kind;
     QFormLayout* form = m_recordingForm;
     form->setRowVisible(m_recordingRow, controls.kind == Kind::pauseAndStop);

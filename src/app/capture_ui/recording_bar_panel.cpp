@@ -1,6 +1,7 @@
 #include "app/capture_ui/recording_bar_panel.h"
 
 #include "app/app_model.h"
+#include "app/model/recording_orchestrator.h"
 #include "app/capture_ui/audio_level_monitor.h"
 #include "app/capture_ui/camera_bubble_widget.h"
 #include "app/capture_ui/camera_preview_controller.h"
@@ -51,7 +52,7 @@ RecordingBarPanel::RecordingBarPanel(AppModel& model, RecordingBarCommands comma
       m_preview(std::make_unique<CameraPreviewController>(std::move(camera))),
       m_levels(std::make_unique<AudioLevelMonitor>())
 {
-    m_seenSources = model.capturePreferences();
+    m_seenSources = model.preferences().capturePreferences();
 }
 
 RecordingBarPanel::~RecordingBarPanel()
@@ -131,7 +132,7 @@ void RecordingBarPanel::createWindows()
     connect(m_bubble, &CameraBubbleWidget::dragged, this,
             [this](QPointF delta, bool finished) { onDrag(false, delta, finished); });
     connect(&m_bar->banner(), &UpdateBanner::skipClicked, this,
-            [this] { m_model.skipVisibleUpdateRelease(); });
+            [this] { m_model.appUpdates().skipVisibleUpdateRelease(); });
     if (!m_commands.installUpdate) {
         m_bar->banner().updateButton().setEnabled(false);
         m_bar->banner().updateButton().setToolTip(
@@ -142,8 +143,8 @@ void RecordingBarPanel::createWindows()
             m_commands.installUpdate();
     });
 
-    connect(&m_model, &AppModel::recordingStateChanged, this, [this] {
-        if (m_returnAfterCapture && !captureUnderWay(m_model.recordingState())) {
+    connect(&m_model.captureFlow(), &CaptureFlow::recordingStateChanged, this, [this] {
+        if (m_returnAfterCapture && !captureUnderWay(m_model.captureFlow().recordingState())) {
             m_returnAfterCapture = false;
             if (!m_visible)
                 show(m_model);
@@ -151,8 +152,8 @@ void RecordingBarPanel::createWindows()
         refreshControls();
         syncCameraPreview();
     });
-    connect(&m_model, &AppModel::capturePreferencesChanged, this, [this] {
-        const CapturePreferences& now = m_model.capturePreferences();
+    connect(&m_model.preferences(), &AppPreferences::capturePreferencesChanged, this, [this] {
+        const CapturePreferences& now = m_model.preferences().capturePreferences();
         const bool systemToggled = now.includeSystemAudio != m_seenSources.includeSystemAudio;
         const bool microphoneChanged =
             now.includeMicrophone != m_seenSources.includeMicrophone ||
@@ -169,7 +170,8 @@ void RecordingBarPanel::createWindows()
         if (systemToggled || microphoneChanged)
             refreshSources(systemToggled);
     });
-    connect(&m_model, &AppModel::updatesChanged, this, &RecordingBarPanel::refreshControls);
+    connect(&m_model.appUpdates(), &AppUpdates::updatesChanged, this,
+            &RecordingBarPanel::refreshControls);
     connect(m_levels.get(), &AudioLevelMonitor::microphoneLevelChanged, m_bar,
             [this](double level) {
                 m_bar->sourceToggle(SourceKind::microphone).setMeter(level, MeterStyle::monochrome);
@@ -196,7 +198,7 @@ void RecordingBarPanel::place()
     const BarLayer layer = currentLayer();
     if (!m_hasRestoredOffsets) {
         m_hasRestoredOffsets = true;
-        m_offsets = restoredOffsets(m_model.capturePreferences(), layer);
+        m_offsets = restoredOffsets(m_model.preferences().capturePreferences(), layer);
         m_baseOffsets = m_offsets;
     }
     const QPointF origin = screenRect().topLeft();
@@ -218,15 +220,17 @@ void RecordingBarPanel::screenChanged()
     m_offsets = resized.offsets;
     if (resized.barMoved) {
         m_baseOffsets.bar = m_offsets.bar;
-        m_model.setCapturePreference(&CapturePreferences::overlayBarOffsetX, m_offsets.bar.x());
-        m_model.setCapturePreference(&CapturePreferences::overlayBarOffsetY, m_offsets.bar.y());
+        m_model.preferences().setCapturePreference(&CapturePreferences::overlayBarOffsetX,
+                                                   m_offsets.bar.x());
+        m_model.preferences().setCapturePreference(&CapturePreferences::overlayBarOffsetY,
+                                                   m_offsets.bar.y());
     }
     if (resized.cameraMoved) {
         m_baseOffsets.camera = m_offsets.camera;
-        m_model.setCapturePreference(&CapturePreferences::overlayCameraOffsetX,
-                                     m_offsets.camera.x());
-        m_model.setCapturePreference(&CapturePreferences::overlayCameraOffsetY,
-                                     m_offsets.camera.y());
+        m_model.preferences().setCapturePreference(&CapturePreferences::overlayCameraOffsetX,
+                                                   m_offsets.camera.x());
+        m_model.preferences().setCapturePreference(&CapturePreferences::overlayCameraOffsetY,
+                                                   m_offsets.camera.y());
     }
     place();
 }
@@ -234,7 +238,8 @@ void RecordingBarPanel::screenChanged()
 void RecordingBarPanel::show(AppModel& model)
 {
     Q_UNUSED(model); // the panel serves the model it was made for
-    if (!m_model.requestUsageAccess(PendingUsageIntent{PendingUsageIntent::ShowOverlay{}}))
+    if (!m_model.accountGate().requestUsageAccess(
+            PendingUsageIntent{PendingUsageIntent::ShowOverlay{}}))
         return;
     if (!m_bar)
         createWindows();
@@ -247,7 +252,7 @@ void RecordingBarPanel::show(AppModel& model)
     m_visible = true;
     if (appearing)
         appear();
-    m_model.appendLog(QStringLiteral("Showing recording bar"));
+    m_model.appLog().appendLog(QStringLiteral("Showing recording bar"));
 }
 
 void RecordingBarPanel::hide()
@@ -266,7 +271,7 @@ void RecordingBarPanel::hide()
 
 void RecordingBarPanel::appear()
 {
-    m_seenSources = m_model.capturePreferences();
+    m_seenSources = m_model.preferences().capturePreferences();
     m_preview->setPreferredCameraID(m_seenSources.selectedCameraDeviceID);
     syncCameraPreview();
     refreshSources(false);
@@ -283,7 +288,7 @@ void RecordingBarPanel::disappear()
 
 void RecordingBarPanel::refreshSources(bool systemAudioToggled)
 {
-    const CapturePreferences& prefs = m_model.capturePreferences();
+    const CapturePreferences& prefs = m_model.preferences().capturePreferences();
     if (prefs.includeMicrophone)
         m_levels->startMicrophone(prefs.selectedMicrophoneDeviceID);
     else
@@ -298,8 +303,8 @@ void RecordingBarPanel::refreshSources(bool systemAudioToggled)
 
 bool RecordingBarPanel::shouldShowCameraPreview() const
 {
-    const RecordingState& state = m_model.recordingState();
-    return m_model.capturePreferences().includeCamera && !state.isRecording &&
+    const RecordingState& state = m_model.captureFlow().recordingState();
+    return m_model.preferences().capturePreferences().includeCamera && !state.isRecording &&
            !state.isStoppingRecording;
 }
 
@@ -313,8 +318,8 @@ void RecordingBarPanel::syncCameraPreview()
             m_preview->stop();
     }
     if (m_bubble) {
-        m_bubble->setTitle(
-            cameraBubbleTitle(m_model.capturePreferences().selectedCameraDisplayName));
+        m_bubble->setTitle(cameraBubbleTitle(
+            m_model.preferences().capturePreferences().selectedCameraDisplayName));
         m_bubble->setVisible(wanted);
         if (wanted)
             m_bubble->raise();
@@ -325,8 +330,8 @@ void RecordingBarPanel::refreshControls()
 {
     if (!m_bar)
         return;
-    const RecordingState& state = m_model.recordingState();
-    const CapturePreferences& prefs = m_model.capturePreferences();
+    const RecordingState& state = m_model.captureFlow().recordingState();
+    const CapturePreferences& prefs = m_model.preferences().capturePreferences();
     BarControl& close = m_bar->closeButton();
     const CloseButtonState closeState = closeButtonState(state);
     close.setActive(closeButtonIsActive(state));
@@ -363,22 +368,22 @@ void RecordingBarPanel::refreshControls()
         .setMeter(m_levels->microphoneLevel(), MeterStyle::monochrome);
     m_bar->sourceToggle(SourceKind::systemAudio)
         .setMeter(m_levels->systemAudioLevel(), MeterStyle::monochrome);
-    m_bar->setOfferedRelease(m_model.visibleOverlayUpdateRelease());
+    m_bar->setOfferedRelease(m_model.appUpdates().visibleOverlayUpdateRelease());
     if (m_bubble)
         m_bubble->setTitle(cameraBubbleTitle(prefs.selectedCameraDisplayName));
 }
 
 void RecordingBarPanel::onClose()
 {
-    switch (closeButtonState(m_model.recordingState())) {
+    switch (closeButtonState(m_model.captureFlow().recordingState())) {
     case CloseButtonState::finalizing: return;
-    case CloseButtonState::stop: m_model.stopRecording(); return;
+    case CloseButtonState::stop: m_model.recordingOrchestrator().stopRecording(); return;
     case CloseButtonState::hide: hide(); return;
     case CloseButtonState::cancel:
         // The same steps as Escape: the pending start sees a new generation and gives up,
         // the HUD and any picker close.
-        if (m_model.shouldCancelPendingCapturePreparation())
-            m_model.handleEscapeKeyPress();
+        if (m_model.captureFlow().shouldCancelPendingCapturePreparation())
+            m_model.captureFlow().handleEscapeKeyPress();
         return;
     }
 }
@@ -390,7 +395,7 @@ void RecordingBarPanel::onMode(CaptureMode mode)
     QPointer<AppModel> model(&m_model);
     performHidingOverlayForSelection([model, mode](std::function<void()> done) {
         if (model)
-            model->startCaptureSelectionFlow(mode, std::move(done));
+            model->recordingOrchestrator().startCaptureSelectionFlow(mode, std::move(done));
         else
             done();
     });
@@ -407,7 +412,7 @@ void RecordingBarPanel::performHidingOverlayForSelection(
         if (!self || !wasVisible || self->m_visible)
             return;
         // A capture that started keeps the bar hidden until it has been finalised.
-        if (captureUnderWay(self->m_model.recordingState())) {
+        if (captureUnderWay(self->m_model.captureFlow().recordingState())) {
             self->m_returnAfterCapture = true;
             return;
         }
@@ -418,9 +423,9 @@ void RecordingBarPanel::performHidingOverlayForSelection(
 void RecordingBarPanel::onSource(SourceKind kind)
 {
     switch (kind) {
-    case SourceKind::camera: m_model.toggleCameraSource(); return;
-    case SourceKind::microphone: m_model.toggleMicrophoneSource(); return;
-    case SourceKind::systemAudio: m_model.toggleSystemAudioSource(); return;
+    case SourceKind::camera: m_model.captureSources().toggleCameraSource(); return;
+    case SourceKind::microphone: m_model.captureSources().toggleMicrophoneSource(); return;
+    case SourceKind::systemAudio: m_model.captureSources().toggleSystemAudioSource(); return;
     }
 }
 
@@ -442,10 +447,14 @@ void RecordingBarPanel::onDrag(bool bar, QPointF delta, bool finished)
 
 void RecordingBarPanel::persistOffsets()
 {
-    m_model.setCapturePreference(&CapturePreferences::overlayBarOffsetX, m_offsets.bar.x());
-    m_model.setCapturePreference(&CapturePreferences::overlayBarOffsetY, m_offsets.bar.y());
-    m_model.setCapturePreference(&CapturePreferences::overlayCameraOffsetX, m_offsets.camera.x());
-    m_model.setCapturePreference(&CapturePreferences::overlayCameraOffsetY, m_offsets.camera.y());
+    m_model.preferences().setCapturePreference(&CapturePreferences::overlayBarOffsetX,
+                                               m_offsets.bar.x());
+    m_model.preferences().setCapturePreference(&CapturePreferences::overlayBarOffsetY,
+                                               m_offsets.bar.y());
+    m_model.preferences().setCapturePreference(&CapturePreferences::overlayCameraOffsetX,
+                                               m_offsets.camera.x());
+    m_model.preferences().setCapturePreference(&CapturePreferences::overlayCameraOffsetY,
+                                               m_offsets.camera.y());
 }
 
 } // namespace frambolt

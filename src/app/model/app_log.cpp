@@ -4,11 +4,16 @@
 
 namespace frambolt {
 
-void AppLog::append(const QString& message)
+void AppLog::appendLog(const QString& message)
 {
     const QString time = QDateTime::currentDateTime().toString(QStringLiteral("HH:mm:ss"));
     m_lines.prepend(QStringLiteral("[%1] %2").arg(time, message));
     emit changed();
+}
+
+void AppLog::appendEditorLog(const QString& message)
+{
+    appendLog(QStringLiteral("Editor: ") + message);
 }
 
 } // namespace frambolt

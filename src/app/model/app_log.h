@@ -15,9 +15,11 @@ class AppLog : public QObject {
 public:
     using QObject::QObject;
 
-    const QStringList& lines() const { return m_lines; }
+    const QStringList& logs() const { return m_lines; }
     // Inserts "[HH:mm:ss] message" (local time) at the front.
-    void append(const QString& message);
+    void appendLog(const QString& message);
+    // An editor's message: "Editor: " + message.
+    void appendEditorLog(const QString& message);
 
 signals:
     void changed();

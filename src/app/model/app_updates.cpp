@@ -1,5 +1,7 @@
 #include "app/model/app_updates.h"
 
+#include "app/model/app_log.h"
+
 #include <QPointer>
 
 namespace frambolt {
@@ -87,15 +89,17 @@ std::optional<FramboltAppRelease> AppUpdates::visibleOverlayUpdateRelease() cons
     return release;
 }
 
-std::optional<FramboltAppRelease> AppUpdates::skipVisibleUpdateRelease()
+void AppUpdates::skipVisibleUpdateRelease()
 {
-    auto release = visibleOverlayUpdateRelease();
+    const auto release = visibleOverlayUpdateRelease();
     if (!release)
-        return std::nullopt;
+        return;
     m_skippedUpdateIdentifier = release->id;
     m_collaborators.settings.setValue(kSkippedReleaseKey, release->id);
     emit updatesChanged();
-    return release;
+    m_collaborators.log.appendLog(QStringLiteral("Skipped update banner for v%1 (%2)")
+                                      .arg(release->version)
+                                      .arg(release->buildNumber));
 }
 
 bool AppUpdates::confirmInstallUpdate(const FramboltAppRelease& release)

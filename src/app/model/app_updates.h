@@ -15,6 +15,8 @@
 
 namespace frambolt {
 
+class AppLog;
+
 // The application's own updates: the running version, the releases the release service
 // reports, which of them is offered, and the question asked before one is installed.
 //
@@ -27,6 +29,7 @@ public:
         const AuthStateSource& authService;
         SettingsStore& settings;
         AppModelDialogs& dialogs;
+        AppLog& log;
     };
 
     // `previewAuthConfigurationIssue`: a preview instance that plays a configuration problem
@@ -61,8 +64,9 @@ public:
     // The available release unless the user skipped it.
     std::optional<FramboltAppRelease> visibleOverlayUpdateRelease() const;
     // Remembers the offered release as skipped (stored under
-    // "frambolt.updates.skippedReleaseID") and returns it; none when nothing is offered.
-    std::optional<FramboltAppRelease> skipVisibleUpdateRelease();
+    // "frambolt.updates.skippedReleaseID") and logs "Skipped update banner for v<version>
+    // (<build>)"; nothing when no release is offered.
+    void skipVisibleUpdateRelease();
     // Asks before an update replaces the application; true only for "Install Update".
     bool confirmInstallUpdate(const FramboltAppRelease& release);
 

@@ -176,7 +176,7 @@ void CaptureFlow::handleExternalScreenRecordingStopInitiated()
 {
     if (!m_recording.isRecording)
         return;
-    m_log.append(QStringLiteral("System stop requested for active screen recording"));
+    m_log.appendLog(QStringLiteral("System stop requested for active screen recording"));
     m_services.recordingFlow->stopRecording();
 }
 

@@ -4,15 +4,12 @@
 #include "app/app_model_state.h"
 #include "app/app_services.h"
 #include "capture/recording_artifacts.h"
-#include "project/custom_cursor_asset.h"
 
-#include <QMimeType>
 #include <QObject>
 #include <QThreadPool>
 #include <QUrl>
 
 #include <cstdint>
-#include <expected>
 #include <functional>
 #include <map>
 #include <optional>
@@ -30,8 +27,8 @@ QUrl uniqueDesktopFileURL(const QUrl& file, const QUrl& folder);
 QString optimizationOutcomeLine(const VideoOptimizationResult& result, const QString& label);
 
 // The capture flow as the application model sees it: the recording flags, Escape and the
-// stops that come from outside, the inputs beside the screen (camera, microphone, system
-// audio), the custom recording cursor image, and what happens to a finished capture.
+// stops that come from outside, and what happens to a finished capture. The inputs beside the
+// screen are CaptureSources, the custom cursor image RecordingCursorImage.
 //
 // Thread contract: main thread only. Service callbacks re-enter the main thread and hold this
 // object through a QPointer. Every collaborator outlives this object.
@@ -76,44 +73,6 @@ public:
     void handleEscapeKeyPress();
     void installEscapeKeyMonitor();
     void updateEscapeCancellationHandling();
-
-    // --- capture sources (camera, microphone, system audio) ------------------------------
-    // A modal device picker; none without options or when cancelled. The row of `selectedID`
-    // starts selected (row 0 when it matches nothing).
-    std::optional<MediaSourceOption>
-    presentSourcePicker(const QString& title, const QString& message,
-                        const std::vector<MediaSourceOption>& options,
-                        const std::optional<QString>& selectedID);
-    // With a device: remembers it, switches the input on and logs "... enabled: <name>".
-    // Without: switches the input off, forgets the device and logs "... disabled". Every
-    // change is stored at once. Nothing is started or stopped here.
-    void selectCameraSource(const std::optional<MediaSourceOption>& option);
-    void selectMicrophoneSource(const std::optional<MediaSourceOption>& option);
-    void selectSystemAudioSource(const std::optional<MediaSourceOption>& option);
-    // An input that is on is switched off without asking. One that is off offers its devices
-    // in the source picker and is switched on with the chosen one; cancelling changes
-    // nothing. Without a camera or microphone an info alert says so; without an audio output
-    // the picker offers "Default System Output".
-    void toggleCameraSource();
-    void toggleMicrophoneSource();
-    void toggleSystemAudioSource();
-
-    // --- custom recording cursor image -----------------------------------------------------
-    // Asks for an image in a modal open panel and, when one is chosen, imports it into the
-    // media library and makes it the recording cursor. Failures show an alert and are logged;
-    // the previous image and style remain. Cancelling changes nothing.
-    void chooseRecordingCursorCustomImage();
-    // What the open panel of chooseRecordingCursorCustomImage asks, from the current state.
-    OpenPanelRequest recordingCursorCustomImagePanelRequest() const;
-    // The chosen file's import and its application to the preferences (the panel's answer).
-    void applyChosenRecordingCursorCustomImage(const QUrl& url);
-    // Forgets the image; a custom cursor style falls back to the default. The copied file
-    // stays in the media library.
-    void clearRecordingCursorCustomImage();
-    std::expected<QUrl, CustomCursorAssetImportError>
-    importCursorAssetIntoSharedLibrary(const QUrl& url) const;
-    std::optional<std::int64_t> cursorAssetFileSizeInBytes(const QUrl& url) const;
-    std::optional<QMimeType> cursorAssetContentType(const QUrl& url) const;
 
     // --- a finished capture ---------------------------------------------------------------
     // Moves the capture and its companion files to the Desktop (see DesktopCapturePersistence-
@@ -162,15 +121,6 @@ signals:
     void optimizationFinished();
 
 private:
-    // The fields and texts of one input (defined with the sources).
-    struct CaptureSourceKind;
-    static const CaptureSourceKind& cameraKind();
-    static const CaptureSourceKind& microphoneKind();
-    static const CaptureSourceKind& systemAudioKind();
-    void selectSource(const CaptureSourceKind& kind,
-                      const std::optional<MediaSourceOption>& option);
-    void toggleSourceOn(const CaptureSourceKind& kind, std::vector<MediaSourceOption> options);
-
     AppServices& m_services;
     AppPreferences& m_preferences;
     AppLog& m_log;

@@ -87,18 +87,18 @@ void CaptureFlow::importMouseTraceSidecar(const QUrl& sidecar, const QUrl& video
         return;
     const auto imported = MouseTraceZoomService::importIntoMediaLibrary(source, video, false);
     if (!imported) {
-        m_log.append(QStringLiteral("Failed to copy mouse trace sidecar: ") +
-                     imported.error().description());
+        m_log.appendLog(QStringLiteral("Failed to copy mouse trace sidecar: ") +
+                        imported.error().description());
         return;
     }
     const QUrl copy = FileSystem::standardizedFileURL(*imported);
     if (!removeOriginalAfterImport || copy == source ||
         FileSystem::isInsideFramboltMediaDirectory(source)) {
-        m_log.append(QStringLiteral("Copied mouse trace into Media: ") + copy.fileName());
+        m_log.appendLog(QStringLiteral("Copied mouse trace into Media: ") + copy.fileName());
         return;
     }
     QFile::remove(source.toLocalFile()); // a sidecar that stays behind does no harm
-    m_log.append(QStringLiteral("Moved mouse trace into Media: ") + copy.fileName());
+    m_log.appendLog(QStringLiteral("Moved mouse trace into Media: ") + copy.fileName());
 }
 
 void CaptureFlow::setLatestCaptureURL(std::optional<QUrl> url)
@@ -125,7 +125,7 @@ QUrl CaptureFlow::moveCaptureArtifactIfNeeded(const QUrl& file, const QUrl& fold
     const QUrl destination = uniqueDesktopFileURL(source, destinationFolder);
     QFile moved(source.toLocalFile());
     if (!moved.rename(destination.toLocalFile())) {
-        m_log.append(
+        m_log.appendLog(
             QStringLiteral("Failed to move %1 to Desktop: %2").arg(label, moved.errorString()));
         return source;
     }
@@ -145,14 +145,14 @@ void CaptureFlow::importJSONArtifactIntoMediaLibrary(const QUrl& url,
     } else {
         const auto copy = copyIntoLibrary(source, FramboltMediaFolder::json);
         if (!copy) {
-            m_log.append(QStringLiteral("Failed to add capture JSON to Media: ") + copy.error());
+            m_log.appendLog(QStringLiteral("Failed to add capture JSON to Media: ") + copy.error());
             return;
         }
         imported = *copy;
     }
     if (removeOriginalAfterImport && imported != source && !insideLibrary)
         QFile::remove(source.toLocalFile());
-    m_log.append(QStringLiteral("Added capture JSON to Media: ") + imported.fileName());
+    m_log.appendLog(QStringLiteral("Added capture JSON to Media: ") + imported.fileName());
 }
 
 std::map<QString, QUrl> CaptureFlow::importPersistedCaptureArtifactsIntoMediaLibrary(
@@ -179,8 +179,8 @@ std::map<QString, QUrl> CaptureFlow::importPersistedCaptureArtifactsIntoMediaLib
         } else {
             const auto copied = copyIntoLibrary(url, *kind);
             if (!copied) {
-                m_log.append(QStringLiteral("Failed to add unattended capture to Media: ") +
-                             copied.error());
+                m_log.appendLog(QStringLiteral("Failed to add unattended capture to Media: ") +
+                                copied.error());
                 continue;
             }
             copy = *copied;
@@ -208,7 +208,7 @@ DesktopCapturePersistenceResult CaptureFlow::persistCaptureArtifactsToDesktop(
     const QUrl primary = FileSystem::standardizedFileURL(primaryURL);
     const QUrl desktop = FileSystem::standardizedFileURL(FileSystem::userDesktopDirectory());
     if (!QFileInfo(desktop.toLocalFile()).isDir()) {
-        m_log.append(
+        m_log.appendLog(
             QStringLiteral("Failed to resolve Desktop directory for unattended capture fallback."));
         return {primary, optimizationTargets};
     }
@@ -256,10 +256,10 @@ DesktopCapturePersistenceResult CaptureFlow::persistCaptureArtifactsToDesktop(
         FileSystem::standardizedFileURL(*m_recording.latestCaptureURL) == primary)
         setLatestCaptureURL(savedPrimary);
     if (parentFolder(savedPrimary) == desktop.toLocalFile()) {
-        m_log.append(QStringLiteral("Saved capture to Desktop: ") + savedPrimary.toLocalFile());
+        m_log.appendLog(QStringLiteral("Saved capture to Desktop: ") + savedPrimary.toLocalFile());
         if (const auto copy = library.find(savedPrimary.toLocalFile()); copy != library.end())
-            m_log.append(QStringLiteral("Added unattended capture to Media: ") +
-                         copy->second.toLocalFile());
+            m_log.appendLog(QStringLiteral("Added unattended capture to Media: ") +
+                            copy->second.toLocalFile());
         if (isVideoFile(savedPrimary))
             m_services.toastService->show(QStringLiteral("Saved to Desktop"), kToastDuration);
     }
@@ -290,24 +290,24 @@ void CaptureFlow::discardPendingCaptureArtifacts(const QUrl& primaryURL,
         if (!QFileInfo::exists(path))
             continue;
         if (!captures || !FileSystem::isInsideDirectory(url, *captures)) {
-            m_log.append(QStringLiteral("Skipped discard for non-temporary capture artifact: ") +
-                         url.fileName());
+            m_log.appendLog(QStringLiteral("Skipped discard for non-temporary capture artifact: ") +
+                            url.fileName());
             continue;
         }
         QFile file(path);
         if (file.remove())
             ++removed;
         else
-            m_log.append(QStringLiteral("Failed to discard capture artifact: ") +
-                         file.errorString());
+            m_log.appendLog(QStringLiteral("Failed to discard capture artifact: ") +
+                            file.errorString());
     }
     if (m_recording.latestCaptureURL &&
         FileSystem::standardizedFileURL(*m_recording.latestCaptureURL) == primary)
         setLatestCaptureURL(std::nullopt);
-    m_log.append(QStringLiteral("Discarded capture preview: %1 (%2 file%3 removed)")
-                     .arg(primary.fileName())
-                     .arg(removed)
-                     .arg(removed == 1 ? QString() : QStringLiteral("s")));
+    m_log.appendLog(QStringLiteral("Discarded capture preview: %1 (%2 file%3 removed)")
+                        .arg(primary.fileName())
+                        .arg(removed)
+                        .arg(removed == 1 ? QString() : QStringLiteral("s")));
 }
 
 void CaptureFlow::scheduleBackgroundRecordingOptimizations(
@@ -321,8 +321,8 @@ void CaptureFlow::scheduleBackgroundRecordingOptimizations(
         taken.insert(file.toLocalFile());
         if (!m_preferences.capturePreferences().optimizeVideoAfterRecording)
             continue;
-        m_log.append(QStringLiteral("Starting background optimization for %1 recording: %2")
-                         .arg(target.label, file.fileName()));
+        m_log.appendLog(QStringLiteral("Starting background optimization for %1 recording: %2")
+                            .arg(target.label, file.fileName()));
         optimizeRecordedVideoIfNeeded(file, target.label);
     }
 }
@@ -341,10 +341,10 @@ void CaptureFlow::optimizeRecordedVideoIfNeeded(const QUrl& url, const QString& 
         .then(this, [this, label](
                         std::expected<VideoOptimizationResult, VideoOptimizationError> outcome) {
             if (!outcome) {
-                m_log.append(QStringLiteral("Video optimization skipped for %1: %2")
-                                 .arg(label, outcome.error().description()));
+                m_log.appendLog(QStringLiteral("Video optimization skipped for %1: %2")
+                                    .arg(label, outcome.error().description()));
             } else {
-                m_log.append(optimizationOutcomeLine(*outcome, label));
+                m_log.appendLog(optimizationOutcomeLine(*outcome, label));
             }
             emit optimizationFinished();
         });

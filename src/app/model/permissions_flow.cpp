@@ -64,7 +64,7 @@ void PermissionsFlow::fullPermissionRefresh(const QString& deferral, const QStri
 {
     if (m_permissionsResetPendingRelaunch) {
         applyPendingPermissionResetUIState();
-        m_log.append(deferral);
+        m_log.appendLog(deferral);
         return;
     }
     PermissionsProbe& probe = m_probe;
@@ -84,10 +84,10 @@ void PermissionsFlow::fullPermissionRefresh(const QString& deferral, const QStri
         if (rememberGrant)
             m_settings.setValue(kScreenWasAuthorizedKey, true);
     }
-    m_log.append(prefix + snapshot.summary().mid(QStringLiteral("screen=").size()));
+    m_log.appendLog(prefix + snapshot.summary().mid(QStringLiteral("screen=").size()));
     if (snapshot.screen != PermissionState::authorized)
-        m_log.append(context + QStringLiteral(": ") +
-                     (screenReason.isEmpty() ? caseName(snapshot.screen) : screenReason));
+        m_log.appendLog(context + QStringLiteral(": ") +
+                        (screenReason.isEmpty() ? caseName(snapshot.screen) : screenReason));
 }
 
 void PermissionsFlow::resolveStartupPermissionsIfNeeded()
@@ -133,7 +133,7 @@ void PermissionsFlow::requestPermission(PermissionSettingsDestination destinatio
     const QString name = destinationName(destination);
     if (m_permissionsResetPendingRelaunch) {
         applyPendingPermissionResetUIState();
-        m_log.append(QStringLiteral("Frambolt needs to relaunch before re-authorizing ") + name);
+        m_log.appendLog(QStringLiteral("Frambolt needs to relaunch before re-authorizing ") + name);
         m_presentAlert(FramboltAlert::make(
             QStringLiteral("Quit & Reopen Frambolt"),
             QStringLiteral("Frambolt reset its privacy permissions. Quit and reopen the app before "
@@ -151,20 +151,20 @@ void PermissionsFlow::requestPermission(PermissionSettingsDestination destinatio
             probe.screenCapturePreflight() ? PermissionState::authorized : PermissionState::denied;
         if (state == PermissionState::authorized)
             m_settings.setValue(kScreenWasAuthorizedKey, true);
-        m_log.append(QStringLiteral("Screen recording permission updated: ") + caseName(state));
+        m_log.appendLog(QStringLiteral("Screen recording permission updated: ") + caseName(state));
         break;
     case PermissionSettingsDestination::accessibility:
         state = snapshot.accessibility =
             probe.accessibilityTrusted() ? PermissionState::authorized : PermissionState::denied;
-        m_log.append(QStringLiteral("Accessibility permission updated: ") + caseName(state));
+        m_log.appendLog(QStringLiteral("Accessibility permission updated: ") + caseName(state));
         break;
     case PermissionSettingsDestination::camera:
         state = snapshot.camera = probe.avPermissionState(CaptureMediaType::video);
-        m_log.append(QStringLiteral("Camera permission updated: ") + caseName(state));
+        m_log.appendLog(QStringLiteral("Camera permission updated: ") + caseName(state));
         break;
     case PermissionSettingsDestination::microphone:
         state = snapshot.microphone = probe.avPermissionState(CaptureMediaType::audio);
-        m_log.append(QStringLiteral("Microphone permission updated: ") + caseName(state));
+        m_log.appendLog(QStringLiteral("Microphone permission updated: ") + caseName(state));
         break;
     }
     setPermissions(snapshot);
@@ -182,7 +182,7 @@ void PermissionsFlow::requestPermission(PermissionSettingsDestination destinatio
 
 void PermissionsFlow::resetPrivacyPermissions()
 {
-    m_log.append(QStringLiteral("Privacy permission reset is not needed on this desktop"));
+    m_log.appendLog(QStringLiteral("Privacy permission reset is not needed on this desktop"));
     m_presentAlert(FramboltAlert::make(
         QStringLiteral("Nothing to Reset"),
         QStringLiteral("This desktop keeps no per-application privacy grants for Frambolt. Screen "
@@ -194,7 +194,7 @@ void PermissionsFlow::resetPrivacyPermissions()
 
 void PermissionsFlow::relaunchForPermissions()
 {
-    m_log.append(QStringLiteral("Relaunching Frambolt so it reloads updated permissions"));
+    m_log.appendLog(QStringLiteral("Relaunching Frambolt so it reloads updated permissions"));
     m_settings.setValue(kRelaunchRequestedKey, true);
     m_settings.sync();
     QMetaObject::invokeMethod(

@@ -31,26 +31,28 @@ void RecordingOrchestrator::setPresentation(std::shared_ptr<CapturePresentation>
 
 void RecordingOrchestrator::startCaptureSelectionFlow(CaptureMode mode, Done done)
 {
-    if (!m_model.requestUsageAccess(
+    if (!m_model.accountGate().requestUsageAccess(
             PendingUsageIntent{PendingUsageIntent::SelectCaptureMode{mode}})) {
         finish(done);
         return;
     }
-    const RecordingState& state = m_model.recordingState();
+    const RecordingState& state = m_model.captureFlow().recordingState();
     if (state.isRecording || state.isCapturing || state.isPreparingRecordingStart ||
         state.isStoppingRecording) {
         finish(done);
         return;
     }
-    m_model.setCapturePreference(&CapturePreferences::captureMode, mode);
-    m_model.appendLog(QStringLiteral("Selecting %1 capture target").arg(rawValue(mode).toLower()));
+    m_model.preferences().setCapturePreference(&CapturePreferences::captureMode, mode);
+    m_model.appLog().appendLog(
+        QStringLiteral("Selecting %1 capture target").arg(rawValue(mode).toLower()));
 
     ScreenCaptureHooks* screen = m_model.services().screenCaptureService.get();
     // Hands the chosen target to the recording start or the screenshot.
     auto handOver = [this, done](std::optional<std::uint32_t> display,
                                  std::optional<std::uint32_t> window,
                                  std::optional<QRectF> region) {
-        if (m_model.capturePreferences().captureOutputKind == CaptureOutputKind::video)
+        if (m_model.preferences().capturePreferences().captureOutputKind ==
+            CaptureOutputKind::video)
             startRecording(display, window, region, done);
         else
             captureScreenshot(display, window, region, done);
@@ -66,8 +68,8 @@ void RecordingOrchestrator::startCaptureSelectionFlow(CaptureMode mode, Done don
             [this, handOver, failed](CaptureStep<DisplayCaptureSelectionResult> result) {
                 if (!result)
                     return failed(result.error());
-                m_model.setCapturePreference(&CapturePreferences::captureOutputKind,
-                                             result->outputKind);
+                m_model.preferences().setCapturePreference(&CapturePreferences::captureOutputKind,
+                                                           result->outputKind);
                 handOver(result->displayID, std::nullopt, std::nullopt);
             });
         break;
@@ -77,26 +79,28 @@ void RecordingOrchestrator::startCaptureSelectionFlow(CaptureMode mode, Done don
             [this, handOver, failed](CaptureStep<WindowCaptureSelectionResult> result) {
                 if (!result)
                     return failed(result.error());
-                m_model.setCapturePreference(&CapturePreferences::selectedWindowID,
-                                             std::optional<std::uint32_t>(result->windowID));
+                m_model.preferences().setCapturePreference(
+                    &CapturePreferences::selectedWindowID,
+                    std::optional<std::uint32_t>(result->windowID));
                 bringWindowForward(result->windowID);
-                m_model.setCapturePreference(&CapturePreferences::captureOutputKind,
-                                             result->outputKind);
+                m_model.preferences().setCapturePreference(&CapturePreferences::captureOutputKind,
+                                                           result->outputKind);
                 handOver(std::nullopt, result->windowID, std::nullopt);
             });
         break;
     case CaptureMode::region: {
-        const AspectRatioPreset preset = m_model.capturePreferences().ratioPreset;
+        const AspectRatioPreset preset = m_model.preferences().capturePreferences().ratioPreset;
         onWorker(
             m_screenPool, [screen, preset] { return screen->selectRegionCaptureAction(preset); },
             [this, handOver, failed](CaptureStep<RegionSelectionResult> result) {
                 if (!result)
                     return failed(result.error());
-                if (result->ratioPreset != m_model.capturePreferences().ratioPreset)
-                    m_model.setCapturePreference(&CapturePreferences::ratioPreset,
-                                                 result->ratioPreset);
-                m_model.setCapturePreference(&CapturePreferences::captureOutputKind,
-                                             result->outputKind.value_or(CaptureOutputKind::image));
+                if (result->ratioPreset != m_model.preferences().capturePreferences().ratioPreset)
+                    m_model.preferences().setCapturePreference(&CapturePreferences::ratioPreset,
+                                                               result->ratioPreset);
+                m_model.preferences().setCapturePreference(
+                    &CapturePreferences::captureOutputKind,
+                    result->outputKind.value_or(CaptureOutputKind::image));
                 handOver(std::nullopt, std::nullopt, result->rect);
             });
         break;
@@ -109,15 +113,16 @@ void RecordingOrchestrator::handleSelectionFailure(CaptureMode mode, const Captu
     const QString name = rawValue(mode);
     switch (error.kind) {
     case CaptureStepError::Kind::permissionDenied:
-        m_model.appendLog(
+        m_model.appLog().appendLog(
             name + QStringLiteral(" selection blocked: screen recording permission required"));
-        m_model.showPermissionSetupGuide();
+        m_model.accountGate().showPermissionSetupGuide();
         return;
     case CaptureStepError::Kind::cancelled:
-        m_model.appendLog(name + QStringLiteral(" selection cancelled"));
+        m_model.appLog().appendLog(name + QStringLiteral(" selection cancelled"));
         break;
     case CaptureStepError::Kind::failed:
-        m_model.appendLog(name + QStringLiteral(" selection failed: ") + error.description);
+        m_model.appLog().appendLog(name + QStringLiteral(" selection failed: ") +
+                                   error.description);
         m_model.setActiveAlert(
             FramboltAlert::make(QStringLiteral("Selection Failed"), error.description));
         break;
@@ -133,7 +138,7 @@ void RecordingOrchestrator::bringWindowForward(std::uint32_t windowID)
 void RecordingOrchestrator::prepareWindowTargetIfNeeded(
     bool forceSelection, std::function<void(std::optional<CaptureStepError>)> then)
 {
-    const CapturePreferences& preferences = m_model.capturePreferences();
+    const CapturePreferences& preferences = m_model.preferences().capturePreferences();
     if (preferences.captureMode != CaptureMode::window) {
         then(std::nullopt);
         return;
@@ -143,7 +148,7 @@ void RecordingOrchestrator::prepareWindowTargetIfNeeded(
         then(std::nullopt);
         return;
     }
-    m_model.appendLog(QStringLiteral("Awaiting window selection"));
+    m_model.appLog().appendLog(QStringLiteral("Awaiting window selection"));
     ScreenCaptureHooks* screen = m_model.services().screenCaptureService.get();
     onWorker(
         m_screenPool, [screen] { return screen->selectWindowID(); },
@@ -151,14 +156,14 @@ void RecordingOrchestrator::prepareWindowTargetIfNeeded(
             if (!picked)
                 return then(picked.error());
             const std::uint32_t id = *picked;
-            m_model.setCapturePreference(&CapturePreferences::selectedWindowID,
-                                         std::optional<std::uint32_t>(id));
+            m_model.preferences().setCapturePreference(&CapturePreferences::selectedWindowID,
+                                                       std::optional<std::uint32_t>(id));
             const auto& known = m_availableWindows;
             if (std::none_of(known.begin(), known.end(),
                              [id](const CaptureWindow& w) { return w.id == id; }))
                 refreshWindows();
             bringWindowForward(id);
-            m_model.appendLog(QStringLiteral("Selected window id ") + QString::number(id));
+            m_model.appLog().appendLog(QStringLiteral("Selected window id ") + QString::number(id));
             then(std::nullopt);
         });
 }
@@ -169,15 +174,16 @@ void RecordingOrchestrator::pickWindowOnScreen(Done done)
         if (error) {
             switch (error->kind) {
             case CaptureStepError::Kind::cancelled:
-                m_model.appendLog(QStringLiteral("Window selection cancelled"));
+                m_model.appLog().appendLog(QStringLiteral("Window selection cancelled"));
                 break;
             case CaptureStepError::Kind::permissionDenied:
-                m_model.appendLog(QStringLiteral(
+                m_model.appLog().appendLog(QStringLiteral(
                     "Window selection blocked: screen recording permission required"));
-                m_model.showPermissionSetupGuide();
+                m_model.accountGate().showPermissionSetupGuide();
                 break;
             case CaptureStepError::Kind::failed:
-                m_model.appendLog(QStringLiteral("Window selection failed: ") + error->description);
+                m_model.appLog().appendLog(QStringLiteral("Window selection failed: ") +
+                                           error->description);
                 m_model.setActiveAlert(FramboltAlert::make(
                     QStringLiteral("Window Selection Failed"), error->description));
                 break;
@@ -191,16 +197,16 @@ void RecordingOrchestrator::refreshWindows()
 {
     std::vector<CaptureWindow> windows =
         m_model.services().screenCaptureService->availableWindows();
-    const auto selected = m_model.capturePreferences().selectedWindowID;
+    const auto selected = m_model.preferences().capturePreferences().selectedWindowID;
     const bool kept =
         selected && std::any_of(windows.begin(), windows.end(),
                                 [&](const CaptureWindow& w) { return w.id == *selected; });
     if (!kept)
-        m_model.setCapturePreference(&CapturePreferences::selectedWindowID,
-                                     windows.empty()
-                                         ? std::optional<std::uint32_t>()
-                                         : std::optional<std::uint32_t>(windows.front().id));
-    m_model.appendLog(QStringLiteral("Loaded %1 capturable windows").arg(windows.size()));
+        m_model.preferences().setCapturePreference(
+            &CapturePreferences::selectedWindowID,
+            windows.empty() ? std::optional<std::uint32_t>()
+                            : std::optional<std::uint32_t>(windows.front().id));
+    m_model.appLog().appendLog(QStringLiteral("Loaded %1 capturable windows").arg(windows.size()));
     m_availableWindows = std::move(windows);
 }
 

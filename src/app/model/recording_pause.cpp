@@ -9,13 +9,13 @@ namespace frambolt {
 
 void RecordingOrchestrator::pauseRecording(Done done)
 {
-    const RecordingState& state = m_model.recordingState();
+    const RecordingState& state = m_model.captureFlow().recordingState();
     if (!state.isRecording || state.isRecordingPaused || state.isStoppingRecording ||
         state.isChangingRecordingPauseState) {
         finish(done);
         return;
     }
-    m_model.setRecordingFlag(&RecordingState::isChangingRecordingPauseState, true);
+    m_model.captureFlow().setRecordingFlag(&RecordingState::isChangingRecordingPauseState, true);
     const AppServices& services = m_model.services();
     services.mouseTraceRecorder->pause(QDateTime::currentDateTimeUtc());
     const bool withCamera = m_active.cameraRecordingStartedAt.has_value();
@@ -26,10 +26,11 @@ void RecordingOrchestrator::pauseRecording(Done done)
         s.mouseTraceRecorder->resume(QDateTime::currentDateTimeUtc());
         if (withCamera)
             (void)s.cameraCaptureService->resumeRecording(); // best effort: the pause failed
-        m_model.appendLog(QStringLiteral("Pause recording failed: ") + error.description);
+        m_model.appLog().appendLog(QStringLiteral("Pause recording failed: ") + error.description);
         m_model.setActiveAlert(
             FramboltAlert::make(QStringLiteral("Pause Recording Failed"), error.description));
-        m_model.setRecordingFlag(&RecordingState::isChangingRecordingPauseState, false);
+        m_model.captureFlow().setRecordingFlag(&RecordingState::isChangingRecordingPauseState,
+                                               false);
         finish(done);
     };
     if (withCamera) {
@@ -44,34 +45,36 @@ void RecordingOrchestrator::pauseRecording(Done done)
     onWorker(
         m_screenPool, [screen] { return screen->pauseRecording(); },
         [this, run, fail, done](CaptureStep<QUrl> segment) {
-            if (run != m_recordingRun || !m_model.recordingState().isRecording)
+            if (run != m_recordingRun || !m_model.captureFlow().recordingState().isRecording)
                 return finish(done); // stopped meanwhile
             if (!segment)
                 return fail(segment.error());
-            m_model.setRecordingFlag(&RecordingState::isRecordingPaused, true);
+            m_model.captureFlow().setRecordingFlag(&RecordingState::isRecordingPaused, true);
             m_model.services().recordingSelectionHUDService->setPaused(true);
-            m_model.appendLog(QStringLiteral("Paused recording after segment: ") +
-                              segment->fileName());
-            m_model.setRecordingFlag(&RecordingState::isChangingRecordingPauseState, false);
+            m_model.appLog().appendLog(QStringLiteral("Paused recording after segment: ") +
+                                       segment->fileName());
+            m_model.captureFlow().setRecordingFlag(&RecordingState::isChangingRecordingPauseState,
+                                                   false);
             finish(done);
         });
 }
 
 void RecordingOrchestrator::resumeRecording(Done done)
 {
-    const RecordingState& state = m_model.recordingState();
+    const RecordingState& state = m_model.captureFlow().recordingState();
     if (!state.isRecording || !state.isRecordingPaused || state.isStoppingRecording ||
         state.isChangingRecordingPauseState) {
         finish(done);
         return;
     }
-    m_model.setRecordingFlag(&RecordingState::isChangingRecordingPauseState, true);
+    m_model.captureFlow().setRecordingFlag(&RecordingState::isChangingRecordingPauseState, true);
     const AppServices& services = m_model.services();
     auto fail = [this, done](const CaptureStepError& error) {
-        m_model.appendLog(QStringLiteral("Resume recording failed: ") + error.description);
+        m_model.appLog().appendLog(QStringLiteral("Resume recording failed: ") + error.description);
         m_model.setActiveAlert(
             FramboltAlert::make(QStringLiteral("Resume Recording Failed"), error.description));
-        m_model.setRecordingFlag(&RecordingState::isChangingRecordingPauseState, false);
+        m_model.captureFlow().setRecordingFlag(&RecordingState::isChangingRecordingPauseState,
+                                               false);
         finish(done);
     };
     const bool withCamera = m_active.cameraRecordingStartedAt.has_value();
@@ -84,7 +87,7 @@ void RecordingOrchestrator::resumeRecording(Done done)
     onWorker(
         m_screenPool, [screen] { return screen->resumeRecording(); },
         [this, run, withCamera, fail, done](CaptureStep<QDateTime> startedAt) {
-            if (run != m_recordingRun || !m_model.recordingState().isRecording)
+            if (run != m_recordingRun || !m_model.captureFlow().recordingState().isRecording)
                 return finish(done); // stopped meanwhile
             const AppServices& s = m_model.services();
             if (!startedAt) {
@@ -95,10 +98,11 @@ void RecordingOrchestrator::resumeRecording(Done done)
             }
             // The trace's pause ends when the new video segment starts.
             s.mouseTraceRecorder->resume(*startedAt);
-            m_model.setRecordingFlag(&RecordingState::isRecordingPaused, false);
+            m_model.captureFlow().setRecordingFlag(&RecordingState::isRecordingPaused, false);
             s.recordingSelectionHUDService->setPaused(false);
-            m_model.appendLog(QStringLiteral("Resumed recording"));
-            m_model.setRecordingFlag(&RecordingState::isChangingRecordingPauseState, false);
+            m_model.appLog().appendLog(QStringLiteral("Resumed recording"));
+            m_model.captureFlow().setRecordingFlag(&RecordingState::isChangingRecordingPauseState,
+                                                   false);
             finish(done);
         });
 }

@@ -42,9 +42,10 @@ void RecordingOrchestrator::showCapturePreview(
             flow->discardPendingCaptureArtifacts(primary, auxiliaryArtifactURLs,
                                                  mouseTraceSidecarURL);
     };
-    if (!m_model.capturePreferences().autoOpenCapturePreview) {
-        m_model.appendLog(QStringLiteral("Capture kept outside the editor, saving to Desktop: ") +
-                          primary.fileName());
+    if (!m_model.preferences().capturePreferences().autoOpenCapturePreview) {
+        m_model.appLog().appendLog(
+            QStringLiteral("Capture kept outside the editor, saving to Desktop: ") +
+            primary.fileName());
         handlers.saveToDesktop();
         return;
     }
@@ -56,7 +57,7 @@ void RecordingOrchestrator::showCapturePreview(
         auto library = self->importedCapturePreviewSession(session);
         if (!library)
             return std::nullopt;
-        self->m_model.scheduleBackgroundRecordingOptimizations(
+        self->m_model.captureFlow().scheduleBackgroundRecordingOptimizations(
             optimizationTargetsForRecordingTimeline(library->timeline));
         return library;
     };
@@ -67,7 +68,7 @@ void RecordingOrchestrator::showCapturePreview(
         AppModel& model = self->m_model;
         if (hasTimeline)
             model.setTimeline(library->timeline);
-        model.setLatestCaptureURL(library->sourceURL);
+        model.captureFlow().setLatestCaptureURL(library->sourceURL);
         self->m_presentation->openEditor(*library);
     };
     if (m_presentation->editorWindowCount() > 0) {
@@ -76,16 +77,16 @@ void RecordingOrchestrator::showCapturePreview(
             if (!library)
                 return;
             AppModel& model = self->m_model;
-            model.setLatestCaptureURL(library->sourceURL);
+            model.captureFlow().setLatestCaptureURL(library->sourceURL);
             if (self->m_presentation->appendCaptureSessionToExistingEditor(*library)) {
-                model.appendLog(QStringLiteral("Added capture to existing editor: ") +
-                                library->title);
+                model.appLog().appendLog(QStringLiteral("Added capture to existing editor: ") +
+                                         library->title);
                 return;
             }
             if (hasTimeline)
                 model.setTimeline(library->timeline);
             self->m_presentation->openEditor(*library);
-            model.appendLog(
+            model.appLog().appendLog(
                 QStringLiteral("No existing editor was available. Opened a new editor instead."));
         };
     }

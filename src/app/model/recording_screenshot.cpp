@@ -32,53 +32,55 @@ void RecordingOrchestrator::captureScreenshot(std::optional<std::uint32_t> selec
                                               std::optional<QRectF> selectedRegionOnScreen,
                                               Done done)
 {
-    if (!m_model.requestUsageAccess(PendingUsageIntent{PendingUsageIntent::CaptureScreenshot{}}) ||
-        m_model.recordingState().isCapturing) {
+    if (!m_model.accountGate().requestUsageAccess(
+            PendingUsageIntent{PendingUsageIntent::CaptureScreenshot{}}) ||
+        m_model.captureFlow().recordingState().isCapturing) {
         finish(done);
         return;
     }
     auto attempt = std::make_shared<ScreenshotAttempt>();
     attempt->done = std::move(done);
-    attempt->generation = m_model.pendingPreflightCancellationGeneration();
-    m_model.setRecordingFlag(&RecordingState::isCapturing, true);
-    const CaptureMode mode = m_model.capturePreferences().captureMode;
-    m_model.appendLog(QStringLiteral("Starting screenshot capture (") + rawValue(mode) +
-                      QLatin1Char(')'));
+    attempt->generation = m_model.captureFlow().pendingPreflightCancellationGeneration();
+    m_model.captureFlow().setRecordingFlag(&RecordingState::isCapturing, true);
+    const CaptureMode mode = m_model.preferences().capturePreferences().captureMode;
+    m_model.appLog().appendLog(QStringLiteral("Starting screenshot capture (") + rawValue(mode) +
+                               QLatin1Char(')'));
 
     const auto folder = FileSystem::framboltOutputDirectory();
     if (!folder)
         return failScreenshot(attempt, CaptureStepError::failed(folder.error().description()));
     if (preselectedWindowID)
-        m_model.setCapturePreference(&CapturePreferences::selectedWindowID, preselectedWindowID);
+        m_model.preferences().setCapturePreference(&CapturePreferences::selectedWindowID,
+                                                   preselectedWindowID);
     const bool forceSelection = !preselectedWindowID && mode == CaptureMode::window;
-    prepareWindowTargetIfNeeded(
-        forceSelection,
-        [this, attempt, selectedDisplayID, selectedRegionOnScreen,
-         outputFolder = folder->toLocalFile()](std::optional<CaptureStepError> error) {
-            if (error)
-                return failScreenshot(attempt, *error);
-            if (m_model.pendingPreflightCancellationGeneration() != attempt->generation)
-                return failScreenshot(attempt, CaptureStepError::cancelled());
-            const CapturePreferences& p = m_model.capturePreferences();
-            attempt->hiddenWindows = m_presentation->hideWindowsForCapture(p.captureMode);
-            DesktopIcons& icons = *m_model.services().desktopIconService;
-            if (p.hideDesktopIcons) {
-                icons.runDesktopCommand(false);
-                icons.iconsWereHiddenByApp = true;
-            }
-            CaptureOptions request{p.captureMode,          selectedDisplayID, p.selectedWindowID,
-                                   selectedRegionOnScreen, p.ratioPreset,     p.hideDesktopIcons,
-                                   p.imageFormat,          p.captureQuality};
-            ScreenCaptureHooks* screen = m_model.services().screenCaptureService.get();
-            onWorker(
-                m_screenPool,
-                [screen, request, outputFolder] {
-                    return screen->captureScreenshot(request, outputFolder);
-                },
-                [this, attempt](CaptureStep<CapturedScreenshot> result) {
-                    finishScreenshot(attempt, result);
-                });
-        });
+    prepareWindowTargetIfNeeded(forceSelection, [this, attempt, selectedDisplayID,
+                                                 selectedRegionOnScreen,
+                                                 outputFolder = folder->toLocalFile()](
+                                                    std::optional<CaptureStepError> error) {
+        if (error)
+            return failScreenshot(attempt, *error);
+        if (m_model.captureFlow().pendingPreflightCancellationGeneration() != attempt->generation)
+            return failScreenshot(attempt, CaptureStepError::cancelled());
+        const CapturePreferences& p = m_model.preferences().capturePreferences();
+        attempt->hiddenWindows = m_presentation->hideWindowsForCapture(p.captureMode);
+        DesktopIcons& icons = *m_model.services().desktopIconService;
+        if (p.hideDesktopIcons) {
+            icons.runDesktopCommand(false);
+            icons.iconsWereHiddenByApp = true;
+        }
+        CaptureOptions request{p.captureMode,          selectedDisplayID, p.selectedWindowID,
+                               selectedRegionOnScreen, p.ratioPreset,     p.hideDesktopIcons,
+                               p.imageFormat,          p.captureQuality};
+        ScreenCaptureHooks* screen = m_model.services().screenCaptureService.get();
+        onWorker(
+            m_screenPool,
+            [screen, request, outputFolder] {
+                return screen->captureScreenshot(request, outputFolder);
+            },
+            [this, attempt](CaptureStep<CapturedScreenshot> result) {
+                finishScreenshot(attempt, result);
+            });
+    });
 }
 
 void RecordingOrchestrator::finishScreenshot(const std::shared_ptr<ScreenshotAttempt>& attempt,
@@ -86,18 +88,18 @@ void RecordingOrchestrator::finishScreenshot(const std::shared_ptr<ScreenshotAtt
 {
     if (result) {
         if (result->regionRatioPreset &&
-            *result->regionRatioPreset != m_model.capturePreferences().ratioPreset)
-            m_model.setCapturePreference(&CapturePreferences::ratioPreset,
-                                         *result->regionRatioPreset);
+            *result->regionRatioPreset != m_model.preferences().capturePreferences().ratioPreset)
+            m_model.preferences().setCapturePreference(&CapturePreferences::ratioPreset,
+                                                       *result->regionRatioPreset);
         const QUrl url = FileSystem::standardizedFileURL(result->url);
-        m_model.setLatestCaptureURL(url);
+        m_model.captureFlow().setLatestCaptureURL(url);
         m_model.captureFlow().setLastFrameSize(FrameSizeInfo{result->width, result->height});
         copyCapturedImageToClipboard(url);
         m_model.services().soundCueService->play(SoundCue::screenshot);
-        m_model.appendLog(QStringLiteral("Saved screenshot: %1 [%2 x %3]")
-                              .arg(url.toLocalFile())
-                              .arg(result->width)
-                              .arg(result->height));
+        m_model.appLog().appendLog(QStringLiteral("Saved screenshot: %1 [%2 x %3]")
+                                       .arg(url.toLocalFile())
+                                       .arg(result->width)
+                                       .arg(result->height));
         TimelineProject timeline =
             TimelineProject::empty(QFileInfo(url.toLocalFile()).completeBaseName());
         TimelineClip clip;
@@ -115,7 +117,7 @@ void RecordingOrchestrator::finishScreenshot(const std::shared_ptr<ScreenshotAtt
     attempt->hiddenWindows.clear();
     if (!result)
         return failScreenshot(attempt, result.error());
-    m_model.setRecordingFlag(&RecordingState::isCapturing, false);
+    m_model.captureFlow().setRecordingFlag(&RecordingState::isCapturing, false);
     NotificationBus::instance().post(notification_names::framboltShowRecordingBar);
     finish(attempt->done);
 }
@@ -125,20 +127,20 @@ void RecordingOrchestrator::failScreenshot(const std::shared_ptr<ScreenshotAttem
 {
     switch (error.kind) {
     case CaptureStepError::Kind::permissionDenied:
-        m_model.appendLog(
+        m_model.appLog().appendLog(
             QStringLiteral("Screenshot blocked: screen recording permission required"));
-        m_model.showPermissionSetupGuide();
+        m_model.accountGate().showPermissionSetupGuide();
         break;
     case CaptureStepError::Kind::cancelled:
-        m_model.appendLog(QStringLiteral("Screenshot cancelled"));
+        m_model.appLog().appendLog(QStringLiteral("Screenshot cancelled"));
         break;
     case CaptureStepError::Kind::failed:
-        m_model.appendLog(QStringLiteral("Screenshot failed: ") + error.description);
+        m_model.appLog().appendLog(QStringLiteral("Screenshot failed: ") + error.description);
         m_model.setActiveAlert(
             FramboltAlert::make(QStringLiteral("Capture Failed"), error.description));
         break;
     }
-    m_model.setRecordingFlag(&RecordingState::isCapturing, false);
+    m_model.captureFlow().setRecordingFlag(&RecordingState::isCapturing, false);
     NotificationBus::instance().post(notification_names::framboltShowRecordingBar);
     finish(attempt->done);
 }
@@ -149,24 +151,24 @@ void RecordingOrchestrator::copyCapturedImageToClipboard(const QUrl& url)
     const QImage image(url.toLocalFile());
     QClipboard* clipboard = QGuiApplication::clipboard();
     if (image.isNull()) {
-        m_model.appendLog(QStringLiteral("Clipboard copy skipped: could not load image"));
+        m_model.appLog().appendLog(QStringLiteral("Clipboard copy skipped: could not load image"));
         toasts.show(QStringLiteral("Capture saved"), kToastDuration);
         return;
     }
     if (!clipboard) {
-        m_model.appendLog(QStringLiteral("Clipboard copy failed"));
+        m_model.appLog().appendLog(QStringLiteral("Clipboard copy failed"));
         toasts.show(QStringLiteral("Capture saved"), kToastDuration);
         return;
     }
     clipboard->clear();
     clipboard->setImage(image);
-    m_model.appendLog(QStringLiteral("Copied capture to clipboard"));
+    m_model.appLog().appendLog(QStringLiteral("Copied capture to clipboard"));
     toasts.show(QStringLiteral("Copied to Clipboard"), kToastDuration);
 }
 
 void RecordingOrchestrator::revealLatestCaptureInFinder()
 {
-    if (const auto& latest = m_model.recordingState().latestCaptureURL)
+    if (const auto& latest = m_model.captureFlow().recordingState().latestCaptureURL)
         revealInFileManager(*latest);
 }
 

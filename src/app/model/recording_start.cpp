@@ -35,19 +35,20 @@ struct RecordingOrchestrator::StartAttempt {
 
 bool RecordingOrchestrator::startWasCancelled(const StartAttempt& attempt) const
 {
-    return m_model.pendingPreflightCancellationGeneration() != attempt.generation;
+    return m_model.captureFlow().pendingPreflightCancellationGeneration() != attempt.generation;
 }
 
 void RecordingOrchestrator::startRecording(std::optional<std::uint32_t> selectedDisplayID,
                                            std::optional<std::uint32_t> preselectedWindowID,
                                            std::optional<QRectF> selectedRegionOnScreen, Done done)
 {
-    const CaptureMode mode = m_model.capturePreferences().captureMode;
-    if (!m_model.requestUsageAccess(PendingUsageIntent{PendingUsageIntent::StartRecording{mode}})) {
+    const CaptureMode mode = m_model.preferences().capturePreferences().captureMode;
+    if (!m_model.accountGate().requestUsageAccess(
+            PendingUsageIntent{PendingUsageIntent::StartRecording{mode}})) {
         finish(done);
         return;
     }
-    const RecordingState& state = m_model.recordingState();
+    const RecordingState& state = m_model.captureFlow().recordingState();
     if (state.isRecording || state.isPreparingRecordingStart || state.isStoppingRecording) {
         finish(done);
         return;
@@ -59,8 +60,8 @@ void RecordingOrchestrator::startRecording(std::optional<std::uint32_t> selected
     attempt->selectedRegionOnScreen = selectedRegionOnScreen;
     attempt->done = std::move(done);
     m_captureHiddenWindows.clear();
-    attempt->generation = m_model.pendingPreflightCancellationGeneration();
-    m_model.setRecordingFlag(&RecordingState::isPreparingRecordingStart, true);
+    attempt->generation = m_model.captureFlow().pendingPreflightCancellationGeneration();
+    m_model.captureFlow().setRecordingFlag(&RecordingState::isPreparingRecordingStart, true);
 
     const auto folder = FileSystem::framboltOutputDirectory();
     if (!folder) {
@@ -69,7 +70,8 @@ void RecordingOrchestrator::startRecording(std::optional<std::uint32_t> selected
     }
     attempt->capturesFolder = folder->toLocalFile();
     if (preselectedWindowID)
-        m_model.setCapturePreference(&CapturePreferences::selectedWindowID, preselectedWindowID);
+        m_model.preferences().setCapturePreference(&CapturePreferences::selectedWindowID,
+                                                   preselectedWindowID);
     const bool forceSelection = !preselectedWindowID && mode == CaptureMode::window;
     prepareWindowTargetIfNeeded(forceSelection,
                                 [this, attempt](std::optional<CaptureStepError> error) {
@@ -84,7 +86,7 @@ void RecordingOrchestrator::continueStartAfterWindowTarget(
 {
     if (startWasCancelled(*attempt))
         return failStart(attempt, CaptureStepError::cancelled(), false, false);
-    const CapturePreferences& preferences = m_model.capturePreferences();
+    const CapturePreferences& preferences = m_model.preferences().capturePreferences();
     attempt->includeCamera = preferences.includeCamera;
     attempt->includeMicrophone = preferences.includeMicrophone;
     if (!attempt->includeCamera)
@@ -109,7 +111,7 @@ void RecordingOrchestrator::continueStartAfterWindowTarget(
 void RecordingOrchestrator::continueStartAfterCameraPreflight(
     const std::shared_ptr<StartAttempt>& attempt)
 {
-    const CapturePreferences& p = m_model.capturePreferences();
+    const CapturePreferences& p = m_model.preferences().capturePreferences();
     RecordingOptions& options = attempt->options;
     options.mode = p.captureMode;
     options.selectedDisplayID = attempt->selectedDisplayID;
@@ -164,7 +166,7 @@ void RecordingOrchestrator::commitStart(const std::shared_ptr<StartAttempt>& att
     // The camera is issued first so that it runs before the screen recorder begins its work.
     std::optional<CaptureStepError> cameraError;
     if (attempt->includeCamera) {
-        const CapturePreferences& p = m_model.capturePreferences();
+        const CapturePreferences& p = m_model.preferences().capturePreferences();
         auto camera = services.cameraCaptureService->startRecording(
             attempt->capturesFolder, p.videoFormat, attempt->includeMicrophone,
             p.selectedCameraDeviceID, p.selectedMicrophoneDeviceID);
@@ -196,11 +198,12 @@ void RecordingOrchestrator::publishStart(const std::shared_ptr<StartAttempt>& at
 {
     const RecordingOptions& options = attempt->options;
     if (result.selectedRegionRatioPreset &&
-        *result.selectedRegionRatioPreset != m_model.capturePreferences().ratioPreset)
-        m_model.setCapturePreference(&CapturePreferences::ratioPreset,
-                                     *result.selectedRegionRatioPreset);
+        *result.selectedRegionRatioPreset != m_model.preferences().capturePreferences().ratioPreset)
+        m_model.preferences().setCapturePreference(&CapturePreferences::ratioPreset,
+                                                   *result.selectedRegionRatioPreset);
     m_active.screenRecordingStartedAt = result.startedAt;
-    m_model.appendLog(QStringLiteral("Started screen recording -> ") + result.outputURL.fileName());
+    m_model.appLog().appendLog(QStringLiteral("Started screen recording -> ") +
+                               result.outputURL.fileName());
 
     PointerTrace& trace = *m_model.services().mouseTraceRecorder;
     const QDateTime traceStart = QDateTime::currentDateTimeUtc();
@@ -216,12 +219,13 @@ void RecordingOrchestrator::publishStart(const std::shared_ptr<StartAttempt>& at
     m_active.mouseTraceCursorCustomImageURL = options.cursorCustomImageURL;
 
     if (attempt->includeCamera && attempt->includeMicrophone)
-        m_model.appendLog(QStringLiteral("Microphone source routed to camera track to avoid "
-                                         "duplicate audio in the screen recording"));
+        m_model.appLog().appendLog(
+            QStringLiteral("Microphone source routed to camera track to avoid "
+                           "duplicate audio in the screen recording"));
     if (attempt->camera) {
         m_active.cameraRecordingStartedAt = attempt->camera->startedAt;
-        m_model.appendLog(QStringLiteral("Started camera recording -> ") +
-                          attempt->camera->outputURL.fileName());
+        m_model.appLog().appendLog(QStringLiteral("Started camera recording -> ") +
+                                   attempt->camera->outputURL.fileName());
     }
     m_active.timelineStartedAt = attempt->deadline;
     m_active.includesCamera = attempt->includeCamera;
@@ -229,13 +233,13 @@ void RecordingOrchestrator::publishStart(const std::shared_ptr<StartAttempt>& at
     m_active.recordingStartDate = attempt->deadline;
 
     ++m_recordingRun;
-    m_model.setRecordingFlag(&RecordingState::isRecordingPaused, false);
-    m_model.setRecordingFlag(&RecordingState::isChangingRecordingPauseState, false);
-    m_model.setRecordingFlag(&RecordingState::isRecording, true);
+    m_model.captureFlow().setRecordingFlag(&RecordingState::isRecordingPaused, false);
+    m_model.captureFlow().setRecordingFlag(&RecordingState::isChangingRecordingPauseState, false);
+    m_model.captureFlow().setRecordingFlag(&RecordingState::isRecording, true);
 
     presentRecordingHUD(result.hudFrameOnScreen, options.mode,
-                        m_model.capturePreferences().ratioPreset);
-    m_model.setRecordingFlag(&RecordingState::isPreparingRecordingStart, false);
+                        m_model.preferences().capturePreferences().ratioPreset);
+    m_model.captureFlow().setRecordingFlag(&RecordingState::isPreparingRecordingStart, false);
     finish(attempt->done);
 }
 
@@ -252,7 +256,7 @@ void RecordingOrchestrator::presentRecordingHUD(std::optional<QRectF> hudFrameOn
         [self] {
             if (!self)
                 return;
-            if (self->m_model.recordingState().isRecordingPaused)
+            if (self->m_model.captureFlow().recordingState().isRecordingPaused)
                 self->resumeRecording();
             else
                 self->pauseRecording();
@@ -266,20 +270,21 @@ void RecordingOrchestrator::failStart(const std::shared_ptr<StartAttempt>& attem
     cleanUpFailedRecordingStart(stopScreenRecording, stopCameraRecording, [this, attempt, error] {
         switch (error.kind) {
         case CaptureStepError::Kind::cancelled:
-            m_model.appendLog(QStringLiteral("Recording start cancelled"));
+            m_model.appLog().appendLog(QStringLiteral("Recording start cancelled"));
             break;
         case CaptureStepError::Kind::permissionDenied:
-            m_model.appendLog(
+            m_model.appLog().appendLog(
                 QStringLiteral("Recording blocked: screen recording permission required"));
-            m_model.showPermissionSetupGuide();
+            m_model.accountGate().showPermissionSetupGuide();
             break;
         case CaptureStepError::Kind::failed:
-            m_model.appendLog(QStringLiteral("Start recording failed: ") + error.description);
+            m_model.appLog().appendLog(QStringLiteral("Start recording failed: ") +
+                                       error.description);
             m_model.setActiveAlert(
                 FramboltAlert::make(QStringLiteral("Recording Failed"), error.description));
             break;
         }
-        m_model.setRecordingFlag(&RecordingState::isPreparingRecordingStart, false);
+        m_model.captureFlow().setRecordingFlag(&RecordingState::isPreparingRecordingStart, false);
         finish(attempt->done);
     });
 }
@@ -292,8 +297,9 @@ void RecordingOrchestrator::cleanUpFailedRecordingStart(bool stopScreenRecording
     auto rest = [this, then] {
         m_model.services().mouseTraceRecorder->reset();
         clearActiveRecording();
-        m_model.setRecordingFlag(&RecordingState::isRecordingPaused, false);
-        m_model.setRecordingFlag(&RecordingState::isChangingRecordingPauseState, false);
+        m_model.captureFlow().setRecordingFlag(&RecordingState::isRecordingPaused, false);
+        m_model.captureFlow().setRecordingFlag(&RecordingState::isChangingRecordingPauseState,
+                                               false);
         restoreDesktopIconsIfNeeded();
         restoreHiddenWindowsAfterRecordingIfNeeded();
         finish(then);
@@ -303,8 +309,8 @@ void RecordingOrchestrator::cleanUpFailedRecordingStart(bool stopScreenRecording
         if (stopped)
             QFile::remove(FileSystem::standardizedFileURL(*stopped).toLocalFile());
         else
-            m_model.appendLog(QStringLiteral("Partial %1 recording cleanup failed: %2")
-                                  .arg(what, stopped.error().description));
+            m_model.appLog().appendLog(QStringLiteral("Partial %1 recording cleanup failed: %2")
+                                           .arg(what, stopped.error().description));
     };
     CameraRecorder* camera = services.cameraCaptureService.get();
     auto discardCamera = [this, camera, stopCameraRecording, discarded, rest] {

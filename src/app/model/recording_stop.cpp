@@ -149,15 +149,15 @@ struct RecordingOrchestrator::StopOutcome {
 
 void RecordingOrchestrator::stopRecording(Done done)
 {
-    const RecordingState& state = m_model.recordingState();
+    const RecordingState& state = m_model.captureFlow().recordingState();
     if (!state.isRecording || state.isStoppingRecording) {
         finish(done);
         return;
     }
-    m_model.setRecordingFlag(&RecordingState::isStoppingRecording, true);
-    m_model.setRecordingFlag(&RecordingState::isRecording, false);
-    m_model.setRecordingFlag(&RecordingState::isRecordingPaused, false);
-    m_model.setRecordingFlag(&RecordingState::isChangingRecordingPauseState, false);
+    m_model.captureFlow().setRecordingFlag(&RecordingState::isStoppingRecording, true);
+    m_model.captureFlow().setRecordingFlag(&RecordingState::isRecording, false);
+    m_model.captureFlow().setRecordingFlag(&RecordingState::isRecordingPaused, false);
+    m_model.captureFlow().setRecordingFlag(&RecordingState::isChangingRecordingPauseState, false);
 
     auto stop = std::make_shared<StopOutcome>();
     stop->done = std::move(done);
@@ -179,7 +179,7 @@ void RecordingOrchestrator::stopRecording(Done done)
     PointerTrace& tracer = *services.mouseTraceRecorder;
     std::optional<MouseTraceRecording> trace = tracer.stop(stop->endedAt);
     if (!trace) {
-        const CapturePreferences& p = m_model.capturePreferences();
+        const CapturePreferences& p = m_model.preferences().capturePreferences();
         FallbackTraceInputs inputs;
         inputs.startedAt = m_active.mouseTraceStartedAt;
         inputs.captureArea = m_active.mouseTraceCaptureAreaOnScreen;
@@ -237,36 +237,37 @@ void RecordingOrchestrator::finishStop(const std::shared_ptr<StopOutcome>& stop)
     std::vector<RecordingOptimizationTarget> targets;
     const CaptureStep<ScreenRecordingArtifact>& screen = stop->screen->artifact;
     if (!screen) {
-        m_model.appendLog(QStringLiteral("Stopping screen recording failed: ") +
-                          screen.error().description);
+        m_model.appLog().appendLog(QStringLiteral("Stopping screen recording failed: ") +
+                                   screen.error().description);
         m_model.setActiveAlert(FramboltAlert::make(QStringLiteral("Recording Finalization Failed"),
                                                    screen.error().description));
     } else {
         if (stop->screen->sidecarFailure)
-            m_model.appendLog(QStringLiteral("Saving mouse trace failed: ") +
-                              *stop->screen->sidecarFailure);
-        m_model.setLatestCaptureURL(screen->url);
-        m_model.appendLog(QStringLiteral("Stopped screen recording: ") + screen->url.toLocalFile());
+            m_model.appLog().appendLog(QStringLiteral("Saving mouse trace failed: ") +
+                                       *stop->screen->sidecarFailure);
+        m_model.captureFlow().setLatestCaptureURL(screen->url);
+        m_model.appLog().appendLog(QStringLiteral("Stopped screen recording: ") +
+                                   screen->url.toLocalFile());
         if (screen->mouseTraceSidecarURL)
-            m_model.appendLog(QStringLiteral("Saved mouse trace -> ") +
-                              screen->mouseTraceSidecarURL->fileName());
+            m_model.appLog().appendLog(QStringLiteral("Saved mouse trace -> ") +
+                                       screen->mouseTraceSidecarURL->fileName());
         targets.push_back({screen->url, QStringLiteral("screen")});
     }
     std::optional<CameraRecordingArtifact> camera;
     if (stop->camera) {
         if (!*stop->camera) {
-            m_model.appendLog(QStringLiteral("Stopping camera recording failed: ") +
-                              stop->camera->error().description);
+            m_model.appLog().appendLog(QStringLiteral("Stopping camera recording failed: ") +
+                                       stop->camera->error().description);
         } else {
             camera = **stop->camera;
-            m_model.appendLog(QStringLiteral("Stopped camera recording: ") +
-                              camera->url.toLocalFile());
+            m_model.appLog().appendLog(QStringLiteral("Stopped camera recording: ") +
+                                       camera->url.toLocalFile());
             targets.push_back({camera->url, QStringLiteral("camera")});
         }
     }
 
     if (screen) {
-        const CapturePreferences& p = m_model.capturePreferences();
+        const CapturePreferences& p = m_model.preferences().capturePreferences();
         RecordingTimelineInputs inputs;
         inputs.screen = *screen;
         inputs.camera = camera;
@@ -286,7 +287,7 @@ void RecordingOrchestrator::finishStop(const std::shared_ptr<StopOutcome>& stop)
                            std::move(assembly.autoCleanAudioSourceClipIDs));
     }
 
-    m_model.setRecordingFlag(&RecordingState::isStoppingRecording, false);
+    m_model.captureFlow().setRecordingFlag(&RecordingState::isStoppingRecording, false);
     restoreDesktopIconsIfNeeded();
     restoreHiddenWindowsAfterRecordingIfNeeded();
     NotificationBus::instance().post(notification_names::framboltShowRecordingBar);

@@ -114,10 +114,10 @@ TEST_F(LevelMeterTest, TheBarStartsSystemAudioOnlyWhenItIsSwitchedOn)
     AppModelOptions options = test::modelOptions(std::make_shared<MemorySecretStore>());
     options.services.auth = [] { return std::make_unique<SilentAuthStateSource>(); };
     AppModel model(std::move(options));
-    model.applyAuthState({FramboltAuthStatus::signedIn(),
-                          FramboltAuthenticatedUser{"uid-1", "ada@example.test", {}},
-                          FramboltUserProfile{}});
-    model.setCapturePreference(&CapturePreferences::includeSystemAudio, true);
+    model.accountSession().applyAuthState(
+        {FramboltAuthStatus::signedIn(), FramboltAuthenticatedUser{"uid-1", "ada@example.test", {}},
+         FramboltUserProfile{}});
+    model.preferences().setCapturePreference(&CapturePreferences::includeSystemAudio, true);
     RecordingBarPanel panel(
         model, {},
         std::make_shared<CameraSource>(generatedCameraLister(), generatedCameraOpener()));
@@ -127,10 +127,10 @@ TEST_F(LevelMeterTest, TheBarStartsSystemAudioOnlyWhenItIsSwitchedOn)
     EXPECT_FALSE(levels.isSystemAudioMetering());
 
     test::TonePlayer player(folder.path(), 30.0, 440);
-    model.setCapturePreference(&CapturePreferences::includeSystemAudio, false);
-    model.setCapturePreference(&CapturePreferences::includeSystemAudio, true);
+    model.preferences().setCapturePreference(&CapturePreferences::includeSystemAudio, false);
+    model.preferences().setCapturePreference(&CapturePreferences::includeSystemAudio, true);
     settleDevices(levels, 1);
-    model.setCapturePreference(&CapturePreferences::includeMicrophone, true);
+    model.preferences().setCapturePreference(&CapturePreferences::includeMicrophone, true);
     settleDevices(levels, 2);
     RecordingBarWidget& bar = *panel.bar();
     using recording_bar::SourceKind;
@@ -140,7 +140,7 @@ TEST_F(LevelMeterTest, TheBarStartsSystemAudioOnlyWhenItIsSwitchedOn)
     }));
     EXPECT_EQ(bar.sourceToggle(SourceKind::microphone).text(), "Microphone");
     // The picture to look at: the bubble with the generated camera above both lit meters.
-    model.setCapturePreference(&CapturePreferences::includeCamera, true);
+    model.preferences().setCapturePreference(&CapturePreferences::includeCamera, true);
     ASSERT_TRUE(test::waitFor(
         [&] { return panel.bubble()->isVisible() && panel.bubble()->paintedFrames() > 2; }));
     test::saveScreenshot(QStringLiteral("recbar-bubble-and-meters"));

@@ -100,9 +100,9 @@ protected:
         AppModelOptions options = test::modelOptions(std::make_shared<MemorySecretStore>());
         options.services.auth = [] { return std::make_unique<SilentAuthStateSource>(); };
         model = std::make_unique<AppModel>(std::move(options));
-        model->applyAuthState({FramboltAuthStatus::signedIn(),
-                               FramboltAuthenticatedUser{"uid-1", "ada@example.test", {}},
-                               FramboltUserProfile{}});
+        model->accountSession().applyAuthState(
+            {FramboltAuthStatus::signedIn(),
+             FramboltAuthenticatedUser{"uid-1", "ada@example.test", {}}, FramboltUserProfile{}});
         RecordingBarCommands commands;
         commands.openFile = [this](const QUrl& url) { opened.push_back(url); };
         commands.openFullSettings = [this] { ++settingsOpened; };
@@ -154,7 +154,7 @@ TEST_F(RecordingBarTest, ShowsOneBarCentredAtTheBottomAndHidesAndShowsItAgain)
 
 TEST_F(RecordingBarTest, TheUsageGateKeepsTheBarAwayBeforeSignIn)
 {
-    model->applySignOut();
+    model->accountSession().applySignOut();
     panel->show(*model);
     EXPECT_EQ(panel->bar(), nullptr);
     EXPECT_FALSE(panel->isVisible());
@@ -167,9 +167,9 @@ TEST_F(RecordingBarTest, DraggingTheBarIsClampedToTheScreenAndStored)
     // From the empty stretch between the sources and the open button.
     const QPoint from = bar.mapToGlobal(QPoint(bar.openButton().x() - 6, bar.height() / 2));
     test::dragPointer(from, from + QPoint(2000, 0));
-    ASSERT_TRUE(
-        test::waitFor([&] { return model->capturePreferences().overlayBarOffsetX == limit; }));
-    EXPECT_EQ(model->capturePreferences().overlayBarOffsetY, 0);
+    ASSERT_TRUE(test::waitFor(
+        [&] { return model->preferences().capturePreferences().overlayBarOffsetX == limit; }));
+    EXPECT_EQ(model->preferences().capturePreferences().overlayBarOffsetY, 0);
     EXPECT_EQ(bar.geometry().right() + 1, screen().width());
 
     // A fresh appearance restores the stored place.
@@ -188,25 +188,26 @@ TEST_F(RecordingBarTest, ShortMovesOnAControlStayClicksAndTheCloseButtonHidesThe
                    "1"});
     ASSERT_TRUE(test::waitFor([&] { return !panel->isVisible(); }));
     EXPECT_FALSE(bar.isVisible());
-    EXPECT_EQ(model->capturePreferences().overlayBarOffsetX, 0);
+    EXPECT_EQ(model->preferences().capturePreferences().overlayBarOffsetX, 0);
 }
 
 TEST_F(RecordingBarTest, TheCloseButtonCancelsAPendingStartOnce)
 {
     RecordingBarWidget& bar = showBar();
-    model->setRecordingFlag(&RecordingState::isPreparingRecordingStart, true);
+    model->captureFlow().setRecordingFlag(&RecordingState::isPreparingRecordingStart, true);
     EXPECT_EQ(bar.closeButton().toolTip(), "Cancel capture");
-    const quint64 before = model->pendingPreflightCancellationGeneration();
+    const quint64 before = model->captureFlow().pendingPreflightCancellationGeneration();
     const int dismissals = model->services().recordingSelectionHUDService->dismissals;
     test::clickAt(centreOf(bar.closeButton()));
-    ASSERT_TRUE(test::waitFor(
-        [&] { return model->pendingPreflightCancellationGeneration() == before + 1; }));
+    ASSERT_TRUE(test::waitFor([&] {
+        return model->captureFlow().pendingPreflightCancellationGeneration() == before + 1;
+    }));
     EXPECT_EQ(model->services().recordingSelectionHUDService->dismissals, dismissals + 1);
     EXPECT_GE(model->services().screenCaptureService->cancelledSelections, 1);
     EXPECT_TRUE(panel->isVisible());
 
-    model->setRecordingFlag(&RecordingState::isRecording, true);
-    model->setRecordingFlag(&RecordingState::isStoppingRecording, true);
+    model->captureFlow().setRecordingFlag(&RecordingState::isRecording, true);
+    model->captureFlow().setRecordingFlag(&RecordingState::isStoppingRecording, true);
     EXPECT_EQ(bar.closeButton().toolTip(), "Finalizing recording");
     EXPECT_FALSE(bar.closeButton().isEnabled());
 }
@@ -230,8 +231,8 @@ TEST_F(RecordingBarTest, AModeButtonHidesTheBarForTheSelectionAndBringsItBack)
     EXPECT_FALSE(panel->options()->isVisible());
     EXPECT_FALSE(panel->isVisible());
     ASSERT_TRUE(test::waitFor([&] { return panel->isVisible(); }, 10000))
-        << model->logs().join('\n').toStdString();
-    EXPECT_EQ(model->capturePreferences().captureMode, CaptureMode::display);
+        << model->appLog().logs().join('\n').toStdString();
+    EXPECT_EQ(model->preferences().capturePreferences().captureMode, CaptureMode::display);
 }
 
 TEST_F(RecordingBarTest, ASelectionStartedWhileHiddenNeverShowsTheBar)
@@ -253,10 +254,10 @@ TEST_F(RecordingBarTest, ASelectionStartedWhileHiddenNeverShowsTheBar)
 
     // A selection that started a recording leaves the bar hidden until it has been finalised.
     panel->performHidingOverlayForSelection([&](std::function<void()> done) { finish = done; });
-    model->setRecordingFlag(&RecordingState::isRecording, true);
+    model->captureFlow().setRecordingFlag(&RecordingState::isRecording, true);
     finish();
     EXPECT_FALSE(panel->isVisible());
-    model->setRecordingFlag(&RecordingState::isRecording, false);
+    model->captureFlow().setRecordingFlag(&RecordingState::isRecording, false);
     EXPECT_TRUE(panel->isVisible());
 }
 
@@ -346,7 +347,7 @@ TEST_F(RecordingBarTest, DroppedFilesOpenOneByOneAndTextIsRefused)
 TEST_F(RecordingBarTest, TheUpdateBannerCoversTheRowUntilTheReleaseIsSkipped)
 {
     RecordingBarWidget& bar = showBar();
-    model->applyObservedAppReleases(
+    model->appUpdates().applyObservedAppReleases(
         {FramboltAppRelease{"release-5", "2.0", 5, QStringLiteral("- Faster export\n- More")}});
     ASSERT_TRUE(bar.showsBanner());
     EXPECT_EQ(bar.banner().versionText(), "v2.0 (5)");
@@ -361,15 +362,16 @@ TEST_F(RecordingBarTest, TheUpdateBannerCoversTheRowUntilTheReleaseIsSkipped)
     ASSERT_TRUE(test::waitFor([&] { return !bar.showsBanner(); }));
     EXPECT_EQ(model->settingsStore().value("frambolt.updates.skippedReleaseID").toString(),
               "release-5");
-    EXPECT_TRUE(model->logs().front().endsWith("Skipped update banner for v2.0 (5)"));
+    EXPECT_TRUE(model->appLog().logs().front().endsWith("Skipped update banner for v2.0 (5)"));
     // A later release shows again.
-    model->applyObservedAppReleases({FramboltAppRelease{"release-6", "2.1", 6, {}}});
+    model->appUpdates().applyObservedAppReleases({FramboltAppRelease{"release-6", "2.1", 6, {}}});
     EXPECT_TRUE(bar.showsBanner());
 }
 
 TEST_F(RecordingBarTest, TheOptionsPopoverWritesThePreferences)
 {
-    model->setCapturePreference(&CapturePreferences::recordingQuality, RecordingQuality::compact);
+    model->preferences().setCapturePreference(&CapturePreferences::recordingQuality,
+                                              RecordingQuality::compact);
     RecordingBarWidget& bar = showBar();
     test::clickAt(centreOf(bar.optionsButton()));
     CaptureOptionsPanel& options = *panel->options();
@@ -380,9 +382,9 @@ TEST_F(RecordingBarTest, TheOptionsPopoverWritesThePreferences)
     EXPECT_EQ(options.selectedSegment("Video Quality"), "Balanced");
     EXPECT_EQ(options.segment("Video Quality", "Compact"), nullptr);
     options.segment("Video Quality", "Best")->click();
-    EXPECT_EQ(model->capturePreferences().recordingQuality, RecordingQuality::best);
+    EXPECT_EQ(model->preferences().capturePreferences().recordingQuality, RecordingQuality::best);
     options.segment("Ratio", "16:9")->click();
-    EXPECT_EQ(model->capturePreferences().ratioPreset, AspectRatioPreset::ratio16x9);
+    EXPECT_EQ(model->preferences().capturePreferences().ratioPreset, AspectRatioPreset::ratio16x9);
 
     struct Slide {
         int value;
@@ -390,14 +392,15 @@ TEST_F(RecordingBarTest, TheOptionsPopoverWritesThePreferences)
     };
     for (const Slide s : {Slide{237, 235}, Slide{238, 240}, Slide{102, 100}, Slide{799, 800}}) {
         options.cursorSizeSlider().setValue(s.value);
-        EXPECT_EQ(model->capturePreferences().recordingCursorSize.percent, s.stored) << s.value;
+        EXPECT_EQ(model->preferences().capturePreferences().recordingCursorSize.percent, s.stored)
+            << s.value;
     }
 
     QCheckBox* captions = options.switchNamed("Generate captions automatically");
     ASSERT_NE(captions, nullptr);
     EXPECT_FALSE(captions->isEnabled());
     EXPECT_EQ(captions->toolTip(), "Turn on Mic audio to use automatic captions.");
-    model->setCapturePreference(&CapturePreferences::includeMicrophone, true);
+    model->preferences().setCapturePreference(&CapturePreferences::includeMicrophone, true);
     EXPECT_TRUE(captions->isEnabled());
     EXPECT_TRUE(captions->toolTip().isEmpty());
     EXPECT_FALSE(options.switchNamed("Hide desktop icons while capturing")->isEnabled());
@@ -409,9 +412,9 @@ TEST_F(RecordingBarTest, TheOptionsPopoverWritesThePreferences)
 
 TEST_F(RecordingBarTest, TheCameraBubbleShowsTheGeneratedCameraWhileNotRecording)
 {
-    model->setCapturePreference(&CapturePreferences::selectedCameraDisplayName,
-                                QStringLiteral("Generated Camera"));
-    model->setCapturePreference(&CapturePreferences::includeCamera, true);
+    model->preferences().setCapturePreference(&CapturePreferences::selectedCameraDisplayName,
+                                              QStringLiteral("Generated Camera"));
+    model->preferences().setCapturePreference(&CapturePreferences::includeCamera, true);
     showBar();
     CameraBubbleWidget* bubble = panel->bubble();
     ASSERT_TRUE(test::waitFor([&] { return bubble->isVisible() && bubble->paintedFrames() > 5; }))
@@ -422,7 +425,7 @@ TEST_F(RecordingBarTest, TheCameraBubbleShowsTheGeneratedCameraWhileNotRecording
     EXPECT_EQ(bubble->geometry().bottom() + 1 + 4, panel->bar()->geometry().top());
     test::saveScreenshot(QStringLiteral("recbar-camera-bubble"));
 
-    model->setRecordingFlag(&RecordingState::isRecording, true);
+    model->captureFlow().setRecordingFlag(&RecordingState::isRecording, true);
     EXPECT_FALSE(bubble->isVisible());
     EXPECT_FALSE(panel->cameraPreview().isActive());
 }
@@ -431,7 +434,7 @@ TEST_F(RecordingBarTest, TheBubbleSaysWhenNoCameraOpens)
 {
     panel->setCameraSource(std::make_shared<CameraSource>(
         [] { return std::vector<CaptureDevice>{}; }, generatedCameraOpener()));
-    model->setCapturePreference(&CapturePreferences::includeCamera, true);
+    model->preferences().setCapturePreference(&CapturePreferences::includeCamera, true);
     showBar();
     ASSERT_TRUE(test::waitFor([&] { return panel->cameraPreview().statusText().has_value(); }));
     EXPECT_EQ(*panel->cameraPreview().statusText(), "Camera unavailable");
@@ -442,7 +445,7 @@ TEST_F(RecordingBarTest, TheBubbleSaysWhenNoCameraOpens)
 
 TEST_F(RecordingBarTest, BarAndBubbleStayOnEveryWorkspace)
 {
-    model->setCapturePreference(&CapturePreferences::includeCamera, true);
+    model->preferences().setCapturePreference(&CapturePreferences::includeCamera, true);
     RecordingBarWidget& bar = showBar();
     CameraBubbleWidget& bubble = *panel->bubble();
     ASSERT_TRUE(test::waitFor([&] { return bubble.isVisible(); }));

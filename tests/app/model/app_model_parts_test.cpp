@@ -1,5 +1,5 @@
 // The model's parts: each works on its own stores, and a change made through a part is the
-// model's state and raises the model's signal.
+// model's state and raises that part's signal.
 #include "app/app_model.h"
 #include "app/model/app_preferences.h"
 #include "../app_model_test_support.h"
@@ -13,12 +13,12 @@ namespace {
 
 using test::modelOptions;
 
-// Counts the emissions of one of the model's signals.
-template <typename Signal>
-std::shared_ptr<int> countEmissions(AppModel& model, Signal signal)
+// Counts the emissions of one of a part's signals.
+template <typename Part, typename Signal>
+std::shared_ptr<int> countEmissions(Part& part, Signal signal)
 {
     auto count = std::make_shared<int>(0);
-    QObject::connect(&model, signal, [count] { ++*count; });
+    QObject::connect(&part, signal, [count] { ++*count; });
     return count;
 }
 
@@ -44,41 +44,43 @@ TEST_F(AppModelPartsTest, PreferencesRoundTripWithoutTheModel)
     EXPECT_FALSE(settings->contains(QStringLiteral("frambolt.pref.openAIAPIKey")));
 }
 
-TEST_F(AppModelPartsTest, ChangesThroughAPartAreTheModelsStateAndSignals)
+TEST_F(AppModelPartsTest, ChangesThroughAPartAreTheModelsStateAndThePartsSignals)
 {
     AppModel model(modelOptions(secrets));
 
-    const auto logs = countEmissions(model, &AppModel::logsChanged);
-    model.appLog().append(QStringLiteral("from the part"));
+    const auto logs = countEmissions(model.appLog(), &AppLog::changed);
+    model.appLog().appendLog(QStringLiteral("from the part"));
     EXPECT_EQ(*logs, 1);
-    EXPECT_TRUE(model.logs().front().endsWith(QLatin1String("from the part")));
+    EXPECT_TRUE(model.appLog().logs().front().endsWith(QLatin1String("from the part")));
 
-    const auto capture = countEmissions(model, &AppModel::capturePreferencesChanged);
+    const auto capture =
+        countEmissions(model.preferences(), &AppPreferences::capturePreferencesChanged);
     model.preferences().setCapturePreference(&CapturePreferences::includeCamera, true);
     EXPECT_EQ(*capture, 1);
-    EXPECT_TRUE(model.capturePreferences().includeCamera);
+    EXPECT_TRUE(model.preferences().capturePreferences().includeCamera);
 
-    const auto permissions = countEmissions(model, &AppModel::permissionsChanged);
+    const auto permissions =
+        countEmissions(model.permissionsFlow(), &PermissionsFlow::permissionsChanged);
     model.permissionsFlow().setPermissions(PermissionSnapshot{});
     EXPECT_EQ(*permissions, 1);
-    EXPECT_FALSE(model.hasRequiredStartupPermissions());
+    EXPECT_FALSE(model.permissionsFlow().hasRequiredStartupPermissions());
 
-    const auto updates = countEmissions(model, &AppModel::updatesChanged);
+    const auto updates = countEmissions(model.appUpdates(), &AppUpdates::updatesChanged);
     model.appUpdates().applyObservedAppReleases({{"r1", "99.0", 1}});
     EXPECT_EQ(*updates, 1);
-    EXPECT_EQ(model.latestPublishedRelease()->id, "r1");
+    EXPECT_EQ(model.appUpdates().latestPublishedRelease()->id, "r1");
 
-    const auto gate = countEmissions(model, &AppModel::gateChanged);
-    const auto mainWindow = countEmissions(model, &AppModel::mainWindowRequested);
+    const auto gate = countEmissions(model.accountGate(), &AccountGate::gateChanged);
+    const auto mainWindow = countEmissions(model.accountGate(), &AccountGate::mainWindowRequested);
     model.accountGate().showLogsWindow();
     EXPECT_EQ(*gate, 1);
     EXPECT_EQ(*mainWindow, 1);
-    EXPECT_TRUE(model.isLogsWindowPresented());
+    EXPECT_TRUE(model.accountGate().isLogsWindowPresented());
 
-    const auto recording = countEmissions(model, &AppModel::recordingStateChanged);
+    const auto recording = countEmissions(model.captureFlow(), &CaptureFlow::recordingStateChanged);
     model.captureFlow().setRecordingFlag(&RecordingState::isCapturing, true);
     EXPECT_EQ(*recording, 1);
-    EXPECT_TRUE(model.hasActiveEscapeCancellationAction());
+    EXPECT_TRUE(model.captureFlow().hasActiveEscapeCancellationAction());
 }
 
 } // namespace

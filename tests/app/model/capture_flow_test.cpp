@@ -1,5 +1,5 @@
 #include "app/app_model.h"
-#include "app_model_test_support.h"
+#include "../app_model_test_support.h"
 
 #include "support/temp_home.h"
 
@@ -26,7 +26,7 @@ protected:
     {
         QEventLoop loop;
         bool finished = false;
-        model->switchCaptureOutputDuringActiveFlow(kind, [&] {
+        model->captureFlow().switchCaptureOutputDuringActiveFlow(kind, [&] {
             finished = true;
             loop.quit();
         });
@@ -40,12 +40,12 @@ protected:
 
 TEST_F(CaptureControlTest, SwitchingToTheSameKindChangesNothing)
 {
-    model->setRecordingFlag(&RecordingState::isCapturing, true);
+    model->captureFlow().setRecordingFlag(&RecordingState::isCapturing, true);
     int writes = 0;
     QObject::connect(&model->settingsStore(), &SettingsStore::valueChanged, [&] { ++writes; });
     switchAndWait(CaptureOutputKind::video);
     EXPECT_EQ(writes, 0);
-    EXPECT_EQ(model->pendingPreflightCancellationGeneration(), 0u);
+    EXPECT_EQ(model->captureFlow().pendingPreflightCancellationGeneration(), 0u);
     EXPECT_EQ(model->services().screenCaptureService->cancelledSelections, 0);
 }
 
@@ -58,12 +58,13 @@ TEST_F(CaptureControlTest, SwitchingOutsideAFlowOnlyStoresTheKind)
 
 TEST_F(CaptureControlTest, SwitchDuringASelectionRestartsOnceTheOldFlowClears)
 {
-    model->setRecordingFlag(&RecordingState::isCapturing, true);
+    model->captureFlow().setRecordingFlag(&RecordingState::isCapturing, true);
     // The cancelled picker clears its flag a little later, as the real flow does.
-    QTimer::singleShot(100, model.get(),
-                       [this] { model->setRecordingFlag(&RecordingState::isCapturing, false); });
+    QTimer::singleShot(100, model.get(), [this] {
+        model->captureFlow().setRecordingFlag(&RecordingState::isCapturing, false);
+    });
     switchAndWait(CaptureOutputKind::image);
-    EXPECT_EQ(model->pendingPreflightCancellationGeneration(), 1u);
+    EXPECT_EQ(model->captureFlow().pendingPreflightCancellationGeneration(), 1u);
     EXPECT_EQ(model->services().recordingSelectionHUDService->dismissals, 1);
     EXPECT_EQ(model->services().screenCaptureService->cancelledSelections, 1);
     EXPECT_EQ(flow().captureScreenshotCalls, 1);
@@ -71,28 +72,30 @@ TEST_F(CaptureControlTest, SwitchDuringASelectionRestartsOnceTheOldFlowClears)
 
 TEST_F(CaptureControlTest, AFlowThatNeverClearsIsNotRestartedButKeepsTheNewKind)
 {
-    model->setRecordingFlag(&RecordingState::isPreparingRecordingStart, true);
-    model->setCapturePreference(&CapturePreferences::captureOutputKind, CaptureOutputKind::image);
+    model->captureFlow().setRecordingFlag(&RecordingState::isPreparingRecordingStart, true);
+    model->preferences().setCapturePreference(&CapturePreferences::captureOutputKind,
+                                              CaptureOutputKind::image);
     switchAndWait(CaptureOutputKind::video);
     EXPECT_EQ(flow().startRecordingCalls, 0);
-    EXPECT_EQ(model->capturePreferences().captureOutputKind, CaptureOutputKind::video);
+    EXPECT_EQ(model->preferences().capturePreferences().captureOutputKind,
+              CaptureOutputKind::video);
 }
 
 TEST_F(CaptureControlTest, EscapeHotKeyIsArmedOnlyWhileSomethingCanBeCancelled)
 {
     EscapeHotKey& hotKey = *model->services().escapeHotKeyService;
     EXPECT_FALSE(hotKey.isArmed());
-    model->setRecordingFlag(&RecordingState::isCapturing, true);
+    model->captureFlow().setRecordingFlag(&RecordingState::isCapturing, true);
     ASSERT_TRUE(hotKey.isArmed());
     hotKey.press();
-    EXPECT_EQ(model->pendingPreflightCancellationGeneration(), 1u);
+    EXPECT_EQ(model->captureFlow().pendingPreflightCancellationGeneration(), 1u);
     EXPECT_EQ(model->services().screenCaptureService->cancelledSelections, 1);
 
-    model->setRecordingFlag(&RecordingState::isCapturing, false);
-    model->setRecordingFlag(&RecordingState::isRecording, true);
+    model->captureFlow().setRecordingFlag(&RecordingState::isCapturing, false);
+    model->captureFlow().setRecordingFlag(&RecordingState::isRecording, true);
     hotKey.press();
     EXPECT_EQ(flow().stopRecordingCalls, 1);
-    model->setRecordingFlag(&RecordingState::isRecording, false);
+    model->captureFlow().setRecordingFlag(&RecordingState::isRecording, false);
     EXPECT_FALSE(hotKey.isArmed());
 }
 
@@ -103,7 +106,7 @@ TEST_F(CaptureControlTest, LocalEscapeIsSwallowedOnlyWhileSomethingCanBeCancelle
     QCoreApplication::sendEvent(&receiver, &idle);
     EXPECT_EQ(flow().stopRecordingCalls, 0);
 
-    model->setRecordingFlag(&RecordingState::isRecording, true);
+    model->captureFlow().setRecordingFlag(&RecordingState::isRecording, true);
     QKeyEvent press(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
     QCoreApplication::sendEvent(&receiver, &press);
     EXPECT_EQ(flow().stopRecordingCalls, 1);
@@ -111,14 +114,14 @@ TEST_F(CaptureControlTest, LocalEscapeIsSwallowedOnlyWhileSomethingCanBeCancelle
 
 TEST_F(CaptureControlTest, ExternalStopFinishesOnlyARunningRecording)
 {
-    const auto lines = model->logs().size();
-    model->handleExternalScreenRecordingStop();
-    EXPECT_EQ(model->logs().size(), lines);
-    model->setRecordingFlag(&RecordingState::isRecording, true);
+    const auto lines = model->appLog().logs().size();
+    model->captureFlow().handleExternalScreenRecordingStop();
+    EXPECT_EQ(model->appLog().logs().size(), lines);
+    model->captureFlow().setRecordingFlag(&RecordingState::isRecording, true);
     model->services().screenCaptureService->onRecordingStoppedExternally();
     QCoreApplication::processEvents();
-    EXPECT_TRUE(
-        model->logs().front().endsWith("] System stop requested for active screen recording"));
+    EXPECT_TRUE(model->appLog().logs().front().endsWith(
+        "] System stop requested for active screen recording"));
     EXPECT_EQ(flow().stopRecordingCalls, 1);
 }
 
@@ -128,30 +131,32 @@ TEST_F(CaptureControlTest, PermissionRefreshesLogTheirSnapshot)
     AppModel partial(modelOptions(std::make_shared<MemorySecretStore>(),
                                   {PermissionState::authorized, PermissionState::authorized,
                                    PermissionState::denied, PermissionState::notDetermined}));
-    partial.refreshPermissionSnapshotRecoveringKnownGrants();
-    EXPECT_TRUE(partial.logs().front().endsWith(
+    partial.permissionsFlow().refreshPermissionSnapshotRecoveringKnownGrants();
+    EXPECT_TRUE(partial.appLog().logs().front().endsWith(
         "] Permission snapshot refreshed: screen=authorized, accessibility=authorized, "
         "camera=denied, mic=notDetermined"));
-    partial.resolveStartupPermissionsIfNeeded();
-    partial.resolveStartupPermissionsIfNeeded();
-    EXPECT_EQ(partial.logs().filter("Startup permissions resolved").size(), 1);
+    partial.permissionsFlow().resolveStartupPermissionsIfNeeded();
+    partial.permissionsFlow().resolveStartupPermissionsIfNeeded();
+    EXPECT_EQ(partial.appLog().logs().filter("Startup permissions resolved").size(), 1);
 
-    partial.resetPrivacyPermissions();
+    partial.permissionsFlow().resetPrivacyPermissions();
     ASSERT_TRUE(partial.activeAlert());
     EXPECT_EQ(partial.activeAlert()->kind, FramboltAlert::Kind::info);
-    partial.requestPermission(PermissionSettingsDestination::camera);
+    partial.permissionsFlow().requestPermission(PermissionSettingsDestination::camera);
     EXPECT_EQ(partial.activeAlert()->title, "Camera");
 }
 
 TEST_F(CaptureControlTest, InitialAuthWaitersResumeInOrderOnce)
 {
     std::vector<int> resumed;
-    model->waitForInitialAuthStateResolution([&] { resumed.push_back(1); });
-    model->waitForInitialAuthStateResolution([&] { resumed.push_back(2); });
+    model->accountSession().waitForInitialAuthStateResolution([&] { resumed.push_back(1); });
+    model->accountSession().waitForInitialAuthStateResolution([&] { resumed.push_back(2); });
     EXPECT_TRUE(resumed.empty());
-    model->applyAuthState({FramboltAuthStatus::signedOut(), std::nullopt, std::nullopt});
-    model->applyAuthState({FramboltAuthStatus::signedOut(), std::nullopt, std::nullopt});
-    model->waitForInitialAuthStateResolution([&] { resumed.push_back(3); });
+    model->accountSession().applyAuthState(
+        {FramboltAuthStatus::signedOut(), std::nullopt, std::nullopt});
+    model->accountSession().applyAuthState(
+        {FramboltAuthStatus::signedOut(), std::nullopt, std::nullopt});
+    model->accountSession().waitForInitialAuthStateResolution([&] { resumed.push_back(3); });
     EXPECT_EQ(resumed, (std::vector<int>{1, 2, 3}));
 }
 

@@ -3,7 +3,7 @@
 // the real ones.
 #include "app/app_model.h"
 #include "app/model/recording_orchestrator.h"
-#include "app_model_test_support.h"
+#include "../app_model_test_support.h"
 
 #include "project/file_system.h"
 #include "support/event_loop_waits.h"
@@ -166,11 +166,12 @@ protected:
         options.services.mouseTrace = [] { return std::make_unique<FixedPointer>(); };
         options.services.recordingFlow = [] { return std::make_unique<ModelRecordingFlow>(); };
         model = std::make_unique<AppModel>(std::move(options));
-        model->setCapturePresentation(presentation);
-        model->applyAuthenticatedResult(
+        model->recordingOrchestrator().setPresentation(presentation);
+        model->accountSession().applyAuthenticatedResult(
             FramboltAuthenticatedUser{"uid-1", QStringLiteral("robin@example.test"), std::nullopt},
             std::nullopt);
-        model->setCapturePreference(&CapturePreferences::captureMode, CaptureMode::region);
+        model->preferences().setCapturePreference(&CapturePreferences::captureMode,
+                                                  CaptureMode::region);
         screenFile = writeFile(capturesFolder() + "/recording-test.mov");
         screen->start =
             RecordingStartResult{screenFile, QRectF(90, 90, 420, 320), QRectF(100, 100, 400, 300),
@@ -184,17 +185,18 @@ protected:
         bool ended = false;
         step([&] { ended = true; });
         ASSERT_TRUE(test::waitFor([&] { return ended; }, 10000))
-            << model->logs().join('\n').toStdString();
+            << model->appLog().logs().join('\n').toStdString();
     }
     void startRecording()
     {
         run([&](auto done) {
-            model->startRecording(std::nullopt, std::nullopt, QRectF(100, 100, 400, 300), done);
+            model->recordingOrchestrator().startRecording(std::nullopt, std::nullopt,
+                                                          QRectF(100, 100, 400, 300), done);
         });
     }
     int logIndex(const QString& start) const
     {
-        const QStringList& logs = model->logs();
+        const QStringList& logs = model->appLog().logs();
         for (int i = 0; i < logs.size(); ++i)
             if (logs[i].mid(11).startsWith(start))
                 return i;
@@ -203,8 +205,9 @@ protected:
     bool logged(const QString& start) const { return logIndex(start) >= 0; }
     void useCamera(bool microphone)
     {
-        model->setCapturePreference(&CapturePreferences::includeCamera, true);
-        model->setCapturePreference(&CapturePreferences::includeMicrophone, microphone);
+        model->preferences().setCapturePreference(&CapturePreferences::includeCamera, true);
+        model->preferences().setCapturePreference(&CapturePreferences::includeMicrophone,
+                                                  microphone);
         cameraFile = writeFile(capturesFolder() + "/camera-test.mov");
         camera->start = CameraRecordingStartResult{cameraFile, QDateTime::currentDateTimeUtc()};
         camera->stop = cameraFile;
@@ -219,29 +222,33 @@ TEST_F(RecordingFlowTest, BusyFlagsRefuseNewStepsWithoutAWord)
     for (auto flag :
          {&RecordingState::isRecording, &RecordingState::isCapturing,
           &RecordingState::isPreparingRecordingStart, &RecordingState::isStoppingRecording}) {
-        model->setRecordingFlag(flag, true);
-        const QStringList before = model->logs();
-        run([&](auto done) { model->startCaptureSelectionFlow(CaptureMode::display, done); });
+        model->captureFlow().setRecordingFlag(flag, true);
+        const QStringList before = model->appLog().logs();
+        run([&](auto done) {
+            model->recordingOrchestrator().startCaptureSelectionFlow(CaptureMode::display, done);
+        });
         if (flag != &RecordingState::isCapturing) // a running screenshot does not block a start
-            run([&](auto done) { model->startRecording(std::nullopt, std::nullopt, {}, done); });
-        EXPECT_EQ(model->logs(), before);
-        EXPECT_EQ(model->capturePreferences().captureMode, CaptureMode::region);
+            run([&](auto done) {
+                model->recordingOrchestrator().startRecording(std::nullopt, std::nullopt, {}, done);
+            });
+        EXPECT_EQ(model->appLog().logs(), before);
+        EXPECT_EQ(model->preferences().capturePreferences().captureMode, CaptureMode::region);
         EXPECT_EQ(screen->starts, 0);
-        model->setRecordingFlag(flag, false);
+        model->captureFlow().setRecordingFlag(flag, false);
     }
 }
 
 TEST_F(RecordingFlowTest, EscapeDuringTheStartWaitCancelsBeforeAnythingIsHidden)
 {
     bool ended = false;
-    model->startRecording(std::nullopt, std::nullopt, QRectF(100, 100, 400, 300),
-                          [&] { ended = true; });
+    model->recordingOrchestrator().startRecording(
+        std::nullopt, std::nullopt, QRectF(100, 100, 400, 300), [&] { ended = true; });
     ASSERT_TRUE(test::waitFor([&] { return !model->services().soundCueService->played.empty(); }));
-    model->handleEscapeKeyPress();
+    model->captureFlow().handleEscapeKeyPress();
     ASSERT_TRUE(test::waitFor([&] { return ended; }));
     EXPECT_TRUE(logged("Recording start cancelled"));
-    EXPECT_FALSE(model->recordingState().isPreparingRecordingStart);
-    EXPECT_FALSE(model->recordingState().isRecording);
+    EXPECT_FALSE(model->captureFlow().recordingState().isPreparingRecordingStart);
+    EXPECT_FALSE(model->captureFlow().recordingState().isRecording);
     EXPECT_FALSE(model->activeAlert());
     EXPECT_EQ(presentation->hides, 0);
     EXPECT_EQ(screen->starts, 0);
@@ -272,7 +279,7 @@ TEST_F(RecordingFlowTest, AFailedStartStopsAndDeletesOnlyWhatDidStart)
         EXPECT_EQ(QFile::exists(cameraFile.toLocalFile()), c.cameraFails);
         EXPECT_EQ(screen->stops, c.cameraFails ? 1 : 0);
         EXPECT_EQ(camera->stops, c.cameraFails ? 0 : 1);
-        EXPECT_FALSE(model->recordingState().isPreparingRecordingStart);
+        EXPECT_FALSE(model->captureFlow().recordingState().isPreparingRecordingStart);
         EXPECT_EQ(model->recordingOrchestrator().activeRecording(), ActiveRecording{});
     }
 }
@@ -281,7 +288,7 @@ TEST_F(RecordingFlowTest, CameraWithMicrophoneRecordsTheVoiceOnceAndSaysSo)
 {
     useCamera(true);
     startRecording();
-    ASSERT_TRUE(model->recordingState().isRecording);
+    ASSERT_TRUE(model->captureFlow().recordingState().isRecording);
     EXPECT_FALSE(screen->options().includeMicrophone);
     const int screenLine = logIndex("Started screen recording -> recording-test.mov");
     const int routing = logIndex("Microphone source routed to camera track");
@@ -323,7 +330,7 @@ TEST_F(RecordingFlowTest, PauseAndResumeFailuresRollBack)
         SetUp();
         useCamera(false);
         startRecording();
-        ASSERT_TRUE(model->recordingState().isRecording);
+        ASSERT_TRUE(model->captureFlow().recordingState().isRecording);
         camera->recording = !c.cameraStopped;
         if (c.screenPauseFails)
             screen->pause = std::unexpected(CaptureStepError::failed("no segment"));
@@ -333,18 +340,18 @@ TEST_F(RecordingFlowTest, PauseAndResumeFailuresRollBack)
                                 : CaptureStep<void>();
         if (c.screenResumeFails)
             screen->resume = std::unexpected(CaptureStepError::failed("no output"));
-        run([&](auto done) { model->pauseRecording(done); });
+        run([&](auto done) { model->recordingOrchestrator().pauseRecording(done); });
         if (c.pausedAfter) {
-            ASSERT_TRUE(model->recordingState().isRecordingPaused);
+            ASSERT_TRUE(model->captureFlow().recordingState().isRecordingPaused);
             EXPECT_TRUE(logged("Paused recording after segment: segment-1.mov"));
-            run([&](auto done) { model->resumeRecording(done); });
+            run([&](auto done) { model->recordingOrchestrator().resumeRecording(done); });
         }
         EXPECT_TRUE(logged(c.log));
         ASSERT_TRUE(model->activeAlert());
         EXPECT_EQ(model->activeAlert()->title, c.alert);
-        EXPECT_EQ(model->recordingState().isRecordingPaused, c.pausedAfter);
-        EXPECT_FALSE(model->recordingState().isChangingRecordingPauseState);
-        EXPECT_TRUE(model->recordingState().isRecording);
+        EXPECT_EQ(model->captureFlow().recordingState().isRecordingPaused, c.pausedAfter);
+        EXPECT_FALSE(model->captureFlow().recordingState().isChangingRecordingPauseState);
+        EXPECT_TRUE(model->captureFlow().recordingState().isRecording);
         if (c.screenResumeFails)
             EXPECT_TRUE(camera->paused); // paused again after its resume
     }
@@ -355,13 +362,13 @@ TEST_F(RecordingFlowTest, APauseFinishingAfterTheStopChangesNoFlag)
     startRecording();
     screen->holdPause = true;
     bool paused = false;
-    model->pauseRecording([&] { paused = true; });
+    model->recordingOrchestrator().pauseRecording([&] { paused = true; });
     bool stopped = false;
-    model->stopRecording([&] { stopped = true; });
+    model->recordingOrchestrator().stopRecording([&] { stopped = true; });
     screen->holdPause = false;
     ASSERT_TRUE(test::waitFor([&] { return paused && stopped; }));
-    EXPECT_FALSE(model->recordingState().isRecordingPaused);
-    EXPECT_FALSE(model->recordingState().isChangingRecordingPauseState);
+    EXPECT_FALSE(model->captureFlow().recordingState().isRecordingPaused);
+    EXPECT_FALSE(model->captureFlow().recordingState().isChangingRecordingPauseState);
     EXPECT_FALSE(logged("Paused recording after segment"));
     EXPECT_FALSE(model->activeAlert());
 }
@@ -370,22 +377,22 @@ TEST_F(RecordingFlowTest, AStopHandsTheRecordingToThePreviewCard)
 {
     useCamera(false);
     startRecording();
-    run([&](auto done) { model->stopRecording(done); });
+    run([&](auto done) { model->recordingOrchestrator().stopRecording(done); });
     EXPECT_TRUE(logged("Stopped screen recording: " + screenFile.toLocalFile()));
     EXPECT_TRUE(logged("Stopped camera recording: " + cameraFile.toLocalFile()));
     ASSERT_TRUE(presentation->previewSession);
     const TimelineProject& timeline = presentation->previewSession->timeline;
     EXPECT_EQ(timeline.tracks[0].clips.size(), 1u);
     EXPECT_EQ(timeline.tracks[1].clips.size(), 1u);
-    EXPECT_EQ(model->recordingState().latestCaptureURL, screenFile);
+    EXPECT_EQ(model->captureFlow().recordingState().latestCaptureURL, screenFile);
     EXPECT_EQ(presentation->previewSession->mouseTraceSidecarURL,
               QUrl::fromLocalFile(capturesFolder() + "/recording-test.mouse-trace.json"));
-    EXPECT_FALSE(model->recordingState().isStoppingRecording);
+    EXPECT_FALSE(model->captureFlow().recordingState().isStoppingRecording);
     EXPECT_EQ(model->recordingOrchestrator().activeRecording(), ActiveRecording{});
     // A second stop finds nothing to stop.
-    const QStringList before = model->logs();
-    run([&](auto done) { model->stopRecording(done); });
-    EXPECT_EQ(model->logs(), before);
+    const QStringList before = model->appLog().logs();
+    run([&](auto done) { model->recordingOrchestrator().stopRecording(done); });
+    EXPECT_EQ(model->appLog().logs(), before);
 }
 
 TEST_F(RecordingFlowTest, AScreenStopFailureShowsNoCardButTheCameraIsStillReported)
@@ -394,13 +401,13 @@ TEST_F(RecordingFlowTest, AScreenStopFailureShowsNoCardButTheCameraIsStillReport
     startRecording();
     screen->stop = std::unexpected(CaptureStepError::failed("Screen recording did not finish "
                                                             "finalizing."));
-    run([&](auto done) { model->stopRecording(done); });
+    run([&](auto done) { model->recordingOrchestrator().stopRecording(done); });
     EXPECT_TRUE(logged("Stopping screen recording failed: Screen recording did not finish"));
     ASSERT_TRUE(model->activeAlert());
     EXPECT_EQ(model->activeAlert()->title, "Recording Finalization Failed");
     EXPECT_TRUE(logged("Stopped camera recording: "));
     EXPECT_FALSE(presentation->previewSession);
-    EXPECT_FALSE(model->recordingState().isStoppingRecording);
+    EXPECT_FALSE(model->captureFlow().recordingState().isStoppingRecording);
 }
 
 TEST_F(RecordingFlowTest, AnUnwritableTraceStillGivesTheCard)
@@ -408,7 +415,7 @@ TEST_F(RecordingFlowTest, AnUnwritableTraceStillGivesTheCard)
     // A folder where the sidecar belongs: the trace cannot be written, the video is fine.
     ASSERT_TRUE(QDir().mkpath(capturesFolder() + "/recording-test.mouse-trace.json/blocked"));
     startRecording();
-    run([&](auto done) { model->stopRecording(done); });
+    run([&](auto done) { model->recordingOrchestrator().stopRecording(done); });
     EXPECT_TRUE(logged("Saving mouse trace failed: "));
     EXPECT_FALSE(model->activeAlert());
     ASSERT_TRUE(presentation->previewSession);
@@ -417,8 +424,8 @@ TEST_F(RecordingFlowTest, AnUnwritableTraceStillGivesTheCard)
 
 TEST_F(RecordingFlowTest, EditorMessagesAreLoggedWithTheirPrefix)
 {
-    model->appendEditorLog("Export finished");
-    EXPECT_TRUE(model->logs().front().endsWith("] Editor: Export finished"));
+    model->appLog().appendEditorLog("Export finished");
+    EXPECT_TRUE(model->appLog().logs().front().endsWith("] Editor: Export finished"));
 }
 
 TEST(RecordingStopRules, TraceAlignmentShiftsOnlyRealOffsets)

@@ -1,4 +1,6 @@
 // The custom recording cursor image of the app model: choosing, importing and clearing it.
+#include "app/model/recording_cursor_image.h"
+
 #include "app/model/capture_flow.h"
 
 #include "app/model/app_log.h"
@@ -9,7 +11,14 @@
 
 namespace frambolt {
 
-OpenPanelRequest CaptureFlow::recordingCursorCustomImagePanelRequest() const
+RecordingCursorImage::RecordingCursorImage(Collaborators collaborators)
+    : m_capture(collaborators.capture), m_preferences(collaborators.preferences),
+      m_log(collaborators.log), m_dialogs(collaborators.dialogs),
+      m_presentAlert(std::move(collaborators.presentAlert))
+{
+}
+
+OpenPanelRequest RecordingCursorImage::recordingCursorCustomImagePanelRequest() const
 {
     OpenPanelRequest request;
     request.title = QStringLiteral("Choose Custom Cursor");
@@ -26,13 +35,13 @@ OpenPanelRequest CaptureFlow::recordingCursorCustomImagePanelRequest() const
     } else if (const auto images =
                    FileSystem::framboltMediaDirectory(FramboltMediaFolder::images)) {
         request.startFolder = images->toLocalFile();
-    } else if (m_recording.latestCaptureURL) {
-        request.startFolder = folderOf(*m_recording.latestCaptureURL);
+    } else if (m_capture.recordingState().latestCaptureURL) {
+        request.startFolder = folderOf(*m_capture.recordingState().latestCaptureURL);
     }
     return request;
 }
 
-void CaptureFlow::chooseRecordingCursorCustomImage()
+void RecordingCursorImage::chooseRecordingCursorCustomImage()
 {
     const auto chosen = m_dialogs.runOpenPanel(recordingCursorCustomImagePanelRequest());
     if (!chosen || chosen->isEmpty())
@@ -40,12 +49,12 @@ void CaptureFlow::chooseRecordingCursorCustomImage()
     applyChosenRecordingCursorCustomImage(FileSystem::standardizedFileURL(*chosen));
 }
 
-void CaptureFlow::applyChosenRecordingCursorCustomImage(const QUrl& url)
+void RecordingCursorImage::applyChosenRecordingCursorCustomImage(const QUrl& url)
 {
     const auto imported = importCursorAssetIntoSharedLibrary(url);
     if (!imported) {
         const QString description = imported.error().description();
-        m_log.append(QStringLiteral("Failed to set recording cursor asset: ") + description);
+        m_log.appendLog(QStringLiteral("Failed to set recording cursor asset: ") + description);
         m_presentAlert(FramboltAlert::make(QStringLiteral("Cursor Asset Failed"), description,
                                            FramboltAlert::Kind::info));
         return;
@@ -54,10 +63,10 @@ void CaptureFlow::applyChosenRecordingCursorCustomImage(const QUrl& url)
                                        std::optional<QUrl>(*imported));
     m_preferences.setCapturePreference(&CapturePreferences::recordingCursorStyle,
                                        RecordingCursorStyle::custom);
-    m_log.append(QStringLiteral("Set recording cursor asset: ") + imported->fileName());
+    m_log.appendLog(QStringLiteral("Set recording cursor asset: ") + imported->fileName());
 }
 
-void CaptureFlow::clearRecordingCursorCustomImage()
+void RecordingCursorImage::clearRecordingCursorCustomImage()
 {
     m_preferences.setCapturePreference(&CapturePreferences::recordingCursorCustomImageURL,
                                        std::optional<QUrl>());
@@ -67,17 +76,17 @@ void CaptureFlow::clearRecordingCursorCustomImage()
 }
 
 std::expected<QUrl, CustomCursorAssetImportError>
-CaptureFlow::importCursorAssetIntoSharedLibrary(const QUrl& url) const
+RecordingCursorImage::importCursorAssetIntoSharedLibrary(const QUrl& url) const
 {
     return CustomCursorAssets::importCustomCursorAssetIntoSharedLibrary(url);
 }
 
-std::optional<std::int64_t> CaptureFlow::cursorAssetFileSizeInBytes(const QUrl& url) const
+std::optional<std::int64_t> RecordingCursorImage::cursorAssetFileSizeInBytes(const QUrl& url) const
 {
     return CustomCursorAssets::cursorAssetFileSizeInBytes(url);
 }
 
-std::optional<QMimeType> CaptureFlow::cursorAssetContentType(const QUrl& url) const
+std::optional<QMimeType> RecordingCursorImage::cursorAssetContentType(const QUrl& url) const
 {
     return CustomCursorAssets::cursorAssetContentType(url);
 }

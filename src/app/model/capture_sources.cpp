@@ -1,6 +1,6 @@
 // The three capture inputs beside the screen (camera, microphone, system audio): switching
 // them on through the source picker, switching them off, and remembering the device.
-#include "app/model/capture_flow.h"
+#include "app/model/capture_sources.h"
 
 #include "app/model/app_log.h"
 #include "app/model/app_preferences.h"
@@ -10,8 +10,15 @@
 
 namespace frambolt {
 
+CaptureSources::CaptureSources(Collaborators collaborators)
+    : m_services(collaborators.services), m_preferences(collaborators.preferences),
+      m_log(collaborators.log), m_dialogs(collaborators.dialogs),
+      m_presentAlert(std::move(collaborators.presentAlert))
+{
+}
+
 // The fields and texts of one input.
-struct CaptureFlow::CaptureSourceKind {
+struct CaptureSources::CaptureSourceKind {
     bool CapturePreferences::*isOn;
     std::optional<QString> CapturePreferences::*deviceID;
     QString CapturePreferences::*displayName;
@@ -33,7 +40,7 @@ MediaSourceOption defaultSystemOutputOption()
 
 } // namespace
 
-const CaptureFlow::CaptureSourceKind& CaptureFlow::cameraKind()
+const CaptureSources::CaptureSourceKind& CaptureSources::cameraKind()
 {
     static const CaptureSourceKind kind{
         &CapturePreferences::includeCamera,
@@ -48,7 +55,7 @@ const CaptureFlow::CaptureSourceKind& CaptureFlow::cameraKind()
     return kind;
 }
 
-const CaptureFlow::CaptureSourceKind& CaptureFlow::microphoneKind()
+const CaptureSources::CaptureSourceKind& CaptureSources::microphoneKind()
 {
     static const CaptureSourceKind kind{
         &CapturePreferences::includeMicrophone,
@@ -63,7 +70,7 @@ const CaptureFlow::CaptureSourceKind& CaptureFlow::microphoneKind()
     return kind;
 }
 
-const CaptureFlow::CaptureSourceKind& CaptureFlow::systemAudioKind()
+const CaptureSources::CaptureSourceKind& CaptureSources::systemAudioKind()
 {
     static const CaptureSourceKind kind{
         &CapturePreferences::includeSystemAudio,
@@ -79,25 +86,25 @@ const CaptureFlow::CaptureSourceKind& CaptureFlow::systemAudioKind()
 }
 
 // One input's select, on the stored preferences.
-void CaptureFlow::selectSource(const CaptureSourceKind& kind,
-                               const std::optional<MediaSourceOption>& option)
+void CaptureSources::selectSource(const CaptureSourceKind& kind,
+                                  const std::optional<MediaSourceOption>& option)
 {
     if (option) {
         m_preferences.setCapturePreference(kind.deviceID, std::optional<QString>(option->id));
         m_preferences.setCapturePreference(kind.displayName, option->name);
         m_preferences.setCapturePreference(kind.isOn, true);
-        m_log.append(kind.enabledLog + option->name);
+        m_log.appendLog(kind.enabledLog + option->name);
     } else {
         m_preferences.setCapturePreference(kind.isOn, false);
         m_preferences.setCapturePreference(kind.deviceID, std::optional<QString>());
         m_preferences.setCapturePreference(kind.displayName, QString());
-        m_log.append(kind.disabledLog);
+        m_log.appendLog(kind.disabledLog);
     }
 }
 
 // One input's toggle from off: the picker over `options`, then the select.
-void CaptureFlow::toggleSourceOn(const CaptureSourceKind& kind,
-                                 std::vector<MediaSourceOption> options)
+void CaptureSources::toggleSourceOn(const CaptureSourceKind& kind,
+                                    std::vector<MediaSourceOption> options)
 {
     if (options.empty()) {
         if (!kind.noDeviceTitle.isEmpty()) {
@@ -114,9 +121,9 @@ void CaptureFlow::toggleSourceOn(const CaptureSourceKind& kind,
 }
 
 std::optional<MediaSourceOption>
-CaptureFlow::presentSourcePicker(const QString& title, const QString& message,
-                                 const std::vector<MediaSourceOption>& options,
-                                 const std::optional<QString>& selectedID)
+CaptureSources::presentSourcePicker(const QString& title, const QString& message,
+                                    const std::vector<MediaSourceOption>& options,
+                                    const std::optional<QString>& selectedID)
 {
     if (options.empty())
         return std::nullopt;
@@ -134,22 +141,22 @@ CaptureFlow::presentSourcePicker(const QString& title, const QString& message,
     return options[*chosen];
 }
 
-void CaptureFlow::selectCameraSource(const std::optional<MediaSourceOption>& option)
+void CaptureSources::selectCameraSource(const std::optional<MediaSourceOption>& option)
 {
     selectSource(cameraKind(), option);
 }
 
-void CaptureFlow::selectMicrophoneSource(const std::optional<MediaSourceOption>& option)
+void CaptureSources::selectMicrophoneSource(const std::optional<MediaSourceOption>& option)
 {
     selectSource(microphoneKind(), option);
 }
 
-void CaptureFlow::selectSystemAudioSource(const std::optional<MediaSourceOption>& option)
+void CaptureSources::selectSystemAudioSource(const std::optional<MediaSourceOption>& option)
 {
     selectSource(systemAudioKind(), option);
 }
 
-void CaptureFlow::toggleCameraSource()
+void CaptureSources::toggleCameraSource()
 {
     if (m_preferences.capturePreferences().includeCamera)
         selectCameraSource(std::nullopt);
@@ -157,7 +164,7 @@ void CaptureFlow::toggleCameraSource()
         toggleSourceOn(cameraKind(), m_services.mediaDeviceService->cameraOptions());
 }
 
-void CaptureFlow::toggleMicrophoneSource()
+void CaptureSources::toggleMicrophoneSource()
 {
     if (m_preferences.capturePreferences().includeMicrophone)
         selectMicrophoneSource(std::nullopt);
@@ -165,7 +172,7 @@ void CaptureFlow::toggleMicrophoneSource()
         toggleSourceOn(microphoneKind(), m_services.mediaDeviceService->microphoneOptions());
 }
 
-void CaptureFlow::toggleSystemAudioSource()
+void CaptureSources::toggleSystemAudioSource()
 {
     if (m_preferences.capturePreferences().includeSystemAudio)
         selectSystemAudioSource(std::nullopt);

@@ -1,5 +1,5 @@
 #include "app/app_model.h"
-#include "app_model_test_support.h"
+#include "../app_model_test_support.h"
 
 #include "support/temp_home.h"
 
@@ -25,7 +25,7 @@ using test::modelOptions;
 
 bool logsContain(const AppModel& model, const QString& text)
 {
-    for (const QString& line : model.logs())
+    for (const QString& line : model.appLog().logs())
         if (line.contains(text))
             return true;
     return false;
@@ -65,35 +65,40 @@ protected:
 
 TEST_F(CursorImageTest, AChosenImageIsCopiedStoredAndSelected)
 {
-    model->setCapturePreference(&CapturePreferences::recordingCursorStyle,
-                                RecordingCursorStyle::light);
-    model->applyChosenRecordingCursorCustomImage(writePng("picked/arrow.png"));
+    model->preferences().setCapturePreference(&CapturePreferences::recordingCursorStyle,
+                                              RecordingCursorStyle::light);
+    model->recordingCursorImage().applyChosenRecordingCursorCustomImage(
+        writePng("picked/arrow.png"));
     const QString copy = imagesFolder() + "/arrow.png";
-    EXPECT_EQ(model->capturePreferences().recordingCursorCustomImageURL, QUrl::fromLocalFile(copy));
-    EXPECT_EQ(model->capturePreferences().recordingCursorStyle, RecordingCursorStyle::custom);
+    EXPECT_EQ(model->preferences().capturePreferences().recordingCursorCustomImageURL,
+              QUrl::fromLocalFile(copy));
+    EXPECT_EQ(model->preferences().capturePreferences().recordingCursorStyle,
+              RecordingCursorStyle::custom);
     EXPECT_EQ(storedPath(), copy);
     EXPECT_EQ(storedStyle(), "Custom");
     EXPECT_TRUE(logsContain(*model, "Set recording cursor asset: arrow.png"));
     EXPECT_FALSE(model->activeAlert());
 
     // The same name again becomes a numbered copy beside the first.
-    model->applyChosenRecordingCursorCustomImage(writePng("other/arrow.png"));
-    EXPECT_EQ(model->capturePreferences().recordingCursorCustomImageURL,
+    model->recordingCursorImage().applyChosenRecordingCursorCustomImage(
+        writePng("other/arrow.png"));
+    EXPECT_EQ(model->preferences().capturePreferences().recordingCursorCustomImageURL,
               QUrl::fromLocalFile(imagesFolder() + "/arrow-2.png"));
 }
 
 TEST_F(CursorImageTest, AFailedImportAlertsAndKeepsThePreviousChoice)
 {
-    model->applyChosenRecordingCursorCustomImage(writePng("picked/good.png"));
-    const auto before = model->capturePreferences();
+    model->recordingCursorImage().applyChosenRecordingCursorCustomImage(
+        writePng("picked/good.png"));
+    const auto before = model->preferences().capturePreferences();
     const QString path = home.filePath("picked/notes.txt");
     QFile text(path);
     ASSERT_TRUE(text.open(QIODevice::WriteOnly));
     text.write("not a picture");
     text.close();
 
-    model->applyChosenRecordingCursorCustomImage(QUrl::fromLocalFile(path));
-    EXPECT_EQ(model->capturePreferences(), before);
+    model->recordingCursorImage().applyChosenRecordingCursorCustomImage(QUrl::fromLocalFile(path));
+    EXPECT_EQ(model->preferences().capturePreferences(), before);
     ASSERT_TRUE(model->activeAlert());
     EXPECT_EQ(model->activeAlert()->title, "Cursor Asset Failed");
     EXPECT_EQ(model->activeAlert()->message,
@@ -109,13 +114,15 @@ TEST_F(CursorImageTest, ClearingFallsBackOnlyFromTheCustomStyle)
     } cases[] = {{RecordingCursorStyle::light, RecordingCursorStyle::light},
                  {RecordingCursorStyle::custom, RecordingCursorStyle::defaultStyle}};
     for (const auto& c : cases) {
-        model->applyChosenRecordingCursorCustomImage(writePng("picked/c.png"));
+        model->recordingCursorImage().applyChosenRecordingCursorCustomImage(
+            writePng("picked/c.png"));
         const QString copy =
-            model->capturePreferences().recordingCursorCustomImageURL->toLocalFile();
-        model->setCapturePreference(&CapturePreferences::recordingCursorStyle, c.style);
-        model->clearRecordingCursorCustomImage();
-        EXPECT_FALSE(model->capturePreferences().recordingCursorCustomImageURL);
-        EXPECT_EQ(model->capturePreferences().recordingCursorStyle, c.expected);
+            model->preferences().capturePreferences().recordingCursorCustomImageURL->toLocalFile();
+        model->preferences().setCapturePreference(&CapturePreferences::recordingCursorStyle,
+                                                  c.style);
+        model->recordingCursorImage().clearRecordingCursorCustomImage();
+        EXPECT_FALSE(model->preferences().capturePreferences().recordingCursorCustomImageURL);
+        EXPECT_EQ(model->preferences().capturePreferences().recordingCursorStyle, c.expected);
         EXPECT_EQ(storedStyle(), rawValue(c.expected));
         EXPECT_FALSE(model->settingsStore().contains(
             QStringLiteral("frambolt.pref.recordingCursorCustomImagePath")));
@@ -125,16 +132,18 @@ TEST_F(CursorImageTest, ClearingFallsBackOnlyFromTheCustomStyle)
 
 TEST_F(CursorImageTest, ThePanelStartsBesideTheCurrentImageElseInTheLibrary)
 {
-    auto request = model->recordingCursorCustomImagePanelRequest();
+    auto request = model->recordingCursorImage().recordingCursorCustomImagePanelRequest();
     EXPECT_EQ(request.title, "Choose Custom Cursor");
     EXPECT_EQ(request.prompt, "Use Cursor");
     EXPECT_EQ(request.message, "PNG, SVG, JPG, JPEG, or GIF up to 10 MB. Square 128 px or 256 px "
                                "is recommended.");
     EXPECT_EQ(request.startFolder, imagesFolder());
 
-    model->setCapturePreference(&CapturePreferences::recordingCursorCustomImageURL,
-                                std::optional<QUrl>(QUrl::fromLocalFile("/srv/cursors/a.png")));
-    EXPECT_EQ(model->recordingCursorCustomImagePanelRequest().startFolder, "/srv/cursors");
+    model->preferences().setCapturePreference(
+        &CapturePreferences::recordingCursorCustomImageURL,
+        std::optional<QUrl>(QUrl::fromLocalFile("/srv/cursors/a.png")));
+    EXPECT_EQ(model->recordingCursorImage().recordingCursorCustomImagePanelRequest().startFolder,
+              "/srv/cursors");
 }
 
 // Answers the next modal file dialog as a user does: types the file's name into the name
@@ -208,24 +217,24 @@ TEST_F(CursorImageTest, ChoosingThroughTheOpenPanel)
     FileDialogAnswer answer;
     answer.file = source.toLocalFile();
     answer.arm();
-    model->chooseRecordingCursorCustomImage();
+    model->recordingCursorImage().chooseRecordingCursorCustomImage();
     ASSERT_TRUE(answer.seen);
     EXPECT_EQ(answer.title, "Choose Custom Cursor");
     EXPECT_EQ(answer.prompt, "Use Cursor");
     EXPECT_TRUE(answer.message.startsWith("PNG, SVG, JPG, JPEG, or GIF up to 10 MB."));
     EXPECT_EQ(answer.directory, imagesFolder());
-    EXPECT_EQ(model->capturePreferences().recordingCursorCustomImageURL,
+    EXPECT_EQ(model->preferences().capturePreferences().recordingCursorCustomImageURL,
               QUrl::fromLocalFile(imagesFolder() + "/pointer.png"));
 
     // Cancelling changes nothing and logs nothing.
-    const auto before = model->capturePreferences();
-    const auto logCount = model->logs().size();
+    const auto before = model->preferences().capturePreferences();
+    const auto logCount = model->appLog().logs().size();
     FileDialogAnswer cancel;
     cancel.arm();
-    model->chooseRecordingCursorCustomImage();
+    model->recordingCursorImage().chooseRecordingCursorCustomImage();
     ASSERT_TRUE(cancel.seen);
-    EXPECT_EQ(model->capturePreferences(), before);
-    EXPECT_EQ(model->logs().size(), logCount);
+    EXPECT_EQ(model->preferences().capturePreferences(), before);
+    EXPECT_EQ(model->appLog().logs().size(), logCount);
 }
 
 } // namespace

@@ -1,5 +1,5 @@
 #include "app/app_model.h"
-#include "app_model_test_support.h"
+#include "../app_model_test_support.h"
 
 #include "support/event_loop_waits.h"
 #include "support/temp_home.h"
@@ -43,7 +43,7 @@ protected:
     }
     bool logged(const QString& line) const
     {
-        return std::any_of(model->logs().begin(), model->logs().end(),
+        return std::any_of(model->appLog().logs().begin(), model->appLog().logs().end(),
                            [&](const QString& l) { return l.endsWith(line); });
     }
     // The optimiser runs on workers: waits until `count` files were handed to it.
@@ -65,10 +65,10 @@ TEST_F(CaptureArtifactsTest, WithoutADesktopTheCaptureStaysWhereItWasRecorded)
     QDir(desktop()).removeRecursively(); // the temporary home makes one, as a desktop session does
     const QUrl screen = recorded("screen.mp4");
     const QUrl camera = recorded("camera.mov");
-    model->saveCaptureToDesktopAction(screen, {camera}, std::nullopt,
-                                      {{screen, "screen"}, {camera, "camera"}})();
+    model->captureFlow().saveCaptureToDesktopAction(screen, {camera}, std::nullopt,
+                                                    {{screen, "screen"}, {camera, "camera"}})();
 
-    EXPECT_EQ(model->recordingState().latestCaptureURL, screen);
+    EXPECT_EQ(model->captureFlow().recordingState().latestCaptureURL, screen);
     EXPECT_EQ(optimised(2), sorted({camera, screen}));
     EXPECT_TRUE(QFile::exists(screen.toLocalFile()));
     EXPECT_TRUE(logged("Failed to resolve Desktop directory for unattended capture fallback."));
@@ -82,9 +82,9 @@ TEST_F(CaptureArtifactsTest, SavingUsesBlankNumbersOnTheDesktopAndHyphensInTheLi
     const QUrl camera = recorded("camera.mov");
     const QUrl json = recorded("recording.captions.json");
     const QUrl sidecar = recorded("recording.mouse-trace.json");
-    model->setLatestCaptureURL(screen);
+    model->captureFlow().setLatestCaptureURL(screen);
 
-    model->saveCaptureToDesktopAction(
+    model->captureFlow().saveCaptureToDesktopAction(
         screen, {camera, screen, json}, sidecar,
         {{screen, "screen"}, {screen, "screen"}, {camera, "camera"}})();
 
@@ -94,7 +94,7 @@ TEST_F(CaptureArtifactsTest, SavingUsesBlankNumbersOnTheDesktopAndHyphensInTheLi
         QUrl::fromLocalFile(library(FramboltMediaFolder::videos) + "/recording-2.mov");
     const QUrl libraryCamera =
         QUrl::fromLocalFile(library(FramboltMediaFolder::videos) + "/camera.mov");
-    EXPECT_EQ(model->recordingState().latestCaptureURL, savedScreen);
+    EXPECT_EQ(model->captureFlow().recordingState().latestCaptureURL, savedScreen);
     EXPECT_TRUE(QFile::exists(savedScreen.toLocalFile()));
     EXPECT_TRUE(QFile::exists(libraryScreen.toLocalFile()));
     EXPECT_FALSE(QFile::exists(screen.toLocalFile()));
@@ -117,7 +117,7 @@ TEST_F(CaptureArtifactsTest, SavingUsesBlankNumbersOnTheDesktopAndHyphensInTheLi
 
     // A second recording of the same name meets the first on the Desktop.
     const QUrl second = recorded("recording.mov");
-    model->saveCaptureToDesktopAction(second, {}, std::nullopt, {})();
+    model->captureFlow().saveCaptureToDesktopAction(second, {}, std::nullopt, {})();
     EXPECT_TRUE(QFile::exists(desktop() + "/recording 2.mov"));
     EXPECT_TRUE(QFile::exists(library(FramboltMediaFolder::videos) + "/recording 2.mov"));
 }
@@ -125,7 +125,7 @@ TEST_F(CaptureArtifactsTest, SavingUsesBlankNumbersOnTheDesktopAndHyphensInTheLi
 TEST_F(CaptureArtifactsTest, AScreenshotGoesToTheImagesFolderWithoutAToast)
 {
     const QUrl shot = recorded("screenshot.png");
-    model->saveCaptureToDesktopAction(shot, {}, std::nullopt, {})();
+    model->captureFlow().saveCaptureToDesktopAction(shot, {}, std::nullopt, {})();
     EXPECT_TRUE(QFile::exists(desktop() + "/screenshot.png"));
     EXPECT_TRUE(QFile::exists(library(FramboltMediaFolder::images) + "/screenshot.png"));
     EXPECT_TRUE(toasts().shown.empty());
@@ -146,13 +146,13 @@ TEST_F(CaptureArtifactsTest, DiscardDeletesOnlyInsideTheCapturesFolder)
         const QString sidecar =
             QFileInfo(screen.toLocalFile()).absolutePath() + "/" + c.name + ".mouse-trace.json";
         writeFile(sidecar);
-        model->setLatestCaptureURL(screen);
+        model->captureFlow().setLatestCaptureURL(screen);
         // The sidecar beside the file is found without being passed; the repeat counts once.
         model->captureFlow().discardPendingCaptureArtifacts(screen, {screen}, std::nullopt);
 
         EXPECT_EQ(QFile::exists(screen.toLocalFile()), !c.insideCaptures);
         EXPECT_EQ(QFile::exists(sidecar), !c.insideCaptures);
-        EXPECT_EQ(model->recordingState().latestCaptureURL, std::nullopt);
+        EXPECT_EQ(model->captureFlow().recordingState().latestCaptureURL, std::nullopt);
         EXPECT_TRUE(logged("Discarded capture preview: " + screen.fileName() + " " + c.summary));
         EXPECT_EQ(logged("Skipped discard for non-temporary capture artifact: " + QString(c.name) +
                          ".mouse-trace.json"),
@@ -165,8 +165,9 @@ TEST_F(CaptureArtifactsTest, DiscardDeletesOnlyInsideTheCapturesFolder)
 
 TEST_F(CaptureArtifactsTest, OptimisationFollowsThePreference)
 {
-    model->setCapturePreference(&CapturePreferences::optimizeVideoAfterRecording, false);
-    model->scheduleBackgroundRecordingOptimizations({{recorded("a.mp4"), "screen"}});
+    model->preferences().setCapturePreference(&CapturePreferences::optimizeVideoAfterRecording,
+                                              false);
+    model->captureFlow().scheduleBackgroundRecordingOptimizations({{recorded("a.mp4"), "screen"}});
     test::settle();
     EXPECT_TRUE(optimizer().requested().empty());
     EXPECT_FALSE(logged("Starting background optimization for screen recording: a.mp4"));
@@ -175,8 +176,8 @@ TEST_F(CaptureArtifactsTest, OptimisationFollowsThePreference)
 TEST_F(CaptureArtifactsTest, TheActionDoesNothingOnceTheModelIsGone)
 {
     const QUrl screen = recorded("screen.mp4");
-    const auto action =
-        model->saveCaptureToDesktopAction(screen, {}, std::nullopt, {{screen, "screen"}});
+    const auto action = model->captureFlow().saveCaptureToDesktopAction(screen, {}, std::nullopt,
+                                                                        {{screen, "screen"}});
     model.reset();
     action(); // must not touch the destroyed model
     EXPECT_TRUE(QFile::exists(screen.toLocalFile()));

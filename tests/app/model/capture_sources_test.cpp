@@ -1,6 +1,6 @@
 // Switching the camera, microphone and system audio on and off through the source picker.
 #include "app/app_model.h"
-#include "app_model_test_support.h"
+#include "../app_model_test_support.h"
 
 #include "capture/v4l2_camera_devices.h"
 #include "support/private_sound_server.h"
@@ -55,8 +55,8 @@ public:
 // One input's operations, fields, keys and texts.
 struct Input {
     const char* name;
-    void (AppModel::*toggle)();
-    void (AppModel::*select)(const std::optional<MediaSourceOption>&);
+    void (CaptureSources::*toggle)();
+    void (CaptureSources::*select)(const std::optional<MediaSourceOption>&);
     std::vector<MediaSourceOption> FixedDevices::*devices;
     bool CapturePreferences::*isOn;
     std::optional<QString> CapturePreferences::*deviceID;
@@ -66,18 +66,19 @@ struct Input {
 };
 
 const Input inputs[] = {
-    {"camera", &AppModel::toggleCameraSource, &AppModel::selectCameraSource, &FixedDevices::cameras,
-     &CapturePreferences::includeCamera, &CapturePreferences::selectedCameraDeviceID,
-     &CapturePreferences::selectedCameraDisplayName, "Camera", "Select Camera",
-     "Choose the camera source for preview and recording.", "Camera enabled: ", "Camera disabled"},
-    {"microphone", &AppModel::toggleMicrophoneSource, &AppModel::selectMicrophoneSource,
+    {"camera", &CaptureSources::toggleCameraSource, &CaptureSources::selectCameraSource,
+     &FixedDevices::cameras, &CapturePreferences::includeCamera,
+     &CapturePreferences::selectedCameraDeviceID, &CapturePreferences::selectedCameraDisplayName,
+     "Camera", "Select Camera", "Choose the camera source for preview and recording.",
+     "Camera enabled: ", "Camera disabled"},
+    {"microphone", &CaptureSources::toggleMicrophoneSource, &CaptureSources::selectMicrophoneSource,
      &FixedDevices::microphones, &CapturePreferences::includeMicrophone,
      &CapturePreferences::selectedMicrophoneDeviceID,
      &CapturePreferences::selectedMicrophoneDisplayName, "Microphone", "Select Microphone",
      "Choose the microphone source for recording.", "Microphone enabled: ", "Microphone disabled"},
-    {"system audio", &AppModel::toggleSystemAudioSource, &AppModel::selectSystemAudioSource,
-     &FixedDevices::outputs, &CapturePreferences::includeSystemAudio,
-     &CapturePreferences::selectedSystemAudioDeviceID,
+    {"system audio", &CaptureSources::toggleSystemAudioSource,
+     &CaptureSources::selectSystemAudioSource, &FixedDevices::outputs,
+     &CapturePreferences::includeSystemAudio, &CapturePreferences::selectedSystemAudioDeviceID,
      &CapturePreferences::selectedSystemAudioDisplayName, "SystemAudio",
      "Select System Audio Output",
      "Choose the output channel to monitor while capturing system audio.",
@@ -111,7 +112,7 @@ protected:
     {
         return model->settingsStore().contains("frambolt.pref." + field.arg(input.key));
     }
-    QString newestLog() const { return model->logs().value(0); }
+    QString newestLog() const { return model->appLog().logs().value(0); }
 };
 
 TEST_F(CaptureSourcesTest, ChoosingADeviceSwitchesTheInputOnAndStoresIt)
@@ -121,14 +122,14 @@ TEST_F(CaptureSourcesTest, ChoosingADeviceSwitchesTheInputOnAndStoresIt)
         devices->*input.devices = twoDevices;
         picker->asked.clear();
         picker->answer = [](const AnsweredPicker::Question&) { return 1; };
-        (model.get()->*input.toggle)();
+        (model->captureSources().*input.toggle)();
 
         ASSERT_EQ(picker->asked.size(), 1u);
         EXPECT_EQ(picker->asked[0].title, input.pickerTitle);
         EXPECT_EQ(picker->asked[0].message, input.pickerMessage);
         EXPECT_EQ(picker->asked[0].options, twoDevices);
         EXPECT_EQ(picker->asked[0].selectedIndex, 0);
-        const CapturePreferences& c = model->capturePreferences();
+        const CapturePreferences& c = model->preferences().capturePreferences();
         EXPECT_TRUE(c.*input.isOn);
         EXPECT_EQ(c.*input.deviceID, "dev-b");
         EXPECT_EQ(c.*input.displayName, "Second");
@@ -141,20 +142,20 @@ TEST_F(CaptureSourcesTest, ChoosingADeviceSwitchesTheInputOnAndStoresIt)
     EXPECT_FALSE(model->activeAlert());
 
     // A new model on the same settings starts with the same choices.
-    const CapturePreferences before = model->capturePreferences();
+    const CapturePreferences before = model->preferences().capturePreferences();
     model = start();
-    EXPECT_EQ(model->capturePreferences(), before);
+    EXPECT_EQ(model->preferences().capturePreferences(), before);
 }
 
 TEST_F(CaptureSourcesTest, TogglingAnInputThatIsOnSwitchesItOffWithoutAsking)
 {
     for (const Input& input : inputs) {
         SCOPED_TRACE(input.name);
-        (model.get()->*input.select)(twoDevices[0]);
+        (model->captureSources().*input.select)(twoDevices[0]);
         picker->asked.clear();
-        (model.get()->*input.toggle)();
+        (model->captureSources().*input.toggle)();
         EXPECT_TRUE(picker->asked.empty());
-        const CapturePreferences& c = model->capturePreferences();
+        const CapturePreferences& c = model->preferences().capturePreferences();
         EXPECT_FALSE(c.*input.isOn);
         EXPECT_FALSE(c.*input.deviceID);
         EXPECT_EQ(c.*input.displayName, "");
@@ -175,16 +176,16 @@ TEST_F(CaptureSourcesTest, ThePickerStartsOnTheStoredDeviceAndCancellingChangesN
         for (const auto& c : cases) {
             SCOPED_TRACE(std::string(input.name) + " " + c.storedID.value_or("none").toStdString());
             devices->*input.devices = twoDevices;
-            model->setCapturePreference(input.deviceID, c.storedID);
-            const CapturePreferences before = model->capturePreferences();
-            const auto logCount = model->logs().size();
+            model->preferences().setCapturePreference(input.deviceID, c.storedID);
+            const CapturePreferences before = model->preferences().capturePreferences();
+            const auto logCount = model->appLog().logs().size();
             picker->asked.clear();
             picker->answer = [](const AnsweredPicker::Question&) { return std::nullopt; };
-            (model.get()->*input.toggle)();
+            (model->captureSources().*input.toggle)();
             ASSERT_EQ(picker->asked.size(), 1u);
             EXPECT_EQ(picker->asked[0].selectedIndex, c.selectedRow);
-            EXPECT_EQ(model->capturePreferences(), before);
-            EXPECT_EQ(model->logs().size(), logCount);
+            EXPECT_EQ(model->preferences().capturePreferences(), before);
+            EXPECT_EQ(model->appLog().logs().size(), logCount);
         }
     }
 }
@@ -199,25 +200,26 @@ TEST_F(CaptureSourcesTest, WithoutDevicesCameraAndMicrophoneAlertAndSystemAudioO
         {inputs[1], "No Microphone Found", "No microphone input devices are currently available."}};
     for (const auto& c : alerting) {
         SCOPED_TRACE(c.input.name);
-        const CapturePreferences before = model->capturePreferences();
-        (model.get()->*c.input.toggle)();
+        const CapturePreferences before = model->preferences().capturePreferences();
+        (model->captureSources().*c.input.toggle)();
         EXPECT_TRUE(picker->asked.empty());
         ASSERT_TRUE(model->activeAlert());
         EXPECT_EQ(model->activeAlert()->title, c.title);
         EXPECT_EQ(model->activeAlert()->message, c.message);
         EXPECT_EQ(model->activeAlert()->kind, FramboltAlert::Kind::info);
-        EXPECT_EQ(model->capturePreferences(), before);
+        EXPECT_EQ(model->preferences().capturePreferences(), before);
         model->setActiveAlert(std::nullopt);
     }
 
     picker->answer = [](const AnsweredPicker::Question&) { return 0; };
-    model->toggleSystemAudioSource();
+    model->captureSources().toggleSystemAudioSource();
     ASSERT_EQ(picker->asked.size(), 1u);
     EXPECT_EQ(picker->asked[0].options,
               (std::vector<MediaSourceOption>{{"default", "Default System Output"}}));
-    EXPECT_TRUE(model->capturePreferences().includeSystemAudio);
-    EXPECT_EQ(model->capturePreferences().selectedSystemAudioDeviceID, "default");
-    EXPECT_EQ(model->capturePreferences().selectedSystemAudioDisplayName, "Default System Output");
+    EXPECT_TRUE(model->preferences().capturePreferences().includeSystemAudio);
+    EXPECT_EQ(model->preferences().capturePreferences().selectedSystemAudioDeviceID, "default");
+    EXPECT_EQ(model->preferences().capturePreferences().selectedSystemAudioDisplayName,
+              "Default System Output");
     EXPECT_FALSE(model->activeAlert());
 }
 
@@ -237,20 +239,21 @@ TEST(CaptureSourcesOnThisMachine, TheSoundServersDevicesAreOffered)
     options.dialogs = picker;
     AppModel model(std::move(options));
 
-    model.toggleSystemAudioSource();
+    model.captureSources().toggleSystemAudioSource();
     ASSERT_EQ(picker->asked.size(), 1u);
     EXPECT_EQ(picker->asked[0].options,
               (std::vector<MediaSourceOption>{{"frambolt_null", "Null_Output"}}));
-    EXPECT_EQ(model.capturePreferences().selectedSystemAudioDeviceID, "frambolt_null");
+    EXPECT_EQ(model.preferences().capturePreferences().selectedSystemAudioDeviceID,
+              "frambolt_null");
 
-    model.toggleMicrophoneSource();
+    model.captureSources().toggleMicrophoneSource();
     ASSERT_TRUE(model.activeAlert());
     EXPECT_EQ(model.activeAlert()->title, "No Microphone Found");
     model.setActiveAlert(std::nullopt);
 
     if (!listV4L2Cameras().empty())
         GTEST_SKIP() << "this machine has a camera; the no-camera alert cannot be shown";
-    model.toggleCameraSource();
+    model.captureSources().toggleCameraSource();
     ASSERT_TRUE(model.activeAlert());
     EXPECT_EQ(model.activeAlert()->title, "No Camera Found");
     EXPECT_EQ(picker->asked.size(), 1u);

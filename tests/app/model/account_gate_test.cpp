@@ -3,7 +3,7 @@
 #include "app/app_model.h"
 #include "app/capture_overlay_panel_manager.h"
 
-#include "app_model_test_support.h"
+#include "../app_model_test_support.h"
 #include "support/temp_home.h"
 
 #include <gtest/gtest.h>
@@ -68,6 +68,11 @@ protected:
     }
     AIUsageObservation& usage(AppModel& model) { return *model.services().aiUsageService; }
     ReleaseObservation& releases(AppModel& model) { return *model.services().appUpdateService; }
+    // The sign-in window's success, with the counting overlay as the recording bar.
+    void signInSucceeded(AppModel& model)
+    {
+        model.accountGate().handleSuccessfulAuthentication([&] { overlay.show(model); });
+    }
 
     SilentAuthStateSource* source = nullptr;
     CountingOverlay overlay;
@@ -84,20 +89,20 @@ TEST_F(AppModelAuthStateTest, WaitersResumeInOrderOnlyOnTheFirstSettledState)
         SCOPED_TRACE(name);
         auto model = start();
         std::vector<int> resumed;
-        model->waitForInitialAuthStateResolution([&] { resumed.push_back(1); });
-        model->waitForInitialAuthStateResolution([&] { resumed.push_back(2); });
+        model->accountSession().waitForInitialAuthStateResolution([&] { resumed.push_back(1); });
+        model->accountSession().waitForInitialAuthStateResolution([&] { resumed.push_back(2); });
 
         source->report(loading());
         source->report(signedInWithoutProfile());
         EXPECT_TRUE(resumed.empty());
-        EXPECT_FALSE(model->hasResolvedInitialAuthState());
+        EXPECT_FALSE(model->accountSession().hasResolvedInitialAuthState());
 
         source->report(state);
         EXPECT_EQ(resumed, (std::vector<int>{1, 2}));
 
         // Later reports never make anyone wait again; late callers return at once.
         source->report(loading());
-        model->waitForInitialAuthStateResolution([&] { resumed.push_back(3); });
+        model->accountSession().waitForInitialAuthStateResolution([&] { resumed.push_back(3); });
         EXPECT_EQ(resumed, (std::vector<int>{1, 2, 3}));
     }
 }
@@ -105,9 +110,9 @@ TEST_F(AppModelAuthStateTest, WaitersResumeInOrderOnlyOnTheFirstSettledState)
 TEST_F(AppModelAuthStateTest, EachReportLogsItsLineOnce)
 {
     auto model = start();
-    const qsizetype before = model->logs().size();
+    const qsizetype before = model->appLog().logs().size();
     const auto newLines = [&] {
-        QStringList lines = model->logs().mid(0, model->logs().size() - before);
+        QStringList lines = model->appLog().logs().mid(0, model->appLog().logs().size() - before);
         for (QString& line : lines)
             line = line.mid(line.indexOf("] ") + 2);
         std::reverse(lines.begin(), lines.end());
@@ -136,35 +141,35 @@ TEST_F(AppModelAuthStateTest, EachReportLogsItsLineOnce)
 TEST_F(AppModelAuthStateTest, ReportsStartAndStopTheUsageAndReleaseObservations)
 {
     auto model = start();
-    model->presentAuthenticationGate(std::nullopt);
+    model->accountGate().presentAuthenticationGate(std::nullopt);
 
     source->report(signedInWithoutProfile());
     EXPECT_EQ(usage(*model).stops, 1);
     EXPECT_EQ(usage(*model).starts, 0);
-    EXPECT_TRUE(model->isAuthenticationGatePresented());
+    EXPECT_TRUE(model->accountGate().isAuthenticationGatePresented());
 
     source->report(signedIn());
     EXPECT_EQ(usage(*model).observedUserID, "uid-7");
     EXPECT_EQ(releases(*model).observedLimit, 12);
-    EXPECT_FALSE(model->isAuthenticationGatePresented());
+    EXPECT_FALSE(model->accountGate().isAuthenticationGatePresented());
 
     usage(*model).deliver({1200, 50'000});
-    EXPECT_EQ(model->aiUsageSummary(), (FramboltAIUsageSummary{1200, 50'000}));
+    EXPECT_EQ(model->accountSession().aiUsageSummary(), (FramboltAIUsageSummary{1200, 50'000}));
     releases(*model).deliver({{"r2", "1.2.0", 12}, {"r1", "1.1.0", 11}});
-    EXPECT_EQ(model->recentAppReleases().size(), 2u);
-    EXPECT_EQ(model->latestPublishedRelease()->id, "r2");
+    EXPECT_EQ(model->appUpdates().recentAppReleases().size(), 2u);
+    EXPECT_EQ(model->appUpdates().latestPublishedRelease()->id, "r2");
 
     // Signed out by the service: the published usage goes, the observations stay.
     source->report(signedOut());
-    EXPECT_FALSE(model->aiUsageSummary());
+    EXPECT_FALSE(model->accountSession().aiUsageSummary());
     EXPECT_TRUE(usage(*model).observedUserID);
     EXPECT_TRUE(releases(*model).observedLimit);
 
     // A configuration problem stops the release list.
     source->report(configurationError("Missing: App ID."));
     EXPECT_FALSE(releases(*model).observedLimit);
-    EXPECT_TRUE(model->recentAppReleases().empty());
-    EXPECT_FALSE(model->latestPublishedRelease());
+    EXPECT_TRUE(model->appUpdates().recentAppReleases().empty());
+    EXPECT_FALSE(model->appUpdates().latestPublishedRelease());
 }
 
 TEST_F(AppModelAuthStateTest, PreviewConfigurationIssueStopsTheReleaseObservationWhenSignedIn)
@@ -173,8 +178,8 @@ TEST_F(AppModelAuthStateTest, PreviewConfigurationIssueStopsTheReleaseObservatio
     options.previewMode = true;
     options.previewAuthConfigurationIssue = QStringLiteral("Preview configuration issue");
     auto preview = std::make_unique<AppModel>(std::move(options));
-    preview->applyAuthenticatedResult(kUser, FramboltUserProfile{});
-    EXPECT_EQ(preview->authStatus().kind, Kind::signedIn);
+    preview->accountSession().applyAuthenticatedResult(kUser, FramboltUserProfile{});
+    EXPECT_EQ(preview->accountSession().authStatus().kind, Kind::signedIn);
     EXPECT_EQ(releases(*preview).starts, 0);
     EXPECT_EQ(releases(*preview).stops, 1);
     EXPECT_EQ(usage(*preview).observedUserID, "uid-7");
@@ -184,12 +189,12 @@ TEST_F(AppModelAuthStateTest, AppliedSignInPublishesWithoutClosingTheGateOrLoggi
 {
     auto model = start();
     source->report(signedOut());
-    model->presentAuthenticationGate(std::nullopt);
-    const qsizetype lines = model->logs().size();
-    model->applyAuthenticatedResult(kUser, std::nullopt);
-    EXPECT_TRUE(model->hasAuthenticatedSession());
-    EXPECT_TRUE(model->isAuthenticationGatePresented());
-    EXPECT_EQ(model->logs().size(), lines);
+    model->accountGate().presentAuthenticationGate(std::nullopt);
+    const qsizetype lines = model->appLog().logs().size();
+    model->accountSession().applyAuthenticatedResult(kUser, std::nullopt);
+    EXPECT_TRUE(model->accountSession().hasAuthenticatedSession());
+    EXPECT_TRUE(model->accountGate().isAuthenticationGatePresented());
+    EXPECT_EQ(model->appLog().logs().size(), lines);
     EXPECT_EQ(usage(*model).observedUserID, "uid-7");
 }
 
@@ -199,26 +204,27 @@ TEST_F(AppModelAuthStateTest, GateRunsTheRememberedActionExactlyOnceAfterSignIn)
     source->report(signedOut());
     RecordingFlow& flow = *model->services().recordingFlow;
 
-    model->presentAuthenticationGate(PendingUsageIntent{PendingUsageIntent::OpenLastProject{}});
+    model->accountGate().presentAuthenticationGate(
+        PendingUsageIntent{PendingUsageIntent::OpenLastProject{}});
     // A later gate with an action replaces it; one without keeps it.
-    model->presentAuthenticationGate(
+    model->accountGate().presentAuthenticationGate(
         PendingUsageIntent{PendingUsageIntent::SelectCaptureMode{CaptureMode::region}});
-    model->presentAuthenticationGate(std::nullopt);
+    model->accountGate().presentAuthenticationGate(std::nullopt);
 
     // Still signed out: the gate comes back and the action waits.
-    model->handleSuccessfulAuthentication(overlay);
-    EXPECT_TRUE(model->isAuthenticationGatePresented());
-    EXPECT_TRUE(model->pendingUsageIntent());
+    signInSucceeded(*model);
+    EXPECT_TRUE(model->accountGate().isAuthenticationGatePresented());
+    EXPECT_TRUE(model->accountGate().pendingUsageIntent());
     EXPECT_TRUE(flow.selectionFlows.empty());
 
     source->report(signedIn());
-    model->handleSuccessfulAuthentication(overlay);
+    signInSucceeded(*model);
     EXPECT_EQ(flow.selectionFlows, (std::vector<CaptureMode>{CaptureMode::region}));
     EXPECT_EQ(overlay.shows, 0);
-    EXPECT_FALSE(model->isAuthenticationGatePresented());
+    EXPECT_FALSE(model->accountGate().isAuthenticationGatePresented());
 
     // Once only: the next success shows the recording bar.
-    model->handleSuccessfulAuthentication(overlay);
+    signInSucceeded(*model);
     EXPECT_EQ(flow.selectionFlows.size(), 1u);
     EXPECT_EQ(overlay.shows, 1);
 }
@@ -227,14 +233,15 @@ TEST_F(AppModelAuthStateTest, DismissingTheGateDropsTheRememberedAction)
 {
     auto model = start();
     source->report(signedOut());
-    model->showLogsWindow();
-    model->presentAuthenticationGate(PendingUsageIntent{PendingUsageIntent::CaptureScreenshot{}});
-    EXPECT_FALSE(model->isLogsWindowPresented());
-    model->dismissAuthenticationGate();
-    EXPECT_FALSE(model->pendingUsageIntent());
+    model->accountGate().showLogsWindow();
+    model->accountGate().presentAuthenticationGate(
+        PendingUsageIntent{PendingUsageIntent::CaptureScreenshot{}});
+    EXPECT_FALSE(model->accountGate().isLogsWindowPresented());
+    model->accountGate().dismissAuthenticationGate();
+    EXPECT_FALSE(model->accountGate().pendingUsageIntent());
 
     source->report(signedIn());
-    model->handleSuccessfulAuthentication(overlay);
+    signInSucceeded(*model);
     EXPECT_EQ(model->services().recordingFlow->captureScreenshotCalls, 0);
     EXPECT_EQ(overlay.shows, 1);
 }
@@ -246,17 +253,19 @@ TEST_F(AppModelAuthStateTest, EachRememberedActionResumesItsOwnWay)
     RecordingFlow& flow = *model->services().recordingFlow;
     QList<QUrl> opened;
     int panels = 0, lastProjects = 0;
-    QObject::connect(model.get(), &AppModel::openExternalRequested,
+    QObject::connect(&model->accountGate(), &AccountGate::openExternalRequested,
                      [&](const QList<QUrl>& urls) { opened = urls; });
-    QObject::connect(model.get(), &AppModel::openProjectPanelRequested, [&] { ++panels; });
-    QObject::connect(model.get(), &AppModel::openLastProjectRequested, [&] { ++lastProjects; });
+    QObject::connect(&model->accountGate(), &AccountGate::openProjectPanelRequested,
+                     [&] { ++panels; });
+    QObject::connect(&model->accountGate(), &AccountGate::openLastProjectRequested,
+                     [&] { ++lastProjects; });
     const auto resume = [&](PendingUsageIntent intent) {
-        model->presentAuthenticationGate(intent);
-        model->handleSuccessfulAuthentication(overlay);
+        model->accountGate().presentAuthenticationGate(intent);
+        signInSucceeded(*model);
     };
 
     resume({PendingUsageIntent::StartRecording{CaptureMode::display}});
-    EXPECT_EQ(model->capturePreferences().captureMode, CaptureMode::display);
+    EXPECT_EQ(model->preferences().capturePreferences().captureMode, CaptureMode::display);
     EXPECT_EQ(flow.startRecordingCalls, 1);
     resume({PendingUsageIntent::CaptureScreenshot{}});
     EXPECT_EQ(flow.captureScreenshotCalls, 1);
@@ -285,7 +294,7 @@ TEST_F(AppModelAuthStateTest, CodeAndUserAdministrationWindowsExplainWhyTheyCann
 
     int opened = 0;
     source->report(signedIn());
-    model->showManageUsersWindow([&] { ++opened; });
+    model->accountGate().showManageUsersWindow([&] { ++opened; });
     EXPECT_EQ(opened, 0);
     EXPECT_EQ(model->activeAlert()->title, "Admin Access Required");
     EXPECT_EQ(model->activeAlert()->message,
@@ -293,7 +302,7 @@ TEST_F(AppModelAuthStateTest, CodeAndUserAdministrationWindowsExplainWhyTheyCann
     FramboltUserProfile admin;
     admin.role = QStringLiteral(" Owner ");
     source->report({FramboltAuthStatus::signedIn(), kUser, admin});
-    model->showManageUsersWindow([&] { ++opened; });
+    model->accountGate().showManageUsersWindow([&] { ++opened; });
     EXPECT_EQ(opened, 1);
 }
 

@@ -1,5 +1,5 @@
 #include "app/app_model.h"
-#include "app_model_test_support.h"
+#include "../app_model_test_support.h"
 
 #include "support/temp_home.h"
 
@@ -49,8 +49,8 @@ TEST_F(PreferencesTest, EmptyStoreStartsWithInitialValuesAndWritesOnlyTheMirrore
 {
     store({{"frambolt.pref.timer", 5}});
     auto model = start();
-    EXPECT_EQ(model->capturePreferences(), CapturePreferences{});
-    EXPECT_EQ(model->aiPreferences(), AIPreferences{});
+    EXPECT_EQ(model->preferences().capturePreferences(), CapturePreferences{});
+    EXPECT_EQ(model->preferences().aiPreferences(), AIPreferences{});
 
     const QStringList mirrored = {"frambolt.pref.captionDictionary",
                                   "frambolt.pref.captionGenerationModel",
@@ -118,7 +118,7 @@ TEST_F(PreferencesTest, StoredCaptureValuesLoadByTheirRules)
         store(testCase.stored);
         auto model = start();
         SCOPED_TRACE(testCase.stored.firstKey().toStdString());
-        testCase.check(model->capturePreferences());
+        testCase.check(model->preferences().capturePreferences());
     }
 }
 
@@ -127,8 +127,8 @@ TEST_F(PreferencesTest, AChangeRewritesEveryStoredKeyAndRemovesAbsentOptionals)
     store({{"frambolt.pref.recordingCursorStyle", "System"},
            {"frambolt.pref.selectedCameraDeviceID", "cam-1"}});
     auto model = start();
-    model->setCapturePreference(&CapturePreferences::selectedCameraDeviceID,
-                                std::optional<QString>());
+    model->preferences().setCapturePreference(&CapturePreferences::selectedCameraDeviceID,
+                                              std::optional<QString>());
     SettingsStore& s = model->settingsStore();
     EXPECT_EQ(s.value("frambolt.pref.recordingCursorStyle").toString(), "Default");
     EXPECT_EQ(s.value("frambolt.pref.recordingCursorSize").toString(), "300%");
@@ -139,29 +139,30 @@ TEST_F(PreferencesTest, AChangeRewritesEveryStoredKeyAndRemovesAbsentOptionals)
     EXPECT_FALSE(s.contains("frambolt.pref.recordingCursorCustomImagePath"));
 
     // A fresh start reads back what was written.
-    model->setCapturePreference(&CapturePreferences::selectedWindowID,
-                                std::optional<std::uint32_t>(77));
-    model->setCapturePreference(&CapturePreferences::ratioPreset, AspectRatioPreset::ratio9x16);
-    const CapturePreferences written = model->capturePreferences();
+    model->preferences().setCapturePreference(&CapturePreferences::selectedWindowID,
+                                              std::optional<std::uint32_t>(77));
+    model->preferences().setCapturePreference(&CapturePreferences::ratioPreset,
+                                              AspectRatioPreset::ratio9x16);
+    const CapturePreferences written = model->preferences().capturePreferences();
     model.reset();
-    EXPECT_EQ(start()->capturePreferences(), written);
+    EXPECT_EQ(start()->preferences().capturePreferences(), written);
 }
 
 TEST_F(PreferencesTest, WordsPerSegmentIsClampedWhenAssignedAndWhenLoaded)
 {
     auto model = start();
-    model->setCaptionWordsPerSegment(0);
-    EXPECT_EQ(model->aiPreferences().captionWordsPerSegment, 1);
+    model->preferences().setCaptionWordsPerSegment(0);
+    EXPECT_EQ(model->preferences().aiPreferences().captionWordsPerSegment, 1);
     EXPECT_EQ(model->settingsStore().value("frambolt.pref.captionWordsPerSegment").toInt(), 1);
-    model->setCaptionWordsPerSegment(25);
-    EXPECT_EQ(model->aiPreferences().captionWordsPerSegment, 20);
+    model->preferences().setCaptionWordsPerSegment(25);
+    EXPECT_EQ(model->preferences().aiPreferences().captionWordsPerSegment, 20);
     EXPECT_EQ(model->legacySettingsStore().value("frambolt.pref.captionWordsPerSegment").toInt(),
               20);
     model.reset();
 
     test::TempHome other;
     store({}, {{"frambolt.pref.captionWordsPerSegment", 99}});
-    EXPECT_EQ(start()->aiPreferences().captionWordsPerSegment, 20);
+    EXPECT_EQ(start()->preferences().aiPreferences().captionWordsPerSegment, 20);
 }
 
 TEST_F(PreferencesTest, CleanUpSwitchesStayCoupled)
@@ -169,16 +170,16 @@ TEST_F(PreferencesTest, CleanUpSwitchesStayCoupled)
     store({{"frambolt.pref.cleanvoiceRemoveBackgroundNoise", false},
            {"frambolt.pref.cleanvoiceKeepMusic", true}});
     auto model = start();
-    EXPECT_TRUE(model->aiPreferences().cleanvoiceRemoveBackgroundNoise);
-    EXPECT_TRUE(model->aiPreferences().cleanvoiceKeepMusic);
+    EXPECT_TRUE(model->preferences().aiPreferences().cleanvoiceRemoveBackgroundNoise);
+    EXPECT_TRUE(model->preferences().aiPreferences().cleanvoiceKeepMusic);
     EXPECT_TRUE(
         model->settingsStore().value("frambolt.pref.cleanvoiceRemoveBackgroundNoise").toBool());
 
-    model->setCleanvoiceRemoveBackgroundNoise(false);
-    EXPECT_FALSE(model->aiPreferences().cleanvoiceKeepMusic);
+    model->preferences().setCleanvoiceRemoveBackgroundNoise(false);
+    EXPECT_FALSE(model->preferences().aiPreferences().cleanvoiceKeepMusic);
     EXPECT_FALSE(model->settingsStore().value("frambolt.pref.cleanvoiceKeepMusic").toBool());
-    model->setCleanvoiceKeepMusic(true);
-    EXPECT_TRUE(model->aiPreferences().cleanvoiceRemoveBackgroundNoise);
+    model->preferences().setCleanvoiceKeepMusic(true);
+    EXPECT_TRUE(model->preferences().aiPreferences().cleanvoiceRemoveBackgroundNoise);
 }
 
 TEST_F(PreferencesTest, LegacyDomainIsAFallbackAndKeepsItsOtherKeys)
@@ -188,9 +189,10 @@ TEST_F(PreferencesTest, LegacyDomainIsAFallbackAndKeepsItsOtherKeys)
            {"frambolt.pref.cleanvoiceRemoveStutters", 1},
            {"other.key", "kept"}});
     auto model = start();
-    EXPECT_EQ(model->aiPreferences().captionDictionary, "Frambolt, Xvfb");
-    EXPECT_TRUE(model->aiPreferences().cleanvoiceRemoveStutters);
-    EXPECT_EQ(model->aiPreferences().captionGenerationModel, CaptionGenerationModel::whisper);
+    EXPECT_EQ(model->preferences().aiPreferences().captionDictionary, "Frambolt, Xvfb");
+    EXPECT_TRUE(model->preferences().aiPreferences().cleanvoiceRemoveStutters);
+    EXPECT_EQ(model->preferences().aiPreferences().captionGenerationModel,
+              CaptionGenerationModel::whisper);
     for (SettingsStore* s : {&model->settingsStore(), &model->legacySettingsStore()})
         EXPECT_EQ(s->value("frambolt.pref.captionGenerationModel").toString(), "whisper-1");
     EXPECT_EQ(model->settingsStore().value("frambolt.pref.captionDictionary").toString(),
@@ -201,8 +203,8 @@ TEST_F(PreferencesTest, LegacyDomainIsAFallbackAndKeepsItsOtherKeys)
 TEST_F(PreferencesTest, ProviderKeysLiveInTheSecretStoreNeverInASettingsFile)
 {
     auto model = start();
-    model->setOpenAIAPIKey("sk-test-123");
-    model->setCaptionWordsPerSegment(7);
+    model->preferences().setOpenAIAPIKey("sk-test-123");
+    model->preferences().setCaptionWordsPerSegment(7);
     EXPECT_EQ(secrets->read("openAIAPIKey"), "sk-test-123");
     model.reset();
     EXPECT_FALSE(fileBytes(SettingsStore::standardFilePath()).contains("sk-test-123"));
@@ -210,8 +212,8 @@ TEST_F(PreferencesTest, ProviderKeysLiveInTheSecretStoreNeverInASettingsFile)
     EXPECT_FALSE(fileBytes(SettingsStore::standardFilePath()).contains("openAIAPIKey"));
 
     auto second = start();
-    EXPECT_EQ(second->aiPreferences().openAIAPIKey, "sk-test-123");
-    second->setOpenAIAPIKey(QString());
+    EXPECT_EQ(second->preferences().aiPreferences().openAIAPIKey, "sk-test-123");
+    second->preferences().setOpenAIAPIKey(QString());
     EXPECT_EQ(secrets->read("openAIAPIKey"), std::nullopt);
 }
 
@@ -221,9 +223,9 @@ TEST_F(PreferencesTest, ClearKeysFoundInSettingsFilesMoveToTheSecretStoreOnce)
           {{"frambolt.pref.geminiAPIKey", "gm-legacy"}, {"frambolt.pref.xAccessToken", "x-old"}});
     secrets->write("xAccessToken", "x-current");
     auto model = start();
-    EXPECT_EQ(model->aiPreferences().openAIAPIKey, "sk-standard");
-    EXPECT_EQ(model->aiPreferences().geminiAPIKey, "gm-legacy");
-    EXPECT_EQ(model->aiPreferences().xAccessToken, "x-current");
+    EXPECT_EQ(model->preferences().aiPreferences().openAIAPIKey, "sk-standard");
+    EXPECT_EQ(model->preferences().aiPreferences().geminiAPIKey, "gm-legacy");
+    EXPECT_EQ(model->preferences().aiPreferences().xAccessToken, "x-current");
     EXPECT_EQ(secrets->read("openAIAPIKey"), "sk-standard");
     EXPECT_EQ(secrets->read("geminiAPIKey"), "gm-legacy");
     model.reset();
@@ -243,16 +245,16 @@ TEST_F(PreferencesTest, PreviewInstanceNeverTouchesTheUsersSettings)
     AppModelOptions options;
     options.previewMode = true;
     AppModel preview(options);
-    EXPECT_EQ(preview.authStatus(), FramboltAuthStatus::signedOut());
-    EXPECT_TRUE(preview.isAuthenticationGatePresented());
-    EXPECT_EQ(preview.capturePreferences().captureMode, CaptureMode::window);
+    EXPECT_EQ(preview.accountSession().authStatus(), FramboltAuthStatus::signedOut());
+    EXPECT_TRUE(preview.accountGate().isAuthenticationGatePresented());
+    EXPECT_EQ(preview.preferences().capturePreferences().captureMode, CaptureMode::window);
     EXPECT_TRUE(preview.settingsStore().isIsolated());
     EXPECT_TRUE(
         preview.settingsStore().value("frambolt.permissions.screen.wasAuthorized").toBool());
     EXPECT_EQ(fileBytes(SettingsStore::standardFilePath()), before);
     EXPECT_FALSE(QFile::exists(SettingsStore::legacyFilePath()));
-    ASSERT_EQ(preview.logs().size(), 1);
-    EXPECT_TRUE(preview.logs().front().endsWith("] Frambolt preview initialized"));
+    ASSERT_EQ(preview.appLog().logs().size(), 1);
+    EXPECT_TRUE(preview.appLog().logs().front().endsWith("] Frambolt preview initialized"));
 }
 
 } // namespace

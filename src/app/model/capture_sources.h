@@ -1,0 +1,74 @@
+#pragma once
+
+#include "app/app_model_dialogs.h"
+#include "app/app_model_state.h"
+#include "app/app_services.h"
+#include "capture/capture_device.h"
+
+#include <QString>
+
+#include <functional>
+#include <optional>
+#include <vector>
+
+namespace frambolt {
+
+class AppLog;
+class AppPreferences;
+
+// The three capture inputs beside the screen (camera, microphone, system audio): switching
+// them on through the source picker, switching them off, and remembering the device in the
+// stored capture preferences, whose change signal announces every change.
+//
+// Thread contract: main thread only. Every collaborator outlives this object.
+class CaptureSources {
+public:
+    struct Collaborators {
+        AppServices& services;
+        AppPreferences& preferences;
+        AppLog& log;
+        AppModelDialogs& dialogs;
+        // Shows an alert in the main window.
+        std::function<void(FramboltAlert)> presentAlert;
+    };
+
+    explicit CaptureSources(Collaborators collaborators);
+
+    // A modal device picker; none without options or when cancelled. The row of `selectedID`
+    // starts selected (row 0 when it matches nothing).
+    std::optional<MediaSourceOption>
+    presentSourcePicker(const QString& title, const QString& message,
+                        const std::vector<MediaSourceOption>& options,
+                        const std::optional<QString>& selectedID);
+    // With a device: remembers it, switches the input on and logs "... enabled: <name>".
+    // Without: switches the input off, forgets the device and logs "... disabled". Every
+    // change is stored at once. Nothing is started or stopped here.
+    void selectCameraSource(const std::optional<MediaSourceOption>& option);
+    void selectMicrophoneSource(const std::optional<MediaSourceOption>& option);
+    void selectSystemAudioSource(const std::optional<MediaSourceOption>& option);
+    // An input that is on is switched off without asking. One that is off offers its devices
+    // in the source picker and is switched on with the chosen one; cancelling changes
+    // nothing. Without a camera or microphone an info alert says so; without an audio output
+    // the picker offers "Default System Output".
+    void toggleCameraSource();
+    void toggleMicrophoneSource();
+    void toggleSystemAudioSource();
+
+private:
+    // The fields and texts of one input.
+    struct CaptureSourceKind;
+    static const CaptureSourceKind& cameraKind();
+    static const CaptureSourceKind& microphoneKind();
+    static const CaptureSourceKind& systemAudioKind();
+    void selectSource(const CaptureSourceKind& kind,
+                      const std::optional<MediaSourceOption>& option);
+    void toggleSourceOn(const CaptureSourceKind& kind, std::vector<MediaSourceOption> options);
+
+    AppServices& m_services;
+    AppPreferences& m_preferences;
+    AppLog& m_log;
+    AppModelDialogs& m_dialogs;
+    std::function<void(FramboltAlert)> m_presentAlert;
+};
+
+} // namespace frambolt
