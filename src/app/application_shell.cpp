@@ -252,6 +252,9 @@ MenuCommands ApplicationShell::menuCommands()
         else
             model->pauseRecording();
     };
+    c.showCode = [this, model] {
+        model->showCodeWindow([this] { return m_navigator->showCodeWindowForPreferredEditor(); });
+    };
     c.showLogs = [model] { model->showLogsWindow(); };
     c.showPermissionsSetup = [model] { model->showPermissionSetupGuide(); };
     c.showPreviousProjects = [] {

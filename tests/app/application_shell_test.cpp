@@ -1,0 +1,139 @@
+// The running shell on the test's X server without a tray (no tray host runs here): how the
+// user gets back to the recording bar, and the menu commands that reach the editor windows.
+#include "app/application_shell.h"
+
+#include "app/capture_ui/recording_bar_panel.h"
+#include "app/capture_ui/recording_bar_widget.h"
+#include "app/editor_session_builder.h"
+#include "app/editor_window.h"
+#include "app/shell_capture_presentation.h"
+#include "app_model_test_support.h"
+#include "editor/frambolt_editor_view.h"
+#include "menu_test_support.h"
+#include "recording_test_support.h"
+
+#include "support/event_loop_waits.h"
+#include "support/media_generator.h"
+#include "support/temp_home.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QMenu>
+#include <QMenuBar>
+#include <QTemporaryDir>
+#include <QWindow>
+
+#include <gtest/gtest.h>
+
+namespace frambolt {
+namespace {
+
+class ApplicationShellTest : public test::TempHomeTest {
+protected:
+    void SetUp() override
+    {
+        AppModelOptions options = test::modelOptions(std::make_shared<MemorySecretStore>());
+        options.services.auth = [] { return std::make_unique<SilentAuthStateSource>(); };
+        shell = std::make_unique<ApplicationShell>(std::move(options));
+        ASSERT_FALSE(shell->hasTray());
+        panel = dynamic_cast<RecordingBarPanel*>(&shell->recordingBar());
+        ASSERT_NE(panel, nullptr);
+    }
+    void TearDown() override { shell.reset(); }
+
+    void signIn() { test::signInForShortRecordings(shell->model()); }
+    std::string logText() const { return shell->model().logs().join('\n').toStdString(); }
+    bool barShows() const
+    {
+        return panel->isVisible() && panel->bar() && panel->bar()->isVisible();
+    }
+
+    EditorWindow* openEditor()
+    {
+        if (video.isEmpty()) {
+            video = media.filePath(QStringLiteral("take.mp4"));
+            EXPECT_TRUE(test::generateVideo(video));
+        }
+        auto* window = static_cast<EditorWindow*>(shell->navigator().openEditorWindow(
+            buildEditorSession(QUrl::fromLocalFile(video), std::nullopt)));
+        EXPECT_TRUE(test::waitFor(
+            [&] { return window->windowHandle() && window->windowHandle()->isExposed(); }));
+        return window;
+    }
+    // The item titled `title` of a menu or of a submenu of a menu bar.
+    static QAction* item(const QWidget& menu, const QString& title)
+    {
+        for (QAction* action : menu.actions())
+            if (action->text() == title)
+                return action;
+        return nullptr;
+    }
+    static QAction* editorItem(EditorWindow* window, const QString& menu, const QString& title)
+    {
+        QMenu* submenu = test::submenuTitled(*window->menuBar(), menu);
+        return submenu ? item(*submenu, title) : nullptr;
+    }
+
+    QTemporaryDir media;
+    QString video;
+    std::unique_ptr<ApplicationShell> shell;
+    RecordingBarPanel* panel = nullptr;
+};
+
+TEST_F(ApplicationShellTest, ShowCodeOpensCodeModeInThePreferredEditor)
+{
+    signIn();
+    // No editor: the model says so.
+    emit shell->menu().aboutToShow();
+    QAction* trayShowCode = item(shell->menu(), QStringLiteral("Show Code"));
+    ASSERT_NE(trayShowCode, nullptr);
+    ASSERT_TRUE(trayShowCode->isEnabled());
+    trayShowCode->trigger();
+    ASSERT_TRUE(shell->model().activeAlert().has_value());
+    EXPECT_EQ(shell->model().activeAlert()->title, QStringLiteral("No Project Open"));
+    shell->model().setActiveAlert(std::nullopt);
+
+    EditorWindow* first = openEditor();
+    EditorWindow* second = openEditor();
+    ASSERT_NE(first, second);
+    // From an editor's Window menu: the editor the user works in (the active one).
+    first->activateWindow();
+    ASSERT_TRUE(test::waitFor([&] { return QApplication::activeWindow() == first; }));
+    QAction* showCode = editorItem(first, QStringLiteral("Window"), QStringLiteral("Show Code"));
+    ASSERT_NE(showCode, nullptr);
+    ASSERT_TRUE(showCode->isEnabled());
+    showCode->trigger();
+    EXPECT_TRUE(first->editor().state().panels.isCodeModeWindowPresented);
+    EXPECT_FALSE(second->editor().state().panels.isCodeModeWindowPresented);
+    EXPECT_FALSE(shell->model().activeAlert().has_value());
+
+    // From the application menu with the main window in front: the last visible editor.
+    shell->mainWindow().show();
+    shell->mainWindow().activateWindow();
+    ASSERT_TRUE(
+        test::waitFor([&] { return QApplication::activeWindow() == &shell->mainWindow(); }));
+    emit shell->menu().aboutToShow();
+    item(shell->menu(), QStringLiteral("Show Code"))->trigger();
+    EXPECT_TRUE(second->editor().state().panels.isCodeModeWindowPresented);
+}
+
+TEST_F(ApplicationShellTest, AddToExistingReachesThePreferredEditor)
+{
+    signIn();
+    EditorWindow* first = openEditor();
+    EditorWindow* second = openEditor();
+    std::map<EditorWindow*, int> appended;
+    for (EditorWindow* window : {first, second})
+        window->editor().windowActionHooks().appendCapturedSessionToTimeline =
+            [&appended, window](const EditorSession&) { ++appended[window]; };
+    first->activateWindow();
+    ASSERT_TRUE(test::waitFor([&] { return QApplication::activeWindow() == first; }));
+    ShellCapturePresentation presentation(shell->navigator(), shell->opener());
+    EXPECT_TRUE(presentation.appendCaptureSessionToExistingEditor(
+        buildEditorSession(QUrl::fromLocalFile(video), std::nullopt)));
+    EXPECT_EQ(appended[first], 1);
+    EXPECT_EQ(appended[second], 0);
+}
+
+} // namespace
+} // namespace frambolt
