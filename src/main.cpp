@@ -43,7 +43,7 @@ int main(int argc, char* argv[])
         [&shell](const QStringList& received) {
             shell.model().appendLog(
                 QStringLiteral("Received %1 file(s) from another launch").arg(received.size()));
-            shell.openFiles(received);
+            shell.handleLaunchRequest(received);
         });
     QObject::connect(instance.get(), &frambolt::SingleInstance::quitRequested, &app,
                      &QCoreApplication::quit);

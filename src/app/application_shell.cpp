@@ -11,6 +11,7 @@
 #include "app/notification_bus.h"
 #include "app/project_asset_opener.h"
 #include "app/capture_ui/recording_bar_panel.h"
+#include "app/capture_ui/recording_bar_widget.h"
 #include "app/sign_in_widget.h"
 #include "capture/camera_source.h"
 #include "cloud/firebase_configuration.h"
@@ -121,12 +122,16 @@ ApplicationShell::ApplicationShell(AppModelOptions options, QObject* parent)
     };
     // No settings window exists yet: the main window's capture settings stand in.
     barCommands.openFullSettings = [this] {
-        m_mainWindow->show();
-        m_mainWindow->raise();
-        m_mainWindow->activateWindow();
+        showMainWindow();
         if (CaptureSettingsPopover* popover = m_mainWindow->captureSettingsPopover();
             popover && !popover->isVisible())
             m_mainWindow->toggleCaptureSettings();
+    };
+    // Without a tray an idle bar hidden by its close button would leave no window at all:
+    // the main window, whose menu button offers the bar again, takes its place.
+    barCommands.hiddenByUser = [this] {
+        if (!m_tray && !hasVisibleAppWindow())
+            showMainWindow();
     };
     m_overlay = std::make_unique<RecordingBarPanel>(*m_model, barCommands, CameraSource::shared());
     m_startup = std::make_unique<ApplicationStartup>(*m_model, *m_overlay);
@@ -186,6 +191,8 @@ ApplicationShell::ApplicationShell(AppModelOptions options, QObject* parent)
          {&AppModel::authStateChanged, &AppModel::recordingStateChanged, &AppModel::usageChanged})
         connect(m_model.get(), signal, this, &ApplicationShell::rebuildMenu);
     connect(m_model.get(), &AppModel::quitRequested, qApp, &QCoreApplication::quit);
+    connect(m_mainWindow.get(), &MainWindow::closedByUser, this,
+            &ApplicationShell::mainWindowClosed);
     connect(m_mainWindow.get(), &MainWindow::fileDropped, this,
             [this](const QUrl& url) { openFiles({url.toLocalFile()}); });
     // "frambolt.showRecordingBar" from anywhere runs the menu's "Show Recording Bar".
@@ -223,6 +230,49 @@ void ApplicationShell::start()
         m_hotKeys = std::make_unique<CaptureHotKeys>(*m_model, menuCommands().startSelection);
     if (!m_tray)
         m_mainWindow->show();
+}
+
+void ApplicationShell::handleLaunchRequest(const QStringList& files)
+{
+    if (!files.isEmpty()) {
+        openFiles(files);
+        return;
+    }
+    // A launch without files asks for the recording bar; the bar asks the usage gate, which
+    // brings up the sign-in or permission window when the bar may not show yet.
+    m_model->waitForInitialAuthStateResolution([self = QPointer<ApplicationShell>(this)] {
+        if (self)
+            self->m_overlay->show(*self->m_model);
+    });
+}
+
+void ApplicationShell::mainWindowClosed()
+{
+    // With no editor open and nothing being recorded, the bar is what remains of the
+    // application; it comes back only where it may show without asking for anything.
+    const RecordingState& recording = m_model->recordingState();
+    if (!m_navigator->editorWindows().empty() || m_overlay->isVisible() || recording.isRecording ||
+        recording.isCapturing || recording.isPreparingRecordingStart)
+        return;
+    if (m_model->hasAuthenticatedSession())
+        m_overlay->show(*m_model);
+}
+
+bool ApplicationShell::hasVisibleAppWindow() const
+{
+    if (m_mainWindow && m_mainWindow->isVisible())
+        return true;
+    for (QWidget* window : m_navigator->editorWindows())
+        if (window->isVisible())
+            return true;
+    return false;
+}
+
+void ApplicationShell::showMainWindow()
+{
+    m_mainWindow->show();
+    m_mainWindow->raise();
+    m_mainWindow->activateWindow();
 }
 
 MenuCommands ApplicationShell::menuCommands()

@@ -56,12 +56,21 @@ public:
     // Opens files handed to the application (command line, a second launch, a drop) after
     // the usage gate allows it; refused files open after a later sign-in.
     void openFiles(const QStringList& paths);
+    // Another launch of the application handed its start to this copy: its files open as
+    // `openFiles` does; without files the recording bar shows (or the gate that must come
+    // first), so a second launch never leaves the user with nothing on screen.
+    void handleLaunchRequest(const QStringList& files);
     // Called when the application is about to quit: starts a new copy when a relaunch was
     // requested (the executable itself, with an argument list, no shell).
     void aboutToQuit(const std::function<void()>& releaseInstanceLock);
 
 private:
     MenuCommands menuCommands();
+    // The main window was closed: with no editor open and no capture under way, the
+    // recording bar comes back for a signed-in user.
+    void mainWindowClosed();
+    bool hasVisibleAppWindow() const;
+    void showMainWindow();
     void rebuildMenu();
     // The editors' stored settings: the model's settings file, or a private file for a model
     // whose settings live in memory only.

@@ -4,6 +4,7 @@
 #include "app/capture_ui/capture_settings_popover.h"
 #include "app/logs_panel_text.h"
 
+#include <QCloseEvent>
 #include <QDragEnterEvent>
 #include <QDropEvent>
 #include <QHBoxLayout>
@@ -311,6 +312,13 @@ void MainWindow::showEvent(QShowEvent* event)
     QMainWindow::showEvent(event);
     if (m_controller)
         QTimer::singleShot(0, this, &MainWindow::contentAppeared);
+}
+
+void MainWindow::closeEvent(QCloseEvent* event)
+{
+    QWidget::closeEvent(event);
+    if (event->isAccepted())
+        emit closedByUser();
 }
 
 void MainWindow::dragEnterEvent(QDragEnterEvent* event)

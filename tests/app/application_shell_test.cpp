@@ -80,6 +80,67 @@ protected:
     RecordingBarPanel* panel = nullptr;
 };
 
+TEST_F(ApplicationShellTest, ASecondLaunchWithoutFilesShowsTheBarOrTheGateBeforeIt)
+{
+    // Signed out, the bar's usage gate brings up the sign-in window instead.
+    shell->model().applyAuthState({FramboltAuthStatus::signedOut(), std::nullopt, std::nullopt});
+    shell->handleLaunchRequest({});
+    ASSERT_TRUE(test::waitFor([&] { return shell->mainWindow().isVisible(); })) << logText();
+    EXPECT_FALSE(panel->isVisible());
+    shell->mainWindow().hide();
+
+    signIn();
+    shell->handleLaunchRequest({});
+    ASSERT_TRUE(test::waitFor([&] { return barShows(); })) << logText();
+}
+
+TEST_F(ApplicationShellTest, TheBarComesBackWhenTheMainWindowClosesWithNoEditorOpen)
+{
+    signIn();
+    // "Show Logs" gives the main window the logs and puts the bar away...
+    emit shell->menu().aboutToShow();
+    QAction* logs = item(shell->menu(), QStringLiteral("Show Logs"));
+    ASSERT_NE(logs, nullptr);
+    logs->trigger();
+    ASSERT_TRUE(test::waitFor([&] { return shell->mainWindow().isVisible(); }));
+    EXPECT_FALSE(panel->isVisible());
+    // ...until the main window closes.
+    shell->mainWindow().close();
+    ASSERT_TRUE(test::waitFor([&] { return barShows(); })) << logText();
+
+    // With an editor open the editor is what remains; its Capture menu offers the bar.
+    panel->hide();
+    EditorWindow* editor = openEditor();
+    shell->mainWindow().show();
+    shell->mainWindow().close();
+    test::settle();
+    EXPECT_FALSE(panel->isVisible());
+    QAction* showBar =
+        editorItem(editor, QStringLiteral("Capture"), QStringLiteral("Show Recording Bar"));
+    ASSERT_NE(showBar, nullptr);
+    ASSERT_TRUE(showBar->isEnabled());
+    showBar->trigger();
+    EXPECT_TRUE(test::waitFor([&] { return barShows(); }));
+}
+
+TEST_F(ApplicationShellTest, EveryBarControlExplainsItselfAndHidingTheBarLeavesTheMainWindow)
+{
+    signIn();
+    shell->handleLaunchRequest({});
+    ASSERT_TRUE(test::waitFor([&] { return barShows(); })) << logText();
+    const QList<BarControl*> controls = panel->bar()->findChildren<BarControl*>();
+    ASSERT_GE(controls.size(), 9);
+    for (const BarControl* control : controls)
+        EXPECT_FALSE(control->toolTip().isEmpty()) << control->objectName().toStdString();
+
+    // The close button is the only way out of the idle bar; without a tray the main window
+    // (whose menu offers the bar) takes its place.
+    shell->mainWindow().hide();
+    panel->bar()->closeButton().click();
+    EXPECT_FALSE(panel->isVisible());
+    EXPECT_TRUE(test::waitFor([&] { return shell->mainWindow().isVisible(); }));
+}
+
 TEST_F(ApplicationShellTest, ShowCodeOpensCodeModeInThePreferredEditor)
 {
     signIn();

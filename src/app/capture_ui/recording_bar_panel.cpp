@@ -355,6 +355,7 @@ void RecordingBarPanel::refreshControls()
     for (const Source& source : sources) {
         BarControl& toggle = m_bar->sourceToggle(source.kind);
         toggle.setText(sourceToggleTitle(source.kind, source.on, source.name));
+        toggle.setToolTip(sourceToggleToolTip(source.kind, source.on));
         toggle.setIconName(QString::fromLatin1(source.on ? source.onIcon : source.offIcon));
         toggle.setSourceOn(source.on);
     }
@@ -373,7 +374,11 @@ void RecordingBarPanel::onClose()
     switch (closeButtonState(m_model.recordingState())) {
     case CloseButtonState::finalizing: return;
     case CloseButtonState::stop: m_model.stopRecording(); return;
-    case CloseButtonState::hide: hide(); return;
+    case CloseButtonState::hide:
+        hide();
+        if (m_commands.hiddenByUser)
+            m_commands.hiddenByUser();
+        return;
     case CloseButtonState::cancel:
         // The same steps as Escape: the pending start sees a new generation and gives up,
         // the HUD and any picker close.
