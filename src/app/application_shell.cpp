@@ -6,6 +6,7 @@
 #include "app/capture_settings_commands.h"
 #include "app/cloud_auth_state_source.h"
 #include "app/editor_window.h"
+#include "app/file_manager_feedback.h"
 #include "app/live_capture_services.h"
 #include "app/shell_capture_presentation.h"
 #include "app/notification_bus.h"
@@ -17,7 +18,6 @@
 #include "cloud/firebase_configuration.h"
 
 #include <QApplication>
-#include <QDesktopServices>
 #include <QDir>
 #include <QFileInfo>
 #include <QMenu>
@@ -308,7 +308,7 @@ MenuCommands ApplicationShell::menuCommands()
     c.showLogs = [model] { model->showLogsWindow(); };
     c.showPermissionsSetup = [model] { model->showPermissionSetupGuide(); };
     c.showPreviousProjects = [] {
-        QDesktopServices::openUrl(
+        openFolderOrSayWhere(
             QUrl::fromLocalFile(QStandardPaths::writableLocation(QStandardPaths::AppDataLocation)));
     };
     c.openProject = [this] { m_opener->openProjectFromPanel(); };
