@@ -1,6 +1,7 @@
 #include "app/app_log.h"
 #include "app/application_shell.h"
 #include "app/single_instance.h"
+#include "core/log_file.h"
 #include "media/audio_reader.h"
 #include "project/timeline_waveform_cache.h"
 
@@ -29,6 +30,11 @@ int main(int argc, char* argv[])
         break;
     case frambolt::SingleInstance::Role::primary: break;
     }
+
+    // Every log line of this run, the model's and Qt's, also goes to a file of the user's
+    // state folder, rotated by size, for reading after a crash or a quit.
+    frambolt::LogFile logFile(frambolt::LogFile::standardFolder());
+    frambolt::LogFile::installProcessLog(&logFile);
 
     // Waveforms of timeline clips decode through the media layer.
     frambolt::TimelineWaveformCacheService::setDefaultPcmSource(frambolt::waveformPcmSource());
