@@ -6,6 +6,7 @@
 #include "app/capture_settings_commands.h"
 #include "app/cloud_auth_state_source.h"
 #include "app/editor_window.h"
+#include "app/editor_window_placement.h"
 #include "app/file_manager_feedback.h"
 #include "app/live_capture_services.h"
 #include "app/shell_capture_presentation.h"
@@ -23,6 +24,7 @@
 #include <QMenu>
 #include <QPainter>
 #include <QPointer>
+#include <QScreen>
 #include <QProcess>
 #include <QSettings>
 #include <QStandardPaths>
@@ -141,6 +143,7 @@ ApplicationShell::ApplicationShell(AppModelOptions options, QObject* parent)
 
     m_navigator = std::make_unique<WindowNavigator>([this](const EditorSession& session) {
         auto* window = new EditorWindow(session, m_model.get(), menuCommands(), editorSettings());
+        placeEditorWindow(*window);
         // A new project gets its file on the first save; the window is found by it from then.
         connect(window, &EditorWindow::projectFileURLChanged, m_navigator.get(),
                 [this, window](const QUrl& url) { m_navigator->setProjectURL(window, url); });
@@ -256,6 +259,24 @@ void ApplicationShell::mainWindowClosed()
         return;
     if (m_model->hasAuthenticatedSession())
         m_overlay->show(*m_model);
+}
+
+void ApplicationShell::placeEditorWindow(QWidget& window) const
+{
+    std::optional<QRect> bar;
+    QScreen* screen = QGuiApplication::primaryScreen();
+    if (auto* panel = dynamic_cast<RecordingBarPanel*>(m_overlay.get());
+        panel && panel->isVisible() && panel->bar()) {
+        bar = panel->bar()->frameGeometry();
+        if (QScreen* barScreen = QGuiApplication::screenAt(bar->center()))
+            screen = barScreen;
+    }
+    if (!screen)
+        return;
+    // The frame is not known before the window shows: room for a usual title bar and border.
+    const QMargins frame(2, 32, 2, 2);
+    window.setGeometry(editorWindowPlacement(window.size(), window.minimumSize(),
+                                             screen->availableGeometry(), bar, frame));
 }
 
 bool ApplicationShell::hasVisibleAppWindow() const

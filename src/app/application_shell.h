@@ -13,6 +13,7 @@
 #include <memory>
 
 class QMenu;
+class QWidget;
 class QSettings;
 class QSystemTrayIcon;
 class QTemporaryDir;
@@ -70,6 +71,8 @@ private:
     // recording bar comes back for a signed-in user.
     void mainWindowClosed();
     bool hasVisibleAppWindow() const;
+    // Places a new editor window inside its screen's available area, clear of the bar.
+    void placeEditorWindow(QWidget& window) const;
     void showMainWindow();
     void rebuildMenu();
     // The editors' stored settings: the model's settings file, or a private file for a model

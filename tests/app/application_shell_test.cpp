@@ -141,6 +141,19 @@ TEST_F(ApplicationShellTest, EveryBarControlExplainsItselfAndHidingTheBarLeavesT
     EXPECT_TRUE(test::waitFor([&] { return shell->mainWindow().isVisible(); }));
 }
 
+TEST_F(ApplicationShellTest, EditorWindowsOpenOnScreenAndClearOfTheBar)
+{
+    signIn();
+    shell->handleLaunchRequest({});
+    ASSERT_TRUE(test::waitFor([&] { return barShows(); })) << logText();
+    const QRect bar = panel->bar()->frameGeometry();
+    EditorWindow* editor = openEditor();
+    const QRect available = editor->screen()->availableGeometry();
+    EXPECT_TRUE(available.contains(editor->frameGeometry()))
+        << editor->frameGeometry().x() << "," << editor->frameGeometry().y();
+    EXPECT_FALSE(editor->frameGeometry().intersects(bar));
+}
+
 TEST_F(ApplicationShellTest, ShowCodeOpensCodeModeInThePreferredEditor)
 {
     signIn();
