@@ -147,6 +147,8 @@ void SignInDialog::render()
     m_title->ensurePolished();
     m_title->setMinimumHeight(m_title->heightForWidth(formContentWidth));
     m_subtitle->setText(m_form.subtitle());
+    // Each page's line wraps on its own: its full height, or the column clips it.
+    m_subtitle->setMinimumHeight(m_subtitle->heightForWidth(m_subtitle->width()));
     m_primary->setText(m_form.isWorking ? QStringLiteral("Working…") + QLatin1Char(' ') +
                                               m_form.primaryButtonTitle()
                                         : m_form.primaryButtonTitle());
