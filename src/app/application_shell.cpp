@@ -129,12 +129,6 @@ ApplicationShell::ApplicationShell(AppModelOptions options, QObject* parent)
             popover && !popover->isVisible())
             m_mainWindow->toggleCaptureSettings();
     };
-    // Without a tray an idle bar hidden by its close button would leave no window at all:
-    // the main window, whose menu button offers the bar again, takes its place.
-    barCommands.hiddenByUser = [this] {
-        if (!m_tray && !hasVisibleAppWindow())
-            showMainWindow();
-    };
     m_overlay = std::make_unique<RecordingBarPanel>(*m_model, barCommands, CameraSource::shared());
     m_startup = std::make_unique<ApplicationStartup>(*m_model, *m_overlay);
 
@@ -277,16 +271,6 @@ void ApplicationShell::placeEditorWindow(QWidget& window) const
     const QMargins frame(2, 32, 2, 2);
     window.setGeometry(editorWindowPlacement(window.size(), window.minimumSize(),
                                              screen->availableGeometry(), bar, frame));
-}
-
-bool ApplicationShell::hasVisibleAppWindow() const
-{
-    if (m_mainWindow && m_mainWindow->isVisible())
-        return true;
-    for (QWidget* window : m_navigator->editorWindows())
-        if (window->isVisible())
-            return true;
-    return false;
 }
 
 void ApplicationShell::showMainWindow()

@@ -70,7 +70,6 @@ private:
     // The main window was closed: with no editor open and no capture under way, the
     // recording bar comes back for a signed-in user.
     void mainWindowClosed();
-    bool hasVisibleAppWindow() const;
     // Places a new editor window inside its screen's available area, clear of the bar.
     void placeEditorWindow(QWidget& window) const;
     void showMainWindow();

@@ -123,7 +123,7 @@ TEST_F(ApplicationShellTest, TheBarComesBackWhenTheMainWindowClosesWithNoEditorO
     EXPECT_TRUE(test::waitFor([&] { return barShows(); }));
 }
 
-TEST_F(ApplicationShellTest, EveryBarControlExplainsItselfAndHidingTheBarLeavesTheMainWindow)
+TEST_F(ApplicationShellTest, EveryBarControlExplainsItselfAndALaunchBringsAHiddenBarBack)
 {
     signIn();
     shell->handleLaunchRequest({});
@@ -133,12 +133,13 @@ TEST_F(ApplicationShellTest, EveryBarControlExplainsItselfAndHidingTheBarLeavesT
     for (const BarControl* control : controls)
         EXPECT_FALSE(control->toolTip().isEmpty()) << control->objectName().toStdString();
 
-    // The close button is the only way out of the idle bar; without a tray the main window
-    // (whose menu offers the bar) takes its place.
-    shell->mainWindow().hide();
+    EXPECT_TRUE(panel->bar()->testAttribute(Qt::WA_AlwaysShowToolTips));
+
+    // The close button hides the idle bar; launching the application again brings it back.
     panel->bar()->closeButton().click();
     EXPECT_FALSE(panel->isVisible());
-    EXPECT_TRUE(test::waitFor([&] { return shell->mainWindow().isVisible(); }));
+    shell->handleLaunchRequest({});
+    EXPECT_TRUE(test::waitFor([&] { return barShows(); }));
 }
 
 TEST_F(ApplicationShellTest, EditorWindowsOpenOnScreenAndClearOfTheBar)

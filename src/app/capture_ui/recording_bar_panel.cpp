@@ -374,11 +374,7 @@ void RecordingBarPanel::onClose()
     switch (closeButtonState(m_model.recordingState())) {
     case CloseButtonState::finalizing: return;
     case CloseButtonState::stop: m_model.stopRecording(); return;
-    case CloseButtonState::hide:
-        hide();
-        if (m_commands.hiddenByUser)
-            m_commands.hiddenByUser();
-        return;
+    case CloseButtonState::hide: hide(); return;
     case CloseButtonState::cancel:
         // The same steps as Escape: the pending start sees a new generation and gives up,
         // the HUD and any picker close.

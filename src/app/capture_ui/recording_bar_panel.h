@@ -29,8 +29,6 @@ struct RecordingBarCommands {
     std::function<void()> openFullSettings;
     // Installs the offered release.
     std::function<void()> installUpdate;
-    // The user hid the idle bar with its close button (the bar is already hidden).
-    std::function<void()> hiddenByUser;
 };
 
 // The floating recording bar: the bar window and the camera bubble placed on the primary

@@ -137,6 +137,9 @@ RecordingBarWidget::RecordingBarWidget(QSizeF barSize, bool translucent, QWidget
     setObjectName(QStringLiteral("frambolt.recordingBar"));
     setWindowTitle(QStringLiteral("Frambolt"));
     setAttribute(Qt::WA_ShowWithoutActivating);
+    // The bar never becomes the active window, and Qt shows tool tips only over active
+    // windows unless told otherwise.
+    setAttribute(Qt::WA_AlwaysShowToolTips);
     if (translucent)
         setAttribute(Qt::WA_TranslucentBackground);
     setAcceptDrops(true);
