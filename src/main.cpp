@@ -1,6 +1,7 @@
 #include "app/app_log.h"
 #include "app/application_shell.h"
 #include "app/single_instance.h"
+#include "core/log_file.h"
 #include "media/audio_reader.h"
 #include "project/timeline_waveform_cache.h"
 
@@ -30,6 +31,11 @@ int main(int argc, char* argv[])
     case frambolt::SingleInstance::Role::primary: break;
     }
 
+    // Every log line of this run, the model's and Qt's, also goes to a file of the user's
+    // state folder, rotated by size, for reading after a crash or a quit.
+    frambolt::LogFile logFile(frambolt::LogFile::standardFolder());
+    frambolt::LogFile::installProcessLog(&logFile);
+
     // Waveforms of timeline clips decode through the media layer.
     frambolt::TimelineWaveformCacheService::setDefaultPcmSource(frambolt::waveformPcmSource());
 
@@ -43,7 +49,7 @@ int main(int argc, char* argv[])
         [&shell](const QStringList& received) {
             shell.model().appLog().appendLog(
                 QStringLiteral("Received %1 file(s) from another launch").arg(received.size()));
-            shell.openFiles(received);
+            shell.handleLaunchRequest(received);
         });
     QObject::connect(instance.get(), &frambolt::SingleInstance::quitRequested, &app,
                      &QCoreApplication::quit);

@@ -1,5 +1,6 @@
 #include "app/app_model_dialogs.h"
 #include "app/capture_ui/source_segmented_list_view.h"
+#include "app/file_manager_feedback.h"
 
 #include <QDesktopServices>
 #include <QDialog>
@@ -103,7 +104,7 @@ public:
         return box.clickedButton() == confirm;
     }
 
-    void openFolder(const QUrl& folder) override { QDesktopServices::openUrl(folder); }
+    void openFolder(const QUrl& folder) override { openFolderOrSayWhere(folder); }
     void openWithDefaultApplication(const QUrl& file) override { QDesktopServices::openUrl(file); }
 };
 

@@ -6,23 +6,26 @@
 #include "app/capture_settings_commands.h"
 #include "app/cloud_auth_state_source.h"
 #include "app/editor_window.h"
+#include "app/editor_window_placement.h"
+#include "app/file_manager_feedback.h"
 #include "app/live_capture_services.h"
 #include "app/model/recording_orchestrator.h"
 #include "app/shell_capture_presentation.h"
 #include "app/notification_bus.h"
 #include "app/project_asset_opener.h"
 #include "app/capture_ui/recording_bar_panel.h"
+#include "app/capture_ui/recording_bar_widget.h"
 #include "app/sign_in_widget.h"
 #include "capture/camera_source.h"
 #include "cloud/firebase_configuration.h"
 
 #include <QApplication>
-#include <QDesktopServices>
 #include <QDir>
 #include <QFileInfo>
 #include <QMenu>
 #include <QPainter>
 #include <QPointer>
+#include <QScreen>
 #include <QProcess>
 #include <QSettings>
 #include <QStandardPaths>
@@ -122,9 +125,7 @@ ApplicationShell::ApplicationShell(AppModelOptions options, QObject* parent)
     };
     // No settings window exists yet: the main window's capture settings stand in.
     barCommands.openFullSettings = [this] {
-        m_mainWindow->show();
-        m_mainWindow->raise();
-        m_mainWindow->activateWindow();
+        showMainWindow();
         if (CaptureSettingsPopover* popover = m_mainWindow->captureSettingsPopover();
             popover && !popover->isVisible())
             m_mainWindow->toggleCaptureSettings();
@@ -137,6 +138,7 @@ ApplicationShell::ApplicationShell(AppModelOptions options, QObject* parent)
 
     m_navigator = std::make_unique<WindowNavigator>([this](const EditorSession& session) {
         auto* window = new EditorWindow(session, m_model.get(), menuCommands(), editorSettings());
+        placeEditorWindow(*window);
         // A new project gets its file on the first save; the window is found by it from then.
         connect(window, &EditorWindow::projectFileURLChanged, m_navigator.get(),
                 [this, window](const QUrl& url) { m_navigator->setProjectURL(window, url); });
@@ -195,6 +197,8 @@ ApplicationShell::ApplicationShell(AppModelOptions options, QObject* parent)
             &ApplicationShell::rebuildMenu);
     connect(&m_model->permissionsFlow(), &PermissionsFlow::quitRequested, qApp,
             &QCoreApplication::quit);
+    connect(m_mainWindow.get(), &MainWindow::closedByUser, this,
+            &ApplicationShell::mainWindowClosed);
     connect(m_mainWindow.get(), &MainWindow::fileDropped, this,
             [this](const QUrl& url) { openFiles({url.toLocalFile()}); });
     // "frambolt.showRecordingBar" from anywhere runs the menu's "Show Recording Bar".
@@ -234,6 +238,57 @@ void ApplicationShell::start()
         m_mainWindow->show();
 }
 
+void ApplicationShell::handleLaunchRequest(const QStringList& files)
+{
+    if (!files.isEmpty()) {
+        openFiles(files);
+        return;
+    }
+    // A launch without files asks for the recording bar; the bar asks the usage gate, which
+    // brings up the sign-in or permission window when the bar may not show yet.
+    m_model->waitForInitialAuthStateResolution([self = QPointer<ApplicationShell>(this)] {
+        if (self)
+            self->m_overlay->show(*self->m_model);
+    });
+}
+
+void ApplicationShell::mainWindowClosed()
+{
+    // With no editor open and nothing being recorded, the bar is what remains of the
+    // application; it comes back only where it may show without asking for anything.
+    const RecordingState& recording = m_model->recordingState();
+    if (!m_navigator->editorWindows().empty() || m_overlay->isVisible() || recording.isRecording ||
+        recording.isCapturing || recording.isPreparingRecordingStart)
+        return;
+    if (m_model->hasAuthenticatedSession())
+        m_overlay->show(*m_model);
+}
+
+void ApplicationShell::placeEditorWindow(QWidget& window) const
+{
+    std::optional<QRect> bar;
+    QScreen* screen = QGuiApplication::primaryScreen();
+    if (auto* panel = dynamic_cast<RecordingBarPanel*>(m_overlay.get());
+        panel && panel->isVisible() && panel->bar()) {
+        bar = panel->bar()->frameGeometry();
+        if (QScreen* barScreen = QGuiApplication::screenAt(bar->center()))
+            screen = barScreen;
+    }
+    if (!screen)
+        return;
+    // The frame is not known before the window shows: room for a usual title bar and border.
+    const QMargins frame(2, 32, 2, 2);
+    window.setGeometry(editorWindowPlacement(window.size(), window.minimumSize(),
+                                             screen->availableGeometry(), bar, frame));
+}
+
+void ApplicationShell::showMainWindow()
+{
+    m_mainWindow->show();
+    m_mainWindow->raise();
+    m_mainWindow->activateWindow();
+}
+
 MenuCommands ApplicationShell::menuCommands()
 {
     AppModel* model = m_model.get();
@@ -261,10 +316,13 @@ MenuCommands ApplicationShell::menuCommands()
         else
             model->recordingOrchestrator().pauseRecording();
     };
+    c.showCode = [this, model] {
+        model->showCodeWindow([this] { return m_navigator->showCodeWindowForPreferredEditor(); });
+    };
     c.showLogs = [model] { model->accountGate().showLogsWindow(); };
     c.showPermissionsSetup = [model] { model->accountGate().showPermissionSetupGuide(); };
     c.showPreviousProjects = [] {
-        QDesktopServices::openUrl(
+        openFolderOrSayWhere(
             QUrl::fromLocalFile(QStandardPaths::writableLocation(QStandardPaths::AppDataLocation)));
     };
     c.openProject = [this] { m_opener->openProjectFromPanel(); };

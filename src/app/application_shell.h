@@ -13,6 +13,7 @@
 #include <memory>
 
 class QMenu;
+class QWidget;
 class QSettings;
 class QSystemTrayIcon;
 class QTemporaryDir;
@@ -56,12 +57,22 @@ public:
     // Opens files handed to the application (command line, a second launch, a drop) after
     // the usage gate allows it; refused files open after a later sign-in.
     void openFiles(const QStringList& paths);
+    // Another launch of the application handed its start to this copy: its files open as
+    // `openFiles` does; without files the recording bar shows (or the gate that must come
+    // first), so a second launch never leaves the user with nothing on screen.
+    void handleLaunchRequest(const QStringList& files);
     // Called when the application is about to quit: starts a new copy when a relaunch was
     // requested (the executable itself, with an argument list, no shell).
     void aboutToQuit(const std::function<void()>& releaseInstanceLock);
 
 private:
     MenuCommands menuCommands();
+    // The main window was closed: with no editor open and no capture under way, the
+    // recording bar comes back for a signed-in user.
+    void mainWindowClosed();
+    // Places a new editor window inside its screen's available area, clear of the bar.
+    void placeEditorWindow(QWidget& window) const;
+    void showMainWindow();
     void rebuildMenu();
     // The editors' stored settings: the model's settings file, or a private file for a model
     // whose settings live in memory only.

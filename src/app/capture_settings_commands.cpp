@@ -3,10 +3,9 @@
 #include "app/app_model.h"
 #include "capture/capture_targets.h"
 #include "capture/x11_session.h"
-#include "platform/file_manager_reveal.h"
+#include "app/file_manager_feedback.h"
 #include "project/file_system.h"
 
-#include <QDesktopServices>
 #include <QPointer>
 
 namespace frambolt {
@@ -40,12 +39,12 @@ CaptureSettingsCommands captureSettingsCommands(AppModel& model, const MenuComma
     c.stopRecording = menu.stopRecording;
     c.revealLatestCapture = [m] {
         if (m && m->captureFlow().recordingState().latestCaptureURL)
-            revealInFileManager(*m->captureFlow().recordingState().latestCaptureURL);
+            revealFileOrSayWhere(*m->captureFlow().recordingState().latestCaptureURL);
     };
     c.openCapturesFolder = [m] {
         const auto folder = FileSystem::framboltOutputDirectory();
         if (folder)
-            QDesktopServices::openUrl(*folder);
+            openFolderOrSayWhere(*folder);
         else if (m)
             m->appLog().appendLog(QStringLiteral("Failed to open captures folder: ") +
                                   folder.error().description());

@@ -57,13 +57,12 @@ void CloudAuthStateSource::startObservingAuthState(
 
 QString CloudAuthStateSource::shippedConfigurationPath()
 {
-    // Installed: <prefix>/share/frambolt/cloud_config.json; from the build tree: the
-    // source tree's resources folder.
+    // <prefix>/share/frambolt/cloud_config.json, else the shipped resources' copy (which the
+    // build tree stages in the same layout).
     const QDir appDir(QCoreApplication::applicationDirPath());
     for (const QString& candidate :
          {appDir.filePath(QStringLiteral("../share/frambolt/cloud_config.json")),
-          appDir.filePath(QStringLiteral("../resources/cloud_config.json")),
-          appDir.filePath(QStringLiteral("../../resources/cloud_config.json"))}) {
+          appDir.filePath(QStringLiteral("../share/frambolt/resources/cloud_config.json"))}) {
         if (QFileInfo::exists(candidate))
             return QFileInfo(candidate).canonicalFilePath();
     }

@@ -47,6 +47,8 @@ void fillFileMenu(QMenu* file, const MenuCommands& c)
 void fillCaptureMenu(QMenu* capture, const AppModel* model, const MenuCommands& c)
 {
     capture->clear();
+    add(capture, QStringLiteral("Show Recording Bar"), c.showRecordingBar);
+    capture->addSeparator();
     const ShortcutSettings shortcuts =
         model ? ShortcutSettings::load(model->settingsStore()) : ShortcutSettings{};
     const auto select = [&](CaptureMode mode) -> std::function<void()> {

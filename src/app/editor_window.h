@@ -40,6 +40,8 @@ struct UnsavedCloseDecision {
 // Thread contract: main thread only.
 class EditorWindow : public QMainWindow {
     Q_OBJECT
+    // The number the window answers to in notifications; unique within the process.
+    Q_PROPERTY(int editorWindowNumber READ editorWindowNumber CONSTANT)
 public:
     // With a model, the Capture menu follows its recording state and stored shortcuts.
     // `editorSettings` holds the editor's stored settings and outlives the window.

@@ -3,7 +3,10 @@
 #include "app/app_model.h"
 #include "app/capture_ui/capture_settings_popover.h"
 #include "app/logs_panel_text.h"
+#include "core/log_file.h"
 
+#include <QCloseEvent>
+#include <QDir>
 #include <QDragEnterEvent>
 #include <QDropEvent>
 #include <QHBoxLayout>
@@ -184,6 +187,16 @@ QWidget* MainWindow::buildLogsPage()
     mono.setPointSize(9);
     m_logList->setFont(mono);
     layout->addWidget(m_logList, 3);
+    // Where the same lines are kept between runs (a process without a log file has none).
+    if (const LogFile* file = LogFile::processLog()) {
+        QLabel* where = label(QStringLiteral("Also written to %1 (older lines in %1.1 and on)")
+                                  .arg(QDir::toNativeSeparators(file->path())),
+                              "secondary");
+        where->setObjectName(QStringLiteral("frambolt.main.logFile"));
+        where->setTextInteractionFlags(Qt::TextSelectableByMouse);
+        where->setWordWrap(true);
+        layout->addWidget(where);
+    }
     layout->addWidget(label(QStringLiteral("Timeline"), "title"));
     m_timelineList = new QListWidget;
     m_timelineList->setSelectionMode(QAbstractItemView::NoSelection);
@@ -314,6 +327,13 @@ void MainWindow::showEvent(QShowEvent* event)
     QMainWindow::showEvent(event);
     if (m_controller)
         QTimer::singleShot(0, this, &MainWindow::contentAppeared);
+}
+
+void MainWindow::closeEvent(QCloseEvent* event)
+{
+    QWidget::closeEvent(event);
+    if (event->isAccepted())
+        emit closedByUser();
 }
 
 void MainWindow::dragEnterEvent(QDragEnterEvent* event)

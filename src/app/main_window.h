@@ -51,9 +51,12 @@ public:
 signals:
     // Files dropped on the window, one call per file.
     void fileDropped(const QUrl& url);
+    // The user closed the window (it is hidden; the application keeps running).
+    void closedByUser();
 
 protected:
     void showEvent(QShowEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
     void dragEnterEvent(QDragEnterEvent* event) override;
     void dropEvent(QDropEvent* event) override;
 

@@ -33,7 +33,8 @@ ResourceSearchContext ResourceSearchContext::current()
 {
     ResourceSearchContext context;
     context.applicationDir = QCoreApplication::applicationDirPath();
-    context.sourceTreeDir = QStringLiteral(FRAMBOLT_SOURCE_TREE_DIR);
+    // The build tree stages the resources as an installation has them, so a running build
+    // names no source tree of its own.
 #ifdef NDEBUG
     context.developerBuild = false;
 #else

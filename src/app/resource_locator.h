@@ -8,8 +8,10 @@
 //   1. the installed resource folder, <application dir>/../share/frambolt/resources;
 //   2. resource packages named "Frambolt_Frambolt.bundle": inside that folder, beside the
 //      application folder, beside the executable;
-//   3. developer builds only: loose roots in the source tree the build was made from,
-//      "resources", "Sources/Frambolt/Resources", "App/Resources".
+//   3. developer builds given a source tree only: loose roots in it, "resources",
+//      "Sources/Frambolt/Resources", "App/Resources".
+// A build tree stages the resources in the installed layout (<build>/bin/frambolt beside
+// <build>/share/frambolt/resources), so builds of every configuration find them by rule 1.
 // No build reads resources from the directory it was started in, so a file planted there
 // can never stand in for a shipped one.
 // Nothing is cached; every call looks again. Any thread.
@@ -25,11 +27,11 @@ namespace frambolt {
 
 struct ResourceSearchContext {
     QString applicationDir; // folder of the executable
-    QString sourceTreeDir;  // the checkout a developer build was made from
+    QString sourceTreeDir;  // a checkout to read loose resources from; none for this process
     bool developerBuild = false;
 
-    // This process: its executable's folder, the source tree it was built from and its
-    // build kind (a build without NDEBUG is a developer build).
+    // This process: its executable's folder and its build kind (a build without NDEBUG is a
+    // developer build).
     static ResourceSearchContext current();
 };
 

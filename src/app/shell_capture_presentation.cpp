@@ -4,9 +4,7 @@
 #include "app/project_asset_opener.h"
 #include "app/window_navigator.h"
 
-#include <QApplication>
-
-#include <algorithm>
+#include <QWidget>
 
 namespace frambolt {
 
@@ -32,17 +30,15 @@ int ShellCapturePresentation::editorWindowCount() const
 
 bool ShellCapturePresentation::appendCaptureSessionToExistingEditor(const EditorSession& session)
 {
-    const std::vector<QWidget*> editors = m_navigator.editorWindows();
-    if (editors.empty())
+    QWidget* preferred = m_navigator.preferredEditorWindowForInteraction();
+    if (!preferred)
         return false;
-    QWidget* active = QApplication::activeWindow();
-    QWidget* preferred = std::find(editors.begin(), editors.end(), active) != editors.end()
-                             ? active
-                             : editors.front();
-    NotificationBus::instance().post(
-        notification_names::framboltAppendCaptureSessionToEditor,
-        {{QStringLiteral("windowNumber"), QVariant::fromValue(qulonglong(preferred->winId()))},
-         {QStringLiteral("session"), QVariant::fromValue(session)}});
+    // The editor answers to its own window number, which the payload names.
+    QVariantMap userInfo{{QStringLiteral("session"), QVariant::fromValue(session)}};
+    if (const std::optional<int> number = WindowNavigator::editorWindowNumber(preferred))
+        userInfo.insert(QStringLiteral("windowNumber"), *number);
+    NotificationBus::instance().post(notification_names::framboltAppendCaptureSessionToEditor,
+                                     userInfo);
     WindowNavigator::focus(preferred);
     return true;
 }

@@ -8,6 +8,16 @@ QString SignInForm::title() const
                     : QStringLiteral("Sign In to Frambolt");
 }
 
+QString SignInForm::subtitle() const
+{
+    return isSignUp ? QStringLiteral("Frambolt is a native AI video editor and screen recorder. "
+                                     "Create an account to unlock capture, editing, and "
+                                     "cloud-backed account access.")
+                    : QStringLiteral("Frambolt is a native AI video editor and screen recorder. "
+                                     "Sign in to unlock capture, editing, and cloud-backed "
+                                     "account access.");
+}
+
 QString SignInForm::primaryButtonTitle() const
 {
     if (isForgotPassword)

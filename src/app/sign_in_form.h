@@ -22,6 +22,8 @@ struct SignInForm {
     bool isWorking = false;
 
     QString title() const;
+    // The line under the title; it names what the page's button does.
+    QString subtitle() const;
     QString primaryButtonTitle() const;
     QString signUpLinkTitle() const;
     QString resetLinkTitle() const;

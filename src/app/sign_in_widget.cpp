@@ -64,10 +64,8 @@ SignInDialog::SignInDialog(AppModel& model, AccountController& accounts,
     m_title->setAlignment(Qt::AlignCenter);
     m_title->setWordWrap(true);
     m_title->setFixedWidth(formContentWidth);
-    auto* subtitle = new QLabel(
-        QStringLiteral("Frambolt is a native AI video editor and screen recorder. Sign in to "
-                       "unlock capture, editing, and cloud-backed account access."),
-        formPane);
+    auto* subtitle = new QLabel(m_form.subtitle(), formPane);
+    m_subtitle = subtitle;
     subtitle->setObjectName(QStringLiteral("signInSubtitle"));
     subtitle->setAlignment(Qt::AlignCenter);
     subtitle->setWordWrap(true);
@@ -149,6 +147,9 @@ void SignInDialog::render()
     m_title->setText(m_form.title());
     m_title->ensurePolished();
     m_title->setMinimumHeight(m_title->heightForWidth(formContentWidth));
+    m_subtitle->setText(m_form.subtitle());
+    // Each page's line wraps on its own: its full height, or the column clips it.
+    m_subtitle->setMinimumHeight(m_subtitle->heightForWidth(m_subtitle->width()));
     m_primary->setText(m_form.isWorking ? QStringLiteral("Working…") + QLatin1Char(' ') +
                                               m_form.primaryButtonTitle()
                                         : m_form.primaryButtonTitle());

@@ -42,6 +42,7 @@ private:
     SignInForm m_form;
 
     QLabel* m_title;
+    QLabel* m_subtitle = nullptr;
     QLabel* m_message;
     QLineEdit* m_email;
     QLineEdit* m_password;

@@ -1,10 +1,14 @@
 #include "app/window_navigator.h"
 
+#include "app/notification_bus.h"
 #include "project/file_system.h"
 
+#include <QApplication>
 #include <QDir>
 #include <QFileInfo>
 #include <QWidget>
+
+#include <algorithm>
 
 namespace frambolt {
 
@@ -63,6 +67,42 @@ std::vector<QWidget*> WindowNavigator::editorWindows() const
         if (window)
             windows.push_back(window.data());
     return windows;
+}
+
+QWidget* WindowNavigator::preferredEditorWindowForInteraction() const
+{
+    const std::vector<QWidget*> windows = editorWindows();
+    if (windows.empty())
+        return nullptr;
+    if (QWidget* active = QApplication::activeWindow()) {
+        if (std::find(windows.begin(), windows.end(), active->window()) != windows.end())
+            return active->window();
+    }
+    for (auto it = windows.rbegin(); it != windows.rend(); ++it)
+        if ((*it)->isVisible() && !(*it)->isMinimized())
+            return *it;
+    return windows.back();
+}
+
+std::optional<int> WindowNavigator::editorWindowNumber(const QWidget* window)
+{
+    const QVariant number = window ? window->property("editorWindowNumber") : QVariant();
+    if (!number.isValid())
+        return std::nullopt;
+    return number.toInt();
+}
+
+bool WindowNavigator::showCodeWindowForPreferredEditor()
+{
+    QWidget* window = preferredEditorWindowForInteraction();
+    if (!window)
+        return false;
+    focus(window);
+    QVariantMap userInfo;
+    if (const std::optional<int> number = editorWindowNumber(window))
+        userInfo.insert(QStringLiteral("windowNumber"), *number);
+    NotificationBus::instance().post(notification_names::framboltShowFocusedEditorCode, userInfo);
+    return true;
 }
 
 void WindowNavigator::projectFileRenamed(const QUrl& from, const QUrl& to)

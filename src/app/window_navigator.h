@@ -50,6 +50,16 @@ public:
     int registeredWindowCount() const { return static_cast<int>(m_windows.size()); }
     // The open editor windows in the order they were opened, with or without a project file.
     std::vector<QWidget*> editorWindows() const;
+    // The editor window a menu command acts on, first match wins: the active window when it
+    // is an editor window, the last opened one that is visible and not minimised, the last
+    // opened one; null when no editor window is open.
+    QWidget* preferredEditorWindowForInteraction() const;
+    // The number an editor window answers to in notifications ("windowNumber"): its
+    // `editorWindowNumber` property; none for a window without one.
+    static std::optional<int> editorWindowNumber(const QWidget* window);
+    // Brings the preferred editor window forward and posts "frambolt.showFocusedEditorCode"
+    // for it; false (nothing posted) when no editor window is open.
+    bool showCodeWindowForPreferredEditor();
 
     // The capture preview card shown after a capture (see CapturePreviewPanel).
     void showCapturePreview(const EditorSession& session, std::function<void()> onOpenEditor,

@@ -53,6 +53,12 @@ void AuthService::ensureUserDocument(const IdentityUser& user, bool /*isNewUser*
         done(std::nullopt);
         return;
     }
+    // Local accounts (a demo project without a database emulator) keep no users document:
+    // the profile is that of an empty one, as when a read fails, without asking.
+    if (!m_documents->hasStore()) {
+        done(UserProfileDocument::profile(docvalue::Fields::object()));
+        return;
+    }
     auto step = std::make_shared<DocumentStep>();
     step->path =
         QStringLiteral("%1/%2").arg(QLatin1String(UserProfileDocument::collection), user.uid);

@@ -217,6 +217,11 @@ std::optional<QString> DocumentClient::resourceName(const QString& path, bool do
     return encoded.join(QLatin1Char('/'));
 }
 
+bool DocumentClient::hasStore() const
+{
+    return !m_emulatorHost.isEmpty() || !m_projectID.startsWith(QStringLiteral("demo-"));
+}
+
 QUrl DocumentClient::url(const QString& suffix) const
 {
     const QString base = m_emulatorHost.isEmpty()
@@ -227,10 +232,8 @@ QUrl DocumentClient::url(const QString& suffix) const
 
 void DocumentClient::send(HttpRequest request, std::function<void(HttpResult)> done)
 {
-    if (m_emulatorHost.isEmpty() && m_projectID.startsWith(QStringLiteral("demo-"))) {
-        // A demo project exists only in local emulators: without a document database
-        // emulator there is nothing to reach, and the account's data must not go to the
-        // production service.
+    if (!hasStore()) {
+        // The account's data must not go to the production service.
         QTimer::singleShot(0, [done = std::move(done)] {
             done(std::unexpected(HttpError{HttpError::Kind::transport, 0,
                                            QStringLiteral("The demo project has no document "

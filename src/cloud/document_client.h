@@ -87,6 +87,10 @@ public:
     void count(const QString& parentPath, const nlohmann::json& structuredQuery,
                Callback<std::int64_t> done);
 
+    // Whether there is a database to ask: a demo project (ID "demo-…") exists only in local
+    // emulators, so without a database emulator host it has none and every request fails.
+    bool hasStore() const;
+
     // "projects/<id>/databases/(default)/documents"
     QString documentsRoot() const;
     // A field path in the REST form: simple names as they are, others in back-quotes.

@@ -1,5 +1,8 @@
 #include "cloud/identity_client.h"
 
+#include <QDeadlineTimer>
+#include <QNetworkReply>
+#include <QTimer>
 #include <QUrlQuery>
 
 namespace frambolt {
@@ -178,12 +181,44 @@ QUrl IdentityClient::accountsUrl(const QString& operation) const
     return url;
 }
 
+void IdentityClient::send(const HttpRequest& request, HttpCallback done)
+{
+    if (!usesEmulator()) {
+        m_http.send(request, std::move(done));
+        return;
+    }
+    struct Attempt {
+        HttpRequest request;
+        HttpCallback done;
+        QDeadlineTimer patience;
+        std::weak_ptr<IdentityClient*> client;
+    };
+    auto attempt = std::make_shared<Attempt>(
+        Attempt{request, std::move(done), QDeadlineTimer(kEmulatorStartPatienceMs), m_self});
+    auto run = std::make_shared<std::function<void()>>();
+    *run = [attempt, weakRun = std::weak_ptr<std::function<void()>>(run)] {
+        const auto client = attempt->client.lock();
+        if (!client)
+            return;
+        (*client)->m_http.send(
+            attempt->request, [attempt, retry = weakRun.lock()](HttpResult result) {
+                const bool refused = !result && result.error().kind == HttpError::Kind::transport &&
+                                     result.error().code == QNetworkReply::ConnectionRefusedError;
+                if (!refused || attempt->patience.hasExpired() || !retry) {
+                    attempt->done(std::move(result));
+                    return;
+                }
+                QTimer::singleShot(kEmulatorRetryIntervalMs, [retry] { (*retry)(); });
+            });
+    };
+    (*run)();
+}
+
 void IdentityClient::postAccounts(const QString& operation, const nlohmann::json& body,
                                   Callback<IdentityTokens> done)
 {
-    m_http.send(
-        HttpRequest::json("POST", accountsUrl(operation), body),
-        [done = std::move(done)](HttpResult result) { done(decodeIdentityTokensReply(result)); });
+    send(HttpRequest::json("POST", accountsUrl(operation), body),
+         [done = std::move(done)](HttpResult result) { done(decodeIdentityTokensReply(result)); });
 }
 
 void IdentityClient::signUp(const QString& email, const QString& password,
@@ -219,17 +254,16 @@ void IdentityClient::signInWithIdp(const QString& postBody, const QString& reque
 
 void IdentityClient::sendPasswordResetEmail(const QString& email, Callback<void> done)
 {
-    m_http.send(
-        HttpRequest::json("POST", accountsUrl(QStringLiteral("sendOobCode")),
-                          {{"requestType", "PASSWORD_RESET"}, {"email", email.toStdString()}}),
-        [done = std::move(done)](HttpResult result) {
-            nlohmann::json reply;
-            if (auto failure = failureOf(result, reply)) {
-                done(std::unexpected(*failure));
-                return;
-            }
-            done({});
-        });
+    send(HttpRequest::json("POST", accountsUrl(QStringLiteral("sendOobCode")),
+                           {{"requestType", "PASSWORD_RESET"}, {"email", email.toStdString()}}),
+         [done = std::move(done)](HttpResult result) {
+             nlohmann::json reply;
+             if (auto failure = failureOf(result, reply)) {
+                 done(std::unexpected(*failure));
+                 return;
+             }
+             done({});
+         });
 }
 
 void IdentityClient::refreshIdToken(const QString& refreshToken, Callback<RefreshedTokens> done)
@@ -253,9 +287,8 @@ void IdentityClient::refreshIdToken(const QString& refreshToken, Callback<Refres
     request.headers.emplace_back("Content-Type", "application/x-www-form-urlencoded");
     request.body = form.query(QUrl::FullyEncoded).toLatin1();
 
-    m_http.send(request, [done = std::move(done)](HttpResult result) {
-        done(decodeRefreshedTokensReply(result));
-    });
+    send(request,
+         [done = std::move(done)](HttpResult result) { done(decodeRefreshedTokensReply(result)); });
 }
 
 } // namespace frambolt

@@ -13,6 +13,7 @@
 
 #include <expected>
 #include <functional>
+#include <memory>
 #include <optional>
 
 namespace frambolt {
@@ -79,7 +80,16 @@ public:
 
     bool usesEmulator() const { return !m_emulatorHost.isEmpty(); }
 
+    // How long a request waits for a local emulator that is still starting (its port refuses
+    // connections) before the refusal is the answer.
+    static constexpr int kEmulatorStartPatienceMs = 120000;
+    static constexpr int kEmulatorRetryIntervalMs = 250;
+
 private:
+    // Sends `request`; with an emulator, a refused connection is tried again until the
+    // emulator answers or the patience runs out, so the application need not wait for the
+    // emulator before it starts.
+    void send(const HttpRequest& request, HttpCallback done);
     QUrl accountsUrl(const QString& operation) const;
     void postAccounts(const QString& operation, const nlohmann::json& body,
                       Callback<IdentityTokens> done);
@@ -87,6 +97,8 @@ private:
     HttpClient& m_http;
     QString m_apiKey;
     QString m_emulatorHost;
+    // Pending retries hold it weakly and give up once the client is gone.
+    std::shared_ptr<IdentityClient*> m_self = std::make_shared<IdentityClient*>(this);
 };
 
 } // namespace frambolt

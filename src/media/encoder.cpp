@@ -326,8 +326,7 @@ std::expected<std::unique_ptr<Encoder>, MediaError> Encoder::create(const Encode
                               .arg(describeAvError(result))));
         AVStream* stream = avformat_new_stream(rawFormat, nullptr);
         avcodec_parameters_from_context(stream->codecpar, context.get());
-        if (v.codec == VideoCodec::hevc)
-            stream->codecpar->codec_tag = MKTAG('h', 'v', 'c', '1');
+        setContainerCodecTag(*stream->codecpar);
         stream->time_base = context->time_base;
         stream->avg_frame_rate = context->framerate;
         state->videoStream = stream;
@@ -563,7 +562,7 @@ std::expected<void, MediaError> copyStreams(std::vector<CopiedInput> inputs,
                 return std::unexpected(
                     makeError(MediaErrorCode::writeFailed,
                               QStringLiteral("The streams could not be copied.")));
-            out->codecpar->codec_tag = 0;
+            setContainerCodecTag(*out->codecpar);
             out->time_base = in->time_base;
             av_dict_copy(&out->metadata, in->metadata, 0);
             if (const uint8_t* matrix =

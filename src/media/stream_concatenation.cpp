@@ -110,9 +110,7 @@ std::expected<int, MediaError> concatenateStreams(const QStringList& inputPaths,
             AVStream* out = avformat_new_stream(output.get(), nullptr);
             if (!out || avcodec_parameters_copy(out->codecpar, in->codecpar) < 0)
                 return std::unexpected(setupError());
-            out->codecpar->codec_tag = 0;
-            if (out->codecpar->codec_id == AV_CODEC_ID_HEVC)
-                out->codecpar->codec_tag = MKTAG('h', 'v', 'c', '1');
+            setContainerCodecTag(*out->codecpar);
             out->time_base = in->time_base;
             // Track names ("System Audio", "Microphone") and the like stay with their track.
             av_dict_copy(&out->metadata, in->metadata, 0);

@@ -1,12 +1,13 @@
 #include "app/app_model.h"
 #include "app/capture_ui/source_segmented_list_view.h"
+#include "app/toast_service.h"
 #include "app_model_test_support.h"
 
 #include "support/temp_home.h"
 
 #include <QApplication>
-#include <QDesktopServices>
 #include <QDialog>
+#include <QDir>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QScrollArea>
@@ -176,26 +177,19 @@ TEST_F(ModelDialogsTest, InstallConfirmation)
     EXPECT_FALSE(model->appUpdates().confirmInstallUpdate(release));
 }
 
-// Receives the URLs the application asks the desktop to open.
-class OpenedUrls : public QObject {
-    Q_OBJECT
-public:
-    QList<QUrl> urls;
-public slots:
-    void open(const QUrl& url) { urls.push_back(url); }
-};
-
 TEST_F(ModelDialogsTest, CapturesFolderOpensTheMediaLibrary)
 {
-    OpenedUrls opened;
-    QDesktopServices::setUrlHandler("file", &opened, "open");
+    // A desktop without a file manager or any folder handler (this test's own folders, and no
+    // file manager on its session bus): the folder is named in a toast instead.
+    for (const char* name : {"XDG_CONFIG_DIRS", "XDG_DATA_DIRS"})
+        qputenv(name, home.filePath(QStringLiteral("empty")).toUtf8());
     model->captureFlow().openCapturesFolder();
-    QDesktopServices::unsetUrlHandler("file");
-    ASSERT_EQ(opened.urls.size(), 1);
-    EXPECT_EQ(opened.urls.front(), *FileSystem::framboltMediaDirectory());
+    const QString folder = FileSystem::framboltMediaDirectory()->toLocalFile();
+    EXPECT_TRUE(ToastService::shared().isShowing());
+    EXPECT_EQ(ToastService::shared().message(),
+              QStringLiteral("No file manager to show it: it is in ") +
+                  QDir::toNativeSeparators(folder));
 }
 
 } // namespace
 } // namespace frambolt
-
-#include "app_model_dialogs_test.moc"

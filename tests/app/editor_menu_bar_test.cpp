@@ -24,6 +24,7 @@ protected:
     QMenuBar bar;
     MenuCommands commands = [] {
         MenuCommands c;
+        c.showRecordingBar = [] {};
         c.startSelection = [](CaptureMode) {};
         c.pauseOrResumeRecording = [] {};
         c.stopRecording = [] {};
@@ -50,8 +51,11 @@ TEST_F(EditorMenuBarTest, CarriesTheApplicationFileCaptureAndWindowCommands)
                            "Duplicate Project"}));
     EXPECT_EQ(menu("File")->actions().at(0)->shortcut(), QKeySequence("Ctrl+O"));
     EXPECT_EQ(test::menuTitles(*menu("Capture")),
-              (QStringList{"Select Display", "Select Window", "Select Area"}));
-    EXPECT_EQ(menu("Capture")->actions().at(1)->shortcut(), QKeySequence("Ctrl+Shift+1"));
+              (QStringList{"Show Recording Bar", "---", "Select Display", "Select Window",
+                           "Select Area"}));
+    // The bar is offered from every editor, so it can be brought back without a tray.
+    EXPECT_TRUE(menu("Capture")->actions().at(0)->isEnabled());
+    EXPECT_EQ(menu("Capture")->actions().at(3)->shortcut(), QKeySequence("Ctrl+Shift+1"));
     EXPECT_EQ(test::menuTitles(*menu("Window")),
               (QStringList{"Minimize", "---", "Show Code", "Show Logs"}));
 
@@ -70,14 +74,14 @@ TEST_F(EditorMenuBarTest, CaptureMenuFollowsRecordingAndStoredShortcuts)
     model.captureFlow().setRecordingFlag(&RecordingState::isRecording, true);
     model.captureFlow().setRecordingFlag(&RecordingState::isRecordingPaused, true);
     EXPECT_EQ(test::menuTitles(*menu("Capture")),
-              (QStringList{"Select Display", "Select Window", "Select Area", "Resume Recording",
-                           "Stop Recording"}));
+              (QStringList{"Show Recording Bar", "---", "Select Display", "Select Window",
+                           "Select Area", "Resume Recording", "Stop Recording"}));
     model.captureFlow().setRecordingFlag(&RecordingState::isStoppingRecording, true);
-    EXPECT_FALSE(menu("Capture")->actions().at(3)->isEnabled());
-    EXPECT_TRUE(menu("Capture")->actions().at(4)->isEnabled());
+    EXPECT_FALSE(menu("Capture")->actions().at(5)->isEnabled());
+    EXPECT_TRUE(menu("Capture")->actions().at(6)->isEnabled());
 
     model.settingsStore().setValue("frambolt.shortcut.display.key", "d");
-    EXPECT_EQ(menu("Capture")->actions().at(0)->shortcut(), QKeySequence("Ctrl+Shift+D"));
+    EXPECT_EQ(menu("Capture")->actions().at(2)->shortcut(), QKeySequence("Ctrl+Shift+D"));
 }
 
 } // namespace

@@ -212,6 +212,11 @@ TEST_F(EditorWindowTest, OpensAtItsSizeShowsThePlayheadFrameAndSavesOnce)
     const auto segments = screenSegments(*project->timeline);
     ASSERT_EQ(segments.size(), 1u);
     EXPECT_NEAR(segments[0].duration, 10, 0.1);
+    // The title says so.
+    auto* status = window->findChild<QLabel*>(QStringLiteral("editorSaveStatus"));
+    ASSERT_NE(status, nullptr);
+    EXPECT_TRUE(test::waitFor([&] { return status->isVisible() && status->text() == "Saved"; }));
+    EXPECT_EQ(status->toolTip(), "Saved to " + file->toLocalFile());
     test::settle();
     saveScreenshot(*window, QStringLiteral("editor-window"));
 }

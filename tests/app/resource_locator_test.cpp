@@ -1,5 +1,6 @@
 #include "app/resource_locator.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -98,12 +99,22 @@ TEST_F(ResourceLocatorTest, NeverReadsTheCurrentDirectory)
             found ? QFileInfo(found->toLocalFile()).canonicalFilePath() : QString();
         EXPECT_FALSE(file.startsWith(QDir(elsewhere.path()).canonicalPath())) << file.toStdString();
     }
-    // A developer build finds the shipped picture in its own source tree instead.
-    ResourceSearchContext current = ResourceSearchContext::current();
-    current.developerBuild = true;
-    const auto shipped = RL::resourceURL("EditorWallpaper", "jpg", QString("wallpapers"), current);
-    ASSERT_TRUE(shipped);
-    EXPECT_TRUE(shipped->toLocalFile().startsWith(qEnvironmentVariable("FRAMBOLT_SOURCE_DIR")));
+    // Every build finds the shipped picture where its build tree stages the resources, as an
+    // installation has them: share/frambolt/resources beside the programs' folder.
+    for (const bool developer : {true, false}) {
+        ResourceSearchContext current = ResourceSearchContext::current();
+        current.developerBuild = developer;
+        const auto shipped =
+            RL::resourceURL("EditorWallpaper", "jpg", QString("wallpapers"), current);
+        ASSERT_TRUE(shipped);
+        EXPECT_EQ(QFileInfo(shipped->toLocalFile()).absolutePath(),
+                  QDir::cleanPath(QCoreApplication::applicationDirPath() +
+                                  "/../share/frambolt/resources/wallpapers"));
+        EXPECT_EQ(QFileInfo(shipped->toLocalFile()).canonicalFilePath(),
+                  QFileInfo(qEnvironmentVariable("FRAMBOLT_SOURCE_DIR") +
+                            "/resources/wallpapers/EditorWallpaper.jpg")
+                      .canonicalFilePath());
+    }
     QDir::setCurrent(previous);
 }
 

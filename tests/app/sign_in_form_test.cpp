@@ -9,10 +9,14 @@ TEST(SignInForm, ModesGiveTheirTexts)
 {
     SignInForm form;
     EXPECT_EQ(form.title(), "Sign In to Frambolt");
+    EXPECT_TRUE(form.subtitle().contains("Sign in to unlock"));
     EXPECT_EQ(form.primaryButtonTitle(), "Sign In");
     EXPECT_EQ(form.signUpLinkTitle(), "Don't have an account? Sign Up");
     form.toggleSignUp();
     EXPECT_EQ(form.title(), "Create your Frambolt account");
+    // Nothing on the sign-up page still speaks of signing in, but the way back.
+    EXPECT_TRUE(form.subtitle().contains("Create an account to unlock"));
+    EXPECT_FALSE(form.subtitle().contains("Sign in", Qt::CaseInsensitive));
     EXPECT_EQ(form.primaryButtonTitle(), "Create Account");
     EXPECT_EQ(form.googleButtonTitle(), "Sign Up with Google");
     form.toggleForgotPassword();

@@ -186,6 +186,29 @@ TEST_F(AuthServiceEmulatorTest, AccountLifecycleAndStoredSession)
         EXPECT_NE(request.authorization.find("Bearer "), std::string::npos);
 }
 
+// Local accounts: a demo project with the identity emulator and no database emulator. The
+// account has a profile, and no users document is asked for (nothing logs a failed read).
+TEST_F(AuthServiceEmulatorTest, LocalAccountsAskNoDocumentStore)
+{
+    MemoryAuthSessionStore keyring;
+    CloudEnvironment environment = test::testEnvironment(documents.host(), emulator.host());
+    environment.erase("FIRESTORE_EMULATOR_HOST");
+    AuthService service(CloudInfoDictionary::object(), environment, &keyring);
+    AuthReports reports;
+    service.startObservingAuthState(reports.handler());
+    ASSERT_TRUE(reports.waitForCount(2));
+
+    auto created = signIn(service, true, "local@example.test", "correct-horse-17");
+    ASSERT_TRUE(created.has_value()) << created.error().description().toStdString();
+    EXPECT_TRUE(created->profile);
+    ASSERT_TRUE(reports.waitForCount(4));
+    EXPECT_TRUE(reports.reports[3].profile);
+    EXPECT_FALSE(documents.fields(("users/" + created->user.uid).toStdString()));
+    QMutexLocker lock(&logMutex);
+    EXPECT_TRUE(capturedLog.filter("user document").isEmpty())
+        << capturedLog.join('\n').toStdString();
+}
+
 TEST_F(AuthServiceEmulatorTest, RefusedKeyringFailsSignInUnlessSessionOnlyIsAllowed)
 {
     RefusingSessionStore keyring;

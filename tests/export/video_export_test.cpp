@@ -162,8 +162,11 @@ TEST_P(ExportedFileProbe, HasTheAskedStreamsTimingAndTags)
     const double frame = 1.0 / c.fps;
     const QJsonObject probe = test::probeWithFfprobe(output);
     const QJsonObject video = test::ffprobeStream(probe, "video");
-    EXPECT_EQ(video["codec_name"].toString(), "h264");
-    EXPECT_EQ(video["profile"].toString(), "High");
+    // 60 fps MP4 exports are HEVC first, tagged "hvc1" as players expect.
+    const bool hevc = mp4 && c.fps == 60;
+    EXPECT_EQ(video["codec_name"].toString(), hevc ? "hevc" : "h264");
+    EXPECT_EQ(video["profile"].toString(), hevc ? "Main" : "High");
+    EXPECT_EQ(video["codec_tag_string"].toString(), hevc ? "hvc1" : "avc1");
     EXPECT_EQ(video["width"].toInt(), 1920);
     EXPECT_EQ(video["height"].toInt(), 1080);
     EXPECT_EQ(video["avg_frame_rate"].toString(), QStringLiteral("%1/1").arg(c.fps));
@@ -202,7 +205,8 @@ TEST_P(ExportedFileProbe, HasTheAskedStreamsTimingAndTags)
 }
 
 INSTANTIATE_TEST_SUITE_P(FormatsAndRates, ExportedFileProbe,
-                         ::testing::Values(ProbeCase{VideoExportFormat::mp4, 30},
+                         ::testing::Values(ProbeCase{VideoExportFormat::mp4, 60},
+                                           ProbeCase{VideoExportFormat::mp4, 30},
                                            ProbeCase{VideoExportFormat::mp4, 24},
                                            ProbeCase{VideoExportFormat::mov, 30},
                                            ProbeCase{VideoExportFormat::mov, 24}));

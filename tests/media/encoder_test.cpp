@@ -3,6 +3,7 @@
 #include "media/frame_reader.h"
 
 #include "frame_stamp.h"
+#include "support/media_generator.h"
 
 #include <QFile>
 #include <QJsonArray>
@@ -431,6 +432,37 @@ TEST(Encoder, RemuxCopiesStreamsIntoAnotherContainer)
     ASSERT_FALSE(failed);
     EXPECT_EQ(failed.error().code, MediaErrorCode::notMedia);
     EXPECT_FALSE(QFile::exists(dir.filePath("out.mp4")));
+}
+
+// HEVC copied into MP4 or MOV, alone or beside another file's sound, is tagged "hvc1" even
+// when its source says "hev1" (ffmpeg's own default for MP4).
+TEST(Encoder, CopiedHevcIsTaggedForPlayers)
+{
+    QTemporaryDir dir;
+    const QString source = dir.filePath("hev1.mp4");
+    test::GeneratedVideo video;
+    video.videoCodec = QStringLiteral("libx265");
+    video.seconds = 1;
+    ASSERT_TRUE(test::generateVideo(source, video));
+    ASSERT_EQ(ffprobeStream(probeWithFfprobe(source), "video").value("codec_tag_string").toString(),
+              "hev1");
+    const QString sound = dir.filePath("sound.m4a");
+    ASSERT_TRUE(test::generateTone(sound, 1.0));
+
+    for (const auto& [name, container] : {std::pair{"copy.mp4", ContainerFormat::mp4},
+                                          std::pair{"copy.mov", ContainerFormat::mov}}) {
+        const QString copy = dir.filePath(name);
+        ASSERT_TRUE(remuxStreams(source, copy, container)) << name;
+        EXPECT_EQ(
+            ffprobeStream(probeWithFfprobe(copy), "video").value("codec_tag_string").toString(),
+            "hvc1")
+            << name;
+    }
+    const QString joined = dir.filePath("joined.mp4");
+    ASSERT_TRUE(remuxStreams(source, sound, joined, ContainerFormat::mp4));
+    const QJsonObject probe = probeWithFfprobe(joined);
+    EXPECT_EQ(ffprobeStream(probe, "video").value("codec_tag_string").toString(), "hvc1");
+    EXPECT_EQ(ffprobeStream(probe, "audio").value("codec_tag_string").toString(), "mp4a");
 }
 
 // A picture-only movie and a longer sound file become one MP4 (index first) whose sound ends

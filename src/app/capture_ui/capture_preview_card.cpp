@@ -29,14 +29,16 @@ QFont uiFont(int pixels, QFont::Weight weight)
     return font;
 }
 
-// The close control: an "xmark" in a dark 20 × 20 circle.
+// The close control, which discards the capture: an "xmark" in a dark 20 × 20 circle.
 class CloseButton : public QAbstractButton {
 public:
     explicit CloseButton(QWidget* parent) : QAbstractButton(parent)
     {
         setFixedSize(20, 20);
         setFocusPolicy(Qt::NoFocus);
+        // The only control that throws the capture away says so when pointed at.
         setAccessibleName(QStringLiteral("Discard"));
+        setToolTip(QStringLiteral("Discard"));
     }
 
 protected:

@@ -360,6 +360,7 @@ void RecordingBarPanel::refreshControls()
     for (const Source& source : sources) {
         BarControl& toggle = m_bar->sourceToggle(source.kind);
         toggle.setText(sourceToggleTitle(source.kind, source.on, source.name));
+        toggle.setToolTip(sourceToggleToolTip(source.kind, source.on));
         toggle.setIconName(QString::fromLatin1(source.on ? source.onIcon : source.offIcon));
         toggle.setSourceOn(source.on);
     }

@@ -143,6 +143,28 @@ QString sourceToggleTitle(SourceKind kind, bool on, const QString& deviceName)
                                   : deviceName;
 }
 
+QString sourceToggleToolTip(SourceKind kind, bool on)
+{
+    const QString device = kind == SourceKind::camera       ? QStringLiteral("camera")
+                           : kind == SourceKind::microphone ? QStringLiteral("microphone")
+                                                            : QStringLiteral("system audio");
+    if (on)
+        return QStringLiteral("Turn the %1 off").arg(device);
+    return kind == SourceKind::systemAudio
+               ? QStringLiteral("Choose the system audio and turn it on")
+               : QStringLiteral("Choose a %1 and turn it on").arg(device);
+}
+
+QString openButtonToolTip()
+{
+    return QStringLiteral("Open a project, a recent capture or a media file");
+}
+
+QString optionsButtonToolTip()
+{
+    return QStringLiteral("Capture options");
+}
+
 QString cameraBubbleTitle(const QString& cameraName)
 {
     return cameraName.isEmpty() ? QStringLiteral("Camera") : cameraName;

@@ -110,6 +110,12 @@ QString shortcutTitle(const ShortcutSettings& settings, CaptureMode mode);
 // the off text otherwise.
 enum class SourceKind { camera, microphone, systemAudio };
 QString sourceToggleTitle(SourceKind kind, bool on, const QString& deviceName);
+// The source toggles' tool tips: what a click does ("Turn the camera off", "Choose a camera
+// and turn it on", …).
+QString sourceToggleToolTip(SourceKind kind, bool on);
+// The tool tips of the open and options buttons.
+QString openButtonToolTip();
+QString optionsButtonToolTip();
 
 // The bubble's title: the camera's name, or "Camera".
 QString cameraBubbleTitle(const QString& cameraName);

@@ -137,6 +137,9 @@ RecordingBarWidget::RecordingBarWidget(QSizeF barSize, bool translucent, QWidget
     setObjectName(QStringLiteral("frambolt.recordingBar"));
     setWindowTitle(QStringLiteral("Frambolt"));
     setAttribute(Qt::WA_ShowWithoutActivating);
+    // The bar never becomes the active window, and Qt shows tool tips only over active
+    // windows unless told otherwise.
+    setAttribute(Qt::WA_AlwaysShowToolTips);
     if (translucent)
         setAttribute(Qt::WA_TranslucentBackground);
     setAcceptDrops(true);
@@ -185,8 +188,10 @@ RecordingBarWidget::RecordingBarWidget(QSizeF barSize, bool translucent, QWidget
     row->addSpacing(4);
     m_open = addControl(BarControl::Kind::open, QStringLiteral("open"));
     m_open->setText(QStringLiteral("Open"));
+    m_open->setToolTip(recording_bar::openButtonToolTip());
     row->addWidget(m_open);
     m_options = addControl(BarControl::Kind::options, QStringLiteral("options"));
+    m_options->setToolTip(recording_bar::optionsButtonToolTip());
     row->addWidget(m_options);
     connect(m_close, &QAbstractButton::clicked, this, &RecordingBarWidget::closeClicked);
     connect(m_options, &QAbstractButton::clicked, this, &RecordingBarWidget::optionsClicked);

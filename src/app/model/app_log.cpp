@@ -1,5 +1,7 @@
 #include "app/model/app_log.h"
 
+#include "core/log_file.h"
+
 #include <QDateTime>
 
 namespace frambolt {
@@ -8,6 +10,9 @@ void AppLog::appendLog(const QString& message)
 {
     const QString time = QDateTime::currentDateTime().toString(QStringLiteral("HH:mm:ss"));
     m_lines.prepend(QStringLiteral("[%1] %2").arg(time, message));
+    if (LogFile* file = LogFile::processLog())
+        file->append(QDateTime::currentDateTime().toString(Qt::ISODateWithMs) +
+                     QStringLiteral(" log ") + message);
     emit changed();
 }
 

@@ -6,8 +6,9 @@
 
 namespace frambolt {
 
-// The application's in-memory log, newest line first, shown in the logs window. No secret,
-// token or keyed URL is ever written to it.
+// The application's in-memory log, newest line first, shown in the logs window; each line
+// also goes to the process's log file when one is installed (LogFile). No secret, token or
+// keyed URL is ever written to it.
 //
 // Thread contract: main thread only.
 class AppLog : public QObject {

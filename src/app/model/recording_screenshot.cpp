@@ -4,7 +4,7 @@
 
 #include "app/app_model.h"
 #include "app/notification_bus.h"
-#include "platform/file_manager_reveal.h"
+#include "app/file_manager_feedback.h"
 #include "project/file_system.h"
 
 #include <QClipboard>
@@ -169,7 +169,7 @@ void RecordingOrchestrator::copyCapturedImageToClipboard(const QUrl& url)
 void RecordingOrchestrator::revealLatestCaptureInFinder()
 {
     if (const auto& latest = m_model.captureFlow().recordingState().latestCaptureURL)
-        revealInFileManager(*latest);
+        revealFileOrSayWhere(*latest);
 }
 
 } // namespace frambolt

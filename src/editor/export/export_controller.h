@@ -140,7 +140,8 @@ private:
     // The video follow-up: the file attached to the publish panel, then the automatic share,
     // waited for at 0.985; `done` is told whether a share link was made.
     void runExportPublishFollowUp(const QUrl& output, std::function<void(bool shared)> done);
-    void completeExport(const QString& path, bool shareLinkMade);
+    // `revealed`: the file manager showed the file; otherwise the toast names its folder.
+    void completeExport(const QString& path, bool shareLinkMade, bool revealed);
     void failExport(const ExportError& error, bool& restart);
     void endExportJob(bool restart);
     void appendExportLog(const QString& message) const;

@@ -38,6 +38,8 @@ namespace {
 
 const QString kEditorLogPrefix = QStringLiteral("Editor: ");
 constexpr double kExportToastSeconds = 1.6;
+// Long enough to read the folder's path.
+constexpr double kExportWhereToastSeconds = 4.0;
 
 QString sleepDetailText()
 {
@@ -308,24 +310,22 @@ void ExportController::finishExport(const std::shared_ptr<EditorExportJobRun>& r
                                    QStringLiteral("Encoding the final image file."));
         break;
     }
-    if (m_exportJobServices.reveal)
-        m_exportJobServices.reveal(output);
-    else
-        revealInFileManager(output);
+    const bool revealed = m_exportJobServices.reveal ? m_exportJobServices.reveal(output)
+                                                     : revealInFileManager(output);
     m_lastExportOutputURL = output;
     const bool videoFollowUp = !run->audioOnly && run->kind == ExportJobKind::video &&
                                resolvedVisibleExportTarget(m_editor.settings().exportTarget()) ==
                                    EditorExportTarget::video;
     if (!videoFollowUp) {
-        completeExport(*result, false);
+        completeExport(*result, false, revealed);
         return;
     }
     QPointer<ExportController> self(this);
     const QString path = *result;
-    runExportPublishFollowUp(output, [self, run, path](bool shared) {
+    runExportPublishFollowUp(output, [self, run, path, revealed](bool shared) {
         // The share may answer after the window went away or another export began.
         if (self && self->m_exportRun == run)
-            self->completeExport(path, shared);
+            self->completeExport(path, shared, revealed);
     });
 }
 
@@ -349,16 +349,22 @@ void ExportController::runExportPublishFollowUp(const QUrl& output,
         });
 }
 
-void ExportController::completeExport(const QString& path, bool shareLinkMade)
+void ExportController::completeExport(const QString& path, bool shareLinkMade, bool revealed)
 {
     EditorChangeScope scope(m_editor);
     ExportProgressState& e = m_editor.workingState().exportProgress;
     applyExportJobProgressStep(1.0, std::nullopt, QStringLiteral("Export complete"),
                                QStringLiteral("The final file is ready."));
     // A share link tells of itself with its own toast.
+    // Where no file manager could show the file, the toast says where it is, for longer.
+    const QFileInfo file(path);
     if (!shareLinkMade && m_exportJobServices.showToast)
         m_exportJobServices.showToast(
-            QStringLiteral("Export complete: ") + QFileInfo(path).fileName(), kExportToastSeconds);
+            revealed
+                ? QStringLiteral("Export complete: ") + file.fileName()
+                : QStringLiteral("Export complete: %1 (no file manager to show it: it is in %2)")
+                      .arg(file.fileName(), QDir::toNativeSeparators(file.absolutePath())),
+            revealed ? kExportToastSeconds : kExportWhereToastSeconds);
     appendExportLog(QStringLiteral("Export complete: ") + path);
     e.exportSleepRestartRequested = false;
     e.exportSleepRestartPendingWake = false;

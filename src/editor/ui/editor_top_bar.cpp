@@ -209,9 +209,6 @@ EditorTopBar::EditorTopBar(FramboltEditorView& editor, QWidget* parent)
     centre->addWidget(m_title);
     m_saveStatus = new QLabel;
     m_saveStatus->setObjectName(QStringLiteral("editorSaveStatus"));
-    QPalette warning = m_saveStatus->palette();
-    warning.setColor(QPalette::WindowText, palette::rgb(1.0, 0.55, 0.45));
-    m_saveStatus->setPalette(warning);
     m_saveStatus->setFont(labelFont());
     centre->addWidget(m_saveStatus);
     m_importProgress = new QLabel;
@@ -318,10 +315,24 @@ void EditorTopBar::refresh()
     const ProjectDocumentController& document = m_editor.document();
     const QString title = document.editableProjectTitle();
     m_title->setText(title.isEmpty() ? document.normalizedProjectTitleStem() : title);
+    // Beside the title: "Saved" (the file in its tool tip), "Not saved yet" for a new project
+    // before its first save, or the failure in red.
     const auto& status = document.saveStatus();
-    m_saveStatus->setVisible(!status.saved);
-    m_saveStatus->setText(QStringLiteral("Not saved: ") + status.reason);
-    m_saveStatus->setToolTip(status.reason);
+    QPalette statusPalette = m_saveStatus->palette();
+    statusPalette.setColor(QPalette::WindowText,
+                           status.saved ? palette::white(0.5) : palette::rgb(1.0, 0.55, 0.45));
+    m_saveStatus->setPalette(statusPalette);
+    if (!status.saved) {
+        m_saveStatus->setText(QStringLiteral("Not saved: ") + status.reason);
+        m_saveStatus->setToolTip(status.reason);
+    } else if (const std::optional<QUrl>& file = document.projectFileURL()) {
+        m_saveStatus->setText(QStringLiteral("Saved"));
+        m_saveStatus->setToolTip(QStringLiteral("Saved to ") + file->toLocalFile());
+    } else {
+        m_saveStatus->setText(QStringLiteral("Not saved yet"));
+        m_saveStatus->setToolTip(
+            QStringLiteral("The project gets its file when it is first saved."));
+    }
     const QString importing = m_editor.mediaImportProgressText();
     m_importProgress->setText(importing);
     m_importProgress->setVisible(!importing.isEmpty());

@@ -17,6 +17,11 @@ const char* muxerName(ContainerFormat container)
     return "mp4";
 }
 
+void setContainerCodecTag(AVCodecParameters& parameters)
+{
+    parameters.codec_tag = parameters.codec_id == AV_CODEC_ID_HEVC ? MKTAG('h', 'v', 'c', '1') : 0;
+}
+
 MediaError writeError(const QString& path, int result)
 {
     return makeError(MediaErrorCode::writeFailed,

@@ -19,6 +19,11 @@ namespace frambolt::detail {
 // FFmpeg's muxer for a container ("mov", "mp4", "ipod").
 const char* muxerName(ContainerFormat container);
 
+// Sets the sample-entry tag a stream is written with: HEVC as "hvc1" (parameter sets in the
+// sample description, which players expect of MP4 and MOV), every other codec as the muxer
+// chooses.
+void setContainerCodecTag(AVCodecParameters& parameters);
+
 // "Writing “<file>” failed (<FFmpeg's text>)."
 MediaError writeError(const QString& path, int result);
 

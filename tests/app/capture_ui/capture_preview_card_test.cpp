@@ -126,6 +126,7 @@ TEST_F(CapturePreviewTest, RecordingCardWithAddToExistingAndANewerCardSavesTheOl
     EXPECT_EQ(saves, 1);
     ASSERT_TRUE(waitFor([&] { return panel.panel()->isVisible(); }));
     QAbstractButton& close = panel.card()->closeButton();
+    EXPECT_EQ(close.toolTip(), "Discard");
     clickAt(close.mapToGlobal(close.rect().center()));
     ASSERT_TRUE(waitFor([&] { return discards == 1; }));
     EXPECT_EQ(saves, 1);

@@ -151,6 +151,12 @@ TEST(RecordingBarRulesTest, ControlTexts)
     EXPECT_EQ(sourceToggleTitle(SourceKind::systemAudio, true, {}), "System audio");
     EXPECT_EQ(sourceToggleTitle(SourceKind::systemAudio, false, {}), "No Audio");
     EXPECT_EQ(cameraBubbleTitle({}), "Camera");
+    // The toggles, which show only a device name or "No Mic", say what a click does.
+    EXPECT_EQ(sourceToggleToolTip(SourceKind::camera, true), "Turn the camera off");
+    EXPECT_EQ(sourceToggleToolTip(SourceKind::microphone, false),
+              "Choose a microphone and turn it on");
+    EXPECT_EQ(sourceToggleToolTip(SourceKind::systemAudio, false),
+              "Choose the system audio and turn it on");
 
     FramboltAppRelease release{"r5", "2.0", 5, {}};
     EXPECT_EQ(releaseVersionPill(release), "v2.0 (5)");

@@ -232,6 +232,15 @@ TEST_F(ExportJobTest, AudioOnlyAndImageExportsWriteTheirFormats)
     EXPECT_TRUE(QImage(image).size() == QSize(3840, 2160)) << log.join('\n').toStdString();
     EXPECT_EQ(toasts, (QStringList{"Export complete: Demo.m4a", "Export complete: Demo.png"}));
     EXPECT_FALSE(editor->state().exportProgress.lastExportedVideoURL);
+
+    // Where nothing could show the file, the toast says where it is.
+    FramboltEditorView::ExportJobServices unrevealed = services();
+    unrevealed.reveal = [](const QUrl&) { return false; };
+    editor->setExportJobServices(unrevealed);
+    editor->startExport(true);
+    ASSERT_TRUE(waitUntilIdle());
+    EXPECT_EQ(toasts.last(), "Export complete: Demo-2.m4a (no file manager to show it: it is in " +
+                                 QDir::toNativeSeparators(folder()) + ")");
 }
 
 // A still decoded for the preview's transitions may show a file as it was before an edit the

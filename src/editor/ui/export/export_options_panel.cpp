@@ -424,7 +424,7 @@ void ExportOptionsPanel::revealExportDirectory()
     if (folder.isEmpty())
         return;
     QDir().mkpath(folder.toLocalFile()); // a failure here still shows what there is
-    revealInFileManager(folder);
+    openFolderInFileManager(folder.toLocalFile());
 }
 
 void ExportOptionsPanel::showEvent(QShowEvent* event)

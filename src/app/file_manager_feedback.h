@@ -1,0 +1,15 @@
+#pragma once
+
+#include <QUrl>
+
+namespace frambolt {
+
+// The application's "show in file manager" commands. Where the desktop has no file manager
+// (and only a web browser claims folders, which is never started), a toast says where the
+// file or folder is instead, so the command never seems to do nothing.
+//
+// Thread contract: main thread only.
+void revealFileOrSayWhere(const QUrl& file);
+void openFolderOrSayWhere(const QUrl& folder);
+
+} // namespace frambolt

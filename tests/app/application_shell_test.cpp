@@ -1,0 +1,214 @@
+// The running shell on the test's X server without a tray (no tray host runs here): how the
+// user gets back to the recording bar, and the menu commands that reach the editor windows.
+#include "app/application_shell.h"
+
+#include "app/capture_ui/recording_bar_panel.h"
+#include "app/capture_ui/recording_bar_widget.h"
+#include "app/editor_session_builder.h"
+#include "app/editor_window.h"
+#include "app/shell_capture_presentation.h"
+#include "app_model_test_support.h"
+#include "editor/frambolt_editor_view.h"
+#include "menu_test_support.h"
+#include "recording_test_support.h"
+
+#include "support/event_loop_waits.h"
+#include "support/media_generator.h"
+#include "support/temp_home.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QMenu>
+#include <QMenuBar>
+#include <QScreen>
+#include <QTemporaryDir>
+#include <QWindow>
+
+#include <gtest/gtest.h>
+
+namespace frambolt {
+namespace {
+
+class ApplicationShellTest : public test::TempHomeTest {
+protected:
+    void SetUp() override
+    {
+        AppModelOptions options = test::modelOptions(std::make_shared<MemorySecretStore>());
+        options.services.auth = [] { return std::make_unique<SilentAuthStateSource>(); };
+        shell = std::make_unique<ApplicationShell>(std::move(options));
+        ASSERT_FALSE(shell->hasTray());
+        panel = dynamic_cast<RecordingBarPanel*>(&shell->recordingBar());
+        ASSERT_NE(panel, nullptr);
+    }
+    void TearDown() override { shell.reset(); }
+
+    void signIn() { test::signInForShortRecordings(shell->model()); }
+    std::string logText() const { return shell->model().logs().join('\n').toStdString(); }
+    bool barShows() const
+    {
+        return panel->isVisible() && panel->bar() && panel->bar()->isVisible();
+    }
+
+    EditorWindow* openEditor()
+    {
+        if (video.isEmpty()) {
+            video = media.filePath(QStringLiteral("take.mp4"));
+            EXPECT_TRUE(test::generateVideo(video));
+        }
+        auto* window = static_cast<EditorWindow*>(shell->navigator().openEditorWindow(
+            buildEditorSession(QUrl::fromLocalFile(video), std::nullopt)));
+        EXPECT_TRUE(test::waitFor(
+            [&] { return window->windowHandle() && window->windowHandle()->isExposed(); }));
+        return window;
+    }
+    // The item titled `title` of a menu or of a submenu of a menu bar.
+    static QAction* item(const QWidget& menu, const QString& title)
+    {
+        for (QAction* action : menu.actions())
+            if (action->text() == title)
+                return action;
+        return nullptr;
+    }
+    static QAction* editorItem(EditorWindow* window, const QString& menu, const QString& title)
+    {
+        QMenu* submenu = test::submenuTitled(*window->menuBar(), menu);
+        return submenu ? item(*submenu, title) : nullptr;
+    }
+
+    QTemporaryDir media;
+    QString video;
+    std::unique_ptr<ApplicationShell> shell;
+    RecordingBarPanel* panel = nullptr;
+};
+
+TEST_F(ApplicationShellTest, ASecondLaunchWithoutFilesShowsTheBarOrTheGateBeforeIt)
+{
+    // Signed out, the bar's usage gate brings up the sign-in window instead.
+    shell->model().applyAuthState({FramboltAuthStatus::signedOut(), std::nullopt, std::nullopt});
+    shell->handleLaunchRequest({});
+    ASSERT_TRUE(test::waitFor([&] { return shell->mainWindow().isVisible(); })) << logText();
+    EXPECT_FALSE(panel->isVisible());
+    shell->mainWindow().hide();
+
+    signIn();
+    shell->handleLaunchRequest({});
+    ASSERT_TRUE(test::waitFor([&] { return barShows(); })) << logText();
+}
+
+TEST_F(ApplicationShellTest, TheBarComesBackWhenTheMainWindowClosesWithNoEditorOpen)
+{
+    signIn();
+    // "Show Logs" gives the main window the logs and puts the bar away...
+    emit shell->menu().aboutToShow();
+    QAction* logs = item(shell->menu(), QStringLiteral("Show Logs"));
+    ASSERT_NE(logs, nullptr);
+    logs->trigger();
+    ASSERT_TRUE(test::waitFor([&] { return shell->mainWindow().isVisible(); }));
+    EXPECT_FALSE(panel->isVisible());
+    // ...until the main window closes.
+    shell->mainWindow().close();
+    ASSERT_TRUE(test::waitFor([&] { return barShows(); })) << logText();
+
+    // With an editor open the editor is what remains; its Capture menu offers the bar.
+    panel->hide();
+    EditorWindow* editor = openEditor();
+    shell->mainWindow().show();
+    shell->mainWindow().close();
+    test::settle();
+    EXPECT_FALSE(panel->isVisible());
+    QAction* showBar =
+        editorItem(editor, QStringLiteral("Capture"), QStringLiteral("Show Recording Bar"));
+    ASSERT_NE(showBar, nullptr);
+    ASSERT_TRUE(showBar->isEnabled());
+    showBar->trigger();
+    EXPECT_TRUE(test::waitFor([&] { return barShows(); }));
+}
+
+TEST_F(ApplicationShellTest, EveryBarControlExplainsItselfAndALaunchBringsAHiddenBarBack)
+{
+    signIn();
+    shell->handleLaunchRequest({});
+    ASSERT_TRUE(test::waitFor([&] { return barShows(); })) << logText();
+    const QList<BarControl*> controls = panel->bar()->findChildren<BarControl*>();
+    ASSERT_GE(controls.size(), 9);
+    for (const BarControl* control : controls)
+        EXPECT_FALSE(control->toolTip().isEmpty()) << control->objectName().toStdString();
+
+    EXPECT_TRUE(panel->bar()->testAttribute(Qt::WA_AlwaysShowToolTips));
+
+    // The close button hides the idle bar; launching the application again brings it back.
+    panel->bar()->closeButton().click();
+    EXPECT_FALSE(panel->isVisible());
+    shell->handleLaunchRequest({});
+    EXPECT_TRUE(test::waitFor([&] { return barShows(); }));
+}
+
+TEST_F(ApplicationShellTest, EditorWindowsOpenOnScreenAndClearOfTheBar)
+{
+    signIn();
+    shell->handleLaunchRequest({});
+    ASSERT_TRUE(test::waitFor([&] { return barShows(); })) << logText();
+    const QRect bar = panel->bar()->frameGeometry();
+    EditorWindow* editor = openEditor();
+    const QRect available = editor->screen()->availableGeometry();
+    EXPECT_TRUE(available.contains(editor->frameGeometry()))
+        << editor->frameGeometry().x() << "," << editor->frameGeometry().y();
+    EXPECT_FALSE(editor->frameGeometry().intersects(bar));
+}
+
+TEST_F(ApplicationShellTest, ShowCodeOpensCodeModeInThePreferredEditor)
+{
+    signIn();
+    // No editor: the model says so.
+    emit shell->menu().aboutToShow();
+    QAction* trayShowCode = item(shell->menu(), QStringLiteral("Show Code"));
+    ASSERT_NE(trayShowCode, nullptr);
+    ASSERT_TRUE(trayShowCode->isEnabled());
+    trayShowCode->trigger();
+    ASSERT_TRUE(shell->model().activeAlert().has_value());
+    EXPECT_EQ(shell->model().activeAlert()->title, QStringLiteral("No Project Open"));
+    shell->model().setActiveAlert(std::nullopt);
+
+    EditorWindow* first = openEditor();
+    EditorWindow* second = openEditor();
+    ASSERT_NE(first, second);
+    // From an editor's Window menu: the editor the user works in (the active one).
+    first->activateWindow();
+    ASSERT_TRUE(test::waitFor([&] { return QApplication::activeWindow() == first; }));
+    QAction* showCode = editorItem(first, QStringLiteral("Window"), QStringLiteral("Show Code"));
+    ASSERT_NE(showCode, nullptr);
+    ASSERT_TRUE(showCode->isEnabled());
+    showCode->trigger();
+    EXPECT_TRUE(first->editor().state().panels.isCodeModeWindowPresented);
+    EXPECT_FALSE(second->editor().state().panels.isCodeModeWindowPresented);
+    EXPECT_FALSE(shell->model().activeAlert().has_value());
+
+    // From the application menu: the editor in front.
+    // (The first editor's code window may hold the focus: the application is told directly.)
+    QApplication::setActiveWindow(second);
+    ASSERT_TRUE(test::waitFor([&] { return QApplication::activeWindow() == second; }));
+    emit shell->menu().aboutToShow();
+    item(shell->menu(), QStringLiteral("Show Code"))->trigger();
+    EXPECT_TRUE(second->editor().state().panels.isCodeModeWindowPresented);
+}
+
+TEST_F(ApplicationShellTest, AddToExistingReachesThePreferredEditor)
+{
+    signIn();
+    EditorWindow* first = openEditor();
+    EditorWindow* second = openEditor();
+    std::map<EditorWindow*, int> appended;
+    for (EditorWindow* window : {first, second})
+        window->editor().windowActionHooks().appendCapturedSessionToTimeline =
+            [&appended, window](const EditorSession&) { ++appended[window]; };
+    first->activateWindow();
+    ASSERT_TRUE(test::waitFor([&] { return QApplication::activeWindow() == first; }));
+    ShellCapturePresentation presentation(shell->navigator(), shell->opener());
+    EXPECT_TRUE(presentation.appendCaptureSessionToExistingEditor(
+        buildEditorSession(QUrl::fromLocalFile(video), std::nullopt)));
+    EXPECT_EQ(appended[first], 1);
+    EXPECT_EQ(appended[second], 0);
+}
+
+} // namespace
+} // namespace frambolt
