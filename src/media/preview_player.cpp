@@ -36,7 +36,10 @@ constexpr double kMinimumRate = 0.5;
 constexpr double kMaximumRate = 8.0;
 constexpr double kAudioChunkSeconds = 0.1;  // media seconds decoded per step
 constexpr double kAudioBufferSeconds = 0.5; // output seconds kept ahead of the device
-constexpr int kPresentIntervalMs = 4;       // how often a playing player looks at its clock
+// Below this much buffered sound the decode thread makes sound before pictures: a starved
+// device is heard as a gap and holds the picture back with it.
+constexpr double kAudioLowWaterSeconds = 0.2;
+constexpr int kPresentIntervalMs = 4; // how often a playing player looks at its clock
 constexpr double kSoundClockSmoothingCap = 0.01;
 const AudioFormat kSoundFormat{48000, 2, AudioSampleFormat::float32};
 
@@ -106,6 +109,8 @@ struct PreviewPlayer::State {
     double soundRate = 1;                   // guarded by mutex; tempo of the buffered sound
     bool soundAtEnd = false;                // guarded by mutex
     double underrunSeconds = 0;             // guarded by mutex; silence given while starved
+    double handedSeconds = 0; // guarded by mutex; device seconds handed out since it started
+    bool decodeFailureLogged = false; // decode thread only
 
     mutable std::mutex frameMutex;
     std::optional<VideoFrame> current; // guarded by frameMutex
@@ -138,14 +143,24 @@ struct PreviewPlayer::State {
         return reader && videoStarted && !videoAtEnd &&
                int(queue.size()) < std::max(options.frameQueueCapacity, 1);
     }
+    static qsizetype soundBytes(double seconds)
+    {
+        return qsizetype(seconds * kSoundFormat.sampleRate) * kSoundFormat.bytesPerFrame();
+    }
     bool soundWants() const
     {
-        const qsizetype target =
-            qsizetype(kAudioBufferSeconds * kSoundFormat.sampleRate) * kSoundFormat.bytesPerFrame();
-        return audioReader && !soundAtEnd && sound.size() < target;
+        return audioReader && !soundAtEnd && sound.size() < soundBytes(kAudioBufferSeconds);
+    }
+    bool soundRunsLow() const
+    {
+        return audioReader && !soundAtEnd && sound.size() < soundBytes(kAudioLowWaterSeconds);
     }
 
     void decodeLoop(std::stop_token stop);
+    // Decode thread, holding `lock` on mutex: decodes the next chunk of sound into the buffer.
+    void decodeSoundChunk(std::unique_lock<std::mutex>& lock);
+    // Decode thread: the first failure to decode is logged, once per player.
+    void logDecodeFailureOnce(const MediaError& error);
     // Decode thread, under mutex: the sound starts over at `position` at soundRate.
     void restartSound(double position)
     {
@@ -165,13 +180,25 @@ struct PreviewPlayer::State {
             ++soundGeneration;
             sound.clear();
             soundRate = rate;
-            underrunSeconds = 0;
-            if (pendingSeek)
-                pendingSeek = position;
-            else
-                pendingSoundSeek = position;
+            pendingSoundSeek = position;
         }
         wake.notify_all();
+    }
+    // Main thread: the device seconds handed to a running device that it has not played yet;
+    // 0 while it does not run.
+    double unplayedDeviceSeconds()
+    {
+        if (!sink || !playing || clockKind != PreviewPlayerClockKind::sound)
+            return 0;
+        const double played = sink->processedUSecs() / 1e6;
+        std::lock_guard lock(mutex);
+        return std::max(0.0, handedSeconds - played);
+    }
+    // Main thread, playing: where in the file sound decoded from now is first heard. The
+    // device plays what it holds first, while the picture moves on from `position`.
+    double soundStartFor(double position)
+    {
+        return std::clamp(position + unplayedDeviceSeconds() * rate, 0.0, duration);
     }
     void postPresent();
     double clockNow();
@@ -195,15 +222,6 @@ struct PreviewPlayer::State {
     {
         return clockKind == PreviewPlayerClockKind::sound && sink && !muted && volume > 0;
     }
-    // Main thread, playing: the device starts over with the sound from `position`.
-    void restartSink(double position)
-    {
-        sink->stop();
-        requestSoundFrom(position);
-        lastProcessedUSecs = -1;
-        lastSoundClock = 0;
-        sink->start(soundDevice.get());
-    }
     // Main thread, under mutex: shows the frame at `target` from the frames already decoded
     // when they hold it, leaving the decoder where it is. False when they do not.
     bool seekWithinDecodedFrames(double target);
@@ -218,6 +236,8 @@ qint64 PreviewSoundBuffer::readData(char* data, qint64 maxlen)
     const int bytesPerFrame = kSoundFormat.bytesPerFrame();
     // Whole frames of silence for the rest; counted against the clock while starved.
     const qint64 rest = (maxlen - taken) / bytesPerFrame * bytesPerFrame;
+    m_state.handedSeconds +=
+        double((taken + rest) / bytesPerFrame) / double(kSoundFormat.sampleRate);
     if (rest > 0) {
         std::memset(data + taken, 0, size_t(rest));
         if (!m_state.soundAtEnd)
@@ -258,40 +278,87 @@ void PreviewPlayer::State::postPresent()
         owner, [player = owner] { player->presentDueFrame(); }, Qt::QueuedConnection);
 }
 
+void PreviewPlayer::State::logDecodeFailureOnce(const MediaError& error)
+{
+    if (std::exchange(decodeFailureLogged, true))
+        return;
+    qCWarning(lcPreviewPlayer).noquote()
+        << "Preview: decoding" << QFileInfo(path).fileName() << "failed:" << error.message;
+}
+
+void PreviewPlayer::State::decodeSoundChunk(std::unique_lock<std::mutex>& lock)
+{
+    const std::uint64_t readGeneration = soundGeneration;
+    const double start = soundDecodePosition;
+    const double length = std::min(kAudioChunkSeconds, duration - start);
+    if (length <= 1e-6) {
+        if (tempo)
+            sound.append(tempo->flush());
+        soundAtEnd = true;
+        return;
+    }
+    lock.unlock();
+    auto pcm = audioReader->read(MediaTime::fromSeconds(start, kSoundFormat.sampleRate),
+                                 MediaTime::fromSeconds(length, kSoundFormat.sampleRate));
+    lock.lock();
+    if (readGeneration != soundGeneration)
+        return;
+    if (!pcm) {
+        // The rest plays silent; the picture goes on.
+        logDecodeFailureOnce(pcm.error());
+        soundAtEnd = true;
+        return;
+    }
+    sound.append(tempo ? tempo->process(*pcm) : *pcm);
+    soundDecodePosition = start + length;
+}
+
 void PreviewPlayer::State::decodeLoop(std::stop_token stop)
 {
     std::unique_lock lock(mutex);
+    // The picture's seek still to decode: taken from pendingSeek, decoded once the sound has
+    // enough to play on.
+    std::optional<double> videoSeek;
     while (!stop.stop_requested() && !quit) {
         wake.wait(lock, [&] {
-            return quit || pendingSeek || pendingSoundSeek || videoWants() || soundWants();
+            return quit || pendingSeek || pendingSoundSeek || videoSeek || videoWants() ||
+                   soundWants();
         });
         if (quit)
             break;
-        if (pendingSoundSeek && !pendingSeek) {
-            restartSound(*pendingSoundSeek);
-            pendingSoundSeek.reset();
-            continue;
-        }
         if (pendingSeek) {
-            const double target = *pendingSeek;
-            pendingSeek.reset();
-            pendingSoundSeek.reset();
-            const std::uint64_t seekGeneration = generation;
+            const double target = *std::exchange(pendingSeek, std::nullopt);
             queue.clear();
             videoAtEnd = false;
-            restartSound(target);
-            if (!reader)
-                continue;
+            restartSound(pendingSoundSeek.value_or(target));
+            pendingSoundSeek.reset();
+            if (reader)
+                videoSeek = target;
+            continue;
+        }
+        if (pendingSoundSeek) {
+            restartSound(*std::exchange(pendingSoundSeek, std::nullopt));
+            continue;
+        }
+        if (soundRunsLow()) {
+            decodeSoundChunk(lock);
+            continue;
+        }
+        if (videoSeek) {
+            const double target = *std::exchange(videoSeek, std::nullopt);
+            const std::uint64_t seekGeneration = generation;
             lock.unlock();
             auto frame = reader->frameAt(MediaTime::fromSeconds(target, 90000));
             lock.lock();
             if (seekGeneration != generation)
                 continue;
             videoStarted = true;
-            if (frame)
+            if (frame) {
                 queue.push_back(std::move(*frame));
-            else
+            } else {
+                logDecodeFailureOnce(frame.error());
                 videoAtEnd = true;
+            }
             postPresent();
             continue;
         }
@@ -302,36 +369,18 @@ void PreviewPlayer::State::decodeLoop(std::stop_token stop)
             lock.lock();
             if (readGeneration != generation)
                 continue;
-            if (frame && *frame)
+            if (frame && *frame) {
                 queue.push_back(std::move(**frame));
-            else
+            } else {
+                if (!frame)
+                    logDecodeFailureOnce(frame.error());
                 videoAtEnd = true;
+            }
             postPresent();
             continue;
         }
-        if (soundWants()) {
-            const std::uint64_t readGeneration = soundGeneration;
-            const double start = soundDecodePosition;
-            const double length = std::min(kAudioChunkSeconds, duration - start);
-            if (length <= 1e-6) {
-                if (tempo)
-                    sound.append(tempo->flush());
-                soundAtEnd = true;
-                continue;
-            }
-            lock.unlock();
-            auto pcm = audioReader->read(MediaTime::fromSeconds(start, kSoundFormat.sampleRate),
-                                         MediaTime::fromSeconds(length, kSoundFormat.sampleRate));
-            lock.lock();
-            if (readGeneration != soundGeneration)
-                continue;
-            if (!pcm) {
-                soundAtEnd = true;
-                continue;
-            }
-            sound.append(tempo ? tempo->process(*pcm) : *pcm);
-            soundDecodePosition = start + length;
-        }
+        if (soundWants())
+            decodeSoundChunk(lock);
     }
 }
 
@@ -486,6 +535,20 @@ PreviewPlayer::PreviewPlayer(std::unique_ptr<State> state) : m_state(std::move(s
             s.soundDevice = std::make_unique<PreviewSoundBuffer>(s);
             s.soundDevice->open(QIODevice::ReadOnly);
             s.clockKind = PreviewPlayerClockKind::sound;
+            // A device that fails while playing (the sound server went away) hands the clock to
+            // the monotonic one at the position reached: the picture goes on without sound.
+            connect(s.sink, &QAudioSink::stateChanged, this, [this](QAudio::State state) {
+                State& s = *m_state;
+                if (s.closing || !s.playing || state != QAudio::StoppedState ||
+                    s.sink->error() == QAudio::NoError ||
+                    s.clockKind != PreviewPlayerClockKind::sound)
+                    return;
+                const double position = currentTime();
+                logMissingSoundDeviceOnce(QStringLiteral("the output failed"));
+                s.clockKind = PreviewPlayerClockKind::monotonic;
+                s.anchorMedia = position;
+                s.anchorClock = s.clockNow();
+            });
         }
     }
     if (s.firstFrame) {
@@ -624,6 +687,7 @@ void PreviewPlayer::play(double rate)
         {
             std::lock_guard lock(s.mutex);
             s.underrunSeconds = 0;
+            s.handedSeconds = 0;
         }
         s.lastProcessedUSecs = -1;
         s.lastSoundClock = 0;
@@ -675,38 +739,29 @@ void PreviewPlayer::seek(double seconds)
     State& s = *m_state;
     const double target = std::clamp(std::isfinite(seconds) ? seconds : 0.0, 0.0, s.duration);
     const bool wasPlaying = s.playing;
-    // A device that is heard starts over with the sound at the target; one that is not keeps
-    // running while its sound is decoded again.
-    const bool restartsDevice = wasPlaying && s.audible();
-    if (restartsDevice)
-        s.sink->stop();
+    // A running device plays on: a new sound stream may take a sound server seconds to start.
+    // What it holds already is heard first, so the sound decoded now starts where the picture
+    // will be by then.
+    const double soundStart = wasPlaying ? s.soundStartFor(target) : target;
     bool nearby = false;
     {
         std::lock_guard lock(s.mutex);
         // A seek the decoded frames answer (a playing player kept in step with a playhead
         // lands a frame or two from where it is) costs no key-frame decode.
         nearby = s.seekWithinDecodedFrames(target);
-        if (nearby) {
-            s.pendingSoundSeek = target;
-        } else {
+        if (!nearby) {
             s.pendingSeek = target;
-            s.pendingSoundSeek.reset();
             ++s.generation;
             s.queue.clear();
             s.awaitingSeekFrame = s.hasVideo;
         }
+        s.pendingSoundSeek = soundStart;
         ++s.soundGeneration;
         s.sound.clear();
         s.soundRate = s.rate;
-        s.underrunSeconds = 0;
     }
     s.wake.notify_all();
     s.anchorMedia = target;
-    if (restartsDevice) {
-        s.lastProcessedUSecs = -1;
-        s.lastSoundClock = 0;
-        s.sink->start(s.soundDevice.get());
-    }
     if (wasPlaying)
         s.anchorClock = s.clockNow();
     if (nearby)
@@ -740,11 +795,12 @@ void PreviewPlayer::followAudibility(bool wasAudible, double position)
     State& s = *m_state;
     if (!s.playing || wasAudible == s.audible())
         return;
-    // The clock changes hands at the position reached: once heard, the sound starts over
-    // there so what plays matches the picture.
+    // The clock changes hands at the position reached. The device keeps running (it ran
+    // silent while not heard); once heard, its sound is decoded again from where the picture
+    // will be when the device gets to it.
     s.anchorMedia = position;
     if (s.audible())
-        s.restartSink(position);
+        s.requestSoundFrom(s.soundStartFor(position));
     s.anchorClock = s.clockNow();
 }
 

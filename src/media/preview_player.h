@@ -12,7 +12,13 @@
 // position of the sound that is heard, mapped into this file).
 //
 // Seeks land on the frame FrameReader::frameAt() gives for the time; a seek issued while an
-// earlier one is still decoding replaces it. Rates 0.5 … 8 change the picture by dropping or
+// earlier one is still decoding replaces it. While playing, seeks and changes of volume or
+// mute leave the sound device running (a sound server may take seconds to start a new stream):
+// what it holds already is heard first and the new sound follows from where the picture has
+// got to by then. Sound is decoded before pictures whenever less than 0.2 s of it is buffered.
+// A decoding failure is logged once per player; the picture (or sound) ends there and the
+// clock goes on, and a sound device that fails while playing hands the clock to the monotonic
+// one. Rates 0.5 … 8 change the picture by dropping or
 // holding frames and the sound with a pitch-keeping tempo filter. At the end of the file the
 // player pauses and reports `ended` (or starts over in loop mode).
 

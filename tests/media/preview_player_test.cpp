@@ -8,6 +8,7 @@
 #include "support/media_generator.h"
 #include "support/private_sound_server.h"
 
+#include <QElapsedTimer>
 #include <QProcess>
 #include <QTemporaryDir>
 
@@ -404,6 +405,40 @@ TEST_F(PreviewPlayerTest, PlaysOneSecondOnTheSoundDeviceClock)
     const int stamp = stampOnShow(**player);
     EXPECT_GE(stamp, 25);
     EXPECT_GT((*player)->statistics().presentedFrames, 15);
+}
+
+TEST_F(PreviewPlayerTest, SeeksWhilePlayingAndUnmutingKeepTheSoundDeviceAndTheClockRunning)
+{
+    // No other stream plays on the private server: its idle null sink holds a new stream for
+    // up to two seconds, so a player that opened a new stream at a seek or an unmute would
+    // stand still that long.
+    test::PrivateSoundServer sound;
+    ASSERT_TRUE(sound.isRunning());
+    auto opened = PreviewPlayer::open(clip());
+    ASSERT_TRUE(opened);
+    PreviewPlayer& player = **opened;
+    ASSERT_EQ(player.clockKind(), PreviewPlayerClockKind::sound);
+    player.play(1.0);
+    ASSERT_TRUE(waitFor([&] { return player.currentTime() >= 0.3; }, 15000));
+
+    // Ahead past the decoded frames, back, a frame on, then muted and heard again.
+    const auto playsHalfASecondFrom = [&](double from) {
+        QElapsedTimer wall;
+        wall.start();
+        EXPECT_TRUE(waitFor([&] { return player.currentTime() >= from + 0.5; }, 10000)) << from;
+        // Generous for a loaded machine; a new stream took two seconds and more.
+        EXPECT_LT(wall.elapsed(), 1200) << from;
+        EXPECT_GE(stampOnShow(player), int((from + 0.3) * 30)) << from;
+        EXPECT_EQ(player.clockKind(), PreviewPlayerClockKind::sound);
+    };
+    for (const double target : {6.0, 2.0, 2.04}) {
+        player.seek(target);
+        playsHalfASecondFrom(target);
+    }
+    player.setMuted(true);
+    player.setMuted(false);
+    playsHalfASecondFrom(player.currentTime());
+    EXPECT_TRUE(player.isPlaying());
 }
 
 TEST_F(PreviewPlayerTest, PlaysOneSecondOnTheMonotonicClockWithoutASoundServer)

@@ -3,6 +3,7 @@
 #include "editor/clip_media_presence.h"
 #include "editor/linked_audio_preference.h"
 #include "editor/preview/preview_audio_model.h"
+#include "editor/preview/preview_playback_play_on.h"
 #include "editor/preview/preview_playback_rules.h"
 #include "editor/timeline_clip_lists.h"
 #include "editor/timeline_rebase.h"
@@ -30,6 +31,23 @@ std::vector<TimelineClip> linkedAudioClips(const TimelineProject& timeline, cons
 }
 
 } // namespace
+
+bool previewPlayerPlaysOnAt(const PreviewMediaPlayer& player, double sourceTime)
+{
+    if (!player.isPlaying())
+        return false;
+    const auto frame = player.currentFrame();
+    if (!frame) {
+        // Sound only: its own position tells.
+        return std::abs(player.currentTime() - sourceTime) <= kPreviewPlayOnTolerance;
+    }
+    // The picture on show: up to two frames behind, or ahead by as much as the playhead
+    // trails the player.
+    const double shown = frame->time.seconds();
+    const double step = frame->duration.seconds() > 0 ? frame->duration.seconds() : 1.0 / 30.0;
+    return shown >= sourceTime - 2 * step - kPreviewSeekSkipThreshold &&
+           shown <= sourceTime + kPreviewPlayOnTolerance;
+}
 
 PreviewPlayback::PreviewPlayback(EditorViewState& state, TimelineEditingContext& context,
                                  EditorSettings& settings, PreviewPlaybackOptions options,
@@ -339,6 +357,9 @@ void PreviewPlayback::seekCamera(double timelineTime, bool force)
         return;
     loaded.lastCameraSeekClipID = loaded.loadedCameraClipID;
     loaded.lastCameraSeekTime = target;
+    // A cut into the next piece of the camera's file: the playing player is there already.
+    if (!force && previewPlayerPlaysOnAt(*m_cameraPlayer, target))
+        return;
     m_cameraPlayer->seek(target);
 }
 
@@ -370,6 +391,9 @@ void PreviewPlayback::seekAudio(double timelineTime, bool force)
     if (!force && std::abs(loaded.lastAudioSeekTime - t) < kPreviewSeekSkipThreshold)
         return;
     loaded.lastAudioSeekTime = t;
+    // The mix is laid out on the timeline: while it plays it is at every cut already.
+    if (!force && previewPlayerPlaysOnAt(*sound, t))
+        return;
     sound->seek(t);
 }
 

@@ -2,6 +2,7 @@
 
 #include "editor/preview/playback_debug_metrics.h"
 #include "editor/preview/preview_audio_model.h"
+#include "editor/preview/preview_playback_play_on.h"
 #include "editor/preview/preview_playback_rules.h"
 #include "editor/preview/preview_transition_stills.h"
 #include "editor/timeline_rebase.h"
@@ -180,8 +181,18 @@ void PreviewPlayback::synchronizeScreenMediaForCurrentTime(bool forceSeek)
     if (playable) {
         if (hard) {
             const bool adopted = ensureVideoPlayerLoaded(*active);
-            seekMainVideo(sourceTime, active->id,
-                          (forceSeek || sourceChanged || !sameClip) && !adopted);
+            // A cut into the piece of the same file that follows on plays on: a seek would
+            // drop the frames decoded ahead and hold the picture while decoding from a key
+            // frame.
+            const bool playsOn = !forceSeek && !sourceChanged && !adopted && m_videoPlayer &&
+                                 previewPlayerPlaysOnAt(*m_videoPlayer, sourceTime);
+            if (playsOn) {
+                loaded.lastMainSeekClipID = active->id;
+                loaded.lastMainSeekTime = sourceTime;
+            } else {
+                seekMainVideo(sourceTime, active->id,
+                              (forceSeek || sourceChanged || !sameClip) && !adopted);
+            }
         } else {
             ensureVideoPlayerLoaded(*active);
         }

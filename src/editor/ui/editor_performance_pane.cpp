@@ -115,7 +115,21 @@ EditorPerformancePulse::EditorPerformancePulse(EditorPerformanceMonitor& monitor
     m_clock.start();
     m_timer->setInterval(16);
     connect(m_timer, &QTimer::timeout, this, qOverload<>(&QWidget::update));
-    m_timer->start();
+}
+
+void EditorPerformancePulse::setSampling(bool sampling)
+{
+    if (sampling == m_timer->isActive())
+        return;
+    if (sampling)
+        m_timer->start();
+    else
+        m_timer->stop();
+}
+
+bool EditorPerformancePulse::isSampling() const
+{
+    return m_timer->isActive();
 }
 
 void EditorPerformancePulse::paintEvent(QPaintEvent*)

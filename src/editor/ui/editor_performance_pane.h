@@ -19,11 +19,14 @@ namespace frambolt {
 class EditorPerformanceMonitor;
 class FramboltEditorView;
 
-// A 1 × 1 widget repainted every 16 ms; each paint reports one drawn frame.
+// A 1 × 1 widget repainted every 16 ms while it samples; each paint reports one drawn frame.
+// It samples only while told to (the preview moves): an idle editor repaints nothing.
 class EditorPerformancePulse : public QWidget {
     Q_OBJECT
 public:
     EditorPerformancePulse(EditorPerformanceMonitor& monitor, QWidget* parent = nullptr);
+    void setSampling(bool sampling);
+    bool isSampling() const;
 
 protected:
     void paintEvent(QPaintEvent* event) override;

@@ -99,6 +99,14 @@ EditorWorkspace::EditorWorkspace(EditorPaneContext context, const EditorPaneRegi
     FramboltEditorView& editor = m_context.editor;
 
     m_pulse = new EditorPerformancePulse(editor.performanceMonitor(), this);
+    // Frames are sampled while the preview moves; a paused editor draws nothing on a timer.
+    const auto followPlayback = [this, &editor] {
+        const PlaybackState& playback = editor.state().playback;
+        m_pulse->setSampling(playback.isPlaybackActive || playback.isScrubbingTimeline);
+    };
+    connect(&editor, &FramboltEditorView::stateChanged, m_pulse, followPlayback);
+    connect(&editor.playback(), &PreviewPlayback::playheadMoved, m_pulse, followPlayback);
+    followPlayback();
 
     m_body = new QStackedWidget(this);
     auto* outer = new QVBoxLayout(this);

@@ -146,7 +146,16 @@ LivePreviewStageWidget::LivePreviewStageWidget(FramboltEditorView& view,
     m_repaintTimer.setTimerType(Qt::PreciseTimer);
     m_repaintTimer.setInterval(33);
     connect(&m_repaintTimer, &QTimer::timeout, this, qOverload<>(&QWidget::update));
-    m_repaintTimer.start();
+    // The timer runs only while playing: a paused stage redraws when something changed (the
+    // editor's state, a player's frame, a rendered frame or snapshot), never on a timer.
+    const auto followPlayback = [this] {
+        const bool playing = m_view.state().playback.isPlaybackActive;
+        if (playing != m_repaintTimer.isActive())
+            playing ? m_repaintTimer.start() : m_repaintTimer.stop();
+    };
+    connect(&m_view, &FramboltEditorView::stateChanged, this, followPlayback);
+    connect(&m_view.playback(), &PreviewPlayback::playheadMoved, this, followPlayback);
+    followPlayback();
 }
 
 LivePreviewStageWidget::~LivePreviewStageWidget()

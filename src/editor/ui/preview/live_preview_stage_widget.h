@@ -7,8 +7,8 @@
 // main and camera pictures are the frames the preview players show; the selection, hover
 // and drop rings of the media window and the camera are drawn over them.
 //
-// It repaints on every new player frame, on every change of the editor and on a 1/30 s
-// precise timer, and records the stage geometry through the editor's command.
+// It repaints on every new player frame, on every change of the editor and, while playing,
+// on a 1/30 s precise timer, and records the stage geometry through the editor's command.
 //
 // Thread contract: main thread only.
 

@@ -1,0 +1,21 @@
+#pragma once
+
+// Whether a playing preview player is already where a cut takes it, so it plays on instead of
+// seeking: a cut between pieces of one file that follow each other needs no seek, and a seek
+// would drop the frames decoded ahead and hold the picture while decoding from a key frame.
+//
+// Thread contract: main thread only (as the players).
+
+#include "editor/preview/preview_media_player.h"
+
+namespace frambolt {
+
+// While playing, a player this close (seconds) to where a cut takes it plays on.
+inline constexpr double kPreviewPlayOnTolerance = 0.1;
+
+// True for a playing player whose frame on show lies at most two frames before `sourceTime`
+// (seconds into its file) or at most kPreviewPlayOnTolerance after it (the playhead trails
+// the player by up to a clock tick); a sound-only player by its own position.
+bool previewPlayerPlaysOnAt(const PreviewMediaPlayer& player, double sourceTime);
+
+} // namespace frambolt

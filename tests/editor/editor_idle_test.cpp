@@ -1,0 +1,183 @@
+// A paused editor where nothing changes does no work: the workspace with its standard panes
+// over a real recording, left alone on the event loop, uses almost no processor time (the
+// process's own time, all threads, from getrusage: a functional check that nothing repaints
+// or polls on a timer, with a generous bound). Opening and closing the editor again and
+// again leaves the resident memory where the first close left it.
+
+#include "editor/frambolt_editor_view.h"
+#include "editor/preview/preview_audio_mix.h"
+#include "editor/ui/editor_pane_registry.h"
+#include "editor/ui/editor_workspace.h"
+#include "render/backgrounds/background_pictures.h"
+
+#include "editor_test_support.h"
+#include "support/event_loop_waits.h"
+#include "support/media_generator.h"
+#include "support/private_sound_server.h"
+#include "support/temp_home.h"
+
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QSettings>
+#include <QApplication>
+#include <QTimerEvent>
+
+#include <gtest/gtest.h>
+
+#include <sys/resource.h>
+
+#include <memory>
+
+namespace frambolt {
+namespace {
+
+double processSeconds()
+{
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return usage.ru_utime.tv_sec + usage.ru_utime.tv_usec / 1e6 + usage.ru_stime.tv_sec +
+           usage.ru_stime.tv_usec / 1e6;
+}
+
+// Resident set size in kB, from /proc/self/status.
+long residentKilobytes()
+{
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly))
+        return -1;
+    for (const QByteArray& line : status.readAll().split('\n'))
+        if (line.startsWith("VmRSS:"))
+            return line.mid(6).trimmed().split(' ').front().toLong();
+    return -1;
+}
+
+class EditorIdleTest : public test::TempHomeTest {
+protected:
+    void SetUpEditorMedia()
+    {
+        test::GeneratedVideo video;
+        video.width = 1280;
+        video.height = 720;
+        video.seconds = 4;
+        m_media = home.filePath(QStringLiteral("recording.mp4"));
+        ASSERT_TRUE(test::generateVideo(m_media, video));
+    }
+
+    // An editor window's content as the app builds it: the editor and its workspace with the
+    // standard panes, shown, started, the playhead inside the recording.
+    struct OpenEditor {
+        std::unique_ptr<FramboltEditorView> editor;
+        std::unique_ptr<EditorWorkspace> workspace;
+    };
+    OpenEditor open()
+    {
+        EditorSession session;
+        session.id = QUuid::createUuid();
+        session.projectID = QUuid::createUuid();
+        session.sourceURL = QUrl::fromLocalFile(m_media);
+        session.timelineDuration = 4;
+        session.timeline = TimelineProject::empty(QStringLiteral("Idle"));
+        TimelineClip clip = test::screenClip(0, 4);
+        clip.sourceURL = session.sourceURL;
+        session.timeline.append(clip, TimelineTrackKind::screen);
+        FramboltEditorView::Options options;
+        options.projectsDirectory =
+            [dir = home.filePath(QStringLiteral("Projects"))]() -> std::expected<QUrl, QString> {
+            QDir().mkpath(dir);
+            return QUrl::fromLocalFile(dir);
+        };
+        options.playback.mixBuilder = writePreviewAudioMix;
+        OpenEditor open;
+        open.editor = std::make_unique<FramboltEditorView>(session, m_settings, options);
+        open.workspace = std::make_unique<EditorWorkspace>(
+            EditorPaneContext{*open.editor, std::make_shared<BackgroundPictures>(QStringList{})},
+            standardEditorPanes());
+        open.workspace->resize(1360, 900);
+        open.workspace->show();
+        open.editor->openProjectFileOnAppear();
+        open.editor->startEditorOnAppear({});
+        open.editor->setPlaybackTime(1.5, true);
+        return open;
+    }
+
+    // Played a little and paused, as a user leaves it.
+    static void playAndPause(FramboltEditorView& editor)
+    {
+        editor.preview().togglePlayback();
+        EXPECT_TRUE(test::waitFor([&] { return editor.state().playbackTime >= 1.8; }, 15000));
+        editor.preview().togglePlayback();
+    }
+
+    static void close(OpenEditor& open)
+    {
+        open.editor->tearDownPlayers();
+        open.workspace.reset();
+        open.editor.reset();
+        // Deferred deletions and queued results of the closed editor land.
+        test::spinEventLoop(500);
+    }
+
+    QString m_media;
+    QSettings m_settings{home.filePath(QStringLiteral("editor.ini")), QSettings::IniFormat};
+};
+
+TEST_F(EditorIdleTest, APausedEditorWhereNothingChangesUsesAlmostNoProcessorTime)
+{
+    // With a sound server, as on a desktop: without one the sound library keeps trying to
+    // reach it.
+    test::PrivateSoundServer sound;
+    ASSERT_TRUE(sound.isRunning());
+    SetUpEditorMedia();
+    OpenEditor editor = open();
+    playAndPause(*editor.editor);
+    // Whatever the pause set going (the last frame drawn, a save) finishes first.
+    test::spinEventLoop(2000);
+
+    // What the main thread handles meanwhile: no timer fires, nothing is drawn.
+    struct TimerAndPaintCounter : QObject {
+        int count = 0;
+        bool eventFilter(QObject*, QEvent* event) override
+        {
+            const QEvent::Type type = event->type();
+            count +=
+                type == QEvent::Timer || type == QEvent::Paint || type == QEvent::UpdateRequest;
+            return false;
+        }
+    } counter;
+    qApp->installEventFilter(&counter);
+    const double cpuBefore = processSeconds();
+    QElapsedTimer wall;
+    wall.start();
+    test::spinEventLoop(10000);
+    const double share = (processSeconds() - cpuBefore) / (wall.nsecsElapsed() / 1e9);
+    std::printf("paused editor: %.2f %% of one core over %.1f s\n", share * 100,
+                wall.nsecsElapsed() / 1e9);
+    qApp->removeEventFilter(&counter);
+    EXPECT_EQ(counter.count, 0);
+    // The process's time is a looser check on a shared machine (the threads of the sound and
+    // display libraries count too); about 4 % was measured under heavy load, against a full
+    // core before the stage and the frame pulse stopped redrawing on timers.
+    EXPECT_LT(share, 0.1);
+    close(editor);
+}
+
+TEST_F(EditorIdleTest, OpeningAndClosingAnEditorFiveTimesLeavesTheMemoryOfTheFirstClose)
+{
+    SetUpEditorMedia();
+    long afterFirstClose = 0;
+    for (int round = 0; round < 5; ++round) {
+        OpenEditor editor = open();
+        playAndPause(*editor.editor);
+        close(editor);
+        const long resident = residentKilobytes();
+        std::printf("after close %d: %ld kB resident\n", round + 1, resident);
+        if (round == 0)
+            afterFirstClose = resident;
+    }
+    ASSERT_GT(afterFirstClose, 0);
+    EXPECT_LE(residentKilobytes(), afterFirstClose * 11 / 10);
+}
+
+} // namespace
+} // namespace frambolt

@@ -1,0 +1,278 @@
+// Playing across the cuts of a split project on the real players, as a user meets it: a
+// recording split at 1.99 s and 6.0 s with its end trimmed, saved, the editor closed and the
+// project opened again, then played from 0 with its sound on a sound server of the test's
+// own. The sound server is a null sink with nothing else playing, where a new sound stream is
+// held for up to two seconds before it plays: a preview that opens a new stream at a cut
+// stands still there.
+
+#include "editor/frambolt_editor_view.h"
+#include "editor/preview/preview_audio_mix.h"
+#include "editor/preview/preview_media_player.h"
+
+#include "project/file_system.h"
+#include "project/loaded_project_repair.h"
+#include "project/timeline_queries.h"
+#include "project/zel_project_service.h"
+
+#include "core/atomic_file.h"
+#include "editor/editor_test_support.h"
+#include "support/event_loop_waits.h"
+#include "support/media_generator.h"
+#include "support/private_sound_server.h"
+#include "support/temp_home.h"
+
+#include <QDir>
+#include <QElapsedTimer>
+#include <QProcess>
+#include <QSettings>
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <memory>
+#include <vector>
+
+namespace frambolt {
+namespace {
+
+constexpr double kSourceSeconds = 7.5;
+constexpr double kFirstCut = 1.99;
+constexpr double kSecondCut = 6.0;
+constexpr double kTrimmedEnd = 7.0;
+
+// One kind of file the app makes, as ffmpeg encodes it.
+struct CutSource {
+    const char* name;
+    int width;
+    int height;
+    double fps;
+    QString videoCodec;
+    QStringList encoderArguments;
+};
+
+std::ostream& operator<<(std::ostream& out, const CutSource& source)
+{
+    return out << source.name;
+}
+
+// The media library's HEVC copy is made by the ffmpeg tool with the app's video optimisation
+// settings (the app module is not linked here): CRF 24, AAC at 160 kbit/s, stereo, 48 kHz,
+// tagged hvc1, with the group-of-pictures structure of x265's "medium" preset (open GOPs of
+// 250 frames, four B-frames in a pyramid). A faster preset with that structure keeps the test
+// from spending minutes encoding.
+QStringList libraryCopyArguments()
+{
+    return {QStringLiteral("-preset"),
+            QStringLiteral("ultrafast"),
+            QStringLiteral("-crf"),
+            QStringLiteral("24"),
+            QStringLiteral("-movflags"),
+            QStringLiteral("+faststart"),
+            QStringLiteral("-b:a"),
+            QStringLiteral("160k"),
+            QStringLiteral("-ac"),
+            QStringLiteral("2"),
+            QStringLiteral("-ar"),
+            QStringLiteral("48000"),
+            QStringLiteral("-tag:v"),
+            QStringLiteral("hvc1"),
+            QStringLiteral("-x265-params"),
+            QStringLiteral("log-level=error:keyint=250:min-keyint=25:open-gop=1:bframes=4:"
+                           "b-pyramid=1")};
+}
+
+const CutSource kSources[] = {
+    // A recording as the app's encoder writes it: a key frame every two seconds.
+    {"H264_30fps_720p",
+     1280,
+     720,
+     30,
+     QStringLiteral("libx264"),
+     {QStringLiteral("-g"), QStringLiteral("60")}},
+    {"HEVC_60fps_1080p",
+     1920,
+     1080,
+     60,
+     QStringLiteral("libx265"),
+     {QStringLiteral("-preset"), QStringLiteral("ultrafast"), QStringLiteral("-tag:v"),
+      QStringLiteral("hvc1"), QStringLiteral("-x265-params"),
+      QStringLiteral("log-level=error:keyint=120")}},
+    {"HEVC_library_copy_1080p60", 1920, 1080, 60, QStringLiteral("libx265"),
+     libraryCopyArguments()},
+};
+
+// When the playhead was where, on the wall clock.
+struct PlayheadSample {
+    double wall = 0;
+    double playhead = 0;
+};
+
+class PreviewCutCrossingTest : public test::TempHomeTest,
+                               public ::testing::WithParamInterface<CutSource> {
+protected:
+    QString projectsDir() const { return home.filePath(QStringLiteral("Projects")); }
+
+    FramboltEditorView::Options editorOptions() const
+    {
+        FramboltEditorView::Options options;
+        options.projectsDirectory = [dir = projectsDir()]() -> std::expected<QUrl, QString> {
+            QDir().mkpath(dir);
+            return QUrl::fromLocalFile(dir);
+        };
+        options.playback.mixBuilder = writePreviewAudioMix;
+        return options;
+    }
+
+    // Makes the project as a user does: one clip of the recording, split twice, its end
+    // trimmed, saved and closed. The project file's URL.
+    QUrl makeSplitProject(const QString& mediaPath)
+    {
+        EditorSession session;
+        session.id = QUuid::createUuid();
+        session.projectID = QUuid::createUuid();
+        session.sourceURL = QUrl::fromLocalFile(mediaPath);
+        session.title = QStringLiteral("Cuts");
+        session.timelineDuration = kSourceSeconds;
+        session.timeline = TimelineProject::empty(QStringLiteral("Cuts"));
+        TimelineClip clip = test::screenClip(0, kSourceSeconds);
+        clip.sourceURL = session.sourceURL;
+        clip.name = QStringLiteral("recording.mp4");
+        session.timeline.append(clip, TimelineTrackKind::screen);
+        session.projectFileURL =
+            QUrl::fromLocalFile(QDir(projectsDir()).filePath(QStringLiteral("Cuts.zel")));
+        QDir().mkpath(projectsDir());
+
+        FramboltEditorView editor(session, m_settings, editorOptions());
+        editor.openProjectFileOnAppear();
+        editor.startEditorOnAppear({});
+        editor.selectTimelineClip(selection::Screen{clip.id}, false);
+        for (const double cut : {kFirstCut, kSecondCut}) {
+            editor.setPlaybackTime(cut, true);
+            EXPECT_TRUE(editor.splitSelectedTimelineClipAtPlayhead()) << cut;
+        }
+        // The split selected the last piece; its end goes.
+        editor.setPlaybackTime(kTrimmedEnd, true);
+        EXPECT_TRUE(editor.trimSelectedTimelineClipRightToPlayhead());
+        EXPECT_TRUE(editor.saveOnClose());
+        return *editor.document().projectFileURL();
+    }
+
+    // The project opened again as the app opens a .zel file after a restart.
+    std::unique_ptr<FramboltEditorView> reopen(const QUrl& projectFile)
+    {
+        const auto bytes = readWholeFile(projectFile.toLocalFile());
+        EXPECT_TRUE(bytes);
+        auto project = ZelProjectService().decodeProject(bytes.value_or(QByteArray()));
+        EXPECT_TRUE(project);
+        if (!project)
+            return nullptr;
+        const LoadedProjectTimeline loaded = resolvedTimelineForLoadedProject(*project);
+        EditorSession session;
+        session.id = QUuid::createUuid();
+        session.projectID = project->projectID;
+        session.sourceURL = FileSystem::resolveFramboltMediaURL(project->sourceURL);
+        session.title = project->title;
+        session.mediaType = EditorMediaType::video;
+        session.timelineDuration = project->timelineDuration;
+        session.timeline = loaded.timeline;
+        session.projectFileURL = projectFile;
+        session.restoredState = resolvedMediaLibraryReferences(project->editorState);
+        auto editor = std::make_unique<FramboltEditorView>(session, m_settings, editorOptions());
+        editor->openProjectFileOnAppear();
+        editor->startEditorOnAppear({});
+        return editor;
+    }
+
+    QSettings m_settings{home.filePath(QStringLiteral("editor.ini")), QSettings::IniFormat};
+};
+
+// The sound streams the sound server plays, read without holding up the event loop.
+int playingSoundStreams()
+{
+    QProcess pactl;
+    pactl.start(QStringLiteral("pactl"),
+                {QStringLiteral("list"), QStringLiteral("short"), QStringLiteral("sink-inputs")});
+    if (!test::waitFor([&] { return pactl.state() == QProcess::NotRunning; }, 10000))
+        return -1;
+    int streams = 0;
+    for (const QByteArray& line : pactl.readAllStandardOutput().split('\n'))
+        streams += line.trimmed().isEmpty() ? 0 : 1;
+    return streams;
+}
+
+TEST_P(PreviewCutCrossingTest, TheFirstPlayAfterReopeningCrossesEveryCutWithItsSound)
+{
+    const CutSource& source = GetParam();
+    test::PrivateSoundServer sound;
+    ASSERT_TRUE(sound.isRunning());
+    const QString media = home.filePath(QStringLiteral("recording.mp4"));
+    test::GeneratedVideo video;
+    video.width = source.width;
+    video.height = source.height;
+    video.fps = source.fps;
+    video.seconds = kSourceSeconds;
+    video.videoCodec = source.videoCodec;
+    video.extraArguments = source.encoderArguments;
+    ASSERT_TRUE(test::generateVideo(media, video));
+
+    const QUrl projectFile = makeSplitProject(media);
+    auto editor = reopen(projectFile);
+    ASSERT_TRUE(editor);
+    const TimelineTrack* screen =
+        firstTrack(editor->state().editorTimeline, TimelineTrackKind::screen);
+    ASSERT_TRUE(screen);
+    ASSERT_EQ(screen->clips.size(), 3u);
+    const double end = editor->timelineDuration();
+
+    QElapsedTimer wall;
+    std::vector<PlayheadSample> samples;
+    long long frames = 0;
+    QObject::connect(&editor->preview().playback(), &PreviewPlayback::playheadMoved, editor.get(), [&] {
+        samples.push_back({wall.nsecsElapsed() / 1e9, editor->state().playbackTime});
+    });
+    QObject::connect(&editor->preview().playback(), &PreviewPlayback::previewFrameChanged, editor.get(),
+                     [&] { ++frames; });
+    editor->setPlaybackTime(0, true);
+    wall.start();
+    editor->preview().togglePlayback();
+    ASSERT_TRUE(editor->state().playback.isPlaybackActive);
+    int streamsAfterCuts = -2;
+    ASSERT_TRUE(test::waitFor(
+        [&] {
+            if (streamsAfterCuts == -2 && editor->state().playbackTime > kSecondCut + 0.2)
+                streamsAfterCuts = playingSoundStreams();
+            return !editor->state().playback.isPlaybackActive;
+        },
+        60000))
+        << "the playhead stopped at " << editor->state().playbackTime;
+    EXPECT_NEAR(editor->state().playbackTime, end, 0.01);
+    EXPECT_EQ(streamsAfterCuts, 1) << "the sound of the recording plays past the cuts";
+
+    // Across each cut the playhead keeps pace with the wall clock: it never stands still for
+    // more than two frame intervals there.
+    const double interval = 1.0 / source.fps;
+    for (const double cut : {kFirstCut, kSecondCut}) {
+        const auto before = std::ranges::find_if(
+            samples, [&](const PlayheadSample& s) { return s.playhead >= cut - 0.25; });
+        const auto after = std::ranges::find_if(
+            samples, [&](const PlayheadSample& s) { return s.playhead >= cut + 0.25; });
+        ASSERT_NE(before, samples.end()) << cut;
+        ASSERT_NE(after, samples.end()) << cut;
+        double stall = 0;
+        for (auto it = before + 1; it <= after; ++it)
+            stall =
+                std::max(stall, (it->wall - (it - 1)->wall) - (it->playhead - (it - 1)->playhead));
+        const double lag = (after->wall - before->wall) - (after->playhead - before->playhead);
+        std::printf("%s cut %.2f: longest stall %.3f s, lag over the half second %.3f s, "
+                    "frames %lld\n",
+                    source.name, cut, stall, lag, frames);
+        EXPECT_LE(lag, 2 * interval) << "cut at " << cut;
+        EXPECT_LE(stall, 2 * interval) << "cut at " << cut;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Sources, PreviewCutCrossingTest, ::testing::ValuesIn(kSources),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+} // namespace
+} // namespace frambolt
