@@ -4,6 +4,7 @@
 #include "app/editor_session_builder.h"
 #include "app/window_navigator.h"
 #include "core/atomic_file.h"
+#include "media/decodable_media.h"
 #include "project/file_system.h"
 #include "project/loaded_project_repair.h"
 #include "project/mouse_trace_zoom_service.h"
@@ -61,6 +62,18 @@ bool isOpenableAsset(const QUrl& url)
            kind == FramboltMediaFolder::videos;
 }
 
+// What a file in the kind folder promises to hold; none for the kinds that hold no media.
+std::optional<PromisedMedia> promisedMedia(FramboltMediaFolder kind)
+{
+    switch (kind) {
+    case FramboltMediaFolder::images: return PromisedMedia::picture;
+    case FramboltMediaFolder::videos: return PromisedMedia::video;
+    case FramboltMediaFolder::sounds: return PromisedMedia::sound;
+    case FramboltMediaFolder::json: return std::nullopt;
+    }
+    return std::nullopt;
+}
+
 QString panelNameFilter()
 {
     QStringList patterns{QStringLiteral("*.zel"), QStringLiteral("*.frambolt")};
@@ -97,8 +110,10 @@ void ProjectAssetOpener::openProjectFromPanel()
     const auto chosen = m_model.dialogs().runOpenPanel(request);
     if (!chosen || chosen->isEmpty())
         return;
-    if (const auto asset =
-            resolvedDroppedExternalAssetURL(FileSystem::standardizedFileURL(*chosen)))
+    const QUrl url = FileSystem::standardizedFileURL(*chosen);
+    if (refuseUndecodableMedia(url))
+        return;
+    if (const auto asset = resolvedDroppedExternalAssetURL(url))
         openProjectAsset(*asset);
 }
 
@@ -143,12 +158,31 @@ void ProjectAssetOpener::openProjectAssetsFromExternal(const std::vector<QUrl>& 
                     .arg(url.fileName())));
             continue;
         }
+        // Checked before anything is copied or made: a file that cannot be decoded would
+        // become a project of a clip that never shows.
+        if (refuseUndecodableMedia(url))
+            continue;
         const auto asset = resolvedDroppedExternalAssetURL(url);
         if (!asset)
             continue;
         if (!openDroppedMediaAsNewProjectIfPossible(*asset))
             openProjectAsset(*asset);
     }
+}
+
+bool ProjectAssetOpener::refuseUndecodableMedia(const QUrl& url)
+{
+    const auto kind = FramboltMediaFolders::folder(url);
+    const auto promised = kind ? promisedMedia(*kind) : std::nullopt;
+    if (!promised)
+        return false;
+    const auto checked = checkDecodableMedia(url.toLocalFile(), *promised);
+    if (checked)
+        return false;
+    m_model.appendLog(QStringLiteral("Refused unreadable file: ") + checked.error().message);
+    m_model.setActiveAlert(
+        FramboltAlert::make(QStringLiteral("Cannot Open File"), checked.error().message));
+    return true;
 }
 
 std::optional<QUrl> ProjectAssetOpener::resolvedDroppedExternalAssetURL(const QUrl& url)

@@ -58,6 +58,10 @@ public:
     void prepareSharedMediaLibraryForProjectLoading();
 
 private:
+    // True (logged and alerted, by name and reason) when the picture, movie or sound at `url`
+    // cannot be decoded as its name promises; other files are left to their own opening.
+    // Runs on the calling thread: it reads the file's header, index and first frame.
+    bool refuseUndecodableMedia(const QUrl& url);
     void openProjectDocument(const QUrl& asset);
     void openMediaAsset(const QUrl& asset);
 

@@ -13,10 +13,11 @@ namespace frambolt {
 
 namespace {
 
-// The drop's files resolved and imported; the completion gets the library's copies.
+// The drop's files resolved and imported; the completion gets the import's outcome: the
+// library's copies and the files refused.
 bool importDroppedFiles(FramboltEditorView& editor, const QMimeData& data,
                         const std::function<bool(const std::vector<QUrl>&)>& accepts,
-                        std::function<void(const std::vector<QUrl>&)> apply)
+                        std::function<void(const MediaGalleryImportResult&)> apply)
 {
     auto resolved = DroppedMediaFiles::resolve(data);
     if (!resolved)
@@ -29,7 +30,7 @@ bool importDroppedFiles(FramboltEditorView& editor, const QMimeData& data,
     editor.importMediaIntoSharedLibraryInBackground(
         resolved->urls, [temporary, apply = std::move(apply)](const MediaGalleryImportResult& r) {
             DroppedMediaFiles::removeTemporaryImportedMedia(temporary);
-            apply(r.importedURLs);
+            apply(r);
         });
     return true;
 }
@@ -40,8 +41,9 @@ bool FramboltEditorView::handleBackgroundPreviewDrop(const QMimeData& data)
 {
     return importDroppedFiles(
         *this, data, [](const std::vector<QUrl>&) { return true; },
-        [this](const std::vector<QUrl>& imported) {
-            applyDroppedBackgroundMedia(imported, std::nullopt);
+        [this](const MediaGalleryImportResult& imported) {
+            showMediaImportFailures(imported);
+            applyDroppedBackgroundMedia(imported.importedURLs, std::nullopt);
         });
 }
 
@@ -53,8 +55,9 @@ bool FramboltEditorView::handleBackgroundPickerDrop(const QMimeData& data, Edito
         [expected](const std::vector<QUrl>& urls) {
             return !supportedBackgroundMediaURLs(urls, expected).empty();
         },
-        [this, expected](const std::vector<QUrl>& imported) {
-            applyDroppedBackgroundMedia(imported, expected);
+        [this, expected](const MediaGalleryImportResult& imported) {
+            showMediaImportFailures(imported);
+            applyDroppedBackgroundMedia(imported.importedURLs, expected);
         });
 }
 
@@ -96,8 +99,9 @@ bool FramboltEditorView::handleAnnotationRectFillMediaDrop(const QMimeData& data
 {
     return importDroppedFiles(
         *this, data, [](const std::vector<QUrl>&) { return true; },
-        [this, targetStyle](const std::vector<QUrl>& imported) {
-            applyDroppedAnnotationRectFillMedia(imported, targetStyle);
+        [this, targetStyle](const MediaGalleryImportResult& imported) {
+            showMediaImportFailures(imported);
+            applyDroppedAnnotationRectFillMedia(imported.importedURLs, targetStyle);
         });
 }
 

@@ -1,5 +1,7 @@
 #include "media/thumbnail.h"
 
+#include "media/detail/readable_picture.h"
+
 #include "media/frame_reader.h"
 
 #include <libheif/heif.h>
@@ -209,6 +211,50 @@ bool isReadableImage(const QString& path)
         heif_error_Ok)
         return false;
     return heif_context_get_number_of_top_level_images(context.get()) > 0;
+}
+
+std::optional<QSize> detail::readableImageSize(const QString& path, int file)
+{
+    if (isHeif(path)) {
+        using Context = std::unique_ptr<heif_context, decltype(&heif_context_free)>;
+        using Handle = std::unique_ptr<heif_image_handle, decltype(&heif_image_handle_release)>;
+        Context context(heif_context_alloc(), &heif_context_free);
+        const QByteArray encoded = QFile::encodeName(path);
+        // The container's boxes, not the image data.
+        if (heif_context_read_from_file(context.get(), encoded.constData(), nullptr).code !=
+            heif_error_Ok)
+            return std::nullopt;
+        heif_image_handle* rawHandle = nullptr;
+        if (heif_context_get_primary_image_handle(context.get(), &rawHandle).code != heif_error_Ok)
+            return std::nullopt;
+        const Handle handle(rawHandle, &heif_image_handle_release);
+        const QSize size(heif_image_handle_get_width(handle.get()),
+                         heif_image_handle_get_height(handle.get()));
+        return size.isEmpty() ? std::nullopt : std::optional<QSize>(size);
+    }
+    const auto header = file >= 0 ? fileHeader(file) : fileHeader(path);
+    if (!isReadableNonHeifImage(path, header))
+        return std::nullopt;
+    // The reader the header names, else whichever reader takes the file; only the header is
+    // read, through the caller's descriptor where there is one (its offset put back after).
+    const char* format = imageFormatOfHeader(*header);
+    QFile device;
+    const off_t offset = file >= 0 ? ::lseek(file, 0, SEEK_CUR) : -1;
+    if (file >= 0 && (offset < 0 || ::lseek(file, 0, SEEK_SET) < 0 ||
+                      !device.open(file, QIODevice::ReadOnly, QFileDevice::DontCloseHandle)))
+        return std::nullopt;
+    if (file < 0)
+        device.setFileName(path);
+    QImageReader reader(&device, format ? QByteArray(format) : QByteArray());
+    QSize size = reader.size();
+    // A reader that tells no size from the header (a rare format) decodes the picture.
+    if (!size.isValid() && !reader.supportsOption(QImageIOHandler::Size))
+        size = reader.read().size();
+    if (file >= 0) {
+        device.close();
+        ::lseek(file, offset, SEEK_SET);
+    }
+    return size.isEmpty() ? std::nullopt : std::optional<QSize>(size);
 }
 
 std::expected<QImage, MediaError> mediaThumbnail(const QString& path, MediaTime time,

@@ -188,10 +188,15 @@ TEST_F(MediaImportTest, RefusesUnreadableFilesByNameAndLeavesNothing)
          url(input("gone.png"))});
     EXPECT_EQ(result.importedCount, 1);
     // Messages in the order the files were given, though files are checked ahead of it.
-    EXPECT_THAT(result.failureMessages, testing::ElementsAre("broken.mp4: can't be read as a video",
-                                                             "fake.png: can't be read as a picture",
-                                                             "pipe.png: the file doesn't exist",
-                                                             "gone.png: the file doesn't exist"));
+    // FFmpeg's own words follow the reason of a file it cannot open.
+    ASSERT_EQ(result.failureMessages.size(), 4u);
+    EXPECT_TRUE(result.failureMessages[0].startsWith("broken.mp4: can't be read as a video ("))
+        << result.failureMessages[0].toStdString();
+    EXPECT_THAT(
+        std::vector<QString>(result.failureMessages.begin() + 1, result.failureMessages.end()),
+        testing::ElementsAre("fake.png: can't be read as a picture",
+                             "pipe.png: it is not a regular file",
+                             "gone.png: the file doesn't exist"));
     EXPECT_FALSE(QFile::exists(library("Videos/broken.mp4")));
     EXPECT_FALSE(QFile::exists(library("Images/fake.png")));
 
@@ -200,7 +205,8 @@ TEST_F(MediaImportTest, RefusesUnreadableFilesByNameAndLeavesNothing)
     drop.setUrls({url(input("broken.mp4"))});
     ASSERT_TRUE(view->handleEditorDrop(drop));
     view->waitForMediaImports();
-    EXPECT_EQ(view->state().playback.exportMessage, "broken.mp4: can't be read as a video");
+    EXPECT_TRUE(view->state().playback.exportMessage.value_or("").startsWith(
+        "broken.mp4: can't be read as a video"));
     EXPECT_TRUE(track(*view, TimelineTrackKind::screen).empty());
     EXPECT_TRUE(view->undoHistory().undoEntries().empty());
 }

@@ -3,8 +3,8 @@
 #include "core/atomic_file.h"
 #include "core/in_order_preparation.h"
 #include "core/rename_without_replacing.h"
+#include "media/decodable_media.h"
 #include "media/media_probe.h"
-#include "media/thumbnail.h"
 #include "project/file_system.h"
 #include "project/frambolt_media_folder.h"
 #include "project/mouse_trace_zoom_service.h"
@@ -42,23 +42,31 @@ QString systemSentence(int error)
     return QString::fromLocal8Bit(std::strerror(error));
 }
 
-// Whether the file holds what its name promises; the check reads the file's header (and for
-// movies and sounds its streams) and fills the media probe's cache that appends read later.
-bool isReadable(const QString& path, int file, MediaGalleryAssetKind kind)
+// What a file of the kind promises to hold; none for the kinds that hold no media.
+std::optional<PromisedMedia> promisedMedia(MediaGalleryAssetKind kind)
 {
     switch (kind) {
-    case MediaGalleryAssetKind::image: return isReadableImage(path, file);
-    case MediaGalleryAssetKind::video: {
-        const auto info = MediaProbe::probe(path);
-        return info && info->hasVideo;
+    case MediaGalleryAssetKind::image: return PromisedMedia::picture;
+    case MediaGalleryAssetKind::video: return PromisedMedia::video;
+    case MediaGalleryAssetKind::sound: return PromisedMedia::sound;
+    case MediaGalleryAssetKind::json: return std::nullopt;
     }
-    case MediaGalleryAssetKind::sound: {
-        const auto info = MediaProbe::probe(path);
-        return info && info->hasAudio;
-    }
-    case MediaGalleryAssetKind::json: return true;
-    }
-    return false;
+    return std::nullopt;
+}
+
+// Why the file is refused: it is no regular file, or it does not hold what its name promises
+// in a form this build decodes (see checkDecodableMedia). A movie's or sound's check fills the
+// media probe's cache that appends read later. `file` is the file, already open.
+std::optional<QString> importRefusal(const QString& path, int file, MediaGalleryAssetKind kind)
+{
+    const auto promised = promisedMedia(kind);
+    if (!promised)
+        return std::nullopt;
+    if (const auto checked = checkDecodableMedia(path, *promised, file); !checked)
+        return checked.error().message;
+    if (*promised != PromisedMedia::picture)
+        MediaProbe::probe(path);
+    return std::nullopt;
 }
 
 // The library's root and kind folders, found (or made) once per import rather than once per
@@ -445,12 +453,13 @@ std::expected<PendingCopy, QString> checkAndCopy(const PlannedImport& plan)
     const ImportFileDescriptor file = openSource(plan.path);
     const int openError = file.get() < 0 ? errno : 0;
     struct stat info {};
-    if (openError == ENOENT || openError == ENOTDIR ||
-        (!openError && (::fstat(file.get(), &info) != 0 || !S_ISREG(info.st_mode))))
-        return std::unexpected(plan.name + QStringLiteral(": the file doesn't exist"));
-    if (openError || !isReadable(plan.path, file.get(), plan.kind))
-        return std::unexpected(plan.name + QStringLiteral(": can't be read as a ") +
-                               MediaGalleryRules::kindNoun(plan.kind));
+    const bool regular = !openError && ::fstat(file.get(), &info) == 0 && S_ISREG(info.st_mode);
+    if (const auto refused = importRefusal(plan.path, regular ? file.get() : -1, plan.kind))
+        return std::unexpected(*refused);
+    if (!regular)
+        return std::unexpected(
+            plan.name + QStringLiteral(": ") +
+            copyFailure(plan.path, systemSentence(openError ? openError : EINVAL)));
     auto pending = copyIntoPendingFile(file.get(), info.st_size, plan.directory);
     if (!pending)
         return std::unexpected(plan.name + QStringLiteral(": ") +

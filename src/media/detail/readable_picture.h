@@ -1,0 +1,17 @@
+#pragma once
+
+// The size of a picture read from its header. Internal to the media module.
+
+#include <QSize>
+#include <QString>
+
+#include <optional>
+
+namespace frambolt::detail {
+
+// The stored size of a picture whose header isReadableImage accepts, read from its header (for
+// HEIF, its primary image's); none when the file is no such picture or names no size. `file`:
+// the file already open (read from its start, its offset put back), or -1.
+std::optional<QSize> readableImageSize(const QString& path, int file = -1);
+
+} // namespace frambolt::detail
