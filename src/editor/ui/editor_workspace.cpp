@@ -105,7 +105,7 @@ EditorWorkspace::EditorWorkspace(EditorPaneContext context, const EditorPaneRegi
         m_pulse->setSampling(playback.isPlaybackActive || playback.isScrubbingTimeline);
     };
     connect(&editor, &FramboltEditorView::stateChanged, m_pulse, followPlayback);
-    connect(&editor.playback(), &PreviewPlayback::playheadMoved, m_pulse, followPlayback);
+    connect(&editor.preview().playback(), &PreviewPlayback::playheadMoved, m_pulse, followPlayback);
     followPlayback();
 
     m_body = new QStackedWidget(this);

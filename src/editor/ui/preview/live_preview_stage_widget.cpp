@@ -154,7 +154,7 @@ LivePreviewStageWidget::LivePreviewStageWidget(FramboltEditorView& view,
             playing ? m_repaintTimer.start() : m_repaintTimer.stop();
     };
     connect(&m_view, &FramboltEditorView::stateChanged, this, followPlayback);
-    connect(&m_view.playback(), &PreviewPlayback::playheadMoved, this, followPlayback);
+    connect(&m_view.preview().playback(), &PreviewPlayback::playheadMoved, this, followPlayback);
     followPlayback();
 }
 
