@@ -246,7 +246,7 @@ void ApplicationShell::handleLaunchRequest(const QStringList& files)
     }
     // A launch without files asks for the recording bar; the bar asks the usage gate, which
     // brings up the sign-in or permission window when the bar may not show yet.
-    m_model->waitForInitialAuthStateResolution([self = QPointer<ApplicationShell>(this)] {
+    m_model->accountSession().waitForInitialAuthStateResolution([self = QPointer<ApplicationShell>(this)] {
         if (self)
             self->m_overlay->show(*self->m_model);
     });
@@ -256,11 +256,11 @@ void ApplicationShell::mainWindowClosed()
 {
     // With no editor open and nothing being recorded, the bar is what remains of the
     // application; it comes back only where it may show without asking for anything.
-    const RecordingState& recording = m_model->recordingState();
+    const RecordingState& recording = m_model->captureFlow().recordingState();
     if (!m_navigator->editorWindows().empty() || m_overlay->isVisible() || recording.isRecording ||
         recording.isCapturing || recording.isPreparingRecordingStart)
         return;
-    if (m_model->hasAuthenticatedSession())
+    if (m_model->accountSession().hasAuthenticatedSession())
         m_overlay->show(*m_model);
 }
 

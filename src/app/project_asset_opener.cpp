@@ -179,7 +179,7 @@ bool ProjectAssetOpener::refuseUndecodableMedia(const QUrl& url)
     const auto checked = checkDecodableMedia(url.toLocalFile(), *promised);
     if (checked)
         return false;
-    m_model.appendLog(QStringLiteral("Refused unreadable file: ") + checked.error().message);
+    m_model.appLog().appendLog(QStringLiteral("Refused unreadable file: ") + checked.error().message);
     m_model.setActiveAlert(
         FramboltAlert::make(QStringLiteral("Cannot Open File"), checked.error().message));
     return true;

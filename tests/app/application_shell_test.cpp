@@ -43,7 +43,7 @@ protected:
     void TearDown() override { shell.reset(); }
 
     void signIn() { test::signInForShortRecordings(shell->model()); }
-    std::string logText() const { return shell->model().logs().join('\n').toStdString(); }
+    std::string logText() const { return shell->model().appLog().logs().join('\n').toStdString(); }
     bool barShows() const
     {
         return panel->isVisible() && panel->bar() && panel->bar()->isVisible();
@@ -84,7 +84,7 @@ protected:
 TEST_F(ApplicationShellTest, ASecondLaunchWithoutFilesShowsTheBarOrTheGateBeforeIt)
 {
     // Signed out, the bar's usage gate brings up the sign-in window instead.
-    shell->model().applyAuthState({FramboltAuthStatus::signedOut(), std::nullopt, std::nullopt});
+    shell->model().accountSession().applyAuthState({FramboltAuthStatus::signedOut(), std::nullopt, std::nullopt});
     shell->handleLaunchRequest({});
     ASSERT_TRUE(test::waitFor([&] { return shell->mainWindow().isVisible(); })) << logText();
     EXPECT_FALSE(panel->isVisible());

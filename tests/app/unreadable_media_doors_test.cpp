@@ -15,6 +15,7 @@
 #include "editor/frambolt_editor_view.h"
 #include "project/file_system.h"
 #include "support/event_loop_waits.h"
+#include "support/fixtures.h"
 #include "support/media_generator.h"
 #include "support/temp_home.h"
 
@@ -57,7 +58,7 @@ protected:
         AppModelOptions options = test::modelOptions(std::make_shared<MemorySecretStore>());
         options.services.auth = [] { return std::make_unique<SilentAuthStateSource>(); };
         shell = std::make_unique<ApplicationShell>(std::move(options));
-        shell->model().applyAuthState({FramboltAuthStatus::signedIn(),
+        shell->model().accountSession().applyAuthState({FramboltAuthStatus::signedIn(),
                                        FramboltAuthenticatedUser{"uid-1", "ada@example.test", {}},
                                        FramboltUserProfile{}});
         media = FileSystem::framboltMediaDirectory()->toLocalFile();
@@ -206,7 +207,7 @@ TEST_F(UnreadableMediaDoorsTest, TheApplicationsDoorsRefuseThemByNameAndReason)
         "launch",
         [&](const QString& path) {
             QProcess child;
-            child.start(QStringLiteral(FRAMBOLT_SINGLE_INSTANCE_CHILD),
+            child.start(test::helperProgram(QStringLiteral("single_instance_child")),
                         {instanceName, "open", path});
             ASSERT_TRUE(
                 test::waitFor([&] { return child.state() == QProcess::NotRunning; }, 15000));
@@ -226,7 +227,7 @@ TEST_F(UnreadableMediaDoorsTest, TheApplicationsDoorsRefuseThemByNameAndReason)
         [&] { return alerts(); });
 
     EXPECT_TRUE(shell->navigator().editorWindows().empty());
-    EXPECT_TRUE(std::ranges::any_of(shell->model().logs(), [](const QString& line) {
+    EXPECT_TRUE(std::ranges::any_of(shell->model().appLog().logs(), [](const QString& line) {
         return line.contains("Refused unreadable file: command-empty.mp4: the file is empty");
     }));
 }

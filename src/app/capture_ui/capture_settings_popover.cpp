@@ -26,7 +26,7 @@ namespace cs = capture_settings;
 
 namespace {
 
-const char* const kStyle = R"(
+const char* const kPopoverStyle = R"(
 QFrame#frambolt_capture_settings { background: #24252b; border: 1px solid #3a3b42; border-radius: 10px; }
 QScrollArea, QScrollArea > QWidget > QWidget { background: transparent; }
 QGroupBox { color: #e8e8ec; font-weight: 600; border: 1px solid #34353c; border-radius: 8px;
@@ -100,7 +100,7 @@ CaptureSettingsPopover::CaptureSettingsPopover(AppModel& model, QWidget* parent)
     setObjectName(QStringLiteral("frambolt_capture_settings"));
     // A click on the gear button while open only closes the popover.
     setAttribute(Qt::WA_NoMouseReplay);
-    setStyleSheet(QString::fromLatin1(kStyle));
+    setStyleSheet(QString::fromLatin1(kPopoverStyle));
     resize(320, 520);
     build();
     connect(&model.preferences(), &AppPreferences::capturePreferencesChanged, this,

@@ -234,10 +234,10 @@ TEST_F(ExportJobTest, AudioOnlyAndImageExportsWriteTheirFormats)
     EXPECT_FALSE(editor->state().exportProgress.lastExportedVideoURL);
 
     // Where nothing could show the file, the toast says where it is.
-    FramboltEditorView::ExportJobServices unrevealed = services();
+    ExportController::ExportJobServices unrevealed = services();
     unrevealed.reveal = [](const QUrl&) { return false; };
-    editor->setExportJobServices(unrevealed);
-    editor->startExport(true);
+    editor->exports().setExportJobServices(unrevealed);
+    editor->exports().startExport(true);
     ASSERT_TRUE(waitUntilIdle());
     EXPECT_EQ(toasts.last(), "Export complete: Demo-2.m4a (no file manager to show it: it is in " +
                                  QDir::toNativeSeparators(folder()) + ")");
