@@ -13,6 +13,9 @@
 
 #include <QCoreApplication>
 #include <QDateTime>
+#include <QTimer>
+
+#include <malloc.h>
 
 namespace frambolt {
 
@@ -123,6 +126,10 @@ FramboltEditorView::~FramboltEditorView()
     // Reported results would reach widgets that are being torn down: the document only waits.
     m_versions.reset();
     m_document.reset();
+    // A closed editor's frames, decoders and caches were freed into the allocator's arenas;
+    // once the rest of this object is gone, hand what is free back to the system so closing
+    // an editor lowers the process's resident memory.
+    QTimer::singleShot(0, [] { malloc_trim(0); });
 }
 
 void FramboltEditorView::runSaveChain()
