@@ -57,7 +57,7 @@ LogFile::~LogFile()
 QString LogFile::standardFolder()
 {
     QString state = qEnvironmentVariable("XDG_STATE_HOME");
-    // The base directory specification ignores relative paths.
+    // A relative XDG_STATE_HOME is invalid and ignored, as for every XDG base folder.
     if (state.isEmpty() || QDir::isRelativePath(state))
         state = QDir::homePath() + QStringLiteral("/.local/state");
     return QDir(state).filePath(QStringLiteral("Frambolt"));
