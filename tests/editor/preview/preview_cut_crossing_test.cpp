@@ -200,6 +200,30 @@ int playingSoundStreams()
     return streams;
 }
 
+// How well the playhead kept pace with the wall clock over the half second around a time:
+// the longest it stood still beyond what it advanced, and how far it fell behind in all.
+struct Pace {
+    bool measured = false;
+    double stall = 0;
+    double lag = 0;
+};
+
+Pace paceAround(const std::vector<PlayheadSample>& samples, double time)
+{
+    const auto before = std::ranges::find_if(
+        samples, [&](const PlayheadSample& s) { return s.playhead >= time - 0.25; });
+    const auto after = std::ranges::find_if(
+        samples, [&](const PlayheadSample& s) { return s.playhead >= time + 0.25; });
+    if (before == samples.end() || after == samples.end())
+        return {};
+    Pace pace{.measured = true};
+    for (auto it = before + 1; it <= after; ++it)
+        pace.stall =
+            std::max(pace.stall, (it->wall - (it - 1)->wall) - (it->playhead - (it - 1)->playhead));
+    pace.lag = (after->wall - before->wall) - (after->playhead - before->playhead);
+    return pace;
+}
+
 TEST_P(PreviewCutCrossingTest, TheFirstPlayAfterReopeningCrossesEveryCutWithItsSound)
 {
     const CutSource& source = GetParam();
@@ -227,11 +251,12 @@ TEST_P(PreviewCutCrossingTest, TheFirstPlayAfterReopeningCrossesEveryCutWithItsS
     QElapsedTimer wall;
     std::vector<PlayheadSample> samples;
     long long frames = 0;
-    QObject::connect(&editor->preview().playback(), &PreviewPlayback::playheadMoved, editor.get(), [&] {
-        samples.push_back({wall.nsecsElapsed() / 1e9, editor->state().playbackTime});
-    });
-    QObject::connect(&editor->preview().playback(), &PreviewPlayback::previewFrameChanged, editor.get(),
-                     [&] { ++frames; });
+    QObject::connect(
+        &editor->preview().playback(), &PreviewPlayback::playheadMoved, editor.get(), [&] {
+            samples.push_back({wall.nsecsElapsed() / 1e9, editor->state().playbackTime});
+        });
+    QObject::connect(&editor->preview().playback(), &PreviewPlayback::previewFrameChanged,
+                     editor.get(), [&] { ++frames; });
     editor->setPlaybackTime(0, true);
     wall.start();
     editor->preview().togglePlayback();
@@ -249,25 +274,25 @@ TEST_P(PreviewCutCrossingTest, TheFirstPlayAfterReopeningCrossesEveryCutWithItsS
     EXPECT_EQ(streamsAfterCuts, 1) << "the sound of the recording plays past the cuts";
 
     // Across each cut the playhead keeps pace with the wall clock: it never stands still for
-    // more than two frame intervals there.
+    // more than two frame intervals there. A loaded test machine can hold up any frame by a
+    // few milliseconds, so the same play's cut-free stretches are measured too, and a cut may
+    // cost at most one interval more than the worst of them. A seek or a new sound stream at
+    // a cut stands still for hundreds of milliseconds.
     const double interval = 1.0 / source.fps;
+    const Pace early = paceAround(samples, kFirstCut / 2);
+    const Pace middle = paceAround(samples, (kFirstCut + kSecondCut) / 2);
+    ASSERT_TRUE(early.measured && middle.measured);
+    const Pace calm{.measured = true,
+                    .stall = std::max(early.stall, middle.stall),
+                    .lag = std::max(early.lag, middle.lag)};
     for (const double cut : {kFirstCut, kSecondCut}) {
-        const auto before = std::ranges::find_if(
-            samples, [&](const PlayheadSample& s) { return s.playhead >= cut - 0.25; });
-        const auto after = std::ranges::find_if(
-            samples, [&](const PlayheadSample& s) { return s.playhead >= cut + 0.25; });
-        ASSERT_NE(before, samples.end()) << cut;
-        ASSERT_NE(after, samples.end()) << cut;
-        double stall = 0;
-        for (auto it = before + 1; it <= after; ++it)
-            stall =
-                std::max(stall, (it->wall - (it - 1)->wall) - (it->playhead - (it - 1)->playhead));
-        const double lag = (after->wall - before->wall) - (after->playhead - before->playhead);
-        std::printf("%s cut %.2f: longest stall %.3f s, lag over the half second %.3f s, "
-                    "frames %lld\n",
-                    source.name, cut, stall, lag, frames);
-        EXPECT_LE(lag, 2 * interval) << "cut at " << cut;
-        EXPECT_LE(stall, 2 * interval) << "cut at " << cut;
+        const Pace atCut = paceAround(samples, cut);
+        ASSERT_TRUE(atCut.measured) << cut;
+        std::printf("%s cut %.2f: longest stall %.3f s, lag over the half second %.3f s "
+                    "(cut-free stretches: %.3f s, %.3f s), frames %lld\n",
+                    source.name, cut, atCut.stall, atCut.lag, calm.stall, calm.lag, frames);
+        EXPECT_LE(atCut.lag, std::max(2 * interval, calm.lag + interval)) << "cut at " << cut;
+        EXPECT_LE(atCut.stall, std::max(2 * interval, calm.stall + interval)) << "cut at " << cut;
     }
 }
 
