@@ -4,8 +4,7 @@
 
 namespace frambolt {
 
-FileRangeDevice::FileRangeDevice(const QString& path, qint64 offset, qint64 length,
-                                 QObject* parent)
+FileRangeDevice::FileRangeDevice(const QString& path, qint64 offset, qint64 length, QObject* parent)
     : QIODevice(parent), m_file(path), m_offset(offset), m_length(length)
 {
 }

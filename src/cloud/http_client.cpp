@@ -165,42 +165,45 @@ HttpCall HttpClient::send(const HttpRequest& request, HttpCallback done)
                            [reply] { abortWith(reply, abortTimedOut); });
     }
 
-    connect(reply, &QNetworkReply::finished, this,
-            [reply, shownUrl, method = request.method, done = std::move(done)] {
-        reply->deleteLater();
-        const int reason = reply->property(abortReasonProperty).toInt();
-        const QVariant statusAttribute = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
-        qCDebug(lcCloud).noquote() << "HTTP" << method << shownUrl << "ended:"
-                                   << (statusAttribute.isValid()
-                                           ? QString::number(statusAttribute.toInt())
-                                           : QStringLiteral("network error %1").arg(reply->error()));
-        if (reason == abortTimedOut) {
-            done(std::unexpected(HttpError{HttpError::Kind::timedOut, HttpError::timedOutCode,
-                                           QStringLiteral("The request timed out.")}));
-            return;
-        }
-        if (reason == abortCancelled) {
-            done(std::unexpected(HttpError{HttpError::Kind::cancelled,
-                                           QNetworkReply::OperationCanceledError,
-                                           QStringLiteral("The request was cancelled.")}));
-            return;
-        }
-        const QVariant& status = statusAttribute;
-        if (!status.isValid()) {
-            // Qt's texts may quote the whole URL, which can carry an API key.
-            QString message = reply->errorString();
-            message.replace(reply->url().toString(), reply->url().host());
-            done(std::unexpected(
-                HttpError{HttpError::Kind::transport, static_cast<int>(reply->error()), message}));
-            return;
-        }
-        HttpResponse response;
-        response.status = status.toInt();
-        for (const auto& pair : reply->rawHeaderPairs())
-            response.headers.emplace_back(pair.first, pair.second);
-        response.body = reply->readAll();
-        done(std::move(response));
-    });
+    connect(
+        reply, &QNetworkReply::finished, this,
+        [reply, shownUrl, method = request.method, done = std::move(done)] {
+            reply->deleteLater();
+            const int reason = reply->property(abortReasonProperty).toInt();
+            const QVariant statusAttribute =
+                reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
+            qCDebug(lcCloud).noquote()
+                << "HTTP" << method << shownUrl << "ended:"
+                << (statusAttribute.isValid()
+                        ? QString::number(statusAttribute.toInt())
+                        : QStringLiteral("network error %1").arg(reply->error()));
+            if (reason == abortTimedOut) {
+                done(std::unexpected(HttpError{HttpError::Kind::timedOut, HttpError::timedOutCode,
+                                               QStringLiteral("The request timed out.")}));
+                return;
+            }
+            if (reason == abortCancelled) {
+                done(std::unexpected(HttpError{HttpError::Kind::cancelled,
+                                               QNetworkReply::OperationCanceledError,
+                                               QStringLiteral("The request was cancelled.")}));
+                return;
+            }
+            const QVariant& status = statusAttribute;
+            if (!status.isValid()) {
+                // Qt's texts may quote the whole URL, which can carry an API key.
+                QString message = reply->errorString();
+                message.replace(reply->url().toString(), reply->url().host());
+                done(std::unexpected(HttpError{HttpError::Kind::transport,
+                                               static_cast<int>(reply->error()), message}));
+                return;
+            }
+            HttpResponse response;
+            response.status = status.toInt();
+            for (const auto& pair : reply->rawHeaderPairs())
+                response.headers.emplace_back(pair.first, pair.second);
+            response.body = reply->readAll();
+            done(std::move(response));
+        });
     return HttpCall(reply);
 }
 

@@ -159,14 +159,13 @@ struct StorageUpload : std::enable_shared_from_this<StorageUpload> {
         request.uploadFilePath = localPath;
         request.uploadFileOffset = offset;
         if (progress) {
-            request.uploadProgress = [progress = progress, offset, total = size](qint64 sent,
-                                                                                 qint64) {
-                progress(offset + sent, total);
-            };
+            request.uploadProgress = [progress = progress, offset, total = size](
+                                         qint64 sent, qint64) { progress(offset + sent, total); };
         }
         http->send(request, [self = shared_from_this()](HttpResult result) {
             if (isResumableUploadFailure(result)) {
-                self->lastFailure = result ? storageServerError(*result) : storageTransportError(result.error());
+                self->lastFailure =
+                    result ? storageServerError(*result) : storageTransportError(result.error());
                 self->retryLater();
                 return;
             }
@@ -182,7 +181,8 @@ struct StorageUpload : std::enable_shared_from_this<StorageUpload> {
         }
         if (status->isFinal) {
             if (!status->object) {
-                finish(std::unexpected(storageInvalidResponse(QStringLiteral("no object metadata"))));
+                finish(
+                    std::unexpected(storageInvalidResponse(QStringLiteral("no object metadata"))));
                 return;
             }
             if (progress)
@@ -191,7 +191,8 @@ struct StorageUpload : std::enable_shared_from_this<StorageUpload> {
             return;
         }
         if (status->bytesReceived > size) {
-            finish(std::unexpected(storageInvalidResponse(QStringLiteral("more bytes than were sent"))));
+            finish(std::unexpected(
+                storageInvalidResponse(QStringLiteral("more bytes than were sent"))));
             return;
         }
         // An upload that ended active holds less than the file: treat it as an interruption.
@@ -217,7 +218,8 @@ struct StorageUpload : std::enable_shared_from_this<StorageUpload> {
     {
         http->send(sessionRequest("query"), [self = shared_from_this()](HttpResult result) {
             if (isResumableUploadFailure(result)) {
-                self->lastFailure = result ? storageServerError(*result) : storageTransportError(result.error());
+                self->lastFailure =
+                    result ? storageServerError(*result) : storageTransportError(result.error());
                 self->retryLater();
                 return;
             }
@@ -240,11 +242,8 @@ struct StorageUpload : std::enable_shared_from_this<StorageUpload> {
 
 StorageClient::StorageClient(HttpClient& http, QString projectID, QString bucket,
                              QString emulatorHost, UploadRetryPolicy retry)
-    : m_http(http),
-      m_projectID(std::move(projectID)),
-      m_bucket(std::move(bucket)),
-      m_emulatorHost(std::move(emulatorHost)),
-      m_retry(std::move(retry))
+    : m_http(http), m_projectID(std::move(projectID)), m_bucket(std::move(bucket)),
+      m_emulatorHost(std::move(emulatorHost)), m_retry(std::move(retry))
 {
 }
 
@@ -271,8 +270,7 @@ QUrl StorageClient::objectsUrl() const
                              ? QStringLiteral("https://firebasestorage.googleapis.com")
                              : QStringLiteral("http://%1").arg(m_emulatorHost);
     return QUrl(base + QStringLiteral("/v0/b/") +
-                    QString::fromLatin1(QUrl::toPercentEncoding(m_bucket)) +
-                    QStringLiteral("/o"),
+                    QString::fromLatin1(QUrl::toPercentEncoding(m_bucket)) + QStringLiteral("/o"),
                 QUrl::StrictMode);
 }
 
@@ -386,7 +384,8 @@ decodeStorageUploadStatusReply(const HttpResult& result)
 std::expected<StorageObject, StorageError> decodeStorageObject(const nlohmann::json& body)
 {
     if (!body.is_object())
-        return std::unexpected(storageInvalidResponse(QStringLiteral("the object is not a JSON object")));
+        return std::unexpected(
+            storageInvalidResponse(QStringLiteral("the object is not a JSON object")));
     const auto text = [&body](const char* key) -> std::optional<QString> {
         const auto found = body.find(key);
         if (found == body.end() || !found->is_string())
@@ -403,7 +402,8 @@ std::expected<StorageObject, StorageError> decodeStorageObject(const nlohmann::j
     const auto size = body.find("size");
     if (size != body.end()) {
         if (size->is_string()) {
-            object.size = storageByteCount(QByteArray::fromStdString(size->get<std::string>())).value_or(-1);
+            object.size =
+                storageByteCount(QByteArray::fromStdString(size->get<std::string>())).value_or(-1);
         } else if (size->is_number_unsigned()) {
             const auto value = size->get<std::uint64_t>();
             object.size = value <= std::uint64_t(INT64_MAX) ? std::int64_t(value) : -1;

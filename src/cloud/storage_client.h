@@ -86,9 +86,9 @@ public:
     // Uploads `localPath` to `objectPath` with a content type and custom metadata.
     // `progress` (optional) gets the bytes the server holds plus those sent in the running
     // request, of the file's size.
-    void uploadFile(const QString& localPath, const QString& objectPath,
-                    const QString& contentType, const std::map<QString, QString>& metadata,
-                    const QString& idToken, Progress progress, Callback<StorageObject> done);
+    void uploadFile(const QString& localPath, const QString& objectPath, const QString& contentType,
+                    const std::map<QString, QString>& metadata, const QString& idToken,
+                    Progress progress, Callback<StorageObject> done);
     void deleteObject(const QString& objectPath, const QString& idToken, Callback<void> done);
 
     // "<base>/v0/b/<bucket>/o", the collection of the bucket's objects.

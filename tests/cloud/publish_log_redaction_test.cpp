@@ -58,7 +58,9 @@ TEST(PublishLogRedaction, NoTokenOrUploadCapabilityIsLogged)
         [&dir](const QString& source, const QString& id, auto done) {
             const QString copy = dir.filePath("frambolt-share-" + id + ".mp4");
             QFile::copy(source, copy);
-            QTimer::singleShot(0, [copy, done] { done(PreparedShareVideo{copy, 300'000, 1, 2, 2}); });
+            QTimer::singleShot(0, [copy, done] {
+                done(PreparedShareVideo{copy, 300'000, 1, 2, 2});
+            });
         },
         UploadRetryPolicy{{0}});
     Await<std::expected<FramboltShareResult, FramboltShareServiceError>> shared;
@@ -93,8 +95,8 @@ TEST(PublishLogRedaction, NoTokenOrUploadCapabilityIsLogged)
     std::lock_guard lock(capturedMutex);
     EXPECT_FALSE(captured.filter("frambolt.cloud").isEmpty()) << "the clients log their calls";
     for (const QString& line : captured) {
-        for (const char* secret : {"ID-TOKEN-SECRET", "YT-TOKEN-SECRET", "X-TOKEN-SECRET",
-                                   "upload_id=secret"})
+        for (const char* secret :
+             {"ID-TOKEN-SECRET", "YT-TOKEN-SECRET", "X-TOKEN-SECRET", "upload_id=secret"})
             EXPECT_FALSE(line.contains(QLatin1String(secret))) << line.toStdString();
     }
 }

@@ -42,8 +42,7 @@ protected:
         ASSERT_TRUE(test::writeFile(temp.filePath("export.mp4"), test::patternBytes(200'000)));
         configuration.projectID = "demo-frambolt";
         configuration.storageBucket = "demo-frambolt.appspot.com";
-        configuration.functionsBaseURL =
-            QUrl(storage.baseUrl() + "/demo-frambolt/us-central1/");
+        configuration.functionsBaseURL = QUrl(storage.baseUrl() + "/demo-frambolt/us-central1/");
         environment["FIREBASE_STORAGE_EMULATOR_HOST"] = storage.host();
     }
     void reply(int status, std::string body, std::string type = "application/json")
@@ -59,7 +58,8 @@ protected:
     {
         return [this](const QString& source, const QString& shareID, auto done) {
             preparedIDs.push_back(shareID);
-            const QString copy = temp.filePath(QStringLiteral("frambolt-share-%1.mp4").arg(shareID));
+            const QString copy =
+                temp.filePath(QStringLiteral("frambolt-share-%1.mp4").arg(shareID));
             QFile::copy(source, copy);
             QTimer::singleShot(0, [copy, done = std::move(done)] {
                 done(PreparedShareVideo{copy, QFileInfo(copy).size(), 12.5, 1920, 1080});
@@ -72,14 +72,15 @@ protected:
                        QString source = {})
     {
         Await<ShareOutcome> done;
-        service.createShare(source.isNull() ? temp.filePath("export.mp4") : source, "Demo",
-                            {"user-1", std::nullopt, std::nullopt}, "id-token-9",
-                            config ? config : configuration, environment,
-                            [statuses](const QString& text) {
-                                if (statuses)
-                                    statuses->push_back(text);
-                            },
-                            done.callback());
+        service.createShare(
+            source.isNull() ? temp.filePath("export.mp4") : source, "Demo",
+            {"user-1", std::nullopt, std::nullopt}, "id-token-9", config ? config : configuration,
+            environment,
+            [statuses](const QString& text) {
+                if (statuses)
+                    statuses->push_back(text);
+            },
+            done.callback());
         return done.wait();
     }
 
@@ -119,9 +120,9 @@ TEST_F(ShareServiceTest, ShareUploadsTheCopyRegistersItAndCleansUp)
     const ShareOutcome outcome = share(service, &statuses);
     ASSERT_TRUE(outcome.has_value()) << outcome.error().description().toStdString();
 
-    EXPECT_EQ(statuses, (QStringList{"Optimizing Frambolt share video...",
-                                     "Uploading share video...",
-                                     "Creating frambolt.app share link..."}));
+    EXPECT_EQ(statuses,
+              (QStringList{"Optimizing Frambolt share video...", "Uploading share video...",
+                           "Creating frambolt.app share link..."}));
     ASSERT_EQ(preparedIDs.size(), 1u);
     const QString id = preparedIDs.front();
     EXPECT_TRUE(QRegularExpression("^[0-9a-f]{32}$").match(id).hasMatch()) << id.toStdString();
@@ -173,12 +174,16 @@ TEST_F(ShareServiceTest, FunctionFailuresGiveTheirTextsAndRemoveCopyAndObject)
         {403, R"({"error":"forbidden","details":"Share limit reached."})", "application/json",
          ShareCode::server, "Share limit reached."},
         {403, R"({"error":"forbidden"})", "application/json", ShareCode::server, "forbidden"},
-        {403, "{}", "application/json", ShareCode::server, "Frambolt could not create the share link."},
+        {403, "{}", "application/json", ShareCode::server,
+         "Frambolt could not create the share link."},
         {500, "<html>oops</html>", "text/html", ShareCode::server,
          "Share creation failed with status 500."},
         {300, R"({"details":"moved"})", "application/json", ShareCode::server, "moved"},
-        {200, R"({"shareId":"s","publicURL":"https://x.test/s","expiresAt":1,"fileSize":1})",
-         "application/json", ShareCode::passedOn, {}},
+        {200,
+         R"({"shareId":"s","publicURL":"https://x.test/s","expiresAt":1,"fileSize":1})",
+         "application/json",
+         ShareCode::passedOn,
+         {}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.body);
@@ -191,8 +196,8 @@ TEST_F(ShareServiceTest, FunctionFailuresGiveTheirTextsAndRemoveCopyAndObject)
             EXPECT_EQ(outcome.error().description(), c.description);
         EXPECT_TRUE(copiesLeft().isEmpty());
         // The uploaded copy is removed again, since no share points at it.
-        ASSERT_TRUE(test::waitUntil(
-            [&] { return storage.deletedObjects().size() == deletedBefore + 1; }));
+        ASSERT_TRUE(
+            test::waitUntil([&] { return storage.deletedObjects().size() == deletedBefore + 1; }));
         EXPECT_FALSE(storage.object(storage.deletedObjects().back()));
     }
 }
@@ -217,8 +222,8 @@ TEST_F(ShareServiceTest, NothingIsSentWithoutSourceProjectOrStorage)
 
     // The local default: no cloud project at all.
     Await<ShareOutcome> local;
-    service.createShare(temp.filePath("export.mp4"), "Demo", {"user-1", {}, {}}, "t",
-                        std::nullopt, environment, {}, local.callback());
+    service.createShare(temp.filePath("export.mp4"), "Demo", {"user-1", {}, {}}, "t", std::nullopt,
+                        environment, {}, local.callback());
     ASSERT_FALSE(local.wait().has_value());
     EXPECT_EQ(local.wait().error().code, ShareCode::notConfigured);
     EXPECT_EQ(local.wait().error().description(),
@@ -247,13 +252,14 @@ TEST(ShareReplyDecoding, SuccessNeedsEveryMemberOfTheRightType)
     ASSERT_TRUE(decode(200, good));
     ASSERT_TRUE(decode(299, good));
     EXPECT_EQ(decode(200, good)->expiresAt.toSecsSinceEpoch(), 1'700'000'000);
-    for (const char* bad :
-         {R"({"shareId":1,"publicURL":"https://x.test/s","maxViews":5,"expiresAt":1,"fileSize":7})",
-          R"({"shareId":"s","publicURL":"https://x.test/s","maxViews":5.5,"expiresAt":1,"fileSize":7})",
-          R"({"shareId":"s","publicURL":"https://x.test/s","maxViews":5,"expiresAt":"1","fileSize":7})",
-          R"({"shareId":"s","publicURL":"https://x.test/s","maxViews":5,"expiresAt":1e300,"fileSize":7})",
-          R"({"shareId":"s","publicURL":"","maxViews":5,"expiresAt":1,"fileSize":7})", "[]",
-          "null"}) {
+    for (
+        const char* bad :
+        {R"({"shareId":1,"publicURL":"https://x.test/s","maxViews":5,"expiresAt":1,"fileSize":7})",
+         R"({"shareId":"s","publicURL":"https://x.test/s","maxViews":5.5,"expiresAt":1,"fileSize":7})",
+         R"({"shareId":"s","publicURL":"https://x.test/s","maxViews":5,"expiresAt":"1","fileSize":7})",
+         R"({"shareId":"s","publicURL":"https://x.test/s","maxViews":5,"expiresAt":1e300,"fileSize":7})",
+         R"({"shareId":"s","publicURL":"","maxViews":5,"expiresAt":1,"fileSize":7})", "[]",
+         "null"}) {
         SCOPED_TRACE(bad);
         const auto decoded = decode(200, bad);
         ASSERT_FALSE(decoded);

@@ -49,13 +49,13 @@ TEST_F(StorageClientTest, UploadResumesAfterACutAndStoresTypeAndMetadata)
     StorageClient storage = client();
     std::int64_t lastSent = -1, lastTotal = -1;
     Await<StorageResult> done;
-    storage.uploadFile(path(), objectName, "video/mp4",
-                       {{"shareId", "abc"}, {"ownerUID", "u1"}}, " id-token-7 ",
-                       [&](std::int64_t sent, std::int64_t total) {
-                           lastSent = sent;
-                           lastTotal = total;
-                       },
-                       done.callback());
+    storage.uploadFile(
+        path(), objectName, "video/mp4", {{"shareId", "abc"}, {"ownerUID", "u1"}}, " id-token-7 ",
+        [&](std::int64_t sent, std::int64_t total) {
+            lastSent = sent;
+            lastTotal = total;
+        },
+        done.callback());
     ASSERT_TRUE(done.wait().has_value()) << done.wait().error().message.toStdString();
     EXPECT_EQ(done.wait()->name, objectName);
     EXPECT_EQ(done.wait()->size, source.size());
@@ -74,13 +74,12 @@ TEST_F(StorageClientTest, UploadResumesAfterACutAndStoresTypeAndMetadata)
         commands.push_back(request.headers.count("x-goog-upload-command")
                                ? request.headers.at("x-goog-upload-command")
                                : request.method);
-        sentBytes += request.method == "POST" && request.path.starts_with("/upload/")
-                         ? request.bodySize
-                         : 0;
+        sentBytes +=
+            request.method == "POST" && request.path.starts_with("/upload/") ? request.bodySize : 0;
         EXPECT_EQ(request.headers.at("authorization"), "Bearer id-token-7");
     }
-    EXPECT_EQ(commands, (std::vector<std::string>{"start", "upload, finalize", "query",
-                                                  "upload, finalize"}));
+    EXPECT_EQ(commands,
+              (std::vector<std::string>{"start", "upload, finalize", "query", "upload, finalize"}));
     // The second upload starts where the server stopped, not from the beginning.
     EXPECT_LT(sentBytes, std::size_t(source.size() * 1.7));
     EXPECT_EQ(server.requests()[3].headers.at("x-goog-upload-offset"),
@@ -166,8 +165,8 @@ TEST(StorageReplyDecoding, SessionStatesAndObjects)
     EXPECT_EQ(final->object->size, 12);
     EXPECT_EQ(final->object->metadata, (std::map<QString, QString>{{"shareId", "s"}}));
 
-    EXPECT_FALSE(decodeStorageUploadStartReply(
-        reply(200, {{"X-Goog-Upload-URL", "javascript:alert(1)"}})));
+    EXPECT_FALSE(
+        decodeStorageUploadStartReply(reply(200, {{"X-Goog-Upload-URL", "javascript:alert(1)"}})));
     EXPECT_FALSE(decodeStorageUploadStartReply(reply(200, {})));
     EXPECT_TRUE(decodeStorageUploadStartReply(
         reply(200, {{"X-Goog-Upload-URL", "http://127.0.0.1:1/upload/1"}})));

@@ -19,13 +19,13 @@ class XPublishTest : public ::testing::Test {
 protected:
     XPublishTest()
     {
-        server.server().Post("/2/tweets", [this](const httplib::Request& req,
-                                                 httplib::Response& res) {
-            server.record(req, req.body.size(), req.body);
-            std::lock_guard lock(m_mutex);
-            res.status = m_status;
-            res.set_content(m_body, "application/json");
-        });
+        server.server().Post("/2/tweets",
+                             [this](const httplib::Request& req, httplib::Response& res) {
+                                 server.record(req, req.body.size(), req.body);
+                                 std::lock_guard lock(m_mutex);
+                                 res.status = m_status;
+                                 res.set_content(m_body, "application/json");
+                             });
     }
     void reply(int status, std::string body)
     {

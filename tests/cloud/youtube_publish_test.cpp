@@ -32,8 +32,8 @@ protected:
     YouTubeOutcome upload(std::optional<QString> thumbnail = {}, QString token = " yt-token \n")
     {
         Await<YouTubeOutcome> done;
-        service.uploadVideo(dir.filePath("export.mp4"), "Title", "About it",
-                            {"first", "second"}, thumbnail, token, {}, done.callback());
+        service.uploadVideo(dir.filePath("export.mp4"), "Title", "About it", {"first", "second"},
+                            thumbnail, token, {}, done.callback());
         return done.wait();
     }
 
@@ -59,12 +59,12 @@ TEST_F(YouTubePublishTest, UploadsAnUnlistedVideoWithTagsAndThumbnail)
     EXPECT_EQ(requests[0].query, "part=snippet,status&uploadType=resumable");
     EXPECT_EQ(requests[0].headers.at("x-upload-content-length"), std::to_string(video.size()));
     EXPECT_EQ(requests[0].headers.at("x-upload-content-type"), "video/mp4");
-    EXPECT_EQ(nlohmann::json::parse(requests[0].body),
-              (nlohmann::json{{"snippet",
-                               {{"title", "Title"},
-                                {"description", "About it"},
-                                {"tags", {"first", "second"}}}},
-                              {"status", {{"privacyStatus", "unlisted"}}}}));
+    EXPECT_EQ(
+        nlohmann::json::parse(requests[0].body),
+        (nlohmann::json{
+            {"snippet",
+             {{"title", "Title"}, {"description", "About it"}, {"tags", {"first", "second"}}}},
+            {"status", {{"privacyStatus", "unlisted"}}}}));
     EXPECT_EQ(requests[1].method, "PUT");
     EXPECT_EQ(requests[1].headers.at("content-type"), "video/mp4");
     EXPECT_EQ(server.uploadedVideo(), test::asStd(video));
@@ -87,9 +87,9 @@ TEST_F(YouTubePublishTest, ACutUploadResumesFromWhatTheSessionHolds)
     server.cutNextUploadAt(std::size_t(video.size() * 0.4));
     std::int64_t lastSent = 0;
     Await<YouTubeOutcome> done;
-    service.uploadVideo(dir.filePath("export.mp4"), "T", "D", {}, std::nullopt, "t",
-                        [&](std::int64_t sent, std::int64_t) { lastSent = sent; },
-                        done.callback());
+    service.uploadVideo(
+        dir.filePath("export.mp4"), "T", "D", {}, std::nullopt, "t",
+        [&](std::int64_t sent, std::int64_t) { lastSent = sent; }, done.callback());
     ASSERT_TRUE(done.wait().has_value()) << done.wait().error().description().toStdString();
     EXPECT_TRUE(server.uploadedVideo() == test::asStd(video)) << "the resumed file differs";
     EXPECT_LT(server.bytesReceived(), std::size_t(video.size() * 1.7));
@@ -99,9 +99,9 @@ TEST_F(YouTubePublishTest, ACutUploadResumesFromWhatTheSessionHolds)
     ASSERT_EQ(requests.size(), 4u);
     EXPECT_EQ(requests[2].headers.at("content-range"), "bytes */" + std::to_string(video.size()));
     const std::size_t resumeAt = std::size_t(video.size() * 0.4);
-    EXPECT_EQ(requests[3].headers.at("content-range"),
-              "bytes " + std::to_string(resumeAt) + "-" + std::to_string(video.size() - 1) + "/" +
-                  std::to_string(video.size()));
+    EXPECT_EQ(requests[3].headers.at("content-range"), "bytes " + std::to_string(resumeAt) + "-" +
+                                                           std::to_string(video.size() - 1) + "/" +
+                                                           std::to_string(video.size()));
 }
 
 TEST_F(YouTubePublishTest, AnExpiredSessionIsOpenedOnceMoreAndARejectedCoverWarns)
@@ -128,16 +128,16 @@ TEST_F(YouTubePublishTest, BlankTokenSendsNothingAndSessionErrorsAreRead)
               "Frambolt's YouTube upload token is not configured for this build.");
     EXPECT_TRUE(server.requests().empty());
 
-    server.server().set_pre_routing_handler([](const httplib::Request& req,
-                                               httplib::Response& res) {
-        if (req.path == "/upload/youtube/v3/videos") {
-            res.status = 401;
-            res.set_content(R"({"error":{"message":"  Invalid Credentials  "}})",
-                            "application/json");
-            return httplib::Server::HandlerResponse::Handled;
-        }
-        return httplib::Server::HandlerResponse::Unhandled;
-    });
+    server.server().set_pre_routing_handler(
+        [](const httplib::Request& req, httplib::Response& res) {
+            if (req.path == "/upload/youtube/v3/videos") {
+                res.status = 401;
+                res.set_content(R"({"error":{"message":"  Invalid Credentials  "}})",
+                                "application/json");
+                return httplib::Server::HandlerResponse::Handled;
+            }
+            return httplib::Server::HandlerResponse::Unhandled;
+        });
     const YouTubeOutcome denied = upload();
     ASSERT_FALSE(denied.has_value());
     EXPECT_EQ(denied.error().code, YouTubeCode::requestFailed);

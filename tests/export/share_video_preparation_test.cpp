@@ -82,10 +82,11 @@ TEST(ShareCopySettings, BitratesFollowTheBudgetAndTheDuration)
                              "force_original_aspect_ratio=decrease,"
                              "scale='trunc(iw/2)*2':'trunc(ih/2)*2',fps=fps=30");
     EXPECT_EQ(arguments.mid(11),
-              (QStringList{"-c:v", "libx264", "-preset", "medium", "-b:v", "1861341", "-maxrate",
-                           "1861341", "-bufsize", "3722682", "-pix_fmt", "yuv420p", "-profile:v",
-                           "high", "-movflags", "+faststart", "-c:a", "aac", "-b:a", "96000",
-                           "-ac", "2", "-ar", "44100", "/tmp/out.mp4"}));
+              (QStringList{"-c:v",       "libx264",  "-preset",    "medium",   "-b:v",
+                           "1861341",    "-maxrate", "1861341",    "-bufsize", "3722682",
+                           "-pix_fmt",   "yuv420p",  "-profile:v", "high",     "-movflags",
+                           "+faststart", "-c:a",     "aac",        "-b:a",     "96000",
+                           "-ac",        "2",        "-ar",        "44100",    "/tmp/out.mp4"}));
 }
 
 class ShareVideoPreparationTest : public ::testing::Test {
@@ -123,9 +124,9 @@ TEST_F(ShareVideoPreparationTest, TheToolShrinksALongLargeSourceToAStandardCopy)
     const auto ffmpeg = ffmpegExecutable();
     ASSERT_TRUE(ffmpeg);
     std::vector<double> fractions;
-    const auto prepared = preparation(ffmpeg).prepare(
-        source, "0123456789abcdef0123456789abcdef",
-        [&](double fraction) { fractions.push_back(fraction); });
+    const auto prepared =
+        preparation(ffmpeg).prepare(source, "0123456789abcdef0123456789abcdef",
+                                    [&](double fraction) { fractions.push_back(fraction); });
     ASSERT_TRUE(prepared) << prepared.error().description().toStdString();
 
     EXPECT_EQ(prepared->path, dir.filePath("frambolt-share-0123456789abcdef0123456789abcdef.mp4"));
@@ -169,8 +170,8 @@ TEST_F(ShareVideoPreparationTest, PortraitStaysPortraitAndRotationIsMeasuredAsSh
     const QString landscape = dir.filePath("landscape.mp4");
     const QString turned = dir.filePath("turned.mp4");
     ASSERT_TRUE(test::generateVideo(landscape, {320, 240, 30, 1, false}));
-    ASSERT_TRUE(test::runFfmpeg(
-        {"-i", landscape, "-c", "copy", "-metadata:s:v:0", "rotate=90", turned}));
+    ASSERT_TRUE(
+        test::runFfmpeg({"-i", landscape, "-c", "copy", "-metadata:s:v:0", "rotate=90", turned}));
     const auto measured = measureShareVideo(turned);
     ASSERT_TRUE(measured);
     EXPECT_EQ(measured->width, 240);
@@ -195,8 +196,8 @@ TEST_F(ShareVideoPreparationTest, WithoutTheToolOurOwnTranscodeWritesTheCopyOffT
     QObject context;
     std::vector<double> fractions;
     std::optional<std::expected<PreparedShareVideo, FramboltShareServiceError>> result;
-    const ShareVideoPreparer preparer = preparation(std::nullopt).preparer(
-        &context, [&](double fraction) {
+    const ShareVideoPreparer preparer =
+        preparation(std::nullopt).preparer(&context, [&](double fraction) {
             EXPECT_EQ(QThread::currentThread(), QCoreApplication::instance()->thread());
             fractions.push_back(fraction);
         });
@@ -248,8 +249,8 @@ TEST_F(ShareVideoPreparationTest, FailedRunsTryTheSmallerBudgetThenReportTheLast
     EXPECT_EQ(log.readAll(), "run\nrun\n");
 
     // Each run writes 32,000,000 bytes to the output (its last argument).
-    const QString oversized = script(
-        "oversized", "for last; do :; done\ntruncate -s 32000000 \"$last\"");
+    const QString oversized =
+        script("oversized", "for last; do :; done\ntruncate -s 32000000 \"$last\"");
     auto tooLarge = preparation(oversized).prepare(source, "b");
     ASSERT_FALSE(tooLarge);
     EXPECT_EQ(tooLarge.error().code, ShareCode::fileTooLarge);

@@ -106,36 +106,36 @@ void LoopbackHttpServer::record(const httplib::Request& req, std::size_t bodySiz
 
 FakeStorageServer::FakeStorageServer()
 {
-    server().Post(R"(/v0/b/([^/]+)/o)", [this](const httplib::Request& req,
-                                                httplib::Response& res) {
-        record(req, req.body.size(), req.body);
-        std::lock_guard lock(m_mutex);
-        if (m_startFailure) {
-            res.status = m_startFailure->first;
-            res.set_content(m_startFailure->second, "application/json");
-            return;
-        }
-        if (req.get_header_value("X-Goog-Upload-Protocol") != "resumable" ||
-            req.get_header_value("X-Goog-Upload-Command") != "start") {
-            res.status = 400;
-            return;
-        }
-        const auto metadata = nlohmann::json::parse(req.body, nullptr, false);
-        Session session;
-        session.name = req.get_param_value("name");
-        session.contentType = req.get_header_value("X-Goog-Upload-Header-Content-Type");
-        session.expectedSize =
-            std::stoull(req.get_header_value("X-Goog-Upload-Header-Content-Length"));
-        if (metadata.is_object() && metadata.contains("metadata"))
-            session.metadata = metadata["metadata"];
-        const int id = m_nextSession++;
-        m_sessions[id] = std::move(session);
-        res.set_header("X-Goog-Upload-Status", "active");
-        res.set_header("X-Goog-Upload-URL",
-                       (baseUrl() + QStringLiteral("/upload/%1").arg(id)).toStdString());
-    });
+    server().Post(
+        R"(/v0/b/([^/]+)/o)", [this](const httplib::Request& req, httplib::Response& res) {
+            record(req, req.body.size(), req.body);
+            std::lock_guard lock(m_mutex);
+            if (m_startFailure) {
+                res.status = m_startFailure->first;
+                res.set_content(m_startFailure->second, "application/json");
+                return;
+            }
+            if (req.get_header_value("X-Goog-Upload-Protocol") != "resumable" ||
+                req.get_header_value("X-Goog-Upload-Command") != "start") {
+                res.status = 400;
+                return;
+            }
+            const auto metadata = nlohmann::json::parse(req.body, nullptr, false);
+            Session session;
+            session.name = req.get_param_value("name");
+            session.contentType = req.get_header_value("X-Goog-Upload-Header-Content-Type");
+            session.expectedSize =
+                std::stoull(req.get_header_value("X-Goog-Upload-Header-Content-Length"));
+            if (metadata.is_object() && metadata.contains("metadata"))
+                session.metadata = metadata["metadata"];
+            const int id = m_nextSession++;
+            m_sessions[id] = std::move(session);
+            res.set_header("X-Goog-Upload-Status", "active");
+            res.set_header("X-Goog-Upload-URL",
+                           (baseUrl() + QStringLiteral("/upload/%1").arg(id)).toStdString());
+        });
     server().Post(R"(/upload/(\d+))", [this](const httplib::Request& req, httplib::Response& res,
-                                              const httplib::ContentReader& reader) {
+                                             const httplib::ContentReader& reader) {
         const int id = std::stoi(req.matches[1]);
         const std::string command = req.get_header_value("X-Goog-Upload-Command");
         std::unique_lock lock(m_mutex);
@@ -193,18 +193,18 @@ FakeStorageServer::FakeStorageServer()
         }
         answerState();
     });
-    server().Delete(R"(/v0/b/([^/]+)/o/(.+))", [this](const httplib::Request& req,
-                                                      httplib::Response& res) {
-        record(req, 0, {});
-        const std::string name = httplib::detail::decode_url(req.matches[2], false);
-        std::lock_guard lock(m_mutex);
-        if (m_objects.erase(name) == 0) {
-            res.status = 404;
-            return;
-        }
-        m_deleted.push_back(name);
-        res.status = 204;
-    });
+    server().Delete(R"(/v0/b/([^/]+)/o/(.+))",
+                    [this](const httplib::Request& req, httplib::Response& res) {
+                        record(req, 0, {});
+                        const std::string name = httplib::detail::decode_url(req.matches[2], false);
+                        std::lock_guard lock(m_mutex);
+                        if (m_objects.erase(name) == 0) {
+                            res.status = 404;
+                            return;
+                        }
+                        m_deleted.push_back(name);
+                        res.status = 204;
+                    });
 }
 
 FakeStorageServer::~FakeStorageServer()
@@ -245,7 +245,7 @@ std::vector<std::string> FakeStorageServer::deletedObjects() const
 FakeYouTubeServer::FakeYouTubeServer()
 {
     server().Post("/upload/youtube/v3/videos", [this](const httplib::Request& req,
-                                                       httplib::Response& res) {
+                                                      httplib::Response& res) {
         record(req, req.body.size(), req.body);
         std::lock_guard lock(m_mutex);
         Session session;
@@ -253,13 +253,12 @@ FakeYouTubeServer::FakeYouTubeServer()
         const int id = m_nextSession++;
         m_sessions[id] = session;
         res.set_header("Location",
-                       (baseUrl() + QStringLiteral("/upload/session/%1?upload_id=secret%1")
-                                        .arg(id))
+                       (baseUrl() + QStringLiteral("/upload/session/%1?upload_id=secret%1").arg(id))
                            .toStdString());
     });
     server().Put(R"(/upload/session/(\d+))", [this](const httplib::Request& req,
-                                                     httplib::Response& res,
-                                                     const httplib::ContentReader& reader) {
+                                                    httplib::Response& res,
+                                                    const httplib::ContentReader& reader) {
         const int id = std::stoi(req.matches[1]);
         const std::string range = req.get_header_value("Content-Range");
         std::unique_lock lock(m_mutex);
@@ -320,14 +319,14 @@ FakeYouTubeServer::FakeYouTubeServer()
         }
         answerState();
     });
-    server().Post("/upload/youtube/v3/thumbnails/set", [this](const httplib::Request& req,
-                                                               httplib::Response& res) {
-        record(req, req.body.size(), {});
-        std::lock_guard lock(m_mutex);
-        m_thumbnail = req.body;
-        res.status = m_thumbnailStatus;
-        res.set_content(m_thumbnailBody, "application/json");
-    });
+    server().Post("/upload/youtube/v3/thumbnails/set",
+                  [this](const httplib::Request& req, httplib::Response& res) {
+                      record(req, req.body.size(), {});
+                      std::lock_guard lock(m_mutex);
+                      m_thumbnail = req.body;
+                      res.status = m_thumbnailStatus;
+                      res.set_content(m_thumbnailBody, "application/json");
+                  });
 }
 
 FakeYouTubeServer::~FakeYouTubeServer()

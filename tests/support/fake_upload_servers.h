@@ -29,11 +29,11 @@ namespace frambolt::test {
 
 struct RecordedRequest {
     std::string method;
-    std::string path;   // without the query
-    std::string query;  // decoded "name=value" pairs joined by "&", in order
+    std::string path;  // without the query
+    std::string query; // decoded "name=value" pairs joined by "&", in order
     std::map<std::string, std::string> headers; // names in lower case
     std::size_t bodySize = 0;
-    std::string body;   // kept for bodies up to 64 KiB
+    std::string body; // kept for bodies up to 64 KiB
 };
 
 // An httplib server on a port the OS picks, serving in its own thread, that records requests.
@@ -44,7 +44,7 @@ public:
     LoopbackHttpServer(const LoopbackHttpServer&) = delete;
     LoopbackHttpServer& operator=(const LoopbackHttpServer&) = delete;
 
-    QString host() const; // "127.0.0.1:<port>"
+    QString host() const;    // "127.0.0.1:<port>"
     QString baseUrl() const; // "http://127.0.0.1:<port>"
     httplib::Server& server() { return *m_server; }
 

@@ -22,7 +22,7 @@ XError xError(XError::Code code, QString text = {})
 XError xDecodingError(const char* why)
 {
     return xError(XError::Code::passedOn,
-                   QStringLiteral("The data couldn't be read: %1").arg(QLatin1String(why)));
+                  QStringLiteral("The data couldn't be read: %1").arg(QLatin1String(why)));
 }
 
 } // namespace
@@ -53,13 +53,11 @@ QUrl XPublishService::apiBaseURL(const CloudEnvironment& environment)
     return QUrl(QStringLiteral("https://api.x.com"));
 }
 
-void XPublishService::createPost(const QString& text, const QString& accessToken,
-                                 Completion done)
+void XPublishService::createPost(const QString& text, const QString& accessToken, Completion done)
 {
     const auto failSoon = [this, &done](XError error) {
-        QTimer::singleShot(0, &m_http, [done = std::move(done), error] {
-            done(std::unexpected(error));
-        });
+        QTimer::singleShot(0, &m_http,
+                           [done = std::move(done), error] { done(std::unexpected(error)); });
     };
     const auto token = publish::trimmedToken(accessToken);
     if (!token) {

@@ -29,7 +29,13 @@ struct XPublishResult {
 };
 
 struct XPublishError {
-    enum class Code { requestFailed, missingAccessToken, missingPostText, invalidResponse, passedOn };
+    enum class Code {
+        requestFailed,
+        missingAccessToken,
+        missingPostText,
+        invalidResponse,
+        passedOn
+    };
     Code code = Code::requestFailed;
     QString text; // the message of requestFailed and passedOn
 

@@ -27,7 +27,8 @@ YouTubeError youTubeError(YouTubeError::Code code, QString text = {})
 
 YouTubeError youTubeReplyError(const HttpResponse& response)
 {
-    return googleAPIError(response.body).value_or(youTubeError(YouTubeError::Code::invalidResponse));
+    return googleAPIError(response.body)
+        .value_or(youTubeError(YouTubeError::Code::invalidResponse));
 }
 
 // One upload from its session to its result. Owned by the callbacks of its requests and
@@ -53,7 +54,8 @@ struct YouTubeUpload : std::enable_shared_from_this<YouTubeUpload> {
     void finish(std::expected<YouTubePublishResult, YouTubeError> result)
     {
         if (!result)
-            qCWarning(lcCloud).noquote() << "YouTube upload failed:" << result.error().description();
+            qCWarning(lcCloud).noquote()
+                << "YouTube upload failed:" << result.error().description();
         auto callback = std::move(done);
         done = nullptr;
         if (callback)
@@ -120,10 +122,8 @@ struct YouTubeUpload : std::enable_shared_from_this<YouTubeUpload> {
         request.uploadFilePath = videoPath;
         request.uploadFileOffset = offset;
         if (progress) {
-            request.uploadProgress = [progress = progress, offset, total = size](qint64 sent,
-                                                                                 qint64) {
-                progress(offset + sent, total);
-            };
+            request.uploadProgress = [progress = progress, offset, total = size](
+                                         qint64 sent, qint64) { progress(offset + sent, total); };
         }
         http->send(request, [self = shared_from_this()](HttpResult result) {
             self->answer(std::move(result));
@@ -135,12 +135,14 @@ struct YouTubeUpload : std::enable_shared_from_this<YouTubeUpload> {
     {
         if (!result && result.error().kind != HttpError::Kind::transport &&
             result.error().kind != HttpError::Kind::timedOut) {
-            finish(std::unexpected(youTubeError(YouTubeError::Code::passedOn, result.error().message)));
+            finish(std::unexpected(
+                youTubeError(YouTubeError::Code::passedOn, result.error().message)));
             return;
         }
         if (isResumableUploadFailure(result)) {
-            lastFailure = result ? youTubeReplyError(*result)
-                                 : youTubeError(YouTubeError::Code::passedOn, result.error().message);
+            lastFailure = result
+                              ? youTubeReplyError(*result)
+                              : youTubeError(YouTubeError::Code::passedOn, result.error().message);
             queryLater();
             return;
         }
@@ -272,9 +274,8 @@ void YouTubePublishService::uploadVideo(const QString& videoPath, const QString&
                                         Completion done)
 {
     const auto failSoon = [this, &done](YouTubeError error) {
-        QTimer::singleShot(0, &m_http, [done = std::move(done), error] {
-            done(std::unexpected(error));
-        });
+        QTimer::singleShot(0, &m_http,
+                           [done = std::move(done), error] { done(std::unexpected(error)); });
     };
     const auto token = publish::trimmedToken(accessToken);
     if (!token) {
@@ -284,17 +285,17 @@ void YouTubePublishService::uploadVideo(const QString& videoPath, const QString&
     const QFileInfo video(videoPath);
     if (!video.isFile() || !video.isReadable()) {
         failSoon(youTubeError(YouTubeError::Code::passedOn,
-                         QStringLiteral("The video file could not be read.")));
+                              QStringLiteral("The video file could not be read.")));
         return;
     }
     nlohmann::json tags = nlohmann::json::array();
     for (const QString& keyword : keywords)
         tags.push_back(keyword.toStdString());
-    const nlohmann::json resource = {
-        {"snippet",
-         {{"title", title.toStdString()}, {"description", description.toStdString()},
-          {"tags", tags}}},
-        {"status", {{"privacyStatus", "unlisted"}}}};
+    const nlohmann::json resource = {{"snippet",
+                                      {{"title", title.toStdString()},
+                                       {"description", description.toStdString()},
+                                       {"tags", tags}}},
+                                     {"status", {{"privacyStatus", "unlisted"}}}};
 
     auto upload = std::make_shared<YouTubeUpload>();
     upload->http = &m_http;

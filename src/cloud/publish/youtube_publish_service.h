@@ -40,7 +40,13 @@ struct YouTubePublishResult {
 };
 
 struct YouTubePublishError {
-    enum class Code { requestFailed, missingAccessToken, uploadURLMissing, invalidResponse, passedOn };
+    enum class Code {
+        requestFailed,
+        missingAccessToken,
+        uploadURLMissing,
+        invalidResponse,
+        passedOn
+    };
     Code code = Code::requestFailed;
     QString text; // the message of requestFailed and passedOn
 
@@ -51,7 +57,8 @@ struct YouTubePublishError {
 class YouTubePublishService {
 public:
     using Progress = std::function<void(std::int64_t sentBytes, std::int64_t totalBytes)>;
-    using Completion = std::function<void(std::expected<YouTubePublishResult, YouTubePublishError>)>;
+    using Completion =
+        std::function<void(std::expected<YouTubePublishResult, YouTubePublishError>)>;
 
     YouTubePublishService(HttpClient& http, QUrl apiBaseURL, UploadRetryPolicy retry = {});
     // FRAMBOLT_YOUTUBE_API_BASE_URL when set, else https://www.googleapis.com.

@@ -166,9 +166,8 @@ void FramboltShareService::createShare(
     const CloudEnvironment& environment, StatusUpdate statusUpdate, Completion done)
 {
     const auto failSoon = [this, &done](ShareError error) {
-        QTimer::singleShot(0, &m_http, [done = std::move(done), error] {
-            done(std::unexpected(error));
-        });
+        QTimer::singleShot(0, &m_http,
+                           [done = std::move(done), error] { done(std::unexpected(error)); });
     };
     auto run = std::make_shared<ShareRun>();
     if (configuration)

@@ -12,13 +12,13 @@ std::unexpected<ShareReplyError> unreadableShareReply(const QString& why)
 {
     return std::unexpected(
         ShareReplyError::of(ShareReplyError::Code::passedOn,
-                  QStringLiteral("The share reply could not be read: %1").arg(why)));
+                            QStringLiteral("The share reply could not be read: %1").arg(why)));
 }
 
 std::unexpected<ShareReplyError> missingShareMember(const char* key)
 {
-    return unreadableShareReply(QStringLiteral("\"%1\" is missing or has the wrong type.")
-                          .arg(QLatin1String(key)));
+    return unreadableShareReply(
+        QStringLiteral("\"%1\" is missing or has the wrong type.").arg(QLatin1String(key)));
 }
 
 std::optional<std::int64_t> shareReplyInteger(const nlohmann::json& value)
@@ -52,7 +52,8 @@ std::expected<FramboltShareResult, FramboltShareServiceError>
 decodeCreateShareReply(const HttpResult& result)
 {
     if (!result)
-        return std::unexpected(ShareReplyError::of(ShareReplyError::Code::passedOn, result.error().message));
+        return std::unexpected(
+            ShareReplyError::of(ShareReplyError::Code::passedOn, result.error().message));
     const HttpResponse& response = *result;
     const auto body = response.json();
     if (!response.isSuccess()) {
@@ -60,13 +61,13 @@ decodeCreateShareReply(const HttpResult& result)
             const auto details = shareReplyText(*body, "details");
             const auto error = shareReplyText(*body, "error");
             if (details && error) {
-                return std::unexpected(
-                    ShareReplyError::of(ShareReplyError::Code::server, details->value_or(error->value_or(QString()))));
+                return std::unexpected(ShareReplyError::of(
+                    ShareReplyError::Code::server, details->value_or(error->value_or(QString()))));
             }
         }
-        return std::unexpected(
-            ShareReplyError::of(ShareReplyError::Code::server, QStringLiteral("Share creation failed with status %1.")
-                                               .arg(response.status)));
+        return std::unexpected(ShareReplyError::of(
+            ShareReplyError::Code::server,
+            QStringLiteral("Share creation failed with status %1.").arg(response.status)));
     }
     if (!body)
         return unreadableShareReply(QStringLiteral("the body is not JSON."));
@@ -99,10 +100,10 @@ decodeCreateShareReply(const HttpResult& result)
     constexpr double limit = 8.64e15;
     if (!std::isfinite(milliseconds) || std::abs(milliseconds) > limit)
         return unreadableShareReply(QStringLiteral("\"expiresAt\" is out of range."));
-    share.expiresAt = expires->is_number_float()
-                          ? QDateTime::fromMSecsSinceEpoch(qint64(std::llround(milliseconds)),
-                                                           Qt::UTC)
-                          : QDateTime::fromMSecsSinceEpoch(*shareReplyInteger(*expires), Qt::UTC);
+    share.expiresAt =
+        expires->is_number_float()
+            ? QDateTime::fromMSecsSinceEpoch(qint64(std::llround(milliseconds)), Qt::UTC)
+            : QDateTime::fromMSecsSinceEpoch(*shareReplyInteger(*expires), Qt::UTC);
 
     const auto size = body->find("fileSize");
     if (size == body->end() || !shareReplyInteger(*size))

@@ -12,8 +12,8 @@ ShareCopyBitrates shareCopyBitrates(std::int64_t byteBudget, double durationSeco
     ShareCopyBitrates rates;
     rates.audio = measured && durationSeconds > 240 ? 64'000 : 96'000;
     const auto total = static_cast<std::int64_t>(std::trunc(double(byteBudget) * 8.0 / base));
-    rates.video = std::max<std::int64_t>(std::max<std::int64_t>(total, 240'000) - rates.audio,
-                                         180'000);
+    rates.video =
+        std::max<std::int64_t>(std::max<std::int64_t>(total, 240'000) - rates.audio, 180'000);
     return rates;
 }
 

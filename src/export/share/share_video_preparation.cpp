@@ -91,8 +91,8 @@ std::expected<void, FramboltShareServiceError> ShareVideoPreparation::encodeWith
         QFile::remove(output);
         ProcessRequest request;
         request.program = ffmpeg;
-        request.arguments =
-            shareCopyFFmpegArguments(source, output, shareCopyByteBudgets[attempt], durationSeconds);
+        request.arguments = shareCopyFFmpegArguments(source, output, shareCopyByteBudgets[attempt],
+                                                     durationSeconds);
         request.environment = ProcessRunner::minimalEnvironment();
         // A generous bound for a stuck tool; encoding itself runs far faster than this.
         request.timeout = std::chrono::minutes(30) +
@@ -103,8 +103,8 @@ std::expected<void, FramboltShareServiceError> ShareVideoPreparation::encodeWith
                 if (const auto seconds = ffmpegProgressSeconds(piece)) {
                     const double within = std::clamp(*seconds / durationSeconds, 0.0, 1.0);
                     // The first attempt fills the bar; a second one restarts from where it is.
-                    progress(attempt == 0 ? within : std::clamp(1.0 - share + share * within,
-                                                                0.0, 1.0));
+                    progress(attempt == 0 ? within
+                                          : std::clamp(1.0 - share + share * within, 0.0, 1.0));
                 }
             };
         }
@@ -114,8 +114,8 @@ std::expected<void, FramboltShareServiceError> ShareVideoPreparation::encodeWith
             continue;
         }
         if (run->crashed || run->exitCode != 0) {
-            failure = PrepError::of(PrepError::Code::exportFailed,
-                                    QString::fromUtf8(run->standardError));
+            failure =
+                PrepError::of(PrepError::Code::exportFailed, QString::fromUtf8(run->standardError));
             continue;
         }
         auto size = copySize(output);
@@ -147,9 +147,8 @@ ShareVideoPreparation::prepare(const QString& sourcePath, const QString& shareID
 
     // The tool is looked up for every share; without it our own transcode writes the copy.
     if (const auto ffmpeg = m_options.ffmpeg()) {
-        if (auto written =
-                encodeWithFFmpeg(*ffmpeg, sourcePath, output, source->durationSeconds, progress,
-                                 cancelled);
+        if (auto written = encodeWithFFmpeg(*ffmpeg, sourcePath, output, source->durationSeconds,
+                                            progress, cancelled);
             !written)
             return std::unexpected(written.error());
     } else if (auto written = transcodeShareCopy(sourcePath, output, shareCopyByteBudgets[0],
@@ -179,17 +178,16 @@ ShareVideoPreparer ShareVideoPreparation::preparer(QObject* context, Progress pr
     // Reports go to the application object, which outlives every worker, and are dropped on
     // the main thread once `context` is gone (a QPointer is only safe to test there).
     QPointer<QObject> receiver(context);
-    auto deliverProgress =
-        progress ? Progress([receiver, progress](double fraction) {
-            QMetaObject::invokeMethod(
-                QCoreApplication::instance(),
-                [receiver, progress, fraction] {
-                    if (receiver)
-                        progress(fraction);
-                },
-                Qt::QueuedConnection);
-        })
-                 : Progress();
+    auto deliverProgress = progress ? Progress([receiver, progress](double fraction) {
+        QMetaObject::invokeMethod(
+            QCoreApplication::instance(),
+            [receiver, progress, fraction] {
+                if (receiver)
+                    progress(fraction);
+            },
+            Qt::QueuedConnection);
+    })
+                                    : Progress();
     return [self = *this, receiver, deliverProgress](
                const QString& sourcePath, const QString& shareID,
                std::function<void(std::expected<PreparedShareVideo, FramboltShareServiceError>)>

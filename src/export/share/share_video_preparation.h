@@ -48,8 +48,8 @@ public:
     using Progress = std::function<void(double fraction)>;
 
     struct Options {
-        ExecutableLookup ffmpeg;  // unset: the installed tool (ffmpegExecutable())
-        QString temporaryFolder;  // empty: QDir::tempPath()
+        ExecutableLookup ffmpeg; // unset: the installed tool (ffmpegExecutable())
+        QString temporaryFolder; // empty: QDir::tempPath()
     };
 
     explicit ShareVideoPreparation(Options options = {});

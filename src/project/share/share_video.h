@@ -20,11 +20,11 @@ inline constexpr std::int64_t targetShareSizeBytes = 29'360'128;
 
 // A share copy on disk, measured after it was written.
 struct PreparedShareVideo {
-    QString path;                    // the copy in the temporary folder
-    std::int64_t fileSizeBytes = 0;  // at most maxShareSizeBytes
-    double durationSeconds = 0.1;    // at least 0.1
-    int width = 2;                   // displayed width in pixels, at least 2
-    int height = 2;                  // displayed height in pixels, at least 2
+    QString path;                   // the copy in the temporary folder
+    std::int64_t fileSizeBytes = 0; // at most maxShareSizeBytes
+    double durationSeconds = 0.1;   // at least 0.1
+    int width = 2;                  // displayed width in pixels, at least 2
+    int height = 2;                 // displayed height in pixels, at least 2
 
     bool operator==(const PreparedShareVideo&) const = default;
 };
