@@ -146,8 +146,14 @@ HttpCall HttpClient::send(const HttpRequest& request, HttpCallback done)
         reply = m_manager->sendCustomRequest(req, request.method, request.body);
     }
 
-    if (request.uploadProgress)
-        connect(reply, &QNetworkReply::uploadProgress, this, request.uploadProgress);
+    if (request.uploadProgress) {
+        // Qt ends an upload with a report of 0 of 0 bytes; only reports of the body count.
+        connect(reply, &QNetworkReply::uploadProgress, this,
+                [progress = request.uploadProgress](qint64 sent, qint64 total) {
+                    if (total > 0)
+                        progress(sent, total);
+                });
+    }
 
     if (request.idleTimeoutMs > 0) {
         auto* idle = new QTimer(reply);

@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QJsonObject>
@@ -230,6 +231,31 @@ TEST_F(ShareVideoPreparationTest, WithoutTheToolOurOwnTranscodeWritesTheCopyOffT
     EXPECT_EQ(audio["channels"].toInt(), 2);
     EXPECT_EQ(audio["sample_rate"].toString(), "44100");
     EXPECT_LT(topLevelBoxOffset(copy.path, "moov"), topLevelBoxOffset(copy.path, "mdat"));
+}
+
+TEST_F(ShareVideoPreparationTest, TheToolLookupPassesOverFilesThatCannotRun)
+{
+    ASSERT_TRUE(QDir(dir.path()).mkpath("fixed"));
+    ASSERT_TRUE(QDir(dir.path()).mkpath("path-a"));
+    ASSERT_TRUE(QDir(dir.path()).mkpath("path-b"));
+    const auto plainFile = [](const QString& path, bool executable) {
+        QFile file(path);
+        EXPECT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("#!/bin/sh\n");
+        file.close();
+        if (executable)
+            file.setPermissions(file.permissions() | QFileDevice::ExeOwner);
+    };
+    plainFile(dir.filePath("fixed/ffmpeg"), false);
+    plainFile(dir.filePath("path-a/ffmpeg"), false);
+    plainFile(dir.filePath("path-b/ffmpeg"), true);
+    EXPECT_EQ(findExecutableFile({dir.filePath("fixed/ffmpeg"), dir.filePath("missing/ffmpeg")},
+                                 "ffmpeg", {dir.filePath("path-a"), dir.filePath("path-b")}),
+              dir.filePath("path-b/ffmpeg"));
+    EXPECT_EQ(findExecutableFile({}, "ffmpeg", {dir.filePath("path-a")}), std::nullopt);
+    plainFile(dir.filePath("fixed/ffmpeg"), true);
+    EXPECT_EQ(findExecutableFile({dir.filePath("fixed/ffmpeg")}, "ffmpeg", {dir.filePath("path-b")}),
+              dir.filePath("fixed/ffmpeg"));
 }
 
 TEST_F(ShareVideoPreparationTest, FailedRunsTryTheSmallerBudgetThenReportTheLastFailure)
