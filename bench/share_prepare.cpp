@@ -24,22 +24,24 @@ void makeSource()
 {
     sourcePath = workDir->filePath("source.mp4");
     QProcess ffmpeg;
-    ffmpeg.start(QStringLiteral("ffmpeg"),
-                 {"-hide_banner", "-loglevel", "error", "-y", "-f", "lavfi", "-i",
-                  "testsrc2=size=1920x1080:rate=30:duration=60", "-f", "lavfi", "-i",
-                  "sine=frequency=440:sample_rate=48000:duration=60", "-c:v", "libx264",
-                  "-preset", "ultrafast", "-pix_fmt", "yuv420p", "-c:a", "aac", "-shortest",
-                  sourcePath});
+    ffmpeg.start(
+        QStringLiteral("ffmpeg"),
+        {"-hide_banner", "-loglevel", "error",   "-y",
+         "-f",           "lavfi",     "-i",      "testsrc2=size=1920x1080:rate=30:duration=60",
+         "-f",           "lavfi",     "-i",      "sine=frequency=440:sample_rate=48000:duration=60",
+         "-c:v",         "libx264",   "-preset", "ultrafast",
+         "-pix_fmt",     "yuv420p",   "-c:a",    "aac",
+         "-shortest",    sourcePath});
     ffmpeg.waitForFinished(600'000);
 }
 
 void prepareCopy(benchmark::State& state, std::optional<QString> ffmpeg, double& cpu, int& runs)
 {
-    const frambolt::ShareVideoPreparation preparation({[ffmpeg] { return ffmpeg; },
-                                                       workDir->path()});
+    const frambolt::ShareVideoPreparation preparation(
+        {[ffmpeg] { return ffmpeg; }, workDir->path()});
     for (auto _ : state) {
-        const double before = frambolt::bench::cpuSeconds(RUSAGE_SELF) +
-                              frambolt::bench::cpuSeconds(RUSAGE_CHILDREN);
+        const double before =
+            frambolt::bench::cpuSeconds(RUSAGE_SELF) + frambolt::bench::cpuSeconds(RUSAGE_CHILDREN);
         const auto copy = preparation.prepare(sourcePath, QStringLiteral("bench"));
         if (!copy) {
             state.SkipWithError(copy.error().description().toStdString().c_str());

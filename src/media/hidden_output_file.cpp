@@ -39,9 +39,9 @@ std::expected<void, QString> HiddenOutputFile::replaceDestination()
 
 std::optional<QString> ffmpegExecutable()
 {
-    return findExecutableFile({QStringLiteral("/usr/local/bin/ffmpeg"),
-                               QStringLiteral("/usr/bin/ffmpeg")},
-                              QStringLiteral("ffmpeg"));
+    return findExecutableFile(
+        {QStringLiteral("/usr/local/bin/ffmpeg"), QStringLiteral("/usr/bin/ffmpeg")},
+        QStringLiteral("ffmpeg"));
 }
 
 std::optional<QString> findExecutableFile(const QStringList& candidates, const QString& name,

@@ -1,6 +1,7 @@
 // The X client against a loopback server answering "POST /2/tweets" as the test says.
 
 #include "cloud/publish/x_publish_service.h"
+#include "cloud/publish/youtube_publish_service.h"
 
 #include "cloud_test_support.h"
 #include "support/fake_upload_servers.h"
@@ -73,6 +74,17 @@ TEST_F(XPublishTest, TheTokenIsCheckedBeforeTheTextAndNothingIsSent)
     EXPECT_EQ(post(" \n ", "token").error().description(),
               "Enter post text before publishing to X.");
     EXPECT_TRUE(server.requests().empty());
+}
+
+TEST(XPublishHost, TheApiBaseComesFromTheEnvironment)
+{
+    EXPECT_EQ(XPublishService::apiBaseURL({}), QUrl("https://api.x.com"));
+    EXPECT_EQ(XPublishService::apiBaseURL({{"FRAMBOLT_X_API_BASE_URL", " http://127.0.0.1:9 "}}),
+              QUrl("http://127.0.0.1:9"));
+    EXPECT_EQ(YouTubePublishService::apiBaseURL({}), QUrl("https://www.googleapis.com"));
+    EXPECT_EQ(YouTubePublishService::apiBaseURL(
+                  {{"FRAMBOLT_YOUTUBE_API_BASE_URL", "http://127.0.0.1:8"}}),
+              QUrl("http://127.0.0.1:8"));
 }
 
 TEST_F(XPublishTest, RepliesAreReadInTheirOrder)

@@ -254,8 +254,9 @@ TEST_F(ShareVideoPreparationTest, TheToolLookupPassesOverFilesThatCannotRun)
               dir.filePath("path-b/ffmpeg"));
     EXPECT_EQ(findExecutableFile({}, "ffmpeg", {dir.filePath("path-a")}), std::nullopt);
     plainFile(dir.filePath("fixed/ffmpeg"), true);
-    EXPECT_EQ(findExecutableFile({dir.filePath("fixed/ffmpeg")}, "ffmpeg", {dir.filePath("path-b")}),
-              dir.filePath("fixed/ffmpeg"));
+    EXPECT_EQ(
+        findExecutableFile({dir.filePath("fixed/ffmpeg")}, "ffmpeg", {dir.filePath("path-b")}),
+        dir.filePath("fixed/ffmpeg"));
 }
 
 TEST_F(ShareVideoPreparationTest, FailedRunsTryTheSmallerBudgetThenReportTheLastFailure)
