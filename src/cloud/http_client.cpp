@@ -58,6 +58,15 @@ QString redactedUrlText(const QUrl& url)
     return shown.toString(QUrl::FullyEncoded);
 }
 
+bool isSameOrigin(const QUrl& url, const QUrl& origin)
+{
+    const auto port = [](const QUrl& u) {
+        return u.port(u.scheme() == QLatin1String("https") ? 443 : 80);
+    };
+    return url.scheme() == origin.scheme() && url.host() == origin.host() &&
+           port(url) == port(origin);
+}
+
 HttpRequest HttpRequest::json(QByteArray method, QUrl url, const nlohmann::json& body)
 {
     HttpRequest request;

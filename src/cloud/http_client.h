@@ -82,6 +82,10 @@ using HttpResult = std::expected<HttpResponse, HttpError>;
 // The address as the logs show it: no user information, and the values of query items that
 // may carry a credential (keys, tokens, signatures, upload session IDs) replaced by "REDACTED".
 QString redactedUrlText(const QUrl& url);
+
+// Whether `url` has the scheme, host and port of `origin` (default ports filled in): a
+// credential meant for one service goes only to addresses of that origin.
+bool isSameOrigin(const QUrl& url, const QUrl& origin);
 using HttpCallback = std::function<void(HttpResult)>;
 
 // Handle of a running call. Cancelling ends the call with a `cancelled` error; a finished

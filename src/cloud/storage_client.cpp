@@ -143,9 +143,7 @@ struct StorageUpload : std::enable_shared_from_this<StorageUpload> {
             }
             self->sessionUrl = *url;
             // The ID token goes only to the storage's own origin.
-            self->sessionGetsToken = url->scheme() == self->objectsUrl.scheme() &&
-                                     url->host() == self->objectsUrl.host() &&
-                                     url->port() == self->objectsUrl.port();
+            self->sessionGetsToken = isSameOrigin(*url, self->objectsUrl);
             self->send(0);
         });
     }

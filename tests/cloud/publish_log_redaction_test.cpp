@@ -110,5 +110,15 @@ TEST(PublishLogRedaction, AddressesLoseCredentialsButKeepTheirShape)
     EXPECT_EQ(redactedUrlText(QUrl("http://h.test/p")), "http://h.test/p");
 }
 
+TEST(PublishCredentials, GoOnlyToTheServicesOwnOrigin)
+{
+    const QUrl api("https://www.googleapis.com");
+    EXPECT_TRUE(isSameOrigin(QUrl("https://www.googleapis.com:443/upload?upload_id=1"), api));
+    EXPECT_FALSE(isSameOrigin(QUrl("http://www.googleapis.com/upload"), api));
+    EXPECT_FALSE(isSameOrigin(QUrl("https://www.googleapis.com.evil.test/upload"), api));
+    EXPECT_FALSE(isSameOrigin(QUrl("https://www.googleapis.com:8443/upload"), api));
+    EXPECT_TRUE(isSameOrigin(QUrl("http://127.0.0.1:5/a"), QUrl("http://127.0.0.1:5")));
+}
+
 } // namespace
 } // namespace frambolt

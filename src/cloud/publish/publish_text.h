@@ -21,14 +21,6 @@ inline std::optional<QString> trimmedToken(const QString& token)
     return trimmed;
 }
 
-// Whether `url` has the scheme, host and port of `origin`: credentials go only there.
-inline bool sameOrigin(const QUrl& url, const QUrl& origin)
-{
-    return url.scheme() == origin.scheme() && url.host() == origin.host() &&
-           url.port(url.scheme() == QLatin1String("https") ? 443 : 80) ==
-               origin.port(origin.scheme() == QLatin1String("https") ? 443 : 80);
-}
-
 // The value of an optional string member: absent (or null) gives an empty text; a value of
 // another type makes the record unreadable (none).
 inline std::optional<QString> optionalString(const nlohmann::json& object, const char* key)

@@ -64,7 +64,7 @@ struct YouTubeUpload : std::enable_shared_from_this<YouTubeUpload> {
 
     void authorize(HttpRequest& request) const
     {
-        if (publish::sameOrigin(request.url, apiBase))
+        if (isSameOrigin(request.url, apiBase))
             request.headers.emplace_back("Authorization", authorization);
     }
 
