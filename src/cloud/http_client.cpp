@@ -1,6 +1,10 @@
 #include "cloud/http_client.h"
 
-#include <QFile>
+#include "cloud/cloud_log.h"
+#include "cloud/file_range_device.h"
+
+#include <QRegularExpression>
+#include <QUrlQuery>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QNetworkRequest>
@@ -25,7 +29,43 @@ void abortWith(QNetworkReply* reply, AbortReason reason)
     reply->abort();
 }
 
+// Query items whose values may be credentials or capabilities.
+bool isCredentialQueryName(const QString& name)
+{
+    static const QRegularExpression pattern(
+        QStringLiteral("key|token|secret|sig|signature|password|auth|code|upload_?id|session"),
+        QRegularExpression::CaseInsensitiveOption);
+    return pattern.match(name).hasMatch();
+}
+
 } // namespace
+
+QString redactedUrlText(const QUrl& url)
+{
+    QUrl shown = url;
+    shown.setUserInfo({});
+    shown.setFragment({});
+    if (shown.hasQuery()) {
+        QUrlQuery query(shown);
+        auto items = query.queryItems(QUrl::FullyEncoded);
+        for (auto& [name, value] : items) {
+            if (isCredentialQueryName(QUrl::fromPercentEncoding(name.toUtf8())))
+                value = QStringLiteral("REDACTED");
+        }
+        query.setQueryItems(items);
+        shown.setQuery(query);
+    }
+    return shown.toString(QUrl::FullyEncoded);
+}
+
+bool isSameOrigin(const QUrl& url, const QUrl& origin)
+{
+    const auto port = [](const QUrl& u) {
+        return u.port(u.scheme() == QLatin1String("https") ? 443 : 80);
+    };
+    return url.scheme() == origin.scheme() && url.host() == origin.host() &&
+           port(url) == port(origin);
+}
 
 HttpRequest HttpRequest::json(QByteArray method, QUrl url, const nlohmann::json& body)
 {
@@ -85,16 +125,22 @@ HttpCall HttpClient::send(const HttpRequest& request, HttpCallback done)
 {
     QNetworkRequest req(request.url);
     req.setAttribute(QNetworkRequest::RedirectPolicyAttribute,
-                     QNetworkRequest::NoLessSafeRedirectPolicy);
+                     request.followRedirects ? QNetworkRequest::NoLessSafeRedirectPolicy
+                                             : QNetworkRequest::ManualRedirectPolicy);
     for (const auto& [name, value] : request.headers)
         req.setRawHeader(name, value);
+    const QString shownUrl = redactedUrlText(request.url);
+    qCDebug(lcCloud).noquote() << "HTTP" << request.method << shownUrl;
 
     QNetworkReply* reply = nullptr;
     if (!request.uploadFilePath.isEmpty()) {
-        auto file = std::make_unique<QFile>(request.uploadFilePath);
-        if (!file->open(QIODevice::ReadOnly)) {
-            const QString message = QStringLiteral("The file could not be opened for upload: %1")
-                                        .arg(file->errorString());
+        auto file = std::make_unique<FileRangeDevice>(
+            request.uploadFilePath, request.uploadFileOffset, request.uploadFileLength);
+        QString error;
+        if (!file->openRange(&error)) {
+            const QString message =
+                QStringLiteral("The file could not be opened for upload: %1").arg(error);
+            qCDebug(lcCloud).noquote() << "HTTP" << request.method << shownUrl << message;
             QTimer::singleShot(0, this, [done = std::move(done), message] {
                 done(std::unexpected(HttpError{HttpError::Kind::file, 0, message}));
             });
@@ -107,6 +153,15 @@ HttpCall HttpClient::send(const HttpRequest& request, HttpCallback done)
         reply = m_manager->sendCustomRequest(req, request.method);
     } else {
         reply = m_manager->sendCustomRequest(req, request.method, request.body);
+    }
+
+    if (request.uploadProgress) {
+        // Qt ends an upload with a report of 0 of 0 bytes; only reports of the body count.
+        connect(reply, &QNetworkReply::uploadProgress, this,
+                [progress = request.uploadProgress](qint64 sent, qint64 total) {
+                    if (total > 0)
+                        progress(sent, total);
+                });
     }
 
     if (request.idleTimeoutMs > 0) {
@@ -125,36 +180,45 @@ HttpCall HttpClient::send(const HttpRequest& request, HttpCallback done)
                            [reply] { abortWith(reply, abortTimedOut); });
     }
 
-    connect(reply, &QNetworkReply::finished, this, [reply, done = std::move(done)] {
-        reply->deleteLater();
-        const int reason = reply->property(abortReasonProperty).toInt();
-        if (reason == abortTimedOut) {
-            done(std::unexpected(HttpError{HttpError::Kind::timedOut, HttpError::timedOutCode,
-                                           QStringLiteral("The request timed out.")}));
-            return;
-        }
-        if (reason == abortCancelled) {
-            done(std::unexpected(HttpError{HttpError::Kind::cancelled,
-                                           QNetworkReply::OperationCanceledError,
-                                           QStringLiteral("The request was cancelled.")}));
-            return;
-        }
-        const QVariant status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
-        if (!status.isValid()) {
-            // Qt's texts may quote the whole URL, which can carry an API key.
-            QString message = reply->errorString();
-            message.replace(reply->url().toString(), reply->url().host());
-            done(std::unexpected(
-                HttpError{HttpError::Kind::transport, static_cast<int>(reply->error()), message}));
-            return;
-        }
-        HttpResponse response;
-        response.status = status.toInt();
-        for (const auto& pair : reply->rawHeaderPairs())
-            response.headers.emplace_back(pair.first, pair.second);
-        response.body = reply->readAll();
-        done(std::move(response));
-    });
+    connect(
+        reply, &QNetworkReply::finished, this,
+        [reply, shownUrl, method = request.method, done = std::move(done)] {
+            reply->deleteLater();
+            const int reason = reply->property(abortReasonProperty).toInt();
+            const QVariant statusAttribute =
+                reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
+            qCDebug(lcCloud).noquote()
+                << "HTTP" << method << shownUrl << "ended:"
+                << (statusAttribute.isValid()
+                        ? QString::number(statusAttribute.toInt())
+                        : QStringLiteral("network error %1").arg(reply->error()));
+            if (reason == abortTimedOut) {
+                done(std::unexpected(HttpError{HttpError::Kind::timedOut, HttpError::timedOutCode,
+                                               QStringLiteral("The request timed out.")}));
+                return;
+            }
+            if (reason == abortCancelled) {
+                done(std::unexpected(HttpError{HttpError::Kind::cancelled,
+                                               QNetworkReply::OperationCanceledError,
+                                               QStringLiteral("The request was cancelled.")}));
+                return;
+            }
+            const QVariant& status = statusAttribute;
+            if (!status.isValid()) {
+                // Qt's texts may quote the whole URL, which can carry an API key.
+                QString message = reply->errorString();
+                message.replace(reply->url().toString(), reply->url().host());
+                done(std::unexpected(HttpError{HttpError::Kind::transport,
+                                               static_cast<int>(reply->error()), message}));
+                return;
+            }
+            HttpResponse response;
+            response.status = status.toInt();
+            for (const auto& pair : reply->rawHeaderPairs())
+                response.headers.emplace_back(pair.first, pair.second);
+            response.body = reply->readAll();
+            done(std::move(response));
+        });
     return HttpCall(reply);
 }
 

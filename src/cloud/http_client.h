@@ -1,8 +1,11 @@
 #pragma once
 
 // A small HTTP client on Qt Network for the cloud clients: JSON bodies, headers, an idle
-// and a total time-out, cancellation and uploads streamed from a file. Results come back
-// as values; HTTP error statuses are responses, not errors.
+// and a total time-out, cancellation and uploads streamed from a file (whole, or a range of
+// it from an offset) with upload progress. Results come back as values; HTTP error statuses
+// are responses, not errors. Each call is logged at debug level with its method, its address
+// with the values of credential-like query items redacted, and its status; header values
+// and bodies are never logged.
 //
 // Thread contract: an HttpClient and every call it starts live on the thread that created
 // the client (the main thread in the application); callbacks run on that thread.
@@ -31,8 +34,15 @@ struct HttpRequest {
     QUrl url;
     std::vector<std::pair<QByteArray, QByteArray>> headers;
     QByteArray body;
-    // When set, the body is streamed from this file instead of `body`.
+    // When set, the body is streamed from this file instead of `body`: the bytes from
+    // `uploadFileOffset`, `uploadFileLength` of them (-1: to the end of the file).
     QString uploadFilePath;
+    qint64 uploadFileOffset = 0;
+    qint64 uploadFileLength = -1;
+    // Bytes of the body sent so far and the body's size; called on the client's thread.
+    std::function<void(qint64 sent, qint64 total)> uploadProgress;
+    // Off for protocols whose 3xx answers are replies of their own (308 Resume Incomplete).
+    bool followRedirects = true;
     // Milliseconds without any bytes moving before the call fails; 0 disables.
     int idleTimeoutMs = 60'000;
     // Milliseconds for the whole call; 0 disables.
@@ -68,6 +78,14 @@ struct HttpError {
 };
 
 using HttpResult = std::expected<HttpResponse, HttpError>;
+
+// The address as the logs show it: no user information, and the values of query items that
+// may carry a credential (keys, tokens, signatures, upload session IDs) replaced by "REDACTED".
+QString redactedUrlText(const QUrl& url);
+
+// Whether `url` has the scheme, host and port of `origin` (default ports filled in): a
+// credential meant for one service goes only to addresses of that origin.
+bool isSameOrigin(const QUrl& url, const QUrl& origin);
 using HttpCallback = std::function<void(HttpResult)>;
 
 // Handle of a running call. Cancelling ends the call with a `cancelled` error; a finished

@@ -62,7 +62,18 @@ std::expected<ProcessResult, ProcessRunnerError> run(const ProcessRequest& reque
     }
     process.closeWriteChannel();
 
+    QByteArray standardError;
+    const auto passOnStandardError = [&] {
+        if (!request.standardErrorPiece)
+            return;
+        const QByteArray piece = process.readAllStandardError();
+        if (piece.isEmpty())
+            return;
+        standardError += piece;
+        request.standardErrorPiece(piece);
+    };
     while (process.state() != QProcess::NotRunning) {
+        passOnStandardError();
         if (remaining() <= 0) {
             killProcessGroup(groupID);
             process.kill();
@@ -76,7 +87,8 @@ std::expected<ProcessResult, ProcessRunnerError> run(const ProcessRequest& reque
     result.crashed = process.exitStatus() == QProcess::CrashExit;
     result.exitCode = process.exitCode();
     result.standardOutput = process.readAllStandardOutput();
-    result.standardError = process.readAllStandardError();
+    passOnStandardError();
+    result.standardError = standardError + process.readAllStandardError();
     // The child has ended; nothing it started may outlive the call.
     killProcessGroup(groupID);
     return result;

@@ -14,6 +14,7 @@
 
 #include <chrono>
 #include <expected>
+#include <functional>
 #include <optional>
 
 namespace frambolt {
@@ -25,6 +26,9 @@ struct ProcessRequest {
     QByteArray standardInput;        // written whole, then the channel is closed
     std::chrono::milliseconds timeout{30000};
     std::optional<QString> workingDirectory;
+    // When set, called on the calling thread with each piece of standard error as it arrives
+    // (for progress); the whole text is still returned in the result.
+    std::function<void(const QByteArray& piece)> standardErrorPiece;
 };
 
 struct ProcessResult {

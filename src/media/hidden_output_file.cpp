@@ -39,13 +39,21 @@ std::expected<void, QString> HiddenOutputFile::replaceDestination()
 
 std::optional<QString> ffmpegExecutable()
 {
-    for (const char* candidate : {"/usr/local/bin/ffmpeg", "/usr/bin/ffmpeg"}) {
-        const QFileInfo info(QString::fromLatin1(candidate));
+    return findExecutableFile(
+        {QStringLiteral("/usr/local/bin/ffmpeg"), QStringLiteral("/usr/bin/ffmpeg")},
+        QStringLiteral("ffmpeg"));
+}
+
+std::optional<QString> findExecutableFile(const QStringList& candidates, const QString& name,
+                                          const QStringList& searchPaths)
+{
+    for (const QString& candidate : candidates) {
+        const QFileInfo info(candidate);
         if (info.isFile() && info.isExecutable())
             return info.absoluteFilePath();
     }
-    const QString found = QStandardPaths::findExecutable(QStringLiteral("ffmpeg"));
-    if (found.isEmpty())
+    const QString found = QStandardPaths::findExecutable(name, searchPaths);
+    if (found.isEmpty() || !QFileInfo(found).isExecutable())
         return std::nullopt;
     return found;
 }

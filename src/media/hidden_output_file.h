@@ -9,6 +9,7 @@
 // Thread contract: one thread at a time.
 
 #include <QString>
+#include <QStringList>
 
 #include <expected>
 #include <optional>
@@ -39,5 +40,11 @@ private:
 // The ffmpeg executable: /usr/local/bin/ffmpeg, /usr/bin/ffmpeg, else the first on PATH;
 // looked up at every call.
 std::optional<QString> ffmpegExecutable();
+
+// The first of `candidates` that is an executable file, else the first executable file
+// called `name` in `searchPaths` (the folders of PATH when empty). A file found that may not
+// be run is passed over, never returned.
+std::optional<QString> findExecutableFile(const QStringList& candidates, const QString& name,
+                                          const QStringList& searchPaths = {});
 
 } // namespace frambolt

@@ -171,5 +171,65 @@ TEST_F(HttpClientTest, UploadStreamsTheFileAndReportsFileAndTransportErrors)
     EXPECT_FALSE(transport.wait().error().message.contains("secret-key"));
 }
 
+TEST_F(HttpClientTest, UploadSendsARangeOfTheFileWithProgress)
+{
+    std::string received;
+    loopback.server.Put("/range", [&](const httplib::Request& req, httplib::Response& res) {
+        received = req.body;
+        res.set_content("{}", "application/json");
+    });
+    QTemporaryDir dir;
+    const QString path = dir.filePath("clip.bin");
+    QByteArray bytes(300'000, Qt::Uninitialized);
+    for (int i = 0; i < bytes.size(); ++i)
+        bytes[i] = char(i * 7 % 251);
+    {
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(bytes);
+    }
+    struct Case {
+        qint64 offset;
+        qint64 length;
+    };
+    for (const Case c : {Case{0, -1}, Case{123'457, -1}, Case{1000, 5000}, Case{300'000, -1}}) {
+        SCOPED_TRACE(c.offset);
+        HttpRequest upload;
+        upload.method = "PUT";
+        upload.url = loopback.url("/range");
+        upload.uploadFilePath = path;
+        upload.uploadFileOffset = c.offset;
+        upload.uploadFileLength = c.length;
+        qint64 lastSent = -1, lastTotal = -1;
+        upload.uploadProgress = [&](qint64 sent, qint64 total) {
+            lastSent = sent;
+            lastTotal = total;
+        };
+        Await<HttpResult> done;
+        client.send(upload, done.callback());
+        ASSERT_TRUE(done.wait().has_value());
+        const qint64 length = c.length < 0 ? bytes.size() - c.offset : c.length;
+        EXPECT_TRUE(QByteArray::fromStdString(received) == bytes.mid(c.offset, length));
+        if (length > 0) {
+            EXPECT_EQ(lastSent, length);
+            EXPECT_EQ(lastTotal, length);
+        }
+    }
+
+    // A range outside the file is a file error, and nothing is sent.
+    for (const Case c : {Case{300'001, -1}, Case{-1, 10}, Case{299'990, 11}}) {
+        HttpRequest outside;
+        outside.method = "PUT";
+        outside.url = loopback.url("/range");
+        outside.uploadFilePath = path;
+        outside.uploadFileOffset = c.offset;
+        outside.uploadFileLength = c.length;
+        Await<HttpResult> refused;
+        client.send(outside, refused.callback());
+        ASSERT_FALSE(refused.wait().has_value());
+        EXPECT_EQ(refused.wait().error().kind, HttpError::Kind::file);
+    }
+}
+
 } // namespace
 } // namespace frambolt
