@@ -159,7 +159,8 @@ AIResult<DecodedAudioPayload> decodeReply(const HttpResult& result, double timeo
     if (audio == body->end() || !audio->is_string())
         return std::unexpected(failure(CleanvoiceServiceError::missingAudioData));
     auto payload = decodedAudioPayload(QString::fromStdString(audio->get<std::string>()));
-    if (!payload)
+    // An empty payload cleaned nothing; writing it would replace the clip's sound by silence.
+    if (!payload || payload->audioData.isEmpty())
         return std::unexpected(failure(CleanvoiceServiceError::missingAudioData));
     return std::move(*payload);
 }
