@@ -135,7 +135,7 @@ AIResult<QByteArray> decodeReply(const HttpResult& result)
     if (!data)
         return std::unexpected(failure(NanoBananaServiceError::invalidResponse));
     auto bytes = strictBase64(data->toLatin1());
-    if (!bytes)
+    if (!bytes || bytes->isEmpty())
         return std::unexpected(failure(NanoBananaServiceError::invalidResponse));
     return *bytes;
 }

@@ -74,7 +74,8 @@ std::optional<std::pair<QByteArray, QString>> decodedDataURL(const QString& data
     mediaType.remove(QStringLiteral("data:"));
     mediaType.remove(QStringLiteral(";base64"));
     auto bytes = strictBase64(dataURL.mid(comma + 1).toLatin1());
-    if (!bytes)
+    // No bytes are no image: an empty cover file would only fail later, in the uploads.
+    if (!bytes || bytes->isEmpty())
         return std::nullopt;
     return std::pair{std::move(*bytes), fileExtension(mediaType.trimmed())};
 }
