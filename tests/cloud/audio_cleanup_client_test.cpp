@@ -43,8 +43,8 @@ protected:
 
 std::string dataURLReply(const std::string& mimeType, const QByteArray& bytes)
 {
-    return nlohmann::json{{"audioBase64", "data:" + mimeType + ";base64," +
-                                              bytes.toBase64().toStdString()}}
+    return nlohmann::json{
+        {"audioBase64", "data:" + mimeType + ";base64," + bytes.toBase64().toStdString()}}
         .dump();
 }
 
@@ -73,14 +73,13 @@ TEST_F(AudioCleanupClientTest, SendsTheOptionsAndWritesTheReplyWithItsOwnExtensi
     EXPECT_EQ(sent[0].body["auth"], "user-1");
     EXPECT_EQ(sent[0].body["filename"], "x.m4a");
     EXPECT_EQ(sent[0].audioMimeType, "audio/mp4");
-    EXPECT_EQ(sent[0].body["options"],
-              (nlohmann::json{{"normalize", true},
-                              {"sound_studio", true},
-                              {"remove_noise", true},
-                              {"keep_music", true},
-                              {"long_silences", false},
-                              {"stutters", true},
-                              {"fillers", false}}));
+    EXPECT_EQ(sent[0].body["options"], (nlohmann::json{{"normalize", true},
+                                                       {"sound_studio", true},
+                                                       {"remove_noise", true},
+                                                       {"keep_music", true},
+                                                       {"long_silences", false},
+                                                       {"stutters", true},
+                                                       {"fillers", false}}));
 
     // A reply without a single byte of audio cleaned nothing.
     server.setReply("cleanAudio", {200, dataURLReply("audio/mp4", QByteArray())});
@@ -100,7 +99,8 @@ TEST_F(AudioCleanupClientTest, TimeOutsWeighTheOptions)
     EXPECT_EQ(AudioCleanup::timeoutInterval(300, all), 900);
     CleanvoiceEditOptions musicOnly = off;
     musicOnly.keepMusic = true;
-    EXPECT_EQ(AudioCleanup::timeoutInterval(1000, musicOnly), AudioCleanup::timeoutInterval(1000, off));
+    EXPECT_EQ(AudioCleanup::timeoutInterval(1000, musicOnly),
+              AudioCleanup::timeoutInterval(1000, off));
     EXPECT_EQ(formattedTimeoutInterval(410), "7 minutes");
 
     server.stall("cleanAudio");
@@ -125,7 +125,12 @@ TEST(AudioCleanupPayload, DataURLsAndExtensions)
         {"audio/wav", QByteArray("\xFF\xFB\x90\x00", 4) + pad, "mp3"},
         {std::nullopt, QByteArray("OggS") + pad, "ogg"},
         {std::nullopt, QByteArray("ID3\x04") + pad, "mp3"},
-        {"audio/wav", QByteArray("\0\0\0\x20" "ftypM4A ", 12) + pad, "m4a"},
+        {"audio/wav",
+         QByteArray("\0\0\0\x20"
+                    "ftypM4A ",
+                    12) +
+             pad,
+         "m4a"},
         {"audio/aac", "short", "aac"},
         {"AUDIO/MPEG", "short", "mp3"},
         {std::nullopt, "short", "m4a"},

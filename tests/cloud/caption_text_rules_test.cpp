@@ -104,10 +104,10 @@ TEST(CaptionDictionaryResolver, CorrectsWordsByTable)
     const std::vector<Case> cases{
         {"PostgreSQL, Kubernetes", {"kubernetis,"}, {"Kubernetes,"}},
         {"PostgreSQL, Kubernetes", {"postgre", "sql", "rocks"}, {"PostgreSQL", "rocks"}},
-        {"Figma", {"figna"}, {"figna"}},                   // short keys only match exactly
+        {"Figma", {"figna"}, {"figna"}}, // short keys only match exactly
         {"Figma", {"FIGMA."}, {"Figma."}},
-        {"Kubernetes", {"hubernetes"}, {"hubernetes"}},    // first character differs
-        {"Open AI", {"open", "ai"}, {"Open", "AI"}},       // two tokens over two words
+        {"Kubernetes", {"hubernetes"}, {"hubernetes"}}, // first character differs
+        {"Open AI", {"open", "ai"}, {"Open", "AI"}},    // two tokens over two words
         {"(kubernetes)", {"(kubernetis)."}, {"(kubernetes)"}},
         {"Kubernetes", {"(kubernetis)."}, {"(Kubernetes)."}},
         {"Yahoo!", {"yahoo?"}, {"Yahoo!"}},
@@ -155,8 +155,7 @@ TEST(CaptionDictionaryResolver, CarriesTimesAndRebuildsOnlyChangedSegments)
 TEST(CaptionDictionaryResolver, PrefersExactThenLongerSpanThenLongerKey)
 {
     // Exact over two words beats one edit over three.
-    auto out = D::apply("abcdefgh, abcdefghijk",
-                        {segmentOf(words({"abcd", "efgh", "ijx"}))});
+    auto out = D::apply("abcdefgh, abcdefghijk", {segmentOf(words({"abcd", "efgh", "ijx"}))});
     EXPECT_EQ(texts(*out[0].words), QStringList({"abcdefgh", "ijx"}));
     // Two exact matches: the one covering more words wins.
     out = D::apply("New, New York", {segmentOf(words({"new", "york"}))});

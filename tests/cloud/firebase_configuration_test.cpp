@@ -136,8 +136,8 @@ TEST(FirebaseConfiguration, AppIDAndFunctionsURLRules)
         // What the local accounts mode gives: a demo project and no functions URL.
         {"demo-frambolt", "1:ios:x", std::nullopt, "1:ios:x", std::nullopt},
         {"demo-frambolt", "1:ios:x", "not a url at all", "1:ios:x", std::nullopt},
-        {"demo-frambolt", "1:ios:x", "http://127.0.0.1:5001/demo-frambolt/us-central1",
-         "1:ios:x", "http://127.0.0.1:5001/demo-frambolt/us-central1/"},
+        {"demo-frambolt", "1:ios:x", "http://127.0.0.1:5001/demo-frambolt/us-central1", "1:ios:x",
+         "http://127.0.0.1:5001/demo-frambolt/us-central1/"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE((c.projectID + " " + c.functions.value_or("-")).toStdString());

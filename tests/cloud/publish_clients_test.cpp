@@ -129,8 +129,13 @@ TEST_F(PublishClientsTest, MetadataErrorReplies)
          "Frambolt AI returned an invalid publish response."},
         {200, R"({"youtubeTitle": "  ", "youtubeDescription": "D"})", "application/json",
          K::service, service, 3, "Frambolt AI returned an invalid publish response."},
-        {200, R"({"youtubeTitle": "T", "youtubeDescription": "D", "usageRecorded": "yes"})",
-         "application/json", K::decoding, "JSONDecoding", 0, {}},
+        {200,
+         R"({"youtubeTitle": "T", "youtubeDescription": "D", "usageRecorded": "yes"})",
+         "application/json",
+         K::decoding,
+         "JSONDecoding",
+         0,
+         {}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.body);
@@ -168,8 +173,7 @@ TEST_F(PublishClientsTest, GeminiCopyRequestAndReplies)
         std::string reply;
         std::optional<AIServiceFailure::Kind> failure;
     };
-    const std::string package =
-        R"({\"youtubeTitle\": \"T\", \"youtubeDescription\": \"D\"})";
+    const std::string package = R"({\"youtubeTitle\": \"T\", \"youtubeDescription\": \"D\"})";
     const std::vector<Case> cases{
         {R"({"candidates": [{"content": {"parts": [{"text": "```json\r\n)" + package +
              R"(\r\n```"}]}}]})",
@@ -201,7 +205,8 @@ TEST_F(PublishClientsTest, GeminiKeysAreCheckedAndNeverSentInTheURL)
     EXPECT_EQ(GeminiAPI::resolvedKey(QString("  "), {{"FRAMBOLT_GEMINI_API_KEY", " env_key-2 "}},
                                      &problem),
               "env_key-2");
-    EXPECT_FALSE(GeminiAPI::resolvedKey(std::nullopt, {{"FRAMBOLT_GEMINI_API_KEY", " "}}, &problem));
+    EXPECT_FALSE(
+        GeminiAPI::resolvedKey(std::nullopt, {{"FRAMBOLT_GEMINI_API_KEY", " "}}, &problem));
     EXPECT_EQ(problem, GeminiAPI::KeyProblem::missing);
     EXPECT_FALSE(GeminiAPI::resolvedKey(QString("abc&key=x"), {}, &problem));
     EXPECT_EQ(problem, GeminiAPI::KeyProblem::malformed);
@@ -273,7 +278,8 @@ TEST_F(PublishClientsTest, CoverErrorsAndTheLocalPath)
     EXPECT_EQ(result.error().code, 500);
     EXPECT_EQ(result.error().message, "Frambolt AI returned an invalid publish cover response.");
 
-    server.setReply("framboltGeneratePublishPost", {200, R"({"imageDataURL": "data:image/png;base64,QU\nJD"})"});
+    server.setReply("framboltGeneratePublishPost",
+                    {200, R"({"imageDataURL": "data:image/png;base64,QU\nJD"})"});
     result = cover(coverRequest("gemini-key-1"));
     ASSERT_FALSE(result);
     EXPECT_EQ(result.error().code, int(FramboltPublishCoverServiceError::invalidResponse));

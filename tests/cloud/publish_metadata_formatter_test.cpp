@@ -12,7 +12,8 @@ namespace F = PublishMetadataFormatter;
 
 TEST(PublishMetadataFormatter, TheRegularExpressionLibraryKnowsEmojiProperties)
 {
-    const QRegularExpression emoji(QStringLiteral("\\p{Emoji_Presentation}|\\p{Extended_Pictographic}"));
+    const QRegularExpression emoji(
+        QStringLiteral("\\p{Emoji_Presentation}|\\p{Extended_Pictographic}"));
     ASSERT_TRUE(emoji.isValid()) << emoji.errorString().toStdString();
     EXPECT_TRUE(emoji.match(QString::fromUtf8("\xF0\x9F\x9A\x80")).hasMatch()); // rocket
     EXPECT_FALSE(emoji.match(QStringLiteral("plain text 123")).hasMatch());
@@ -31,11 +32,13 @@ TEST(PublishMetadataFormatter, XPosts)
                            "Watch the demo."),
          "Ship captions fast\n\nOne pass.\nNo edits.\n\nWatch the demo."},
         {"Hook\nOne\nTwo\nThree\nFour", "Hook\n\nOne\nTwo\nThree\n\n" + defaultCall},
-        {"Just one sentence here.", "Just one sentence here.\n\n" + defaultDepth + "\n\n" + defaultCall},
+        {"Just one sentence here.",
+         "Just one sentence here.\n\n" + defaultDepth + "\n\n" + defaultCall},
         {"Captions are easy. They save time. Try it today.",
          "Captions are easy.\n\nThey save time.\n\nTry it today."},
         {QString::fromUtf8("\xF0\x9F\x9A\x80 #launch @team"), ""},
-        {"C# tips, (@mention) and #tag, here", "C# tips, and here\n\n" + defaultDepth + "\n\n" + defaultCall},
+        {"C# tips, (@mention) and #tag, here",
+         "C# tips, and here\n\n" + defaultDepth + "\n\n" + defaultCall},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.in.toStdString());
@@ -59,11 +62,13 @@ TEST(PublishMetadataFormatter, DescriptionSections)
               "YouTube Tags\nalpha, beta gamma\n\nTimestamps\n00:00 Intro\n01:10 Setup");
 
     // Chapters fill the timestamps; defaults fill the rest.
-    EXPECT_EQ(F::normalizedYouTubeDescription("Short Description: intro line\r\n\r\n\r\nBody", chapters, {}),
-              "Short Description\nBody\n\nDetailed Walkthrough\nWatch the full walkthrough for the "
-              "step-by-step breakdown, implementation details, and final result.\n\n"
-              "Resources / Tools + URLs\nNo tools or URLs mentioned.\n\nYouTube Tags\nNone generated."
-              "\n\nTimestamps\n00:00 Intro\n01:05 Setup\n1:02:05 Wrap\n00:00 Before");
+    EXPECT_EQ(
+        F::normalizedYouTubeDescription("Short Description: intro line\r\n\r\n\r\nBody", chapters,
+                                        {}),
+        "Short Description\nBody\n\nDetailed Walkthrough\nWatch the full walkthrough for the "
+        "step-by-step breakdown, implementation details, and final result.\n\n"
+        "Resources / Tools + URLs\nNo tools or URLs mentioned.\n\nYouTube Tags\nNone generated."
+        "\n\nTimestamps\n00:00 Intro\n01:05 Setup\n1:02:05 Wrap\n00:00 Before");
 
     // Only a headed timestamp block: the whole text becomes the short description.
     EXPECT_EQ(F::normalizedYouTubeDescription("Timestamps\n00:00 Start", {}, {}),

@@ -75,20 +75,20 @@ TEST(TranscriptSegmenter, PicksTheTimingSource)
     // The word is clamped into its segment and takes the text's casing.
     EXPECT_EQ((*segments[1].words)[0], (CaptionWordTiming{"Yes.", 4, 5}));
 
-    EXPECT_TRUE(S::segmentedTranscript(reply(R"({"text": "x", "words": [], "segments": []})"), {},
-                                       3)
-                    .empty());
+    EXPECT_TRUE(
+        S::segmentedTranscript(reply(R"({"text": "x", "words": [], "segments": []})"), {}, 3)
+            .empty());
 }
 
 TEST(TranscriptSegmenter, AssignsTopLevelWordsByMidpoint)
 {
-    const auto segments = S::segmentedTranscript(
-        reply(R"({"segments": [{"start": 0, "end": 1, "text": "one"},
+    const auto segments =
+        S::segmentedTranscript(reply(R"({"segments": [{"start": 0, "end": 1, "text": "one"},
                                 {"start": 3, "end": 4, "text": "three"}],
                   "words": [{"word": "one", "start": 0.2, "end": 0.6},
                             {"word": "lost", "start": 1.8, "end": 2.0},
                             {"word": "three", "start": 3.1, "end": 3.5}]})"),
-        {}, 10);
+                               {}, 10);
     ASSERT_EQ(segments.size(), 2u);
     EXPECT_EQ(wordTexts(segments[0]), QStringList({"one"}));
     EXPECT_EQ(wordTexts(segments[1]), QStringList({"three"}));
@@ -124,21 +124,21 @@ TEST(TranscriptSegmenter, ClosesOnlyShortGaps)
         EXPECT_NEAR(out[0].endSeconds, c.expectedFirstEnd, 1e-12);
     }
     // A zero-length segment lasts 0.05 s.
-    const auto out = S::closeShortCaptionGaps(
-        {{2, 2, "a", std::nullopt}, {5, 6, "b", std::nullopt}}, 0.25);
+    const auto out =
+        S::closeShortCaptionGaps({{2, 2, "a", std::nullopt}, {5, 6, "b", std::nullopt}}, 0.25);
     EXPECT_NEAR(out[0].endSeconds, 2.05, 1e-12);
 }
 
 TEST(TranscriptSegmenter, AppliesTheDictionaryBeforeSplitting)
 {
-    const auto segments = S::segmentedTranscript(
-        reply(R"({"text": "we ship kubernetis, postgre sql",
+    const auto segments =
+        S::segmentedTranscript(reply(R"({"text": "we ship kubernetis, postgre sql",
                   "words": [{"word": "we", "start": 0, "end": 0.2},
                             {"word": "ship", "start": 0.2, "end": 0.4},
                             {"word": "kubernetis", "start": 0.4, "end": 0.9},
                             {"word": "postgre", "start": 1.0, "end": 1.4},
                             {"word": "sql", "start": 1.4, "end": 1.8}]})"),
-        "PostgreSQL, Kubernetes", 10);
+                               "PostgreSQL, Kubernetes", 10);
     ASSERT_EQ(segments.size(), 1u);
     EXPECT_EQ(wordTexts(segments[0]), QStringList({"we", "ship", "Kubernetes,", "PostgreSQL"}));
     EXPECT_DOUBLE_EQ(*(*segments[0].words)[3].endSeconds, 1.8);

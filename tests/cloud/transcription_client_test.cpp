@@ -1,4 +1,5 @@
 #include "cloud/ai/transcription_client.h"
+#include "cloud/firebase_configuration.h"
 
 #include "ai_test_support.h"
 #include "support/media_generator.h"
@@ -53,8 +54,8 @@ TEST_F(TranscriptionClientTest, UploadsTheAudioAsADataURLAndReturnsSegments)
     EXPECT_EQ(sent[0].body["auth"], "user-1");
     EXPECT_EQ(sent[0].body["instructions"], "Spell product names");
     EXPECT_EQ(sent[0].body["prompt"], "Spell product names");
-    EXPECT_TRUE(sent[0].body["audioBase64"].get<std::string>().starts_with(
-        "data:audio/mp4;base64,"));
+    EXPECT_TRUE(
+        sent[0].body["audioBase64"].get<std::string>().starts_with("data:audio/mp4;base64,"));
     EXPECT_EQ(sent[0].audioMimeType, "audio/mp4");
     // The bytes that arrived are the clip itself, and still a playable file.
     QFile original(audio);
@@ -99,8 +100,12 @@ TEST_F(TranscriptionClientTest, ReadsErrorRepliesInOrder)
          "Frambolt AI could not transcribe this clip."},
         {502, "<html><body>Bad gateway</body></html>", "text/html", K::service, 1, invalid},
         {400, R"({"error": {"code": 3}})", "application/json", K::service, 1, invalid},
-        {200, R"({"segments": [{"start": 0, "text": "no end"}]})", "application/json", K::decoding,
-         0, {}},
+        {200,
+         R"({"segments": [{"start": 0, "text": "no end"}]})",
+         "application/json",
+         K::decoding,
+         0,
+         {}},
         {200, R"({"text": "nothing timed"})", "application/json", K::service, 2,
          "Frambolt AI returned captions in an invalid format."},
     };
@@ -151,8 +156,7 @@ TEST_F(TranscriptionClientTest, SendsNothingWithoutAProjectAUserOrASaneFile)
     anonymous.audioPath = home.filePath("missing.m4a"); // never read
     result = run(anonymous);
     ASSERT_FALSE(result);
-    EXPECT_EQ(result.error().message,
-              "Sign in to Frambolt to generate captions with Frambolt AI.");
+    EXPECT_EQ(result.error().message, "Sign in to Frambolt to generate captions with Frambolt AI.");
 
     // Larger than 100 MiB: refused before it is read, with its size.
     CaptionTranscriptionRequest huge = request();
@@ -169,6 +173,42 @@ TEST_F(TranscriptionClientTest, SendsNothingWithoutAProjectAUserOrASaneFile)
     EXPECT_TRUE(server.requests().empty());
 
     EXPECT_EQ(audioMimeType("clip.unknownext"), "application/octet-stream");
+}
+
+TEST_F(TranscriptionClientTest, LocalDefaultModeSendsNothingUntilAFunctionsURLIsConfigured)
+{
+    // What scripts/with-local-accounts gives: a demo project and an emulator host.
+    CloudEnvironment env{
+        {"FRAMBOLT_FIREBASE_API_KEY", "local-key"},
+        {"FRAMBOLT_FIREBASE_AUTH_DOMAIN", "demo-frambolt.firebaseapp.com"},
+        {"FRAMBOLT_FIREBASE_PROJECT_ID", "demo-frambolt"},
+        {"FRAMBOLT_FIREBASE_STORAGE_BUCKET", "demo-frambolt.appspot.com"},
+        {"FRAMBOLT_FIREBASE_MESSAGING_SENDER_ID", "1"},
+        {"FRAMBOLT_FIREBASE_APP_ID", "1:1:web:1"},
+        {"FIREBASE_AUTH_EMULATOR_HOST", "127.0.0.1:9099"},
+    };
+    const auto callerFrom = [&](const CloudEnvironment& environment) {
+        auto config =
+            FramboltFirebaseConfiguration::load(CloudInfoDictionary::object(), environment);
+        EXPECT_TRUE(config.has_value());
+        FramboltAIBackendCaller caller = signedInCaller(server);
+        caller.functionsBaseURL = config ? config->functionsBaseURL : std::nullopt;
+        return caller;
+    };
+
+    CaptionTranscriptionRequest local = request();
+    local.caller = callerFrom(env);
+    EXPECT_FALSE(local.caller.isSignedIn());
+    auto result = run(local);
+    ASSERT_FALSE(result);
+    EXPECT_EQ(result.error().code, int(OpenAICaptionServiceError::cloudProjectRequired));
+    EXPECT_TRUE(server.requests().empty());
+
+    env["FRAMBOLT_FIREBASE_FUNCTIONS_URL"] = server.functionsBaseURL();
+    local.caller = callerFrom(env);
+    result = run(local);
+    ASSERT_TRUE(result) << result.error().message.toStdString();
+    EXPECT_EQ(server.requests("transcribeAudio").size(), 1u);
 }
 
 } // namespace

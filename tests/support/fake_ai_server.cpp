@@ -24,7 +24,8 @@ const nlohmann::json& samplePackage()
 {
     static const nlohmann::json package{
         {"youtubeTitle", "Build a caption workflow"},
-        {"youtubeDescription", "Short Description\nHow captions are made.\n\nTimestamps\n00:00 Intro"},
+        {"youtubeDescription",
+         "Short Description\nHow captions are made.\n\nTimestamps\n00:00 Intro"},
         {"keywords", {"captions", "workflow"}},
         {"chapters", {{{"startSeconds", 0}, {"title", "Intro"}}}},
         {"xPostText", "Captions in minutes.\n\nOne pass does it.\n\nWatch the walkthrough."},
@@ -36,9 +37,8 @@ const nlohmann::json& samplePackage()
 
 FakeAIServer::FakeAIServer() : m_server(std::make_unique<httplib::Server>())
 {
-    m_server->Post(".*", [this](const httplib::Request& req, httplib::Response& res) {
-        handle(req, res);
-    });
+    m_server->Post(
+        ".*", [this](const httplib::Request& req, httplib::Response& res) { handle(req, res); });
     m_port = m_server->bind_to_any_port("127.0.0.1");
     m_thread = std::thread([this] { m_server->listen_after_bind(); });
     while (!m_server->is_running())
@@ -103,8 +103,9 @@ FakeAIServer::decodeDataURL(const std::string& dataURL)
     const auto marker = dataURL.find(";base64,");
     if (dataURL.rfind(prefix, 0) != 0 || comma == std::string::npos || marker + 7 != comma)
         return std::nullopt;
-    auto decoded = QByteArray::fromBase64Encoding(QByteArray::fromStdString(dataURL.substr(comma + 1)),
-                                                  QByteArray::AbortOnBase64DecodingErrors);
+    auto decoded =
+        QByteArray::fromBase64Encoding(QByteArray::fromStdString(dataURL.substr(comma + 1)),
+                                       QByteArray::AbortOnBase64DecodingErrors);
     if (decoded.decodingStatus != QByteArray::Base64DecodingStatus::Ok)
         return std::nullopt;
     return std::pair{dataURL.substr(prefix.size(), marker - prefix.size()),
@@ -113,7 +114,8 @@ FakeAIServer::decodeDataURL(const std::string& dataURL)
 
 std::string FakeAIServer::tinyPNG()
 {
-    return QByteArray::fromBase64("iVBORw0KGgoAAAANSUhEUgAAAAIAAAACCAIAAAD91JpzAAAAEklEQVR4nGP4z8DAwMDAxMDAAAAmJAQEn0eB2gAAAABJRU5ErkJggg==")
+    return QByteArray::fromBase64("iVBORw0KGgoAAAANSUhEUgAAAAIAAAACCAIAAAD91JpzAAAAEklEQVR4nGP4z8DA"
+                                  "wMDAxMDAAAAmJAQEn0eB2gAAAABJRU5ErkJggg==")
         .toStdString();
 }
 
@@ -174,7 +176,8 @@ FakeAIServer::Reply FakeAIServer::defaultReply(const Request& request) const
             return {400, jsonError("audioBase64 is not an audio data URL.")};
         return {200, nlohmann::json{{"language", "english"},
                                     {"text", "Hello world."},
-                                    {"segments", {{{"start", 0.0}, {"end", 1.0}, {"text", "Hello world."}}}},
+                                    {"segments",
+                                     {{{"start", 0.0}, {"end", 1.0}, {"text", "Hello world."}}}},
                                     {"words",
                                      {{{"word", "hello"}, {"start", 0.1}, {"end", 0.5}},
                                       {{"word", "world"}, {"start", 0.5}, {"end", 0.9}}}}}
@@ -190,9 +193,10 @@ FakeAIServer::Reply FakeAIServer::defaultReply(const Request& request) const
     }
     if (request.endpoint == "framboltGeneratePublishPost") {
         if (request.body.value("mode", "") == "cover") {
-            return {200, nlohmann::json{{"imageDataURL", "data:image/png;base64," + base64(tinyPNG())},
-                                        {"usageRecorded", true}}
-                             .dump()};
+            return {200,
+                    nlohmann::json{{"imageDataURL", "data:image/png;base64," + base64(tinyPNG())},
+                                   {"usageRecorded", true}}
+                        .dump()};
         }
         nlohmann::json reply = samplePackage();
         reply["usageRecorded"] = true;

@@ -42,9 +42,8 @@ bool FramboltAIBackendCaller::isSignedIn() const
            !trimmedIDToken().isEmpty();
 }
 
-HttpRequest functionsRequest(const QUrl& base, const QString& function,
-                             const nlohmann::json& body, const QString& idToken,
-                             double timeoutSeconds, double totalSeconds)
+HttpRequest functionsRequest(const QUrl& base, const QString& function, const nlohmann::json& body,
+                             const QString& idToken, double timeoutSeconds, double totalSeconds)
 {
     QUrl url = base;
     QString path = url.path();
@@ -93,8 +92,7 @@ std::optional<QString> openAIErrorMessage(const std::optional<nlohmann::json>& b
 
 std::optional<QByteArray> strictBase64(const QByteArray& text)
 {
-    auto decoded =
-        QByteArray::fromBase64Encoding(text, QByteArray::AbortOnBase64DecodingErrors);
+    auto decoded = QByteArray::fromBase64Encoding(text, QByteArray::AbortOnBase64DecodingErrors);
     if (decoded.decodingStatus != QByteArray::Base64DecodingStatus::Ok)
         return std::nullopt;
     return decoded.decoded;

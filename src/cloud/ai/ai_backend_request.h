@@ -27,9 +27,8 @@ struct FramboltAIBackendCaller {
 
     // The caller as the app hands it out: the user left out once the monthly AI budget is
     // spent, so that the backend is not asked (the functions refuse such users as well).
-    static FramboltAIBackendCaller withinUsage(std::optional<QUrl> functionsBaseURL,
-                                               QString userID, QString idToken,
-                                               bool aiTokenLimitReached);
+    static FramboltAIBackendCaller withinUsage(std::optional<QUrl> functionsBaseURL, QString userID,
+                                               QString idToken, bool aiTokenLimitReached);
 
     QString trimmedUserID() const { return userID.trimmed(); }
     QString trimmedIDToken() const { return idToken.trimmed(); }
@@ -40,9 +39,9 @@ struct FramboltAIBackendCaller {
 // POST <base>/<function> with a compact JSON body, "Content-Type: application/json" and the
 // bearer token. `timeoutSeconds` is the idle time-out; `totalSeconds` (0: none) bounds the
 // whole call.
-HttpRequest functionsRequest(const QUrl& base, const QString& function,
-                             const nlohmann::json& body, const QString& idToken,
-                             double timeoutSeconds, double totalSeconds = 0);
+HttpRequest functionsRequest(const QUrl& base, const QString& function, const nlohmann::json& body,
+                             const QString& idToken, double timeoutSeconds,
+                             double totalSeconds = 0);
 
 // The first of `keys` whose value is a text that is not blank, trimmed. Absent when the body
 // is not an object or one of the keys holds something other than a text (or null): then it

@@ -21,9 +21,8 @@ QString description(CleanvoiceServiceError error, const QString& message)
 {
     switch (error) {
     case CleanvoiceServiceError::editFailed:
-        return message.isEmpty()
-                   ? QStringLiteral("Frambolt AI could not process this audio clip.")
-                   : message;
+        return message.isEmpty() ? QStringLiteral("Frambolt AI could not process this audio clip.")
+                                 : message;
     case CleanvoiceServiceError::authenticationRequired:
         return QStringLiteral("Sign in to Frambolt to clean audio with Frambolt AI.");
     case CleanvoiceServiceError::invalidResponse:
@@ -61,8 +60,7 @@ double timeoutInterval(double durationSeconds, const CleanvoiceEditOptions& o)
         multiplier += 0.20;
     if (o.removeFillerSounds)
         multiplier += 0.15;
-    const double duration =
-        std::isfinite(durationSeconds) ? std::max(durationSeconds, 0.0) : 0.0;
+    const double duration = std::isfinite(durationSeconds) ? std::max(durationSeconds, 0.0) : 0.0;
     return std::clamp(multiplier * duration + 90, 180.0, 900.0);
 }
 
@@ -90,8 +88,7 @@ std::optional<DecodedAudioPayload> decodedAudioPayload(const QString& dataURL)
     const QString header = dataURL.left(comma);
     DecodedAudioPayload payload;
     if (header.startsWith(QLatin1String("data:"))) {
-        const QStringList pieces =
-            header.mid(5).split(QLatin1Char(';'), Qt::SkipEmptyParts);
+        const QStringList pieces = header.mid(5).split(QLatin1Char(';'), Qt::SkipEmptyParts);
         if (!pieces.isEmpty())
             payload.mimeType = pieces.first();
     }
@@ -208,13 +205,13 @@ void CleanvoiceService::cleanAudio(const AudioCleanupRequest& request, AICallbac
                 done(std::unexpected(upload.error()));
                 return;
             }
-            const double timeout = AudioCleanup::timeoutInterval(
-                upload->durationSeconds.value_or(0), request.options);
-            HttpRequest http = functionsRequest(
-                *request.caller.functionsBaseURL, QStringLiteral("cleanAudio"),
-                AudioCleanup::requestBody(upload->audioDataURL, upload->filename,
-                                          request.caller.userID, request.options),
-                request.caller.idToken, timeout, cleanupWholeCallSeconds);
+            const double timeout =
+                AudioCleanup::timeoutInterval(upload->durationSeconds.value_or(0), request.options);
+            HttpRequest http =
+                functionsRequest(*request.caller.functionsBaseURL, QStringLiteral("cleanAudio"),
+                                 AudioCleanup::requestBody(upload->audioDataURL, upload->filename,
+                                                           request.caller.userID, request.options),
+                                 request.caller.idToken, timeout, cleanupWholeCallSeconds);
             upload->audioDataURL.clear();
             if (m_waitCapMs > 0) {
                 http.idleTimeoutMs = std::min(http.idleTimeoutMs, m_waitCapMs);
@@ -235,8 +232,8 @@ void CleanvoiceService::cleanAudio(const AudioCleanupRequest& request, AICallbac
                         if (!payload)
                             return std::unexpected(payload.error());
                         const QString output = AudioCleanup::outputPath(
-                            destination, AudioCleanup::resolvedFileExtension(
-                                             payload->mimeType, payload->audioData));
+                            destination, AudioCleanup::resolvedFileExtension(payload->mimeType,
+                                                                             payload->audioData));
                         // Creates missing folders; the file appears whole or not at all.
                         if (auto written = writeFileAtomically(output, payload->audioData);
                             !written)
@@ -245,8 +242,9 @@ void CleanvoiceService::cleanAudio(const AudioCleanupRequest& request, AICallbac
                     },
                     [done = std::move(done)](AIResult<QString> output) {
                         if (!output)
-                            qCWarning(lcCloud) << "Frambolt AI clean-up failed:"
-                                               << output.error().domain << output.error().code;
+                            qCWarning(lcCloud)
+                                << "Frambolt AI clean-up failed:" << output.error().domain
+                                << output.error().code;
                         done(std::move(output));
                     });
             });

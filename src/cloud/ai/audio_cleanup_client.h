@@ -20,8 +20,13 @@
 
 namespace frambolt {
 
-enum class CleanvoiceServiceError { editFailed, authenticationRequired, invalidResponse,
-                                    missingAudioData, cloudProjectRequired };
+enum class CleanvoiceServiceError {
+    editFailed,
+    authenticationRequired,
+    invalidResponse,
+    missingAudioData,
+    cloudProjectRequired
+};
 QString description(CleanvoiceServiceError error, const QString& message = {});
 AIServiceFailure failure(CleanvoiceServiceError error, const QString& message = {});
 

@@ -25,8 +25,7 @@ AIResult<PreparedAudioUpload> prepareAudioUpload(const QString& path,
             AIServiceFailure::Kind::service, QStringLiteral("FramboltAIAudioUpload"), 1,
             QStringLiteral("This audio is %1, more than the 100 MiB that Frambolt AI takes in "
                            "one request. Try a shorter selection.")
-                .arg(QLocale::c().formattedDataSize(info.size(), 1,
-                                                    QLocale::DataSizeIecFormat))});
+                .arg(QLocale::c().formattedDataSize(info.size(), 1, QLocale::DataSizeIecFormat))});
     }
     auto bytes = readWholeFile(path);
     if (!bytes)

@@ -20,7 +20,7 @@ using AudioDurationProbe = std::function<std::optional<double>(const QString& pa
 
 struct PreparedAudioUpload {
     QByteArray audioDataURL;
-    QString filename;                     // the file's own name
+    QString filename;                      // the file's own name
     std::optional<double> durationSeconds; // as the probe read it
 };
 

@@ -29,8 +29,8 @@ QString description(NanoBananaServiceError error)
 
 AIServiceFailure failure(NanoBananaServiceError error)
 {
-    return {AIServiceFailure::Kind::service, QStringLiteral("NanoBananaServiceError"),
-            int(error), description(error)};
+    return {AIServiceFailure::Kind::service, QStringLiteral("NanoBananaServiceError"), int(error),
+            description(error)};
 }
 
 namespace GeminiImage {

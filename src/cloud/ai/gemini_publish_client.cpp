@@ -124,8 +124,7 @@ nlohmann::json publishResponseJSONSchema()
               {"required", {"startSeconds", "title"}}}}}},
           {"xPostText", text}}},
         {"required",
-         {"youtubeTitle", "youtubeDescription", "keywords", "coverText", "chapters",
-          "xPostText"}},
+         {"youtubeTitle", "youtubeDescription", "keywords", "coverText", "chapters", "xPostText"}},
     };
 }
 
@@ -143,9 +142,9 @@ std::optional<nlohmann::json> inlineDataPart(const std::optional<QString>& dataU
     const QStringList pieces = header.mid(5).split(QLatin1Char(';'), Qt::SkipEmptyParts);
     if (pieces.isEmpty() || payload.isEmpty())
         return std::nullopt;
-    return nlohmann::json{{"inline_data",
-                           {{"mime_type", pieces.first().toStdString()},
-                            {"data", payload.toStdString()}}}};
+    return nlohmann::json{
+        {"inline_data",
+         {{"mime_type", pieces.first().toStdString()}, {"data", payload.toStdString()}}}};
 }
 
 nlohmann::json requestBody(const std::optional<QString>& previewImageDataURL,
@@ -155,8 +154,8 @@ nlohmann::json requestBody(const std::optional<QString>& previewImageDataURL,
     nlohmann::json parts = nlohmann::json::array();
     parts.push_back({{"text", (instructionText() + extraInstructions).toStdString()}});
     parts.push_back(
-        {{"text", (QStringLiteral("Frambolt project context summary:\n") + contextSummary)
-                      .toStdString()}});
+        {{"text",
+          (QStringLiteral("Frambolt project context summary:\n") + contextSummary).toStdString()}});
     parts.push_back(
         {{"text", (QStringLiteral("Caption excerpts:\n") + captionsSummary).toStdString()}});
     if (auto image = inlineDataPart(previewImageDataURL))

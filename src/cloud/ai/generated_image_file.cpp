@@ -27,8 +27,8 @@ AIResult<QString> writeGeneratedImage(const QString& folder, const QString& pref
         return std::unexpected(AIServiceFailure::file(
             QStringLiteral("The folder %1 could not be created.").arg(folder)));
     }
-    const QString stem = QDir(folder).filePath(
-        prefix + QLatin1Char('-') + now.toString(QStringLiteral("yyyyMMdd-HHmmss")));
+    const QString stem = QDir(folder).filePath(prefix + QLatin1Char('-') +
+                                               now.toString(QStringLiteral("yyyyMMdd-HHmmss")));
     auto written = writeNewFileAtomically(
         [&](int attempt) {
             return (attempt <= 1 ? stem : stem + QLatin1Char('-') + QString::number(attempt)) +

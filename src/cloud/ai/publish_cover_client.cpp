@@ -19,8 +19,9 @@ QString description(FramboltPublishCoverServiceError error, const QString& messa
 {
     switch (error) {
     case FramboltPublishCoverServiceError::requestFailed:
-        return message.isEmpty() ? QStringLiteral("Frambolt AI failed to generate the publish cover.")
-                                 : message;
+        return message.isEmpty()
+                   ? QStringLiteral("Frambolt AI failed to generate the publish cover.")
+                   : message;
     case FramboltPublishCoverServiceError::missingAPIKey:
         return QStringLiteral("Sign in to Frambolt or add a Gemini API key to generate a publish "
                               "cover.");
@@ -89,14 +90,13 @@ AIResult<std::optional<DecodedCoverImage>> decodeReply(const HttpResult& result)
         return std::nullopt;
     const std::optional<nlohmann::json> body = result->json();
     if (!result->isSuccess()) {
-        if (auto message =
-                envelopeMessage(body, {"details", "message", "error"},
-                                QStringLiteral("Frambolt AI could not generate the publish cover.")))
+        if (auto message = envelopeMessage(
+                body, {"details", "message", "error"},
+                QStringLiteral("Frambolt AI could not generate the publish cover.")))
             return std::unexpected(failure(Error::requestFailed, *message));
-        return std::unexpected(AIServiceFailure{AIServiceFailure::Kind::server,
-                                                QStringLiteral("FramboltPublishCover"),
-                                                result->status,
-                                                description(Error::invalidResponse)});
+        return std::unexpected(
+            AIServiceFailure{AIServiceFailure::Kind::server, QStringLiteral("FramboltPublishCover"),
+                             result->status, description(Error::invalidResponse)});
     }
     if (!body || !body->is_object())
         return std::unexpected(AIServiceFailure::decoding(QStringLiteral("expected an object")));
@@ -139,17 +139,16 @@ void FramboltPublishCoverService::generatePublishCover(const PublishCoverRequest
             generateLocally(request, key, std::move(done));
             return;
         }
-        const AIServiceFailure f = failure(request.caller.functionsBaseURL
-                                               ? Error::missingAPIKey
-                                               : Error::cloudProjectRequired);
+        const AIServiceFailure f = failure(
+            request.caller.functionsBaseURL ? Error::missingAPIKey : Error::cloudProjectRequired);
         QMetaObject::invokeMethod(
             this, [done = std::move(done), f] { done(std::unexpected(f)); }, Qt::QueuedConnection);
         return;
     }
-    const HttpRequest http = functionsRequest(
-        *request.caller.functionsBaseURL, QStringLiteral("framboltGeneratePublishPost"),
-        PublishCoverBackend::requestBody(request), request.caller.idToken,
-        publishCoverTimeoutSeconds);
+    const HttpRequest http = functionsRequest(*request.caller.functionsBaseURL,
+                                              QStringLiteral("framboltGeneratePublishPost"),
+                                              PublishCoverBackend::requestBody(request),
+                                              request.caller.idToken, publishCoverTimeoutSeconds);
     qCInfo(lcCloud) << "Frambolt AI cover request," << http.body.size() << "bytes";
     QPointer<FramboltPublishCoverService> self(this);
     m_http.send(http, [self, request, key, done = std::move(done)](HttpResult result) mutable {
@@ -199,16 +198,15 @@ void FramboltPublishCoverService::generateLocally(const PublishCoverRequest& req
                                                   const QString& key,
                                                   AICallback<FramboltPublishCoverResult> done)
 {
-    m_nanoBanana.generateImage(
-        request.prompt, request.outputDirectory, request.referenceImagePath, key,
-        [done = std::move(done)](AIResult<QString> path) {
-            if (!path) {
-                done(std::unexpected(path.error()));
-                return;
-            }
-            done(FramboltPublishCoverResult{*path, FramboltPublishCoverTransport::localGemini,
-                                            false});
-        });
+    m_nanoBanana.generateImage(request.prompt, request.outputDirectory, request.referenceImagePath,
+                               key, [done = std::move(done)](AIResult<QString> path) {
+                                   if (!path) {
+                                       done(std::unexpected(path.error()));
+                                       return;
+                                   }
+                                   done(FramboltPublishCoverResult{
+                                       *path, FramboltPublishCoverTransport::localGemini, false});
+                               });
 }
 
 } // namespace frambolt

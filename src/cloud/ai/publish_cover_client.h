@@ -20,8 +20,13 @@ namespace frambolt {
 
 class NanoBananaService;
 
-enum class FramboltPublishCoverServiceError { requestFailed, missingAPIKey, backendUnavailable,
-                                              invalidResponse, cloudProjectRequired };
+enum class FramboltPublishCoverServiceError {
+    requestFailed,
+    missingAPIKey,
+    backendUnavailable,
+    invalidResponse,
+    cloudProjectRequired
+};
 QString description(FramboltPublishCoverServiceError error, const QString& message = {});
 AIServiceFailure failure(FramboltPublishCoverServiceError error, const QString& message = {});
 

@@ -39,9 +39,8 @@ QString description(FramboltPublishMetadataServiceError error, const QString& me
 
 AIServiceFailure failure(FramboltPublishMetadataServiceError error, const QString& message)
 {
-    return {AIServiceFailure::Kind::service,
-            QStringLiteral("FramboltPublishMetadataServiceError"), int(error),
-            description(error, message)};
+    return {AIServiceFailure::Kind::service, QStringLiteral("FramboltPublishMetadataServiceError"),
+            int(error), description(error, message)};
 }
 
 namespace PublishMetadataBackend {
@@ -73,17 +72,15 @@ decodeReply(const HttpResult& result)
             return std::unexpected(failure(Error::requestFailed, *message));
         if (auto message = openAIErrorMessage(body))
             return std::unexpected(failure(Error::requestFailed, *message));
-        return std::unexpected(AIServiceFailure{AIServiceFailure::Kind::server,
-                                                QStringLiteral("FramboltPublishMetadata"),
-                                                result->status,
-                                                description(Error::invalidResponse)});
+        return std::unexpected(AIServiceFailure{
+            AIServiceFailure::Kind::server, QStringLiteral("FramboltPublishMetadata"),
+            result->status, description(Error::invalidResponse)});
     }
     if (!body)
         return std::unexpected(AIServiceFailure::decoding(QStringLiteral("not JSON")));
     auto package = decodeJsonValue<GeminiPublishPackage>(*body);
     if (!package)
-        return std::unexpected(
-            AIServiceFailure::decoding(QStringLiteral("not a publish package")));
+        return std::unexpected(AIServiceFailure::decoding(QStringLiteral("not a publish package")));
     bool usageRecorded = false;
     if (auto it = body->find("usageRecorded"); it != body->end() && !it->is_null()) {
         if (!it->is_boolean())
@@ -116,9 +113,8 @@ void FramboltPublishMetadataService::generatePublishMetadata(
             generateLocally(request, key, std::move(done));
             return;
         }
-        const AIServiceFailure f = failure(request.caller.functionsBaseURL
-                                               ? Error::missingAPIKey
-                                               : Error::cloudProjectRequired);
+        const AIServiceFailure f = failure(
+            request.caller.functionsBaseURL ? Error::missingAPIKey : Error::cloudProjectRequired);
         QMetaObject::invokeMethod(
             this, [done = std::move(done), f] { done(std::unexpected(f)); }, Qt::QueuedConnection);
         return;
@@ -154,9 +150,9 @@ void FramboltPublishMetadataService::generatePublishMetadata(
     });
 }
 
-void FramboltPublishMetadataService::generateLocally(
-    const PublishMetadataRequest& request, const QString& key,
-    AICallback<FramboltPublishMetadataResult> done)
+void FramboltPublishMetadataService::generateLocally(const PublishMetadataRequest& request,
+                                                     const QString& key,
+                                                     AICallback<FramboltPublishMetadataResult> done)
 {
     m_gemini.generatePublishPackage(
         request.previewImageDataURL, request.contextSummary, request.captionsSummary,
@@ -166,9 +162,8 @@ void FramboltPublishMetadataService::generateLocally(
                 done(std::unexpected(package.error()));
                 return;
             }
-            done(FramboltPublishMetadataResult{std::move(*package),
-                                               FramboltPublishMetadataTransport::localGemini,
-                                               false});
+            done(FramboltPublishMetadataResult{
+                std::move(*package), FramboltPublishMetadataTransport::localGemini, false});
         });
 }
 

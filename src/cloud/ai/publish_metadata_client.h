@@ -19,8 +19,13 @@ namespace frambolt {
 
 class GeminiService;
 
-enum class FramboltPublishMetadataServiceError { requestFailed, missingAPIKey, backendUnavailable,
-                                                 invalidResponse, cloudProjectRequired };
+enum class FramboltPublishMetadataServiceError {
+    requestFailed,
+    missingAPIKey,
+    backendUnavailable,
+    invalidResponse,
+    cloudProjectRequired
+};
 QString description(FramboltPublishMetadataServiceError error, const QString& message = {});
 AIServiceFailure failure(FramboltPublishMetadataServiceError error, const QString& message = {});
 

@@ -320,8 +320,8 @@ QString normalizedXPostText(const QString& text)
         depth << defaultDepthLine;
     depth = depth.mid(0, 3);
     if (callToAction.isEmpty()) {
-        const QString last = lines.isEmpty() ? (fragments.isEmpty() ? QString() : fragments.last())
-                                             : lines.last();
+        const QString last =
+            lines.isEmpty() ? (fragments.isEmpty() ? QString() : fragments.last()) : lines.last();
         if (!last.isEmpty() && last != hook && !depth.contains(last) && looksLikeCallToAction(last))
             callToAction = last;
     }

@@ -56,13 +56,12 @@ std::optional<GeminiPublishPackage> normalizedPublishPackage(const GeminiPublish
         }
     }
 
-    out.coverText = PublishMetadataFormatter::normalizedCoverText(package.coverText,
-                                                                  out.youtubeTitle);
+    out.coverText =
+        PublishMetadataFormatter::normalizedCoverText(package.coverText, out.youtubeTitle);
     if (out.youtubeTitle.isEmpty() || description.isEmpty())
         return std::nullopt;
-    out.youtubeDescription =
-        PublishMetadataFormatter::normalizedYouTubeDescription(description, out.chapters,
-                                                               out.keywords);
+    out.youtubeDescription = PublishMetadataFormatter::normalizedYouTubeDescription(
+        description, out.chapters, out.keywords);
     out.xPostText = PublishMetadataFormatter::normalizedXPostText(xPost);
     return out;
 }

@@ -62,8 +62,7 @@ nlohmann::json requestBody(const QByteArray& audioDataURL, const QString& userID
 
 AIResult<GeminiCaptionTranscript> decodeReply(const HttpResult& result,
                                               const QString& captionDictionary,
-                                              int maxWordsPerCaptionSegment,
-                                              double timeoutSeconds)
+                                              int maxWordsPerCaptionSegment, double timeoutSeconds)
 {
     if (!result) {
         if (result.error().kind == HttpError::Kind::timedOut) {
@@ -158,15 +157,15 @@ void OpenAICaptionService::generateCaptions(const CaptionTranscriptionRequest& r
                 runOnWorker<AIResult<GeminiCaptionTranscript>>(
                     self.data(),
                     [result = std::move(result), request, timeout] {
-                        return CaptionTranscription::decodeReply(
-                            result, request.captionDictionary,
-                            request.maxWordsPerCaptionSegment, timeout);
+                        return CaptionTranscription::decodeReply(result, request.captionDictionary,
+                                                                 request.maxWordsPerCaptionSegment,
+                                                                 timeout);
                     },
                     [done = std::move(done)](AIResult<GeminiCaptionTranscript> transcript) {
                         if (!transcript)
-                            qCWarning(lcCloud) << "Frambolt AI transcription failed:"
-                                               << transcript.error().domain
-                                               << transcript.error().code;
+                            qCWarning(lcCloud)
+                                << "Frambolt AI transcription failed:" << transcript.error().domain
+                                << transcript.error().code;
                         done(std::move(transcript));
                     });
             });

@@ -21,8 +21,12 @@
 
 namespace frambolt {
 
-enum class OpenAICaptionServiceError { authenticationRequired, invalidResponse,
-                                       invalidCaptionResponse, cloudProjectRequired };
+enum class OpenAICaptionServiceError {
+    authenticationRequired,
+    invalidResponse,
+    invalidCaptionResponse,
+    cloudProjectRequired
+};
 QString description(OpenAICaptionServiceError error);
 AIServiceFailure failure(OpenAICaptionServiceError error);
 
@@ -56,8 +60,7 @@ nlohmann::json requestBody(const QByteArray& audioDataURL, const QString& userID
 // name the interval that was waited. Pure; any thread.
 AIResult<GeminiCaptionTranscript> decodeReply(const HttpResult& result,
                                               const QString& captionDictionary,
-                                              int maxWordsPerCaptionSegment,
-                                              double timeoutSeconds);
+                                              int maxWordsPerCaptionSegment, double timeoutSeconds);
 
 } // namespace CaptionTranscription
 

@@ -241,8 +241,8 @@ normalizedCaptionWords(const std::optional<std::vector<OpenAITranscriptionWord>>
         const double wordStart = spanStart + length * before / total;
         double wordEnd = spanEnd;
         if (k + 1 < pieces.size()) {
-            wordEnd = std::min(spanStart + length * (before + weights[std::size_t(k)]) / total,
-                               spanEnd);
+            wordEnd =
+                std::min(spanStart + length * (before + weights[std::size_t(k)]) / total, spanEnd);
             wordEnd = std::max(wordEnd, wordStart + shortestSpreadWord);
         }
         words.push_back(CaptionWordTiming{pieces.at(k), wordStart, wordEnd});
@@ -337,8 +337,9 @@ std::vector<GeminiCaptionSegment> closeShortCaptionGaps(std::vector<GeminiCaptio
             normalizedCaptionWords(explicitWordsOf(segment), segment.text, s,
                                    std::max(segment.endSeconds, segment.startSeconds + 0.05));
         const double start = timings.empty() ? s : timings.front().startSeconds;
-        const double end = std::max({segment.endSeconds, timings.empty() ? start : lastEndOf(timings),
-                                     start + shortestSegment});
+        const double end =
+            std::max({segment.endSeconds, timings.empty() ? start : lastEndOf(timings),
+                      start + shortestSegment});
         const QString trimmed = segment.text.trimmed();
         segment = GeminiCaptionSegment{
             start, end,
@@ -353,9 +354,9 @@ std::vector<GeminiCaptionSegment> closeShortCaptionGaps(std::vector<GeminiCaptio
     return segments;
 }
 
-std::vector<GeminiCaptionSegment>
-segmentedTranscript(const OpenAITranscriptionResponse& reply, const QString& captionDictionary,
-                    int maxWordsPerCaptionSegment)
+std::vector<GeminiCaptionSegment> segmentedTranscript(const OpenAITranscriptionResponse& reply,
+                                                      const QString& captionDictionary,
+                                                      int maxWordsPerCaptionSegment)
 {
     const std::vector<OpenAITranscriptionWord> topLevel =
         reply.words ? sortedWords(*reply.words) : std::vector<OpenAITranscriptionWord>{};

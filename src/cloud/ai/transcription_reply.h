@@ -49,9 +49,9 @@ namespace TranscriptSegmenter {
 // Gaps between consecutive captions up to this length are closed, in seconds.
 inline constexpr double maxContiguousCaptionGapSeconds = 0.25;
 
-std::vector<GeminiCaptionSegment>
-segmentedTranscript(const OpenAITranscriptionResponse& reply, const QString& captionDictionary,
-                    int maxWordsPerCaptionSegment);
+std::vector<GeminiCaptionSegment> segmentedTranscript(const OpenAITranscriptionResponse& reply,
+                                                      const QString& captionDictionary,
+                                                      int maxWordsPerCaptionSegment);
 
 std::vector<CaptionWordTiming>
 normalizedCaptionWords(const std::optional<std::vector<OpenAITranscriptionWord>>& explicitWords,

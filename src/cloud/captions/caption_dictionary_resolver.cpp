@@ -226,9 +226,10 @@ int levenshteinDistance(const QString& a, const QString& b, int maxDistance)
     return levenshtein(unicode_text::graphemes(a), unicode_text::graphemes(b), maxDistance);
 }
 
-std::optional<CaptionDictionaryMatch>
-bestMatch(int index, const std::vector<CaptionWordTiming>& words,
-          const std::vector<CaptionDictionaryEntry>& entries, int maximumSourceSpan)
+std::optional<CaptionDictionaryMatch> bestMatch(int index,
+                                                const std::vector<CaptionWordTiming>& words,
+                                                const std::vector<CaptionDictionaryEntry>& entries,
+                                                int maximumSourceSpan)
 {
     const int available = int(words.size()) - index;
     std::optional<CaptionDictionaryMatch> best;
@@ -293,9 +294,9 @@ std::vector<CaptionWordTiming> correctedWords(const std::vector<CaptionWordTimin
     std::size_t i = 0;
     while (i < words.size()) {
         if (auto match = bestMatch(int(i), words, entries, maximumSpan)) {
-            const std::vector<CaptionWordTiming> source(
-                words.begin() + std::ptrdiff_t(i),
-                words.begin() + std::ptrdiff_t(i) + match->spanCount);
+            const std::vector<CaptionWordTiming> source(words.begin() + std::ptrdiff_t(i),
+                                                        words.begin() + std::ptrdiff_t(i) +
+                                                            match->spanCount);
             for (CaptionWordTiming& word : replacementWords(*match, source))
                 corrected.push_back(std::move(word));
             i += std::size_t(match->spanCount);

@@ -49,9 +49,10 @@ std::vector<CaptionWordTiming> distributedWords(const QStringList& tokens, doubl
 // Levenshtein distance over user-perceived characters; maxDistance + 1 once a whole row
 // exceeds maxDistance.
 int levenshteinDistance(const QString& a, const QString& b, int maxDistance);
-std::optional<CaptionDictionaryMatch>
-bestMatch(int index, const std::vector<CaptionWordTiming>& words,
-          const std::vector<CaptionDictionaryEntry>& entries, int maximumSourceSpan);
+std::optional<CaptionDictionaryMatch> bestMatch(int index,
+                                                const std::vector<CaptionWordTiming>& words,
+                                                const std::vector<CaptionDictionaryEntry>& entries,
+                                                int maximumSourceSpan);
 std::vector<CaptionWordTiming> correctedWords(const std::vector<CaptionWordTiming>& words,
                                               const std::vector<CaptionDictionaryEntry>& entries);
 
