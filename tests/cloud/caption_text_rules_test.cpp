@@ -1,4 +1,5 @@
 #include "cloud/captions/caption_dictionary_resolver.h"
+#include "cloud/captions/caption_generation_model.h"
 #include "cloud/captions/caption_text_normalizer.h"
 
 #include <gtest/gtest.h>
@@ -160,6 +161,18 @@ TEST(CaptionDictionaryResolver, PrefersExactThenLongerSpanThenLongerKey)
     // Two exact matches: the one covering more words wins.
     out = D::apply("New, New York", {segmentOf(words({"new", "york"}))});
     EXPECT_EQ(texts(*out[0].words), QStringList({"New", "York"}));
+}
+
+TEST(CaptionGenerationModel, RawValuesAreExact)
+{
+    for (CaptionGenerationModel model : allCaptionGenerationModels)
+        EXPECT_EQ(captionGenerationModelFromRawValue(rawValue(model)), model);
+    EXPECT_EQ(captionGenerationModelFromRawValue("gemini-3-flash-preview"),
+              CaptionGenerationModel::geminiFlash);
+    EXPECT_FALSE(captionGenerationModelFromRawValue("Whisper-1"));
+    EXPECT_FALSE(captionGenerationModelFromRawValue(" whisper-1"));
+    EXPECT_FALSE(captionGenerationModelFromRawValue(""));
+    EXPECT_EQ(displayName(CaptionGenerationModel::whisper), "Frambolt AI");
 }
 
 } // namespace

@@ -100,6 +100,14 @@ TEST_F(PublishClientsTest, MetadataFallsBackToGeminiOnlyWhenTheFunctionIsMissing
     result = metadata(anonymous);
     ASSERT_FALSE(result);
     EXPECT_EQ(result.error().code, int(FramboltPublishMetadataServiceError::missingAPIKey));
+
+    // A user whose monthly AI budget is spent is not sent to the backend at all.
+    PublishMetadataRequest spent = metadataRequest("gemini-key-1");
+    spent.caller = FramboltAIBackendCaller::withinUsage(QUrl(server.functionsBaseURL()), "user-1",
+                                                        "id-token-1", true);
+    result = metadata(spent);
+    ASSERT_TRUE(result);
+    EXPECT_EQ(result->transport, FramboltPublishMetadataTransport::localGemini);
     EXPECT_EQ(server.requests("framboltGeneratePublishPost").size(), 2u);
 }
 
