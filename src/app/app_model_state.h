@@ -1,6 +1,7 @@
 #pragma once
 
 #include "capture/capture_options.h"
+#include "cloud/captions/caption_generation_model.h"
 #include "core/aspect_ratio_preset.h"
 
 #include <QDateTime>
@@ -17,10 +18,6 @@
 // The app model's state, grouped by concern. Each group is a plain value; the model
 // publishes a change signal per group.
 namespace frambolt {
-
-// The caption transcription model. Raw values are stored as preferences.
-enum class CaptionGenerationModel { whisper, geminiFlash };
-QString rawValue(CaptionGenerationModel model);
 
 // The stored capture options, device choices and recording-bar positions.
 struct CapturePreferences {

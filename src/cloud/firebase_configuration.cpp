@@ -122,14 +122,15 @@ FramboltFirebaseConfiguration::load(const CloudInfoDictionary& info, const Cloud
             text += QLatin1Char('/');
         functions = parseFunctionsURL(text);
     }
-    if (!functions)
+    const bool demoProject = config.projectID.startsWith(QStringLiteral("demo-"));
+    if (!functions && !demoProject)
         functions = defaultFunctionsURL(config.projectID);
-    if (!functions) {
+    if (!functions && !demoProject) {
         // A project ID that cannot name a host is as good as none.
         return std::unexpected(FramboltFirebaseConfigurationError{
             QStringLiteral("Firebase auth is not configured. Missing: Project ID.")});
     }
-    config.functionsBaseURL = *functions;
+    config.functionsBaseURL = functions;
 
     config.googleClientID =
         lookUp(info, env, {"FRAMBOLT_GOOGLE_CLIENT_ID", "GIDClientID", "FramboltGoogleClientID"});

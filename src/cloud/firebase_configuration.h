@@ -33,8 +33,10 @@ struct FramboltFirebaseConfiguration {
     QString projectID;
     QString storageBucket;
     QString messagingSenderID;
-    QString appID;         // every ":web:" replaced by ":ios:"
-    QUrl functionsBaseURL; // text always ends with "/"
+    QString appID; // every ":web:" replaced by ":ios:"
+    // The backend functions' base, its text always ending with "/". A demo project ("demo-…")
+    // lives only in local emulators and has none unless one is configured explicitly.
+    std::optional<QUrl> functionsBaseURL;
     std::optional<QString> googleClientID;
     std::optional<QString> googleServerClientID;
     std::optional<QString> reversedGoogleClientID;

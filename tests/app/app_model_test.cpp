@@ -223,6 +223,29 @@ TEST_F(AppModelTest, UpdateOfferFollowsReleaseRankAndSkip)
     EXPECT_FALSE(restarted.appUpdates().visibleOverlayUpdateRelease());
 }
 
+TEST_F(AppModelTest, ADemoProjectReachesTheAIFunctionsOnlyThroughAConfiguredURL)
+{
+    QProcessEnvironment environment;
+    environment.insert("FRAMBOLT_FIREBASE_API_KEY", "local-key");
+    environment.insert("FRAMBOLT_FIREBASE_AUTH_DOMAIN", "demo-frambolt.firebaseapp.com");
+    environment.insert("FRAMBOLT_FIREBASE_PROJECT_ID", "demo-frambolt");
+    environment.insert("FRAMBOLT_FIREBASE_STORAGE_BUCKET", "demo-frambolt.appspot.com");
+    environment.insert("FRAMBOLT_FIREBASE_MESSAGING_SENDER_ID", "1");
+    environment.insert("FRAMBOLT_FIREBASE_APP_ID", "1:1:web:1");
+    auto local = start(PermissionSnapshot::allAuthorized(), environment);
+    signIn(*local);
+    EXPECT_EQ(local->accountSession().resolvedFirebaseFunctionsBaseURL(), std::nullopt);
+    EXPECT_FALSE(local->accountSession().canUseFramboltAIBackend());
+
+    environment.insert("FRAMBOLT_FIREBASE_FUNCTIONS_URL",
+                       "http://127.0.0.1:5001/demo-frambolt/us-central1");
+    auto emulated = start(PermissionSnapshot::allAuthorized(), environment);
+    signIn(*emulated);
+    EXPECT_EQ(emulated->accountSession().resolvedFirebaseFunctionsBaseURL(),
+              QUrl("http://127.0.0.1:5001/demo-frambolt/us-central1/"));
+    EXPECT_TRUE(emulated->accountSession().canUseFramboltAIBackend());
+}
+
 TEST_F(AppModelTest, CaptionInstructionsAndCleanUpOptions)
 {
     auto model = start();

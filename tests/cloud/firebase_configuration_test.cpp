@@ -30,8 +30,8 @@ TEST(FirebaseConfiguration, LoadsEveryFieldFromTheEnvironment)
     EXPECT_EQ(config->apiKey, "key-1");
     EXPECT_EQ(config->projectID, "demo-frambolt");
     EXPECT_EQ(config->appID, "1:1234:ios:abc");
-    EXPECT_EQ(config->functionsBaseURL.toString(),
-              "https://us-central1-demo-frambolt.cloudfunctions.net/");
+    // A demo project lives only in local emulators: no functions base unless configured.
+    EXPECT_FALSE(config->functionsBaseURL);
     EXPECT_FALSE(config->googleClientID);
     EXPECT_FALSE(config->googleServerClientID);
     EXPECT_FALSE(config->reversedGoogleClientID);
@@ -118,29 +118,40 @@ TEST(FirebaseConfiguration, MissingFieldsAreListedInTableOrder)
 TEST(FirebaseConfiguration, AppIDAndFunctionsURLRules)
 {
     struct Case {
+        QString projectID;
         QString appID;
         std::optional<QString> functions;
         QString expectedAppID;
-        QString expectedFunctions;
+        std::optional<QString> expectedFunctions;
     };
     const std::vector<Case> cases{
-        {"1:web:2:web:3", std::nullopt, "1:ios:2:ios:3",
-         "https://us-central1-demo-frambolt.cloudfunctions.net/"},
-        {"1:ios:x", "https://fn.example.test/api", "1:ios:x", "https://fn.example.test/api/"},
-        {"1:ios:x", "https://fn.example.test/api/", "1:ios:x", "https://fn.example.test/api/"},
-        {"1:ios:x", "not a url at all", "1:ios:x",
-         "https://us-central1-demo-frambolt.cloudfunctions.net/"},
+        {"frambolt-prod", "1:web:2:web:3", std::nullopt, "1:ios:2:ios:3",
+         "https://us-central1-frambolt-prod.cloudfunctions.net/"},
+        {"frambolt-prod", "1:ios:x", "https://fn.example.test/api", "1:ios:x",
+         "https://fn.example.test/api/"},
+        {"frambolt-prod", "1:ios:x", "https://fn.example.test/api/", "1:ios:x",
+         "https://fn.example.test/api/"},
+        {"frambolt-prod", "1:ios:x", "not a url at all", "1:ios:x",
+         "https://us-central1-frambolt-prod.cloudfunctions.net/"},
+        // What the local accounts mode gives: a demo project and no functions URL.
+        {"demo-frambolt", "1:ios:x", std::nullopt, "1:ios:x", std::nullopt},
+        {"demo-frambolt", "1:ios:x", "not a url at all", "1:ios:x", std::nullopt},
+        {"demo-frambolt", "1:ios:x", "http://127.0.0.1:5001/demo-frambolt/us-central1", "1:ios:x",
+         "http://127.0.0.1:5001/demo-frambolt/us-central1/"},
     };
     for (const auto& c : cases) {
-        SCOPED_TRACE(c.appID.toStdString());
+        SCOPED_TRACE((c.projectID + " " + c.functions.value_or("-")).toStdString());
         CloudEnvironment env = fullEnvironment();
+        env["FRAMBOLT_FIREBASE_PROJECT_ID"] = c.projectID;
         env["FRAMBOLT_FIREBASE_APP_ID"] = c.appID;
         if (c.functions)
             env["FRAMBOLT_FIREBASE_FUNCTIONS_URL"] = *c.functions;
         auto config = FramboltFirebaseConfiguration::load(CloudInfoDictionary::object(), env);
         ASSERT_TRUE(config.has_value());
         EXPECT_EQ(config->appID, c.expectedAppID);
-        EXPECT_EQ(config->functionsBaseURL.toString(), c.expectedFunctions);
+        ASSERT_EQ(config->functionsBaseURL.has_value(), c.expectedFunctions.has_value());
+        if (c.expectedFunctions)
+            EXPECT_EQ(config->functionsBaseURL->toString(), *c.expectedFunctions);
     }
 }
 

@@ -2,40 +2,11 @@
 // app_preferences_storage.cpp.
 #include "app/model/app_preferences.h"
 
-#include <QRegularExpression>
+#include "cloud/captions/caption_dictionary_resolver.h"
 
 #include <algorithm>
-#include <set>
 
 namespace frambolt {
-
-namespace {
-
-// Terms of a caption dictionary (separated by commas or line breaks), without repeats in
-// order of first appearance; terms equal after trimming, case folding and collapsing inner
-// blanks count once.
-QStringList uniqueDictionaryTerms(const QString& dictionary)
-{
-    static const QRegularExpression separators(QStringLiteral("[,\\r\\n]"));
-    QStringList terms;
-    std::set<QString> seen;
-    for (const QString& piece : dictionary.split(separators, Qt::SkipEmptyParts)) {
-        const QString term = piece.simplified();
-        if (term.isEmpty())
-            continue;
-        if (seen.insert(term.toCaseFolded()).second)
-            terms << term;
-    }
-    return terms;
-}
-
-} // namespace
-
-QString rawValue(CaptionGenerationModel model)
-{
-    return model == CaptionGenerationModel::geminiFlash ? QStringLiteral("gemini-3-flash-preview")
-                                                        : QStringLiteral("whisper-1");
-}
 
 const QStringList& AppPreferences::secretKeyNames()
 {
@@ -137,7 +108,7 @@ void AppPreferences::setCleanvoiceRemoveFillerSounds(bool on)
 QString AppPreferences::resolvedCaptionGenerationInstructions() const
 {
     const QString prompt = m_ai.captionPrompt.trimmed();
-    const QStringList terms = uniqueDictionaryTerms(m_ai.captionDictionary);
+    const QStringList terms = CaptionDictionaryResolver::uniqueTerms(m_ai.captionDictionary);
     if (terms.isEmpty())
         return prompt;
     const QString block =

@@ -2,6 +2,7 @@
 
 #include "app/app_model_state.h"
 #include "app/settings_store.h"
+#include "cloud/ai/cleanvoice_edit_options.h"
 #include "platform/secret_store.h"
 
 #include <QObject>
@@ -13,18 +14,6 @@
 #include <optional>
 
 namespace frambolt {
-
-// The options handed to the audio clean-up client.
-struct CleanvoiceEditOptions {
-    bool normalizeAudioLevels = true;
-    bool applyStudioSound = true;
-    bool removeBackgroundNoise = true;
-    bool keepMusic = false;
-    bool removeLongSilences = false;
-    bool removeStutters = false;
-    bool removeFillerSounds = false;
-    bool operator==(const CleanvoiceEditOptions&) const = default;
-};
 
 // The stored capture and AI preferences: their values, their rules, and how they are read
 // from and written to the settings files. The five provider keys and tokens are secrets and

@@ -1,0 +1,68 @@
+#pragma once
+
+// Generates the publish copy of a project directly with Gemini's generateContent operation
+// and the user's own API key: one JSON reply with title, description, keywords, chapters,
+// X post and cover text, cleaned into a GeminiPublishPackage. Keeps nothing between calls.
+//
+// Thread contract: main thread only; callbacks run on the main thread.
+
+#include "cloud/ai/ai_service_failure.h"
+#include "cloud/firebase_configuration.h"
+#include "project/project_publish_state.h"
+
+#include <QObject>
+#include <QString>
+#include <QUrl>
+
+#include <nlohmann/json.hpp>
+
+#include <optional>
+
+namespace frambolt {
+
+enum class GeminiServiceError { missingAPIKey, invalidResponse, malformedAPIKey };
+QString description(GeminiServiceError error);
+AIServiceFailure failure(GeminiServiceError error);
+
+namespace GeminiPublishCopy {
+
+inline constexpr const char* publishModelName = "gemini-3-flash-preview";
+
+// The 32-line instruction text, ending with a line feed after "Additional instructions:".
+QString instructionText();
+nlohmann::json publishResponseJSONSchema();
+// {"inline_data": {"mime_type", "data"}} of an image data URL, or nothing.
+std::optional<nlohmann::json> inlineDataPart(const std::optional<QString>& dataURL);
+nlohmann::json requestBody(const std::optional<QString>& previewImageDataURL,
+                           const QString& contextSummary, const QString& captionsSummary,
+                           const QString& extraInstructions);
+// The first text of the first candidate, fence lines dropped; nothing when there is none.
+std::optional<QByteArray> normalizedJSONPayload(const nlohmann::json& reply);
+
+// The package of a reply, whatever its HTTP status, or the failure to report. Pure.
+AIResult<GeminiPublishPackage> decodeReply(const HttpResult& result);
+
+} // namespace GeminiPublishCopy
+
+class HttpClient;
+
+class GeminiService : public QObject {
+public:
+    // `environment` gives FRAMBOLT_GEMINI_API_KEY as a last resort; `baseURL` is the API's.
+    GeminiService(HttpClient& http, QUrl baseURL,
+                  CloudEnvironment environment = currentProcessEnvironment(),
+                  QObject* parent = nullptr);
+
+    void generatePublishPackage(const std::optional<QString>& previewImageDataURL,
+                                const QString& contextSummary, const QString& captionsSummary,
+                                const QString& extraInstructions,
+                                const std::optional<QString>& apiKey,
+                                AICallback<GeminiPublishPackage> done);
+
+private:
+    HttpClient& m_http;
+    QUrl m_baseURL;
+    CloudEnvironment m_environment;
+};
+
+} // namespace frambolt
