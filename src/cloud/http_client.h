@@ -68,6 +68,10 @@ struct HttpError {
 };
 
 using HttpResult = std::expected<HttpResponse, HttpError>;
+
+// The short text of an HTTP status ("bad request", "internal server error"), lower case;
+// "server error" or "client error" for a code without one of its own.
+QString httpStatusText(int status);
 using HttpCallback = std::function<void(HttpResult)>;
 
 // Handle of a running call. Cancelling ends the call with a `cancelled` error; a finished
