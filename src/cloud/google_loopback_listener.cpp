@@ -144,7 +144,10 @@ bool GoogleLoopbackListener::listen(std::optional<QString> expectedState, PageMe
     m_path = randomHexToken(16);
     m_expectedState = std::move(expectedState);
     m_pageMessage = std::move(pageMessage);
-    return m_server->listen(QHostAddress::LocalHost, 0);
+    if (!m_server->listen(QHostAddress::LocalHost, 0))
+        return false;
+    m_port = m_server->serverPort();
+    return true;
 }
 
 void GoogleLoopbackListener::close()
@@ -163,7 +166,7 @@ bool GoogleLoopbackListener::isListening() const
 
 quint16 GoogleLoopbackListener::port() const
 {
-    return m_server->serverPort();
+    return m_port;
 }
 
 QString GoogleLoopbackListener::redirectURI() const
@@ -241,7 +244,9 @@ void GoogleLoopbackListener::readFrom(QTcpSocket* socket)
                            QStringLiteral("You can close this tab and return to Frambolt.")),
             false);
     // Stop listening at once: a second callback finds the port closed. The answered
-    // connection closes itself once its page is written.
+    // connection leaves the listener's care and closes itself once its page is written (or
+    // when its time is up), even when the listener is closed or gone before.
+    socket->setParent(nullptr);
     m_server->close();
     for (QTcpSocket* other : findChildren<QTcpSocket*>(Qt::FindDirectChildrenOnly)) {
         if (other != socket) {

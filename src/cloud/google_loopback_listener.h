@@ -70,6 +70,7 @@ public:
     void close();
     bool isListening() const;
 
+    // The port of the last listen, also after the listener stopped.
     quint16 port() const;
     // "http://127.0.0.1:<port>/<path>", the redirect address handed to the browser.
     QString redirectURI() const;
@@ -88,6 +89,7 @@ private:
     QString m_path;
     std::optional<QString> m_expectedState;
     PageMessage m_pageMessage;
+    quint16 m_port = 0;
     bool m_accepted = false;
 };
 
