@@ -34,18 +34,18 @@ using test::ScriptedPresenter;
 using SignIn = std::expected<AuthSignInResult, AuthError>;
 
 // Every line the process logs while a test runs, debug lines included.
-QMutex logMutex;
-QStringList capturedLog;
-QtMessageHandler previousHandler = nullptr;
+QMutex googleLogMutex;
+QStringList googleCapturedLog;
+QtMessageHandler googlePreviousHandler = nullptr;
 
-void captureMessage(QtMsgType type, const QMessageLogContext& context, const QString& message)
+void captureGoogleMessage(QtMsgType type, const QMessageLogContext& context, const QString& message)
 {
     {
-        QMutexLocker lock(&logMutex);
-        capturedLog << message;
+        QMutexLocker lock(&googleLogMutex);
+        googleCapturedLog << message;
     }
-    if (previousHandler)
-        previousHandler(type, context, message);
+    if (googlePreviousHandler)
+        googlePreviousHandler(type, context, message);
 }
 
 QString claims(const QString& sub, const QString& email)
@@ -156,14 +156,14 @@ protected:
     {
         QLoggingCategory::setFilterRules(QStringLiteral("*.debug=true"));
         {
-            QMutexLocker lock(&logMutex);
-            capturedLog.clear();
+            QMutexLocker lock(&googleLogMutex);
+            googleCapturedLog.clear();
         }
-        previousHandler = qInstallMessageHandler(captureMessage);
+        googlePreviousHandler = qInstallMessageHandler(captureGoogleMessage);
     }
     void TearDown() override
     {
-        qInstallMessageHandler(previousHandler);
+        qInstallMessageHandler(googlePreviousHandler);
         QLoggingCategory::setFilterRules(QString());
     }
 
@@ -197,9 +197,9 @@ protected:
 
     void expectNoSecretLogged(const QStringList& secrets)
     {
-        QMutexLocker lock(&logMutex);
-        EXPECT_TRUE(capturedLog.contains(QStringLiteral("Google sign-in callback accepted")));
-        for (const QString& line : capturedLog) {
+        QMutexLocker lock(&googleLogMutex);
+        EXPECT_TRUE(googleCapturedLog.contains(QStringLiteral("Google sign-in callback accepted")));
+        for (const QString& line : googleCapturedLog) {
             for (const QString& secret : secrets)
                 EXPECT_FALSE(line.contains(secret)) << "logged: " << line.toStdString();
         }
