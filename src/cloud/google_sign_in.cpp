@@ -106,7 +106,6 @@ void GoogleSignInFlow::startServiceBrowserFlow()
     }
     const QString continueUri = m_listener->redirectURI();
     if (auto chooser = m_identity.emulatorAccountChooserURL(kGoogleProviderID, continueUri)) {
-        m_sessionId = randomHexToken(16);
         auto prompted = withAccountChooserPrompt(*chooser);
         if (!prompted) {
             finish(std::unexpected(AuthError::service(AuthServiceError::googleSignInUnavailable)));

@@ -48,7 +48,8 @@ public:
 struct GoogleIdpSignIn {
     GoogleCredential credential;
     QString requestUri;
-    QString sessionId; // createAuthUri's session; empty in the desktop-client flow
+    // createAuthUri's session; empty in the desktop-client flow and with the emulator.
+    QString sessionId;
 };
 
 class GoogleSignInFlow : public QObject {
