@@ -1,6 +1,10 @@
 #include "app/account_controller.h"
 
 #include "app/app_model.h"
+#include "app/google_sign_in/window_google_sign_in_presenter.h"
+
+#include <QApplication>
+#include <QWidget>
 
 namespace frambolt {
 
@@ -42,6 +46,31 @@ void AccountController::signUp(const QString& email, const QString& password, Si
         if (self)
             self->finishSignIn(std::move(result), QStringLiteral("Created Frambolt account: "),
                                done);
+    });
+}
+
+void AccountController::signInWithGoogle(SignInCallback done, QWidget* window)
+{
+    if (!window)
+        window = QApplication::activeWindow();
+    if (!window) {
+        for (QWidget* candidate : QApplication::topLevelWidgets()) {
+            if (candidate->isVisible() && candidate->isWindow() &&
+                !candidate->windowFlags().testFlag(Qt::Popup)) {
+                window = candidate;
+                break;
+            }
+        }
+    }
+    std::shared_ptr<GoogleSignInPresenter> presenter;
+    if (window)
+        presenter = std::make_shared<WindowGoogleSignInPresenter>(window->window());
+    QPointer<AccountController> self(this);
+    m_auth.signInWithGoogle(std::move(presenter), [self, done = std::move(done)](auto result) {
+        if (self)
+            self->finishSignIn(std::move(result), QStringLiteral("Signed in with Google: "), done);
+        else
+            done(std::move(result));
     });
 }
 

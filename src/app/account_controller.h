@@ -14,6 +14,8 @@
 #include <expected>
 #include <functional>
 
+class QWidget;
+
 namespace frambolt {
 
 class AppModel;
@@ -28,6 +30,10 @@ public:
 
     void signIn(const QString& email, const QString& password, SignInCallback done);
     void signUp(const QString& email, const QString& password, SignInCallback done);
+    // Google sign-in in the system browser over `window`: the one given, else the active
+    // window, else the first visible one; without any it fails with
+    // missingPresentationWindow. Logged as "Signed in with Google: " + the user.
+    void signInWithGoogle(SignInCallback done, QWidget* window = nullptr);
     void sendPasswordReset(const QString& email,
                            std::function<void(std::expected<void, AuthError>)> done);
     std::expected<void, AuthError> signOutUser();

@@ -93,6 +93,21 @@ void SignInForm::finishFailure(const QString& description)
     isWorking = false;
 }
 
+bool SignInForm::beginGoogleSignIn()
+{
+    if (isWorking)
+        return false;
+    isWorking = true;
+    errorMessage.reset();
+    infoMessage.reset();
+    return true;
+}
+
+void SignInForm::finishCancelled()
+{
+    isWorking = false;
+}
+
 std::optional<SignInForm::Message>
 SignInForm::message(const std::optional<QString>& configurationProblem,
                     const std::optional<QString>& gateMessage) const

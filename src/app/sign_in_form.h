@@ -41,6 +41,10 @@ struct SignInForm {
     std::optional<Submission> beginSubmit();
     void finishSuccess(Request request);
     void finishFailure(const QString& description);
+    // Starts the Google action (fields not read): false when a request already runs.
+    bool beginGoogleSignIn();
+    // The user cancelled: idle again with no message.
+    void finishCancelled();
 
     struct Message {
         QString text;

@@ -34,6 +34,11 @@ QLineEdit:focus { border: 1.5px solid palette(highlight); }
 #signInPrimary { min-height: 48px; border-radius: 14px; font-size: 15px; color: white;
                  background: rgba(0,0,0,66); border: 1px solid rgba(255,255,255,30); }
 #signInPrimary:disabled { color: rgba(255,255,255,120); }
+#signInGoogle { min-height: 48px; border-radius: 14px; font-size: 15px; color: white;
+                background: rgba(0,0,0,66); border: 1px solid rgba(255,255,255,30); }
+#signInGoogle:disabled { color: rgba(255,255,255,120); }
+#signInDividerBar { background: rgba(255,255,255,20); }
+#signInDividerText { color: rgba(255,255,255,107); font-size: 11px; }
 #signInLink { border: none; background: transparent; font-size: 12px;
               color: rgba(255,255,255,158); }
 #signInLink:hover { color: white; }
@@ -88,6 +93,25 @@ SignInDialog::SignInDialog(AppModel& model, AccountController& accounts,
     m_password->setPlaceholderText(QStringLiteral("Password"));
     m_password->setEchoMode(QLineEdit::Password);
 
+    m_google = new QPushButton(formPane);
+    m_google->setObjectName(QStringLiteral("signInGoogle"));
+    m_divider = new QWidget(formPane);
+    auto* dividerRow = new QHBoxLayout(m_divider);
+    dividerRow->setContentsMargins(0, 0, 0, 0);
+    dividerRow->setSpacing(12);
+    for (int i = 0; i < 2; ++i) {
+        auto* bar = new QWidget(m_divider);
+        bar->setObjectName(QStringLiteral("signInDividerBar"));
+        bar->setAttribute(Qt::WA_StyledBackground);
+        bar->setFixedHeight(1);
+        dividerRow->addWidget(bar, 1);
+        if (i == 0) {
+            auto* orText = new QLabel(QStringLiteral("OR"), m_divider);
+            orText->setObjectName(QStringLiteral("signInDividerText"));
+            dividerRow->addWidget(orText);
+        }
+    }
+
     m_primary = new QPushButton(formPane);
     m_primary->setObjectName(QStringLiteral("signInPrimary"));
     m_signUpLink = new QPushButton(formPane);
@@ -104,6 +128,8 @@ SignInDialog::SignInDialog(AppModel& model, AccountController& accounts,
     column->addWidget(m_title);
     column->addWidget(subtitle, 0, Qt::AlignHCenter);
     column->addWidget(m_message);
+    column->addWidget(m_google);
+    column->addWidget(m_divider);
     column->addWidget(m_email);
     column->addWidget(m_password);
     column->addWidget(m_primary);
@@ -128,6 +154,7 @@ SignInDialog::SignInDialog(AppModel& model, AccountController& accounts,
     connect(m_password, &QLineEdit::textChanged, this,
             [this](const QString& t) { m_form.password = t; });
     connect(m_primary, &QPushButton::clicked, this, &SignInDialog::submit);
+    connect(m_google, &QPushButton::clicked, this, &SignInDialog::performGoogleSignIn);
     connect(m_signUpLink, &QPushButton::clicked, this, [this] {
         m_form.toggleSignUp();
         render();
@@ -154,6 +181,11 @@ void SignInDialog::render()
                                               m_form.primaryButtonTitle()
                                         : m_form.primaryButtonTitle());
     m_primary->setEnabled(!m_form.isWorking);
+    const bool offersGoogle = m_model.accountSession().isGoogleSignInAvailable();
+    m_google->setVisible(offersGoogle);
+    m_divider->setVisible(offersGoogle);
+    m_google->setText(QStringLiteral("G   ") + m_form.googleButtonTitle());
+    m_google->setEnabled(!m_form.isWorking);
     m_signUpLink->setText(m_form.signUpLinkTitle());
     m_resetLink->setText(m_form.resetLinkTitle());
     m_password->setVisible(!m_form.isForgotPassword);
@@ -213,6 +245,33 @@ void SignInDialog::submit()
         m_accounts.signUp(submission->email, m_form.password, done);
     else
         m_accounts.signIn(submission->email, m_form.password, done);
+}
+
+void SignInDialog::performGoogleSignIn()
+{
+    if (!m_form.beginGoogleSignIn())
+        return;
+    m_model.accountGate().clearAuthenticationGateMessage();
+    render();
+    QPointer<SignInDialog> self(this);
+    m_accounts.signInWithGoogle(
+        [self](std::expected<AuthSignInResult, AuthError> result) {
+            if (!self)
+                return;
+            if (result) {
+                if (self->m_onAuthenticated)
+                    self->m_onAuthenticated();
+                if (!self)
+                    return;
+                self->m_form.finishSuccess(SignInForm::Request::signIn);
+            } else if (result.error().is(AuthServiceError::googleSignInCancelled)) {
+                self->m_form.finishCancelled();
+            } else {
+                self->m_form.finishFailure(result.error().description());
+            }
+            self->render();
+        },
+        window());
 }
 
 } // namespace frambolt

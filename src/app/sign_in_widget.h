@@ -32,6 +32,8 @@ public:
 
     // The primary action (also the primary button's click).
     void submit();
+    // The Google button's action.
+    void performGoogleSignIn();
 
 private:
     void render();
@@ -47,6 +49,8 @@ private:
     QLineEdit* m_email;
     QLineEdit* m_password;
     QPushButton* m_primary;
+    QPushButton* m_google;
+    QWidget* m_divider;
     QPushButton* m_signUpLink;
     QPushButton* m_resetLink;
 };

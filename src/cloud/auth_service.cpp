@@ -1,6 +1,7 @@
 #include "cloud/auth_service.h"
 
 #include "cloud/document_client.h"
+#include "cloud/google_sign_in.h"
 #include "cloud/http_client.h"
 #include "cloud/user_profile_document.h"
 
@@ -32,34 +33,6 @@ QString environmentValue(const CloudEnvironment& env, const char* name)
 
 } // namespace
 
-QString authServiceErrorDescription(AuthServiceError error, const QString& payload)
-{
-    switch (error) {
-    case AuthServiceError::googleBrowserFlowFailed: return payload;
-    case AuthServiceError::googleSignInUnavailable:
-        return QStringLiteral("Google sign-in is not configured for this Frambolt build yet.");
-    case AuthServiceError::googleTokenMissing:
-        return QStringLiteral("Google sign-in completed, but Frambolt did not receive a valid "
-                              "identity token.");
-    case AuthServiceError::keychainSessionUnavailable:
-        return QStringLiteral("Frambolt couldn't store your sign-in session in the system keyring. "
-                              "Make sure a Secret Service keyring is running and unlocked, then "
-                              "sign in again.");
-    case AuthServiceError::missingPresentationWindow:
-        return QStringLiteral("Frambolt could not find a window to present Google sign-in.");
-    case AuthServiceError::signedOut:
-        return QStringLiteral("Sign in to Frambolt before refreshing your account plan.");
-    case AuthServiceError::unknown:
-        return QStringLiteral("Frambolt ran into an unexpected authentication error.");
-    }
-    return {};
-}
-
-AuthError AuthError::service(AuthServiceError error, const QString& payload)
-{
-    return AuthError{Source::service, error, 0, authServiceErrorDescription(error, payload)};
-}
-
 FramboltAuthenticatedUser authenticatedUser(const IdentityUser& user)
 {
     return FramboltAuthenticatedUser{user.uid, user.email, user.displayName};
@@ -74,6 +47,8 @@ AuthService::AuthService(CloudInfoDictionary infoDictionary, CloudEnvironment en
 
 AuthService::~AuthService()
 {
+    // Its caller hears of the cancellation while the service is still whole.
+    delete m_googleFlow.data();
     if (m_session && m_authListenerHandle)
         m_session->removeListener(*m_authListenerHandle);
 }
@@ -225,6 +200,63 @@ void AuthService::sendPasswordReset(const QString& email, Callback<void> done)
         else
             done({});
     });
+}
+
+void AuthService::signInWithGoogle(std::shared_ptr<GoogleSignInPresenter> presenter,
+                                   Callback<AuthSignInResult> done)
+{
+    auto configured = configureFirebaseIfNeeded();
+    if (!configured) {
+        done(std::unexpected(fromConfiguration(configured.error())));
+        return;
+    }
+    if (!presenter) {
+        done(std::unexpected(AuthError::service(AuthServiceError::missingPresentationWindow)));
+        return;
+    }
+    // One sign-in at a time: the earlier one ends as cancelled and its port closes.
+    cancelGoogleSignIn();
+
+    GoogleSignInFlow::Settings settings{*configured,
+                                        GoogleOAuthEndpoints::fromBaseURL(environmentValue(
+                                            m_environment, "FRAMBOLT_GOOGLE_OAUTH_BASE_URL")),
+                                        m_googleTimeLimit};
+    auto* flow =
+        new GoogleSignInFlow(*m_http, *m_identity, std::move(settings), std::move(presenter), this);
+    m_googleFlow = flow;
+    QPointer<AuthService> self(this);
+    flow->start([self, flow, done = std::move(done)](auto result) {
+        flow->deleteLater();
+        if (!result) {
+            done(std::unexpected(result.error()));
+            return;
+        }
+        if (!self) {
+            done(std::unexpected(AuthError::service(AuthServiceError::unknown)));
+            return;
+        }
+        const GoogleIdpSignIn signIn = *result;
+        self->m_session->signInWithIdp(
+            signIn.credential.postBody(), signIn.requestUri,
+            [self, done](auto identityResult) {
+                if (self)
+                    self->completeSignIn(std::move(identityResult), done);
+                else
+                    done(std::unexpected(AuthError::service(AuthServiceError::unknown)));
+            },
+            signIn.sessionId);
+    });
+}
+
+void AuthService::cancelGoogleSignIn()
+{
+    if (m_googleFlow)
+        m_googleFlow->cancel();
+}
+
+bool AuthService::isGoogleSignInRunning() const
+{
+    return m_googleFlow && m_googleFlow->isRunning();
 }
 
 std::expected<void, AuthError> AuthService::signOut()

@@ -10,13 +10,16 @@
 // that caused them.
 
 #include "cloud/account_model.h"
+#include "cloud/auth_error.h"
 #include "cloud/auth_session_store.h"
 #include "cloud/firebase_configuration.h"
 #include "cloud/identity_client.h"
 #include "cloud/identity_session.h"
 
 #include <QObject>
+#include <QPointer>
 
+#include <chrono>
 #include <expected>
 #include <functional>
 #include <memory>
@@ -25,35 +28,9 @@
 namespace frambolt {
 
 class DocumentClient;
+class GoogleSignInFlow;
+class GoogleSignInPresenter;
 class HttpClient;
-
-enum class AuthServiceError {
-    googleBrowserFlowFailed,
-    googleSignInUnavailable,
-    googleTokenMissing,
-    keychainSessionUnavailable,
-    missingPresentationWindow,
-    signedOut,
-    unknown,
-};
-
-// The fixed sentence of a case; `payload` is the text of googleBrowserFlowFailed.
-QString authServiceErrorDescription(AuthServiceError error, const QString& payload = {});
-
-// A failed operation: the configuration error, a case of AuthServiceError, or the identity
-// service's own error passed on unchanged.
-struct AuthError {
-    enum class Source { configuration, service, identity };
-    Source source = Source::service;
-    std::optional<AuthServiceError> serviceError; // for Source::service
-    int code = 0;                                 // identity code for Source::identity
-    QString message;
-
-    QString description() const { return message; }
-    bool operator==(const AuthError&) const = default;
-
-    static AuthError service(AuthServiceError error, const QString& payload = {});
-};
 
 struct AuthSignInResult {
     FramboltAuthenticatedUser user;
@@ -82,6 +59,18 @@ public:
     void signUpWithEmail(const QString& email, const QString& password,
                          Callback<AuthSignInResult> done);
     void sendPasswordReset(const QString& email, Callback<void> done);
+    // Google sign-in in the system browser (see GoogleSignInFlow), then the identity
+    // service's sign-in with the credential and the users-document step, as for e-mail.
+    // `presenter` stands for the window it runs over: without one the call fails with
+    // missingPresentationWindow before any request. A second call cancels the first, which
+    // ends with googleSignInCancelled.
+    void signInWithGoogle(std::shared_ptr<GoogleSignInPresenter> presenter,
+                          Callback<AuthSignInResult> done);
+    // Ends a running Google sign-in with googleSignInCancelled; nothing when none runs.
+    void cancelGoogleSignIn();
+    bool isGoogleSignInRunning() const;
+    // How long Google sign-in waits for the browser: five minutes unless a test shortens it.
+    void setGoogleSignInTimeLimit(std::chrono::milliseconds limit) { m_googleTimeLimit = limit; }
     std::expected<void, AuthError> signOut();
     void currentIDToken(Callback<QString> done);
     void refreshCurrentUserProfile(Callback<AuthSignInResult> done);
@@ -123,6 +112,9 @@ private:
     std::unique_ptr<IdentityClient> m_identity;
     std::unique_ptr<IdentitySession> m_session;
     std::unique_ptr<DocumentClient> m_documents;
+    // The running Google sign-in, a child of the service; it deletes itself once it ended.
+    QPointer<GoogleSignInFlow> m_googleFlow;
+    std::chrono::milliseconds m_googleTimeLimit = std::chrono::minutes(5);
 
     std::optional<int> m_authListenerHandle;
     // Changes with every listener report; a profile that arrives after a later report

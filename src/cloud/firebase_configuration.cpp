@@ -139,6 +139,8 @@ FramboltFirebaseConfiguration::load(const CloudInfoDictionary& info, const Cloud
         {"FRAMBOLT_GOOGLE_SERVER_CLIENT_ID", "GIDServerClientID", "FramboltGoogleServerClientID"});
     config.reversedGoogleClientID =
         lookUp(info, env, {"FRAMBOLT_GOOGLE_REVERSED_CLIENT_ID", "FramboltGoogleReversedClientID"});
+    config.googleClientSecret =
+        lookUp(info, env, {"FRAMBOLT_GOOGLE_CLIENT_SECRET", "FramboltGoogleClientSecret"});
     return config;
 }
 

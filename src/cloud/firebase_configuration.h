@@ -40,6 +40,9 @@ struct FramboltFirebaseConfiguration {
     std::optional<QString> googleClientID;
     std::optional<QString> googleServerClientID;
     std::optional<QString> reversedGoogleClientID;
+    // The desktop OAuth client's secret, sent only in the code exchange (Google's desktop
+    // clients require it; it is not confidential there, but is never logged).
+    std::optional<QString> googleClientSecret;
 
     bool operator==(const FramboltFirebaseConfiguration&) const = default;
 

@@ -77,6 +77,33 @@ HttpRequest HttpRequest::json(QByteArray method, QUrl url, const nlohmann::json&
     return request;
 }
 
+QString httpStatusText(int status)
+{
+    struct Known {
+        int status;
+        const char* text;
+    };
+    static constexpr Known known[] = {
+        {400, "bad request"},       {401, "unauthorized"},      {402, "payment required"},
+        {403, "forbidden"},         {404, "not found"},         {405, "method not allowed"},
+        {408, "request timed out"}, {409, "conflict"},          {410, "no longer exists"},
+        {413, "request too large"}, {429, "too many requests"}, {500, "internal server error"},
+        {501, "unimplemented"},     {502, "bad gateway"},       {503, "service unavailable"},
+        {504, "gateway timed out"},
+    };
+    for (const Known& entry : known) {
+        if (entry.status == status)
+            return QString::fromLatin1(entry.text);
+    }
+    if (status >= 500)
+        return QStringLiteral("server error");
+    if (status >= 400)
+        return QStringLiteral("client error");
+    if (status >= 300)
+        return QStringLiteral("redirected");
+    return QStringLiteral("success");
+}
+
 QByteArray HttpResponse::header(const QByteArray& name) const
 {
     for (const auto& [key, value] : headers) {

@@ -86,6 +86,9 @@ QString redactedUrlText(const QUrl& url);
 // Whether `url` has the scheme, host and port of `origin` (default ports filled in): a
 // credential meant for one service goes only to addresses of that origin.
 bool isSameOrigin(const QUrl& url, const QUrl& origin);
+// The short text of an HTTP status ("bad request", "internal server error"), lower case;
+// "server error" or "client error" for a code without one of its own.
+QString httpStatusText(int status);
 using HttpCallback = std::function<void(HttpResult)>;
 
 // Handle of a running call. Cancelling ends the call with a `cancelled` error; a finished

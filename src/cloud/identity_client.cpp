@@ -242,14 +242,46 @@ void IdentityClient::signInWithPassword(const QString& email, const QString& pas
 }
 
 void IdentityClient::signInWithIdp(const QString& postBody, const QString& requestUri,
-                                   Callback<IdentityTokens> done)
+                                   Callback<IdentityTokens> done, const QString& sessionId)
 {
-    postAccounts(QStringLiteral("signInWithIdp"),
-                 {{"postBody", postBody.toStdString()},
-                  {"requestUri", requestUri.toStdString()},
-                  {"returnSecureToken", true},
-                  {"returnIdpCredential", true}},
-                 std::move(done));
+    nlohmann::json body = {{"postBody", postBody.toStdString()},
+                           {"requestUri", requestUri.toStdString()},
+                           {"returnSecureToken", true},
+                           {"returnIdpCredential", true}};
+    if (!sessionId.isEmpty())
+        body["sessionId"] = sessionId.toStdString();
+    postAccounts(QStringLiteral("signInWithIdp"), body, std::move(done));
+}
+
+void IdentityClient::createAuthUri(const QString& providerId, const QString& continueUri,
+                                   const QString& identifier, HttpCallback done)
+{
+    HttpRequest request = HttpRequest::json("POST", accountsUrl(QStringLiteral("createAuthUri")),
+                                            {{"providerId", providerId.toStdString()},
+                                             {"continueUri", continueUri.toStdString()},
+                                             {"identifier", identifier.toStdString()}});
+    request.totalTimeoutMs = 60'000;
+    send(request, std::move(done));
+}
+
+std::optional<QUrl> IdentityClient::emulatorAccountChooserURL(const QString& providerId,
+                                                              const QString& continueUri) const
+{
+    if (!usesEmulator())
+        return std::nullopt;
+    QUrl url(QStringLiteral("http://%1/emulator/auth/handler").arg(m_emulatorHost));
+    QUrlQuery query;
+    const auto add = [&query](const char* key, const QString& value) {
+        query.addQueryItem(QString::fromLatin1(key),
+                           QString::fromLatin1(QUrl::toPercentEncoding(value)));
+    };
+    add("apiKey", m_apiKey);
+    add("providerId", providerId);
+    add("appName", QStringLiteral("frambolt"));
+    add("authType", QStringLiteral("signInViaRedirect"));
+    add("redirectUrl", continueUri);
+    url.setQuery(query.query(QUrl::FullyEncoded), QUrl::StrictMode);
+    return url;
 }
 
 void IdentityClient::sendPasswordResetEmail(const QString& email, Callback<void> done)

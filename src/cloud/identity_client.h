@@ -74,8 +74,19 @@ public:
                             Callback<IdentityTokens> done);
     void sendPasswordResetEmail(const QString& email, Callback<void> done);
     // Sign-in with an identity provider's credential ("id_token=…&providerId=google.com").
+    // `requestUri` is the address the provider redirected to; `sessionId` the one that
+    // createAuthUri handed out for that redirect (empty when there was none).
     void signInWithIdp(const QString& postBody, const QString& requestUri,
-                       Callback<IdentityTokens> done);
+                       Callback<IdentityTokens> done, const QString& sessionId = {});
+    // Asks the service for the authorization URL of `providerId` that returns to
+    // `continueUri`; the raw reply (see decodeCreateAuthUriReply).
+    void createAuthUri(const QString& providerId, const QString& continueUri,
+                       const QString& identifier, HttpCallback done);
+    // The emulator's own account chooser for `providerId`, which sends the browser on to
+    // `continueUri`; absent without an emulator. The emulator answers createAuthUri for an
+    // identity provider with "not implemented" and offers this page instead.
+    std::optional<QUrl> emulatorAccountChooserURL(const QString& providerId,
+                                                  const QString& continueUri) const;
     void refreshIdToken(const QString& refreshToken, Callback<RefreshedTokens> done);
 
     bool usesEmulator() const { return !m_emulatorHost.isEmpty(); }

@@ -174,13 +174,16 @@ void IdentitySession::signUp(const QString& email, const QString& password,
 }
 
 void IdentitySession::signInWithIdp(const QString& postBody, const QString& requestUri,
-                                    Callback<IdentitySignIn> done)
+                                    Callback<IdentitySignIn> done, const QString& sessionId)
 {
     QPointer<IdentitySession> self(this);
-    m_client.signInWithIdp(postBody, requestUri, [self, done = std::move(done)](auto result) {
-        if (self)
-            self->handleSignIn(std::move(result), done);
-    });
+    m_client.signInWithIdp(
+        postBody, requestUri,
+        [self, done = std::move(done)](auto result) {
+            if (self)
+                self->handleSignIn(std::move(result), done);
+        },
+        sessionId);
 }
 
 void IdentitySession::sendPasswordResetEmail(const QString& email, Callback<void> done)

@@ -57,7 +57,7 @@ public:
                             Callback<IdentitySignIn> done);
     void signUp(const QString& email, const QString& password, Callback<IdentitySignIn> done);
     void signInWithIdp(const QString& postBody, const QString& requestUri,
-                       Callback<IdentitySignIn> done);
+                       Callback<IdentitySignIn> done, const QString& sessionId = {});
     void sendPasswordResetEmail(const QString& email, Callback<void> done);
     std::expected<void, IdentityError> signOut();
 

@@ -159,11 +159,13 @@ TEST(FirebaseConfiguration, GoogleClientIDsAreReadNeverDerived)
 {
     CloudEnvironment env = fullEnvironment();
     env["FRAMBOLT_GOOGLE_CLIENT_ID"] = "client.apps.example";
-    auto config =
-        FramboltFirebaseConfiguration::load({{"FramboltGoogleServerClientID", "server-id"}}, env);
+    auto config = FramboltFirebaseConfiguration::load(
+        {{"FramboltGoogleServerClientID", "server-id"}, {"FramboltGoogleClientSecret", " s3 "}},
+        env);
     ASSERT_TRUE(config.has_value());
     EXPECT_EQ(config->googleClientID, "client.apps.example");
     EXPECT_EQ(config->googleServerClientID, "server-id");
+    EXPECT_EQ(config->googleClientSecret, "s3");
     EXPECT_FALSE(config->reversedGoogleClientID);
 }
 

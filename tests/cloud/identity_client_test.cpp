@@ -1,5 +1,7 @@
 #include "cloud/identity_client.h"
 
+#include "cloud/google_oauth.h"
+
 #include "cloud_test_support.h"
 
 #include <httplib.h>
@@ -48,6 +50,58 @@ TEST(IdentityClient, WaitsForAnEmulatorThatIsStillStarting)
     ASSERT_TRUE(result.has_value());
     EXPECT_EQ(result->uid, "u1");
     EXPECT_GE(std::chrono::steady_clock::now() - started, std::chrono::milliseconds(1000));
+}
+
+// createAuthUri over the wire: the request names the provider, the continue address and the
+// identifier; a success yields the address and session, an error envelope its message, and a
+// reply that is not JSON the status's text.
+TEST(IdentityClient, CreateAuthUriRequestAndReplies)
+{
+    httplib::Server service;
+    std::vector<nlohmann::json> bodies;
+    std::vector<std::pair<int, std::string>> answers = {
+        {200, R"({"authUri":"https://accounts.example/auth?client_id=c","providerId":"google.com",)"
+              R"("sessionId":"session-1","kind":"identitytoolkit#CreateAuthUriResponse"})"},
+        {400, R"({"error":{"code":400,"message":"INVALID_CONTINUE_URI"}})"},
+        {500, "<html>upstream failure</html>"},
+    };
+    std::size_t next = 0;
+    service.Post(R"(/identitytoolkit\.googleapis\.com/v1/accounts:createAuthUri)",
+                 [&](const httplib::Request& request, httplib::Response& response) {
+                     bodies.push_back(nlohmann::json::parse(request.body, nullptr, false));
+                     const auto& [status, body] = answers[std::min(next++, answers.size() - 1)];
+                     response.status = status;
+                     response.set_content(body, status == 500 ? "text/html" : "application/json");
+                 });
+    const int port = service.bind_to_any_port("127.0.0.1");
+    std::thread serving([&] { service.listen_after_bind(); });
+
+    HttpClient http;
+    IdentityClient client(http, "key", QStringLiteral("127.0.0.1:%1").arg(port));
+    const auto ask = [&] {
+        Await<HttpResult> reply;
+        client.createAuthUri(kGoogleProviderID, "http://127.0.0.1:5/path", "who@frambolt.app",
+                             reply.callback());
+        return decodeCreateAuthUriReply(reply.wait());
+    };
+    const auto ok = ask();
+    const auto refused = ask();
+    const auto broken = ask();
+    service.stop();
+    serving.join();
+
+    ASSERT_TRUE(ok.has_value());
+    EXPECT_EQ(ok->authUri, "https://accounts.example/auth?client_id=c");
+    EXPECT_EQ(ok->sessionId, "session-1");
+    ASSERT_EQ(bodies.size(), 3u);
+    EXPECT_EQ(bodies[0], (nlohmann::json{{"providerId", "google.com"},
+                                         {"continueUri", "http://127.0.0.1:5/path"},
+                                         {"identifier", "who@frambolt.app"}}));
+    ASSERT_FALSE(refused.has_value());
+    EXPECT_TRUE(refused.error().is(AuthServiceError::googleBrowserFlowFailed));
+    EXPECT_EQ(refused.error().description(), "INVALID_CONTINUE_URI");
+    ASSERT_FALSE(broken.has_value());
+    EXPECT_EQ(broken.error().description(), "internal server error");
 }
 
 } // namespace
