@@ -19,7 +19,8 @@ struct EditorBinding {
     std::function<void(T)> set;
     // A continuous gesture (a slider drag): the control calls `beginGesture` before its first
     // value and `endGesture` after its last, and every value in between shows at once but
-    // lands as one undo step and one save. Unset where each value is an edit of its own.
+    // lands as one undo step and one save. Every begin is matched by an end (the save waits
+    // for it). Unset where each value is an edit of its own.
     std::function<void()> beginGesture = {};
     std::function<void()> endGesture = {};
 };
