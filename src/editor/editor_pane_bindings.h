@@ -1,9 +1,9 @@
 #pragma once
 
 // Two-way values the editor hands to panes outside the timeline: the position slider of the
-// media library's preview and the tab control of the screen-layer inspector. A binding is a
-// getter and a setter over the editor's live state, asked for afresh each time a control is
-// built.
+// media library's preview, the tab control of the screen-layer inspector and the inspector's
+// rows (editor/bindings/). A binding is a getter and a setter over the editor's live state,
+// asked for afresh each time a control is built.
 //
 // Thread contract: main thread only.
 
@@ -17,6 +17,12 @@ template <class T>
 struct EditorBinding {
     std::function<T()> get;
     std::function<void(T)> set;
+    // A continuous gesture (a slider drag): the control calls `beginGesture` before its first
+    // value and `endGesture` after its last, and every value in between shows at once but
+    // lands as one undo step and one save. Every begin is matched by an end (the save waits
+    // for it). Unset where each value is an edit of its own.
+    std::function<void()> beginGesture = {};
+    std::function<void()> endGesture = {};
 };
 
 // The transport of the media library's preview: the player's position, the position while

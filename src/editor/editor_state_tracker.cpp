@@ -6,6 +6,8 @@
 #include <QTimer>
 
 #include <algorithm>
+#include <limits>
+#include <utility>
 
 namespace frambolt {
 
@@ -83,6 +85,13 @@ void EditorStateTracker::trackEditorStateChange(const ZelEditorState& state,
     }
     if (state == *m_lastState)
         return;
+    if (m_gestureDepth > 0) {
+        if (!m_gestureStepPushed)
+            m_history.push(EditorUndoEntry::editor(clipID, *m_lastState));
+        m_gestureStepPushed = true;
+        record(state, clipID);
+        return;
+    }
     const double now = m_clock();
     if (now - m_lastHistoryCheckpoint > kUndoCoalescingWindow) {
         m_history.push(EditorUndoEntry::editor(clipID, *m_lastState));
@@ -106,7 +115,31 @@ void EditorStateTracker::editorStateChanged(const ZelEditorState& state)
     if (!m_isApplying)
         persistEditorStateToScreenClip(state, owner);
     trackEditorStateChange(state, owner);
-    if (!m_isApplying && m_autosave)
+    if (m_isApplying)
+        return;
+    if (m_gestureDepth > 0)
+        m_gestureSaveOwed = true;
+    else if (m_autosave)
+        m_autosave();
+}
+
+void EditorStateTracker::beginGesture()
+{
+    if (m_gestureDepth++ > 0)
+        return;
+    m_gestureStepPushed = false;
+    m_gestureSaveOwed = false;
+}
+
+void EditorStateTracker::endGesture()
+{
+    if (m_gestureDepth == 0 || --m_gestureDepth > 0)
+        return;
+    // The next change, however soon, is an edit of its own.
+    if (m_gestureStepPushed)
+        m_lastHistoryCheckpoint = std::numeric_limits<double>::lowest();
+    m_gestureStepPushed = false;
+    if (std::exchange(m_gestureSaveOwed, false) && m_autosave)
         m_autosave();
 }
 

@@ -87,6 +87,14 @@ public:
     // is settled at once, so whatever is observed next counts as an edit again.
     void settleEditorState(const ZelEditorState& state);
 
+    // A continuous edit (a slider drag) runs between begin and end: its looks coalesce into
+    // the one undo step its first change pushes, whatever the time between them, and the save
+    // waits for the end, which saves once when anything changed. Nested begins count; the
+    // change after an end is a step of its own.
+    void beginGesture();
+    void endGesture();
+    bool isGestureActive() const { return m_gestureDepth > 0; }
+
     bool isApplyingEditorState() const { return m_isApplying; }
     int programmaticEditorStateSyncDepth() const { return m_syncDepth; }
     const std::optional<ZelEditorState>& lastCommittedEditorState() const { return m_lastState; }
@@ -109,6 +117,9 @@ private:
     double m_lastHistoryCheckpoint = 0;
     bool m_isApplying = false;
     int m_syncDepth = 0;
+    int m_gestureDepth = 0;
+    bool m_gestureStepPushed = false;
+    bool m_gestureSaveOwed = false;
 };
 
 } // namespace frambolt

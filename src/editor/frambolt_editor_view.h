@@ -28,6 +28,7 @@
 #include "editor/import/media_library_import.h"
 #include "editor/layer_deletion.h"
 #include "editor/media_probe_prefetch.h"
+#include "editor/bindings/inspector_bindings_controller.h"
 #include "editor/captions/captions_controller.h"
 #include "editor/code/code_mode_controller.h"
 #include "editor/editor_pane_bindings.h"
@@ -112,6 +113,8 @@ public:
     ExportController& exports() { return *m_export; }
     // Caption and annotation styles, and the shown look copied to every layer.
     CaptionsController& captions() { return *m_captions; }
+    // The inspector's rows and the camera clip style.
+    InspectorBindingsController& inspectorBindings() { return *m_inspectorBindings; }
     // Recording the microphone or camera straight into a timeline lane.
     LaneRecordingController& recording() { return *m_recording; }
     const EditorAnnotationList& annotationList() const { return m_annotations; }
@@ -592,6 +595,7 @@ private:
     std::unique_ptr<CodeModeController> m_codeMode;
     std::unique_ptr<ExportController> m_export;
     std::unique_ptr<CaptionsController> m_captions;
+    std::unique_ptr<InspectorBindingsController> m_inspectorBindings;
     std::unique_ptr<LaneRecordingController> m_recording;
     MediaProbePrefetcher m_mediaPrefetch;
     std::unique_ptr<CanvasController> m_canvas;

@@ -77,6 +77,33 @@ TEST_F(EditorStateTrackerTest, EditsWithinTheWindowShareOneStep)
     EXPECT_EQ(std::get<EditorUndoEntry::Editor>(history.undoEntries()[1].change).state, look(2));
 }
 
+TEST_F(EditorStateTrackerTest, AGestureIsOneStepAndOneSaveHoweverLongItRuns)
+{
+    tracker.beginGesture();
+    tracker.beginGesture(); // nested brackets count
+    for (int i = 1; i <= 10; ++i) {
+        now += 1; // far apart: outside a gesture each would be a step
+        tracker.editorStateChanged(look(i));
+    }
+    tracker.endGesture();
+    EXPECT_EQ(saves, 0);
+    tracker.endGesture();
+    EXPECT_EQ(saves, 1);
+    ASSERT_EQ(history.undoEntries().size(), 1u);
+    EXPECT_EQ(std::get<EditorUndoEntry::Editor>(history.undoEntries()[0].change).state, look(0));
+    // The next change, however soon, is a step of its own.
+    tracker.editorStateChanged(look(11));
+    EXPECT_EQ(history.undoEntries().size(), 2u);
+    EXPECT_EQ(saves, 2);
+
+    // A gesture that changed nothing saves nothing; an unmatched end is ignored.
+    tracker.beginGesture();
+    tracker.endGesture();
+    tracker.endGesture();
+    EXPECT_EQ(saves, 2);
+    EXPECT_FALSE(tracker.isGestureActive());
+}
+
 TEST_F(EditorStateTrackerTest, SegmentSwitchIsNeitherAnUndoStepNorASave)
 {
     tracker.editorStateChanged(look(1));

@@ -241,7 +241,8 @@ CaptionLayout captionLayout(const TimelineEditingContext& context)
 }
 
 bool restyleCaptionSources(TimelineEditingContext& context, const CaptionStyleSettings& style,
-                           const std::optional<QUuid>& onlySourceClipID)
+                           const std::optional<QUuid>& onlySourceClipID,
+                           const CaptionRestyleSteps& steps)
 {
     EditorTimelineState& state = context.state();
     TimelineProject project = state.editorTimeline;
@@ -294,14 +295,16 @@ bool restyleCaptionSources(TimelineEditingContext& context, const CaptionStyleSe
         changed |= updateCaptionStyle(style, source, project, fallback, ratio);
     if (!changed)
         return false;
-    pushTimelineUndoEntry(context); // the whole timeline as it was, one step
+    if (steps.pushUndoStep)
+        pushTimelineUndoEntry(context); // the whole timeline as it was, one step
     state.editorTimeline = std::move(project);
     if (newLiveList) {
         state.annotations = std::move(*newLiveList);
         if (context.services().markAnnotationsChanged)
             context.services().markAnnotationsChanged();
     }
-    context.runSaveChain();
+    if (steps.save)
+        context.runSaveChain();
     return true;
 }
 

@@ -60,11 +60,19 @@ std::vector<TimelineClip> captionOwnerScreenClips(const TimelineEditingContext& 
 // tools differ.
 EditorAnnotation applyingAnnotationStyle(const EditorAnnotation& from, EditorAnnotation to);
 
+// What a restyle records: its timeline undo step and its save. A caller that records them
+// itself (once for a whole gesture) turns them off.
+struct CaptionRestyleSteps {
+    bool pushUndoStep = true;
+    bool save = true;
+};
+
 // Restyles the captions of the given sources (every source with captions when none) in
 // every segment and writes the style into each source clip, as one timeline undo step and
 // one save. Stored annotations this build cannot read stay in place. False when nothing
 // changed (no undo step, no save).
 bool restyleCaptionSources(TimelineEditingContext& context, const CaptionStyleSettings& style,
-                           const std::optional<QUuid>& onlySourceClipID);
+                           const std::optional<QUuid>& onlySourceClipID,
+                           const CaptionRestyleSteps& steps = {});
 
 } // namespace frambolt

@@ -201,10 +201,12 @@ void CaptionsController::resetSelectedCameraClipLayout()
     const auto it = std::ranges::find(cameras, *selected, &TimelineClip::id);
     if (it == cameras.end())
         return;
-    ZelEditorState state =
+    const ZelEditorState before =
         cameraClipStylingState(*it, m_editor.timelineContext().currentEditorState());
+    ZelEditorState state = before;
     resetCameraLayoutState(state);
-    if (it->editorState == state)
+    // A reset that changes nothing leaves a borrowing clip borrowing.
+    if (state == before)
         return;
     TimelineProject copy = m_editor.workingState().editorTimeline;
     TimelineClip* clip = findTrackClip(firstTrack(copy, TimelineTrackKind::camera), *selected);

@@ -285,6 +285,12 @@ TEST_F(LookToAllCommandsTest, ResettingTheCameraLayoutClearsItsPlacementAndLayer
     expectNoChange([&] { m_view->captions().resetSelectedCameraClipLayout(); });
     m_view->undo();
     EXPECT_EQ(camera(1).editorState->cameraPiPPositionRawValue, "topLeft");
+
+    // A borrowing clip already shows the default layout: it keeps borrowing.
+    m_view->selectTimelineClip(EditorTimelineSelectionTarget(selection::Camera{m_cameraA.id}),
+                               false);
+    expectNoChange([&] { m_view->captions().resetSelectedCameraClipLayout(); });
+    EXPECT_FALSE(camera(0).editorState);
 }
 
 } // namespace

@@ -1,0 +1,11 @@
+#include "editor/bindings/inspector_bindings_controller.h"
+
+namespace frambolt {
+
+InspectorBindingsController::InspectorBindingsController(EditorCommitPort& editor)
+    : m_commits(editor), m_typography(m_commits), m_colours(m_commits), m_camera(m_commits),
+      m_animation(m_commits, m_camera), m_shapes(m_commits)
+{
+}
+
+} // namespace frambolt

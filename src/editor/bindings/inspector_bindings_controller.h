@@ -1,0 +1,47 @@
+#pragma once
+
+// The inspector's two-way rows and the camera clip style, over the editor's commit core: one
+// group per topic, sharing the commit rules and the running gesture (BindingCommits). The
+// panes ask a group for a binding each time they build a control.
+//
+// Thread contract: main thread only.
+
+#include "editor/bindings/animation_bindings.h"
+#include "editor/bindings/binding_commits.h"
+#include "editor/bindings/camera_clip_style.h"
+#include "editor/bindings/rectangle_bindings.h"
+#include "editor/bindings/text_colour_bindings.h"
+#include "editor/bindings/text_typography_bindings.h"
+
+namespace frambolt {
+
+class InspectorBindingsController {
+public:
+    explicit InspectorBindingsController(EditorCommitPort& editor);
+
+    // Text content, font and typography, box and position of text and HTML layers.
+    TextTypographyBindings& typography() { return m_typography; }
+    // Text colours, the active word and the backdrop material.
+    TextColourBindings& colours() { return m_colours; }
+    // Annotation, screen layer, scene and camera layer timing.
+    AnimationBindings& animation() { return m_animation; }
+    // The camera clip's look and the camera pane's changes.
+    CameraClipStyle& cameraClipStyle() { return m_camera; }
+    // Colour opacity, rectangle fill, size and corner radius.
+    RectangleBindings& shapes() { return m_shapes; }
+
+    // A slider drag over rows that are commands rather than bindings (the camera pane): the
+    // changes in between land as one undo step and one save (see EditorBinding).
+    void beginGesture() { m_commits.beginGesture(); }
+    void endGesture() { m_commits.endGesture(); }
+
+private:
+    BindingCommits m_commits;
+    TextTypographyBindings m_typography;
+    TextColourBindings m_colours;
+    CameraClipStyle m_camera;
+    AnimationBindings m_animation;
+    RectangleBindings m_shapes;
+};
+
+} // namespace frambolt
