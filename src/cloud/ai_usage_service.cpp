@@ -4,7 +4,6 @@
 #include "cloud/ai_usage_document.h"
 
 #include <QPointer>
-#include <QRandomGenerator>
 #include <QTimer>
 
 #include <algorithm>
@@ -57,15 +56,6 @@ DocumentWrite newEvent(const QString& userID, const QString& eventID, dv::Fields
 }
 
 } // namespace
-
-QString AIUsageReport::newRequestID()
-{
-    static const char alphabet[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
-    QString id;
-    for (int i = 0; i < 20; ++i)
-        id += QLatin1Char(alphabet[QRandomGenerator::system()->bounded(62)]);
-    return id;
-}
 
 FramboltAIUsageService::FramboltAIUsageService(DocumentClient* documents, Clock now,
                                                QObject* parent)
@@ -206,8 +196,8 @@ void FramboltAIUsageService::startObserving(
     }
     m_observation = Observation{userID, profile, std::move(onChange), ++m_generation};
     m_timer->start();
-    if (!m_paused)
-        poll();
+    // The first summary comes at once even while paused; the timer's polls wait.
+    poll();
 }
 
 void FramboltAIUsageService::stopObserving()
@@ -323,6 +313,14 @@ void FramboltAIUsageService::recordUsage(const AIUsageReport& report,
 {
     if (report.tokenCount <= 0 || !profile || !isConfigured()) {
         later([done = std::move(done)] { done({}); });
+        return;
+    }
+    if (!AIUsageReport::isValidRequestID(report.requestID) || report.userID.isEmpty() ||
+        report.userID.contains(QLatin1Char('/'))) {
+        later([done = std::move(done)] {
+            done(std::unexpected(DocumentError{DocumentError::invalidArgument,
+                                               QStringLiteral("Invalid AI usage report.")}));
+        });
         return;
     }
     recordAttempt(report, *profile, recordAttempts, std::move(done));

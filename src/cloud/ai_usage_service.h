@@ -7,8 +7,8 @@
 // configured cloud project, or a demo project without an emulator) every operation answers
 // locally and sends nothing: the empty summary, an empty log, nothing recorded.
 //
-// The live observation polls the usage document: at once, then every `pollIntervalMs`
-// while not paused, and once after each recording of the observed user. A read that fails
+// The live observation polls the usage document: at once, then every poll interval while
+// not paused, and once after each recording of the observed user. A read that fails
 // falls back to the last good snapshot of the same document.
 //
 // Thread contract: main thread only; every callback runs on the main thread, never from
@@ -16,6 +16,7 @@
 
 #include "cloud/account_model.h"
 #include "cloud/ai_usage_log_entry.h"
+#include "cloud/ai_usage_report.h"
 #include "cloud/ai_usage_summary.h"
 #include "cloud/document_client.h"
 
@@ -33,21 +34,6 @@
 class QTimer;
 
 namespace frambolt {
-
-// One AI request's tokens to count. `requestID` names the request's event document
-// (Usage/{userID}/events/{requestID}), which is written only when it does not exist yet, so
-// a report sent twice counts once.
-struct AIUsageReport {
-    QString requestID; // a document ID: no "/", not "." or ".."
-    QString userID;
-    QString bucket; // "chat", "metadata", "transcribe", "audioCleanup", "imageGeneration", …
-    std::int64_t tokenCount = 0;
-
-    bool operator==(const AIUsageReport&) const = default;
-
-    // A fresh random ID of 20 letters and digits.
-    static QString newRequestID();
-};
 
 class FramboltAIUsageService : public QObject {
     Q_OBJECT
@@ -85,7 +71,8 @@ public:
     void setPollInterval(int milliseconds);
 
     // Counts the report's tokens in its bucket. Nothing is sent, and the call succeeds, when
-    // the count is 0 or less, without a profile or without a configured cloud project.
+    // the count is 0 or less, without a profile or without a configured cloud project. A
+    // request ID or user ID that cannot name a document fails with invalidArgument.
     void recordUsage(const AIUsageReport& report, const std::optional<FramboltUserProfile>& profile,
                      Callback<void> done);
 
