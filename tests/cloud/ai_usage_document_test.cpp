@@ -4,6 +4,7 @@
 #include "cloud/ai_usage_cycle.h"
 #include "cloud/ai_usage_document.h"
 #include "cloud/ai_usage_log_entry.h"
+#include "cloud/ai_usage_pending_reports.h"
 #include "cloud/ai_usage_summary.h"
 
 #include <gtest/gtest.h>
@@ -222,6 +223,39 @@ TEST(AIUsageCycle, DecisionsOnOneSnapshot)
         noDates, june3);
     EXPECT_FALSE(refresh.update.contains("usageCycleInitializedAt"));
     EXPECT_EQ(refresh.update["usageCycleVersion"], dv::integer(2));
+}
+
+} // namespace
+} // namespace frambolt
+
+namespace frambolt {
+namespace {
+
+TEST(AIUsagePendingReports, KeepsValidReportsAndDropsTheOldestWhenFull)
+{
+    const QByteArray file = R"({"version": 1, "reports": [
+        {"requestID": "a/b", "userID": "u", "bucket": "chat", "tokenCount": 5},
+        {"requestID": "r1", "userID": "", "bucket": "chat", "tokenCount": 5},
+        {"requestID": "r2", "userID": "u", "bucket": "chat", "tokenCount": 0},
+        {"requestID": "r3", "userID": "u", "bucket": "chat", "tokenCount": 1.5},
+        {"requestID": "r4", "userID": "u", "bucket": "a.b", "tokenCount": 5},
+        {"requestID": "r5", "userID": "u", "bucket": "chat", "tokenCount": 5},
+        {"requestID": "r5", "userID": "u", "bucket": "notes", "tokenCount": 9},
+        7]})";
+    EXPECT_EQ(decodePendingUsageReports(file),
+              (std::vector<AIUsageReport>{{"r5", "u", "chat", 5}}));
+    EXPECT_TRUE(decodePendingUsageReports("{\"reports\": [").empty());
+
+    AIUsagePendingReports pending{QString()};
+    for (int i = 0; i < int(AIUsagePendingReports::capacity); ++i)
+        EXPECT_FALSE(pending.add({QStringLiteral("r%1").arg(i), "u", "chat", 1}));
+    const auto dropped = pending.add({QStringLiteral("last"), "u", "chat", 1});
+    ASSERT_TRUE(dropped);
+    EXPECT_EQ(dropped->requestID, QStringLiteral("r0"));
+    EXPECT_EQ(pending.reports().size(), AIUsagePendingReports::capacity);
+    EXPECT_EQ(pending.reports().back().requestID, QStringLiteral("last"));
+    pending.remove(QStringLiteral("r1"));
+    EXPECT_EQ(pending.reports().front().requestID, QStringLiteral("r2"));
 }
 
 } // namespace
