@@ -4,6 +4,7 @@
 #include "app/model/app_log.h"
 
 #include <QPointer>
+#include <QThread>
 
 #include <memory>
 
@@ -56,6 +57,13 @@ void AIUsageRecording::recordAudioCleanupUsage(std::int64_t tokenCount)
 
 void AIUsageRecording::record(const QString& bucket, std::int64_t tokenCount)
 {
+    // An AI client that finishes on a worker thread may call in from there: the report is
+    // made on this object's thread.
+    if (QThread::currentThread() != thread()) {
+        QMetaObject::invokeMethod(
+            this, [this, bucket, tokenCount] { record(bucket, tokenCount); }, Qt::QueuedConnection);
+        return;
+    }
     const auto& user = m_session.authenticatedUser();
     if (!m_session.hasAuthenticatedSession() || !user || tokenCount <= 0 ||
         !m_session.userProfile() || !m_services.aiUsageService->isConfigured())

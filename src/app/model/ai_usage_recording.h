@@ -22,7 +22,9 @@ class AppLog;
 // stays pending (kept on disk, at most 200) until a later refresh or recording sends it;
 // a report sent twice counts once.
 //
-// Thread contract: main thread only. Every collaborator outlives this object.
+// Thread contract: main thread, except that the five recording functions may be called from
+// any thread (a call from another thread is carried out on the main thread). Every
+// collaborator outlives this object.
 class AIUsageRecording : public QObject {
     Q_OBJECT
 public:

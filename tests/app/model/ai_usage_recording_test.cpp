@@ -15,6 +15,8 @@
 
 #include <gtest/gtest.h>
 
+#include <thread>
+
 namespace frambolt {
 namespace {
 
@@ -93,7 +95,9 @@ TEST_F(AIUsageRecordingTest, RecordsForTheSignedInUserOnly)
     EXPECT_EQ(writesAndQueries(), 0u);
 
     usage.recordProjectChatUsage(1200);
-    usage.recordAudioCleanupUsage(300);
+    // An AI client finishing on a worker thread reports from there.
+    std::thread worker([&] { usage.recordAudioCleanupUsage(300); });
+    worker.join();
     ASSERT_TRUE(test::waitFor([&] { return usage.pendingReports().empty(); }));
     EXPECT_EQ(storedTotal(), 1500);
     // The live counter follows the model's own reports.
