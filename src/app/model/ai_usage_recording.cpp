@@ -15,6 +15,9 @@ AIUsageRecording::AIUsageRecording(Collaborators collaborators, QString pendingF
     : QObject(parent), m_services(collaborators.services), m_session(collaborators.session),
       m_log(collaborators.log), m_pending(std::move(pendingFilePath))
 {
+    // Reports left by an earlier run or an earlier failure go out as soon as their account
+    // is signed in with its plan known.
+    connect(&m_session, &AccountSession::authStateChanged, this, [this] { sendPending({}); });
 }
 
 QString AIUsageRecording::failureLogPrefix(const QString& bucket)

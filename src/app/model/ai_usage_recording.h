@@ -19,8 +19,8 @@ class AppLog;
 // The application's entry points for AI usage: the summary read on request and one
 // recording function per AI feature, called after each completed request with the tokens
 // it used. Recordings never fail to their caller: a failure is one log line and the report
-// stays pending (kept on disk, at most 200) until a later refresh or recording sends it;
-// a report sent twice counts once.
+// stays pending (kept on disk, at most 200) until a later refresh, recording or sign-in of
+// its account sends it; a report sent twice counts once.
 //
 // Thread contract: main thread, except that the five recording functions may be called from
 // any thread (a call from another thread is carried out on the main thread). Every

@@ -140,19 +140,17 @@ TEST_F(AIUsageRecordingTest, FailedReportIsLoggedKeptOnDiskAndCountedOnceLater)
     usage.waitForPendingWrites();
     EXPECT_TRUE(AIUsagePendingReports(pendingPath()).reports().empty());
 
-    // A report left from an earlier run is sent by this run's refresh.
+    // A report left from an earlier run is sent once its account is signed in.
     {
         AIUsagePendingReports leftOver(pendingPath());
         leftOver.add({QStringLiteral("leftover1"), kUsageUser.uid, QStringLiteral("chat"), 70});
     }
     auto relaunched = start();
-    signIn();
     ASSERT_EQ(relaunched->aiUsageRecording().pendingReports().size(), 1u);
-    std::optional<FramboltAIUsageSummary> third;
-    relaunched->aiUsageRecording().refreshAIUsageSummaryFromServer(
-        [&](const auto& s) { third = s; });
-    ASSERT_TRUE(test::waitFor([&] { return third.has_value(); }));
-    EXPECT_EQ(third->totalTokensUsed, 570);
+    signIn();
+    ASSERT_TRUE(test::waitFor([&] { return storedTotal() == 570; }));
+    ASSERT_TRUE(
+        test::waitFor([&] { return relaunched->aiUsageRecording().pendingReports().empty(); }));
 }
 
 TEST_F(AIUsageRecordingTest, FailedRefreshKeepsTheLastSummary)
