@@ -2,6 +2,8 @@
 
 #include "app/model/recording_orchestrator.h"
 
+#include <QStandardPaths>
+
 namespace frambolt {
 
 AppModel::AppModel(QObject* parent) : AppModel(Options{}, parent) {}
@@ -70,6 +72,12 @@ void AppModel::createParts(const AppModelOptions& options)
                                  options.previewGoogleSignInAvailability});
     m_gate = std::make_unique<AccountGate>(AccountGate::Collaborators{
         m_services, *m_settings, *m_log, *m_permissions, *m_preferences, *m_session, presentAlert});
+    // A preview instance keeps unsent usage reports in memory only.
+    m_usageRecording = std::make_unique<AIUsageRecording>(
+        AIUsageRecording::Collaborators{m_services, *m_session, *m_log},
+        options.previewMode ? QString()
+                            : QStandardPaths::writableLocation(QStandardPaths::AppDataLocation) +
+                                  QStringLiteral("/ai-usage-pending.json"));
     m_capture = std::make_unique<CaptureFlow>(
         CaptureFlow::Collaborators{m_services, *m_preferences, *m_log, *m_dialogs, presentAlert});
     m_sources = std::make_unique<CaptureSources>(CaptureSources::Collaborators{

@@ -5,6 +5,7 @@
 #include "app/app_services.h"
 #include "app/model/account_gate.h"
 #include "app/model/account_session.h"
+#include "app/model/ai_usage_recording.h"
 #include "app/model/app_log.h"
 #include "app/model/app_preferences.h"
 #include "app/model/app_updates.h"
@@ -71,6 +72,7 @@ struct AppModelOptions {
 //   AppUpdates            the running version and the releases on offer
 //   AccountSession        the account, its AI usage and the cloud configuration
 //   AccountGate           the sign-in gate and the action it interrupted
+//   AIUsageRecording      the AI usage summary on request and the recording of AI tokens
 //   CaptureFlow           recording flags, Escape, finished captures
 //   CaptureSources        the camera, microphone and system-audio inputs
 //   RecordingCursorImage  the custom image of the recording cursor
@@ -101,6 +103,7 @@ public:
     AppUpdates& appUpdates() const { return *m_updates; }
     AccountSession& accountSession() const { return *m_session; }
     AccountGate& accountGate() const { return *m_gate; }
+    AIUsageRecording& aiUsageRecording() const { return *m_usageRecording; }
     CaptureFlow& captureFlow() const { return *m_capture; }
     CaptureSources& captureSources() const { return *m_sources; }
     RecordingCursorImage& recordingCursorImage() const { return *m_cursorImage; }
@@ -155,6 +158,7 @@ private:
     std::unique_ptr<AppUpdates> m_updates;
     std::unique_ptr<AccountSession> m_session;
     std::unique_ptr<AccountGate> m_gate;
+    std::unique_ptr<AIUsageRecording> m_usageRecording;
     std::unique_ptr<CaptureFlow> m_capture;
     std::unique_ptr<CaptureSources> m_sources;
     std::unique_ptr<RecordingCursorImage> m_cursorImage;

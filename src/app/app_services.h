@@ -5,6 +5,7 @@
 #include "capture/capture_device.h"
 #include "capture/capture_options.h"
 #include "cloud/account_model.h"
+#include "cloud/ai_usage_report.h"
 #include "cloud/ai_usage_summary.h"
 #include "cloud/app_version.h"
 #include "platform/permission_types.h"
@@ -13,6 +14,7 @@
 #include <QStringList>
 #include <QUrl>
 
+#include <expected>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -77,12 +79,34 @@ private:
     std::function<void(const AuthStateUpdate&)> m_handler;
 };
 
-// The live AI usage counter of the signed-in user. The inert default only remembers what it
-// was asked to observe.
+// The AI usage of the signed-in user: the live counter, the summary read on request and the
+// recording of AI requests' tokens. The inert default has no cloud project: it remembers what
+// it was asked to observe, answers the empty summary and records nothing.
 class AIUsageObservation : public AppService {
 public:
     QString name() const override { return QStringLiteral("FramboltAIUsageService"); }
     bool isInert() const override { return true; }
+    // Whether a cloud project takes the usage; without one nothing is sent.
+    virtual bool isConfigured() const { return false; }
+    // The current summary; `done` runs on the main thread with it or the failure's
+    // description.
+    virtual void
+    fetchCurrentSummary(const QString& userID, const std::optional<FramboltUserProfile>& profile,
+                        std::function<void(std::expected<FramboltAIUsageSummary, QString>)> done)
+    {
+        Q_UNUSED(userID);
+        done(FramboltAIUsageSummary::empty(profile));
+    }
+    // Counts one report; `done` runs on the main thread with success (also when nothing had
+    // to be sent) or the failure's description.
+    virtual void recordUsage(const AIUsageReport& report,
+                             const std::optional<FramboltUserProfile>& profile,
+                             std::function<void(std::expected<void, QString>)> done)
+    {
+        Q_UNUSED(report);
+        Q_UNUSED(profile);
+        done({});
+    }
     // Replaces any earlier observation; `onChange` runs on the main thread per summary.
     virtual void startObserving(const QString& userID,
                                 const std::optional<FramboltUserProfile>& profile,

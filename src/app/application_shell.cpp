@@ -4,6 +4,7 @@
 #include "app/build_version.h"
 #include "app/capture_hot_keys.h"
 #include "app/capture_settings_commands.h"
+#include "app/cloud_ai_usage_observation.h"
 #include "app/cloud_auth_state_source.h"
 #include "app/editor_window.h"
 #include "app/editor_window_placement.h"
@@ -76,11 +77,24 @@ void useCloudAccountsUnlessGiven(AppModelOptions& options)
         if (value.is_string() && !options.infoDictionary.contains(name))
             options.infoDictionary.insert(name, QString::fromStdString(value.get<std::string>()));
     }
+    // The usage service reaches the document database through the account service's client,
+    // which signs its requests as the signed-in user. The model creates the account service
+    // first and destroys it last, so the usage service never outlives the client.
+    auto account = std::make_shared<CloudAuthStateSource*>(nullptr);
     options.services.auth = [info, environment = cloudEnvironment(options.environment),
-                             secrets = options.storage.secrets] {
-        return std::unique_ptr<AuthStateSource>(
-            std::make_unique<CloudAuthStateSource>(info, environment, secrets));
+                             secrets = options.storage.secrets, account] {
+        auto source = std::make_unique<CloudAuthStateSource>(info, environment, secrets);
+        *account = source.get();
+        return std::unique_ptr<AuthStateSource>(std::move(source));
     };
+    if (!options.services.aiUsage) {
+        options.services.aiUsage = [account] {
+            return std::unique_ptr<AIUsageObservation>(
+                std::make_unique<CloudAIUsageObservation>([account]() -> DocumentClient* {
+                    return *account ? (*account)->authService().documentClient() : nullptr;
+                }));
+        };
+    }
 }
 
 // The running version is this build's unless the caller names one.

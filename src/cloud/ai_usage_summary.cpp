@@ -1,21 +1,36 @@
 #include "cloud/ai_usage_summary.h"
 
+#include "cloud/ai_usage_document.h"
+
 #include <cmath>
 
 namespace frambolt {
 
-FramboltAIUsageSummary
-FramboltAIUsageSummary::empty(const std::optional<FramboltUserProfile>& profile)
+std::int64_t
+FramboltAIUsageSummary::tokenLimitFor(const std::optional<FramboltUserProfile>& profile)
 {
-    std::int64_t limit = 50'000;
     if (profile) {
         const QString plan = profile->normalizedSubscriptionPlan();
         if (plan == QLatin1String("pro"))
-            limit = 1'000'000;
-        else if (plan == QLatin1String("pro_plus"))
-            limit = 2'000'000;
+            return 1'000'000;
+        if (plan == QLatin1String("pro_plus"))
+            return 2'000'000;
     }
-    return FramboltAIUsageSummary{0, limit};
+    return 50'000;
+}
+
+FramboltAIUsageSummary
+FramboltAIUsageSummary::empty(const std::optional<FramboltUserProfile>& profile)
+{
+    return FramboltAIUsageSummary{0, tokenLimitFor(profile)};
+}
+
+FramboltAIUsageSummary
+FramboltAIUsageSummary::fromUsageData(const std::optional<docvalue::Fields>& data,
+                                      const std::optional<FramboltUserProfile>& profile)
+{
+    const std::int64_t used = data ? aiusage::totalTokenUsage(*data) : 0;
+    return FramboltAIUsageSummary{used, tokenLimitFor(profile)};
 }
 
 QString FramboltAIUsageSummary::compactTokenCount(std::int64_t value)

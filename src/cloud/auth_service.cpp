@@ -268,6 +268,13 @@ std::expected<void, AuthError> AuthService::signOut()
     return {};
 }
 
+DocumentClient* AuthService::documentClient()
+{
+    if (!configureFirebaseIfNeeded())
+        return nullptr;
+    return m_documents.get();
+}
+
 void AuthService::currentIDToken(Callback<QString> done)
 {
     if (auto configured = configureFirebaseIfNeeded(); !configured) {

@@ -91,6 +91,11 @@ public:
     // refuses it ("sessionOnlyFallback"); read afresh at each decision.
     bool allowsSessionOnlyFallback() const;
 
+    // The document database client the account's other services share (it sends the
+    // signed-in user's ID token), configuring the cloud clients on first use; null without
+    // a configured cloud project.
+    DocumentClient* documentClient();
+
     // The session of the identity service; absent until configured. For tests and owners
     // that need the raw session (e.g. token expiry in tests).
     IdentitySession* identitySession() const { return m_session.get(); }

@@ -70,6 +70,9 @@ DocumentSnapshot snapshotOf(const nlohmann::json& document, const QString& root)
     auto fields = document.find("fields");
     if (fields != document.end() && fields->is_object())
         snapshot.fields = *fields;
+    auto updated = document.find("updateTime");
+    if (updated != document.end() && updated->is_string())
+        snapshot.updateTime = QString::fromStdString(updated->get<std::string>());
     return snapshot;
 }
 
@@ -286,7 +289,12 @@ void DocumentClient::commit(std::vector<DocumentWrite> writes, Callback<void> do
             {"fields", write.fields}};
         if (write.merge) {
             QStringList mask;
-            collectMaskPaths(write.fields, {}, mask);
+            if (write.updateMask) {
+                for (const QString& path : *write.updateMask)
+                    mask << quotedDottedPath(path);
+            } else {
+                collectMaskPaths(write.fields, {}, mask);
+            }
             nlohmann::json paths = nlohmann::json::array();
             for (const QString& p : mask)
                 paths.push_back(p.toStdString());
@@ -302,7 +310,9 @@ void DocumentClient::commit(std::vector<DocumentWrite> writes, Callback<void> do
                 {{"fieldPath", quotedDottedPath(field).toStdString()}, {"increment", amount}});
         if (!transforms.empty())
             entry["updateTransforms"] = transforms;
-        if (write.mustExist)
+        if (write.updateTime)
+            entry["currentDocument"] = {{"updateTime", write.updateTime->toStdString()}};
+        else if (write.mustExist)
             entry["currentDocument"] = {{"exists", *write.mustExist}};
         list.push_back(std::move(entry));
     }

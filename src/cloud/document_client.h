@@ -53,6 +53,9 @@ struct DocumentSnapshot {
     QString path; // "users/abc"
     bool exists = false;
     docvalue::Fields fields = docvalue::Fields::object();
+    // The server's time of the last change, as the server wrote it (microseconds kept), for
+    // a write that must fail when the document changed since this read; empty when missing.
+    QString updateTime;
 };
 
 // One write of a commit. With `merge`, only the named fields (leaf paths of nested maps)
@@ -64,6 +67,13 @@ struct DocumentWrite {
     QStringList serverTimestampFields;             // set to the commit time by the server
     std::map<QString, docvalue::Value> increments; // field path -> integer or double value
     std::optional<bool> mustExist;                 // precondition on the document
+    // Precondition: the document's last change is exactly this one (a snapshot's
+    // `updateTime`); otherwise the commit fails with failedPrecondition. Takes the place of
+    // `mustExist` when both are set.
+    std::optional<QString> updateTime;
+    // With `merge`, the field paths to write instead of every leaf of `fields`: a listed name
+    // replaces its stored value whole (a map loses members it does not name).
+    std::optional<QStringList> updateMask;
 };
 
 class DocumentClient {

@@ -4,7 +4,9 @@
 
 #include <QDateTime>
 
+#include <algorithm>
 #include <chrono>
+#include <cstdio>
 
 namespace frambolt::test {
 
@@ -121,6 +123,50 @@ void FakeDocumentServer::put(const std::string& path, nlohmann::json fields)
 {
     std::lock_guard lock(m_mutex);
     m_documents[path] = std::move(fields);
+    m_updateTimes[path] = nextUpdateTime();
+}
+
+// Microseconds, strictly increasing, so that every write has an update time of its own.
+std::string FakeDocumentServer::nextUpdateTime()
+{
+    const QDateTime now = QDateTime::currentDateTimeUtc();
+    long long micros = now.toMSecsSinceEpoch() * 1000;
+    if (micros <= m_lastUpdateMicros)
+        micros = m_lastUpdateMicros + 1;
+    m_lastUpdateMicros = micros;
+    const QDateTime whole = QDateTime::fromSecsSinceEpoch(micros / 1'000'000, Qt::UTC);
+    char fraction[8];
+    std::snprintf(fraction, sizeof fraction, "%06lld", micros % 1'000'000);
+    return whole.toString(QStringLiteral("yyyy-MM-dd'T'HH:mm:ss")).toStdString() + "." + fraction +
+           "Z";
+}
+
+std::string FakeDocumentServer::updateTime(const std::string& path) const
+{
+    std::lock_guard lock(m_mutex);
+    auto it = m_updateTimes.find(path);
+    return it == m_updateTimes.end() ? std::string() : it->second;
+}
+
+void FakeDocumentServer::failNextQueries(int count, int httpStatus, std::string status)
+{
+    std::lock_guard lock(m_mutex);
+    m_failQueries = count;
+    m_failStatus = httpStatus;
+    m_failName = std::move(status);
+}
+
+void FakeDocumentServer::loseNextCommitAnswers(int count)
+{
+    std::lock_guard lock(m_mutex);
+    m_loseCommitAnswers = count;
+}
+
+void FakeDocumentServer::holdGetsUntil(int count)
+{
+    std::lock_guard lock(m_mutex);
+    m_holdGets = count;
+    m_heldGets = 0;
 }
 
 std::optional<nlohmann::json> FakeDocumentServer::fields(const std::string& path) const
@@ -168,7 +214,19 @@ std::vector<nlohmann::json> FakeDocumentServer::commits() const
 
 void FakeDocumentServer::handle(const httplib::Request& req, httplib::Response& res)
 {
-    std::lock_guard lock(m_mutex);
+    std::unique_lock lock(m_mutex);
+    if (req.method == "GET" && m_holdGets > 0) {
+        // The held reads answer together once the last of them arrived (or after a while,
+        // so a test that sends fewer cannot hang).
+        ++m_heldGets;
+        if (m_heldGets >= m_holdGets) {
+            m_holdGets = 0;
+            m_getsArrived.notify_all();
+        } else {
+            m_getsArrived.wait_for(lock, std::chrono::seconds(10),
+                                   [this] { return m_holdGets == 0; });
+        }
+    }
     nlohmann::json body = nlohmann::json::parse(req.body, nullptr, false);
     m_requests.push_back({req.method, req.path, req.get_header_value("Authorization"),
                           body.is_discarded() ? nlohmann::json() : body});
@@ -195,7 +253,9 @@ void FakeDocumentServer::handle(const httplib::Request& req, httplib::Response& 
             sendError(res, 404, "NOT_FOUND", "No document to read.");
             return;
         }
-        nlohmann::json doc{{"name", root.substr(4) + "/" + path}, {"fields", it->second}};
+        nlohmann::json doc{{"name", root.substr(4) + "/" + path},
+                           {"fields", it->second},
+                           {"updateTime", m_updateTimes[path]}};
         res.set_content(doc.dump(), "application/json");
         return;
     }
@@ -234,7 +294,15 @@ void FakeDocumentServer::handleCommit(const nlohmann::json& body, httplib::Respo
     // Check every precondition first: a commit applies all of its writes or none.
     for (const auto& write : writes) {
         const std::string path = write["update"]["name"].get<std::string>().substr(prefix.size());
-        if (write.contains("currentDocument")) {
+        if (write.contains("currentDocument") && write["currentDocument"].contains("updateTime")) {
+            auto it = m_updateTimes.find(path);
+            if (!m_documents.count(path) || it == m_updateTimes.end() ||
+                it->second != write["currentDocument"]["updateTime"].get<std::string>()) {
+                sendError(res, 400, "FAILED_PRECONDITION",
+                          "the stored version does not match the required base version.");
+                return;
+            }
+        } else if (write.contains("currentDocument")) {
             const bool mustExist = write["currentDocument"]["exists"].get<bool>();
             const bool exists = m_documents.count(path) > 0;
             if (mustExist && !exists) {
@@ -253,6 +321,7 @@ void FakeDocumentServer::handleCommit(const nlohmann::json& body, httplib::Respo
         nlohmann::json& doc = m_documents[path];
         if (!doc.is_object())
             doc = nlohmann::json::object();
+        m_updateTimes[path] = nextUpdateTime();
         if (write.contains("updateMask")) {
             for (const auto& fieldPath :
                  write["updateMask"].value("fieldPaths", nlohmann::json::array())) {
@@ -282,12 +351,22 @@ void FakeDocumentServer::handleCommit(const nlohmann::json& body, httplib::Respo
             }
         }
     }
+    if (m_loseCommitAnswers > 0) {
+        --m_loseCommitAnswers;
+        sendError(res, 503, "UNAVAILABLE", "The connection dropped before the answer.");
+        return;
+    }
     res.set_content(nlohmann::json{{"commitTime", nowText()}}.dump(), "application/json");
 }
 
 void FakeDocumentServer::handleQuery(const std::string& parent, const nlohmann::json& body,
                                      bool count, httplib::Response& res)
 {
+    if (m_failQueries > 0) {
+        --m_failQueries;
+        sendError(res, m_failStatus, m_failName, "Injected failure.");
+        return;
+    }
     const nlohmann::json query =
         count ? body["structuredAggregationQuery"]["structuredQuery"] : body["structuredQuery"];
     const std::string collection = query["from"][0]["collectionId"].get<std::string>();
@@ -308,6 +387,7 @@ void FakeDocumentServer::handleQuery(const std::string& parent, const nlohmann::
     std::size_t matched = 0;
     const std::size_t limit =
         query.contains("limit") ? query["limit"].get<std::size_t>() : SIZE_MAX;
+    std::vector<std::pair<std::string, const nlohmann::json*>> found;
     for (const auto& [path, fields] : m_documents) {
         if (path.rfind(prefix, 0) != 0 || path.find('/', prefix.size()) != std::string::npos)
             continue;
@@ -318,11 +398,45 @@ void FakeDocumentServer::handleQuery(const std::string& parent, const nlohmann::
             if (f["op"] != "EQUAL" || !value || *value != f["value"])
                 ok = false;
         }
-        if (!ok || matched >= limit)
-            continue;
+        if (ok)
+            found.emplace_back(path, &fields);
+    }
+    // One order field: documents without it are left out, as the database does; numbers
+    // compare by value, timestamps and texts by their text.
+    if (query.contains("orderBy") && !query["orderBy"].empty()) {
+        const auto& order = query["orderBy"][0];
+        const auto pieces = splitPath(order["field"]["fieldPath"].get<std::string>());
+        const bool descending = order.value("direction", "ASCENDING") == "DESCENDING";
+        const auto key = [&](const nlohmann::json& fields) -> std::optional<nlohmann::json> {
+            nlohmann::json copy = fields;
+            const nlohmann::json* value = fieldAt(copy, pieces, false);
+            if (!value)
+                return std::nullopt;
+            return *value;
+        };
+        std::erase_if(found, [&](const auto& item) { return !key(*item.second); });
+        std::stable_sort(found.begin(), found.end(), [&](const auto& a, const auto& b) {
+            const nlohmann::json ka = *key(*a.second);
+            const nlohmann::json kb = *key(*b.second);
+            const bool numbers = (ka.contains("integerValue") || ka.contains("doubleValue")) &&
+                                 (kb.contains("integerValue") || kb.contains("doubleValue"));
+            const auto text = [](const nlohmann::json& v) {
+                return v.empty() ? std::string() : v.begin()->dump();
+            };
+            const bool less = numbers ? numberOf(ka) < numberOf(kb) : text(ka) < text(kb);
+            const bool greater = numbers ? numberOf(kb) < numberOf(ka) : text(kb) < text(ka);
+            return descending ? greater : less;
+        });
+    }
+    for (const auto& [path, fields] : found) {
+        if (matched >= limit)
+            break;
         ++matched;
         if (!count)
-            results.push_back({{"document", {{"name", root + path}, {"fields", fields}}},
+            results.push_back({{"document",
+                                {{"name", root + path},
+                                 {"fields", *fields},
+                                 {"updateTime", m_updateTimes[path]}}},
                                {"readTime", nowText()}});
     }
     if (count) {

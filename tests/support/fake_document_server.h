@@ -3,14 +3,17 @@
 // A stand-in for the cloud document database's REST interface on 127.0.0.1, for tests of
 // the document client and of the services built on it. The database has no emulator that
 // runs offline here, so this server answers the requests our client makes: read a document,
-// commit writes (update masks, preconditions, server-time and increment transforms), run a
-// collection query with equality filters and a limit, and count. Documents are kept in the
-// REST wire form. It can refuse everything with PERMISSION_DENIED or fail the next commits.
+// commit writes (update masks, existence and update-time preconditions, server-time and
+// increment transforms), run a collection query with equality filters, an order and a limit,
+// and count. Documents are kept in the REST wire form, each with the update time of its last
+// write. It can refuse everything with PERMISSION_DENIED, fail the next commits or reads,
+// apply a commit but lose its answer, and hold reads until several have arrived.
 
 #include <nlohmann/json.hpp>
 
 #include <QString>
 
+#include <condition_variable>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -53,6 +56,16 @@ public:
     void failNextCommits(int count, int httpStatus = 500, std::string status = "INTERNAL");
     // The next `count` document reads fail the same way.
     void failNextGets(int count, int httpStatus = 500, std::string status = "INTERNAL");
+    // The next `count` queries fail the same way.
+    void failNextQueries(int count, int httpStatus = 500, std::string status = "INTERNAL");
+    // The next `count` commits are applied, but their answer is an UNAVAILABLE error, as when
+    // the connection drops after the server committed.
+    void loseNextCommitAnswers(int count);
+    // The next `count` document reads wait until all of them have arrived, so each answers
+    // with the same stored state (then they answer in arrival order).
+    void holdGetsUntil(int count);
+    // The update time of a stored document ("" when missing).
+    std::string updateTime(const std::string& path) const;
 
     std::vector<Request> requests() const;
     // The "writes" arrays of every commit received, in order.
@@ -61,6 +74,7 @@ public:
 private:
     void handle(const httplib::Request& req, httplib::Response& res);
     void handleCommit(const nlohmann::json& body, httplib::Response& res);
+    std::string nextUpdateTime();
     void handleQuery(const std::string& parent, const nlohmann::json& body, bool count,
                      httplib::Response& res);
 
@@ -74,6 +88,13 @@ private:
     bool m_denyAll = false;
     int m_failCommits = 0;
     int m_failGets = 0;
+    int m_failQueries = 0;
+    int m_loseCommitAnswers = 0;
+    int m_holdGets = 0; // reads still to arrive before the held ones answer
+    int m_heldGets = 0; // reads waiting
+    std::condition_variable m_getsArrived;
+    std::map<std::string, std::string> m_updateTimes;
+    long long m_lastUpdateMicros = 0;
     int m_failStatus = 500;
     std::string m_failName = "INTERNAL";
     std::vector<Request> m_requests;
