@@ -1,0 +1,376 @@
+#include "cloud/assistant/responses_stream_parser.h"
+
+#include "cloud/assistant/reply_parser.h"
+#include "cloud/http_client.h"
+
+namespace frambolt {
+
+namespace {
+
+using Phase = OpenAIProjectChatProgressPhase;
+namespace parser = ProjectChatReplyParser;
+
+QString number(qint64 value)
+{
+    return QString::number(value);
+}
+
+// The rest of a line after its field name, without spaces and tabs at both ends.
+QStringView fieldValue(QStringView line, qsizetype nameLength)
+{
+    QStringView rest = line.mid(nameLength);
+    while (!rest.isEmpty() && (rest.front() == u' ' || rest.front() == u'\t'))
+        rest = rest.mid(1);
+    while (!rest.isEmpty() && (rest.back() == u' ' || rest.back() == u'\t'))
+        rest.chop(1);
+    return rest;
+}
+
+// Characters between two log lines of a growing output.
+constexpr qsizetype logStepCharacters = 512;
+
+} // namespace
+
+OpenAIProjectChatStreamUpdate projectChatProgressUpdate(OpenAIProjectChatTransport transport,
+                                                        QStringView output, Phase fallback,
+                                                        const std::optional<QString>& responseID)
+{
+    const QStringView trimmedOutput = output.trimmed();
+    OpenAIProjectChatStreamUpdate update;
+    update.transport = transport;
+    update.responseID = responseID;
+    update.proposedProjectJSONPreview = parser::extractedProjectJSONDraft(trimmedOutput);
+    if (update.proposedProjectJSONPreview) {
+        update.proposedProjectJSONCharacterCount =
+            chat_text::characterCount(*update.proposedProjectJSONPreview);
+    }
+    if (trimmedOutput.isEmpty())
+        update.phase = fallback;
+    else if (update.proposedProjectJSONPreview && !update.proposedProjectJSONPreview->isEmpty())
+        update.phase = Phase::generatingProjectJSON;
+    else if (trimmedOutput.contains(u"RESPONSE:") || trimmedOutput.contains(u"EDIT_SUMMARY:"))
+        update.phase = Phase::draftingResponse;
+    else
+        update.phase = fallback;
+    update.previewText = parser::previewAssistantText(trimmedOutput);
+    update.rawOutputCharacterCount = chat_text::characterCount(trimmedOutput);
+    return update;
+}
+
+ResponsesStreamParser::ResponsesStreamParser(OpenAIProjectChatTransport transport,
+                                             ProjectChatCallbacks callbacks,
+                                             qsizetype maximumLineBytes)
+    : m_transport(transport), m_callbacks(std::move(callbacks)), m_lines(maximumLineBytes)
+{
+}
+
+void ResponsesStreamParser::log(const QString& line) const
+{
+    if (m_callbacks.onDiagnosticLog)
+        m_callbacks.onDiagnosticLog(line);
+}
+
+void ResponsesStreamParser::fail(Error error)
+{
+    if (!m_error)
+        m_error = std::move(error);
+}
+
+std::expected<void, ResponsesStreamParser::Error>
+ResponsesStreamParser::consume(QByteArrayView piece)
+{
+    if (m_error)
+        return std::unexpected(*m_error);
+    const auto status = m_lines.feed(piece, [this](QStringView line) { return handleLine(line); });
+    if (status == ChatLineSplitter::Status::lineTooLong)
+        fail(Error::of(Error::Kind::invalidResponse));
+    if (m_error)
+        return std::unexpected(*m_error);
+    deliverReports();
+    return {};
+}
+
+std::expected<OpenAIProjectChatReply, ResponsesStreamParser::Error> ResponsesStreamParser::finish()
+{
+    if (m_error)
+        return std::unexpected(*m_error);
+    if (m_finished)
+        return std::unexpected(Error::of(Error::Kind::invalidResponse));
+    m_finished = true;
+    m_lines.finish([this](QStringView line) { return handleLine(line); });
+    if (!m_error)
+        flushCurrentEvent();
+    if (m_error)
+        return std::unexpected(*m_error);
+    deliverReports();
+    return assembleReply();
+}
+
+bool ResponsesStreamParser::handleLine(QStringView line)
+{
+    if (line.startsWith(u"event:")) {
+        flushCurrentEvent();
+        m_eventName = fieldValue(line, 6).toString();
+    } else if (line.startsWith(u"data:")) {
+        const QStringView value = fieldValue(line, 5);
+        m_pendingDataLength += value.size() + 1;
+        if (m_pendingDataLength > maximumOutputLength)
+            fail(Error::of(Error::Kind::invalidResponse));
+        else
+            m_pendingData.append(value.toString());
+    }
+    return !m_error;
+}
+
+void ResponsesStreamParser::flushCurrentEvent()
+{
+    if (m_pendingData.isEmpty()) {
+        m_eventName.reset();
+        return;
+    }
+    const QString payload =
+        m_pendingData.size() == 1 ? m_pendingData.front() : m_pendingData.join(QLatin1Char('\n'));
+    m_pendingData.clear();
+    m_pendingDataLength = 0;
+    if (payload == QLatin1String("[DONE]")) {
+        if (logging()) {
+            log(QStringLiteral("stream %1 event=[DONE] events=%2 outputChars=%3")
+                    .arg(transportCaseName(m_transport), number(m_eventCount),
+                         number(m_outputCharacters.count())));
+        }
+        m_eventName.reset();
+        return;
+    }
+    handleEvent(payload.toUtf8());
+    m_eventName.reset();
+}
+
+void ResponsesStreamParser::mergeMetadata(const OpenAIProjectChatResponseEnvelope& envelope)
+{
+    if (auto id = envelope.resolvedResponseID())
+        m_responseID = std::move(id);
+    if (auto tokens = envelope.resolvedTotalTokens())
+        m_totalTokens = tokens;
+}
+
+void ResponsesStreamParser::replaceOutput(QString text)
+{
+    if (text.size() > maximumOutputLength) {
+        fail(Error::of(Error::Kind::invalidResponse));
+        return;
+    }
+    m_output = std::move(text);
+    m_outputCharacters.reset(m_output);
+}
+
+void ResponsesStreamParser::handleEvent(const QByteArray& bytes)
+{
+    const auto data = parseJsonLimited(bytes.constData(), bytes.size());
+    const QString transport = transportCaseName(m_transport);
+
+    if (data) {
+        if (auto error = OpenAIProjectChatStreamErrorEnvelope::decode(*data);
+            error && error->message) {
+            const QString message = error->message->trimmed();
+            if (!message.isEmpty()) {
+                if (logging()) {
+                    log(QStringLiteral("stream %1 error envelope message=%2")
+                            .arg(transport, parser::diagnosticPreview(message, 240)));
+                }
+                fail(Error::requestFailed(message));
+                return;
+            }
+        }
+    }
+    ++m_eventCount;
+    const QString name = m_eventName.value_or(QString());
+
+    if (name == QLatin1String("response.created") ||
+        name == QLatin1String("response.in_progress")) {
+        if (data) {
+            if (auto envelope = decodeStreamResponseEnvelope(*data))
+                mergeMetadata(*envelope);
+        }
+        if (!m_seenEventNames.contains(name)) {
+            m_seenEventNames.insert(name);
+            if (logging()) {
+                const bool hasID = m_responseID && !m_responseID->isEmpty();
+                log(QStringLiteral("stream %1 event=%2 responseID=%3 tokens=%4")
+                        .arg(transport, name,
+                             hasID ? QStringLiteral("true") : QStringLiteral("false"),
+                             number(m_totalTokens.value_or(0))));
+            }
+        }
+        m_progressDue = Phase::preparingContext;
+        return;
+    }
+
+    if (name == QLatin1String("response.output_text.delta")) {
+        if (!data)
+            return;
+        const auto envelope = OpenAIProjectChatStreamDeltaEnvelope::decode(*data);
+        if (!envelope || !envelope->delta || envelope->delta->isEmpty())
+            return;
+        if (m_output.size() + envelope->delta->size() > maximumOutputLength) {
+            fail(Error::of(Error::Kind::invalidResponse));
+            return;
+        }
+        ++m_deltaCount;
+        m_outputCharacters.append(m_output, *envelope->delta);
+        m_output.append(*envelope->delta);
+        const qsizetype characters = m_outputCharacters.count();
+        if (m_deltaCount == 1 ||
+            characters - m_outputCharactersAtLastDeltaLog >= logStepCharacters) {
+            m_outputCharactersAtLastDeltaLog = characters;
+            if (logging()) {
+                log(QStringLiteral("stream %1 delta count=%2 outputChars=%3")
+                        .arg(transport, number(m_deltaCount), number(characters)));
+            }
+        }
+        m_textDue = true;
+        m_progressDue = Phase::draftingResponse;
+        return;
+    }
+
+    if (name == QLatin1String("response.output_text.done")) {
+        if (!data)
+            return;
+        const auto envelope = OpenAIProjectChatStreamDoneEnvelope::decode(*data);
+        if (!envelope)
+            return;
+        const QString text = envelope->text ? envelope->text->trimmed() : QString();
+        if (logging()) {
+            log(QStringLiteral("stream %1 output_text.done textChars=%2 textPreview=%3")
+                    .arg(transport, number(chat_text::characterCount(text)),
+                         parser::diagnosticPreview(text, 2000)));
+        }
+        if (text.isEmpty())
+            return;
+        replaceOutput(text);
+        m_textDue = true;
+        m_progressDue = Phase::draftingResponse;
+        return;
+    }
+
+    if (name == QLatin1String("response.completed")) {
+        if (!data)
+            return;
+        auto envelope = decodeStreamResponseEnvelope(*data);
+        if (!envelope)
+            return;
+        mergeMetadata(*envelope);
+        const QString text = envelope->resolvedOutputText().trimmed();
+        m_finalEnvelope = std::move(envelope);
+        if (!text.isEmpty())
+            replaceOutput(text);
+        if (logging()) {
+            log(QStringLiteral("stream %1 completed outputChars=%2 tokens=%3")
+                    .arg(transport, number(m_outputCharacters.count()),
+                         number(m_totalTokens.value_or(0))));
+        }
+        m_progressDue = Phase::finalizingResponse;
+        return;
+    }
+
+    if (name == QLatin1String("error")) {
+        if (!data)
+            return;
+        const auto envelope = decodeStreamResponseEnvelope(*data);
+        if (!envelope)
+            return;
+        mergeMetadata(*envelope);
+        if (logging()) {
+            log(QStringLiteral("stream %1 error event body %2")
+                    .arg(transport, parser::responseDataDiagnosticSummary(bytes)));
+        }
+        if (auto structured = envelope->structuredReply())
+            fail(Error::requestFailed(structured->assistantMessage));
+        else
+            fail(Error::requestFailed(envelope->resolvedOutputText().trimmed()));
+        return;
+    }
+
+    if (!data)
+        return;
+    const auto envelope = decodeStreamResponseEnvelope(*data);
+    if (!envelope)
+        return;
+    mergeMetadata(*envelope);
+    const QString text = envelope->resolvedOutputText().trimmed();
+    if (text.isEmpty())
+        return;
+    replaceOutput(text);
+    if (logging()) {
+        log(QStringLiteral("stream %1 event=%2 envelope outputChars=%3")
+                .arg(transport, m_eventName ? *m_eventName : QStringLiteral("unknown"),
+                     number(m_outputCharacters.count())));
+    }
+    m_progressDue = Phase::draftingResponse;
+}
+
+void ResponsesStreamParser::deliverReports()
+{
+    if (m_textDue) {
+        m_textDue = false;
+        if (m_callbacks.onAssistantTextUpdate) {
+            const QString preview = parser::previewAssistantText(m_output);
+            if (!preview.isEmpty())
+                m_callbacks.onAssistantTextUpdate(m_transport, preview);
+        }
+    }
+    if (m_progressDue) {
+        const Phase fallback = *std::exchange(m_progressDue, std::nullopt);
+        if (m_callbacks.onStreamUpdate) {
+            m_callbacks.onStreamUpdate(
+                projectChatProgressUpdate(m_transport, m_output, fallback, m_responseID));
+        }
+    }
+}
+
+std::expected<OpenAIProjectChatReply, ResponsesStreamParser::Error>
+ResponsesStreamParser::assembleReply()
+{
+    const QString transport = transportCaseName(m_transport);
+    if (m_finalEnvelope) {
+        if (auto reply = m_finalEnvelope->structuredReply()) {
+            reply->transport = m_transport;
+            if (logging()) {
+                log(QStringLiteral("stream %1 final structured %2")
+                        .arg(transport, parser::replyDiagnosticSummary(*reply, true)));
+            }
+            return *reply;
+        }
+        const QString text = m_finalEnvelope->resolvedOutputText().trimmed();
+        if (!text.isEmpty()) {
+            auto reply = parser::parseReply(text, m_finalEnvelope->resolvedResponseID(),
+                                            m_finalEnvelope->resolvedTotalTokens());
+            reply.transport = m_transport;
+            if (logging()) {
+                log(QStringLiteral("stream %1 final completed raw output %2")
+                        .arg(transport, parser::diagnosticPreview(text, 4000)));
+                log(QStringLiteral("stream %1 final completed text %2")
+                        .arg(transport, parser::replyDiagnosticSummary(reply, true)));
+            }
+            return reply;
+        }
+    }
+    const QString text = m_output.trimmed();
+    if (!text.isEmpty()) {
+        auto reply = parser::parseReply(text, m_responseID, m_totalTokens);
+        reply.transport = m_transport;
+        if (logging()) {
+            log(QStringLiteral("stream %1 final accumulated raw output %2")
+                    .arg(transport, parser::diagnosticPreview(text, 4000)));
+            log(QStringLiteral("stream %1 final accumulated %2")
+                    .arg(transport, parser::replyDiagnosticSummary(reply, true)));
+        }
+        return reply;
+    }
+    if (logging()) {
+        log(QStringLiteral("stream %1 invalid: no output events=%2 deltas=%3")
+                .arg(transport, number(m_eventCount), number(m_deltaCount)));
+    }
+    return std::unexpected(Error::of(Error::Kind::invalidResponse));
+}
+
+} // namespace frambolt

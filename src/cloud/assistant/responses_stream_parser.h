@@ -1,0 +1,93 @@
+#pragma once
+
+// Reads a server-sent-event stream of the Responses API kind (the provider's and the product
+// backend's streamed answers) piece by piece as it arrives, reports the answer so far, and
+// assembles the reply at the end.
+//
+// Framing: "event:" lines close the pending event and name the next; "data:" lines add to
+// it (joined with a line feed); other lines, blank ones included, are ignored; the end of
+// the body closes the last event. Events: response.created / response.in_progress,
+// response.output_text.delta / .done, response.completed, error, and any other carrying a
+// response object; an error envelope in any event fails the read, "[DONE]" is skipped.
+//
+// Reports: diagnostic lines as the events are read; the answer text and one progress record
+// at most once per piece handed in, and once more at the end, each built from the output as
+// it stands then. A slow reader therefore costs one scan of the output per piece, not one
+// per event.
+//
+// Thread contract: one owner at a time; the callbacks run inside consume() and finish().
+
+#include "cloud/assistant/chat_text.h"
+#include "cloud/assistant/line_splitter.h"
+#include "cloud/assistant/project_chat_types.h"
+#include "cloud/assistant/response_envelopes.h"
+
+#include <QByteArrayView>
+#include <QSet>
+#include <QStringList>
+
+#include <expected>
+#include <optional>
+
+namespace frambolt {
+
+// The progress record of an output: phase `fallback` while the trimmed output is empty,
+// else generatingProjectJSON with a payload draft, draftingResponse when a RESPONSE: or
+// EDIT_SUMMARY: marker is there, else `fallback`.
+OpenAIProjectChatStreamUpdate projectChatProgressUpdate(OpenAIProjectChatTransport transport,
+                                                        QStringView output,
+                                                        OpenAIProjectChatProgressPhase fallback,
+                                                        const std::optional<QString>& responseID);
+
+class ResponsesStreamParser {
+public:
+    using Error = OpenAIProjectChatServiceError;
+
+    // Limits against a body that never ends: the output held, and the data of one event, in
+    // UTF-16 code units (32 MiB each).
+    static constexpr qsizetype maximumOutputLength = 16 * 1024 * 1024;
+
+    ResponsesStreamParser(OpenAIProjectChatTransport transport, ProjectChatCallbacks callbacks,
+                          qsizetype maximumLineBytes = ChatLineSplitter::defaultMaximumLineBytes);
+
+    // Reads one piece of the body. After a failure every call returns that failure.
+    std::expected<void, Error> consume(QByteArrayView piece);
+    // The end of the body: closes the last event, reports, and assembles the reply.
+    std::expected<OpenAIProjectChatReply, Error> finish();
+
+private:
+    bool handleLine(QStringView line);
+    void flushCurrentEvent();
+    void handleEvent(const QByteArray& data);
+    void mergeMetadata(const OpenAIProjectChatResponseEnvelope& envelope);
+    void replaceOutput(QString text);
+    void deliverReports();
+    void log(const QString& line) const;
+    bool logging() const { return bool(m_callbacks.onDiagnosticLog); }
+    std::expected<OpenAIProjectChatReply, Error> assembleReply();
+    void fail(Error error);
+
+    OpenAIProjectChatTransport m_transport;
+    ProjectChatCallbacks m_callbacks;
+    ChatLineSplitter m_lines;
+
+    std::optional<QString> m_eventName;
+    QStringList m_pendingData;
+    qsizetype m_pendingDataLength = 0;
+    QString m_output;
+    chat_text::GrowingCharacterCount m_outputCharacters;
+    std::optional<QString> m_responseID;
+    std::optional<std::int64_t> m_totalTokens;
+    std::optional<OpenAIProjectChatResponseEnvelope> m_finalEnvelope; // of response.completed
+    int m_eventCount = 0;
+    int m_deltaCount = 0;
+    qsizetype m_outputCharactersAtLastDeltaLog = 0;
+    QSet<QString> m_seenEventNames;
+
+    bool m_textDue = false;
+    std::optional<OpenAIProjectChatProgressPhase> m_progressDue;
+    std::optional<Error> m_error;
+    bool m_finished = false;
+};
+
+} // namespace frambolt
