@@ -261,13 +261,14 @@ HttpCall HttpClient::stream(const HttpRequest& request, HttpStreamHandlers handl
                 shared->done(std::unexpected(*error));
             return;
         }
+        // Failures of the connection, also in the middle of a body; an HTTP error status is
+        // a response (Qt reports a 400 as ProtocolInvalidOperationError, hence the one
+        // protocol code that counts: a broken framing).
         const int code = reply->error();
         const bool connectionError =
             (code > QNetworkReply::NoError && code < QNetworkReply::ContentAccessDenied) ||
-            (code >= QNetworkReply::ProtocolUnknownError && code <= QNetworkReply::ProtocolFailure);
+            code == QNetworkReply::ProtocolFailure;
         if (code != QNetworkReply::NoError && (!hasHead || connectionError)) {
-            // Connection-level failures, also in the middle of a body; HTTP error statuses
-            // are responses and end normally.
             if (shared->done)
                 shared->done(std::unexpected(transportError(reply)));
             return;
