@@ -7,13 +7,10 @@ namespace frambolt::chat_text {
 namespace {
 
 // Whether every unit is ASCII; then each unit is one character except that a CR before a
-// LF joins it.
+// LF joins it. Qt's check is vectorised.
 bool isAscii(QStringView text)
 {
-    char16_t any = 0;
-    for (QChar c : text)
-        any |= c.unicode();
-    return any < 0x80;
+    return QtPrivate::isAscii(text);
 }
 
 // Code units looked at again before an appended piece.
@@ -32,8 +29,9 @@ qsizetype characterCount(QStringView text)
         return 0;
     if (isAscii(text)) {
         qsizetype count = text.size();
-        for (qsizetype i = 0; i + 1 < text.size(); ++i) {
-            if (text[i] == u'\r' && text[i + 1] == u'\n')
+        for (qsizetype i = text.indexOf(u'\r'); i >= 0 && i + 1 < text.size();
+             i = text.indexOf(u'\r', i + 1)) {
+            if (text[i + 1] == u'\n')
                 --count;
         }
         return count;
@@ -80,6 +78,12 @@ void GrowingCharacterCount::append(QStringView before, QStringView piece)
 {
     if (piece.isEmpty())
         return;
+    // ASCII after ASCII joins only as CR LF.
+    if (!before.isEmpty() && before.back().unicode() < 0x80 && isAscii(piece) &&
+        !(before.back() == u'\r' && piece.front() == u'\n')) {
+        m_count += characterCount(piece);
+        return;
+    }
     qsizetype start = std::max<qsizetype>(0, before.size() - joinWindow);
     if (start > 0 && before[start].isLowSurrogate())
         --start;

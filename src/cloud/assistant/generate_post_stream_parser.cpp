@@ -32,7 +32,8 @@ GeneratePostStreamParser::consume(QByteArrayView piece)
 {
     if (m_error)
         return std::unexpected(*m_error);
-    const auto status = m_lines.feed(piece, [this](QStringView line) { return handleLine(line); });
+    const auto status =
+        m_lines.feed(piece, [this](QByteArrayView line) { return handleLine(line); });
     if (status == ChatLineSplitter::Status::lineTooLong && !m_error)
         m_error = Error::of(Error::Kind::invalidResponse);
     if (m_error)
@@ -41,17 +42,12 @@ GeneratePostStreamParser::consume(QByteArrayView piece)
     return {};
 }
 
-bool GeneratePostStreamParser::handleLine(QStringView line)
+bool GeneratePostStreamParser::handleLine(QByteArrayView line)
 {
-    if (!line.startsWith(u"data:"))
+    if (!line.startsWith("data:"))
         return true;
     ++m_dataLineCount;
-    QStringView payload = line.mid(5);
-    while (!payload.isEmpty() && (payload.front() == u' ' || payload.front() == u'\t'))
-        payload = payload.mid(1);
-    while (!payload.isEmpty() && (payload.back() == u' ' || payload.back() == u'\t'))
-        payload.chop(1);
-    const QByteArray bytes = payload.toUtf8();
+    const QByteArray bytes = utf8Line(sseFieldValue(line, 5));
     const auto data = parseJsonLimited(bytes.constData(), bytes.size());
     if (!data)
         return true;
@@ -111,9 +107,10 @@ void GeneratePostStreamParser::deliverReports()
             m_callbacks.onAssistantTextUpdate(OpenAIProjectChatTransport::framboltAI, preview);
     }
     if (m_callbacks.onStreamUpdate) {
-        m_callbacks.onStreamUpdate(projectChatProgressUpdate(
-            OpenAIProjectChatTransport::framboltAI, m_output,
-            OpenAIProjectChatProgressPhase::draftingResponse, std::nullopt));
+        m_callbacks.onStreamUpdate(
+            projectChatProgressUpdate(OpenAIProjectChatTransport::framboltAI, m_output,
+                                      OpenAIProjectChatProgressPhase::draftingResponse,
+                                      std::nullopt, m_outputCharacters.count()));
     }
 }
 
@@ -125,7 +122,7 @@ GeneratePostStreamParser::finish()
     if (m_finished)
         return std::unexpected(Error::of(Error::Kind::invalidResponse));
     m_finished = true;
-    m_lines.finish([this](QStringView line) { return handleLine(line); });
+    m_lines.finish([this](QByteArrayView line) { return handleLine(line); });
     if (m_error)
         return std::unexpected(*m_error);
     deliverReports();

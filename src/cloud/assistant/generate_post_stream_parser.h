@@ -33,7 +33,7 @@ public:
     std::expected<OpenAIProjectChatReply, Error> finish();
 
 private:
-    bool handleLine(QStringView line);
+    bool handleLine(QByteArrayView line);
     void deliverReports();
     void log(const QString& line) const;
 

@@ -6,10 +6,16 @@
 
 namespace frambolt {
 
+QByteArray utf8Line(QByteArrayView line)
+{
+    if (QtPrivate::isValidUtf8(line))
+        return line.toByteArray();
+    return QString::fromUtf8(line).toUtf8();
+}
+
 ChatLineSplitter::Status ChatLineSplitter::emitLine(QByteArrayView bytes, const LineHandler& onLine)
 {
-    const QString line = QString::fromUtf8(bytes);
-    if (!onLine(line)) {
+    if (!onLine(bytes)) {
         m_ended = true;
         return Status::stopped;
     }
@@ -76,8 +82,7 @@ ChatLineSplitter::Status ChatLineSplitter::finish(const LineHandler& onLine)
     if (m_partial.isEmpty())
         return Status::ok;
     const QByteArray line = std::exchange(m_partial, QByteArray());
-    const QString text = QString::fromUtf8(line);
-    return onLine(text) ? Status::ok : Status::stopped;
+    return onLine(line) ? Status::ok : Status::stopped;
 }
 
 } // namespace frambolt

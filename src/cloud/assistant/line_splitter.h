@@ -1,20 +1,25 @@
 #pragma once
 
-// Cuts a byte stream that arrives in pieces into lines of UTF-8 text. A line ends at a line
-// feed, a carriage return, or a carriage return followed by a line feed (also when the two
-// arrive in different pieces); the terminator is not part of the line. A line is decoded
-// only once it is complete, so a character cut across pieces stays whole; malformed bytes
-// become U+FFFD. Lines longer than the limit end the reading.
+// Cuts a byte stream that arrives in pieces into lines. A line ends at a line feed, a
+// carriage return, or a carriage return followed by a line feed (also when the two arrive in
+// different pieces); the terminator is not part of the line. A line is handed over only once
+// it is complete, so a UTF-8 character cut across pieces stays whole; readers decode it as
+// UTF-8 where they need text (malformed bytes then read as U+FFFD, see utf8Line). Lines
+// longer than the limit end the reading.
 //
 // Thread contract: one owner at a time; no shared state.
 
 #include <QByteArray>
 #include <QByteArrayView>
-#include <QStringView>
+#include <QString>
 
 #include <functional>
 
 namespace frambolt {
+
+// The bytes of a line as the text a UTF-8 reader sees: unchanged when they are valid UTF-8,
+// else with every malformed sequence replaced by U+FFFD.
+QByteArray utf8Line(QByteArrayView line);
 
 class ChatLineSplitter {
 public:
@@ -22,7 +27,7 @@ public:
 
     enum class Status { ok, stopped, lineTooLong };
     // Called with each complete line; returns false to stop reading.
-    using LineHandler = std::function<bool(QStringView line)>;
+    using LineHandler = std::function<bool(QByteArrayView line)>;
 
     explicit ChatLineSplitter(qsizetype maximumLineBytes = defaultMaximumLineBytes)
         : m_maximumLineBytes(maximumLineBytes)

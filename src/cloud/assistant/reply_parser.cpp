@@ -152,7 +152,12 @@ std::optional<QString> normalizedOptionalReplySectionText(const std::optional<QS
     return t.toString();
 }
 
-std::optional<QString> fencedCodeBlockContent(QStringView text)
+namespace {
+
+// The views behind the text functions below: a growing answer is scanned once per report,
+// and copied only for the result.
+
+std::optional<QStringView> fencedBlockView(QStringView text)
 {
     // The first match of ```(?:json)?\s*([\s\S]*?)\s*``` without regard to letter case,
     // found by one forward scan: a regular-expression engine backtracks over a long unclosed
@@ -172,47 +177,79 @@ std::optional<QString> fencedCodeBlockContent(QStringView text)
     qsizetype end = close;
     while (end > start && isPatternSpace(text[end - 1]))
         --end;
-    return text.mid(start, end - start).toString();
+    return text.mid(start, end - start);
 }
 
-QString partialCodeBlockContent(QStringView text)
+QStringView partialBlockView(QStringView text)
 {
     QStringView t = text.trimmed();
     if (!t.startsWith(fence))
-        return t.toString();
+        return t;
     t = t.mid(fence.size()).trimmed();
     if (t.startsWith(u"json", Qt::CaseInsensitive))
         t = t.mid(4).trimmed();
     const qsizetype close = t.indexOf(fence);
     if (close >= 0)
         t = t.left(close);
-    return t.trimmed().toString();
+    return t.trimmed();
+}
+
+// The trimmed text when it is usable section content (not blank, no empty-value word).
+std::optional<QStringView> usableView(QStringView text)
+{
+    const QStringView t = text.trimmed();
+    if (!isUsableSectionText(t))
+        return std::nullopt;
+    return t;
+}
+
+std::optional<QString> payloadPreview(QStringView text)
+{
+    const auto normalized = usableView(text);
+    if (!normalized)
+        return std::nullopt;
+    if (const auto block = fencedBlockView(*normalized)) {
+        const QStringView content = block->trimmed();
+        if (content.isEmpty())
+            return std::nullopt;
+        return content.toString();
+    }
+    if (const auto partial = usableView(partialBlockView(*normalized)))
+        return partial->toString();
+    return std::nullopt;
+}
+
+} // namespace
+
+std::optional<QString> fencedCodeBlockContent(QStringView text)
+{
+    if (const auto block = fencedBlockView(text))
+        return block->toString();
+    return std::nullopt;
+}
+
+QString partialCodeBlockContent(QStringView text)
+{
+    return partialBlockView(text).toString();
 }
 
 std::optional<QString> normalizedReplyPayloadText(const std::optional<QString>& text)
 {
     if (!text)
         return std::nullopt;
-    const QString t = QStringView(*text).trimmed().toString();
-    if (!normalizedOptionalReplySectionText(t))
+    const auto t = usableView(*text);
+    if (!t)
         return std::nullopt;
-    if (auto block = fencedCodeBlockContent(t))
-        return block->trimmed();
-    return t;
+    if (const auto block = fencedBlockView(*t))
+        return block->trimmed().toString();
+    return t->toString();
 }
 
 std::optional<QString> normalizedReplyPayloadPreview(const std::optional<QString>& text)
 {
-    const auto normalized = normalizedOptionalReplySectionText(text);
-    if (!normalized)
+    if (!text)
         return std::nullopt;
-    if (auto block = fencedCodeBlockContent(*normalized)) {
-        const QString content = block->trimmed();
-        if (content.isEmpty())
-            return std::nullopt;
-        return content;
-    }
-    return normalizedOptionalReplySectionText(partialCodeBlockContent(*normalized));
+    return payloadPreview(*text);
 }
 
 std::optional<QString> extractedProjectJSONDraft(QStringView text)
@@ -221,14 +258,21 @@ std::optional<QString> extractedProjectJSONDraft(QStringView text)
     if (p >= 0) {
         const QStringView rest = text.mid(p + projectMarker.size()).trimmed();
         if (!rest.isEmpty()) {
-            if (auto preview = normalizedReplyPayloadPreview(rest.toString()))
+            if (auto preview = payloadPreview(rest))
                 return preview;
         }
     }
     if (text.contains(u"PROJECT_JSON", Qt::CaseInsensitive))
         return std::nullopt;
-    return normalizedReplyPayloadPreview(
-        replySectionText(text, operationsMarker, std::optional<QStringView>(projectMarker)));
+    const qsizetype o = text.indexOf(operationsMarker);
+    if (o < 0)
+        return std::nullopt;
+    QStringView section = text.mid(o + operationsMarker.size());
+    if (const qsizetype stop = section.indexOf(projectMarker); stop >= 0)
+        section = section.left(stop);
+    if (section.trimmed().isEmpty())
+        return std::nullopt;
+    return payloadPreview(section);
 }
 
 QString diagnosticPreview(QStringView text, qsizetype limit)

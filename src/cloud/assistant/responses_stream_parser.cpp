@@ -15,16 +15,19 @@ QString number(qint64 value)
     return QString::number(value);
 }
 
-// The rest of a line after its field name, without spaces and tabs at both ends.
-QStringView fieldValue(QStringView line, qsizetype nameLength)
+} // namespace
+
+QByteArrayView sseFieldValue(QByteArrayView line, qsizetype nameLength)
 {
-    QStringView rest = line.mid(nameLength);
-    while (!rest.isEmpty() && (rest.front() == u' ' || rest.front() == u'\t'))
-        rest = rest.mid(1);
-    while (!rest.isEmpty() && (rest.back() == u' ' || rest.back() == u'\t'))
+    QByteArrayView rest = line.sliced(nameLength);
+    while (!rest.isEmpty() && (rest.front() == ' ' || rest.front() == '\t'))
+        rest = rest.sliced(1);
+    while (!rest.isEmpty() && (rest.back() == ' ' || rest.back() == '\t'))
         rest.chop(1);
     return rest;
 }
+
+namespace {
 
 // Characters between two log lines of a growing output.
 constexpr qsizetype logStepCharacters = 512;
@@ -33,7 +36,8 @@ constexpr qsizetype logStepCharacters = 512;
 
 OpenAIProjectChatStreamUpdate projectChatProgressUpdate(OpenAIProjectChatTransport transport,
                                                         QStringView output, Phase fallback,
-                                                        const std::optional<QString>& responseID)
+                                                        const std::optional<QString>& responseID,
+                                                        std::optional<qsizetype> outputCharacters)
 {
     const QStringView trimmedOutput = output.trimmed();
     OpenAIProjectChatStreamUpdate update;
@@ -53,7 +57,15 @@ OpenAIProjectChatStreamUpdate projectChatProgressUpdate(OpenAIProjectChatTranspo
     else
         update.phase = fallback;
     update.previewText = parser::previewAssistantText(trimmedOutput);
-    update.rawOutputCharacterCount = chat_text::characterCount(trimmedOutput);
+    if (outputCharacters && !trimmedOutput.isEmpty()) {
+        const qsizetype lead = trimmedOutput.data() - output.data();
+        const qsizetype trail = output.size() - lead - trimmedOutput.size();
+        update.rawOutputCharacterCount = *outputCharacters -
+                                         chat_text::characterCount(output.left(lead)) -
+                                         chat_text::characterCount(output.right(trail));
+    } else {
+        update.rawOutputCharacterCount = chat_text::characterCount(trimmedOutput);
+    }
     return update;
 }
 
@@ -81,7 +93,8 @@ ResponsesStreamParser::consume(QByteArrayView piece)
 {
     if (m_error)
         return std::unexpected(*m_error);
-    const auto status = m_lines.feed(piece, [this](QStringView line) { return handleLine(line); });
+    const auto status =
+        m_lines.feed(piece, [this](QByteArrayView line) { return handleLine(line); });
     if (status == ChatLineSplitter::Status::lineTooLong)
         fail(Error::of(Error::Kind::invalidResponse));
     if (m_error)
@@ -97,7 +110,7 @@ std::expected<OpenAIProjectChatReply, ResponsesStreamParser::Error> ResponsesStr
     if (m_finished)
         return std::unexpected(Error::of(Error::Kind::invalidResponse));
     m_finished = true;
-    m_lines.finish([this](QStringView line) { return handleLine(line); });
+    m_lines.finish([this](QByteArrayView line) { return handleLine(line); });
     if (!m_error)
         flushCurrentEvent();
     if (m_error)
@@ -106,33 +119,35 @@ std::expected<OpenAIProjectChatReply, ResponsesStreamParser::Error> ResponsesStr
     return assembleReply();
 }
 
-bool ResponsesStreamParser::handleLine(QStringView line)
+bool ResponsesStreamParser::handleLine(QByteArrayView line)
 {
-    if (line.startsWith(u"event:")) {
+    if (line.startsWith("event:")) {
         flushCurrentEvent();
-        m_eventName = fieldValue(line, 6).toString();
-    } else if (line.startsWith(u"data:")) {
-        const QStringView value = fieldValue(line, 5);
-        m_pendingDataLength += value.size() + 1;
-        if (m_pendingDataLength > maximumOutputLength)
+        m_eventName = sseFieldValue(line, 6).toByteArray();
+    } else if (line.startsWith("data:")) {
+        const QByteArrayView value = sseFieldValue(line, 5);
+        if (m_pendingData.size() + value.size() + 1 > maximumEventDataBytes) {
             fail(Error::of(Error::Kind::invalidResponse));
-        else
-            m_pendingData.append(value.toString());
+        } else {
+            if (m_hasPendingData)
+                m_pendingData.append('\n');
+            m_pendingData.append(value);
+            m_hasPendingData = true;
+        }
     }
     return !m_error;
 }
 
 void ResponsesStreamParser::flushCurrentEvent()
 {
-    if (m_pendingData.isEmpty()) {
+    if (!m_hasPendingData) {
         m_eventName.reset();
         return;
     }
-    const QString payload =
-        m_pendingData.size() == 1 ? m_pendingData.front() : m_pendingData.join(QLatin1Char('\n'));
+    const QByteArray payload = utf8Line(m_pendingData);
     m_pendingData.clear();
-    m_pendingDataLength = 0;
-    if (payload == QLatin1String("[DONE]")) {
+    m_hasPendingData = false;
+    if (payload == "[DONE]") {
         if (logging()) {
             log(QStringLiteral("stream %1 event=[DONE] events=%2 outputChars=%3")
                     .arg(transportCaseName(m_transport), number(m_eventCount),
@@ -141,7 +156,7 @@ void ResponsesStreamParser::flushCurrentEvent()
         m_eventName.reset();
         return;
     }
-    handleEvent(payload.toUtf8());
+    handleEvent(payload);
     m_eventName.reset();
 }
 
@@ -183,10 +198,11 @@ void ResponsesStreamParser::handleEvent(const QByteArray& bytes)
         }
     }
     ++m_eventCount;
-    const QString name = m_eventName.value_or(QString());
+    const QByteArray nameBytes = m_eventName.value_or(QByteArray());
+    const auto is = [&nameBytes](const char* kind) { return nameBytes == kind; };
 
-    if (name == QLatin1String("response.created") ||
-        name == QLatin1String("response.in_progress")) {
+    if (is("response.created") || is("response.in_progress")) {
+        const QString name = QString::fromUtf8(nameBytes);
         if (data) {
             if (auto envelope = decodeStreamResponseEnvelope(*data))
                 mergeMetadata(*envelope);
@@ -205,7 +221,7 @@ void ResponsesStreamParser::handleEvent(const QByteArray& bytes)
         return;
     }
 
-    if (name == QLatin1String("response.output_text.delta")) {
+    if (is("response.output_text.delta")) {
         if (!data)
             return;
         const auto envelope = OpenAIProjectChatStreamDeltaEnvelope::decode(*data);
@@ -232,7 +248,7 @@ void ResponsesStreamParser::handleEvent(const QByteArray& bytes)
         return;
     }
 
-    if (name == QLatin1String("response.output_text.done")) {
+    if (is("response.output_text.done")) {
         if (!data)
             return;
         const auto envelope = OpenAIProjectChatStreamDoneEnvelope::decode(*data);
@@ -252,7 +268,7 @@ void ResponsesStreamParser::handleEvent(const QByteArray& bytes)
         return;
     }
 
-    if (name == QLatin1String("response.completed")) {
+    if (is("response.completed")) {
         if (!data)
             return;
         auto envelope = decodeStreamResponseEnvelope(*data);
@@ -272,7 +288,7 @@ void ResponsesStreamParser::handleEvent(const QByteArray& bytes)
         return;
     }
 
-    if (name == QLatin1String("error")) {
+    if (is("error")) {
         if (!data)
             return;
         const auto envelope = decodeStreamResponseEnvelope(*data);
@@ -302,7 +318,8 @@ void ResponsesStreamParser::handleEvent(const QByteArray& bytes)
     replaceOutput(text);
     if (logging()) {
         log(QStringLiteral("stream %1 event=%2 envelope outputChars=%3")
-                .arg(transport, m_eventName ? *m_eventName : QStringLiteral("unknown"),
+                .arg(transport,
+                     m_eventName ? QString::fromUtf8(*m_eventName) : QStringLiteral("unknown"),
                      number(m_outputCharacters.count())));
     }
     m_progressDue = Phase::draftingResponse;
@@ -321,8 +338,8 @@ void ResponsesStreamParser::deliverReports()
     if (m_progressDue) {
         const Phase fallback = *std::exchange(m_progressDue, std::nullopt);
         if (m_callbacks.onStreamUpdate) {
-            m_callbacks.onStreamUpdate(
-                projectChatProgressUpdate(m_transport, m_output, fallback, m_responseID));
+            m_callbacks.onStreamUpdate(projectChatProgressUpdate(
+                m_transport, m_output, fallback, m_responseID, m_outputCharacters.count()));
         }
     }
 }

@@ -33,19 +33,27 @@ namespace frambolt {
 
 // The progress record of an output: phase `fallback` while the trimmed output is empty,
 // else generatingProjectJSON with a payload draft, draftingResponse when a RESPONSE: or
-// EDIT_SUMMARY: marker is there, else `fallback`.
-OpenAIProjectChatStreamUpdate projectChatProgressUpdate(OpenAIProjectChatTransport transport,
-                                                        QStringView output,
-                                                        OpenAIProjectChatProgressPhase fallback,
-                                                        const std::optional<QString>& responseID);
+// EDIT_SUMMARY: marker is there, else `fallback`. `outputCharacters`, when given, is the
+// character count of the whole untrimmed output, kept by the caller as it grew, so only the
+// white space at the ends is counted here.
+OpenAIProjectChatStreamUpdate
+projectChatProgressUpdate(OpenAIProjectChatTransport transport, QStringView output,
+                          OpenAIProjectChatProgressPhase fallback,
+                          const std::optional<QString>& responseID,
+                          std::optional<qsizetype> outputCharacters = std::nullopt);
+
+// The value of an event-stream field line ("event:", "data:") after its name of
+// `nameLength` bytes, without spaces and tabs at both ends.
+QByteArrayView sseFieldValue(QByteArrayView line, qsizetype nameLength);
 
 class ResponsesStreamParser {
 public:
     using Error = OpenAIProjectChatServiceError;
 
-    // Limits against a body that never ends: the output held, and the data of one event, in
-    // UTF-16 code units (32 MiB each).
+    // Limits against a body that never ends: the output held, in UTF-16 code units, and the
+    // data of one event, in bytes (32 MiB each).
     static constexpr qsizetype maximumOutputLength = 16 * 1024 * 1024;
+    static constexpr qsizetype maximumEventDataBytes = 32 * 1024 * 1024;
 
     ResponsesStreamParser(OpenAIProjectChatTransport transport, ProjectChatCallbacks callbacks,
                           qsizetype maximumLineBytes = ChatLineSplitter::defaultMaximumLineBytes);
@@ -56,7 +64,7 @@ public:
     std::expected<OpenAIProjectChatReply, Error> finish();
 
 private:
-    bool handleLine(QStringView line);
+    bool handleLine(QByteArrayView line);
     void flushCurrentEvent();
     void handleEvent(const QByteArray& data);
     void mergeMetadata(const OpenAIProjectChatResponseEnvelope& envelope);
@@ -71,9 +79,9 @@ private:
     ProjectChatCallbacks m_callbacks;
     ChatLineSplitter m_lines;
 
-    std::optional<QString> m_eventName;
-    QStringList m_pendingData;
-    qsizetype m_pendingDataLength = 0;
+    std::optional<QByteArray> m_eventName;
+    QByteArray m_pendingData; // the event's data lines, joined by line feeds
+    bool m_hasPendingData = false;
     QString m_output;
     chat_text::GrowingCharacterCount m_outputCharacters;
     std::optional<QString> m_responseID;

@@ -252,8 +252,8 @@ TEST(ChatLineSplitter, LineEndsAcrossPiecesAndTheLineLimit)
     for (qsizetype cut = 0; cut <= body.size(); ++cut) {
         ChatLineSplitter splitter;
         QStringList lines;
-        const auto collect = [&lines](QStringView line) {
-            lines << line.toString();
+        const auto collect = [&lines](QByteArrayView line) {
+            lines << QString::fromUtf8(line);
             return true;
         };
         splitter.feed(QByteArrayView(body).first(cut), collect);
@@ -262,7 +262,7 @@ TEST(ChatLineSplitter, LineEndsAcrossPiecesAndTheLineLimit)
         EXPECT_EQ(lines, QStringList({"a", "b", "c", "", QStringLiteral("dé")})) << cut;
     }
     ChatLineSplitter small(8);
-    const auto ignore = [](QStringView) { return true; };
+    const auto ignore = [](QByteArrayView) { return true; };
     EXPECT_EQ(small.feed("12345678\n", ignore), ChatLineSplitter::Status::ok);
     EXPECT_EQ(small.feed("12345", ignore), ChatLineSplitter::Status::ok);
     EXPECT_EQ(small.feed("6789", ignore), ChatLineSplitter::Status::lineTooLong);
@@ -271,6 +271,19 @@ TEST(ChatLineSplitter, LineEndsAcrossPiecesAndTheLineLimit)
     ResponsesStreamParser limited(OpenAIProjectChatTransport::framboltAI, recorder(parsed), 64);
     EXPECT_EQ(limited.consume(delta(QString(100, QLatin1Char('x')))).error(),
               Error::of(Error::Kind::invalidResponse));
+
+    // A 10 MiB line with the default limits: the read ends as soon as the limit is passed.
+    const Parsed huge = parseStream("event: response.output_text.delta\ndata: {\"delta\":\"" +
+                                        QByteArray(10 * 1024 * 1024, 'y') + "\"}\n",
+                                    {1024 * 1024, 9 * 1024 * 1024});
+    EXPECT_EQ(huge.result.error(), Error::of(Error::Kind::invalidResponse));
+    EXPECT_TRUE(huge.texts.isEmpty());
+
+    // Malformed UTF-8 reads as U+FFFD; a NUL inside a JSON string stays.
+    const Parsed malformed =
+        parseStream("event: response.output_text.delta\ndata: {\"delta\":\"a\xff\"}\n"
+                    "event: response.output_text.delta\ndata: {\"delta\":\"\\u0000b\"}\n");
+    EXPECT_EQ(malformed.result->assistantMessage, QStringLiteral("a\ufffd") + QChar(0) + "b");
 }
 
 TEST(GeneratePostStreamParser, LinesContentFullContentUsageAndErrors)
