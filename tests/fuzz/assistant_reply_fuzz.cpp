@@ -4,6 +4,7 @@
 
 #include "fuzz_check.h"
 
+#include "cloud/assistant/delta_event_reader.h"
 #include "cloud/assistant/reply_parser.h"
 #include "cloud/assistant/response_envelopes.h"
 #include "cloud/http_client.h"
@@ -39,12 +40,31 @@ void checkText(const QString& text)
                 "the fence scan finds what the pattern finds");
 }
 
+// The delta event reader without a tree agrees with the envelopes' tree readers.
+void checkDeltaReader(const QByteArray& body, const std::optional<nlohmann::json>& value)
+{
+    const DeltaEventData fast = readDeltaEventData(body);
+    if (!value) {
+        // Only a body nested right at the depth limit may read as JSON here and not there.
+        return;
+    }
+    fuzz::check(fast.isJson, "the delta reader reads what the tree reader reads");
+    const auto delta = OpenAIProjectChatStreamDeltaEnvelope::decode(*value);
+    fuzz::check(fast.deltaDecodes == delta.has_value(), "the delta envelope decodes alike");
+    if (delta)
+        fuzz::check(fast.delta == delta->delta, "the delta text is the same");
+    const auto error = OpenAIProjectChatStreamErrorEnvelope::decode(*value);
+    const std::optional<QString> message = error ? error->message : std::nullopt;
+    fuzz::check(fast.errorMessage == message, "the error message is the same");
+}
+
 void checkBody(const QByteArray& body)
 {
     parser::responseDataDiagnosticSummary(body);
     const auto error = parser::parsedError(body, 500);
     fuzz::check(!error.description().isEmpty(), "an error says why");
     const auto value = parseJsonLimited(body.constData(), body.size());
+    checkDeltaReader(body, value);
     if (!value)
         return;
     if (const auto envelope = OpenAIProjectChatResponseEnvelope::decode(*value)) {

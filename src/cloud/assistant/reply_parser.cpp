@@ -157,13 +157,24 @@ namespace {
 // The views behind the text functions below: a growing answer is scanned once per report,
 // and copied only for the result.
 
+// The first fence from `from`, found by its first backtick: a search for one character is
+// the quick one, and JSON text rarely holds a backtick.
+qsizetype indexOfFence(QStringView text, qsizetype from)
+{
+    for (qsizetype at = text.indexOf(u'`', from); at >= 0; at = text.indexOf(u'`', at + 1)) {
+        if (text.mid(at, fence.size()) == fence)
+            return at;
+    }
+    return -1;
+}
+
 std::optional<QStringView> fencedBlockView(QStringView text)
 {
     // The first match of ```(?:json)?\s*([\s\S]*?)\s*``` without regard to letter case,
     // found by one forward scan: a regular-expression engine backtracks over a long unclosed
     // block on every call, and the stream parsers call this once per piece of a growing
     // answer. When the first opening fence has no closing fence after it, no later one has.
-    const qsizetype open = text.indexOf(fence);
+    const qsizetype open = indexOfFence(text, 0);
     if (open < 0)
         return std::nullopt;
     qsizetype start = open + fence.size();
@@ -171,7 +182,7 @@ std::optional<QStringView> fencedBlockView(QStringView text)
         start += 4;
     while (start < text.size() && isPatternSpace(text[start]))
         ++start;
-    const qsizetype close = text.indexOf(fence, start);
+    const qsizetype close = indexOfFence(text, start);
     if (close < 0)
         return std::nullopt;
     qsizetype end = close;
@@ -188,7 +199,7 @@ QStringView partialBlockView(QStringView text)
     t = t.mid(fence.size()).trimmed();
     if (t.startsWith(u"json", Qt::CaseInsensitive))
         t = t.mid(4).trimmed();
-    const qsizetype close = t.indexOf(fence);
+    const qsizetype close = indexOfFence(t, 0);
     if (close >= 0)
         t = t.left(close);
     return t.trimmed();
@@ -214,8 +225,16 @@ std::optional<QString> payloadPreview(QStringView text)
             return std::nullopt;
         return content.toString();
     }
-    if (const auto partial = usableView(partialBlockView(*normalized)))
-        return partial->toString();
+    // No complete block. An opening fence at the start is dropped; no closing fence follows
+    // it (that would have made a complete block), so none is looked for again.
+    QStringView partial = *normalized;
+    if (partial.startsWith(fence)) {
+        partial = partial.mid(fence.size()).trimmed();
+        if (partial.startsWith(u"json", Qt::CaseInsensitive))
+            partial = partial.mid(4).trimmed();
+    }
+    if (const auto usable = usableView(partial))
+        return usable->toString();
     return std::nullopt;
 }
 

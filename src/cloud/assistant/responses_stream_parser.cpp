@@ -1,5 +1,6 @@
 #include "cloud/assistant/responses_stream_parser.h"
 
+#include "cloud/assistant/delta_event_reader.h"
 #include "cloud/assistant/reply_parser.h"
 #include "cloud/http_client.h"
 
@@ -123,7 +124,9 @@ bool ResponsesStreamParser::handleLine(QByteArrayView line)
 {
     if (line.startsWith("event:")) {
         flushCurrentEvent();
-        m_eventName = sseFieldValue(line, 6).toByteArray();
+        m_eventName.clear();
+        m_eventName.append(sseFieldValue(line, 6));
+        m_hasEventName = true;
     } else if (line.startsWith("data:")) {
         const QByteArrayView value = sseFieldValue(line, 5);
         if (m_pendingData.size() + value.size() + 1 > maximumEventDataBytes) {
@@ -141,11 +144,13 @@ bool ResponsesStreamParser::handleLine(QByteArrayView line)
 void ResponsesStreamParser::flushCurrentEvent()
 {
     if (!m_hasPendingData) {
-        m_eventName.reset();
+        m_hasEventName = false;
         return;
     }
-    const QByteArray payload = utf8Line(m_pendingData);
-    m_pendingData.clear();
+    // Almost always valid UTF-8, then read in place.
+    const bool valid = QtPrivate::isValidUtf8(m_pendingData);
+    const QByteArray repaired = valid ? QByteArray() : utf8Line(m_pendingData);
+    const QByteArrayView payload = valid ? QByteArrayView(m_pendingData) : QByteArrayView(repaired);
     m_hasPendingData = false;
     if (payload == "[DONE]") {
         if (logging()) {
@@ -153,11 +158,16 @@ void ResponsesStreamParser::flushCurrentEvent()
                     .arg(transportCaseName(m_transport), number(m_eventCount),
                          number(m_outputCharacters.count())));
         }
-        m_eventName.reset();
+        m_pendingData.clear();
+        m_hasEventName = false;
         return;
     }
-    handleEvent(payload);
-    m_eventName.reset();
+    if (m_hasEventName && m_eventName == "response.output_text.delta")
+        handleDeltaEvent(payload);
+    else
+        handleEvent(payload);
+    m_pendingData.clear();
+    m_hasEventName = false;
 }
 
 void ResponsesStreamParser::mergeMetadata(const OpenAIProjectChatResponseEnvelope& envelope)
@@ -178,7 +188,50 @@ void ResponsesStreamParser::replaceOutput(QString text)
     m_outputCharacters.reset(m_output);
 }
 
-void ResponsesStreamParser::handleEvent(const QByteArray& bytes)
+void ResponsesStreamParser::handleDeltaEvent(QByteArrayView bytes)
+{
+    // The envelopes' rules, read without a JSON tree: this event comes thousands of times.
+    const DeltaEventData data = readDeltaEventData(bytes);
+    if (data.errorMessage) {
+        const QString message = data.errorMessage->trimmed();
+        if (!message.isEmpty()) {
+            if (logging()) {
+                log(QStringLiteral("stream %1 error envelope message=%2")
+                        .arg(transportCaseName(m_transport),
+                             parser::diagnosticPreview(message, 240)));
+            }
+            fail(Error::requestFailed(message));
+            return;
+        }
+    }
+    ++m_eventCount;
+    if (!data.deltaDecodes || !data.delta || data.delta->isEmpty())
+        return;
+    appendDelta(*data.delta);
+}
+
+void ResponsesStreamParser::appendDelta(const QString& delta)
+{
+    if (m_output.size() + delta.size() > maximumOutputLength) {
+        fail(Error::of(Error::Kind::invalidResponse));
+        return;
+    }
+    ++m_deltaCount;
+    m_outputCharacters.append(m_output, delta);
+    m_output.append(delta);
+    const qsizetype characters = m_outputCharacters.count();
+    if (m_deltaCount == 1 || characters - m_outputCharactersAtLastDeltaLog >= logStepCharacters) {
+        m_outputCharactersAtLastDeltaLog = characters;
+        if (logging()) {
+            log(QStringLiteral("stream %1 delta count=%2 outputChars=%3")
+                    .arg(transportCaseName(m_transport), number(m_deltaCount), number(characters)));
+        }
+    }
+    m_textDue = true;
+    m_progressDue = Phase::draftingResponse;
+}
+
+void ResponsesStreamParser::handleEvent(QByteArrayView bytes)
 {
     const auto data = parseJsonLimited(bytes.constData(), bytes.size());
     const QString transport = transportCaseName(m_transport);
@@ -198,7 +251,7 @@ void ResponsesStreamParser::handleEvent(const QByteArray& bytes)
         }
     }
     ++m_eventCount;
-    const QByteArray nameBytes = m_eventName.value_or(QByteArray());
+    const QByteArray nameBytes = m_hasEventName ? m_eventName : QByteArray();
     const auto is = [&nameBytes](const char* kind) { return nameBytes == kind; };
 
     if (is("response.created") || is("response.in_progress")) {
@@ -218,33 +271,6 @@ void ResponsesStreamParser::handleEvent(const QByteArray& bytes)
             }
         }
         m_progressDue = Phase::preparingContext;
-        return;
-    }
-
-    if (is("response.output_text.delta")) {
-        if (!data)
-            return;
-        const auto envelope = OpenAIProjectChatStreamDeltaEnvelope::decode(*data);
-        if (!envelope || !envelope->delta || envelope->delta->isEmpty())
-            return;
-        if (m_output.size() + envelope->delta->size() > maximumOutputLength) {
-            fail(Error::of(Error::Kind::invalidResponse));
-            return;
-        }
-        ++m_deltaCount;
-        m_outputCharacters.append(m_output, *envelope->delta);
-        m_output.append(*envelope->delta);
-        const qsizetype characters = m_outputCharacters.count();
-        if (m_deltaCount == 1 ||
-            characters - m_outputCharactersAtLastDeltaLog >= logStepCharacters) {
-            m_outputCharactersAtLastDeltaLog = characters;
-            if (logging()) {
-                log(QStringLiteral("stream %1 delta count=%2 outputChars=%3")
-                        .arg(transport, number(m_deltaCount), number(characters)));
-            }
-        }
-        m_textDue = true;
-        m_progressDue = Phase::draftingResponse;
         return;
     }
 
@@ -297,7 +323,7 @@ void ResponsesStreamParser::handleEvent(const QByteArray& bytes)
         mergeMetadata(*envelope);
         if (logging()) {
             log(QStringLiteral("stream %1 error event body %2")
-                    .arg(transport, parser::responseDataDiagnosticSummary(bytes)));
+                    .arg(transport, parser::responseDataDiagnosticSummary(bytes.toByteArray())));
         }
         if (auto structured = envelope->structuredReply())
             fail(Error::requestFailed(structured->assistantMessage));
@@ -319,7 +345,7 @@ void ResponsesStreamParser::handleEvent(const QByteArray& bytes)
     if (logging()) {
         log(QStringLiteral("stream %1 event=%2 envelope outputChars=%3")
                 .arg(transport,
-                     m_eventName ? QString::fromUtf8(*m_eventName) : QStringLiteral("unknown"),
+                     m_hasEventName ? QString::fromUtf8(m_eventName) : QStringLiteral("unknown"),
                      number(m_outputCharacters.count())));
     }
     m_progressDue = Phase::draftingResponse;

@@ -66,7 +66,9 @@ public:
 private:
     bool handleLine(QByteArrayView line);
     void flushCurrentEvent();
-    void handleEvent(const QByteArray& data);
+    void handleEvent(QByteArrayView data);
+    void handleDeltaEvent(QByteArrayView data);
+    void appendDelta(const QString& delta);
     void mergeMetadata(const OpenAIProjectChatResponseEnvelope& envelope);
     void replaceOutput(QString text);
     void deliverReports();
@@ -79,7 +81,8 @@ private:
     ProjectChatCallbacks m_callbacks;
     ChatLineSplitter m_lines;
 
-    std::optional<QByteArray> m_eventName;
+    QByteArray m_eventName;
+    bool m_hasEventName = false;
     QByteArray m_pendingData; // the event's data lines, joined by line feeds
     bool m_hasPendingData = false;
     QString m_output;
