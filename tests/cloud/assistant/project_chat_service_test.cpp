@@ -517,5 +517,47 @@ TEST_F(AssistantChatClientTest, NoTokenMeansSignInAndNoKeyMeansNothingSent)
     EXPECT_EQ(loopback.requestCount(), 0u);
 }
 
+TEST_F(AssistantChatClientTest, ABusyCallerGetsTheNewestProgressNotABacklog)
+{
+    loopback.replay("/functions/projectChat", 200, "text/event-stream",
+                    assistantFixture("stream_operations.sse"), 3);
+    AssistantChatClient client(configuration, {});
+    int texts = 0;
+    std::vector<OpenAIProjectChatStreamUpdate> updates;
+    QStringList order;
+    QStringList logs;
+    std::optional<ProjectChatResult> result;
+    const auto call =
+        client.respond(request,
+                       {.onAssistantTextUpdate = [&](auto, const QString&) { ++texts; },
+                        .onStreamUpdate =
+                            [&](const OpenAIProjectChatStreamUpdate& update) {
+                                updates.push_back(update);
+                                order << "progress";
+                            },
+                        .onDiagnosticLog =
+                            [&](const QString& line) {
+                                order << "log";
+                                logs << line;
+                            }},
+                       [&](ProjectChatResult r) {
+                           result = std::move(r);
+                           order << "done";
+                       });
+    // This thread stays busy until the worker has read the whole answer.
+    while (call.isRunning())
+        std::this_thread::yield();
+    ASSERT_TRUE(test::waitUntil([&] { return result.has_value(); }));
+    ASSERT_TRUE(result->has_value());
+    EXPECT_EQ(texts, 1);
+    ASSERT_EQ(updates.size(), 1u);
+    EXPECT_EQ(updates.front().responseID, "resp_edit1");
+    EXPECT_EQ(updates.front().previewText, "I can switch the canvas to 9:16.");
+    // Every log line arrives, in order, and the completion last.
+    EXPECT_EQ(order.last(), "done");
+    EXPECT_TRUE(logs.front().startsWith("route "));
+    EXPECT_TRUE(logs.last().startsWith("backend /projectChat stream complete "));
+}
+
 } // namespace
 } // namespace frambolt
