@@ -186,13 +186,14 @@ TEST_F(HttpClientTest, StreamedCallsHandOverTheHeadThenThePiecesInOrder)
         });
     });
     loopback.server.Post("/cut", [](const httplib::Request&, httplib::Response& res) {
-        res.set_chunked_content_provider("text/plain", [](size_t offset, httplib::DataSink& sink) {
-            if (offset > 0)
-                return false; // the connection goes before the body ends
-            return sink.write("partial", 7);
-        });
+        // Promises 1000 bytes and closes the connection after 7.
+        res.set_content_provider(1000, "text/plain",
+                                 [](size_t offset, size_t, httplib::DataSink& sink) {
+                                     if (offset > 0)
+                                         return false;
+                                     return sink.write("partial", 7);
+                                 });
     });
-
     QStringList events;
     QByteArray body;
     std::optional<std::expected<void, HttpError>> done;

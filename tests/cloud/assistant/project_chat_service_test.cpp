@@ -337,18 +337,18 @@ TEST_F(ProjectChatServiceTest, StreamFailuresEndTheRequest)
     AssistantLoopback dropping;
     request.functionsBaseURL = dropping.url("/functions/");
     request.apiKey = QStringLiteral("sk-1");
-    dropping.server.Post(
-        "/functions/projectChat", [&](const httplib::Request& r, httplib::Response& res) {
-            dropping.record(r);
-            res.set_chunked_content_provider(
-                "text/event-stream", [](size_t offset, httplib::DataSink& sink) {
-                    if (offset > 0)
-                        return false; // closes the connection without the final chunk
-                    const std::string first =
-                        "event: response.output_text.delta\ndata: {\"delta\":\"Hi\"}\n\n";
-                    return sink.write(first.data(), first.size());
-                });
-        });
+    dropping.server.Post("/functions/projectChat", [&](const httplib::Request& r,
+                                                       httplib::Response& res) {
+        dropping.record(r);
+        // Promises a longer body and closes the connection after the first event.
+        const std::string first = "event: response.output_text.delta\ndata: {\"delta\":\"Hi\"}\n\n";
+        res.set_content_provider(first.size() + 1000, "text/event-stream",
+                                 [first](size_t offset, size_t, httplib::DataSink& sink) {
+                                     if (offset > 0)
+                                         return false;
+                                     return sink.write(first.data(), first.size());
+                                 });
+    });
     const Outcome dropped = run();
     ASSERT_FALSE(dropped.result->has_value());
     EXPECT_EQ(dropped.result->error().kind, Error::Kind::transfer);
