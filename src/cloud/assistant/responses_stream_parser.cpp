@@ -228,7 +228,7 @@ void ResponsesStreamParser::appendDelta(const QString& delta)
         }
     }
     m_textDue = true;
-    m_progressDue = Phase::draftingResponse;
+    requestProgress(Phase::draftingResponse);
 }
 
 void ResponsesStreamParser::handleEvent(QByteArrayView bytes)
@@ -270,7 +270,7 @@ void ResponsesStreamParser::handleEvent(QByteArrayView bytes)
                              number(m_totalTokens.value_or(0))));
             }
         }
-        m_progressDue = Phase::preparingContext;
+        requestProgress(Phase::preparingContext);
         return;
     }
 
@@ -290,7 +290,7 @@ void ResponsesStreamParser::handleEvent(QByteArrayView bytes)
             return;
         replaceOutput(text);
         m_textDue = true;
-        m_progressDue = Phase::draftingResponse;
+        requestProgress(Phase::draftingResponse);
         return;
     }
 
@@ -310,7 +310,7 @@ void ResponsesStreamParser::handleEvent(QByteArrayView bytes)
                     .arg(transport, number(m_outputCharacters.count()),
                          number(m_totalTokens.value_or(0))));
         }
-        m_progressDue = Phase::finalizingResponse;
+        requestProgress(Phase::finalizingResponse);
         return;
     }
 
@@ -348,7 +348,16 @@ void ResponsesStreamParser::handleEvent(QByteArrayView bytes)
                      m_hasEventName ? QString::fromUtf8(m_eventName) : QStringLiteral("unknown"),
                      number(m_outputCharacters.count())));
     }
-    m_progressDue = Phase::draftingResponse;
+    requestProgress(Phase::draftingResponse);
+}
+
+void ResponsesStreamParser::requestProgress(Phase fallback)
+{
+    // The record describes the stream as of the last event that asked for one: an ID that a
+    // later event merges without asking is reported with that event's successor, whatever
+    // piece of the body the events arrived in.
+    m_progressDue = fallback;
+    m_progressResponseID = m_responseID;
 }
 
 void ResponsesStreamParser::deliverReports()
@@ -365,7 +374,7 @@ void ResponsesStreamParser::deliverReports()
         const Phase fallback = *std::exchange(m_progressDue, std::nullopt);
         if (m_callbacks.onStreamUpdate) {
             m_callbacks.onStreamUpdate(projectChatProgressUpdate(
-                m_transport, m_output, fallback, m_responseID, m_outputCharacters.count()));
+                m_transport, m_output, fallback, m_progressResponseID, m_outputCharacters.count()));
         }
     }
 }

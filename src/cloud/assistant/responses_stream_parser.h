@@ -71,6 +71,7 @@ private:
     void appendDelta(const QString& delta);
     void mergeMetadata(const OpenAIProjectChatResponseEnvelope& envelope);
     void replaceOutput(QString text);
+    void requestProgress(OpenAIProjectChatProgressPhase fallback);
     void deliverReports();
     void log(const QString& line) const;
     bool logging() const { return bool(m_callbacks.onDiagnosticLog); }
@@ -97,6 +98,7 @@ private:
 
     bool m_textDue = false;
     std::optional<OpenAIProjectChatProgressPhase> m_progressDue;
+    std::optional<QString> m_progressResponseID;
     std::optional<Error> m_error;
     bool m_finished = false;
 };
