@@ -400,6 +400,28 @@ TEST_F(ProjectChatServiceTest, ConfigurationFromTheEnvironment)
     EXPECT_EQ(models.backendModel, "gem-y");
 }
 
+TEST_F(ProjectChatServiceTest, BodiesLeaveOutEmptyOptionalValues)
+{
+    request.previousResponseID = QString();
+    request.previewImageDataURL = QString();
+    const auto backend = projectChatBackendBody(request, "user-1", "m", "i");
+    EXPECT_FALSE(backend.contains("previous_response_id"));
+    EXPECT_FALSE(backend.contains("previousResponseID"));
+    EXPECT_FALSE(backend.contains("previewImageDataURL"));
+    const auto direct = projectChatDirectBody(request, "m", "i");
+    EXPECT_FALSE(direct.contains("previous_response_id"));
+    EXPECT_EQ(direct["input"][0]["content"].size(), 1u);
+
+    request.previewImageDataURL = QStringLiteral("data:image/jpeg;base64,QQ==");
+    const auto withImage = projectChatDirectBody(request, "m", "i");
+    EXPECT_EQ(
+        withImage["input"][0]["content"][1],
+        nlohmann::json({{"type", "input_image"}, {"image_url", "data:image/jpeg;base64,QQ=="}}));
+    EXPECT_EQ(transportFromStoredText(" FramboltAI\n"), OpenAIProjectChatTransport::framboltAI);
+    EXPECT_EQ(transportFromStoredText("directopenai"), OpenAIProjectChatTransport::directOpenAI);
+    EXPECT_EQ(transportFromStoredText("openai"), std::nullopt);
+}
+
 // The client front: the service on its own thread, reports delivered on this one.
 class AssistantChatClientTest : public ProjectChatServiceTest {};
 
