@@ -2,7 +2,7 @@
 // function's "data:" lines. The first byte picks the parser, the line limit and how the body
 // is cut into pieces; the rest is the body. The check is what the client relies on: the same
 // bytes give the same reply or error and the same last reports however the network cuts
-// them, a reply comes after the same last reports, and a reply always has a message.
+// them, a reply comes after the same last progress record, and a reply always has a message.
 
 #include "fuzz_check.h"
 
@@ -18,7 +18,6 @@ using Result = std::expected<OpenAIProjectChatReply, OpenAIProjectChatServiceErr
 
 struct Run {
     Result result = std::unexpected(OpenAIProjectChatServiceError{});
-    std::optional<QString> lastText;
     std::optional<OpenAIProjectChatStreamUpdate> lastUpdate;
     int logLines = 0;
 };
@@ -49,9 +48,8 @@ Run parseBody(bool compatibility, qsizetype lineLimit, QByteArrayView body, uint
 {
     Run run;
     ProjectChatCallbacks callbacks;
-    callbacks.onAssistantTextUpdate = [&run](OpenAIProjectChatTransport, const QString& text) {
+    callbacks.onAssistantTextUpdate = [](OpenAIProjectChatTransport, const QString& text) {
         fuzz::check(!text.isEmpty(), "an answer text report is never empty");
-        run.lastText = text;
     };
     callbacks.onStreamUpdate = [&run](const OpenAIProjectChatStreamUpdate& update) {
         fuzz::check(update.proposedProjectJSONPreview.has_value() ==
@@ -88,9 +86,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     fuzz::check(whole.result == pieces.result, "the cuts do not change the outcome");
     if (whole.result) {
         // A failure may come after more or fewer reports, as the pieces fall; a reply comes
-        // after the same last ones.
-        fuzz::check(whole.lastText == pieces.lastText,
-                    "the cuts do not change the last answer text");
+        // after the same last progress record, which carries the answer text as well. (The
+        // last answer-text report itself may differ: a text that turns blank is not sent.)
         fuzz::check(whole.lastUpdate == pieces.lastUpdate,
                     "the cuts do not change the last progress");
         fuzz::check(!whole.result->assistantMessage.trimmed().isEmpty(), "a reply has a message");
