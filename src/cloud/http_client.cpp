@@ -115,18 +115,31 @@ QByteArray HttpResponse::header(const QByteArray& name) const
 
 std::optional<nlohmann::json> HttpResponse::json() const
 {
+    return parseJsonLimited(body.constData(), body.size());
+}
+
+std::optional<nlohmann::json> parseJsonLimited(const char* data, qsizetype size)
+{
     // Copying or comparing a tree recurses once per level, so a body nested deeper than any
     // answer of our services is refused before it is built.
     bool tooDeep = false;
     const auto limitDepth = [&tooDeep](int depth, nlohmann::json::parse_event_t, nlohmann::json&) {
-        tooDeep = tooDeep || depth >= maximumJsonDepth;
+        tooDeep = tooDeep || depth >= HttpResponse::maximumJsonDepth;
         return !tooDeep;
     };
-    auto parsed =
-        nlohmann::json::parse(body.constData(), body.constData() + body.size(), limitDepth, false);
+    auto parsed = nlohmann::json::parse(data, data + size, limitDepth, false);
     if (tooDeep || parsed.is_discarded())
         return std::nullopt;
     return parsed;
+}
+
+QByteArray HttpResponseHead::header(const QByteArray& name) const
+{
+    for (const auto& [key, value] : headers) {
+        if (key.compare(name, Qt::CaseInsensitive) == 0)
+            return value;
+    }
+    return {};
 }
 
 HttpCall::HttpCall(QNetworkReply* reply) : m_reply(reply) {}
@@ -148,7 +161,38 @@ HttpClient::HttpClient(QObject* parent)
 
 HttpClient::~HttpClient() = default;
 
-HttpCall HttpClient::send(const HttpRequest& request, HttpCallback done)
+namespace {
+
+// Arms the upload progress reports and the idle and total clocks of a started call.
+void armTimeouts(QNetworkReply* reply, const HttpRequest& request)
+{
+    if (request.uploadProgress) {
+        // Qt ends an upload with a report of 0 of 0 bytes; only reports of the body count.
+        QObject::connect(reply, &QNetworkReply::uploadProgress, reply,
+                         [progress = request.uploadProgress](qint64 sent, qint64 total) {
+                             if (total > 0)
+                                 progress(sent, total);
+                         });
+    }
+    if (request.idleTimeoutMs > 0) {
+        auto* idle = new QTimer(reply);
+        idle->setSingleShot(true);
+        idle->setInterval(request.idleTimeoutMs);
+        const auto restart = [idle] { idle->start(); };
+        QObject::connect(reply, &QNetworkReply::uploadProgress, idle, restart);
+        QObject::connect(reply, &QNetworkReply::downloadProgress, idle, restart);
+        QObject::connect(reply, &QNetworkReply::metaDataChanged, idle, restart);
+        QObject::connect(idle, &QTimer::timeout, reply,
+                         [reply] { abortWith(reply, abortTimedOut); });
+        idle->start();
+    }
+    if (request.totalTimeoutMs > 0) {
+        QTimer::singleShot(request.totalTimeoutMs, reply,
+                           [reply] { abortWith(reply, abortTimedOut); });
+    }
+}
+
+QNetworkRequest networkRequest(const HttpRequest& request)
 {
     QNetworkRequest req(request.url);
     req.setAttribute(QNetworkRequest::RedirectPolicyAttribute,
@@ -156,11 +200,53 @@ HttpCall HttpClient::send(const HttpRequest& request, HttpCallback done)
                                              : QNetworkRequest::ManualRedirectPolicy);
     for (const auto& [name, value] : request.headers)
         req.setRawHeader(name, value);
-    const QString shownUrl = redactedUrlText(request.url);
-    qCDebug(lcCloud).noquote() << "HTTP" << request.method << shownUrl;
+    return req;
+}
 
+// The error a finished reply ended with, or none when it carries an HTTP response.
+std::optional<HttpError> finishedError(QNetworkReply* reply)
+{
+    const int reason = reply->property(abortReasonProperty).toInt();
+    if (reason == abortTimedOut) {
+        return HttpError{HttpError::Kind::timedOut, HttpError::timedOutCode,
+                         QStringLiteral("The request timed out.")};
+    }
+    if (reason == abortCancelled) {
+        return HttpError{HttpError::Kind::cancelled, QNetworkReply::OperationCanceledError,
+                         QStringLiteral("The request was cancelled.")};
+    }
+    return std::nullopt;
+}
+
+HttpError transportError(QNetworkReply* reply)
+{
+    // Qt's texts may quote the whole URL, which can carry an API key.
+    QString message = reply->errorString();
+    message.replace(reply->url().toString(), reply->url().host());
+    return HttpError{HttpError::Kind::transport, static_cast<int>(reply->error()), message};
+}
+
+} // namespace
+
+QNetworkReply* HttpClient::start(const HttpRequest& request)
+{
+    qCDebug(lcCloud).noquote() << "HTTP" << request.method << redactedUrlText(request.url);
+    const QNetworkRequest req = networkRequest(request);
+    QNetworkReply* reply = nullptr;
+    if (request.body.isEmpty() && (request.method == "GET" || request.method == "DELETE"))
+        reply = m_manager->sendCustomRequest(req, request.method);
+    else
+        reply = m_manager->sendCustomRequest(req, request.method, request.body);
+    armTimeouts(reply, request);
+    return reply;
+}
+
+HttpCall HttpClient::send(const HttpRequest& request, HttpCallback done)
+{
+    const QString shownUrl = redactedUrlText(request.url);
     QNetworkReply* reply = nullptr;
     if (!request.uploadFilePath.isEmpty()) {
+        qCDebug(lcCloud).noquote() << "HTTP" << request.method << shownUrl;
         auto file = std::make_unique<FileRangeDevice>(
             request.uploadFilePath, request.uploadFileOffset, request.uploadFileLength);
         QString error;
@@ -173,79 +259,110 @@ HttpCall HttpClient::send(const HttpRequest& request, HttpCallback done)
             });
             return {};
         }
+        QNetworkRequest req = networkRequest(request);
         req.setHeader(QNetworkRequest::ContentLengthHeader, file->size());
         reply = m_manager->sendCustomRequest(req, request.method, file.get());
         file.release()->setParent(reply);
-    } else if (request.body.isEmpty() && (request.method == "GET" || request.method == "DELETE")) {
-        reply = m_manager->sendCustomRequest(req, request.method);
+        armTimeouts(reply, request);
     } else {
-        reply = m_manager->sendCustomRequest(req, request.method, request.body);
+        reply = start(request);
     }
 
-    if (request.uploadProgress) {
-        // Qt ends an upload with a report of 0 of 0 bytes; only reports of the body count.
-        connect(reply, &QNetworkReply::uploadProgress, this,
-                [progress = request.uploadProgress](qint64 sent, qint64 total) {
-                    if (total > 0)
-                        progress(sent, total);
-                });
-    }
+    connect(reply, &QNetworkReply::finished, this,
+            [reply, shownUrl, method = request.method, done = std::move(done)] {
+                reply->deleteLater();
+                const QVariant status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
+                qCDebug(lcCloud).noquote()
+                    << "HTTP" << method << shownUrl << "ended:"
+                    << (status.isValid() ? QString::number(status.toInt())
+                                         : QStringLiteral("network error %1").arg(reply->error()));
+                if (auto error = finishedError(reply)) {
+                    done(std::unexpected(*error));
+                    return;
+                }
+                if (!status.isValid()) {
+                    done(std::unexpected(transportError(reply)));
+                    return;
+                }
+                HttpResponse response;
+                response.status = status.toInt();
+                for (const auto& pair : reply->rawHeaderPairs())
+                    response.headers.emplace_back(pair.first, pair.second);
+                response.body = reply->readAll();
+                done(std::move(response));
+            });
+    return HttpCall(reply);
+}
 
-    if (request.idleTimeoutMs > 0) {
-        auto* idle = new QTimer(reply);
-        idle->setSingleShot(true);
-        idle->setInterval(request.idleTimeoutMs);
-        const auto restart = [idle] { idle->start(); };
-        connect(reply, &QNetworkReply::uploadProgress, idle, restart);
-        connect(reply, &QNetworkReply::downloadProgress, idle, restart);
-        connect(reply, &QNetworkReply::metaDataChanged, idle, restart);
-        connect(idle, &QTimer::timeout, reply, [reply] { abortWith(reply, abortTimedOut); });
-        idle->start();
-    }
-    if (request.totalTimeoutMs > 0) {
-        QTimer::singleShot(request.totalTimeoutMs, reply,
-                           [reply] { abortWith(reply, abortTimedOut); });
-    }
+HttpCall HttpClient::stream(const HttpRequest& request, HttpStreamHandlers handlers)
+{
+    QNetworkReply* reply = start(request);
+    auto shared = std::make_shared<HttpStreamHandlers>(std::move(handlers));
+    auto headSent = std::make_shared<bool>(false);
 
-    connect(
-        reply, &QNetworkReply::finished, this,
-        [reply, shownUrl, method = request.method, done = std::move(done)] {
-            reply->deleteLater();
-            const int reason = reply->property(abortReasonProperty).toInt();
-            const QVariant statusAttribute =
-                reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
-            qCDebug(lcCloud).noquote()
-                << "HTTP" << method << shownUrl << "ended:"
-                << (statusAttribute.isValid()
-                        ? QString::number(statusAttribute.toInt())
-                        : QStringLiteral("network error %1").arg(reply->error()));
-            if (reason == abortTimedOut) {
-                done(std::unexpected(HttpError{HttpError::Kind::timedOut, HttpError::timedOutCode,
-                                               QStringLiteral("The request timed out.")}));
-                return;
-            }
-            if (reason == abortCancelled) {
-                done(std::unexpected(HttpError{HttpError::Kind::cancelled,
-                                               QNetworkReply::OperationCanceledError,
-                                               QStringLiteral("The request was cancelled.")}));
-                return;
-            }
-            const QVariant& status = statusAttribute;
-            if (!status.isValid()) {
-                // Qt's texts may quote the whole URL, which can carry an API key.
-                QString message = reply->errorString();
-                message.replace(reply->url().toString(), reply->url().host());
-                done(std::unexpected(HttpError{HttpError::Kind::transport,
-                                               static_cast<int>(reply->error()), message}));
-                return;
-            }
-            HttpResponse response;
-            response.status = status.toInt();
-            for (const auto& pair : reply->rawHeaderPairs())
-                response.headers.emplace_back(pair.first, pair.second);
-            response.body = reply->readAll();
-            done(std::move(response));
-        });
+    // The head goes out with the first body bytes or at the end, whichever comes first, so
+    // a redirect's own head is never reported.
+    const auto sendHead = [reply, shared, headSent] {
+        if (*headSent)
+            return true;
+        const QVariant status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
+        if (!status.isValid())
+            return false;
+        *headSent = true;
+        HttpResponseHead head;
+        head.status = status.toInt();
+        for (const auto& pair : reply->rawHeaderPairs())
+            head.headers.emplace_back(pair.first, pair.second);
+        if (shared->head)
+            shared->head(head);
+        return true;
+    };
+    const auto aborted = [reply] {
+        return reply->property(abortReasonProperty).toInt() != noAbort;
+    };
+
+    connect(reply, &QNetworkReply::readyRead, this, [reply, shared, sendHead, aborted] {
+        if (aborted() || !sendHead())
+            return;
+        while (reply->bytesAvailable() > 0 && !aborted()) {
+            const QByteArray piece = reply->read(reply->bytesAvailable());
+            if (shared->chunk && !piece.isEmpty())
+                shared->chunk(piece);
+        }
+    });
+    connect(reply, &QNetworkReply::finished, this, [reply, shared, sendHead, aborted] {
+        reply->deleteLater();
+        if (auto error = finishedError(reply)) {
+            if (shared->done)
+                shared->done(std::unexpected(*error));
+            return;
+        }
+        const bool hasHead = sendHead();
+        if (hasHead && !aborted()) {
+            const QByteArray rest = reply->readAll();
+            if (shared->chunk && !rest.isEmpty())
+                shared->chunk(rest);
+        }
+        if (auto error = finishedError(reply)) {
+            if (shared->done)
+                shared->done(std::unexpected(*error));
+            return;
+        }
+        // Failures of the connection, also in the middle of a body; an HTTP error status is
+        // a response (Qt reports a 400 as ProtocolInvalidOperationError, hence the one
+        // protocol code that counts: a broken framing).
+        const int code = reply->error();
+        const bool connectionError =
+            (code > QNetworkReply::NoError && code < QNetworkReply::ContentAccessDenied) ||
+            code == QNetworkReply::ProtocolFailure;
+        if (code != QNetworkReply::NoError && (!hasHead || connectionError)) {
+            if (shared->done)
+                shared->done(std::unexpected(transportError(reply)));
+            return;
+        }
+        if (shared->done)
+            shared->done({});
+    });
     return HttpCall(reply);
 }
 

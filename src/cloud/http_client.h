@@ -8,7 +8,8 @@
 // and bodies are never logged.
 //
 // Thread contract: an HttpClient and every call it starts live on the thread that created
-// the client (the main thread in the application); callbacks run on that thread.
+// the client (the main thread in the application, or a worker thread with an event loop);
+// callbacks run on that thread.
 
 #include <QByteArray>
 #include <QObject>
@@ -65,6 +66,19 @@ struct HttpResponse {
     std::optional<nlohmann::json> json() const;
 };
 
+// Bytes parsed as one JSON value (any type at the top); absent when they are not JSON or
+// nest deeper than HttpResponse::maximumJsonDepth.
+std::optional<nlohmann::json> parseJsonLimited(const char* data, qsizetype size);
+
+// Status and headers of a streamed response, known before its body.
+struct HttpResponseHead {
+    int status = 0;
+    std::vector<std::pair<QByteArray, QByteArray>> headers;
+
+    bool isSuccess() const { return status >= 200 && status < 300; }
+    QByteArray header(const QByteArray& name) const; // case-insensitive; empty when absent
+};
+
 struct HttpError {
     enum class Kind { transport, timedOut, cancelled, file };
     // The code for a time-out, the same as the platform's "request timed out".
@@ -91,6 +105,17 @@ bool isSameOrigin(const QUrl& url, const QUrl& origin);
 QString httpStatusText(int status);
 using HttpCallback = std::function<void(HttpResult)>;
 
+// Handlers of a streamed call. `head` runs once when the status and headers are known,
+// before any `chunk`; `chunk` runs for every piece of the body as it arrives, in order;
+// `done` runs exactly once at the end: success when the body ended normally (with or
+// without a head; a call that ends without one had no HTTP response), else the error.
+// A handler may cancel the call; after a cancellation no further `chunk` runs.
+struct HttpStreamHandlers {
+    std::function<void(const HttpResponseHead&)> head;
+    std::function<void(const QByteArray&)> chunk;
+    std::function<void(std::expected<void, HttpError>)> done;
+};
+
 // Handle of a running call. Cancelling ends the call with a `cancelled` error; a finished
 // or cancelled call ignores further cancellation.
 class HttpCall {
@@ -112,8 +137,13 @@ public:
 
     // Starts a call; `done` runs exactly once unless the client is destroyed first.
     HttpCall send(const HttpRequest& request, HttpCallback done);
+    // Starts a call whose body is handed over piece by piece; uploads from files are not
+    // supported here. Time-outs as for send(): the idle clock restarts with every piece.
+    HttpCall stream(const HttpRequest& request, HttpStreamHandlers handlers);
 
 private:
+    QNetworkReply* start(const HttpRequest& request);
+
     QNetworkAccessManager* m_manager;
 };
 

@@ -231,5 +231,58 @@ TEST_F(HttpClientTest, UploadSendsARangeOfTheFileWithProgress)
     }
 }
 
+TEST_F(HttpClientTest, StreamedCallsHandOverTheHeadThenThePiecesInOrder)
+{
+    loopback.server.Post("/pieces", [](const httplib::Request&, httplib::Response& res) {
+        res.status = 400;
+        auto sent = std::make_shared<int>(0);
+        res.set_chunked_content_provider("text/plain", [sent](size_t, httplib::DataSink& sink) {
+            if (*sent == 5) {
+                sink.done();
+                return true;
+            }
+            const std::string piece = std::to_string((*sent)++) + ";";
+            return sink.write(piece.data(), piece.size());
+        });
+    });
+    loopback.server.Post("/cut", [](const httplib::Request&, httplib::Response& res) {
+        // Promises 1000 bytes and closes the connection after 7.
+        res.set_content_provider(1000, "text/plain",
+                                 [](size_t offset, size_t, httplib::DataSink& sink) {
+                                     if (offset > 0)
+                                         return false;
+                                     return sink.write("partial", 7);
+                                 });
+    });
+    QStringList events;
+    QByteArray body;
+    std::optional<std::expected<void, HttpError>> done;
+    HttpStreamHandlers handlers;
+    handlers.head = [&](const HttpResponseHead& head) {
+        events << QStringLiteral("head %1 %2")
+                      .arg(head.status)
+                      .arg(QString(head.header("content-type")));
+    };
+    handlers.chunk = [&](const QByteArray& piece) {
+        if (events.isEmpty() || events.last() != "chunk")
+            events << "chunk";
+        body += piece;
+    };
+    handlers.done = [&](std::expected<void, HttpError> result) { done = result; };
+    client.stream(HttpRequest::json("POST", loopback.url("/pieces"), {}), handlers);
+    ASSERT_TRUE(test::waitUntil([&] { return done.has_value(); }));
+    // An error status is a response like any other.
+    EXPECT_TRUE(done->has_value());
+    EXPECT_EQ(events, QStringList({"head 400 text/plain", "chunk"}));
+    EXPECT_EQ(body, "0;1;2;3;4;");
+
+    done.reset();
+    body.clear();
+    client.stream(HttpRequest::json("POST", loopback.url("/cut"), {}), handlers);
+    ASSERT_TRUE(test::waitUntil([&] { return done.has_value(); }));
+    ASSERT_FALSE(done->has_value());
+    EXPECT_EQ(done->error().kind, HttpError::Kind::transport);
+}
+
 } // namespace
 } // namespace frambolt

@@ -1,0 +1,95 @@
+#include "cloud/assistant/project_chat_types.h"
+
+namespace frambolt {
+
+QString transportCaseName(OpenAIProjectChatTransport transport)
+{
+    return transport == OpenAIProjectChatTransport::framboltAI ? QStringLiteral("framboltAI")
+                                                               : QStringLiteral("directOpenAI");
+}
+
+QString transportStoredText(OpenAIProjectChatTransport transport)
+{
+    return transportCaseName(transport).toLower();
+}
+
+std::optional<OpenAIProjectChatTransport> transportFromStoredText(const QString& text)
+{
+    const QString normalized = text.trimmed().toLower();
+    if (normalized == QLatin1String("framboltai"))
+        return OpenAIProjectChatTransport::framboltAI;
+    if (normalized == QLatin1String("directopenai"))
+        return OpenAIProjectChatTransport::directOpenAI;
+    return std::nullopt;
+}
+
+OpenAIProjectChatServiceError OpenAIProjectChatServiceError::requestFailed(QString message)
+{
+    OpenAIProjectChatServiceError error;
+    error.kind = Kind::requestFailed;
+    error.message = std::move(message);
+    return error;
+}
+
+OpenAIProjectChatServiceError OpenAIProjectChatServiceError::of(Kind kind)
+{
+    OpenAIProjectChatServiceError error;
+    error.kind = kind;
+    return error;
+}
+
+OpenAIProjectChatServiceError OpenAIProjectChatServiceError::status(int httpStatus)
+{
+    OpenAIProjectChatServiceError error;
+    error.kind = Kind::statusError;
+    error.code = httpStatus;
+    return error;
+}
+
+OpenAIProjectChatServiceError OpenAIProjectChatServiceError::transferFailed(HttpError failure)
+{
+    OpenAIProjectChatServiceError error;
+    error.kind = Kind::transfer;
+    error.code = failure.code;
+    error.message = failure.message;
+    error.http = std::move(failure);
+    return error;
+}
+
+QString OpenAIProjectChatServiceError::description() const
+{
+    switch (kind) {
+    case Kind::requestFailed:
+        return message.isEmpty() ? QStringLiteral("Nimbra failed to complete the chat request.")
+                                 : message;
+    case Kind::authenticationRequired:
+        return QStringLiteral("Sign in to Frambolt to chat with Nimbra.");
+    case Kind::missingAPIKey:
+        return QStringLiteral(
+            "Enter an OpenAI API key to use Nimbra while the shared backend is unavailable.");
+    case Kind::backendUnavailable:
+        return QStringLiteral(
+            "Nimbra is unavailable right now. Enter an OpenAI API key to keep using chat.");
+    case Kind::invalidResponse:
+    case Kind::statusError: return QStringLiteral("Nimbra returned an invalid chat response.");
+    case Kind::transfer: return message;
+    }
+    return message;
+}
+
+QString promptProfileCaseName(ProjectChatPromptProfile profile)
+{
+    switch (profile) {
+    case ProjectChatPromptProfile::conversation: return QStringLiteral("conversation");
+    case ProjectChatPromptProfile::fullProject: return QStringLiteral("fullProject");
+    case ProjectChatPromptProfile::focusedOperations: return QStringLiteral("focusedOperations");
+    case ProjectChatPromptProfile::focusedOperationsRecovery:
+        return QStringLiteral("focusedOperationsRecovery");
+    case ProjectChatPromptProfile::captionSegments: return QStringLiteral("captionSegments");
+    case ProjectChatPromptProfile::captionSegmentsRecovery:
+        return QStringLiteral("captionSegmentsRecovery");
+    }
+    return {};
+}
+
+} // namespace frambolt
