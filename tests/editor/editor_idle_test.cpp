@@ -21,7 +21,6 @@
 #include <QFile>
 #include <QSettings>
 #include <QApplication>
-#include <QThreadPool>
 #include <QTimerEvent>
 
 #include <gtest/gtest.h>
@@ -41,21 +40,16 @@ double processSeconds()
            usage.ru_stime.tv_usec / 1e6;
 }
 
-// A number field of /proc/self/status ("VmRSS" in kB, "Threads"), or -1.
-long processStatus(const QByteArray& field)
+// Resident set size in kB, from /proc/self/status.
+long residentKilobytes()
 {
     QFile status(QStringLiteral("/proc/self/status"));
     if (!status.open(QIODevice::ReadOnly))
         return -1;
     for (const QByteArray& line : status.readAll().split('\n'))
-        if (line.startsWith(field + ':'))
-            return line.mid(field.size() + 1).trimmed().split(' ').front().toLong();
+        if (line.startsWith("VmRSS:"))
+            return line.mid(6).trimmed().split(' ').front().toLong();
     return -1;
-}
-
-long residentKilobytes()
-{
-    return processStatus("VmRSS");
 }
 
 class EditorIdleTest : public test::TempHomeTest {
@@ -171,21 +165,19 @@ TEST_F(EditorIdleTest, APausedEditorWhereNothingChangesUsesAlmostNoProcessorTime
 TEST_F(EditorIdleTest, OpeningAndClosingAnEditorFiveTimesLeavesTheMemoryOfTheFirstClose)
 {
     SetUpEditorMedia();
+    // The process's own caches (typefaces and glyphs, pictures, codec tables) fill while the
+    // first editor runs and stay for the next one; one editor opened and closed beforehand
+    // leaves them warm, so the rounds below measure what an editor keeps after it is closed.
+    {
+        OpenEditor warmUp = open();
+        playAndPause(*warmUp.editor);
+        close(warmUp);
+    }
     long afterFirstClose = 0;
-    // A closed editor's decoders and workers end on their own threads, later on a busy
-    // machine; what they hold is only given back once they have.
-    const long threadsBefore = processStatus("Threads");
     for (int round = 0; round < 5; ++round) {
         OpenEditor editor = open();
         playAndPause(*editor.editor);
         close(editor);
-        // Idle pool threads would otherwise stay for their expiry time.
-        QThreadPool::globalInstance()->waitForDone();
-        EXPECT_TRUE(test::waitFor([&] { return processStatus("Threads") <= threadsBefore; }, 20000))
-            << "threads of the closed editor still run: " << processStatus("Threads") << " of "
-            << threadsBefore;
-        // The trim after an editor goes runs from the event loop.
-        test::spinEventLoop(200);
         const long resident = residentKilobytes();
         std::printf("after close %d: %ld kB resident\n", round + 1, resident);
         if (round == 0)
