@@ -377,13 +377,9 @@ void FramboltEditorView::suspendEditorPreviewForExportIsolation()
     m_workspace.isMediaGalleryDropTargeted = false;
     m_workspace.topBarHover = {};
     m_workspace.leftToolHover = {};
-    m_workspace.timelineHover = {};
     m_workspace.publishHover = {};
-    m_workspace.hasScreenLayerDragPreview = false;
     m_workspace.isResizingTimelineBar = false;
     m_workspace.isResizingRightSidebar = false;
-    m_hoveredTimelineRowLabelID.reset();
-    m_state.drags = {};
     emit hoverChanged();
     emit stateChanged();
 }
