@@ -4,6 +4,7 @@
 #include "editor/frambolt_editor_view.h"
 
 #include "capture/camera_source.h"
+#include "editor/editor_log.h"
 #include "editor/editor_timeline.h"
 #include "editor/editor_toast.h"
 #include "platform/linux_permissions.h"
@@ -48,7 +49,7 @@ void FramboltEditorView::appendQuickRecordingLog(const QString& text) const
     if (m_quickRecordingHooks.appendLog)
         m_quickRecordingHooks.appendLog(line);
     else
-        qInfo().noquote() << line;
+        qCInfo(lcEditor).noquote() << line;
 }
 
 void FramboltEditorView::showQuickRecordingToast(const QString& message) const

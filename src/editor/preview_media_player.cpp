@@ -10,7 +10,6 @@
 
 namespace frambolt {
 
-Q_LOGGING_CATEGORY(lcEditorPreview, "frambolt.editor.preview")
 
 namespace {
 
