@@ -1,6 +1,7 @@
 #include "editor/frambolt_editor_view.h"
 
 #include "editor/editor_timeline.h"
+#include "editor/preview/frame_snapshot_publisher.h"
 #include "editor/preview_transition_player.h"
 #include "editor/timeline_selection.h"
 #include "editor/timeline_undo.h"
@@ -73,6 +74,7 @@ FramboltEditorView::FramboltEditorView(EditorSession session, QSettings& setting
     connectPlayback();
     createSceneTransitionPreview(std::move(transitionPlayers));
     createChangeObservers();
+    m_frameSnapshots = std::make_unique<FrameSnapshotPublisher>(*this);
     registerForMediaLibraryRelocations();
     if (QCoreApplication* app = QCoreApplication::instance())
         connect(app, &QCoreApplication::aboutToQuit, this,

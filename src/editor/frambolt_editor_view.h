@@ -71,6 +71,7 @@ class QSettings;
 
 namespace frambolt {
 
+class FrameSnapshotPublisher;
 class MediaGalleryOptimization;
 class SceneTransitionPreview;
 struct EditorExportJobRun;
@@ -158,6 +159,8 @@ public:
 
     // --- preview playback ---
     PreviewPlayback& playback() { return *m_playback; }
+    // The one frame snapshot every frame of the editor is drawn from.
+    FrameSnapshotPublisher& frameSnapshots() { return *m_frameSnapshots; }
     // Space and the play control: starts or pauses the live preview.
     void togglePlayback();
     // The playhead drag on the timeline ruler: playback pauses while it lasts and resumes
@@ -933,6 +936,7 @@ private:
     std::unique_ptr<SegmentEditorState> m_segment;
     std::unique_ptr<ProjectDocumentController> m_document;
     MediaProbePrefetcher m_mediaPrefetch;
+    std::unique_ptr<FrameSnapshotPublisher> m_frameSnapshots;
     std::unique_ptr<PreviewPlayback> m_playback; // last: stops its players first
     LayerDeletionHooks m_layerDeletionHooks;     // splitting, trimming and deleting layers
     // layer clipboard
