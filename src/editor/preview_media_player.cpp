@@ -10,7 +10,6 @@
 
 namespace frambolt {
 
-
 namespace {
 
 class FfmpegPreviewMediaPlayer final : public PreviewMediaPlayer {
