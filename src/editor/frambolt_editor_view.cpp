@@ -4,6 +4,7 @@
 #include "editor/clip_media_presence.h"
 #include "editor/editor_timeline.h"
 #include "editor/linked_camera_audio.h"
+#include "editor/preview/frame_snapshot_publisher.h"
 #include "editor/timeline_selection.h"
 #include "editor/timeline_undo.h"
 #include "project/file_system.h"
@@ -111,6 +112,11 @@ FramboltEditorView::FramboltEditorView(EditorSession session, QSettings& setting
     m_mediaPrefetch.prefetch(m_state.editorTimeline);
     m_canvas = std::make_unique<CanvasController>(*this);
     m_preview = std::make_unique<PreviewController>(*this, std::move(options.playback));
+    // What every frame is drawn from follows the timeline and the look.
+    connect(this, &FramboltEditorView::timelineChanged, &m_preview->frameSnapshots(),
+            &FrameSnapshotPublisher::invalidate);
+    connect(this, &FramboltEditorView::lookChanged, &m_preview->frameSnapshots(),
+            &FrameSnapshotPublisher::invalidate);
     createChangeObservers();
     registerForMediaLibraryRelocations();
     if (QCoreApplication* app = QCoreApplication::instance())

@@ -114,9 +114,11 @@ void FramboltEditorView::moveZoomKeyframeDuringDrag(const QUuid& keyframeID, dou
         keyframes[*index].time = time;
         m_state.zoom.replaceMediaZoomKeyframes(std::move(keyframes), keyframeID, false);
         if (m_state.zoom.keyframes() != before) {
-            // A step of the drag, not an edit of its own: no undo step, no save.
-            m_context->tracker().settleEditorState(m_context->currentEditorState());
-            m_context->flushCurrentEditorStateToOwnedScreenClipIfNeeded();
+            // A step of the drag, not an edit of its own: no undo step, no save. The look is
+            // built once for both.
+            ZelEditorState look = m_context->currentEditorState();
+            m_context->tracker().settleEditorState(look);
+            m_context->flushEditorStateToOwnedScreenClip(std::move(look));
         }
     }
     emit stateChanged();
