@@ -280,7 +280,7 @@ void PreviewPlayer::State::logDecodeFailureOnce(const MediaError& error)
 {
     if (std::exchange(decodeFailureLogged, true))
         return;
-    qCWarning(lcPreviewPlayer).noquote()
+    qCWarning(lcMediaPreview).noquote()
         << "Preview: decoding" << QFileInfo(path).fileName() << "failed:" << error.message;
 }
 
