@@ -96,6 +96,7 @@ TEST_F(LivePreviewStageTest, OneFrameSnapshotPerChangeAndOnePlanPerFrame)
     picture.sourceURL = QUrl::fromLocalFile(picturePath);
     timeline.append(picture, TimelineTrackKind::screen);
     auto view = openEditor(timeline, 4, test::minimalEditorState());
+    view->startEditorOnAppear({}); // the change signals run from start-up on
 
     FrameSnapshotPublisher& snapshots = view->preview().frameSnapshots();
     FrameRenderSettings settings;
