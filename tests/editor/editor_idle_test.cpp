@@ -21,6 +21,7 @@
 #include <QFile>
 #include <QSettings>
 #include <QApplication>
+#include <QThreadPool>
 #include <QTimerEvent>
 
 #include <gtest/gtest.h>
@@ -40,16 +41,21 @@ double processSeconds()
            usage.ru_stime.tv_usec / 1e6;
 }
 
-// Resident set size in kB, from /proc/self/status.
-long residentKilobytes()
+// A number field of /proc/self/status ("VmRSS" in kB, "Threads"), or -1.
+long processStatus(const QByteArray& field)
 {
     QFile status(QStringLiteral("/proc/self/status"));
     if (!status.open(QIODevice::ReadOnly))
         return -1;
     for (const QByteArray& line : status.readAll().split('\n'))
-        if (line.startsWith("VmRSS:"))
-            return line.mid(6).trimmed().split(' ').front().toLong();
+        if (line.startsWith(field + ':'))
+            return line.mid(field.size() + 1).trimmed().split(' ').front().toLong();
     return -1;
+}
+
+long residentKilobytes()
+{
+    return processStatus("VmRSS");
 }
 
 class EditorIdleTest : public test::TempHomeTest {
@@ -166,10 +172,20 @@ TEST_F(EditorIdleTest, OpeningAndClosingAnEditorFiveTimesLeavesTheMemoryOfTheFir
 {
     SetUpEditorMedia();
     long afterFirstClose = 0;
+    // A closed editor's decoders and workers end on their own threads, later on a busy
+    // machine; what they hold is only given back once they have.
+    const long threadsBefore = processStatus("Threads");
     for (int round = 0; round < 5; ++round) {
         OpenEditor editor = open();
         playAndPause(*editor.editor);
         close(editor);
+        // Idle pool threads would otherwise stay for their expiry time.
+        QThreadPool::globalInstance()->waitForDone();
+        EXPECT_TRUE(test::waitFor([&] { return processStatus("Threads") <= threadsBefore; }, 20000))
+            << "threads of the closed editor still run: " << processStatus("Threads") << " of "
+            << threadsBefore;
+        // The trim after an editor goes runs from the event loop.
+        test::spinEventLoop(200);
         const long resident = residentKilobytes();
         std::printf("after close %d: %ld kB resident\n", round + 1, resident);
         if (round == 0)
