@@ -1,18 +1,22 @@
 // Exporting a generated 60 s 1080p30 project (a tilted, rounded window at zoom 1.5 over a
-// wallpaper, a camera bubble, the recorded pointer, a caption every 3 s, a tone) to MP4 with
-// sound, against the floor: the ffmpeg command-line tool encoding the same composed frames,
-// read as raw BGRA from a pipe, with identical libx264 settings (the first 4 s composed once
-// and held in memory, repeated to the full length). Both are measured in this run.
+// wallpaper, a camera bubble, the recorded pointer, a caption every 3 s drawn by the real
+// annotation painter, a tone) to MP4 with sound, against the floor: the ffmpeg command-line
+// tool encoding the same composed frames (captions included), read as raw BGRA from a pipe,
+// with identical libx264 settings (the first 4 s composed once and held in memory, repeated
+// to the full length). Both are measured in this run.
 //
-// Prints export / floor (goal <= 1.3), how many times real time the export runs (goal >= 4x
-// on 8 cores), the worker count, the peak memory of the export and the planning time.
+// Prints export / floor (goal <= 0.6x), how many times real time the export runs (goal >= 4x
+// on 8 cores), the worker count, the cores this process may run on, the peak memory of the
+// export and the planning time.
 // FRAMBOLT_BENCH_EXPORT_SECONDS shortens the project for a quick look.
 
+#include "export/annotation_picture_source.h"
 #include "export/encoder_profiles.h"
 #include "export/export_composition_builder.h"
 #include "export/export_instruction_planner.h"
 #include "export/export_render_loop.h"
-#include "export/frame_snapshot_builder.h"
+#include "export/frame_source_probe.h"
+#include "render/compositor/frame_snapshot_builder.h"
 #include "export/reader_frame_source.h"
 #include "export/still_image_export.h"
 #include "export/video_export.h"
@@ -25,6 +29,7 @@
 #include <QTemporaryDir>
 #include <QUuid>
 
+#include <sched.h>
 #include <sys/resource.h>
 
 #include <cmath>
@@ -102,8 +107,13 @@ ZelEditorState benchLook(double seconds)
     for (double start = 0; start < seconds; start += 3) {
         ZelAnnotation caption;
         caption.id = QUuid::createUuid();
-        caption.toolRawValue = QStringLiteral("rectangle");
-        caption.geometry = ZelAnnotationGeometry::rect(ZelRect{0.1, 0.8, 0.8, 0.1});
+        caption.toolRawValue = QStringLiteral("text");
+        caption.roleRawValue = QStringLiteral("caption");
+        caption.geometry = ZelAnnotationGeometry::text(
+            {0.5, 0.9}, QStringLiteral("Caption %1: what is said on screen now").arg(int(start)));
+        caption.color = RGBAColorData{1, 1, 1, 1};
+        caption.fontSize = 42;
+        caption.textBackgroundColor = RGBAColorData{0, 0, 0, 0.62};
         caption.startTime = start;
         caption.duration = 2.5;
         look.annotations.push_back(caption);
@@ -159,8 +169,9 @@ int main(int argc, char** argv)
     ExportPictureServices pictures;
     pictures.backgroundPictures = std::make_shared<BackgroundPictures>(
         QStringList{QDir(QStringLiteral(FRAMBOLT_BENCH_SOURCE_DIR)).filePath("resources")});
-    pictures.annotations = std::make_shared<RectangleAnnotationPictureSource>(
-        QRect(200, 860, 1500, 120), QColor(255, 255, 255, 230));
+    pictures.annotations = std::make_shared<PainterAnnotationPictureSource>(
+        FrameAnnotationServices{}, frameTimelineDuration(planning.frames.timeline),
+        planning.frames.settings.previewStageSize);
 
     // Planning alone: the composition and the compositor instructions of the whole range.
     QElapsedTimer timer;
@@ -191,9 +202,9 @@ int main(int argc, char** argv)
     std::vector<QImage> composed;
     const int held = std::min(4 * kFps, int(seconds * kFps));
     for (int i = 0; i < held; ++i) {
-        auto frame =
-            composeStillImage(planning.frames, double(i) / kFps,
-                              std::make_shared<ReaderFrameSource>(), pictures.backgroundPictures);
+        auto frame = composeStillImage(planning.frames, double(i) / kFps,
+                                       std::make_shared<ReaderFrameSource>(),
+                                       pictures.backgroundPictures, FrameAnnotationServices{});
         composed.push_back(frame ? frame->convertToFormat(QImage::Format_ARGB32) : QImage());
     }
     const VideoEncoderSettings settings =
@@ -247,9 +258,13 @@ int main(int argc, char** argv)
 
     std::printf("project: %.0f s of 1080p%d, %d frames\n", seconds, kFps, total);
     std::printf("export %.2f s, floor (ffmpeg from a pipe) %.2f s\n", exportSeconds, floorSeconds);
-    std::printf("export / floor = %.2fx (goal <= 1.3x)\n", exportSeconds / floorSeconds);
-    std::printf("times real time = %.2fx with %d compositor workers (goal >= 4x on 8 cores)\n",
-                seconds / exportSeconds, defaultExportWorkerCount());
+    std::printf("export / floor = %.2fx (goal <= 0.6x)\n", exportSeconds / floorSeconds);
+    cpu_set_t cores;
+    CPU_ZERO(&cores);
+    sched_getaffinity(0, sizeof(cores), &cores);
+    std::printf("times real time = %.2fx with %d render workers on %d cores (goal >= 4x on 8 "
+                "cores)\n",
+                seconds / exportSeconds, defaultExportWorkerCount(), CPU_COUNT(&cores));
     std::printf("peak memory of the export = %.0f MB\n", exportPeak);
     std::printf("planning time = %.3f s (%zu instructions)\n", planningSeconds,
                 plan ? plan->instructions.size() : 0);

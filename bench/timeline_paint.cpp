@@ -14,6 +14,7 @@
 #include "editor/ui/timeline/timeline_bar.h"
 #include "editor/ui/timeline/timeline_scrub_strip.h"
 #include "editor/ui/timeline/timeline_track_canvas.h"
+#include "editor/ui/timeline/tools/timeline_tools.h"
 
 #include "bench_support.h"
 
@@ -284,15 +285,16 @@ void BM_AudioTrimUpdate(benchmark::State& state)
         state.SkipWithError("no audio clip under the playhead");
         return;
     }
-    f.editor->beginTimelineClipTrimIfNeeded(*clip, TrimHandle::end);
+    EdgeTrimTool& trim = f.bar->tools().edgeTrim();
+    trim.begin(*clip, TrimHandle::end);
     double tx = 0;
     for (auto _ : state) {
         tx = tx >= 20 ? -20 : tx + 1;
-        f.editor->updateTimelineClipTrim(-25 - tx, f.bar->frame().trackWidth);
+        trim.update(-25 - tx, f.bar->frame().trackWidth);
         f.bar->refresh();
         f.bar->render(&f.image);
     }
-    f.editor->endTimelineClipTrim();
+    trim.end();
     f.editor->waitForPendingWrites();
 }
 

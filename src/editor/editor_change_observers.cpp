@@ -55,7 +55,6 @@ constexpr std::array<Differs, kEditorObservedValueCount> kObservers = {
     differs<&Values::isProjectPublishEnabled>,
     differs<&Values::isProjectVersionsEnabled>,
     differs<&Values::isEditorPerformanceSettingsEnabled>,
-    differs<&Values::isResizingTimelineBar>,
     differs<&Values::isProjectTitleFieldFocused>,
 };
 
@@ -79,9 +78,8 @@ struct EditorChangeObservers::Groups {
                QString, QString, bool, bool, bool, bool, std::optional<QUrl>, bool, QString,
                QString, EditorWorkspaceState>
         panels;
-    std::tuple<HoverGroup, HoverGroup, HoverGroup, HoverGroup, std::optional<QUuid>,
-               std::optional<QUuid>, std::optional<PreviewLayerSelectionTarget>,
-               std::optional<QString>>
+    std::tuple<HoverGroup, HoverGroup, HoverGroup, std::optional<QUuid>,
+               std::optional<PreviewLayerSelectionTarget>>
         hover;
 };
 
@@ -132,7 +130,6 @@ EditorObservedValues EditorChangeObservers::observe() const
     v.isProjectPublishEnabled = s.panels.isProjectPublishEnabled;
     v.isProjectVersionsEnabled = s.versions.isProjectVersionsEnabled;
     v.isEditorPerformanceSettingsEnabled = s.panels.isEditorPerformanceSettingsEnabled;
-    v.isResizingTimelineBar = m_context.workspace.isResizingTimelineBar;
     v.isProjectTitleFieldFocused = m_context.document.isProjectTitleFieldFocused();
     return v;
 }
@@ -143,7 +140,7 @@ EditorChangeObservers::Groups EditorChangeObservers::groupValues() const
     const EditorSettings& settings = m_context.settings;
     const ProjectDocumentController& document = m_context.document;
     EditorWorkspaceState panes = m_context.workspace;
-    panes.topBarHover = panes.leftToolHover = panes.timelineHover = panes.publishHover = {};
+    panes.topBarHover = panes.leftToolHover = panes.publishHover = {};
     Groups g;
     // The timeline is compared and kept by flush itself, track by track.
     g.selection = s.selection;
@@ -173,10 +170,9 @@ EditorChangeObservers::Groups EditorChangeObservers::groupValues() const
                 document.saveStatus().reason,
                 document.editableProjectTitle(),
                 panes};
-    g.hover = {m_context.workspace.topBarHover,     m_context.workspace.leftToolHover,
-               m_context.workspace.timelineHover,   m_context.workspace.publishHover,
-               s.pointer.hoveredAnnotationID,       s.pointer.hoveredScreenLayerClipID,
-               s.pointer.hoveredPreviewLayerTarget, s.pointer.hoveredTimelineClipID};
+    g.hover = {m_context.workspace.topBarHover, m_context.workspace.leftToolHover,
+               m_context.workspace.publishHover, s.pointer.hoveredAnnotationID,
+               s.pointer.hoveredPreviewLayerTarget};
     return g;
 }
 
@@ -381,10 +377,6 @@ void EditorChangeObservers::react(int number, const EditorObservedValues& now)
         }
         break;
     case 35:
-        if (now.isResizingTimelineBar)
-            w.hasScreenLayerDragPreview = false;
-        break;
-    case 36:
         if (!now.isProjectTitleFieldFocused && m_context.document.isEditingProjectTitle())
             call(m_hooks.finishProjectTitleEditing);
         break;

@@ -1,7 +1,7 @@
 #pragma once
 
 // The editor's reactive rules. Every command of FramboltEditorView runs inside a change scope;
-// when the outermost scope ends, the observers compare the 36 observed values with what they
+// when the outermost scope ends, the observers compare the 35 observed values with what they
 // were at the end of the previous scope and run the reaction of each value that differs, in
 // the table's order, once per distinct value (a value set twice in one command reacts once,
 // to its last value; one set and set back does not react). Reactions may change observed
@@ -77,11 +77,10 @@ struct EditorObservedValues {
     bool isProjectPublishEnabled = false;              // 32
     bool isProjectVersionsEnabled = false;             // 33
     bool isEditorPerformanceSettingsEnabled = false;   // 34
-    bool isResizingTimelineBar = false;                // 35
-    bool isProjectTitleFieldFocused = false;           // 36
+    bool isProjectTitleFieldFocused = false;           // 35
 };
 
-inline constexpr int kEditorObservedValueCount = 36;
+inline constexpr int kEditorObservedValueCount = 35;
 
 // Reactions owned by other components, each called where its observer's reaction runs.
 struct EditorObserverHooks {
@@ -106,7 +105,7 @@ struct EditorObserverHooks {
     std::function<void()> persistProjectPublishState;           // 32
     std::function<void()> refreshProjectVersionEntries;         // 33
     std::function<void()> discardProjectVersionPreviewIfNeeded; // 33
-    std::function<void()> finishProjectTitleEditing;            // 36
+    std::function<void()> finishProjectTitleEditing;            // 35
     // The chat field takes focus one event-loop turn after the chat opens.
     std::function<void(std::function<void()>)> postToNextTurn;
     // Called with each observer number whose reaction ran, in order (diagnostics and tests).

@@ -48,11 +48,7 @@ struct EditorPointerState {
     std::optional<AnnotationGeometry> selectionOriginalGeometry;
     std::vector<PreviewSmartGuide> selectionSmartGuides;
     std::optional<QUuid> hoveredAnnotationID;
-    std::optional<QUuid> hoveredScreenLayerClipID;
-    std::optional<QUuid> hoveredTimelineZoomCueMarkerID;
     std::optional<PreviewLayerSelectionTarget> hoveredPreviewLayerTarget;
-    std::optional<QString> hoveredTimelineClipID;
-    std::optional<TimelineTrimHandleID> hoveredTimelineTrimHandleID;
 };
 
 // The annotation inspector's controls: what a new annotation starts with, loaded from a

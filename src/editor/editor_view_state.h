@@ -15,7 +15,6 @@
 #include "render/backgrounds/background_presets.h"
 #include "export/export_progress_snapshot.h"
 #include "editor/editor_timeline_state.h"
-#include "editor/timeline_drag.h"
 #include "render/editor_options.h"
 #include "editor/timeline_support_types.h"
 
@@ -243,7 +242,6 @@ struct ChromeState {
     double timelineHorizontalScrollOffset = 0;
     double timelineTrackViewportWidth = 1;
     double timelineZoomPercent = 100;
-    double timelineZoomCueDragLastQuantizedX = kNoQuantizedDragPosition;
 };
 
 // A camera or microphone recording made straight into a timeline lane.
@@ -281,23 +279,6 @@ struct LivePreviewGeometryState {
     std::optional<int> editorWindowNumber;
 };
 
-// Edge trims, start drags and transition-handle drags on the timeline and in the inspector;
-// each is present while its gesture runs.
-struct TimelineDragState {
-    std::optional<TimelineHandleDrag> screenClipTrim;
-    bool isTrimmingTimelineClip = false;
-    double timelineClipTrimLastQuantizedTranslationX = kNoQuantizedDragPosition;
-    std::optional<TimelineStartDrag> annotationStart;
-    std::optional<TimelineStartDrag> cameraStart;
-    std::optional<TimelineHandleDrag> annotationTrim;
-    std::optional<TimelineHandleDrag> annotationTransition;
-    std::optional<TimelineHandleDrag> layerTransition;
-    std::optional<TimelineHandleDrag> zoomTransition;
-    std::optional<QUuid> audioVolumeDragClipID;
-    std::optional<TimelineClipTrimDragState> clipTrim; // an edge trim on the timeline
-    std::optional<TimelineZoomCueDragState> zoomCue;   // a zoom keyframe's marker
-};
-
 // Every group of one editor window: the timeline editing state it extends, then the rest by
 // concern. The zoom working values (percent, anchor, duration, timing, offsets, rotations,
 // perspective, camera auto-scale, default percent), the zoom keyframes and the selected
@@ -319,7 +300,6 @@ struct EditorViewState : EditorTimelineState {
     TimelineQuickRecordingState quickRecording;
     ExportProgressState exportProgress;
     LivePreviewGeometryState livePreview;
-    TimelineDragState drags;
 
     // The identity of the open project, taken from its session.
     QUuid currentProjectID;

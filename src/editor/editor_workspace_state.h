@@ -15,7 +15,7 @@ namespace frambolt {
 // The four panels that replace the inspector in the right sidebar; at most one is open.
 enum class EditorSidePanel { chat, versions, performance, publish };
 
-enum class HoverArea { topBar, leftTool, timeline, publish };
+enum class HoverArea { topBar, leftTool, publish };
 
 struct EditorWorkspaceState {
     // Resizable panes, in points.
@@ -23,11 +23,9 @@ struct EditorWorkspaceState {
     bool isResizingTimelineBar = false;
     double rightSidebarWidth = 308;
     bool isResizingRightSidebar = false;
-    bool hasScreenLayerDragPreview = false;
 
     HoverGroup topBarHover;
     HoverGroup leftToolHover;
-    HoverGroup timelineHover;
     HoverGroup publishHover;
 
     bool isProjectChatFieldFocused = false;
@@ -54,7 +52,6 @@ struct EditorWorkspaceState {
         switch (area) {
         case HoverArea::topBar: return topBarHover;
         case HoverArea::leftTool: return leftToolHover;
-        case HoverArea::timeline: return timelineHover;
         case HoverArea::publish: return publishHover;
         }
         return topBarHover;

@@ -4,6 +4,7 @@
 #include "editor/clip_media_presence.h"
 #include "editor/editor_timeline.h"
 #include "editor/linked_camera_audio.h"
+#include "editor/preview/frame_snapshot_publisher.h"
 #include "editor/timeline_selection.h"
 #include "editor/timeline_undo.h"
 #include "project/file_system.h"
@@ -112,6 +113,11 @@ FramboltEditorView::FramboltEditorView(EditorSession session, QSettings& setting
     m_mediaPrefetch.prefetch(m_state.editorTimeline);
     m_canvas = std::make_unique<CanvasController>(*this);
     m_preview = std::make_unique<PreviewController>(*this, std::move(options.playback));
+    // What every frame is drawn from follows the timeline and the look.
+    connect(this, &FramboltEditorView::timelineChanged, &m_preview->frameSnapshots(),
+            &FrameSnapshotPublisher::invalidate);
+    connect(this, &FramboltEditorView::lookChanged, &m_preview->frameSnapshots(),
+            &FrameSnapshotPublisher::invalidate);
     createChangeObservers();
     registerForMediaLibraryRelocations();
     if (QCoreApplication* app = QCoreApplication::instance())
@@ -378,13 +384,9 @@ void FramboltEditorView::suspendEditorPreviewForExportIsolation()
     m_workspace.isMediaGalleryDropTargeted = false;
     m_workspace.topBarHover = {};
     m_workspace.leftToolHover = {};
-    m_workspace.timelineHover = {};
     m_workspace.publishHover = {};
-    m_workspace.hasScreenLayerDragPreview = false;
     m_workspace.isResizingTimelineBar = false;
     m_workspace.isResizingRightSidebar = false;
-    m_hoveredTimelineRowLabelID.reset();
-    m_state.drags = {};
     emit hoverChanged();
     emit stateChanged();
 }

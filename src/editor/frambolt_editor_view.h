@@ -249,11 +249,14 @@ public:
 
     // The timeline's length in seconds (at least 0.1).
     double timelineDuration() const;
-    // The rows of the timeline bar; with a window only the annotation items inside it.
+    // The rows of the timeline bar; with a window only the annotation items inside it and
+    // those the interaction keeps (unset: the editor's own, timelineItemInteraction).
     std::vector<EditorTimelineTrackRow>
-    timelineRows(const std::optional<TimelineClipRenderWindow>& annotationRenderWindow = {}) const;
+    timelineRows(const std::optional<TimelineClipRenderWindow>& annotationRenderWindow = {},
+                 const std::optional<TimelineItemInteraction>& interaction = {}) const;
     TimelineRowCountSummary timelineRowCountSummary() const;
-    // The selection, hover and drags the timeline's items follow.
+    // The selection and zoom cues the timeline's items follow; the timeline bar adds its
+    // pointer's hover and the item its running drag carries.
     TimelineItemInteraction timelineItemInteraction() const;
     TimelineLaneControls timelineLaneControls(const EditorTimelineTrackRow& row) const;
     // The stored zoom as it is used, and the track width it gives the measured viewport.
@@ -265,14 +268,6 @@ public:
     void setTimelineHorizontalScrollOffset(double offset);
     // A newly measured track viewport width (more than 0.5 pt away): the offset is re-clamped.
     void updateTimelineTrackViewportWidth(double width);
-    // The timeline item under the pointer (none when it left), by item ID.
-    void setHoveredTimelineClip(const std::optional<QString>& itemID);
-    // The hovered row label (none when the pointer left it); ignored during a bar resize.
-    void setHoveredTimelineRowLabel(const std::optional<QString>& rowID);
-    const std::optional<QString>& hoveredTimelineRowLabelID() const
-    {
-        return m_hoveredTimelineRowLabelID;
-    }
 
     // Lane toggles: each hides, shows, mutes or unmutes every item of a row as one undo step;
     // a row with nothing in it is left alone. Muting the camera row mutes the audio that
@@ -286,40 +281,15 @@ public:
     void toggleHideAllTextTimelineLayers();
     void toggleHideAllShapeTimelineLayers();
 
-    // --- timeline gestures: edge trims and start drags ---
-    // Each gesture pushes one timeline undo step when it begins (a second begin while it runs
-    // is ignored), applies whole-point pointer translations without saving, and saves once
-    // when it ends.
-
-    // An edge trim of a camera clip, standalone audio clip or annotation; the item becomes the
-    // selection and the playhead moves to its start.
-    void beginTimelineClipTrimIfNeeded(const EditorTimelineClipItem& item, TrimHandle handle);
-    void updateTimelineClipTrim(double translationX, double trackWidth);
-    void endTimelineClipTrim();
-    // Moves a live annotation of the segment on show along the timeline, its length kept.
-    void beginAnnotationTimelineStartDragIfNeeded(const QUuid& annotationID);
-    void updateAnnotationTimelineStartDrag(double translationX, double trackWidth);
-    void endAnnotationTimelineStartDrag();
-    // Moves a camera clip along the timeline inside its screen segment.
-    void beginCameraTimelineStartDragIfNeeded(const QUuid& cameraClipID);
-    void updateCameraTimelineStartDrag(double translationX, double trackWidth);
-    void endCameraTimelineStartDrag();
+    // --- drags on the timeline ---
+    // A drag is one undo step and one save: its begin selects what it carries (when given,
+    // the playhead moved to its start) and pushes one timeline undo step, its steps are the
+    // commands above called with shouldAutosave false, and its end saves once.
+    void beginTimelineDragEdit(const std::optional<EditorTimelineSelectionTarget>& target);
+    void endTimelineDragEdit();
     // A camera clip's start and length kept inside its segment (no undo entry of its own).
     void applyTimelineRangeToCameraClip(const QUuid& clipID, double startTime, double duration,
                                         bool shouldAutosave);
-    // The trim handle under the pointer (none: it left); ignored during a bar resize.
-    void setHoveredTimelineTrimHandle(const std::optional<TimelineTrimHandleID>& handle);
-
-private:
-    // The steps every start drag shares: the begin sets the drag, selects the item (when
-    // given) and pushes one timeline undo step; an update goes on only for a new whole-point
-    // translation (returned); the end clears the drag and saves once.
-    void
-    beginTimelineStartDrag(std::optional<TimelineStartDrag>& slot, const TimelineStartDrag& drag,
-                           const std::optional<EditorTimelineSelectionTarget>& selectionTarget);
-    static std::optional<double> nextStartDragTranslation(std::optional<TimelineStartDrag>& drag,
-                                                          double translationX);
-    void endTimelineStartDrag(std::optional<TimelineStartDrag>& drag);
 
 public:
     // --- zoom cues: the markers of a screen layer's zoom keyframes ---
@@ -335,23 +305,17 @@ public:
     // selected, the inspector on its "Zoom" tab; with `shouldSeek` the playhead on the marker.
     void selectZoomCueMarker(const QUuid& screenClipID, const QUuid& keyframeID,
                              double timelineTime, bool shouldSeek);
-    // A marker drag: the begin selects the keyframe and pushes one timeline undo step, each
-    // whole-point move rewrites the keyframe's time without saving, the end saves once.
-    void beginTimelineZoomCueDragIfNeeded(const TimelineZoomCueHitRegion& hitRegion);
-    void updateTimelineZoomCueDrag(const TimelineZoomCueHitRegion& hitRegion, double locationX);
-    void endTimelineZoomCueDrag();
-    // The marker under the pointer (none: it left); ignored during a bar resize.
-    void setHoveredTimelineZoomCueMarker(const std::optional<QUuid>& keyframeID);
+    // A marker carried along its layer: the begin selects the keyframe (as a click does, the
+    // playhead left in place) and pushes one timeline undo step holding the keyframes as they
+    // are; each step sets the keyframe's time (seconds on the layer's zoom reference) with no
+    // undo step and no save; the end makes the look as it stands the committed one and saves
+    // once.
+    void beginZoomKeyframeDragEdit(const QUuid& screenClipID, const QUuid& keyframeID,
+                                   double timelineTime);
+    void moveZoomKeyframeDuringDrag(const QUuid& keyframeID, double time);
+    void endZoomKeyframeDragEdit();
 
-    // --- screen layer reorder and row hover ---
-    // The reorder preview the canvas draws (none while no reorder runs).
-    const std::optional<ScreenLayerDragPreviewState>& screenLayerDragPreview() const
-    {
-        return m_screenLayerDragPreview;
-    }
-    void setScreenLayerDragPreview(const std::optional<ScreenLayerDragPreviewState>& preview);
-    // The screen layer under the pointer; ignored during a bar resize.
-    void setHoveredScreenLayerClip(const std::optional<QUuid>& clipID);
+    // --- screen layer reorder ---
     // Moves a screen layer to a slot of the unchanged layer list and lays the layers end to
     // end again: one undo step, the layer selected, saved. Its own place changes nothing.
     void moveScreenLayerClipToInsertionIndex(const QUuid& clipID, int insertionIndex);
@@ -607,8 +571,7 @@ private:
     std::shared_ptr<LayerClipboard> m_layerClipboard;
     std::function<void(const QString&, double)> m_layerClipboardToast;
 
-    // --- screen layer reorder, quick recordings and waveforms of the timeline ---
-    std::optional<ScreenLayerDragPreviewState> m_screenLayerDragPreview;
+    // --- quick recordings and waveforms of the timeline ---
     std::function<void(const QString&, double)> m_timelineRecordingToast;
     EditorCaptureSourceChoice captureSourceChoice() const;
     std::map<QString, TimelineWaveformState> m_timelineWaveformStates;
@@ -616,7 +579,6 @@ private:
     TimelineWaveformCacheService* m_waveformCache = nullptr;
 
     // --- timeline view ---
-    std::optional<QString> m_hoveredTimelineRowLabelID;
     void toggleScreenTimelineLayers(bool TimelineClip::*flag);
     void toggleStandaloneAudioTimelineLayers(bool TimelineClip::*flag);
     void toggleCameraTimelineLayers(bool TimelineClip::*flag);

@@ -4,6 +4,7 @@
 #include "editor/frambolt_editor_view.h"
 
 #include "editor/audio_split.h"
+#include "editor/editor_log.h"
 #include "editor/import/mouse_trace_import.h"
 #include "editor/linked_camera_audio.h"
 #include "editor/media_gallery_optimization.h"
@@ -176,7 +177,7 @@ void FramboltEditorView::logMediaImport(const QString& line)
     if (m_mediaImportLog)
         m_mediaImportLog(text);
     else
-        qInfo().noquote() << text;
+        qCInfo(lcEditor).noquote() << text;
 }
 
 void FramboltEditorView::setMediaGalleryFavorite(const QString& itemID, bool favorite)

@@ -21,23 +21,6 @@ constexpr double kLayerLookupTolerance = 1.0 / 240.0;
 
 } // namespace
 
-void FramboltEditorView::setScreenLayerDragPreview(
-    const std::optional<ScreenLayerDragPreviewState>& preview)
-{
-    if (m_screenLayerDragPreview == preview)
-        return;
-    m_screenLayerDragPreview = preview;
-    emit hoverChanged();
-}
-
-void FramboltEditorView::setHoveredScreenLayerClip(const std::optional<QUuid>& clipID)
-{
-    if (m_workspace.isResizingTimelineBar || m_state.pointer.hoveredScreenLayerClipID == clipID)
-        return;
-    const ChangeScope scope(*this);
-    m_state.pointer.hoveredScreenLayerClipID = clipID;
-}
-
 void FramboltEditorView::moveScreenLayerClipToInsertionIndex(const QUuid& clipID,
                                                              int insertionIndex)
 {

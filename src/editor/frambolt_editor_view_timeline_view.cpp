@@ -21,9 +21,11 @@ double FramboltEditorView::timelineDuration() const
 }
 
 std::vector<EditorTimelineTrackRow> FramboltEditorView::timelineRows(
-    const std::optional<TimelineClipRenderWindow>& annotationRenderWindow) const
+    const std::optional<TimelineClipRenderWindow>& annotationRenderWindow,
+    const std::optional<TimelineItemInteraction>& interaction) const
 {
-    return frambolt::timelineRows(*m_context, annotationRenderWindow, timelineItemInteraction());
+    return frambolt::timelineRows(*m_context, annotationRenderWindow,
+                                  interaction ? *interaction : timelineItemInteraction());
 }
 
 TimelineRowCountSummary FramboltEditorView::timelineRowCountSummary() const
@@ -35,13 +37,6 @@ TimelineItemInteraction FramboltEditorView::timelineItemInteraction() const
 {
     TimelineItemInteraction interaction;
     interaction.selection = m_state.selection;
-    interaction.hoveredClipID = m_state.pointer.hoveredTimelineClipID;
-    if (m_state.drags.annotationStart)
-        interaction.draggedAnnotationID = m_state.drags.annotationStart->itemID;
-    if (m_state.drags.cameraStart)
-        interaction.draggedCameraClipID = m_state.drags.cameraStart->itemID;
-    if (m_state.drags.clipTrim)
-        interaction.trimTarget = m_state.drags.clipTrim->target;
     interaction.screenRowContainsZoomCues = anyScreenSegmentHasZoomCue();
     return interaction;
 }
@@ -101,22 +96,6 @@ void FramboltEditorView::updateTimelineTrackViewportWidth(double width)
     if (std::abs(clamped - chrome.timelineHorizontalScrollOffset) > 0.5)
         chrome.timelineHorizontalScrollOffset = clamped;
     emit stateChanged();
-}
-
-void FramboltEditorView::setHoveredTimelineClip(const std::optional<QString>& itemID)
-{
-    if (m_workspace.isResizingTimelineBar || m_state.pointer.hoveredTimelineClipID == itemID)
-        return;
-    const ChangeScope scope(*this);
-    m_state.pointer.hoveredTimelineClipID = itemID;
-}
-
-void FramboltEditorView::setHoveredTimelineRowLabel(const std::optional<QString>& rowID)
-{
-    if (m_workspace.isResizingTimelineBar || m_hoveredTimelineRowLabelID == rowID)
-        return;
-    m_hoveredTimelineRowLabelID = rowID;
-    emit hoverChanged();
 }
 
 void FramboltEditorView::toggleScreenTimelineLayers(bool TimelineClip::*flag)

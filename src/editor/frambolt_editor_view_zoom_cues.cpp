@@ -1,5 +1,5 @@
 // FramboltEditorView: the zoom cues of the screen layers on the timeline, their selection and
-// their drags.
+// the edit commands of a marker's drag (the drag itself is the timeline's zoom cue tool).
 
 #include "editor/frambolt_editor_view.h"
 
@@ -17,7 +17,6 @@ namespace frambolt {
 namespace {
 
 constexpr double kSeekTolerance = 0.0005;
-constexpr double kQuantizedTolerance = 0.0001;
 
 // A segment's zoom cue, with the look's owner asked once by the caller.
 std::optional<TimelineZoomCue> zoomCueOfSegment(const TimelineEditingContext& context,
@@ -92,80 +91,47 @@ void FramboltEditorView::selectZoomCueMarker(const QUuid& screenClipID, const QU
     m_settings.setSelectedScreenInspectorTabRawValue(rawValue(ScreenLayerInspectorTab::zoom));
     // Selecting loads the keyframe into the inspector's working values.
     m_state.zoom.replaceMediaZoomKeyframes(m_state.zoom.keyframes(), keyframeID, false);
-    m_state.pointer.hoveredTimelineZoomCueMarkerID.reset();
     emit stateChanged();
 }
 
-void FramboltEditorView::beginTimelineZoomCueDragIfNeeded(const TimelineZoomCueHitRegion& hitRegion)
+void FramboltEditorView::beginZoomKeyframeDragEdit(const QUuid& screenClipID,
+                                                   const QUuid& keyframeID, double timelineTime)
 {
-    if (m_state.drags.zoomCue)
-        return;
-    const std::vector<TimelineClip> clips = screenSegments(m_state.editorTimeline);
-    const auto clip = std::ranges::find(clips, hitRegion.clipID, &TimelineClip::id);
-    if (clip == clips.end())
-        return;
     const ChangeScope scope(*this);
-    selectZoomCueMarker(hitRegion.clipID, hitRegion.keyframeID, hitRegion.timelineTime, false);
+    selectZoomCueMarker(screenClipID, keyframeID, timelineTime, false);
     // The undo step holds the keyframes as they are now, stored on their layer.
     m_context->flushCurrentEditorStateToOwnedScreenClipIfNeeded();
     pushTimelineUndoEntry(*m_context);
-    m_state.drags.zoomCue = timelineZoomCueDragState(*clip, hitRegion);
-    m_state.chrome.timelineZoomCueDragLastQuantizedX = kNoQuantizedDragPosition;
-    m_state.pointer.hoveredTimelineZoomCueMarkerID = hitRegion.keyframeID;
     emit stateChanged();
 }
 
-void FramboltEditorView::updateTimelineZoomCueDrag(const TimelineZoomCueHitRegion& hitRegion,
-                                                   double locationX)
+void FramboltEditorView::moveZoomKeyframeDuringDrag(const QUuid& keyframeID, double time)
 {
-    const std::optional<TimelineZoomCueDragState>& drag = m_state.drags.zoomCue;
-    if (!drag || drag->clipID != hitRegion.clipID || drag->keyframeID != hitRegion.keyframeID)
-        return;
-    const QRectF& item = hitRegion.clipRect;
-    const double x = std::clamp(locationX, item.left(), std::max(item.right(), item.left()));
-    const double q = std::round(x); // halves away from zero
-    double& last = m_state.chrome.timelineZoomCueDragLastQuantizedX;
-    if (std::abs(q - last) <= kQuantizedTolerance)
-        return;
-    last = q;
     const ChangeScope scope(*this);
-    if (const auto index = m_state.zoom.zoomKeyframeIndex(drag->keyframeID)) {
+    if (const auto index = m_state.zoom.zoomKeyframeIndex(keyframeID)) {
         const std::vector<ZelZoomKeyframe> before = m_state.zoom.keyframes();
         std::vector<ZelZoomKeyframe> keyframes = before;
-        keyframes[*index].time = zoomCueDragKeyframeTime(*drag, x);
-        m_state.zoom.replaceMediaZoomKeyframes(std::move(keyframes), drag->keyframeID, false);
+        keyframes[*index].time = time;
+        m_state.zoom.replaceMediaZoomKeyframes(std::move(keyframes), keyframeID, false);
         if (m_state.zoom.keyframes() != before) {
-            // A step of the drag, not an edit of its own: no undo step, no save.
-            m_context->tracker().settleEditorState(m_context->currentEditorState());
-            m_context->flushCurrentEditorStateToOwnedScreenClipIfNeeded();
+            // A step of the drag, not an edit of its own: no undo step, no save. The look is
+            // built once for both.
+            ZelEditorState look = m_context->currentEditorState();
+            m_context->tracker().settleEditorState(look);
+            m_context->flushEditorStateToOwnedScreenClip(std::move(look));
         }
     }
-    m_state.pointer.hoveredTimelineZoomCueMarkerID = drag->keyframeID;
     emit stateChanged();
 }
 
-void FramboltEditorView::endTimelineZoomCueDrag()
+void FramboltEditorView::endZoomKeyframeDragEdit()
 {
-    if (!m_state.drags.zoomCue)
-        return;
     const ChangeScope scope(*this);
-    m_state.drags.zoomCue.reset();
-    m_state.chrome.timelineZoomCueDragLastQuantizedX = kNoQuantizedDragPosition;
     // The look as it now stands is the committed one, so no later edit records the drag again.
     m_context->tracker().recordCommittedEditorState(m_context->currentEditorState(),
                                                     m_tracker->editorStateUIOwnerScreenClipID());
     m_context->runSaveChain();
     emit stateChanged();
-}
-
-void FramboltEditorView::setHoveredTimelineZoomCueMarker(const std::optional<QUuid>& keyframeID)
-{
-    if (m_workspace.isResizingTimelineBar ||
-        m_state.pointer.hoveredTimelineZoomCueMarkerID == keyframeID)
-        return;
-    const ChangeScope scope(*this);
-    m_state.pointer.hoveredTimelineZoomCueMarkerID = keyframeID;
-    emit hoverChanged();
 }
 
 } // namespace frambolt

@@ -121,8 +121,6 @@ void applyScreenTrackClips(TimelineEditingContext& context, std::vector<Timeline
     };
     if (state.selection.selectedScreenClipID && !hasClip(state.selection.selectedScreenClipID))
         state.selection.selectedScreenClipID.reset();
-    if (state.pointer.hoveredScreenLayerClipID && !hasClip(state.pointer.hoveredScreenLayerClipID))
-        state.pointer.hoveredScreenLayerClipID.reset();
 
     double end = 0;
     for (const TimelineClip& clip : updatedScreenClips)

@@ -1,9 +1,9 @@
 #pragma once
 
-// The state of a drag on the timeline or in the inspector, shared by every handle: a trim or
-// transition handle remembers which edge it holds and the values the gesture started from, a
-// start drag the item it moves. Every step of a gesture is computed from these, so dragging
-// out and back gives the starting values again.
+// The values a drag on the timeline starts from: the edge and the item's times an edge trim
+// began with, the item a start drag moves, a zoom marker's layer. The timeline's tools own
+// them while their gesture runs; every step of a gesture is computed from these and the whole
+// translation, so dragging out and back gives the starting values again.
 //
 // Thread contract: main thread only.
 
@@ -20,14 +20,6 @@ namespace frambolt {
 
 // A quantised drag position no real drag can equal.
 inline constexpr double kNoQuantizedDragPosition = std::numeric_limits<double>::max();
-
-// A drag of a start or end edge, or of an entry or exit transition boundary.
-struct TimelineHandleDrag {
-    TrimHandle handle = TrimHandle::start;
-    double startValue = 0; // seconds or unit fraction, as the handle measures
-    double endValue = 0;
-    bool operator==(const TimelineHandleDrag&) const = default;
-};
 
 // A drag that moves an item's start along the timeline, its length kept.
 struct TimelineStartDrag {
@@ -49,15 +41,6 @@ struct TimelineClipTrimDragState {
     double sourceDuration = 0;            // seconds; read by audio trims only
     double timelineDurationSnapshot = 0;  // the timeline's length when the drag began
     bool operator==(const TimelineClipTrimDragState&) const = default;
-};
-
-// A screen layer being carried to a new place: the pointer's x on the track and the slot it
-// would drop into, counted in the unchanged layer list (k: before layer k; n: after the last).
-struct ScreenLayerDragPreviewState {
-    QUuid sourceClipID;
-    double currentX = 0; // points
-    int insertionIndex = 0;
-    bool operator==(const ScreenLayerDragPreviewState&) const = default;
 };
 
 // A zoom keyframe's marker carried along its screen layer: the layer's item when the drag

@@ -151,9 +151,13 @@ std::optional<EditorAnnotation> TimelineEditingContext::selectedAnnotation() con
 
 void TimelineEditingContext::flushCurrentEditorStateToOwnedScreenClipIfNeeded()
 {
-    ZelEditorState state = currentEditorState();
-    state.canvasRatioRawValue = m_state.canvasRatioRawValue();
-    m_tracker.persistEditorStateToScreenClip(state, ownerScreenClipID());
+    flushEditorStateToOwnedScreenClip(currentEditorState());
+}
+
+void TimelineEditingContext::flushEditorStateToOwnedScreenClip(ZelEditorState current)
+{
+    current.canvasRatioRawValue = m_state.canvasRatioRawValue();
+    m_tracker.persistEditorStateToScreenClip(current, ownerScreenClipID());
 }
 
 void TimelineEditingContext::setPlaybackTime(double time, bool shouldSeekVideo)

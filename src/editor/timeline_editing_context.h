@@ -87,6 +87,8 @@ public:
 
     // Stores the working look on its owner segment (no undo entry, no save).
     void flushCurrentEditorStateToOwnedScreenClipIfNeeded();
+    // The same with the working look built already (currentEditorState()).
+    void flushEditorStateToOwnedScreenClip(ZelEditorState current);
     // Clamped to the timeline, stored when it moved more than 0.0005 s, then media synced.
     void setPlaybackTime(double time, bool shouldSeekVideo);
     // After the timeline was replaced: the playhead stays unless it lies past the new end (the

@@ -239,11 +239,7 @@ void deselectAllEditorElements(TimelineEditingContext& context)
     selectTimelineClip(context, std::nullopt, true);
     EditorPointerState& pointer = context.state().pointer;
     pointer.hoveredAnnotationID.reset();
-    pointer.hoveredScreenLayerClipID.reset();
     pointer.hoveredPreviewLayerTarget.reset();
-    pointer.hoveredTimelineClipID.reset();
-    pointer.hoveredTimelineZoomCueMarkerID.reset();
-    pointer.hoveredTimelineTrimHandleID.reset();
     clearSelectionDragState(pointer);
     clearEditingFlags(context.state().selection);
 }

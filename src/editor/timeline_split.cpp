@@ -317,9 +317,6 @@ void finishSplitSelection(TimelineEditingContext& context,
     EditorTimelineState& state = context.state();
     state.selection.selectedAnnotationID.reset();
     state.pointer.hoveredPreviewLayerTarget.reset();
-    state.pointer.hoveredTimelineClipID.reset();
-    state.pointer.hoveredTimelineZoomCueMarkerID.reset();
-    state.pointer.hoveredTimelineTrimHandleID.reset();
     synchronizeSelectionAfterTimelineMutation(context);
 
     const double lo = (clip ? clip->startTime : splitTime) + kEdgeTolerance;

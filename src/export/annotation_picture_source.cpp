@@ -24,17 +24,9 @@ PainterAnnotationPictureSource::picture(const ExportAnnotationPictureRequest& re
     frame.previewStageSize = m_previewStageSize;
     frame.time = request.timelineTime;
 
-    AnnotationLayerInputs inputs;
-    inputs.stageRect = QRectF(QPointF(0, 0), QSizeF(request.stageSize));
-    inputs.canvasRect = request.canvasRect;
-    inputs.annotationScale = frameAnnotationScale(frame, m_services);
-    inputs.time = request.timelineTime;
-    inputs.timelineDuration = m_timelineDuration;
-    inputs.htmlSnapshot = m_services.htmlSnapshot;
-    inputs.defaultHTMLContent = m_services.defaultHTMLContent;
-    inputs.textEnvironment = m_services.textEnvironment;
-    inputs.fillPicture = m_services.fillPicture;
-    inputs.atRest = request.atRest;
+    const AnnotationPaintContext inputs = frameAnnotationContext(
+        request.stageSize, request.canvasRect, frameAnnotationScale(frame, m_services),
+        request.timelineTime, m_timelineDuration, request.atRest, m_services);
     AnnotationLayers layers =
         annotationLayersForExport(request.annotations, inputs, m_services.blurAllowed);
     if (layers.picture.isNull() && layers.backdropBlurs.empty())

@@ -2,7 +2,8 @@
 
 #include "export/export_log.h"
 #include "export/export_time.h"
-#include "export/frame_snapshot_builder.h"
+#include "export/frame_source_probe.h"
+#include "render/compositor/frame_snapshot_builder.h"
 #include "media/media_probe.h"
 #include "project/file_system.h"
 #include "project/frambolt_media_folder.h"

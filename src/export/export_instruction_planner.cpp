@@ -316,8 +316,11 @@ ExportInstruction InstructionPlanner::sliceInstruction(const ExportInstruction& 
     if (!visible.empty() && m_pictures.annotations) {
         instruction.annotations = std::make_shared<const ExportAnnotationPictureSlot>(
             m_pictures.annotations,
-            ExportAnnotationPictureRequest{m_stage, QRectF(common.windowRect), std::move(visible),
-                                           mid});
+            ExportAnnotationPictureRequest{
+                m_stage,
+                // Placed over the window where it is drawn, as every frame places them.
+                mainMediaWindowRect(QSizeF(m_stage), segment.naturalSize, segment.editorState),
+                std::move(visible), mid});
     }
     setCamera(instruction, plan, mid);
     clampInstructionValues(instruction);

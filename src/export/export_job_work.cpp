@@ -4,7 +4,8 @@
 #include "export/audio_only_export.h"
 #include "export/export_composition_builder.h"
 #include "export/export_output_file.h"
-#include "export/frame_snapshot_builder.h"
+#include "export/frame_source_probe.h"
+#include "render/compositor/frame_snapshot_builder.h"
 #include "export/reader_frame_source.h"
 #include "export/still_image_export.h"
 #include "core/sha256.h"
@@ -17,8 +18,8 @@ namespace {
 ExportPlanningSnapshot planningSnapshot(const ExportJobWork& work)
 {
     ExportPlanningSnapshot planning;
-    planning.frames =
-        buildFrameProjectSnapshot(work.project, work.frameSettings, work.sessionMouseTraceURL);
+    planning.frames = buildFrameProjectSnapshot(work.project, work.frameSettings, probedSourceFacts,
+                                                work.sessionMouseTraceURL);
     planning.fps = work.video.fps;
     planning.soundEnabled = work.video.soundQuality != EditorExportSoundQuality::off;
     planning.projectBaselineDuration = work.projectBaselineDuration;
@@ -67,8 +68,8 @@ std::expected<void, FeatureError> exportAudioFile(const ExportJobWork& work, con
 std::expected<void, FeatureError> exportImageFile(const ExportJobWork& work, const QString& path)
 {
     StillImageExportRequest request;
-    request.snapshot =
-        buildFrameProjectSnapshot(work.project, work.frameSettings, work.sessionMouseTraceURL);
+    request.snapshot = buildFrameProjectSnapshot(work.project, work.frameSettings,
+                                                 probedSourceFacts, work.sessionMouseTraceURL);
     request.time = work.imageTime;
     request.canvasRatio = work.canvasRatio;
     request.pixelDensity = work.imagePixelDensity;

@@ -1,12 +1,7 @@
 #include "export/export_render_loop.h"
 
+#include "export/export_frame_annotations.h"
 #include "export/reader_frame_source.h"
-#include "render/annotation_visibility.h"
-#include "render/text/frame_annotations.h"
-#include "render/compositor/frame_compositor.h"
-#include "render/transitions/scene_transition_images.h"
-
-#include <QPainter>
 
 #include <algorithm>
 #include <condition_variable>
@@ -24,75 +19,10 @@ namespace {
 // A planned frame with its source pictures fetched, waiting for a worker.
 struct PlannedExportFrame {
     int64_t index = 0;
-    FramePlan plan;
-    bool incomingReadable = true;
+    FetchedFrame frame;
 };
-
-// An annotation picture placed on a transparent stage of `stageSize`.
-QImage stageAnnotationPicture(const ExportAnnotationPicture& picture, QSize stageSize)
-{
-    if (picture.image.size() == stageSize && picture.origin.isNull())
-        return picture.image;
-    QImage stage(stageSize, QImage::Format_ARGB32_Premultiplied);
-    stage.fill(Qt::transparent);
-    QPainter painter(&stage);
-    painter.drawImage(picture.origin, picture.image);
-    return stage;
-}
-
-// The annotation picture of a slice at stage size, kept while consecutive frames share it.
-class AnnotationStageCache {
-public:
-    void apply(FrameRequest& request, const ExportInstruction* instruction)
-    {
-        if (!instruction || !instruction->annotations)
-            return;
-        const auto picture = instruction->annotations->picture();
-        if (!picture)
-            return;
-        if (picture.get() != m_source.get()) {
-            m_source = picture;
-            m_stage = stageAnnotationPicture(*picture, request.stageSize);
-        }
-        request.annotations = m_stage;
-        request.backdropBlurs = picture->backdropBlurs;
-    }
-
-private:
-    std::shared_ptr<const ExportAnnotationPicture> m_source;
-    QImage m_stage;
-};
-
-// The incoming scene's annotations visible at its own time, drawn by the source that draws
-// the slices' annotations, at rest as the request asks: what the preview draws there.
-void applyIncomingSceneAnnotations(FrameRequest& incoming,
-                                   const ExportAnnotationPictureSource& source,
-                                   double timelineDuration)
-{
-    const std::vector<ZelAnnotation>& all = incoming.look.annotations;
-    std::vector<ZelAnnotation> visible;
-    for (const int index : scanVisibleAnnotationIndices(incoming.time, timelineDuration, all))
-        visible.push_back(all[std::size_t(index)]);
-    if (visible.empty())
-        return;
-    const auto picture =
-        source.picture({incoming.stageSize, mediaWindowPlacement(incoming).windowRect,
-                        std::move(visible), incoming.time, incoming.annotationsAtRest});
-    if (!picture)
-        return;
-    incoming.annotations = stageAnnotationPicture(*picture, incoming.stageSize);
-    incoming.backdropBlurs = picture->backdropBlurs;
-}
 
 } // namespace
-
-FrameRequest exportFrameRequest(FramePlan& plan, const ExportInstruction* instruction)
-{
-    FrameRequest request = std::move(plan.request);
-    AnnotationStageCache cache;
-    cache.apply(request, instruction);
-    return request;
-}
 
 int defaultExportWorkerCount()
 {
@@ -110,8 +40,7 @@ runExportRenderLoop(const ExportRenderInput& input, VideoExportRun& run,
     const int64_t count = std::max<int64_t>(input.frameCount, 0);
     std::shared_ptr<FrameSource> source =
         input.source ? input.source : std::make_shared<ReaderFrameSource>();
-    const double fps = std::max(input.fps, 1);
-    const double timelineDuration = frameTimelineDuration(input.snapshot.timeline);
+    const int32_t fps = std::max(input.fps, 1);
 
     std::mutex mutex;
     std::condition_variable changed; // any of the queues below moved
@@ -139,21 +68,13 @@ runExportRenderLoop(const ExportRenderInput& input, VideoExportRun& run,
                 ++inFlight;
                 stats.peakInFlight = std::max(stats.peakInFlight, inFlight);
             }
-            PlannedExportFrame frame;
-            frame.index = index;
-            frame.plan = planFrame(input.snapshot, double(input.firstFrame + index) / fps);
+            auto fetched =
+                fetchFrame(input.snapshot, double(input.firstFrame + index) / fps, *source);
             run.countStartRequest();
-            for (const SourceFrameNeed& need : frame.plan.needs) {
-                auto picture = source->frame(need);
-                if (picture) {
-                    fillSourceFrame(frame.plan, need.role, std::move(*picture));
-                    continue;
-                }
-                if (need.role == SourceFrameRole::main)
-                    run.countMissingMainSource(need.sourceURL.fileName());
-                else if (need.role == SourceFrameRole::transitionMain)
-                    frame.incomingReadable = false;
-            }
+            for (const SourceFrameFailure& failure : fetched->failures)
+                if (failure.need.role == SourceFrameRole::main)
+                    run.countMissingMainSource(failure.need.sourceURL.fileName());
+            PlannedExportFrame frame{index, std::move(*fetched)};
             std::lock_guard lock(mutex);
             work.push_back(std::move(frame));
             changed.notify_all();
@@ -166,12 +87,13 @@ runExportRenderLoop(const ExportRenderInput& input, VideoExportRun& run,
     std::vector<std::jthread> workers;
     for (int w = 0; w < stats.workers; ++w) {
         workers.emplace_back([&] {
-            FrameCompositor compositor(input.pictures);
-            AnnotationStageCache annotations;
+            ExportFrameAnnotations annotations(input.instructions, input.incomingAnnotations);
+            FrameRenderer renderer(source, input.pictures);
+            renderer.setAnnotationPainter(annotations.painter());
+            CanvasPool& canvases = renderer.canvases();
             std::optional<EncoderPictureConverter> converter;
             if (input.encoderPictures)
                 converter.emplace(*input.encoderPictures);
-            QImage canvas; // the last frame's memory once it was converted, drawn into again
             while (true) {
                 PlannedExportFrame frame;
                 {
@@ -183,30 +105,16 @@ runExportRenderLoop(const ExportRenderInput& input, VideoExportRun& run,
                     work.pop_front();
                 }
                 run.countRenderCall();
-                const ExportInstruction* instruction =
-                    input.instructions ? input.instructions->instructionAt(
-                                             MediaTime::fromSeconds(frame.plan.time, int32_t(fps)))
-                                       : nullptr;
-                FrameRequest request = std::move(frame.plan.request);
-                annotations.apply(request, instruction);
-                QImage image = compositor.compose(request, std::move(canvas));
-                if (auto& transition = frame.plan.sceneTransition) {
-                    if (frame.incomingReadable && input.incomingAnnotations)
-                        applyIncomingSceneAnnotations(transition->incoming,
-                                                      *input.incomingAnnotations, timelineDuration);
-                    const QImage incoming = frame.incomingReadable
-                                                ? compositor.compose(transition->incoming)
-                                                : QImage();
-                    image = composeSceneTransition(image, incoming, transition->style,
-                                                   transition->progress);
-                }
-                ExportRenderedFrame rendered{std::move(image), {}};
+                annotations.setFrameTime(MediaTime::ofFrame(input.firstFrame + frame.index, fps));
+                auto drawn = renderer.compose(input.snapshot, std::move(frame.frame));
+                ExportRenderedFrame rendered{finishedFrameImage(*drawn, &canvases), {}};
                 // A frame that cannot be converted here goes on as an image: the encoder
                 // converts it itself and reports what fails.
                 if (converter) {
                     if (auto picture = converter->convert(rendered.image)) {
                         rendered.picture = std::move(*picture);
-                        canvas = std::exchange(rendered.image, QImage());
+                        // Its memory is drawn into again by a later frame.
+                        canvases.keep(std::exchange(rendered.image, QImage()));
                     }
                 }
                 std::lock_guard lock(mutex);

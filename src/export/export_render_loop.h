@@ -1,11 +1,12 @@
 #pragma once
 
-// The export's render loop: one decode thread plans each frame through the frame seam and
-// fetches its source pictures in time order; N compositor workers (cores − 1, at least 1),
-// each with its own FrameCompositor, draw the frames, scene transition included; a reorder
-// buffer hands them in frame order to the encoder, which runs on the calling thread. At most
-// 2N + 2 frames are in flight at once. Given the encoder's video settings, the workers also
-// convert each frame to the encoder's picture layout, so the one encoding thread only encodes.
+// The export's render loop: one decode thread plans each frame and fetches its source pictures
+// in time order (fetchFrame); N render workers (cores − 1, at least 1), each with its own
+// FrameRenderer, compose the frames, scene transition included, and blend a transition's two
+// scenes; a reorder buffer hands them in frame order to the encoder, which runs on the calling
+// thread. At most 2N + 2 frames are in flight at once. Given the encoder's video settings, the
+// workers also convert each frame to the encoder's picture layout, so the one encoding thread
+// only encodes.
 //
 // Thread contract: runExportRenderLoop blocks the calling thread (never the GUI thread) until
 // every frame was handed to the sink, the sink failed, or the run was cancelled. The sink is
@@ -17,6 +18,7 @@
 #include "media/encoder.h"
 #include "render/backgrounds/background_pictures.h"
 #include "render/compositor/frame_plan.h"
+#include "render/compositor/frame_renderer.h"
 #include "render/compositor/frame_source.h"
 
 #include <QImage>
@@ -28,10 +30,6 @@
 #include <optional>
 
 namespace frambolt {
-
-// The frame request an export frame is drawn from: the frame seam's request at its time, with
-// the slice's annotation picture and backdrop blurs from its instruction.
-FrameRequest exportFrameRequest(FramePlan& plan, const ExportInstruction* instruction);
 
 struct ExportRenderInput {
     FrameProjectSnapshot snapshot;                             // the stage size is the render size

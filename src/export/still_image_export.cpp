@@ -5,7 +5,6 @@
 #include "media/frame_reader.h"
 #include "core/lru_cache.h"
 #include "render/compositor/frame_renderer.h"
-#include "render/transitions/scene_transition_images.h"
 
 #include <QSaveFile>
 
@@ -109,7 +108,6 @@ std::expected<QImage, FeatureError> composeStillImage(FrameProjectSnapshot snaps
     auto rendered = renderer.render(snapshot, time);
     if (!rendered || rendered->image.isNull())
         return std::unexpected(stillImageExportError(2));
-    bool incomingReadable = true;
     for (const SourceFrameFailure& failure : rendered->failures) {
         if (failure.need.role == SourceFrameRole::main) {
             const FrameSourceFacts* facts = snapshot.facts(failure.need.sourceURL);
@@ -117,15 +115,10 @@ std::expected<QImage, FeatureError> composeStillImage(FrameProjectSnapshot snaps
             return std::unexpected(
                 stillImageExportError(1, video ? failure.error.message : QString()));
         }
-        if (failure.need.role == SourceFrameRole::transitionMain)
-            incomingReadable = false;
     }
-    if (!rendered->sceneTransition)
-        return rendered->image;
-    const RenderedSceneTransition& transition = *rendered->sceneTransition;
-    return composeSceneTransition(rendered->image,
-                                  incomingReadable ? transition.incoming : QImage(),
-                                  transition.style, transition.progress);
+    // An incoming scene whose recording could not be read is left out: the transition blends
+    // into nothing there.
+    return finishedFrameImage(*rendered);
 }
 
 std::expected<void, FeatureError> exportCompositeImage(const StillImageExportRequest& request,

@@ -2,6 +2,7 @@
 
 #include "media/audio_reader.h"
 #include "media/detail/audio_tempo_filter.h"
+#include "media/media_log.h"
 #include "media/media_probe.h"
 
 #include <QAudioDevice>
@@ -11,7 +12,6 @@
 #include <QElapsedTimer>
 #include <QFileInfo>
 #include <QIODevice>
-#include <QLoggingCategory>
 #include <QMediaDevices>
 #include <QPointer>
 #include <QTimer>
@@ -29,8 +29,6 @@
 namespace frambolt {
 
 namespace {
-
-Q_LOGGING_CATEGORY(lcPreviewPlayer, "frambolt.media.preview")
 
 constexpr double kMinimumRate = 0.5;
 constexpr double kMaximumRate = 8.0;
@@ -54,7 +52,7 @@ void logMissingSoundDeviceOnce(const QString& why)
 {
     static std::once_flag once;
     std::call_once(once, [&] {
-        qCWarning(lcPreviewPlayer).noquote()
+        qCWarning(lcMediaPreview).noquote()
             << "Preview: no sound device (" + why + "); playing on the monotonic clock.";
     });
 }
@@ -282,7 +280,7 @@ void PreviewPlayer::State::logDecodeFailureOnce(const MediaError& error)
 {
     if (std::exchange(decodeFailureLogged, true))
         return;
-    qCWarning(lcPreviewPlayer).noquote()
+    qCWarning(lcMediaPreview).noquote()
         << "Preview: decoding" << QFileInfo(path).fileName() << "failed:" << error.message;
 }
 

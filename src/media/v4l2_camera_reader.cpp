@@ -1,6 +1,7 @@
 #include "media/v4l2_camera_reader.h"
 
 #include "media/detail/ffmpeg_handles.h"
+#include "media/media_log.h"
 
 extern "C" {
 #include <libavdevice/version_major.h>
@@ -38,14 +39,14 @@ bool registerCaptureDevices()
         void* library = dlopen("libavdevice.so." AV_STRINGIFY(LIBAVDEVICE_VERSION_MAJOR),
                                RTLD_NOW | RTLD_GLOBAL);
         if (!library) {
-            qWarning("Cameras cannot be read: %s", dlerror());
+            qCWarning(lcMedia, "Cameras cannot be read: %s", dlerror());
             return false;
         }
         using RegisterAll = void (*)();
         const auto registerAll =
             reinterpret_cast<RegisterAll>(dlsym(library, "avdevice_register_all"));
         if (!registerAll) {
-            qWarning("Cameras cannot be read: %s", dlerror());
+            qCWarning(lcMedia, "Cameras cannot be read: %s", dlerror());
             return false;
         }
         registerAll();

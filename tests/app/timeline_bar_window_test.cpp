@@ -357,7 +357,7 @@ TEST_F(TimelineBarWindowTest, ADenseProjectDrawsCompactShapesAndAZoomPromptForTe
         canvas->itemRect(QStringLiteral("clip_camera_") + uuidString(camera.id));
     ASSERT_TRUE(cameraRect);
     sendMouse(canvas, QEvent::MouseMove, cameraRect->center(), Qt::NoButton);
-    EXPECT_EQ(editor().state().pointer.hoveredTimelineClipID,
+    EXPECT_EQ(bar()->tools().hover().hoveredClipID(),
               QStringLiteral("clip_camera_") + uuidString(camera.id));
     click(canvas, cameraRect->center());
     EXPECT_EQ(editor().state().selection.selectedCameraClipID, camera.id);

@@ -1,3 +1,4 @@
+#include "editor/preview/frame_snapshot_publisher.h"
 #include "editor/preview/preview_transition_player.h"
 #include "editor/ui/preview/live_preview_stage_widget.h"
 
@@ -78,6 +79,65 @@ TEST_F(LivePreviewStageTest, TheRecordedStageSizeIgnoresChangesOfHalfAPointOrLes
     view->preview().updateLivePreviewGeometry({1, 400}, {0, 0, 5, 5}, {37, 436}); // collapsed
     EXPECT_EQ(view->state().livePreview.livePreviewStageSize, QSizeF(711.7, 400.6));
     EXPECT_EQ(view->state().livePreview.livePreviewMediaRect, QRectF(10, 10, 600, 340));
+}
+
+// The editor publishes one frame snapshot per change of what frames show, built once and read
+// by everyone: reading it again, moving the playhead or painting the stage again builds
+// nothing and plans no frame again; a look edit publishes the next one.
+TEST_F(LivePreviewStageTest, OneFrameSnapshotPerChangeAndOnePlanPerFrame)
+{
+    QTemporaryDir media;
+    const QString picturePath = media.filePath("slide.png");
+    QImage slide(640, 360, QImage::Format_RGB32);
+    slide.fill(QColor(230, 120, 40));
+    ASSERT_TRUE(slide.save(picturePath));
+    TimelineProject timeline = TimelineProject::empty(QStringLiteral("snapshots"));
+    TimelineClip picture = test::screenClip(0, 4);
+    picture.sourceURL = QUrl::fromLocalFile(picturePath);
+    timeline.append(picture, TimelineTrackKind::screen);
+    auto view = openEditor(timeline, 4, test::minimalEditorState());
+    view->startEditorOnAppear({}); // the change signals run from start-up on
+
+    FrameSnapshotPublisher& snapshots = view->preview().frameSnapshots();
+    FrameRenderSettings settings;
+    settings.stageSize = QSize(320, 180);
+    settings.target = FrameRenderTarget::preview;
+    snapshots.setRenderSettings(settings);
+    // The picture's facts are read on a worker first.
+    ASSERT_TRUE(test::waitFor([&] { return snapshots.snapshot() != nullptr; }, 10000));
+    const auto first = snapshots.snapshot();
+    EXPECT_TRUE(first->facts(picture.sourceURL));
+    const std::uint64_t built = snapshots.builtCount();
+    EXPECT_EQ(snapshots.snapshot(), first);
+    view->setPlaybackTime(2, true);
+    EXPECT_EQ(snapshots.snapshot(), first);
+    EXPECT_EQ(snapshots.builtCount(), built);
+
+    int published = 0;
+    QObject::connect(&snapshots, &FrameSnapshotPublisher::snapshotChanged, [&] { ++published; });
+    view->commitLook([](EditorLookEdit& edit) { edit.look().paddingAmount = 33; });
+    EXPECT_GE(published, 1);
+    const auto edited = snapshots.snapshot();
+    ASSERT_NE(edited, first);
+    EXPECT_EQ(edited->projectLook.paddingAmount, 33);
+    EXPECT_EQ(snapshots.snapshot(), edited);
+    EXPECT_EQ(snapshots.builtCount(), built + 1);
+
+    // The stage reads that snapshot; once its frame is there, painting again plans nothing.
+    QWidget window;
+    window.resize(400, 260);
+    auto* stage = new LivePreviewStageWidget(
+        *view, std::make_shared<BackgroundPictures>(QStringList{}), &window);
+    stage->resize(window.size());
+    window.show();
+    ASSERT_TRUE(test::waitFor([&] { return !stage->lastFrame().isNull(); }, 10000));
+    stage->repaint(); // the stage's own settings (its size, the recorded stage) have settled
+    const std::uint64_t plans = plannedFrameCount();
+    const std::uint64_t stageBuilt = snapshots.builtCount();
+    for (int i = 0; i < 3; ++i)
+        stage->repaint();
+    EXPECT_EQ(plannedFrameCount(), plans);
+    EXPECT_EQ(snapshots.builtCount(), stageBuilt);
 }
 
 // A video segment and a picture segment, a camera clip over the video, the window tilted

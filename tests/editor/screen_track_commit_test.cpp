@@ -88,11 +88,9 @@ TEST_F(ScreenTrackCommitTest, AChangeThatMovesNothingLeavesTheLiveAnnotations)
 TEST_F(ScreenTrackCommitTest, RemovingTheSelectedClipRepairsSelectionAndPlayhead)
 {
     state.selection.selectedScreenClipID = second.id;
-    state.pointer.hoveredScreenLayerClipID = second.id;
     state.playbackTime = 15;
     applyScreenTrackClips(context, {first}, ScreenTrackCommitOptions{false, false, std::nullopt});
     EXPECT_FALSE(state.selection.selectedScreenClipID);
-    EXPECT_FALSE(state.pointer.hoveredScreenLayerClipID);
     EXPECT_NEAR(state.playbackTime, 9.9999, 1e-9);
     EXPECT_EQ(saves, 0);
 }

@@ -4,11 +4,15 @@
 
 #include "export/annotation_picture_source.h"
 
+#include "export/export_composition_builder.h"
+#include "export/export_instruction_planner.h"
 #include "export/reader_frame_source.h"
 #include "export/still_image_export.h"
 #include "support/image_compare.h"
 #include "support/media_generator.h"
 #include "video_export_fixture.h"
+
+#include <QPainter>
 
 #include <gtest/gtest.h>
 
@@ -142,6 +146,73 @@ TEST(PainterAnnotationPictureSource, TheIncomingSceneShowsItsAnnotationsAtRestAs
                                   still->convertToFormat(QImage::Format_ARGB32))
                   .psnr,
               30.0);
+}
+
+} // namespace
+} // namespace frambolt
+
+namespace frambolt {
+namespace {
+
+// A slice's annotation picture and a single frame's are drawn from the same inputs: on a stage
+// whose media window falls between pixels, a caption and a box drawn for the export's slice
+// land on exactly the pixels the frame painter (the preview's, the still's) puts them.
+TEST(PainterAnnotationPictureSource, ASlicePicturePlacesAnnotationsAsTheFramePainterDoes)
+{
+    QTemporaryDir dir;
+    const QString screen = dir.filePath(QStringLiteral("screen.mov"));
+    ASSERT_TRUE(test::generateVideo(screen, {320, 200, 30, 2, false}));
+
+    ZelEditorState look = test::fullStageLook();
+    look.paddingAmount = 37; // a window whose edges lie between pixels
+    ZelAnnotation box = yellowBox();
+    box.lineWidth = 3;
+    box.duration = 2;
+    box.animationDuration = 0;
+    ZelAnnotation caption;
+    caption.id = QUuid::createUuid();
+    caption.toolRawValue = QStringLiteral("text");
+    caption.roleRawValue = QStringLiteral("caption");
+    caption.geometry = ZelAnnotationGeometry::text({0.5, 0.85}, QStringLiteral("Said just now"));
+    caption.color = RGBAColorData{1, 1, 1, 1};
+    caption.fontSize = 30;
+    caption.duration = 2;
+    caption.animationDuration = 0;
+    look.annotations = {box, caption};
+    TimelineProject timeline = TimelineProject::empty(QStringLiteral("placed"));
+    timeline.append(test::videoClip(screen, 0, 2), TimelineTrackKind::screen);
+    const ExportPlanningSnapshot snapshot =
+        test::exportSnapshot(timeline, QSize(641, 361), look, 30);
+
+    FrameAnnotationServices services;
+    ExportPictureServices pictures;
+    pictures.backgroundPictures = test::shippedBackgroundPictures();
+    pictures.annotations = std::make_shared<PainterAnnotationPictureSource>(
+        services, frameTimelineDuration(timeline), std::nullopt);
+    auto composition = buildExportComposition(snapshot);
+    ASSERT_TRUE(composition);
+    auto plan = planExportInstructions(snapshot, *composition,
+                                       {{MediaTime::zero(), composition->duration}, 0, 1, {}, {}},
+                                       pictures);
+    ASSERT_TRUE(plan);
+    const ExportInstruction* instruction = plan->instructionAt(MediaTime::fromSeconds(1.0, 30));
+    ASSERT_TRUE(instruction && instruction->annotations);
+    const auto slice = instruction->annotations->picture();
+    ASSERT_TRUE(slice);
+    QImage placed(QSize(641, 361), QImage::Format_ARGB32_Premultiplied);
+    placed.fill(Qt::transparent);
+    {
+        QPainter painter(&placed);
+        painter.drawImage(slice->origin, slice->image);
+    }
+
+    FramePlan frame = planFrame(snapshot.frames, instruction->annotations->request().timelineTime);
+    paintFrameAnnotations(frame.request, look.annotations, services,
+                          frameTimelineDuration(timeline));
+    ASSERT_FALSE(frame.request.annotations.isNull());
+    QString why;
+    EXPECT_TRUE(test::imagesMatch(placed, frame.request.annotations, 0, 99, &why))
+        << why.toStdString();
 }
 
 } // namespace

@@ -4,6 +4,7 @@
 #include "export_planning_fixture.h"
 #include "media/frame_stamp.h"
 #include "render/backgrounds/background_pictures.h"
+#include "render/compositor/media_window_geometry.h"
 
 #include <QDir>
 #include <QTemporaryDir>
@@ -250,7 +251,12 @@ TEST_F(ExportInstructionPlanning, AnnotationPicturesAreDrawnOnDemandAndCut)
     ASSERT_TRUE(middle && middle->annotations);
     const ExportAnnotationPictureSlot& slot = *middle->annotations;
     EXPECT_EQ(slot.request().annotations, std::vector<ZelAnnotation>{shown});
-    EXPECT_EQ(slot.request().canvasRect, QRectF(middle->windowRect));
+    // Placed over the window where frames draw it, between pixels here; the instruction's
+    // window is that rectangle on whole pixels.
+    const QRectF canvas = mainMediaWindowRect(QSizeF(slot.request().stageSize),
+                                              middle->mainNaturalSize, *middle->look);
+    EXPECT_EQ(slot.request().canvasRect, canvas);
+    EXPECT_NE(canvas, QRectF(middle->windowRect));
     EXPECT_DOUBLE_EQ(slot.request().timelineTime, 1.0);
     EXPECT_EQ(slot.heldBytes(), 0) << "nothing is drawn while planning";
 

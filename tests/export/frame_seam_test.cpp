@@ -1,4 +1,5 @@
-#include "export/frame_snapshot_builder.h"
+#include "export/frame_source_probe.h"
+#include "render/compositor/frame_snapshot_builder.h"
 #include "export/reader_frame_source.h"
 #include "render/compositor/frame_render_worker.h"
 
@@ -18,6 +19,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <condition_variable>
 #include <mutex>
 #include <set>
@@ -93,7 +95,7 @@ protected:
         FrameRenderSettings settings;
         settings.stageSize = kStage;
         m_snapshot = std::make_shared<const FrameProjectSnapshot>(
-            buildFrameProjectSnapshot(project, settings));
+            buildFrameProjectSnapshot(project, settings, probedSourceFacts));
     }
 
     // The request for 2.5 s written out by hand: the recording at 0.5 + 2.5 × 2 = 5.5 s and
@@ -145,6 +147,72 @@ TEST_F(FrameSeam, FrameAtTwoAndAHalfSecondsEqualsTheRequestComposedByHand)
     // The comparison sees the source time: the recording at 2.5 s is another picture.
     const QImage unscaled = compositor.compose(handRequest(2.5));
     EXPECT_FALSE(test::imagesMatch(rendered->image, unscaled, 2, 45));
+}
+
+// A frame planned by its caller is drawn from that plan, not planned again, and comes out as
+// the frame rendered from the time; every frame carries its plan without its pictures, with
+// the recording's size kept for placing things over it.
+TEST_F(FrameSeam, AFramePlannedOnceIsDrawnFromItsPlanAndCarriesIt)
+{
+    FrameRenderer renderer(std::make_shared<ReaderFrameSource>(), test::shippedPictures());
+    auto fromTime = renderer.render(*m_snapshot, 2.5);
+    ASSERT_TRUE(fromTime);
+    const FramePlan plan = planFrame(*m_snapshot, 2.5);
+    const std::uint64_t plansBefore = plannedFrameCount();
+    auto fromPlan = renderer.render(*m_snapshot, plan);
+    ASSERT_TRUE(fromPlan);
+    EXPECT_EQ(plannedFrameCount(), plansBefore); // an export frame never looks ahead either
+    EXPECT_TRUE(test::imagesMatch(fromPlan->image, fromTime->image, 0, 99));
+
+    ASSERT_TRUE(fromPlan->plan);
+    const FramePlan& carried = *fromPlan->plan;
+    EXPECT_EQ(carried.screenClipID, m_screenClip.id);
+    EXPECT_EQ(carried.cameraClipID, m_cameraClip.id);
+    EXPECT_TRUE(carried.request.mainFrame.isNull());
+    ASSERT_TRUE(carried.request.camera);
+    EXPECT_TRUE(carried.request.camera->frame.isNull());
+    EXPECT_EQ(carried.request.sourceSize, QSizeF(320, 240));
+    EXPECT_EQ(mediaWindowRect(carried.request), mediaWindowRect(handRequest()));
+}
+
+// The older single zoom of a look becomes keyframes once, when the snapshot is built: the
+// segment drawn in the project's look gets its own converted copy, and the frame shows the
+// zoom as the same look written as keyframes does.
+TEST_F(FrameSeam, TheOlderSingleZoomIsConvertedWhenTheSnapshotIsBuilt)
+{
+    ZelProjectFile project;
+    project.sourceURL = QUrl::fromLocalFile(m_screenPath);
+    project.editorState = seamLook();
+    project.editorState.mediaZoomPercent = 180;
+    project.editorState.mediaZoomAnchorX = 0.3;
+    TimelineProject timeline = TimelineProject::empty(QStringLiteral("zoom"));
+    timeline.append(m_screenClip, TimelineTrackKind::screen);
+    project.timeline = timeline;
+    FrameRenderSettings settings;
+    settings.stageSize = kStage;
+    const FrameProjectSnapshot legacy =
+        buildFrameProjectSnapshot(project, settings, probedSourceFacts);
+    const auto screen =
+        std::ranges::find(legacy.timeline.tracks, TimelineTrackKind::screen, &TimelineTrack::kind);
+    ASSERT_NE(screen, legacy.timeline.tracks.end());
+    ASSERT_EQ(screen->clips.size(), 1u);
+    const TimelineClip& segment = screen->clips.front();
+    ASSERT_TRUE(segment.editorState);
+    ASSERT_EQ(segment.editorState->mediaZoomKeyframes.size(), 1u);
+    EXPECT_EQ(segment.editorState->mediaZoomKeyframes.front().zoomPercent, 180);
+    EXPECT_TRUE(legacy.projectLook.mediaZoomKeyframes.empty()); // the document stays as it is
+
+    ZelProjectFile keyed = project;
+    keyed.editorState.mediaZoomKeyframes = segment.editorState->mediaZoomKeyframes;
+    const FrameProjectSnapshot converted =
+        buildFrameProjectSnapshot(keyed, settings, probedSourceFacts);
+    FrameRenderer renderer(std::make_shared<ReaderFrameSource>(), test::shippedPictures());
+    auto fromLegacy = renderer.render(legacy, 2.5);
+    auto fromKeyframes = renderer.render(converted, 2.5);
+    ASSERT_TRUE(fromLegacy && fromKeyframes);
+    EXPECT_TRUE(test::imagesMatch(fromLegacy->image, fromKeyframes->image, 0, 99));
+    EXPECT_FALSE(
+        test::imagesMatch(fromLegacy->image, renderer.render(*m_snapshot, 2.5)->image, 2, 45));
 }
 
 TEST_F(FrameSeam, MissingSourceIsReportedAndTheFrameStillDrawn)

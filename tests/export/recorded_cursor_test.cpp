@@ -1,4 +1,5 @@
-#include "export/frame_snapshot_builder.h"
+#include "export/frame_source_probe.h"
+#include "render/compositor/frame_snapshot_builder.h"
 #include "export/reader_frame_source.h"
 #include "project/mouse_trace_zoom_service.h"
 #include "render/compositor/frame_renderer.h"
@@ -78,7 +79,7 @@ protected:
         project.timeline = timeline;
         FrameRenderSettings settings;
         settings.stageSize = kCursorStage;
-        return buildFrameProjectSnapshot(project, settings);
+        return buildFrameProjectSnapshot(project, settings, probedSourceFacts);
     }
 
     QImage rendered(const FrameProjectSnapshot& snapshot, double time) const

@@ -1,6 +1,7 @@
 #include "export/still_image_export.h"
 
-#include "export/frame_snapshot_builder.h"
+#include "export/frame_source_probe.h"
+#include "render/compositor/frame_snapshot_builder.h"
 #include "export/reader_frame_source.h"
 #include "render/compositor/frame_renderer.h"
 
@@ -79,7 +80,7 @@ protected:
         project.timeline = timeline;
         FrameRenderSettings settings;
         settings.stageSize = {640, 360};
-        return buildFrameProjectSnapshot(project, settings);
+        return buildFrameProjectSnapshot(project, settings, probedSourceFacts);
     }
     StillImageExportRequest request(double time, StillImageFormat format, const QString& name,
                                     EditorExportQuality quality = EditorExportQuality::high) const

@@ -2,7 +2,8 @@
 
 // Projects of generated media for the video export tests, with what a run reports.
 
-#include "export/frame_snapshot_builder.h"
+#include "export/frame_source_probe.h"
+#include "render/compositor/frame_snapshot_builder.h"
 #include "render/backgrounds/background_pictures.h"
 #include "export/video_export.h"
 

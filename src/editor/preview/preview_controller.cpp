@@ -1,5 +1,6 @@
 #include "editor/preview/preview_controller.h"
 
+#include "editor/preview/frame_snapshot_publisher.h"
 #include "editor/preview/preview_transition_player.h"
 
 #include <cmath>
@@ -8,7 +9,8 @@ namespace frambolt {
 
 PreviewController::PreviewController(EditorCommitPort& editor, PreviewPlaybackOptions options,
                                      QObject* parent)
-    : QObject(parent), m_editor(editor)
+    : QObject(parent), m_editor(editor),
+      m_frameSnapshots(std::make_unique<FrameSnapshotPublisher>(editor))
 {
     std::unique_ptr<PreviewMediaPlayerOpener> transitionPlayers =
         options.playerFactory ? immediatePreviewPlayerOpener(options.playerFactory)

@@ -1,7 +1,8 @@
 #pragma once
 
 // The live preview of one editor window: its playback (the clock, the players following the
-// playhead and the mixed sound), the scene-transition player and stills, the playhead scrub,
+// playhead and the mixed sound), the frame snapshot every frame is drawn from, the
+// scene-transition player and stills, the playhead scrub,
 // the stage geometry the canvas measures against, and the clip rates and zoom timing the
 // preview plays with.
 //
@@ -23,6 +24,7 @@
 
 namespace frambolt {
 
+class FrameSnapshotPublisher;
 class SceneTransitionPreview;
 
 class PreviewController : public QObject {
@@ -35,6 +37,9 @@ public:
 
     // The clock, the players and the mixed sound.
     PreviewPlayback& playback() { return *m_playback; }
+    // The one frame snapshot the stage and its overlays draw from (the core invalidates it on
+    // each change of the timeline or the look).
+    FrameSnapshotPublisher& frameSnapshots() { return *m_frameSnapshots; }
     // The transition's player and the stills of the incoming scene.
     SceneTransitionPreview& sceneTransitionPreview() { return *m_sceneTransitionPreview; }
 
@@ -69,6 +74,7 @@ private:
     void createSceneTransitionPreview(std::unique_ptr<PreviewMediaPlayerOpener> players);
 
     EditorCommitPort& m_editor;
+    std::unique_ptr<FrameSnapshotPublisher> m_frameSnapshots;
     std::unique_ptr<SceneTransitionPreview> m_sceneTransitionPreview;
     std::unique_ptr<PreviewPlayback> m_playback; // last: stops its players first
 };

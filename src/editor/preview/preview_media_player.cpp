@@ -10,8 +10,6 @@
 
 namespace frambolt {
 
-Q_LOGGING_CATEGORY(lcEditorPreview, "frambolt.editor.preview")
-
 namespace {
 
 class FfmpegPreviewMediaPlayer final : public PreviewMediaPlayer {

@@ -6,10 +6,10 @@
 //
 // Thread contract: main thread only, apart from currentFrame() (any thread).
 
+#include "editor/editor_log.h"
 #include "media/frame_reader.h"
 #include "media/preview_player.h"
 
-#include <QLoggingCategory>
 #include <QString>
 
 #include <functional>
@@ -17,8 +17,6 @@
 #include <optional>
 
 namespace frambolt {
-
-Q_DECLARE_LOGGING_CATEGORY(lcEditorPreview)
 
 class PreviewMediaPlayer {
 public:

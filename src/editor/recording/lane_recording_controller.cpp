@@ -6,6 +6,7 @@
 #include "editor/timeline_editing_context.h"
 
 #include "capture/camera_source.h"
+#include "editor/editor_log.h"
 #include "editor/editor_timeline.h"
 #include "editor/editor_toast.h"
 #include "platform/linux_permissions.h"
@@ -60,7 +61,7 @@ void LaneRecordingController::appendQuickRecordingLog(const QString& text) const
     if (m_quickRecordingHooks.appendLog)
         m_quickRecordingHooks.appendLog(line);
     else
-        qInfo().noquote() << line;
+        qCInfo(lcEditor).noquote() << line;
 }
 
 void LaneRecordingController::showQuickRecordingToast(const QString& message) const

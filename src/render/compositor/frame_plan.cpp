@@ -8,11 +8,14 @@
 #include "render/transitions/scene_transition_model.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 
 namespace frambolt {
 
 namespace {
+
+std::atomic<std::uint64_t> g_plannedFrames{0};
 
 constexpr double kMinimumClipLength = 0.05;
 constexpr double kCursorHistorySeconds = 0.1;
@@ -210,8 +213,14 @@ ZelEditorState frameLook(const FrameProjectSnapshot& snapshot, const TimelineCli
     return clip.editorState.value_or(snapshot.projectLook);
 }
 
+std::uint64_t plannedFrameCount()
+{
+    return g_plannedFrames.load(std::memory_order_relaxed);
+}
+
 FramePlan planFrame(const FrameProjectSnapshot& snapshot, double time)
 {
+    g_plannedFrames.fetch_add(1, std::memory_order_relaxed);
     FramePlan plan;
     plan.time = time;
     const double t = std::max(time, 0.0);

@@ -19,6 +19,7 @@
 #include <QSizeF>
 #include <QUrl>
 
+#include <cstdint>
 #include <map>
 #include <optional>
 #include <vector>
@@ -50,7 +51,9 @@ struct FrameRenderSettings {
 };
 
 // The project as one frame sees it. Source facts and mouse traces are keyed by the
-// standardized file URL of the source (FileSystem::standardizedFileURL).
+// standardized file URL of the source (FileSystem::standardizedFileURL). The zoom of every
+// segment is its look's keyframes as they stand: a look with the older single zoom is
+// converted when the snapshot is built (assembledFrameProjectSnapshot), never per frame.
 struct FrameProjectSnapshot {
     TimelineProject timeline;
     ZelEditorState projectLook; // the look of clips without their own
@@ -103,6 +106,10 @@ struct FramePlan {
 };
 
 FramePlan planFrame(const FrameProjectSnapshot& snapshot, double time);
+
+// How many frames planFrame has planned in this process so far, on every thread: what
+// measurements count plans by.
+std::uint64_t plannedFrameCount();
 
 // Puts a fetched picture where its role goes in the plan's requests.
 void fillSourceFrame(FramePlan& plan, SourceFrameRole role, QImage picture);

@@ -1,7 +1,5 @@
 #include "render/compositor/frame_render_worker.h"
 
-#include "render/transitions/scene_transition_images.h"
-
 #include <QMetaObject>
 
 #include <utility>
@@ -31,11 +29,13 @@ FrameRenderWorker::~FrameRenderWorker()
 
 void FrameRenderWorker::request(std::shared_ptr<const FrameProjectSnapshot> snapshot, double time,
                                 std::uint64_t generation,
-                                std::shared_ptr<const LiveFrameAnnotations> live)
+                                std::shared_ptr<const LiveFrameAnnotations> live,
+                                std::shared_ptr<const FramePlan> plan)
 {
     {
         std::lock_guard lock(m_mutex);
-        m_pending = Request{std::move(snapshot), time, generation, std::move(live)};
+        m_pending =
+            Request{std::move(snapshot), time, generation, std::move(live), std::move(plan)};
         m_inFlight.request_stop();
     }
     m_wake.notify_one();
@@ -62,7 +62,10 @@ void FrameRenderWorker::run(std::stop_token threadStop)
             m_inFlight = std::stop_source();
             stop = m_inFlight.get_token();
         }
-        auto rendered = m_renderer.render(*next.snapshot, next.time, stop, next.live.get());
+        auto rendered =
+            next.plan
+                ? m_renderer.render(*next.snapshot, FramePlan(*next.plan), stop, next.live.get())
+                : m_renderer.render(*next.snapshot, next.time, stop, next.live.get());
         if (!rendered)
             continue;
         // Every picture drawn here goes back to the renderer's pool once drawn: the next
@@ -74,14 +77,8 @@ void FrameRenderWorker::run(std::stop_token threadStop)
                 canvases.keep(rendered->sceneTransition->incoming);
             continue;
         }
-        if (m_blendSceneTransitions && rendered->sceneTransition) {
-            RenderedSceneTransition& transition = *rendered->sceneTransition;
-            const QImage outgoing = std::exchange(rendered->image, {});
-            rendered->image =
-                composeSceneTransition(outgoing, std::exchange(transition.incoming, {}),
-                                       transition.style, transition.progress, &canvases);
-            canvases.keep(outgoing);
-        }
+        if (m_blendSceneTransitions && rendered->sceneTransition)
+            rendered->image = finishedFrameImage(*rendered, &canvases);
         canvases.keep(rendered->image);
         deliver({next.generation, next.time, std::move(*rendered)});
     }

@@ -47,9 +47,12 @@ public:
     FrameRenderWorker& operator=(const FrameRenderWorker&) = delete;
 
     // `live` replaces the stored annotations of the segment being edited.
+    // `plan`: the frame planned from `snapshot` at `time` already, drawn without planning it
+    // again; none: planned on the worker.
     void request(std::shared_ptr<const FrameProjectSnapshot> snapshot, double time,
                  std::uint64_t generation,
-                 std::shared_ptr<const LiveFrameAnnotations> live = nullptr);
+                 std::shared_ptr<const LiveFrameAnnotations> live = nullptr,
+                 std::shared_ptr<const FramePlan> plan = nullptr);
     // Drops the waiting request and cancels the one being drawn.
     void cancel();
 
@@ -59,6 +62,7 @@ private:
         double time = 0;
         std::uint64_t generation = 0;
         std::shared_ptr<const LiveFrameAnnotations> live;
+        std::shared_ptr<const FramePlan> plan;
     };
 
     void run(std::stop_token threadStop);

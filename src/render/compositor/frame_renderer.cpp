@@ -1,6 +1,88 @@
 #include "render/compositor/frame_renderer.h"
 
+#include "render/transitions/scene_transition_images.h"
+
+#include <algorithm>
+#include <utility>
+
 namespace frambolt {
+
+namespace {
+
+// The plan as a finished frame carries it: the decoded pictures dropped, the main picture's
+// size kept where the drawing looks for it.
+std::shared_ptr<const FramePlan> carriedPlan(FramePlan plan)
+{
+    const auto strip = [](FrameRequest& request) {
+        if (!request.sourceSize && !request.mainFrame.isNull())
+            request.sourceSize = QSizeF(request.mainFrame.size());
+        request.mainFrame = QImage();
+        request.backgroundVideoFrame = QImage();
+        request.annotations = QImage();
+        request.backdropBlurs.clear();
+        if (request.camera)
+            request.camera->frame = QImage();
+    };
+    strip(plan.request);
+    if (plan.sceneTransition)
+        strip(plan.sceneTransition->incoming);
+    return std::make_shared<const FramePlan>(std::move(plan));
+}
+
+// Whether a scene transition may be under way kIncomingScenePreparationLead after the plan's
+// time. It cannot while the segment shown has no transition out of it and goes on past then.
+bool transitionMayBeAhead(const FrameProjectSnapshot& snapshot, const FramePlan& plan)
+{
+    if (snapshot.settings.target != FrameRenderTarget::preview ||
+        !snapshot.settings.sceneTransitions)
+        return false;
+    const std::optional<FrameClipTiming>& clip = plan.request.clip;
+    if (!clip)
+        return true;
+    return clip->suppressOutro ||
+           clip->startTime + clip->duration <=
+               std::max(plan.time, 0.0) + FrameRenderer::kIncomingScenePreparationLead;
+}
+
+} // namespace
+
+QImage finishedFrameImage(RenderedFrame& frame, CanvasPool* canvases)
+{
+    QImage image = std::exchange(frame.image, {});
+    if (!frame.sceneTransition)
+        return image;
+    const QImage incoming = std::exchange(frame.sceneTransition->incoming, {});
+    QImage blended = composeSceneTransition(image, incoming, frame.sceneTransition->style,
+                                            frame.sceneTransition->progress, canvases);
+    if (canvases) {
+        canvases->keep(image);
+        canvases->keep(incoming);
+    }
+    return blended;
+}
+
+std::expected<FetchedFrame, FrameRenderError> fetchFrame(const FrameProjectSnapshot& snapshot,
+                                                         double time, FrameSource& source,
+                                                         std::stop_token stop)
+{
+    return fetchFrame(planFrame(snapshot, time), source, stop);
+}
+
+std::expected<FetchedFrame, FrameRenderError> fetchFrame(FramePlan plan, FrameSource& source,
+                                                         std::stop_token stop)
+{
+    FetchedFrame fetched{std::move(plan), {}};
+    for (const SourceFrameNeed& need : fetched.plan.needs) {
+        if (stop.stop_requested())
+            return std::unexpected(FrameRenderError::cancelled);
+        auto picture = source.frame(need);
+        if (picture)
+            fillSourceFrame(fetched.plan, need.role, std::move(*picture));
+        else
+            fetched.failures.push_back({need, std::move(picture.error())});
+    }
+    return fetched;
+}
 
 FrameRenderer::FrameRenderer(std::shared_ptr<FrameSource> source,
                              std::shared_ptr<BackgroundPictures> pictures)
@@ -12,25 +94,44 @@ std::expected<RenderedFrame, FrameRenderError>
 FrameRenderer::render(const FrameProjectSnapshot& snapshot, double time, std::stop_token stop,
                       const LiveFrameAnnotations* live)
 {
-    FramePlan plan = planFrame(snapshot, time);
-    RenderedFrame rendered;
-    rendered.time = time;
-    for (const SourceFrameNeed& need : plan.needs) {
-        if (stop.stop_requested())
-            return std::unexpected(FrameRenderError::cancelled);
-        auto picture = m_source->frame(need);
-        if (picture)
-            fillSourceFrame(plan, need.role, std::move(*picture));
-        else
-            rendered.failures.push_back({need, std::move(picture.error())});
-    }
+    auto fetched = fetchFrame(snapshot, time, *m_source, stop);
+    if (!fetched)
+        return std::unexpected(fetched.error());
+    return compose(snapshot, std::move(*fetched), stop, live);
+}
+
+std::expected<RenderedFrame, FrameRenderError>
+FrameRenderer::render(const FrameProjectSnapshot& snapshot, FramePlan plan, std::stop_token stop,
+                      const LiveFrameAnnotations* live)
+{
+    auto fetched = fetchFrame(std::move(plan), *m_source, stop);
+    if (!fetched)
+        return std::unexpected(fetched.error());
+    return compose(snapshot, std::move(*fetched), stop, live);
+}
+
+std::expected<RenderedFrame, FrameRenderError>
+FrameRenderer::compose(const FrameProjectSnapshot& snapshot, FetchedFrame frame,
+                       std::stop_token stop, const LiveFrameAnnotations* live)
+{
     if (stop.stop_requested())
         return std::unexpected(FrameRenderError::cancelled);
+    FramePlan& plan = frame.plan;
+    RenderedFrame rendered;
+    rendered.time = plan.time;
+    rendered.failures = std::move(frame.failures);
+    const bool incomingUnread =
+        std::ranges::any_of(rendered.failures, [](const SourceFrameFailure& failure) {
+            return failure.need.role == SourceFrameRole::transitionMain;
+        });
+    const bool composesIncoming =
+        plan.sceneTransition &&
+        (!incomingUnread || snapshot.settings.target == FrameRenderTarget::preview);
     if (m_annotations) {
         const bool showsLive = live && plan.screenClipID == live->ownerScreenClipID;
         m_annotations(plan.request, showsLive ? live->annotations : plan.request.look.annotations,
                       snapshot);
-        if (plan.sceneTransition)
+        if (composesIncoming)
             m_annotations(plan.sceneTransition->incoming,
                           plan.sceneTransition->incoming.look.annotations, snapshot);
     }
@@ -39,11 +140,14 @@ FrameRenderer::render(const FrameProjectSnapshot& snapshot, double time, std::st
         const FrameRequest& incoming = plan.sceneTransition->incoming;
         rendered.sceneTransition = RenderedSceneTransition{
             plan.sceneTransition->style, plan.sceneTransition->progress,
-            m_incomingCompositor.compose(incoming, m_canvases.take(incoming.stageSize))};
+            composesIncoming
+                ? m_incomingCompositor.compose(incoming, m_canvases.take(incoming.stageSize))
+                : QImage()};
         m_preparedIncomingClipID.reset(); // prepared again the next time one approaches
-    } else {
-        prepareIncomingScene(snapshot, time);
+    } else if (transitionMayBeAhead(snapshot, plan)) {
+        prepareIncomingScene(snapshot, plan.time);
     }
+    rendered.plan = carriedPlan(std::move(plan));
     return rendered;
 }
 

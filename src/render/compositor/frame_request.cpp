@@ -28,23 +28,20 @@ TransitionVisualState layerTransition(const FrameClipTiming& clip, const ZelEdit
                                  time);
 }
 
-// The look's keyframes after the one-time migration, and the zoom at a clip-local time.
+// The zoom of a look at a clip-local time. The look's keyframes are drawn as they are: the
+// older single zoom was turned into keyframes once, when the snapshot was built.
 struct ZoomTrack {
     ScreenClipZoomReferenceTiming timing;
-    std::vector<ZelZoomKeyframe> keyframes;
-    bool autoScale = true;
+    const ZelEditorState& look;
 
     ZoomTrack(const FrameClipTiming& clip, const ZelEditorState& look)
-        : timing(referenceTiming(clip))
+        : timing(referenceTiming(clip)), look(look)
     {
-        const ZelEditorState migrated = migratedZoomStateIfNeeded(look, timing, std::nullopt);
-        keyframes = migrated.mediaZoomKeyframes;
-        autoScale = migrated.cameraAutoScalesDuringZoom;
     }
     ResolvedMediaZoomState at(double clipLocalTime) const
     {
-        return resolvedMediaZoomState(keyframes, timing.referenceTime(clipLocalTime),
-                                      timing.duration, autoScale);
+        return resolvedMediaZoomState(look.mediaZoomKeyframes, timing.referenceTime(clipLocalTime),
+                                      timing.duration, look.cameraAutoScalesDuringZoom);
     }
 };
 
@@ -132,13 +129,28 @@ MotionBlurDescriptor cursorMotionBlurDescriptor(const FrameCursor& cursor, const
                                              kCursorMotionBlurShare);
 }
 
+namespace {
+
+QSizeF mainSourceSize(const FrameRequest& request)
+{
+    QSizeF source = request.sourceSize.value_or(QSizeF(request.mainFrame.size()));
+    if (source.width() <= 0 || source.height() <= 0)
+        source = QSizeF(16, 9);
+    return source;
+}
+
+} // namespace
+
+QRectF mediaWindowRect(const FrameRequest& request)
+{
+    return mainMediaWindowRect(request.stageSize, mainSourceSize(request), request.look);
+}
+
 MediaWindowPlacement mediaWindowPlacement(const FrameRequest& request)
 {
     const QSizeF stage = request.stageSize;
     const ZelEditorState& look = request.look;
-    QSizeF source = request.sourceSize.value_or(QSizeF(request.mainFrame.size()));
-    if (source.width() <= 0 || source.height() <= 0)
-        source = QSizeF(16, 9);
+    const QSizeF source = mainSourceSize(request);
 
     MediaWindowPlacement placement;
     placement.windowRect = mainMediaWindowRect(stage, source, look);

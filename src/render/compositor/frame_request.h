@@ -118,6 +118,11 @@ struct MediaWindowPlacement {
 
 MediaWindowPlacement mediaWindowPlacement(const FrameRequest& request);
 
+// The request's media window on the stage, unzoomed and at rest, in stage pixels: where the
+// compositor lays the window out and what annotations are placed over. The source size is
+// `sourceSize`, else the main picture's, else 16:9.
+QRectF mediaWindowRect(const FrameRequest& request);
+
 // The zoom of the segment at the request's scene time (identity without a clip).
 ResolvedMediaZoomState frameZoomState(const FrameRequest& request);
 

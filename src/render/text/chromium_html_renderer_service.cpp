@@ -1,10 +1,10 @@
 #include "render/text/chromium_html_renderer_service.h"
 
 #include "core/process_runner.h"
+#include "render/render_log.h"
 
 #include <QDir>
 #include <QFileInfo>
-#include <QLoggingCategory>
 #include <QStandardPaths>
 
 #include <nlohmann/json.hpp>
@@ -16,8 +16,6 @@
 namespace frambolt {
 
 namespace {
-
-Q_LOGGING_CATEGORY(lcHTMLRenderer, "frambolt.render.html")
 
 const char* const kMissingDependencyPhrases[] = {
     "cannot find package 'playwright'",      "cannot find package \"playwright\"",
@@ -86,7 +84,7 @@ void ChromiumHTMLRendererService::log(const QString& message) const
     if (m_log)
         m_log(message);
     else
-        qCWarning(lcHTMLRenderer).noquote() << message;
+        qCWarning(lcRenderHTML).noquote() << message;
 }
 
 std::optional<ChromiumHTMLRendererService::Available>

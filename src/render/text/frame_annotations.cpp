@@ -33,6 +33,24 @@ double frameTimelineDuration(const TimelineProject& timeline)
     return std::max(end, 0.1);
 }
 
+AnnotationPaintContext frameAnnotationContext(QSize stageSize, const QRectF& canvasRect,
+                                              double scale, double time, double timelineDuration,
+                                              bool atRest, const FrameAnnotationServices& services)
+{
+    AnnotationPaintContext context;
+    context.stageRect = QRectF(QPointF(0, 0), QSizeF(stageSize));
+    context.canvasRect = canvasRect;
+    context.annotationScale = scale;
+    context.time = time;
+    context.timelineDuration = std::max(timelineDuration, 0.1);
+    context.htmlSnapshot = services.htmlSnapshot;
+    context.defaultHTMLContent = services.defaultHTMLContent;
+    context.textEnvironment = services.textEnvironment;
+    context.fillPicture = services.fillPicture;
+    context.atRest = atRest;
+    return context;
+}
+
 void paintFrameAnnotations(FrameRequest& request, const std::vector<ZelAnnotation>& annotations,
                            const FrameAnnotationServices& services, double timelineDuration)
 {
@@ -44,17 +62,9 @@ void paintFrameAnnotations(FrameRequest& request, const std::vector<ZelAnnotatio
         visible.push_back(annotations[size_t(index)]);
     if (visible.empty())
         return;
-    AnnotationPaintContext context;
-    context.stageRect = QRectF(QPointF(0, 0), QSizeF(request.stageSize));
-    context.canvasRect = mediaWindowPlacement(request).windowRect;
-    context.annotationScale = frameAnnotationScale(request, services);
-    context.time = request.time;
-    context.timelineDuration = duration;
-    context.htmlSnapshot = services.htmlSnapshot;
-    context.defaultHTMLContent = services.defaultHTMLContent;
-    context.textEnvironment = services.textEnvironment;
-    context.fillPicture = services.fillPicture;
-    context.atRest = request.annotationsAtRest;
+    const AnnotationPaintContext context = frameAnnotationContext(
+        request.stageSize, mediaWindowRect(request), frameAnnotationScale(request, services),
+        request.time, duration, request.annotationsAtRest, services);
     AnnotationLayers layers =
         annotationLayersForExport(visible, context, services.blurAllowed && request.motionEffects);
     request.annotations = std::move(layers.picture);

@@ -1,7 +1,7 @@
 #include "editor/ui/preview/live_preview_stage_widget.h"
 
+#include "editor/preview/frame_snapshot_publisher.h"
 #include "editor/preview/preview_transition_player.h"
-#include "export/frame_snapshot_builder.h"
 #include "export/still_image_export.h"
 #include "render/text/annotation_painter.h"
 #include "render/text/frame_annotations.h"
@@ -126,14 +126,8 @@ LivePreviewStageWidget::LivePreviewStageWidget(FramboltEditorView& view,
             update();
         });
     }
-    connect(&m_snapshotBuild, &QFutureWatcher<FrameProjectSnapshot>::finished, this, [this] {
-        m_snapshot = std::make_shared<const FrameProjectSnapshot>(m_snapshotBuild.result());
-        if (m_pendingKey) {
-            m_snapshotKey = std::exchange(m_pendingKey, std::nullopt);
-            refreshSnapshot(m_snapshotKey->stagePixels);
-        }
-        update();
-    });
+    connect(&m_view.preview().frameSnapshots(), &FrameSnapshotPublisher::snapshotChanged, this,
+            qOverload<>(&QWidget::update));
     connect(&m_view, &FramboltEditorView::stateChanged, this, qOverload<>(&QWidget::update));
     connect(&m_view.preview().playback(), &PreviewPlayback::previewFrameChanged, this,
             qOverload<>(&QWidget::update));
@@ -161,7 +155,6 @@ LivePreviewStageWidget::LivePreviewStageWidget(FramboltEditorView& view,
 LivePreviewStageWidget::~LivePreviewStageWidget()
 {
     m_worker.reset();
-    m_snapshotBuild.waitForFinished();
 }
 
 void LivePreviewStageWidget::resizeEvent(QResizeEvent* event)
@@ -183,37 +176,23 @@ QPointF LivePreviewStageWidget::toStage(QPointF widgetPoint) const
 void LivePreviewStageWidget::refreshSnapshot(const QSize& stagePixels)
 {
     EditorSettings& settings = m_view.settings();
-    SnapshotKey key;
-    key.timeline = m_view.state().editorTimeline;
-    key.look = m_view.segmentState().currentEditorState();
-    key.stagePixels = stagePixels;
-    key.settings.stageSize = stagePixels;
-    key.settings.target = FrameRenderTarget::preview;
-    key.settings.motionEffects = settings.editorPreviewMotionEffectsEnabled();
-    key.settings.backgroundBlur = settings.editorPreviewBackgroundBlurEnabled();
-    key.settings.sceneTransitions = settings.editorPreviewSceneTransitionsEnabled();
+    FrameRenderSettings frames;
+    frames.stageSize = stagePixels;
+    frames.target = FrameRenderTarget::preview;
+    frames.motionEffects = settings.editorPreviewMotionEffectsEnabled();
+    frames.backgroundBlur = settings.editorPreviewBackgroundBlurEnabled();
+    frames.sceneTransitions = settings.editorPreviewSceneTransitionsEnabled();
     const QSizeF recorded = m_view.state().livePreview.livePreviewStageSize;
     if (recorded.width() > 0 && recorded.height() > 0)
-        key.settings.previewStageSize = recorded;
+        frames.previewStageSize = recorded;
     // The pointer's picture has the screen's detail only at the sharp quality.
-    key.settings.cursorBackingScale =
+    frames.cursorBackingScale =
         settings.editorPreviewQualityRawValue() == u"sharp"
             ? std::clamp(screen() ? screen()->devicePixelRatio() : 2.0, 1.0, 2.0)
             : 1.0;
-    if (m_snapshotKey == key || m_pendingKey == key)
-        return;
-    if (m_snapshotBuild.isRunning()) {
-        m_pendingKey = std::move(key); // built when the running one is done
-        return;
-    }
-    m_snapshotKey = key;
-    // Building reads source facts and pointer traces from disk: never on this thread.
-    ZelProjectFile project = m_view.currentProjectSnapshot(false);
-    const auto trace = m_view.session().mouseTraceSidecarURL;
-    m_snapshotBuild.setFuture(
-        QtConcurrent::run([project = std::move(project), settings = key.settings, trace] {
-            return buildFrameProjectSnapshot(project, settings, trace);
-        }));
+    FrameSnapshotPublisher& snapshots = m_view.preview().frameSnapshots();
+    snapshots.setRenderSettings(frames);
+    m_snapshot = snapshots.snapshot();
 }
 
 void LivePreviewStageWidget::learnPresentationLead(const RequestRecord& request)
@@ -234,10 +213,10 @@ void LivePreviewStageWidget::learnPresentationLead(const RequestRecord& request)
     m_presentationLead = m_presentationLead ? 0.8 * *m_presentationLead + 0.2 * lead : lead;
 }
 
-void LivePreviewStageWidget::requestFrameIfNeeded()
+std::shared_ptr<const FramePlan> LivePreviewStageWidget::requestFrameIfNeeded()
 {
     if (!m_snapshot)
-        return;
+        return nullptr;
     PreviewPlayback& playback = m_view.preview().playback();
     // The players show their frames as early as bringing one to the stage takes, so the
     // picture reaches it with the sound it belongs to.
@@ -281,25 +260,33 @@ void LivePreviewStageWidget::requestFrameIfNeeded()
         key.incomingMainKey = incoming.main->image.cacheKey();
     if (incoming.camera)
         key.incomingCameraKey = incoming.camera->image.cacheKey();
+    // Planned once per snapshot and time: the worker draws this plan, the rings follow it.
+    if (!m_plan || m_planSnapshot != m_snapshot || m_planTime != key.time) {
+        m_plan = std::make_shared<const FramePlan>(planFrame(*m_snapshot, key.time));
+        m_planSnapshot = m_snapshot;
+        m_planTime = key.time;
+    }
     if (key == m_requested)
-        return;
+        return m_plan;
     // While playing, a new incoming picture alone does not start a drawing: it goes with the
     // next frame of the outgoing scene, which the incoming player's pictures would otherwise
     // crowd out.
     if (m_view.state().playback.isPlaybackActive && sameButIncomingPictures(key, m_requested))
-        return;
+        return m_plan;
     // While playing, the frame being drawn is let finish and the newest state is asked for
     // when it arrives: a request on every tick and player frame would otherwise cancel each
     // drawing before it is done whenever one takes longer than the gap between them.
     if (key.playing && m_deliveredGeneration < m_generation)
-        return;
+        return m_plan;
     m_requested = key;
     m_source->setLiveFrames(std::move(main), std::move(camera), std::move(incoming.main),
                             std::move(incoming.camera));
     m_worker->request(m_snapshot, key.time, ++m_generation,
-                      key.live ? std::make_shared<const LiveFrameAnnotations>(*key.live) : nullptr);
+                      key.live ? std::make_shared<const LiveFrameAnnotations>(*key.live) : nullptr,
+                      m_plan);
     m_requests[m_generation] = {key.mainFrameTime, frameTimelineTime, lead, m_clock.nsecsElapsed(),
                                 key.playing};
+    return m_plan;
 }
 
 void LivePreviewStageWidget::paintEvent(QPaintEvent*)
@@ -313,11 +300,10 @@ void LivePreviewStageWidget::paintEvent(QPaintEvent*)
     const qreal ratio = devicePixelRatioF();
     const QSize stagePixels(qRound(stage.width() * ratio), qRound(stage.height() * ratio));
     refreshSnapshot(stagePixels);
-    requestFrameIfNeeded();
+    const std::shared_ptr<const FramePlan> plan = requestFrameIfNeeded();
 
-    if (m_snapshot) {
-        const FramePlan plan = planFrame(*m_snapshot, m_view.state().playbackTime);
-        const QRectF window = mediaWindowPlacement(plan.request).windowRect;
+    if (plan) {
+        const QRectF window = mediaWindowRect(plan->request);
         m_mediaRect = QRectF(window.topLeft() / ratio, window.size() / ratio);
         // The geometry is recorded when the stage first shows and whenever its size changes.
         if (m_recordedStageSize != stage.size()) {
@@ -334,7 +320,8 @@ void LivePreviewStageWidget::paintEvent(QPaintEvent*)
         painter.fillRect(stage, QColor(0, 0, 0, 128));
     else
         painter.drawImage(stage, m_frame);
-    drawRings(painter, stage);
+    if (plan)
+        drawRings(painter, stage, *plan);
     drawAnnotationOverlay(painter, stage);
     painter.restore();
     QPen outline(QColor(255, 255, 255, 36), 1);
@@ -344,12 +331,10 @@ void LivePreviewStageWidget::paintEvent(QPaintEvent*)
     painter.drawPath(clip);
 }
 
-void LivePreviewStageWidget::drawRings(QPainter& painter, const QRectF& stage)
+void LivePreviewStageWidget::drawRings(QPainter& painter, const QRectF& stage,
+                                       const FramePlan& plan)
 {
-    if (!m_snapshot)
-        return;
     const EditorViewState& state = m_view.state();
-    const FramePlan plan = planFrame(*m_snapshot, state.playbackTime);
     const qreal ratio = devicePixelRatioF();
     const auto toWidget = [&](const QRectF& pixels) {
         return QRectF(stage.topLeft() + pixels.topLeft() / ratio, pixels.size() / ratio);

@@ -1,8 +1,9 @@
 #pragma once
 
 // The live preview stage in the editor's canvas: the composition at the playhead drawn
-// through the frame seam (one preview frame request per paint, rendered on a worker where
-// the latest request wins) on a stage of the project's canvas ratio fitted into the widget
+// through the frame seam from the editor's frame snapshot (FrameSnapshotPublisher), planned
+// once per snapshot and time (that plan is drawn on a worker where the latest request wins,
+// and places the rings) on a stage of the project's canvas ratio fitted into the widget
 // with an 18-point inset, clipped to a rounded rectangle of radius 14 and outlined. The
 // main and camera pictures are the frames the preview players show; the selection, hover
 // and drop rings of the media window and the camera are drawn over them.
@@ -22,7 +23,6 @@
 #include "render/text/html_snapshot_cache.h"
 
 #include <QElapsedTimer>
-#include <QFutureWatcher>
 #include <QImage>
 #include <QRectF>
 #include <QTimer>
@@ -78,19 +78,13 @@ protected:
     void dropEvent(QDropEvent* event) override;
 
 private:
-    struct SnapshotKey {
-        TimelineProject timeline;
-        ZelEditorState look;
-        QSize stagePixels;
-        FrameRenderSettings settings;
-        bool operator==(const SnapshotKey&) const = default;
-    };
-
     QRectF stageRect() const;
     QPointF toStage(QPointF widgetPoint) const;
     void refreshSnapshot(const QSize& stagePixels);
-    void requestFrameIfNeeded();
-    void drawRings(QPainter& painter, const QRectF& stage);
+    // The frame to show now, asked of the worker unless it was already; its plan, made once
+    // per snapshot and time, is what the rings and the media rect are placed by.
+    std::shared_ptr<const FramePlan> requestFrameIfNeeded();
+    void drawRings(QPainter& painter, const QRectF& stage, const FramePlan& plan);
     // Drafts, hover and selection outlines and smart guides: drawn over the frame, never
     // exported.
     void drawAnnotationOverlay(QPainter& painter, const QRectF& stage);
@@ -102,10 +96,10 @@ private:
     PreviewPointerDelegate* m_pointer = nullptr;
     QTimer m_repaintTimer;
 
-    std::optional<SnapshotKey> m_snapshotKey; // of the snapshot built or being built
-    std::shared_ptr<const FrameProjectSnapshot> m_snapshot;
-    QFutureWatcher<FrameProjectSnapshot> m_snapshotBuild;
-    std::optional<SnapshotKey> m_pendingKey; // a newer key while a build runs
+    std::shared_ptr<const FrameProjectSnapshot> m_snapshot; // the editor's, as last read
+    std::shared_ptr<const FramePlan> m_plan;                // of m_planSnapshot at m_planTime
+    std::shared_ptr<const FrameProjectSnapshot> m_planSnapshot;
+    double m_planTime = -1;
 
     struct RequestKey {
         const FrameProjectSnapshot* snapshot = nullptr;

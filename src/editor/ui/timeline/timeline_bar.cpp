@@ -6,6 +6,7 @@
 #include "editor/ui/timeline/timeline_scrub_controls.h"
 #include "editor/ui/timeline/timeline_scrub_strip.h"
 #include "editor/ui/timeline/timeline_track_canvas.h"
+#include "editor/ui/timeline/tools/timeline_tools.h"
 
 #include <QMouseEvent>
 #include <QPainter>
@@ -70,9 +71,7 @@ void TimelineResizeHandle::mousePressEvent(QMouseEvent* event)
     m_startHeight = m_editor.workspace().timelineBarHeight;
     m_startY = event->globalPosition().y();
     m_hovered = true;
-    m_editor.setHoveredTimelineClip(std::nullopt);
-    if (const auto& control = m_editor.workspace().timelineHover.hovered())
-        m_editor.setHover(HoverArea::timeline, *control, false);
+    emit resizeStarting();
     m_editor.setResizingTimelineBar(true);
     update();
 }
@@ -105,10 +104,18 @@ TimelineBar::TimelineBar(FramboltEditorView& editor, QWidget* parent)
     m_trackFollower = std::make_unique<HorizontalScrollFollower>(
         &m_registry, HorizontalScrollFollower::Options{kSyncGroup, false}, binding);
 
-    m_controls = new TimelineScrubControls(editor, this);
-    m_strip = new TimelineScrubStrip(editor, m_frame, *m_stripFollower, this);
+    m_tools = std::make_unique<TimelineTools>(
+        editor, m_frame,
+        [this](int row, double x) { return m_canvas ? m_canvas->rowItemAt(row, x) : std::nullopt; },
+        [this] {
+            invalidateRows();
+            if (m_controls)
+                m_controls->updateHover();
+        });
+    m_controls = new TimelineScrubControls(editor, m_tools->hover(), this);
+    m_strip = new TimelineScrubStrip(editor, m_frame, *m_stripFollower, *m_tools, this);
     m_labels = new TimelineRowLabels(editor, m_frame, this);
-    m_canvas = new TimelineTrackCanvas(editor, m_frame, *m_trackFollower, this);
+    m_canvas = new TimelineTrackCanvas(editor, m_frame, *m_trackFollower, *m_tools, this);
     m_scrollBar = new QScrollBar(Qt::Horizontal, this);
     m_scrollBar->setObjectName(QStringLiteral("timelineHorizontalScroller"));
     m_scrollBar->setStyleSheet(QStringLiteral(
@@ -119,6 +126,12 @@ TimelineBar::TimelineBar(FramboltEditorView& editor, QWidget* parent)
     m_handle = new TimelineResizeHandle(editor, this);
     m_controls->raise();
     m_handle->raise();
+    connect(m_handle, &TimelineResizeHandle::resizeStarting, this, [this] {
+        TimelineHoverTool& hover = m_tools->hover();
+        hover.setHoveredClip(std::nullopt);
+        if (const auto& control = hover.controlHover().hovered())
+            hover.leaveControl(*control);
+    });
 
     connect(m_scrollBar, &QScrollBar::valueChanged, this,
             [this](int value) { m_trackFollower->userScrolled(QPointF(value, 0)); });
@@ -136,7 +149,6 @@ TimelineBar::TimelineBar(FramboltEditorView& editor, QWidget* parent)
     connect(&editor, &FramboltEditorView::timelineChanged, this, rowsChanged);
     connect(&editor, &FramboltEditorView::selectionChanged, this, rowsChanged);
     connect(&editor, &FramboltEditorView::lookChanged, this, rowsChanged);
-    connect(&editor, &FramboltEditorView::hoverChanged, this, rowsChanged);
     connect(&editor, &FramboltEditorView::timelineWaveformsChanged, m_canvas,
             &TimelineTrackCanvas::redrawRows);
     connect(&editor, &FramboltEditorView::stateChanged, this, &TimelineBar::refresh);
@@ -147,7 +159,16 @@ TimelineBar::TimelineBar(FramboltEditorView& editor, QWidget* parent)
     refresh();
 }
 
-TimelineBar::~TimelineBar() = default;
+TimelineBar::~TimelineBar()
+{
+    // The parts that use the tools go first.
+    delete m_canvas;
+    delete m_strip;
+    delete m_controls;
+    m_canvas = nullptr;
+    m_strip = nullptr;
+    m_controls = nullptr;
+}
 
 void TimelineBar::resizeEvent(QResizeEvent* event)
 {
@@ -218,8 +239,8 @@ void TimelineBar::rebuildRows()
     m_builtWindow = timelineClipRenderWindow(m_frame.trackWidth, m_frame.viewportWidth, offset,
                                              m_frame.duration);
     m_frame.scrollOffset = offset;
-    m_frame.interaction = m_editor.timelineItemInteraction();
-    m_frame.rows = m_editor.timelineRows(m_builtWindow);
+    m_frame.interaction = m_tools->interaction(m_editor.timelineItemInteraction());
+    m_frame.rows = m_editor.timelineRows(m_builtWindow, m_frame.interaction);
     m_rowsDirty = false;
     m_canvas->invalidateRows();
     m_labels->update();

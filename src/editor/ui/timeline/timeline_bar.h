@@ -4,7 +4,8 @@
 // top row, the row labels and the track canvas below, a horizontal scroller when the zoomed
 // track is wider than its viewport, and the handle at its top edge that resizes it. Scrub
 // strip and tracks scroll together through the bar's own scroll-sync registry, so two editor
-// windows never move each other.
+// windows never move each other. The bar owns the pointer tools of its canvas and ruler
+// (tools/timeline_tools.h): their hover and drags are the bar's, never the editor's.
 
 #include "editor/horizontal_scroll_sync.h"
 #include "editor/ui/timeline/timeline_bar_frame.h"
@@ -22,12 +23,17 @@ class TimelineRowLabels;
 class TimelineScrubControls;
 class TimelineScrubStrip;
 class TimelineTrackCanvas;
+class TimelineTools;
 
 // The grip at the bar's top edge: dragging it up makes the bar taller (138 … 500 pt).
 class TimelineResizeHandle : public QWidget {
     Q_OBJECT
 public:
     explicit TimelineResizeHandle(FramboltEditorView& editor, QWidget* parent = nullptr);
+
+signals:
+    // A resize begins: the timeline's hovered item and control end first.
+    void resizeStarting();
 
 protected:
     void paintEvent(QPaintEvent* event) override;
@@ -56,6 +62,7 @@ public:
     TimelineRowLabels* rowLabels() const { return m_labels; }
     TimelineTrackCanvas* trackCanvas() const { return m_canvas; }
     TimelineResizeHandle* resizeHandle() const { return m_handle; }
+    TimelineTools& tools() { return *m_tools; }
     QScrollBar* horizontalScrollBar() const { return m_scrollBar; }
     HorizontalScrollFollower& trackFollower() { return *m_trackFollower; }
     HorizontalScrollFollower& stripFollower() { return *m_stripFollower; }
@@ -76,6 +83,7 @@ private:
 
     FramboltEditorView& m_editor;
     TimelineBarFrame m_frame;
+    std::unique_ptr<TimelineTools> m_tools;
     HorizontalScrollSyncRegistry m_registry; // this window's own
     std::unique_ptr<HorizontalScrollFollower> m_stripFollower;
     std::unique_ptr<HorizontalScrollFollower> m_trackFollower;

@@ -47,7 +47,7 @@ std::vector<TimelineRowLabels::Button> TimelineRowLabels::buttons(int rowIndex) 
 {
     const EditorTimelineTrackRow& row = m_frame.rows.at(std::size_t(rowIndex));
     const TimelineLaneControls controls = laneControls(rowIndex);
-    const bool hovered = m_editor.hoveredTimelineRowLabelID() == row.id;
+    const bool hovered = m_hoveredRowID == row.id;
     const TimelineLaneControlsShown shown = timelineLaneControlsShown(controls, row, hovered);
     const auto tint = [](bool enabled) { return palette::white(enabled ? 0.9 : 0.35); };
     std::vector<Button> list;
@@ -141,17 +141,20 @@ void TimelineRowLabels::paintEvent(QPaintEvent*)
 void TimelineRowLabels::mouseMoveEvent(QMouseEvent* event)
 {
     const auto row = rowAt(event->position());
-    m_editor.setHoveredTimelineRowLabel(row ? std::optional(m_frame.rows[std::size_t(*row)].id)
-                                            : std::nullopt);
+    setHoveredRowID(row ? std::optional(m_frame.rows[std::size_t(*row)].id) : std::nullopt);
     update();
+}
+
+void TimelineRowLabels::setHoveredRowID(const std::optional<QString>& rowID)
+{
+    if (!m_editor.workspace().isResizingTimelineBar)
+        m_hoveredRowID = rowID;
 }
 
 void TimelineRowLabels::leaveEvent(QEvent* event)
 {
     QWidget::leaveEvent(event);
-    const auto& hovered = m_editor.hoveredTimelineRowLabelID();
-    if (hovered)
-        m_editor.setHoveredTimelineRowLabel(std::nullopt);
+    setHoveredRowID(std::nullopt);
     update();
 }
 

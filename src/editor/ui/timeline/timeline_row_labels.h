@@ -27,6 +27,8 @@ public:
     // The rectangle of a lane button while it is shown, in widget coordinates.
     std::optional<QRectF> laneButtonRect(int rowIndex, TimelineLaneButton button) const;
     TimelineLaneControls laneControls(int rowIndex) const;
+    // The row whose label is under the pointer (none when it left).
+    const std::optional<QString>& hoveredRowID() const { return m_hoveredRowID; }
 
 protected:
     void paintEvent(QPaintEvent* event) override;
@@ -47,10 +49,13 @@ private:
     std::vector<Button> buttons(int rowIndex) const;
     std::optional<int> rowAt(QPointF point) const;
     void runAction(int rowIndex, TimelineLaneButton button);
+    // Ignored while the timeline bar is being resized.
+    void setHoveredRowID(const std::optional<QString>& rowID);
 
     FramboltEditorView& m_editor;
     const TimelineBarFrame& m_frame;
     double m_verticalOffset = 0;
+    std::optional<QString> m_hoveredRowID;
 };
 
 } // namespace frambolt

@@ -5,6 +5,7 @@
 #include "editor/ui/editor_icons.h"
 #include "editor/ui/editor_palette.h"
 #include "editor/ui/timeline/timeline_paint.h"
+#include "editor/ui/timeline/tools/timeline_hover_tool.h"
 
 #include <QMouseEvent>
 #include <QPainter>
@@ -19,15 +20,14 @@ const QString kZoomControlID = QStringLiteral("timeline_zoom");
 
 } // namespace
 
-TimelineIconButton::TimelineIconButton(FramboltEditorView& editor, QString controlID,
+TimelineIconButton::TimelineIconButton(TimelineHoverTool& hover, QString controlID,
                                        double symbolSize, QWidget* parent)
-    : QAbstractButton(parent), m_editor(editor), m_controlID(std::move(controlID)),
+    : QAbstractButton(parent), m_hover(hover), m_controlID(std::move(controlID)),
       m_symbolSize(symbolSize)
 {
     setObjectName(m_controlID);
     setFocusPolicy(Qt::NoFocus);
     setFixedSize(18, 18);
-    connect(&editor, &FramboltEditorView::hoverChanged, this, qOverload<>(&QWidget::update));
 }
 
 void TimelineIconButton::setSymbol(const QString& symbol)
@@ -46,7 +46,7 @@ void TimelineIconButton::setTrimDirection(TimelineTrimIconDirection direction)
 
 bool TimelineIconButton::isHovered() const
 {
-    return m_editor.workspace().timelineHover.isHovered(m_controlID);
+    return m_hover.controlHover().isHovered(m_controlID);
 }
 
 double TimelineIconButton::tintOpacity() const
@@ -84,19 +84,18 @@ void TimelineIconButton::paintEvent(QPaintEvent*)
 void TimelineIconButton::enterEvent(QEnterEvent* event)
 {
     QAbstractButton::enterEvent(event);
-    if (!m_editor.workspace().isResizingTimelineBar)
-        m_editor.setHover(HoverArea::timeline, m_controlID, true);
+    m_hover.enterControl(m_controlID);
 }
 
 void TimelineIconButton::leaveEvent(QEvent* event)
 {
     QAbstractButton::leaveEvent(event);
-    if (!m_editor.workspace().isResizingTimelineBar)
-        m_editor.setHover(HoverArea::timeline, m_controlID, false);
+    m_hover.leaveControl(m_controlID);
 }
 
-TimelineZoomControl::TimelineZoomControl(FramboltEditorView& editor, QWidget* parent)
-    : QWidget(parent), m_editor(editor)
+TimelineZoomControl::TimelineZoomControl(FramboltEditorView& editor, TimelineHoverTool& hover,
+                                         QWidget* parent)
+    : QWidget(parent), m_editor(editor), m_hover(hover)
 {
     setObjectName(kZoomControlID);
     setFixedSize(123, 10);
@@ -158,18 +157,17 @@ void TimelineZoomControl::mouseMoveEvent(QMouseEvent* event)
 void TimelineZoomControl::enterEvent(QEnterEvent* event)
 {
     QWidget::enterEvent(event);
-    if (!m_editor.workspace().isResizingTimelineBar)
-        m_editor.setHover(HoverArea::timeline, kZoomControlID, true);
+    m_hover.enterControl(kZoomControlID);
 }
 
 void TimelineZoomControl::leaveEvent(QEvent* event)
 {
     QWidget::leaveEvent(event);
-    if (!m_editor.workspace().isResizingTimelineBar)
-        m_editor.setHover(HoverArea::timeline, kZoomControlID, false);
+    m_hover.leaveControl(kZoomControlID);
 }
 
-TimelineScrubControls::TimelineScrubControls(FramboltEditorView& editor, QWidget* parent)
+TimelineScrubControls::TimelineScrubControls(FramboltEditorView& editor, TimelineHoverTool& hover,
+                                             QWidget* parent)
     : QWidget(parent), m_editor(editor)
 {
     setObjectName(QStringLiteral("timelineScrubControls"));
@@ -190,7 +188,7 @@ TimelineScrubControls::TimelineScrubControls(FramboltEditorView& editor, QWidget
     double x = 0.5;
     for (const ControlButton& control : controls) {
         auto* button =
-            new TimelineIconButton(editor, QString::fromLatin1(control.id), control.size, this);
+            new TimelineIconButton(hover, QString::fromLatin1(control.id), control.size, this);
         button->move(int(x), 2);
         x += 18 + 3;
         connect(button, &QAbstractButton::clicked, this, control.action);
@@ -206,10 +204,16 @@ TimelineScrubControls::TimelineScrubControls(FramboltEditorView& editor, QWidget
     m_buttons[4]->setToolTip(QStringLiteral("Trim right to playhead (E)"));
     m_buttons[5]->setSymbol(QStringLiteral("scissors"));
     m_buttons[5]->setToolTip(QStringLiteral("Split at playhead (C)"));
-    m_zoom = new TimelineZoomControl(editor, this);
+    m_zoom = new TimelineZoomControl(editor, hover, this);
     m_zoom->move(0, 22);
     setFixedSize(124, 32);
     refresh();
+}
+
+void TimelineScrubControls::updateHover()
+{
+    for (TimelineIconButton* button : m_buttons)
+        button->update();
 }
 
 TimelineIconButton* TimelineScrubControls::button(const QString& controlID) const

@@ -2,7 +2,7 @@
 
 // The control cell at the left of the timeline bar's top row: play or pause, undo, redo, trim
 // left or right to the playhead, split at the playhead, and below them the zoom percent and
-// its slider.
+// its slider. Which control the pointer is on is the timeline's hover (TimelineHoverTool).
 
 #include <QAbstractButton>
 #include <QWidget>
@@ -14,12 +14,13 @@
 namespace frambolt {
 
 class FramboltEditorView;
+class TimelineHoverTool;
 enum class TimelineTrimIconDirection;
 
 class TimelineIconButton : public QAbstractButton {
     Q_OBJECT
 public:
-    TimelineIconButton(FramboltEditorView& editor, QString controlID, double symbolSize,
+    TimelineIconButton(TimelineHoverTool& hover, QString controlID, double symbolSize,
                        QWidget* parent = nullptr);
 
     const QString& controlID() const { return m_controlID; }
@@ -40,7 +41,7 @@ protected:
     void leaveEvent(QEvent* event) override;
 
 private:
-    FramboltEditorView& m_editor;
+    TimelineHoverTool& m_hover;
     QString m_controlID;
     QString m_symbol;
     double m_symbolSize;
@@ -50,7 +51,8 @@ private:
 class TimelineZoomControl : public QWidget {
     Q_OBJECT
 public:
-    explicit TimelineZoomControl(FramboltEditorView& editor, QWidget* parent = nullptr);
+    TimelineZoomControl(FramboltEditorView& editor, TimelineHoverTool& hover,
+                        QWidget* parent = nullptr);
     // The slider's rectangle in this widget.
     QRectF sliderRect() const;
 
@@ -65,13 +67,15 @@ private:
     void zoomTo(double x);
 
     FramboltEditorView& m_editor;
+    TimelineHoverTool& m_hover;
     bool m_dragging = false;
 };
 
 class TimelineScrubControls : public QWidget {
     Q_OBJECT
 public:
-    explicit TimelineScrubControls(FramboltEditorView& editor, QWidget* parent = nullptr);
+    TimelineScrubControls(FramboltEditorView& editor, TimelineHoverTool& hover,
+                          QWidget* parent = nullptr);
 
     // Enabled states, symbols and help texts from the editor's state. Without
     // `includePlayheadEdits` the trim and split states keep their values: during playback
@@ -79,6 +83,8 @@ public:
     void refresh(bool includePlayheadEdits = true);
     TimelineIconButton* button(const QString& controlID) const;
     TimelineZoomControl* zoomControl() const { return m_zoom; }
+    // The hovered control changed: the buttons are drawn again.
+    void updateHover();
 
 private:
     FramboltEditorView& m_editor;

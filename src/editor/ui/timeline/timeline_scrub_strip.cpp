@@ -5,6 +5,7 @@
 #include "editor/ui/editor_palette.h"
 #include "editor/ui/editor_tool_rail.h"
 #include "editor/ui/timeline/timeline_paint.h"
+#include "editor/ui/timeline/tools/timeline_tools.h"
 
 #include <QMouseEvent>
 #include <QPainter>
@@ -16,8 +17,9 @@ namespace frambolt {
 namespace palette = editor_palette;
 
 TimelineScrubStrip::TimelineScrubStrip(FramboltEditorView& editor, const TimelineBarFrame& frame,
-                                       HorizontalScrollFollower& follower, QWidget* parent)
-    : QWidget(parent), m_editor(editor), m_frame(frame), m_follower(follower)
+                                       HorizontalScrollFollower& follower, TimelineTools& tools,
+                                       QWidget* parent)
+    : QWidget(parent), m_editor(editor), m_frame(frame), m_follower(follower), m_tools(tools)
 {
     setObjectName(QStringLiteral("timelineScrubStrip"));
     connect(&follower, &HorizontalScrollFollower::originChanged, this,
@@ -82,32 +84,28 @@ void TimelineScrubStrip::paintEvent(QPaintEvent*)
     }
 }
 
-void TimelineScrubStrip::scrubTo(double widgetX)
+QPointF TimelineScrubStrip::toTrack(QPointF widgetPoint) const
 {
-    m_editor.preview().scrubTimeline(m_frame.timeAt(widgetX + m_follower.origin().x()));
+    return widgetPoint + QPointF(m_follower.origin().x(), 0);
 }
 
 void TimelineScrubStrip::mousePressEvent(QMouseEvent* event)
 {
     if (event->button() != Qt::LeftButton)
         return;
-    m_scrubbing = true;
-    m_editor.preview().beginTimelineScrub();
-    scrubTo(event->position().x());
+    m_tools.rulerScrub().press({}, {toTrack(event->position()), QPointF()});
 }
 
 void TimelineScrubStrip::mouseMoveEvent(QMouseEvent* event)
 {
-    if (m_scrubbing)
-        scrubTo(event->position().x());
+    m_tools.rulerScrub().move({toTrack(event->position()), QPointF()});
 }
 
 void TimelineScrubStrip::mouseReleaseEvent(QMouseEvent* event)
 {
-    if (event->button() != Qt::LeftButton || !m_scrubbing)
+    if (event->button() != Qt::LeftButton)
         return;
-    m_scrubbing = false;
-    m_editor.preview().endTimelineScrub();
+    m_tools.rulerScrub().release({toTrack(event->position()), QPointF()});
 }
 
 void TimelineScrubStrip::wheelEvent(QWheelEvent* event)

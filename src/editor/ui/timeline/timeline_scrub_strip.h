@@ -2,7 +2,8 @@
 
 // The 24 pt strip above the tracks: the time ruler with its labelled and minor ticks, the
 // playhead and the time readout at the track's end, scrolling with the tracks. Dragging on it
-// moves the playhead; playback pauses for the drag and resumes afterwards when it ran.
+// moves the playhead (the ruler scrub tool); playback pauses for the drag and resumes
+// afterwards when it ran.
 
 #include "editor/ui/timeline/timeline_bar_frame.h"
 
@@ -13,12 +14,14 @@ namespace frambolt {
 
 class FramboltEditorView;
 class HorizontalScrollFollower;
+class TimelineTools;
 
 class TimelineScrubStrip : public QWidget {
     Q_OBJECT
 public:
     TimelineScrubStrip(FramboltEditorView& editor, const TimelineBarFrame& frame,
-                       HorizontalScrollFollower& follower, QWidget* parent = nullptr);
+                       HorizontalScrollFollower& follower, TimelineTools& tools,
+                       QWidget* parent = nullptr);
 
     // "0:12.40 / 1:03.00".
     QString readoutText() const;
@@ -31,12 +34,12 @@ protected:
     void wheelEvent(QWheelEvent* event) override;
 
 private:
-    void scrubTo(double widgetX);
+    QPointF toTrack(QPointF widgetPoint) const;
 
     FramboltEditorView& m_editor;
     const TimelineBarFrame& m_frame;
     HorizontalScrollFollower& m_follower;
-    bool m_scrubbing = false;
+    TimelineTools& m_tools;
     // The ruler without playhead and readout, for the origin and track it was drawn for.
     QPixmap m_ruler;
     QPointF m_rulerKey{-1, -1};

@@ -49,8 +49,9 @@ double rowsHeight(std::size_t count)
 } // namespace
 
 TimelineTrackCanvas::TimelineTrackCanvas(FramboltEditorView& editor, const TimelineBarFrame& frame,
-                                         HorizontalScrollFollower& follower, QWidget* parent)
-    : QWidget(parent), m_editor(editor), m_frame(frame), m_follower(follower)
+                                         HorizontalScrollFollower& follower, TimelineTools& tools,
+                                         QWidget* parent)
+    : QWidget(parent), m_editor(editor), m_frame(frame), m_follower(follower), m_tools(tools)
 {
     setObjectName(QStringLiteral("timelineTrackCanvas"));
     setMouseTracking(true);
@@ -384,12 +385,11 @@ void TimelineTrackCanvas::paintRowsLayer()
 
 const QImage& TimelineTrackCanvas::rowImage(int index, double imageTop)
 {
-    const EditorViewState& state = m_editor.state();
     RowImageKey key;
     key.interaction = m_frame.interaction;
-    key.hoveredTrimHandle = state.pointer.hoveredTimelineTrimHandleID;
-    if (state.drags.clipTrim)
-        key.trimmedHandle = state.drags.clipTrim->handle;
+    key.hoveredTrimHandle = m_tools.hover().hoveredTrimHandle();
+    if (const auto& trim = m_tools.edgeTrim().drag())
+        key.trimmedHandle = trim->handle;
     key.trackWidth = m_frame.trackWidth;
     key.duration = m_frame.duration;
     key.viewportWidth = m_frame.viewportWidth;
@@ -402,7 +402,7 @@ const QImage& TimelineTrackCanvas::rowImage(int index, double imageTop)
     key.generation = m_rowImageGeneration;
     const EditorTimelineTrackRow& row = m_frame.rows[std::size_t(index)];
     if (row.id == timeline_row_id::screen())
-        key.dragPreview = m_editor.screenLayerDragPreview();
+        key.dragPreview = m_tools.layerReorder().preview();
 
     RowImage& cached = m_rowImages[std::size_t(index)];
     if (cached.key == key && cached.row == row)
@@ -483,7 +483,7 @@ void TimelineTrackCanvas::paintRow(QPainter& p, int index)
 void TimelineTrackCanvas::paintScreenLayerDragPreview(QPainter& p,
                                                       const EditorTimelineTrackRow& row)
 {
-    const auto& preview = m_editor.screenLayerDragPreview();
+    const auto& preview = m_tools.layerReorder().preview();
     if (!preview)
         return;
     const auto carried = std::ranges::find(row.clips, std::optional(preview->sourceClipID),
@@ -557,9 +557,9 @@ void TimelineTrackCanvas::paintClip(QPainter& p, const EditorTimelineTrackRow& r
         return;
     if (const auto handle =
             timelineTrimHandleGeometry(TrimHandle::end, x, clipWidth, kRowHeight - 2)) {
-        const bool hovered = m_editor.state().pointer.hoveredTimelineTrimHandleID ==
-                             TimelineTrimHandleID{item.id, TrimHandle::end};
-        const auto& trim = m_editor.state().drags.clipTrim;
+        const bool hovered =
+            m_tools.hover().hoveredTrimHandle() == TimelineTrimHandleID{item.id, TrimHandle::end};
+        const auto& trim = m_tools.edgeTrim().drag();
         const bool active = trim && trim->handle == TrimHandle::end &&
                             timelineTrimTarget(item.selectionTarget) == trim->target;
         paintTimelineTrimHandle(p, handle->centre + QPointF(0, 1), handle->diameter, hovered,
@@ -633,138 +633,29 @@ void TimelineTrackCanvas::paintEvent(QPaintEvent* event)
     p.drawEllipse(QRectF(x - 3.5, 1 - m_verticalOffset, 8, 8));
 }
 
-std::optional<EditorTimelineClipItem> TimelineTrackCanvas::rowItemAt(int rowIndex,
-                                                                     double trackX) const
+std::optional<EditorTimelineClipItem> TimelineTrackCanvas::rowItemAt(int rowIndex, double trackX)
 {
+    planRows();
+    if (std::size_t(rowIndex) >= m_frame.rows.size())
+        return std::nullopt;
     const EditorTimelineTrackRow& row = m_frame.rows[std::size_t(rowIndex)];
     return timelineRowItemAt(m_plans[std::size_t(rowIndex)].rendered, trackX, m_frame.trackWidth,
                              m_frame.duration, isTimelineAnnotationRow(row.id));
 }
 
-void TimelineTrackCanvas::hoverRow(int rowIndex, double trackX)
-{
-    const auto item = rowItemAt(rowIndex, trackX);
-    m_editor.setHoveredTimelineClip(item ? std::optional(item->id) : std::nullopt);
-}
-
-void TimelineTrackCanvas::changeRowGesture(QPointF translation)
-{
-    if (m_editor.state().drags.clipTrim)
-        return;
-    const auto item = rowItemAt(m_gesture->hit.rowIndex, m_gesture->start.x());
-    m_editor.setHoveredTimelineClip(item ? std::optional(item->id) : std::nullopt);
-    if (!item || std::abs(translation.x()) < timeline_gesture::kStartDragThreshold)
-        return;
-    const double w = m_frame.trackWidth;
-    if (const auto* camera = item->selectionTarget
-                                 ? std::get_if<selection::Camera>(&*item->selectionTarget)
-                                 : nullptr) {
-        m_editor.beginCameraTimelineStartDragIfNeeded(camera->clipID);
-        m_editor.updateCameraTimelineStartDrag(translation.x(), w);
-    } else if (const auto* annotation = item->selectionTarget ? std::get_if<selection::Annotation>(
-                                                                    &*item->selectionTarget)
-                                                              : nullptr) {
-        m_editor.beginAnnotationTimelineStartDragIfNeeded(annotation->annotationID);
-        m_editor.updateAnnotationTimelineStartDrag(translation.x(), w);
-    }
-}
-
-void TimelineTrackCanvas::endRowGesture(QPointF translation)
-{
-    const auto item = rowItemAt(m_gesture->hit.rowIndex, m_gesture->start.x());
-    if (!item)
-        m_editor.setHoveredTimelineClip(std::nullopt);
-    else if (std::abs(translation.x()) < timeline_gesture::kClickSlop &&
-             std::abs(translation.y()) < timeline_gesture::kClickSlop)
-        m_editor.selectTimelineClip(item->selectionTarget, true);
-    m_editor.endAnnotationTimelineStartDrag();
-    m_editor.endCameraTimelineStartDrag();
-}
-
-void TimelineTrackCanvas::changeScreenRowGesture(QPointF location, QPointF translation)
-{
-    const EditorTimelineTrackRow& row = m_frame.rows[std::size_t(m_gesture->hit.rowIndex)];
-    const double w = m_frame.trackWidth;
-    if (!m_gesture->screenDragSource)
-        m_gesture->screenDragSource =
-            screenLayerClipAt(row.clips, m_gesture->start.x(), w, m_frame.duration);
-    if (!m_gesture->screenDragSource) {
-        m_editor.setScreenLayerDragPreview(std::nullopt);
-        return;
-    }
-    if (isScreenLayerReorderTranslation(translation.x(), translation.y()))
-        m_gesture->didTriggerReorder = true;
-    if (!m_gesture->didTriggerReorder) {
-        m_editor.setScreenLayerDragPreview(std::nullopt);
-        return;
-    }
-    const double x = std::clamp(location.x(), 0.0, std::max(w, 1.0));
-    const int slot = screenLayerReorderInsertionIndex(row.clips, *m_gesture->screenDragSource, x,
-                                                      translation.x(), w, m_frame.duration)
-                         .value_or(screenLayerInsertionIndex(row.clips, x, w, m_frame.duration));
-    m_editor.setScreenLayerDragPreview(
-        ScreenLayerDragPreviewState{*m_gesture->screenDragSource, x, slot});
-}
-
-void TimelineTrackCanvas::endScreenRowGesture(QPointF location, QPointF translation)
-{
-    const EditorTimelineTrackRow& row = m_frame.rows[std::size_t(m_gesture->hit.rowIndex)];
-    const double w = m_frame.trackWidth;
-    const bool click = std::abs(translation.x()) <= screen_row::kClickSlop &&
-                       std::abs(translation.y()) <= screen_row::kClickSlop;
-    if (!m_gesture->didTriggerReorder &&
-        !isScreenLayerReorderTranslation(translation.x(), translation.y())) {
-        if (click) {
-            if (const auto clip = screenLayerClipAt(row.clips, location.x(), w, m_frame.duration))
-                m_editor.selectTimelineClip(selection::Screen{*clip}, true);
-        }
-    } else {
-        const std::optional<QUuid> source =
-            m_gesture->screenDragSource
-                ? m_gesture->screenDragSource
-                : screenLayerClipAt(row.clips, m_gesture->start.x(), w, m_frame.duration);
-        const std::optional<int> slot =
-            source ? screenLayerReorderInsertionIndex(row.clips, *source, location.x(),
-                                                      translation.x(), w, m_frame.duration)
-                   : std::nullopt;
-        m_editor.setScreenLayerDragPreview(std::nullopt);
-        if (slot)
-            m_editor.moveScreenLayerClipToInsertionIndex(*source, *slot);
-    }
-    m_editor.setScreenLayerDragPreview(std::nullopt);
-}
-
 void TimelineTrackCanvas::mouseMoveEvent(QMouseEvent* event)
 {
-    if (m_gesture) {
-        const QPointF translation = toTrack(event->position()) - m_gesture->start;
-        if (m_gesture->hit.kind == TimelineHitKind::trimHandle)
-            m_editor.updateTimelineClipTrim(translation.x(), m_frame.trackWidth);
-        else if (m_gesture->hit.kind == TimelineHitKind::rowGesture)
-            changeRowGesture(translation);
-        else if (m_gesture->hit.kind == TimelineHitKind::screenLayer)
-            changeScreenRowGesture(toTrack(event->position()), translation);
-        else if (m_gesture->hit.kind == TimelineHitKind::zoomCueMarker)
-            changeZoomCueGesture(toTrack(event->position()), translation);
+    if (m_tools.isPressed()) {
+        m_tools.move(toTrack(event->position()));
         return;
     }
     const auto hit = hitTest(event->position());
-    std::optional<TimelineTrimHandleID> handle;
-    if (hit && hit->kind == TimelineHitKind::trimHandle && hit->item && hit->trimHandle)
-        handle = TimelineTrimHandleID{hit->item->id, *hit->trimHandle};
-    m_editor.setHoveredTimelineTrimHandle(handle);
-    if (hit && hit->kind == TimelineHitKind::rowGesture)
-        hoverRow(hit->rowIndex, toTrack(event->position()).x());
-    else if (!handle)
-        m_editor.setHoveredTimelineClip(std::nullopt);
-    std::optional<QUuid> screenLayer;
-    if (hit && hit->kind == TimelineHitKind::screenLayer && hit->item)
-        screenLayer = hit->item->sourceClipID;
-    m_editor.setHoveredScreenLayerClip(screenLayer);
-    std::optional<QUuid> marker;
-    if (hit && hit->zoomCue)
-        marker = hit->zoomCue->keyframeID;
-    m_editor.setHoveredTimelineZoomCueMarker(marker);
+    m_tools.hover().hoverAt(
+        hit, [this](int row, double x) { return rowItemAt(row, x); },
+        toTrack(event->position()).x());
+    const bool marker = hit && hit->zoomCue;
+    const bool handle =
+        hit && hit->kind == TimelineHitKind::trimHandle && hit->item && hit->trimHandle;
     setCursor(marker             ? Qt::PointingHandCursor
               : handle           ? Qt::SizeHorCursor
               : hit && hit->item ? Qt::PointingHandCursor
@@ -778,67 +669,20 @@ void TimelineTrackCanvas::mousePressEvent(QMouseEvent* event)
     const auto hit = hitTest(event->position());
     if (!hit)
         return;
-    m_gesture = Gesture{*hit, toTrack(event->position()), std::nullopt, false, false};
-    switch (hit->kind) {
-    case TimelineHitKind::trimHandle:
-        if (hit->item && hit->trimHandle) {
-            m_editor.beginTimelineClipTrimIfNeeded(*hit->item, *hit->trimHandle);
-            m_editor.updateTimelineClipTrim(0, m_frame.trackWidth);
-        }
-        break;
-    case TimelineHitKind::rowGesture: changeRowGesture(QPointF()); break;
-    case TimelineHitKind::screenLayer: changeScreenRowGesture(m_gesture->start, QPointF()); break;
-    case TimelineHitKind::zoomCueMarker: break;
-    }
+    m_tools.press(*hit, toTrack(event->position()));
 }
 
 void TimelineTrackCanvas::mouseReleaseEvent(QMouseEvent* event)
 {
-    if (event->button() != Qt::LeftButton || !m_gesture)
+    if (event->button() != Qt::LeftButton || !m_tools.isPressed())
         return;
-    const QPointF translation = toTrack(event->position()) - m_gesture->start;
-    if (m_gesture->hit.kind == TimelineHitKind::trimHandle)
-        m_editor.endTimelineClipTrim();
-    else if (m_gesture->hit.kind == TimelineHitKind::rowGesture)
-        endRowGesture(translation);
-    else if (m_gesture->hit.kind == TimelineHitKind::screenLayer)
-        endScreenRowGesture(toTrack(event->position()), translation);
-    else if (m_gesture->hit.kind == TimelineHitKind::zoomCueMarker)
-        endZoomCueGesture();
-    m_gesture.reset();
+    m_tools.release(toTrack(event->position()));
 }
 
 void TimelineTrackCanvas::leaveEvent(QEvent* event)
 {
     QWidget::leaveEvent(event);
-    m_editor.setHoveredTimelineClip(std::nullopt);
-    m_editor.setHoveredScreenLayerClip(std::nullopt);
-    m_editor.setHoveredTimelineTrimHandle(std::nullopt);
-    m_editor.setHoveredTimelineZoomCueMarker(std::nullopt);
-}
-
-void TimelineTrackCanvas::changeZoomCueGesture(QPointF location, QPointF translation)
-{
-    const auto& cue = m_gesture->hit.zoomCue;
-    if (!cue)
-        return;
-    if (!m_gesture->didStartZoomCueDrag) {
-        if (std::abs(translation.x()) <= zoom_cue::kDragThreshold &&
-            std::abs(translation.y()) <= zoom_cue::kDragThreshold)
-            return;
-        m_gesture->didStartZoomCueDrag = true;
-        m_editor.beginTimelineZoomCueDragIfNeeded(*cue);
-    }
-    m_editor.updateTimelineZoomCueDrag(*cue, location.x());
-}
-
-void TimelineTrackCanvas::endZoomCueGesture()
-{
-    const auto& cue = m_gesture->hit.zoomCue;
-    if (m_gesture->didStartZoomCueDrag)
-        m_editor.endTimelineZoomCueDrag();
-    else if (cue)
-        m_editor.selectZoomCueMarker(cue->clipID, cue->keyframeID, cue->timelineTime, true);
+    m_tools.hover().clear();
 }
 
 void TimelineTrackCanvas::paintZoomCues(QPainter& p, const QRect& area)
@@ -875,7 +719,7 @@ void TimelineTrackCanvas::paintZoomCues(QPainter& p, const QRect& area)
             },
             TimelineZoomCuePaintFrame{m_frame.trackWidth, m_frame.duration, kRowHeight - 2,
                                       m_frame.playbackTime,
-                                      m_editor.state().pointer.hoveredTimelineZoomCueMarkerID});
+                                      m_tools.hover().hoveredZoomCueMarkerID()});
         p.restore();
     }
 }

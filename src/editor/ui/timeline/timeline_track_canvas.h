@@ -6,11 +6,12 @@
 // stands do not change (rows are built again on every edit, but most rows stay as they
 // were); the images are laid into a layer that a playhead step does not touch. The pointer
 // is routed through a hit-test table in a fixed order (trim handle, zoom-cue marker, screen
-// layer, row gesture layer), to which later gestures add their regions.
+// layer, row gesture layer); a press hands its gesture to the tool of what it met (see
+// tools/timeline_tools.h), which takes the moves and the release.
 
-#include "editor/timeline_drag.h"
 #include "editor/timeline_zoom_cues.h"
 #include "editor/ui/timeline/timeline_bar_frame.h"
+#include "editor/ui/timeline/tools/timeline_tools.h"
 
 #include <QHash>
 #include <QImage>
@@ -27,8 +28,6 @@ namespace frambolt {
 class FramboltEditorView;
 class HorizontalScrollFollower;
 
-enum class TimelineHitKind { trimHandle, zoomCueMarker, screenLayer, rowGesture };
-
 // One region of the canvas that takes the pointer, in track coordinates (x from the track's
 // start, y from the canvas top).
 struct TimelineHitRegion {
@@ -42,21 +41,12 @@ struct TimelineHitRegion {
     std::optional<TimelineZoomCueHitRegion> zoomCue; // a zoom cue marker's, in row coordinates
 };
 
-struct TimelineCanvasHit {
-    TimelineHitKind kind = TimelineHitKind::rowGesture;
-    int rowIndex = 0;
-    // The item under the pointer: the region's own, or for a row layer the topmost item of
-    // the row there.
-    std::optional<EditorTimelineClipItem> item;
-    std::optional<TrimHandle> trimHandle;
-    std::optional<TimelineZoomCueHitRegion> zoomCue;
-};
-
 class TimelineTrackCanvas : public QWidget {
     Q_OBJECT
 public:
     TimelineTrackCanvas(FramboltEditorView& editor, const TimelineBarFrame& frame,
-                        HorizontalScrollFollower& follower, QWidget* parent = nullptr);
+                        HorizontalScrollFollower& follower, TimelineTools& tools,
+                        QWidget* parent = nullptr);
 
     // The rows or their look changed: the cached layer is redrawn on the next paint.
     void invalidateRows();
@@ -84,6 +74,8 @@ public:
     void redrawRows();
     // The bar count of the waveform an item draws (0: none drawn now).
     int waveformBarCount(const QString& itemID);
+    // The item of a camera, audio or annotation row a pointer at track x picks.
+    std::optional<EditorTimelineClipItem> rowItemAt(int rowIndex, double trackX);
 
 signals:
     void verticalOffsetChanged();
@@ -116,9 +108,6 @@ private:
     // The cached bars of an item, made on first use for its file version, range and size.
     const QImage* waveformImage(const WaveformPlan& plan, QSizeF size);
     void paintScreenLayerDragPreview(QPainter& painter, const EditorTimelineTrackRow& row);
-    // The screen row's change and end steps: a click selects, a horizontal drag reorders.
-    void changeScreenRowGesture(QPointF location, QPointF translation);
-    void endScreenRowGesture(QPointF location, QPointF translation);
     // Everything a row's image depends on besides the row itself and the painter's constants.
     struct RowImageKey {
         TimelineItemInteraction interaction;
@@ -151,14 +140,6 @@ private:
     void paintCompactRow(QPainter& painter, int index);
     // Whether an item shows its end trim handle: selected, hovered or being trimmed.
     bool showsTrimHandle(const EditorTimelineClipItem& item) const;
-    // The hover, change and end steps of a camera, audio or annotation row's pointer.
-    std::optional<EditorTimelineClipItem> rowItemAt(int rowIndex, double trackX) const;
-    void hoverRow(int rowIndex, double trackX);
-    void changeRowGesture(QPointF translation);
-    void endRowGesture(QPointF translation);
-    // A zoom cue marker: a move past the drag threshold carries it, a release before is a click.
-    void changeZoomCueGesture(QPointF location, QPointF translation);
-    void endZoomCueGesture();
     void paintZoomCues(QPainter& painter, const QRect& area);
     QRectF playheadRect(double x) const;
     QPointF toTrack(QPointF widgetPoint) const;
@@ -166,6 +147,7 @@ private:
     FramboltEditorView& m_editor;
     const TimelineBarFrame& m_frame;
     HorizontalScrollFollower& m_follower;
+    TimelineTools& m_tools;
     std::vector<RowPlan> m_plans;
     std::vector<TimelineHitRegion> m_hits;
     bool m_planned = false;
@@ -179,16 +161,7 @@ private:
     int m_rowImageGeneration = 0;
     int m_rowImagePaints = 0;
     QRect m_lastPlayheadDirty;
-    // The pressed gesture: what the press met and where (track coordinates).
-    struct Gesture {
-        TimelineCanvasHit hit;
-        QPointF start;
-        std::optional<QUuid> screenDragSource; // the layer a screen row drag carries
-        bool didTriggerReorder = false;
-        bool didStartZoomCueDrag = false;
-    };
     QHash<QString, QImage> m_waveformImages;
-    std::optional<Gesture> m_gesture;
 };
 
 } // namespace frambolt

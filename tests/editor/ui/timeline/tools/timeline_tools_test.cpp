@@ -1,19 +1,22 @@
-// Edge trims and start-time drags by mouse events sent to the real track canvas of a timeline
-// bar, on a project made from generated media, with the project saved into a temporary home.
+// The timeline's tools driven by mouse events sent to the real track canvas of a timeline bar:
+// edge trims, start-time drags and layer reorders, on a project made from generated media,
+// with the project saved into a temporary home.
 
 #include "editor/editor_timeline.h"
 #include "editor/frambolt_editor_view.h"
 #include "editor/timeline_gestures.h"
 #include "editor/ui/timeline/timeline_bar.h"
+#include "editor/ui/timeline/timeline_scrub_strip.h"
 #include "editor/ui/timeline/timeline_track_canvas.h"
-#include "canvas_mouse_events.h"
-#include "editor_test_support.h"
+#include "editor/ui/timeline/tools/timeline_tools.h"
+#include "editor/canvas_mouse_events.h"
+#include "editor/editor_test_support.h"
 #include "media/audio_reader.h"
 #include "project/timeline_queries.h"
 #include "support/event_loop_waits.h"
 #include "support/media_generator.h"
 #include "support/temp_home.h"
-#include "timeline_editing_test_support.h"
+#include "editor/timeline_editing_test_support.h"
 
 #include <QApplication>
 #include <QMouseEvent>
@@ -103,6 +106,7 @@ protected:
     }
 
     TimelineTrackCanvas* canvas() const { return bar->trackCanvas(); }
+    TimelineTools& tools() const { return bar->tools(); }
     double pointsPerSecond() const { return bar->frame().trackWidth / bar->frame().duration; }
     QString itemID(const EditorTimelineSelectionTarget& target) const
     {
@@ -200,7 +204,7 @@ TEST_F(TimelineCanvasGesturesTest, AnAudioEndTrimStopsAtTheSourceEndAsOneUndoSte
     EXPECT_NEAR(audioClip().startTime, 1, 1e-6);
     EXPECT_NEAR(audioClip().startTime + audioClip().duration, 4.5, 0.01);
     EXPECT_NEAR(audioClip().sourceStartOffset, 0.5, 1e-6);
-    EXPECT_FALSE(editor->state().drags.clipTrim);
+    EXPECT_FALSE(tools().edgeTrim().drag());
     EXPECT_EQ(editor->undoHistory().undoEntries().size(), undoSteps + 1);
     EXPECT_EQ(savesAfterWrites(), savesBefore + 1);
 
@@ -262,6 +266,65 @@ TEST_F(TimelineCanvasGesturesTest, StartDragsMoveFromThreePointsInWholePoints)
     EXPECT_NEAR(cameraClip().startTime, 1, 1e-9);
 }
 
+TEST_F(TimelineCanvasGesturesTest, AStartDragKeepsItsItemOnceItLeavesThePressPoint)
+{
+    // A smooth drag with the canvas painted between moves: the camera clip (about 100 pt wide)
+    // is carried 1.5 s, far past the point it was pressed at, as one undo step and one save.
+    const selection::Camera camera{m_cameraID};
+    const QPointF centre = rectOf(camera).center();
+    const double distance = 1.5 * pointsPerSecond();
+    const std::size_t undoSteps = editor->undoHistory().undoEntries().size();
+    const int savesBefore = savesAfterWrites();
+    sendMouse(canvas(), QEvent::MouseButtonPress, centre);
+    ASSERT_NE(dynamic_cast<CameraStartDragTool*>(tools().activeTool()), nullptr);
+    for (double dx = 4; dx < distance; dx += 4) {
+        sendMouse(canvas(), QEvent::MouseMove, centre + QPointF(dx, 0));
+        canvas()->repaint();
+    }
+    sendMouse(canvas(), QEvent::MouseMove, centre + QPointF(distance, 0));
+    ASSERT_TRUE(tools().cameraStartDrag().drag());
+    EXPECT_EQ(bar->frame().interaction.draggedCameraClipID, m_cameraID);
+    sendMouse(canvas(), QEvent::MouseButtonRelease, centre + QPointF(distance, 0));
+    EXPECT_NEAR(cameraClip().startTime, 2.5, 1 / pointsPerSecond());
+    EXPECT_FALSE(tools().cameraStartDrag().drag());
+    EXPECT_FALSE(bar->frame().interaction.draggedCameraClipID);
+    EXPECT_EQ(editor->undoHistory().undoEntries().size(), undoSteps + 1);
+    EXPECT_EQ(savesAfterWrites(), savesBefore + 1);
+}
+
+TEST_F(TimelineCanvasGesturesTest, TheHoverIsTheBarsAndEndsWhenThePointerLeaves)
+{
+    const QString camera = itemID(selection::Camera{m_cameraID});
+    sendMouse(canvas(), QEvent::MouseMove, rectOf(selection::Camera{m_cameraID}).center());
+    EXPECT_EQ(tools().hover().hoveredClipID(), camera);
+    EXPECT_EQ(bar->frame().interaction.hoveredClipID, camera);
+    EXPECT_EQ(editor->timelineItemInteraction().hoveredClipID, std::nullopt);
+    QEvent leave(QEvent::Leave);
+    QApplication::sendEvent(canvas(), &leave);
+    EXPECT_FALSE(tools().hover().hoveredClipID());
+    EXPECT_FALSE(bar->frame().interaction.hoveredClipID);
+}
+
+TEST_F(TimelineCanvasGesturesTest, TheRulerScrubMovesThePlayheadWhileItsPressLasts)
+{
+    QWidget* strip = bar->scrubStrip();
+    const double width = strip->width(); // 100 %: the whole 10 s track is visible
+    sendMouse(strip, QEvent::MouseButtonPress, QPointF(width * 0.25, 12));
+    EXPECT_TRUE(tools().rulerScrub().isScrubbing());
+    EXPECT_TRUE(editor->state().playback.isScrubbingTimeline);
+    EXPECT_NEAR(editor->state().playbackTime, 2.5, 0.05);
+    sendMouse(strip, QEvent::MouseMove, QPointF(-200, 12)); // left of the strip: time 0
+    EXPECT_NEAR(editor->state().playbackTime, 0, 0.01);
+    sendMouse(strip, QEvent::MouseMove, QPointF(width * 0.6, 12));
+    sendMouse(strip, QEvent::MouseButtonRelease, QPointF(width * 0.6, 12));
+    EXPECT_FALSE(tools().rulerScrub().isScrubbing());
+    EXPECT_FALSE(editor->state().playback.isScrubbingTimeline);
+    EXPECT_NEAR(editor->state().playbackTime, 6, 0.05);
+    // A move with no press moves nothing.
+    sendMouse(strip, QEvent::MouseMove, QPointF(width * 0.1, 12));
+    EXPECT_NEAR(editor->state().playbackTime, 6, 0.05);
+}
+
 TEST_F(TimelineCanvasGesturesTest, AnnotationDragsStopAtZeroAndAtTheTimelineEnd)
 {
     ASSERT_TRUE(liveText());
@@ -286,15 +349,15 @@ TEST_F(TimelineCanvasGesturesTest, ASecondBeginWhileATrimRunsIsIgnored)
     const selection::Audio audio{m_audioID};
     editor->selectTimelineClip(audio, false);
     sendMouse(canvas(), QEvent::MouseButtonPress, endHandle(audio));
-    ASSERT_TRUE(editor->state().drags.clipTrim);
+    ASSERT_TRUE(tools().edgeTrim().drag());
     const std::size_t undoSteps = editor->undoHistory().undoEntries().size();
     EditorTimelineClipItem camera;
     camera.selectionTarget = selection::Camera{m_cameraID};
-    editor->beginTimelineClipTrimIfNeeded(camera, TrimHandle::start);
-    EXPECT_EQ(editor->state().drags.clipTrim->handle, TrimHandle::end);
+    tools().edgeTrim().begin(camera, TrimHandle::start);
+    EXPECT_EQ(tools().edgeTrim().drag()->handle, TrimHandle::end);
     EXPECT_EQ(editor->undoHistory().undoEntries().size(), undoSteps);
     sendMouse(canvas(), QEvent::MouseButtonRelease, endHandle(audio));
-    EXPECT_FALSE(editor->state().drags.clipTrim);
+    EXPECT_FALSE(tools().edgeTrim().drag());
 }
 
 TEST_F(TimelineCanvasGesturesTest, DraggingScreenLayersReordersThemWithAPreview)
@@ -307,7 +370,7 @@ TEST_F(TimelineCanvasGesturesTest, DraggingScreenLayersReordersThemWithAPreview)
     QPointF from = layerCentre(1);
     sendMouse(canvas(), QEvent::MouseButtonPress, from);
     sendMouse(canvas(), QEvent::MouseMove, from + QPointF(5, 10));
-    EXPECT_FALSE(editor->screenLayerDragPreview());
+    EXPECT_FALSE(tools().layerReorder().preview());
     sendMouse(canvas(), QEvent::MouseButtonRelease, from + QPointF(2, 2));
     EXPECT_EQ(layerOrder(), (std::vector<QUuid>{a, b, c}));
     EXPECT_EQ(editor->state().selection.selectedScreenClipID, b);
@@ -317,11 +380,11 @@ TEST_F(TimelineCanvasGesturesTest, DraggingScreenLayersReordersThemWithAPreview)
     from = layerCentre(0);
     sendMouse(canvas(), QEvent::MouseButtonPress, from);
     sendMouse(canvas(), QEvent::MouseMove, from + QPointF(width, 0));
-    ASSERT_TRUE(editor->screenLayerDragPreview());
-    EXPECT_EQ(editor->screenLayerDragPreview()->insertionIndex, 3);
-    EXPECT_EQ(editor->screenLayerDragPreview()->currentX, width); // clamped to the track
+    ASSERT_TRUE(tools().layerReorder().preview());
+    EXPECT_EQ(tools().layerReorder().preview()->insertionIndex, 3);
+    EXPECT_EQ(tools().layerReorder().preview()->currentX, width); // clamped to the track
     sendMouse(canvas(), QEvent::MouseButtonRelease, from + QPointF(width, 0));
-    EXPECT_FALSE(editor->screenLayerDragPreview());
+    EXPECT_FALSE(tools().layerReorder().preview());
     EXPECT_EQ(layerOrder(), (std::vector<QUuid>{b, c, a}));
     EXPECT_EQ(editor->state().selection.selectedScreenClipID, a);
     EXPECT_EQ(editor->undoHistory().undoEntries().size(), undoSteps + 1);

@@ -1,0 +1,63 @@
+#include "editor/ui/timeline/tools/annotation_start_drag_tool.h"
+
+#include "editor/frambolt_editor_view.h"
+#include "editor/timeline_gestures.h"
+#include "project/timeline_queries.h"
+
+#include <algorithm>
+
+namespace frambolt {
+
+namespace {
+
+// How near the playhead a screen layer must be to own the dragged annotation (seconds).
+constexpr double kAnnotationOwnerLookupTolerance = 1.0 / 240.0;
+
+} // namespace
+
+void AnnotationStartDragTool::addInteraction(TimelineItemInteraction& interaction) const
+{
+    if (drag())
+        interaction.draggedAnnotationID = drag()->itemID;
+}
+
+std::optional<RowItemTool::DragStart>
+AnnotationStartDragTool::dragStart(const EditorTimelineClipItem& item) const
+{
+    const auto* target =
+        item.selectionTarget ? std::get_if<selection::Annotation>(&*item.selectionTarget) : nullptr;
+    if (!target)
+        return std::nullopt;
+    const FramboltEditorView& editor = m_context.editor;
+    const EditorViewState& state = editor.state();
+    const auto found =
+        std::ranges::find(state.annotations, target->annotationID, &EditorAnnotation::id);
+    if (found == state.annotations.end())
+        return std::nullopt;
+    const AnnotationResolvedTiming timing =
+        resolvedAnnotationTiming(*found, editor.timelineDuration());
+    std::optional<QUuid> owner = state.selection.selectedScreenClipID;
+    if (!owner)
+        owner = state.currentScreenClipID;
+    if (!owner) {
+        const auto segments = editorScreenClips(state.editorTimeline);
+        if (const TimelineClip* clip =
+                timelineClipAt(state.playbackTime, segments, kAnnotationOwnerLookupTolerance))
+            owner = clip->id;
+    }
+    DragStart start{TimelineStartDrag{target->annotationID, timing.start, timing.duration},
+                    std::nullopt};
+    if (owner)
+        start.selection = selection::Annotation{*owner, target->annotationID};
+    return start;
+}
+
+void AnnotationStartDragTool::applyDrag(const TimelineStartDrag& drag, double q, double trackWidth)
+{
+    FramboltEditorView& editor = m_context.editor;
+    const double total = std::max(editor.timelineDuration(), 0.1);
+    const double start = annotationDragStart(drag, q, trackWidth, total);
+    editor.applyTrimRangeToAnnotation(drag.itemID, total, start, start + drag.duration, false);
+}
+
+} // namespace frambolt

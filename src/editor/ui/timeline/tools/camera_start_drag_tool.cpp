@@ -1,0 +1,41 @@
+#include "editor/ui/timeline/tools/camera_start_drag_tool.h"
+
+#include "editor/frambolt_editor_view.h"
+#include "editor/timeline_gestures.h"
+#include "project/timeline_queries.h"
+
+#include <algorithm>
+
+namespace frambolt {
+
+void CameraStartDragTool::addInteraction(TimelineItemInteraction& interaction) const
+{
+    if (drag())
+        interaction.draggedCameraClipID = drag()->itemID;
+}
+
+std::optional<RowItemTool::DragStart>
+CameraStartDragTool::dragStart(const EditorTimelineClipItem& item) const
+{
+    const auto* target =
+        item.selectionTarget ? std::get_if<selection::Camera>(&*item.selectionTarget) : nullptr;
+    if (!target)
+        return std::nullopt;
+    const auto clips = editorCameraClips(m_context.editor.state().editorTimeline);
+    const auto clip = std::ranges::find(clips, target->clipID, &TimelineClip::id);
+    if (clip == clips.end())
+        return std::nullopt;
+    return DragStart{TimelineStartDrag{target->clipID, clip->startTime,
+                                       std::max(clip->duration, timeline_gesture::kShortestItem)},
+                     selection::Camera{target->clipID}};
+}
+
+void CameraStartDragTool::applyDrag(const TimelineStartDrag& drag, double q, double trackWidth)
+{
+    FramboltEditorView& editor = m_context.editor;
+    editor.applyTimelineRangeToCameraClip(
+        drag.itemID, cameraDragStart(drag, q, trackWidth, editor.timelineDuration()), drag.duration,
+        false);
+}
+
+} // namespace frambolt

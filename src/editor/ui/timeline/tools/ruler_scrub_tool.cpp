@@ -1,0 +1,29 @@
+#include "editor/ui/timeline/tools/ruler_scrub_tool.h"
+
+#include "editor/frambolt_editor_view.h"
+#include "editor/ui/timeline/timeline_bar_frame.h"
+
+namespace frambolt {
+
+void RulerScrubTool::press(const TimelineCanvasHit&, const TimelinePointer& pointer)
+{
+    m_scrubbing = true;
+    m_context.editor.preview().beginTimelineScrub();
+    m_context.editor.preview().scrubTimeline(m_context.frame.timeAt(pointer.location.x()));
+}
+
+void RulerScrubTool::move(const TimelinePointer& pointer)
+{
+    if (m_scrubbing)
+        m_context.editor.preview().scrubTimeline(m_context.frame.timeAt(pointer.location.x()));
+}
+
+void RulerScrubTool::release(const TimelinePointer&)
+{
+    if (!m_scrubbing)
+        return;
+    m_scrubbing = false;
+    m_context.editor.preview().endTimelineScrub();
+}
+
+} // namespace frambolt

@@ -1,0 +1,87 @@
+#include "editor/ui/timeline/tools/timeline_hover_tool.h"
+
+#include "editor/frambolt_editor_view.h"
+
+namespace frambolt {
+
+TimelineHoverTool::TimelineHoverTool(FramboltEditorView& editor, std::function<void()> changed)
+    : m_editor(editor), m_changed(std::move(changed))
+{
+}
+
+template <typename T>
+void TimelineHoverTool::set(std::optional<T>& slot, const std::optional<T>& value)
+{
+    if (m_editor.workspace().isResizingTimelineBar || slot == value)
+        return;
+    slot = value;
+    if (m_changed)
+        m_changed();
+}
+
+void TimelineHoverTool::setHoveredClip(const std::optional<QString>& itemID)
+{
+    set(m_clipID, itemID);
+}
+
+void TimelineHoverTool::setHoveredTrimHandle(const std::optional<TimelineTrimHandleID>& handle)
+{
+    set(m_trimHandle, handle);
+}
+
+void TimelineHoverTool::setHoveredScreenLayerClip(const std::optional<QUuid>& clipID)
+{
+    set(m_screenLayerClipID, clipID);
+}
+
+void TimelineHoverTool::setHoveredZoomCueMarker(const std::optional<QUuid>& keyframeID)
+{
+    set(m_zoomCueMarkerID, keyframeID);
+}
+
+void TimelineHoverTool::hoverAt(
+    const std::optional<TimelineCanvasHit>& hit,
+    const std::function<std::optional<EditorTimelineClipItem>(int, double)>& rowItemAt,
+    double trackX)
+{
+    std::optional<TimelineTrimHandleID> handle;
+    if (hit && hit->kind == TimelineHitKind::trimHandle && hit->item && hit->trimHandle)
+        handle = TimelineTrimHandleID{hit->item->id, *hit->trimHandle};
+    setHoveredTrimHandle(handle);
+    if (hit && hit->kind == TimelineHitKind::rowGesture) {
+        const auto item = rowItemAt(hit->rowIndex, trackX);
+        setHoveredClip(item ? std::optional(item->id) : std::nullopt);
+    } else if (!handle) {
+        setHoveredClip(std::nullopt);
+    }
+    std::optional<QUuid> screenLayer;
+    if (hit && hit->kind == TimelineHitKind::screenLayer && hit->item)
+        screenLayer = hit->item->sourceClipID;
+    setHoveredScreenLayerClip(screenLayer);
+    std::optional<QUuid> marker;
+    if (hit && hit->zoomCue)
+        marker = hit->zoomCue->keyframeID;
+    setHoveredZoomCueMarker(marker);
+}
+
+void TimelineHoverTool::enterControl(const QString& controlID)
+{
+    if (!m_editor.workspace().isResizingTimelineBar && m_controls.enter(controlID) && m_changed)
+        m_changed();
+}
+
+void TimelineHoverTool::leaveControl(const QString& controlID)
+{
+    if (!m_editor.workspace().isResizingTimelineBar && m_controls.leave(controlID) && m_changed)
+        m_changed();
+}
+
+void TimelineHoverTool::clear()
+{
+    setHoveredClip(std::nullopt);
+    setHoveredScreenLayerClip(std::nullopt);
+    setHoveredTrimHandle(std::nullopt);
+    setHoveredZoomCueMarker(std::nullopt);
+}
+
+} // namespace frambolt
