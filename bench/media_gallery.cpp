@@ -19,6 +19,7 @@
 #include "bench_support.h"
 #include "editor_bench_fixtures.h"
 
+#include <QAbstractEventDispatcher>
 #include <QApplication>
 #include <QDir>
 #include <QDirIterator>

@@ -151,16 +151,18 @@ std::expected<QString, QString> moveToTrash(const QString& path)
         0)
         return std::unexpected(systemError(errno));
 
+    // A file on the home trash's file system goes to the home trash or nowhere.
     const QString home = homeTrashDirectory();
-    if (makeTrash(home)) {
-        const auto homeDevice = deviceOf(home);
-        if (homeDevice && *homeDevice == *device) {
-            const auto moved = moveInto(home, absolute, absolute);
-            if (moved)
-                return *moved;
-            if (moved.error() != EXDEV)
-                return std::unexpected(systemError(moved.error()));
-        }
+    QString existing = home;
+    while (!QFileInfo::exists(existing) && QFileInfo(existing).absolutePath() != existing)
+        existing = QFileInfo(existing).absolutePath();
+    if (const auto homeDevice = deviceOf(existing); homeDevice && *homeDevice == *device) {
+        if (!makeTrash(home))
+            return std::unexpected(QStringLiteral("The Trash folder cannot be made"));
+        const auto moved = moveInto(home, absolute, absolute);
+        if (!moved)
+            return std::unexpected(systemError(moved.error()));
+        return *moved;
     }
     // Another file system: its own trash, recording the path below its top folder.
     const QString top = topDirectory(absolute, *device);

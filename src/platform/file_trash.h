@@ -5,7 +5,8 @@
 // from and when, so the file manager can put it back. The trash is the home trash
 // ($XDG_DATA_HOME/Trash) when the file lies on the same file system, else the file system's own
 // <top>/.Trash/<uid> (when an administrator made it, sticky and not a link) or <top>/.Trash-<uid>.
-// A file is never copied: a trash it cannot be renamed into is skipped.
+// A file is never copied, and a file on the home's file system never goes anywhere but the
+// home trash.
 //
 // Thread contract: stateless; any thread (it does disk work: never on the GUI thread).
 

@@ -7,7 +7,7 @@
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
-#include <QSettings>
+#include <QUrl>
 
 #include <gtest/gtest.h>
 
@@ -68,20 +68,29 @@ TEST_F(FileTrashTest, MovesIntoTheHomeTrashWithARestorableRecordAndFreeNames)
                     .contains(QUrl::toPercentEncoding(second, "/")));
 }
 
-TEST_F(FileTrashTest, AFileThatCannotLeaveItsFolderStaysAndLeavesNoRecord)
+TEST_F(FileTrashTest, AFileThatCannotBeTrashedStaysAndLeavesNoRecord)
 {
+    // The home trash cannot be made (a file stands where its folder goes): nothing moves, and
+    // the file is not sent to another file system's trash either.
+    const QString kept = make(home.filePath("media/x.png"), "x");
+    make(FileTrash::homeTrashDirectory(), "not a folder");
+    const auto blocked = FileTrash::moveToTrash(kept);
+    ASSERT_FALSE(blocked);
+    EXPECT_FALSE(blocked.error().isEmpty());
+    EXPECT_TRUE(QFile::exists(kept));
+    QFile::remove(FileTrash::homeTrashDirectory());
+
+    EXPECT_FALSE(FileTrash::moveToTrash(home.filePath("missing.png")));
+
     if (::geteuid() == 0)
-        GTEST_SKIP() << "permissions do not bind root";
+        return; // permissions do not bind root
     const QString locked = make(home.filePath("locked/x.png"), "x");
     ASSERT_EQ(::chmod(QFile::encodeName(home.filePath("locked")).constData(), 0555), 0);
     const auto moved = FileTrash::moveToTrash(locked);
     ::chmod(QFile::encodeName(home.filePath("locked")).constData(), 0755);
     ASSERT_FALSE(moved);
-    EXPECT_FALSE(moved.error().isEmpty());
     EXPECT_TRUE(QFile::exists(locked));
     EXPECT_FALSE(QFile::exists(FileTrash::homeTrashDirectory() + "/info/x.png.trashinfo"));
-
-    EXPECT_FALSE(FileTrash::moveToTrash(home.filePath("missing.png")));
 }
 
 } // namespace

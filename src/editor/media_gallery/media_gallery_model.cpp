@@ -23,7 +23,7 @@ QString fileNameOf(const MediaGalleryItem& item)
 } // namespace
 
 MediaGalleryModel::MediaGalleryModel(Hooks hooks, QObject* parent)
-    : QObject(parent), m_hooks(std::move(hooks)), m_alive(std::make_shared<bool>(true))
+    : QObject(parent), m_hooks(std::move(hooks)), m_mailbox(OwnerMailbox::create(this))
 {
     m_scanner = new MediaGalleryScanner(this);
     connect(m_scanner, &MediaGalleryScanner::finished, this, &MediaGalleryModel::applyScan);
@@ -57,7 +57,7 @@ MediaGalleryModel::MediaGalleryModel(Hooks hooks, QObject* parent)
 
 MediaGalleryModel::~MediaGalleryModel()
 {
-    *m_alive = false;
+    m_mailbox->close();
 }
 
 void MediaGalleryModel::log(const QString& line)
@@ -233,9 +233,8 @@ void MediaGalleryModel::deleteItem(const MediaGalleryItem& item)
     if (m_hooks.closeSheetsShowing)
         m_hooks.closeSheetsShowing(item.id());
     ++m_deletions;
-    const std::weak_ptr<bool> alive = m_alive;
-    auto* self = this;
-    QThreadPool::globalInstance()->start([item, alive, self] {
+    const std::shared_ptr<OwnerMailbox> mailbox = m_mailbox;
+    QThreadPool::globalInstance()->start([this, item, mailbox] {
         std::optional<QString> error;
         const QString path = item.url.toLocalFile();
         // A file removed meanwhile counts as deleted.
@@ -244,13 +243,7 @@ void MediaGalleryModel::deleteItem(const MediaGalleryItem& item)
             if (!moved)
                 error = moved.error();
         }
-        QMetaObject::invokeMethod(
-            qApp,
-            [item, error, alive, self] {
-                if (alive.lock())
-                    self->finishDeletion(item, error);
-            },
-            Qt::QueuedConnection);
+        mailbox->post([this, item, error] { finishDeletion(item, error); });
     });
 }
 

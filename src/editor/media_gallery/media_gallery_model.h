@@ -104,7 +104,7 @@ private:
     mutable std::optional<std::vector<MediaGalleryItem>> m_filtered; // derived, dropped on change
     std::optional<MediaGalleryItem> m_previewItem;
     int m_deletions = 0;
-    std::shared_ptr<bool> m_alive;
+    std::shared_ptr<OwnerMailbox> m_mailbox;
 };
 
 } // namespace frambolt

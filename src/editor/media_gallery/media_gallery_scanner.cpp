@@ -68,9 +68,15 @@ scanMediaGalleryFolder(const QString& root)
     return result;
 }
 
-MediaGalleryScanner::MediaGalleryScanner(QObject* parent) : QObject(parent) {}
+MediaGalleryScanner::MediaGalleryScanner(QObject* parent)
+    : QObject(parent), m_mailbox(OwnerMailbox::create(this))
+{
+}
 
-MediaGalleryScanner::~MediaGalleryScanner() = default;
+MediaGalleryScanner::~MediaGalleryScanner()
+{
+    m_mailbox->close();
+}
 
 bool MediaGalleryScanner::isBusy() const
 {
@@ -89,24 +95,19 @@ void MediaGalleryScanner::request(const QString& root)
 void MediaGalleryScanner::start(const QString& root)
 {
     m_running = true;
-    QPointer<MediaGalleryScanner> self(this);
-    QThreadPool::globalInstance()->start([self, root] {
+    const std::shared_ptr<OwnerMailbox> mailbox = m_mailbox;
+    QThreadPool::globalInstance()->start([this, mailbox, root] {
         auto result = scanMediaGalleryFolder(root);
-        QMetaObject::invokeMethod(
-            qApp,
-            [self, result = std::move(result)] {
-                if (!self)
-                    return;
-                self->m_running = false;
-                if (self->m_pending) {
-                    // A newer request is waiting: this walk's result is already stale.
-                    const QString next = *std::exchange(self->m_pending, std::nullopt);
-                    self->start(next);
-                    return;
-                }
-                emit self->finished(result);
-            },
-            Qt::QueuedConnection);
+        mailbox->post([this, result = std::move(result)] {
+            m_running = false;
+            if (m_pending) {
+                // A newer request is waiting: this walk's result is already stale.
+                const QString next = *std::exchange(m_pending, std::nullopt);
+                start(next);
+                return;
+            }
+            emit finished(result);
+        });
     });
 }
 

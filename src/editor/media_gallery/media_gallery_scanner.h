@@ -10,10 +10,13 @@
 
 #include "project/media_gallery_rules.h"
 
+#include "editor/media_gallery/owner_mailbox.h"
+
 #include <QObject>
 #include <QString>
 
 #include <expected>
+#include <memory>
 #include <optional>
 #include <vector>
 
@@ -52,6 +55,7 @@ private:
     void start(const QString& root);
     bool m_running = false;
     std::optional<QString> m_pending; // a request made while a walk ran
+    std::shared_ptr<OwnerMailbox> m_mailbox;
 };
 
 } // namespace frambolt

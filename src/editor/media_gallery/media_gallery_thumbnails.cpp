@@ -26,6 +26,12 @@ QThreadPool& thumbnailPool()
         p->setObjectName(QStringLiteral("Frambolt.MediaGalleryThumbnailGeneration"));
         p->setMaxThreadCount(4);
         p->setThreadPriority(QThread::LowPriority);
+        // Before the application goes: queued pictures are dropped, running ones finished, so
+        // no decode outlives what it uses.
+        qAddPostRoutine([] {
+            thumbnailPool().clear();
+            thumbnailPool().waitForDone();
+        });
         return p;
     }();
     return *pool;
@@ -54,13 +60,13 @@ generateMediaGalleryThumbnailResult(const MediaGalleryItem& item, int maxPixelSi
 
 MediaGalleryThumbnails::MediaGalleryThumbnails(Hooks hooks, QObject* parent)
     : QObject(parent), m_hooks(std::move(hooks)), m_generator(generateMediaGalleryThumbnailResult),
-      m_diskCache(standardDiskCache()), m_alive(std::make_shared<bool>(true))
+      m_diskCache(standardDiskCache()), m_mailbox(OwnerMailbox::create(this))
 {
 }
 
 MediaGalleryThumbnails::~MediaGalleryThumbnails()
 {
-    *m_alive = false;
+    m_mailbox->close();
     for (const auto& flag : std::as_const(m_queued))
         *flag = true;
 }
@@ -121,9 +127,8 @@ void MediaGalleryThumbnails::ensure(const MediaGalleryItem& item)
 
     const Generator generator = m_generator;
     const std::shared_ptr<ThumbnailDiskCache> disk = m_diskCache;
-    const std::weak_ptr<bool> alive = m_alive;
-    auto* self = this;
-    thumbnailPool().start([item, dropped, generator, disk, alive, self] {
+    const std::shared_ptr<OwnerMailbox> mailbox = m_mailbox;
+    thumbnailPool().start([this, item, dropped, generator, disk, mailbox] {
         std::optional<QImage> image;
         int elapsed = 0;
         const bool skipped = dropped->load();
@@ -145,13 +150,9 @@ void MediaGalleryThumbnails::ensure(const MediaGalleryItem& item)
                     disk->store(*key, *image);
             }
         }
-        QMetaObject::invokeMethod(
-            qApp,
-            [item, image = std::move(image), elapsed, skipped, alive, self] {
-                if (alive.lock())
-                    self->deliver(item, image, elapsed, skipped);
-            },
-            Qt::QueuedConnection);
+        mailbox->post([this, item, image = std::move(image), elapsed, skipped] {
+            deliver(item, image, elapsed, skipped);
+        });
     });
 }
 

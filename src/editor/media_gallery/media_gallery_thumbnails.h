@@ -9,6 +9,7 @@
 // Thread contract: the object lives on the main thread; the generator and the disk cache run
 // on the pool's threads and touch nothing of it.
 
+#include "editor/media_gallery/owner_mailbox.h"
 #include "project/media_gallery_rules.h"
 
 #include <QHash>
@@ -92,7 +93,7 @@ private:
     QHash<QString, QImage> m_cache;
     QSet<QString> m_loading;
     QHash<QString, std::shared_ptr<std::atomic_bool>> m_queued; // id → "dropped" flag
-    std::shared_ptr<bool> m_alive;
+    std::shared_ptr<OwnerMailbox> m_mailbox;
 };
 
 } // namespace frambolt

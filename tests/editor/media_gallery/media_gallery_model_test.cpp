@@ -17,8 +17,6 @@
 
 #include <gtest/gtest.h>
 
-#include <sys/stat.h>
-
 namespace frambolt::test {
 namespace {
 
@@ -229,16 +227,16 @@ TEST_F(MediaGalleryModelTest, DeletionMovesTheFileToTheTrashAndForgetsItsStar)
 
 TEST_F(MediaGalleryModelTest, AFailedDeletionKeepsTheItemAndARescanErrorOutlastsDeletedText)
 {
-    if (::geteuid() == 0)
-        GTEST_SKIP() << "permissions do not bind root";
     write("Images/x.png");
     auto model = window();
     reloadAndWait(*model);
     model->toggleFavorite(find(*model, "x.png"));
-    ASSERT_EQ(::chmod(QFile::encodeName(root + "/Images").constData(), 0555), 0);
+    // No trash can be made: a file stands where its folder goes (this binds root too).
+    QDir().mkpath(QFileInfo(FileTrash::homeTrashDirectory()).absolutePath());
+    QFile(FileTrash::homeTrashDirectory()).open(QIODevice::WriteOnly);
     model->deleteItem(find(*model, "x.png"));
     ASSERT_TRUE(waitFor([&] { return !model->isDeleting(); }));
-    ::chmod(QFile::encodeName(root + "/Images").constData(), 0755);
+    QFile::remove(FileTrash::homeTrashDirectory());
     EXPECT_EQ(model->state().statusMessage, "Failed to delete x.png");
     EXPECT_TRUE(model->state().statusIsError);
     EXPECT_EQ(names(model->state().items), QStringList({"x.png"}));

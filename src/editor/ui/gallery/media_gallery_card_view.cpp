@@ -12,6 +12,7 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QScrollBar>
+#include <QStyle>
 #include <QStyledItemDelegate>
 #include <QTimer>
 #include <QToolTip>
@@ -65,7 +66,7 @@ public:
     }
     QSize sizeHint(const QStyleOptionViewItem&, const QModelIndex&) const override
     {
-        return m_view.cardSize();
+        return m_view.gridSize();
     }
     void paint(QPainter* painter, const QStyleOptionViewItem& option,
                const QModelIndex& index) const override
@@ -74,8 +75,9 @@ public:
         if (index.row() < 0 || index.row() >= int(items.size()))
             return;
         const MediaGalleryItem& item = items[size_t(index.row())];
-        MediaGalleryCard::paint(*painter, QRectF(option.rect), item, m_view.cardThumbnail(item),
-                                m_model.isFavorite(item.id()), m_view.hoverOf(index.row()));
+        MediaGalleryCard::paint(*painter, QRectF(m_view.cardIn(option.rect)), item,
+                                m_view.cardThumbnail(item), m_model.isFavorite(item.id()),
+                                m_view.hoverOf(index.row()));
     }
 
 private:
@@ -100,7 +102,7 @@ MediaGalleryCardView::MediaGalleryCardView(MediaGalleryModel& model, Actions act
     setResizeMode(QListView::Adjust);
     setMovement(QListView::Static);
     setUniformItemSizes(true);
-    setSpacing(kSpacing);
+    setSpacing(0);
     setSelectionMode(QAbstractItemView::NoSelection);
     setEditTriggers(QAbstractItemView::NoEditTriggers);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
@@ -158,15 +160,28 @@ QSize MediaGalleryCardView::cardSize() const
 {
     // The view puts `kSpacing` before the first card and twice that between cards, and wraps a
     // row whose last card would touch the edge.
-    const int available = viewport()->width() - (2 * kColumns + 1) * kSpacing - 2;
-    return {std::max(available / kColumns, 60), MediaGalleryCard::kHeight};
+    return {std::max(cellWidth() - 2 * kSpacing, 60), MediaGalleryCard::kHeight};
+}
+
+int MediaGalleryCardView::cellWidth() const
+{
+    // The view wraps a row that would reach under a vertical scroll bar, shown or not.
+    const int scrollBar = style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, this);
+    return std::max((viewport()->width() - scrollBar - 2) / kColumns, 1);
+}
+
+QRect MediaGalleryCardView::cardIn(const QRect& cell) const
+{
+    const QSize size = cardSize();
+    return QRect(cell.left() + (cell.width() - size.width()) / 2, cell.top() + kSpacing,
+                 size.width(), size.height());
 }
 
 QRect MediaGalleryCardView::cardRect(int row) const
 {
     if (row < 0 || row >= m_items->rowCount())
         return {};
-    return visualRect(m_items->index(row));
+    return cardIn(visualRect(m_items->index(row)));
 }
 
 const MediaGalleryCardHover& MediaGalleryCardView::hoverOf(int row) const
@@ -253,9 +268,9 @@ bool MediaGalleryCardView::viewportEvent(QEvent* event)
         const QModelIndex index = indexAt(help->pos());
         if (index.isValid()) {
             const MediaGalleryItem& item = m_items->items()[size_t(index.row())];
-            const auto part =
-                MediaGalleryCard::partAt(QRectF(visualRect(index)), item.kind, QPointF(help->pos()),
-                                         MediaGalleryCard::showsButtons(hoverOf(index.row())));
+            const auto part = MediaGalleryCard::partAt(
+                QRectF(cardRect(index.row())), item.kind, QPointF(help->pos()),
+                MediaGalleryCard::showsButtons(hoverOf(index.row())));
             QToolTip::showText(help->globalPos(),
                                MediaGalleryCard::help(part, m_model.isFavorite(item.id())),
                                viewport());
@@ -282,7 +297,7 @@ void MediaGalleryCardView::mousePressEvent(QMouseEvent* event)
     m_pressPosition = event->position().toPoint();
     const MediaGalleryItem& item = m_items->items()[size_t(index.row())];
     m_pressedPart =
-        MediaGalleryCard::partAt(QRectF(visualRect(index)), item.kind, event->position(),
+        MediaGalleryCard::partAt(QRectF(cardRect(index.row())), item.kind, event->position(),
                                  MediaGalleryCard::showsButtons(hoverOf(index.row())));
 }
 
@@ -303,7 +318,7 @@ void MediaGalleryCardView::mouseMoveEvent(QMouseEvent* event)
     const MediaGalleryItem& item = m_items->items()[size_t(index.row())];
     // The buttons count as shown while the pointer is anywhere on the preview.
     const auto probe =
-        MediaGalleryCard::partAt(QRectF(visualRect(index)), item.kind, QPointF(pos), true);
+        MediaGalleryCard::partAt(QRectF(cardRect(index.row())), item.kind, QPointF(pos), true);
     const auto part = probe == MediaGalleryCardPart::none ? MediaGalleryCardPart::card : probe;
     setHover(index.row(), part);
 }
@@ -318,7 +333,7 @@ void MediaGalleryCardView::mouseReleaseEvent(QMouseEvent* event)
         return;
     const MediaGalleryItem item = m_items->items()[size_t(row)];
     const auto part =
-        MediaGalleryCard::partAt(QRectF(visualRect(index)), item.kind, event->position(),
+        MediaGalleryCard::partAt(QRectF(cardRect(index.row())), item.kind, event->position(),
                                  MediaGalleryCard::showsButtons(hoverOf(row)));
     if (part != m_pressedPart)
         return;
@@ -363,6 +378,8 @@ void MediaGalleryCardView::resizeEvent(QResizeEvent* event)
 
 void MediaGalleryCardView::relayoutCards()
 {
+    // Four cells across: each card sits in its cell with half the gap around it.
+    setGridSize(QSize(cellWidth(), MediaGalleryCard::kHeight + 2 * kSpacing));
     // The card width follows the column width: the uniform size is measured again.
     scheduleDelayedItemsLayout();
     requestVisibleThumbnails();

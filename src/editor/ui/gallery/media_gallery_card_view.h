@@ -43,6 +43,8 @@ public:
     const MediaGalleryCardHover& hoverOf(int row) const;
     int hoveredRow() const { return m_hoveredRow; }
     QSize cardSize() const;
+    // The card drawn in a grid cell.
+    QRect cardIn(const QRect& cell) const;
     // The items whose cards lie on screen now.
     std::vector<MediaGalleryItem> visibleItems() const;
     // A card's picture scaled for the card (made once per size).
@@ -59,6 +61,7 @@ protected:
     void scrollContentsBy(int dx, int dy) override;
 
 private:
+    int cellWidth() const;
     void setHover(int row, MediaGalleryCardPart part);
     void updateRow(int row);
     void requestVisibleThumbnails();
