@@ -27,6 +27,7 @@
 #include "editor/import/dropped_media_files.h"
 #include "editor/import/media_library_import.h"
 #include "editor/layer_deletion.h"
+#include "editor/media_gallery/media_gallery_model.h"
 #include "editor/media_probe_prefetch.h"
 #include "editor/bindings/inspector_bindings_controller.h"
 #include "editor/captions/captions_controller.h"
@@ -380,6 +381,8 @@ public:
     void togglePanel(EditorSidePanel panel);
     bool isPanelOpen(EditorSidePanel panel) const;
     void setMediaGalleryDrawerShown(bool shown);
+    // A drag with files the library takes hovers the drawer (its highlight).
+    void setMediaGalleryDropTargeted(bool targeted);
     void setCodeModeWindowPresented(bool presented);
     // The media library's preview over the workspace (the item itself is the gallery's).
     void setMediaGalleryPreviewShown(bool shown);
@@ -586,14 +589,10 @@ private:
 
     // --- media import ---
 public:
-    // The shared media library's gallery state beside the editor's.
-    struct MediaGalleryState {
-        std::optional<QString> statusMessage;
-        bool statusIsError = false;
-        int currentPageIndex = 0;
-        QSet<QString> favoriteItemIDs; // standardized paths
-    };
-    const MediaGalleryState& mediaGallery() const { return m_mediaGallery; }
+    // The shared media library's drawer: its listing, filter, page, status and favourites.
+    using MediaGalleryState = frambolt::MediaGalleryState;
+    const MediaGalleryState& mediaGallery() const;
+    MediaGalleryModel& mediaGalleryModel();
     void setMediaGalleryFavorite(const QString& itemID, bool favorite);
     // Where import diagnostics go ("Editor: " lines); unset: the Qt log.
     void setMediaImportLog(std::function<void(const QString& line)> log);
@@ -611,8 +610,10 @@ public:
     void importMediaIntoSharedLibraryInBackground(
         const std::vector<QUrl>& urls,
         std::function<void(const MediaGalleryImportResult&)> completion);
-    // The gallery's "Add Files" and its drops: imports and sets the gallery's status line.
-    void importMediaGalleryAssets(const std::vector<QUrl>& urls);
+    // The gallery's "Add Files" and its drops: imports and sets the gallery's status line;
+    // `temporaryFiles` (written for a drop) are removed once the import has read them.
+    void importMediaGalleryAssets(const std::vector<QUrl>& urls,
+                                  std::vector<QUrl> temporaryFiles = {});
     // The editor window's drop: false when it offers nothing the editor takes.
     bool handleEditorDrop(const QMimeData& data);
     // Dropped files: media copied into the library and appended (screen media as segments,
@@ -669,7 +670,6 @@ signals:
 
 private:
     void logMediaImport(const QString& line);
-    void persistMediaGalleryFavorites();
     // Every open editor follows the library's moves, whichever editor tidied it.
     void registerForMediaLibraryRelocations();
     void applyMediaLibraryRelocationsToCurrentEditor(const std::map<QString, QUrl>& relocations);
@@ -678,7 +678,8 @@ private:
                                               const std::optional<QUrl>& preferredTraceURL);
     void showMediaImportFailures(const MediaGalleryImportResult& result);
     void appendImportedMedia(const std::vector<QUrl>& libraryURLs);
-    MediaGalleryState m_mediaGallery;
+    // Made on first use; before the import queue, whose completions report to it.
+    std::unique_ptr<MediaGalleryModel> m_mediaGalleryModel;
     std::function<void(const QString&)> m_mediaImportLog;
     // Shared: its type stays incomplete here; made on first use.
     std::shared_ptr<MediaGalleryOptimization> m_mediaGalleryOptimization;

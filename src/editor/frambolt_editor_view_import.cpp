@@ -7,6 +7,8 @@
 #include "editor/editor_log.h"
 #include "editor/import/mouse_trace_import.h"
 #include "editor/linked_camera_audio.h"
+#include "editor/media_gallery/media_gallery_favorites.h"
+#include "editor/media_gallery/media_gallery_model.h"
 #include "editor/media_gallery_optimization.h"
 #include "editor/screen_track_commit.h"
 #include "editor/timeline_rebase.h"
@@ -36,7 +38,6 @@ namespace frambolt {
 namespace {
 
 constexpr double kClipAtPlayheadTolerance = 1.0 / 240.0;
-const char* const kFavoritesKey = "Frambolt.MediaGalleryFavorites";
 
 // Clips longer than 0.01 s whose file exists, by start (stable).
 std::vector<TimelineClip> usableClips(const std::vector<TimelineClip>& clips)
@@ -182,22 +183,45 @@ void FramboltEditorView::logMediaImport(const QString& line)
 
 void FramboltEditorView::setMediaGalleryFavorite(const QString& itemID, bool favorite)
 {
-    const QString id = FileSystem::standardizedFilePath(itemID);
-    if (favorite == m_mediaGallery.favoriteItemIDs.contains(id))
-        return;
-    if (favorite)
-        m_mediaGallery.favoriteItemIDs.insert(id);
-    else
-        m_mediaGallery.favoriteItemIDs.remove(id);
-    persistMediaGalleryFavorites();
-    emit stateChanged();
+    MediaGalleryFavorites::shared().setFavorite(itemID, favorite);
 }
 
-void FramboltEditorView::persistMediaGalleryFavorites()
+const MediaGalleryState& FramboltEditorView::mediaGallery() const
 {
-    QStringList ids(m_mediaGallery.favoriteItemIDs.begin(), m_mediaGallery.favoriteItemIDs.end());
-    ids.sort();
-    QSettings().setValue(kFavoritesKey, ids);
+    return const_cast<FramboltEditorView*>(this)->mediaGalleryModel().state();
+}
+
+MediaGalleryModel& FramboltEditorView::mediaGalleryModel()
+{
+    if (!m_mediaGalleryModel) {
+        MediaGalleryModel::Hooks hooks;
+        hooks.prepareLibrary = [this]() -> std::optional<QString> {
+            const auto prepared = prepareSharedMediaLibrary();
+            if (!prepared)
+                return std::nullopt;
+            return prepared->directory.toLocalFile();
+        };
+        hooks.log = [this](const QString& line) { logMediaImport(line); };
+        hooks.appendScreenMedia = [this](const std::vector<QUrl>& urls) {
+            appendScreenMedia(urls);
+        };
+        hooks.appendStandaloneAudioClips = [this](const std::vector<QUrl>& urls) {
+            appendStandaloneAudioClips(urls);
+        };
+        hooks.closeSheetsShowing = [this](const QString& id) {
+            const auto& preview = m_mediaGalleryModel->previewItem();
+            if (preview && preview->id() == id)
+                dismissMediaGalleryPreview();
+            const auto& optimized = mediaGalleryOptimization().item();
+            if (optimized && optimized->id() == id)
+                dismissMediaGalleryOptimization();
+        };
+        hooks.presentPreview = [this] { setMediaGalleryPreviewShown(true); };
+        m_mediaGalleryModel = std::make_unique<MediaGalleryModel>(std::move(hooks));
+        connect(this, &FramboltEditorView::mediaGalleryReloadRequested, m_mediaGalleryModel.get(),
+                &MediaGalleryModel::reload);
+    }
+    return *m_mediaGalleryModel;
 }
 
 std::optional<FramboltEditorView::PreparedMediaLibrary>
@@ -226,20 +250,7 @@ FramboltEditorView::prepareSharedMediaLibrary()
     if (backfill->failures.empty())
         tidiedMediaLibraries().insert(rootPath);
     if (!backfill->moved.empty()) {
-        if (m_mediaGallery.favoriteItemIDs.isEmpty())
-            for (const QString& id : QSettings().value(kFavoritesKey).toStringList())
-                m_mediaGallery.favoriteItemIDs.insert(id);
-        QSet<QString> remapped;
-        for (const QString& id : m_mediaGallery.favoriteItemIDs) {
-            const auto found = backfill->moved.find(id);
-            remapped.insert(found == backfill->moved.end()
-                                ? id
-                                : FileSystem::standardizedFileURL(found->second).toLocalFile());
-        }
-        if (remapped != m_mediaGallery.favoriteItemIDs) {
-            m_mediaGallery.favoriteItemIDs = remapped;
-            persistMediaGalleryFavorites();
-        }
+        MediaGalleryFavorites::shared().relocate(backfill->moved);
         for (const QPointer<FramboltEditorView>& editor : std::vector(openEditors()))
             if (editor)
                 editor->applyMediaLibraryRelocationsToCurrentEditor(backfill->moved);
@@ -338,8 +349,7 @@ MediaGalleryOptimization& FramboltEditorView::mediaGalleryOptimization()
         hooks.dismissPreview = [this] { dismissMediaGalleryPreview(); };
         hooks.reportSuccess = [this](const QString& message, const std::vector<QString>&) {
             const ChangeScope scope(*this);
-            m_mediaGallery.statusMessage = message;
-            m_mediaGallery.statusIsError = false;
+            mediaGalleryModel().setStatus(message, false);
             emit mediaGalleryReloadRequested();
             emit stateChanged();
         };
@@ -360,15 +370,18 @@ void FramboltEditorView::waitForMediaImports()
         m_mediaImportQueue->waitForIdle();
 }
 
-void FramboltEditorView::importMediaGalleryAssets(const std::vector<QUrl>& urls)
+void FramboltEditorView::importMediaGalleryAssets(const std::vector<QUrl>& urls,
+                                                  std::vector<QUrl> temporaryFiles)
 {
-    importMediaIntoSharedLibraryInBackground(urls, [this](const MediaGalleryImportResult& result) {
+    importMediaIntoSharedLibraryInBackground(urls, [this, temporaryFiles](
+                                                       const MediaGalleryImportResult& result) {
+        DroppedMediaFiles::removeTemporaryImportedMedia(temporaryFiles);
         const ChangeScope scope(*this);
         const MediaGalleryStatus status = mediaGalleryImportStatus(result);
+        MediaGalleryModel& gallery = mediaGalleryModel();
         if (result.importedCount > 0)
-            m_mediaGallery.currentPageIndex = 0;
-        m_mediaGallery.statusMessage = status.message;
-        m_mediaGallery.statusIsError = status.isError;
+            gallery.setCurrentPageIndex(0);
+        gallery.setStatus(status.message, status.isError);
         for (const QString& failure : result.failureMessages)
             logMediaImport(QStringLiteral("Media gallery import failed: ") + failure);
         emit stateChanged();

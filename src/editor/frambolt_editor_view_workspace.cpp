@@ -51,6 +51,7 @@ void FramboltEditorView::createChangeObservers()
         QTimer::singleShot(
             0, this, [this] { m_recording->handleTimelineQuickRecordingSourceStateChanged(); });
     };
+    m_observerHooks.reloadMediaGallery = [this] { mediaGalleryModel().reload(); };
     m_observerHooks.postToNextTurn = [this](std::function<void()> action) {
         QTimer::singleShot(0, this, [this, action] {
             ChangeScope scope(*this);
@@ -121,6 +122,15 @@ void FramboltEditorView::setMediaGalleryDrawerShown(bool shown)
 {
     ChangeScope scope(*this);
     m_state.panels.showMediaGalleryDrawer = shown;
+}
+
+void FramboltEditorView::setMediaGalleryDropTargeted(bool targeted)
+{
+    if (m_workspace.isMediaGalleryDropTargeted == targeted)
+        return;
+    ChangeScope scope(*this);
+    m_workspace.isMediaGalleryDropTargeted = targeted;
+    emit stateChanged();
 }
 
 void FramboltEditorView::setCodeModeWindowPresented(bool presented)

@@ -8,6 +8,9 @@
 
 #include <QFile>
 #include <QFileInfo>
+
+#include <algorithm>
+#include <cmath>
 #include <QImageReader>
 #include <QMimeDatabase>
 
@@ -141,6 +144,26 @@ std::expected<QImage, MediaError> videoThumbnail(const QString& path, MediaTime 
     if (!reader)
         return std::unexpected(reader.error());
     auto frame = (*reader)->frameAt(time.isValid() ? time : MediaTime::zero());
+    if (!frame)
+        return std::unexpected(frame.error());
+    return frame->image;
+}
+
+MediaTime posterFrameTime(double durationSeconds)
+{
+    if (!std::isfinite(durationSeconds) || durationSeconds <= 0.08)
+        return MediaTime::zero();
+    return MediaTime::fromSeconds(std::min(durationSeconds / 10.0, 0.08), 600);
+}
+
+std::expected<QImage, MediaError> posterFrameThumbnail(const QString& path, QSize maximumSize)
+{
+    FrameReaderOptions options;
+    options.maximumSize = maximumSize;
+    auto reader = FrameReader::open(path, options);
+    if (!reader)
+        return std::unexpected(reader.error());
+    auto frame = (*reader)->frameAt(posterFrameTime((*reader)->info().durationSeconds));
     if (!frame)
         return std::unexpected(frame.error());
     return frame->image;

@@ -16,6 +16,12 @@ namespace frambolt {
 std::expected<QImage, MediaError> videoThumbnail(const QString& path, MediaTime time,
                                                  QSize maximumSize);
 
+// Where a library card's still of a movie lies: a tenth of the way in, at most 0.08 s, and
+// the start for movies of 0.08 s or less (or of an unknown length).
+MediaTime posterFrameTime(double durationSeconds);
+// The movie's still at its poster time, scaled to fit `maximumSize`, upright.
+std::expected<QImage, MediaError> posterFrameThumbnail(const QString& path, QSize maximumSize);
+
 // An image file scaled to fit `maximumSize`, turned upright by its EXIF orientation. HEIC and
 // HEIF files are decoded with libheif (their own rotation and mirroring applied).
 std::expected<QImage, MediaError> imageThumbnail(const QString& path, QSize maximumSize);

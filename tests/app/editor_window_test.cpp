@@ -8,6 +8,7 @@
 #include "app/system_sleep_monitor.h"
 #include "app/window_navigator.h"
 #include "editor/frambolt_editor_view.h"
+#include "editor/media_gallery/media_gallery_thumbnails.h"
 #include "editor/ui/editor_event_monitors.h"
 #include "editor/ui/preview/live_preview_stage_widget.h"
 #include "editor/ui/chrome_button.h"
@@ -16,6 +17,7 @@
 #include "editor/ui/editor_top_bar.h"
 #include "editor/ui/editor_workspace.h"
 #include "editor/ui/export/export_options_panel.h"
+#include "project/file_system.h"
 #include "project/timeline_queries.h"
 #include "project/zel_project_service.h"
 #include "support/event_loop_waits.h"
@@ -247,6 +249,43 @@ TEST_F(EditorWindowTest, TheExpandedRailListsTheSegmentInItsLayersMenu)
     EXPECT_FALSE(window->editor().state().chrome.isLeftSidebarLayersMenuExpanded);
     toolRail->control(QStringLiteral("tool_sidebar_expand"))->click();
     EXPECT_FALSE(toolRail->layersMenu()->isVisible());
+}
+
+TEST_F(EditorWindowTest, TheRailButtonOpensTheMediaGalleryDrawerOverTheWorkspace)
+{
+    const QString images =
+        FileSystem::framboltMediaDirectory(FramboltMediaFolder::images)->toLocalFile();
+    for (int i = 0; i < 6; ++i) {
+        QImage picture(160, 100, QImage::Format_RGB32);
+        picture.fill(QColor::fromHsv(i * 50, 150, 210));
+        ASSERT_TRUE(picture.save(images + QStringLiteral("/still-%1.png").arg(i)));
+    }
+    EditorWindow* window = open();
+    EXPECT_FALSE(window->workspace().isPlaceholder(WorkspaceSlot::mediaGalleryDrawer));
+    QWidget* drawer = window->workspace().slotWidget(WorkspaceSlot::mediaGalleryDrawer);
+    EXPECT_FALSE(drawer->isVisible());
+    rail(window)->control(QStringLiteral("tool_media_gallery"))->click();
+    ASSERT_TRUE(drawer->isVisible());
+    EXPECT_EQ(drawer->width(), 640);
+    auto* range = drawer->findChild<QLabel*>(QStringLiteral("mediaGalleryRange"));
+    ASSERT_NE(range, nullptr);
+    ASSERT_TRUE(test::waitFor([&] { return range->text() == "1-6 of 6 items"; }));
+    ASSERT_TRUE(test::waitFor([&] {
+        const auto& model = window->editor().mediaGalleryModel();
+        return std::all_of(model.state().items.begin(), model.state().items.end(),
+                           [&](const MediaGalleryItem& item) {
+                               return window->editor()
+                                          .mediaGalleryModel()
+                                          .thumbnails()
+                                          .thumbnail(item.id()) != nullptr;
+                           });
+    }));
+    test::settle();
+    saveScreenshot(*window, QStringLiteral("editor-media-gallery"));
+
+    // The rail button again closes it.
+    rail(window)->control(QStringLiteral("tool_media_gallery"))->click();
+    EXPECT_FALSE(drawer->isVisible());
 }
 
 TEST_F(EditorWindowTest, ThePerformanceToggleShowsItsPaneAndAnUnknownQualityReadsBalanced)

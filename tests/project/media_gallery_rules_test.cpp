@@ -43,10 +43,13 @@ TEST(MediaGalleryRules, KindsByExtension)
 {
     const std::vector<std::pair<QString, std::optional<MediaGalleryAssetKind>>> cases{
         {"/a/x.heic", MediaGalleryAssetKind::image},
-        {"/a/x.M4V", MediaGalleryAssetKind::video},
+        {"/a/Photo.HEIC", MediaGalleryAssetKind::image},
+        {"/a/clip.M4V", MediaGalleryAssetKind::video},
+        {"/a/voice.OGA", MediaGalleryAssetKind::sound},
+        {"/a/trace.JSON", MediaGalleryAssetKind::json},
+        {"/a/notes.txt", std::nullopt},
         {"/a/x.aiff", MediaGalleryAssetKind::sound},
         {"/a/x.mouse-trace.json", MediaGalleryAssetKind::json},
-        {"/a/x.txt", std::nullopt},
         {"/a/mov", std::nullopt}};
     for (const auto& [path, kind] : cases)
         EXPECT_EQ(R::assetKind(file(path)), kind) << path.toStdString();

@@ -5,6 +5,7 @@
 #include "editor/ui/editor_tool_rail.h"
 #include "editor/ui/editor_top_bar.h"
 #include "editor/ui/export/export_progress_screen.h"
+#include "editor/ui/gallery/media_gallery_drawer.h"
 #include "editor/ui/preview/live_preview_stage_widget.h"
 #include "editor/ui/timeline/timeline_bar.h"
 #include "editor/ui/versions/versions_panel.h"
@@ -26,6 +27,8 @@ EditorPaneRegistry standardEditorPanes()
           [](EditorPaneContext& c) { return new ExportProgressScreen(c.editor); });
     r.add(WorkspaceSlot::timelineBar,
           [](EditorPaneContext& c) { return new TimelineBar(c.editor); });
+    r.add(WorkspaceSlot::mediaGalleryDrawer,
+          [](EditorPaneContext& c) { return new MediaGalleryDrawer(c.editor); });
     r.add(WorkspaceSlot::versionsPanel,
           [](EditorPaneContext& c) { return new VersionsPanel(c.editor); });
     return r;

@@ -1,0 +1,220 @@
+#include "editor/media_gallery/media_gallery_thumbnails.h"
+
+#include "media/thumbnail.h"
+#include "media/thumbnail_disk_cache.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFileInfo>
+#include <QMetaObject>
+#include <QStandardPaths>
+#include <QThread>
+#include <QThreadPool>
+
+#include <cmath>
+
+namespace frambolt {
+
+namespace {
+
+// Shared by every window; created on first use and kept for the process.
+QThreadPool& thumbnailPool()
+{
+    static QThreadPool* pool = [] {
+        auto* p = new QThreadPool;
+        p->setObjectName(QStringLiteral("Frambolt.MediaGalleryThumbnailGeneration"));
+        p->setMaxThreadCount(4);
+        p->setThreadPriority(QThread::LowPriority);
+        // Before the application goes: queued pictures are dropped, running ones finished, so
+        // no decode outlives what it uses.
+        qAddPostRoutine([] {
+            thumbnailPool().clear();
+            thumbnailPool().waitForDone();
+        });
+        return p;
+    }();
+    return *pool;
+}
+
+} // namespace
+
+MediaGalleryThumbnailGenerationResult
+generateMediaGalleryThumbnailResult(const MediaGalleryItem& item, int maxPixelSize)
+{
+    QElapsedTimer clock;
+    clock.start();
+    MediaGalleryThumbnailGenerationResult result;
+    const QString path = item.url.toLocalFile();
+    const QSize bound(maxPixelSize, maxPixelSize);
+    if (item.kind == MediaGalleryAssetKind::image) {
+        if (auto image = imageThumbnail(path, bound))
+            result.image = std::move(*image);
+    } else if (item.kind == MediaGalleryAssetKind::video) {
+        if (auto image = posterFrameThumbnail(path, bound))
+            result.image = std::move(*image);
+    }
+    result.elapsedMilliseconds = int(std::llround(double(clock.nsecsElapsed()) / 1e6));
+    return result;
+}
+
+MediaGalleryThumbnails::MediaGalleryThumbnails(Hooks hooks, QObject* parent)
+    : QObject(parent), m_hooks(std::move(hooks)), m_generator(generateMediaGalleryThumbnailResult),
+      m_diskCache(standardDiskCache()), m_mailbox(OwnerMailbox::create(this))
+{
+}
+
+MediaGalleryThumbnails::~MediaGalleryThumbnails()
+{
+    m_mailbox->close();
+    for (const auto& flag : std::as_const(m_queued))
+        *flag = true;
+}
+
+std::shared_ptr<ThumbnailDiskCache> MediaGalleryThumbnails::standardDiskCache()
+{
+    const QString base = QStandardPaths::writableLocation(QStandardPaths::CacheLocation);
+    if (base.isEmpty())
+        return nullptr;
+    return std::make_shared<ThumbnailDiskCache>(
+        QDir(base).filePath(QStringLiteral("media-gallery-thumbnails")));
+}
+
+void MediaGalleryThumbnails::setGenerator(Generator generator)
+{
+    m_generator = std::move(generator);
+}
+
+void MediaGalleryThumbnails::setDiskCache(std::shared_ptr<ThumbnailDiskCache> cache)
+{
+    m_diskCache = std::move(cache);
+}
+
+const QImage* MediaGalleryThumbnails::thumbnail(const QString& id) const
+{
+    const auto found = m_cache.constFind(id);
+    return found == m_cache.constEnd() ? nullptr : &found.value();
+}
+
+void MediaGalleryThumbnails::requestVisible(const std::vector<MediaGalleryItem>& items)
+{
+    QSet<QString> wanted;
+    for (const MediaGalleryItem& item : items)
+        wanted.insert(item.id());
+    for (auto it = m_queued.begin(); it != m_queued.end(); ++it)
+        if (!wanted.contains(it.key()))
+            *it.value() = true; // a running generation ignores it; a queued one never starts
+    for (const MediaGalleryItem& item : items)
+        ensure(item);
+}
+
+void MediaGalleryThumbnails::ensure(const MediaGalleryItem& item)
+{
+    if (item.kind == MediaGalleryAssetKind::sound || item.kind == MediaGalleryAssetKind::json)
+        return;
+    const QString id = item.id();
+    if (m_cache.contains(id))
+        return;
+    if (m_loading.contains(id)) {
+        // Wanted again before its turn: it runs after all.
+        if (const auto queued = m_queued.constFind(id); queued != m_queued.constEnd())
+            *queued.value() = false;
+        return;
+    }
+    m_loading.insert(id);
+    auto dropped = std::make_shared<std::atomic_bool>(false);
+    m_queued.insert(id, dropped);
+
+    const Generator generator = m_generator;
+    const std::shared_ptr<ThumbnailDiskCache> disk = m_diskCache;
+    const std::shared_ptr<OwnerMailbox> mailbox = m_mailbox;
+    thumbnailPool().start([this, item, dropped, generator, disk, mailbox] {
+        std::optional<QImage> image;
+        int elapsed = 0;
+        const bool skipped = dropped->load();
+        if (!skipped) {
+            QElapsedTimer clock;
+            clock.start();
+            const auto key =
+                disk ? ThumbnailDiskCache::keyForFile(item.url.toLocalFile(), kMaxPixelSize)
+                     : std::nullopt;
+            if (key)
+                image = disk->load(*key);
+            if (image) {
+                elapsed = int(clock.elapsed());
+            } else {
+                const MediaGalleryThumbnailGenerationResult made = generator(item, kMaxPixelSize);
+                image = made.image;
+                elapsed = made.elapsedMilliseconds;
+                if (image && key)
+                    disk->store(*key, *image);
+            }
+        }
+        mailbox->post([this, item, image = std::move(image), elapsed, skipped] {
+            deliver(item, image, elapsed, skipped);
+        });
+    });
+}
+
+void MediaGalleryThumbnails::deliver(const MediaGalleryItem& item, std::optional<QImage> image,
+                                     int elapsed, bool dropped)
+{
+    const QString id = item.id();
+    m_loading.remove(id);
+    m_queued.remove(id);
+    if (dropped)
+        return; // no entry and no mark: the next request makes it
+    if (m_hooks.isInLibrary && !m_hooks.isInLibrary(id))
+        return; // the file left the library meanwhile
+    if (image && !image->isNull()) {
+        m_cache.insert(id, std::move(*image));
+        trimIfNeeded({id});
+    }
+    if (elapsed >= kTimingLogThresholdMilliseconds && m_hooks.log) {
+        QString kind;
+        switch (item.kind) {
+        case MediaGalleryAssetKind::image: kind = QStringLiteral("image"); break;
+        case MediaGalleryAssetKind::video: kind = QStringLiteral("video"); break;
+        case MediaGalleryAssetKind::sound: kind = QStringLiteral("sound"); break;
+        case MediaGalleryAssetKind::json: kind = QStringLiteral("json"); break;
+        }
+        m_hooks.log(QStringLiteral("Media gallery thumbnail %1 %2: %3ms")
+                        .arg(kind, QFileInfo(item.url.path()).fileName())
+                        .arg(elapsed));
+    }
+    emit thumbnailReady(id);
+}
+
+void MediaGalleryThumbnails::retainOnly(const QSet<QString>& validIDs)
+{
+    for (auto it = m_cache.begin(); it != m_cache.end();)
+        it = validIDs.contains(it.key()) ? std::next(it) : m_cache.erase(it);
+    for (auto it = m_loading.begin(); it != m_loading.end();)
+        it = validIDs.contains(*it) ? std::next(it) : m_loading.erase(it);
+}
+
+void MediaGalleryThumbnails::forget(const QString& id)
+{
+    m_cache.remove(id);
+}
+
+void MediaGalleryThumbnails::trimIfNeeded(const QStringList& preserving)
+{
+    if (m_cache.size() <= kCacheLimit)
+        return;
+    QSet<QString> keep;
+    const auto take = [&](const QStringList& ids) {
+        for (const QString& id : ids) {
+            if (keep.size() >= kCacheLimit)
+                return;
+            keep.insert(id);
+        }
+    };
+    take(preserving);
+    if (m_hooks.keepOrder)
+        take(m_hooks.keepOrder());
+    for (auto it = m_cache.begin(); it != m_cache.end();)
+        it = keep.contains(it.key()) ? std::next(it) : m_cache.erase(it);
+}
+
+} // namespace frambolt
