@@ -1,6 +1,9 @@
 #include "cloud/updates/update_archive.h"
+#include "cloud/updates/update_installation.h"
+#include "cloud/updates/update_installer.h"
 
 #include "core/sha256.h"
+#include "cloud_test_support.h"
 #include "release_test_keys.h"
 
 #include <archive.h>
@@ -196,6 +199,104 @@ TEST_F(UnpackTest, NeedsExactlyOneTopLevelFolder)
         EXPECT_FALSE(unpackReleaseArchive(write(bytes), staging));
         EXPECT_EQ(everythingUnder(outside), QStringList{"target/staging"});
     }
+}
+
+// The whole road from a downloaded archive to a running new build, in a temporary home whose
+// builds' bin/frambolt are small test programs.
+class StageAndInstallTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(QDir().mkpath(target + "/bin"));
+        QFile version(target + "/VERSION");
+        ASSERT_TRUE(version.open(QIODevice::WriteOnly));
+        version.write("1.0 1\n");
+    }
+    QByteArray buildArchive(const QByteArray& version)
+    {
+        const QByteArray ran = QFile::encodeName(home.filePath("ran-new"));
+        return tarGz({{"Frambolt/bin/frambolt", Entry::file,
+                       "#!/bin/sh\necho run >> '" + ran +
+                           "'\ntouch \"$FRAMBOLT_UPDATE_HEALTH_MARK\"\n",
+                       0755},
+                      {"Frambolt/VERSION", Entry::file, version + "\n"}});
+    }
+    QStringList besideTarget()
+    {
+        return QDir(QFileInfo(target).absolutePath())
+            .entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
+    }
+
+    test::ReleaseTestKey key;
+    QTemporaryDir home;
+    QString target = home.filePath(".local/opt/frambolt");
+};
+
+TEST_F(StageAndInstallTest, SignedArchiveIsStagedAndInstalled)
+{
+    const QByteArray archive = buildArchive("2.0 2");
+    FramboltAppRelease release = releaseFor(archive, "2.0", 2);
+    key.signRelease(release);
+    const auto tree = stageDownloadedArchive(release, archive, target, {key.publicKey()});
+    ASSERT_TRUE(tree) << tree.error().description().toStdString();
+    EXPECT_EQ(QDir(QFileInfo(*tree).absolutePath())
+                  .entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+              QStringList{"Frambolt"});
+
+    HelperPlan plan;
+    plan.target = target;
+    plan.newTree = *tree;
+    plan.healthMark = home.filePath("health");
+    plan.failureRecord = home.filePath("failed.json");
+    plan.release = {"2.0", 2};
+    EXPECT_EQ(runUpdateHelper(plan, home.path()), HelperOutcome::installed);
+    EXPECT_TRUE(QFile::exists(home.filePath("ran-new")));
+    EXPECT_EQ(besideTarget(), QStringList{"frambolt"});
+}
+
+TEST_F(StageAndInstallTest, NothingUnverifiedOrMismatchedIsStaged)
+{
+    const QByteArray archive = buildArchive("2.0 2");
+    FramboltAppRelease release = releaseFor(archive, "2.0", 2);
+    key.signRelease(release);
+    QByteArray flipped = archive;
+    flipped[10] = char(flipped[10] ^ 0x40);
+    const auto refused = stageDownloadedArchive(release, flipped, target, {key.publicKey()});
+    ASSERT_FALSE(refused);
+    EXPECT_EQ(refused.error().kind, UpdateServiceError::Kind::verificationFailed);
+
+    // Correctly signed, but the tree inside says it is another build.
+    const QByteArray mislabelled = buildArchive("2.0 3");
+    FramboltAppRelease mislabelledRelease = releaseFor(mislabelled, "2.0", 2);
+    key.signRelease(mislabelledRelease);
+    const auto wrongTree =
+        stageDownloadedArchive(mislabelledRelease, mislabelled, target, {key.publicKey()});
+    ASSERT_FALSE(wrongTree);
+    EXPECT_EQ(wrongTree.error().kind, UpdateServiceError::Kind::extractedAppMissing);
+
+    EXPECT_EQ(besideTarget(), QStringList{"frambolt"});
+    EXPECT_FALSE(QFile::exists(home.filePath("ran-new")));
+}
+
+TEST_F(StageAndInstallTest, OnlyHttpsDownloadsAndOneAtATime)
+{
+    HttpClient http;
+    UpdateInstaller installer(http, {key.publicKey()});
+    FramboltAppRelease release = releaseFor("x", "2.0", 2);
+    release.downloadURL = QUrl("http://127.0.0.1:9/update.tar.gz");
+    test::Await<UpdateInstaller::StageResult> plain;
+    EXPECT_TRUE(installer.stage(release, target, plain.callback()));
+    ASSERT_FALSE(plain.wait());
+    EXPECT_EQ(plain.wait().error().kind, UpdateServiceError::Kind::downloadFailed);
+
+    release.downloadURL = QUrl("https://127.0.0.1:9/update.tar.gz");
+    test::Await<UpdateInstaller::StageResult> first;
+    EXPECT_TRUE(installer.stage(release, target, first.callback()));
+    EXPECT_TRUE(installer.isBusy());
+    EXPECT_FALSE(installer.stage(release, target, [](auto) { FAIL() << "second install ran"; }));
+    EXPECT_FALSE(first.wait());
+    EXPECT_FALSE(installer.isBusy());
+    EXPECT_EQ(besideTarget(), QStringList{"frambolt"});
 }
 
 } // namespace
