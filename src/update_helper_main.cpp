@@ -16,8 +16,8 @@ int main(int argc, char** argv)
     using namespace frambolt;
     QCoreApplication app(argc, argv);
     QCommandLineParser parser;
-    const QStringList names{"pid", "target", "tree", "health-mark", "failure-record", "version",
-                            "build"};
+    const QStringList names{"pid",     "target", "tree", "health-mark", "failure-record",
+                            "version", "build"};
     for (const QString& name : names)
         parser.addOption(QCommandLineOption(name, name, name));
     parser.process(app);
@@ -33,12 +33,9 @@ int main(int argc, char** argv)
     plan.failureRecord = parser.value("failure-record");
     plan.release = {parser.value("version"), parser.value("build").toLongLong()};
     switch (runUpdateHelper(plan, QDir::homePath())) {
-    case HelperOutcome::installed:
-        return 0;
-    case HelperOutcome::rolledBack:
-        return 1;
-    case HelperOutcome::refused:
-        return 3;
+    case HelperOutcome::installed: return 0;
+    case HelperOutcome::rolledBack: return 1;
+    case HelperOutcome::refused: return 3;
     }
     return 3;
 }

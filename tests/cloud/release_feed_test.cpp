@@ -96,8 +96,8 @@ TEST_F(ReleaseFeedTest, ServesSignedReleasesWhoseArchivesVerify)
     storage.objects["app-releases/linux/a.tar.gz"] = archive;
 
     FramboltAppRelease newer{"linux-0-2-5", "0.2.5", 13, "- Faster export"};
-    newer.downloadURL = *publicStorageDownloadURL(storage.origin(), "bucket",
-                                                  "app-releases/linux/a.tar.gz");
+    newer.downloadURL =
+        *publicStorageDownloadURL(storage.origin(), "bucket", "app-releases/linux/a.tar.gz");
     newer.arch = "x86_64";
     newer.sha256 = Sha256::hexDigestOf(QByteArray::fromStdString(archive));
     newer.fileSizeBytes = qint64(archive.size());
@@ -124,8 +124,8 @@ TEST_F(ReleaseFeedTest, ServesSignedReleasesWhoseArchivesVerify)
     const HttpResult& bytes = download.wait();
     ASSERT_TRUE(bytes && bytes->isSuccess());
     EXPECT_TRUE(verifyReleaseArchive(releases->front(), bytes->body, {key.publicKey()}));
-    EXPECT_FALSE(verifyReleaseArchive(releases->front(), bytes->body,
-                                      {test::ReleaseTestKey().publicKey()}));
+    EXPECT_FALSE(
+        verifyReleaseArchive(releases->front(), bytes->body, {test::ReleaseTestKey().publicKey()}));
 }
 
 TEST_F(ReleaseFeedTest, UnreachableOrInvalidManifestsAndTheUnconfiguredFeed)
@@ -135,7 +135,8 @@ TEST_F(ReleaseFeedTest, UnreachableOrInvalidManifestsAndTheUnconfiguredFeed)
     ASSERT_FALSE(missing);
     EXPECT_EQ(missing.error().kind, Kind::publicFeedUnavailable);
 
-    storage.objects[releaseManifestPath.toStdString()] = R"({"generatedAt":"2025-03-01T00:00:00Z"})";
+    storage.objects[releaseManifestPath.toStdString()] =
+        R"({"generatedAt":"2025-03-01T00:00:00Z"})";
     auto invalid = fetch(storage.manifestURL());
     ASSERT_FALSE(invalid);
     EXPECT_EQ(invalid.error().kind, Kind::publicManifestInvalid);

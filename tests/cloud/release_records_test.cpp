@@ -126,7 +126,8 @@ TEST(ReleaseManifest, RoundTripKeepsEveryFieldButFractionsOfSeconds)
     EXPECT_EQ(read->releases[1], bare);
 }
 
-QByteArray manifestWith(const char* releaseMembers, const char* generatedAt = "\"2025-03-01T10:15:30Z\"")
+QByteArray manifestWith(const char* releaseMembers,
+                        const char* generatedAt = "\"2025-03-01T10:15:30Z\"")
 {
     return QByteArray(R"({"format":"frambolt-release-feed","formatVersion":1,"generatedAt":)") +
            generatedAt + R"(,"releases":[)" + releaseMembers + "]}";
@@ -140,14 +141,19 @@ TEST(ReleaseManifest, RejectsTheWholeManifestOnAnyMalformedPart)
     EXPECT_EQ(decodeReleaseManifest(manifestWith(valid))->releases[0].title, std::nullopt);
 
     const QByteArray rejected[] = {
-        manifestWith(R"({"id":"a","platform":"linux","version":"1.0","buildNumber":1,"downloadURL":"https://x.test/a"})"),
+        manifestWith(
+            R"({"id":"a","platform":"linux","version":"1.0","buildNumber":1,"downloadURL":"https://x.test/a"})"),
         manifestWith(valid, "\"2025-03-01T10:15:30.5Z\""),
         manifestWith(valid, "\"2025-03-01\""),
         manifestWith(valid, "1740824130"),
-        manifestWith(R"({"id":"a","platform":"linux","version":"1.0","buildNumber":1.5,"changelog":"","downloadURL":"https://x.test/a"})"),
-        manifestWith(R"({"id":"a","platform":"linux","version":"1.0","buildNumber":1,"changelog":"","downloadURL":"https://x.test/a","fileSizeBytes":"12"})"),
-        manifestWith(R"({"id":"a","platform":"linux","version":"1.0","buildNumber":1,"changelog":"","downloadURL":"not a url"})"),
-        manifestWith(R"({"id":"a","platform":"linux","version":"1.0","buildNumber":18446744073709551615,"changelog":"","downloadURL":"https://x.test/a"})"),
+        manifestWith(
+            R"({"id":"a","platform":"linux","version":"1.0","buildNumber":1.5,"changelog":"","downloadURL":"https://x.test/a"})"),
+        manifestWith(
+            R"({"id":"a","platform":"linux","version":"1.0","buildNumber":1,"changelog":"","downloadURL":"https://x.test/a","fileSizeBytes":"12"})"),
+        manifestWith(
+            R"({"id":"a","platform":"linux","version":"1.0","buildNumber":1,"changelog":"","downloadURL":"not a url"})"),
+        manifestWith(
+            R"({"id":"a","platform":"linux","version":"1.0","buildNumber":18446744073709551615,"changelog":"","downloadURL":"https://x.test/a"})"),
         R"({"format":"frambolt-release-feed","formatVersion":1,"generatedAt":"2025-03-01T10:15:30Z"})",
         R"({"format":"frambolt-release-feed","formatVersion":2,"generatedAt":"2025-03-01T10:15:30Z","releases":[]})",
         R"({"generatedAt":"2025-03-01T10:15:30Z","releases":[]})",

@@ -43,8 +43,8 @@ public:
         QByteArray signature(64, '\0');
         std::size_t size = 64;
         if (EVP_DigestSignInit(context.get(), nullptr, nullptr, nullptr, m_key.get()) != 1 ||
-            EVP_DigestSign(context.get(), reinterpret_cast<unsigned char*>(signature.data()),
-                           &size, reinterpret_cast<const unsigned char*>(message.constData()),
+            EVP_DigestSign(context.get(), reinterpret_cast<unsigned char*>(signature.data()), &size,
+                           reinterpret_cast<const unsigned char*>(message.constData()),
                            std::size_t(message.size())) != 1)
             throw std::runtime_error("Ed25519 signing failed");
         return signature;

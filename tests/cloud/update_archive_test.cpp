@@ -49,9 +49,7 @@ QByteArray tarGz(const std::vector<Entry>& entries)
             archive_entry_set_filetype(entry.get(), AE_IFREG);
             archive_entry_set_size(entry.get(), e.content.size());
             break;
-        case Entry::folder:
-            archive_entry_set_filetype(entry.get(), AE_IFDIR);
-            break;
+        case Entry::folder: archive_entry_set_filetype(entry.get(), AE_IFDIR); break;
         case Entry::symlink:
             archive_entry_set_filetype(entry.get(), AE_IFLNK);
             archive_entry_set_symlink(entry.get(), e.content.constData());
@@ -215,11 +213,11 @@ protected:
     QByteArray buildArchive(const QByteArray& version)
     {
         const QByteArray ran = QFile::encodeName(home.filePath("ran-new"));
-        return tarGz({{"Frambolt/bin/frambolt", Entry::file,
-                       "#!/bin/sh\necho run >> '" + ran +
-                           "'\ntouch \"$FRAMBOLT_UPDATE_HEALTH_MARK\"\n",
-                       0755},
-                      {"Frambolt/VERSION", Entry::file, version + "\n"}});
+        return tarGz(
+            {{"Frambolt/bin/frambolt", Entry::file,
+              "#!/bin/sh\necho run >> '" + ran + "'\ntouch \"$FRAMBOLT_UPDATE_HEALTH_MARK\"\n",
+              0755},
+             {"Frambolt/VERSION", Entry::file, version + "\n"}});
     }
     QStringList besideTarget()
     {

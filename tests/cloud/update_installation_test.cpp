@@ -124,5 +124,14 @@ TEST_F(UpdateInstallationTest, RefusesTargetsThatAreNotAnInstallation)
     EXPECT_FALSE(QFile::exists(home.filePath("ran-v2")));
 }
 
+TEST_F(UpdateInstallationTest, StartedBuildWritesItsHealthMarkOnce)
+{
+    markRunningBuildHealthy(); // without the variable: nothing
+    qputenv("FRAMBOLT_UPDATE_HEALTH_MARK", QFile::encodeName(home.filePath("health")));
+    markRunningBuildHealthy();
+    EXPECT_TRUE(QFile::exists(home.filePath("health")));
+    EXPECT_FALSE(qEnvironmentVariableIsSet("FRAMBOLT_UPDATE_HEALTH_MARK"));
+}
+
 } // namespace
 } // namespace frambolt

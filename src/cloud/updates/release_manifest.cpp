@@ -20,8 +20,8 @@ struct Invalid {
 std::optional<QDateTime> parseInternetDate(const std::string& text)
 {
     // Whole seconds and a UTC "Z" or a numeric offset; no fraction.
-    static const QRegularExpression form(QStringLiteral(
-        "^\\d{4}-\\d{2}-\\d{2}T\\d{2}:\\d{2}:\\d{2}(Z|[+-]\\d{2}:\\d{2})$"));
+    static const QRegularExpression form(
+        QStringLiteral("^\\d{4}-\\d{2}-\\d{2}T\\d{2}:\\d{2}:\\d{2}(Z|[+-]\\d{2}:\\d{2})$"));
     const QString value = QString::fromStdString(text);
     if (!form.match(value).hasMatch())
         return std::nullopt;
@@ -240,8 +240,8 @@ std::vector<FramboltAppRelease> platformReleases(const ReleaseManifest& manifest
     return kept;
 }
 
-std::vector<FramboltAppRelease> collapsedReleasesByVersion(
-    const std::vector<FramboltAppRelease>& releases, qsizetype limit)
+std::vector<FramboltAppRelease>
+collapsedReleasesByVersion(const std::vector<FramboltAppRelease>& releases, qsizetype limit)
 {
     std::vector<FramboltAppRelease> held;
     std::map<QString, std::size_t> indexOfVersion;

@@ -17,7 +17,8 @@
 namespace frambolt {
 
 inline constexpr auto releasePlatformName = "linux";
-inline const QString releaseManifestPath = QStringLiteral("app-releases/public/releases-linux.json");
+inline const QString releaseManifestPath =
+    QStringLiteral("app-releases/public/releases-linux.json");
 
 struct ReleaseManifest {
     QDateTime generatedAt;
@@ -38,7 +39,7 @@ std::vector<FramboltAppRelease> platformReleases(const ReleaseManifest& manifest
 
 // One release per version text (exact; the highest rank wins, the earliest listed on a tie),
 // in release order, at most `limit`.
-std::vector<FramboltAppRelease> collapsedReleasesByVersion(
-    const std::vector<FramboltAppRelease>& releases, qsizetype limit);
+std::vector<FramboltAppRelease>
+collapsedReleasesByVersion(const std::vector<FramboltAppRelease>& releases, qsizetype limit);
 
 } // namespace frambolt

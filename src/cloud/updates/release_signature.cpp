@@ -34,7 +34,7 @@ bool verifyEd25519(const ReleasePublicKey& publicKey, const QByteArray& message,
     if (!key)
         return false;
     const std::unique_ptr<EVP_MD_CTX, decltype(&EVP_MD_CTX_free)> context(EVP_MD_CTX_new(),
-                                                                            &EVP_MD_CTX_free);
+                                                                          &EVP_MD_CTX_free);
     if (!context || EVP_DigestVerifyInit(context.get(), nullptr, nullptr, nullptr, key.get()) != 1)
         return false;
     return EVP_DigestVerify(context.get(),
@@ -50,8 +50,8 @@ bool isReleaseSignatureValid(const FramboltAppRelease& release,
     const QByteArray message = signedReleaseMessage(release);
     if (message.isEmpty() || !release.signature)
         return false;
-    const auto decoded = QByteArray::fromBase64Encoding(
-        release.signature->toLatin1(), QByteArray::AbortOnBase64DecodingErrors);
+    const auto decoded = QByteArray::fromBase64Encoding(release.signature->toLatin1(),
+                                                        QByteArray::AbortOnBase64DecodingErrors);
     if (!decoded)
         return false;
     for (const ReleasePublicKey& key : trustedKeys)

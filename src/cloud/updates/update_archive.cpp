@@ -50,9 +50,9 @@ void emptyFolder(const QString& path)
 
 } // namespace
 
-std::expected<void, UpdateServiceError> verifyReleaseArchive(
-    const FramboltAppRelease& release, const QByteArray& archive,
-    const std::vector<ReleasePublicKey>& trustedKeys)
+std::expected<void, UpdateServiceError>
+verifyReleaseArchive(const FramboltAppRelease& release, const QByteArray& archive,
+                     const std::vector<ReleasePublicKey>& trustedKeys)
 {
     if (!release.fileSizeBytes || !release.sha256 || *release.fileSizeBytes != archive.size())
         return std::unexpected(unverified());
@@ -68,18 +68,17 @@ std::expected<QString, UpdateServiceError> unpackReleaseArchive(const QString& a
 {
     const std::unique_ptr<archive, decltype(&archive_read_free)> reader(archive_read_new(),
                                                                         &archive_read_free);
-    const std::unique_ptr<archive, decltype(&archive_write_free)> writer(
-        archive_write_disk_new(), &archive_write_free);
+    const std::unique_ptr<archive, decltype(&archive_write_free)> writer(archive_write_disk_new(),
+                                                                         &archive_write_free);
     archive_read_support_filter_gzip(reader.get());
     archive_read_support_format_tar(reader.get());
     // Permissions (the executable bits) are kept; owners and ACLs are not. Every entry's
     // path is checked below (relative, no "..") and then rewritten to an absolute path under
     // the destination, so the writer refuses ".." and writing through a link, while absolute
     // paths in the archive itself never reach it.
-    archive_write_disk_set_options(writer.get(), ARCHIVE_EXTRACT_PERM |
-                                                     ARCHIVE_EXTRACT_SECURE_NODOTDOT |
-                                                     ARCHIVE_EXTRACT_SECURE_SYMLINKS |
-                                                     ARCHIVE_EXTRACT_NO_OVERWRITE);
+    archive_write_disk_set_options(
+        writer.get(), ARCHIVE_EXTRACT_PERM | ARCHIVE_EXTRACT_SECURE_NODOTDOT |
+                          ARCHIVE_EXTRACT_SECURE_SYMLINKS | ARCHIVE_EXTRACT_NO_OVERWRITE);
     const QByteArray path = QFile::encodeName(archivePath);
     if (archive_read_open_filename(reader.get(), path.constData(), 64 * 1024) != ARCHIVE_OK)
         return std::unexpected(noApp());

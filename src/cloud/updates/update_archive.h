@@ -20,9 +20,9 @@ namespace frambolt {
 // Whether `archive` is the release's signed archive: its size equals `fileSizeBytes`, its
 // SHA-256 equals `sha256` (case-insensitive hexadecimal) and the release's signature verifies
 // with one of the trusted keys. Any mismatch or missing value gives `verificationFailed`.
-std::expected<void, UpdateServiceError> verifyReleaseArchive(
-    const FramboltAppRelease& release, const QByteArray& archive,
-    const std::vector<ReleasePublicKey>& trustedKeys);
+std::expected<void, UpdateServiceError>
+verifyReleaseArchive(const FramboltAppRelease& release, const QByteArray& archive,
+                     const std::vector<ReleasePublicKey>& trustedKeys);
 
 // Unpacks a .tar.gz into `destination` (which must exist and be empty). Only regular files
 // and folders are written; an absolute path, a ".." component, a link or any other entry

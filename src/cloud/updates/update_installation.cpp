@@ -35,9 +35,8 @@ bool isInstallTargetAllowed(const QString& target, const QString& homeFolder)
 std::expected<QString, QString> createStagingFolder(const QString& target)
 {
     const QFileInfo info(target);
-    QByteArray pattern =
-        QFile::encodeName(info.absolutePath() + QStringLiteral("/.") + info.fileName() +
-                          QStringLiteral(".update-XXXXXX"));
+    QByteArray pattern = QFile::encodeName(info.absolutePath() + QStringLiteral("/.") +
+                                           info.fileName() + QStringLiteral(".update-XXXXXX"));
     // mkdtemp makes the folder with mode 0700.
     if (!::mkdtemp(pattern.data()))
         return std::unexpected(QString::fromLocal8Bit(std::strerror(errno)));
@@ -130,8 +129,7 @@ void writeFailureRecord(const QString& path, const FailedInstallRecord& record)
 HelperOutcome runUpdateHelper(const HelperPlan& plan, const QString& homeFolder)
 {
     const QString staging = QFileInfo(plan.newTree).absolutePath();
-    if (!isInstallTargetAllowed(plan.target, homeFolder) ||
-        !QFileInfo(plan.newTree).isDir() ||
+    if (!isInstallTargetAllowed(plan.target, homeFolder) || !QFileInfo(plan.newTree).isDir() ||
         QFileInfo(staging).absolutePath() != QFileInfo(plan.target).absolutePath())
         return HelperOutcome::refused;
     const QString previous = previousInstallationPath(plan.target);
@@ -161,6 +159,17 @@ HelperOutcome runUpdateHelper(const HelperPlan& plan, const QString& homeFolder)
     writeFailureRecord(plan.failureRecord, plan.release);
     startBuild(plan.target, {});
     return HelperOutcome::rolledBack;
+}
+
+void markRunningBuildHealthy()
+{
+    const QByteArray mark = qgetenv("FRAMBOLT_UPDATE_HEALTH_MARK");
+    if (mark.isEmpty())
+        return;
+    QFile file(QFile::decodeName(mark));
+    if (file.open(QIODevice::WriteOnly))
+        file.close();
+    qunsetenv("FRAMBOLT_UPDATE_HEALTH_MARK");
 }
 
 std::optional<FailedInstallRecord> takeFailedInstallRecord(const QString& path)

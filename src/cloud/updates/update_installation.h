@@ -40,9 +40,9 @@ struct FailedInstallRecord {
 // "<folder>/bin/frambolt" is started with FRAMBOLT_UPDATE_HEALTH_MARK naming a file it
 // creates once it is up.
 struct HelperPlan {
-    QString target;     // the installation to replace
-    QString newTree;    // the unpacked, verified tree beside it
-    QString healthMark; // the file the new build writes once it runs
+    QString target;        // the installation to replace
+    QString newTree;       // the unpacked, verified tree beside it
+    QString healthMark;    // the file the new build writes once it runs
     QString failureRecord; // where a failure is left for the next start
     FailedInstallRecord release;
     std::chrono::milliseconds healthTimeout = std::chrono::seconds(60);
@@ -58,6 +58,10 @@ HelperOutcome runUpdateHelper(const HelperPlan& plan, const QString& homeFolder)
 
 // Waits until process `pid` has ended (at once when there is no such process).
 void waitForProcessExit(qint64 pid, std::chrono::milliseconds timeout);
+
+// Called by a started build once its event loop runs: creates the file named by
+// FRAMBOLT_UPDATE_HEALTH_MARK, when set, and clears the variable so children do not inherit it.
+void markRunningBuildHealthy();
 
 // Reads and removes a failure record; none when there is none.
 std::optional<FailedInstallRecord> takeFailedInstallRecord(const QString& path);

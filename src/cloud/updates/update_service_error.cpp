@@ -27,8 +27,7 @@ QString UpdateServiceError::description() const
             "Frambolt downloaded the update, but the archive did not contain a valid app "
             "bundle.");
     case Kind::installerLaunchFailed:
-    case Kind::processFailed:
-        return detail;
+    case Kind::processFailed: return detail;
     }
     return detail;
 }
