@@ -1,12 +1,14 @@
 #include "app/app_log.h"
 #include "app/application_shell.h"
 #include "app/single_instance.h"
+#include "cloud/updates/update_installation.h"
 #include "core/log_file.h"
 #include "media/audio_reader.h"
 #include "project/timeline_waveform_cache.h"
 
 #include <QApplication>
 #include <QFileInfo>
+#include <QTimer>
 
 int main(int argc, char* argv[])
 {
@@ -57,5 +59,7 @@ int main(int argc, char* argv[])
                      [&shell, &instance] { shell.aboutToQuit([&instance] { instance.reset(); }); });
     shell.start();
     shell.openFiles(files);
+    // A build started by the update helper reports that it came up once its event loop runs.
+    QTimer::singleShot(0, [] { frambolt::markRunningBuildHealthy(); });
     return QApplication::exec();
 }

@@ -8,6 +8,7 @@
 #include "cloud/ai_usage_report.h"
 #include "cloud/ai_usage_summary.h"
 #include "cloud/app_version.h"
+#include "cloud/updates/release_feed.h"
 #include "platform/permission_types.h"
 
 #include <QString>
@@ -161,6 +162,13 @@ public:
     {
         if (m_onChange)
             m_onChange(std::move(releases));
+    }
+    // One read of up to `limit` releases, newest first; `done` runs on the main thread. The
+    // inert service has no feed configured and sends nothing.
+    virtual void fetchReleases(int limit, std::function<void(ReleaseListResult)> done)
+    {
+        Q_UNUSED(limit);
+        done(std::unexpected(UpdateServiceError(UpdateServiceError::Kind::firebaseUnavailable)));
     }
     std::optional<int> observedLimit;
     int starts = 0;

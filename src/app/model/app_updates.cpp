@@ -32,6 +32,16 @@ void AppUpdates::applyObservedAppReleases(std::vector<FramboltAppRelease> releas
         m_latestRelease.reset();
     else
         m_latestRelease = m_recentAppReleases.front();
+    // A skip ends once the running version has reached the skipped release.
+    if (m_latestRelease && m_skippedUpdateIdentifier &&
+        *m_skippedUpdateIdentifier == m_latestRelease->id &&
+        FramboltAppVersion::releaseRank(m_currentAppVersion.shortVersion,
+                                        m_currentAppVersion.buildNumber) >=
+            FramboltAppVersion::releaseRank(m_latestRelease->version,
+                                            m_latestRelease->buildNumber)) {
+        m_skippedUpdateIdentifier.reset();
+        m_collaborators.settings.remove(kSkippedReleaseKey);
+    }
     emit updatesChanged();
 }
 
