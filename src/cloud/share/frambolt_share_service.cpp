@@ -174,7 +174,7 @@ void FramboltShareService::createShare(
         run->storage = std::make_unique<StorageClient>(
             StorageClient::forConfiguration(m_http, *configuration, environment, m_uploadRetry));
     if (!configuration || !run->storage->hasStorage() ||
-        configuration->functionsBaseURL.isEmpty()) {
+        !configuration->functionsBaseURL || configuration->functionsBaseURL->isEmpty()) {
         failSoon(ShareError::of(ShareError::Code::notConfigured));
         return;
     }
@@ -187,7 +187,7 @@ void FramboltShareService::createShare(
     run->title = title;
     run->uid = user.uid;
     run->idToken = idToken.trimmed();
-    run->functionsBaseURL = configuration->functionsBaseURL;
+    run->functionsBaseURL = *configuration->functionsBaseURL;
     run->status = std::move(statusUpdate);
     run->done = std::move(done);
 
