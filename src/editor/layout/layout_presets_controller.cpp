@@ -27,6 +27,25 @@ QString appliedPresetToast(Preset preset, const char* suffix)
     return QStringLiteral("Applied ") + rawValue(preset) + QString::fromLatin1(suffix);
 }
 
+// A segment's look as the editor holds it: the camera picture-in-picture lives on the camera
+// clips, so the working look (and the look it writes back to its segment) carries none of it.
+ZelEditorState withoutCameraLayout(ZelEditorState state)
+{
+    state.cameraPiPPositionRawValue.reset();
+    state.cameraPiPShapeRawValue.reset();
+    state.cameraPiPKeepsAspectRatio.reset();
+    state.cameraPiPWidthNormalized.reset();
+    state.cameraPiPHeightNormalized.reset();
+    state.cameraPiPPaddingAmount.reset();
+    state.cameraPiPInsetAmount.reset();
+    state.cameraPiPCornerRadiusAmount.reset();
+    state.cameraPiPStrokeColor.reset();
+    state.cameraPiPStrokeWidth.reset();
+    state.cameraPiPStrokeOpacity.reset();
+    state.cameraPiPShadowStrength.reset();
+    return state;
+}
+
 } // namespace
 
 LayoutPresetsController::LayoutPresetsController(EditorCommitPort& editor) : m_editor(editor) {}
@@ -185,7 +204,8 @@ void LayoutPresetsController::applyGeneralLayoutChange(const QString& toastMessa
                 m_editor.state().currentProjectBaselineEditorState.value_or(base));
             look.canvasRatioRawValue = ratio;
             updateScreen(look);
-            if (clip->editorState != look) {
+            if (!clip->editorState ||
+                withoutCameraLayout(*clip->editorState) != withoutCameraLayout(look)) {
                 clip->editorState = std::move(look);
                 timelineChanged = true;
             }
@@ -204,7 +224,7 @@ void LayoutPresetsController::applyGeneralLayoutChange(const QString& toastMessa
             }
         }
 
-    if (!timelineChanged && updated == base)
+    if (!timelineChanged && withoutCameraLayout(updated) == withoutCameraLayout(base))
         return;                     // nothing to record, apply, save or announce
     pushTimelineUndoEntry(context); // the timeline as it was: one step for all three looks
     if (timelineChanged)

@@ -53,7 +53,7 @@ TEST(LayoutPresetRulesTest, AspectPairsKeepTheSourceAspectWithinFiveToHundred)
     env.mediaWidthPercent = 42;
     env.mediaHeightPercent = 24;
     const ZelEditorState crowded = look(120, 120, 0);
-    env.stageSize = {300, 200};
+    env.stageSize = {50, 50}; // 48 points of margin on every side
     const PercentPair none = mainMediaAspectRatioPairPreservingHeight(130, crowded, env);
     EXPECT_EQ(none.width, 42);
     EXPECT_EQ(none.height, 100);
@@ -131,8 +131,8 @@ TEST(LayoutPresetRulesTest, CameraPresetMetricsOnLandscapeAndUprightStages)
         state.cameraPiPKeepsAspectRatio = true;
         const CameraLayerPresetMetrics metrics =
             cameraLayerPresetMetrics(c.preset, referenceCanvasSize(c.ratio), state, c.ratio);
-        EXPECT_NEAR(metrics.widthNormalized, c.width, 1e-9) << rawValue(c.preset);
-        EXPECT_NEAR(metrics.heightNormalized, c.height, 1e-9) << rawValue(c.preset);
+        EXPECT_NEAR(metrics.widthNormalized, c.width, 1e-9) << rawValue(c.preset).toStdString();
+        EXPECT_NEAR(metrics.heightNormalized, c.height, 1e-9) << rawValue(c.preset).toStdString();
     }
     // A free aspect: the target width over the full height, whatever the stage.
     ZelEditorState free = test::minimalEditorState();

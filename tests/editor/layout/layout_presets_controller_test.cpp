@@ -6,7 +6,7 @@
 
 #include "editor/editor_test_support.h"
 #include "project/timeline_queries.h"
-#include "support/commit_port_fixture.h"
+#include "editor/support/commit_port_fixture.h"
 #include "support/temp_home.h"
 
 #include <QDir>

@@ -70,8 +70,8 @@ TEST(PositionPickerTest, ClicksAndDragsPickTheNearestDotAndTheHeaderNamesIt)
     window.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
     QSignalSpy picked(picker, &PositionPickerWidget::positionPicked);
-    connect(picker, &PositionPickerWidget::positionPicked, picker,
-            &PositionPickerWidget::setSelection);
+    QObject::connect(picker, &PositionPickerWidget::positionPicked, picker,
+                     &PositionPickerWidget::setSelection);
 
     EXPECT_EQ(picker->headerValueText(), QStringLiteral("Center"));
     const QRectF board = picker->boardRect();
