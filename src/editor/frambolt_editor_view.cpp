@@ -91,6 +91,7 @@ FramboltEditorView::FramboltEditorView(EditorSession session, QSettings& setting
     m_windowActionHooks.handleExportDidWake = [this] { m_export->handleExportDidWake(); };
     m_captions = std::make_unique<CaptionsController>(*this);
     m_inspectorBindings = std::make_unique<InspectorBindingsController>(*this);
+    m_layoutPresets = std::make_unique<LayoutPresetsController>(*this);
     LaneRecordingController::Placement placement;
     placement.camera = [this](const QUrl& url, double duration, double startTime,
                               const std::optional<AudioOnlyRecordingArtifact>& micAudio,

@@ -31,6 +31,7 @@
 #include "editor/media_probe_prefetch.h"
 #include "editor/bindings/inspector_bindings_controller.h"
 #include "editor/captions/captions_controller.h"
+#include "editor/layout/layout_presets_controller.h"
 #include "editor/code/code_mode_controller.h"
 #include "editor/editor_pane_bindings.h"
 #include "editor/canvas/canvas_controller.h"
@@ -116,6 +117,8 @@ public:
     CaptionsController& captions() { return *m_captions; }
     // The inspector's rows and the camera clip style.
     InspectorBindingsController& inspectorBindings() { return *m_inspectorBindings; }
+    // The general pane's layout presets.
+    LayoutPresetsController& layoutPresets() { return *m_layoutPresets; }
     // Recording the microphone or camera straight into a timeline lane.
     LaneRecordingController& recording() { return *m_recording; }
     const EditorAnnotationList& annotationList() const { return m_annotations; }
@@ -563,6 +566,7 @@ private:
     std::unique_ptr<ExportController> m_export;
     std::unique_ptr<CaptionsController> m_captions;
     std::unique_ptr<InspectorBindingsController> m_inspectorBindings;
+    std::unique_ptr<LayoutPresetsController> m_layoutPresets;
     std::unique_ptr<LaneRecordingController> m_recording;
     MediaProbePrefetcher m_mediaPrefetch;
     std::unique_ptr<CanvasController> m_canvas;

@@ -4,7 +4,11 @@
 // presets, and the grid placements of the main media and the camera for a canvas ratio.
 // Thread contract: pure functions, callable from any thread.
 
+#include "project/zel_editor_state.h"
 #include "render/editor_options.h"
+#include "render/layout_preset_metrics.h"
+
+#include <optional>
 
 namespace frambolt {
 
@@ -61,5 +65,60 @@ struct PresetPlacements {
 // lowerCenter (for presentation presets only the two vertical ones adjust).
 PresetPlacements adjustedPositions(GeneralPresentationPreset preset, EditorCanvasRatio ratio);
 PresetPlacements adjustedPositions(GeneralPositionPreset preset, EditorCanvasRatio ratio);
+
+// --- which preset a segment shows, and what applying one writes ---
+// `screen` is the segment's look, `camera` the look styling its camera clip in context (the
+// segment's look when there is none); `hasCameraClip` says whether a camera clip is in
+// context. Numbers match within 0.5, percents within 1, camera fractions within 0.01.
+
+bool generalPresentationPresetMatches(GeneralPresentationPreset preset,
+                                      const ZelEditorState& screen, const ZelEditorState& camera,
+                                      const LayoutPresetEnvironment& env);
+std::optional<GeneralPresentationPreset>
+matchedGeneralPresentationPreset(const ZelEditorState& screen, const ZelEditorState& camera,
+                                 const LayoutPresetEnvironment& env);
+std::optional<GeneralCornerRadiusPreset>
+matchedGeneralCornerRadiusPreset(const ZelEditorState& screen, const ZelEditorState& camera,
+                                 bool hasCameraClip, const LayoutPresetEnvironment& env);
+std::optional<GeneralLayoutPreset> matchedGeneralLayoutPreset(const ZelEditorState& screen,
+                                                              const ZelEditorState& camera,
+                                                              bool hasCameraClip,
+                                                              const LayoutPresetEnvironment& env);
+std::optional<GeneralPositionPreset>
+matchedGeneralPositionPreset(const ZelEditorState& screen, const ZelEditorState& camera,
+                             bool hasCameraClip, const LayoutPresetEnvironment& env);
+
+double cornerRadiusValue(GeneralCornerRadiusPreset preset);
+struct GeneralLayoutValues {
+    double padding = 0;
+    double inset = 0;
+    double cornerRadius = 0;
+    double cameraPadding = 0;
+    double cameraInset = 0;
+    double cameraCornerRadius = 0;
+};
+GeneralLayoutValues layoutValues(GeneralLayoutPreset preset);
+
+// The stored forms of placements: the main media's `center` and the camera's `bottomLeft`
+// are absent (their defaults).
+std::optional<QString> storedMainMediaPosition(PositionGridPlacement placement);
+std::optional<QString> storedCameraPosition(PositionGridPlacement placement);
+
+// A copy of `state` showing the preset: the main media's cell, size, padding, radius and
+// inset, and the camera part below. Placements follow the state's own ratio.
+ZelEditorState applyingGeneralPresentationPreset(GeneralPresentationPreset preset,
+                                                 const ZelEditorState& state,
+                                                 const LayoutPresetEnvironment& env);
+// The camera part alone: cell, shape, and for the split presets a kept aspect with the size,
+// padding and radius of the preset's camera size (the default preset removes them so the
+// stage's defaults apply). Placements follow `ratio`.
+void applyGeneralPresentationPresetToCamera(GeneralPresentationPreset preset, ZelEditorState& state,
+                                            EditorCanvasRatio ratio,
+                                            const LayoutPresetEnvironment& env);
+
+// The main media and camera size presets a presentation preset is made of.
+MainMediaPreset mainMediaPreset(GeneralPresentationPreset preset);
+CameraLayerPreset cameraLayerPreset(GeneralPresentationPreset preset);
+CameraLayerShape cameraLayerShape(GeneralPresentationPreset preset);
 
 } // namespace frambolt

@@ -10,6 +10,7 @@
 #include "editor/editor_timeline.h"
 #include "editor/editor_toast.h"
 #include "editor/captions/look_to_all.h"
+#include "editor/layout/general_inspector_context.h"
 #include "editor/screen_track_commit.h"
 #include "editor/timeline_undo.h"
 #include "project/timeline_queries.h"
@@ -23,7 +24,6 @@ namespace frambolt {
 namespace {
 
 constexpr double kRateTolerance = 0.0001;
-constexpr double kPlayheadTolerance = 1.0 / 240;
 
 const QString kAppliedBackgroundToAll = QStringLiteral("Applied background to all layers");
 const QString kAppliedPresetsToAll =
@@ -92,30 +92,7 @@ void CaptionsController::applyCurrentBackgroundToAllScreenLayers()
 
 std::optional<TimelineClip> CaptionsController::generalInspectorContextCameraClip() const
 {
-    const std::vector<TimelineClip> cameras =
-        editorCameraClips(m_editor.workingState().editorTimeline);
-    if (const auto& selected = m_editor.workingState().selection.selectedCameraClipID) {
-        const auto it = std::ranges::find(cameras, *selected, &TimelineClip::id);
-        if (it != cameras.end())
-            return *it;
-    }
-    std::optional<TimelineClip> segment = m_editor.timelineContext().selectedScreenClip();
-    const std::vector<TimelineClip> screens =
-        editorScreenClips(m_editor.workingState().editorTimeline);
-    if (!segment)
-        if (const TimelineClip* atPlayhead =
-                timelineClipAt(m_editor.workingState().playbackTime, screens, kPlayheadTolerance))
-            segment = *atPlayhead;
-    const TimelineClip* owner = segment ? &*segment : nullptr;
-    if (const auto shown =
-            cameraClipAt(m_editor.workingState().playbackTime, owner, cameras, screens))
-        return shown;
-    for (const TimelineClip& camera : cameras) {
-        const TimelineClip* cameraOwner = screenSegment(camera, screens);
-        if (!owner || (cameraOwner && cameraOwner->id == owner->id))
-            return camera;
-    }
-    return std::nullopt;
+    return frambolt::generalInspectorContextCameraClip(m_editor.timelineContext());
 }
 
 void CaptionsController::applyCurrentGeneralPresetsAndSceneTransitionToAllLayers()

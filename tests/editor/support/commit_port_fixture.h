@@ -45,9 +45,15 @@ public:
         m_tracker = std::make_unique<EditorStateTracker>(
             m_state.editorTimeline, [this] { return m_state.canvasRatioRawValue(); }, m_history);
         m_services.currentEditorState = [this] {
+            if (appliedLook)
+                return *appliedLook;
             return m_state.currentProjectBaselineEditorState.value_or(ZelEditorState{});
         };
-        m_services.applyEditorState = [](const ZelEditorState&, bool, bool, std::optional<QUuid>) {
+        m_services.applyEditorState = [this](const ZelEditorState& look, bool, bool,
+                                             std::optional<QUuid>) {
+            ++lookApplies;
+            if (tracksAppliedLook)
+                appliedLook = look;
         };
         m_services.synchronizeScreenMedia = [](bool) {};
         m_services.markAnnotationsChanged = [] {};
@@ -154,6 +160,11 @@ public:
 
     int scopeDepth() const { return m_depth; }
 
+    // With `tracksAppliedLook`, an applied look becomes the working look the context reads
+    // (else the working look stays the baseline).
+    bool tracksAppliedLook = false;
+    std::optional<ZelEditorState> appliedLook;
+    int lookApplies = 0;
     int lookCommits = 0;
     int timelineCommits = 0;
     int saves = 0;
