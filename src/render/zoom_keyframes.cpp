@@ -14,7 +14,7 @@ namespace {
 constexpr double kTimeTolerance = 0.0001;
 constexpr double kMinimumDuration = 0.05;
 
-double clampValue(double value, double low, double high)
+double clampKeyframeValue(double value, double low, double high)
 {
     return std::min(std::max(value, low), high);
 }
@@ -51,16 +51,16 @@ ZoomAnimationTiming timingOrLinear(const QString& raw)
 // Clamps every field but the time and the timing into its working range.
 void clampKeyframeValues(ZelZoomKeyframe& k)
 {
-    k.zoomPercent = clampValue(k.zoomPercent, 100, 300);
-    k.anchorX = clampValue(k.anchorX, 0, 1);
-    k.anchorY = clampValue(k.anchorY, 0, 1);
+    k.zoomPercent = clampKeyframeValue(k.zoomPercent, 100, 300);
+    k.anchorX = clampKeyframeValue(k.anchorX, 0, 1);
+    k.anchorY = clampKeyframeValue(k.anchorY, 0, 1);
     k.animationDuration = std::max(k.animationDuration, 0.0);
-    k.offsetX = clampValue(k.offsetX, -800, 800);
-    k.offsetY = clampValue(k.offsetY, -800, 800);
-    k.rotationXDegrees = clampValue(k.rotationXDegrees, -70, 70);
-    k.rotationYDegrees = clampValue(k.rotationYDegrees, -70, 70);
-    k.rotationZDegrees = clampValue(k.rotationZDegrees, -45, 45);
-    k.perspectiveAmount = clampValue(k.perspectiveAmount, 0, 1);
+    k.offsetX = clampKeyframeValue(k.offsetX, -800, 800);
+    k.offsetY = clampKeyframeValue(k.offsetY, -800, 800);
+    k.rotationXDegrees = clampKeyframeValue(k.rotationXDegrees, -70, 70);
+    k.rotationYDegrees = clampKeyframeValue(k.rotationYDegrees, -70, 70);
+    k.rotationZDegrees = clampKeyframeValue(k.rotationZDegrees, -45, 45);
+    k.perspectiveAmount = clampKeyframeValue(k.perspectiveAmount, 0, 1);
 }
 
 // One movement of the keyframe walk: [start, end] on the reference timeline.
@@ -107,14 +107,14 @@ double transitionEasedProgress(double progress, ZoomAnimationTiming timing)
         return n * q * q + 0.984375;
     }
     case ZoomAnimationTiming::spring:
-        return clampValue(1 - std::exp(-8 * p) * std::cos(12 * p), 0, 1);
+        return clampKeyframeValue(1 - std::exp(-8 * p) * std::cos(12 * p), 0, 1);
     }
     return p;
 }
 
 double ScreenClipZoomReferenceTiming::referenceTime(double clipLocalTime) const
 {
-    return clampValue(startOffset + std::max(clipLocalTime, 0.0) * playbackRate, 0, duration);
+    return clampKeyframeValue(startOffset + std::max(clipLocalTime, 0.0) * playbackRate, 0, duration);
 }
 
 double ScreenClipZoomReferenceTiming::clipLocalTime(double referenceTime) const
@@ -132,7 +132,7 @@ ScreenClipZoomReferenceTiming zoomReferenceTiming(double clipDuration,
         zoomReferenceDuration.value_or(std::max(clipDuration, kMinimumDuration)), kMinimumDuration);
     timing.startOffset = std::min(std::max(zoomReferenceStartOffset.value_or(0.0), 0.0),
                                   std::max(timing.duration - kMinimumDuration, 0.0));
-    timing.playbackRate = std::isnan(zoomPlaybackRate) ? 0.5 : clampValue(zoomPlaybackRate, 0.5, 8);
+    timing.playbackRate = std::isnan(zoomPlaybackRate) ? 0.5 : clampKeyframeValue(zoomPlaybackRate, 0.5, 8);
     return timing;
 }
 
@@ -140,7 +140,7 @@ ResolvedMediaZoomState zoomState(const ZelZoomKeyframe& keyframe, bool cameraAut
 {
     ResolvedMediaZoomState state;
     state.scale = keyframe.zoomPercent < 100 ? 1.0 : std::min(keyframe.zoomPercent, 300.0) / 100.0;
-    state.anchor = QPointF(clampValue(keyframe.anchorX, 0, 1), clampValue(keyframe.anchorY, 0, 1));
+    state.anchor = QPointF(clampKeyframeValue(keyframe.anchorX, 0, 1), clampKeyframeValue(keyframe.anchorY, 0, 1));
     state.offsetX = keyframe.offsetX;
     state.offsetY = keyframe.offsetY;
     state.rotationXDegrees = keyframe.rotationXDegrees;
@@ -201,7 +201,7 @@ migratedZoomKeyframes(const ZelEditorState& state,
     ZelZoomKeyframe k;
     k.id = QUuid::createUuid();
     k.time = std::max(
-        0.0, clampValue(std::max(state.mediaZoomTransitionInEndNormalized, 0.0), 0, 1) * span);
+        0.0, clampKeyframeValue(std::max(state.mediaZoomTransitionInEndNormalized, 0.0), 0, 1) * span);
     k.zoomPercent = state.mediaZoomPercent;
     k.anchorX = state.mediaZoomAnchorX;
     k.anchorY = state.mediaZoomAnchorY;
@@ -230,7 +230,7 @@ replacingLegacyDefaultZoomKeyframes(std::vector<ZelZoomKeyframe> keyframes, doub
                                     double newPercent)
 {
     const double oldValue = oldPercent < 100 ? 100.0 : std::min(oldPercent, 300.0);
-    const double newValue = clampValue(newPercent, 100, 300);
+    const double newValue = clampKeyframeValue(newPercent, 100, 300);
     for (ZelZoomKeyframe& k : keyframes) {
         if (std::abs(k.zoomPercent - 150) <= 0.001 || std::abs(k.zoomPercent - oldValue) <= 0.001)
             k.zoomPercent = newValue;
@@ -261,7 +261,7 @@ ResolvedMediaZoomState resolvedMediaZoomState(const std::vector<ZelZoomKeyframe>
         const double span = m.end - m.start;
         if (span <= kTimeTolerance)
             return target;
-        const double p = clampValue((t - m.start) / span, 0, 1);
+        const double p = clampKeyframeValue((t - m.start) / span, 0, 1);
         const double e = transitionEasedProgress(p, timingOrLinear(k.animationTimingRawValue));
         return blendStates(previous, target, e, i > 0);
     }
@@ -310,7 +310,7 @@ ZoomInterpolationSlice zoomInterpolationSlice(double clipDuration,
                                               double localEnd)
 {
     const double length = std::max(clipDuration, kMinimumDuration);
-    const double a = clampValue(localStart, 0, length);
+    const double a = clampKeyframeValue(localStart, 0, length);
     const double b = std::min(std::max(localEnd, a), length);
     const ZelEditorState migrated = migratedZoomStateIfNeeded(editorState, clip, std::nullopt);
     const bool autoScale = migrated.cameraAutoScalesDuringZoom;
@@ -326,10 +326,10 @@ ZoomInterpolationSlice zoomInterpolationSlice(double clipDuration,
         const double lb = std::max(m.end - clip.startOffset, 0.0) / rate;
         const ResolvedMediaZoomState target = zoomState(k, autoScale);
         if (la + kTimeTolerance < b && a < lb - kTimeTolerance) {
-            const double ra = clampValue(clip.startOffset + rate * a, 0, clip.duration);
-            const double rb = clampValue(clip.startOffset + rate * b, 0, clip.duration);
+            const double ra = clampKeyframeValue(clip.startOffset + rate * a, 0, clip.duration);
+            const double rb = clampKeyframeValue(clip.startOffset + rate * b, 0, clip.duration);
             const double spanRef = std::max(m.end - m.start, kTimeTolerance);
-            const double pStart = clampValue((ra - m.start) / spanRef, 0, 1);
+            const double pStart = clampKeyframeValue((ra - m.start) / spanRef, 0, 1);
             const double pEnd = std::min(std::max((rb - m.start) / spanRef, pStart), 1.0);
             return {previous, target, pStart, pEnd - pStart, k.animationTimingRawValue, i > 0};
         }
