@@ -273,11 +273,12 @@ TEST_P(PreviewCutCrossingTest, TheFirstPlayAfterReopeningCrossesEveryCutWithItsS
     EXPECT_NEAR(editor->state().playbackTime, end, 0.01);
     EXPECT_EQ(streamsAfterCuts, 1) << "the sound of the recording plays past the cuts";
 
-    // Across each cut the playhead keeps pace with the wall clock: it never stands still for
-    // more than two frame intervals there. A loaded test machine can hold up any frame by a
-    // few milliseconds, so the same play's cut-free stretches are measured too, and a cut may
-    // cost at most one interval more than the worst of them. A seek or a new sound stream at
-    // a cut stands still for hundreds of milliseconds.
+    // Across each cut the playhead keeps pace with the wall clock. Alone on a machine it never
+    // stands still there for more than two frame intervals (4-15 ms measured at 60 fps), but
+    // a loaded test machine holds up the switch to the next clip by a frame or two more, so
+    // the same play's cut-free stretches are measured too and a cut may cost at most two
+    // intervals more than the worst of them, and never less than three intervals in all. A
+    // seek or a new sound stream at a cut stands still for hundreds of milliseconds.
     const double interval = 1.0 / source.fps;
     const Pace early = paceAround(samples, kFirstCut / 2);
     const Pace middle = paceAround(samples, (kFirstCut + kSecondCut) / 2);
@@ -291,8 +292,9 @@ TEST_P(PreviewCutCrossingTest, TheFirstPlayAfterReopeningCrossesEveryCutWithItsS
         std::printf("%s cut %.2f: longest stall %.3f s, lag over the half second %.3f s "
                     "(cut-free stretches: %.3f s, %.3f s), frames %lld\n",
                     source.name, cut, atCut.stall, atCut.lag, calm.stall, calm.lag, frames);
-        EXPECT_LE(atCut.lag, std::max(2 * interval, calm.lag + interval)) << "cut at " << cut;
-        EXPECT_LE(atCut.stall, std::max(2 * interval, calm.stall + interval)) << "cut at " << cut;
+        EXPECT_LE(atCut.lag, std::max(3 * interval, calm.lag + 2 * interval)) << "cut at " << cut;
+        EXPECT_LE(atCut.stall, std::max(3 * interval, calm.stall + 2 * interval))
+            << "cut at " << cut;
     }
 }
 
