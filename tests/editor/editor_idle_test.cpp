@@ -166,12 +166,13 @@ TEST_F(EditorIdleTest, OpeningAndClosingAnEditorFiveTimesLeavesTheMemoryOfTheFir
 {
     SetUpEditorMedia();
     // The process's own caches (typefaces and glyphs, pictures, codec tables) fill while the
-    // first editor runs and stay for the next one; one editor opened and closed beforehand
-    // leaves them warm, so the rounds below measure what an editor keeps after it is closed.
-    {
-        OpenEditor warmUp = open();
-        playAndPause(*warmUp.editor);
-        close(warmUp);
+    // first editors run and stay for the next ones (alone they stop growing after the second
+    // or third, later on a loaded machine); two editors opened and closed beforehand leave them
+    // warm, so the rounds below measure what an editor keeps after it is closed.
+    for (int warmUp = 0; warmUp < 2; ++warmUp) {
+        OpenEditor editor = open();
+        playAndPause(*editor.editor);
+        close(editor);
     }
     long afterFirstClose = 0;
     for (int round = 0; round < 5; ++round) {
