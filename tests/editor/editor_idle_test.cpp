@@ -27,7 +27,11 @@
 
 #include <sys/resource.h>
 
+#include <algorithm>
 #include <memory>
+#include <vector>
+
+#include <malloc.h>
 
 namespace frambolt {
 namespace {
@@ -40,9 +44,11 @@ double processSeconds()
            usage.ru_stime.tv_usec / 1e6;
 }
 
-// Resident set size in kB, from /proc/self/status.
+// Resident set size in kB, from /proc/self/status, once the allocator has handed back what is
+// free (threads that end after an editor closed free into their arenas after its own trim).
 long residentKilobytes()
 {
+    malloc_trim(0);
     QFile status(QStringLiteral("/proc/self/status"));
     if (!status.open(QIODevice::ReadOnly))
         return -1;
@@ -164,6 +170,14 @@ TEST_F(EditorIdleTest, APausedEditorWhereNothingChangesUsesAlmostNoProcessorTime
 
 TEST_F(EditorIdleTest, OpeningAndClosingAnEditorFiveTimesLeavesTheMemoryOfTheFirstClose)
 {
+    // What the allocator keeps for itself wanders by more than a tenth from one close to the
+    // next whatever the editor kept: it opens another arena whenever two threads meet on a lock
+    // (more of them on a loaded machine), and after the first large block is freed it serves
+    // blocks as big as a frame from the arenas instead of mapping them. With both fixed for this
+    // process (as MALLOC_ARENA_MAX and MALLOC_MMAP_THRESHOLD_ would), the figure below moves only
+    // with what the closed editors left behind.
+    mallopt(M_ARENA_MAX, 4);
+    mallopt(M_MMAP_THRESHOLD, 256 * 1024);
     SetUpEditorMedia();
     // The process's own caches (typefaces and glyphs, pictures, codec tables) fill while the
     // first editors run and stay for the next ones (alone they stop growing after the second
@@ -174,18 +188,21 @@ TEST_F(EditorIdleTest, OpeningAndClosingAnEditorFiveTimesLeavesTheMemoryOfTheFir
         playAndPause(*editor.editor);
         close(editor);
     }
-    long afterFirstClose = 0;
+    // An editor that kept anything would raise every later reading by what it kept; a single
+    // reading can also stand a few megabytes high for one round (some of the last editor's
+    // buffers are let go only when the next one opens), so the level left after the fifth
+    // close is the lower of the last two readings.
+    std::vector<long> residentAfterClose;
     for (int round = 0; round < 5; ++round) {
         OpenEditor editor = open();
         playAndPause(*editor.editor);
         close(editor);
-        const long resident = residentKilobytes();
-        std::printf("after close %d: %ld kB resident\n", round + 1, resident);
-        if (round == 0)
-            afterFirstClose = resident;
+        residentAfterClose.push_back(residentKilobytes());
+        std::printf("after close %d: %ld kB resident\n", round + 1, residentAfterClose.back());
     }
+    const long afterFirstClose = residentAfterClose.front();
     ASSERT_GT(afterFirstClose, 0);
-    EXPECT_LE(residentKilobytes(), afterFirstClose * 11 / 10);
+    EXPECT_LE(std::min(residentAfterClose[3], residentAfterClose[4]), afterFirstClose * 11 / 10);
 }
 
 } // namespace
