@@ -31,6 +31,7 @@ fi
 
 dir=$(mktemp -d "${TMPDIR:-/tmp}/frambolt-test.XXXXXX") || exit 2
 xvfb_pid=""
+pulse_starter=""
 test_pid=""
 sound_started=0
 
@@ -39,8 +40,14 @@ cleanup() {
     if [ -n "$test_pid" ]; then
         kill -TERM -- "-$test_pid" 2>/dev/null
     fi
-    if [ $sound_started = 1 ]; then
-        XDG_RUNTIME_DIR=$dir/pulse-runtime pulseaudio --kill >/dev/null 2>&1
+    # The sound server's own pid file names it: signalling it from here spares starting a
+    # second pulseaudio just to stop the first, which costs as much processor time as a test
+    # that needs no sound server at all.
+    if [ -n "$pulse_starter" ]; then
+        wait "$pulse_starter" 2>/dev/null # until the daemon has written its pid file
+    fi
+    if [ $sound_started = 1 ] && read -r pulse_pid <"$dir/pulse-runtime/pulse/pid" 2>/dev/null; then
+        kill -TERM "$pulse_pid" 2>/dev/null
     fi
     if [ -n "$xvfb_pid" ]; then
         kill -TERM "$xvfb_pid" 2>/dev/null
@@ -60,10 +67,22 @@ fail() {
 
 unset DISPLAY WAYLAND_DISPLAY XAUTHORITY
 # Sockets and other per-session files go to a runtime folder of the test's own.
-mkdir -m 700 "$dir/runtime" || fail "cannot make a runtime folder in $dir"
+mkdir -m 700 "$dir/runtime" "$dir/pulse-runtime" || fail "cannot make runtime folders in $dir"
 export XDG_RUNTIME_DIR=$dir/runtime
 export DBUS_SESSION_BUS_ADDRESS=unix:path=$dir/no-session-bus
 export PULSE_SERVER=unix:$dir/no-sound-server
+
+# The sound server starts while Xvfb does. --daemonize returns once the server accepts
+# clients; a server left behind by a killed script exits after a quarter of an hour without
+# clients.
+if [ $sound = 1 ]; then
+    XDG_RUNTIME_DIR=$dir/pulse-runtime pulseaudio --daemonize=yes --exit-idle-time=900 \
+        -n --load=module-native-protocol-unix \
+        --load="module-null-sink sink_name=frambolt_null" --load=module-always-sink \
+        >"$dir/pulse.log" 2>&1 &
+    pulse_starter=$!
+    sound_started=1
+fi
 
 if [ $x11 = 1 ]; then
     # Xvfb writes its display number to the pipe once it accepts connections. With
@@ -84,17 +103,10 @@ if [ $x11 = 1 ]; then
 fi
 
 if [ $sound = 1 ]; then
-    # --daemonize returns once the server accepts clients. A server left behind by a killed
-    # script exits after a quarter of an hour without clients.
-    mkdir -p "$dir/pulse-runtime"
-    if ! XDG_RUNTIME_DIR=$dir/pulse-runtime pulseaudio --daemonize=yes --exit-idle-time=900 \
-        -n --load=module-native-protocol-unix \
-        --load="module-null-sink sink_name=frambolt_null" --load=module-always-sink \
-        >"$dir/pulse.log" 2>&1; then
+    if ! wait "$pulse_starter"; then
         cat "$dir/pulse.log" >&2
         fail "pulseaudio did not start"
     fi
-    sound_started=1
     export PULSE_SERVER=unix:$dir/pulse-runtime/pulse/native
 fi
 

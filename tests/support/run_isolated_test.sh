@@ -21,6 +21,7 @@ report() {
         until [ -s "$1/a" ] && [ -s "$1/b" ]; do sleep 0.05; done
         xdpyinfo >/dev/null || exit 10
         pactl info >/dev/null || exit 11
+        cat "$(dirname "${PULSE_SERVER#unix:}")/pid" > "$1/$2.sound"
         sleep 300 &
         echo $! > "$1/$2.child"
         exit 7' report "$scratch" "$1"
@@ -46,6 +47,8 @@ gone() {
 for run in a b; do
     child=$(cat "$scratch/$run.child")
     check "a process the test left behind is stopped ($run)" 'gone "$child"'
+    sound_server=$(cat "$scratch/$run.sound")
+    check "the sound server is stopped ($run)" '[ -n "$sound_server" ] && gone "$sound_server"'
 done
 
 # Without options nothing is reachable: no display, and no sound server.
