@@ -55,5 +55,19 @@ done
 "$launcher" -- bash -c '[ -z "${DISPLAY:-}" ] && ! pactl info >/dev/null 2>&1'
 check "a run without servers reaches none" '[ $? = 0 ]'
 
+# A run asked for its costs appends one line: at least the processor time the program used,
+# then the wall time and the command.
+ticks=$(getconf CLK_TCK)
+FRAMBOLT_TEST_COST_LOG=$scratch/costs "$launcher" --x11 --sound -- bash -c '
+    while :; do
+        stat=($(</proc/$$/stat))
+        [ $((stat[13] + stat[14])) -ge $(($1 * 3 / 10)) ] && break
+    done' burn "$ticks"
+read -r cpu wall command < "$scratch/costs"
+check "the cost log has one line per run" '[ "$(wc -l < "$scratch/costs")" = 1 ]'
+check "the cost log counts the program's processor time" \
+    'awk -v cpu="$cpu" -v wall="$wall" "BEGIN { exit !(cpu >= 0.3 && wall > 0) }"'
+check "the cost log names the command" '[ "${command%% *}" = bash ]'
+
 echo "$failures failed"
 [ $failures = 0 ]
