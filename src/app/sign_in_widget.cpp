@@ -146,8 +146,11 @@ SignInDialog::SignInDialog(AppModel& model, AccountController& accounts,
         {badge, 1},     {m_title, 2},      {subtitle, 3},   {m_message, 4},
         {m_google, 5},  {m_divider, 6},    {m_email, 7},    {m_password, 7},
         {m_primary, 8}, {m_signUpLink, 9}, {m_resetLink, 9}};
-    for (const auto& [element, index] : entrance)
+    for (const auto& [element, index] : entrance) {
         m_reveals.push_back(new StaggerRevealModifier(*element, index, 18, RevealTiming::gate()));
+        // Shown until the window appears, which replays the entrance from hidden.
+        m_reveals.back()->jumpTo(true);
+    }
 
     auto* columnHost = new QWidget(formPane);
     columnHost->setLayout(column);

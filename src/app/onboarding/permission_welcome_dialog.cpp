@@ -108,6 +108,8 @@ QWidget* PermissionWelcomeDialog::buildContent(QWidget* screen)
     auto* content = new QWidget(screen);
     auto reveal = [this](QWidget* widget, long long index, double yOffset) {
         m_reveals.push_back(new StaggerRevealModifier(*widget, index, yOffset));
+        // Shown until the window appears, which replays the entrance from hidden.
+        m_reveals.back()->jumpTo(true);
     };
 
     auto* badge = new FramboltLogoBadge(content);
