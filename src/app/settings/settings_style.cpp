@@ -13,15 +13,15 @@ QWidget { color: #ffffff; }
 QScrollArea#frambolt_settings_scroll, QWidget#frambolt_settings_content { background: transparent; }
 QScrollArea#frambolt_settings_scroll > QWidget > QWidget { background: transparent; }
 QWidget#frambolt_settings_divider { background: rgba(255, 255, 255, 20); }
-QLabel[role="rowTitle"] { font-size: 14.5pt; font-weight: 600; color: #ffffff; }
-QLabel[role="rowDescription"] { font-size: 12.5pt; color: rgba(255, 255, 255, 143); }
-QLabel[role="hint"] { font-size: 11.5pt; font-weight: 500; color: rgba(255, 255, 255, 143); }
-QLabel[role="conflict"] { font-size: 12pt; font-weight: 500; color: rgba(255, 69, 58, 230); }
-QLabel[role="fileName"] { font-size: 11.5pt; font-weight: 500; color: rgba(255, 255, 255, 184); }
-QLabel[role="sliderEnd"] { font-size: 11.5pt; font-weight: 500; color: rgba(255, 255, 255, 128); }
-QLabel[role="sliderValue"] { font-family: monospace; font-size: 12.5pt; font-weight: 600;
+QLabel[role="rowTitle"] { font-size: 14.5px; font-weight: 600; color: #ffffff; }
+QLabel[role="rowDescription"] { font-size: 12.5px; color: rgba(255, 255, 255, 143); }
+QLabel[role="hint"] { font-size: 11.5px; font-weight: 500; color: rgba(255, 255, 255, 143); }
+QLabel[role="conflict"] { font-size: 12px; font-weight: 500; color: rgba(255, 69, 58, 230); }
+QLabel[role="fileName"] { font-size: 11.5px; font-weight: 500; color: rgba(255, 255, 255, 184); }
+QLabel[role="sliderEnd"] { font-size: 11.5px; font-weight: 500; color: rgba(255, 255, 255, 128); }
+QLabel[role="sliderValue"] { font-family: monospace; font-size: 12.5px; font-weight: 600;
                              color: rgba(255, 255, 255, 224); }
-QLabel#frambolt_shortcut_field { font-family: monospace; font-size: 12.5pt; font-weight: 600;
+QLabel#frambolt_shortcut_field { font-family: monospace; font-size: 12.5px; font-weight: 600;
     background: rgba(255, 255, 255, 20); border-radius: 9px; padding: 7px 10px; }
 QPushButton { background: rgba(255, 255, 255, 26); border: 1px solid rgba(255, 255, 255, 36);
               border-radius: 6px; padding: 4px 10px; color: #ffffff; }
@@ -29,20 +29,20 @@ QPushButton:hover { background: rgba(255, 255, 255, 40); }
 QPushButton:disabled { color: rgba(255, 255, 255, 90); }
 QPushButton#frambolt_record_keys { background: #5856d6; border: none; font-weight: 600; }
 QPushButton#frambolt_record_keys[recording="true"] { background: #ff9f0a; }
-QPushButton[role="large"] { font-size: 13.5pt; font-weight: 600; padding: 10px; border-radius: 8px; }
+QPushButton[role="large"] { font-size: 13.5px; font-weight: 600; padding: 10px; border-radius: 8px; }
 QPushButton[role="large"][destructive="true"] { color: #ff6961; }
 QPushButton#frambolt_option_tab { background: transparent; border: none; border-radius: 7px;
-    margin: 2px; padding: 5px 2px; font-size: 10.5pt; font-weight: 600;
+    margin: 2px; padding: 5px 2px; font-size: 10.5px; font-weight: 600;
     color: rgba(255, 255, 255, 184); }
 QPushButton#frambolt_option_tab[selected="true"] { background: rgba(255, 255, 255, 46);
     color: rgba(255, 255, 255, 242); }
 QFrame#frambolt_option_separator { background: rgba(255, 255, 255, 31); border: none; }
 QPushButton#frambolt_source_row { text-align: left; padding: 9px 12px; border: none; border-radius: 10px;
-    background: rgba(255, 255, 255, 15); font-size: 12.5pt; font-weight: 500;
+    background: rgba(255, 255, 255, 15); font-size: 12.5px; font-weight: 500;
     color: rgba(255, 255, 255, 199); }
 QPushButton#frambolt_source_row[selected="true"] { background: rgba(88, 86, 214, 66);
     font-weight: 600; color: #ffffff; }
-QLabel#frambolt_source_notice { font-size: 11.5pt; font-weight: 500; color: rgba(255, 255, 255, 102);
+QLabel#frambolt_source_notice { font-size: 11.5px; font-weight: 500; color: rgba(255, 255, 255, 102);
     background: rgba(255, 255, 255, 10); border-radius: 10px; padding: 8px 12px; }
 QComboBox { background: rgba(255, 255, 255, 26); border: 1px solid rgba(255, 255, 255, 36);
             border-radius: 6px; padding: 4px 8px; color: #ffffff; }

@@ -39,7 +39,8 @@ ShortcutRecorderControl::ShortcutRecorderControl(FramboltSettingsView& view,
     m_hint->setProperty("role", "hint");
     m_hint->setWordWrap(true);
     m_hint->setAlignment(Qt::AlignRight);
-    m_hint->setMaximumWidth(360);
+    // A fixed width lets the wrapped hint take the height it needs.
+    m_hint->setFixedWidth(320);
     column->addWidget(m_hint, 0, Qt::AlignRight);
 
     connect(m_record, &QPushButton::clicked, this, [this] {
