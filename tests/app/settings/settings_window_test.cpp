@@ -385,7 +385,14 @@ TEST_F(SettingsWindowTest, RecorderTakesOnlyTheSettingsWindowsKeysAndMovesTheHot
     EXPECT_FALSE(otherClient.registerHotKey(23, ctrlShift, {fourCharCode("OTHR"), 1}));
     EXPECT_TRUE(otherClient.registerHotKey(18, ctrlShift, {fourCharCode("OTHR"), 2}));
 
-    // Recording ends when the window hides, and when another row starts recording.
+    // Recording ends when another window of the application takes the activation.
+    capture.recordButton().click();
+    editor.activateWindow();
+    ASSERT_TRUE(test::waitFor([&] { return !view.activeShortcutRecorder(); }));
+    window->activateWindow();
+    ASSERT_TRUE(test::waitFor([&] { return QApplication::activeWindow() == window; }));
+
+    // It ends when the window hides, and when another row starts recording.
     capture.recordButton().click();
     shortcuts.recorder(SettingsShortcutRecorder::display).recordButton().click();
     EXPECT_EQ(view.activeShortcutRecorder(), SettingsShortcutRecorder::display);
@@ -600,6 +607,25 @@ TEST_F(SettingsWindowTest, DeviceListsMarkOnlyAListedIdentifier)
               QStringList({"No System Audio", "Default System Output"}));
     EXPECT_FALSE(devices.systemAudioList().showsNotice());
     EXPECT_FALSE(devices.microphoneList().showsNotice());
+}
+
+TEST(SettingsOptionTabs, SeparatorsSitBetweenOptionsAndOnlyAnOfferedValueIsMarked)
+{
+    std::vector<int> pressed;
+    SettingsOptionTabs four("Four", {{0, "A"}, {1, "B"}, {2, "C"}, {3, "D"}}, 340,
+                            [&](int value) { pressed.push_back(value); });
+    SettingsOptionTabs two("Two", {{0, "A"}, {1, "B"}}, 340, [](int) {});
+    EXPECT_EQ(four.separatorCount(), 3);
+    EXPECT_EQ(two.separatorCount(), 1);
+    four.setSelectedValue(2);
+    EXPECT_EQ(four.selectedValue(), 2);
+    four.setSelectedValue(7);
+    EXPECT_EQ(four.selectedValue(), std::nullopt);
+    // The marked option still reports its press, so choosing it again stores it again.
+    four.setSelectedValue(1);
+    four.button("B")->click();
+    four.button("B")->click();
+    EXPECT_EQ(pressed, (std::vector<int>{1, 1}));
 }
 
 TEST(SourceSelectionList, EmptyListShowsTheNoticeUnderTheMarkedNoneRow)
