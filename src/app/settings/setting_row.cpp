@@ -16,6 +16,7 @@ SettingRow::SettingRow(const QString& title, const QString& description, QWidget
     auto* row = new QHBoxLayout(this);
     row->setContentsMargins(0, 16, 0, 16);
     row->setSpacing(18);
+    row->setAlignment(Qt::AlignTop);
     auto* texts = new QVBoxLayout;
     texts->setSpacing(8);
     m_title = new QLabel(title);
@@ -25,15 +26,16 @@ SettingRow::SettingRow(const QString& title, const QString& description, QWidget
     m_description->setWordWrap(true);
     texts->addWidget(m_title);
     texts->addWidget(m_description);
-    texts->addStretch();
+    // No stretch inside a row: a row that could grow would share the tab's spare height.
     row->addLayout(texts, 1);
+    row->setAlignment(texts, Qt::AlignTop);
     row->addSpacing(16);
     if (control) {
         auto* controlColumn = new QVBoxLayout;
         controlColumn->setContentsMargins(0, 2, 0, 0);
         controlColumn->addWidget(control, 0, Qt::AlignRight | Qt::AlignTop);
-        controlColumn->addStretch();
         row->addLayout(controlColumn);
+        row->setAlignment(controlColumn, Qt::AlignTop);
     }
 }
 
