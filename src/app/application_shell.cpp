@@ -234,6 +234,10 @@ ApplicationShell::ApplicationShell(AppModelOptions options, QObject* parent)
             model->recordingOrchestrator().pickWindowOnScreen();
     };
     settingsServices.openURL = [](const QUrl& url) { QDesktopServices::openUrl(url); };
+    settingsServices.suspendHotKeys = [this](bool suspended) {
+        if (m_hotKeys)
+            m_hotKeys->setSuspended(suspended);
+    };
     m_navigator->attachSettingsWindow(*m_model, std::move(settingsServices));
     if (CaptureSettingsPopover* popover = m_mainWindow->captureSettingsPopover()) {
         CaptureSettingsCommands commands = captureSettingsCommands(*m_model, menuCommands());

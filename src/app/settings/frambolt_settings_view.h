@@ -28,6 +28,9 @@ struct SettingsWindowServices {
     std::function<void()> pickWindowOnScreen;
     // Opens an address in the default browser.
     std::function<void(const QUrl&)> openURL;
+    // Releases (true) or takes back (false) the global capture shortcuts while a row records,
+    // so a combination the application holds reaches the settings window.
+    std::function<void(bool)> suspendHotKeys;
 };
 
 // The content of the settings window: the header with the seven tab buttons and, below it,

@@ -60,7 +60,11 @@ ShortcutRecorderControl::ShortcutRecorderControl(FramboltSettingsView& view,
     refresh();
 }
 
-ShortcutRecorderControl::~ShortcutRecorderControl() = default;
+ShortcutRecorderControl::~ShortcutRecorderControl()
+{
+    if (m_monitor && m_view.services().suspendHotKeys)
+        m_view.services().suspendHotKeys(false);
+}
 
 bool ShortcutRecorderControl::isRecording() const
 {
@@ -86,12 +90,17 @@ void ShortcutRecorderControl::refresh()
     m_record->style()->polish(m_record);
     m_cancel->setVisible(recording);
     m_hint->setVisible(recording);
+    const auto& suspend = m_view.services().suspendHotKeys;
     if (!recording) {
+        if (m_monitor && suspend)
+            suspend(false);
         m_monitor.reset();
         return;
     }
     if (m_monitor)
         return;
+    if (suspend)
+        suspend(true);
     QWidget* window = m_view.window();
     m_monitor = std::make_unique<ShortcutKeyMonitor>(
         *window,

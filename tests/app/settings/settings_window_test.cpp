@@ -339,8 +339,12 @@ TEST_F(SettingsWindowTest, RecorderTakesOnlyTheSettingsWindowsKeysAndMovesTheHot
     HotKeyDispatcher dispatcher;
     if (!dispatcher.isAvailable())
         GTEST_SKIP() << "needs an X display";
+    std::vector<CaptureMode> selections;
     CaptureHotKeys hotKeys(
-        *model, [](CaptureMode) {}, &dispatcher);
+        *model, [&](CaptureMode mode) { selections.push_back(mode); }, &dispatcher);
+    SettingsWindowServices services;
+    services.suspendHotKeys = [&](bool suspended) { hotKeys.setSuspended(suspended); };
+    navigator->attachSettingsWindow(*model, services);
     FramboltSettingsView& view = open(FramboltSettingsTab::shortcuts);
     QWidget* window = view.window();
     ASSERT_TRUE(test::waitFor([&] { return QApplication::activeWindow() == window; }));
@@ -384,6 +388,18 @@ TEST_F(SettingsWindowTest, RecorderTakesOnlyTheSettingsWindowsKeysAndMovesTheHot
     const std::uint32_t ctrlShift = hot_key_modifier::command | hot_key_modifier::shift;
     EXPECT_FALSE(otherClient.registerHotKey(23, ctrlShift, {fourCharCode("OTHR"), 1}));
     EXPECT_TRUE(otherClient.registerHotKey(18, ctrlShift, {fourCharCode("OTHR"), 2}));
+
+    // A combination the application holds itself reaches the recorder, not the hot key: the
+    // area shortcut is recorded for window selection (a conflict, shown but accepted).
+    capture.recordButton().click();
+    EXPECT_TRUE(hotKeys.isSuspended());
+    test::pressKeys("ctrl+shift+2");
+    ASSERT_TRUE(test::waitFor([&] { return !view.activeShortcutRecorder(); }));
+    EXPECT_EQ(store.value("frambolt.shortcut.capture.key").toString(), "2");
+    EXPECT_FALSE(shortcuts.conflictNotice().isHidden());
+    EXPECT_TRUE(selections.empty());
+    EXPECT_FALSE(hotKeys.isSuspended());
+    EXPECT_EQ(hotKeys.service().registeredHotKeys().size(), 3u);
 
     // Recording ends when another window of the application takes the activation.
     capture.recordButton().click();
