@@ -17,10 +17,10 @@ ShortcutsSettingsTab::ShortcutsSettingsTab(FramboltSettingsView& view) : m_view(
     column->setContentsMargins(20, 12, 20, 16);
     column->setSpacing(0);
     for (const settings::SettingsShortcutRecorder row : settings::allShortcutRecorders) {
-        const settings::ShortcutRow& spec = settings::shortcutRow(row);
+        const settings::ShortcutRow& shortcut = settings::shortcutRow(row);
         auto* control = new ShortcutRecorderControl(view, row);
         m_recorders[static_cast<int>(row)] = control;
-        column->addWidget(new SettingRow(spec.title, spec.description, control));
+        column->addWidget(new SettingRow(shortcut.title, shortcut.description, control));
     }
     m_conflict =
         new QLabel(QStringLiteral("Two or more shortcuts currently conflict. Change one of them."));
