@@ -68,7 +68,7 @@ BackgroundPreviewCard::BackgroundPreviewCard(FramboltEditorView& editor,
         },
         look, this);
     m_style->setObjectName(QStringLiteral("gradientStyleControl"));
-    m_style->setFixedSize(132, 22);
+    m_style->setFixedSize(156, 22);
     connect(m_style, &InspectorSegmentedStrip::segmentClicked, this, [this](int index) {
         const EditorGradientStyle style = allCases<EditorGradientStyle>()[std::size_t(index)];
         m_editor.commitLook([style](EditorLookEdit& edit) {
