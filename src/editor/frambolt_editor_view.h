@@ -396,6 +396,10 @@ public:
     void toggleLeftSidebarLayersMenu();
     void setAnnotationLineWidth(double width);
     void setRightSidebarWidth(double width);
+    // The sidebar's resize drag: its start remembers the width, each step sets the width
+    // from the drag's horizontal travel since the start (rightSidebarResizedWidth).
+    void setResizingRightSidebar(bool resizing);
+    void resizeRightSidebar(double translationX);
     void setTimelineBarHeight(double height);
     void setResizingTimelineBar(bool resizing);
     void setShowExportOptions(bool shown);

@@ -225,6 +225,23 @@ void FramboltEditorView::setRightSidebarWidth(double width)
     m_workspace.rightSidebarWidth = width;
 }
 
+void FramboltEditorView::setResizingRightSidebar(bool resizing)
+{
+    ChangeScope scope(*this);
+    if (resizing && !m_workspace.isResizingRightSidebar)
+        m_workspace.rightSidebarResizeStartWidth = m_workspace.rightSidebarWidth;
+    m_workspace.isResizingRightSidebar = resizing;
+}
+
+void FramboltEditorView::resizeRightSidebar(double translationX)
+{
+    if (!m_workspace.isResizingRightSidebar)
+        return;
+    ChangeScope scope(*this);
+    m_workspace.rightSidebarWidth =
+        rightSidebarResizedWidth(m_workspace.rightSidebarResizeStartWidth, translationX);
+}
+
 void FramboltEditorView::setTimelineBarHeight(double height)
 {
     ChangeScope scope(*this);
