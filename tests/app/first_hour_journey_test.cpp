@@ -39,10 +39,8 @@
 #include <QFileInfo>
 #include <QJsonObject>
 #include <QLineEdit>
-#include <QPainter>
+#include <QProcess>
 #include <QPushButton>
-#include <QTimer>
-#include <QWidget>
 
 #include <gtest/gtest.h>
 
@@ -65,35 +63,41 @@ constexpr double kSecondCut = 6.0;
 constexpr double kTrimmedEnd = 7.0;
 constexpr int kMicrophoneHz = 900;
 
-// The moving picture being recorded: a block crossing the window about 25 times a second.
-class MovingPicture final : public QWidget {
+// The moving picture being recorded: ffplay showing a test pattern with a moving gradient and
+// a running clock, in a process of its own (while it records the display the application
+// hides its own windows, which a window of this process would be).
+class MovingPicture {
 public:
     MovingPicture()
     {
-        setWindowTitle(QStringLiteral("Moving picture"));
-        setGeometry(320, 240, 640, 360);
-        connect(&m_timer, &QTimer::timeout, this, [this] {
-            ++m_step;
-            update();
-        });
-        m_timer.start(40);
+        m_process.setStandardOutputFile(QProcess::nullDevice());
+        m_process.setStandardErrorFile(QProcess::nullDevice());
+        m_process.start(QStringLiteral("ffplay"),
+                        {"-loglevel", "error", "-an", "-window_title", "Moving picture", "-left",
+                         "320", "-top", "240", "-f", "lavfi", "testsrc2=size=640x360:rate=25"});
     }
-
-protected:
-    void paintEvent(QPaintEvent*) override
+    ~MovingPicture()
     {
-        QPainter painter(this);
-        painter.fillRect(rect(), QColor(20, 40, 90));
-        const int x = (m_step * 12) % std::max(1, width() - 80);
-        painter.fillRect(QRect(x, height() / 2 - 40, 80, 80), QColor(250, 200, 40));
-        painter.setPen(Qt::white);
-        painter.drawText(rect().adjusted(12, 12, -12, -12), Qt::AlignTop | Qt::AlignLeft,
-                         QString::number(m_step));
+        m_process.terminate();
+        m_process.waitForFinished(5000);
+    }
+    // Waits until its window is on the screen.
+    bool isShown()
+    {
+        return m_process.waitForStarted(10'000) &&
+               test::waitFor(
+                   [] {
+                       QProcess search;
+                       search.start(QStringLiteral("xdotool"),
+                                    {"search", "--onlyvisible", "--name", "Moving picture"});
+                       search.waitForFinished(5000);
+                       return !search.readAllStandardOutput().trimmed().isEmpty();
+                   },
+                   20000);
     }
 
 private:
-    QTimer m_timer;
-    int m_step = 0;
+    QProcess m_process;
 };
 
 void clickButton(QWidget& root, const QString& text)
@@ -133,8 +137,7 @@ protected:
         ASSERT_TRUE(sound.isRunning()) << "pulseaudio with a sine source could not be started";
         ASSERT_TRUE(manager.manages()) << "openbox could not be started";
         ASSERT_TRUE(emulator.start()) << emulator.error().toStdString();
-        picture.show();
-        ASSERT_TRUE(test::waitFor([&] { return picture.isVisible(); }));
+        ASSERT_TRUE(picture.isShown()) << "ffplay did not show the moving picture";
     }
     void TearDown() override { shell.reset(); }
 
