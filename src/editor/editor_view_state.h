@@ -7,6 +7,7 @@
 //
 // Thread contract: main thread only.
 
+#include "export/editor_export_options.h"
 #include "project/editor_session.h"
 #include "project/mouse_trace_file.h"
 #include "project/project_version_store.h"
