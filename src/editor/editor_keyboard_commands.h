@@ -1,7 +1,7 @@
 #pragma once
 
 // The editor's keyboard commands without a window system: one key press as the editor sees
-// it, and the timeline zoom step of Ctrl-= and Ctrl--. FramboltEditorView::handleEditorKeyDown
+// it, and the timeline zoom step of Ctrl-= and Ctrl--. KeyboardController::handleEditorKeyDown
 // runs the commands; the key monitor turns the toolkit's key events into EditorKeyPress.
 //
 // Thread contract: pure values and functions, any thread.

@@ -373,19 +373,19 @@ void FramboltEditorView::waitForMediaImports()
 void FramboltEditorView::importMediaGalleryAssets(const std::vector<QUrl>& urls,
                                                   std::vector<QUrl> temporaryFiles)
 {
-    importMediaIntoSharedLibraryInBackground(urls, [this, temporaryFiles](
-                                                       const MediaGalleryImportResult& result) {
-        DroppedMediaFiles::removeTemporaryImportedMedia(temporaryFiles);
-        const ChangeScope scope(*this);
-        const MediaGalleryStatus status = mediaGalleryImportStatus(result);
-        MediaGalleryModel& gallery = mediaGalleryModel();
-        if (result.importedCount > 0)
-            gallery.setCurrentPageIndex(0);
-        gallery.setStatus(status.message, status.isError);
-        for (const QString& failure : result.failureMessages)
-            logMediaImport(QStringLiteral("Media gallery import failed: ") + failure);
-        emit stateChanged();
-    });
+    importMediaIntoSharedLibraryInBackground(
+        urls, [this, temporaryFiles](const MediaGalleryImportResult& result) {
+            DroppedMediaFiles::removeTemporaryImportedMedia(temporaryFiles);
+            const ChangeScope scope(*this);
+            const MediaGalleryStatus status = mediaGalleryImportStatus(result);
+            MediaGalleryModel& gallery = mediaGalleryModel();
+            if (result.importedCount > 0)
+                gallery.setCurrentPageIndex(0);
+            gallery.setStatus(status.message, status.isError);
+            for (const QString& failure : result.failureMessages)
+                logMediaImport(QStringLiteral("Media gallery import failed: ") + failure);
+            emit stateChanged();
+        });
 }
 
 void FramboltEditorView::showMediaImportFailures(const MediaGalleryImportResult& result)
@@ -634,7 +634,7 @@ void FramboltEditorView::appendStandaloneAudioClips(const std::vector<QUrl>& url
     if (files.empty() || !firstTrack(m_state.editorTimeline, TimelineTrackKind::audio))
         return;
     const ChangeScope scope(*this);
-    const double end = std::max(timelineDuration(), 0.1);
+    const double end = std::max(m_timeline->timelineDuration(), 0.1);
     std::vector<TimelineClip> clips = standaloneEditorAudioClips(m_state.editorTimeline);
     double start = std::min(std::max(end - 0.05, 0.0), std::max(m_state.playbackTime, 0.0));
     ZelEditorState state = m_context->currentEditorState();

@@ -24,8 +24,8 @@ TEST_F(TimelineEditsViewTest, ASplitIsOneUndoStepAndSavedAtOnce)
 {
     auto view = open();
     view->setPlaybackTime(4, false);
-    ASSERT_TRUE(view->canSplitAtPlayhead());
-    ASSERT_TRUE(view->splitSelectedTimelineClipAtPlayhead());
+    ASSERT_TRUE(view->timeline().canSplitAtPlayhead());
+    ASSERT_TRUE(view->timeline().splitSelectedTimelineClipAtPlayhead());
     EXPECT_EQ(view->undoHistory().undoEntries().size(), 1u);
 
     const ZelProjectFile split = saved(*view);
@@ -54,7 +54,7 @@ TEST_F(TimelineEditsViewTest, DeleteRemovesTheSelectedKeyframeBeforeItsClip)
     });
     ASSERT_EQ(view->state().zoom.selectedKeyframeID(), keyframe.id);
 
-    view->removeFocusedItem();
+    view->timeline().removeFocusedItem();
     EXPECT_TRUE(view->state().zoom.keyframes().empty());
     EXPECT_EQ(view->state().editorTimeline.tracks[0].clips.size(), 2u);
 }
@@ -72,7 +72,7 @@ TEST_F(TimelineEditsViewTest, CancellingTheDeletionLeavesTheFileByteForByte)
     // Move the camera clip onto the second segment, so it depends on it.
     std::vector<TimelineClip> cameraClips = {camera};
     cameraClips[0].startTime = 12;
-    view->applyCameraTrackClips(cameraClips, true);
+    view->timeline().applyCameraTrackClips(cameraClips, true);
     const QByteArray before = savedBytes(*view);
     const std::size_t undoSteps = view->undoHistory().undoEntries().size();
 
@@ -83,9 +83,9 @@ TEST_F(TimelineEditsViewTest, CancellingTheDeletionLeavesTheFileByteForByte)
         asked = impact;
         return false;
     };
-    view->setLayerDeletionHooks(hooks);
+    view->timeline().setLayerDeletionHooks(hooks);
     view->selectTimelineClip(selection::Screen{second.id}, false);
-    view->removeFocusedItem();
+    view->timeline().removeFocusedItem();
     ASSERT_TRUE(asked);
     EXPECT_EQ(*asked, (ScreenLayerDeletionImpact{1, 3}));
     EXPECT_EQ(view->state().editorTimeline.tracks[0].clips.size(), 2u);
@@ -101,8 +101,8 @@ TEST_F(TimelineEditsViewTest, TheLastLayerIsRefusedWithAToastAndALogLine)
     LayerDeletionHooks hooks;
     hooks.showToast = [&](const QString& message, double) { toasts << message; };
     hooks.appendLog = [&](const QString& line) { lines << line; };
-    view->setLayerDeletionHooks(hooks);
-    EXPECT_FALSE(view->removeScreenClip(first.id, true));
+    view->timeline().setLayerDeletionHooks(hooks);
+    EXPECT_FALSE(view->timeline().removeScreenClip(first.id, true));
     EXPECT_EQ(toasts, QStringList{QStringLiteral("At least one layer is required")});
     EXPECT_EQ(lines.size(), 1);
 }

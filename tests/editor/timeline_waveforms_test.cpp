@@ -138,7 +138,7 @@ protected:
     void SetUp() override
     {
         ASSERT_TRUE(test::generateTone(media.filePath("tone.m4a"), 2));
-        editor->setTimelineWaveformCache(&cache);
+        editor->timeline().setTimelineWaveformCache(&cache);
     }
     QUrl tone() const { return QUrl::fromLocalFile(media.filePath("tone.m4a")); }
     QString identity() const
@@ -147,8 +147,8 @@ protected:
     }
     std::optional<TimelineWaveformState::Phase> phase() const
     {
-        const auto found = editor->timelineWaveformStates().find(identity());
-        if (found == editor->timelineWaveformStates().end())
+        const auto found = editor->timeline().timelineWaveformStates().find(identity());
+        if (found == editor->timeline().timelineWaveformStates().end())
             return std::nullopt;
         return found->second.phase;
     }
@@ -160,26 +160,26 @@ protected:
 
 TEST_F(TimelineWaveformLoadTest, ALoadEndsReadyAndACancelledOneLeavesNoEntry)
 {
-    editor->ensureTimelineWaveformLoaded(tone());
+    editor->timeline().ensureTimelineWaveformLoaded(tone());
     EXPECT_EQ(phase(), TimelineWaveformState::Phase::loading);
     // Cancelled while loading: the entry goes, so the file can load again later.
-    editor->retainTimelineWaveformLoads({});
+    editor->timeline().retainTimelineWaveformLoads({});
     EXPECT_EQ(phase(), std::nullopt);
 
-    editor->ensureTimelineWaveformLoaded(tone());
+    editor->timeline().ensureTimelineWaveformLoaded(tone());
     ASSERT_TRUE(test::waitFor([&] { return phase() == TimelineWaveformState::Phase::ready; }));
-    const auto& waveform = editor->timelineWaveformStates().at(identity()).waveform;
+    const auto& waveform = editor->timeline().timelineWaveformStates().at(identity()).waveform;
     EXPECT_NEAR(waveform.sourceDuration, 2, 0.1);
     EXPECT_FALSE(waveform.levels.empty());
     // A finished entry stays when it is no longer shown.
-    editor->retainTimelineWaveformLoads({});
+    editor->timeline().retainTimelineWaveformLoads({});
     EXPECT_EQ(phase(), TimelineWaveformState::Phase::ready);
 
-    editor->ensureTimelineWaveformLoaded(QUrl::fromLocalFile(media.filePath("missing.m4a")));
+    editor->timeline().ensureTimelineWaveformLoaded(QUrl::fromLocalFile(media.filePath("missing.m4a")));
     const QString missing =
         TimelineWaveformCacheService::cacheIdentity(media.filePath("missing.m4a"));
     ASSERT_TRUE(test::waitFor([&] {
-        return editor->timelineWaveformStates().at(missing).phase ==
+        return editor->timeline().timelineWaveformStates().at(missing).phase ==
                TimelineWaveformState::Phase::unavailable;
     }));
 }

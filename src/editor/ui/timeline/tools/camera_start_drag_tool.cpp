@@ -33,8 +33,8 @@ CameraStartDragTool::dragStart(const EditorTimelineClipItem& item) const
 void CameraStartDragTool::applyDrag(const TimelineStartDrag& drag, double q, double trackWidth)
 {
     FramboltEditorView& editor = m_context.editor;
-    editor.applyTimelineRangeToCameraClip(
-        drag.itemID, cameraDragStart(drag, q, trackWidth, editor.timelineDuration()), drag.duration,
+    editor.timeline().applyTimelineRangeToCameraClip(
+        drag.itemID, cameraDragStart(drag, q, trackWidth, editor.timeline().timelineDuration()), drag.duration,
         false);
 }
 

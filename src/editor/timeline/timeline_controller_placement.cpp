@@ -1,6 +1,6 @@
-// FramboltEditorView: reordering screen layers and placing lane recordings on the timeline.
+// TimelineController: reordering screen layers and placing lane recordings on the timeline.
 
-#include "editor/frambolt_editor_view.h"
+#include "editor/timeline/timeline_controller.h"
 
 #include "editor/audio_split.h"
 #include "editor/camera_track_commit.h"
@@ -21,11 +21,17 @@ constexpr double kLayerLookupTolerance = 1.0 / 240.0;
 
 } // namespace
 
-void FramboltEditorView::moveScreenLayerClipToInsertionIndex(const QUuid& clipID,
+void TimelineController::showTimelineRecordingToast(const QString& message, double seconds) const
+{
+    if (m_timelineRecordingToast)
+        m_timelineRecordingToast(message, seconds);
+}
+
+void TimelineController::moveScreenLayerClipToInsertionIndex(const QUuid& clipID,
                                                              int insertionIndex)
 {
     std::vector<TimelineClip> clips;
-    for (const TimelineClip* clip : currentScreenTrackClips(m_state.editorTimeline))
+    for (const TimelineClip* clip : currentScreenTrackClips(m_editor.state().editorTimeline))
         clips.push_back(*clip);
     const auto found = std::ranges::find(clips, clipID, &TimelineClip::id);
     if (found == clips.end())
@@ -36,22 +42,20 @@ void FramboltEditorView::moveScreenLayerClipToInsertionIndex(const QUuid& clipID
         --d;
     if (d == s)
         return;
-    const ChangeScope scope(*this);
-    pushTimelineUndoEntry(*m_context);
+    const EditorChangeScope scope(m_editor);
+    pushTimelineUndoEntry(context());
     TimelineClip moved = std::move(clips[std::size_t(s)]);
     clips.erase(clips.begin() + s);
     clips.insert(clips.begin() + d, std::move(moved));
     ScreenTrackCommitOptions options;
     options.normalize = true;
-    applyScreenTrackClips(*m_context, std::move(clips), options);
-    m_state.selection.selectedScreenClipID = clipID;
-    if (m_preview)
-        m_preview->playback().synchronizeScreenMediaForCurrentTime(true);
-    timelineEditDidChange();
+    applyScreenTrackClips(context(), std::move(clips), options);
+    m_editor.workingState().selection.selectedScreenClipID = clipID;
+    context().services().synchronizeScreenMedia(true);
+    m_editor.timelineEditDidChange();
 }
 
-std::optional<FramboltEditorView::PlacedCameraRecording>
-FramboltEditorView::appendRecordedCameraClip(
+std::optional<PlacedCameraRecording> TimelineController::appendRecordedCameraClip(
     const QUrl& url, double duration, double timelineStartTime,
     const std::optional<AudioOnlyRecordingArtifact>& separateMicAudio,
     double separateMicAudioTimelineOffset)
@@ -59,19 +63,19 @@ FramboltEditorView::appendRecordedCameraClip(
     const QUrl file = QUrl::fromLocalFile(url.toLocalFile()).adjusted(QUrl::NormalizePathSegments);
     if (!isPlaceableCameraRecordingURL(file))
         return std::nullopt;
-    const std::vector<const TimelineClip*> layers = currentScreenTrackClips(m_state.editorTimeline);
+    const std::vector<const TimelineClip*> layers =
+        currentScreenTrackClips(m_editor.state().editorTimeline);
     if (layers.empty()) {
-        if (m_timelineRecordingToast)
-            m_timelineRecordingToast(QStringLiteral("Camera recording needs a layer"),
-                                     kEditorToastSeconds);
+        showTimelineRecordingToast(QStringLiteral("Camera recording needs a layer"),
+                                   kEditorToastSeconds);
         return std::nullopt;
     }
-    const std::vector<TimelineClip> segments = editorScreenClips(m_state.editorTimeline);
+    const std::vector<TimelineClip> segments = editorScreenClips(m_editor.state().editorTimeline);
     std::optional<TimelineClip> target;
     if (const TimelineClip* atStart =
             timelineClipAt(timelineStartTime, segments, kLayerLookupTolerance))
         target = *atStart;
-    else if (auto selected = m_context->selectedScreenClip())
+    else if (auto selected = context().selectedScreenClip())
         target = std::move(selected);
     else
         target = *layers.front();
@@ -93,31 +97,32 @@ FramboltEditorView::appendRecordedCameraClip(
             if (const auto placed = microphonePlacement(camera.startTime, camera.duration, length,
                                                         separateMicAudioTimelineOffset)) {
                 microphone = recordedTimelineClip(audioFile, {placed->start, placed->duration},
-                                                  m_context->currentEditorState());
+                                                  context().currentEditorState());
                 microphone->sourceStartOffset = placed->sourceStartOffset;
             }
         }
     }
 
-    const ChangeScope scope(*this);
-    pushTimelineUndoEntry(*m_context);
-    std::vector<TimelineClip> cameraClips = editorCameraClips(m_state.editorTimeline);
+    const EditorChangeScope scope(m_editor);
+    pushTimelineUndoEntry(context());
+    std::vector<TimelineClip> cameraClips = editorCameraClips(m_editor.state().editorTimeline);
     cameraClips.push_back(camera);
-    frambolt::applyCameraTrackClips(*m_context, std::move(cameraClips), false);
+    frambolt::applyCameraTrackClips(context(), std::move(cameraClips), false);
     if (microphone) {
-        std::vector<TimelineClip> audioClips = standaloneEditorAudioClips(m_state.editorTimeline);
+        std::vector<TimelineClip> audioClips =
+            standaloneEditorAudioClips(m_editor.state().editorTimeline);
         audioClips.push_back(*microphone);
-        applyStandaloneAudioTrackClips(*m_context, std::move(audioClips), false);
+        applyStandaloneAudioTrackClips(context(), std::move(audioClips), false);
     }
-    m_context->setPlaybackTime(camera.startTime, true);
-    frambolt::selectTimelineClip(*m_context, selection::Camera{camera.id}, false);
-    m_context->runSaveChain();
-    timelineEditDidChange();
+    context().setPlaybackTime(camera.startTime, true);
+    frambolt::selectTimelineClip(context(), selection::Camera{camera.id}, false);
+    context().runSaveChain();
+    m_editor.timelineEditDidChange();
     return PlacedCameraRecording{camera.id,
                                  microphone ? std::optional(microphone->id) : std::nullopt};
 }
 
-std::optional<QUuid> FramboltEditorView::appendRecordedStandaloneAudioClip(const QUrl& url,
+std::optional<QUuid> TimelineController::appendRecordedStandaloneAudioClip(const QUrl& url,
                                                                            double duration,
                                                                            double timelineStartTime)
 {
@@ -126,14 +131,15 @@ std::optional<QUuid> FramboltEditorView::appendRecordedStandaloneAudioClip(const
         return std::nullopt;
     const TimelinePlacedRange range = fittedAudioRecordingRange(
         timelineStartTime, usableRecordedAudioLength(file, duration), timelineDuration());
-    TimelineClip clip = recordedTimelineClip(file, range, m_context->currentEditorState());
-    const ChangeScope scope(*this);
-    pushTimelineUndoEntry(*m_context);
-    std::vector<TimelineClip> audioClips = standaloneEditorAudioClips(m_state.editorTimeline);
+    TimelineClip clip = recordedTimelineClip(file, range, context().currentEditorState());
+    const EditorChangeScope scope(m_editor);
+    pushTimelineUndoEntry(context());
+    std::vector<TimelineClip> audioClips =
+        standaloneEditorAudioClips(m_editor.state().editorTimeline);
     audioClips.push_back(clip);
-    applyStandaloneAudioTrackClips(*m_context, std::move(audioClips), true);
-    frambolt::selectTimelineClip(*m_context, selection::Audio{clip.id}, true);
-    timelineEditDidChange();
+    applyStandaloneAudioTrackClips(context(), std::move(audioClips), true);
+    frambolt::selectTimelineClip(context(), selection::Audio{clip.id}, true);
+    m_editor.timelineEditDidChange();
     return clip.id;
 }
 

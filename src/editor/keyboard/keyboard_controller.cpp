@@ -1,8 +1,11 @@
-// FramboltEditorView: the keyboard commands of the focused editor window.
+// KeyboardController: the keyboard commands of the focused editor window.
 
-#include "editor/frambolt_editor_view.h"
+#include "editor/keyboard/keyboard_controller.h"
 
+#include "editor/clipboard/clipboard_controller.h"
 #include "editor/layer_duplication.h"
+#include "editor/timeline/timeline_controller.h"
+#include "editor/timeline_editing_context.h"
 #include "project/timeline_queries.h"
 
 namespace frambolt {
@@ -16,12 +19,18 @@ bool hasCommandModifier(const EditorKeyPress& key)
 
 } // namespace
 
-bool FramboltEditorView::handleEditorKeyDown(const EditorKeyPress& key, bool textInputFocused)
+KeyboardController::KeyboardController(EditorCommitPort& editor, TimelineController& timeline,
+                                       ClipboardController& clipboard, Actions actions)
+    : m_editor(editor), m_timeline(timeline), m_clipboard(clipboard), m_actions(std::move(actions))
+{
+}
+
+bool KeyboardController::handleEditorKeyDown(const EditorKeyPress& key, bool textInputFocused)
 {
     using Key = EditorKeyPress::Key;
-    const ChangeScope scope(*this);
+    const EditorChangeScope scope(m_editor);
     if (key.key == Key::escape) {
-        handleEscape();
+        m_actions.escape();
         return true;
     }
     if (textInputFocused)
@@ -32,18 +41,18 @@ bool FramboltEditorView::handleEditorKeyDown(const EditorKeyPress& key, bool tex
         const bool plainCommand = !key.isRepeat && !key.shift && !key.control && !key.option;
         const bool noControlOrOption = !key.control && !key.option;
         if (c == QLatin1String("z")) {
-            key.shift ? redo() : undo();
+            key.shift ? m_actions.redo() : m_actions.undo();
             return true;
         }
         if (c == QLatin1String("s")) {
-            m_versions->saveProject();
+            m_actions.saveProject();
             return true;
         }
         if ((c == QLatin1String("c") || c == QLatin1String("x")) && plainCommand &&
-            copyFocusedLayerToPasteboard(c == QLatin1String("x")))
+            m_clipboard.copyFocusedLayerToPasteboard(c == QLatin1String("x")))
             return true;
         if (c == QLatin1String("d") && plainCommand) {
-            if (m_state.selection.selectedAnnotationID) {
+            if (m_editor.state().selection.selectedAnnotationID) {
                 duplicateSelectedAnnotationAtEnd();
                 return true;
             }
@@ -55,7 +64,7 @@ bool FramboltEditorView::handleEditorKeyDown(const EditorKeyPress& key, bool tex
             return true;
         }
         if (c == QLatin1String("v") && noControlOrOption &&
-            pasteFocusedLayerFromPasteboard(m_windowActionHooks.pasteScreenMediaFromClipboard))
+            m_clipboard.pasteFocusedLayerFromPasteboard(m_actions.pasteMedia))
             return true;
     }
 
@@ -72,86 +81,87 @@ bool FramboltEditorView::handleEditorKeyDown(const EditorKeyPress& key, bool tex
         };
         for (const auto& [letter, tool] : toolLetters) {
             if (c == letter) {
-                setActiveTool(tool);
+                m_actions.setActiveTool(tool);
                 return true;
             }
         }
     }
 
     if (key.key == Key::space && !key.isRepeat && !hasCommandModifier(key)) {
-        m_preview->togglePlayback();
+        m_actions.togglePlayback();
         return true;
     }
     // Any modifiers, and every repeat: a held Delete keeps deleting.
     if (key.key == Key::backspace || key.key == Key::forwardDelete) {
-        const auto& remove = m_windowActionHooks.removeFocusedItem;
-        remove ? remove() : removeFocusedItem();
+        m_actions.removeFocusedItem();
         return true;
     }
     return false;
 }
 
-void FramboltEditorView::stepTimelineZoom(double step)
+void KeyboardController::stepTimelineZoom(double step)
 {
-    setTimelineZoomPercent(
-        timelineZoomStepPercent(m_state.chrome.timelineZoomPercent, step, timelineDuration()));
+    m_timeline.setTimelineZoomPercent(timelineZoomStepPercent(
+        m_editor.state().chrome.timelineZoomPercent, step, m_timeline.timelineDuration()));
 }
 
-bool FramboltEditorView::handleKeyboardTimelineStepHotkey(EditorKeyPress::Key key)
+bool KeyboardController::handleKeyboardTimelineStepHotkey(EditorKeyPress::Key key)
 {
     using Key = EditorKeyPress::Key;
     if (key != Key::leftArrow && key != Key::rightArrow)
         return false;
-    setPlaybackTime(m_state.playbackTime + (key == Key::leftArrow ? -1.0 : 1.0), true);
+    m_editor.setPlaybackTime(m_editor.state().playbackTime + (key == Key::leftArrow ? -1.0 : 1.0),
+                             true);
     return true;
 }
 
-bool FramboltEditorView::handleKeyboardTimelineTrimHotkey(const QString& character)
+bool KeyboardController::handleKeyboardTimelineTrimHotkey(const QString& character)
 {
     if (character == QLatin1String("q"))
-        return trimSelectedTimelineClipLeftToPlayhead();
+        return m_timeline.trimSelectedTimelineClipLeftToPlayhead();
     if (character == QLatin1String("e"))
-        return trimSelectedTimelineClipRightToPlayhead();
+        return m_timeline.trimSelectedTimelineClipRightToPlayhead();
     if (character == QLatin1String("c"))
-        return splitSelectedTimelineClipAtPlayhead();
+        return m_timeline.splitSelectedTimelineClipAtPlayhead();
     return false;
 }
 
-bool FramboltEditorView::duplicateSelectedAnnotationAtEnd()
+bool KeyboardController::duplicateSelectedAnnotationAtEnd()
 {
-    const ChangeScope scope(*this);
-    if (!frambolt::duplicateSelectedAnnotationAtEnd(*m_context))
+    const EditorChangeScope scope(m_editor);
+    if (!frambolt::duplicateSelectedAnnotationAtEnd(context()))
         return false;
-    timelineEditDidChange();
+    m_editor.timelineEditDidChange();
     return true;
 }
 
-bool FramboltEditorView::duplicateSelectedZoomKeyframeOneSecondLater()
+bool KeyboardController::duplicateSelectedZoomKeyframeOneSecondLater()
 {
-    const ChangeScope scope(*this);
-    const auto index = m_state.zoom.zoomKeyframeIndex(m_state.zoom.selectedKeyframeID());
+    const EditorChangeScope scope(m_editor);
+    const auto index =
+        m_editor.state().zoom.zoomKeyframeIndex(m_editor.state().zoom.selectedKeyframeID());
     if (!index)
         return false;
-    const ZelZoomKeyframe selected = m_state.zoom.keyframes()[*index];
-    std::optional<TimelineClip> clip = m_context->selectedScreenClip();
+    const ZelZoomKeyframe selected = m_editor.state().zoom.keyframes()[*index];
+    std::optional<TimelineClip> clip = context().selectedScreenClip();
     if (!clip) {
-        const std::vector<TimelineClip> clips = editorScreenClips(m_state.editorTimeline);
-        const std::optional<QUuid> targetID = m_context->editorStateTargetScreenClipID();
+        const std::vector<TimelineClip> clips = editorScreenClips(m_editor.state().editorTimeline);
+        const std::optional<QUuid> targetID = context().editorStateTargetScreenClipID();
         const TimelineClip* found = targetID ? findClip(clips, *targetID) : nullptr;
         if (!found)
-            found = timelineClipAt(m_state.playbackTime, clips, kPlayheadLookupTolerance);
+            found = timelineClipAt(m_editor.state().playbackTime, clips, kPlayheadLookupTolerance);
         if (found)
             clip = *found;
     }
     ZelZoomKeyframe copy = selected;
     copy.id = QUuid::createUuid();
     copy.time = zoomKeyframeTimeOneSecondLater(selected.time, clip);
-    std::vector<ZelZoomKeyframe> keyframes = m_state.zoom.keyframes();
+    std::vector<ZelZoomKeyframe> keyframes = m_editor.state().zoom.keyframes();
     keyframes.push_back(copy);
-    m_state.zoom.replaceMediaZoomKeyframes(std::move(keyframes), copy.id, false);
     // The look's change pipeline stores it on the clip, records the undo step and saves.
-    editorStateDidChange();
-    emit stateChanged();
+    m_editor.commitLook([&](EditorLookEdit& edit) {
+        edit.zoom().replaceMediaZoomKeyframes(std::move(keyframes), copy.id, false);
+    });
     return true;
 }
 

@@ -1,12 +1,12 @@
-// FramboltEditorView: loading the waveforms the timeline draws.
+// TimelineController: loading the waveforms the timeline draws.
 
-#include "editor/frambolt_editor_view.h"
+#include "editor/timeline/timeline_controller.h"
 
 #include <QFutureWatcher>
 
 namespace frambolt {
 
-void FramboltEditorView::ensureTimelineWaveformLoaded(const QUrl& url)
+void TimelineController::ensureTimelineWaveformLoaded(const QUrl& url)
 {
     const QString path = url.toLocalFile();
     const QString key = TimelineWaveformCacheService::cacheIdentity(path);
@@ -37,7 +37,7 @@ void FramboltEditorView::ensureTimelineWaveformLoaded(const QUrl& url)
     watcher->setFuture(cache.waveform(path));
 }
 
-void FramboltEditorView::retainTimelineWaveformLoads(const std::set<QString>& shownIdentities)
+void TimelineController::retainTimelineWaveformLoads(const std::set<QString>& shownIdentities)
 {
     for (auto load = m_timelineWaveformLoads.begin(); load != m_timelineWaveformLoads.end();) {
         if (shownIdentities.contains(load->first)) {
