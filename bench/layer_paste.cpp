@@ -6,9 +6,9 @@
 // without the save: under 1x).
 
 #include "editor/editor_annotation.h"
-#include "editor/editor_layer_paste.h"
+#include "editor/clipboard/editor_layer_paste.h"
 #include "editor/frambolt_editor_view.h"
-#include "editor/timeline_editing_context.h"
+#include "editor/timeline/timeline_editing_context.h"
 
 #include "bench_support.h"
 #include "editor_bench_fixtures.h"

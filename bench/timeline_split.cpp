@@ -8,8 +8,8 @@
 #include "editor/audio_split.h"
 #include "editor/editor_annotation.h"
 #include "editor/frambolt_editor_view.h"
-#include "editor/timeline_editing_context.h"
-#include "editor/timeline_trims.h"
+#include "editor/timeline/timeline_editing_context.h"
+#include "editor/timeline/timeline_trims.h"
 
 #include "bench_support.h"
 #include "editor_bench_fixtures.h"

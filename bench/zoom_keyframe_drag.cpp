@@ -12,7 +12,7 @@
 
 #include "editor/frambolt_editor_view.h"
 #include "editor/preview/frame_snapshot_publisher.h"
-#include "editor/timeline_zoom_cues.h"
+#include "editor/timeline/timeline_zoom_cues.h"
 #include "editor/ui/preview/live_preview_stage_widget.h"
 #include "render/compositor/frame_compositor.h"
 #include "render/compositor/frame_plan.h"

@@ -5,8 +5,8 @@
 #include "editor/editor_timeline.h"
 #include "editor/linked_camera_audio.h"
 #include "editor/preview/frame_snapshot_publisher.h"
-#include "editor/timeline_selection.h"
-#include "editor/timeline_undo.h"
+#include "editor/timeline/timeline_selection.h"
+#include "editor/timeline/timeline_undo.h"
 #include "project/file_system.h"
 #include "project/loaded_project_repair.h"
 #include "project/project_file_naming.h"
@@ -134,8 +134,8 @@ FramboltEditorView::FramboltEditorView(EditorSession session, QSettings& setting
         const auto& paste = m_windowActionHooks.pasteScreenMediaFromClipboard;
         return paste && paste();
     };
-    m_keyboard = std::make_unique<KeyboardController>(*this, *m_timeline, *m_clipboard, *m_preview,
-                                                      std::move(keys));
+    m_keyboard =
+        std::make_unique<KeyboardController>(*this, *m_timeline, *m_clipboard, std::move(keys));
     // What every frame is drawn from follows the timeline and the look.
     connect(this, &FramboltEditorView::timelineChanged, &m_preview->frameSnapshots(),
             &FrameSnapshotPublisher::invalidate);

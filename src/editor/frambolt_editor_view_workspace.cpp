@@ -1,6 +1,6 @@
 #include "editor/frambolt_editor_view.h"
 
-#include "editor/timeline_selection.h"
+#include "editor/timeline/timeline_selection.h"
 #include "project/timeline_queries.h"
 
 #include <QTimer>

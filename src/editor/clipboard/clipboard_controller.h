@@ -11,9 +11,9 @@
 // Thread contract: main thread only.
 
 #include "editor/editor_commit_port.h"
-#include "editor/editor_layer_clipboard.h"
-#include "editor/editor_layer_clipboard_payload.h"
-#include "editor/timeline_owned_annotations.h"
+#include "editor/clipboard/editor_layer_clipboard.h"
+#include "editor/clipboard/editor_layer_clipboard_payload.h"
+#include "editor/timeline/timeline_owned_annotations.h"
 
 #include <functional>
 #include <memory>

@@ -1,4 +1,4 @@
-#include "editor/editor_layer_clipboard.h"
+#include "editor/clipboard/editor_layer_clipboard.h"
 
 #include <QClipboard>
 #include <QGuiApplication>

@@ -1,4 +1,4 @@
-#include "editor/editor_layer_clipboard_payload.h"
+#include "editor/clipboard/editor_layer_clipboard_payload.h"
 
 #include <QDir>
 #include <QDateTime>

@@ -1,8 +1,8 @@
-#include "editor/editor_layer_copy.h"
+#include "editor/clipboard/editor_layer_copy.h"
 
 #include "editor/caption_retiming.h"
-#include "editor/editor_layer_paste_placement.h"
-#include "editor/timeline_queries.h"
+#include "editor/clipboard/editor_layer_paste_placement.h"
+#include "editor/timeline/timeline_queries.h"
 
 #include <algorithm>
 

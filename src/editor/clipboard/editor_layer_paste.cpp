@@ -1,15 +1,15 @@
-#include "editor/editor_layer_paste.h"
+#include "editor/clipboard/editor_layer_paste.h"
 
 #include "editor/camera_track_commit.h"
 #include "editor/caption_retiming.h"
 #include "editor/caption_word_trim.h"
-#include "editor/editor_layer_paste_placement.h"
+#include "editor/clipboard/editor_layer_paste_placement.h"
 #include "editor/screen_track_commit.h"
-#include "editor/timeline_clip_lists.h"
-#include "editor/timeline_owned_annotations.h"
-#include "editor/timeline_queries.h"
-#include "editor/timeline_selection.h"
-#include "editor/timeline_trims.h"
+#include "editor/timeline/timeline_clip_lists.h"
+#include "editor/timeline/timeline_owned_annotations.h"
+#include "editor/timeline/timeline_queries.h"
+#include "editor/timeline/timeline_selection.h"
+#include "editor/timeline/timeline_trims.h"
 #include "render/transitions/scene_transition_model.h"
 
 #include <QHash>

@@ -1,4 +1,4 @@
-#include "editor/editor_layer_paste_placement.h"
+#include "editor/clipboard/editor_layer_paste_placement.h"
 
 #include "project/timeline_queries.h"
 

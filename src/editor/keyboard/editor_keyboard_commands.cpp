@@ -1,6 +1,6 @@
-#include "editor/editor_keyboard_commands.h"
+#include "editor/keyboard/editor_keyboard_commands.h"
 
-#include "editor/timeline_view_geometry.h"
+#include "editor/timeline/timeline_view_geometry.h"
 
 #include <algorithm>
 #include <cmath>

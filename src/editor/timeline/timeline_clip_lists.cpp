@@ -1,4 +1,4 @@
-#include "editor/timeline_clip_lists.h"
+#include "editor/timeline/timeline_clip_lists.h"
 
 #include "project/timeline_queries.h"
 

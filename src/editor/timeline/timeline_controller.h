@@ -16,11 +16,11 @@
 #include "editor/editor_commit_port.h"
 #include "editor/layer_deletion.h"
 #include "editor/recording/lane_recording_controller.h"
-#include "editor/timeline_lane_controls.h"
-#include "editor/timeline_trims.h"
-#include "editor/timeline_view_rows.h"
-#include "editor/timeline_waveforms.h"
-#include "editor/timeline_zoom_cues.h"
+#include "editor/timeline/timeline_lane_controls.h"
+#include "editor/timeline/timeline_trims.h"
+#include "editor/timeline/timeline_view_rows.h"
+#include "editor/timeline/timeline_waveforms.h"
+#include "editor/timeline/timeline_zoom_cues.h"
 
 #include <QObject>
 

@@ -6,7 +6,7 @@
 
 #include "editor/camera_clip_range.h"
 #include "editor/screen_track_commit.h"
-#include "editor/timeline_selection.h"
+#include "editor/timeline/timeline_selection.h"
 
 namespace frambolt {
 

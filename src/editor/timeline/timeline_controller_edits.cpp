@@ -5,7 +5,7 @@
 #include "editor/audio_split.h"
 #include "editor/camera_track_commit.h"
 #include "editor/screen_track_commit.h"
-#include "editor/timeline_split.h"
+#include "editor/timeline/timeline_split.h"
 #include "editor/ui/screen_layer_deletion_dialog.h"
 
 namespace frambolt {

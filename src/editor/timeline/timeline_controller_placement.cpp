@@ -7,8 +7,8 @@
 #include "editor/editor_timeline.h"
 #include "editor/editor_toast.h"
 #include "editor/screen_track_commit.h"
-#include "editor/timeline_recording_placement.h"
-#include "editor/timeline_selection.h"
+#include "editor/timeline/timeline_recording_placement.h"
+#include "editor/timeline/timeline_selection.h"
 #include "project/timeline_queries.h"
 
 #include <algorithm>

@@ -6,8 +6,8 @@
 #include "editor/camera_track_commit.h"
 #include "editor/editor_timeline.h"
 #include "editor/screen_track_commit.h"
-#include "editor/timeline_owned_annotations.h"
-#include "editor/timeline_view_geometry.h"
+#include "editor/timeline/timeline_owned_annotations.h"
+#include "editor/timeline/timeline_view_geometry.h"
 #include "project/timeline_queries.h"
 
 #include <algorithm>

@@ -4,8 +4,8 @@
 #include "editor/timeline/timeline_controller.h"
 
 #include "editor/screen_track_commit.h"
-#include "editor/timeline_clip_lists.h"
-#include "editor/timeline_selection.h"
+#include "editor/timeline/timeline_clip_lists.h"
+#include "editor/timeline/timeline_selection.h"
 #include "project/timeline_queries.h"
 #include "render/editor_options.h"
 

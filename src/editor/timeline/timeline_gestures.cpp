@@ -1,4 +1,4 @@
-#include "editor/timeline_gestures.h"
+#include "editor/timeline/timeline_gestures.h"
 
 #include <algorithm>
 #include <cmath>

@@ -7,8 +7,8 @@
 //
 // Thread contract: pure functions of their arguments.
 
-#include "editor/timeline_drag.h"
-#include "editor/timeline_support_types.h"
+#include "editor/timeline/timeline_drag.h"
+#include "editor/timeline/timeline_support_types.h"
 
 #include <QPointF>
 

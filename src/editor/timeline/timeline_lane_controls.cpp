@@ -1,7 +1,7 @@
-#include "editor/timeline_lane_controls.h"
+#include "editor/timeline/timeline_lane_controls.h"
 
-#include "editor/timeline_clip_lists.h"
-#include "editor/timeline_view_virtualization.h"
+#include "editor/timeline/timeline_clip_lists.h"
+#include "editor/timeline/timeline_view_virtualization.h"
 #include "project/timeline_queries.h"
 
 #include <algorithm>

@@ -6,8 +6,8 @@
 //
 // Thread contract: main thread only (reads the editing context).
 
-#include "editor/timeline_editing_context.h"
-#include "editor/timeline_support_types.h"
+#include "editor/timeline/timeline_editing_context.h"
+#include "editor/timeline/timeline_support_types.h"
 
 #include <QString>
 

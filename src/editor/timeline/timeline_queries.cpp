@@ -1,6 +1,6 @@
-#include "editor/timeline_queries.h"
+#include "editor/timeline/timeline_queries.h"
 
-#include "editor/timeline_clip_lists.h"
+#include "editor/timeline/timeline_clip_lists.h"
 
 namespace frambolt {
 

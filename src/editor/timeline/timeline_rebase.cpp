@@ -1,6 +1,6 @@
-#include "editor/timeline_rebase.h"
+#include "editor/timeline/timeline_rebase.h"
 
-#include "editor/timeline_queries.h"
+#include "editor/timeline/timeline_queries.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,7 +1,7 @@
-#include "editor/timeline_recording_placement.h"
+#include "editor/timeline/timeline_recording_placement.h"
 
 #include "editor/clip_media_presence.h"
-#include "editor/timeline_trims.h"
+#include "editor/timeline/timeline_trims.h"
 
 #include <QFileInfo>
 

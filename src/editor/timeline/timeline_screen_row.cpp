@@ -1,4 +1,4 @@
-#include "editor/timeline_screen_row.h"
+#include "editor/timeline/timeline_screen_row.h"
 
 #include <algorithm>
 #include <cmath>

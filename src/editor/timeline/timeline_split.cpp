@@ -1,13 +1,13 @@
-#include "editor/timeline_split.h"
+#include "editor/timeline/timeline_split.h"
 
 #include "editor/camera_track_commit.h"
-#include "editor/timeline_clip_lists.h"
+#include "editor/timeline/timeline_clip_lists.h"
 #include "editor/caption_word_trim.h"
 #include "editor/linked_camera_audio.h"
 #include "editor/linked_screen_audio.h"
 #include "editor/screen_track_commit.h"
-#include "editor/timeline_rebase.h"
-#include "editor/timeline_selection.h"
+#include "editor/timeline/timeline_rebase.h"
+#include "editor/timeline/timeline_selection.h"
 #include "project/timeline_queries.h"
 
 #include "core/finite_number.h"

@@ -1,4 +1,4 @@
-#include "editor/timeline_support_types.h"
+#include "editor/timeline/timeline_support_types.h"
 
 #include "core/enum_cases.h"
 

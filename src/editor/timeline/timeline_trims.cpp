@@ -1,4 +1,4 @@
-#include "editor/timeline_trims.h"
+#include "editor/timeline/timeline_trims.h"
 #include "editor/zoom_keyframe_fields.h"
 
 #include "editor/camera_track_commit.h"
@@ -7,7 +7,7 @@
 #include "editor/caption_word_trim.h"
 #include "editor/clip_media_presence.h"
 #include "editor/screen_track_commit.h"
-#include "editor/timeline_rebase.h"
+#include "editor/timeline/timeline_rebase.h"
 #include "media/media_probe.h"
 #include "project/timeline_queries.h"
 #include "render/zoom_keyframes.h"

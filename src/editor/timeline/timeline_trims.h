@@ -13,7 +13,7 @@
 // Thread contract: main thread only; media durations are read through MediaProbe's cache.
 
 #include "editor/editor_annotation.h"
-#include "editor/timeline_editing_context.h"
+#include "editor/timeline/timeline_editing_context.h"
 #include "project/timeline_model.h"
 
 #include <QUuid>

@@ -1,7 +1,7 @@
-#include "editor/timeline_undo.h"
+#include "editor/timeline/timeline_undo.h"
 
-#include "editor/timeline_queries.h"
-#include "editor/timeline_selection.h"
+#include "editor/timeline/timeline_queries.h"
+#include "editor/timeline/timeline_selection.h"
 
 #include <algorithm>
 

@@ -1,4 +1,4 @@
-#include "editor/timeline_view_geometry.h"
+#include "editor/timeline/timeline_view_geometry.h"
 
 #include <algorithm>
 #include <array>

@@ -6,7 +6,7 @@
 //
 // Thread contract: pure functions of their arguments.
 
-#include "editor/timeline_support_types.h"
+#include "editor/timeline/timeline_support_types.h"
 
 #include <QString>
 

@@ -7,9 +7,9 @@
 // Thread contract: main thread only (reads the editing context).
 
 #include "editor/editor_annotation.h"
-#include "editor/timeline_editing_context.h"
-#include "editor/timeline_support_types.h"
-#include "editor/timeline_view_virtualization.h"
+#include "editor/timeline/timeline_editing_context.h"
+#include "editor/timeline/timeline_support_types.h"
+#include "editor/timeline/timeline_view_virtualization.h"
 #include "project/zel_annotation.h"
 
 #include <QString>

@@ -8,7 +8,7 @@
 // Thread contract: pure functions of their arguments.
 
 #include "editor/editor_timeline_state.h"
-#include "editor/timeline_support_types.h"
+#include "editor/timeline/timeline_support_types.h"
 
 #include <QRectF>
 #include <QString>

@@ -1,7 +1,7 @@
-#include "editor/timeline_waveforms.h"
+#include "editor/timeline/timeline_waveforms.h"
 
 #include "editor/editor_timeline.h"
-#include "editor/timeline_clip_lists.h"
+#include "editor/timeline/timeline_clip_lists.h"
 #include "project/timeline_queries.h"
 
 #include <algorithm>

@@ -1,6 +1,6 @@
-#include "editor/timeline_zoom_cues.h"
+#include "editor/timeline/timeline_zoom_cues.h"
 
-#include "editor/timeline_view_virtualization.h"
+#include "editor/timeline/timeline_view_virtualization.h"
 #include "render/zoom_keyframes.h"
 
 #include <algorithm>

@@ -1,9 +1,9 @@
 #include "editor/frambolt_editor_view.h"
 
 #include "core/atomic_file.h"
-#include "editor/editor_layer_clipboard.h"
+#include "editor/clipboard/editor_layer_clipboard.h"
 #include "editor/layer_duplication.h"
-#include "editor_view_test_support.h"
+#include "editor/editor_view_test_support.h"
 #include "support/fixtures.h"
 #include "support/event_loop_waits.h"
 #include "support/media_generator.h"
@@ -23,7 +23,7 @@
 namespace frambolt {
 namespace {
 
-constexpr double kEps = 1e-6;
+constexpr double kClipboardEps = 1e-6;
 
 using Kind = EditorLayerPasteboardKind;
 
@@ -99,13 +99,13 @@ TEST_F(LayerClipboardViewTest, CopiesRecordWhereTheLayerSatAndLeaveTheProjectAlo
     auto view = open();
 
     ASSERT_TRUE(view->clipboard().copyScreenClipToPasteboard(layer(2).id, false));
-    EXPECT_NEAR(clipboardPayload().sourceDuration, 0.1, kEps);
+    EXPECT_NEAR(clipboardPayload().sourceDuration, 0.1, kClipboardEps);
 
     ASSERT_TRUE(view->clipboard().copyCameraClipToPasteboard(camera, false));
     EditorLayerPasteboardPayload payload = clipboardPayload();
     EXPECT_EQ(payload.kind, Kind::camera);
     EXPECT_EQ(payload.sourceOwnerScreenClipID, layer(1).id);
-    EXPECT_NEAR(payload.sourceLocalStart.value_or(-1), 1.5, kEps);
+    EXPECT_NEAR(payload.sourceLocalStart.value_or(-1), 1.5, kClipboardEps);
 
     // A keyframe at zoom time 6 of a rate-2 clip whose zoom starts 2 s in.
     view->selectTimelineClip(selection::Screen{layer(0).id}, false);
@@ -121,9 +121,9 @@ TEST_F(LayerClipboardViewTest, CopiesRecordWhereTheLayerSatAndLeaveTheProjectAlo
     payload = clipboardPayload();
     EXPECT_EQ(payload.kind, Kind::zoomKeyframe);
     EXPECT_EQ(payload.zoomKeyframe->id, keyframe.id);
-    EXPECT_NEAR(payload.sourceLocalStart.value_or(-1), 2, kEps);
-    EXPECT_NEAR(payload.sourceTimelineStart, 2, kEps);
-    EXPECT_NEAR(payload.sourceZoomLocalAnimationDuration.value_or(-1), 0.4, kEps);
+    EXPECT_NEAR(payload.sourceLocalStart.value_or(-1), 2, kClipboardEps);
+    EXPECT_NEAR(payload.sourceTimelineStart, 2, kClipboardEps);
+    EXPECT_NEAR(payload.sourceZoomLocalAnimationDuration.value_or(-1), 0.4, kClipboardEps);
     EXPECT_EQ(view->undoHistory().undoEntries().size(), undoSteps);
     EXPECT_EQ(view->state().selection.selectedScreenClipID, layer(0).id);
 }
@@ -235,7 +235,7 @@ TEST_F(LayerClipboardViewTest, AScreenLayerIsInsertedAfterTheLayerUnderThePlayhe
         EXPECT_NE(pasted.id, layer(1).id);
         EXPECT_EQ(pasted.sourceURL, layer(1).sourceURL);
         EXPECT_EQ(view->state().selection.selectedScreenClipID, pasted.id);
-        EXPECT_NEAR(view->state().playbackTime, pasted.startTime + 0.001, kEps);
+        EXPECT_NEAR(view->state().playbackTime, pasted.startTime + 0.001, kClipboardEps);
 
         view->undo();
         const auto& restored = view->state().editorTimeline.tracks[0].clips;
@@ -296,11 +296,11 @@ TEST_F(LayerClipboardViewTest, APastedScreenLayerBringsItsAnnotationsAndCameraCl
             pastedCam2 = clip.id;
         EXPECT_NE(clip.id, cam2.id);
     }
-    EXPECT_NEAR(byFile[cam2.name].first, 22, kEps);
-    EXPECT_NEAR(byFile[cam2.name].second, 24, kEps);
-    EXPECT_NEAR(byFile[camEarly.name].first, 20, kEps);
-    EXPECT_NEAR(byFile[camLate.name].first, 23.95, kEps);
-    EXPECT_NEAR(byFile[camLate.name].second, 24, kEps);
+    EXPECT_NEAR(byFile[cam2.name].first, 22, kClipboardEps);
+    EXPECT_NEAR(byFile[cam2.name].second, 24, kClipboardEps);
+    EXPECT_NEAR(byFile[camEarly.name].first, 20, kClipboardEps);
+    EXPECT_NEAR(byFile[camLate.name].first, 23.95, kClipboardEps);
+    EXPECT_NEAR(byFile[camLate.name].second, 24, kClipboardEps);
 
     std::map<QString, ZelAnnotation> byText;
     for (const ZelAnnotation& a : pasted.editorState->annotations) {
@@ -309,7 +309,7 @@ TEST_F(LayerClipboardViewTest, APastedScreenLayerBringsItsAnnotationsAndCameraCl
         byText[a.geometry.asText()->value] = a;
     }
     ASSERT_EQ(byText.size(), 4u); // "Hello" twice collapses: note and timeless share a text
-    EXPECT_NEAR(byText[QStringLiteral("x")].startTime.value_or(-1), 22, kEps);
+    EXPECT_NEAR(byText[QStringLiteral("x")].startTime.value_or(-1), 22, kClipboardEps);
     EXPECT_EQ(byText[QStringLiteral("x")].sourceClipID, pasted.id);
     EXPECT_EQ(byText[QStringLiteral("y")].sourceClipID, pastedCam2);
     EXPECT_EQ(byText[QStringLiteral("z")].sourceClipID, audioID);
@@ -317,7 +317,7 @@ TEST_F(LayerClipboardViewTest, APastedScreenLayerBringsItsAnnotationsAndCameraCl
     for (const ZelAnnotation& a : pasted.editorState->annotations)
         starts.push_back(a.startTime);
     EXPECT_EQ(starts, (std::vector<std::optional<double>>{std::nullopt, 21.5, 22, 23, 23.5}));
-    EXPECT_NEAR(view->state().playbackTime, 20.001, kEps);
+    EXPECT_NEAR(view->state().playbackTime, 20.001, kClipboardEps);
 
     view->undo();
     EXPECT_EQ(view->state().editorTimeline.tracks[0].clips.size(), 2u);
@@ -335,8 +335,8 @@ TEST_F(LayerClipboardViewTest, CameraClipsAndAnnotationsArePastedIntoTheTargetCl
     ASSERT_TRUE(view->clipboard().pasteFocusedLayerFromPasteboard());
     auto cameras = savedTrack(*view, 1);
     ASSERT_EQ(cameras.size(), 1u);
-    EXPECT_NEAR(cameras[0].startTime, 19.95, kEps);
-    EXPECT_NEAR(cameras[0].duration, 0.05, kEps);
+    EXPECT_NEAR(cameras[0].startTime, 19.95, kClipboardEps);
+    EXPECT_NEAR(cameras[0].duration, 0.05, kClipboardEps);
     EXPECT_EQ(view->state().selection.selectedCameraClipID, cameras[0].id);
 
     // The movie is gone: nothing is pasted.
@@ -365,8 +365,8 @@ TEST_F(LayerClipboardViewTest, CameraClipsAndAnnotationsArePastedIntoTheTargetCl
     EXPECT_NE(*firstPaste, *secondPaste);
     for (const ZelAnnotation& annotation : annotations) {
         EXPECT_TRUE(annotation.id == *firstPaste || annotation.id == *secondPaste);
-        EXPECT_NEAR(annotation.startTime.value_or(-1), 19, kEps);
-        EXPECT_NEAR(annotation.duration.value_or(-1), 1, kEps);
+        EXPECT_NEAR(annotation.startTime.value_or(-1), 19, kClipboardEps);
+        EXPECT_NEAR(annotation.duration.value_or(-1), 1, kClipboardEps);
     }
 }
 
@@ -391,12 +391,12 @@ TEST_F(LayerClipboardViewTest, AZoomKeyframeLandsOnTheTargetsZoomTimeAndOpensThe
     const auto& keyframes = view->state().zoom.keyframes();
     ASSERT_EQ(keyframes.size(), 1u);
     EXPECT_NE(keyframes[0].id, payload.zoomKeyframe->id);
-    EXPECT_NEAR(keyframes[0].time, 5, kEps);
-    EXPECT_NEAR(keyframes[0].animationDuration, 1, kEps);
+    EXPECT_NEAR(keyframes[0].time, 5, kClipboardEps);
+    EXPECT_NEAR(keyframes[0].animationDuration, 1, kClipboardEps);
     EXPECT_EQ(keyframes[0].zoomPercent, 200);
     EXPECT_EQ(view->state().zoom.selectedKeyframeID(), keyframes[0].id);
     EXPECT_EQ(view->settings().selectedScreenInspectorTabRawValue(), QStringLiteral("Zoom"));
-    EXPECT_NEAR(view->state().playbackTime, 11.001, kEps);
+    EXPECT_NEAR(view->state().playbackTime, 11.001, kClipboardEps);
     EXPECT_EQ(savedTrack(*view, 0)[1].editorState->mediaZoomKeyframes, keyframes);
     EXPECT_EQ(view->undoHistory().undoEntries().size(), undoSteps + 1);
 
@@ -460,9 +460,9 @@ TEST_F(AudioPasteTest, TheClipIsPastedAtThePlayheadWithinTheTimelineAndItsMedia)
         ASSERT_TRUE(view->clipboard().pasteAudioLayer(payload));
         const TimelineClip pasted = pastedAudio(*view);
         EXPECT_NE(pasted.id, voice.id);
-        EXPECT_NEAR(pasted.startTime, c.start, kEps);
-        EXPECT_NEAR(pasted.duration, c.duration, kEps);
-        EXPECT_NEAR(view->state().playbackTime, c.start + 0.001, kEps);
+        EXPECT_NEAR(pasted.startTime, c.start, kClipboardEps);
+        EXPECT_NEAR(pasted.duration, c.duration, kClipboardEps);
+        EXPECT_NEAR(view->state().playbackTime, c.start + 0.001, kClipboardEps);
     }
 }
 
@@ -514,8 +514,8 @@ TEST_F(AudioPasteTest, CaptionsFollowTheAudioIntoTheClipTheyOverlapMost)
                     screen[1 - c.owner].editorState->annotations.empty());
         EXPECT_EQ(held[0].sourceClipID, pasted.id);
         EXPECT_NE(held[0].id, caption.id);
-        EXPECT_NEAR(held[0].startTime.value_or(-1), c.start, kEps);
-        EXPECT_NEAR(held[0].startTime.value_or(0) + held[0].duration.value_or(0), c.end, kEps);
+        EXPECT_NEAR(held[0].startTime.value_or(-1), c.start, kClipboardEps);
+        EXPECT_NEAR(held[0].startTime.value_or(0) + held[0].duration.value_or(0), c.end, kClipboardEps);
         EXPECT_EQ(held[0].geometry.asText()->value, c.text);
         EXPECT_EQ(held[0].animationTimingRawValue, QStringLiteral("wordByWord"));
 
@@ -627,8 +627,8 @@ TEST_F(LayerClipboardViewTest, ACopyOfAnAnnotationStartsWhereItEndsInsideTheClip
         if (a.id == copyID)
             copy = a;
     ASSERT_TRUE(copy);
-    EXPECT_NEAR(copy->startTime.value_or(-1), 19, kEps);
-    EXPECT_NEAR(copy->duration.value_or(-1), 1, kEps);
+    EXPECT_NEAR(copy->startTime.value_or(-1), 19, kClipboardEps);
+    EXPECT_NEAR(copy->duration.value_or(-1), 1, kClipboardEps);
 
     view->selectTimelineClip(selection::Annotation{layer(0).id, caption.id}, false);
     ASSERT_TRUE(view->keyboard().duplicateSelectedAnnotationAtEnd());
@@ -639,8 +639,8 @@ TEST_F(LayerClipboardViewTest, ACopyOfAnAnnotationStartsWhereItEndsInsideTheClip
         if (a.id == *view->state().selection.selectedAnnotationID)
             moved = a;
     ASSERT_TRUE(moved);
-    EXPECT_NEAR(moved->startTime.value_or(-1), 10, kEps);
-    EXPECT_NEAR(moved->duration.value_or(-1), 2, kEps);
+    EXPECT_NEAR(moved->startTime.value_or(-1), 10, kClipboardEps);
+    EXPECT_NEAR(moved->duration.value_or(-1), 2, kClipboardEps);
     EXPECT_EQ(moved->sourceClipID, layer(1).id);
 
     view->undo();
@@ -671,7 +671,7 @@ TEST(ZoomKeyframeDuplicateTime, IsOneSecondLaterOnTheTimelineAndStaysInItsClip)
         {-3, std::nullopt, 0},
     };
     for (const Case& c : cases)
-        EXPECT_NEAR(zoomKeyframeTimeOneSecondLater(c.time, c.clip), c.expected, kEps) << c.time;
+        EXPECT_NEAR(zoomKeyframeTimeOneSecondLater(c.time, c.clip), c.expected, kClipboardEps) << c.time;
 }
 
 TEST_F(LayerClipboardViewTest, ADuplicatedKeyframeIsSelectedSavedAndOneUndoStep)
@@ -692,7 +692,7 @@ TEST_F(LayerClipboardViewTest, ADuplicatedKeyframeIsSelectedSavedAndOneUndoStep)
     ASSERT_TRUE(view->keyboard().duplicateSelectedZoomKeyframeOneSecondLater());
     const auto& keyframes = view->state().zoom.keyframes();
     ASSERT_EQ(keyframes.size(), 2u);
-    EXPECT_NEAR(keyframes[1].time, 2, kEps);
+    EXPECT_NEAR(keyframes[1].time, 2, kClipboardEps);
     EXPECT_EQ(keyframes[1].zoomPercent, 180);
     EXPECT_EQ(view->state().zoom.selectedKeyframeID(), keyframes[1].id);
     EXPECT_EQ(view->undoHistory().undoEntries().size(), undoSteps + 1);

@@ -1,6 +1,6 @@
-#include "editor/editor_layer_paste_placement.h"
+#include "editor/clipboard/editor_layer_paste_placement.h"
 
-#include "editor_test_support.h"
+#include "editor/editor_test_support.h"
 
 #include <gtest/gtest.h>
 

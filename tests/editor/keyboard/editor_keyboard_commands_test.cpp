@@ -1,4 +1,4 @@
-#include "editor/editor_keyboard_commands.h"
+#include "editor/keyboard/editor_keyboard_commands.h"
 
 #include <gtest/gtest.h>
 

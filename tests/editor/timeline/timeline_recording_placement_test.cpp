@@ -1,8 +1,8 @@
 // Placing lane recordings: the fitting rules, then the editor's placement of generated
 // recordings with its undo step, selection and playhead.
 
-#include "editor/timeline_recording_placement.h"
-#include "one_segment_editor_fixture.h"
+#include "editor/timeline/timeline_recording_placement.h"
+#include "editor/one_segment_editor_fixture.h"
 #include "project/timeline_queries.h"
 #include "support/media_generator.h"
 

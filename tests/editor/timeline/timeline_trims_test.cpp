@@ -1,8 +1,8 @@
-#include "editor/timeline_trims.h"
+#include "editor/timeline/timeline_trims.h"
 
 #include "editor/screen_track_commit.h"
 #include "support/media_generator.h"
-#include "timeline_editing_test_support.h"
+#include "editor/timeline_editing_test_support.h"
 
 #include <QTemporaryDir>
 

@@ -2,11 +2,11 @@
 // small timelines without widgets.
 
 #include "editor/horizontal_scroll_sync.h"
-#include "editor/timeline_view_geometry.h"
-#include "editor/timeline_view_rows.h"
-#include "editor/timeline_view_virtualization.h"
+#include "editor/timeline/timeline_view_geometry.h"
+#include "editor/timeline/timeline_view_rows.h"
+#include "editor/timeline/timeline_view_virtualization.h"
 #include "support/event_loop_waits.h"
-#include "timeline_editing_test_support.h"
+#include "editor/timeline_editing_test_support.h"
 
 #include <QElapsedTimer>
 

@@ -1,9 +1,9 @@
 // Timeline waveforms: which file an item's sound comes from, the bars a width draws and the
 // levels of the played range, and loading them from the real cache on generated media.
 
-#include "editor/timeline_waveforms.h"
+#include "editor/timeline/timeline_waveforms.h"
 #include "media/audio_reader.h"
-#include "one_segment_editor_fixture.h"
+#include "editor/one_segment_editor_fixture.h"
 #include "support/event_loop_waits.h"
 #include "support/media_generator.h"
 

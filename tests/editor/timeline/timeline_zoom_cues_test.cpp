@@ -1,8 +1,8 @@
 // The rules of zoom cues on the screen layers: which keyframes show a marker, where markers sit
 // and take the pointer, and where a dragged marker may go.
 
-#include "editor/timeline_zoom_cues.h"
-#include "editor_test_support.h"
+#include "editor/timeline/timeline_zoom_cues.h"
+#include "editor/editor_test_support.h"
 
 #include <gtest/gtest.h>
 

@@ -4,7 +4,7 @@
 
 #include "editor/editor_timeline.h"
 #include "editor/frambolt_editor_view.h"
-#include "editor/timeline_gestures.h"
+#include "editor/timeline/timeline_gestures.h"
 #include "editor/ui/timeline/timeline_bar.h"
 #include "editor/ui/timeline/timeline_scrub_strip.h"
 #include "editor/ui/timeline/timeline_track_canvas.h"

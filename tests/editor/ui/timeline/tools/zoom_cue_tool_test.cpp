@@ -3,7 +3,7 @@
 
 #include "editor/editor_timeline.h"
 #include "editor/frambolt_editor_view.h"
-#include "editor/timeline_zoom_cues.h"
+#include "editor/timeline/timeline_zoom_cues.h"
 #include "editor/ui/timeline/timeline_bar.h"
 #include "editor/ui/timeline/timeline_track_canvas.h"
 #include "editor/ui/timeline/tools/timeline_tools.h"
