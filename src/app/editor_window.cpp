@@ -153,8 +153,8 @@ EditorWindow::EditorWindow(const EditorSession& session, const AppModel* model,
     setPalette(m_workspace->palette());
     resize(1360, 900 + menuBar()->sizeHint().height());
 
-    m_editor->windowActionHooks().removeFocusedItem = [this] { m_editor->removeFocusedItem(); };
-    m_editor->setLayerDeletionHooks(
+    m_editor->windowActionHooks().removeFocusedItem = [this] { m_editor->timeline().removeFocusedItem(); };
+    m_editor->timeline().setLayerDeletionHooks(
         {[this](const TimelineClip& clip, const ScreenLayerDeletionImpact& impact) {
              return confirmDeletingScreenLayer(this, clip, impact);
          },
@@ -163,10 +163,10 @@ EditorWindow::EditorWindow(const EditorSession& session, const AppModel* model,
          },
          [](const QString& line) { qCInfo(lcApp).noquote() << line; }});
     m_monitors = std::make_unique<EditorEventMonitors>(*m_editor, this);
-    m_editor->setLayerClipboardToast([](const QString& message, double seconds) {
+    m_editor->clipboard().setLayerClipboardToast([](const QString& message, double seconds) {
         ToastService::shared().show(message, seconds);
     });
-    m_editor->setTimelineRecordingToast([](const QString& message, double seconds) {
+    m_editor->timeline().setTimelineRecordingToast([](const QString& message, double seconds) {
         ToastService::shared().show(message, seconds);
     });
     m_editor->recording().setTimelineQuickRecordingHooks(quickRecordingHooks(model));

@@ -17,7 +17,7 @@
 #include "export/export_progress_snapshot.h"
 #include "editor/editor_timeline_state.h"
 #include "render/editor_options.h"
-#include "editor/timeline_support_types.h"
+#include "editor/timeline/timeline_support_types.h"
 
 #include <QDateTime>
 #include <QImage>

@@ -173,7 +173,7 @@ protected:
                                       screenSegments(editor.state().editorTimeline).at(0).id}),
                                   false);
         editor.setPlaybackTime(5, false);
-        return editor.splitSelectedTimelineClipAtPlayhead();
+        return editor.timeline().splitSelectedTimelineClipAtPlayhead();
     }
     static EditorToolRail* rail(EditorWindow* window)
     {
@@ -667,10 +667,10 @@ TEST_F(EditorWindowTest, TheFocusedEditorAnswersItsKeyCommands)
     ASSERT_TRUE(activate(second));
 
     // The timeline zoom steps by 50 % to a multiple of 25 %.
-    editor.setTimelineZoomPercent(137);
+    editor.timeline().setTimelineZoomPercent(137);
     test::pressKeys(QStringLiteral("ctrl+equal"));
     ASSERT_TRUE(test::waitFor([&] { return editor.state().chrome.timelineZoomPercent == 175; }));
-    editor.setTimelineZoomPercent(137);
+    editor.timeline().setTimelineZoomPercent(137);
     test::pressKeys(QStringLiteral("ctrl+minus"));
     ASSERT_TRUE(test::waitFor([&] { return editor.state().chrome.timelineZoomPercent == 100; }));
 

@@ -147,11 +147,11 @@ protected:
         editor.selectTimelineClip(selection::Screen{clip.id}, false);
         for (const double cut : {kFirstCut, kSecondCut}) {
             editor.setPlaybackTime(cut, true);
-            EXPECT_TRUE(editor.splitSelectedTimelineClipAtPlayhead()) << cut;
+            EXPECT_TRUE(editor.timeline().splitSelectedTimelineClipAtPlayhead()) << cut;
         }
         // The split selected the last piece; its end goes.
         editor.setPlaybackTime(kTrimmedEnd, true);
-        EXPECT_TRUE(editor.trimSelectedTimelineClipRightToPlayhead());
+        EXPECT_TRUE(editor.timeline().trimSelectedTimelineClipRightToPlayhead());
         EXPECT_TRUE(editor.saveOnClose());
         return *editor.document().projectFileURL();
     }
@@ -207,7 +207,7 @@ TEST_P(PreviewCutCrossingTest, TheFirstPlayAfterReopeningCrossesEveryCutWithItsS
         firstTrack(editor->state().editorTimeline, TimelineTrackKind::screen);
     ASSERT_TRUE(screen);
     ASSERT_EQ(screen->clips.size(), 3u);
-    const double end = editor->timelineDuration();
+    const double end = editor->timeline().timelineDuration();
 
     QElapsedTimer wall;
     std::vector<PlayheadSample> samples;
