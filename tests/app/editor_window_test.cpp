@@ -857,7 +857,7 @@ TEST_F(EditorWindowTest, AMessageThatArrivesAsTheAlertIsDismissedIsShownNext)
                                   screenSegments(editor.state().editorTimeline).at(0).id}),
                               false);
     editor.setPlaybackTime(2, false);
-    ASSERT_TRUE(editor.splitSelectedTimelineClipAtPlayhead());
+    ASSERT_TRUE(editor.timeline().splitSelectedTimelineClipAtPlayhead());
     editor.versions().saveProjectToVersionHistoryFromMenu();
     EXPECT_TRUE(shownAlert(saved));
     EXPECT_EQ(window->findChildren<QMessageBox*>(QStringLiteral("editorAlert")).size(), 1);

@@ -287,11 +287,11 @@ TEST_F(FirstHourJourneyTest, DISABLED_RecordEditRestartPlayAcrossTheCutsAndExpor
     editor.selectTimelineClip(selection::Screen{recorded.id}, false);
     for (const double cut : {kFirstCut, kSecondCut}) {
         editor.setPlaybackTime(cut, true);
-        ASSERT_TRUE(editor.splitSelectedTimelineClipAtPlayhead()) << cut;
+        ASSERT_TRUE(editor.timeline().splitSelectedTimelineClipAtPlayhead()) << cut;
     }
     editor.setPlaybackTime(kTrimmedEnd, true);
-    ASSERT_TRUE(editor.trimSelectedTimelineClipRightToPlayhead());
-    EXPECT_NEAR(editor.timelineDuration(), kTrimmedEnd, 0.02);
+    ASSERT_TRUE(editor.timeline().trimSelectedTimelineClipRightToPlayhead());
+    EXPECT_NEAR(editor.timeline().timelineDuration(), kTrimmedEnd, 0.02);
     screenshot(QStringLiteral("07-split-and-trimmed"));
 
     // Quit: the window saves as it closes; then the whole application goes.
@@ -313,7 +313,7 @@ TEST_F(FirstHourJourneyTest, DISABLED_RecordEditRestartPlayAcrossTheCutsAndExpor
     screen = firstTrack(reopened.state().editorTimeline, TimelineTrackKind::screen);
     ASSERT_TRUE(screen);
     ASSERT_EQ(screen->clips.size(), 3u);
-    const double end = reopened.timelineDuration();
+    const double end = reopened.timeline().timelineDuration();
     EXPECT_NEAR(end, kTrimmedEnd, 0.02);
     screenshot(QStringLiteral("08-reopened"));
 

@@ -7,7 +7,7 @@
 namespace frambolt {
 namespace {
 
-constexpr double kEps = 1e-9;
+constexpr double kPlacementEps = 1e-9;
 
 std::vector<TimelineClip> clipsAt(std::initializer_list<std::pair<double, double>> spans)
 {
@@ -40,8 +40,8 @@ TEST(EditorLayerPastePlacementTest, ItemsArePastedAtThePlayheadOrTheCopiedOffset
         const TimelineClip clip = test::screenClip(c.clipStart, c.clipDuration);
         const double start =
             layerPasteStart(clip, c.localStart, kLayerPasteMinimumDuration, c.playhead);
-        EXPECT_NEAR(start, c.start, kEps);
-        EXPECT_NEAR(layerPasteDuration(clip, start, c.copiedDuration), c.duration, kEps);
+        EXPECT_NEAR(start, c.start, kPlacementEps);
+        EXPECT_NEAR(layerPasteDuration(clip, start, c.copiedDuration), c.duration, kPlacementEps);
         const double playhead = layerPastePlaybackTime(clip, start);
         EXPECT_GE(playhead, c.clipStart);
         EXPECT_LT(playhead, c.clipStart + c.clipDuration);
@@ -66,7 +66,7 @@ TEST(EditorLayerPastePlacementTest, AScreenLayerGoesAfterTheLayerUnderThePlayhea
     EXPECT_EQ(screenLayerPasteStart({}, 0), 0);
     auto tiny = clipsAt({{0, 10}});
     tiny.push_back(test::screenClip(10, 0.05));
-    EXPECT_NEAR(screenLayerPasteStart(tiny, 2), 10.1, kEps);
+    EXPECT_NEAR(screenLayerPasteStart(tiny, 2), 10.1, kPlacementEps);
 }
 
 TEST(EditorLayerPastePlacementTest, ThePlayheadLandsInsideThePastedLayersIntro)
@@ -89,7 +89,7 @@ TEST(EditorLayerPastePlacementTest, ThePlayheadLandsInsideThePastedLayersIntro)
         ZelEditorState state = test::minimalEditorState();
         state.layerAnimationDuration = c.animation;
         state.layerTransitionInStartNormalized = c.introPosition;
-        EXPECT_NEAR(screenLayerPastePlaybackTime(clip, state, c.incoming), c.expected, kEps);
+        EXPECT_NEAR(screenLayerPastePlaybackTime(clip, state, c.incoming), c.expected, kPlacementEps);
     }
 }
 
@@ -133,15 +133,15 @@ TEST(EditorLayerPastePlacementTest, ZoomKeyframesMoveBetweenZoomTimeAndPlaybackT
         keyframe.time = c.keyframeTime;
         const TimelineClip owner = ownerWith(c.rate, c.referenceStart);
         const ZoomKeyframeLocalTiming local = zoomKeyframeLocalTiming(keyframe, &owner);
-        EXPECT_NEAR(local.localStart, c.local.localStart, kEps);
-        EXPECT_NEAR(local.localAnimationDuration, c.local.localAnimationDuration, kEps);
+        EXPECT_NEAR(local.localStart, c.local.localStart, kPlacementEps);
+        EXPECT_NEAR(local.localAnimationDuration, c.local.localAnimationDuration, kPlacementEps);
     }
     keyframe.time = 6;
     EXPECT_EQ(zoomKeyframeLocalTiming(keyframe, nullptr), (ZoomKeyframeLocalTiming{6, 0.8}));
 
     // Pasted 1 s into a rate-2 clip whose zoom starts 3 s in.
-    EXPECT_NEAR(zoomKeyframeReferenceTime(ownerWith(2, 3), 1), 5, kEps);
-    EXPECT_NEAR(zoomKeyframeReferenceTime(ownerWith(2, 3), 9), 10, kEps); // at most its length
+    EXPECT_NEAR(zoomKeyframeReferenceTime(ownerWith(2, 3), 1), 5, kPlacementEps);
+    EXPECT_NEAR(zoomKeyframeReferenceTime(ownerWith(2, 3), 9), 10, kPlacementEps); // at most its length
 }
 
 TEST(EditorLayerPastePlacementTest, APastedClipTakesTheStoredClampsAndNoLink)

@@ -91,7 +91,7 @@ protected:
         view->openProjectFileOnAppear();
         LayerDeletionHooks hooks;
         hooks.showToast = [this](const QString& message, double) { toasts << message; };
-        view->setLayerDeletionHooks(hooks);
+        view->timeline().setLayerDeletionHooks(hooks);
         const TimelineTrack* screens =
             firstTrack(view->state().editorTimeline, TimelineTrackKind::screen);
         std::optional<QUuid> first;
