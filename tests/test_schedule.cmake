@@ -45,6 +45,11 @@ set(frambolt_long_tests
 
 foreach(frambolt_program core platform project media render export capture cloud editor app)
     foreach(frambolt_test IN LISTS ${frambolt_program}_tests_TESTS)
+        # Playback timed against the wall clock at each cut: run alone, so the tests beside it
+        # don't take the processor from the player it measures.
+        if(frambolt_test MATCHES "PreviewCutCrossingTest")
+            set_tests_properties("${frambolt_test}" PROPERTIES RUN_SERIAL TRUE)
+        endif()
         set(frambolt_entries ${frambolt_long_tests})
         while(frambolt_entries)
             list(POP_FRONT frambolt_entries frambolt_pattern frambolt_cost)
