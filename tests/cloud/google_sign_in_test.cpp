@@ -154,7 +154,7 @@ class GoogleSignInTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        QLoggingCategory::setFilterRules(QStringLiteral("*.debug=true"));
+        QLoggingCategory::setFilterRules(QStringLiteral("*=true"));
         {
             QMutexLocker lock(&googleLogMutex);
             googleCapturedLog.clear();
