@@ -105,31 +105,25 @@ void GoogleSignInFlow::startServiceBrowserFlow()
         return;
     }
     const QString continueUri = m_listener->redirectURI();
-    if (auto chooser = m_identity.emulatorAccountChooserURL(kGoogleProviderID, continueUri)) {
-        auto prompted = withAccountChooserPrompt(*chooser);
-        if (!prompted) {
-            finish(std::unexpected(AuthError::service(AuthServiceError::googleSignInUnavailable)));
-            return;
-        }
-        // The emulator's page runs after this call returns, as a browser's would.
-        QPointer<GoogleSignInFlow> self(this);
-        QMetaObject::invokeMethod(
-            this,
-            [self, url = *prompted] {
-                if (self && self->m_done)
-                    self->openBrowser(url);
-            },
-            Qt::QueuedConnection);
-        return;
-    }
     QPointer<GoogleSignInFlow> self(this);
     m_identity.createAuthUri(
         kGoogleProviderID, continueUri, QString::fromLatin1(kPlaceholderIdentifier),
-        [self](HttpResult result) {
+        [self, continueUri](HttpResult result) {
             if (!self || !self->m_done)
                 return;
             auto reply = decodeCreateAuthUriReply(result);
             if (!reply) {
+                // The identity emulator answers createAuthUri for identity providers with
+                // 501 ("not yet supported"); its own test account chooser stands in.
+                const bool unimplemented = result && result->status == 501;
+                if (auto chooser = unimplemented ? self->m_identity.emulatorAccountChooserURL(
+                                                       kGoogleProviderID, continueUri)
+                                                 : std::nullopt) {
+                    if (auto prompted = withAccountChooserPrompt(*chooser)) {
+                        self->openBrowser(*prompted);
+                        return;
+                    }
+                }
                 self->finish(std::unexpected(reply.error()));
                 return;
             }

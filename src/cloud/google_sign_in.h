@@ -48,7 +48,8 @@ public:
 struct GoogleIdpSignIn {
     GoogleCredential credential;
     QString requestUri;
-    // createAuthUri's session; empty in the desktop-client flow and with the emulator.
+    // createAuthUri's session; empty in the desktop-client flow and with the emulator's
+    // account chooser.
     QString sessionId;
 };
 

@@ -5,6 +5,7 @@
 
 #include "app/application_shell.h"
 #include "app/google_sign_in/google_sign_in_waiting_dialog.h"
+#include "app/onboarding/stagger_reveal.h"
 #include "app/sign_in_widget.h"
 
 #include "app_model_test_support.h"
@@ -27,6 +28,7 @@
 #include <QPushButton>
 #include <QUrlQuery>
 
+#include <algorithm>
 #include <atomic>
 #include <future>
 
@@ -74,7 +76,7 @@ protected:
         if (!QFileInfo(test::AuthEmulator::cliPath()).isExecutable())
             GTEST_SKIP() << "firebase-tools is not installed (scripts/setup installs it).";
         ASSERT_TRUE(emulator.start()) << emulator.error().toStdString();
-        QLoggingCategory::setFilterRules(QStringLiteral("*.debug=true"));
+        QLoggingCategory::setFilterRules(QStringLiteral("*=true"));
         googlePreviousHandler = qInstallMessageHandler(captureGoogleMessage);
     }
     void TearDown() override
@@ -126,6 +128,12 @@ TEST_F(GoogleSignInFlowTest, ContinueWithGoogleSignsInAndCancelLeavesNoListener)
     ASSERT_NE(google, nullptr);
     ASSERT_TRUE(google->isVisible());
     EXPECT_TRUE(google->text().endsWith("Sign In with Google"));
+    // The form's elements fade in after the window appears; shoot it once all are in.
+    ASSERT_TRUE(waitFor([&] {
+        return std::ranges::all_of(dialog->reveals(), [](const StaggerRevealModifier* r) {
+            return r->isVisible() && !r->isAnimating();
+        });
+    }));
     saveShot(shell.mainWindow(), "google-sign-in-window");
 
     test::ScriptedBrowser browser;

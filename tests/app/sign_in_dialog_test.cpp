@@ -5,6 +5,7 @@
 #include "app/account_controller.h"
 #include "app/app_model.h"
 #include "app/cloud_auth_state_source.h"
+#include "app/onboarding/stagger_reveal.h"
 #include "app/sign_in_widget.h"
 
 #include "app_model_test_support.h"
@@ -13,6 +14,8 @@
 #include "support/temp_home.h"
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
 
 #include <QApplication>
 #include <QCoreApplication>
@@ -98,6 +101,12 @@ TEST_F(SignInDialogTest, CreateAccountSignOutAndSignInAgain)
     const QString shots = qEnvironmentVariable("FRAMBOLT_SCREENSHOT_DIR", QDir::tempPath());
     const auto shoot = [&](const QString& name) {
         QCoreApplication::processEvents(); // lay the new mode out first
+        // The form's elements fade in after the window appears; shoot them once all are in.
+        EXPECT_TRUE(waitUntil([&] {
+            return std::ranges::all_of(dialog.reveals(), [](const StaggerRevealModifier* r) {
+                return r->isVisible() && !r->isAnimating();
+            });
+        }));
         dialog.grab().save(shots + "/" + name);
     };
     shoot("frambolt-sign-in.png");

@@ -6,6 +6,7 @@
 
 #include "cloud/ai_usage_document.h"
 #include "cloud_test_support.h"
+#include "support/event_loop_waits.h"
 #include "support/fake_document_server.h"
 
 #include <gtest/gtest.h>
@@ -337,6 +338,37 @@ TEST_F(AIUsageServiceTest, ObservationPollsAndFollowsOwnReports)
     EXPECT_EQ(other.back(), (FramboltAIUsageSummary{0, 50'000}));
     service.stopObserving();
     EXPECT_EQ(seen.size(), settled);
+}
+
+// Another device's use shows on the next poll; while the application is inactive the polls
+// rest, and becoming active again reads at once.
+TEST_F(AIUsageServiceTest, ObservationPollsForOtherWritersOnlyWhileActive)
+{
+    server.put("Usage/u1", {{"aiTokens", dv::map({{"chat", dv::integer(10)}})},
+                            {"usageCycleKey", dv::text(QStringLiteral("monthly:2025-06"))},
+                            {"usageCycleVersion", dv::integer(2)}});
+    service.setPollInterval(50);
+    std::vector<FramboltAIUsageSummary> seen;
+    service.startObserving(QStringLiteral("u1"), noDates,
+                           [&](const FramboltAIUsageSummary& s) { seen.push_back(s); });
+    ASSERT_TRUE(waitUntil([&] { return !seen.empty() && seen.back().totalTokensUsed == 10; }));
+
+    server.put("Usage/u1", {{"aiTokens", dv::map({{"chat", dv::integer(70)}})},
+                            {"usageCycleKey", dv::text(QStringLiteral("monthly:2025-06"))},
+                            {"usageCycleVersion", dv::integer(2)}});
+    ASSERT_TRUE(waitUntil([&] { return seen.back().totalTokensUsed == 70; }));
+
+    // Inactive: the 50 ms polls rest, so a change waits for the application to be active.
+    service.setObservationPaused(true);
+    test::settle(); // a read already under way lands first
+    server.put("Usage/u1", {{"aiTokens", dv::map({{"chat", dv::integer(90)}})},
+                            {"usageCycleKey", dv::text(QStringLiteral("monthly:2025-06"))},
+                            {"usageCycleVersion", dv::integer(2)}});
+    test::settle();
+    EXPECT_EQ(seen.back().totalTokensUsed, 70);
+    service.setObservationPaused(false);
+    ASSERT_TRUE(waitUntil([&] { return seen.back().totalTokensUsed == 90; }));
+    service.stopObserving();
 }
 
 } // namespace

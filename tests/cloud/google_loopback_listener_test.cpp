@@ -7,7 +7,10 @@
 
 #include <gtest/gtest.h>
 
+#include <QElapsedTimer>
+#include <QHostAddress>
 #include <QStringList>
+#include <QTcpSocket>
 
 namespace frambolt {
 namespace {
@@ -112,7 +115,16 @@ TEST(GoogleLoopbackListenerTest, AcceptsExactlyOneValidCallback)
     EXPECT_TRUE(listener.isListening());
     EXPECT_EQ(callbacks.count(), 0);
 
+    // A local process that connects and says nothing does not hold up the browser's callback.
+    QTcpSocket idle;
+    idle.connectToHost(QHostAddress::LocalHost, port);
+    ASSERT_TRUE(idle.waitForConnected(5000));
+    QElapsedTimer sinceIdle;
+    sinceIdle.start();
+
     const auto accepted = browse(at(listener, "?code=c&state=the-state"));
+    // Served at once, not after the silent connection's time-out.
+    EXPECT_LT(sinceIdle.elapsed(), GoogleLoopbackListener::kRequestTimeoutMs);
     EXPECT_EQ(accepted.status, 200);
     EXPECT_NE(accepted.body.find("You can close this tab and return to Frambolt."),
               std::string::npos);

@@ -144,6 +144,61 @@ private:
     std::map<std::string, std::pair<std::string, std::string>> m_challenges;
 };
 
+// The identity service's accounts endpoints at an emulator address, for the runs that need
+// no real emulator: createAuthUri answers as the emulator does for an identity provider
+// (501), or, once `authUri` is set, as the service does with an address and a session;
+// signInWithIdp keeps what it was sent and refuses it.
+class IdentityStandIn {
+public:
+    IdentityStandIn()
+    {
+        m_server.Post(
+            R"(/identitytoolkit\.googleapis\.com/v1/accounts:createAuthUri)",
+            [this](const httplib::Request& request, httplib::Response& response) {
+                std::lock_guard lock(m_mutex);
+                createAuthUriBodies.push_back(nlohmann::json::parse(request.body));
+                if (authUri.empty()) {
+                    response.status = 501;
+                    response.set_content(
+                        R"({"error":{"code":501,"message":"Sign-in with IDP is not yet supported.","status":"NOT_IMPLEMENTED"}})",
+                        "application/json");
+                    return;
+                }
+                response.set_content(nlohmann::json{{"authUri", authUri},
+                                                    {"providerId", "google.com"},
+                                                    {"sessionId", "session-7"}}
+                                         .dump(),
+                                     "application/json");
+            });
+        m_server.Post(R"(/identitytoolkit\.googleapis\.com/v1/accounts:signInWithIdp)",
+                      [this](const httplib::Request& request, httplib::Response& response) {
+                          std::lock_guard lock(m_mutex);
+                          signInWithIdpBodies.push_back(nlohmann::json::parse(request.body));
+                          response.status = 400;
+                          response.set_content(R"({"error":{"message":"INVALID_IDP_RESPONSE"}})",
+                                               "application/json");
+                      });
+        m_port = m_server.bind_to_any_port("127.0.0.1");
+        m_thread = std::thread([this] { m_server.listen_after_bind(); });
+    }
+    ~IdentityStandIn()
+    {
+        m_server.stop();
+        m_thread.join();
+    }
+    QString host() const { return QStringLiteral("127.0.0.1:%1").arg(m_port); }
+
+    std::string authUri; // set before the sign-in starts
+    std::vector<nlohmann::json> createAuthUriBodies;
+    std::vector<nlohmann::json> signInWithIdpBodies;
+
+private:
+    httplib::Server m_server;
+    std::thread m_thread;
+    int m_port = 0;
+    std::mutex m_mutex;
+};
+
 std::string param(const httplib::Params& params, const char* key)
 {
     auto it = params.find(key);
@@ -154,7 +209,7 @@ class GoogleSignInTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        QLoggingCategory::setFilterRules(QStringLiteral("*.debug=true"));
+        QLoggingCategory::setFilterRules(QStringLiteral("*=true"));
         {
             QMutexLocker lock(&googleLogMutex);
             googleCapturedLog.clear();
@@ -175,12 +230,11 @@ protected:
         return true;
     }
 
-    // A service configured for the emulator (or, without one running, for an address no
-    // request reaches in the tests that use it).
+    // A service configured for the emulator (or, without one running, for the stand-in).
     std::unique_ptr<AuthService> makeService(std::map<QString, QString> extra = {})
     {
         CloudEnvironment environment = test::testEnvironment(
-            documents.host(), emulatorRunning ? emulator.host() : QStringLiteral("127.0.0.1:9"));
+            documents.host(), emulatorRunning ? emulator.host() : identity.host());
         for (auto& [key, value] : extra)
             environment[key] = value;
         auto service = std::make_unique<AuthService>(CloudInfoDictionary::object(),
@@ -207,6 +261,7 @@ protected:
 
     test::AuthEmulator emulator;
     bool emulatorRunning = false;
+    IdentityStandIn identity;
     test::FakeDocumentServer documents;
     MemoryAuthSessionStore keyring;
 };
@@ -344,8 +399,42 @@ TEST_F(GoogleSignInTest, RefusedCodeExchangeFails)
     EXPECT_EQ(result.error().description(), "Bad code or verifier.");
 }
 
+// Where createAuthUri answers with an address and a session, the browser opens that address
+// with the account-chooser prompt added, and the callback signs in through signInWithIdp
+// with the whole callback address and that session.
+TEST_F(GoogleSignInTest, CreateAuthUrisSessionReachesSignInWithIdp)
+{
+    auto service = makeService();
+    identity.authUri =
+        "https://accounts.example.test/o/oauth2/auth?client_id=web.apps&prompt=consent";
+    auto presenter = std::make_shared<ScriptedPresenter>();
+    QString callback;
+    presenter->onOpen = [&](const QUrl&) {
+        ASSERT_EQ(identity.createAuthUriBodies.size(), 1u);
+        callback = QString::fromStdString(identity.createAuthUriBodies[0]["continueUri"]) +
+                   "?id_token=idt&access_token=act";
+        browse(QUrl(callback));
+    };
+    const SignIn result = signInWithGoogle(*service, presenter);
+    ASSERT_FALSE(result.has_value()); // the stand-in refuses the credential
+    EXPECT_TRUE(result.error().description().startsWith("The supplied auth credential is"))
+        << result.error().description().toStdString();
+
+    ASSERT_EQ(presenter->opened.size(), 1u);
+    EXPECT_EQ(QUrlQuery(presenter->opened.front()).allQueryItemValues("prompt"),
+              QStringList{"consent"});
+    const nlohmann::json& asked = identity.createAuthUriBodies.at(0);
+    EXPECT_EQ(asked["providerId"], "google.com");
+    EXPECT_EQ(QUrl(QString::fromStdString(asked["continueUri"])).host(), "127.0.0.1");
+    ASSERT_EQ(identity.signInWithIdpBodies.size(), 1u);
+    const nlohmann::json& signIn = identity.signInWithIdpBodies[0];
+    EXPECT_EQ(signIn["sessionId"], "session-7");
+    EXPECT_EQ(signIn["requestUri"], callback.toStdString());
+    EXPECT_EQ(signIn["postBody"], "id_token=idt&access_token=act&providerId=google.com");
+}
+
 // Cancel, the time limit and a second sign-in each end the waiting one and close its port.
-// No identity request is made before a callback, so these need no emulator.
+// The stand-in answers createAuthUri as the emulator does, so these need no emulator.
 TEST_F(GoogleSignInTest, CancelTimeOutAndASecondAttemptCloseTheListener)
 {
     auto service = makeService();
@@ -438,6 +527,7 @@ TEST_F(GoogleSignInTest, NoWindowOrNoCloudProjectSendsNothing)
     EXPECT_EQ(noWindow.wait().error().description(),
               "Frambolt could not find a window to present Google sign-in.");
     EXPECT_FALSE(service->isGoogleSignInRunning());
+    EXPECT_TRUE(identity.createAuthUriBodies.empty());
 
     AuthService unconfigured(CloudInfoDictionary::object(), CloudEnvironment{}, &keyring);
     auto presenter = std::make_shared<ScriptedPresenter>();

@@ -1,4 +1,5 @@
 #include "cloud/ai/gemini_api.h"
+#include "cloud/ai/generated_image_file.h"
 #include "cloud/ai/gemini_image_client.h"
 #include "cloud/ai/gemini_publish_client.h"
 #include "cloud/ai/publish_cover_client.h"
@@ -327,6 +328,62 @@ TEST_F(PublishClientsTest, CoverErrorsAndTheLocalPath)
     ASSERT_FALSE(result);
     EXPECT_TRUE(result.error().message.startsWith(framboltAINeedsCloudProjectMessage));
     EXPECT_EQ(server.requests().size(), before);
+}
+
+// Images written in the same second keep their own files, and an image's bytes, not what
+// the service calls them, name its extension.
+TEST_F(PublishClientsTest, GeneratedImagesKeepEveryFileAndNameTheirOwnType)
+{
+    const QByteArray png("\x89PNG\r\n\x1a\n rest", 13);
+    const QByteArray jpeg("\xFF\xD8\xFF\xE0 rest", 9);
+    const std::vector<std::pair<QByteArray, std::optional<QString>>> magic{
+        {png, "png"},
+        {jpeg, "jpg"},
+        {QByteArray("RIFF\x10\0\0\0WEBPVP8 ", 16), "webp"},
+        {"GIF89a rest", "gif"},
+        {"GIF88a rest", std::nullopt},
+        {"RIFF\x10\0\0\0WAVE", std::nullopt},
+        {"<html>", std::nullopt},
+        {{}, std::nullopt},
+    };
+    for (const auto& [bytes, extension] : magic)
+        EXPECT_EQ(imageExtensionFromMagic(bytes), extension) << bytes.toHex().toStdString();
+
+    const QDateTime second(QDate(2025, 6, 3), QTime(9, 30, 15));
+    const QString folder = home.filePath("same/second");
+    QStringList names;
+    for (const char* bytes : {"one", "two", "three"}) {
+        const auto path =
+            writeGeneratedImage(folder, "frambolt-publish-cover", "jpg", bytes, second);
+        ASSERT_TRUE(path) << path.error().message.toStdString();
+        names << QFileInfo(*path).fileName();
+        QFile file(*path);
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+        EXPECT_EQ(file.readAll(), QByteArray(bytes));
+    }
+    EXPECT_EQ(names, (QStringList{"frambolt-publish-cover-20250603-093015.jpg",
+                                  "frambolt-publish-cover-20250603-093015-2.jpg",
+                                  "frambolt-publish-cover-20250603-093015-3.jpg"}));
+
+    // The image model answers JPEG bytes it calls PNG: the file is a ".jpg".
+    server.setReply("framboltGeneratePublishPost", {404, "{}"});
+    server.setReply(
+        "generateContent",
+        {200,
+         nlohmann::json{
+             {"candidates",
+              {{{"content",
+                 {{"parts",
+                   {{{"inlineData",
+                      {{"mimeType", "image/png"}, {"data", jpeg.toBase64().toStdString()}}}}}}}}}}}}
+             .dump()});
+    const auto local = cover(coverRequest("gemini-key-1"));
+    ASSERT_TRUE(local) << local.error().message.toStdString();
+    EXPECT_EQ(local->transport, FramboltPublishCoverTransport::localGemini);
+    EXPECT_TRUE(local->path.endsWith(".jpg")) << local->path.toStdString();
+    QFile written(local->path);
+    ASSERT_TRUE(written.open(QIODevice::ReadOnly));
+    EXPECT_EQ(written.readAll(), jpeg);
 }
 
 TEST(GeminiImageReply, FirstImageOfTheFirstCandidate)

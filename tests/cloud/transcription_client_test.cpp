@@ -1,3 +1,4 @@
+#include "cloud/ai/audio_cleanup_client.h"
 #include "cloud/ai/transcription_client.h"
 #include "cloud/firebase_configuration.h"
 
@@ -6,6 +7,7 @@
 #include "support/temp_home.h"
 
 #include <QFile>
+#include <QLoggingCategory>
 
 #include <gtest/gtest.h>
 
@@ -20,6 +22,13 @@ protected:
     {
         audio = home.filePath("clip.m4a");
         ASSERT_TRUE(generateTone(audio, 2.0));
+    }
+
+    // A clip of real speech in place of the tone.
+    bool useSpeech()
+    {
+        return generateSpeech(audio, QStringLiteral("Hello world. Frambolt turns speech into "
+                                                    "captions."));
     }
 
     AIResult<GeminiCaptionTranscript> run(CaptionTranscriptionRequest request)
@@ -41,6 +50,11 @@ protected:
 
 TEST_F(TranscriptionClientTest, UploadsTheAudioAsADataURLAndReturnsSegments)
 {
+    if (!hasSpeechSynthesizer())
+        GTEST_SKIP() << "espeak-ng is not installed (scripts/setup installs it).";
+    ASSERT_TRUE(useSpeech());
+    const auto spoken = MediaProbe::probe(audio);
+    ASSERT_TRUE(spoken);
     const auto transcript = run(request("  Spell product names \n"));
     ASSERT_TRUE(transcript) << transcript.error().message.toStdString();
     EXPECT_EQ(transcript->language, "english");
@@ -69,7 +83,8 @@ TEST_F(TranscriptionClientTest, UploadsTheAudioAsADataURLAndReturnsSegments)
     const auto probed = MediaProbe::probe(received);
     ASSERT_TRUE(probed);
     EXPECT_TRUE(probed->hasAudio);
-    EXPECT_NEAR(probed->durationSeconds, 2.0, 0.1);
+    EXPECT_GT(probed->durationSeconds, 1.0);
+    EXPECT_NEAR(probed->durationSeconds, spoken->durationSeconds, 0.05);
 
     // Blank instructions send neither key.
     ASSERT_TRUE(run(request(" \n\t")));
@@ -209,6 +224,44 @@ TEST_F(TranscriptionClientTest, LocalDefaultModeSendsNothingUntilAFunctionsURLIs
     result = run(local);
     ASSERT_TRUE(result) << result.error().message.toStdString();
     EXPECT_EQ(server.requests("transcribeAudio").size(), 1u);
+}
+
+// With every category on, neither the ID token nor the uid of a transcription or clean-up
+// run, successful or refused, reaches a log line.
+TEST_F(TranscriptionClientTest, NoTranscriptionOrCleanupRunLogsTheTokenOrTheUser)
+{
+    static QStringList captured;
+    captured.clear();
+    QLoggingCategory::setFilterRules(QStringLiteral("*=true"));
+    const QtMessageHandler previous = qInstallMessageHandler(
+        [](QtMsgType, const QMessageLogContext&, const QString& message) { captured << message; });
+
+    const FramboltAIBackendCaller caller{QUrl(server.functionsBaseURL()), "uid-secret-7",
+                                         "token-secret-8"};
+    CaptionTranscriptionRequest transcription = request();
+    transcription.caller = caller;
+    EXPECT_TRUE(run(transcription));
+    server.setReply("transcribeAudio", {500, R"({"error": {"message": "overloaded"}})"});
+    EXPECT_FALSE(run(transcription));
+
+    CleanvoiceService cleanup{http, mediaDurationProbe()};
+    const auto clean = [&] {
+        return awaitResult<QString>([&](auto done) {
+            cleanup.cleanAudio({audio, home.filePath("clean.m4a"), CleanvoiceEditOptions{}, caller},
+                               done);
+        });
+    };
+    EXPECT_TRUE(clean());
+    server.setReply("cleanAudio", {422, R"({"detail": "too loud"})"});
+    EXPECT_FALSE(clean());
+
+    qInstallMessageHandler(previous);
+    QLoggingCategory::setFilterRules(QString());
+    EXPECT_FALSE(captured.isEmpty());
+    for (const QString& line : captured) {
+        for (const char* secret : {"uid-secret-7", "token-secret-8"})
+            EXPECT_FALSE(line.contains(QLatin1String(secret))) << line.toStdString();
+    }
 }
 
 } // namespace

@@ -119,4 +119,30 @@ bool generateTone(const QString& path, double seconds, int frequency, int sample
                                 path);
 }
 
+bool hasSpeechSynthesizer()
+{
+    return !QStandardPaths::findExecutable(QStringLiteral("espeak-ng")).isEmpty();
+}
+
+bool generateSpeech(const QString& path, const QString& text)
+{
+    if (!hasSpeechSynthesizer())
+        return false;
+    const QString wave = path + QStringLiteral(".speech.wav");
+    QProcess speak;
+    speak.setProcessChannelMode(QProcess::MergedChannels);
+    speak.start(QStringLiteral("espeak-ng"), {QStringLiteral("-w"), wave, text});
+    if (!speak.waitForFinished(60000) || speak.exitStatus() != QProcess::NormalExit ||
+        speak.exitCode() != 0) {
+        std::fprintf(stderr, "espeak-ng failed: %s\n", speak.readAll().constData());
+        QFile::remove(wave);
+        return false;
+    }
+    const bool encoded =
+        runFfmpeg({QStringLiteral("-i"), wave, QStringLiteral("-c:a"), QStringLiteral("aac"),
+                   QStringLiteral("-b:a"), QStringLiteral("64k"), path});
+    QFile::remove(wave);
+    return encoded;
+}
+
 } // namespace frambolt::test

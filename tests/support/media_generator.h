@@ -25,6 +25,14 @@ bool generateVideo(const QString& path, const GeneratedVideo& video = {});
 bool generateTone(const QString& path, double seconds = 1.0, int frequency = 440,
                   int sampleRate = 48000, int channels = 2);
 
+// Writes `text` spoken by espeak-ng to `path` (AAC in the container of the extension): real
+// speech for the clients that send audio to a transcription service. False when espeak-ng
+// is missing (scripts/setup installs it) or a step fails.
+bool generateSpeech(const QString& path, const QString& text);
+
+// Whether espeak-ng can be run.
+bool hasSpeechSynthesizer();
+
 // Runs ffmpeg with the given arguments (after -y -hide_banner -loglevel error).
 bool runFfmpeg(const QStringList& arguments);
 
