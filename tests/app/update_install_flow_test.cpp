@@ -4,6 +4,7 @@
 // see what the application does with each answer.
 
 #include "app/app_model.h"
+#include "app/updates/feed_release_service.h"
 #include "app/updates/update_install_flow.h"
 
 #include "app_model_test_support.h"
@@ -211,6 +212,25 @@ TEST_F(UpdateInstallFlowTest, ARolledBackInstallIsToldOnceAtTheNextStart)
     EXPECT_EQ(flow->takeFailedInstallMessage(),
               "Frambolt couldn't install v0.3.0 (20); the previous version was restored.");
     EXPECT_EQ(flow->takeFailedInstallMessage(), std::nullopt);
+}
+
+// The running application reads the feed of its own cloud project, and none without one.
+TEST(ReleaseManifestAddress, ComesFromACompleteCloudConfiguration)
+{
+    CloudEnvironment environment{{"FRAMBOLT_FIREBASE_API_KEY", "key"},
+                                 {"FRAMBOLT_FIREBASE_AUTH_DOMAIN", "demo-frambolt.firebaseapp.com"},
+                                 {"FRAMBOLT_FIREBASE_PROJECT_ID", "demo-frambolt"},
+                                 {"FRAMBOLT_FIREBASE_STORAGE_BUCKET", "demo-frambolt.appspot.com"},
+                                 {"FRAMBOLT_FIREBASE_MESSAGING_SENDER_ID", "1"},
+                                 {"FRAMBOLT_FIREBASE_APP_ID", "1:1:web:1"},
+                                 {"FIREBASE_STORAGE_EMULATOR_HOST", "127.0.0.1:9199"}};
+    const std::optional<QUrl> url = releaseManifestURL(CloudInfoDictionary::object(), environment);
+    ASSERT_TRUE(url);
+    EXPECT_EQ(url->toString(QUrl::FullyEncoded),
+              "http://127.0.0.1:9199/v0/b/demo-frambolt.appspot.com/o/"
+              "app-releases%2Fpublic%2Freleases-linux.json?alt=media");
+    environment.erase("FRAMBOLT_FIREBASE_STORAGE_BUCKET");
+    EXPECT_EQ(releaseManifestURL(CloudInfoDictionary::object(), environment), std::nullopt);
 }
 
 } // namespace
