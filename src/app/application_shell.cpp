@@ -18,6 +18,9 @@
 #include "app/capture_ui/recording_bar_widget.h"
 #include "app/sign_in_widget.h"
 #include "app/settings/general_settings_effects.h"
+#include "app/updates/feed_release_service.h"
+#include "app/updates/updates_window.h"
+#include "cloud/updates/release_signature.h"
 #include "capture/camera_source.h"
 #include "cloud/firebase_configuration.h"
 
@@ -34,6 +37,7 @@
 #include <QStandardPaths>
 #include <QSystemTrayIcon>
 #include <QTemporaryDir>
+#include <QTimer>
 
 namespace frambolt {
 
@@ -89,6 +93,12 @@ void useCloudAccountsUnlessGiven(AppModelOptions& options)
         *account = source.get();
         return std::unique_ptr<AuthStateSource>(std::move(source));
     };
+    if (!options.services.appUpdates) {
+        options.services.appUpdates = [url = releaseManifestURL(
+                                           info, cloudEnvironment(options.environment))] {
+            return std::unique_ptr<ReleaseObservation>(std::make_unique<FeedReleaseService>(url));
+        };
+    }
     if (!options.services.aiUsage) {
         options.services.aiUsage = [account] {
             return std::unique_ptr<AIUsageObservation>(
@@ -135,7 +145,9 @@ ApplicationShell::ApplicationShell(AppModelOptions options, QObject* parent)
     m_model->appLog().appendLog(QStringLiteral("Frambolt ") + appVersionMenuTitle(*m_model));
     if (auto* cloud = dynamic_cast<CloudAuthStateSource*>(m_model->services().authService.get()))
         m_accounts = std::make_unique<AccountController>(*m_model, cloud->authService());
+    createUpdates();
     RecordingBarCommands barCommands;
+    barCommands.installUpdate = [this] { m_installFlow->installAvailableUpdateRelease(); };
     barCommands.openFile = [this](const QUrl& url) {
         m_opener->openProjectAssetsFromExternal({url});
     };
@@ -239,6 +251,21 @@ ApplicationShell::ApplicationShell(AppModelOptions options, QObject* parent)
             m_hotKeys->setSuspended(suspended);
     };
     m_navigator->attachSettingsWindow(*m_model, std::move(settingsServices));
+    m_navigator->attachUpdatesWindow([this]() -> QWidget* {
+        UpdatesWindowCommands commands;
+        commands.checkForUpdates = [this] {
+            m_updateCheck->checkForUpdates(true, m_model->accountSession().authStatus());
+        };
+        commands.installAvailableUpdate = [this] {
+            m_installFlow->installAvailableUpdateRelease();
+        };
+        commands.isInstallingUpdate = [this] { return m_installFlow->isInstallingUpdate(); };
+        auto* window =
+            new UpdatesWindow(m_model->appUpdates(), *m_updateCheck, std::move(commands));
+        connect(m_installFlow.get(), &UpdateInstallFlow::installingChanged, window,
+                &UpdatesWindow::refresh);
+        return window;
+    });
     if (CaptureSettingsPopover* popover = m_mainWindow->captureSettingsPopover()) {
         CaptureSettingsCommands commands = captureSettingsCommands(*m_model, menuCommands());
         commands.isOverlayVisible = [this] { return m_overlay->isVisible(); };
@@ -278,10 +305,11 @@ void ApplicationShell::handleLaunchRequest(const QStringList& files)
     }
     // A launch without files asks for the recording bar; the bar asks the usage gate, which
     // brings up the sign-in or permission window when the bar may not show yet.
-    m_model->accountSession().waitForInitialAuthStateResolution([self = QPointer<ApplicationShell>(this)] {
-        if (self)
-            self->m_overlay->show(*self->m_model);
-    });
+    m_model->accountSession().waitForInitialAuthStateResolution(
+        [self = QPointer<ApplicationShell>(this)] {
+            if (self)
+                self->m_overlay->show(*self->m_model);
+        });
 }
 
 void ApplicationShell::mainWindowClosed()
@@ -363,8 +391,57 @@ MenuCommands ApplicationShell::menuCommands()
     if (m_accounts)
         c.logOut = [this] { m_accounts->logOutFromMenuBar(); };
     c.openRecentFile = [this](const QUrl& url) { openFiles({url.toLocalFile()}); };
+    c.checkForUpdates = [this] { checkForUpdatesFromMenu(); };
     c.quit = [] { QCoreApplication::quit(); };
     return c;
+}
+
+void ApplicationShell::createUpdates()
+{
+    m_updateCheck = std::make_unique<UpdateCheck>(
+        UpdateCheck::Collaborators{
+            m_model->appUpdates(), *m_model->services().appUpdateService,
+            *m_model->services().authService, m_model->appLog(),
+            [model = QPointer<AppModel>(m_model.get())](const QString& text) {
+                if (model)
+                    model->services().toastService->show(text, 1.6);
+            }},
+        false);
+    m_updateInstaller = std::make_unique<UpdateInstaller>(
+        m_updateHttp, shippedReleasePublicKeys(CloudAuthStateSource::shippedConfigurationPath()));
+    UpdateInstallFlow::Collaborators collaborators{
+        m_model->appUpdates(), *m_updateCheck,
+        [this](const FramboltAppRelease& release, const QString& target,
+               std::function<void(UpdateInstaller::StageResult)> done) {
+            return m_updateInstaller->stage(release, target, std::move(done));
+        },
+        [](const QString& program, const QStringList& arguments) {
+            return QProcess::startDetached(program, arguments);
+        },
+        [] { QCoreApplication::quit(); }};
+    UpdateInstallFlow::Paths paths{
+        QCoreApplication::applicationDirPath(), QDir::homePath(),
+        QDir(QStandardPaths::writableLocation(QStandardPaths::AppLocalDataLocation))
+            .filePath(QStringLiteral("update-failure-record"))};
+    m_installFlow = std::make_unique<UpdateInstallFlow>(collaborators, paths);
+    connect(m_installFlow.get(), &UpdateInstallFlow::installingChanged, this, [this] {
+        if (auto* panel = dynamic_cast<RecordingBarPanel*>(m_overlay.get()); panel && panel->bar())
+            panel->bar()->banner().setInstalling(m_installFlow->isInstallingUpdate());
+    });
+    // A rolled-back install of the last run is told once, at this start.
+    if (const std::optional<QString> failed = m_installFlow->takeFailedInstallMessage()) {
+        m_updateCheck->setStatus(*failed, true);
+        m_model->appLog().appendLog(*failed);
+        QTimer::singleShot(0, this, [this, message = *failed] {
+            m_model->services().toastService->show(message, 4);
+        });
+    }
+}
+
+void ApplicationShell::checkForUpdatesFromMenu()
+{
+    m_navigator->openUpdatesWindow();
+    m_updateCheck->checkForUpdates(true, m_model->accountSession().authStatus());
 }
 
 void ApplicationShell::rebuildMenu()

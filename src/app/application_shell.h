@@ -4,6 +4,9 @@
 #include "app/app_model.h"
 #include "app/application_startup.h"
 #include "app/main_window.h"
+#include "app/model/update_check.h"
+#include "app/updates/update_install_flow.h"
+#include "cloud/http_client.h"
 #include "app/tray_menu.h"
 #include "app/window_navigator.h"
 
@@ -52,6 +55,10 @@ public:
     GeneralSettingsEffects& generalSettingsEffects() { return *m_generalEffects; }
     // Opens projects, captures and media files in editor windows.
     ProjectAssetOpener& opener() { return *m_opener; }
+    // The update check of the menus and the updates window.
+    UpdateCheck& updateCheck() { return *m_updateCheck; }
+    // Installing the offered update (the banner's "Update", the updates window's button).
+    UpdateInstallFlow& updateInstallFlow() { return *m_installFlow; }
 
     // Runs the start-up task (permission guide, recording bar or sign-in gate once the first
     // account state has settled). Where the desktop has no tray, the main window shows at
@@ -70,6 +77,10 @@ public:
 
 private:
     MenuCommands menuCommands();
+    // The menus' "Check for updates": opens the updates window and starts a user check.
+    void checkForUpdatesFromMenu();
+    // The update check and installation, built right after the model.
+    void createUpdates();
     // The main window was closed: with no editor open and no capture under way, the
     // recording bar comes back for a signed-in user.
     void mainWindowClosed();
@@ -83,6 +94,11 @@ private:
 
     std::unique_ptr<AppModel> m_model;
     std::unique_ptr<AccountController> m_accounts;
+    // The updates outlive the windows and the bar that show them.
+    HttpClient m_updateHttp; // the update downloads; outlives the installer
+    std::unique_ptr<UpdateCheck> m_updateCheck;
+    std::unique_ptr<UpdateInstaller> m_updateInstaller;
+    std::unique_ptr<UpdateInstallFlow> m_installFlow;
     std::unique_ptr<QMenu> m_menu;
     std::unique_ptr<CaptureOverlayPanelManager> m_overlay;
     std::unique_ptr<ApplicationStartup> m_startup;

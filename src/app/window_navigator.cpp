@@ -182,4 +182,19 @@ QWidget* WindowNavigator::settingsWindow() const
     return m_settingsWindow.get();
 }
 
+void WindowNavigator::attachUpdatesWindow(std::function<QWidget*()> factory)
+{
+    m_updatesWindowFactory = std::move(factory);
+}
+
+void WindowNavigator::openUpdatesWindow()
+{
+    if (!m_updatesWindow) {
+        if (!m_updatesWindowFactory)
+            return;
+        m_updatesWindow.reset(m_updatesWindowFactory());
+    }
+    focus(m_updatesWindow.get());
+}
+
 } // namespace frambolt

@@ -88,6 +88,13 @@ public:
     void openSettingsWindow(std::optional<FramboltSettingsTab> tab = std::nullopt);
     // The settings window once it exists, else null.
     QWidget* settingsWindow() const;
+    // What builds the updates window; without it openUpdatesWindow does nothing.
+    void attachUpdatesWindow(std::function<QWidget*()> factory);
+    // Shows the one updates window, creating it at the first call, and brings it to the
+    // front. It is kept when closed.
+    void openUpdatesWindow();
+    // The updates window once it exists, else null.
+    QWidget* updatesWindow() const { return m_updatesWindow.get(); }
 
 signals:
     void editorWindowOpened(QWidget* window);
@@ -103,6 +110,8 @@ private:
     AppModel* m_settingsModel = nullptr;
     SettingsWindowServices m_settingsServices;
     std::unique_ptr<QWidget> m_settingsWindow;
+    std::function<QWidget*()> m_updatesWindowFactory;
+    std::unique_ptr<QWidget> m_updatesWindow;
 };
 
 } // namespace frambolt

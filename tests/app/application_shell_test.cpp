@@ -84,7 +84,8 @@ protected:
 TEST_F(ApplicationShellTest, ASecondLaunchWithoutFilesShowsTheBarOrTheGateBeforeIt)
 {
     // Signed out, the bar's usage gate brings up the sign-in window instead.
-    shell->model().accountSession().applyAuthState({FramboltAuthStatus::signedOut(), std::nullopt, std::nullopt});
+    shell->model().accountSession().applyAuthState(
+        {FramboltAuthStatus::signedOut(), std::nullopt, std::nullopt});
     shell->handleLaunchRequest({});
     ASSERT_TRUE(test::waitFor([&] { return shell->mainWindow().isVisible(); })) << logText();
     EXPECT_FALSE(panel->isVisible());
@@ -93,6 +94,30 @@ TEST_F(ApplicationShellTest, ASecondLaunchWithoutFilesShowsTheBarOrTheGateBefore
     signIn();
     shell->handleLaunchRequest({});
     ASSERT_TRUE(test::waitFor([&] { return barShows(); })) << logText();
+}
+
+// "Check for updates..." opens the one updates window and starts a check there; with no
+// release feed configured the check says so and nothing is fetched.
+TEST_F(ApplicationShellTest, CheckForUpdatesOpensTheUpdatesWindowAndChecks)
+{
+    EXPECT_FALSE(shell->navigator().updatesWindow());
+    emit shell->menu().aboutToShow();
+    QAction* check = item(shell->menu(), QStringLiteral("Check for updates..."));
+    ASSERT_NE(check, nullptr);
+    ASSERT_TRUE(check->isEnabled());
+    check->trigger();
+    QWidget* window = shell->navigator().updatesWindow();
+    ASSERT_NE(window, nullptr);
+    EXPECT_TRUE(window->isVisible());
+    ASSERT_TRUE(shell->updateCheck().statusMessage());
+    EXPECT_TRUE(shell->updateCheck().statusIsError());
+    EXPECT_FALSE(shell->updateCheck().isCheckingForUpdates());
+
+    window->close();
+    emit shell->menu().aboutToShow();
+    item(shell->menu(), QStringLiteral("Check for updates..."))->trigger();
+    EXPECT_EQ(shell->navigator().updatesWindow(), window);
+    EXPECT_TRUE(window->isVisible());
 }
 
 TEST_F(ApplicationShellTest, TheBarComesBackWhenTheMainWindowClosesWithNoEditorOpen)

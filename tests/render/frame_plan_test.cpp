@@ -109,6 +109,37 @@ TEST(FramePlan, MainSourceTimeFollowsTheSegmentAtTheTime)
     }
 }
 
+// Which camera clip a segment shows at a time: the owner rule decides the segment, the later
+// clip in the list wins an overlap, a very short clip still covers 0.05 s, and a time just
+// before a start (within 1/240 s) finds that clip.
+TEST(FramePlan, CameraClipOfASegmentAtATime)
+{
+    const TimelineClip a = clip(QStringLiteral("a.mov"), 0, 4);
+    const TimelineClip b = clip(QStringLiteral("a.mov"), 4, 4);
+    const std::vector<TimelineClip> segments = {a, b};
+    const TimelineClip crossing = clip(QStringLiteral("cam.mov"), 3, 1.5); // 1 s in A, 0.5 s in B
+    const auto shown = [&](double t, const TimelineClip& segment,
+                           const std::vector<TimelineClip>& cameras) {
+        const auto found = cameraClipAt(t, &segment, cameras, segments);
+        return found ? std::optional(found->id) : std::nullopt;
+    };
+    EXPECT_EQ(shown(3.5, a, {crossing}), crossing.id);
+    EXPECT_EQ(shown(4.2, b, {crossing}), std::nullopt); // it belongs to A only
+
+    const TimelineClip first = clip(QStringLiteral("cam.mov"), 1, 2);
+    const TimelineClip second = clip(QStringLiteral("cam.mov"), 1.5, 1);
+    EXPECT_EQ(shown(2, a, {first, second}), second.id);
+    EXPECT_EQ(shown(2, a, {second, first}), first.id);
+
+    const TimelineClip blink = clip(QStringLiteral("cam.mov"), 2, 0.01);
+    EXPECT_EQ(shown(2.04, a, {blink}), blink.id);
+    EXPECT_EQ(shown(2.06, a, {blink}), std::nullopt);
+    EXPECT_EQ(shown(2 - 1.0 / 300, a, {blink}), blink.id);
+    EXPECT_EQ(shown(2 - 1.0 / 100, a, {blink}), std::nullopt);
+    // Without a segment every clip is a candidate.
+    EXPECT_EQ(cameraClipAt(4.2, nullptr, {crossing}, segments)->id, crossing.id);
+}
+
 TEST(FramePlan, CameraClipPresentOrAbsent)
 {
     struct Case {

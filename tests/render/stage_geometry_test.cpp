@@ -96,6 +96,37 @@ TEST(StageGeometry, CameraFallbackAndLayout)
     EXPECT_EQ(resolvedCameraPiPSettings(plainState(), {0, 100}), CameraPiPSettings{});
 }
 
+// Stored picture-in-picture values are clamped into their ranges, an unknown position reads
+// bottom left, and missing values take the stage's defaults.
+TEST(StageGeometry, ResolvedCameraPiPSettingsClampAndDefault)
+{
+    ZelEditorState s = plainState();
+    s.cameraPiPWidthNormalized = 1.4;
+    s.cameraPiPHeightNormalized = 0.01;
+    s.cameraPiPPaddingAmount = -5;
+    s.cameraPiPCornerRadiusAmount = 500;
+    s.cameraPiPShadowStrength = 180;
+    s.cameraPiPPositionRawValue = QStringLiteral("nowhere");
+    const CameraPiPSettings clamped = resolvedCameraPiPSettings(s, {1920, 1080});
+    EXPECT_EQ(clamped.widthFraction, 1);
+    EXPECT_EQ(clamped.heightFraction, 0.05);
+    EXPECT_EQ(clamped.padding, 0);
+    EXPECT_EQ(clamped.cornerRadius, 120);
+    EXPECT_EQ(clamped.shadowStrength, 100);
+    EXPECT_EQ(clamped.position, PositionGridPlacement::bottomLeft);
+
+    const CameraPiPSettings defaults = resolvedCameraPiPSettings(plainState(), {1920, 1080});
+    EXPECT_DOUBLE_EQ(defaults.widthFraction, 0.125);
+    EXPECT_DOUBLE_EQ(defaults.heightFraction, 240.0 / 1080);
+    EXPECT_DOUBLE_EQ(defaults.padding, 40);
+    EXPECT_DOUBLE_EQ(defaults.cornerRadius, 30);
+    EXPECT_EQ(defaults.inset, 0);
+    EXPECT_NEAR(defaults.shadowStrength, 9 / 0.62, 1e-9);
+    const CameraPiPSettings large = resolvedCameraPiPSettings(plainState(), {3840, 2160});
+    EXPECT_DOUBLE_EQ(large.widthFraction, 0.0625);
+    EXPECT_DOUBLE_EQ(large.cornerRadius, 15);
+}
+
 TEST(StageGeometry, CameraExportLayoutFollowsThePreview)
 {
     ZelEditorState s = plainState();

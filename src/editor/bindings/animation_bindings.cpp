@@ -1,5 +1,6 @@
 #include "editor/bindings/animation_bindings.h"
 
+#include "editor/captions/word_timing_draft.h"
 #include "editor/timeline/timeline_editing_context.h"
 #include "render/text/text_defaults.h"
 #include "render/transitions/scene_transition_model.h"
@@ -115,12 +116,17 @@ EditorBinding<ZoomAnimationTiming> AnimationBindings::selectedAnnotationAnimatio
                         a.animationDuration = 0.0;
                     a.animationTimingRawValue = rawValue(timing);
                 });
+                CaptionTaskState& tasks = m_commits.editor().workingState().captionTasks;
                 if (timing != ZoomAnimationTiming::wordByWord) {
                     // The word timings are edited under word-by-word timing only.
-                    CaptionTaskState& tasks = m_commits.editor().workingState().captionTasks;
                     tasks.isAnnotationWordTimingJSONEditorExpanded = false;
                     tasks.annotationWordTimingJSONDraft = QStringLiteral("[]");
                     tasks.annotationWordTimingJSONErrorMessage.reset();
+                    m_commits.editor().announceStateChanged();
+                } else if (tasks.isAnnotationWordTimingJSONEditorExpanded &&
+                           refreshSelectedAnnotationWordTimingJSONDraft(
+                               tasks, m_commits.selectedAnnotation(), true)) {
+                    // An open editor shows the timings the annotation now resolves to.
                     m_commits.editor().announceStateChanged();
                 }
             }};

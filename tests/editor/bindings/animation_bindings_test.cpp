@@ -1,4 +1,6 @@
 #include "editor/bindings/inspector_bindings_fixture.h"
+#include "editor/captions/word_timing_draft.h"
+#include "render/text/text_word_timing.h"
 
 namespace frambolt {
 namespace {
@@ -72,6 +74,47 @@ TEST_F(AnimationBindingsTest, WordByWordTimingNeedsAStaggeredTextStart)
     animation().selectedAnnotationAnimationTimingBinding().set(ZoomAnimationTiming::linear);
     EXPECT_FALSE(view->state().captionTasks.isAnnotationWordTimingJSONEditorExpanded);
     EXPECT_EQ(view->state().captionTasks.annotationWordTimingJSONDraft, "[]");
+}
+
+TEST_F(AnimationBindingsTest, AnOpenWordTimingEditorFollowsTheWordByWordTiming)
+{
+    // Unsorted, padded words: the draft shows them cleaned and ordered.
+    const std::vector<CaptionWordTiming> spoken = {{QStringLiteral(" words "), 0.6, 0.9},
+                                                   {QStringLiteral("First"), 0.1, 0.05}};
+    view->commitLook([&](EditorLookEdit& edit) {
+        for (EditorAnnotation& a : edit.annotations())
+            if (a.id == firstCaption.id)
+                a.wordAnimationTimings = spoken;
+    });
+    const QString expected = encodedWordAnimationJSONString(spoken);
+    ASSERT_NE(expected, "[]");
+    select(firstCaption);
+    CaptionTaskState& tasks = view->workingState().captionTasks;
+
+    // A collapsed editor is left alone.
+    later();
+    animation().selectedAnnotationAnimationTimingBinding().set(ZoomAnimationTiming::wordByWord);
+    EXPECT_EQ(view->state().captionTasks.annotationWordTimingJSONDraft, "[]");
+
+    // An open one is refilled from the annotation and loses a stale error.
+    later();
+    animation().selectedAnnotationAnimationTimingBinding().set(ZoomAnimationTiming::linear);
+    tasks.isAnnotationWordTimingJSONEditorExpanded = true;
+    tasks.annotationWordTimingJSONDraft = QStringLiteral("{");
+    tasks.annotationWordTimingJSONErrorMessage = QStringLiteral("Invalid word timing JSON.");
+    later();
+    animation().selectedAnnotationAnimationTimingBinding().set(ZoomAnimationTiming::wordByWord);
+    EXPECT_TRUE(view->state().captionTasks.isAnnotationWordTimingJSONEditorExpanded);
+    EXPECT_EQ(view->state().captionTasks.annotationWordTimingJSONDraft, expected);
+    EXPECT_FALSE(view->state().captionTasks.annotationWordTimingJSONErrorMessage);
+
+    // Without a text annotation the draft is empty, and unforced a collapsed draft stays.
+    EXPECT_TRUE(refreshSelectedAnnotationWordTimingJSONDraft(tasks, &live(rectangle), true));
+    EXPECT_EQ(tasks.annotationWordTimingJSONDraft, "[]");
+    tasks.isAnnotationWordTimingJSONEditorExpanded = false;
+    tasks.annotationWordTimingJSONDraft = QStringLiteral("[1]");
+    EXPECT_FALSE(refreshSelectedAnnotationWordTimingJSONDraft(tasks, &live(firstCaption), false));
+    EXPECT_EQ(tasks.annotationWordTimingJSONDraft, "[1]");
 }
 
 TEST_F(AnimationBindingsTest, StartDelayAndLayerValuesAtTheirDefaultAreAbsent)

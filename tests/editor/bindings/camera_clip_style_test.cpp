@@ -75,6 +75,29 @@ TEST_F(CameraClipStyleTest, ABorrowingClipKeepsBorrowingUntilItsLookChanges)
     EXPECT_EQ(liveCamera().editorState->layerTransitionOutStartNormalized, 0.6);
 }
 
+// The look on show carries no picture-in-picture values, even when the segment's stored look
+// has some: a borrowing clip therefore never resolves an inset of its own, and any "Inset" is
+// a change that makes the clip own its look.
+TEST_F(CameraClipStyleTest, TheLookOnShowLendsNoPictureInPictureValues)
+{
+    ZelEditorState stored = look;
+    stored.cameraPiPInsetAmount = 12;
+    stored.cameraPiPPaddingAmount = 70;
+    view->segmentState().applyEditorState(stored, true, true, segment.id);
+    QCoreApplication::processEvents();
+    const ZelEditorState borrowed = style().cameraClipEditorState(liveCamera());
+    EXPECT_FALSE(borrowed.cameraPiPInsetAmount);
+    EXPECT_FALSE(borrowed.cameraPiPPaddingAmount);
+
+    selectCamera();
+    later();
+    const size_t before = steps();
+    style().setInset(12);
+    ASSERT_TRUE(liveCamera().editorState);
+    EXPECT_EQ(liveCamera().editorState->cameraPiPInsetAmount, 12);
+    EXPECT_EQ(steps(), before + 1);
+}
+
 TEST_F(CameraClipStyleTest, UndoReturnsTheClipToBorrowingInTheFileToo)
 {
     selectCamera();

@@ -7,6 +7,8 @@
 #include "editor/ui/inspector/general/background_preview_card.h"
 #include "editor/ui/inspector/general/general_pane.h"
 #include "editor/ui/inspector/inspector_panel.h"
+#include "editor/ui/inspector/layout/general_segmented_control.h"
+#include "editor/ui/inspector/layout/layout_preset_controls.h"
 
 #include "editor/editor_test_support.h"
 #include "editor/frambolt_editor_view.h"
@@ -438,6 +440,46 @@ TEST_F(GeneralPaneTest, AFailedSaveAfterApplyingTheBackgroundLeavesTheNotSavedSt
     EXPECT_TRUE(status->text().startsWith(QStringLiteral("Not saved")))
         << status->text().toStdString();
     EXPECT_TRUE(toasts.contains(QStringLiteral("Applied background to all layers")));
+}
+
+// The layout strips are reached through the editor's own inspector; when the save after a
+// click fails, the top bar keeps "Not saved" and the notice still names the change.
+TEST_F(GeneralPaneTest, TheInspectorsLayoutStripCommitsAndAFailedSaveStaysVisible)
+{
+    open(2, 1);
+    EditorTopBar bar(*view);
+    EditorWorkspace workspace({*view, pictures}, standardEditorPanes());
+    workspace.resize(1360, 900);
+    workspace.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&workspace));
+    view->startEditorOnAppear({});
+    auto* panel = qobject_cast<InspectorPanel*>(workspace.slotWidget(WorkspaceSlot::inspector));
+    ASSERT_NE(panel, nullptr);
+    auto* presets = panel->pane()->findChild<LayoutPresetControls*>();
+    ASSERT_NE(presets, nullptr);
+    GeneralSegmentedControl& strip = presets->layoutControl();
+    const QPoint full = strip.segmentRect(3).center().toPoint();
+    view->waitForPendingWrites();
+
+    // The project file becomes a folder: the next write fails.
+    const QString path = view->document().projectFileURL()->toLocalFile();
+    ASSERT_TRUE(QFile::remove(path));
+    ASSERT_TRUE(QDir().mkpath(path));
+    const std::size_t steps = view->undoHistory().undoEntries().size();
+    QTest::mouseClick(&strip, Qt::LeftButton, {}, full);
+    view->waitForPendingWrites();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(view->undoHistory().undoEntries().size(), steps + 1);
+    EXPECT_EQ(toasts.count(QStringLiteral("Applied Full layout to this segment")), 1);
+    for (const QString& toast : toasts)
+        EXPECT_FALSE(toast.contains(QStringLiteral("saved"), Qt::CaseInsensitive))
+            << toast.toStdString();
+    EXPECT_FALSE(view->document().saveStatus().saved);
+    auto* status = bar.findChild<QLabel*>(QStringLiteral("editorSaveStatus"));
+    ASSERT_NE(status, nullptr);
+    EXPECT_TRUE(status->text().startsWith(QStringLiteral("Not saved")))
+        << status->text().toStdString();
+    EXPECT_EQ(view->state().look.paddingAmount, 0); // the editor has the change all the same
 }
 
 TEST_F(GeneralPaneTest, TheInspectorIsTheWindowsSidebarAndFollowsTheSelection)

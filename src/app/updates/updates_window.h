@@ -1,0 +1,63 @@
+#pragma once
+
+// The updates window: the running version, the newest published release, whether an update
+// waits, the recent changelog, and the buttons that check again and install. It keeps no
+// update logic of its own: it reads AppUpdates and UpdateCheck and calls the commands it is
+// given. A skipped release is still offered here (skipping belongs to the recording bar's
+// banner).
+//
+// Thread contract: main thread only. The models outlive the window.
+
+#include "app/model/app_updates.h"
+#include "app/model/update_check.h"
+
+#include <QDateTime>
+#include <QWidget>
+
+#include <functional>
+#include <optional>
+
+class QLabel;
+class QPushButton;
+class QVBoxLayout;
+
+namespace frambolt {
+
+struct UpdatesWindowCommands {
+    // A user-initiated check.
+    std::function<void()> checkForUpdates;
+    // Asks, then installs the available release.
+    std::function<void()> installAvailableUpdate;
+    // Whether an installation is under way.
+    std::function<bool()> isInstallingUpdate;
+};
+
+// The texts the window computes. `now` is read when the window is rebuilt.
+QString updatesHeroSubtitle(const std::optional<FramboltAppRelease>& available);
+QString latestReleaseDetail(const std::optional<FramboltAppRelease>& latest, const QDateTime& now);
+QString lastUpdateCheckValue(const std::optional<QDateTime>& lastCheck, const QDateTime& now);
+// "<publisher> • <size>", either alone, or empty without both.
+QString releaseFooter(const FramboltAppRelease& release);
+// "in 5 min", "3 h ago", "just now": a short relative time.
+QString shortRelativeTime(const QDateTime& when, const QDateTime& now);
+
+class UpdatesWindow : public QWidget {
+    Q_OBJECT
+public:
+    UpdatesWindow(AppUpdates& updates, UpdateCheck& check, UpdatesWindowCommands commands,
+                  QWidget* parent = nullptr);
+
+    // Rebuilds the content from the models (also run on every change they announce).
+    void refresh();
+
+private:
+    QWidget* heroCard();
+    QWidget* changelogCard();
+
+    AppUpdates& m_updates;
+    UpdateCheck& m_check;
+    UpdatesWindowCommands m_commands;
+    QVBoxLayout* m_content = nullptr;
+};
+
+} // namespace frambolt
