@@ -3,7 +3,7 @@
 // size and dates (QDirIterator + QFileInfo) measured in the same run:
 //   - the drawer shown until its first page is laid out and painted (goal <= 2x R);
 //   - the first page's on-screen thumbnails read back from the disk cache by a window that has
-//     none in memory (goal <= 1x R);
+//     none in memory, the cache's files dropped from the page cache first (goal <= 1x R);
 //   - 100 pages flipped: the longest the main thread was busy with one flip or with anything
 //     that arrived meanwhile (thumbnails) (goal <= 0.25x R);
 //   - one search keystroke: filtering, the page rebuilt and painted (goal <= 0.1x R).
@@ -29,6 +29,9 @@
 #include <QTemporaryDir>
 #include <QTimer>
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <cstdio>
 #include <memory>
@@ -43,6 +46,7 @@ struct Fixture {
     QString root;
     std::unique_ptr<BenchEditor> editor;
     std::unique_ptr<MediaGalleryDrawer> drawer;
+    std::vector<MediaGalleryItem> firstScreen; // the cards on screen on the first page
     double longestStallMs = 0;
 };
 
@@ -94,22 +98,8 @@ void prepare()
     const auto folder = [](FramboltMediaFolder kind) {
         return FileSystem::framboltMediaDirectory(kind)->toLocalFile() + QLatin1Char('/');
     };
-    std::vector<QString> seeds;
-    for (int i = 0; i < 8; ++i) {
-        QImage picture(640, 400, QImage::Format_RGB32);
-        picture.fill(QColor::fromHsv(i * 45, 150, 200));
-        seeds.push_back(f.home.filePath(QStringLiteral("seed-%1.png").arg(i)));
-        picture.save(seeds.back());
-    }
-    for (int i = 0; i < 4000; ++i)
-        QFile::copy(seeds[size_t(i % 8)],
-                    folder(FramboltMediaFolder::images) + QStringLiteral("pic-%1.png").arg(i));
-    const QString movie = f.home.filePath("seed.mp4");
-    if (!makeSeedMovie(movie))
-        std::fprintf(stderr, "ffmpeg could not make the seed movie\n");
-    for (int i = 0; i < 600; ++i)
-        QFile::copy(movie,
-                    folder(FramboltMediaFolder::videos) + QStringLiteral("clip-%1.mp4").arg(i));
+    // Created oldest first: sounds and traces, then movies, then pictures, so the first page
+    // (newest first) is pictures, whose thumbnails the disk benchmark reads.
     const QByteArray sound = wav(4800);
     for (int i = 0; i < 300; ++i) {
         QFile file(folder(FramboltMediaFolder::sounds) + QStringLiteral("voice-%1.wav").arg(i));
@@ -121,6 +111,22 @@ void prepare()
         file.open(QIODevice::WriteOnly);
         file.write("{}");
     }
+    const QString movie = f.home.filePath("seed.mp4");
+    if (!makeSeedMovie(movie))
+        std::fprintf(stderr, "ffmpeg could not make the seed movie\n");
+    for (int i = 0; i < 600; ++i)
+        QFile::copy(movie,
+                    folder(FramboltMediaFolder::videos) + QStringLiteral("clip-%1.mp4").arg(i));
+    std::vector<QString> seeds;
+    for (int i = 0; i < 8; ++i) {
+        QImage picture(640, 400, QImage::Format_RGB32);
+        picture.fill(QColor::fromHsv(i * 45, 150, 200));
+        seeds.push_back(f.home.filePath(QStringLiteral("seed-%1.png").arg(i)));
+        picture.save(seeds.back());
+    }
+    for (int i = 0; i < 4000; ++i)
+        QFile::copy(seeds[size_t(i % 8)],
+                    folder(FramboltMediaFolder::images) + QStringLiteral("pic-%1.png").arg(i));
     TimelineProject timeline = TimelineProject::empty(QStringLiteral("Bench"));
     f.editor = std::make_unique<BenchEditor>(timeline, QUrl::fromLocalFile(movie), 2);
     // The library tidied once, as a session does on its first look.
@@ -134,7 +140,11 @@ void prepare()
     model.reload();
     while (model.isReloading())
         QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
-    QCoreApplication::processEvents();
+    // The cards are laid out on a later turn.
+    QElapsedTimer layout;
+    layout.start();
+    while (layout.elapsed() < 10000 && f.drawer->cardView().visibleItems().empty())
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
     const auto visible = f.drawer->cardView().visibleItems();
     model.thumbnails().requestVisible(visible);
     QElapsedTimer wait;
@@ -146,6 +156,7 @@ void prepare()
                       !model.thumbnails().thumbnail(item.id());
            }))
         QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
+    f.firstScreen = visible;
     std::printf("library: %zu items, %zu cards on screen\n", model.state().items.size(),
                 visible.size());
 }
@@ -189,17 +200,41 @@ void BM_DrawerFirstPage(benchmark::State& state)
     }
 }
 
+// Drops the folder's files from the page cache (written back first: dirty pages stay), so the
+// next read comes from the disk, as after a restart.
+void dropFromPageCache(const QString& folder)
+{
+    QDirIterator it(folder, QDir::Files | QDir::NoDotAndDotDot, QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QByteArray path = QFile::encodeName(it.next());
+        const int fd = ::open(path.constData(), O_RDONLY | O_CLOEXEC);
+        if (fd < 0)
+            continue;
+        ::fdatasync(fd);
+        ::posix_fadvise(fd, 0, 0, POSIX_FADV_DONTNEED);
+        ::close(fd);
+    }
+}
+
 void BM_FirstPageThumbnailsFromDisk(benchmark::State& state)
 {
-    const auto visible = fixture().drawer->cardView().visibleItems();
     std::vector<MediaGalleryItem> pictures;
-    for (const MediaGalleryItem& item : visible)
+    for (const MediaGalleryItem& item : fixture().firstScreen)
         if (item.kind == MediaGalleryAssetKind::image || item.kind == MediaGalleryAssetKind::video)
             pictures.push_back(item);
+    if (pictures.empty()) {
+        state.SkipWithError("no picture on the first page's screen");
+        return;
+    }
+    const auto disk = MediaGalleryThumbnails::standardDiskCache();
     int generated = 0;
     for (auto _ : state) {
-        // A window that has none in memory: a restarted editor.
+        state.PauseTiming();
+        dropFromPageCache(disk->folder());
+        state.ResumeTiming();
+        // A window that has none in memory, over a disk cache read cold: a restarted editor.
         MediaGalleryThumbnails cold({});
+        cold.setDiskCache(MediaGalleryThumbnails::standardDiskCache());
         cold.setGenerator([&generated](const MediaGalleryItem& item, int size) {
             ++generated;
             return generateMediaGalleryThumbnailResult(item, size);
@@ -208,9 +243,13 @@ void BM_FirstPageThumbnailsFromDisk(benchmark::State& state)
         while (std::any_of(pictures.begin(), pictures.end(),
                            [&](const MediaGalleryItem& item) { return cold.isLoading(item.id()); }))
             QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+        if (std::any_of(pictures.begin(), pictures.end(),
+                        [&](const MediaGalleryItem& item) { return !cold.thumbnail(item.id()); }))
+            state.SkipWithError("a thumbnail did not arrive");
     }
     if (generated > 0)
         state.SkipWithError("thumbnails were made again instead of read from disk");
+    state.counters["pictures"] = double(pictures.size());
 }
 
 void BM_HundredPageFlips(benchmark::State& state)

@@ -75,6 +75,8 @@ class QSettings;
 
 namespace frambolt {
 
+struct SharedMediaLibraryPreparation;
+
 class MediaGalleryOptimization;
 
 // Main thread only.
@@ -468,6 +470,10 @@ signals:
 
 private:
     void logMediaImport(const QString& line);
+    // The main-thread half of preparing the shared library (the disk half runs first,
+    // anywhere): logs, and the favourites and every open editor follow the files moved.
+    std::optional<PreparedMediaLibrary>
+    finishSharedMediaLibraryPreparation(const SharedMediaLibraryPreparation& preparation);
     // Every open editor follows the library's moves, whichever editor tidied it.
     void registerForMediaLibraryRelocations();
     void applyMediaLibraryRelocationsToCurrentEditor(const std::map<QString, QUrl>& relocations);

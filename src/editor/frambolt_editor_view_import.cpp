@@ -31,6 +31,7 @@
 #include <algorithm>
 #include <map>
 #include <memory>
+#include <mutex>
 #include <cmath>
 
 namespace frambolt {
@@ -154,13 +155,66 @@ std::vector<QPointer<FramboltEditorView>>& openEditors()
     return editors;
 }
 
-// The libraries tidied in this session, main thread only. Files this application adds land in
-// their kind folders, so a library is walked once a session (and when a project loads); after
-// that only a run that stopped midway, as the library's journal shows, brings the next one.
-QSet<QString>& tidiedMediaLibraries()
+// The libraries tidied in this session. Files this application adds land in their kind
+// folders, so a library is walked once a session (and when a project loads); after that only a
+// run that stopped midway, as the library's journal shows, brings the next one. Any thread:
+// the gallery prepares its library on a worker.
+class TidiedMediaLibraries {
+public:
+    static TidiedMediaLibraries& shared()
+    {
+        static TidiedMediaLibraries libraries;
+        return libraries;
+    }
+    bool contains(const QString& root) const
+    {
+        std::lock_guard lock(m_mutex);
+        return m_roots.contains(root);
+    }
+    void insert(const QString& root)
+    {
+        std::lock_guard lock(m_mutex);
+        m_roots.insert(root);
+    }
+
+private:
+    mutable std::mutex m_mutex;
+    QSet<QString> m_roots; // guarded by m_mutex
+};
+
+} // namespace
+
+// The disk half of preparing the shared library: the folder created and, unless this session
+// tidied it already, its files tidied.
+struct SharedMediaLibraryPreparation {
+    std::expected<QUrl, FileSystemError> root; // standardized
+    // The tidying run; none when it was not needed.
+    std::optional<std::expected<MediaLibraryBackfill, FileSystemError>> backfill;
+};
+
+namespace {
+
+// Any thread; one at a time, so two preparations never move the same files at once.
+SharedMediaLibraryPreparation prepareSharedMediaLibraryOnDisk()
 {
-    static QSet<QString> libraries;
-    return libraries;
+    static std::mutex running;
+    std::lock_guard lock(running);
+    SharedMediaLibraryPreparation preparation;
+    const auto root = FileSystem::framboltMediaDirectory();
+    if (!root) {
+        preparation.root = std::unexpected(root.error());
+        return preparation;
+    }
+    preparation.root = FileSystem::standardizedFileURL(*root);
+    const QString rootPath = preparation.root->toLocalFile();
+    TidiedMediaLibraries& tidied = TidiedMediaLibraries::shared();
+    if (tidied.contains(rootPath) && !framboltMediaLibraryHasUnfinishedMoves())
+        return preparation;
+    preparation.backfill = FileSystem::backfillFramboltMediaLibrary();
+    // A move that failed is tried again by the next preparation.
+    if (*preparation.backfill && (*preparation.backfill)->failures.empty())
+        tidied.insert(rootPath);
+    return preparation;
 }
 
 } // namespace
@@ -195,11 +249,17 @@ MediaGalleryModel& FramboltEditorView::mediaGalleryModel()
 {
     if (!m_mediaGalleryModel) {
         MediaGalleryModel::Hooks hooks;
-        hooks.prepareLibrary = [this]() -> std::optional<QString> {
-            const auto prepared = prepareSharedMediaLibrary();
-            if (!prepared)
-                return std::nullopt;
-            return prepared->directory.toLocalFile();
+        hooks.prepareLibrary = [this]() -> std::function<std::optional<QString>()> {
+            // On a worker: the disk work touches nothing of this window; the rest runs on the
+            // main thread while the model, and so this window, lives.
+            auto preparation =
+                std::make_shared<SharedMediaLibraryPreparation>(prepareSharedMediaLibraryOnDisk());
+            return [this, preparation]() -> std::optional<QString> {
+                const auto prepared = finishSharedMediaLibraryPreparation(*preparation);
+                if (!prepared)
+                    return std::nullopt;
+                return prepared->directory.toLocalFile();
+            };
         };
         hooks.log = [this](const QString& line) { logMediaImport(line); };
         hooks.appendScreenMedia = [this](const std::vector<QUrl>& urls) {
@@ -227,17 +287,22 @@ MediaGalleryModel& FramboltEditorView::mediaGalleryModel()
 std::optional<FramboltEditorView::PreparedMediaLibrary>
 FramboltEditorView::prepareSharedMediaLibrary()
 {
-    const auto root = FileSystem::framboltMediaDirectory();
-    if (!root) {
+    return finishSharedMediaLibraryPreparation(prepareSharedMediaLibraryOnDisk());
+}
+
+std::optional<FramboltEditorView::PreparedMediaLibrary>
+FramboltEditorView::finishSharedMediaLibraryPreparation(
+    const SharedMediaLibraryPreparation& preparation)
+{
+    if (!preparation.root) {
         logMediaImport(QStringLiteral("Failed to prepare shared media library: ") +
-                       root.error().description());
+                       preparation.root.error().description());
         return std::nullopt;
     }
-    const QUrl rootURL = FileSystem::standardizedFileURL(*root);
-    const QString rootPath = rootURL.toLocalFile();
-    if (tidiedMediaLibraries().contains(rootPath) && !framboltMediaLibraryHasUnfinishedMoves())
+    const QUrl rootURL = *preparation.root;
+    if (!preparation.backfill)
         return PreparedMediaLibrary{rootURL, {}};
-    const auto backfill = FileSystem::backfillFramboltMediaLibrary();
+    const auto& backfill = *preparation.backfill;
     if (!backfill) {
         logMediaImport(QStringLiteral("Failed to prepare shared media library: ") +
                        backfill.error().description());
@@ -246,9 +311,6 @@ FramboltEditorView::prepareSharedMediaLibrary()
     for (const FileSystemError& failure : backfill->failures)
         logMediaImport(QStringLiteral("Failed to organize shared media file: ") +
                        failure.description());
-    // A move that failed is tried again by the next import.
-    if (backfill->failures.empty())
-        tidiedMediaLibraries().insert(rootPath);
     if (!backfill->moved.empty()) {
         MediaGalleryFavorites::shared().relocate(backfill->moved);
         for (const QPointer<FramboltEditorView>& editor : std::vector(openEditors()))

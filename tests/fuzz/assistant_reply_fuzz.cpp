@@ -5,6 +5,7 @@
 #include "fuzz_check.h"
 
 #include "cloud/assistant/delta_event_reader.h"
+#include "cloud/assistant/project_draft_tracker.h"
 #include "cloud/assistant/reply_parser.h"
 #include "cloud/assistant/response_envelopes.h"
 #include "cloud/http_client.h"
@@ -30,6 +31,23 @@ void checkText(const QString& text)
         fuzz::check(!draft->isEmpty(), "a draft is not empty");
     fuzz::check(!parser::diagnosticPreview(text, 40).contains(QLatin1Char('\n')),
                 "a preview is one line");
+
+    // The stream's reading of the text as it grows, its searches resumed from one piece to the
+    // next, equals a whole reading after every piece (short texts: the check is quadratic).
+    if (text.size() <= 4096) {
+        ProjectDraftTracker tracker;
+        const qsizetype step = 1 + text.size() % 7;
+        for (qsizetype end = 0;; end = std::min(end + step, text.size())) {
+            const QStringView output = QStringView(text).left(end);
+            fuzz::check(tracker.update(output).text ==
+                            parser::extractedProjectJSONDraft(output.trimmed()),
+                        "the tracked draft is the whole reading's");
+            fuzz::check(tracker.preview(output) == parser::previewAssistantText(output),
+                        "the tracked preview is the whole reading's");
+            if (end == text.size())
+                break;
+        }
+    }
 
     static const QRegularExpression pattern(QStringLiteral("```(?:json)?\\s*([\\s\\S]*?)\\s*```"),
                                             QRegularExpression::CaseInsensitiveOption);

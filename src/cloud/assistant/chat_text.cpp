@@ -2,6 +2,8 @@
 
 #include <QTextBoundaryFinder>
 
+#include <algorithm>
+
 namespace frambolt::chat_text {
 
 namespace {
@@ -93,6 +95,48 @@ void GrowingCharacterCount::append(QStringView before, QStringView piece)
     joined.append(window);
     joined.append(piece);
     m_count += characterCount(joined) - characterCount(window);
+}
+
+qsizetype indexOf(QStringView text, QStringView needle, qsizetype from, Qt::CaseSensitivity cs)
+{
+    if (cs != Qt::CaseSensitive || needle.isEmpty())
+        return text.indexOf(needle, from, cs);
+    const qsizetype last = text.size() - needle.size();
+    for (qsizetype at = text.indexOf(needle.front(), from); at >= 0 && at <= last;
+         at = text.indexOf(needle.front(), at + 1)) {
+        if (text.sliced(at, needle.size()) == needle)
+            return at;
+    }
+    return -1;
+}
+
+qsizetype GrowingTextSearch::indexOf(QStringView text, qsizetype from, QStringView needle,
+                                     Qt::CaseSensitivity cs)
+{
+    auto search = std::find_if(m_searches.begin(), m_searches.end(), [&](const Search& s) {
+        return s.from == from && s.cs == cs && s.needle == needle;
+    });
+    if (search == m_searches.end()) {
+        if (m_searches.size() >= maximumSearches)
+            m_searches.erase(m_searches.begin());
+        m_searches.push_back({needle.toString(), cs, from, -1, from});
+    } else {
+        // The last used goes last, so the one dropped is the longest unused.
+        std::rotate(search, std::next(search), m_searches.end());
+    }
+    search = std::prev(m_searches.end());
+    if (text.size() < search->searchedTo) {
+        // A shorter text than last time is not this text grown: search it whole.
+        return chat_text::indexOf(text, needle, from, cs);
+    }
+    if (search->found >= 0)
+        return search->found;
+    // An occurrence that began before the old end and ran past it starts at most
+    // needle.size() - 1 units back.
+    const qsizetype resume = std::max(from, search->searchedTo - needle.size() + 1);
+    search->found = resume < text.size() ? chat_text::indexOf(text, needle, resume, cs) : -1;
+    search->searchedTo = text.size();
+    return search->found;
 }
 
 } // namespace frambolt::chat_text

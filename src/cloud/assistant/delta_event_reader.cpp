@@ -141,30 +141,32 @@ public:
     std::optional<DeltaEventData> read()
     {
         DeltaEventData result;
-        bool deltaIsString = false;
         skipSpace();
         if (!take('{'))
             return std::nullopt;
         skipSpace();
         if (!take('}')) {
             for (;;) {
-                std::string name;
-                if (!take('"') || !readString(name))
+                if (!take('"'))
+                    return std::nullopt;
+                const std::optional<std::string_view> name = readString(m_nameScratch);
+                if (!name)
                     return std::nullopt;
                 skipSpace();
                 if (!take(':'))
                     return std::nullopt;
                 skipSpace();
-                std::optional<std::string> value;
+                std::optional<std::string_view> value;
                 if (take('"')) {
-                    value.emplace();
-                    if (!readString(*value))
+                    value = readString(m_valueScratch);
+                    if (!value)
                         return std::nullopt;
                 } else if (!takeWord("null")) {
                     return std::nullopt;
                 }
-                if (name == "delta") {
-                    deltaIsString = value.has_value();
+                // A repeated member counts with its last value, as in a tree; a null one
+                // counts as missing.
+                if (*name == "delta") {
                     result.delta = value ? std::optional(QString::fromLatin1(
                                                value->data(), qsizetype(value->size())))
                                          : std::nullopt;
@@ -183,8 +185,6 @@ public:
             return std::nullopt;
         result.isJson = true;
         result.deltaDecodes = true;
-        if (!deltaIsString)
-            result.delta.reset();
         return result;
     }
 
@@ -209,38 +209,57 @@ private:
         m_at += word.size();
         return true;
     }
-    // The rest of a string after its opening quote.
-    bool readString(std::string& out)
+    // The rest of a string after its opening quote: a view of the body itself while the
+    // string holds no escape (the usual case), else its decoded text in `scratch`.
+    std::optional<std::string_view> readString(std::string& scratch)
     {
+        const char* const start = m_at;
+        while (m_at != m_end) {
+            const auto c = static_cast<unsigned char>(*m_at);
+            if (c == '"') {
+                return std::string_view(start, size_t(m_at++ - start));
+            }
+            if (c == '\\')
+                break;
+            if (c < 0x20 || c >= 0x80)
+                return std::nullopt;
+            ++m_at;
+        }
+        if (m_at == m_end)
+            return std::nullopt;
+        scratch.assign(start, size_t(m_at - start));
         while (m_at != m_end) {
             const char c = *m_at++;
             if (c == '"')
-                return true;
+                return std::string_view(scratch);
             if (static_cast<unsigned char>(c) < 0x20 || static_cast<unsigned char>(c) >= 0x80)
-                return false;
+                return std::nullopt;
             if (c != '\\') {
-                out += c;
+                scratch += c;
                 continue;
             }
             if (m_at == m_end)
-                return false;
+                return std::nullopt;
             switch (*m_at++) {
-            case '"': out += '"'; break;
-            case '\\': out += '\\'; break;
-            case '/': out += '/'; break;
-            case 'b': out += '\b'; break;
-            case 'f': out += '\f'; break;
-            case 'n': out += '\n'; break;
-            case 'r': out += '\r'; break;
-            case 't': out += '\t'; break;
-            default: return false; // \u and anything else: the general reader
+            case '"': scratch += '"'; break;
+            case '\\': scratch += '\\'; break;
+            case '/': scratch += '/'; break;
+            case 'b': scratch += '\b'; break;
+            case 'f': scratch += '\f'; break;
+            case 'n': scratch += '\n'; break;
+            case 'r': scratch += '\r'; break;
+            case 't': scratch += '\t'; break;
+            default: return std::nullopt; // \u and anything else: the general reader
             }
         }
-        return false;
+        return std::nullopt;
     }
 
     const char* m_at;
     const char* m_end;
+    // Decoded names and values with escapes; a name and a value are alive at once.
+    std::string m_nameScratch;
+    std::string m_valueScratch;
 };
 
 } // namespace

@@ -103,7 +103,7 @@ void GeneratePostStreamParser::deliverReports()
         return;
     m_reportsDue = false;
     if (m_callbacks.onAssistantTextUpdate) {
-        const QString preview = parser::previewAssistantText(m_output);
+        const QString preview = m_draft.preview(m_output);
         if (!preview.isEmpty())
             m_callbacks.onAssistantTextUpdate(OpenAIProjectChatTransport::framboltAI, preview);
     }

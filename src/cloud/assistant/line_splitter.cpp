@@ -26,6 +26,8 @@ ChatLineSplitter::Status ChatLineSplitter::feed(QByteArrayView piece, const Line
 {
     if (m_ended)
         return Status::stopped;
+    if (piece.isEmpty())
+        return Status::ok;
     const char* data = piece.data();
     qsizetype size = piece.size();
     qsizetype position = 0;
@@ -34,11 +36,20 @@ ChatLineSplitter::Status ChatLineSplitter::feed(QByteArrayView piece, const Line
         if (data[0] == '\n')
             position = 1;
     }
+    // The next carriage return at or after `position` (size when none): most streams hold
+    // none, so line feeds alone are searched for up to it.
+    const auto nextCarriageReturn = [&](qsizetype from) {
+        const void* found = std::memchr(data + from, '\r', size_t(size - from));
+        return found ? static_cast<const char*>(found) - data : size;
+    };
+    qsizetype carriageReturn = nextCarriageReturn(position);
     while (position < size) {
         // The next terminator: the first CR or LF from here.
-        qsizetype end = position;
-        while (end < size && data[end] != '\n' && data[end] != '\r')
-            ++end;
+        if (carriageReturn < position)
+            carriageReturn = nextCarriageReturn(position);
+        const void* lineFeed =
+            std::memchr(data + position, '\n', size_t(carriageReturn - position));
+        const qsizetype end = lineFeed ? static_cast<const char*>(lineFeed) - data : carriageReturn;
         if (end == size) {
             if (m_partial.size() + (size - position) > m_maximumLineBytes) {
                 m_ended = true;

@@ -114,19 +114,6 @@ OpenAIProjectChatReply parseReply(const QString& text, const std::optional<QStri
     return reply;
 }
 
-QString previewAssistantText(QStringView text)
-{
-    const QStringView t = text.trimmed();
-    const qsizetype r = t.indexOf(responseMarker);
-    if (r < 0)
-        return t.toString();
-    QStringView rest = t.mid(r + responseMarker.size());
-    const qsizetype e = rest.indexOf(summaryMarker);
-    if (e >= 0)
-        rest = rest.left(e);
-    return rest.trimmed().toString();
-}
-
 std::optional<QString> replySectionText(QStringView text, QStringView marker,
                                         std::optional<QStringView> stopMarker)
 {
@@ -157,24 +144,40 @@ namespace {
 // The views behind the text functions below: a growing answer is scanned once per report,
 // and copied only for the result.
 
-// The first fence from `from`, found by its first backtick: a search for one character is
-// the quick one, and JSON text rarely holds a backtick.
-qsizetype indexOfFence(QStringView text, qsizetype from)
-{
-    for (qsizetype at = text.indexOf(u'`', from); at >= 0; at = text.indexOf(u'`', at + 1)) {
-        if (text.mid(at, fence.size()) == fence)
-            return at;
+// The marker and fence searches of one reading, all within `base` (views handed to it lie
+// inside it). With a search memo of a growing answer each search goes on from where the same
+// search of the previous reading stopped; without one it is a plain search.
+class Finder {
+public:
+    explicit Finder(QStringView base, chat_text::GrowingTextSearch* memo = nullptr)
+        : m_base(base), m_memo(memo)
+    {
     }
-    return -1;
-}
 
-std::optional<QStringView> fencedBlockView(QStringView text)
+    // The first index of `needle` in `within` at or after `from` (both relative to `within`).
+    qsizetype indexOf(QStringView within, QStringView needle, qsizetype from = 0,
+                      Qt::CaseSensitivity cs = Qt::CaseSensitive) const
+    {
+        if (!m_memo || within.isEmpty())
+            return chat_text::indexOf(within, needle, from, cs);
+        const qsizetype offset = within.data() - m_base.data();
+        const qsizetype at =
+            m_memo->indexOf(m_base.left(offset + within.size()), offset + from, needle, cs);
+        return at < 0 ? -1 : at - offset;
+    }
+
+private:
+    QStringView m_base;
+    chat_text::GrowingTextSearch* m_memo;
+};
+
+std::optional<QStringView> fencedBlockView(QStringView text, const Finder& find)
 {
     // The first match of ```(?:json)?\s*([\s\S]*?)\s*``` without regard to letter case,
     // found by one forward scan: a regular-expression engine backtracks over a long unclosed
     // block on every call, and the stream parsers call this once per piece of a growing
     // answer. When the first opening fence has no closing fence after it, no later one has.
-    const qsizetype open = indexOfFence(text, 0);
+    const qsizetype open = find.indexOf(text, fence);
     if (open < 0)
         return std::nullopt;
     qsizetype start = open + fence.size();
@@ -182,7 +185,7 @@ std::optional<QStringView> fencedBlockView(QStringView text)
         start += 4;
     while (start < text.size() && isPatternSpace(text[start]))
         ++start;
-    const qsizetype close = indexOfFence(text, start);
+    const qsizetype close = find.indexOf(text, fence, start);
     if (close < 0)
         return std::nullopt;
     qsizetype end = close;
@@ -199,7 +202,7 @@ QStringView partialBlockView(QStringView text)
     t = t.mid(fence.size()).trimmed();
     if (t.startsWith(u"json", Qt::CaseInsensitive))
         t = t.mid(4).trimmed();
-    const qsizetype close = indexOfFence(t, 0);
+    const qsizetype close = chat_text::indexOf(t, fence, 0);
     if (close >= 0)
         t = t.left(close);
     return t.trimmed();
@@ -214,12 +217,12 @@ std::optional<QStringView> usableView(QStringView text)
     return t;
 }
 
-std::optional<QStringView> payloadPreviewView(QStringView text)
+std::optional<QStringView> payloadPreviewView(QStringView text, const Finder& find)
 {
     const auto normalized = usableView(text);
     if (!normalized)
         return std::nullopt;
-    if (const auto block = fencedBlockView(*normalized)) {
+    if (const auto block = fencedBlockView(*normalized, find)) {
         const QStringView content = block->trimmed();
         if (content.isEmpty())
             return std::nullopt;
@@ -238,7 +241,7 @@ std::optional<QStringView> payloadPreviewView(QStringView text)
 
 std::optional<QString> payloadPreview(QStringView text)
 {
-    if (const auto view = payloadPreviewView(text))
+    if (const auto view = payloadPreviewView(text, Finder(text)))
         return view->toString();
     return std::nullopt;
 }
@@ -247,7 +250,7 @@ std::optional<QString> payloadPreview(QStringView text)
 
 std::optional<QString> fencedCodeBlockContent(QStringView text)
 {
-    if (const auto block = fencedBlockView(text))
+    if (const auto block = fencedBlockView(text, Finder(text)))
         return block->toString();
     return std::nullopt;
 }
@@ -264,7 +267,7 @@ std::optional<QString> normalizedReplyPayloadText(const std::optional<QString>& 
     const auto t = usableView(*text);
     if (!t)
         return std::nullopt;
-    if (const auto block = fencedBlockView(*t))
+    if (const auto block = fencedBlockView(*t, Finder(*t)))
         return block->trimmed().toString();
     return t->toString();
 }
@@ -276,27 +279,43 @@ std::optional<QString> normalizedReplyPayloadPreview(const std::optional<QString
     return payloadPreview(*text);
 }
 
-std::optional<QStringView> extractedProjectJSONDraftView(QStringView text)
+QString previewAssistantText(QStringView text, chat_text::GrowingTextSearch* search)
 {
-    const qsizetype p = text.indexOf(projectMarker);
+    const QStringView t = text.trimmed();
+    const Finder find(t, search);
+    const qsizetype r = find.indexOf(t, responseMarker);
+    if (r < 0)
+        return t.toString();
+    QStringView rest = t.mid(r + responseMarker.size());
+    const qsizetype e = find.indexOf(rest, summaryMarker);
+    if (e >= 0)
+        rest = rest.left(e);
+    return rest.trimmed().toString();
+}
+
+std::optional<QStringView> extractedProjectJSONDraftView(QStringView text,
+                                                         chat_text::GrowingTextSearch* search)
+{
+    const Finder find(text, search);
+    const qsizetype p = find.indexOf(text, projectMarker);
     if (p >= 0) {
         const QStringView rest = text.mid(p + projectMarker.size()).trimmed();
         if (!rest.isEmpty()) {
-            if (auto preview = payloadPreviewView(rest))
+            if (auto preview = payloadPreviewView(rest, find))
                 return preview;
         }
     }
-    if (text.contains(u"PROJECT_JSON", Qt::CaseInsensitive))
+    if (find.indexOf(text, u"PROJECT_JSON", 0, Qt::CaseInsensitive) >= 0)
         return std::nullopt;
-    const qsizetype o = text.indexOf(operationsMarker);
+    const qsizetype o = find.indexOf(text, operationsMarker);
     if (o < 0)
         return std::nullopt;
     QStringView section = text.mid(o + operationsMarker.size());
-    if (const qsizetype stop = section.indexOf(projectMarker); stop >= 0)
+    if (const qsizetype stop = find.indexOf(section, projectMarker); stop >= 0)
         section = section.left(stop);
     if (section.trimmed().isEmpty())
         return std::nullopt;
-    return payloadPreviewView(section);
+    return payloadPreviewView(section, find);
 }
 
 std::optional<QString> extractedProjectJSONDraft(QStringView text)

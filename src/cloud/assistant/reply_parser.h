@@ -6,6 +6,7 @@
 // writes the one-line diagnostic summaries, and turns error bodies into errors.
 // Pure functions; any thread. Marker searches are case-sensitive, first occurrence.
 
+#include "cloud/assistant/chat_text.h"
 #include "cloud/assistant/project_chat_types.h"
 
 #include <QByteArray>
@@ -24,14 +25,17 @@ namespace frambolt::ProjectChatReplyParser {
 OpenAIProjectChatReply parseReply(const QString& text, const std::optional<QString>& responseID,
                                   std::optional<std::int64_t> totalTokensUsed);
 
-// The user-facing part of a complete or partial output.
-QString previewAssistantText(QStringView text);
+// The user-facing part of a complete or partial output. `search`, when given, is the memo of
+// an output that grows from one call to the next (see chat_text::GrowingTextSearch), kept
+// for the trimmed output.
+QString previewAssistantText(QStringView text, chat_text::GrowingTextSearch* search = nullptr);
 
 // The payload draft of a complete or partial output: the project JSON draft, else the
 // operations JSON draft.
 std::optional<QString> extractedProjectJSONDraft(QStringView text);
-// The same draft as a view into `text`.
-std::optional<QStringView> extractedProjectJSONDraftView(QStringView text);
+// The same draft as a view into `text`; `search` as above, kept for `text`.
+std::optional<QStringView>
+extractedProjectJSONDraftView(QStringView text, chat_text::GrowingTextSearch* search = nullptr);
 
 std::optional<QString> replySectionText(QStringView text, QStringView marker,
                                         std::optional<QStringView> stopMarker);

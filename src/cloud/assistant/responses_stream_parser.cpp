@@ -54,11 +54,11 @@ OpenAIProjectChatStreamUpdate projectChatProgressUpdate(OpenAIProjectChatTranspo
         update.phase = fallback;
     else if (update.proposedProjectJSONPreview && !update.proposedProjectJSONPreview->isEmpty())
         update.phase = Phase::generatingProjectJSON;
-    else if (trimmedOutput.contains(u"RESPONSE:") || trimmedOutput.contains(u"EDIT_SUMMARY:"))
+    else if (draft.contains(output, u"RESPONSE:") || draft.contains(output, u"EDIT_SUMMARY:"))
         update.phase = Phase::draftingResponse;
     else
         update.phase = fallback;
-    update.previewText = parser::previewAssistantText(trimmedOutput);
+    update.previewText = draft.preview(output);
     if (outputCharacters && !trimmedOutput.isEmpty()) {
         const qsizetype lead = trimmedOutput.data() - output.data();
         const qsizetype trail = output.size() - lead - trimmedOutput.size();
@@ -125,7 +125,8 @@ bool ResponsesStreamParser::handleLine(QByteArrayView line)
 {
     if (line.startsWith("event:")) {
         flushCurrentEvent();
-        m_eventName.clear();
+        // Emptied, not freed: the next name fits where this one was.
+        m_eventName.truncate(0);
         m_eventName.append(sseFieldValue(line, 6));
         m_hasEventName = true;
     } else if (line.startsWith("data:")) {
@@ -159,7 +160,7 @@ void ResponsesStreamParser::flushCurrentEvent()
                     .arg(transportCaseName(m_transport), number(m_eventCount),
                          number(m_outputCharacters.count())));
         }
-        m_pendingData.clear();
+        m_pendingData.truncate(0);
         m_hasEventName = false;
         return;
     }
@@ -167,7 +168,7 @@ void ResponsesStreamParser::flushCurrentEvent()
         handleDeltaEvent(payload);
     else
         handleEvent(payload);
-    m_pendingData.clear();
+    m_pendingData.truncate(0);
     m_hasEventName = false;
 }
 
@@ -367,7 +368,7 @@ void ResponsesStreamParser::deliverReports()
     if (m_textDue) {
         m_textDue = false;
         if (m_callbacks.onAssistantTextUpdate) {
-            const QString preview = parser::previewAssistantText(m_output);
+            const QString preview = m_draft.preview(m_output);
             if (!preview.isEmpty())
                 m_callbacks.onAssistantTextUpdate(m_transport, preview);
         }

@@ -70,16 +70,20 @@ bool matches(MediaGalleryFilter filter, MediaGalleryAssetKind kind)
 
 std::vector<MediaGalleryItem> filteredItems(const std::vector<MediaGalleryItem>& items,
                                             MediaGalleryFilter filter,
-                                            const QSet<QString>& favoriteIDs, const QString& query)
+                                            const QSet<QString>& favoriteIDs, const QString& query,
+                                            const std::vector<QString>* fileNames)
 {
     const QString trimmed = query.trimmed();
+    const bool named = fileNames && fileNames->size() == items.size();
     std::vector<MediaGalleryItem> out;
-    for (const MediaGalleryItem& item : items) {
+    for (size_t i = 0; i < items.size(); ++i) {
+        const MediaGalleryItem& item = items[i];
         if (!matches(filter, item.kind))
             continue;
         if (filter == MediaGalleryFilter::favorites && !favoriteIDs.contains(item.id()))
             continue;
-        if (!trimmed.isEmpty() && !item.url.fileName().contains(trimmed, Qt::CaseInsensitive))
+        if (!trimmed.isEmpty() &&
+            !(named ? (*fileNames)[i] : item.url.fileName()).contains(trimmed, Qt::CaseInsensitive))
             continue;
         out.push_back(item);
     }

@@ -37,10 +37,13 @@ QString help(MediaGalleryFilter filter);
 bool matches(MediaGalleryFilter filter, MediaGalleryAssetKind kind);
 
 // The items passing the filter (favorites: a favourite and not JSON) whose file name contains
-// the query trimmed of white space, ignoring case; in the library's order.
+// the query trimmed of white space, ignoring case; in the library's order. `fileNames`, when
+// given, holds the items' file names in the same order (a listing reads them once, not at every
+// keystroke).
 std::vector<MediaGalleryItem> filteredItems(const std::vector<MediaGalleryItem>& items,
                                             MediaGalleryFilter filter,
-                                            const QSet<QString>& favoriteIDs, const QString& query);
+                                            const QSet<QString>& favoriteIDs, const QString& query,
+                                            const std::vector<QString>* fileNames = nullptr);
 
 // At least 1.
 int pageCount(int filteredCount);

@@ -74,8 +74,9 @@ void MediaGalleryModel::invalidateFilter()
 const std::vector<MediaGalleryItem>& MediaGalleryModel::filteredItems() const
 {
     if (!m_filtered)
-        m_filtered = MediaGalleryListing::filteredItems(
-            m_state.items, m_state.filter, m_state.favoriteItemIDs, m_state.searchQuery);
+        m_filtered = MediaGalleryListing::filteredItems(m_state.items, m_state.filter,
+                                                        m_state.favoriteItemIDs,
+                                                        m_state.searchQuery, &m_fileNames);
     return *m_filtered;
 }
 
@@ -118,10 +119,30 @@ MediaGalleryListing::EmptyState MediaGalleryModel::emptyState() const
 
 void MediaGalleryModel::reload()
 {
-    const std::optional<QString> root =
-        m_hooks.prepareLibrary ? m_hooks.prepareLibrary() : std::nullopt;
+    if (!m_hooks.prepareLibrary) {
+        finishPreparation(std::nullopt);
+        return;
+    }
+    // A request made while the folder is prepared is met by the walk that follows: it starts
+    // after the request.
+    if (m_preparing)
+        return;
+    m_preparing = true;
+    const std::shared_ptr<OwnerMailbox> mailbox = m_mailbox;
+    QThreadPool::globalInstance()->start([this, prepare = m_hooks.prepareLibrary, mailbox] {
+        std::function<std::optional<QString>()> finish = prepare();
+        mailbox->post([this, finish = std::move(finish)] {
+            m_preparing = false;
+            finishPreparation(finish ? finish() : std::nullopt);
+        });
+    });
+}
+
+void MediaGalleryModel::finishPreparation(const std::optional<QString>& root)
+{
     if (!root) {
         m_state.items.clear();
+        m_fileNames.clear();
         m_itemIDs.clear();
         m_state.statusMessage = QStringLiteral("Failed to open Media folder");
         m_state.statusIsError = true;
@@ -134,7 +155,7 @@ void MediaGalleryModel::reload()
 
 bool MediaGalleryModel::isReloading() const
 {
-    return m_scanner->isBusy();
+    return m_preparing || m_scanner->isBusy();
 }
 
 void MediaGalleryModel::applyScan(
@@ -142,6 +163,7 @@ void MediaGalleryModel::applyScan(
 {
     if (!result) {
         m_state.items.clear();
+        m_fileNames.clear();
         m_itemIDs.clear();
         m_state.statusMessage = QStringLiteral("Failed to read Media folder");
         m_state.statusIsError = true;
@@ -158,6 +180,7 @@ void MediaGalleryModel::applyScan(
     MediaGalleryFavorites::shared().prune(validIDs);
     m_state.favoriteItemIDs.intersect(validIDs);
     m_state.items = result->items;
+    m_fileNames = result->fileNames;
     m_itemIDs = validIDs;
     invalidateFilter();
     m_thumbnails->trimIfNeeded({});

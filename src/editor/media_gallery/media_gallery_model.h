@@ -39,8 +39,10 @@ class MediaGalleryModel : public QObject {
 public:
     // What the model needs of its editor.
     struct Hooks {
-        // The library folder prepared for use; none when it cannot be.
-        std::function<std::optional<QString>()> prepareLibrary;
+        // Prepares the library folder for use. It runs on a worker thread and does the disk
+        // work only (creating and tidying the folder); what it returns runs on the main thread
+        // afterwards and gives the folder, none when it cannot be prepared.
+        std::function<std::function<std::optional<QString>()>()> prepareLibrary;
         std::function<void(const QString& line)> log; // without "Editor: "
         std::function<void(const std::vector<QUrl>& urls)> appendScreenMedia;
         std::function<void(const std::vector<QUrl>& urls)> appendStandaloneAudioClips;
@@ -68,7 +70,8 @@ public:
     bool isFavorite(const QString& id) const { return m_state.favoriteItemIDs.contains(id); }
 
     // --- commands ---
-    // Rescans the library; the listing arrives later (`changed`).
+    // Prepares and rescans the library off the main thread; the listing arrives later
+    // (`changed`).
     void reload();
     bool isReloading() const;
     void setFilter(MediaGalleryFilter filter);
@@ -91,6 +94,7 @@ signals:
     void changed();
 
 private:
+    void finishPreparation(const std::optional<QString>& root);
     void applyScan(const std::expected<MediaGalleryScanResult, MediaGalleryScanError>& result);
     void finishDeletion(const MediaGalleryItem& item, const std::optional<QString>& error);
     void invalidateFilter();
@@ -98,12 +102,14 @@ private:
 
     Hooks m_hooks;
     MediaGalleryState m_state;
-    QSet<QString> m_itemIDs; // ids of m_state.items
+    QSet<QString> m_itemIDs;          // ids of m_state.items
+    std::vector<QString> m_fileNames; // file names of m_state.items, for the search
     MediaGalleryScanner* m_scanner = nullptr;
     std::unique_ptr<MediaGalleryThumbnails> m_thumbnails;
     mutable std::optional<std::vector<MediaGalleryItem>> m_filtered; // derived, dropped on change
     std::optional<MediaGalleryItem> m_previewItem;
     int m_deletions = 0;
+    bool m_preparing = false; // the library folder is being prepared for a walk
     std::shared_ptr<OwnerMailbox> m_mailbox;
 };
 

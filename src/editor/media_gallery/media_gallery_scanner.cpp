@@ -64,6 +64,9 @@ scanMediaGalleryFolder(const QString& root)
         result.items.push_back(std::move(item));
     }
     std::sort(result.items.begin(), result.items.end(), MediaGalleryRules::listsBefore);
+    result.fileNames.reserve(result.items.size());
+    for (const MediaGalleryItem& item : result.items)
+        result.fileNames.push_back(item.url.fileName());
     result.totalMilliseconds = clock.elapsed();
     return result;
 }

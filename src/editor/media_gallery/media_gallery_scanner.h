@@ -24,6 +24,7 @@ namespace frambolt {
 
 struct MediaGalleryScanResult {
     std::vector<MediaGalleryItem> items; // sorted by MediaGalleryRules::listsBefore
+    std::vector<QString> fileNames;      // the items' file names, in the same order
     qint64 enumerationMilliseconds = 0;
     qint64 totalMilliseconds = 0;
 

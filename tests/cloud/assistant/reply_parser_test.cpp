@@ -128,11 +128,51 @@ TEST(ProjectChatReplyParser, TheDraftTrackerFollowsAGrowingAnswerAsAWholeReading
                 const std::optional<QString> whole = extractedProjectJSONDraft(output.trimmed());
                 ASSERT_EQ(draft.text, whole) << "after " << end << " characters";
                 EXPECT_EQ(draft.characterCount, whole ? chat_text::characterCount(*whole) : 0);
+                ASSERT_EQ(tracker.preview(output), previewAssistantText(output))
+                    << "after " << end << " characters";
+                EXPECT_EQ(tracker.contains(output, u"EDIT_SUMMARY:"),
+                          output.trimmed().contains(u"EDIT_SUMMARY:"));
             }
             // A replaced answer starts over after reset().
             tracker.reset();
             const QString replaced = QStringLiteral("PROJECT_JSON:\n{\"b\": 2}");
             EXPECT_EQ(tracker.update(replaced).text, QStringLiteral("{\"b\": 2}"));
+        }
+    }
+}
+
+TEST(ProjectChatReplyParser, GrowingSearchFindsWhatAWholeSearchFinds)
+{
+    // Needles that arrive cut at every place, case-insensitive ones, starts inside the text,
+    // and a text that shrank (a new answer without reset) all find the first occurrence.
+    struct Case {
+        QString text;
+        QString needle;
+        qsizetype from;
+        Qt::CaseSensitivity cs;
+    };
+    const Case cases[] = {
+        {QStringLiteral("ab``c```d```"), QStringLiteral("```"), 0, Qt::CaseSensitive},
+        {QStringLiteral("ab``c```d```"), QStringLiteral("```"), 6, Qt::CaseSensitive},
+        {QStringLiteral("x project_jsoN PROJECT_JSON:"), QStringLiteral("PROJECT_JSON"), 0,
+         Qt::CaseInsensitive},
+        {QStringLiteral("RESPONSRESPONSE: RESPONSE:"), QStringLiteral("RESPONSE:"), 1,
+         Qt::CaseSensitive},
+        {QStringLiteral("none here"), QStringLiteral("PROJECT_JSON:"), 0, Qt::CaseSensitive},
+    };
+    for (const Case& c : cases) {
+        for (const qsizetype step : {1, 2, 5}) {
+            SCOPED_TRACE(c.text.toStdString() + " in steps of " + std::to_string(step));
+            chat_text::GrowingTextSearch search;
+            for (qsizetype end = 0; end <= c.text.size(); end += step) {
+                const QStringView text = QStringView(c.text).left(end);
+                EXPECT_EQ(search.indexOf(text, c.from, c.needle, c.cs),
+                          text.indexOf(c.needle, c.from, c.cs))
+                    << "after " << end << " characters";
+            }
+            const QStringView shorter = QStringView(c.text).left(c.text.size() / 2);
+            EXPECT_EQ(search.indexOf(shorter, c.from, c.needle, c.cs),
+                      shorter.indexOf(c.needle, c.from, c.cs));
         }
     }
 }

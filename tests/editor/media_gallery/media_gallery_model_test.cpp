@@ -9,13 +9,17 @@
 #include "support/media_generator.h"
 #include "support/temp_home.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QImage>
 #include <QSettings>
 #include <QSignalSpy>
+#include <QThread>
 
 #include <gtest/gtest.h>
+
+#include <atomic>
 
 namespace frambolt::test {
 namespace {
@@ -31,10 +35,15 @@ protected:
     std::unique_ptr<MediaGalleryModel> window()
     {
         MediaGalleryModel::Hooks hooks;
-        hooks.prepareLibrary = [this]() -> std::optional<QString> {
-            if (prepareFails)
-                return std::nullopt;
-            return root;
+        hooks.prepareLibrary = [this]() -> std::function<std::optional<QString>()> {
+            // On the model's worker: the answer is fixed there, as a disk step would fix it.
+            const bool fails = prepareFails;
+            preparedOffTheMainThread = QThread::currentThread() != qApp->thread();
+            return [this, fails]() -> std::optional<QString> {
+                if (fails)
+                    return std::nullopt;
+                return root;
+            };
         };
         hooks.log = [this](const QString& line) { logLines.push_back(line); };
         hooks.appendScreenMedia = [this](const std::vector<QUrl>& urls) {
@@ -82,6 +91,7 @@ protected:
 
     QString root = home.filePath("media");
     bool prepareFails = false;
+    std::atomic_bool preparedOffTheMainThread = false;
     QStringList logLines;
     std::vector<QUrl> screenAppends;
     std::vector<QUrl> audioAppends;
@@ -151,7 +161,8 @@ TEST_F(MediaGalleryModelTest, ScanErrorsShowUntilAScanFindsFiles)
 {
     auto model = window();
     prepareFails = true;
-    model->reload();
+    reloadAndWait(*model);
+    EXPECT_TRUE(preparedOffTheMainThread);
     EXPECT_EQ(model->state().statusMessage, "Failed to open Media folder");
     EXPECT_TRUE(model->state().statusIsError);
 

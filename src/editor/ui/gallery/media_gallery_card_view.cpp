@@ -47,13 +47,20 @@ public:
             return false;
         beginResetModel();
         m_items = items;
+        m_ids.clear();
+        m_ids.reserve(items.size());
+        for (const MediaGalleryItem& item : m_items)
+            m_ids.push_back(item.id());
         endResetModel();
         return true;
     }
     const std::vector<MediaGalleryItem>& items() const { return m_items; }
+    // The items' ids, read once per page: painting and each arriving thumbnail look them up.
+    const std::vector<QString>& ids() const { return m_ids; }
 
 private:
     std::vector<MediaGalleryItem> m_items;
+    std::vector<QString> m_ids;
 };
 
 namespace {
@@ -75,8 +82,9 @@ public:
         if (index.row() < 0 || index.row() >= int(items.size()))
             return;
         const MediaGalleryItem& item = items[size_t(index.row())];
+        const QString& id = m_view.itemID(index.row());
         MediaGalleryCard::paint(*painter, QRectF(m_view.cardIn(option.rect)), item,
-                                m_view.cardThumbnail(item), m_model.isFavorite(item.id()),
+                                m_view.cardThumbnail(item, id), m_model.isFavorite(id),
                                 m_view.hoverOf(index.row()));
     }
 
@@ -128,9 +136,9 @@ MediaGalleryCardView::MediaGalleryCardView(MediaGalleryModel& model, Actions act
 
     connect(&model.thumbnails(), &MediaGalleryThumbnails::thumbnailReady, this,
             [this](const QString& id) {
-                const auto& items = m_items->items();
-                for (size_t row = 0; row < items.size(); ++row)
-                    if (items[row].id() == id)
+                const auto& ids = m_items->ids();
+                for (size_t row = 0; row < ids.size(); ++row)
+                    if (ids[row] == id)
                         updateRow(int(row));
             });
 }
@@ -200,9 +208,19 @@ std::vector<MediaGalleryItem> MediaGalleryCardView::visibleItems() const
     return visible;
 }
 
+const QString& MediaGalleryCardView::itemID(int row) const
+{
+    return m_items->ids()[size_t(row)];
+}
+
 const QImage* MediaGalleryCardView::cardThumbnail(const MediaGalleryItem& item)
 {
-    const QImage* source = m_model.thumbnails().thumbnail(item.id());
+    return cardThumbnail(item, item.id());
+}
+
+const QImage* MediaGalleryCardView::cardThumbnail(const MediaGalleryItem& item, const QString& id)
+{
+    const QImage* source = m_model.thumbnails().thumbnail(id);
     if (!source)
         return nullptr;
     const QSizeF preview =
@@ -214,14 +232,14 @@ const QImage* MediaGalleryCardView::cardThumbnail(const MediaGalleryItem& item)
         m_scaled.clear();
         m_scaledFor = cardSize();
     }
-    auto found = m_scaled.find(item.id());
+    auto found = m_scaled.find(id);
     if (found == m_scaled.end()) {
         QImage scaled =
             target.width() < source->width()
                 ? source->scaled(target, Qt::IgnoreAspectRatio, Qt::SmoothTransformation)
                 : *source;
         scaled.setDevicePixelRatio(ratio);
-        found = m_scaled.insert(item.id(), std::move(scaled));
+        found = m_scaled.insert(id, std::move(scaled));
     }
     return &found.value();
 }

@@ -49,6 +49,9 @@ public:
     std::vector<MediaGalleryItem> visibleItems() const;
     // A card's picture scaled for the card (made once per size).
     const QImage* cardThumbnail(const MediaGalleryItem& item);
+    const QImage* cardThumbnail(const MediaGalleryItem& item, const QString& id);
+    // The id of the item in a row (a valid one).
+    const QString& itemID(int row) const;
     // Drag support for tests: the data a card's drag carries.
     static QMimeData* dragData(const MediaGalleryItem& item);
 

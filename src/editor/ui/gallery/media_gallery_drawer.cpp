@@ -101,14 +101,17 @@ protected:
     }
     void paintEvent(QPaintEvent*) override
     {
-        QPainter p(this);
-        p.setRenderHint(QPainter::Antialiasing);
-        const QPainterPath shape = rounded(QRectF(rect()).adjusted(1, 1, -1, -1), 8);
-        p.fillPath(shape, palette::black(0.3));
+        QPainter painter(this);
+        m_painting.paint(painter, *this, 0, [this](QPainter& p) {
+            p.setRenderHint(QPainter::Antialiasing);
+            const QPainterPath shape = rounded(QRectF(rect()).adjusted(1, 1, -1, -1), 8);
+            p.fillPath(shape, palette::black(0.3));
+        });
     }
 
 private:
     [[maybe_unused]] const FramboltEditorView& m_editor;
+    CachedWidgetPainting m_painting;
 };
 
 // Over the cards: the area's border, and while targeted the drop highlight.
@@ -124,10 +127,18 @@ public:
 protected:
     void paintEvent(QPaintEvent*) override
     {
-        QPainter p(this);
+        QPainter painter(this);
+        const bool targeted = m_editor.workspace().isMediaGalleryDropTargeted;
+        m_painting.paint(painter, *this, int(targeted),
+                         [this, targeted](QPainter& p) { paintBorder(p, targeted); });
+    }
+
+private:
+    void paintBorder(QPainter& p, bool targeted) const
+    {
         p.setRenderHint(QPainter::Antialiasing);
         const QPainterPath shape = rounded(QRectF(rect()).adjusted(1, 1, -1, -1), 8);
-        if (!m_editor.workspace().isMediaGalleryDropTargeted) {
+        if (!targeted) {
             p.strokePath(shape, QPen(palette::white(0.1), 1));
             return;
         }
@@ -152,8 +163,8 @@ protected:
                    Qt::AlignHCenter | Qt::AlignTop, QStringLiteral("Import to Shared Media"));
     }
 
-private:
     const FramboltEditorView& m_editor;
+    CachedWidgetPainting m_painting;
 };
 
 class EmptyState : public QWidget {
@@ -467,13 +478,15 @@ void MediaGalleryDrawer::refresh()
 
 void MediaGalleryDrawer::paintEvent(QPaintEvent*)
 {
-    QPainter p(this);
-    p.setRenderHint(QPainter::Antialiasing);
-    const QPainterPath shape = rounded(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 12);
-    // A thick dark material under a black veil, as the editor's other panels.
-    p.fillPath(shape, palette::rgb(0.13, 0.135, 0.15, 0.97));
-    p.fillPath(shape, palette::black(0.46));
-    p.strokePath(shape, QPen(palette::white(0.12), 1));
+    QPainter painter(this);
+    m_backdrop.paint(painter, *this, 0, [this](QPainter& p) {
+        p.setRenderHint(QPainter::Antialiasing);
+        const QPainterPath shape = rounded(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 12);
+        // A thick dark material under a black veil, as the editor's other panels.
+        p.fillPath(shape, palette::rgb(0.13, 0.135, 0.15, 0.97));
+        p.fillPath(shape, palette::black(0.46));
+        p.strokePath(shape, QPen(palette::white(0.12), 1));
+    });
 }
 
 void MediaGalleryDrawer::showEvent(QShowEvent* event)

@@ -8,6 +8,7 @@
 //
 // Thread contract: main thread only.
 
+#include "editor/ui/gallery/cached_widget_painting.h"
 #include "project/media_gallery_rules.h"
 
 #include <QWidget>
@@ -75,6 +76,7 @@ private:
     MediaGallerySymbolButton* m_previous = nullptr;
     MediaGallerySymbolButton* m_next = nullptr;
     QLabel* m_pageText = nullptr;
+    CachedWidgetPainting m_backdrop;
 };
 
 } // namespace frambolt
