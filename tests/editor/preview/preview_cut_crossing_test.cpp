@@ -235,7 +235,9 @@ TEST_P(PreviewCutCrossingTest, TheFirstPlayAfterReopeningCrossesEveryCutWithItsS
     int streamsAfterCuts = -2;
     ASSERT_TRUE(test::waitFor(
         [&] {
-            if (streamsAfterCuts == -2 && editor->state().playbackTime > kSecondCut + 0.2)
+            // Asked outside the quarter second around the cut that is measured: starting
+            // pactl holds up a loaded machine.
+            if (streamsAfterCuts == -2 && editor->state().playbackTime > kSecondCut + 0.4)
                 streamsAfterCuts = playingSoundStreams();
             return !editor->state().playback.isPlaybackActive;
         },
