@@ -7,6 +7,7 @@
 # machine (from a finished run's Testing/Temporary/CTestCostData.txt); a pattern that no longer
 # matches anything costs nothing but a schedule less good.
 set(frambolt_long_tests
+    "^app\\.FirstHourJourneyTest\\." 300
     "^editor\\.SaveSurvivalTest\\.AKilledProjectSaveLeavesTheOldOrTheNewProjectWhole$" 166
     "^editor\\.SaveSurvivalTest\\.AKilledVersionSaveLeavesEveryVersionWhole$" 150
     "^editor\\.SaveSurvivalTest\\.AKilledSettingsSaveLeavesTheOldOrTheNewSettingsWhole$" 108

@@ -200,11 +200,11 @@ protected:
     std::unique_ptr<ApplicationShell> shell;
 };
 
-// Held back from the suite until its first play after a reopen stops stalling at the first cut:
-// on a loaded machine the reopened project's playhead stood still for a quarter of a second at
-// the 1.99 s cut of the app's own 60 fps recording (a fault of the player, being traced), and
-// one run costs three to six minutes, most of it the default 4K export. Run it by name with
-// --gtest_also_run_disabled_tests.
+// Held back from the suite until its first cut keeps pace on a heavily loaded machine too:
+// there the playhead and the pictures still stood still for about 0.2 s at the 1.99 s cut in
+// one run of two, with no seek and no slow synchronisation at the cut. One run costs about
+// 4.5 minutes of processor time, most of it the default 4K export; the schedule starts it
+// first once it runs. Run it by name with --gtest_also_run_disabled_tests.
 TEST_F(FirstHourJourneyTest, DISABLED_RecordEditRestartPlayAcrossTheCutsAndExport)
 {
     // Sign up: a first start meets the sign-in window; a new account brings up the bar.
@@ -318,7 +318,9 @@ TEST_F(FirstHourJourneyTest, DISABLED_RecordEditRestartPlayAcrossTheCutsAndExpor
     screenshot(QStringLiteral("08-reopened"));
 
     // Play from 0 to the end. Every presented frame and playhead move is timed; the sound
-    // server is asked, past the second cut, whether the recording's sound still plays.
+    // server is asked after each cut whether the recording's sound still plays. Asking it and
+    // taking the screenshot start processes, which holds up a loaded machine: both happen
+    // outside the quarter seconds around the cuts and the cut-free places measured below.
     PreviewPlayback& playback = reopened.preview().playback();
     QElapsedTimer wall;
     std::vector<test::PlayheadSample> moves;
@@ -339,13 +341,13 @@ TEST_F(FirstHourJourneyTest, DISABLED_RecordEditRestartPlayAcrossTheCutsAndExpor
     ASSERT_TRUE(test::waitFor(
         [&] {
             const double at = reopened.state().playbackTime;
-            if (streamsBetweenCuts == -2 && at > kFirstCut + 0.3)
+            if (streamsBetweenCuts == -2 && at > kFirstCut + 0.45)
                 streamsBetweenCuts = test::playingSoundStreams();
-            if (!shotWhilePlaying && at > kFirstCut + 1.0) {
+            if (!shotWhilePlaying && at > kFirstCut + 2.0) {
                 shotWhilePlaying = true;
                 test::saveScreenshot(QStringLiteral("journey-09-playing"));
             }
-            if (streamsAfterCuts == -2 && at > kSecondCut + 0.2)
+            if (streamsAfterCuts == -2 && at > kSecondCut + 0.4)
                 streamsAfterCuts = test::playingSoundStreams();
             return !reopened.state().playback.isPlaybackActive;
         },

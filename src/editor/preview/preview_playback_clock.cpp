@@ -149,7 +149,12 @@ void PreviewPlayback::observePlayerTime(double seconds)
         m_clockMode != PlaybackClockMode::videoObserver)
         return;
     const double start = clockNow();
-    if (const auto t = timelineTimeOfObservedSource(seconds)) {
+    // While the mixed sound plays, the main player follows it: its played position is the
+    // playhead's, past the end of the clip on show too. Read back through that clip, the
+    // player's time would hold the playhead at the cut until the next synchronisation, and
+    // the mix, found that far ahead of it, would be sought back.
+    const std::optional<double> mix = m_mainSourceMapping ? audibleMixPosition() : std::nullopt;
+    if (const auto t = mix ? mix : timelineTimeOfObservedSource(seconds)) {
         if (*t >= m_context.timelineDuration() - kPlayheadChangeThreshold) {
             stopPlaybackAtTimelineEnd();
         } else {

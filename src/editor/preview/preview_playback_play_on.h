@@ -18,4 +18,10 @@ inline constexpr double kPreviewPlayOnTolerance = 0.1;
 // the player by up to a clock tick); a sound-only player by its own position.
 bool previewPlayerPlaysOnAt(const PreviewMediaPlayer& player, double sourceTime);
 
+// For a cut that continues in the same file: true for a playing player whose clock is within
+// kPreviewPlayOnTolerance of `sourceTime` and whose frame on show is not past it by more than
+// that, however far its pictures have fallen behind (they catch up by being dropped as they
+// are decoded, which a seek back to the key frame would only make longer).
+bool previewPlayerPlaysThroughTo(const PreviewMediaPlayer& player, double sourceTime);
+
 } // namespace frambolt

@@ -49,6 +49,15 @@ bool previewPlayerPlaysOnAt(const PreviewMediaPlayer& player, double sourceTime)
            shown <= sourceTime + kPreviewPlayOnTolerance;
 }
 
+bool previewPlayerPlaysThroughTo(const PreviewMediaPlayer& player, double sourceTime)
+{
+    if (!player.isPlaying() ||
+        std::abs(player.currentTime() - sourceTime) > kPreviewPlayOnTolerance)
+        return false;
+    const auto frame = player.currentFrame();
+    return !frame || frame->time.seconds() <= sourceTime + kPreviewPlayOnTolerance;
+}
+
 PreviewPlayback::PreviewPlayback(EditorViewState& state, TimelineEditingContext& context,
                                  EditorSettings& settings, PreviewPlaybackOptions options,
                                  QObject* parent)

@@ -26,6 +26,19 @@ QString mainSourceIdentity(const TimelineClip& clip)
     return FileSystem::standardizedFileURL(clip.sourceURL).path();
 }
 
+// Whether `next`, starting at `cut` on the timeline, takes its file on from where `previous`
+// leaves it: pieces of one recording split apart and left in order (to within the distance
+// under which a seek is skipped anyway).
+bool continuesInFile(const PreviewClipSourceMapping& previous, const PreviewClipSourceMapping& next,
+                     double cut)
+{
+    if (std::abs(previous.startTime + previous.length - cut) > kPlayheadLookupTolerance)
+        return false;
+    const double leaves =
+        previous.sourceStartOffset + std::max(previous.length, 0.0) * previous.rate;
+    return std::abs(next.sourceTime(cut) - leaves) <= kPreviewSeekSkipThreshold;
+}
+
 } // namespace
 
 bool PreviewPlayback::canUsePlaybackSyncFastPath(bool forceSeek) const
@@ -167,10 +180,16 @@ void PreviewPlayback::synchronizeScreenMediaForCurrentTime(bool forceSeek)
         incomingSceneTransitionDuration(*active, *trackClips, [this](const TimelineClip& c) {
             return m_context.screenClipEditorState(c);
         });
+    const std::optional<PreviewClipSourceMapping> previousMapping = m_mainSourceMapping;
     m_mainSourceMapping = PreviewClipSourceMapping{
         active->startTime, previewClipLength(*active), active->sourceStartOffset,
         clampedPlaybackRate(active->zoomPlaybackRate), incoming};
     const double sourceTime = m_mainSourceMapping->sourceTime(m_state.playbackTime);
+    // The clip left behind ends in its file where this one starts: the file plays straight
+    // through the cut.
+    const bool continuesPrevious =
+        !sameClip && !sourceChanged && previousMapping &&
+        continuesInFile(*previousMapping, *m_mainSourceMapping, active->startTime);
 
     const auto camera = cameraClipAtPlayhead();
     const bool seekCameraNow =
@@ -184,8 +203,13 @@ void PreviewPlayback::synchronizeScreenMediaForCurrentTime(bool forceSeek)
             // A cut into the piece of the same file that follows on plays on: a seek would
             // drop the frames decoded ahead and hold the picture while decoding from a key
             // frame.
-            const bool playsOn = !forceSeek && !sourceChanged && !adopted && m_videoPlayer &&
-                                 previewPlayerPlaysOnAt(*m_videoPlayer, sourceTime);
+            // A player that fell behind (decoding on a busy machine) still plays on through a
+            // cut that continues in the file: the frames it owes are the ones that come next,
+            // and catching up costs less than a seek that decodes from the key frame again.
+            const bool playsOn =
+                !forceSeek && !sourceChanged && !adopted && m_videoPlayer &&
+                (continuesPrevious ? previewPlayerPlaysThroughTo(*m_videoPlayer, sourceTime)
+                                   : previewPlayerPlaysOnAt(*m_videoPlayer, sourceTime));
             if (playsOn) {
                 loaded.lastMainSeekClipID = active->id;
                 loaded.lastMainSeekTime = sourceTime;

@@ -94,6 +94,16 @@ const CutSource kSources[] = {
      30,
      QStringLiteral("libx264"),
      {QStringLiteral("-g"), QStringLiteral("60")}},
+    // The app's own display recording: H.264 at 1080p and 60 fps, the fastest preset, a key
+    // frame every two seconds, so the cut at 1.99 s lies a whole group of pictures after its
+    // key frame.
+    {"H264_60fps_1080p_recording",
+     1920,
+     1080,
+     60,
+     QStringLiteral("libx264"),
+     {QStringLiteral("-preset"), QStringLiteral("ultrafast"), QStringLiteral("-g"),
+      QStringLiteral("120")}},
     {"HEVC_60fps_1080p",
      1920,
      1080,
@@ -225,7 +235,9 @@ TEST_P(PreviewCutCrossingTest, TheFirstPlayAfterReopeningCrossesEveryCutWithItsS
     int streamsAfterCuts = -2;
     ASSERT_TRUE(test::waitFor(
         [&] {
-            if (streamsAfterCuts == -2 && editor->state().playbackTime > kSecondCut + 0.2)
+            // Asked outside the quarter second around the cut that is measured: starting
+            // pactl holds up a loaded machine.
+            if (streamsAfterCuts == -2 && editor->state().playbackTime > kSecondCut + 0.4)
                 streamsAfterCuts = playingSoundStreams();
             return !editor->state().playback.isPlaybackActive;
         },

@@ -33,6 +33,10 @@ struct PlayerLog {
     double volume = 1;
     bool muted = false;
     bool audioOnly = false;
+    // Set: the clock's position and the time of the frame on show, as a playing player that
+    // decodes behind its clock reports them.
+    std::optional<double> clockTime;
+    std::optional<double> shownFrameTime;
 };
 
 // Stands in for the FFmpeg player where a test must see every call the preview makes (each
@@ -45,7 +49,12 @@ public:
     }
     QString path() const override { return m_path; }
     double duration() const override { return m_duration; }
-    double currentTime() const override { return m_log->seeks.empty() ? 0 : m_log->seeks.back(); }
+    double currentTime() const override
+    {
+        if (m_log->clockTime)
+            return *m_log->clockTime;
+        return m_log->seeks.empty() ? 0 : m_log->seeks.back();
+    }
     bool isPlaying() const override { return m_log->playing; }
     void play(double rate) override
     {
@@ -56,7 +65,15 @@ public:
     void seek(double seconds) override { m_log->seeks.push_back(seconds); }
     void setVolume(double volume) override { m_log->volume = volume; }
     void setMuted(bool muted) override { m_log->muted = muted; }
-    std::optional<VideoFrame> currentFrame() const override { return std::nullopt; }
+    std::optional<VideoFrame> currentFrame() const override
+    {
+        if (!m_log->shownFrameTime)
+            return std::nullopt;
+        VideoFrame frame;
+        frame.time = MediaTime::fromSeconds(*m_log->shownFrameTime, 600);
+        frame.duration = MediaTime::fromSeconds(1.0 / 60, 600);
+        return frame;
+    }
     void setEndHandler(std::function<void()>) override {}
     void setFrameHandler(std::function<void()>) override {}
 
@@ -417,6 +434,45 @@ TEST_F(PreviewPlaybackTest, MainSeeksAreSkippedWithinAHundredTwentiethOfASecond)
     }
 }
 
+TEST_F(PreviewPlaybackTest, ACutThatContinuesInTheFilePlaysOnHoweverFarThePictureIsBehind)
+{
+    // Two pieces of one 60 fps file cut at 2 s; the player's clock reaches the cut while the
+    // frame on show is where its decoding has got to.
+    struct Case {
+        const char* name;
+        double nextOffset; // where the second piece starts in the file
+        double shown;
+        std::optional<double> seek; // none: plays on
+    } cases[] = {
+        {"a frame behind", 2.0, 1.98, {}},
+        {"far behind on a busy machine", 2.0, 1.4, {}},
+        {"a frame from further on", 2.0, 2.3, 2.0},
+        {"half a second cut out", 2.5, 1.98, 2.5},
+        {"half a second cut out, far behind", 2.5, 1.4, 2.5},
+    };
+    for (const Case& c : cases) {
+        const TimelineClip first = clipOf("/m/a.mov", 0, 2);
+        const TimelineClip second = clipOf("/m/a.mov", 2, 3, c.nextOffset);
+        FramboltEditorView& view = open({first, second});
+        view.setPlaybackTime(1.5, true);
+        view.preview().togglePlayback();
+        ASSERT_EQ(view.preview().playback().playbackClockMode(), PlaybackClockMode::videoObserver);
+        PlayerLog& log = m_players.log("a.mov");
+        const size_t seeks = log.seeks.size();
+        log.clockTime = 2.0;
+        log.shownFrameTime = c.shown;
+        view.preview().playback().observePlayerTime(2.0);
+        EXPECT_EQ(state().currentScreenClipID, second.id) << c.name;
+        if (c.seek) {
+            ASSERT_EQ(log.seeks.size(), seeks + 1) << c.name;
+            EXPECT_NEAR(log.seeks.back(), *c.seek, 1e-9) << c.name;
+        } else {
+            EXPECT_EQ(log.seeks.size(), seeks) << c.name;
+        }
+        EXPECT_TRUE(log.playing) << c.name;
+    }
+}
+
 TEST_F(PreviewPlaybackTest, CameraTimeFollowsItsClipsTimingAndItsPlayerIsReused)
 {
     const TimelineClip screen = clipOf("/m/a.mov", 0, 30);
@@ -734,6 +790,27 @@ TEST_F(MixedSoundClockTest, TheMutedVideoPlayersFollowTheMixedSoundsPlayedPositi
     EXPECT_TRUE(test::waitFor([&] { return shows(screen, 1 + 2 * (mixAt + 0.3)); }))
         << frameTime(screen);
     EXPECT_TRUE(test::waitFor([&] { return shows(camera, 2 + mixAt + 0.3); })) << frameTime(camera);
+}
+
+TEST_F(MixedSoundClockTest, ATickLateAtACutMovesThePlayheadToTheMixNotBackToTheCut)
+{
+    // One recording cut at 2 s, its pieces in order; the tone asks for a mix.
+    const TimelineClip first = clipOf(media("a.mp4"), 0, 2);
+    const TimelineClip second = clipOf(media("a.mp4"), 2, 3, 2);
+    FramboltEditorView& view =
+        open({first, second}, {}, {clipOf(media("tone.m4a"), 0, 3)}, writePreviewAudioMix);
+    ASSERT_TRUE(playMixedFrom(1.9));
+    ASSERT_EQ(view.preview().playback().playbackClockMode(), PlaybackClockMode::videoObserver);
+    // A busy machine delays the tick: by the time it comes, the sound has played a quarter of
+    // a second past the cut.
+    m_mixNow += 0.35;
+    view.preview().playback().timerTick();
+    EXPECT_NEAR(state().playbackTime, 2.25, 1e-3);
+    EXPECT_EQ(state().currentScreenClipID, second.id);
+    EXPECT_NEAR(mixPlayer()->currentTime(), 2.25, 1e-3) << "the sound plays on";
+    m_mixNow += 0.1;
+    view.preview().playback().timerTick();
+    EXPECT_NEAR(state().playbackTime, 2.35, 1e-3);
 }
 
 // A 10 s clip that ends with a 1 s fade into a clip trimmed 2 s into its recording.
