@@ -156,7 +156,7 @@ ProjectChatProposal makeProjectChatProposalFromOperations(const QString& summary
     proposal.id = QUuid::createUuid();
     proposal.summary = summary;
     proposal.projectJSON = encodedText(proposed, baseText);
-    proposal.operations = std::move(*envelope);
+    proposal.operationsText = operationsJSON;
     proposal.baseContentHash = projectChatContentHash(base.project);
     if (auto valid = validateProjectChatProposedProject(proposed, base); !valid) {
         proposal.validationMessage = valid.error();
@@ -218,15 +218,13 @@ projectChatProjectForConfirm(const ProjectChatProposal& proposal,
     const QString notValid = QString::fromLatin1(kProjectChatNotValidStatus);
     if (!proposal.validatedProject)
         return std::unexpected(notValid);
-    if (proposal.operations) {
-        // Applied again to the project as it is now, so edits made after the request stay.
-        auto updated = applyingProjectChatOperations(*proposal.operations, current.project);
-        if (!updated)
+    if (proposal.operationsText) {
+        // Read again on the project as it is now, so edits made after the request stay.
+        const ProjectChatProposal rebuilt = makeProjectChatProposalFromOperations(
+            proposal.summary, *proposal.operationsText, current);
+        if (!rebuilt.validatedProject)
             return std::unexpected(notValid);
-        ZelProjectFile proposed = withBaseSections(std::move(*updated), current.project);
-        if (!validateProjectChatProposedProject(proposed, current))
-            return std::unexpected(notValid);
-        return proposed;
+        return *rebuilt.validatedProject;
     }
     if (projectChatContentHash(current.project) != proposal.baseContentHash)
         return std::unexpected(QString::fromLatin1(kProjectChatProjectChangedMessage));

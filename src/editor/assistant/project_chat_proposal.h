@@ -41,9 +41,10 @@ struct ProjectChatProposal {
     QString projectJSON; // the proposed document; re-encoded when it validated
     std::optional<ZelProjectFile> validatedProject;
     std::optional<QString> validationMessage;
-    // What Confirm rebuilds from: the operations of an operations answer, or none for a
+    // What Confirm rebuilds from: the text of an operations answer, read again on the
+    // project as it is then (a partial look merges onto the current one), or none for a
     // whole-project answer, which is checked against the content hash of its base instead.
-    std::optional<ProjectChatOperationEnvelope> operations;
+    std::optional<QString> operationsText;
     QByteArray baseContentHash;
 
     bool isApplicable() const { return validatedProject.has_value(); }

@@ -86,8 +86,9 @@ inline AssistantTestProject assistantTestProject()
     TimelineProject timeline;
     timeline.id = QUuid::createUuid();
     timeline.name = QStringLiteral("Demo");
-    for (auto kind : {TimelineTrackKind::screen, TimelineTrackKind::camera, TimelineTrackKind::audio,
-                      TimelineTrackKind::overlay, TimelineTrackKind::caption}) {
+    for (auto kind :
+         {TimelineTrackKind::screen, TimelineTrackKind::camera, TimelineTrackKind::audio,
+          TimelineTrackKind::overlay, TimelineTrackKind::caption}) {
         TimelineTrack track;
         track.id = QUuid::createUuid();
         track.kind = kind;
@@ -101,10 +102,12 @@ inline AssistantTestProject assistantTestProject()
         t.screen[i] = clip.id;
         timeline.tracks[0].clips.push_back(clip);
     }
-    TimelineClip camera = assistantTestClip(QStringLiteral("Camera"), QStringLiteral("cam.mov"), 0, 30);
+    TimelineClip camera =
+        assistantTestClip(QStringLiteral("Camera"), QStringLiteral("cam.mov"), 0, 30);
     t.camera = camera.id;
     timeline.tracks[1].clips.push_back(camera);
-    TimelineClip audio = assistantTestClip(QStringLiteral("Voice"), QStringLiteral("voice.m4a"), 0, 10);
+    TimelineClip audio =
+        assistantTestClip(QStringLiteral("Voice"), QStringLiteral("voice.m4a"), 0, 10);
     t.audio = audio.id;
     timeline.tracks[2].clips.push_back(audio);
 

@@ -46,8 +46,7 @@ TEST(AssistantCaptionSegments, NewSegmentsReuseIDsAndStylesByPositionAndStayInsi
     ZelAnnotation restyled = before[1];
 
     const std::vector<ProjectChatCaptionSegment> segments = {
-        segment(QStringLiteral("One"), 0.5, 1),
-        segment(QStringLiteral("Two"), 2, 1),
+        segment(QStringLiteral("One"), 0.5, 1), segment(QStringLiteral("Two"), 2, 1),
         segment(QStringLiteral("Three"), 50, 4), // past the clip's end (10 s)
     };
     auto updated = applyingProjectChatCaptionSegments(segments, t.screen[0], t.audio, t.project);
@@ -65,12 +64,14 @@ TEST(AssistantCaptionSegments, NewSegmentsReuseIDsAndStylesByPositionAndStayInsi
     EXPECT_EQ(after[0].geometry.asText()->value, QStringLiteral("One"));
 
     // Everything else of the owner is still there, untouched, and the list is in caption order.
-    const auto& annotations = test::assistantTestFind(*updated, t.screen[0])->editorState->annotations;
+    const auto& annotations =
+        test::assistantTestFind(*updated, t.screen[0])->editorState->annotations;
     EXPECT_NE(std::find(annotations.begin(), annotations.end(), unknown), annotations.end());
     EXPECT_NE(std::find(annotations.begin(), annotations.end(), otherSource), annotations.end());
-    EXPECT_TRUE(std::is_sorted(annotations.begin(), annotations.end(), [](const auto& a, const auto& b) {
-        return a.startTime.value_or(0) < b.startTime.value_or(0);
-    }));
+    EXPECT_TRUE(
+        std::is_sorted(annotations.begin(), annotations.end(), [](const auto& a, const auto& b) {
+            return a.startTime.value_or(0) < b.startTime.value_or(0);
+        }));
 }
 
 TEST(AssistantCaptionSegments, AnOwnerWithoutCaptionsGetsStyledNewOnesOnACopyOfTheProjectLook)
@@ -95,13 +96,16 @@ TEST(AssistantCaptionSegments, MissingTimelineOwnerOrSourceAreErrorsInThatOrder)
 {
     auto t = test::assistantTestProject();
     const QUuid stranger = QUuid::createUuid();
-    EXPECT_EQ(applyingProjectChatCaptionSegments({}, stranger, stranger, t.project).error().code, 6);
-    EXPECT_EQ(applyingProjectChatCaptionSegments({}, t.screen[0], stranger, t.project).error().code, 7);
+    EXPECT_EQ(applyingProjectChatCaptionSegments({}, stranger, stranger, t.project).error().code,
+              6);
+    EXPECT_EQ(applyingProjectChatCaptionSegments({}, t.screen[0], stranger, t.project).error().code,
+              7);
     EXPECT_TRUE(applyingProjectChatCaptionSegments({}, t.screen[0], stranger, t.project)
                     .error()
                     .message.contains(uuidString(stranger)));
     t.project.timeline.reset();
-    EXPECT_EQ(applyingProjectChatCaptionSegments({}, stranger, stranger, t.project).error().code, 5);
+    EXPECT_EQ(applyingProjectChatCaptionSegments({}, stranger, stranger, t.project).error().code,
+              5);
 }
 
 TEST(AssistantOperationApplication, ClipStatesLandOnTheFirstClipWithTheIDAndLaterOperationsWin)

@@ -34,7 +34,8 @@ TEST(AssistantPayloadScan, FindsTheFirstObjectAndOffersTheWholeTextFirst)
         {"   \n ", {}},
         {"{\"a\": 1}", {"{\"a\": 1}"}},
         {"Sure! {\"a\": 1} Done.", {"Sure! {\"a\": 1} Done.", "{\"a\": 1}"}},
-        {"```json\n{\"a\": {\"b\": 2}}\n```", {"```json\n{\"a\": {\"b\": 2}}\n```", "{\"a\": {\"b\": 2}}"}},
+        {"```json\n{\"a\": {\"b\": 2}}\n```",
+         {"```json\n{\"a\": {\"b\": 2}}\n```", "{\"a\": {\"b\": 2}}"}},
         // A brace or an escaped quote inside a string ends nothing.
         {"x {\"a\": \"}\\\"}\"} y", {"x {\"a\": \"}\\\"}\"} y", "{\"a\": \"}\\\"}\"}"}},
         // A brace that never closes gives no object.
@@ -53,9 +54,9 @@ TEST(AssistantOperationFormat, ClipIdentifiersReadByTheirAliases)
 {
     const std::string look = lookText();
     const auto op = [&](const QString& keys) {
-        return decodeProjectChatOperation(json(
-            QStringLiteral("{\"type\": \"replace_clip_editor_state\", %1 \"editorState\": %2}")
-                .arg(keys, QString::fromStdString(look))));
+        return decodeProjectChatOperation(
+            json(QStringLiteral("{\"type\": \"replace_clip_editor_state\", %1 \"editorState\": %2}")
+                     .arg(keys, QString::fromStdString(look))));
     };
     // Surrounding blanks are trimmed; "clipID" wins over "clipId".
     auto blanks = op(QStringLiteral("\"clipID\": \" %1 \",").arg(kId));
@@ -79,16 +80,17 @@ TEST(AssistantOperationFormat, OnlyTheExactTypeNamesDecode)
 {
     const QString look = QString::fromStdString(lookText());
     for (const char* type : {"replaceClipEditorState", "REPLACE_CLIP_EDITOR_STATE", "zoom"}) {
-        EXPECT_FALSE(decodeProjectChatOperation(json(
-            QStringLiteral("{\"type\": \"%1\", \"clipID\": \"%2\", \"editorState\": %3}")
-                .arg(QLatin1String(type), kId, look))))
+        EXPECT_FALSE(decodeProjectChatOperation(
+            json(QStringLiteral("{\"type\": \"%1\", \"clipID\": \"%2\", \"editorState\": %3}")
+                     .arg(QLatin1String(type), kId, look))))
             << type;
     }
-    EXPECT_FALSE(decodeProjectChatOperation(json(QStringLiteral("{\"editorState\": %1}").arg(look))));
-    EXPECT_TRUE(decodeProjectChatOperation(json(
-        QStringLiteral("{\"type\": \"replace_project_editor_state\", \"clipID\": 1, "
-                       "\"editorState\": %1}")
-            .arg(look))));
+    EXPECT_FALSE(
+        decodeProjectChatOperation(json(QStringLiteral("{\"editorState\": %1}").arg(look))));
+    EXPECT_TRUE(decodeProjectChatOperation(
+        json(QStringLiteral("{\"type\": \"replace_project_editor_state\", \"clipID\": 1, "
+                            "\"editorState\": %1}")
+                 .arg(look))));
 }
 
 TEST(AssistantOperationFormat, CaptionSegmentsDeriveTheirTimesAndTexts)
@@ -134,17 +136,21 @@ TEST(AssistantOperationFormat, CaptionSegmentsDeriveTheirTimesAndTexts)
     EXPECT_TRUE(textless.error().contains(QStringLiteral("Caption segment text is required.")));
 
     // IDs: an unreadable "id" falls through; word timings: an empty list counts as present.
-    auto ided = decodeProjectChatCaptionSegment(json(
-        QStringLiteral(R"({"text": "a", "id": "caption-1", "annotationID": "%1"})").arg(kId)));
+    auto ided = decodeProjectChatCaptionSegment(
+        json(QStringLiteral(R"({"text": "a", "id": "caption-1", "annotationID": "%1"})").arg(kId)));
     ASSERT_TRUE(ided);
     EXPECT_EQ(uuidString(ided->id.value()), kId);
-    EXPECT_FALSE(decodeProjectChatCaptionSegment(json(QStringLiteral(R"({"text": "a", "id": "c"})")))->id);
-    const QString words = QStringLiteral(R"([{"word": "a", "startSeconds": 0}, {"word": "b", "startSeconds": 1}])");
-    auto empty = decodeProjectChatCaptionSegment(json(
-        QStringLiteral(R"({"text": "a", "wordAnimationTimings": [], "wordTimings": %1})").arg(words)));
+    EXPECT_FALSE(
+        decodeProjectChatCaptionSegment(json(QStringLiteral(R"({"text": "a", "id": "c"})")))->id);
+    const QString words =
+        QStringLiteral(R"([{"word": "a", "startSeconds": 0}, {"word": "b", "startSeconds": 1}])");
+    auto empty = decodeProjectChatCaptionSegment(
+        json(QStringLiteral(R"({"text": "a", "wordAnimationTimings": [], "wordTimings": %1})")
+                 .arg(words)));
     EXPECT_EQ(empty->wordAnimationTimings->size(), 0u);
-    auto fallback = decodeProjectChatCaptionSegment(json(
-        QStringLiteral(R"({"text": "a", "wordAnimationTimings": null, "wordTimings": %1})").arg(words)));
+    auto fallback = decodeProjectChatCaptionSegment(
+        json(QStringLiteral(R"({"text": "a", "wordAnimationTimings": null, "wordTimings": %1})")
+                 .arg(words)));
     EXPECT_EQ(fallback->wordAnimationTimings->size(), 2u);
 }
 
@@ -170,8 +176,10 @@ TEST(AssistantOperationFormat, TheReplyDecoderReportsItsCodes)
               QStringLiteral("Nimbra returned operations that were not valid JSON."));
 
     // With and without "mode", wrapped in prose, the same operations.
-    const QString ops = QStringLiteral(R"("operations": [{"type": "replace_project_editor_state", "editorState": %1}])")
-                            .arg(QString::fromStdString(lookText()));
+    const QString ops =
+        QStringLiteral(
+            R"("operations": [{"type": "replace_project_editor_state", "editorState": %1}])")
+            .arg(QString::fromStdString(lookText()));
     auto bare = decodeProjectChatOperations(QStringLiteral("{%1}").arg(ops));
     auto moded = decodeProjectChatOperations(
         QStringLiteral("Here you go:\n{\"mode\": \"operations\", %1}\nEnjoy").arg(ops));

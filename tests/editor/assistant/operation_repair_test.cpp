@@ -17,7 +17,8 @@ protected:
     test::AssistantTestProject t = test::assistantTestProject();
     const ProjectChatOperationError strict{0, QStringLiteral("strict")};
 
-    std::expected<ProjectChatOperationEnvelope, ProjectChatOperationError> repair(const QString& reply)
+    std::expected<ProjectChatOperationEnvelope, ProjectChatOperationError>
+    repair(const QString& reply)
     {
         return repairedProjectChatOperations(reply, t.project, strict);
     }
@@ -33,17 +34,30 @@ TEST_F(AssistantRepairTest, ShapesTheModelWritesBecomeOperations)
     const QString id = first();
     const Case cases[] = {
         // A bare array, no mode.
-        {QStringLiteral(R"([{"type": "replace_clip_editor_state", "clipID": "%1", "editorState": {"paddingAmount": 3}}])").arg(id), std::nullopt},
+        {QStringLiteral(
+             R"([{"type": "replace_clip_editor_state", "clipID": "%1", "editorState": {"paddingAmount": 3}}])")
+             .arg(id),
+         std::nullopt},
         // One operation without an "operations" list keeps its mode.
-        {QStringLiteral(R"({"mode": "m", "type": "Replace-Clip-Editor-State", "clipId": "%1", "editorState": {"paddingAmount": 3}})").arg(id), QStringLiteral("m")},
+        {QStringLiteral(
+             R"({"mode": "m", "type": "Replace-Clip-Editor-State", "clipId": "%1", "editorState": {"paddingAmount": 3}})")
+             .arg(id),
+         QStringLiteral("m")},
         // Nested under its type name.
-        {QStringLiteral(R"({"replace_clip_editor_state": {"clipId": "%1", "editorState": {"paddingAmount": 3}}})").arg(id), std::nullopt},
+        {QStringLiteral(
+             R"({"replace_clip_editor_state": {"clipId": "%1", "editorState": {"paddingAmount": 3}}})")
+             .arg(id),
+         std::nullopt},
         // Type under another key, with hyphens and capitals.
-        {QStringLiteral(R"({"operations": [{"operation": "REPLACE-CLIP-EDITOR-STATE", "clipID": "%1", "editorState": {"paddingAmount": 3}}]})").arg(id), std::nullopt},
+        {QStringLiteral(
+             R"({"operations": [{"operation": "REPLACE-CLIP-EDITOR-STATE", "clipID": "%1", "editorState": {"paddingAmount": 3}}]})")
+             .arg(id),
+         std::nullopt},
     };
     for (const Case& c : cases) {
         auto envelope = repair(c.reply);
-        ASSERT_TRUE(envelope) << c.reply.toStdString() << ": " << envelope.error().message.toStdString();
+        ASSERT_TRUE(envelope) << c.reply.toStdString() << ": "
+                              << envelope.error().message.toStdString();
         ASSERT_EQ(envelope->operations.size(), 1u);
         EXPECT_EQ(envelope->operations[0].clipID, t.screen[0]);
         EXPECT_EQ(envelope->operations[0].editorState.paddingAmount, 3);
@@ -64,9 +78,15 @@ TEST_F(AssistantRepairTest, FailuresCarryTheirCodesAndTheLastCandidateWins)
         {QStringLiteral(R"({"operations": [{"foo": 1}]})"), 12},
         {QStringLiteral(R"({"type": "replace_clip_editor_state", "clipID": "%1"})").arg(id), 13},
         {QStringLiteral(R"({"type": "replace_project_editor_state", "editorState": 4})"), 14},
-        {QStringLiteral(R"({"type": "replace_clip_editor_state", "clipID": "%1", "editorState": {}})").arg(stranger), 15},
+        {QStringLiteral(
+             R"({"type": "replace_clip_editor_state", "clipID": "%1", "editorState": {}})")
+             .arg(stranger),
+         15},
         // A present but unreadable "clipID" hides a valid "clipId".
-        {QStringLiteral(R"({"type": "replace_clip_editor_state", "clipID": "abc", "clipId": "%1", "editorState": {}})").arg(id), 17},
+        {QStringLiteral(
+             R"({"type": "replace_clip_editor_state", "clipID": "abc", "clipId": "%1", "editorState": {}})")
+             .arg(id),
+         17},
         {QStringLiteral(R"({"type": "replace_source_caption_segments", "segments": []})"), 18},
         {QStringLiteral(R"({"type": "explode"})"), 18},
         {QStringLiteral(R"({"type": "zoom", "clipID": "%1", "percent": 150})").arg(id), 20},
@@ -78,8 +98,8 @@ TEST_F(AssistantRepairTest, FailuresCarryTheirCodesAndTheLastCandidateWins)
     for (const Case& c : cases) {
         auto envelope = repair(c.reply);
         ASSERT_FALSE(envelope) << c.reply.toStdString();
-        EXPECT_EQ(envelope.error().code, c.code) << c.reply.toStdString() << ": "
-                                                 << envelope.error().message.toStdString();
+        EXPECT_EQ(envelope.error().code, c.code)
+            << c.reply.toStdString() << ": " << envelope.error().message.toStdString();
     }
     EXPECT_EQ(repair(QStringLiteral("[1]")).error().message, QStringLiteral("strict"));
     EXPECT_EQ(repair(QStringLiteral(R"({"type": "Explode"})")).error().message,
@@ -89,7 +109,8 @@ TEST_F(AssistantRepairTest, FailuresCarryTheirCodesAndTheLastCandidateWins)
 
     // The whole text fails (code 13), the object inside it succeeds and brings its mode.
     const QString reply =
-        QStringLiteral(R"(Try {"mode": "fixed", "type": "replace_clip_editor_state", "clipID": "%1", "editorState": {"cornerRadius": 9}} {"x": "y")")
+        QStringLiteral(
+            R"(Try {"mode": "fixed", "type": "replace_clip_editor_state", "clipID": "%1", "editorState": {"cornerRadius": 9}} {"x": "y")")
             .arg(id);
     auto envelope = repair(reply);
     ASSERT_TRUE(envelope) << envelope.error().message.toStdString();
@@ -99,8 +120,10 @@ TEST_F(AssistantRepairTest, FailuresCarryTheirCodesAndTheLastCandidateWins)
 TEST_F(AssistantRepairTest, APartialLookChangesOnlyWhatItNames)
 {
     // The second segment has no look of its own: the project's look is the base.
-    auto envelope = repair(QStringLiteral(R"({"type": "replace_clip_editor_state", "clipID": "%1", "editorState": {"mediaZoomPercent": 180}})")
-                               .arg(assistantTestId(t.screen[1])));
+    auto envelope = repair(
+        QStringLiteral(
+            R"({"type": "replace_clip_editor_state", "clipID": "%1", "editorState": {"mediaZoomPercent": 180}})")
+            .arg(assistantTestId(t.screen[1])));
     ASSERT_TRUE(envelope);
     ZelEditorState expected = t.project.editorState;
     expected.mediaZoomPercent = 180;
@@ -114,7 +137,7 @@ TEST_F(AssistantRepairTest, APartialLookChangesOnlyWhatItNames)
             {"id": "%1", "geometry": {"kind": "text", "value": "Hi", "point": {"x": 0.5, "y": 0.9}}},
             {"id": "%2", "toolRawValue": "text", "geometry": {"kind": "text", "value": "New", "point": {"x": 0, "y": 0}},
              "color": {"red": 1, "green": 1, "blue": 1, "alpha": 1}, "lineWidth": 1}]})")
-                                                  .arg(captionID, assistantTestId(QUuid::createUuid())))
+                                     .arg(captionID, assistantTestId(QUuid::createUuid())))
                   .value());
     ASSERT_TRUE(merged) << merged.error().message.toStdString();
     ASSERT_EQ(merged->annotations.size(), 3u);
@@ -148,7 +171,8 @@ TEST_F(AssistantRepairTest, AChangedTextContentFollowsIntoTheLayersThatShowedIt)
 
     // No layer showed the old text: the only visible text layer takes it.
     base.annotations = {other, hidden};
-    EXPECT_EQ(withContent("Bonjour").annotations[0].geometry.asText()->value, QStringLiteral("Bonjour"));
+    EXPECT_EQ(withContent("Bonjour").annotations[0].geometry.asText()->value,
+              QStringLiteral("Bonjour"));
 }
 
 TEST_F(AssistantRepairTest, ALayoutAdjustmentCentresTheNamedAxisOfItsTarget)
@@ -167,8 +191,9 @@ TEST_F(AssistantRepairTest, ALayoutAdjustmentCentresTheNamedAxisOfItsTarget)
     look.mediaZoomKeyframes = {keyframe};
     t.project.timeline->tracks[0].clips[2].editorState = look;
 
-    auto envelope = repair(QStringLiteral(R"({"operations": [{"center_vertical": true, "clipID": "%1"}]})")
-                               .arg(assistantTestId(t.screen[2])));
+    auto envelope =
+        repair(QStringLiteral(R"({"operations": [{"center_vertical": true, "clipID": "%1"}]})")
+                   .arg(assistantTestId(t.screen[2])));
     ASSERT_TRUE(envelope) << envelope.error().message.toStdString();
     const ZelEditorState& state = envelope->operations.at(0).editorState;
     EXPECT_EQ(state.mediaContainerPositionRawValue, QStringLiteral("centerLeft"));
@@ -230,10 +255,13 @@ TEST_F(AssistantRepairTest, LayoutTargetsComeFromIDsNamesRangesOrTheLastSequence
 TEST_F(AssistantRepairTest, IntentAndPlacementRules)
 {
     const auto intent = [](const char* adjustment) {
-        return projectChatHighLevelAdjustmentIntent(parseAssistantJson(QString::fromUtf8(adjustment)).value());
+        return projectChatHighLevelAdjustmentIntent(
+            parseAssistantJson(QString::fromUtf8(adjustment)).value());
     };
-    EXPECT_EQ(intent(R"({"type": "layout", "center": "left"})"), (ProjectChatLayoutIntent{false, true}));
-    EXPECT_EQ(intent(R"({"type": "layout", "center": true})"), (ProjectChatLayoutIntent{true, true}));
+    EXPECT_EQ(intent(R"({"type": "layout", "center": "left"})"),
+              (ProjectChatLayoutIntent{false, true}));
+    EXPECT_EQ(intent(R"({"type": "layout", "center": true})"),
+              (ProjectChatLayoutIntent{true, true}));
     EXPECT_EQ(intent(R"({"type": "layout", "fit": true})"), (ProjectChatLayoutIntent{}));
 
     const auto centred = [](std::optional<QString> raw, bool v, bool h) {
@@ -247,12 +275,13 @@ TEST_F(AssistantRepairTest, IntentAndPlacementRules)
 
     ZelProjectFile noTimeline = t.project;
     noTimeline.timeline.reset();
-    EXPECT_EQ(projectChatRepairedHighLevelAdjustmentOperations(
-                  parseAssistantJson(QStringLiteral(R"({"type": "layout", "center": true})")).value(),
-                  noTimeline)
-                  .error()
-                  .code,
-              19);
+    EXPECT_EQ(
+        projectChatRepairedHighLevelAdjustmentOperations(
+            parseAssistantJson(QStringLiteral(R"({"type": "layout", "center": true})")).value(),
+            noTimeline)
+            .error()
+            .code,
+        19);
 }
 
 } // namespace

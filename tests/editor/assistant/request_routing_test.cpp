@@ -55,7 +55,7 @@ TEST(AssistantRouting, ShortFollowUpsContinueTheEarlierEditRequest)
 
     // Nothing to continue: "yes" stays itself and is no edit.
     const std::vector<ProjectChatRoutingTurn> chat = {{true, QStringLiteral("What is this?")},
-                                                       {true, QStringLiteral("yes")}};
+                                                      {true, QStringLiteral("yes")}};
     EXPECT_EQ(projectChatRoutingMessage(chat, QStringLiteral("yes")), QStringLiteral("yes"));
     EXPECT_EQ(projectChatModelUserMessage(QStringLiteral("yes"), QStringLiteral("yes")),
               QStringLiteral("yes"));
@@ -83,7 +83,8 @@ TEST(AssistantCaptionReplacement, PlainRequestsGiveTheCaptionText)
         std::optional<QString> text;
     };
     const Case cases[] = {
-        {"change the caption to \"Hello there\" while preserving timing", QStringLiteral("Hello there")},
+        {"change the caption to \"Hello there\" while preserving timing",
+         QStringLiteral("Hello there")},
         {"update subtitles text with Goodbye.", QStringLiteral("Goodbye")},
         {"set the caption to 'Hi.'", QStringLiteral("Hi.")},
         // "make" needs a quoted text: a wish about the caption is no new wording.
@@ -98,7 +99,8 @@ TEST(AssistantCaptionReplacement, PlainRequestsGiveTheCaptionText)
         {"What is a caption?", std::nullopt},
     };
     for (const Case& c : cases)
-        EXPECT_EQ(projectChatDirectCaptionReplacementText(QString::fromUtf8(c.prompt)), c.text) << c.prompt;
+        EXPECT_EQ(projectChatDirectCaptionReplacementText(QString::fromUtf8(c.prompt)), c.text)
+            << c.prompt;
 
     const QString prefix = QStringLiteral("set caption to ");
     EXPECT_TRUE(projectChatDirectCaptionReplacementText(prefix + QString(500, QLatin1Char('a'))));
