@@ -73,9 +73,10 @@ ZelProjectFile withBaseSections(ZelProjectFile proposed, const ZelProjectFile& b
     return proposed;
 }
 
-QString encodedText(const ZelProjectFile& project, const QString& fallback)
+QString encodedText(const ZelProjectFile& project, const QString& fallback,
+                    JsonValueCache* cache = nullptr)
 {
-    const auto data = ZelProjectService().encodedData(project);
+    const auto data = ZelProjectService().encodedData(project, cache);
     return data ? QString::fromUtf8(*data) : fallback;
 }
 
@@ -103,14 +104,21 @@ std::expected<ZelProjectFile, QString> decodedProjectCandidate(const QString& ca
 
 } // namespace
 
-QByteArray projectChatContentHash(const ZelProjectFile& project)
+// The clip looks a proposal shares with its base are encoded once across the base's hash and
+// the proposal's text.
+static QByteArray proposalContentHash(const ZelProjectFile& project, JsonValueCache* cache)
 {
     ZelProjectFile content = project;
     content.projectChat.reset();
     content.projectPublish.reset();
     content.savedAt = QDateTime();
-    const auto data = ZelProjectService().encodedData(content);
+    const auto data = ZelProjectService().encodedData(content, cache);
     return QCryptographicHash::hash(data.value_or(QByteArray()), QCryptographicHash::Sha256);
+}
+
+QByteArray projectChatContentHash(const ZelProjectFile& project)
+{
+    return proposalContentHash(project, nullptr);
 }
 
 std::expected<void, QString> validateProjectChatProposedProject(const ZelProjectFile& proposed,
@@ -138,26 +146,29 @@ ProjectChatProposal makeProjectChatProposalFromOperations(const QString& summary
                                                           const QString& operationsJSON,
                                                           const ProjectChatProposalBase& base)
 {
-    const QString baseText = encodedText(base.project, QStringLiteral("{}"));
+    const auto baseText = [&base] { return encodedText(base.project, QStringLiteral("{}")); };
     auto envelope = decodeProjectChatOperations(operationsJSON);
     if (!envelope) {
         auto repaired =
             repairedProjectChatOperations(operationsJSON, base.project, envelope.error());
         if (!repaired)
-            return failedProposal(summary, baseText, repaired.error().message);
+            return failedProposal(summary, baseText(), repaired.error().message);
         envelope = std::move(repaired);
     }
     auto updated = applyingProjectChatOperations(*envelope, base.project);
     if (!updated)
-        return failedProposal(summary, baseText, updated.error().message);
+        return failedProposal(summary, baseText(), updated.error().message);
     const ZelProjectFile proposed = withBaseSections(std::move(*updated), base.project);
 
+    JsonValueCache cache;
     ProjectChatProposal proposal;
     proposal.id = QUuid::createUuid();
     proposal.summary = summary;
-    proposal.projectJSON = encodedText(proposed, baseText);
+    proposal.baseContentHash = proposalContentHash(base.project, &cache);
+    proposal.projectJSON = encodedText(proposed, QString(), &cache);
+    if (proposal.projectJSON.isEmpty())
+        proposal.projectJSON = baseText();
     proposal.operationsText = operationsJSON;
-    proposal.baseContentHash = projectChatContentHash(base.project);
     if (auto valid = validateProjectChatProposedProject(proposed, base); !valid) {
         proposal.validationMessage = valid.error();
         return proposal;
