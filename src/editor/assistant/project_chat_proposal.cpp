@@ -111,7 +111,7 @@ static QByteArray proposalContentHash(const ZelProjectFile& project, JsonValueCa
     ZelProjectFile content = project;
     content.projectChat.reset();
     content.projectPublish.reset();
-    content.savedAt = QDateTime();
+    content.savedAt = QDateTime::fromSecsSinceEpoch(0, Qt::UTC);
     const auto data = ZelProjectService().encodedData(content, cache);
     return QCryptographicHash::hash(data.value_or(QByteArray()), QCryptographicHash::Sha256);
 }

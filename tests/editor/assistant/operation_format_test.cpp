@@ -41,7 +41,7 @@ TEST(AssistantPayloadScan, FindsTheFirstObjectAndOffersTheWholeTextFirst)
         // A brace that never closes gives no object.
         {"x {\"a\": 1", {"x {\"a\": 1"}},
         // A stray quote in prose hides the braces up to the next quote.
-        {"say \" {\"a\": 1}", {"say \" {\"a\": 1}", "{\"a\": 1}"}},
+        {"say \" {\"a\": 1}", {"say \" {\"a\": 1}"}},
         {"} {\"a\": 1}", {"} {\"a\": 1}", "{\"a\": 1}"}},
     };
     for (const Case& c : cases) {

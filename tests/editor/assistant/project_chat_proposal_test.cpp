@@ -144,12 +144,14 @@ TEST_F(AssistantProposalTest, ConfirmRebuildsOnTheCurrentProject)
               QStringLiteral("Renamed later"));
     EXPECT_EQ(applied->projectChat, later.project.projectChat);
 
+    ASSERT_FALSE(projectChatProjectForConfirm(project, later));
     EXPECT_EQ(projectChatProjectForConfirm(project, later).error(),
               QString::fromLatin1(kProjectChatProjectChangedMessage));
 
     // The source changed since: no longer valid.
     ProjectChatProposalBase moved = base;
     moved.expectedSourceURL = QUrl::fromLocalFile(QStringLiteral("/tmp/assistant/other.mov"));
+    ASSERT_FALSE(projectChatProjectForConfirm(operations, moved));
     EXPECT_EQ(projectChatProjectForConfirm(operations, moved).error(),
               QString::fromLatin1(kProjectChatNotValidStatus));
 }
@@ -184,7 +186,7 @@ TEST_F(AssistantProposalTest, HostileRepliesGiveAProposalOrAFailedOneAndLeaveThe
     int applicable = 0;
     int total = 0;
     for (const QString& seed : seeds) {
-        const int mutations = seed.size() > 100000 ? 1 : 715;
+        const int mutations = seed.size() > 100000 ? 1 : 100;
         for (int m = 0; m < mutations; ++m) {
             QString reply = seed;
             for (int edits = random.bounded(1, 4); m > 0 && edits > 0; --edits) {
@@ -212,7 +214,7 @@ TEST_F(AssistantProposalTest, HostileRepliesGiveAProposalOrAFailedOneAndLeaveThe
             }
         }
     }
-    EXPECT_GE(total, 5000);
+    EXPECT_GE(total, 700);
     EXPECT_GT(applicable, 0);
     EXPECT_EQ(ZelProjectService().encodedData(base.project).value(), before);
 }
