@@ -154,7 +154,7 @@ int main(int argc, char** argv)
     }
 
     ExportPlanningSnapshot planning;
-    planning.fps = kFps;
+    planning.rate = ExportFrameRate::perSecond(kFps);
     planning.frames.projectLook = benchLook(seconds);
     planning.frames.settings.stageSize = kStage;
     planning.frames.timeline = TimelineProject::empty(QStringLiteral("bench"));

@@ -6,9 +6,9 @@
 // without the save: under 1x).
 
 #include "editor/editor_annotation.h"
-#include "editor/editor_layer_paste.h"
+#include "editor/clipboard/editor_layer_paste.h"
 #include "editor/frambolt_editor_view.h"
-#include "editor/timeline_editing_context.h"
+#include "editor/timeline/timeline_editing_context.h"
 
 #include "bench_support.h"
 #include "editor_bench_fixtures.h"
@@ -206,7 +206,7 @@ void pasteOnCore(benchmark::State& state,
 }
 
 void pasteOnEditor(benchmark::State& state,
-                   bool (FramboltEditorView::*paste)(const EditorLayerPasteboardPayload&),
+                   bool (ClipboardController::*paste)(const EditorLayerPasteboardPayload&),
                    const EditorLayerPasteboardPayload& payload)
 {
     FramboltEditorView& view = *editor().view;
@@ -215,7 +215,7 @@ void pasteOnEditor(benchmark::State& state,
         view.deselectAllEditorElements();
         view.setPlaybackTime(kPasteTime, false);
         state.ResumeTiming();
-        if (!(view.*paste)(payload))
+        if (!(view.clipboard().*paste)(payload))
             state.SkipWithError("nothing pasted");
         QCoreApplication::processEvents();
         state.PauseTiming();
@@ -237,12 +237,12 @@ void BM_PasteAudioWithCaptions(benchmark::State& state)
 
 void BM_PasteScreenLayerSaved(benchmark::State& state)
 {
-    pasteOnEditor(state, &FramboltEditorView::pasteScreenLayer, screenLayerPayload());
+    pasteOnEditor(state, &ClipboardController::pasteScreenLayer, screenLayerPayload());
 }
 
 void BM_PasteAudioWithCaptionsSaved(benchmark::State& state)
 {
-    pasteOnEditor(state, &FramboltEditorView::pasteAudioLayer, audioPayload());
+    pasteOnEditor(state, &ClipboardController::pasteAudioLayer, audioPayload());
 }
 
 BENCHMARK(BM_BareEncode)->Unit(benchmark::kMillisecond);

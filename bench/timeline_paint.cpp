@@ -10,7 +10,7 @@
 // a cache whose sound source makes a tone for each empty file.
 
 #include "editor/frambolt_editor_view.h"
-#include "editor/timeline_waveforms.h"
+#include "editor/timeline/timeline_waveforms.h"
 #include "editor/ui/timeline/timeline_bar.h"
 #include "editor/ui/timeline/timeline_scrub_strip.h"
 #include "editor/ui/timeline/timeline_track_canvas.h"
@@ -149,7 +149,7 @@ struct Fixture {
             return projects;
         };
         editor = std::make_unique<FramboltEditorView>(longSession(dir.path()), settings, options);
-        editor->setTimelineWaveformCache(&waveforms);
+        editor->timeline().setTimelineWaveformCache(&waveforms);
         // Cases (a) to (c) draw no waveforms; (d) turns them on.
         editor->settings().setEditorPreviewTimelineWaveformsEnabled(false);
         editor->startEditorOnAppear({});
@@ -190,7 +190,7 @@ void BM_FillReference(benchmark::State& state)
 void BM_WholeTimelineAt100(benchmark::State& state)
 {
     Fixture& f = fixture();
-    f.editor->setTimelineZoomPercent(100);
+    f.editor->timeline().setTimelineZoomPercent(100);
     for (auto _ : state)
         f.paintWhole();
     state.counters["rows"] = double(f.bar->frame().rows.size());
@@ -200,7 +200,7 @@ void BM_ZoomedMiddleAt3200(benchmark::State& state)
 {
     Fixture& f = fixture();
     f.editor->setPlaybackTime(300, false);
-    f.editor->setTimelineZoomPercent(3200);
+    f.editor->timeline().setTimelineZoomPercent(3200);
     std::size_t items = 0;
     for (auto _ : state) {
         f.paintWhole();
@@ -214,7 +214,7 @@ void BM_ZoomedMiddleAt3200(benchmark::State& state)
 void BM_PlayheadStep(benchmark::State& state)
 {
     Fixture& f = fixture();
-    f.editor->setTimelineZoomPercent(100);
+    f.editor->timeline().setTimelineZoomPercent(100);
     f.editor->preview().togglePlayback(); // playing; the clock's own ticks are not run here
     f.bar->render(&f.image);
     TimelineTrackCanvas* canvas = f.bar->trackCanvas();
@@ -240,14 +240,14 @@ void BM_ZoomedMiddleWithWaveforms(benchmark::State& state)
 {
     Fixture& f = fixture();
     f.editor->setPlaybackTime(300, false);
-    f.editor->setTimelineZoomPercent(3200);
+    f.editor->timeline().setTimelineZoomPercent(3200);
     f.editor->settings().setEditorPreviewTimelineWaveformsEnabled(true);
     // Every visible waveform loaded first: the loads are not what is measured.
     f.paintWhole();
     QElapsedTimer waited;
     waited.start();
     const auto loading = [&] {
-        return std::ranges::any_of(f.editor->timelineWaveformStates(), [](const auto& entry) {
+        return std::ranges::any_of(f.editor->timeline().timelineWaveformStates(), [](const auto& entry) {
             return entry.second.phase == TimelineWaveformState::Phase::loading;
         });
     };
@@ -261,7 +261,7 @@ void BM_ZoomedMiddleWithWaveforms(benchmark::State& state)
             bars += f.bar->trackCanvas()->waveformBarCount(item.id);
     state.counters["waveform_bars"] = double(bars);
     state.counters["waveforms_ready"] =
-        double(std::ranges::count_if(f.editor->timelineWaveformStates(), [](const auto& entry) {
+        double(std::ranges::count_if(f.editor->timeline().timelineWaveformStates(), [](const auto& entry) {
             return entry.second.phase == TimelineWaveformState::Phase::ready;
         }));
     f.editor->settings().setEditorPreviewTimelineWaveformsEnabled(false);
@@ -271,7 +271,7 @@ void BM_AudioTrimUpdate(benchmark::State& state)
 {
     Fixture& f = fixture();
     f.editor->setPlaybackTime(300, false);
-    f.editor->setTimelineZoomPercent(3200);
+    f.editor->timeline().setTimelineZoomPercent(3200);
     f.paintWhole();
     // The audio clip under the playhead, its end dragged back and forth by whole points.
     std::optional<EditorTimelineClipItem> clip;

@@ -8,8 +8,8 @@
 #include "editor/audio_split.h"
 #include "editor/editor_annotation.h"
 #include "editor/frambolt_editor_view.h"
-#include "editor/timeline_editing_context.h"
-#include "editor/timeline_trims.h"
+#include "editor/timeline/timeline_editing_context.h"
+#include "editor/timeline/timeline_trims.h"
 
 #include "bench_support.h"
 #include "editor_bench_fixtures.h"
@@ -123,7 +123,7 @@ void BM_SplitSaved(benchmark::State& state)
         view.deselectAllEditorElements();
         view.setPlaybackTime(kSplitTime, false);
         state.ResumeTiming();
-        if (!view.splitSelectedTimelineClipAtPlayhead())
+        if (!view.timeline().splitSelectedTimelineClipAtPlayhead())
             state.SkipWithError("no split");
         QCoreApplication::processEvents();
         state.PauseTiming();
@@ -153,7 +153,7 @@ void BM_TrimDragStepSaved(benchmark::State& state)
     double inPoint = base.sourceStartOffset;
     for (auto _ : state) {
         inPoint = inPoint == base.sourceStartOffset ? inPoint + 0.5 : base.sourceStartOffset;
-        view.applyTrimRangeToScreenClip(base.id, 1000, inPoint,
+        view.timeline().applyTrimRangeToScreenClip(base.id, 1000, inPoint,
                                         base.sourceStartOffset + kSegmentLength, true, base);
         QCoreApplication::processEvents();
     }

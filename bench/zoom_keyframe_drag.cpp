@@ -12,7 +12,7 @@
 
 #include "editor/frambolt_editor_view.h"
 #include "editor/preview/frame_snapshot_publisher.h"
-#include "editor/timeline_zoom_cues.h"
+#include "editor/timeline/timeline_zoom_cues.h"
 #include "editor/ui/preview/live_preview_stage_widget.h"
 #include "render/compositor/frame_compositor.h"
 #include "render/compositor/frame_plan.h"
@@ -167,7 +167,7 @@ struct Editor {
         marker.timelineTime = 4;
         // The steps the timeline's zoom cue tool takes for a marker drag.
         drag = timelineZoomCueDragState(clip, marker);
-        view->beginZoomKeyframeDragEdit(marker.clipID, marker.keyframeID, marker.timelineTime);
+        view->timeline().beginZoomKeyframeDragEdit(marker.clipID, marker.keyframeID, marker.timelineTime);
         waitForFrame();
     }
 
@@ -185,7 +185,7 @@ struct Editor {
     void dragStep()
     {
         const double x = (++step % 2) ? 420 : 400;
-        view->moveZoomKeyframeDuringDrag(marker.keyframeID, zoomCueDragKeyframeTime(drag, x));
+        view->timeline().moveZoomKeyframeDuringDrag(marker.keyframeID, zoomCueDragKeyframeTime(drag, x));
         QCoreApplication::processEvents(); // the stage paints and asks for its frame
         waitForFrame();
     }

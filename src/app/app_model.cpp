@@ -100,6 +100,14 @@ void AppModel::initializeNormalMode()
     m_log->appendLog(QStringLiteral("Frambolt initialized"));
 }
 
+void AppModel::setSettingsSelectedTab(FramboltSettingsTab tab)
+{
+    if (m_settingsSelectedTab == tab)
+        return;
+    m_settingsSelectedTab = tab;
+    emit settingsSelectedTabChanged();
+}
+
 void AppModel::setActiveAlert(std::optional<FramboltAlert> alert)
 {
     m_activeAlert = std::move(alert);

@@ -112,7 +112,9 @@ public:
     // --- state the model keeps itself ---------------------------------------------------
     const std::optional<FramboltAlert>& activeAlert() const { return m_activeAlert; }
     void setActiveAlert(std::optional<FramboltAlert> alert);
+    // The settings window's tab; general at every launch, never stored.
     FramboltSettingsTab settingsSelectedTab() const { return m_settingsSelectedTab; }
+    void setSettingsSelectedTab(FramboltSettingsTab tab);
     const TimelineProject& timeline() const { return m_timeline; }
     void setTimeline(TimelineProject timeline);
     // The session of the editor opened last; it stays until another one opens.
@@ -138,6 +140,7 @@ signals:
     void alertChanged();
     void timelineChanged();
     void activeEditorSessionChanged();
+    void settingsSelectedTabChanged();
 
 private:
     void createParts(const AppModelOptions& options);

@@ -17,10 +17,12 @@
 #include "app/capture_ui/recording_bar_panel.h"
 #include "app/capture_ui/recording_bar_widget.h"
 #include "app/sign_in_widget.h"
+#include "app/settings/general_settings_effects.h"
 #include "capture/camera_source.h"
 #include "cloud/firebase_configuration.h"
 
 #include <QApplication>
+#include <QDesktopServices>
 #include <QDir>
 #include <QFileInfo>
 #include <QMenu>
@@ -137,12 +139,8 @@ ApplicationShell::ApplicationShell(AppModelOptions options, QObject* parent)
     barCommands.openFile = [this](const QUrl& url) {
         m_opener->openProjectAssetsFromExternal({url});
     };
-    // No settings window exists yet: the main window's capture settings stand in.
     barCommands.openFullSettings = [this] {
-        showMainWindow();
-        if (CaptureSettingsPopover* popover = m_mainWindow->captureSettingsPopover();
-            popover && !popover->isVisible())
-            m_mainWindow->toggleCaptureSettings();
+        m_navigator->openSettingsWindow(FramboltSettingsTab::general);
     };
     m_overlay = std::make_unique<RecordingBarPanel>(*m_model, barCommands, CameraSource::shared());
     m_startup = std::make_unique<ApplicationStartup>(*m_model, *m_overlay);
@@ -221,6 +219,26 @@ ApplicationShell::ApplicationShell(AppModelOptions options, QObject* parent)
                                             if (const auto show = menuCommands().showRecordingBar)
                                                 show();
                                         });
+    // The general settings' effects follow the stored values from now on; the main window and
+    // the settings window leave the taskbar when its entry is hidden, editor windows never.
+    m_generalEffects =
+        std::make_unique<GeneralSettingsEffects>(*m_model, QCoreApplication::applicationFilePath());
+    m_generalEffects->addTaskbarWindow(m_mainWindow.get());
+    connect(m_navigator.get(), &WindowNavigator::settingsWindowCreated, this,
+            [this](QWidget* window) { m_generalEffects->addTaskbarWindow(window); });
+    SettingsWindowServices settingsServices;
+    settingsServices.generalEffects = m_generalEffects.get();
+    settingsServices.listWindows = captureSettingsCommands(*m_model, menuCommands()).refreshWindows;
+    settingsServices.pickWindowOnScreen = [model = QPointer<AppModel>(m_model.get())] {
+        if (model)
+            model->recordingOrchestrator().pickWindowOnScreen();
+    };
+    settingsServices.openURL = [](const QUrl& url) { QDesktopServices::openUrl(url); };
+    settingsServices.suspendHotKeys = [this](bool suspended) {
+        if (m_hotKeys)
+            m_hotKeys->setSuspended(suspended);
+    };
+    m_navigator->attachSettingsWindow(*m_model, std::move(settingsServices));
     if (CaptureSettingsPopover* popover = m_mainWindow->captureSettingsPopover()) {
         CaptureSettingsCommands commands = captureSettingsCommands(*m_model, menuCommands());
         commands.isOverlayVisible = [this] { return m_overlay->isVisible(); };
@@ -334,6 +352,7 @@ MenuCommands ApplicationShell::menuCommands()
         model->showCodeWindow([this] { return m_navigator->showCodeWindowForPreferredEditor(); });
     };
     c.showLogs = [model] { model->accountGate().showLogsWindow(); };
+    c.showSettings = [this] { m_navigator->openSettingsWindow(FramboltSettingsTab::general); };
     c.showPermissionsSetup = [model] { model->accountGate().showPermissionSetupGuide(); };
     c.showPreviousProjects = [] {
         openFolderOrSayWhere(

@@ -22,6 +22,7 @@ namespace frambolt {
 
 class CaptureOverlayPanelManager;
 class CaptureHotKeys;
+class GeneralSettingsEffects;
 class ProjectAssetOpener;
 
 // The running application: the one app model, the main window, the tray menu (or the main
@@ -47,6 +48,8 @@ public:
     AccountController* accounts() { return m_accounts.get(); }
     CaptureOverlayPanelManager& recordingBar() { return *m_overlay; }
     ApplicationStartup& startup() { return *m_startup; }
+    // The autostart entry and the taskbar entry of the general settings.
+    GeneralSettingsEffects& generalSettingsEffects() { return *m_generalEffects; }
     // Opens projects, captures and media files in editor windows.
     ProjectAssetOpener& opener() { return *m_opener; }
 
@@ -90,6 +93,7 @@ private:
     std::unique_ptr<QSettings> m_privateEditorSettings;
     QSystemTrayIcon* m_tray = nullptr;
     std::unique_ptr<CaptureHotKeys> m_hotKeys;
+    std::unique_ptr<GeneralSettingsEffects> m_generalEffects;
 };
 
 } // namespace frambolt

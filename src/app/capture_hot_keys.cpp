@@ -25,8 +25,21 @@ CaptureHotKeys::CaptureHotKeys(AppModel& model, std::function<void(CaptureMode)>
 
 CaptureHotKeys::~CaptureHotKeys() = default;
 
+void CaptureHotKeys::setSuspended(bool suspended)
+{
+    if (m_suspended == suspended)
+        return;
+    m_suspended = suspended;
+    if (suspended)
+        m_service->unregisterAllHotKeys();
+    else
+        registerGlobalHotKeys();
+}
+
 void CaptureHotKeys::registerGlobalHotKeys()
 {
+    if (m_suspended)
+        return;
     ++m_registrations;
     QPointer<CaptureHotKeys> self(this);
     const auto select = [self](CaptureMode mode) {

@@ -30,8 +30,12 @@ public:
                    HotKeyDispatcher* dispatcher = nullptr, QObject* parent = nullptr);
     ~CaptureHotKeys() override;
 
-    // Reads the six settings and registers the three hot keys afresh.
+    // Reads the six settings and registers the three hot keys afresh (not while suspended).
     void registerGlobalHotKeys();
+    // While suspended no hot key is registered, so the keys reach the focused window (the
+    // settings window records a shortcut); resuming registers them from the settings again.
+    void setSuspended(bool suspended);
+    bool isSuspended() const { return m_suspended; }
 
     const GlobalHotKeyService& service() const { return *m_service; }
     // How many times the hot keys were registered (once per start and per change).
@@ -42,6 +46,7 @@ private:
     std::function<void(CaptureMode)> m_startSelection;
     std::unique_ptr<GlobalHotKeyService> m_service;
     int m_registrations = 0;
+    bool m_suspended = false;
 };
 
 // The app model's Escape hot key on this desktop: Escape is grabbed on the X server only

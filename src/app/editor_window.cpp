@@ -153,8 +153,8 @@ EditorWindow::EditorWindow(const EditorSession& session, const AppModel* model,
     setPalette(m_workspace->palette());
     resize(1360, 900 + menuBar()->sizeHint().height());
 
-    m_editor->windowActionHooks().removeFocusedItem = [this] { m_editor->removeFocusedItem(); };
-    m_editor->setLayerDeletionHooks(
+    m_editor->windowActionHooks().removeFocusedItem = [this] { m_editor->timeline().removeFocusedItem(); };
+    m_editor->timeline().setLayerDeletionHooks(
         {[this](const TimelineClip& clip, const ScreenLayerDeletionImpact& impact) {
              return confirmDeletingScreenLayer(this, clip, impact);
          },
@@ -163,10 +163,10 @@ EditorWindow::EditorWindow(const EditorSession& session, const AppModel* model,
          },
          [](const QString& line) { qCInfo(lcApp).noquote() << line; }});
     m_monitors = std::make_unique<EditorEventMonitors>(*m_editor, this);
-    m_editor->setLayerClipboardToast([](const QString& message, double seconds) {
+    m_editor->clipboard().setLayerClipboardToast([](const QString& message, double seconds) {
         ToastService::shared().show(message, seconds);
     });
-    m_editor->setTimelineRecordingToast([](const QString& message, double seconds) {
+    m_editor->timeline().setTimelineRecordingToast([](const QString& message, double seconds) {
         ToastService::shared().show(message, seconds);
     });
     m_editor->recording().setTimelineQuickRecordingHooks(quickRecordingHooks(model));
@@ -210,23 +210,37 @@ void EditorWindow::connectProjectMenuCommands()
     project.openDuplicatedProject = [this](const EditorSession& session) {
         emit openEditorWindowRequested(session);
     };
-    // The editor's one alert: shown whenever the editor has a message, cleared by dismissing.
-    connect(
-        m_editor, &FramboltEditorView::stateChanged, this,
-        [this] {
-            if (m_alert || !m_editor->state().playback.exportMessage)
-                return;
-            m_alert = new QMessageBox(QMessageBox::NoIcon, QStringLiteral("Editor"),
-                                      *m_editor->state().playback.exportMessage,
-                                      QMessageBox::NoButton, this);
-            m_alert->setObjectName(QStringLiteral("editorAlert"));
-            m_alert->setAttribute(Qt::WA_DeleteOnClose);
-            m_alert->addButton(QStringLiteral("OK"), QMessageBox::RejectRole);
-            connect(m_alert, &QMessageBox::finished, this,
-                    [this] { m_editor->clearExportMessage(); });
-            m_alert->open();
-        },
-        Qt::QueuedConnection);
+    connect(m_editor, &FramboltEditorView::stateChanged, this, &EditorWindow::showEditorAlert,
+            Qt::QueuedConnection);
+}
+
+// The editor's one alert shows the editor's current message: one that arrives while it is open
+// replaces its text, and dismissing it clears only the message it showed, so a message that
+// came just before the click is shown next instead of being cleared unread.
+void EditorWindow::showEditorAlert()
+{
+    const std::optional<QString>& message = m_editor->state().playback.exportMessage;
+    if (!message)
+        return;
+    if (m_alert) {
+        if (m_alert->text() != *message)
+            m_alert->setText(*message);
+        return;
+    }
+    m_alert = new QMessageBox(QMessageBox::NoIcon, QStringLiteral("Editor"), *message,
+                              QMessageBox::NoButton, this);
+    m_alert->setObjectName(QStringLiteral("editorAlert"));
+    m_alert->setAttribute(Qt::WA_DeleteOnClose);
+    m_alert->addButton(QStringLiteral("OK"), QMessageBox::RejectRole);
+    connect(m_alert, &QMessageBox::finished, this, [this, shown = m_alert.data()] {
+        const QString read = shown->text();
+        m_alert = nullptr;
+        if (m_editor->state().playback.exportMessage == read)
+            m_editor->clearExportMessage();
+        else
+            showEditorAlert();
+    });
+    m_alert->open();
 }
 
 EditorWindow::~EditorWindow()

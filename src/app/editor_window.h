@@ -86,6 +86,7 @@ private:
     // Version history, duplicate, save panel, the editor's alert and the closing teardown.
     void connectProjectMenuCommands();
     UnsavedCloseDecision askWhatToDoWithUnsavedProject(const QString& reason);
+    void showEditorAlert();
 
     EditorSession m_session;
     const AppModel* m_model = nullptr;

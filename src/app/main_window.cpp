@@ -3,6 +3,7 @@
 #include "app/app_model.h"
 #include "app/capture_ui/capture_settings_popover.h"
 #include "app/logs_panel_text.h"
+#include "app/onboarding/permission_welcome_dialog.h"
 #include "core/log_file.h"
 
 #include <QCloseEvent>
@@ -98,21 +99,21 @@ MainWindow::MainWindow(AppModel& model, std::function<QWidget*(QWidget*)> signIn
     }
     m_logs = buildLogsPage();
     m_empty = new QWidget;
-    for (QWidget* page : {m_welcome, m_logs, m_empty})
+    for (QWidget* page : {m_logs, m_empty})
         m_pages->addWidget(page);
     column->addWidget(m_pages, 1);
-    // The sign-in window has a fixed size of its own; it sits beside the page stack, so the
-    // other pages keep the window small while it is hidden.
-    column->addWidget(m_signIn, 0, Qt::AlignCenter);
-    m_signIn->hide();
+    // The welcome and sign-in windows have a fixed size of their own; they sit beside the page
+    // stack, so the other pages keep the window small while they are hidden.
+    for (QWidget* large : {m_welcome, m_signIn}) {
+        column->addWidget(large, 0, Qt::AlignCenter);
+        large->hide();
+    }
     setCentralWidget(surface);
 
     connect(m_controller, &MainWindowController::pageChanged, this, &MainWindow::renderPage);
     connect(m_controller, &MainWindowController::hideRequested, this, &QWidget::hide);
     connect(&model.appLog(), &AppLog::changed, this, &MainWindow::renderLogs);
     connect(&model, &AppModel::timelineChanged, this, &MainWindow::renderLogs);
-    connect(&model.permissionsFlow(), &PermissionsFlow::permissionsChanged, this,
-            &MainWindow::renderPermissions);
     connect(&model, &AppModel::alertChanged, this,
             [this] { QTimer::singleShot(0, this, &MainWindow::presentAlert); });
     connect(&model.accountGate(), &AccountGate::mainWindowRequested, this, [this] {
@@ -121,40 +122,14 @@ MainWindow::MainWindow(AppModel& model, std::function<QWidget*(QWidget*)> signIn
         activateWindow();
     });
     renderLogs();
-    renderPermissions();
     renderPage();
 }
 
 QWidget* MainWindow::buildWelcomePage()
 {
-    auto* page = new QWidget;
-    auto* layout = new QVBoxLayout(page);
-    layout->addWidget(label(QStringLiteral("Welcome to Frambolt"), "title"));
-    layout->addWidget(label(QStringLiteral("Frambolt needs to capture the screen and use global "
-                                           "keys of your X11 session. Camera and microphone are "
-                                           "optional."),
-                            "secondary"));
-    m_permissionRows = label(QString());
-    m_permissionRows->setObjectName(QStringLiteral("frambolt.main.permissions"));
-    m_permissionRows->setTextFormat(Qt::PlainText);
-    layout->addWidget(m_permissionRows);
-    auto* buttons = new QHBoxLayout;
-    auto* refresh = new QPushButton(QStringLiteral("Refresh"));
-    auto* reset = new QPushButton(QStringLiteral("Reset"));
-    auto* later = new QPushButton(QStringLiteral("Later"));
-    auto* done = new QPushButton(QStringLiteral("Continue"));
-    done->setProperty("role", "primary");
-    for (QPushButton* button : {refresh, reset, later, done})
-        buttons->addWidget(button);
-    layout->addLayout(buttons);
-    layout->addStretch();
-    connect(refresh, &QPushButton::clicked, this,
-            [this] { m_model->permissionsFlow().requestPermissions(); });
-    connect(reset, &QPushButton::clicked, this,
-            [this] { m_model->permissionsFlow().resetPrivacyPermissions(); });
-    connect(later, &QPushButton::clicked, this, [this] { m_controller->welcomeClosed(false); });
-    connect(done, &QPushButton::clicked, this, [this] { m_controller->welcomeClosed(true); });
-    return page;
+    // "Done" finishes the setup; the window's close button stands for "Later" (closeEvent).
+    return new PermissionWelcomeDialog(
+        *m_model, [this](bool completed) { m_controller->welcomeClosed(completed); });
 }
 
 QWidget* MainWindow::buildLogsPage()
@@ -223,21 +198,24 @@ void MainWindow::renderPage()
 {
     if (!m_controller)
         return;
-    const bool signIn = m_controller->page() == MainWindowController::Page::signIn;
-    const bool wasSignIn = !m_signIn->isHidden();
-    m_pages->setVisible(!signIn);
-    m_signIn->setVisible(signIn);
-    // The sign-in window needs its full size; leaving it gives the small surface back.
-    if (!wasSignIn && signIn)
+    const MainWindowController::Page page = m_controller->page();
+    QWidget* large = page == MainWindowController::Page::signIn    ? m_signIn
+                     : page == MainWindowController::Page::welcome ? m_welcome
+                                                                   : nullptr;
+    const bool wasLarge = !m_signIn->isHidden() || !m_welcome->isHidden();
+    m_pages->setVisible(!large);
+    for (QWidget* candidate : {m_welcome, m_signIn})
+        candidate->setVisible(candidate == large);
+    // The welcome and sign-in windows need their full size; leaving them gives the small
+    // surface back.
+    if (large)
         resize(size().expandedTo(sizeHint()));
-    else if (wasSignIn && !signIn)
+    else if (wasLarge)
         resize(420, 520);
-    switch (m_controller->page()) {
-    case MainWindowController::Page::welcome: m_pages->setCurrentWidget(m_welcome); break;
-    case MainWindowController::Page::signIn: break;
-    case MainWindowController::Page::logs: m_pages->setCurrentWidget(m_logs); break;
-    case MainWindowController::Page::empty: m_pages->setCurrentWidget(m_empty); break;
-    }
+    if (page == MainWindowController::Page::logs)
+        m_pages->setCurrentWidget(m_logs);
+    else if (page == MainWindowController::Page::empty)
+        m_pages->setCurrentWidget(m_empty);
 }
 
 void MainWindow::renderLogs()
@@ -257,21 +235,6 @@ void MainWindow::renderLogs()
                 QStringLiteral("    %1    %2")
                     .arg(clip.name, logs_panel_text::clipDuration(clip.duration)));
     }
-}
-
-void MainWindow::renderPermissions()
-{
-    const PermissionSnapshot& p = m_model->permissionsFlow().permissions();
-    const auto row = [](const QString& name, PermissionState state) {
-        const QString mark =
-            state == PermissionState::authorized ? QStringLiteral("✓") : QStringLiteral("✗");
-        return QStringLiteral("%1  %2: %3").arg(mark, name, caseName(state));
-    };
-    m_permissionRows->setText(QStringList{row(QStringLiteral("Screen Recording"), p.screen),
-                                          row(QStringLiteral("Accessibility"), p.accessibility),
-                                          row(QStringLiteral("Camera"), p.camera),
-                                          row(QStringLiteral("Microphone"), p.microphone)}
-                                  .join(QLatin1Char('\n')));
 }
 
 QStringList MainWindow::visibleLogLines() const
@@ -332,8 +295,12 @@ void MainWindow::showEvent(QShowEvent* event)
 void MainWindow::closeEvent(QCloseEvent* event)
 {
     QWidget::closeEvent(event);
-    if (event->isAccepted())
-        emit closedByUser();
+    if (!event->isAccepted())
+        return;
+    // Closing the welcome window puts the setup off until later.
+    if (m_controller && m_controller->page() == MainWindowController::Page::welcome)
+        m_controller->welcomeClosed(false);
+    emit closedByUser();
 }
 
 void MainWindow::dragEnterEvent(QDragEnterEvent* event)

@@ -35,6 +35,8 @@ public:
                QWidget* parent = nullptr);
 
     MainWindowController* controller() const { return m_controller; }
+    // The permission welcome window (shown on the welcome page).
+    QWidget* welcomePage() const { return m_welcome; }
     // The page shown now.
     MainWindowController::Page page() const;
     // The lines the logs page shows, top to bottom.
@@ -65,7 +67,6 @@ private:
     QWidget* buildLogsPage();
     void renderPage();
     void renderLogs();
-    void renderPermissions();
     void presentAlert();
 
     AppModel* m_model = nullptr;
@@ -75,7 +76,6 @@ private:
     QWidget* m_signIn = nullptr;
     QWidget* m_logs = nullptr;
     QWidget* m_empty = nullptr;
-    QLabel* m_permissionRows = nullptr;
     QListWidget* m_logList = nullptr;
     QListWidget* m_timelineList = nullptr;
     QToolButton* m_gearButton = nullptr;

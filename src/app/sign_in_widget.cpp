@@ -2,12 +2,18 @@
 
 #include "app/account_controller.h"
 #include "app/app_model.h"
+#include "app/onboarding/canvas_geometry.h"
+#include "app/onboarding/logo_badge.h"
+#include "app/onboarding/onboarding_artwork.h"
+#include "app/onboarding/sign_in_artwork_backdrop.h"
+#include "app/onboarding/stagger_reveal.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPointer>
 #include <QPushButton>
+#include <QTimer>
 #include <QVBoxLayout>
 
 namespace frambolt {
@@ -18,8 +24,6 @@ constexpr int formContentWidth = 352;
 
 const char* kStyleSheet = R"(
 #signInDialog { background: #1d1d20; }
-#signInArtwork { background: qlineargradient(x1:0, y1:0, x2:1, y2:1,
-                 stop:0 #2b3550, stop:0.5 #4a3a5e, stop:1 #1c2030); }
 #signInForm { background: qlineargradient(x1:0, y1:0, x2:0, y2:1,
               stop:0 rgba(255,255,255,7), stop:1 rgba(31,31,33,41));
               border-left: 1px solid rgba(255,255,255,15); }
@@ -56,9 +60,8 @@ SignInDialog::SignInDialog(AppModel& model, AccountController& accounts,
     setFixedSize(980, 760);
     setStyleSheet(QString::fromLatin1(kStyleSheet));
 
-    auto* artwork = new QWidget(this);
-    artwork->setObjectName(QStringLiteral("signInArtwork"));
-    artwork->setAttribute(Qt::WA_StyledBackground);
+    m_artwork = new SignInArtworkBackdrop(OnboardingArtwork::signInArtworks(), this);
+    auto* artwork = m_artwork;
 
     auto* formPane = new QWidget(this);
     formPane->setObjectName(QStringLiteral("signInForm"));
@@ -123,8 +126,11 @@ SignInDialog::SignInDialog(AppModel& model, AccountController& accounts,
     for (QPushButton* link : {m_signUpLink, m_resetLink})
         link->setCursor(Qt::PointingHandCursor);
 
+    auto* badge = new SignInFramboltLogoBadge(formPane);
+
     auto* column = new QVBoxLayout;
     column->setSpacing(14);
+    column->addWidget(badge, 0, Qt::AlignHCenter);
     column->addWidget(m_title);
     column->addWidget(subtitle, 0, Qt::AlignHCenter);
     column->addWidget(m_message);
@@ -135,6 +141,17 @@ SignInDialog::SignInDialog(AppModel& model, AccountController& accounts,
     column->addWidget(m_primary);
     column->addWidget(m_signUpLink);
     column->addWidget(m_resetLink);
+    // The form's elements enter one after the other, 80 ms apart, in this order.
+    const std::vector<std::pair<QWidget*, long long>> entrance{
+        {badge, 1},     {m_title, 2},      {subtitle, 3},   {m_message, 4},
+        {m_google, 5},  {m_divider, 6},    {m_email, 7},    {m_password, 7},
+        {m_primary, 8}, {m_signUpLink, 9}, {m_resetLink, 9}};
+    for (const auto& [element, index] : entrance) {
+        m_reveals.push_back(new StaggerRevealModifier(*element, index, 18, RevealTiming::gate()));
+        // Shown until the window appears, which replays the entrance from hidden.
+        m_reveals.back()->jumpTo(true);
+    }
+
     auto* columnHost = new QWidget(formPane);
     columnHost->setLayout(column);
     columnHost->setMaximumWidth(formContentWidth + 84);
@@ -167,6 +184,22 @@ SignInDialog::SignInDialog(AppModel& model, AccountController& accounts,
             &SignInDialog::render);
     connect(&m_model.accountGate(), &AccountGate::gateChanged, this, &SignInDialog::render);
     render();
+}
+
+void SignInDialog::showEvent(QShowEvent* event)
+{
+    QWidget::showEvent(event);
+    // Every appearance restarts the slideshow and replays the entrance.
+    m_artwork->setCycleOrigin(onboardingSecondsNow());
+    for (StaggerRevealModifier* reveal : m_reveals)
+        reveal->jumpTo(false);
+    QPointer<SignInDialog> self(this);
+    QTimer::singleShot(0, this, [self] {
+        if (!self || !self->isVisible())
+            return;
+        for (StaggerRevealModifier* reveal : self->m_reveals)
+            reveal->setVisible(true);
+    });
 }
 
 void SignInDialog::render()

@@ -11,6 +11,7 @@
 #include <QWidget>
 
 #include <functional>
+#include <vector>
 
 class QLabel;
 class QLineEdit;
@@ -20,6 +21,8 @@ namespace frambolt {
 
 class AccountController;
 class AppModel;
+class SignInArtworkBackdrop;
+class StaggerRevealModifier;
 
 class SignInDialog : public QWidget {
     Q_OBJECT
@@ -34,6 +37,12 @@ public:
     void submit();
     // The Google button's action.
     void performGoogleSignIn();
+
+    SignInArtworkBackdrop* artworkBackdrop() const { return m_artwork; }
+    const std::vector<StaggerRevealModifier*>& reveals() const { return m_reveals; }
+
+protected:
+    void showEvent(QShowEvent* event) override;
 
 private:
     void render();
@@ -53,6 +62,8 @@ private:
     QWidget* m_divider;
     QPushButton* m_signUpLink;
     QPushButton* m_resetLink;
+    SignInArtworkBackdrop* m_artwork;
+    std::vector<StaggerRevealModifier*> m_reveals;
 };
 
 } // namespace frambolt

@@ -1,11 +1,16 @@
 #include "app/window_navigator.h"
 
+#include "app/app_model.h"
+#include "app/settings/frambolt_settings_window.h"
+
 #include "app/notification_bus.h"
 #include "project/file_system.h"
 
 #include <QApplication>
 #include <QDir>
 #include <QFileInfo>
+#include <QGuiApplication>
+#include <QScreen>
 #include <QWidget>
 
 #include <algorithm>
@@ -145,6 +150,36 @@ void WindowNavigator::unregister(QWidget* window)
         else
             ++it;
     }
+}
+
+void WindowNavigator::attachSettingsWindow(AppModel& model, SettingsWindowServices services)
+{
+    m_settingsModel = &model;
+    m_settingsServices = std::move(services);
+}
+
+void WindowNavigator::openSettingsWindow(std::optional<FramboltSettingsTab> tab)
+{
+    if (!m_settingsModel)
+        return;
+    if (tab)
+        m_settingsModel->setSettingsSelectedTab(*tab);
+    if (auto* window = static_cast<FramboltSettingsWindow*>(m_settingsWindow.get())) {
+        window->installFreshView();
+    } else {
+        auto created =
+            std::make_unique<FramboltSettingsWindow>(*m_settingsModel, m_settingsServices);
+        if (const QScreen* screen = QGuiApplication::primaryScreen())
+            created->move(screen->availableGeometry().center() - created->rect().center());
+        m_settingsWindow = std::move(created);
+        emit settingsWindowCreated(m_settingsWindow.get());
+    }
+    focus(m_settingsWindow.get());
+}
+
+QWidget* WindowNavigator::settingsWindow() const
+{
+    return m_settingsWindow.get();
 }
 
 } // namespace frambolt

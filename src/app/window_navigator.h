@@ -1,6 +1,8 @@
 #pragma once
 
+#include "app/app_model_state.h"
 #include "app/capture_ui/capture_preview_panel.h"
+#include "app/settings/frambolt_settings_view.h"
 #include "project/editor_session.h"
 
 #include <QObject>
@@ -10,6 +12,7 @@
 
 #include <functional>
 #include <map>
+#include <memory>
 #include <vector>
 #include <optional>
 
@@ -77,8 +80,18 @@ public:
     CapturePreviewPanel& capturePreviewPanel() { return m_capturePreview; }
     void setCaptureRunning(bool running) { m_capturePreview.setCaptureRunning(running); }
 
+    // The model and services of the settings window; without them openSettingsWindow does
+    // nothing.
+    void attachSettingsWindow(AppModel& model, SettingsWindowServices services);
+    // Selects `tab` (when given) in the model, then shows the one settings window with a fresh
+    // view, creating it at the first call, and brings it to the front.
+    void openSettingsWindow(std::optional<FramboltSettingsTab> tab = std::nullopt);
+    // The settings window once it exists, else null.
+    QWidget* settingsWindow() const;
+
 signals:
     void editorWindowOpened(QWidget* window);
+    void settingsWindowCreated(QWidget* window);
 
 private:
     void unregister(QWidget* window);
@@ -87,6 +100,9 @@ private:
     std::map<QString, QPointer<QWidget>> m_windows;
     std::vector<QPointer<QWidget>> m_openWindows;
     CapturePreviewPanel m_capturePreview;
+    AppModel* m_settingsModel = nullptr;
+    SettingsWindowServices m_settingsServices;
+    std::unique_ptr<QWidget> m_settingsWindow;
 };
 
 } // namespace frambolt

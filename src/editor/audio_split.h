@@ -7,8 +7,8 @@
 //
 // Thread contract: main thread only.
 
-#include "editor/timeline_editing_context.h"
-#include "editor/timeline_split.h"
+#include "editor/timeline/timeline_editing_context.h"
+#include "editor/timeline/timeline_split.h"
 #include "project/timeline_model.h"
 
 #include <QUuid>

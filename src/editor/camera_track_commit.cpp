@@ -1,7 +1,7 @@
 #include "editor/camera_track_commit.h"
 
 #include "editor/linked_camera_audio.h"
-#include "editor/timeline_clip_lists.h"
+#include "editor/timeline/timeline_clip_lists.h"
 #include "project/timeline_queries.h"
 
 #include <algorithm>

@@ -1,8 +1,8 @@
 #include "editor/caption_retiming.h"
 
 #include "editor/caption_word_trim.h"
-#include "editor/timeline_owned_annotations.h"
-#include "editor/timeline_queries.h"
+#include "editor/timeline/timeline_owned_annotations.h"
+#include "editor/timeline/timeline_queries.h"
 
 #include <algorithm>
 

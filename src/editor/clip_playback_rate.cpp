@@ -2,7 +2,7 @@
 
 #include "editor/camera_track_commit.h"
 #include "editor/screen_track_commit.h"
-#include "editor/timeline_trims.h"
+#include "editor/timeline/timeline_trims.h"
 #include "project/timeline_queries.h"
 
 #include <algorithm>

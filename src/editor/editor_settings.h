@@ -4,6 +4,7 @@
 // editor window (a change made in one window reads the same in all). An absent value, or a
 // stored raw value that names no case, reads as the default.
 
+#include "export/editor_export_options.h"
 #include "render/editor_options.h"
 
 #include <QString>

@@ -9,7 +9,7 @@
 // Thread contract: main thread only.
 
 #include "editor/editor_annotation.h"
-#include "editor/timeline_support_types.h"
+#include "editor/timeline/timeline_support_types.h"
 #include "editor/zoom_keyframe_editor.h"
 #include "project/timeline_model.h"
 #include "project/zel_editor_state.h"

@@ -7,6 +7,7 @@
 //
 // Thread contract: main thread only.
 
+#include "export/editor_export_options.h"
 #include "project/editor_session.h"
 #include "project/mouse_trace_file.h"
 #include "project/project_version_store.h"
@@ -16,7 +17,7 @@
 #include "export/export_progress_snapshot.h"
 #include "editor/editor_timeline_state.h"
 #include "render/editor_options.h"
-#include "editor/timeline_support_types.h"
+#include "editor/timeline/timeline_support_types.h"
 
 #include <QDateTime>
 #include <QImage>

@@ -8,6 +8,7 @@
 
 #include "editor/hover_group.h"
 
+#include <algorithm>
 #include <utility>
 
 namespace frambolt {
@@ -17,11 +18,26 @@ enum class EditorSidePanel { chat, versions, performance, publish };
 
 enum class HoverArea { topBar, leftTool, publish };
 
+// The limits of a drag of the right sidebar's width, in points; a new window starts at the
+// minimum.
+inline constexpr double kMinimumRightSidebarWidth = 308;
+inline constexpr double kMaximumRightSidebarWidth = 560;
+
+// The width a resize drag gives: the start width less the drag's horizontal travel (a drag
+// to the left widens), clamped to the limits.
+inline double rightSidebarResizedWidth(double startWidth, double translationX)
+{
+    return std::clamp(startWidth - translationX, kMinimumRightSidebarWidth,
+                      kMaximumRightSidebarWidth);
+}
+
 struct EditorWorkspaceState {
     // Resizable panes, in points.
     double timelineBarHeight = 150;
     bool isResizingTimelineBar = false;
-    double rightSidebarWidth = 308;
+    double rightSidebarWidth = kMinimumRightSidebarWidth;
+    // The width when the running resize drag began; each step is measured from it.
+    double rightSidebarResizeStartWidth = kMinimumRightSidebarWidth;
     bool isResizingRightSidebar = false;
 
     HoverGroup topBarHover;

@@ -5,8 +5,8 @@
 #include "editor/editor_timeline.h"
 #include "editor/linked_camera_audio.h"
 #include "editor/preview/frame_snapshot_publisher.h"
-#include "editor/timeline_selection.h"
-#include "editor/timeline_undo.h"
+#include "editor/timeline/timeline_selection.h"
+#include "editor/timeline/timeline_undo.h"
 #include "project/file_system.h"
 #include "project/loaded_project_repair.h"
 #include "project/project_file_naming.h"
@@ -92,20 +92,24 @@ FramboltEditorView::FramboltEditorView(EditorSession session, QSettings& setting
     m_captions = std::make_unique<CaptionsController>(*this);
     m_inspectorBindings = std::make_unique<InspectorBindingsController>(*this);
     m_layoutPresets = std::make_unique<LayoutPresetsController>(*this);
+    m_timeline = std::make_unique<TimelineController>(*this, m_captureSources);
+    m_clipboard = std::make_unique<ClipboardController>(*this, *m_timeline);
     LaneRecordingController::Placement placement;
     placement.camera = [this](const QUrl& url, double duration, double startTime,
                               const std::optional<AudioOnlyRecordingArtifact>& micAudio,
                               double micAudioOffset) {
-        return appendRecordedCameraClip(url, duration, startTime, micAudio, micAudioOffset);
+        return m_timeline->appendRecordedCameraClip(url, duration, startTime, micAudio,
+                                                    micAudioOffset);
     };
     placement.audio = [this](const QUrl& url, double duration, double startTime) {
-        return appendRecordedStandaloneAudioClip(url, duration, startTime);
+        return m_timeline->appendRecordedStandaloneAudioClip(url, duration, startTime);
     };
     placement.toast = [this](const QString& message, double seconds) {
-        if (m_timelineRecordingToast)
-            m_timelineRecordingToast(message, seconds);
+        m_timeline->showTimelineRecordingToast(message, seconds);
     };
-    placement.loadWaveform = [this](const QUrl& url) { ensureTimelineWaveformLoaded(url); };
+    placement.loadWaveform = [this](const QUrl& url) {
+        m_timeline->ensureTimelineWaveformLoaded(url);
+    };
     m_recording =
         std::make_unique<LaneRecordingController>(*this, m_captureSources, std::move(placement));
     m_tracker->setAutosave([this] { runSaveChain(); });
@@ -114,6 +118,24 @@ FramboltEditorView::FramboltEditorView(EditorSession session, QSettings& setting
     m_mediaPrefetch.prefetch(m_state.editorTimeline);
     m_canvas = std::make_unique<CanvasController>(*this);
     m_preview = std::make_unique<PreviewController>(*this, std::move(options.playback));
+    KeyboardController::Actions keys;
+    keys.undo = [this] { undo(); };
+    keys.redo = [this] { redo(); };
+    keys.escape = [this] { handleEscape(); };
+    keys.saveProject = [this] { m_versions->saveProject(); };
+    keys.setActiveTool = [this](EditorTool tool) { setActiveTool(tool); };
+    keys.togglePlayback = [this] { m_preview->togglePlayback(); };
+    // The window's hooks are read when the key comes: they are set after construction.
+    keys.removeFocusedItem = [this] {
+        const auto& remove = m_windowActionHooks.removeFocusedItem;
+        remove ? remove() : m_timeline->removeFocusedItem();
+    };
+    keys.pasteMedia = [this] {
+        const auto& paste = m_windowActionHooks.pasteScreenMediaFromClipboard;
+        return paste && paste();
+    };
+    m_keyboard =
+        std::make_unique<KeyboardController>(*this, *m_timeline, *m_clipboard, std::move(keys));
     // What every frame is drawn from follows the timeline and the look.
     connect(this, &FramboltEditorView::timelineChanged, &m_preview->frameSnapshots(),
             &FrameSnapshotPublisher::invalidate);
@@ -228,15 +250,16 @@ void FramboltEditorView::redo()
     emit stateChanged();
 }
 
-EditorCaptureSourceChoice FramboltEditorView::captureSourceChoice() const
-{
-    return m_captureSources ? m_captureSources() : EditorCaptureSourceChoice{};
-}
-
 void FramboltEditorView::showToast(const QString& message, double seconds)
 {
-    if (m_layerDeletionHooks.showToast)
-        m_layerDeletionHooks.showToast(message, seconds);
+    if (const auto& toast = m_timeline->layerDeletionHooks().showToast)
+        toast(message, seconds);
+}
+
+void FramboltEditorView::timelineEditDidChange()
+{
+    m_mediaPrefetch.prefetch(m_state.editorTimeline);
+    emit stateChanged();
 }
 
 void FramboltEditorView::waitForPendingWrites()

@@ -13,9 +13,6 @@
 #include "editor/editor_annotation_list.h"
 #include "editor/editor_commit_port.h"
 #include "editor/editor_change_observers.h"
-#include "editor/editor_keyboard_commands.h"
-#include "editor/editor_layer_clipboard.h"
-#include "editor/editor_layer_clipboard_payload.h"
 #include "editor/editor_performance_monitor.h"
 #include "editor/editor_workspace_state.h"
 #include "editor/editor_look_edit.h"
@@ -25,12 +22,14 @@
 #include "editor/editor_view_state.h"
 #include "editor/export/export_controller.h"
 #include "editor/import/dropped_media_files.h"
+#include "editor/keyboard/keyboard_controller.h"
 #include "editor/import/media_library_import.h"
 #include "editor/layer_deletion.h"
 #include "editor/media_gallery/media_gallery_model.h"
 #include "editor/media_probe_prefetch.h"
 #include "editor/bindings/inspector_bindings_controller.h"
 #include "editor/captions/captions_controller.h"
+#include "editor/clipboard/clipboard_controller.h"
 #include "editor/layout/layout_presets_controller.h"
 #include "editor/code/code_mode_controller.h"
 #include "editor/editor_pane_bindings.h"
@@ -42,13 +41,14 @@
 #include "editor/versions/project_version_history.h"
 #include "editor/screen_track_commit.h"
 #include "editor/segment_editor_state.h"
-#include "editor/timeline_editing_context.h"
-#include "editor/timeline_lane_controls.h"
+#include "editor/timeline/timeline_editing_context.h"
+#include "editor/timeline/timeline_controller.h"
+#include "editor/timeline/timeline_lane_controls.h"
 #include "editor/recording/lane_recording_controller.h"
-#include "editor/timeline_view_rows.h"
-#include "editor/timeline_trims.h"
-#include "editor/timeline_waveforms.h"
-#include "editor/timeline_zoom_cues.h"
+#include "editor/timeline/timeline_view_rows.h"
+#include "editor/timeline/timeline_trims.h"
+#include "editor/timeline/timeline_waveforms.h"
+#include "editor/timeline/timeline_zoom_cues.h"
 #include "capture/audio_only_capture_service.h"
 #include "export/export_error_description.h"
 #include "export/export_estimates.h"
@@ -178,194 +178,18 @@ public:
     PreviewController& preview() { return *m_preview; }
     // The stage's annotation canvas: hit tests, hover and the drawing gestures.
     CanvasController& canvas() { return *m_canvas; }
-
-    // --- splitting, trimming and deleting layers -------------------------------------------
-
-    // The whole new camera track (no undo entry of its own; callers of a user edit push one).
-    void applyCameraTrackClips(std::vector<TimelineClip> clips, bool shouldAutosave);
-
-    // The split command ("c", the split button): the selected audio clip, else the screen
-    // segment, at the playhead. False when nothing was split.
-    bool splitSelectedTimelineClipAtPlayhead();
-    // Whether the split button is enabled.
-    bool canSplitAtPlayhead() const;
-
-    bool trimSelectedTimelineClipLeftToPlayhead();
-    bool trimSelectedTimelineClipRightToPlayhead();
-    bool canTrimSelectedTimelineClipLeftToPlayhead() const;
-    bool canTrimSelectedTimelineClipRightToPlayhead() const;
-
-    // The trims of drags and controls; the gesture pushes its undo entry once
-    // (pushTimelineUndoStep) and passes shouldAutosave false until it ends.
-    void pushTimelineUndoStep();
-    void applyTrimRangeToScreenClip(
-        const QUuid& clipID, double sourceDuration, double trimStart, double trimEnd,
-        bool shouldAutosave, const std::optional<TimelineClip>& baseClip = {},
-        const std::optional<std::vector<EditorAnnotation>>& baseAnnotations = {},
-        const std::optional<std::vector<TimelineClip>>& baseCameraClips = {});
-    void refreshStoredEditorStateForScreenClipIfNeeded(const QUuid& clipID);
-    void applyTrimRangeToCameraClip(const QUuid& clipID, double sourceDuration, double trimStart,
-                                    double trimEnd, bool shouldAutosave);
-    void applyTimelineTrimToAudioClip(const QUuid& clipID, double sourceDuration, double startTime,
-                                      double duration, double sourceStartOffset,
-                                      bool shouldAutosave);
-    void applyTrimRangeToAnnotation(const QUuid& annotationID, double timelineDuration,
-                                    double trimStart, double trimEnd, bool shouldAutosave);
-
-    // Delete: the selected zoom keyframe, else screen clip (confirmed), camera clip, audio clip
-    // or annotation.
-    void removeFocusedItem();
-    bool removeScreenClip(const QUuid& clipID, bool confirmDependents);
-    void removeSelectedZoomKeyframe();
-    void removeSelectedCameraClip();
-    void removeSelectedAudioClip();
-    void removeAnnotationTimelineLayer(const QUuid& annotationID);
-    // Confirmation (unset: the warning dialog), toast and log line of deleting.
-    void setLayerDeletionHooks(LayerDeletionHooks hooks);
-
-    // --- layer clipboard -------------------------------------------------------------------
-
-    // Copies (and with `cut` then deletes) a layer; true when the clipboard took the document.
-    // A cut whose deletion is refused keeps the layer and still reports the copy.
-    bool copySelectedZoomKeyframeToPasteboard(bool cut);
-    bool copyScreenClipToPasteboard(const QUuid& clipID, bool cut);
-    bool copyCameraClipToPasteboard(const TimelineClip& clip, bool cut);
-    bool copyAudioClipToPasteboard(const QUuid& clipID, bool cut);
-    bool copyAnnotationToPasteboard(const TimelineOwnedAnnotation& item, bool cut);
-    // The copy and cut commands: the selected zoom keyframe, else screen clip, camera clip,
-    // audio clip or annotation.
-    bool copyFocusedLayerToPasteboard(bool cut);
-    // The paste command: the layer on the clipboard, else `pasteMedia` when given. When
-    // nothing was pasted and the clipboard held a layer that could not be read, a toast says
-    // why. True when something was pasted.
-    bool pasteFocusedLayerFromPasteboard(const std::function<bool()>& pasteMedia = {});
-    // The pastes by kind; each is one undo step and one save, false when nothing changed.
-    bool pasteScreenLayer(const EditorLayerPasteboardPayload& payload);
-    bool pasteCameraLayer(const EditorLayerPasteboardPayload& payload);
-    bool pasteAudioLayer(const EditorLayerPasteboardPayload& payload);
-    bool pasteAnnotationLayer(const EditorLayerPasteboardPayload& payload);
-    bool pasteZoomKeyframe(const EditorLayerPasteboardPayload& payload);
-    // The clipboard used (unset: the system clipboard) and the toast of refused pastes.
-    void setLayerClipboard(std::shared_ptr<LayerClipboard> clipboard);
-    void setLayerClipboardToast(std::function<void(const QString& message, double seconds)> toast);
-
-    // --- timeline view ---------------------------------------------------------------------
-
-    // The timeline's length in seconds (at least 0.1).
-    double timelineDuration() const;
-    // The rows of the timeline bar; with a window only the annotation items inside it and
-    // those the interaction keeps (unset: the editor's own, timelineItemInteraction).
-    std::vector<EditorTimelineTrackRow>
-    timelineRows(const std::optional<TimelineClipRenderWindow>& annotationRenderWindow = {},
-                 const std::optional<TimelineItemInteraction>& interaction = {}) const;
-    TimelineRowCountSummary timelineRowCountSummary() const;
-    // The selection and zoom cues the timeline's items follow; the timeline bar adds its
-    // pointer's hover and the item its running drag carries.
-    TimelineItemInteraction timelineItemInteraction() const;
-    TimelineLaneControls timelineLaneControls(const EditorTimelineTrackRow& row) const;
-    // The stored zoom as it is used, and the track width it gives the measured viewport.
-    double timelineEffectiveZoomPercent() const;
-    double zoomedTimelineTrackWidth() const;
-    // A new zoom, with the scroll position centred on the playhead.
-    void setTimelineZoomPercent(double zoomPercent);
-    // The shared horizontal scroll offset; changes of 0.5 pt or less are ignored.
-    void setTimelineHorizontalScrollOffset(double offset);
-    // A newly measured track viewport width (more than 0.5 pt away): the offset is re-clamped.
-    void updateTimelineTrackViewportWidth(double width);
-
-    // Lane toggles: each hides, shows, mutes or unmutes every item of a row as one undo step;
-    // a row with nothing in it is left alone. Muting the camera row mutes the audio that
-    // belongs to its clips too.
-    void toggleMuteAllScreenTimelineLayers();
-    void toggleMuteAllCameraTimelineLayers();
-    void toggleMuteAllStandaloneAudioTimelineLayers();
-    void toggleHideAllScreenTimelineLayers();
-    void toggleHideAllCameraTimelineLayers();
-    void toggleHideAllStandaloneAudioTimelineLayers();
-    void toggleHideAllTextTimelineLayers();
-    void toggleHideAllShapeTimelineLayers();
-
-    // --- drags on the timeline ---
-    // A drag is one undo step and one save: its begin selects what it carries (when given,
-    // the playhead moved to its start) and pushes one timeline undo step, its steps are the
-    // commands above called with shouldAutosave false, and its end saves once.
-    void beginTimelineDragEdit(const std::optional<EditorTimelineSelectionTarget>& target);
-    void endTimelineDragEdit();
-    // A camera clip's start and length kept inside its segment (no undo entry of its own).
-    void applyTimelineRangeToCameraClip(const QUuid& clipID, double startTime, double duration,
-                                        bool shouldAutosave);
-
-public:
-    // --- zoom cues: the markers of a screen layer's zoom keyframes ---
-    // The markers of a screen clip (its keyframes as the editor shows them), none without.
-    std::optional<TimelineZoomCue> timelineZoomCue(const TimelineClip& clip) const;
-    // Whether any screen segment shows a zoom cue.
-    bool anyScreenSegmentHasZoomCue() const;
-    bool timelineScreenRowContainsZoomCues(const std::vector<EditorTimelineClipItem>& items) const;
-    std::vector<TimelineZoomCueHitRegion>
-    timelineZoomCueHitRegions(const std::vector<EditorTimelineClipItem>& items, double trackWidth,
-                              double timelineDuration, double clipHeight) const;
-    // A click on a marker: the layer selected (and made the look's owner), the keyframe
-    // selected, the inspector on its "Zoom" tab; with `shouldSeek` the playhead on the marker.
-    void selectZoomCueMarker(const QUuid& screenClipID, const QUuid& keyframeID,
-                             double timelineTime, bool shouldSeek);
-    // A marker carried along its layer: the begin selects the keyframe (as a click does, the
-    // playhead left in place) and pushes one timeline undo step holding the keyframes as they
-    // are; each step sets the keyframe's time (seconds on the layer's zoom reference) with no
-    // undo step and no save; the end makes the look as it stands the committed one and saves
-    // once.
-    void beginZoomKeyframeDragEdit(const QUuid& screenClipID, const QUuid& keyframeID,
-                                   double timelineTime);
-    void moveZoomKeyframeDuringDrag(const QUuid& keyframeID, double time);
-    void endZoomKeyframeDragEdit();
-
-    // --- screen layer reorder ---
-    // Moves a screen layer to a slot of the unchanged layer list and lays the layers end to
-    // end again: one undo step, the layer selected, saved. Its own place changes nothing.
-    void moveScreenLayerClipToInsertionIndex(const QUuid& clipID, int insertionIndex);
-
-    // --- quick recordings placed on the timeline ---
-    using PlacedCameraRecording = frambolt::PlacedCameraRecording;
-    // A camera recording started at `timelineStartTime`, fitted into the layer there, with
-    // the microphone file aligned by `separateMicAudioTimelineOffset` (camera start minus
-    // microphone start): one undo step for both clips, saved once. None when nothing was
-    // placed (a file that is no movie, or no layer, which a toast says).
-    std::optional<PlacedCameraRecording>
-    appendRecordedCameraClip(const QUrl& url, double duration, double timelineStartTime,
-                             const std::optional<AudioOnlyRecordingArtifact>& separateMicAudio,
-                             double separateMicAudioTimelineOffset);
-    // An audio recording fitted into the timeline from `timelineStartTime`: one undo step,
-    // selected, saved. None for a file that is no sound file.
-    std::optional<QUuid> appendRecordedStandaloneAudioClip(const QUrl& url, double duration,
-                                                           double timelineStartTime);
-    // The toast of the timeline's recordings (unset: none shown).
-    void
-    setTimelineRecordingToast(std::function<void(const QString& message, double seconds)> toast)
-    {
-        m_timelineRecordingToast = std::move(toast);
-    }
-
-    // --- timeline waveforms ---
-    // The load states of the waveforms the timeline draws, by the cache identity of the file.
-    const std::map<QString, TimelineWaveformState>& timelineWaveformStates() const
-    {
-        return m_timelineWaveformStates;
-    }
-    // Starts loading a file's waveform on the cache's pool unless its identity has an entry;
-    // the result (ready or unavailable) is stored on the main thread and announced with
-    // timelineWaveformsChanged.
-    void ensureTimelineWaveformLoaded(const QUrl& url);
-    // The loads no longer shown are cancelled and their entries dropped, so the files load
-    // again when they come back.
-    void retainTimelineWaveformLoads(const std::set<QString>& shownIdentities);
-    // The cache waveforms come from (unset: the shared one).
-    void setTimelineWaveformCache(TimelineWaveformCacheService* cache) { m_waveformCache = cache; }
+    // The timeline: splits, trims, deletes, drags, zoom cues, lane recordings placed, the
+    // bar's rows, zoom and scrolling, lane toggles and waveforms.
+    TimelineController& timeline() { return *m_timeline; }
+    const TimelineController& timeline() const { return *m_timeline; }
+    // Copying, cutting and pasting layers through the clipboard.
+    ClipboardController& clipboard() { return *m_clipboard; }
+    // The focused window's key presses and the keyboard's duplicate commands.
+    KeyboardController& keyboard() { return *m_keyboard; }
 
 signals:
     // After every command that changed the state.
     void stateChanged();
-    // A waveform finished loading.
-    void timelineWaveformsChanged();
 
 public:
     // --- change scopes, observers and the workspace ---
@@ -396,6 +220,10 @@ public:
     void toggleLeftSidebarLayersMenu();
     void setAnnotationLineWidth(double width);
     void setRightSidebarWidth(double width);
+    // The sidebar's resize drag: its start remembers the width, each step sets the width
+    // from the drag's horizontal travel since the start (rightSidebarResizedWidth).
+    void setResizingRightSidebar(bool resizing);
+    void resizeRightSidebar(double translationX);
     void setTimelineBarHeight(double height);
     void setResizingTimelineBar(bool resizing);
     void setShowExportOptions(bool shown);
@@ -407,7 +235,6 @@ public:
     // A layers-menu item: selects the segment, moves the playhead to it and scrolls the
     // timeline to it.
     void selectLayer(const QUuid& screenClipID);
-    void scrollTimelineToScreenClip(const QUuid& id);
 
     // --- start-up and canvas ratio ---
 
@@ -492,24 +319,7 @@ public:
     // A click outside the sidebar's text inputs ends their focus.
     void clearSidebarTextInputFocus();
 
-    // --- keyboard, duplicate and project menu commands ---
-
-    // One key press in the focused editor window (Escape, undo and redo, save, copy, cut,
-    // paste, duplicate, timeline zoom, arrows, trims and split, tools, Space, Delete). While
-    // `textInputFocused` only Escape is the editor's. True when the key was used up; false
-    // hands it on to the window, its text fields and the menus.
-    bool handleEditorKeyDown(const EditorKeyPress& key, bool textInputFocused);
-    // Ctrl-= and Ctrl--: the timeline zoom by `step` percent, the playhead centred.
-    void stepTimelineZoom(double step);
-    // The arrow keys: the playhead one second back or on. False for other keys.
-    bool handleKeyboardTimelineStepHotkey(EditorKeyPress::Key key);
-    // "q" and "e" trim the selected item to the playhead, "c" splits at it.
-    bool handleKeyboardTimelineTrimHotkey(const QString& character);
-    // Ctrl-D: a copy of the selected annotation starting where it ends, in the screen clip
-    // there; one undo step, only when the copy was made.
-    bool duplicateSelectedAnnotationAtEnd();
-    // Ctrl-D on a zoom keyframe: a copy one second later on the timeline, within its clip.
-    bool duplicateSelectedZoomKeyframeOneSecondLater();
+    // --- project menu commands ---
 
     // Escape in the title field: the stored title comes back, nothing is saved.
     void cancelProjectTitleEditing();
@@ -570,26 +380,10 @@ private:
     std::unique_ptr<LaneRecordingController> m_recording;
     MediaProbePrefetcher m_mediaPrefetch;
     std::unique_ptr<CanvasController> m_canvas;
+    std::unique_ptr<TimelineController> m_timeline;
+    std::unique_ptr<ClipboardController> m_clipboard;
+    std::unique_ptr<KeyboardController> m_keyboard;
     std::unique_ptr<PreviewController> m_preview; // stops its players before the rest goes
-    LayerDeletionHooks m_layerDeletionHooks;      // splitting, trimming and deleting layers
-    // layer clipboard
-    LayerClipboard& layerClipboard();
-    bool writeLayerPasteboardPayload(const EditorLayerPasteboardPayload& payload);
-    std::shared_ptr<LayerClipboard> m_layerClipboard;
-    std::function<void(const QString&, double)> m_layerClipboardToast;
-
-    // --- quick recordings and waveforms of the timeline ---
-    std::function<void(const QString&, double)> m_timelineRecordingToast;
-    EditorCaptureSourceChoice captureSourceChoice() const;
-    std::map<QString, TimelineWaveformState> m_timelineWaveformStates;
-    std::map<QString, std::shared_ptr<QObject>> m_timelineWaveformLoads; // watcher by identity
-    TimelineWaveformCacheService* m_waveformCache = nullptr;
-
-    // --- timeline view ---
-    void toggleScreenTimelineLayers(bool TimelineClip::*flag);
-    void toggleStandaloneAudioTimelineLayers(bool TimelineClip::*flag);
-    void toggleCameraTimelineLayers(bool TimelineClip::*flag);
-    void toggleAnnotationTimelineLayers(bool text);
 
     // --- media import ---
 public:
@@ -691,8 +485,5 @@ private:
     // Last: its worker stops and is waited for before anything it reports to goes.
     std::unique_ptr<MediaImportQueue> m_mediaImportQueue;
 };
-
-// The width of the timeline's track at a zoom (100 % fits the viewport).
-double timelineZoomedTrackWidth(double viewportWidth, double zoomPercent);
 
 } // namespace frambolt

@@ -11,9 +11,9 @@
 #include "editor/media_gallery/media_gallery_model.h"
 #include "editor/media_gallery_optimization.h"
 #include "editor/screen_track_commit.h"
-#include "editor/timeline_rebase.h"
-#include "editor/timeline_selection.h"
-#include "editor/timeline_trims.h"
+#include "editor/timeline/timeline_rebase.h"
+#include "editor/timeline/timeline_selection.h"
+#include "editor/timeline/timeline_trims.h"
 #include "media/media_probe.h"
 #include "project/file_system.h"
 #include "project/media_gallery_rules.h"
@@ -373,19 +373,19 @@ void FramboltEditorView::waitForMediaImports()
 void FramboltEditorView::importMediaGalleryAssets(const std::vector<QUrl>& urls,
                                                   std::vector<QUrl> temporaryFiles)
 {
-    importMediaIntoSharedLibraryInBackground(urls, [this, temporaryFiles](
-                                                       const MediaGalleryImportResult& result) {
-        DroppedMediaFiles::removeTemporaryImportedMedia(temporaryFiles);
-        const ChangeScope scope(*this);
-        const MediaGalleryStatus status = mediaGalleryImportStatus(result);
-        MediaGalleryModel& gallery = mediaGalleryModel();
-        if (result.importedCount > 0)
-            gallery.setCurrentPageIndex(0);
-        gallery.setStatus(status.message, status.isError);
-        for (const QString& failure : result.failureMessages)
-            logMediaImport(QStringLiteral("Media gallery import failed: ") + failure);
-        emit stateChanged();
-    });
+    importMediaIntoSharedLibraryInBackground(
+        urls, [this, temporaryFiles](const MediaGalleryImportResult& result) {
+            DroppedMediaFiles::removeTemporaryImportedMedia(temporaryFiles);
+            const ChangeScope scope(*this);
+            const MediaGalleryStatus status = mediaGalleryImportStatus(result);
+            MediaGalleryModel& gallery = mediaGalleryModel();
+            if (result.importedCount > 0)
+                gallery.setCurrentPageIndex(0);
+            gallery.setStatus(status.message, status.isError);
+            for (const QString& failure : result.failureMessages)
+                logMediaImport(QStringLiteral("Media gallery import failed: ") + failure);
+            emit stateChanged();
+        });
 }
 
 void FramboltEditorView::showMediaImportFailures(const MediaGalleryImportResult& result)
@@ -634,7 +634,7 @@ void FramboltEditorView::appendStandaloneAudioClips(const std::vector<QUrl>& url
     if (files.empty() || !firstTrack(m_state.editorTimeline, TimelineTrackKind::audio))
         return;
     const ChangeScope scope(*this);
-    const double end = std::max(timelineDuration(), 0.1);
+    const double end = std::max(m_timeline->timelineDuration(), 0.1);
     std::vector<TimelineClip> clips = standaloneEditorAudioClips(m_state.editorTimeline);
     double start = std::min(std::max(end - 0.05, 0.0), std::max(m_state.playbackTime, 0.0));
     ZelEditorState state = m_context->currentEditorState();

@@ -3,7 +3,7 @@
 #include "capture/capture_options.h"
 #include "editor/linked_camera_audio.h"
 #include "editor/screen_track_commit.h"
-#include "editor/timeline_undo.h"
+#include "editor/timeline/timeline_undo.h"
 #include "media/media_probe.h"
 #include "project/timeline_queries.h"
 #include "render/backgrounds/background_presets.h"

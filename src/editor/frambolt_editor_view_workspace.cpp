@@ -1,6 +1,6 @@
 #include "editor/frambolt_editor_view.h"
 
-#include "editor/timeline_selection.h"
+#include "editor/timeline/timeline_selection.h"
 #include "project/timeline_queries.h"
 
 #include <QTimer>
@@ -225,6 +225,23 @@ void FramboltEditorView::setRightSidebarWidth(double width)
     m_workspace.rightSidebarWidth = width;
 }
 
+void FramboltEditorView::setResizingRightSidebar(bool resizing)
+{
+    ChangeScope scope(*this);
+    if (resizing && !m_workspace.isResizingRightSidebar)
+        m_workspace.rightSidebarResizeStartWidth = m_workspace.rightSidebarWidth;
+    m_workspace.isResizingRightSidebar = resizing;
+}
+
+void FramboltEditorView::resizeRightSidebar(double translationX)
+{
+    if (!m_workspace.isResizingRightSidebar)
+        return;
+    ChangeScope scope(*this);
+    m_workspace.rightSidebarWidth =
+        rightSidebarResizedWidth(m_workspace.rightSidebarResizeStartWidth, translationX);
+}
+
 void FramboltEditorView::setTimelineBarHeight(double height)
 {
     ChangeScope scope(*this);
@@ -273,38 +290,7 @@ void FramboltEditorView::selectLayer(const QUuid& screenClipID)
 {
     ChangeScope scope(*this);
     selectTimelineClip(EditorTimelineSelectionTarget(selection::Screen{screenClipID}), true);
-    scrollTimelineToScreenClip(screenClipID);
-}
-
-void FramboltEditorView::scrollTimelineToScreenClip(const QUuid& id)
-{
-    ChangeScope scope(*this);
-    const TimelineTrack* track = firstTrack(m_state.editorTimeline, TimelineTrackKind::screen);
-    if (!track)
-        return;
-    const auto clip = std::ranges::find(track->clips, id, &TimelineClip::id);
-    if (clip == track->clips.end())
-        return;
-    const double duration = m_context->timelineDuration();
-    if (duration <= 0.0001)
-        return;
-    const double viewport = std::max(m_state.chrome.timelineTrackViewportWidth, 1.0);
-    const double width = timelineZoomedTrackWidth(viewport, m_state.chrome.timelineZoomPercent);
-    const double maximum = std::max(width - viewport, 0.0);
-    double offset = 0;
-    if (maximum > 0) {
-        const double start = clip->startTime;
-        const double end = std::max(start + std::max(clip->duration, 0.05), start);
-        const double x1 = width * std::clamp(start / duration, 0.0, 1.0);
-        const double x2 = width * std::clamp(std::min(end, duration) / duration, 0.0, 1.0);
-        offset = std::clamp((x1 + std::max(x1, x2)) / 2 - viewport / 2, 0.0, maximum);
-    }
-    m_state.chrome.timelineHorizontalScrollOffset = offset;
-}
-
-double timelineZoomedTrackWidth(double viewportWidth, double zoomPercent)
-{
-    return std::max(viewportWidth, 1.0) * std::max(zoomPercent, 100.0) / 100.0;
+    m_timeline->scrollTimelineToScreenClip(screenClipID);
 }
 
 void FramboltEditorView::setCodeModeFieldFocused(CodeModeField field, bool focused)

@@ -1,11 +1,11 @@
 #include "editor/layer_deletion.h"
 
 #include "editor/camera_track_commit.h"
-#include "editor/timeline_clip_lists.h"
+#include "editor/timeline/timeline_clip_lists.h"
 #include "editor/linked_camera_audio.h"
 #include "editor/screen_track_commit.h"
-#include "editor/timeline_owned_annotations.h"
-#include "editor/timeline_selection.h"
+#include "editor/timeline/timeline_owned_annotations.h"
+#include "editor/timeline/timeline_selection.h"
 #include "project/timeline_queries.h"
 
 #include <QFileInfo>

@@ -2,8 +2,8 @@
 
 #include "editor/editor_annotation.h"
 #include "editor/editor_timeline.h"
-#include "editor/timeline_owned_annotations.h"
-#include "editor/timeline_selection.h"
+#include "editor/timeline/timeline_owned_annotations.h"
+#include "editor/timeline/timeline_selection.h"
 #include "editor/screen_track_commit.h"
 #include "project/timeline_queries.h"
 

@@ -1,6 +1,6 @@
 #include "editor/linked_screen_audio.h"
 
-#include "editor/timeline_queries.h"
+#include "editor/timeline/timeline_queries.h"
 
 #include "core/finite_number.h"
 

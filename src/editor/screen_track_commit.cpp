@@ -1,12 +1,12 @@
 #include "editor/screen_track_commit.h"
 
 #include "editor/camera_track_commit.h"
-#include "editor/timeline_clip_lists.h"
+#include "editor/timeline/timeline_clip_lists.h"
 #include "editor/caption_retiming.h"
 #include "editor/linked_camera_audio.h"
 #include "editor/linked_screen_audio.h"
-#include "editor/timeline_owned_annotations.h"
-#include "editor/timeline_queries.h"
+#include "editor/timeline/timeline_owned_annotations.h"
+#include "editor/timeline/timeline_queries.h"
 
 #include "project/timeline_queries.h"
 

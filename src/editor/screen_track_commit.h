@@ -9,8 +9,8 @@
 //
 // Thread contract: main thread only.
 
-#include "editor/timeline_editing_context.h"
-#include "editor/timeline_rebase.h"
+#include "editor/timeline/timeline_editing_context.h"
+#include "editor/timeline/timeline_rebase.h"
 #include "project/timeline_model.h"
 
 #include <optional>

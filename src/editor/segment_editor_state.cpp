@@ -4,8 +4,8 @@
 
 #include "editor/editor_timeline.h"
 #include "editor/segment_look_fields.h"
-#include "editor/timeline_queries.h"
-#include "editor/timeline_selection.h"
+#include "editor/timeline/timeline_queries.h"
+#include "editor/timeline/timeline_selection.h"
 #include "render/caption_style.h"
 #include "render/backgrounds/stage_background.h"
 #include "render/zoom_keyframes.h"

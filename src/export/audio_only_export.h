@@ -5,11 +5,11 @@
 // the domain "Frambolt.AudioExport".
 
 #include "core/feature_error.h"
+#include "export/editor_export_options.h"
 #include "export/export_progress_update.h"
 #include "export/export_worker.h"
 #include "media/audio_mix_plan.h"
 #include "media/encoder.h"
-#include "render/editor_options.h"
 
 #include <QString>
 

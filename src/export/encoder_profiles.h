@@ -6,8 +6,8 @@
 // from the frame size, the frame rate and the quality).
 
 #include "core/video_export_format.h"
+#include "export/editor_export_options.h"
 #include "media/encoder.h"
-#include "render/editor_options.h"
 
 #include <QSize>
 #include <QSizeF>

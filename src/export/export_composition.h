@@ -71,7 +71,6 @@ struct ExportSourceTime {
 };
 
 struct ExportComposition {
-    int32_t fps = 30;
     MediaTime duration = MediaTime::zero(); // end of the main track
     std::vector<ExportMainSegment> mainSegments;
     std::optional<ExportAudioTrack> mainAudio; // the screen clips' own sound

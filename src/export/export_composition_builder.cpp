@@ -72,14 +72,15 @@ class CompositionAssembly {
 public:
     CompositionAssembly(const ExportPlanningSnapshot& snapshot,
                         const ExportPlanningReporter& reporter)
-        : m_snapshot(snapshot), m_reporter(reporter), m_fps(snapshot.fps)
+        : m_snapshot(snapshot), m_reporter(reporter)
     {
-        m_composition.fps = m_fps;
     }
 
     std::expected<ExportComposition, FeatureError> run();
 
 private:
+    // The timescale of the export's frame grid.
+    int32_t grid() const { return m_snapshot.rate.timescale(); }
     std::optional<FeatureError> addScreenClip(const TimelineClip& clip,
                                               const ExportTimeRange& slot);
     std::optional<FeatureError> addVideoClip(const TimelineClip& clip, const ExportTimeRange& slot);
@@ -93,7 +94,6 @@ private:
 
     const ExportPlanningSnapshot& m_snapshot;
     const ExportPlanningReporter& m_reporter;
-    int32_t m_fps;
     ExportComposition m_composition;
     std::vector<TimelineClip> m_screenClips;
     std::map<QUuid, TimelineClip> m_clipMap; // screen and camera clips by ID
@@ -130,9 +130,9 @@ std::expected<ExportComposition, FeatureError> CompositionAssembly::run()
                            QStringLiteral("Building timeline"),
                            QStringLiteral("Adding screen clip %1 of %2.").arg(i + 1).arg(n),
                            std::nullopt, std::nullopt, std::nullopt});
-        const MediaTime start = alignedSeconds(laidOut, m_fps);
+        const MediaTime start = alignedSeconds(laidOut, grid());
         laidOut += std::max(clip.duration, kShortestExportClipSeconds);
-        const MediaTime end = alignedSeconds(laidOut, m_fps);
+        const MediaTime end = alignedSeconds(laidOut, grid());
         if (auto failure = addScreenClip(clip, {start, end - start}))
             return std::unexpected(*failure);
     }
@@ -174,11 +174,11 @@ std::optional<FeatureError> CompositionAssembly::addVideoClip(const TimelineClip
         m_reporter.write(QStringLiteral("Skipped video clip without video track: %1").arg(name));
         return std::nullopt;
     }
-    const MediaTime offset = alignedSeconds(std::max(clip.sourceStartOffset, 0.0), m_fps);
+    const MediaTime offset = alignedSeconds(std::max(clip.sourceStartOffset, 0.0), grid());
     const auto [sourceStart, remaining] =
         sourceTrackStartAndRemainingDuration(offset, wholeFile(*info));
     const auto durations = scaledTimelineInsertionDurations(slot.duration, clip.zoomPlaybackRate,
-                                                            remaining, std::nullopt, m_fps);
+                                                            remaining, std::nullopt, grid());
     if (!durations) {
         m_reporter.write(
             QStringLiteral("Skipped video clip with zero aligned duration: %1").arg(name));
@@ -247,7 +247,7 @@ void CompositionAssembly::addPrimaryAudio(const TimelineClip& clip, const MediaI
     const auto [sourceStart, remaining] =
         sourceTrackStartAndRemainingDuration(sourceOffset, wholeFile(info));
     const auto durations = scaledTimelineInsertionDurations(slot.duration, clip.zoomPlaybackRate,
-                                                            remaining, std::nullopt, m_fps);
+                                                            remaining, std::nullopt, grid());
     if (!durations)
         return;
     if (!m_composition.mainAudio) {
@@ -291,12 +291,12 @@ void CompositionAssembly::addOverlayAudio()
         }
         if (!info->hasAudio)
             continue;
-        const MediaTime start = MediaTime::fromSeconds(std::max(clip.startTime, 0.0), m_fps);
+        const MediaTime start = MediaTime::fromSeconds(std::max(clip.startTime, 0.0), grid());
         if (start >= end)
             continue;
         const MediaTime desired =
-            MediaTime::fromSeconds(std::max(clip.duration, kShortestExportClipSeconds), m_fps);
-        const MediaTime offset = alignedSeconds(std::max(clip.sourceStartOffset, 0.0), m_fps);
+            MediaTime::fromSeconds(std::max(clip.duration, kShortestExportClipSeconds), grid());
+        const MediaTime offset = alignedSeconds(std::max(clip.sourceStartOffset, 0.0), grid());
         const auto [sourceStart, remaining] =
             sourceTrackStartAndRemainingDuration(offset, wholeFile(*info));
         double rate = 1.0;
@@ -305,7 +305,7 @@ void CompositionAssembly::addOverlayAudio()
                 rate = clampedPlaybackRate(linked->second.zoomPlaybackRate);
         }
         const auto durations = scaledTimelineInsertionDurations(
-            desired, rate, remaining, max(MediaTime::zero(), end - start), m_fps);
+            desired, rate, remaining, max(MediaTime::zero(), end - start), grid());
         if (!durations)
             continue;
         ExportAudioTrack track;
@@ -345,7 +345,7 @@ void CompositionAssembly::logSummary()
     m_reporter.write(QStringLiteral("Video export stage size %1x%2 @ %3fps")
                          .arg(stage.width())
                          .arg(stage.height())
-                         .arg(m_fps));
+                         .arg(m_snapshot.rate.framesPerSecond()));
 }
 
 void CompositionAssembly::skipCamera(const TimelineClip& clip, const QString& reason)
@@ -381,11 +381,11 @@ void CompositionAssembly::addCameraClips()
         const MediaTime start = MediaTime::fromSeconds(std::max(clip.startTime, 0.0));
         const MediaTime desired =
             MediaTime::fromSeconds(std::max(clip.duration, kShortestExportClipSeconds));
-        const MediaTime offset = alignedSeconds(std::max(clip.sourceStartOffset, 0.0), m_fps);
+        const MediaTime offset = alignedSeconds(std::max(clip.sourceStartOffset, 0.0), grid());
         const auto [sourceStart, remaining] =
             sourceTrackStartAndRemainingDuration(offset, wholeFile(*info));
         const auto durations = scaledTimelineInsertionDurations(
-            desired, clip.zoomPlaybackRate, remaining, max(MediaTime::zero(), end - start), m_fps);
+            desired, clip.zoomPlaybackRate, remaining, max(MediaTime::zero(), end - start), grid());
         if (!durations) {
             skipCamera(clip, QStringLiteral("Nothing of the clip lies within the export."));
             continue;

@@ -9,6 +9,7 @@
 // Thread contract: pure functions, callable from any thread.
 
 #include "export/export_option_values.h"
+#include "render/editor_options.h"
 
 #include <QSize>
 #include <QString>

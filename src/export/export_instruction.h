@@ -1,13 +1,13 @@
 #pragma once
 
-// One slice of the export and everything the compositor needs to draw any frame inside it:
-// values that cannot change inside the slice as constants (geometry, styles, pictures), and
+// One slice of the export and what any frame inside it shows: values that cannot change
+// inside the slice as constants (geometry, styles, the annotation picture), and
 // values that move with time (layer transitions, zoom, pointer, camera transitions, scene
 // transitions, background video) as the times and parameters from which each frame's state
 // follows at its own composition time.
 //
-// Positions and sizes are stage pixels with the origin at the top left, y downwards, as
-// FrameCompositor draws. Times are composition seconds, which are timeline seconds.
+// Positions and sizes are stage pixels with the origin at the top left, y downwards, as the
+// frame renderer draws. Times are composition seconds, which are timeline seconds.
 
 #include "export/export_picture_sources.h"
 #include "export/export_time.h"
@@ -104,11 +104,10 @@ struct ExportInstruction {
     std::optional<double> mainTransitionStartBlur;
     std::optional<double> mainTransitionStartScale;
 
-    // The scene transition out of this clip, with the still of the clip it leads into.
+    // The scene transition out of this clip.
     std::optional<QString> mainSceneTransitionStyleRawValue;
     std::optional<double> mainSceneTransitionStartTime;
     std::optional<double> mainSceneTransitionDuration;
-    SharedPicture mainSceneTransitionImage;
 
     // The media window.
     QRect windowRect;
@@ -142,7 +141,6 @@ struct ExportInstruction {
     double cameraShadowOffsetY = 1; // downwards
 
     // The background and annotations.
-    SharedPicture backgroundImage; // static backgrounds, shared by every slice of one key
     std::optional<QUrl> backgroundVideoURL;
     double backgroundBlurRadius = 0;
     std::shared_ptr<const ExportAnnotationPictureSlot> annotations; // none: nothing visible

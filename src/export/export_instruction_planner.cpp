@@ -1,12 +1,10 @@
 #include "export/export_instruction_planner.h"
 
 #include "export/export_instruction_boundaries.h"
-#include "export/static_background_cache_key.h"
 #include "project/file_system.h"
 #include "project/timeline_queries.h"
 #include "render/annotation_visibility.h"
 #include "render/backgrounds/stage_background.h"
-#include "render/compositor/frame_compositor.h"
 #include "render/compositor/media_window_geometry.h"
 #include "render/transitions/transition_models.h"
 #include "render/zoom_keyframes.h"
@@ -15,7 +13,6 @@
 #include <QLocale>
 
 #include <algorithm>
-#include <map>
 #include <set>
 
 namespace frambolt {
@@ -37,13 +34,6 @@ QString timingRawValue(const std::optional<QString>& raw)
     return rawValue(
         enumFromRawValue<ZoomAnimationTiming>(raw).value_or(ZoomAnimationTiming::easeInOut));
 }
-
-struct SceneStill {
-    QUuid nextClipID;
-    ZelEditorState nextLook;
-    double startTime = 0;
-    SharedPicture picture;
-};
 
 class InstructionPlanner {
 public:
@@ -67,8 +57,6 @@ private:
     ExportInstruction sliceInstruction(const ExportInstruction& common, const SegmentPlan& plan,
                                        const ExportTimeRange& slice);
     void setCamera(ExportInstruction& instruction, const SegmentPlan& plan, double mid) const;
-    SharedPicture background(const ZelEditorState& look);
-    SharedPicture sceneStill(const ConfiguredScreenSceneTransition& transition);
     void reportProgress(int index);
     ZelEditorState lookOf(const TimelineClip& clip) const
     {
@@ -84,9 +72,6 @@ private:
     double m_timelineDuration = 0;
     std::vector<TimelineClip> m_screenClips;
     std::vector<TimelineClip> m_cameraClips;
-    FrameCompositor m_compositor;
-    std::map<QString, SharedPicture> m_backgrounds;
-    std::vector<SceneStill> m_stills;
     std::vector<ExportInstruction> m_instructions;
     ExportInstructionPlan m_plan;
 };
@@ -97,10 +82,7 @@ InstructionPlanner::InstructionPlanner(const ExportPlanningSnapshot& snapshot,
                                        const ExportPictureServices& pictures,
                                        const ExportPlanningReporter& reporter)
     : m_snapshot(snapshot), m_composition(composition), m_request(request), m_pictures(pictures),
-      m_reporter(reporter), m_stage(snapshot.frames.settings.stageSize),
-      m_compositor(pictures.backgroundPictures
-                       ? pictures.backgroundPictures
-                       : std::make_shared<BackgroundPictures>(QStringList{}))
+      m_reporter(reporter), m_stage(snapshot.frames.settings.stageSize)
 {
     m_screenClips = editorScreenClips(snapshot.frames.timeline);
     if (m_screenClips.empty()) {
@@ -134,7 +116,7 @@ InstructionPlanner::SegmentPlan InstructionPlanner::segmentPlan(int index,
                                                 clip.zoomReferenceDuration, clip.zoomPlaybackRate);
     for (double b : zoomTimelineBoundaries(clipDuration, zoomTiming, look))
         extra.push_back(clip.startTime + b);
-    const double frameDuration = 1.0 / m_composition.fps;
+    const double frameDuration = m_snapshot.rate.frameTime(1).seconds();
     for (const ZelAnnotation& annotation : look.annotations) {
         for (double b :
              annotationTransitionBoundaries(annotation, m_timelineDuration, frameDuration))
@@ -168,8 +150,8 @@ std::expected<ExportInstructionPlan, FeatureError> InstructionPlanner::run()
     for (const SegmentPlan& segment : segments)
         buildSegment(segment);
 
-    auto normalized = normalizedExportInstructionTimeline(std::move(m_instructions),
-                                                          m_request.range, m_composition.fps);
+    auto normalized = normalizedExportInstructionTimeline(
+        std::move(m_instructions), m_request.range, m_snapshot.rate.timescale());
     m_plan.adjustments = normalized.adjustments;
     for (ExportInstruction& instruction : normalized.instructions)
         m_plan.instructions.push_back(
@@ -192,7 +174,7 @@ std::expected<ExportInstructionPlan, FeatureError> InstructionPlanner::run()
         return std::unexpected(FeatureError{
             kExportErrorDomain, 4, QStringLiteral("No valid export instructions available.")});
     const bool valid =
-        instructionsCoverRange(m_plan.instructions, m_request.range, m_composition.fps);
+        instructionsCoverRange(m_plan.instructions, m_request.range, m_snapshot.rate.timescale());
     m_reporter.write(QStringLiteral("Video composition validation valid=%1")
                          .arg(valid ? QStringLiteral("true") : QStringLiteral("false")));
     if (!valid)
@@ -262,8 +244,7 @@ void InstructionPlanner::buildSegment(const SegmentPlan& plan)
 
     const auto zoomTiming = zoomReferenceTiming(d, clip.zoomReferenceStartOffset,
                                                 clip.zoomReferenceDuration, clip.zoomPlaybackRate);
-    common.zoomKeyframes =
-        migratedZoomStateIfNeeded(state, zoomTiming, std::nullopt).mediaZoomKeyframes;
+    common.zoomKeyframes = normalizedZoomKeyframes(state.mediaZoomKeyframes, zoomTiming.duration);
     common.zoomReferenceStartOffset = zoomTiming.startOffset;
     common.zoomReferenceDuration = zoomTiming.duration;
     common.zoomPlaybackRate = zoomTiming.playbackRate;
@@ -275,8 +256,6 @@ void InstructionPlanner::buildSegment(const SegmentPlan& plan)
         if (state.uploadedBackgroundVideoURL)
             common.backgroundVideoURL =
                 FileSystem::standardizedFileURL(*state.uploadedBackgroundVideoURL);
-    } else {
-        common.backgroundImage = background(state);
     }
     common.backgroundBlurRadius = scaledBackgroundBlur(stage, state);
 
@@ -285,7 +264,6 @@ void InstructionPlanner::buildSegment(const SegmentPlan& plan)
         common.mainSceneTransitionStyleRawValue = rawValue(transition->style);
         common.mainSceneTransitionStartTime = transition->transitionStartTime;
         common.mainSceneTransitionDuration = transition->transitionDuration;
-        common.mainSceneTransitionImage = sceneStill(*transition);
     }
 
     for (const ExportTimeRange& slice : plan.slices) {
@@ -398,46 +376,6 @@ void InstructionPlanner::setCamera(ExportInstruction& instruction, const Segment
     instruction.camera = std::move(out);
 }
 
-SharedPicture InstructionPlanner::background(const ZelEditorState& look)
-{
-    const auto key = staticExportBackgroundCacheKey(QSizeF(m_stage), look);
-    if (key) {
-        if (const auto found = m_backgrounds.find(*key); found != m_backgrounds.end())
-            return found->second;
-    }
-    FrameRequest request;
-    request.stageSize = m_stage;
-    request.target = FrameRenderTarget::exportVideo;
-    request.look = look;
-    QImage drawn = m_compositor.background(request);
-    ++m_plan.backgroundsDrawn;
-    SharedPicture picture =
-        drawn.isNull() ? nullptr : std::make_shared<const QImage>(std::move(drawn));
-    if (key)
-        m_backgrounds.emplace(*key, picture);
-    return picture;
-}
-
-SharedPicture InstructionPlanner::sceneStill(const ConfiguredScreenSceneTransition& transition)
-{
-    for (const SceneStill& still : m_stills) {
-        if (still.nextClipID == transition.nextClip.id &&
-            still.nextLook == transition.nextEditorState &&
-            std::abs(still.startTime - transition.transitionStartTime) <= kExportTimeTolerance)
-            return still.picture;
-    }
-    SharedPicture picture;
-    if (m_pictures.sceneTransitionStills) {
-        QImage drawn = m_pictures.sceneTransitionStills->still(transition, m_stage);
-        ++m_plan.sceneTransitionStillsDrawn;
-        if (!drawn.isNull())
-            picture = std::make_shared<const QImage>(std::move(drawn));
-    }
-    m_stills.push_back({transition.nextClip.id, transition.nextEditorState,
-                        transition.transitionStartTime, picture});
-    return picture;
-}
-
 void InstructionPlanner::reportProgress(int index)
 {
     const int estimate = m_plan.estimatedSlices;
@@ -471,13 +409,7 @@ qsizetype ExportInstructionPlan::heldPictureBytes() const
 {
     std::set<const void*> counted;
     qsizetype bytes = 0;
-    const auto add = [&](const SharedPicture& picture) {
-        if (picture && counted.insert(picture.get()).second)
-            bytes += picture->sizeInBytes();
-    };
     for (const auto& instruction : instructions) {
-        add(instruction->backgroundImage);
-        add(instruction->mainSceneTransitionImage);
         if (instruction->annotations && counted.insert(instruction->annotations.get()).second)
             bytes += instruction->annotations->heldBytes();
     }

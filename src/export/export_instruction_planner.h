@@ -3,9 +3,9 @@
 // Turns one range of the export composition into compositor instructions: each screen
 // segment is cut into slices wherever its annotations or visible camera clip change, one
 // instruction is built per slice from the snapshot's looks, and the slices are moved onto the
-// frame grid so they cover the range back to back. Static backgrounds are drawn once per
-// distinct background record and scene-transition stills once per incoming scene; annotation
-// pictures are drawn later, by the first render thread that needs them.
+// frame grid so they cover the range back to back. Planning draws nothing: the frames are
+// drawn by the frame renderer, and a slice's annotation picture by the first render thread
+// that needs it.
 //
 // Thread contract: callable from any thread (planning runs on a worker); the returned
 // instructions are never changed again and may be read by several render threads at once.
@@ -34,7 +34,6 @@ struct ExportInstructionPlanRequest {
 struct ExportPictureServices {
     std::shared_ptr<BackgroundPictures> backgroundPictures; // wallpapers and uploaded pictures
     std::shared_ptr<const ExportAnnotationPictureSource> annotations;
-    std::shared_ptr<const SceneTransitionStillSource> sceneTransitionStills;
 };
 
 struct ExportInstructionPlan {
@@ -42,12 +41,10 @@ struct ExportInstructionPlan {
     std::vector<std::shared_ptr<const ExportInstruction>> instructions; // in time order
     int estimatedSlices = 0;
     int adjustments = 0;
-    int backgroundsDrawn = 0;
-    int sceneTransitionStillsDrawn = 0;
 
     // The instruction of the slice holding `time` (none outside the range).
     const ExportInstruction* instructionAt(const MediaTime& time) const;
-    // Bytes of the pictures the plan holds now: backgrounds, stills and drawn annotations.
+    // Bytes of the annotation pictures the slices hold now.
     qsizetype heldPictureBytes() const;
 };
 

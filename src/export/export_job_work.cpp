@@ -20,7 +20,7 @@ ExportPlanningSnapshot planningSnapshot(const ExportJobWork& work)
     ExportPlanningSnapshot planning;
     planning.frames = buildFrameProjectSnapshot(work.project, work.frameSettings, probedSourceFacts,
                                                 work.sessionMouseTraceURL);
-    planning.fps = work.video.fps;
+    planning.rate = ExportFrameRate::perSecond(work.video.fps);
     planning.soundEnabled = work.video.soundQuality != EditorExportSoundQuality::off;
     planning.projectBaselineDuration = work.projectBaselineDuration;
     planning.projectTitleStem = work.projectTitleStem;

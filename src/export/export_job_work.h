@@ -10,6 +10,7 @@
 // thread; its progress and log sinks are called on that thread and on the exporters' threads.
 
 #include "core/feature_error.h"
+#include "export/editor_export_options.h"
 #include "export/export_progress_update.h"
 #include "export/video_export.h"
 #include "media/still_image_encoding.h"

@@ -6,9 +6,9 @@
 //
 // Thread contract: a plain value.
 
+#include "export/editor_export_options.h"
 #include "media/encoder.h"
 #include "media/still_image_encoding.h"
-#include "render/editor_options.h"
 
 #include <QString>
 

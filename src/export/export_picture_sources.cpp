@@ -27,12 +27,4 @@ RectangleAnnotationPictureSource::picture(const ExportAnnotationPictureRequest& 
     return ExportAnnotationPicture{rectangleOnStage(request.stageSize, m_rect, m_color), {}, {}};
 }
 
-QImage RectangleSceneTransitionStillSource::still(const ConfiguredScreenSceneTransition&,
-                                                  QSize stageSize) const
-{
-    if (stageSize.isEmpty())
-        return {};
-    return rectangleOnStage(stageSize, m_rect, m_color);
-}
-
 } // namespace frambolt

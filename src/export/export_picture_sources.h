@@ -1,9 +1,8 @@
 #pragma once
 
-// The two pictures export planning does not draw itself, behind small interfaces: the
-// annotations visible in a slice, and the still of the clip a scene transition leads into.
-// The planner asks for each at most once per distinct input; the stand-ins below draw a known
-// rectangle so that planning can be checked without the real drawing.
+// The annotation picture of an export slice, behind a small interface: planning asks for it
+// at most once per slice; the stand-in below draws a known rectangle so that planning can be
+// checked without the real drawing.
 
 #include "project/zel_annotation.h"
 #include "render/compositor/frame_request.h"
@@ -46,16 +45,6 @@ public:
     picture(const ExportAnnotationPictureRequest& request) const = 0;
 };
 
-// Thread contract: still() is called on the planning thread.
-class SceneTransitionStillSource {
-public:
-    virtual ~SceneTransitionStillSource() = default;
-    // The incoming clip of `transition` at its start time, composed in its own look
-    // (background, window, camera) at `stageSize`; null when it cannot be drawn.
-    virtual QImage still(const ConfiguredScreenSceneTransition& transition,
-                         QSize stageSize) const = 0;
-};
-
 // Stand-in: `rect` filled with `color` on a transparent stage whenever a slice shows an
 // annotation.
 class RectangleAnnotationPictureSource final : public ExportAnnotationPictureSource {
@@ -63,17 +52,6 @@ public:
     RectangleAnnotationPictureSource(QRect rect, QColor color) : m_rect(rect), m_color(color) {}
     std::optional<ExportAnnotationPicture>
     picture(const ExportAnnotationPictureRequest& request) const override;
-
-private:
-    QRect m_rect;
-    QColor m_color;
-};
-
-// Stand-in: a stage-sized picture filled with `color` inside `rect`, transparent elsewhere.
-class RectangleSceneTransitionStillSource final : public SceneTransitionStillSource {
-public:
-    RectangleSceneTransitionStillSource(QRect rect, QColor color) : m_rect(rect), m_color(color) {}
-    QImage still(const ConfiguredScreenSceneTransition& transition, QSize stageSize) const override;
 
 private:
     QRect m_rect;

@@ -7,6 +7,7 @@
 
 #include "core/feature_error.h"
 #include "export/export_errors.h"
+#include "export/export_frame_rate.h"
 #include "export/export_progress_update.h"
 #include "render/compositor/frame_plan.h"
 
@@ -20,7 +21,9 @@ namespace frambolt {
 struct ExportPlanningSnapshot {
     // Timeline, looks, stage size (settings.stageSize), preview stage size, source facts.
     FrameProjectSnapshot frames;
-    int32_t fps = 30;                   // 24, 30 or 60; also the timescale of every aligned time
+    // The export's one frame rate (24, 30 or 60 frames a second); its timescale is the frame
+    // grid every aligned time lies on.
+    ExportFrameRate rate;
     bool soundEnabled = true;           // false when the sound quality is off
     double projectBaselineDuration = 0; // the project's length without screen clips
     QString projectTitleStem;           // names the substitute clip of an empty screen track

@@ -19,6 +19,7 @@ namespace {
 // A planned frame with its source pictures fetched, waiting for a worker.
 struct PlannedExportFrame {
     int64_t index = 0;
+    MediaTime time; // composition time, exact
     FetchedFrame frame;
 };
 
@@ -40,7 +41,6 @@ runExportRenderLoop(const ExportRenderInput& input, VideoExportRun& run,
     const int64_t count = std::max<int64_t>(input.frameCount, 0);
     std::shared_ptr<FrameSource> source =
         input.source ? input.source : std::make_shared<ReaderFrameSource>();
-    const int32_t fps = std::max(input.fps, 1);
 
     std::mutex mutex;
     std::condition_variable changed; // any of the queues below moved
@@ -68,13 +68,13 @@ runExportRenderLoop(const ExportRenderInput& input, VideoExportRun& run,
                 ++inFlight;
                 stats.peakInFlight = std::max(stats.peakInFlight, inFlight);
             }
-            auto fetched =
-                fetchFrame(input.snapshot, double(input.firstFrame + index) / fps, *source);
+            const MediaTime time = input.rate.frameTime(input.firstFrame + index);
+            auto fetched = fetchFrame(input.snapshot, time.seconds(), *source);
             run.countStartRequest();
             for (const SourceFrameFailure& failure : fetched->failures)
                 if (failure.need.role == SourceFrameRole::main)
                     run.countMissingMainSource(failure.need.sourceURL.fileName());
-            PlannedExportFrame frame{index, std::move(*fetched)};
+            PlannedExportFrame frame{index, time, std::move(*fetched)};
             std::lock_guard lock(mutex);
             work.push_back(std::move(frame));
             changed.notify_all();
@@ -105,7 +105,7 @@ runExportRenderLoop(const ExportRenderInput& input, VideoExportRun& run,
                     work.pop_front();
                 }
                 run.countRenderCall();
-                annotations.setFrameTime(MediaTime::ofFrame(input.firstFrame + frame.index, fps));
+                annotations.setFrameTime(frame.time);
                 auto drawn = renderer.compose(input.snapshot, std::move(frame.frame));
                 ExportRenderedFrame rendered{finishedFrameImage(*drawn, &canvases), {}};
                 // A frame that cannot be converted here goes on as an image: the encoder

@@ -13,6 +13,7 @@
 // called on the calling thread only.
 
 #include "core/feature_error.h"
+#include "export/export_frame_rate.h"
 #include "export/export_instruction_planner.h"
 #include "export/video_export_run.h"
 #include "media/encoder.h"
@@ -38,8 +39,8 @@ struct ExportRenderInput {
     std::shared_ptr<const ExportAnnotationPictureSource> incomingAnnotations;
     std::shared_ptr<BackgroundPictures> pictures;
     std::shared_ptr<FrameSource> source; // read by the decode thread only; none: the files
-    int fps = 30;
-    int64_t firstFrame = 0; // frame number (at fps) of the range's start
+    ExportFrameRate rate;   // frame i of the range shows composition time rate.frameTime(first + i)
+    int64_t firstFrame = 0; // frame number (at `rate`) of the range's start
     int64_t frameCount = 0;
     int workers = 0; // 0: cores − 1, at least 1
     // Set: the workers convert every frame for an encoder opened with these settings.

@@ -5,6 +5,7 @@
 //
 // Thread contract: pure functions, callable from any thread.
 
+#include "export/editor_export_options.h"
 #include "render/editor_options.h"
 
 #include <QSize>

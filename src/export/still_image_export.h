@@ -1,11 +1,12 @@
 #pragma once
 
-// The still-image export: the frame at the playhead composed through the frame seam and
-// FrameCompositor (background, media, camera, annotations; no pointer), with the scene
-// transition under way blended in, encoded as PNG, JPEG, TIFF or HEIC and written to a file.
+// The still-image export: the frame at the playhead drawn by a FrameRenderer (background,
+// media, camera, annotations; no pointer), with the scene transition under way blended in,
+// encoded as PNG, JPEG, TIFF or HEIC and written to a file.
 // Errors are of the domain "Frambolt.Export".
 
 #include "core/feature_error.h"
+#include "export/editor_export_options.h"
 #include "export/export_errors.h"
 #include "export/export_worker.h"
 #include "media/media_error.h"

@@ -366,15 +366,16 @@ RangeProgressSpans rangeProgressSpans(double p0, double p1)
     return spans;
 }
 
-int64_t rangeFrameOffset(const ExportTimeRange& range, int fps)
+int64_t rangeFrameOffset(const ExportTimeRange& range, const ExportFrameRate& rate)
 {
+    const double fps = rate.framesPerSecond();
     return std::max<int64_t>(0, int64_t(std::floor(std::max(range.start.seconds(), 0.0) * fps)));
 }
 
-int64_t rangeFrameCount(const ExportTimeRange& range, int fps)
+int64_t rangeFrameCount(const ExportTimeRange& range, const ExportFrameRate& rate)
 {
     // A hair below whole frames counts as the whole frame (times are stored in 1/600 s).
-    const double frames = std::max(range.duration.seconds(), 0.001) * fps;
+    const double frames = std::max(range.duration.seconds(), 0.001) * rate.framesPerSecond();
     return std::max<int64_t>(1, int64_t(std::ceil(frames - 1e-6)));
 }
 
@@ -441,8 +442,8 @@ std::expected<void, FeatureError> exportRange(const VideoExportContext& context,
     const QString stage2 =
         segment ? request.stageLabelPrefix + QStringLiteral(" Stage 2") : QStringLiteral("Stage 2");
     const int fps = context.settings.fps;
-    const int64_t frameCount = rangeFrameCount(request.range, fps);
-    const int64_t frameOffset = rangeFrameOffset(request.range, fps);
+    const int64_t frameCount = rangeFrameCount(request.range, context.planning.rate);
+    const int64_t frameOffset = rangeFrameOffset(request.range, context.planning.rate);
     const double p0 = request.progressStart;
     const double p1 = request.progressEnd;
     const RangeProgressSpans spans = rangeProgressSpans(p0, p1);
@@ -719,8 +720,9 @@ exportSegments(const VideoExportContext& context, VideoExportRun& run,
         const double end = 0.22 + 0.69 * double(i) / k;
         const QString file = segmentOutputPath(naming, *folder, i, k, context.settings.format);
         const QString name = QFileInfo(file).fileName();
-        const int completed = int(std::min(
-            rangeFrameOffset(range, fps) + rangeFrameCount(range, fps), run.totalFrames()));
+        const int completed = int(std::min(rangeFrameOffset(range, context.planning.rate) +
+                                               rangeFrameCount(range, context.planning.rate),
+                                           run.totalFrames()));
         if (existingSegmentIsUsable(file, range, fps, withSound,
                                     [&run](const QString& line) { run.log(line); })) {
             run.log(QStringLiteral("Reusing existing export segment %1/%2: %3")
@@ -782,7 +784,7 @@ exportVideo(const ExportPlanningSnapshot& planning, const ExportPictureServices&
         [&run](const QString& line) { run.log(line); }};
     VideoExportContext context;
     context.planning = planning;
-    context.planning.fps = settings.fps;
+    context.planning.rate = ExportFrameRate::perSecond(settings.fps);
     context.planning.soundEnabled = settings.soundQuality != EditorExportSoundQuality::off;
     context.planning.frames.settings.target = FrameRenderTarget::exportVideo;
     context.pictures = pictures;
@@ -802,11 +804,13 @@ exportVideo(const ExportPlanningSnapshot& planning, const ExportPictureServices&
                 std::nullopt, std::nullopt, std::nullopt});
     ExportTimeRange range;
     range.start = MediaTime::zero();
-    const MediaTime aligned = alignedTime(context.composition.duration, settings.fps);
+    const ExportFrameRate& rate = context.planning.rate;
+    const MediaTime aligned = alignedTime(context.composition.duration, rate.timescale());
     range.duration = aligned > MediaTime::zero() ? aligned : context.composition.duration;
     run.setTotalFrames(std::max<int64_t>(
-        1, int64_t(std::ceil(std::max(range.duration.seconds(), 0.1) * settings.fps - 1e-6))));
-    const auto ranges = segmentRanges(range, settings.fps, segmentation.plan);
+        1, int64_t(std::ceil(std::max(range.duration.seconds(), 0.1) * rate.framesPerSecond() -
+                             1e-6))));
+    const auto ranges = segmentRanges(range, rate.timescale(), segmentation.plan);
     if (ranges.size() > 1)
         return exportSegments(context, run, range, ranges, outputPath, segmentation);
     const bool mp4 = settings.format == VideoExportFormat::mp4;

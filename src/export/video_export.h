@@ -82,9 +82,9 @@ struct RangeProgressSpans {
 };
 RangeProgressSpans rangeProgressSpans(double progressStart, double progressEnd);
 
-// Frame numbers of a range at `fps`: floor(start × fps) and max(1, ceil(duration × fps)).
-int64_t rangeFrameOffset(const ExportTimeRange& range, int fps);
-int64_t rangeFrameCount(const ExportTimeRange& range, int fps);
+// Frame numbers of a range at `rate`: floor(start × rate) and max(1, ceil(duration × rate)).
+int64_t rangeFrameOffset(const ExportTimeRange& range, const ExportFrameRate& rate);
+int64_t rangeFrameCount(const ExportTimeRange& range, const ExportFrameRate& rate);
 
 // Renders one range into `request.outputPath`. Errors: 23 when a stage has no usable profile,
 // 56 when the rendered movie cannot be joined with its sound, the reader/writer pass's 28–42,

@@ -30,11 +30,6 @@ StageAttemptFailure cancelledAttempt()
             MediaError{MediaErrorCode::cancelled, QStringLiteral("The export was cancelled.")}};
 }
 
-int64_t audioFramesUntil(int64_t videoFrames, int fps)
-{
-    return std::llround(double(videoFrames) * kAudioMixSampleRate / double(std::max(fps, 1)));
-}
-
 } // namespace
 
 FeatureError mediaFeatureError(const MediaError& error)
@@ -66,7 +61,7 @@ renderStageAttempt(const VideoExportContext& context, VideoExportRun& run,
         return std::unexpected(
             StageAttemptFailure{StageAttemptFailure::Kind::create, created.error()});
     Encoder& encoder = **created;
-    const int fps = context.settings.fps;
+    const ExportFrameRate& rate = context.planning.rate;
     std::vector<float> block;
     auto appendSoundUntil = [&](int64_t target) -> std::expected<void, MediaError> {
         while (mix && mix->position() < std::min(target, mix->totalFrames())) {
@@ -83,7 +78,7 @@ renderStageAttempt(const VideoExportContext& context, VideoExportRun& run,
     std::optional<StageAttemptFailure> sinkFailure;
     const ExportFrameSink sink = [&](const ExportRenderedFrame& frame,
                                      int64_t index) -> std::expected<void, FeatureError> {
-        const MediaTime time = MediaTime::ofFrame(index, fps);
+        const MediaTime time = rate.frameTime(index);
         if (auto appended = frame.picture.isNull()
                                 ? encoder.appendVideoFrame(frame.image, time)
                                 : encoder.appendVideoPicture(frame.picture, time);
@@ -91,7 +86,8 @@ renderStageAttempt(const VideoExportContext& context, VideoExportRun& run,
             sinkFailure = {StageAttemptFailure::Kind::videoAppend, appended.error()};
             return std::unexpected(mediaFeatureError(appended.error()));
         }
-        if (auto sound = appendSoundUntil(audioFramesUntil(index + 1, fps)); !sound) {
+        if (auto sound = appendSoundUntil(rate.soundFramesUntil(index + 1, kAudioMixSampleRate));
+            !sound) {
             sinkFailure = {StageAttemptFailure::Kind::audioAppend, sound.error()};
             return std::unexpected(mediaFeatureError(sound.error()));
         }
@@ -105,7 +101,7 @@ renderStageAttempt(const VideoExportContext& context, VideoExportRun& run,
     input.incomingAnnotations = context.pictures.annotations;
     input.pictures = context.pictures.backgroundPictures;
     input.source = context.hooks.makeFrameSource ? context.hooks.makeFrameSource() : nullptr;
-    input.fps = fps;
+    input.rate = rate;
     input.firstFrame = job.frameOffset;
     input.frameCount = job.frameCount;
     input.workers = context.hooks.workers;

@@ -17,6 +17,16 @@ constexpr std::array<std::pair<char, std::uint16_t>, 37> kKeyCodes = {{
 }};
 
 constexpr std::uint32_t kEscapeKeysym = 0xff1b;
+constexpr std::uint32_t kEscapeX11Keycode = 9;
+
+// The key printed at each X11 key code of the main block of an ANSI keyboard.
+constexpr std::array<std::pair<std::uint32_t, char>, 37> kX11Positions = {{
+    {49, '`'}, {10, '1'}, {11, '2'}, {12, '3'}, {13, '4'}, {14, '5'}, {15, '6'}, {16, '7'},
+    {17, '8'}, {18, '9'}, {19, '0'}, {24, 'q'}, {25, 'w'}, {26, 'e'}, {27, 'r'}, {28, 't'},
+    {29, 'y'}, {30, 'u'}, {31, 'i'}, {32, 'o'}, {33, 'p'}, {38, 'a'}, {39, 's'}, {40, 'd'},
+    {41, 'f'}, {42, 'g'}, {43, 'h'}, {44, 'j'}, {45, 'k'}, {46, 'l'}, {52, 'z'}, {53, 'x'},
+    {54, 'c'}, {55, 'v'}, {56, 'b'}, {57, 'n'}, {58, 'm'},
+}};
 
 } // namespace
 
@@ -33,6 +43,16 @@ std::optional<std::uint16_t> virtualKeyCodeForKey(QChar key)
     for (const auto& [candidate, keyCode] : kKeyCodes)
         if (QChar(QLatin1Char(candidate)) == key)
             return keyCode;
+    return std::nullopt;
+}
+
+std::optional<std::uint16_t> virtualKeyCodeForX11Keycode(std::uint32_t keycode)
+{
+    if (keycode == kEscapeX11Keycode)
+        return kEscapeVirtualKeyCode;
+    for (const auto& [position, key] : kX11Positions)
+        if (position == keycode)
+            return virtualKeyCodeForKey(QChar(QLatin1Char(key)));
     return std::nullopt;
 }
 

@@ -18,6 +18,10 @@ inline constexpr std::uint16_t kEscapeVirtualKeyCode = 53;
 std::optional<QChar> keyForVirtualKeyCode(std::uint16_t code);
 // The code of one shortcut key; none for any other character.
 std::optional<std::uint16_t> virtualKeyCodeForKey(QChar key);
+// The code of the key at an X11 key code's position on a PC keyboard (evdev numbering plus 8,
+// as the X server reports it), whatever the keyboard layout puts there: the 37 shortcut keys
+// and Escape; none for the rest.
+std::optional<std::uint16_t> virtualKeyCodeForX11Keycode(std::uint32_t keycode);
 // The X11 keysym of a code: the table's keys and Escape; none for the rest.
 std::optional<std::uint32_t> keysymForVirtualKeyCode(std::uint16_t code);
 

@@ -73,7 +73,64 @@ void sendToRoot(xcb_connection_t* connection, xcb_window_t root, xcb_window_t wi
                    reinterpret_cast<const char*>(&message));
 }
 
+xcb_connection_t* toolkitConnection()
+{
+    const auto* x11 =
+        qGuiApp ? qGuiApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
+    return x11 ? x11->connection() : nullptr;
+}
+
+constexpr std::uint32_t kNetWmStateRemove = 0;
+
 } // namespace
+
+void setSkippedByTaskbar(QWindow& window, bool skipped)
+{
+    xcb_connection_t* connection = toolkitConnection();
+    if (!connection)
+        return;
+    const auto id = static_cast<xcb_window_t>(window.winId());
+    const xcb_atom_t state = internAtom(connection, "_NET_WM_STATE");
+    const xcb_atom_t taskbar = internAtom(connection, "_NET_WM_STATE_SKIP_TASKBAR");
+    const xcb_atom_t pager = internAtom(connection, "_NET_WM_STATE_SKIP_PAGER");
+    if (state == XCB_ATOM_NONE || taskbar == XCB_ATOM_NONE || pager == XCB_ATOM_NONE)
+        return;
+    if (isMapped(connection, id)) {
+        const xcb_window_t root = rootOf(connection, id);
+        xcb_client_message_event_t message{};
+        message.response_type = XCB_CLIENT_MESSAGE;
+        message.format = 32;
+        message.window = id;
+        message.type = state;
+        message.data.data32[0] = skipped ? kNetWmStateAdd : kNetWmStateRemove;
+        message.data.data32[1] = taskbar;
+        message.data.data32[2] = pager;
+        message.data.data32[3] = kSourceIsApplication;
+        xcb_send_event(connection, 0, root,
+                       XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY,
+                       reinterpret_cast<const char*>(&message));
+    }
+    std::vector<xcb_atom_t> states = atomList(connection, id, state);
+    std::erase_if(states, [&](xcb_atom_t atom) { return atom == taskbar || atom == pager; });
+    if (skipped) {
+        states.push_back(taskbar);
+        states.push_back(pager);
+    }
+    xcb_change_property(connection, XCB_PROP_MODE_REPLACE, id, state, XCB_ATOM_ATOM, 32,
+                        static_cast<std::uint32_t>(states.size()), states.data());
+    xcb_flush(connection);
+}
+
+bool isSkippedByTaskbar(QWindow& window)
+{
+    xcb_connection_t* connection = toolkitConnection();
+    if (!connection)
+        return false;
+    const xcb_atom_t state = internAtom(connection, "_NET_WM_STATE");
+    const xcb_atom_t taskbar = internAtom(connection, "_NET_WM_STATE_SKIP_TASKBAR");
+    const auto states = atomList(connection, static_cast<xcb_window_t>(window.winId()), state);
+    return std::find(states.begin(), states.end(), taskbar) != states.end();
+}
 
 void keepOnEveryWorkspace(QWindow& window)
 {

@@ -14,4 +14,16 @@ namespace frambolt {
 // Thread contract: main thread only.
 void keepOnEveryWorkspace(QWindow& window);
 
+// Asks the window manager to leave a top-level window out of (or put it back into) the
+// taskbar and pager: the _NET_WM_STATE_SKIP_TASKBAR and _NET_WM_STATE_SKIP_PAGER states. An
+// unmapped window gets the states written for the window manager to read when it maps the
+// window; a mapped one gets the EWMH client message, and the property is rewritten as well so
+// a session without a window manager still shows the choice. Call it before every showing.
+// Does nothing off X11.
+//
+// Thread contract: main thread only.
+void setSkippedByTaskbar(QWindow& window, bool skipped);
+// Whether the window's _NET_WM_STATE property holds _NET_WM_STATE_SKIP_TASKBAR.
+bool isSkippedByTaskbar(QWindow& window);
+
 } // namespace frambolt

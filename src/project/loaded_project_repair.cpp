@@ -1,6 +1,7 @@
 #include "project/loaded_project_repair.h"
 
 #include "project/file_system.h"
+#include "project/zoom_keyframe_migration.h"
 
 #include <QFileInfo>
 #include <QSet>
@@ -96,6 +97,8 @@ LoadedProjectTimeline resolvedTimelineForLoadedProject(const ZelProjectFile& pro
         kept.reserve(track.clips.size());
         for (const TimelineClip& clip : track.clips) {
             TimelineClip repaired = resolvedClip(clip);
+            if (track.kind == TimelineTrackKind::screen)
+                migrateClipZoom(repaired);
             // A clip whose file is missing stays, offline: the editor saves the project as
             // soon as it opens, and a clip left out here would be gone for good (a drive
             // that is not mounted yet, a folder renamed by hand).

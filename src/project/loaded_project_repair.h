@@ -36,7 +36,8 @@ TimelineClip defaultTimelineClip(const QString& name, const QUrl& sourceURL, dou
 // gets five tracks named after its title, with one screen clip for its source when that
 // file exists. Caption tracks stay exactly as stored; on the other tracks a clip whose file
 // is missing keeps its place and its stored path is reported. A clip whose name was its file
-// name follows the file's new name.
+// name follows the file's new name. A screen clip's look holds its zoom as keyframes
+// (migrateClipZoom), so nothing that reads it later converts the older single zoom.
 LoadedProjectTimeline resolvedTimelineForLoadedProject(const ZelProjectFile& project);
 
 // The first clip whose resolved file exists, looking at the first screen, camera, overlay

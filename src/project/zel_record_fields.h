@@ -21,6 +21,7 @@
 //
 // Clamps apply only while reading; writing puts out every value as held.
 
+#include "core/finite_number.h"
 #include "core/json.h"
 
 #include <QHashFunctions>
@@ -90,12 +91,6 @@ constexpr FreshUuid freshUuid()
 constexpr EmptyValue emptyValue()
 {
     return {};
-}
-
-// Limits a value to lo…hi; below lo gives lo, above hi gives hi.
-inline double clampNumber(double value, double lo, double hi)
-{
-    return std::min(std::max(value, lo), hi);
 }
 
 template <class T, class D>

@@ -13,7 +13,7 @@ double unitComponent(double value)
 {
     if (std::isnan(value))
         return 0.0;
-    return zel_fields::clampNumber(value, 0.0, 1.0);
+    return clampNumber(value, 0.0, 1.0);
 }
 
 } // namespace

@@ -5,15 +5,6 @@
 
 namespace frambolt {
 
-std::optional<EditorExportFPS> editorExportFPSFromRawValue(int value)
-{
-    for (EditorExportFPS fps : allCases<EditorExportFPS>()) {
-        if (rawValue(fps) == value)
-            return fps;
-    }
-    return std::nullopt;
-}
-
 QString title(ScreenSceneTransitionStyle style)
 {
     static constexpr std::array<const char*, 25> titles{

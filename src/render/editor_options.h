@@ -1,7 +1,8 @@
 #pragma once
 
-// The editor's closed vocabularies. Every option is stored as its raw value (a fixed,
-// case-sensitive text, or an integer for the export frame rate); parsing any other text
+// The editor's closed vocabularies of what render draws (the export options live in
+// export/editor_export_options.h). Every option is stored as its raw value (a fixed,
+// case-sensitive text); parsing any other text
 // yields no value and the reader substitutes its own default. Case order is declaration
 // order, the order of allCases<E>() and the index order used by the grid computations.
 //
@@ -143,15 +144,6 @@ enum class CaptionStylePreset {
     mono,
 };
 
-enum class EditorExportTarget { image, video, audio };
-enum class EditorExportFPS { fps24, fps30, fps60 }; // raw values are integers
-enum class EditorExportResolution { p720, p1080, p4k };
-enum class EditorExportQuality { low, medium, high };
-enum class EditorExportSoundQuality { off, low, medium, high };
-enum class EditorExportAudioFormat { m4a };
-enum class EditorExportAudioQuality { low, medium, high };
-enum class EditorImagePixelDensity { x1, x2 };
-
 // Raw value tables, in case order. Specialised for every enumeration above.
 FRAMBOLT_ENUM_RAW_VALUES(ScreenSceneTransitionStyle, "none", "fade", "blurDissolve", "crossZoomIn",
                          "crossZoomOut", "slideUp", "slideDown", "slideLeft", "slideRight",
@@ -191,26 +183,6 @@ FRAMBOLT_ENUM_RAW_VALUES(CameraLayerInspectorTab, "Layout", "Audio")
 FRAMBOLT_ENUM_RAW_VALUES(AnnotationInspectorTab, "style", "Layout", "Animation")
 FRAMBOLT_ENUM_RAW_VALUES(CaptionStylePreset, "Default", "Clean", "Bold", "Outline", "Highlight",
                          "Neon", "Glass", "Bubble", "Lime", "Orange", "Serif", "Mono")
-FRAMBOLT_ENUM_RAW_VALUES(EditorExportTarget, "Image", "Video", "Audio")
-FRAMBOLT_ENUM_RAW_VALUES(EditorExportResolution, "720p", "1080p", "4K")
-FRAMBOLT_ENUM_RAW_VALUES(EditorExportQuality, "Low", "Medium", "High")
-FRAMBOLT_ENUM_RAW_VALUES(EditorExportSoundQuality, "Off", "Low", "Medium", "High")
-FRAMBOLT_ENUM_RAW_VALUES(EditorExportAudioFormat, "M4A")
-FRAMBOLT_ENUM_RAW_VALUES(EditorExportAudioQuality, "Low", "Medium", "High")
-FRAMBOLT_ENUM_RAW_VALUES(EditorImagePixelDensity, "1x", "2x")
-#undef FRAMBOLT_ENUM_RAW_VALUES
-
-template <>
-struct EnumRawValues<EditorExportFPS> {
-    static constexpr std::array values{24, 30, 60};
-};
-
-inline int rawValue(EditorExportFPS value)
-{
-    return EnumRawValues<EditorExportFPS>::values[caseIndex(value)];
-}
-
-std::optional<EditorExportFPS> editorExportFPSFromRawValue(int value);
 
 QString title(ScreenSceneTransitionStyle style);
 QString title(PositionGridPlacement placement);
@@ -250,33 +222,6 @@ struct AnnotationFontWeightOption {
 // The nine weights in inspector order, ultra light to black.
 const std::array<AnnotationFontWeightOption, 9>& annotationFontWeightOptions();
 
-// Stored export settings: keys and the defaults used when a key is absent or unparsable.
-namespace export_setting_keys {
-inline constexpr auto target = "frambolt.editor.export.target";
-inline constexpr auto fps = "frambolt.editor.export.fps";
-inline constexpr auto resolution = "frambolt.editor.export.resolution";
-inline constexpr auto videoQuality = "frambolt.editor.export.videoQuality";
-inline constexpr auto imageQuality = "frambolt.editor.export.imageQuality";
-inline constexpr auto soundQuality = "frambolt.editor.export.soundQuality";
-inline constexpr auto audioFormat = "frambolt.editor.export.audioFormat";
-inline constexpr auto audioQuality = "frambolt.editor.export.audioQuality";
-inline constexpr auto imagePixelDensity = "frambolt.editor.export.imagePixelDensity";
-inline constexpr auto videoFormat = "frambolt.editor.export.videoFormat";
-inline constexpr auto imageFormat = "frambolt.editor.export.imageFormat";
-} // namespace export_setting_keys
-
 inline constexpr auto kSelectedScreenInspectorTabKey = "frambolt.editor.selectedScreenInspectorTab";
-
-struct EditorExportDefaults {
-    static constexpr EditorExportTarget target = EditorExportTarget::image;
-    static constexpr EditorExportFPS fps = EditorExportFPS::fps60;
-    static constexpr EditorExportResolution resolution = EditorExportResolution::p4k;
-    static constexpr EditorExportQuality videoQuality = EditorExportQuality::high;
-    static constexpr EditorExportQuality imageQuality = EditorExportQuality::high;
-    static constexpr EditorExportSoundQuality soundQuality = EditorExportSoundQuality::high;
-    static constexpr EditorExportAudioFormat audioFormat = EditorExportAudioFormat::m4a;
-    static constexpr EditorExportAudioQuality audioQuality = EditorExportAudioQuality::high;
-    static constexpr EditorImagePixelDensity imagePixelDensity = EditorImagePixelDensity::x2;
-};
 
 } // namespace frambolt

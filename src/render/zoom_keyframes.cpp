@@ -1,8 +1,6 @@
 #include "render/zoom_keyframes.h"
 
-#include "core/json.h"
-
-#include <QUuid>
+#include "core/finite_number.h"
 
 #include <algorithm>
 #include <cmath>
@@ -13,11 +11,6 @@ namespace {
 
 constexpr double kTimeTolerance = 0.0001;
 constexpr double kMinimumDuration = 0.05;
-
-double clampKeyframeValue(double value, double low, double high)
-{
-    return std::min(std::max(value, low), high);
-}
 
 double blend(double from, double to, double e)
 {
@@ -46,21 +39,6 @@ ZoomAnimationTiming timingOrLinear(const QString& raw)
 {
     return enumFromRawValue<ZoomAnimationTiming>(QStringView(raw))
         .value_or(ZoomAnimationTiming::linear);
-}
-
-// Clamps every field but the time and the timing into its working range.
-void clampKeyframeValues(ZelZoomKeyframe& k)
-{
-    k.zoomPercent = clampKeyframeValue(k.zoomPercent, 100, 300);
-    k.anchorX = clampKeyframeValue(k.anchorX, 0, 1);
-    k.anchorY = clampKeyframeValue(k.anchorY, 0, 1);
-    k.animationDuration = std::max(k.animationDuration, 0.0);
-    k.offsetX = clampKeyframeValue(k.offsetX, -800, 800);
-    k.offsetY = clampKeyframeValue(k.offsetY, -800, 800);
-    k.rotationXDegrees = clampKeyframeValue(k.rotationXDegrees, -70, 70);
-    k.rotationYDegrees = clampKeyframeValue(k.rotationYDegrees, -70, 70);
-    k.rotationZDegrees = clampKeyframeValue(k.rotationZDegrees, -45, 45);
-    k.perspectiveAmount = clampKeyframeValue(k.perspectiveAmount, 0, 1);
 }
 
 // One movement of the keyframe walk: [start, end] on the reference timeline.
@@ -107,14 +85,14 @@ double transitionEasedProgress(double progress, ZoomAnimationTiming timing)
         return n * q * q + 0.984375;
     }
     case ZoomAnimationTiming::spring:
-        return clampKeyframeValue(1 - std::exp(-8 * p) * std::cos(12 * p), 0, 1);
+        return clampNumber(1 - std::exp(-8 * p) * std::cos(12 * p), 0, 1);
     }
     return p;
 }
 
 double ScreenClipZoomReferenceTiming::referenceTime(double clipLocalTime) const
 {
-    return clampKeyframeValue(startOffset + std::max(clipLocalTime, 0.0) * playbackRate, 0, duration);
+    return clampNumber(startOffset + std::max(clipLocalTime, 0.0) * playbackRate, 0, duration);
 }
 
 double ScreenClipZoomReferenceTiming::clipLocalTime(double referenceTime) const
@@ -132,7 +110,8 @@ ScreenClipZoomReferenceTiming zoomReferenceTiming(double clipDuration,
         zoomReferenceDuration.value_or(std::max(clipDuration, kMinimumDuration)), kMinimumDuration);
     timing.startOffset = std::min(std::max(zoomReferenceStartOffset.value_or(0.0), 0.0),
                                   std::max(timing.duration - kMinimumDuration, 0.0));
-    timing.playbackRate = std::isnan(zoomPlaybackRate) ? 0.5 : clampKeyframeValue(zoomPlaybackRate, 0.5, 8);
+    timing.playbackRate =
+        std::isnan(zoomPlaybackRate) ? 0.5 : clampNumber(zoomPlaybackRate, 0.5, 8);
     return timing;
 }
 
@@ -140,7 +119,8 @@ ResolvedMediaZoomState zoomState(const ZelZoomKeyframe& keyframe, bool cameraAut
 {
     ResolvedMediaZoomState state;
     state.scale = keyframe.zoomPercent < 100 ? 1.0 : std::min(keyframe.zoomPercent, 300.0) / 100.0;
-    state.anchor = QPointF(clampKeyframeValue(keyframe.anchorX, 0, 1), clampKeyframeValue(keyframe.anchorY, 0, 1));
+    state.anchor =
+        QPointF(clampNumber(keyframe.anchorX, 0, 1), clampNumber(keyframe.anchorY, 0, 1));
     state.offsetX = keyframe.offsetX;
     state.offsetY = keyframe.offsetY;
     state.rotationXDegrees = keyframe.rotationXDegrees;
@@ -151,33 +131,6 @@ ResolvedMediaZoomState zoomState(const ZelZoomKeyframe& keyframe, bool cameraAut
     return state;
 }
 
-void sortZoomKeyframesByTime(std::vector<ZelZoomKeyframe>& keyframes)
-{
-    std::stable_sort(keyframes.begin(), keyframes.end(),
-                     [](const ZelZoomKeyframe& a, const ZelZoomKeyframe& b) {
-                         if (std::abs(a.time - b.time) > kTimeTolerance)
-                             return a.time < b.time;
-                         return uuidString(a.id) < uuidString(b.id);
-                     });
-}
-
-std::vector<ZelZoomKeyframe> normalizedZoomKeyframes(std::vector<ZelZoomKeyframe> keyframes,
-                                                     std::optional<double> referenceDuration)
-{
-    const std::optional<double> limit =
-        referenceDuration ? std::optional(std::max(*referenceDuration, 0.0)) : std::nullopt;
-    for (ZelZoomKeyframe& k : keyframes) {
-        k.time = std::max(k.time, 0.0);
-        if (limit)
-            k.time = std::min(k.time, *limit);
-        clampKeyframeValues(k);
-        if (k.animationTimingRawValue.isEmpty())
-            k.animationTimingRawValue = QStringLiteral("easeInOut");
-    }
-    sortZoomKeyframesByTime(keyframes);
-    return keyframes;
-}
-
 std::vector<ZelZoomKeyframe>
 migratedZoomKeyframes(const ZelEditorState& state,
                       const std::optional<ScreenClipZoomReferenceTiming>& clip,
@@ -185,36 +138,7 @@ migratedZoomKeyframes(const ZelEditorState& state,
 {
     if (!referenceDuration && clip)
         referenceDuration = std::max(clip->duration, kMinimumDuration);
-    auto keyframes = normalizedZoomKeyframes(state.mediaZoomKeyframes, referenceDuration);
-    if (!keyframes.empty())
-        return keyframes;
-    const bool neutral = !(state.mediaZoomPercent > 100.001) &&
-                         !(std::abs(state.mediaZoomOffsetX) > 0.001) &&
-                         !(std::abs(state.mediaZoomOffsetY) > 0.001) &&
-                         !(std::abs(state.mediaZoomRotationXDegrees) > 0.001) &&
-                         !(std::abs(state.mediaZoomRotationYDegrees) > 0.001) &&
-                         !(std::abs(state.mediaZoomRotationZDegrees) > 0.001) &&
-                         !(std::abs(state.mediaZoomPerspectiveAmount - 0.5) > 0.001);
-    if (neutral)
-        return {};
-    const double span = referenceDuration ? std::max(*referenceDuration, kMinimumDuration) : 1.0;
-    ZelZoomKeyframe k;
-    k.id = QUuid::createUuid();
-    k.time = std::max(
-        0.0, clampKeyframeValue(std::max(state.mediaZoomTransitionInEndNormalized, 0.0), 0, 1) * span);
-    k.zoomPercent = state.mediaZoomPercent;
-    k.anchorX = state.mediaZoomAnchorX;
-    k.anchorY = state.mediaZoomAnchorY;
-    k.animationDuration = state.mediaZoomAnimationDuration;
-    k.animationTimingRawValue = state.mediaZoomAnimationTimingRawValue; // copied even when empty
-    k.offsetX = state.mediaZoomOffsetX;
-    k.offsetY = state.mediaZoomOffsetY;
-    k.rotationXDegrees = state.mediaZoomRotationXDegrees;
-    k.rotationYDegrees = state.mediaZoomRotationYDegrees;
-    k.rotationZDegrees = state.mediaZoomRotationZDegrees;
-    k.perspectiveAmount = state.mediaZoomPerspectiveAmount;
-    clampKeyframeValues(k);
-    return {k};
+    return migratedZoomKeyframes(state, referenceDuration);
 }
 
 ZelEditorState migratedZoomStateIfNeeded(ZelEditorState state,
@@ -230,7 +154,7 @@ replacingLegacyDefaultZoomKeyframes(std::vector<ZelZoomKeyframe> keyframes, doub
                                     double newPercent)
 {
     const double oldValue = oldPercent < 100 ? 100.0 : std::min(oldPercent, 300.0);
-    const double newValue = clampKeyframeValue(newPercent, 100, 300);
+    const double newValue = clampNumber(newPercent, 100, 300);
     for (ZelZoomKeyframe& k : keyframes) {
         if (std::abs(k.zoomPercent - 150) <= 0.001 || std::abs(k.zoomPercent - oldValue) <= 0.001)
             k.zoomPercent = newValue;
@@ -261,7 +185,7 @@ ResolvedMediaZoomState resolvedMediaZoomState(const std::vector<ZelZoomKeyframe>
         const double span = m.end - m.start;
         if (span <= kTimeTolerance)
             return target;
-        const double p = clampKeyframeValue((t - m.start) / span, 0, 1);
+        const double p = clampNumber((t - m.start) / span, 0, 1);
         const double e = transitionEasedProgress(p, timingOrLinear(k.animationTimingRawValue));
         return blendStates(previous, target, e, i > 0);
     }
@@ -272,17 +196,15 @@ ResolvedMediaZoomState resolvedMediaZoomState(const ScreenClipZoomReferenceTimin
                                               const ZelEditorState& editorState,
                                               double clipLocalTime)
 {
-    const ZelEditorState migrated = migratedZoomStateIfNeeded(editorState, clip, std::nullopt);
-    return resolvedMediaZoomState(migrated.mediaZoomKeyframes, clip.referenceTime(clipLocalTime),
-                                  clip.duration, migrated.cameraAutoScalesDuringZoom);
+    return resolvedMediaZoomState(editorState.mediaZoomKeyframes, clip.referenceTime(clipLocalTime),
+                                  clip.duration, editorState.cameraAutoScalesDuringZoom);
 }
 
 std::vector<double> zoomTimelineBoundaries(double clipDuration,
                                            const ScreenClipZoomReferenceTiming& clip,
                                            const ZelEditorState& editorState)
 {
-    const auto keyframes =
-        migratedZoomStateIfNeeded(editorState, clip, std::nullopt).mediaZoomKeyframes;
+    const auto keyframes = normalizedZoomKeyframes(editorState.mediaZoomKeyframes, clip.duration);
     const double rate = std::max(clip.playbackRate, 0.0001);
     std::vector<double> times;
     double previousEnd = 0;
@@ -310,15 +232,14 @@ ZoomInterpolationSlice zoomInterpolationSlice(double clipDuration,
                                               double localEnd)
 {
     const double length = std::max(clipDuration, kMinimumDuration);
-    const double a = clampKeyframeValue(localStart, 0, length);
+    const double a = clampNumber(localStart, 0, length);
     const double b = std::min(std::max(localEnd, a), length);
-    const ZelEditorState migrated = migratedZoomStateIfNeeded(editorState, clip, std::nullopt);
-    const bool autoScale = migrated.cameraAutoScalesDuringZoom;
+    const bool autoScale = editorState.cameraAutoScalesDuringZoom;
     const double rate = std::max(clip.playbackRate, 0.0001);
 
     ResolvedMediaZoomState previous;
     double previousEnd = 0;
-    const auto& keyframes = migrated.mediaZoomKeyframes;
+    const auto keyframes = normalizedZoomKeyframes(editorState.mediaZoomKeyframes, clip.duration);
     for (std::size_t i = 0; i < keyframes.size(); ++i) {
         const ZelZoomKeyframe& k = keyframes[i];
         const Movement m = movementOf(k, previousEnd, clip.duration);
@@ -326,10 +247,10 @@ ZoomInterpolationSlice zoomInterpolationSlice(double clipDuration,
         const double lb = std::max(m.end - clip.startOffset, 0.0) / rate;
         const ResolvedMediaZoomState target = zoomState(k, autoScale);
         if (la + kTimeTolerance < b && a < lb - kTimeTolerance) {
-            const double ra = clampKeyframeValue(clip.startOffset + rate * a, 0, clip.duration);
-            const double rb = clampKeyframeValue(clip.startOffset + rate * b, 0, clip.duration);
+            const double ra = clampNumber(clip.startOffset + rate * a, 0, clip.duration);
+            const double rb = clampNumber(clip.startOffset + rate * b, 0, clip.duration);
             const double spanRef = std::max(m.end - m.start, kTimeTolerance);
-            const double pStart = clampKeyframeValue((ra - m.start) / spanRef, 0, 1);
+            const double pStart = clampNumber((ra - m.start) / spanRef, 0, 1);
             const double pEnd = std::min(std::max((rb - m.start) / spanRef, pStart), 1.0);
             return {previous, target, pStart, pEnd - pStart, k.animationTimingRawValue, i > 0};
         }

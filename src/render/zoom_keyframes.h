@@ -1,14 +1,16 @@
 #pragma once
 
-// Easing curves of every editor animation and the zoom of the main media over time:
-// keyframe normalisation and ordering, the one-time conversion of the older single-zoom
-// fields, the zoom at a moment, and the zoom movements that export planning cuts at.
-// The same functions serve the live preview, still-image export and video export.
+// Easing curves of every editor animation and the zoom of the main media over time: the zoom
+// at a moment and the zoom movements that export planning cuts at, read from a look's
+// keyframes as they are (the older single-zoom fields are converted when a project is loaded,
+// see project/zoom_keyframe_migration.h, never here). The same functions serve the live
+// preview, still-image export and video export.
 //
 // Thread contract: pure functions, callable from any thread.
 
 #include "project/zel_editor_state.h"
 #include "project/zel_zoom_keyframe.h"
+#include "project/zoom_keyframe_migration.h"
 #include "render/editor_options.h"
 
 #include <QPointF>
@@ -76,17 +78,9 @@ struct ZoomInterpolationSlice {
     bool operator==(const ZoomInterpolationSlice&) const = default;
 };
 
-// Stable sort by time; times within 0.0001 s are ordered by their upper-case UUID strings.
-void sortZoomKeyframesByTime(std::vector<ZelZoomKeyframe>& keyframes);
-
-// Every field clamped to its range (times to [0, R] when R is given), an empty timing made
-// "easeInOut", then sorted.
-std::vector<ZelZoomKeyframe> normalizedZoomKeyframes(std::vector<ZelZoomKeyframe> keyframes,
-                                                     std::optional<double> referenceDuration);
-
 // The state with normalised keyframes or, when it has none, one keyframe built from a
-// non-neutral older single zoom. Without a reference duration, the clip's reference
-// duration is used when a clip timing is given.
+// non-neutral older single zoom (see migratedZoomKeyframes). Without a reference duration, the
+// clip's reference duration is used when a clip timing is given.
 ZelEditorState migratedZoomStateIfNeeded(ZelEditorState state,
                                          const std::optional<ScreenClipZoomReferenceTiming>& clip,
                                          std::optional<double> referenceDuration);
@@ -106,13 +100,13 @@ ResolvedMediaZoomState resolvedMediaZoomState(const std::vector<ZelZoomKeyframe>
                                               double referenceTime, double referenceDuration,
                                               bool cameraAutoScalesDuringZoom);
 
-// The zoom of a clip at a clip-local time (the editor state is migrated first).
+// The zoom of a clip at a clip-local time, from the look's keyframes.
 ResolvedMediaZoomState resolvedMediaZoomState(const ScreenClipZoomReferenceTiming& clip,
                                               const ZelEditorState& editorState,
                                               double clipLocalTime);
 
-// Clip-local times strictly inside the clip at which a zoom movement starts or ends,
-// ascending, closer values than 0.0001 s merged.
+// Clip-local times strictly inside the clip at which a movement of the look's keyframes
+// starts or ends, ascending, closer values than 0.0001 s merged.
 std::vector<double> zoomTimelineBoundaries(double clipDuration,
                                            const ScreenClipZoomReferenceTiming& clip,
                                            const ZelEditorState& editorState);

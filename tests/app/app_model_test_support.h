@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/app_model.h"
+#include "app/app_model_dialogs.h"
 
 #include <memory>
 
@@ -26,6 +27,24 @@ public:
 
 private:
     PermissionSnapshot m_snapshot;
+};
+
+// Dialogs that never block a test: the source picker answers with the row it has selected,
+// the open panel and confirmations decline, folders and files are not opened.
+class FirstChoiceDialogs final : public AppModelDialogs {
+public:
+    std::optional<QUrl> runOpenPanel(const OpenPanelRequest&) override { return std::nullopt; }
+    std::optional<int> runSourcePicker(const QString&, const QString&,
+                                       const std::vector<MediaSourceOption>& options,
+                                       int selectedIndex) override
+    {
+        if (options.empty())
+            return std::nullopt;
+        return selectedIndex;
+    }
+    bool runConfirmation(const QString&, const QString&, const QString&) override { return false; }
+    void openFolder(const QUrl&) override {}
+    void openWithDefaultApplication(const QUrl&) override {}
 };
 
 // Options for a model on the files of the current (temporary) home, with the given secret

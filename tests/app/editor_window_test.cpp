@@ -173,7 +173,7 @@ protected:
                                       screenSegments(editor.state().editorTimeline).at(0).id}),
                                   false);
         editor.setPlaybackTime(5, false);
-        return editor.splitSelectedTimelineClipAtPlayhead();
+        return editor.timeline().splitSelectedTimelineClipAtPlayhead();
     }
     static EditorToolRail* rail(EditorWindow* window)
     {
@@ -274,10 +274,8 @@ TEST_F(EditorWindowTest, TheRailButtonOpensTheMediaGalleryDrawerOverTheWorkspace
         const auto& model = window->editor().mediaGalleryModel();
         return std::all_of(model.state().items.begin(), model.state().items.end(),
                            [&](const MediaGalleryItem& item) {
-                               return window->editor()
-                                          .mediaGalleryModel()
-                                          .thumbnails()
-                                          .thumbnail(item.id()) != nullptr;
+                               return window->editor().mediaGalleryModel().thumbnails().thumbnail(
+                                          item.id()) != nullptr;
                            });
     }));
     test::settle();
@@ -669,10 +667,10 @@ TEST_F(EditorWindowTest, TheFocusedEditorAnswersItsKeyCommands)
     ASSERT_TRUE(activate(second));
 
     // The timeline zoom steps by 50 % to a multiple of 25 %.
-    editor.setTimelineZoomPercent(137);
+    editor.timeline().setTimelineZoomPercent(137);
     test::pressKeys(QStringLiteral("ctrl+equal"));
     ASSERT_TRUE(test::waitFor([&] { return editor.state().chrome.timelineZoomPercent == 175; }));
-    editor.setTimelineZoomPercent(137);
+    editor.timeline().setTimelineZoomPercent(137);
     test::pressKeys(QStringLiteral("ctrl+minus"));
     ASSERT_TRUE(test::waitFor([&] { return editor.state().chrome.timelineZoomPercent == 100; }));
 
@@ -827,6 +825,44 @@ TEST_F(EditorWindowTest, TheMenuCommandsReportInTheAlertAndTheCopyOpensEditingIt
     const QString stem = QFileInfo(window->projectFileURL()->toLocalFile()).completeBaseName();
     EXPECT_EQ(QFileInfo(copy->projectFileURL()->toLocalFile()).fileName(), stem + " copy.zel");
     EXPECT_NE(copy->editor().state().currentProjectID, window->editor().state().currentProjectID);
+}
+
+TEST_F(EditorWindowTest, AMessageThatArrivesAsTheAlertIsDismissedIsShownNext)
+{
+    EditorWindow* window = open();
+    FramboltEditorView& editor = window->editor();
+    ASSERT_TRUE(splitTheSegmentAtFiveSeconds(editor));
+    const auto alert = [&] {
+        return window->findChild<QMessageBox*>(QStringLiteral("editorAlert"));
+    };
+    const auto shownAlert = [&](const QString& text) {
+        return test::waitFor(
+            [&] { return alert() && alert()->isVisible() && alert()->text() == text; });
+    };
+    const QString saved = QStringLiteral("Saved to version history.");
+    const QString again = QStringLiteral("Current state already exists in version history.");
+    editor.versions().saveProjectToVersionHistoryFromMenu();
+    ASSERT_TRUE(shownAlert(saved));
+
+    // The second message lands, and the user clicks OK on the first before the window has
+    // looked at the editor again: the second is shown next, not cleared unread.
+    editor.versions().saveProjectToVersionHistoryFromMenu();
+    ASSERT_EQ(editor.state().playback.exportMessage, again);
+    alert()->buttons().at(0)->click();
+    EXPECT_TRUE(shownAlert(again));
+    EXPECT_EQ(editor.state().playback.exportMessage, again);
+
+    // A message that arrives while the alert is open replaces its text in the one alert.
+    editor.selectTimelineClip(EditorTimelineSelectionTarget(selection::Screen{
+                                  screenSegments(editor.state().editorTimeline).at(0).id}),
+                              false);
+    editor.setPlaybackTime(2, false);
+    ASSERT_TRUE(editor.timeline().splitSelectedTimelineClipAtPlayhead());
+    editor.versions().saveProjectToVersionHistoryFromMenu();
+    EXPECT_TRUE(shownAlert(saved));
+    EXPECT_EQ(window->findChildren<QMessageBox*>(QStringLiteral("editorAlert")).size(), 1);
+    alert()->buttons().at(0)->click();
+    EXPECT_TRUE(test::waitFor([&] { return !editor.state().playback.exportMessage; }));
 }
 
 } // namespace

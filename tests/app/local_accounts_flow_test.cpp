@@ -78,15 +78,7 @@ protected:
     AppModelOptions localOptions()
     {
         AppModelOptions options = test::modelOptions(secrets);
-        QProcessEnvironment environment;
-        environment.insert("FRAMBOLT_FIREBASE_API_KEY", "local-emulator-key");
-        environment.insert("FRAMBOLT_FIREBASE_AUTH_DOMAIN", "demo-frambolt.local");
-        environment.insert("FRAMBOLT_FIREBASE_PROJECT_ID", test::AuthEmulator::projectID());
-        environment.insert("FRAMBOLT_FIREBASE_STORAGE_BUCKET", "demo-frambolt.local");
-        environment.insert("FRAMBOLT_FIREBASE_MESSAGING_SENDER_ID", "0");
-        environment.insert("FRAMBOLT_FIREBASE_APP_ID", "1:0:web:local");
-        environment.insert("FIREBASE_AUTH_EMULATOR_HOST", emulator.host());
-        options.environment = environment;
+        options.environment = emulator.applicationEnvironment();
         // The capture the gate resumes is only counted here; the recording tests run it.
         options.services.recordingFlow = [] { return std::make_unique<RecordingFlow>(); };
         return options;

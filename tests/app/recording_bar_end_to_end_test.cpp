@@ -54,23 +54,6 @@ public:
     }
 };
 
-// Answers the source picker with the row it offers first; nothing else is asked here.
-class FirstChoiceDialogs final : public AppModelDialogs {
-public:
-    std::optional<QUrl> runOpenPanel(const OpenPanelRequest&) override { return std::nullopt; }
-    std::optional<int> runSourcePicker(const QString&, const QString&,
-                                       const std::vector<MediaSourceOption>& options,
-                                       int selectedIndex) override
-    {
-        if (options.empty())
-            return std::nullopt;
-        return selectedIndex;
-    }
-    bool runConfirmation(const QString&, const QString&, const QString&) override { return false; }
-    void openFolder(const QUrl&) override {}
-    void openWithDefaultApplication(const QUrl&) override {}
-};
-
 class RecordingBarEndToEndTest : public test::TempHomeTest {
 protected:
     void SetUp() override
@@ -81,7 +64,7 @@ protected:
         options.services.auth = [] { return std::make_unique<SilentAuthStateSource>(); };
         options.services.camera = [camera = camera] { return makeLiveCameraRecorder(camera); };
         options.services.mediaDevices = [] { return std::make_unique<GeneratedCameraCatalog>(); };
-        options.dialogs = std::make_shared<FirstChoiceDialogs>();
+        options.dialogs = std::make_shared<test::FirstChoiceDialogs>();
         shell = std::make_unique<ApplicationShell>(std::move(options));
         AppModel& model = shell->model();
         test::signInForShortRecordings(model);

@@ -363,7 +363,7 @@ TEST_F(TimelineBarWindowTest, ADenseProjectDrawsCompactShapesAndAZoomPromptForTe
     EXPECT_EQ(editor().state().selection.selectedCameraClipID, camera.id);
 
     editor().setPlaybackTime(5, true);
-    editor().setTimelineZoomPercent(800);
+    editor().timeline().setTimelineZoomPercent(800);
     ASSERT_TRUE(test::waitFor([&] { return bar()->horizontalScrollBar()->isVisible(); }));
     const double viewport = editor().state().chrome.timelineTrackViewportWidth;
     EXPECT_NEAR(editor().state().chrome.timelineHorizontalScrollOffset,

@@ -58,9 +58,9 @@ protected:
         AppModelOptions options = test::modelOptions(std::make_shared<MemorySecretStore>());
         options.services.auth = [] { return std::make_unique<SilentAuthStateSource>(); };
         shell = std::make_unique<ApplicationShell>(std::move(options));
-        shell->model().accountSession().applyAuthState({FramboltAuthStatus::signedIn(),
-                                       FramboltAuthenticatedUser{"uid-1", "ada@example.test", {}},
-                                       FramboltUserProfile{}});
+        shell->model().accountSession().applyAuthState(
+            {FramboltAuthStatus::signedIn(),
+             FramboltAuthenticatedUser{"uid-1", "ada@example.test", {}}, FramboltUserProfile{}});
         media = FileSystem::framboltMediaDirectory()->toLocalFile();
         projects = FileSystem::framboltProjectsDirectory()->toLocalFile();
         // The main window shows alerts in modal message boxes: note and answer each.
@@ -166,9 +166,11 @@ protected:
         test::settle();
         return *window;
     }
-    static QString editorMessage(EditorWindow& window)
+    // What the editor told: its alerts read and answered so far, and its message now (an
+    // alert can be shown and answered between two looks at the message).
+    QString editorMessages(EditorWindow& window) const
     {
-        return window.editor().state().playback.exportMessage.value_or(QString());
+        return alerts() + '\n' + window.editor().state().playback.exportMessage.value_or(QString());
     }
     static void drop(QWidget& target, const QString& path)
     {
@@ -232,17 +234,14 @@ TEST_F(UnreadableMediaDoorsTest, TheApplicationsDoorsRefuseThemByNameAndReason)
     }));
 }
 
-// Disabled: every file is refused by name and reason (the editor's log shows each), but the
-// alert's text read back here sometimes misses one refusal of a run of them; enable again once
-// the test follows the editor's alert as it is dismissed and reopened.
-TEST_F(UnreadableMediaDoorsTest, DISABLED_TheEditorsDoorsRefuseThemByNameAndReason)
+TEST_F(UnreadableMediaDoorsTest, TheEditorsDoorsRefuseThemByNameAndReason)
 {
     EditorWindow& window = openEditor();
     const auto clips = window.editor().state().editorTimeline;
 
     expectEachRefused(
         "drop", [&](const QString& path) { drop(window, path); },
-        [&] { return editorMessage(window); });
+        [&] { return editorMessages(window); });
 
     // The paste key with files on the clipboard.
     expectEachRefused(
@@ -253,7 +252,7 @@ TEST_F(UnreadableMediaDoorsTest, DISABLED_TheEditorsDoorsRefuseThemByNameAndReas
             QGuiApplication::clipboard()->setMimeData(mime);
             ASSERT_TRUE(window.editor().windowActionHooks().pasteScreenMediaFromClipboard());
         },
-        [&] { return editorMessage(window); });
+        [&] { return editorMessages(window); });
 
     // The media library's import ("Add Files" and drops on the gallery).
     expectEachRefused(

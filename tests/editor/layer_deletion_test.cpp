@@ -1,6 +1,6 @@
 #include "editor/layer_deletion.h"
 
-#include "editor/timeline_undo.h"
+#include "editor/timeline/timeline_undo.h"
 #include "editor/ui/screen_layer_deletion_dialog.h"
 #include "support/event_loop_waits.h"
 #include "timeline_editing_test_support.h"

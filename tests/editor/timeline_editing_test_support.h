@@ -10,8 +10,8 @@
 #include "editor/editor_annotation.h"
 #include "editor/editor_state_tracker.h"
 #include "editor/editor_undo_history.h"
-#include "editor/timeline_editing_context.h"
-#include "editor/timeline_queries.h"
+#include "editor/timeline/timeline_editing_context.h"
+#include "editor/timeline/timeline_queries.h"
 #include "editor_test_support.h"
 
 #include <QCoreApplication>

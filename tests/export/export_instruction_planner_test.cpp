@@ -42,8 +42,6 @@ protected:
             QStringList{QDir(qEnvironmentVariable("FRAMBOLT_SOURCE_DIR")).filePath("resources")});
         m_pictures.annotations =
             std::make_shared<RectangleAnnotationPictureSource>(kAnnotationRect, Qt::red);
-        m_pictures.sceneTransitionStills =
-            std::make_shared<RectangleSceneTransitionStillSource>(QRect(0, 0, 8, 8), Qt::green);
     }
 
     TimelineClip screenClip(double start, double duration, std::optional<ZelEditorState> look = {})
@@ -186,9 +184,6 @@ TEST_F(ExportInstructionPlanning, SceneTransitionsReplaceLayerIntroAndOutro)
     EXPECT_EQ(out->mainSceneTransitionStyleRawValue, "pushLeft");
     EXPECT_NEAR(*out->mainSceneTransitionStartTime, 1.5, 1e-9);
     EXPECT_DOUBLE_EQ(out->mainTransitionOutStartTime, 2.0);
-    ASSERT_TRUE(out->mainSceneTransitionImage);
-    EXPECT_EQ(out->mainSceneTransitionImage->pixelColor(2, 2), QColor(Qt::green));
-    EXPECT_EQ(got->sceneTransitionStillsDrawn, 1) << "three slices share one still";
 
     const ExportInstruction* in = got->instructionAt(MediaTime(70, 30));
     ASSERT_TRUE(in);
@@ -212,27 +207,20 @@ TEST_F(ExportInstructionPlanning, ARangeWithoutSegmentsIsAnError)
               (FeatureError{"Frambolt.Export", 4, "No valid export instructions available."}));
 }
 
-TEST_F(ExportInstructionPlanning, DrawsOneBackgroundPerDistinctLook)
+// The frames, backgrounds included, are drawn by the frame renderer: a plan of segments
+// with backgrounds and no annotations holds no picture at all.
+TEST_F(ExportInstructionPlanning, PlanningDrawsNoBackground)
 {
     TimelineProject timeline = TimelineProject::empty("Demo");
     for (int i = 0; i < 3; ++i)
         timeline.append(screenClip(i, 1), TimelineTrackKind::screen);
-    const auto same = plan(timeline);
-    ASSERT_TRUE(same);
-    EXPECT_EQ(same->backgroundsDrawn, 1);
-    ASSERT_EQ(same->instructions.size(), 3u);
-    const SharedPicture picture = same->instructions[0]->backgroundImage;
-    ASSERT_TRUE(picture);
-    EXPECT_EQ(picture->size(), QSize(320, 180));
-    EXPECT_EQ(same->instructions[2]->backgroundImage, picture);
-    EXPECT_EQ(same->heldPictureBytes(), picture->sizeInBytes());
-
     ZelEditorState blurred = colorLook();
     blurred.backgroundBlur = 10;
     timeline.tracks[0].clips[1].editorState = blurred;
-    const auto two = plan(timeline);
-    ASSERT_TRUE(two);
-    EXPECT_EQ(two->backgroundsDrawn, 2);
+    const auto got = plan(timeline);
+    ASSERT_TRUE(got);
+    ASSERT_EQ(got->instructions.size(), 3u);
+    EXPECT_EQ(got->heldPictureBytes(), 0);
 }
 
 TEST_F(ExportInstructionPlanning, AnnotationPicturesAreDrawnOnDemandAndCut)
@@ -315,9 +303,9 @@ public:
     }
 };
 
-// A two-minute 1080p export with 40 fading captions: planning holds only the background, and
-// drawing each slice's captions when its frames are rendered, then releasing them, keeps the
-// pictures held at any time small.
+// A two-minute 1080p export with 40 fading captions: planning holds no picture, and drawing
+// each slice's captions when its frames are rendered, then releasing them, keeps the pictures
+// held at any time small.
 TEST_F(ExportInstructionPlanning, LongCaptionedExportsHoldFewPictures)
 {
     const QString still = m_dir.filePath("still.png");
@@ -338,7 +326,7 @@ TEST_F(ExportInstructionPlanning, LongCaptionedExportsHoldFewPictures)
     ASSERT_TRUE(got);
     EXPECT_GT(got->instructions.size(), 40u * 2 * 15) << "every fading frame is a slice";
     constexpr qsizetype kBudget = 256 * 1024 * 1024;
-    EXPECT_EQ(got->heldPictureBytes(), qsizetype(1920) * 1080 * 4);
+    EXPECT_EQ(got->heldPictureBytes(), 0);
     qsizetype peak = 0;
     int drawn = 0;
     for (const auto& instruction : got->instructions) {
@@ -350,7 +338,7 @@ TEST_F(ExportInstructionPlanning, LongCaptionedExportsHoldFewPictures)
         instruction->annotations->release();
     }
     EXPECT_LT(peak, kBudget);
-    EXPECT_EQ(peak, qsizetype(1920) * 1080 * 4 + qsizetype(1600) * 140 * 4);
+    EXPECT_EQ(peak, qsizetype(1600) * 140 * 4);
 }
 
 } // namespace

@@ -44,7 +44,7 @@ inline ExportPlanningSnapshot planningSnapshot(const TimelineProject& timeline, 
     snapshot.frames.timeline = timeline;
     snapshot.frames.projectLook.backgroundModeRawValue = "Color";
     snapshot.frames.settings.stageSize = stage;
-    snapshot.fps = fps;
+    snapshot.rate = ExportFrameRate::perSecond(fps);
     return snapshot;
 }
 

@@ -90,7 +90,7 @@ inline ExportPlanningSnapshot exportSnapshot(const TimelineProject& timeline, QS
     snapshot.frames.timeline = timeline;
     snapshot.frames.projectLook = look;
     snapshot.frames.settings.stageSize = stage;
-    snapshot.fps = fps;
+    snapshot.rate = ExportFrameRate::perSecond(fps);
     for (const TimelineTrack& track : timeline.tracks) {
         for (const TimelineClip& clip : track.clips) {
             const QUrl url = clip.sourceURL;

@@ -149,7 +149,6 @@ TEST_F(ExportLadder, AStageWithoutAUsableProfileFailsWithoutTheReaderWriterPass)
     request.outputPath = m_dir.filePath("none.mov");
     // An empty composition is enough: the ladder fails before any frame is drawn.
     auto composition = ExportComposition{};
-    composition.fps = 30;
     composition.duration = MediaTime(1, 1);
     ExportMainSegment segment;
     segment.placement.sourcePath = m_dir.filePath("source.mp4");

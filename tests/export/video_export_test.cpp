@@ -384,7 +384,7 @@ TEST_F(VideoExportTest, TheRenderLoopKeepsFrameOrderAndBoundsFramesInFlight)
     ExportRenderInput input;
     input.snapshot = test::exportSnapshot(timeline, kSmallStage, test::fullStageLook()).frames;
     input.pictures = test::shippedBackgroundPictures();
-    input.fps = 30;
+    input.rate = ExportFrameRate::perSecond(30);
     input.frameCount = 60;
     for (const int workers : {1, 3}) {
         input.workers = workers;

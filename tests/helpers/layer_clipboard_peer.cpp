@@ -8,8 +8,8 @@
 //                                    prints "ready" and serves it until a line or end of
 //                                    input arrives on stdin
 
-#include "editor/editor_layer_clipboard.h"
-#include "editor/editor_layer_clipboard_payload.h"
+#include "editor/clipboard/editor_layer_clipboard.h"
+#include "editor/clipboard/editor_layer_clipboard_payload.h"
 
 #include <QClipboard>
 #include <QFile>

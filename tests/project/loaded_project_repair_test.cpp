@@ -164,5 +164,59 @@ TEST_F(LoadedProjectRepairTest, EditorStateReferencesAreResolvedAndAbsentOnesSta
     EXPECT_FALSE(resolved->annotations[1].rectFillMediaURL.has_value());
 }
 
+// An older file's single zoom becomes keyframes when the project is loaded, for each screen
+// clip at its own reference duration, so no reader of the look converts it again; a look
+// converted already loads unchanged (ids included), and other tracks are not touched.
+TEST_F(LoadedProjectRepairTest, TheOlderSingleZoomOfScreenClipsBecomesKeyframesOnLoad)
+{
+    ZelEditorState legacy;
+    legacy.mediaZoomPercent = 180;
+    legacy.mediaZoomAnchorX = 0.3;
+    legacy.mediaZoomTransitionInEndNormalized = 0.25;
+
+    TimelineProject timeline = TimelineProject::empty(QStringLiteral("Demo"));
+    TimelineClip screen = defaultTimelineClip("a.mov", missing("a.mov"), 8);
+    screen.editorState = legacy;
+    screen.zoomReferenceDuration = 12;
+    TimelineClip plain = defaultTimelineClip("b.mov", missing("b.mov"), 4);
+    plain.startTime = 8;
+    plain.editorState = legacy;
+    TimelineClip neutral = defaultTimelineClip("c.mov", missing("c.mov"), 2);
+    neutral.startTime = 12;
+    neutral.editorState = ZelEditorState{};
+    TimelineClip camera = defaultTimelineClip("cam.mov", missing("cam.mov"), 8);
+    camera.editorState = legacy;
+    timeline.append(screen, TimelineTrackKind::screen);
+    timeline.append(plain, TimelineTrackKind::screen);
+    timeline.append(neutral, TimelineTrackKind::screen);
+    timeline.append(camera, TimelineTrackKind::camera);
+    ZelProjectFile project;
+    project.timeline = timeline;
+
+    const LoadedProjectTimeline loaded = resolvedTimelineForLoadedProject(project);
+    const auto& clips = track(loaded.timeline, TimelineTrackKind::screen).clips;
+    ASSERT_EQ(clips.size(), 3u);
+    struct Case {
+        std::size_t clip;
+        double time; // the reference duration (stored, else the clip's) × 0.25
+    };
+    for (const Case& c : {Case{0, 3.0}, Case{1, 1.0}}) {
+        const auto& keyframes = clips[c.clip].editorState->mediaZoomKeyframes;
+        ASSERT_EQ(keyframes.size(), 1u) << c.clip;
+        EXPECT_NEAR(keyframes[0].time, c.time, 1e-12) << c.clip;
+        EXPECT_EQ(keyframes[0].zoomPercent, 180) << c.clip;
+        EXPECT_EQ(keyframes[0].anchorX, 0.3) << c.clip;
+    }
+    EXPECT_TRUE(clips[2].editorState->mediaZoomKeyframes.empty());
+    EXPECT_TRUE(track(loaded.timeline, TimelineTrackKind::camera)
+                    .clips[0]
+                    .editorState->mediaZoomKeyframes.empty());
+
+    ZelProjectFile saved;
+    saved.timeline = loaded.timeline;
+    const LoadedProjectTimeline reloaded = resolvedTimelineForLoadedProject(saved);
+    EXPECT_EQ(reloaded.timeline, loaded.timeline);
+}
+
 } // namespace
 } // namespace frambolt

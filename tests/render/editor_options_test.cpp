@@ -21,16 +21,9 @@ TEST(EditorOptions, RawValuesParseExactlyAndCaseSensitively)
     EXPECT_EQ(enumFromRawValue<AnnotationInspectorTab>(u"style"), AnnotationInspectorTab::style);
     EXPECT_EQ(enumFromRawValue<AnnotationInspectorTab>(u"Style"), std::nullopt);
     EXPECT_EQ(enumFromRawValue<AnnotationInspectorTab>(u"Layout"), AnnotationInspectorTab::layout);
-    EXPECT_EQ(enumFromRawValue<EditorExportResolution>(u"4K"), EditorExportResolution::p4k);
-    EXPECT_EQ(enumFromRawValue<EditorImagePixelDensity>(u"2x"), EditorImagePixelDensity::x2);
     EXPECT_EQ(enumFromRawValue<ZoomAnimationTiming>(u""), std::nullopt);
     EXPECT_EQ(enumFromRawValue<ZoomAnimationTiming>(u" linear"), std::nullopt);
     EXPECT_EQ(enumFromRawValue<ZoomAnimationTiming>(std::optional<QString>()), std::nullopt);
-
-    for (int fps : {24, 30, 60})
-        EXPECT_EQ(rawValue(*editorExportFPSFromRawValue(fps)), fps);
-    for (int fps : {0, 25, 29, 59, 120, -24})
-        EXPECT_EQ(editorExportFPSFromRawValue(fps), std::nullopt) << fps;
 }
 
 template <class E>
@@ -68,8 +61,6 @@ TEST(EditorOptions, EveryCaseRoundTripsThroughItsUniqueRawValue)
     expectRoundTrip<CameraLayerInspectorTab>(2);
     expectRoundTrip<AnnotationInspectorTab>(3);
     expectRoundTrip<CaptionStylePreset>(12);
-    expectRoundTrip<EditorExportTarget>(3);
-    expectRoundTrip<EditorExportSoundQuality>(4);
     expectRoundTrip<GeneralPresentationPreset>(5);
     expectRoundTrip<GeneralLayoutPreset>(4);
     expectRoundTrip<GeneralCornerRadiusPreset>(4);

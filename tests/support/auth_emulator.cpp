@@ -189,4 +189,17 @@ AuthEmulator::StartResult AuthEmulator::startOnFreePorts(int timeoutMs)
     return StartResult::failed;
 }
 
+QProcessEnvironment AuthEmulator::applicationEnvironment() const
+{
+    QProcessEnvironment environment;
+    environment.insert("FRAMBOLT_FIREBASE_API_KEY", "local-emulator-key");
+    environment.insert("FRAMBOLT_FIREBASE_AUTH_DOMAIN", "demo-frambolt.local");
+    environment.insert("FRAMBOLT_FIREBASE_PROJECT_ID", projectID());
+    environment.insert("FRAMBOLT_FIREBASE_STORAGE_BUCKET", "demo-frambolt.local");
+    environment.insert("FRAMBOLT_FIREBASE_MESSAGING_SENDER_ID", "0");
+    environment.insert("FRAMBOLT_FIREBASE_APP_ID", "1:0:web:local");
+    environment.insert("FIREBASE_AUTH_EMULATOR_HOST", host());
+    return environment;
+}
+
 } // namespace frambolt::test

@@ -29,6 +29,9 @@ public:
     // "127.0.0.1:<port>", the form of FIREBASE_AUTH_EMULATOR_HOST.
     QString host() const;
     static QString projectID() { return QStringLiteral("demo-frambolt"); }
+    // The application's environment as scripts/run sets it when no cloud project is set up:
+    // a demo project, this emulator's host and no document database.
+    QProcessEnvironment applicationEnvironment() const;
 
 private:
     enum class StartResult { ready, portTaken, failed };

@@ -79,6 +79,46 @@ std::string nowText()
         .toStdString();
 }
 
+double numberOf(const nlohmann::json& v);
+
+// Whether a stored value passes one field filter: equality, membership in an array value, or
+// a range bound (numbers by value, everything else by its text, as the order compares).
+bool filterHolds(const std::string& op, const nlohmann::json& stored, const nlohmann::json& operand)
+{
+    if (op == "EQUAL")
+        return stored == operand;
+    if (op == "IN") {
+        for (const auto& candidate : operand.value("arrayValue", nlohmann::json::object())
+                                         .value("values", nlohmann::json::array()))
+            if (stored == candidate)
+                return true;
+        return false;
+    }
+    const bool numbers = (stored.contains("integerValue") || stored.contains("doubleValue")) &&
+                         (operand.contains("integerValue") || operand.contains("doubleValue"));
+    const auto text = [](const nlohmann::json& v) {
+        if (v.contains("stringValue"))
+            return v["stringValue"].get<std::string>();
+        return v.empty() ? std::string() : v.begin()->dump();
+    };
+    // Range filters compare only values of the same kind, as the database does.
+    if (!numbers && stored.begin().key() != operand.begin().key())
+        return false;
+    const int order = numbers ? (numberOf(stored) < numberOf(operand)   ? -1
+                                 : numberOf(operand) < numberOf(stored) ? 1
+                                                                        : 0)
+                              : text(stored).compare(text(operand));
+    if (op == "GREATER_THAN_OR_EQUAL")
+        return order >= 0;
+    if (op == "GREATER_THAN")
+        return order > 0;
+    if (op == "LESS_THAN_OR_EQUAL")
+        return order <= 0;
+    if (op == "LESS_THAN")
+        return order < 0;
+    return false;
+}
+
 double numberOf(const nlohmann::json& v)
 {
     if (v.contains("integerValue"))
@@ -178,6 +218,12 @@ std::optional<nlohmann::json> FakeDocumentServer::fields(const std::string& path
     return it->second;
 }
 
+void FakeDocumentServer::denyBearer(std::string token)
+{
+    std::lock_guard lock(m_mutex);
+    m_deniedBearer = std::move(token);
+}
+
 void FakeDocumentServer::setDenyAll(bool deny)
 {
     std::lock_guard lock(m_mutex);
@@ -236,7 +282,8 @@ void FakeDocumentServer::handle(const httplib::Request& req, httplib::Response& 
         sendError(res, 404, "NOT_FOUND", "Unknown resource.");
         return;
     }
-    if (m_denyAll) {
+    if (m_denyAll || (!m_deniedBearer.empty() &&
+                      req.get_header_value("Authorization") == "Bearer " + m_deniedBearer)) {
         sendError(res, 403, "PERMISSION_DENIED", "Missing or insufficient permissions.");
         return;
     }
@@ -395,7 +442,7 @@ void FakeDocumentServer::handleQuery(const std::string& parent, const nlohmann::
         for (const auto& f : filters) {
             nlohmann::json copy = fields;
             const nlohmann::json* value = fieldAt(copy, splitPath(f["field"]["fieldPath"]), false);
-            if (f["op"] != "EQUAL" || !value || *value != f["value"])
+            if (!value || !filterHolds(f["op"].get<std::string>(), *value, f["value"]))
                 ok = false;
         }
         if (ok)

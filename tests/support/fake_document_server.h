@@ -4,10 +4,10 @@
 // the document client and of the services built on it. The database has no emulator that
 // runs offline here, so this server answers the requests our client makes: read a document,
 // commit writes (update masks, existence and update-time preconditions, server-time and
-// increment transforms), run a collection query with equality filters, an order and a limit,
-// and count. Documents are kept in the REST wire form, each with the update time of its last
-// write. It can refuse everything with PERMISSION_DENIED, fail the next commits or reads,
-// apply a commit but lose its answer, and hold reads until several have arrived.
+// increment transforms), run a collection query with equality, membership ("in") and range
+// filters, an order and a limit, and count. Documents are kept in the REST wire form, each with the
+// update time of its last write. It can refuse everything with PERMISSION_DENIED, fail the next
+// commits or reads, apply a commit but lose its answer, and hold reads until several have arrived.
 
 #include <nlohmann/json.hpp>
 
@@ -52,6 +52,9 @@ public:
     std::optional<nlohmann::json> fields(const std::string& path) const;
 
     void setDenyAll(bool deny);
+    // Requests that carry this bearer token are refused with PERMISSION_DENIED, as the
+    // database's rules refuse a caller without the rights (empty: none refused).
+    void denyBearer(std::string token);
     // The next `count` commits fail with this HTTP status and canonical status name.
     void failNextCommits(int count, int httpStatus = 500, std::string status = "INTERNAL");
     // The next `count` document reads fail the same way.
@@ -86,6 +89,7 @@ private:
     mutable std::mutex m_mutex; // guards everything below
     std::map<std::string, nlohmann::json> m_documents;
     bool m_denyAll = false;
+    std::string m_deniedBearer;
     int m_failCommits = 0;
     int m_failGets = 0;
     int m_failQueries = 0;

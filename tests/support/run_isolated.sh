@@ -7,6 +7,11 @@
 #   --x11    a private Xvfb (1920x1080x24, Composite on) as DISPLAY
 #   --sound  a private PulseAudio with a null sink as PULSE_SERVER
 #
+# With FRAMBOLT_TEST_COST_LOG naming a file, one line is appended to it per run: the
+# processor seconds (user and system) of the program, its servers and every helper it waited
+# for, the wall seconds, and the command, so that what a suite costs can be summed per test
+# (`FRAMBOLT_TEST_COST_LOG=$PWD/costs ctest ...; sort -rn costs | head`).
+#
 # Without --x11 there is no DISPLAY; without --sound PULSE_SERVER names a socket nobody
 # serves. The session bus is one nobody serves either: a test that needs a bus starts its
 # own. XDG_RUNTIME_DIR is a fresh folder. Everything started here, and whatever the test left running in its process group,
@@ -28,9 +33,13 @@ if [ $# -eq 0 ]; then
     echo "run_isolated: no program to run" >&2
     exit 2
 fi
+command_line="$*"
+command_line=${command_line//$'\n'/ } # one line per run in the cost log
 
 dir=$(mktemp -d "${TMPDIR:-/tmp}/frambolt-test.XXXXXX") || exit 2
+started=${EPOCHREALTIME/./}
 xvfb_pid=""
+pulse_starter=""
 test_pid=""
 sound_started=0
 
@@ -39,12 +48,35 @@ cleanup() {
     if [ -n "$test_pid" ]; then
         kill -TERM -- "-$test_pid" 2>/dev/null
     fi
-    if [ $sound_started = 1 ]; then
-        XDG_RUNTIME_DIR=$dir/pulse-runtime pulseaudio --kill >/dev/null 2>&1
+    # The sound server's own pid file names it: signalling it from here spares starting a
+    # second pulseaudio just to stop the first, which costs as much processor time as a test
+    # that needs no sound server at all.
+    if [ -n "$pulse_starter" ]; then
+        wait "$pulse_starter" 2>/dev/null # until the daemon has written its pid file
+    fi
+    local sound_ticks=0
+    if [ $sound_started = 1 ] && read -r pulse_pid <"$dir/pulse-runtime/pulse/pid" 2>/dev/null; then
+        # The daemon is no child of this script, so its time is read before it is stopped.
+        if [ -n "${FRAMBOLT_TEST_COST_LOG:-}" ] && read -r stat <"/proc/$pulse_pid/stat"; then
+            read -r -a fields <<<"${stat##*) }"
+            sound_ticks=$((fields[11] + fields[12] + fields[13] + fields[14]))
+        fi
+        kill -TERM "$pulse_pid" 2>/dev/null
     fi
     if [ -n "$xvfb_pid" ]; then
         kill -TERM "$xvfb_pid" 2>/dev/null
         wait "$xvfb_pid" 2>/dev/null
+    fi
+    if [ -n "${FRAMBOLT_TEST_COST_LOG:-}" ]; then
+        # `times` (run in this shell, not in the subshell of a pipe) gives this shell's own
+        # time and then what its waited-for children used.
+        times >"$dir/times"
+        awk -v sound="$sound_ticks" -v ticks="$(getconf CLK_TCK)" \
+            -v wall="$((${EPOCHREALTIME/./} - started))" -v command="$command_line" '{
+                gsub(/s/, ""); split($1, user, "m"); split($2, kernel, "m")
+                seconds += user[1] * 60 + user[2] + kernel[1] * 60 + kernel[2] }
+            END { printf "%.2f %.2f %s\n", seconds + sound / ticks, wall / 1e6, command }' \
+            "$dir/times" >>"$FRAMBOLT_TEST_COST_LOG"
     fi
     rm -rf "$dir"
 }
@@ -60,10 +92,22 @@ fail() {
 
 unset DISPLAY WAYLAND_DISPLAY XAUTHORITY
 # Sockets and other per-session files go to a runtime folder of the test's own.
-mkdir -m 700 "$dir/runtime" || fail "cannot make a runtime folder in $dir"
+mkdir -m 700 "$dir/runtime" "$dir/pulse-runtime" || fail "cannot make runtime folders in $dir"
 export XDG_RUNTIME_DIR=$dir/runtime
 export DBUS_SESSION_BUS_ADDRESS=unix:path=$dir/no-session-bus
 export PULSE_SERVER=unix:$dir/no-sound-server
+
+# The sound server starts while Xvfb does. --daemonize returns once the server accepts
+# clients; a server left behind by a killed script exits after a quarter of an hour without
+# clients.
+if [ $sound = 1 ]; then
+    XDG_RUNTIME_DIR=$dir/pulse-runtime pulseaudio --daemonize=yes --exit-idle-time=900 \
+        -n --load=module-native-protocol-unix \
+        --load="module-null-sink sink_name=frambolt_null" --load=module-always-sink \
+        >"$dir/pulse.log" 2>&1 &
+    pulse_starter=$!
+    sound_started=1
+fi
 
 if [ $x11 = 1 ]; then
     # Xvfb writes its display number to the pipe once it accepts connections. With
@@ -84,17 +128,10 @@ if [ $x11 = 1 ]; then
 fi
 
 if [ $sound = 1 ]; then
-    # --daemonize returns once the server accepts clients. A server left behind by a killed
-    # script exits after a quarter of an hour without clients.
-    mkdir -p "$dir/pulse-runtime"
-    if ! XDG_RUNTIME_DIR=$dir/pulse-runtime pulseaudio --daemonize=yes --exit-idle-time=900 \
-        -n --load=module-native-protocol-unix \
-        --load="module-null-sink sink_name=frambolt_null" --load=module-always-sink \
-        >"$dir/pulse.log" 2>&1; then
+    if ! wait "$pulse_starter"; then
         cat "$dir/pulse.log" >&2
         fail "pulseaudio did not start"
     fi
-    sound_started=1
     export PULSE_SERVER=unix:$dir/pulse-runtime/pulse/native
 fi
 

@@ -21,6 +21,7 @@ report() {
         until [ -s "$1/a" ] && [ -s "$1/b" ]; do sleep 0.05; done
         xdpyinfo >/dev/null || exit 10
         pactl info >/dev/null || exit 11
+        cat "$(dirname "${PULSE_SERVER#unix:}")/pid" > "$1/$2.sound"
         sleep 300 &
         echo $! > "$1/$2.child"
         exit 7' report "$scratch" "$1"
@@ -46,11 +47,27 @@ gone() {
 for run in a b; do
     child=$(cat "$scratch/$run.child")
     check "a process the test left behind is stopped ($run)" 'gone "$child"'
+    sound_server=$(cat "$scratch/$run.sound")
+    check "the sound server is stopped ($run)" '[ -n "$sound_server" ] && gone "$sound_server"'
 done
 
 # Without options nothing is reachable: no display, and no sound server.
 "$launcher" -- bash -c '[ -z "${DISPLAY:-}" ] && ! pactl info >/dev/null 2>&1'
 check "a run without servers reaches none" '[ $? = 0 ]'
+
+# A run asked for its costs appends one line: at least the processor time the program used,
+# then the wall time and the command.
+ticks=$(getconf CLK_TCK)
+FRAMBOLT_TEST_COST_LOG=$scratch/costs "$launcher" --x11 --sound -- bash -c '
+    while :; do
+        stat=($(</proc/$$/stat))
+        [ $((stat[13] + stat[14])) -ge $(($1 * 3 / 10)) ] && break
+    done' burn "$ticks"
+read -r cpu wall command < "$scratch/costs"
+check "the cost log has one line per run" '[ "$(wc -l < "$scratch/costs")" = 1 ]'
+check "the cost log counts the program's processor time" \
+    'awk -v cpu="$cpu" -v wall="$wall" "BEGIN { exit !(cpu >= 0.3 && wall > 0) }"'
+check "the cost log names the command" '[ "${command%% *}" = bash ]'
 
 echo "$failures failed"
 [ $failures = 0 ]

@@ -223,4 +223,18 @@ bool AccountSession::isGoogleSignInAvailable() const
         .has_value();
 }
 
+std::optional<QUrl> AccountSession::accountDashboardURL() const
+{
+    QString address = m_cloud.environment.value(QStringLiteral("FRAMBOLT_ACCOUNT_DASHBOARD_URL"));
+    if (address.trimmed().isEmpty())
+        address =
+            m_cloud.infoDictionary.value(QStringLiteral("FramboltAccountDashboardURL")).toString();
+    const QUrl url(address.trimmed(), QUrl::StrictMode);
+    const QString scheme = url.scheme().toLower();
+    if (!url.isValid() || url.host().isEmpty() ||
+        (scheme != QStringLiteral("https") && scheme != QStringLiteral("http")))
+        return std::nullopt;
+    return url;
+}
+
 } // namespace frambolt

@@ -93,6 +93,10 @@ public:
     std::optional<QUrl> resolvedFirebaseFunctionsBaseURL() const;
     bool canUseFramboltAIBackend() const;
     bool isGoogleSignInAvailable() const;
+    // The address of the account dashboard page: "FRAMBOLT_ACCOUNT_DASHBOARD_URL" in the
+    // environment, else "FramboltAccountDashboardURL" in the information dictionary; none when
+    // neither gives an http or https address with a host.
+    std::optional<QUrl> accountDashboardURL() const;
 
 signals:
     void authStateChanged();

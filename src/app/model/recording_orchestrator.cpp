@@ -195,8 +195,11 @@ void RecordingOrchestrator::pickWindowOnScreen(Done done)
 
 void RecordingOrchestrator::refreshWindows()
 {
-    std::vector<CaptureWindow> windows =
-        m_model.services().screenCaptureService->availableWindows();
+    applyLoadedWindows(m_model.services().screenCaptureService->availableWindows());
+}
+
+void RecordingOrchestrator::applyLoadedWindows(std::vector<CaptureWindow> windows)
+{
     const auto selected = m_model.preferences().capturePreferences().selectedWindowID;
     const bool kept =
         selected && std::any_of(windows.begin(), windows.end(),
@@ -208,6 +211,7 @@ void RecordingOrchestrator::refreshWindows()
                             : std::optional<std::uint32_t>(windows.front().id));
     m_model.appLog().appendLog(QStringLiteral("Loaded %1 capturable windows").arg(windows.size()));
     m_availableWindows = std::move(windows);
+    emit availableWindowsChanged();
 }
 
 } // namespace frambolt

@@ -82,6 +82,10 @@ std::optional<MouseTraceRecording> fallbackMouseTraceRecording(const FallbackTra
 
 class RecordingOrchestrator : public QObject {
     Q_OBJECT
+signals:
+    // availableWindows() holds a newly loaded list.
+    void availableWindowsChanged();
+
 public:
     using Done = std::function<void()>;
 
@@ -102,6 +106,10 @@ public:
     void pickWindowOnScreen(Done done = {});
     // Reloads the capturable windows; the selected window falls back to the first listed one.
     void refreshWindows();
+    // Takes a window list loaded elsewhere (off the main thread) as refreshWindows would:
+    // a selected window that is not listed, or no selection, becomes the first listed
+    // window, none when the list is empty.
+    void applyLoadedWindows(std::vector<CaptureWindow> windows);
 
     // --- recording ------------------------------------------------------------------------
     void startRecording(std::optional<std::uint32_t> selectedDisplayID,

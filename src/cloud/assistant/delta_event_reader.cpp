@@ -4,6 +4,10 @@
 
 #include <nlohmann/json.hpp>
 
+#include <optional>
+#include <string>
+#include <string_view>
+
 namespace frambolt {
 
 namespace {
@@ -126,10 +130,125 @@ private:
     int m_inError = 0; // depth of the top-level "error" object being read, 0 outside
 };
 
+// The usual delta event, {"type":"response.output_text.delta","delta":"..."} and the like:
+// one object of ASCII members whose values are strings or null. Read by hand, it costs a small
+// part of the general reader; anything else (other values, \u escapes, other bytes, a
+// malformed body) is left to the general reader, which has the last word.
+class FlatAsciiObjectReader {
+public:
+    explicit FlatAsciiObjectReader(QByteArrayView data) : m_at(data.begin()), m_end(data.end()) {}
+
+    std::optional<DeltaEventData> read()
+    {
+        DeltaEventData result;
+        bool deltaIsString = false;
+        skipSpace();
+        if (!take('{'))
+            return std::nullopt;
+        skipSpace();
+        if (!take('}')) {
+            for (;;) {
+                std::string name;
+                if (!take('"') || !readString(name))
+                    return std::nullopt;
+                skipSpace();
+                if (!take(':'))
+                    return std::nullopt;
+                skipSpace();
+                std::optional<std::string> value;
+                if (take('"')) {
+                    value.emplace();
+                    if (!readString(*value))
+                        return std::nullopt;
+                } else if (!takeWord("null")) {
+                    return std::nullopt;
+                }
+                if (name == "delta") {
+                    deltaIsString = value.has_value();
+                    result.delta = value ? std::optional(QString::fromLatin1(
+                                               value->data(), qsizetype(value->size())))
+                                         : std::nullopt;
+                }
+                // "error" as a string or null leaves no message; other members are not read.
+                skipSpace();
+                if (take('}'))
+                    break;
+                if (!take(','))
+                    return std::nullopt;
+                skipSpace();
+            }
+        }
+        skipSpace();
+        if (m_at != m_end)
+            return std::nullopt;
+        result.isJson = true;
+        result.deltaDecodes = true;
+        if (!deltaIsString)
+            result.delta.reset();
+        return result;
+    }
+
+private:
+    static bool isSpace(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; }
+    void skipSpace()
+    {
+        while (m_at != m_end && isSpace(*m_at))
+            ++m_at;
+    }
+    bool take(char c)
+    {
+        if (m_at == m_end || *m_at != c)
+            return false;
+        ++m_at;
+        return true;
+    }
+    bool takeWord(std::string_view word)
+    {
+        if (m_end - m_at < qsizetype(word.size()) || std::string_view(m_at, word.size()) != word)
+            return false;
+        m_at += word.size();
+        return true;
+    }
+    // The rest of a string after its opening quote.
+    bool readString(std::string& out)
+    {
+        while (m_at != m_end) {
+            const char c = *m_at++;
+            if (c == '"')
+                return true;
+            if (static_cast<unsigned char>(c) < 0x20 || static_cast<unsigned char>(c) >= 0x80)
+                return false;
+            if (c != '\\') {
+                out += c;
+                continue;
+            }
+            if (m_at == m_end)
+                return false;
+            switch (*m_at++) {
+            case '"': out += '"'; break;
+            case '\\': out += '\\'; break;
+            case '/': out += '/'; break;
+            case 'b': out += '\b'; break;
+            case 'f': out += '\f'; break;
+            case 'n': out += '\n'; break;
+            case 'r': out += '\r'; break;
+            case 't': out += '\t'; break;
+            default: return false; // \u and anything else: the general reader
+            }
+        }
+        return false;
+    }
+
+    const char* m_at;
+    const char* m_end;
+};
+
 } // namespace
 
 DeltaEventData readDeltaEventData(QByteArrayView data)
 {
+    if (std::optional<DeltaEventData> flat = FlatAsciiObjectReader(data).read())
+        return *std::move(flat);
     DeltaEventData result;
     DeltaSax sax;
     result.isJson = json::sax_parse(data.begin(), data.end(), &sax);

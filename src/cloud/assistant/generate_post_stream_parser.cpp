@@ -68,6 +68,7 @@ bool GeneratePostStreamParser::handleLine(QByteArrayView line)
         }
         m_output = full;
         m_outputCharacters.reset(m_output);
+        m_draft.reset();
     } else if (hasDelta) {
         if (m_output.size() + envelope->content->size() >
             ResponsesStreamParser::maximumOutputLength) {
@@ -110,7 +111,7 @@ void GeneratePostStreamParser::deliverReports()
         m_callbacks.onStreamUpdate(
             projectChatProgressUpdate(OpenAIProjectChatTransport::framboltAI, m_output,
                                       OpenAIProjectChatProgressPhase::draftingResponse,
-                                      std::nullopt, m_outputCharacters.count()));
+                                      std::nullopt, m_draft, m_outputCharacters.count()));
     }
 }
 

@@ -10,6 +10,7 @@
 
 #include "cloud/assistant/chat_text.h"
 #include "cloud/assistant/line_splitter.h"
+#include "cloud/assistant/project_draft_tracker.h"
 #include "cloud/assistant/project_chat_types.h"
 
 #include <QByteArrayView>
@@ -43,6 +44,7 @@ private:
 
     QString m_output;
     chat_text::GrowingCharacterCount m_outputCharacters;
+    ProjectDraftTracker m_draft;
     int m_dataLineCount = 0;
     qsizetype m_outputCharactersAtLastLog = 0;
     std::optional<std::int64_t> m_totalTokens;

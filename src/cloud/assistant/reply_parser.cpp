@@ -214,7 +214,7 @@ std::optional<QStringView> usableView(QStringView text)
     return t;
 }
 
-std::optional<QString> payloadPreview(QStringView text)
+std::optional<QStringView> payloadPreviewView(QStringView text)
 {
     const auto normalized = usableView(text);
     if (!normalized)
@@ -223,7 +223,7 @@ std::optional<QString> payloadPreview(QStringView text)
         const QStringView content = block->trimmed();
         if (content.isEmpty())
             return std::nullopt;
-        return content.toString();
+        return content;
     }
     // No complete block. An opening fence at the start is dropped; no closing fence follows
     // it (that would have made a complete block), so none is looked for again.
@@ -233,8 +233,13 @@ std::optional<QString> payloadPreview(QStringView text)
         if (partial.startsWith(u"json", Qt::CaseInsensitive))
             partial = partial.mid(4).trimmed();
     }
-    if (const auto usable = usableView(partial))
-        return usable->toString();
+    return usableView(partial);
+}
+
+std::optional<QString> payloadPreview(QStringView text)
+{
+    if (const auto view = payloadPreviewView(text))
+        return view->toString();
     return std::nullopt;
 }
 
@@ -271,13 +276,13 @@ std::optional<QString> normalizedReplyPayloadPreview(const std::optional<QString
     return payloadPreview(*text);
 }
 
-std::optional<QString> extractedProjectJSONDraft(QStringView text)
+std::optional<QStringView> extractedProjectJSONDraftView(QStringView text)
 {
     const qsizetype p = text.indexOf(projectMarker);
     if (p >= 0) {
         const QStringView rest = text.mid(p + projectMarker.size()).trimmed();
         if (!rest.isEmpty()) {
-            if (auto preview = payloadPreview(rest))
+            if (auto preview = payloadPreviewView(rest))
                 return preview;
         }
     }
@@ -291,7 +296,14 @@ std::optional<QString> extractedProjectJSONDraft(QStringView text)
         section = section.left(stop);
     if (section.trimmed().isEmpty())
         return std::nullopt;
-    return payloadPreview(section);
+    return payloadPreviewView(section);
+}
+
+std::optional<QString> extractedProjectJSONDraft(QStringView text)
+{
+    if (const auto view = extractedProjectJSONDraftView(text))
+        return view->toString();
+    return std::nullopt;
 }
 
 QString diagnosticPreview(QStringView text, qsizetype limit)

@@ -30,6 +30,8 @@ QString previewAssistantText(QStringView text);
 // The payload draft of a complete or partial output: the project JSON draft, else the
 // operations JSON draft.
 std::optional<QString> extractedProjectJSONDraft(QStringView text);
+// The same draft as a view into `text`.
+std::optional<QStringView> extractedProjectJSONDraftView(QStringView text);
 
 std::optional<QString> replySectionText(QStringView text, QStringView marker,
                                         std::optional<QStringView> stopMarker);

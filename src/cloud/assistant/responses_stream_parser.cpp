@@ -38,16 +38,17 @@ constexpr qsizetype logStepCharacters = 512;
 OpenAIProjectChatStreamUpdate projectChatProgressUpdate(OpenAIProjectChatTransport transport,
                                                         QStringView output, Phase fallback,
                                                         const std::optional<QString>& responseID,
+                                                        ProjectDraftTracker& draft,
                                                         std::optional<qsizetype> outputCharacters)
 {
     const QStringView trimmedOutput = output.trimmed();
     OpenAIProjectChatStreamUpdate update;
     update.transport = transport;
     update.responseID = responseID;
-    update.proposedProjectJSONPreview = parser::extractedProjectJSONDraft(trimmedOutput);
-    if (update.proposedProjectJSONPreview) {
-        update.proposedProjectJSONCharacterCount =
-            chat_text::characterCount(*update.proposedProjectJSONPreview);
+    ProjectDraftTracker::Draft found = draft.update(output);
+    if (found.text) {
+        update.proposedProjectJSONPreview = std::move(found.text);
+        update.proposedProjectJSONCharacterCount = found.characterCount;
     }
     if (trimmedOutput.isEmpty())
         update.phase = fallback;
@@ -186,6 +187,7 @@ void ResponsesStreamParser::replaceOutput(QString text)
     }
     m_output = std::move(text);
     m_outputCharacters.reset(m_output);
+    m_draft.reset();
 }
 
 void ResponsesStreamParser::handleDeltaEvent(QByteArrayView bytes)
@@ -373,8 +375,9 @@ void ResponsesStreamParser::deliverReports()
     if (m_progressDue) {
         const Phase fallback = *std::exchange(m_progressDue, std::nullopt);
         if (m_callbacks.onStreamUpdate) {
-            m_callbacks.onStreamUpdate(projectChatProgressUpdate(
-                m_transport, m_output, fallback, m_progressResponseID, m_outputCharacters.count()));
+            m_callbacks.onStreamUpdate(projectChatProgressUpdate(m_transport, m_output, fallback,
+                                                                 m_progressResponseID, m_draft,
+                                                                 m_outputCharacters.count()));
         }
     }
 }

@@ -19,6 +19,7 @@
 
 #include "cloud/assistant/chat_text.h"
 #include "cloud/assistant/line_splitter.h"
+#include "cloud/assistant/project_draft_tracker.h"
 #include "cloud/assistant/project_chat_types.h"
 #include "cloud/assistant/response_envelopes.h"
 
@@ -35,11 +36,12 @@ namespace frambolt {
 // else generatingProjectJSON with a payload draft, draftingResponse when a RESPONSE: or
 // EDIT_SUMMARY: marker is there, else `fallback`. `outputCharacters`, when given, is the
 // character count of the whole untrimmed output, kept by the caller as it grew, so only the
-// white space at the ends is counted here.
+// white space at the ends is counted here. `draft` is the stream's own tracker of the payload
+// draft (reset by the caller when the output is replaced rather than grown).
 OpenAIProjectChatStreamUpdate
 projectChatProgressUpdate(OpenAIProjectChatTransport transport, QStringView output,
                           OpenAIProjectChatProgressPhase fallback,
-                          const std::optional<QString>& responseID,
+                          const std::optional<QString>& responseID, ProjectDraftTracker& draft,
                           std::optional<qsizetype> outputCharacters = std::nullopt);
 
 // The value of an event-stream field line ("event:", "data:") after its name of
@@ -88,6 +90,7 @@ private:
     bool m_hasPendingData = false;
     QString m_output;
     chat_text::GrowingCharacterCount m_outputCharacters;
+    ProjectDraftTracker m_draft;
     std::optional<QString> m_responseID;
     std::optional<std::int64_t> m_totalTokens;
     std::optional<OpenAIProjectChatResponseEnvelope> m_finalEnvelope; // of response.completed

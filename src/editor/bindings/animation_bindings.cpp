@@ -1,6 +1,6 @@
 #include "editor/bindings/animation_bindings.h"
 
-#include "editor/timeline_editing_context.h"
+#include "editor/timeline/timeline_editing_context.h"
 #include "render/text/text_defaults.h"
 #include "render/transitions/scene_transition_model.h"
 

@@ -15,7 +15,7 @@
 #include "editor/editor_annotation.h"
 #include "editor/editor_commit_port.h"
 #include "editor/preview/preview_canvas_geometry.h"
-#include "editor/timeline_support_types.h"
+#include "editor/timeline/timeline_support_types.h"
 #include "render/compositor/frame_renderer.h"
 
 #include <QPointF>

@@ -2,7 +2,7 @@
 
 #include "editor/editor_timeline.h"
 #include "editor/screen_track_commit.h"
-#include "editor/timeline_queries.h"
+#include "editor/timeline/timeline_queries.h"
 #include "project/timeline_queries.h"
 #include "render/text/text_defaults.h"
 

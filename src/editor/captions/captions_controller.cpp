@@ -4,11 +4,11 @@
 #include "editor/captions/captions_controller.h"
 
 #include "editor/project_document_controller.h"
-#include "editor/timeline_editing_context.h"
+#include "editor/timeline/timeline_editing_context.h"
 
 #include "editor/captions/caption_style_propagation.h"
 #include "editor/editor_toast.h"
-#include "editor/timeline_owned_annotations.h"
+#include "editor/timeline/timeline_owned_annotations.h"
 #include "render/text/text_defaults.h"
 
 #include <algorithm>

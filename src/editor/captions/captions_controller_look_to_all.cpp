@@ -5,14 +5,14 @@
 #include "editor/captions/captions_controller.h"
 
 #include "editor/editor_state_tracker.h"
-#include "editor/timeline_editing_context.h"
+#include "editor/timeline/timeline_editing_context.h"
 
 #include "editor/editor_timeline.h"
 #include "editor/editor_toast.h"
 #include "editor/captions/look_to_all.h"
 #include "editor/layout/general_inspector_context.h"
 #include "editor/screen_track_commit.h"
-#include "editor/timeline_undo.h"
+#include "editor/timeline/timeline_undo.h"
 #include "project/timeline_queries.h"
 #include "render/compositor/frame_plan.h"
 

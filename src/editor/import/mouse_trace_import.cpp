@@ -2,7 +2,7 @@
 
 #include "core/atomic_file.h"
 #include "core/rename_without_replacing.h"
-#include "editor/timeline_trims.h"
+#include "editor/timeline/timeline_trims.h"
 #include "editor/zoom_keyframe_fields.h"
 #include "project/file_system.h"
 #include "project/frambolt_media_folder.h"

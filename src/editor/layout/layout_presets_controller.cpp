@@ -4,7 +4,7 @@
 #include "editor/editor_toast.h"
 #include "editor/layout/general_inspector_context.h"
 #include "editor/screen_track_commit.h"
-#include "editor/timeline_editing_context.h"
+#include "editor/timeline/timeline_editing_context.h"
 #include "project/timeline_queries.h"
 
 #include <algorithm>

@@ -79,8 +79,7 @@ std::vector<MediaGalleryItem> filteredItems(const std::vector<MediaGalleryItem>&
             continue;
         if (filter == MediaGalleryFilter::favorites && !favoriteIDs.contains(item.id()))
             continue;
-        if (!trimmed.isEmpty() &&
-            !QFileInfo(item.url.path()).fileName().contains(trimmed, Qt::CaseInsensitive))
+        if (!trimmed.isEmpty() && !item.url.fileName().contains(trimmed, Qt::CaseInsensitive))
             continue;
         out.push_back(item);
     }

@@ -4,7 +4,7 @@
 // a task's kind, an estimated progress and remaining time from the time it started and its
 // expected duration (the tasks report nothing in between), and the text for assistive tools.
 
-#include "editor/timeline_support_types.h"
+#include "editor/timeline/timeline_support_types.h"
 
 #include <QColor>
 #include <QDateTime>

@@ -2,7 +2,7 @@
 
 #include "core/finite_number.h"
 #include "core/json.h"
-#include "editor/timeline_support_types.h"
+#include "editor/timeline/timeline_support_types.h"
 
 #include <QFileInfo>
 

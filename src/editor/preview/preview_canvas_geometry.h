@@ -11,7 +11,7 @@
 // Thread contract: pure functions.
 
 #include "editor/editor_annotation.h"
-#include "editor/timeline_support_types.h"
+#include "editor/timeline/timeline_support_types.h"
 
 #include <QPointF>
 #include <QRectF>

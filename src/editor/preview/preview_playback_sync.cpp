@@ -5,7 +5,7 @@
 #include "editor/preview/preview_playback_play_on.h"
 #include "editor/preview/preview_playback_rules.h"
 #include "editor/preview/preview_transition_stills.h"
-#include "editor/timeline_rebase.h"
+#include "editor/timeline/timeline_rebase.h"
 #include "project/file_system.h"
 #include "project/timeline_queries.h"
 #include "render/compositor/frame_plan.h"

@@ -2,7 +2,7 @@
 
 #include "editor/preview/preview_audio_model.h"
 #include "editor/preview/preview_playback_rules.h"
-#include "editor/timeline_clip_lists.h"
+#include "editor/timeline/timeline_clip_lists.h"
 #include "project/file_system.h"
 #include "project/timeline_queries.h"
 #include "render/compositor/frame_plan.h"

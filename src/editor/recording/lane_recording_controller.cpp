@@ -3,7 +3,7 @@
 
 #include "editor/recording/lane_recording_controller.h"
 
-#include "editor/timeline_editing_context.h"
+#include "editor/timeline/timeline_editing_context.h"
 
 #include "capture/camera_source.h"
 #include "editor/editor_log.h"

@@ -10,7 +10,7 @@
 // at a time and are the only callers of the services.
 
 #include "capture/audio_only_capture_service.h"
-#include "editor/timeline_support_types.h"
+#include "editor/timeline/timeline_support_types.h"
 
 #include <QDateTime>
 #include <QObject>

@@ -113,7 +113,7 @@ public:
             const bool textInput = m_editor.isEditorTextInputFocused() ||
                                    isEditableTextInput(QApplication::focusWidget());
             swallowed =
-                m_editor.handleEditorKeyDown(editorKeyPress(key, press.isRepeat), textInput);
+                m_editor.keyboard().handleEditorKeyDown(editorKeyPress(key, press.isRepeat), textInput);
             m_lastPress = std::pair(press, swallowed);
         }
         if (swallowed)

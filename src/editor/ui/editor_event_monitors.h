@@ -31,7 +31,7 @@ public:
     EditorEventMonitors& operator=(const EditorEventMonitors&) = delete;
 
     // Key presses in the editor's window go to the editor's keyboard commands
-    // (FramboltEditorView::handleEditorKeyDown), with whether a text input holds the keyboard;
+    // (KeyboardController::handleEditorKeyDown), with whether a text input holds the keyboard;
     // a key the editor used up is claimed from the menus' shortcuts, every other key passes
     // on. Installing twice installs once.
     void installKeyMonitor();

@@ -6,6 +6,7 @@
 #include "editor/ui/editor_top_bar.h"
 #include "editor/ui/export/export_progress_screen.h"
 #include "editor/ui/gallery/media_gallery_drawer.h"
+#include "editor/ui/inspector/inspector_panel.h"
 #include "editor/ui/preview/live_preview_stage_widget.h"
 #include "editor/ui/timeline/timeline_bar.h"
 #include "editor/ui/versions/versions_panel.h"
@@ -20,6 +21,9 @@ EditorPaneRegistry standardEditorPanes()
           [](EditorPaneContext& c) { return new EditorToolRail(c.editor); });
     r.add(WorkspaceSlot::canvas, [](EditorPaneContext& c) {
         return new LivePreviewStageWidget(c.editor, c.backgroundPictures, nullptr, c.htmlSnapshots);
+    });
+    r.add(WorkspaceSlot::inspector, [](EditorPaneContext& c) {
+        return new InspectorPanel(c.editor, standardInspectorPanes(), c.backgroundPictures);
     });
     r.add(WorkspaceSlot::performancePanel,
           [](EditorPaneContext& c) { return new EditorPerformancePane(c.editor); });

@@ -2,6 +2,7 @@
 
 #include "editor/frambolt_editor_view.h"
 #include "editor/ui/editor_palette.h"
+#include "editor/ui/inspector/sidebar_resize_handle.h"
 #include "editor/ui/editor_performance_pane.h"
 
 #include <QBoxLayout>
@@ -148,6 +149,8 @@ EditorWorkspace::EditorWorkspace(EditorPaneContext context, const EditorPaneRegi
         framed(build(WorkspaceSlot::timelineBar, registry), editor_palette::black(0.05));
     stage->addWidget(m_timelineBar);
     column->addWidget(m_stageArea, 1);
+    // Over the sidebar's leading edge, above the row it sits in.
+    new SidebarResizeHandle(editor, m_sidebar, m_stageArea);
 
     // Overlays, back to front: dimming layer, then panel, for each.
     const std::vector<std::pair<WorkspaceSlot, double>> overlays = {

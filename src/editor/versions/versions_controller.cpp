@@ -8,7 +8,7 @@
 #include "editor/editor_timeline.h"
 #include "editor/linked_camera_audio.h"
 #include "editor/screen_track_commit.h"
-#include "editor/timeline_selection.h"
+#include "editor/timeline/timeline_selection.h"
 #include "editor/versions/version_history_texts.h"
 #include "editor/versions/version_preview_image.h"
 #include "platform/file_manager_reveal.h"

@@ -1,5 +1,6 @@
 #include "render/compositor/stage_geometry.h"
 
+#include "core/finite_number.h"
 #include "render/zoom_projection.h"
 
 #include <algorithm>
@@ -8,11 +9,6 @@
 namespace frambolt {
 
 namespace {
-
-double clampValue(double value, double low, double high)
-{
-    return std::min(std::max(value, low), high);
-}
 
 QPointF fractionsOf(PositionGridPlacement placement)
 {
@@ -31,7 +27,7 @@ double requestedLength(double available, const std::optional<double>& fraction)
 {
     if (!fraction)
         return available;
-    return available * clampValue(*fraction, 0.05, 1.0);
+    return available * clampNumber(*fraction, 0.05, 1.0);
 }
 
 } // namespace
@@ -100,20 +96,20 @@ CameraPiPSettings resolvedCameraPiPSettings(const ZelEditorState& state, const Q
     s.shape = enumFromRawValue<CameraLayerShape>(state.cameraPiPShapeRawValue)
                   .value_or(CameraLayerShape::square);
     s.widthFraction = state.cameraPiPWidthNormalized.value_or(
-        clampValue(fallback.size / std::max(stageSize.width(), 1.0), 0.05, 0.95));
+        clampNumber(fallback.size / std::max(stageSize.width(), 1.0), 0.05, 0.95));
     s.heightFraction = state.cameraPiPHeightNormalized.value_or(
-        clampValue(fallback.size / std::max(stageSize.height(), 1.0), 0.05, 0.95));
+        clampNumber(fallback.size / std::max(stageSize.height(), 1.0), 0.05, 0.95));
     s.padding = state.cameraPiPPaddingAmount.value_or(fallback.inset / k);
     s.inset = state.cameraPiPInsetAmount.value_or(0);
     s.cornerRadius = state.cameraPiPCornerRadiusAmount.value_or(fallback.cornerRadius / k);
     s.shadowStrength =
-        state.cameraPiPShadowStrength.value_or(clampValue((12 / k - 3) / 0.62, 0, 100));
-    s.widthFraction = clampValue(s.widthFraction, 0.05, 1);
-    s.heightFraction = clampValue(s.heightFraction, 0.05, 1);
-    s.padding = clampValue(s.padding, 0, 120);
-    s.inset = clampValue(s.inset, 0, 120);
-    s.cornerRadius = clampValue(s.cornerRadius, 0, 120);
-    s.shadowStrength = clampValue(s.shadowStrength, 0, 100);
+        state.cameraPiPShadowStrength.value_or(clampNumber((12 / k - 3) / 0.62, 0, 100));
+    s.widthFraction = clampNumber(s.widthFraction, 0.05, 1);
+    s.heightFraction = clampNumber(s.heightFraction, 0.05, 1);
+    s.padding = clampNumber(s.padding, 0, 120);
+    s.inset = clampNumber(s.inset, 0, 120);
+    s.cornerRadius = clampNumber(s.cornerRadius, 0, 120);
+    s.shadowStrength = clampNumber(s.shadowStrength, 0, 100);
     return s;
 }
 
@@ -129,8 +125,8 @@ std::optional<CameraPiPLayout> cameraPiPLayout(const QSizeF& stageSize, const Ze
     const double h = std::min(std::max(sh * s.heightFraction, 48.0), std::max(sh, 48.0));
     const double margin = k * (s.padding + s.inset);
     const QPointF f = fractionsOf(s.position);
-    const double x = clampValue(margin + f.x() * (sw - 2 * margin - w), 0, std::max(sw - w, 0.0));
-    const double y = clampValue(margin + f.y() * (sh - 2 * margin - h), 0, std::max(sh - h, 0.0));
+    const double x = clampNumber(margin + f.x() * (sw - 2 * margin - w), 0, std::max(sw - w, 0.0));
+    const double y = clampNumber(margin + f.y() * (sh - 2 * margin - h), 0, std::max(sh - h, 0.0));
 
     CameraPiPLayout layout;
     layout.rect = QRectF(x, y, w, h);
@@ -221,23 +217,23 @@ void migrateMainMediaGeometry(ZelEditorState& state, const QSizeF& previousStage
     double w = 0;
     double h = 0;
     if (mediaAspect >= previousAspect) {
-        w = clampValue(widthPct, 5, 100);
+        w = clampNumber(widthPct, 5, 100);
         const double product = w * nextAspect / mediaAspect;
         if (product > 100)
             w = 100 * mediaAspect / nextAspect;
         else if (product < 5)
             w = 5 * mediaAspect / nextAspect;
-        w = clampValue(w, 5, 100);
-        h = clampValue(w * nextAspect / mediaAspect, 5, 100);
+        w = clampNumber(w, 5, 100);
+        h = clampNumber(w * nextAspect / mediaAspect, 5, 100);
     } else {
-        h = clampValue(heightPct, 5, 100);
+        h = clampNumber(heightPct, 5, 100);
         const double product = h * mediaAspect / nextAspect;
         if (product > 100)
             h = 100 * nextAspect / mediaAspect;
         else if (product < 5)
             h = 5 * nextAspect / mediaAspect;
-        h = clampValue(h, 5, 100);
-        w = clampValue(h * mediaAspect / nextAspect, 5, 100);
+        h = clampNumber(h, 5, 100);
+        w = clampNumber(h * mediaAspect / nextAspect, 5, 100);
     }
     state.mediaContainerWidthNormalized = w / 100;
     state.mediaContainerHeightNormalized = h / 100;
@@ -269,16 +265,16 @@ void migrateCanvasAnchoredTextAnnotations(ZelEditorState& state, const QSizeF& p
 
         double a = 0;
         if (annotation.textBottomAnchorNormalized) {
-            a = clampValue(*annotation.textBottomAnchorNormalized, 0, 1);
+            a = clampNumber(*annotation.textBottomAnchorNormalized, 0, 1);
         } else {
             const double boxHeight =
                 services.textBoxHeight ? services.textBoxHeight(annotation, mediaSize) : 0.0;
-            a = clampValue(1 - text->point.y -
-                               0.5 * boxHeight / std::max(previousStageSize.height(), 1.0),
-                           0, 1);
+            a = clampNumber(1 - text->point.y -
+                                0.5 * boxHeight / std::max(previousStageSize.height(), 1.0),
+                            0, 1);
         }
         annotation.textBottomAnchorNormalized =
-            clampValue(a * previousStageSize.height() / nextStageSize.height(), 0, 1);
+            clampNumber(a * previousStageSize.height() / nextStageSize.height(), 0, 1);
         if (services.centersTextHorizontallyOnCanvas &&
             services.centersTextHorizontallyOnCanvas(annotation))
             text->point.x = 0.5;

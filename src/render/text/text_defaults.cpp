@@ -1,5 +1,6 @@
 #include "render/text/text_defaults.h"
 
+#include "core/finite_number.h"
 #include "render/caption_style.h"
 
 #include <algorithm>
@@ -10,11 +11,6 @@ namespace frambolt {
 namespace {
 
 using D = TextAnnotationDefaults;
-
-double clampValue(double value, double low, double high)
-{
-    return std::min(std::max(value, low), high);
-}
 
 std::optional<RGBAColorData> visibleColor(const std::optional<RGBAColorData>& color)
 {
@@ -45,7 +41,7 @@ double resolvedBaseFontSize(const ZelAnnotation& annotation)
 
 double resolvedTextFontWeight(const ZelAnnotation& annotation)
 {
-    return annotation.fontWeight ? clampValue(*annotation.fontWeight, -1, 1) : D::textFontWeight;
+    return annotation.fontWeight ? clampNumber(*annotation.fontWeight, -1, 1) : D::textFontWeight;
 }
 
 double resolvedTextLineHeightMultiple(const ZelAnnotation& annotation)
@@ -94,8 +90,8 @@ const AnnotationFontWeightOption& fontWeightOption(double weight)
 
 double resolvedTextBottomMargin(const ZelAnnotation& annotation)
 {
-    return clampValue(annotation.textBottomMargin.value_or(defaultTextBottomMargin(annotation)),
-                      -240, 240);
+    return clampNumber(annotation.textBottomMargin.value_or(defaultTextBottomMargin(annotation)),
+                       -240, 240);
 }
 
 double defaultTextBottomMargin(const ZelAnnotation& annotation)
@@ -124,7 +120,7 @@ double resolvedTextVerticalPadding(const ZelAnnotation& annotation)
 
 double resolvedTextContentOffsetX(const ZelAnnotation& annotation)
 {
-    return clampValue(annotation.textContentOffsetX.value_or(D::textContentOffsetX), -100, 100);
+    return clampNumber(annotation.textContentOffsetX.value_or(D::textContentOffsetX), -100, 100);
 }
 
 double resolvedTextContentOffsetY(const ZelAnnotation& annotation)
@@ -139,12 +135,12 @@ double resolvedTextStrokeWidth(const ZelAnnotation& annotation)
 
 double resolvedTextShadowStrength(const ZelAnnotation& annotation)
 {
-    return clampValue(annotation.textShadowStrength.value_or(D::captionShadowStrength), 0, 100);
+    return clampNumber(annotation.textShadowStrength.value_or(D::captionShadowStrength), 0, 100);
 }
 
 double resolvedTextContainerShadowStrength(const ZelAnnotation& annotation)
 {
-    return clampValue(
+    return clampNumber(
         annotation.textContainerShadowStrength.value_or(D::captionContainerShadowStrength), 0, 100);
 }
 
@@ -155,7 +151,7 @@ double resolvedShapeCornerRadius(const ZelAnnotation& annotation)
 
 double resolvedTextStartAnimationDelay(const ZelAnnotation& annotation)
 {
-    return clampValue(annotation.textStartAnimationDelay.value_or(0.04), 0, 1);
+    return clampNumber(annotation.textStartAnimationDelay.value_or(0.04), 0, 1);
 }
 
 TextStartAnimationMode resolvedTextStartAnimationMode(const ZelAnnotation& annotation)
@@ -186,15 +182,15 @@ double resolvedTextActiveWordHorizontalPadding(const ZelAnnotation& annotation)
 
 double resolvedTextActiveWordOffsetX(const ZelAnnotation& annotation)
 {
-    return clampValue(annotation.textActiveWordOffsetX.value_or(D::textActiveWordOffsetX), -100,
-                      100);
+    return clampNumber(annotation.textActiveWordOffsetX.value_or(D::textActiveWordOffsetX), -100,
+                       100);
 }
 
 double resolvedTextActiveWordOffsetY(const ZelAnnotation& annotation)
 {
     const double fallback =
         isCaption(annotation) ? D::captionActiveWordOffsetY : D::textActiveWordOffsetY;
-    return clampValue(annotation.textActiveWordOffsetY.value_or(fallback), -100, 100);
+    return clampNumber(annotation.textActiveWordOffsetY.value_or(fallback), -100, 100);
 }
 
 RGBAColorData resolvedTextActiveWordTextColor(const ZelAnnotation& annotation)
@@ -240,8 +236,8 @@ QPointF textPositionDisplayedCenter(PositionGridPlacement cell, const QSizeF& bo
 {
     const double w = std::max(referenceSize.width(), 1.0);
     const double h = std::max(referenceSize.height(), 1.0);
-    const double bw = clampValue(boxSize.width(), 1, w);
-    const double bh = clampValue(boxSize.height(), 1, h);
+    const double bw = clampNumber(boxSize.width(), 1, w);
+    const double bh = clampNumber(boxSize.height(), 1, h);
     const int index = static_cast<int>(caseIndex(cell));
     const double fx = (index % 5) * 0.25;
     const double fy = (index / 5) * 0.25;
@@ -256,8 +252,8 @@ PositionGridPlacement resolvedTextPosition(const ZelAnnotation& annotation,
         return PositionGridPlacement::center;
     const double w = std::max(inputs.referenceSize.width(), 1.0);
     const double h = std::max(inputs.referenceSize.height(), 1.0);
-    const double bw = clampValue(inputs.boxSize.width(), 1, w);
-    const double bh = clampValue(inputs.boxSize.height(), 1, h);
+    const double bw = clampNumber(inputs.boxSize.width(), 1, w);
+    const double bh = clampNumber(inputs.boxSize.height(), 1, h);
     const double margin = resolvedTextBottomMargin(annotation);
 
     double x = 0;
@@ -266,21 +262,21 @@ PositionGridPlacement resolvedTextPosition(const ZelAnnotation& annotation,
         x = centersTextHorizontallyOnCanvas(annotation) ? 0.5 : text->point.x;
         const double anchor =
             annotation.textBottomAnchorNormalized
-                ? clampValue(*annotation.textBottomAnchorNormalized, 0, 1)
-                : clampValue(1 - text->point.y - inputs.boxSize.height() / h / 2, 0, 1);
+                ? clampNumber(*annotation.textBottomAnchorNormalized, 0, 1)
+                : clampNumber(1 - text->point.y - inputs.boxSize.height() / h / 2, 0, 1);
         y = 1 - (margin / 1080 + anchor) - inputs.boxSizeWithoutTime.height() / h / 2;
     } else {
         x = text->point.x;
         y = text->point.y - margin / 1080;
     }
-    x = clampValue(x, 0, 1);
-    y = clampValue(y, 0, 1);
+    x = clampNumber(x, 0, 1);
+    y = clampNumber(y, 0, 1);
     if (w - bw > 1)
         x = (w * x - bw / 2) / (w - bw);
     if (h - bh > 1)
         y = (h * y - bh / 2) / (h - bh);
-    const int column = std::clamp(static_cast<int>(std::round(clampValue(x, 0, 1) * 4)), 0, 4);
-    const int row = std::clamp(static_cast<int>(std::round(clampValue(y, 0, 1) * 4)), 0, 4);
+    const int column = std::clamp(static_cast<int>(std::round(clampNumber(x, 0, 1) * 4)), 0, 4);
+    const int row = std::clamp(static_cast<int>(std::round(clampNumber(y, 0, 1) * 4)), 0, 4);
     return static_cast<PositionGridPlacement>(row * 5 + column);
 }
 

@@ -15,6 +15,7 @@
 #include "project/file_system.h"
 #include "support/event_loop_waits.h"
 #include "support/temp_home.h"
+#include "support/window_manager.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -61,37 +62,6 @@ bool isViewable(const QWidget& window)
     return run(QStringLiteral("xwininfo"), {QStringLiteral("-id"), QString::number(window.winId())})
         .contains(QStringLiteral("Map State: IsViewable"));
 }
-
-// openbox managing the test's display, with its default four workspaces, while the object
-// lives.
-class WindowManager {
-public:
-    WindowManager()
-    {
-        m_process.setStandardOutputFile(QProcess::nullDevice());
-        m_process.setStandardErrorFile(QProcess::nullDevice());
-        m_process.start(QStringLiteral("openbox"), {QStringLiteral("--sm-disable")});
-    }
-    ~WindowManager()
-    {
-        m_process.terminate();
-        m_process.waitForFinished(5000);
-    }
-    bool manages()
-    {
-        return m_process.waitForStarted(10'000) &&
-               test::waitFor(
-                   [] {
-                       return run(QStringLiteral("xdotool"), {QStringLiteral("get_num_desktops")})
-                                  .trimmed()
-                                  .toInt() >= 2;
-                   },
-                   20000);
-    }
-
-private:
-    QProcess m_process;
-};
 
 class RecordingBarTest : public test::TempHomeTest {
 protected:
@@ -467,7 +437,7 @@ TEST_F(RecordingBarTest, BarAndBubbleStayOnEveryWorkspace)
 
     // Under a window manager: on another workspace an ordinary window is gone, bar and bubble
     // are not, also after the bar was hidden and shown again there.
-    WindowManager manager;
+    test::WindowManager manager;
     ASSERT_TRUE(manager.manages()) << "openbox could not be started";
     QWidget ordinary;
     ordinary.setGeometry(100, 100, 200, 150);

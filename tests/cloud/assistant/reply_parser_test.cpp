@@ -1,5 +1,8 @@
 #include "cloud/assistant/reply_parser.h"
 
+#include "cloud/assistant/chat_text.h"
+#include "cloud/assistant/project_draft_tracker.h"
+
 #include <gtest/gtest.h>
 
 #include <QRegularExpression>
@@ -99,6 +102,39 @@ TEST(ProjectChatReplyParser, PreviewsAndPayloadDraftsOfAGrowingAnswer)
     EXPECT_EQ(extractedProjectJSONDraft(project), std::nullopt);
     EXPECT_EQ(extractedProjectJSONDraft(project + QStringLiteral("\"a\": 1")),
               QStringLiteral("{\"a\": 1"));
+}
+
+TEST(ProjectChatReplyParser, TheDraftTrackerFollowsAGrowingAnswerAsAWholeReadingDoes)
+{
+    // Answers whose draft starts, grows, moves (operations, then a project), shrinks (a closing
+    // fence that arrives a backtick at a time), vanishes (NONE) and holds characters of more
+    // than one code unit; each is fed a few characters at a time.
+    const QString answers[] = {
+        QStringLiteral("RESPONSE: Done\nEDIT_SUMMARY: Zoom\nOPERATIONS_JSON:\n```json\n"
+                       "{\"mode\":\"operations\"}\n```\nPROJECT_JSON:\n```json\n"
+                       "{\"clips\": [1, 2, 3], \"title\": \"caf\u00e9 \U0001F600\"}\n```\n"
+                       "trailing words"),
+        QStringLiteral("RESPONSE: A\nEDIT_SUMMARY: B\nOPERATIONS_JSON:\n{\"ops\": []}\n"
+                       "PROJECT_JSON:\nNONE"),
+        QStringLiteral("  \n PROJECT_JSON:\n``` \n{\n  \"a\": \"`` `\"\n}\n`` ```"),
+    };
+    for (const QString& answer : answers) {
+        for (const qsizetype step : {1, 3, 7}) {
+            SCOPED_TRACE(answer.toStdString() + " in steps of " + std::to_string(step));
+            ProjectDraftTracker tracker;
+            for (qsizetype end = 0; end <= answer.size(); end += step) {
+                const QStringView output = QStringView(answer).left(end);
+                const ProjectDraftTracker::Draft draft = tracker.update(output);
+                const std::optional<QString> whole = extractedProjectJSONDraft(output.trimmed());
+                ASSERT_EQ(draft.text, whole) << "after " << end << " characters";
+                EXPECT_EQ(draft.characterCount, whole ? chat_text::characterCount(*whole) : 0);
+            }
+            // A replaced answer starts over after reset().
+            tracker.reset();
+            const QString replaced = QStringLiteral("PROJECT_JSON:\n{\"b\": 2}");
+            EXPECT_EQ(tracker.update(replaced).text, QStringLiteral("{\"b\": 2}"));
+        }
+    }
 }
 
 TEST(ProjectChatReplyParser, FenceScanMatchesTheFencePattern)

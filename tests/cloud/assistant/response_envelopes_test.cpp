@@ -1,5 +1,8 @@
 #include "cloud/assistant/response_envelopes.h"
 
+#include "cloud/assistant/delta_event_reader.h"
+#include "cloud/http_client.h"
+
 #include <gtest/gtest.h>
 
 namespace frambolt {
@@ -130,6 +133,48 @@ TEST(ProjectChatEnvelopes, StructuredRepliesAndErrorMessages)
     EXPECT_EQ(line(R"({"error":"failed","details":"  "})")->resolvedErrorMessage(), "failed");
     EXPECT_EQ(line(R"({"done":true})")->resolvedErrorMessage(), std::nullopt);
     EXPECT_FALSE(line(R"({"done":"true"})"));
+}
+
+TEST(ProjectChatEnvelopes, TheDeltaReaderReadsWhatTheTreeReadersRead)
+{
+    // Bodies of the usual shape (read by hand) and bodies just outside it (left to the general
+    // reader): both must give what the envelopes' tree readers give.
+    const char* bodies[] = {
+        R"({"type":"response.output_text.delta","delta":"He said \"hi\"\n\t/\\"})",
+        R"( { "delta" : null , "type" : "x" } )",
+        R"({})",
+        R"({"delta":"a","delta":"b"})",
+        R"({"delta":"a","delta":null})",
+        R"({"delta":"caf\u00e9 \ud83d\ude00"})",
+        "{\"delta\":\"caf\xc3\xa9\"}",
+        R"({"delta":1})",
+        R"({"delta":["a"]})",
+        R"({"error":"bad","delta":"x"})",
+        R"({"error":{"message":"Rate limited"},"delta":"x"})",
+        R"({"error":null})",
+        R"({"delta":"x"} trailing)",
+        R"({"delta":"x",})",
+        R"({"delta":"a\qb"})",
+        "{\"delta\":\"line\nbreak\"}",
+        R"(["delta"])",
+        R"("delta")",
+        R"({"delta":"unterminated)",
+    };
+    for (const char* body : bodies) {
+        SCOPED_TRACE(body);
+        const QByteArray bytes(body);
+        const DeltaEventData read = readDeltaEventData(bytes);
+        const auto value = parseJsonLimited(bytes.constData(), bytes.size());
+        ASSERT_EQ(read.isJson, value.has_value());
+        if (!value)
+            continue;
+        const auto delta = OpenAIProjectChatStreamDeltaEnvelope::decode(*value);
+        EXPECT_EQ(read.deltaDecodes, delta.has_value());
+        if (delta)
+            EXPECT_EQ(read.delta, delta->delta);
+        const auto error = OpenAIProjectChatStreamErrorEnvelope::decode(*value);
+        EXPECT_EQ(read.errorMessage, error ? error->message : std::nullopt);
+    }
 }
 
 } // namespace

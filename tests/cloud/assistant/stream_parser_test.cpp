@@ -202,9 +202,10 @@ TEST(ResponsesStreamParser, DeltaLogLinesEvery512Characters)
 TEST(ResponsesStreamParser, ProgressPhasesFollowTheOutput)
 {
     const auto phaseOf = [](const char* output) {
+        ProjectDraftTracker draft;
         return projectChatProgressUpdate(OpenAIProjectChatTransport::framboltAI,
                                          QString::fromUtf8(output), Phase::preparingContext,
-                                         std::nullopt);
+                                         std::nullopt, draft);
     };
     EXPECT_EQ(phaseOf("").phase, Phase::preparingContext);
     EXPECT_EQ(phaseOf("RESPONSE:\nDone.").phase, Phase::draftingResponse);

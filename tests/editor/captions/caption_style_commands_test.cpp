@@ -53,7 +53,7 @@ protected:
         m_view->openProjectFileOnAppear();
         LayerDeletionHooks hooks;
         hooks.showToast = [this](const QString& message, double) { m_toasts << message; };
-        m_view->setLayerDeletionHooks(hooks);
+        m_view->timeline().setLayerDeletionHooks(hooks);
     }
 
     void show(std::vector<EditorAnnotation> live)

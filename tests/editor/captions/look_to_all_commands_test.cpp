@@ -73,7 +73,7 @@ protected:
         m_view->openProjectFileOnAppear();
         LayerDeletionHooks hooks;
         hooks.showToast = [this](const QString& message, double) { toasts << message; };
-        m_view->setLayerDeletionHooks(hooks);
+        m_view->timeline().setLayerDeletionHooks(hooks);
     }
 
     // Shows segment A with `look` as its working look (no undo step, no save). A look on show

@@ -18,12 +18,12 @@
 #include "editor/editor_test_support.h"
 #include "support/event_loop_waits.h"
 #include "support/media_generator.h"
+#include "support/playback_pace.h"
 #include "support/private_sound_server.h"
 #include "support/temp_home.h"
 
 #include <QDir>
 #include <QElapsedTimer>
-#include <QProcess>
 #include <QSettings>
 
 #include <gtest/gtest.h>
@@ -34,6 +34,11 @@
 
 namespace frambolt {
 namespace {
+
+using test::Pace;
+using test::paceAround;
+using test::PlayheadSample;
+using test::playingSoundStreams;
 
 constexpr double kSourceSeconds = 7.5;
 constexpr double kFirstCut = 1.99;
@@ -101,12 +106,6 @@ const CutSource kSources[] = {
      libraryCopyArguments()},
 };
 
-// When the playhead was where, on the wall clock.
-struct PlayheadSample {
-    double wall = 0;
-    double playhead = 0;
-};
-
 class PreviewCutCrossingTest : public test::TempHomeTest,
                                public ::testing::WithParamInterface<CutSource> {
 protected:
@@ -148,11 +147,11 @@ protected:
         editor.selectTimelineClip(selection::Screen{clip.id}, false);
         for (const double cut : {kFirstCut, kSecondCut}) {
             editor.setPlaybackTime(cut, true);
-            EXPECT_TRUE(editor.splitSelectedTimelineClipAtPlayhead()) << cut;
+            EXPECT_TRUE(editor.timeline().splitSelectedTimelineClipAtPlayhead()) << cut;
         }
         // The split selected the last piece; its end goes.
         editor.setPlaybackTime(kTrimmedEnd, true);
-        EXPECT_TRUE(editor.trimSelectedTimelineClipRightToPlayhead());
+        EXPECT_TRUE(editor.timeline().trimSelectedTimelineClipRightToPlayhead());
         EXPECT_TRUE(editor.saveOnClose());
         return *editor.document().projectFileURL();
     }
@@ -186,44 +185,6 @@ protected:
     QSettings m_settings{home.filePath(QStringLiteral("editor.ini")), QSettings::IniFormat};
 };
 
-// The sound streams the sound server plays, read without holding up the event loop.
-int playingSoundStreams()
-{
-    QProcess pactl;
-    pactl.start(QStringLiteral("pactl"),
-                {QStringLiteral("list"), QStringLiteral("short"), QStringLiteral("sink-inputs")});
-    if (!test::waitFor([&] { return pactl.state() == QProcess::NotRunning; }, 10000))
-        return -1;
-    int streams = 0;
-    for (const QByteArray& line : pactl.readAllStandardOutput().split('\n'))
-        streams += line.trimmed().isEmpty() ? 0 : 1;
-    return streams;
-}
-
-// How well the playhead kept pace with the wall clock over the half second around a time:
-// the longest it stood still beyond what it advanced, and how far it fell behind in all.
-struct Pace {
-    bool measured = false;
-    double stall = 0;
-    double lag = 0;
-};
-
-Pace paceAround(const std::vector<PlayheadSample>& samples, double time)
-{
-    const auto before = std::ranges::find_if(
-        samples, [&](const PlayheadSample& s) { return s.playhead >= time - 0.25; });
-    const auto after = std::ranges::find_if(
-        samples, [&](const PlayheadSample& s) { return s.playhead >= time + 0.25; });
-    if (before == samples.end() || after == samples.end())
-        return {};
-    Pace pace{.measured = true};
-    for (auto it = before + 1; it <= after; ++it)
-        pace.stall =
-            std::max(pace.stall, (it->wall - (it - 1)->wall) - (it->playhead - (it - 1)->playhead));
-    pace.lag = (after->wall - before->wall) - (after->playhead - before->playhead);
-    return pace;
-}
-
 TEST_P(PreviewCutCrossingTest, TheFirstPlayAfterReopeningCrossesEveryCutWithItsSound)
 {
     const CutSource& source = GetParam();
@@ -246,7 +207,7 @@ TEST_P(PreviewCutCrossingTest, TheFirstPlayAfterReopeningCrossesEveryCutWithItsS
         firstTrack(editor->state().editorTimeline, TimelineTrackKind::screen);
     ASSERT_TRUE(screen);
     ASSERT_EQ(screen->clips.size(), 3u);
-    const double end = editor->timelineDuration();
+    const double end = editor->timeline().timelineDuration();
 
     QElapsedTimer wall;
     std::vector<PlayheadSample> samples;

@@ -356,13 +356,13 @@ TEST_F(PreviewPlaybackTest, AnEditFollowsTheLayerOnScreenAndLeavesItWhenItStays)
 
     // Trimming the music leaves the same layer on screen at the same place: no player is
     // loaded again and the picture stays at 2.5 s of its file.
-    view.applyTimelineTrimToAudioClip(music.id, 10, 0, 1, 0, false);
+    view.timeline().applyTimelineTrimToAudioClip(music.id, 10, 0, 1, 0, false);
     EXPECT_EQ(state().currentScreenClipID, a.id);
     EXPECT_EQ(m_players.requests.size(), loads);
     EXPECT_NEAR(m_players.log("a.mov").seeks.back(), 2.5, 1e-9);
 
     // Trimming the first layer to 2 s brings the second under the playhead, 0.5 s in.
-    view.applyTrimRangeToScreenClip(a.id, 100, 0, 2, false);
+    view.timeline().applyTrimRangeToScreenClip(a.id, 100, 0, 2, false);
     EXPECT_EQ(state().currentScreenClipID, b.id);
     EXPECT_EQ(state().loadedSources.loadedMainSourceIdentity, QStringLiteral("/m/b.mov"));
     ASSERT_FALSE(m_players.log("b.mov").seeks.empty());

@@ -85,7 +85,7 @@ protected:
         };
         options.captureSources = [this] { return sources; };
         editor = std::make_unique<FramboltEditorView>(session, settings, options);
-        editor->setTimelineRecordingToast(
+        editor->timeline().setTimelineRecordingToast(
             [this](const QString& message, double) { toasts << message; });
         LaneRecordingController::TimelineQuickRecordingHooks hooks;
         hooks.requestPermission = [this](Kind device) {
@@ -133,7 +133,7 @@ protected:
     }
     std::optional<EditorTimelineTrackRow> row(const QString& id) const
     {
-        for (const EditorTimelineTrackRow& row : editor->timelineRows())
+        for (const EditorTimelineTrackRow& row : editor->timeline().timelineRows())
             if (row.id == id)
                 return row;
         return std::nullopt;
@@ -157,7 +157,7 @@ protected:
 TEST_F(TimelineLaneRecordingTest, RefusedStartsAskForNoPermissionAndTheButtonsSayWhy)
 {
     const auto recordHelp = [&](const QString& rowID) {
-        const auto controls = editor->timelineLaneControls(*row(rowID));
+        const auto controls = editor->timeline().timelineLaneControls(*row(rowID));
         return std::pair(controls.record->isEnabled, controls.record->help);
     };
     EXPECT_EQ(recordHelp(timeline_row_id::audio()),
@@ -197,7 +197,7 @@ TEST_F(TimelineLaneRecordingTest, TheCameraLaneNeedsALayer)
     editor->commitScreenTrackClips({});
     ASSERT_TRUE(screenSegments(editor->state().editorTimeline).empty());
     sources.includeCamera = true;
-    const auto controls = editor->timelineLaneControls(*row(timeline_row_id::camera()));
+    const auto controls = editor->timeline().timelineLaneControls(*row(timeline_row_id::camera()));
     EXPECT_FALSE(controls.record->isEnabled);
     EXPECT_EQ(controls.record->help, "Add a layer before recording camera");
     editor->recording().handleTimelineQuickRecordButton(Kind::camera);
@@ -215,11 +215,11 @@ TEST_F(TimelineLaneRecordingTest, TwoSecondsOfAToneGoIntoTheAudioLaneAtThePlayhe
     ASSERT_NO_FATAL_FAILURE(startRecording(Kind::audio));
     EXPECT_EQ(toasts.last(), "Recording audio");
     // While it runs: the audio lane's button stops it, the camera lane's is disabled.
-    const auto audioControls = editor->timelineLaneControls(*row(timeline_row_id::audio()));
+    const auto audioControls = editor->timeline().timelineLaneControls(*row(timeline_row_id::audio()));
     EXPECT_TRUE(audioControls.record->isRecording);
     EXPECT_EQ(audioControls.record->help, "Stop audio recording");
     sources.includeCamera = true;
-    EXPECT_FALSE(editor->timelineLaneControls(*row(timeline_row_id::camera())).record->isEnabled);
+    EXPECT_FALSE(editor->timeline().timelineLaneControls(*row(timeline_row_id::camera())).record->isEnabled);
     editor->recording().handleTimelineQuickRecordButton(Kind::camera); // changes nothing
     EXPECT_EQ(recording().activeTimelineQuickRecordingKind, Kind::audio);
 

@@ -20,9 +20,17 @@ int main(int argc, char** argv)
         qputenv("FRAMBOLT_SOURCE_DIR", FRAMBOLT_TEST_SOURCE_DIR);
     if (!qEnvironmentVariableIsSet("FRAMBOLT_FIXTURES"))
         qputenv("FRAMBOLT_FIXTURES", FRAMBOLT_TEST_FIXTURES);
-    // Generated media is made once per build and copied to each test (support/media_generator).
-    if (!qEnvironmentVariableIsSet("FRAMBOLT_TEST_MEDIA_CACHE"))
-        qputenv("FRAMBOLT_TEST_MEDIA_CACHE", FRAMBOLT_TEST_MEDIA_CACHE);
+    // Generated media is made once per machine and copied to each test
+    // (support/media_generator): its name hashes everything the file depends on, so every
+    // checkout of the machine (CI's fresh clone too) shares it. Without a home folder it is
+    // made once per build tree.
+    if (!qEnvironmentVariableIsSet("FRAMBOLT_TEST_MEDIA_CACHE")) {
+        QByteArray cache = qgetenv("XDG_CACHE_HOME");
+        if (cache.isEmpty() && !qgetenv("HOME").isEmpty())
+            cache = qgetenv("HOME") + "/.cache";
+        qputenv("FRAMBOLT_TEST_MEDIA_CACHE", cache.isEmpty() ? QByteArray(FRAMBOLT_TEST_MEDIA_CACHE)
+                                                             : cache + "/frambolt/test-media");
+    }
     TestApplication app(argc, argv);
     TestApplication::setApplicationName(QStringLiteral("Frambolt"));
     TestApplication::setOrganizationName(QStringLiteral("Frambolt"));

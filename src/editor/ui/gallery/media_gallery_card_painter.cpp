@@ -8,6 +8,8 @@
 #include <QFontMetricsF>
 #include <QPainter>
 #include <QPainterPath>
+#include <QPixmap>
+#include <QPixmapCache>
 
 namespace frambolt::MediaGalleryCard {
 
@@ -134,21 +136,24 @@ QString help(MediaGalleryCardPart part, bool isFavorite)
     return {};
 }
 
-void paint(QPainter& p, const QRectF& card, const MediaGalleryItem& item, const QImage* thumbnail,
-           bool isFavorite, const MediaGalleryCardHover& hover)
+namespace {
+
+// The card's frame and its preview area (the picture scaled to fill and cropped, or the kind's
+// symbol and name), in a painter whose origin is the card's top left corner.
+void drawCardBody(QPainter& p, const QRectF& card, const MediaGalleryItem& item,
+                  const QImage* thumbnail, bool hovered)
 {
-    p.save();
     p.setRenderHint(QPainter::Antialiasing);
     p.setRenderHint(QPainter::SmoothPixmapTransform);
     const QPainterPath shape = rounded(card.adjusted(0.5, 0.5, -0.5, -0.5), 12);
-    p.fillPath(shape, palette::white(hover.card ? 0.1 : 0.06));
-    p.strokePath(shape, QPen(palette::white(hover.card ? 0.18 : 0.09), 1));
+    p.fillPath(shape, palette::white(hovered ? 0.1 : 0.06));
+    p.strokePath(shape, QPen(palette::white(hovered ? 0.18 : 0.09), 1));
 
     // Preview area.
     const QRectF preview = previewRect(card);
     const QPainterPath previewShape = rounded(preview, 10);
     p.fillPath(previewShape, palette::black(0.24));
-    if (thumbnail && !thumbnail->isNull()) {
+    if (thumbnail) {
         p.save();
         p.setClipPath(previewShape);
         // Scaled to fill: the picture's middle, cropped to the area's proportions.
@@ -174,6 +179,48 @@ void paint(QPainter& p, const QRectF& card, const MediaGalleryItem& item, const 
                    MediaGalleryListing::kindName(item.kind).toUpper());
     }
     p.strokePath(previewShape, QPen(palette::white(0.08), 1));
+}
+
+// The card body drawn once per look and size, then copied: scaling a picture smoothly inside a
+// rounded clip and filling and stroking antialiased outlines cost far more than copying the
+// result, and every repaint of a page draws fifty cards.
+void paintCardBody(QPainter& p, const QRectF& card, const MediaGalleryItem& item,
+                   const QImage* thumbnail, bool hovered)
+{
+    const bool hasPicture = thumbnail && !thumbnail->isNull();
+    const qreal ratio = p.device() ? p.device()->devicePixelRatioF() : 1.0;
+    const QString look = hasPicture ? QString::number(thumbnail->cacheKey())
+                                    : QStringLiteral("kind-%1").arg(int(item.kind));
+    const QString key = QStringLiteral("frambolt-gallery-card:%1:%2:%3x%4@%5")
+                            .arg(look)
+                            .arg(int(hovered))
+                            .arg(card.width())
+                            .arg(card.height())
+                            .arg(ratio);
+    QPixmap body;
+    if (!QPixmapCache::find(key, &body)) {
+        body = QPixmap((card.size() * ratio).toSize());
+        body.setDevicePixelRatio(ratio);
+        body.fill(Qt::transparent);
+        QPainter bodyPainter(&body);
+        drawCardBody(bodyPainter, QRectF(QPointF(0, 0), card.size()), item,
+                     hasPicture ? thumbnail : nullptr, hovered);
+        bodyPainter.end();
+        QPixmapCache::insert(key, body);
+    }
+    p.drawPixmap(card.topLeft(), body);
+}
+
+} // namespace
+
+void paint(QPainter& p, const QRectF& card, const MediaGalleryItem& item, const QImage* thumbnail,
+           bool isFavorite, const MediaGalleryCardHover& hover)
+{
+    p.save();
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setRenderHint(QPainter::SmoothPixmapTransform);
+    paintCardBody(p, card, item, thumbnail, hover.card);
+    const QRectF preview = previewRect(card);
 
     if (showsButtons(hover))
         for (MediaGalleryCardPart button : buttons(item.kind))

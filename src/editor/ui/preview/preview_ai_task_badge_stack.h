@@ -7,7 +7,7 @@
 //
 // Thread contract: main thread only.
 
-#include "editor/timeline_support_types.h"
+#include "editor/timeline/timeline_support_types.h"
 
 #include <QDateTime>
 #include <QTimer>

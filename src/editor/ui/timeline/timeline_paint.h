@@ -4,8 +4,8 @@
 // and cleaned-audio badge, compact annotation bars, the fades at the edges of scrolled
 // content and the wheel's scroll distance.
 
-#include "editor/timeline_view_geometry.h"
-#include "editor/timeline_view_rows.h"
+#include "editor/timeline/timeline_view_geometry.h"
+#include "editor/timeline/timeline_view_rows.h"
 
 #include <QColor>
 #include <QFont>

@@ -40,7 +40,7 @@ void TimelineRowLabels::setVerticalOffset(double offset)
 
 TimelineLaneControls TimelineRowLabels::laneControls(int rowIndex) const
 {
-    return m_editor.timelineLaneControls(m_frame.rows.at(std::size_t(rowIndex)));
+    return m_editor.timeline().timelineLaneControls(m_frame.rows.at(std::size_t(rowIndex)));
 }
 
 std::vector<TimelineRowLabels::Button> TimelineRowLabels::buttons(int rowIndex) const
@@ -202,18 +202,18 @@ void TimelineRowLabels::runAction(int rowIndex, TimelineLaneButton button)
     }
     const bool mute = button == TimelineLaneButton::mute;
     if (id == timeline_row_id::screen())
-        mute ? m_editor.toggleMuteAllScreenTimelineLayers()
-             : m_editor.toggleHideAllScreenTimelineLayers();
+        mute ? m_editor.timeline().toggleMuteAllScreenTimelineLayers()
+             : m_editor.timeline().toggleHideAllScreenTimelineLayers();
     else if (id == timeline_row_id::camera())
-        mute ? m_editor.toggleMuteAllCameraTimelineLayers()
-             : m_editor.toggleHideAllCameraTimelineLayers();
+        mute ? m_editor.timeline().toggleMuteAllCameraTimelineLayers()
+             : m_editor.timeline().toggleHideAllCameraTimelineLayers();
     else if (id == timeline_row_id::audio())
-        mute ? m_editor.toggleMuteAllStandaloneAudioTimelineLayers()
-             : m_editor.toggleHideAllStandaloneAudioTimelineLayers();
+        mute ? m_editor.timeline().toggleMuteAllStandaloneAudioTimelineLayers()
+             : m_editor.timeline().toggleHideAllStandaloneAudioTimelineLayers();
     else if (id == timeline_row_id::textAnnotations())
-        m_editor.toggleHideAllTextTimelineLayers();
+        m_editor.timeline().toggleHideAllTextTimelineLayers();
     else if (id == timeline_row_id::shapeAnnotations())
-        m_editor.toggleHideAllShapeTimelineLayers();
+        m_editor.timeline().toggleHideAllShapeTimelineLayers();
 }
 
 } // namespace frambolt

@@ -3,7 +3,7 @@
 // The label column beside the track rows: each row's title and, under the pointer or while
 // the row is hidden, its lane buttons (show or hide the row, record into it, mute it).
 
-#include "editor/timeline_lane_controls.h"
+#include "editor/timeline/timeline_lane_controls.h"
 #include "editor/ui/timeline/timeline_bar_frame.h"
 
 #include <QRectF>

@@ -1,7 +1,7 @@
 #include "editor/ui/timeline/timeline_scrub_controls.h"
 
 #include "editor/frambolt_editor_view.h"
-#include "editor/timeline_view_geometry.h"
+#include "editor/timeline/timeline_view_geometry.h"
 #include "editor/ui/editor_icons.h"
 #include "editor/ui/editor_palette.h"
 #include "editor/ui/timeline/timeline_paint.h"
@@ -110,14 +110,14 @@ void TimelineZoomControl::paintEvent(QPaintEvent*)
 {
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
-    const double zoom = m_editor.timelineEffectiveZoomPercent();
+    const double zoom = m_editor.timeline().timelineEffectiveZoomPercent();
     p.setFont(timelineFont(8, QFont::DemiBold, true));
     p.setPen(palette::white(0.62));
     p.drawText(QRectF(0, 0, 38, 10), Qt::AlignVCenter | Qt::AlignLeft,
                timelineZoomPercentText(zoom));
     const QRectF slider = sliderRect();
     const double w = slider.width();
-    const double f = timelineZoomSliderFraction(zoom, m_editor.timelineDuration());
+    const double f = timelineZoomSliderFraction(zoom, m_editor.timeline().timelineDuration());
     p.setPen(Qt::NoPen);
     p.setBrush(palette::white(0.18));
     p.drawRoundedRect(QRectF(slider.left(), 4, w, 2), 1, 1);
@@ -133,8 +133,8 @@ void TimelineZoomControl::paintEvent(QPaintEvent*)
 void TimelineZoomControl::zoomTo(double x)
 {
     const QRectF slider = sliderRect();
-    m_editor.setTimelineZoomPercent(timelineZoomPercentForSliderPosition(
-        x - slider.left(), slider.width(), m_editor.timelineDuration()));
+    m_editor.timeline().setTimelineZoomPercent(timelineZoomPercentForSliderPosition(
+        x - slider.left(), slider.width(), m_editor.timeline().timelineDuration()));
     update();
 }
 
@@ -180,10 +180,10 @@ TimelineScrubControls::TimelineScrubControls(FramboltEditorView& editor, Timelin
         {"timeline_play", 10, [&editor] { editor.preview().togglePlayback(); }},
         {"timeline_undo", 11, [&editor] { editor.undo(); }},
         {"timeline_redo", 11, [&editor] { editor.redo(); }},
-        {"timeline_trim_left", 11, [&editor] { editor.trimSelectedTimelineClipLeftToPlayhead(); }},
+        {"timeline_trim_left", 11, [&editor] { editor.timeline().trimSelectedTimelineClipLeftToPlayhead(); }},
         {"timeline_trim_right", 11,
-         [&editor] { editor.trimSelectedTimelineClipRightToPlayhead(); }},
-        {"timeline_split", 11, [&editor] { editor.splitSelectedTimelineClipAtPlayhead(); }},
+         [&editor] { editor.timeline().trimSelectedTimelineClipRightToPlayhead(); }},
+        {"timeline_split", 11, [&editor] { editor.timeline().splitSelectedTimelineClipAtPlayhead(); }},
     };
     double x = 0.5;
     for (const ControlButton& control : controls) {
@@ -238,16 +238,16 @@ void TimelineScrubControls::refresh(bool includePlayheadEdits)
     }
     m_buttons[1]->setEnabled(m_editor.canUndo());
     m_buttons[2]->setEnabled(m_editor.canRedo());
-    const double zoom = m_editor.timelineEffectiveZoomPercent();
+    const double zoom = m_editor.timeline().timelineEffectiveZoomPercent();
     if (zoom != m_shownZoom) {
         m_shownZoom = zoom;
         m_zoom->update();
     }
     if (!includePlayheadEdits)
         return;
-    m_buttons[3]->setEnabled(m_editor.canTrimSelectedTimelineClipLeftToPlayhead());
-    m_buttons[4]->setEnabled(m_editor.canTrimSelectedTimelineClipRightToPlayhead());
-    m_buttons[5]->setEnabled(m_editor.canSplitAtPlayhead());
+    m_buttons[3]->setEnabled(m_editor.timeline().canTrimSelectedTimelineClipLeftToPlayhead());
+    m_buttons[4]->setEnabled(m_editor.timeline().canTrimSelectedTimelineClipRightToPlayhead());
+    m_buttons[5]->setEnabled(m_editor.timeline().canSplitAtPlayhead());
 }
 
 } // namespace frambolt

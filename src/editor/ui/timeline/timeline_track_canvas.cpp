@@ -2,12 +2,12 @@
 
 #include "editor/frambolt_editor_view.h"
 #include "editor/horizontal_scroll_sync.h"
-#include "editor/timeline_clip_lists.h"
-#include "editor/timeline_gestures.h"
-#include "editor/timeline_screen_row.h"
-#include "editor/timeline_waveforms.h"
-#include "editor/timeline_selection.h"
-#include "editor/timeline_view_rows.h"
+#include "editor/timeline/timeline_clip_lists.h"
+#include "editor/timeline/timeline_gestures.h"
+#include "editor/timeline/timeline_screen_row.h"
+#include "editor/timeline/timeline_waveforms.h"
+#include "editor/timeline/timeline_selection.h"
+#include "editor/timeline/timeline_view_rows.h"
 #include "editor/ui/editor_icons.h"
 #include "editor/ui/editor_palette.h"
 #include "editor/ui/timeline/timeline_paint.h"
@@ -136,7 +136,7 @@ void TimelineTrackCanvas::planRows()
                                   std::nullopt});
             }
             for (const TimelineZoomCueHitRegion& cue :
-                 m_editor.timelineZoomCueHitRegions(row.clips, w, m_frame.duration, kRowHeight - 2))
+                 m_editor.timeline().timelineZoomCueHitRegions(row.clips, w, m_frame.duration, kRowHeight - 2))
                 m_hits.push_back({TimelineHitKind::zoomCueMarker, cue.rect.translated(0, top + 1),
                                   int(i), QString(), selection::Screen{cue.clipID}, 0, std::nullopt,
                                   cue});
@@ -195,15 +195,15 @@ void TimelineTrackCanvas::planWaveforms()
                             .emplace(source->sourceURL, TimelineWaveformCacheService::cacheIdentity(
                                                             source->sourceURL.toLocalFile()))
                             .first;
-                if (!m_editor.timelineWaveformStates().contains(identity->second))
-                    m_editor.ensureTimelineWaveformLoaded(source->sourceURL);
+                if (!m_editor.timeline().timelineWaveformStates().contains(identity->second))
+                    m_editor.timeline().ensureTimelineWaveformLoaded(source->sourceURL);
                 shown.insert(identity->second);
                 plan.waveforms[item.id] = WaveformPlan{std::move(*source), identity->second, bars};
             }
         }
     }
     // Loads of waveforms no longer drawn are cancelled.
-    m_editor.retainTimelineWaveformLoads(shown);
+    m_editor.timeline().retainTimelineWaveformLoads(shown);
 }
 
 int TimelineTrackCanvas::waveformBarCount(const QString& itemID)
@@ -218,8 +218,8 @@ int TimelineTrackCanvas::waveformBarCount(const QString& itemID)
 
 const QImage* TimelineTrackCanvas::waveformImage(const WaveformPlan& plan, QSizeF size)
 {
-    const auto state = m_editor.timelineWaveformStates().find(plan.identity);
-    if (state == m_editor.timelineWaveformStates().end() ||
+    const auto state = m_editor.timeline().timelineWaveformStates().find(plan.identity);
+    if (state == m_editor.timeline().timelineWaveformStates().end() ||
         state->second.phase != TimelineWaveformState::Phase::ready)
         return nullptr;
     const QString key = QStringLiteral("%1|%2|%3|%4x%5|%6")
@@ -715,7 +715,7 @@ void TimelineTrackCanvas::paintZoomCues(QPainter& p, const QRect& area)
             p, exposed,
             [&](const QUuid& id) -> std::optional<TimelineZoomCue> {
                 const auto clip = std::ranges::find(clips, id, &TimelineClip::id);
-                return clip == clips.end() ? std::nullopt : m_editor.timelineZoomCue(*clip);
+                return clip == clips.end() ? std::nullopt : m_editor.timeline().timelineZoomCue(*clip);
             },
             TimelineZoomCuePaintFrame{m_frame.trackWidth, m_frame.duration, kRowHeight - 2,
                                       m_frame.playbackTime,

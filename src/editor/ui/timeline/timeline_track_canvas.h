@@ -9,7 +9,7 @@
 // layer, row gesture layer); a press hands its gesture to the tool of what it met (see
 // tools/timeline_tools.h), which takes the moves and the release.
 
-#include "editor/timeline_zoom_cues.h"
+#include "editor/timeline/timeline_zoom_cues.h"
 #include "editor/ui/timeline/timeline_bar_frame.h"
 #include "editor/ui/timeline/tools/timeline_tools.h"
 

@@ -4,7 +4,7 @@
 // keyframe along the item's bottom edge, brighter once the playhead has reached it, larger
 // with an accent ring while selected, raised while hovered.
 
-#include "editor/timeline_zoom_cues.h"
+#include "editor/timeline/timeline_zoom_cues.h"
 
 #include <QPainter>
 

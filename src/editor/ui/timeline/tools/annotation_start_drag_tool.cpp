@@ -1,7 +1,7 @@
 #include "editor/ui/timeline/tools/annotation_start_drag_tool.h"
 
 #include "editor/frambolt_editor_view.h"
-#include "editor/timeline_gestures.h"
+#include "editor/timeline/timeline_gestures.h"
 #include "project/timeline_queries.h"
 
 #include <algorithm>
@@ -35,7 +35,7 @@ AnnotationStartDragTool::dragStart(const EditorTimelineClipItem& item) const
     if (found == state.annotations.end())
         return std::nullopt;
     const AnnotationResolvedTiming timing =
-        resolvedAnnotationTiming(*found, editor.timelineDuration());
+        resolvedAnnotationTiming(*found, editor.timeline().timelineDuration());
     std::optional<QUuid> owner = state.selection.selectedScreenClipID;
     if (!owner)
         owner = state.currentScreenClipID;
@@ -55,9 +55,9 @@ AnnotationStartDragTool::dragStart(const EditorTimelineClipItem& item) const
 void AnnotationStartDragTool::applyDrag(const TimelineStartDrag& drag, double q, double trackWidth)
 {
     FramboltEditorView& editor = m_context.editor;
-    const double total = std::max(editor.timelineDuration(), 0.1);
+    const double total = std::max(editor.timeline().timelineDuration(), 0.1);
     const double start = annotationDragStart(drag, q, trackWidth, total);
-    editor.applyTrimRangeToAnnotation(drag.itemID, total, start, start + drag.duration, false);
+    editor.timeline().applyTrimRangeToAnnotation(drag.itemID, total, start, start + drag.duration, false);
 }
 
 } // namespace frambolt

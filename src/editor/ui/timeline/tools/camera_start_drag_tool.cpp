@@ -1,7 +1,7 @@
 #include "editor/ui/timeline/tools/camera_start_drag_tool.h"
 
 #include "editor/frambolt_editor_view.h"
-#include "editor/timeline_gestures.h"
+#include "editor/timeline/timeline_gestures.h"
 #include "project/timeline_queries.h"
 
 #include <algorithm>
@@ -33,8 +33,8 @@ CameraStartDragTool::dragStart(const EditorTimelineClipItem& item) const
 void CameraStartDragTool::applyDrag(const TimelineStartDrag& drag, double q, double trackWidth)
 {
     FramboltEditorView& editor = m_context.editor;
-    editor.applyTimelineRangeToCameraClip(
-        drag.itemID, cameraDragStart(drag, q, trackWidth, editor.timelineDuration()), drag.duration,
+    editor.timeline().applyTimelineRangeToCameraClip(
+        drag.itemID, cameraDragStart(drag, q, trackWidth, editor.timeline().timelineDuration()), drag.duration,
         false);
 }
 

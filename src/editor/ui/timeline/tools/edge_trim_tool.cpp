@@ -1,7 +1,7 @@
 #include "editor/ui/timeline/tools/edge_trim_tool.h"
 
 #include "editor/frambolt_editor_view.h"
-#include "editor/timeline_gestures.h"
+#include "editor/timeline/timeline_gestures.h"
 #include "editor/ui/timeline/timeline_bar_frame.h"
 #include "project/timeline_queries.h"
 
@@ -42,12 +42,12 @@ void EdgeTrimTool::begin(const EditorTimelineClipItem& item, TrimHandle handle)
         return;
     FramboltEditorView& editor = m_context.editor;
     const FramboltEditorView::ChangeScope scope(editor);
-    editor.beginTimelineDragEdit(item.selectionTarget);
+    editor.timeline().beginTimelineDragEdit(item.selectionTarget);
 
     // The values the trim starts from, read once the item is selected.
     const EditorViewState& state = editor.state();
     TimelineClipTrimDragState drag{*target, handle};
-    const double total = editor.timelineDuration();
+    const double total = editor.timeline().timelineDuration();
     const auto fromClip = [&drag](const std::vector<TimelineClip>& clips, const QUuid& id) {
         const auto clip = std::ranges::find(clips, id, &TimelineClip::id);
         if (clip == clips.end())
@@ -94,13 +94,13 @@ void EdgeTrimTool::update(double translationX, double trackWidth)
     const double length = std::max(range.end - range.start, timeline_gesture::kShortestItem);
     FramboltEditorView& editor = m_context.editor;
     if (const auto* camera = std::get_if<selection::Camera>(&drag.target)) {
-        editor.applyTimelineRangeToCameraClip(camera->clipID, range.start, length, false);
+        editor.timeline().applyTimelineRangeToCameraClip(camera->clipID, range.start, length, false);
     } else if (const auto* audio = std::get_if<selection::Audio>(&drag.target)) {
-        editor.applyTimelineTrimToAudioClip(
+        editor.timeline().applyTimelineTrimToAudioClip(
             audio->clipID, std::max(drag.sourceDuration, timeline_gesture::kShortestItem),
             range.start, length, range.sourceStartOffset, false);
     } else {
-        editor.applyTrimRangeToAnnotation(
+        editor.timeline().applyTrimRangeToAnnotation(
             std::get<trim_target::Annotation>(drag.target).annotationID,
             drag.timelineDurationSnapshot, range.start, range.end, false);
     }
@@ -112,7 +112,7 @@ void EdgeTrimTool::end()
         return;
     m_drag.reset();
     m_lastQuantizedTranslationX = kNoQuantizedDragPosition;
-    m_context.editor.endTimelineDragEdit();
+    m_context.editor.timeline().endTimelineDragEdit();
     m_context.changed();
 }
 

@@ -1,7 +1,7 @@
 #include "editor/ui/timeline/tools/layer_reorder_tool.h"
 
 #include "editor/frambolt_editor_view.h"
-#include "editor/timeline_screen_row.h"
+#include "editor/timeline/timeline_screen_row.h"
 #include "editor/ui/timeline/timeline_bar_frame.h"
 
 #include <algorithm>
@@ -77,7 +77,7 @@ void LayerReorderTool::release(const TimelinePointer& pointer)
                    : std::nullopt;
         setPreview(std::nullopt);
         if (slot)
-            m_context.editor.moveScreenLayerClipToInsertionIndex(*source, *slot);
+            m_context.editor.timeline().moveScreenLayerClipToInsertionIndex(*source, *slot);
     }
     setPreview(std::nullopt);
     m_source.reset();

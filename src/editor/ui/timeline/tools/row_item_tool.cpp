@@ -1,7 +1,7 @@
 #include "editor/ui/timeline/tools/row_item_tool.h"
 
 #include "editor/frambolt_editor_view.h"
-#include "editor/timeline_gestures.h"
+#include "editor/timeline/timeline_gestures.h"
 #include "editor/ui/timeline/timeline_bar_frame.h"
 #include "editor/ui/timeline/tools/timeline_hover_tool.h"
 
@@ -53,7 +53,7 @@ void RowItemTool::beginDragIfNeeded(const EditorTimelineClipItem& item)
     if (!start)
         return;
     m_drag = start->drag;
-    m_context.editor.beginTimelineDragEdit(start->selection);
+    m_context.editor.timeline().beginTimelineDragEdit(start->selection);
     m_context.changed();
 }
 
@@ -73,7 +73,7 @@ void RowItemTool::endDrag()
     if (!m_drag)
         return;
     m_drag.reset();
-    m_context.editor.endTimelineDragEdit();
+    m_context.editor.timeline().endTimelineDragEdit();
     m_context.changed();
 }
 

@@ -8,9 +8,9 @@
 //
 // Thread contract: main thread only.
 
-#include "editor/timeline_support_types.h"
-#include "editor/timeline_view_virtualization.h"
-#include "editor/timeline_zoom_cues.h"
+#include "editor/timeline/timeline_support_types.h"
+#include "editor/timeline/timeline_view_virtualization.h"
+#include "editor/timeline/timeline_zoom_cues.h"
 
 #include <QPointF>
 #include <QRectF>

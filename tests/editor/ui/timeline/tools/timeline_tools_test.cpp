@@ -4,7 +4,7 @@
 
 #include "editor/editor_timeline.h"
 #include "editor/frambolt_editor_view.h"
-#include "editor/timeline_gestures.h"
+#include "editor/timeline/timeline_gestures.h"
 #include "editor/ui/timeline/timeline_bar.h"
 #include "editor/ui/timeline/timeline_scrub_strip.h"
 #include "editor/ui/timeline/timeline_track_canvas.h"
@@ -92,7 +92,7 @@ protected:
             return QUrl::fromLocalFile(home.path());
         };
         editor = std::make_unique<FramboltEditorView>(session, settings, options);
-        editor->setTimelineWaveformCache(&cache);
+        editor->timeline().setTimelineWaveformCache(&cache);
         if (!waveforms)
             editor->settings().setEditorPreviewTimelineWaveformsEnabled(false);
         editor->startEditorOnAppear({});
@@ -298,7 +298,7 @@ TEST_F(TimelineCanvasGesturesTest, TheHoverIsTheBarsAndEndsWhenThePointerLeaves)
     sendMouse(canvas(), QEvent::MouseMove, rectOf(selection::Camera{m_cameraID}).center());
     EXPECT_EQ(tools().hover().hoveredClipID(), camera);
     EXPECT_EQ(bar->frame().interaction.hoveredClipID, camera);
-    EXPECT_EQ(editor->timelineItemInteraction().hoveredClipID, std::nullopt);
+    EXPECT_EQ(editor->timeline().timelineItemInteraction().hoveredClipID, std::nullopt);
     QEvent leave(QEvent::Leave);
     QApplication::sendEvent(canvas(), &leave);
     EXPECT_FALSE(tools().hover().hoveredClipID());
@@ -411,8 +411,8 @@ TEST_F(TimelineCanvasGesturesTest, ClipsDrawTheWaveformOfTheirSoundFromTheCache)
     const QString audio = itemID(selection::Audio{m_audioID});
     const QString identity = TimelineWaveformCacheService::cacheIdentity(s_tone);
     ASSERT_TRUE(test::waitFor([&] {
-        const auto state = editor->timelineWaveformStates().find(identity);
-        return state != editor->timelineWaveformStates().end() &&
+        const auto state = editor->timeline().timelineWaveformStates().find(identity);
+        return state != editor->timeline().timelineWaveformStates().end() &&
                state->second.phase == TimelineWaveformState::Phase::ready;
     }));
     const double width = rectOf(selection::Audio{m_audioID}).width();
@@ -433,7 +433,7 @@ TEST_F(TimelineCanvasWithoutWaveformsTest, ThePreferenceOffLoadsNoWaveform)
 {
     canvas()->grab();
     QCoreApplication::processEvents();
-    EXPECT_TRUE(editor->timelineWaveformStates().empty());
+    EXPECT_TRUE(editor->timeline().timelineWaveformStates().empty());
     EXPECT_EQ(canvas()->waveformBarCount(itemID(selection::Audio{m_audioID})), 0);
 }
 

@@ -3,7 +3,7 @@
 
 #include "editor/editor_timeline.h"
 #include "editor/frambolt_editor_view.h"
-#include "editor/timeline_zoom_cues.h"
+#include "editor/timeline/timeline_zoom_cues.h"
 #include "editor/ui/timeline/timeline_bar.h"
 #include "editor/ui/timeline/timeline_track_canvas.h"
 #include "editor/ui/timeline/tools/timeline_tools.h"
@@ -89,7 +89,7 @@ protected:
     double keyframeTime() const
     {
         const auto clips = screenSegments(editor->state().editorTimeline);
-        const auto cue = editor->timelineZoomCue(clips.front());
+        const auto cue = editor->timeline().timelineZoomCue(clips.front());
         EXPECT_TRUE(cue);
         if (!cue)
             return -1;

@@ -1,0 +1,116 @@
+// The permission welcome window's animated screen: one full redraw of its 888x668 screen
+// area (artwork slideshow mid cross-fade, atmosphere, haze, scanlines, noise, vignette)
+// against one QPainter::drawImage of an 888x668 artwork into an image of the same size, in
+// the same run (goal: under 25x). Then the CPU seconds per second of the whole window shown
+// for 5 s with every layer's clock running. Needs a display for the second part, e.g. run it
+// through tests/support/run_isolated.sh --x11.
+#include "app/app_model.h"
+#include "app/app_model_test_support.h"
+#include "app/onboarding/artwork_cycle_state.h"
+#include "app/onboarding/artwork_slideshow.h"
+#include "app/onboarding/onboarding_artwork.h"
+#include "app/onboarding/permission_welcome_dialog.h"
+#include "app/onboarding/welcome_screen_painter.h"
+#include "platform/secret_store.h"
+#include "support/temp_home.h"
+
+#include "bench_support.h"
+
+#include <benchmark/benchmark.h>
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QPainter>
+
+using namespace frambolt;
+using frambolt::bench::cpuSeconds;
+
+namespace {
+
+constexpr QSize kScreen(888, 668);
+constexpr int kShownSeconds = 5;
+
+QImage artwork()
+{
+    const auto& shipped = OnboardingArtwork::permissionWelcomeArtworks();
+    if (!shipped.empty())
+        return shipped.front();
+    QImage image(1200, 900, QImage::Format_ARGB32_Premultiplied);
+    image.fill(QColor(80, 90, 160));
+    return image;
+}
+
+void DrawImageReference(benchmark::State& state)
+{
+    const QImage source =
+        artwork().scaled(kScreen).convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    QImage target(kScreen, QImage::Format_ARGB32_Premultiplied);
+    for (auto _ : state) {
+        QPainter p(&target);
+        p.drawImage(0, 0, source);
+        p.end();
+        benchmark::DoNotOptimize(target.constBits());
+    }
+}
+
+void WelcomeScreenRedraw(benchmark::State& state)
+{
+    std::vector<QImage> artworks{artwork(), artwork().mirrored(true, false)};
+    ArtworkSlideshow slideshow(std::move(artworks), {Qt::blue, Qt::magenta, Qt::red});
+    QImage target(kScreen, QImage::Format_ARGB32_Premultiplied);
+    const WelcomeStillLayers still = WelcomeStillLayers::render(kScreen);
+    double t = 800'000'000;
+    for (auto _ : state) {
+        t += 1.0 / 30;
+        target.fill(Qt::transparent);
+        QPainter p(&target);
+        p.fillRect(target.rect(), QColor(0, 0, 0, 36));
+        // A cross-fade frame: both artworks, both blurred (the costliest slideshow frame).
+        slideshow.paint(p, kScreen, ArtworkCycleState::at(4.55, 0, 2));
+        paintWelcomeAtmosphere(p, QSizeF(kScreen), t, QColor::fromRgbF(0.01f, 0.03f, 0.08f));
+        p.drawImage(0, 0, still.under);
+        paintWelcomeArtifacts(p, QSizeF(kScreen), t);
+        p.drawImage(0, 0, still.over);
+        p.end();
+        benchmark::DoNotOptimize(target.constBits());
+    }
+}
+
+void WelcomeWindowShown(benchmark::State& state)
+{
+    test::TempHome home;
+    for (auto _ : state) {
+        AppModel model(test::modelOptions(std::make_shared<MemorySecretStore>()));
+        PermissionWelcomeDialog dialog(model, [](bool) {});
+        dialog.show();
+        const double before = cpuSeconds(RUSAGE_SELF);
+        QElapsedTimer clock;
+        clock.start();
+        while (clock.elapsed() < kShownSeconds * 1000)
+            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
+        state.SetIterationTime((cpuSeconds(RUSAGE_SELF) - before) / kShownSeconds);
+    }
+}
+
+} // namespace
+
+BENCHMARK(DrawImageReference)->Unit(benchmark::kMicrosecond);
+BENCHMARK(WelcomeScreenRedraw)->Unit(benchmark::kMicrosecond);
+// The iteration time is CPU seconds per second shown.
+BENCHMARK(WelcomeWindowShown)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+int main(int argc, char** argv)
+{
+    return frambolt::bench::runBenchmarks<QApplication>(
+        argc, argv, {}, [](const frambolt::bench::TimesReporter& times) {
+            const auto redraw = times.time("WelcomeScreenRedraw");
+            const auto reference = times.time("DrawImageReference");
+            if (redraw && reference && reference->cpu > 0)
+                std::printf("welcome screen redraw / drawImage = %.1fx CPU (%.0f us / %.0f us, "
+                            "goal < 25x)\n",
+                            redraw->cpu / reference->cpu, redraw->cpu, reference->cpu);
+            if (const auto shown = times.time("WelcomeWindowShown/iterations:1/manual_time"))
+                std::printf("welcome window shown: %.3f CPU seconds per second\n",
+                            shown->real / 1000);
+        });
+}

@@ -1,0 +1,168 @@
+// KeyboardController: the keyboard commands of the focused editor window.
+
+#include "editor/keyboard/keyboard_controller.h"
+
+#include "editor/clipboard/clipboard_controller.h"
+#include "editor/layer_duplication.h"
+#include "editor/timeline/timeline_controller.h"
+#include "editor/timeline/timeline_editing_context.h"
+#include "project/timeline_queries.h"
+
+namespace frambolt {
+
+namespace {
+
+bool hasCommandModifier(const EditorKeyPress& key)
+{
+    return key.command || key.control || key.option;
+}
+
+} // namespace
+
+KeyboardController::KeyboardController(EditorCommitPort& editor, TimelineController& timeline,
+                                       ClipboardController& clipboard, Actions actions)
+    : m_editor(editor), m_timeline(timeline), m_clipboard(clipboard), m_actions(std::move(actions))
+{
+}
+
+bool KeyboardController::handleEditorKeyDown(const EditorKeyPress& key, bool textInputFocused)
+{
+    using Key = EditorKeyPress::Key;
+    const EditorChangeScope scope(m_editor);
+    if (key.key == Key::escape) {
+        m_actions.escape();
+        return true;
+    }
+    if (textInputFocused)
+        return false;
+
+    const QString& c = key.character;
+    if (key.command && !c.isEmpty()) {
+        const bool plainCommand = !key.isRepeat && !key.shift && !key.control && !key.option;
+        const bool noControlOrOption = !key.control && !key.option;
+        if (c == QLatin1String("z")) {
+            key.shift ? m_actions.redo() : m_actions.undo();
+            return true;
+        }
+        if (c == QLatin1String("s")) {
+            m_actions.saveProject();
+            return true;
+        }
+        if ((c == QLatin1String("c") || c == QLatin1String("x")) && plainCommand &&
+            m_clipboard.copyFocusedLayerToPasteboard(c == QLatin1String("x")))
+            return true;
+        if (c == QLatin1String("d") && plainCommand) {
+            if (m_editor.state().selection.selectedAnnotationID) {
+                duplicateSelectedAnnotationAtEnd();
+                return true;
+            }
+            if (duplicateSelectedZoomKeyframeOneSecondLater())
+                return true;
+        }
+        if ((c == QLatin1String("=") || c == QLatin1String("-")) && noControlOrOption) {
+            stepTimelineZoom(c == QLatin1String("=") ? 50 : -50);
+            return true;
+        }
+        if (c == QLatin1String("v") && noControlOrOption &&
+            m_clipboard.pasteFocusedLayerFromPasteboard(m_actions.pasteMedia))
+            return true;
+    }
+
+    if (!hasCommandModifier(key) && handleKeyboardTimelineStepHotkey(key.key))
+        return true;
+
+    if (!c.isEmpty() && !key.isRepeat && !hasCommandModifier(key)) {
+        if (handleKeyboardTimelineTrimHotkey(c))
+            return true;
+        static const std::pair<QLatin1String, EditorTool> toolLetters[] = {
+            {QLatin1String("t"), EditorTool::text},      {QLatin1String("d"), EditorTool::draw},
+            {QLatin1String("r"), EditorTool::rectangle}, {QLatin1String("b"), EditorTool::blur},
+            {QLatin1String("h"), EditorTool::html},
+        };
+        for (const auto& [letter, tool] : toolLetters) {
+            if (c == letter) {
+                m_actions.setActiveTool(tool);
+                return true;
+            }
+        }
+    }
+
+    if (key.key == Key::space && !key.isRepeat && !hasCommandModifier(key)) {
+        m_actions.togglePlayback();
+        return true;
+    }
+    // Any modifiers, and every repeat: a held Delete keeps deleting.
+    if (key.key == Key::backspace || key.key == Key::forwardDelete) {
+        m_actions.removeFocusedItem();
+        return true;
+    }
+    return false;
+}
+
+void KeyboardController::stepTimelineZoom(double step)
+{
+    m_timeline.setTimelineZoomPercent(timelineZoomStepPercent(
+        m_editor.state().chrome.timelineZoomPercent, step, m_timeline.timelineDuration()));
+}
+
+bool KeyboardController::handleKeyboardTimelineStepHotkey(EditorKeyPress::Key key)
+{
+    using Key = EditorKeyPress::Key;
+    if (key != Key::leftArrow && key != Key::rightArrow)
+        return false;
+    m_editor.setPlaybackTime(m_editor.state().playbackTime + (key == Key::leftArrow ? -1.0 : 1.0),
+                             true);
+    return true;
+}
+
+bool KeyboardController::handleKeyboardTimelineTrimHotkey(const QString& character)
+{
+    if (character == QLatin1String("q"))
+        return m_timeline.trimSelectedTimelineClipLeftToPlayhead();
+    if (character == QLatin1String("e"))
+        return m_timeline.trimSelectedTimelineClipRightToPlayhead();
+    if (character == QLatin1String("c"))
+        return m_timeline.splitSelectedTimelineClipAtPlayhead();
+    return false;
+}
+
+bool KeyboardController::duplicateSelectedAnnotationAtEnd()
+{
+    const EditorChangeScope scope(m_editor);
+    if (!frambolt::duplicateSelectedAnnotationAtEnd(context()))
+        return false;
+    m_editor.timelineEditDidChange();
+    return true;
+}
+
+bool KeyboardController::duplicateSelectedZoomKeyframeOneSecondLater()
+{
+    const EditorChangeScope scope(m_editor);
+    const auto index =
+        m_editor.state().zoom.zoomKeyframeIndex(m_editor.state().zoom.selectedKeyframeID());
+    if (!index)
+        return false;
+    const ZelZoomKeyframe selected = m_editor.state().zoom.keyframes()[*index];
+    std::optional<TimelineClip> clip = context().selectedScreenClip();
+    if (!clip) {
+        const std::vector<TimelineClip> clips = editorScreenClips(m_editor.state().editorTimeline);
+        const std::optional<QUuid> targetID = context().editorStateTargetScreenClipID();
+        const TimelineClip* found = targetID ? findClip(clips, *targetID) : nullptr;
+        if (!found)
+            found = timelineClipAt(m_editor.state().playbackTime, clips, kPlayheadLookupTolerance);
+        if (found)
+            clip = *found;
+    }
+    ZelZoomKeyframe copy = selected;
+    copy.id = QUuid::createUuid();
+    copy.time = zoomKeyframeTimeOneSecondLater(selected.time, clip);
+    std::vector<ZelZoomKeyframe> keyframes = m_editor.state().zoom.keyframes();
+    keyframes.push_back(copy);
+    // The look's change pipeline stores it on the clip, records the undo step and saves.
+    m_editor.commitLook([&](EditorLookEdit& edit) {
+        edit.zoom().replaceMediaZoomKeyframes(std::move(keyframes), copy.id, false);
+    });
+    return true;
+}
+
+} // namespace frambolt

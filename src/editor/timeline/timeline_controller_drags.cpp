@@ -1,0 +1,39 @@
+// TimelineController: the edit commands of drags on the timeline. The timeline's tools own
+// the drags themselves (src/editor/ui/timeline/tools/); a drag is one undo step pushed when
+// it begins, steps applied without saving, and one save when it ends.
+
+#include "editor/timeline/timeline_controller.h"
+
+#include "editor/camera_clip_range.h"
+#include "editor/screen_track_commit.h"
+#include "editor/timeline/timeline_selection.h"
+
+namespace frambolt {
+
+void TimelineController::beginTimelineDragEdit(
+    const std::optional<EditorTimelineSelectionTarget>& target)
+{
+    const EditorChangeScope scope(m_editor);
+    if (target)
+        frambolt::selectTimelineClip(context(), *target, true);
+    pushTimelineUndoEntry(context());
+    m_editor.announceStateChanged();
+}
+
+void TimelineController::endTimelineDragEdit()
+{
+    const EditorChangeScope scope(m_editor);
+    context().runSaveChain();
+    m_editor.announceStateChanged();
+}
+
+void TimelineController::applyTimelineRangeToCameraClip(const QUuid& clipID, double startTime,
+                                                        double duration, bool shouldAutosave)
+{
+    const EditorChangeScope scope(m_editor);
+    frambolt::applyTimelineRangeToCameraClip(context(), clipID, startTime, duration,
+                                             shouldAutosave);
+    m_editor.timelineEditDidChange();
+}
+
+} // namespace frambolt

@@ -1,0 +1,209 @@
+#include "editor/timeline/timeline_editing_context.h"
+
+#include "editor/editor_timeline.h"
+#include "editor/timeline/timeline_queries.h"
+#include "render/zoom_keyframes.h"
+
+#include "project/timeline_queries.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace frambolt {
+
+namespace {
+
+constexpr double kPlaybackStoreTolerance = 0.0005;
+
+ScreenClipZoomReferenceTiming zoomTimingOfClip(const TimelineClip& clip)
+{
+    return zoomReferenceTiming(clip.duration, clip.zoomReferenceStartOffset,
+                               clip.zoomReferenceDuration, clip.zoomPlaybackRate);
+}
+
+ZelEditorState migratedForClip(ZelEditorState state, const TimelineClip& clip)
+{
+    return migratedZoomStateIfNeeded(std::move(state), zoomTimingOfClip(clip), std::nullopt);
+}
+
+} // namespace
+
+TimelineEditingContext::TimelineEditingContext(EditorTimelineState& state,
+                                               EditorStateTracker& tracker,
+                                               EditorUndoHistory& history,
+                                               TimelineEditingServices& services)
+    : m_state(state), m_tracker(tracker), m_history(history), m_services(services)
+{
+}
+
+std::optional<QUuid> TimelineEditingContext::ownerScreenClipID() const
+{
+    return m_tracker.editorStateUIOwnerScreenClipID();
+}
+
+double TimelineEditingContext::timelineDuration() const
+{
+    return editorTimelineDuration(m_state.editorTimeline, m_state.currentProjectBaselineDuration);
+}
+
+AnnotationLayoutContext TimelineEditingContext::annotationLayout() const
+{
+    AnnotationLayoutContext layout;
+    if (m_services.effectivePreviewMediaSize)
+        layout.previewMediaSize = m_services.effectivePreviewMediaSize();
+    layout.measureTextBox = m_services.measureTextBox;
+    return layout;
+}
+
+ZelEditorState TimelineEditingContext::currentEditorState() const
+{
+    return m_services.currentEditorState();
+}
+
+ZelEditorState TimelineEditingContext::editorState(const TimelineClip& clip) const
+{
+    if (ownerScreenClipID() == clip.id)
+        return editorStateWithGlobalCanvasRatio(migratedForClip(currentEditorState(), clip),
+                                                m_state.canvasRatioRawValue());
+    return storedEditorState(clip);
+}
+
+const TimelineClip& TimelineEditingContext::clipWithStoredLook(const TimelineClip& clip) const
+{
+    if (clip.editorState)
+        return clip;
+    if (const TimelineTrack* track =
+            firstTrack(m_state.editorTimeline, TimelineTrackKind::screen)) {
+        const auto stored = std::ranges::find(track->clips, clip.id, &TimelineClip::id);
+        if (stored != track->clips.end())
+            return *stored;
+    }
+    return clip;
+}
+
+ZelEditorState TimelineEditingContext::screenClipEditorState(const TimelineClip& clip) const
+{
+    return editorState(clipWithStoredLook(clip));
+}
+
+std::vector<ZelZoomKeyframe>
+TimelineEditingContext::zoomKeyframes(const TimelineClip& clip,
+                                      const std::optional<QUuid>& owner) const
+{
+    const TimelineClip& stored = clipWithStoredLook(clip);
+    const ZelEditorState* look = stored.editorState ? &*stored.editorState
+                                 : m_state.currentProjectBaselineEditorState
+                                     ? &*m_state.currentProjectBaselineEditorState
+                                     : nullptr;
+    if (owner == clip.id || !look)
+        return editorState(stored).mediaZoomKeyframes;
+    return migratedZoomKeyframes(*look, zoomTimingOfClip(clip), std::nullopt);
+}
+
+ZelEditorState TimelineEditingContext::storedEditorState(const TimelineClip& clip) const
+{
+    ZelEditorState state = clip.editorState ? *clip.editorState
+                           : m_state.currentProjectBaselineEditorState
+                               ? *m_state.currentProjectBaselineEditorState
+                               : currentEditorState();
+    return editorStateWithGlobalCanvasRatio(migratedForClip(std::move(state), clip),
+                                            m_state.canvasRatioRawValue());
+}
+
+std::optional<QUuid> TimelineEditingContext::editorStateTargetScreenClipID() const
+{
+    return frambolt::editorStateTargetScreenClipID(
+        m_state.editorTimeline, m_state.selection.selectedScreenClipID, m_state.currentScreenClipID,
+        m_state.playbackTime);
+}
+
+std::optional<TimelineClip> TimelineEditingContext::selectedScreenClip() const
+{
+    const auto& id = m_state.selection.selectedScreenClipID;
+    const TimelineTrack* track = firstTrack(m_state.editorTimeline, TimelineTrackKind::screen);
+    if (!id || !track)
+        return std::nullopt;
+    // Found in place: copying every segment with its look to return one is costly.
+    for (const TimelineClip& clip : track->clips) {
+        if (clip.duration > kMinimumScreenSegmentDuration && clip.id == *id)
+            return clip;
+    }
+    return std::nullopt;
+}
+
+std::optional<TimelineClip> TimelineEditingContext::selectedAudioClip() const
+{
+    if (!m_state.selection.selectedAudioClipID)
+        return std::nullopt;
+    const auto clips = standaloneEditorAudioClips(m_state.editorTimeline);
+    const TimelineClip* clip = findClip(clips, *m_state.selection.selectedAudioClipID);
+    return clip ? std::optional(*clip) : std::nullopt;
+}
+
+std::optional<EditorAnnotation> TimelineEditingContext::selectedAnnotation() const
+{
+    if (!m_state.selection.selectedAnnotationID)
+        return std::nullopt;
+    auto found = std::ranges::find(m_state.annotations, *m_state.selection.selectedAnnotationID,
+                                   &EditorAnnotation::id);
+    return found == m_state.annotations.end() ? std::nullopt : std::optional(*found);
+}
+
+void TimelineEditingContext::flushCurrentEditorStateToOwnedScreenClipIfNeeded()
+{
+    flushEditorStateToOwnedScreenClip(currentEditorState());
+}
+
+void TimelineEditingContext::flushEditorStateToOwnedScreenClip(ZelEditorState current)
+{
+    current.canvasRatioRawValue = m_state.canvasRatioRawValue();
+    m_tracker.persistEditorStateToScreenClip(current, ownerScreenClipID());
+}
+
+void TimelineEditingContext::setPlaybackTime(double time, bool shouldSeekVideo)
+{
+    const double clamped = std::clamp(std::isnan(time) ? 0.0 : time, 0.0, timelineDuration());
+    if (std::abs(clamped - m_state.playbackTime) > kPlaybackStoreTolerance)
+        m_state.playbackTime = clamped;
+    if (m_services.synchronizeScreenMedia)
+        m_services.synchronizeScreenMedia(shouldSeekVideo);
+}
+
+void TimelineEditingContext::keepPlayheadInsideTimeline()
+{
+    // The end of the last segment in track order, read in place: the clips carry their looks.
+    const TimelineClip* last = nullptr;
+    if (const TimelineTrack* screen = firstTrack(m_state.editorTimeline, TimelineTrackKind::screen))
+        for (const TimelineClip& clip : screen->clips)
+            if (clip.duration > kMinimumScreenSegmentDuration)
+                last = &clip;
+    const double baselineEnd =
+        std::max(m_state.currentProjectBaselineDuration, kMinimumTimelineLength);
+    const double end = last ? last->startTime + last->duration : baselineEnd;
+    setPlaybackTime(
+        std::min(std::max(end - kPlayheadEndMargin, 0.0), std::max(m_state.playbackTime, 0.0)),
+        true);
+}
+
+void TimelineEditingContext::applyEditorStateForScreenClip(const QUuid& id, bool resetHistory,
+                                                           bool preferStoredState)
+{
+    const TimelineTrack* screen = firstTrack(m_state.editorTimeline, TimelineTrackKind::screen);
+    const TimelineClip* clip = screen ? findClip(screen->clips, id) : nullptr;
+    if (!clip || !(clip->duration > kMinimumScreenSegmentDuration))
+        return;
+    const ZelEditorState state = preferStoredState ? storedEditorState(*clip) : editorState(*clip);
+    if (state == currentEditorState())
+        m_tracker.setEditorStateUIOwnerClipID(id);
+    else if (m_services.applyEditorState)
+        m_services.applyEditorState(state, resetHistory, false, id);
+    m_tracker.persistEditorStateToScreenClip(state, id);
+}
+
+void TimelineEditingContext::runSaveChain()
+{
+    if (m_services.saveProject)
+        m_services.saveProject();
+}
+
+} // namespace frambolt

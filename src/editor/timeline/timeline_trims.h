@@ -1,0 +1,80 @@
+#pragma once
+
+// Trimming timeline items: screen clips and camera clips in their source media (the timeline
+// length follows from the source length and the playback rate), standalone audio clips on
+// the timeline and in their source, annotations on the timeline; the commands that trim the
+// selected item's start or end to the playhead and their availability tests. What depends on
+// a clip's timing follows the trim: applied audio offset, zoom reference and keyframes, owned
+// annotations and the captions transcribed from it.
+//
+// The trims push no undo entry (drag callers push one per gesture); the playhead commands
+// push one each.
+//
+// Thread contract: main thread only; media durations are read through MediaProbe's cache.
+
+#include "editor/editor_annotation.h"
+#include "editor/timeline/timeline_editing_context.h"
+#include "project/timeline_model.h"
+
+#include <QUuid>
+
+#include <optional>
+#include <utility>
+#include <vector>
+
+namespace frambolt {
+
+// Least source length at a rate: 0.05 × clamped rate (never below 0.0001).
+double minimumSourceDuration(double playbackRate);
+// max(0.05, source length ÷ clamped rate); a negative or NaN length gives 0.05.
+double screenClipTimelineDuration(double sourceDuration, double playbackRate);
+// Clamped rate × max(duration, 0.05).
+double screenClipSourceDuration(const TimelineClip& clip);
+// (inEnd, outStart): one second in and out for clips of 2 s or more, else the middle.
+std::pair<double, double> defaultZoomTransitionNormalizedBounds(double clipDuration);
+// A look's zoom made neutral for a clip of that length: no keyframes, 100 % at the centre,
+// the default transition bounds, no pan, rotation or tilt.
+void resetZoomFields(ZelEditorState& state, double clipDuration);
+
+// The length of a file placed as a screen clip: a movie's duration (at least 0.1 s), 2 s for
+// anything else.
+double mediaDurationForScreenClip(const QUrl& url);
+// Source lengths, the upper bounds of a trim; never shorter than what the clip shows.
+double sourceDurationForTrim(const TimelineClip& clip);
+double sourceDurationForCameraClip(const TimelineClip& clip);
+double sourceDurationForAudioClip(const TimelineClip& clip);
+
+// Trims a screen clip to trimStart … trimEnd of its source (seconds). A drag passes the
+// clip, annotations and camera clips as they were when it began, so that every step starts
+// from there. Commits through the screen track commit unless nothing changed.
+void applyTrimRangeToScreenClip(
+    TimelineEditingContext& context, const QUuid& clipID, double sourceDuration, double trimStart,
+    double trimEnd, bool shouldAutosave, const std::optional<TimelineClip>& baseClip = {},
+    const std::optional<std::vector<EditorAnnotation>>& baseAnnotations = {},
+    const std::optional<std::vector<TimelineClip>>& baseCameraClips = {});
+
+// Shows the clip's stored look in the editor when it is the selected, current or owner
+// segment.
+void refreshStoredEditorStateForScreenClipIfNeeded(TimelineEditingContext& context,
+                                                   const QUuid& clipID);
+
+void applyTrimRangeToCameraClip(TimelineEditingContext& context, const QUuid& clipID,
+                                double sourceDuration, double trimStart, double trimEnd,
+                                bool shouldAutosave);
+void applyTimelineTrimToAudioClip(TimelineEditingContext& context, const QUuid& clipID,
+                                  double sourceDuration, double startTime, double duration,
+                                  double sourceStartOffset, bool shouldAutosave);
+// A caption left without words is deleted.
+void applyTrimRangeToAnnotation(TimelineEditingContext& context, const QUuid& annotationID,
+                                double timelineDuration, double trimStart, double trimEnd,
+                                bool shouldAutosave);
+
+enum class TrimEdge { start, end };
+
+// Whether the trim-to-playhead command of that edge would trim the selected item.
+bool canTrimSelectedTimelineClipToPlayhead(const TimelineEditingContext& context, TrimEdge edge);
+// Trims the selected item's start or end to the playhead as one undo step; false when
+// nothing was trimmed.
+bool trimSelectedTimelineClipToPlayhead(TimelineEditingContext& context, TrimEdge edge);
+
+} // namespace frambolt

@@ -1,0 +1,76 @@
+#include "editor/timeline/timeline_undo.h"
+
+#include "editor/timeline/timeline_queries.h"
+#include "editor/timeline/timeline_selection.h"
+
+#include <algorithm>
+
+namespace frambolt {
+
+namespace {
+
+enum class Direction { undo, redo };
+
+void restore(TimelineEditingContext& context, EditorUndoEntry entry,
+             std::deque<EditorUndoEntry>& opposite)
+{
+    EditorTimelineState& state = context.state();
+    if (auto* timeline = std::get_if<EditorUndoEntry::Timeline>(&entry.change)) {
+        opposite.push_back(context.history().timelineEntry(state.editorTimeline));
+        state.editorTimeline = timeline->snapshot.timeline();
+        synchronizeSelectionAfterTimelineMutation(context);
+        reloadShownSegmentLook(context);
+        context.keepPlayheadInsideTimeline();
+        context.runSaveChain();
+        return;
+    }
+    const auto& look = std::get<EditorUndoEntry::Editor>(entry.change);
+    opposite.push_back(
+        EditorUndoEntry::editor(context.ownerScreenClipID(), context.currentEditorState()));
+    auto& services = context.services();
+    if (!look.clipID) {
+        if (services.applyEditorState)
+            services.applyEditorState(look.state, false, true, std::nullopt);
+    } else {
+        context.tracker().persistEditorStateToScreenClip(look.state, look.clipID);
+        const auto segments = screenSegments(state.editorTimeline);
+        const TimelineClip* clip = findClip(segments, *look.clipID);
+        if (services.applyEditorState)
+            services.applyEditorState(look.state, false, false,
+                                      clip ? std::optional(clip->id) : std::nullopt);
+    }
+    context.tracker().recordCommittedEditorState(look.state, look.clipID);
+}
+
+} // namespace
+
+void reloadShownSegmentLook(TimelineEditingContext& context)
+{
+    const std::optional<QUuid> owner = context.ownerScreenClipID();
+    const std::optional<QUuid> shown = owner ? owner : context.editorStateTargetScreenClipID();
+    if (!shown)
+        return;
+    const auto segments = screenSegments(context.timeline());
+    const TimelineClip* clip = findClip(segments, *shown);
+    if (!clip || !clip->editorState)
+        return;
+    const ZelEditorState stored = context.storedEditorState(*clip);
+    if (stored != context.currentEditorState() && context.services().applyEditorState)
+        context.services().applyEditorState(stored, false, false, *shown);
+}
+
+void undo(TimelineEditingContext& context)
+{
+    EditorUndoHistory& history = context.history();
+    if (auto entry = history.popUndo())
+        restore(context, std::move(*entry), history.redoEntries());
+}
+
+void redo(TimelineEditingContext& context)
+{
+    EditorUndoHistory& history = context.history();
+    if (auto entry = history.popRedo())
+        restore(context, std::move(*entry), history.undoEntries());
+}
+
+} // namespace frambolt

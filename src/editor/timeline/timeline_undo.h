@@ -1,0 +1,21 @@
+#pragma once
+
+// Undo and redo of the editor's one linear history. A timeline step swaps the whole timeline
+// and repairs selection and playhead, then saves; a look step restores one segment's look
+// and leaves the file to the next save.
+//
+// Thread contract: main thread only.
+
+#include "editor/timeline/timeline_editing_context.h"
+
+namespace frambolt {
+
+// Reverts the newest step; nothing on an empty stack.
+void undo(TimelineEditingContext& context);
+// Repeats the newest undone step; nothing on an empty stack.
+void redo(TimelineEditingContext& context);
+// The working look (live annotations included) shows its segment's stored look again after the
+// timeline was replaced, so that the next save cannot write the old look back over it.
+void reloadShownSegmentLook(TimelineEditingContext& context);
+
+} // namespace frambolt

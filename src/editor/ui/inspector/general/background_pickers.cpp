@@ -1,0 +1,500 @@
+#include "editor/ui/inspector/general/background_pickers.h"
+
+#include "editor/frambolt_editor_view.h"
+#include "editor/import/dropped_media_files.h"
+#include "editor/timeline/timeline_selection.h"
+#include "editor/ui/editor_palette.h"
+#include "editor/ui/inspector/rows/inspector_rows.h"
+#include "render/backgrounds/background_pictures.h"
+#include "render/backgrounds/gradient_handles.h"
+#include "render/backgrounds/stage_background.h"
+
+#include <QBoxLayout>
+#include <QCoreApplication>
+#include <QDragEnterEvent>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QGridLayout>
+#include <QImageReader>
+#include <QLabel>
+#include <QMimeData>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPainterPath>
+#include <QPointer>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QThreadPool>
+
+namespace frambolt {
+
+namespace palette = editor_palette;
+
+namespace {
+
+QFont backgroundPickerFont(double points, QFont::Weight weight)
+{
+    QFont f;
+    f.setPointSizeF(points);
+    f.setWeight(weight);
+    return f;
+}
+
+// A clickable cell that paints itself through a function.
+class PaintedButton : public QWidget {
+public:
+    using Paint = std::function<void(QPainter&, const QRectF&)>;
+    PaintedButton(QSize size, Paint paint, std::function<void()> clicked, QWidget* parent)
+        : QWidget(parent), m_paint(std::move(paint)), m_clicked(std::move(clicked))
+    {
+        setFixedSize(size);
+        setCursor(Qt::PointingHandCursor);
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        QPainter p(this);
+        p.setRenderHint(QPainter::Antialiasing);
+        m_paint(p, rect());
+    }
+    void mouseReleaseEvent(QMouseEvent* event) override
+    {
+        if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint()))
+            m_clicked();
+    }
+
+private:
+    Paint m_paint;
+    std::function<void()> m_clicked;
+};
+
+QList<QColor> qColors(const std::vector<RGBAColorData>& colors)
+{
+    QList<QColor> list;
+    for (const RGBAColorData& c : colors)
+        list.push_back(c.qColor());
+    return list;
+}
+
+void drawMonitorGlyph(QPainter& p, const QRectF& frame)
+{
+    const QRectF screen(frame.center() - QPointF(9, 8), QSizeF(18, 12));
+    p.setPen(QPen(palette::white(0.78), 1.5));
+    p.setBrush(Qt::NoBrush);
+    p.drawRoundedRect(screen, 2, 2);
+    p.drawLine(QPointF(screen.center().x(), screen.bottom()),
+               QPointF(screen.center().x(), screen.bottom() + 3));
+    p.drawLine(QPointF(screen.center().x() - 5, screen.bottom() + 4),
+               QPointF(screen.center().x() + 5, screen.bottom() + 4));
+}
+
+constexpr QSize kWallpaperThumbnail(78, 46);
+
+} // namespace
+
+QLabel* pickerTitle(const QString& text, QWidget* parent)
+{
+    auto* label = new QLabel(text, parent);
+    label->setFont(backgroundPickerFont(11, QFont::Medium));
+    QPalette p = label->palette();
+    p.setColor(QPalette::WindowText, palette::white(0.64));
+    label->setPalette(p);
+    return label;
+}
+
+// --- wallpapers ------------------------------------------------------------------------------
+
+WallpaperPresetPicker::WallpaperPresetPicker(FramboltEditorView& editor,
+                                             std::shared_ptr<BackgroundPictures> pictures,
+                                             QWidget* parent)
+    : QWidget(parent), m_editor(editor)
+{
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(8);
+    layout->addWidget(pickerTitle(QStringLiteral("Wallpaper presets"), this));
+    auto* scroll = new QScrollArea(this);
+    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setWidgetResizable(false);
+    scroll->viewport()->setAutoFillBackground(false);
+    auto* row = new QWidget;
+    row->setAutoFillBackground(false);
+    auto* tiles = new QHBoxLayout(row);
+    tiles->setContentsMargins(0, 0, 0, 0);
+    tiles->setSpacing(8);
+
+    // Thumbnails decoded off the main thread, shared by the tiles' painters.
+    auto thumbnails = std::make_shared<std::map<QString, QImage>>();
+    const QFontMetrics nameMetrics(backgroundPickerFont(11, QFont::Medium));
+    for (const WallpaperPreset& preset : wallpaperPresets()) {
+        const QSize size(kWallpaperThumbnail.width() + 12,
+                         kWallpaperThumbnail.height() + 5 + nameMetrics.height() + 12);
+        auto* tile = new PaintedButton(
+            size,
+            [this, preset, thumbnails](QPainter& p, const QRectF& frame) {
+                const bool selected =
+                    m_editor.state().backgroundPresets.selectedWallpaperPresetID == preset.id;
+                p.setPen(Qt::NoPen);
+                p.setBrush(palette::white(selected ? 0.16 : 0.05));
+                p.drawRoundedRect(frame, 8, 8);
+                const QRectF thumb(6, 6, kWallpaperThumbnail.width(), kWallpaperThumbnail.height());
+                QPainterPath clip;
+                clip.addRoundedRect(thumb, 7, 7);
+                p.save();
+                p.setClipPath(clip);
+                const auto found = thumbnails->find(preset.id);
+                if (preset.id == QLatin1String(kSystemWallpaperPresetID)) {
+                    p.fillRect(thumb, palette::white(0.08));
+                    drawMonitorGlyph(p, thumb);
+                } else if (found != thumbnails->end() && !found->second.isNull()) {
+                    const QImage& image = found->second;
+                    const QSizeF scaled =
+                        QSizeF(image.size()).scaled(thumb.size(), Qt::KeepAspectRatioByExpanding);
+                    p.drawImage(
+                        QRectF(thumb.center() - QPointF(scaled.width(), scaled.height()) / 2,
+                               scaled),
+                        image);
+                } else if (preset.gradient) {
+                    QLinearGradient g(thumb.topLeft(), thumb.bottomRight());
+                    const auto& colors = preset.gradient->colors;
+                    for (std::size_t i = 0; i < colors.size(); ++i)
+                        g.setColorAt(colors.size() > 1 ? double(i) / (colors.size() - 1) : 0,
+                                     colors[i].qColor());
+                    p.fillRect(thumb, g);
+                } else {
+                    p.fillRect(thumb, palette::white(0.06));
+                }
+                p.restore();
+                p.setFont(backgroundPickerFont(11, QFont::Medium));
+                p.setPen(palette::white(0.8));
+                p.drawText(
+                    QRectF(6, thumb.bottom() + 5, thumb.width(),
+                           frame.height() - thumb.bottom() - 11),
+                    Qt::AlignLeft | Qt::AlignTop,
+                    p.fontMetrics().elidedText(preset.name, Qt::ElideRight, int(thumb.width())));
+            },
+            [this, id = preset.id] {
+                m_editor.commitLook([&id](EditorLookEdit& edit) {
+                    edit.backgroundPresets().selectedWallpaperPresetID = id;
+                });
+            },
+            row);
+        tile->setObjectName(preset.id);
+        tile->setToolTip(preset.name);
+        tile->setAccessibleName(preset.name);
+        tiles->addWidget(tile);
+        m_tiles.push_back(tile);
+    }
+    row->adjustSize();
+    scroll->setWidget(row);
+    scroll->setFixedHeight(row->sizeHint().height());
+    layout->addWidget(scroll);
+
+    std::vector<std::pair<QString, QString>> paths;
+    for (const WallpaperPreset& preset : wallpaperPresets())
+        if (preset.imageResourceName && pictures)
+            if (auto path = pictures->bundledWallpaperPath(*preset.imageResourceName))
+                paths.emplace_back(preset.id, *path);
+    QPointer<WallpaperPresetPicker> self(this);
+    QThreadPool::globalInstance()->start([self, paths, thumbnails] {
+        for (const auto& [id, path] : paths) {
+            QImageReader reader(path);
+            const QSize full = reader.size();
+            if (full.isValid())
+                reader.setScaledSize(
+                    full.scaled(kWallpaperThumbnail * 2, Qt::KeepAspectRatioByExpanding));
+            QImage image = reader.read();
+            QMetaObject::invokeMethod(
+                QCoreApplication::instance(),
+                [self, thumbnails, id, image = std::move(image)] {
+                    if (!self)
+                        return;
+                    (*thumbnails)[id] = image;
+                    self->refresh();
+                },
+                Qt::QueuedConnection);
+        }
+    });
+}
+
+void WallpaperPresetPicker::refresh()
+{
+    for (QWidget* tile : m_tiles)
+        tile->update();
+}
+
+// --- gradients -------------------------------------------------------------------------------
+
+GradientPresetPicker::GradientPresetPicker(FramboltEditorView& editor, QWidget* parent)
+    : QWidget(parent)
+{
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(8);
+    layout->addWidget(pickerTitle(QStringLiteral("Gradient presets"), this));
+    auto* grid = new QGridLayout;
+    grid->setHorizontalSpacing(8);
+    grid->setVerticalSpacing(8);
+    grid->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    // The tiles' fixed geometry, whatever the handles hold.
+    const GradientRenderControls thumbnail{{0.08, 0.15}, {0.92, 0.85}, {0.5, 0.5},
+                                           {0.86, 0.52}, {0.5, 0.5},   0};
+    int index = 0;
+    for (const GradientPreset& preset : gradientPresets()) {
+        auto* tile = new PaintedButton(
+            QSize(48, 34),
+            [&editor, preset, thumbnail](QPainter& p, const QRectF& frame) {
+                const BackgroundPresetState& presets = editor.state().backgroundPresets;
+                QPainterPath clip;
+                clip.addRoundedRect(frame, 7, 7);
+                p.save();
+                p.setClipPath(clip);
+                drawGradientBackground(p, frame, qColors(preset.colors),
+                                       presets.selectedGradientStyle, thumbnail);
+                QFont label = backgroundPickerFont(9, QFont::DemiBold);
+                const QString name = preset.name.toUpper();
+                const double available = frame.width() - 8;
+                const double natural = QFontMetricsF(label).horizontalAdvance(name);
+                if (natural > available)
+                    label.setPointSizeF(std::max(9 * available / natural, 9 * 0.45));
+                p.setFont(label);
+                const QRectF line(4, 0, frame.width() - 8, frame.height() - 2);
+                p.setPen(palette::black(0.55));
+                p.drawText(line.translated(0, 1), Qt::AlignLeft | Qt::AlignBottom, name);
+                p.setPen(palette::white(0.9));
+                p.drawText(line, Qt::AlignLeft | Qt::AlignBottom, name);
+                p.restore();
+                if (presets.selectedGradientPresetID == preset.id) {
+                    p.setPen(QPen(palette::white(0.9), 1.4));
+                    p.setBrush(Qt::NoBrush);
+                    p.drawRoundedRect(frame.adjusted(0.7, 0.7, -0.7, -0.7), 7, 7);
+                }
+            },
+            [&editor, preset] {
+                editor.commitLook([&preset](EditorLookEdit& edit) {
+                    BackgroundPresetState& presets = edit.backgroundPresets();
+                    presets.selectedGradientPresetID = preset.id;
+                    std::tie(presets.gradientPrimaryColor, presets.gradientSecondaryColor) =
+                        gradientEndpointColors(std::optional(preset));
+                    presets.selectedGradientColorHandle.reset();
+                    presets.gradientDragHandle.reset();
+                });
+            },
+            this);
+        tile->setObjectName(preset.id);
+        tile->setToolTip(preset.name);
+        grid->addWidget(tile, index / 5, index % 5);
+        m_tiles.push_back(tile);
+        ++index;
+    }
+    layout->addLayout(grid);
+}
+
+void GradientPresetPicker::refresh()
+{
+    for (QWidget* tile : m_tiles)
+        tile->update();
+}
+
+// --- colours ---------------------------------------------------------------------------------
+
+ColorPresetPicker::ColorPresetPicker(FramboltEditorView& editor, QWidget* parent)
+    : QWidget(parent), m_editor(editor)
+{
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(8);
+    layout->addWidget(pickerTitle(QStringLiteral("Color presets"), this));
+    auto* grid = new QGridLayout;
+    grid->setHorizontalSpacing(8);
+    grid->setVerticalSpacing(10);
+    grid->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    const auto& colors = colorPresets();
+    for (int index = 0; index < int(colors.size()); ++index) {
+        const RGBAColorData colour = colors[std::size_t(index)];
+        auto* swatch = new PaintedButton(
+            QSize(20, 20),
+            [this, index, colour](QPainter& p, const QRectF& frame) {
+                const QRectF circle(frame.center() - QPointF(9, 9), QSizeF(18, 18));
+                p.setPen(Qt::NoPen);
+                p.setBrush(colour.qColor());
+                p.drawEllipse(circle);
+                const bool selected = markedSwatch() == index;
+                p.setPen(QPen(palette::white(selected ? 0.92 : 0.22), selected ? 1.5 : 1));
+                p.setBrush(Qt::NoBrush);
+                p.drawEllipse(circle.adjusted(0.5, 0.5, -0.5, -0.5));
+            },
+            [this, colour] {
+                m_editor.commitLook(
+                    [colour](EditorLookEdit& edit) { edit.look().backgroundColor = colour; });
+            },
+            this);
+        swatch->setObjectName(QStringLiteral("colorPreset%1").arg(index));
+        grid->addWidget(swatch, index / 10, index % 10);
+        m_swatches.push_back(swatch);
+    }
+    layout->addLayout(grid);
+
+    auto* custom = new QHBoxLayout;
+    custom->setSpacing(8);
+    m_well = new InspectorColourWell(
+        EditorBinding<QColor>{[this] { return m_editor.state().look.backgroundColor.qColor(); },
+                              [this](QColor colour) {
+                                  const RGBAColorData stored = RGBAColorData::fromQColor(colour);
+                                  m_editor.commitLook([stored](EditorLookEdit& edit) {
+                                      edit.look().backgroundColor = stored;
+                                  });
+                              }},
+        true, this);
+    m_well->setObjectName(QStringLiteral("customBackgroundColorWell"));
+    custom->addWidget(m_well);
+    auto* label = new QLabel(QStringLiteral("Custom Color"), this);
+    label->setFont(backgroundPickerFont(11, QFont::Medium));
+    custom->addWidget(label);
+    custom->addStretch(1);
+    layout->addLayout(custom);
+}
+
+std::optional<int> ColorPresetPicker::markedSwatch() const
+{
+    const RGBAColorData& current = m_editor.state().look.backgroundColor;
+    const auto& colors = colorPresets();
+    for (std::size_t i = 0; i < colors.size(); ++i)
+        if (isSameColor(colors[i], current))
+            return int(i);
+    return std::nullopt;
+}
+
+void ColorPresetPicker::refresh()
+{
+    for (QWidget* swatch : m_swatches)
+        swatch->update();
+    m_well->update();
+}
+
+// --- image and video -------------------------------------------------------------------------
+
+BackgroundMediaPicker::BackgroundMediaPicker(FramboltEditorView& editor, EditorMediaType kind,
+                                             QWidget* parent)
+    : QWidget(parent), m_editor(editor), m_kind(kind)
+{
+    const bool image = kind == EditorMediaType::image;
+    setAcceptDrops(true);
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(8);
+    layout->addWidget(pickerTitle(
+        image ? QStringLiteral("Background image") : QStringLiteral("Background video"), this));
+    m_choose = new QPushButton(
+        image ? QStringLiteral("Set Custom Wallpaper") : QStringLiteral("Set Custom Video"), this);
+    m_choose->setFont(backgroundPickerFont(11, QFont::Medium));
+    m_choose->setSizePolicy(QSizePolicy::Maximum, QSizePolicy::Fixed);
+    layout->addWidget(m_choose);
+    m_fileName = new QLabel(this);
+    m_fileName->setFont(backgroundPickerFont(11, QFont::Normal));
+    QPalette p = m_fileName->palette();
+    p.setColor(QPalette::WindowText, palette::white(0.58));
+    m_fileName->setPalette(p);
+    layout->addWidget(m_fileName);
+
+    connect(m_choose, &QPushButton::clicked, this, [this, image] {
+        const QString filter = image ? QStringLiteral("Images (*.png *.jpg *.jpeg *.heic *.tif "
+                                                      "*.tiff *.webp *.gif *.bmp)")
+                                     : QStringLiteral("Movies (*.mov *.mp4 *.m4v)");
+        const QString path = QFileDialog::getOpenFileName(
+            this, m_choose->text(), {}, filter, nullptr, QFileDialog::DontUseNativeDialog);
+        if (!path.isEmpty())
+            applyPickedBackgroundFile(m_editor, QUrl::fromLocalFile(path), m_kind);
+    });
+    refresh();
+}
+
+QString BackgroundMediaPicker::fileNameText() const
+{
+    return m_fileName->isHidden() ? QString() : m_fileName->text();
+}
+
+void BackgroundMediaPicker::refresh()
+{
+    const BackgroundMediaState& media = m_editor.state().backgroundMedia;
+    const auto& url = m_kind == EditorMediaType::image ? media.uploadedBackgroundURL
+                                                       : media.uploadedBackgroundVideoURL;
+    m_fileName->setText(url ? QFileInfo(url->path()).fileName() : QString());
+    m_fileName->setHidden(!url);
+}
+
+void BackgroundMediaPicker::paintEvent(QPaintEvent*)
+{
+    if (!m_dropTargeted)
+        return;
+    QPainter p(this);
+    p.setRenderHint(QPainter::Antialiasing);
+    const QRectF area = QRectF(rect()).adjusted(1, 1, -1, -1);
+    p.setPen(Qt::NoPen);
+    p.setBrush(palette::black(0.26));
+    p.drawRoundedRect(area, 8, 8);
+    QPen dash(palette::white(0.45), 1.2);
+    dash.setDashPattern({5 / 1.2, 4 / 1.2});
+    p.setPen(dash);
+    p.setBrush(Qt::NoBrush);
+    p.drawRoundedRect(area, 8, 8);
+    const QString text = m_kind == EditorMediaType::image
+                             ? QStringLiteral("Drop image to set background")
+                             : QStringLiteral("Drop video to set background");
+    p.setFont(backgroundPickerFont(11, QFont::DemiBold));
+    const QSizeF size(p.fontMetrics().horizontalAdvance(text) + 20, p.fontMetrics().height() + 12);
+    const QRectF label(area.center() - QPointF(size.width(), size.height()) / 2, size);
+    p.setPen(Qt::NoPen);
+    p.setBrush(palette::black(0.35));
+    p.drawRoundedRect(label, 7, 7);
+    p.setPen(palette::white(0.9));
+    p.drawText(label, Qt::AlignCenter, text);
+}
+
+void BackgroundMediaPicker::dragEnterEvent(QDragEnterEvent* event)
+{
+    if (!event->mimeData() || !DroppedMediaFiles::accepts(*event->mimeData()))
+        return;
+    event->acceptProposedAction();
+    m_dropTargeted = true;
+    update();
+}
+
+void BackgroundMediaPicker::dragLeaveEvent(QDragLeaveEvent*)
+{
+    m_dropTargeted = false;
+    update();
+}
+
+void BackgroundMediaPicker::dropEvent(QDropEvent* event)
+{
+    m_dropTargeted = false;
+    update();
+    if (event->mimeData() && m_editor.handleBackgroundPickerDrop(*event->mimeData(), m_kind))
+        event->acceptProposedAction();
+}
+
+void applyPickedBackgroundFile(FramboltEditorView& editor, const QUrl& file, EditorMediaType kind)
+{
+    const QUrl chosen = file.adjusted(QUrl::NormalizePathSegments);
+    QPointer<FramboltEditorView> guard(&editor);
+    editor.importMediaIntoSharedLibraryInBackground(
+        {chosen}, [guard, chosen, kind](const MediaGalleryImportResult& imported) {
+            if (!guard)
+                return;
+            const std::vector<QUrl> usable =
+                supportedBackgroundMediaURLs(imported.importedURLs, kind);
+            if (usable.empty()) {
+                guard->showToast(QStringLiteral("“%1” could not be used as a background")
+                                     .arg(QFileInfo(chosen.path()).fileName()),
+                                 2.5);
+                return;
+            }
+            guard->applyDroppedBackgroundMedia(usable, kind);
+        });
+}
+
+} // namespace frambolt

@@ -1,0 +1,103 @@
+#pragma once
+
+// The pickers under the background preview, one per background mode: the wallpaper row, the
+// gradient grid, the colour swatches with a free colour well, and the image and video pickers
+// (a button opening a file dialog, the chosen file's name, drops of their own kind). A pick is
+// one look edit (one undo step, one save) and never changes the mode, except a picture or
+// movie, which switches to its mode.
+//
+// Thread contract: main thread only; thumbnails and imports run on workers.
+
+#include "editor/import/targeted_media_drops.h"
+
+#include <QUrl>
+#include <QWidget>
+
+#include <vector>
+
+class QLabel;
+class QPushButton;
+
+namespace frambolt {
+
+class BackgroundPictures;
+class FramboltEditorView;
+class InspectorColourWell;
+
+// The title over a picker's content ("Wallpaper presets"…).
+QLabel* pickerTitle(const QString& text, QWidget* parent);
+
+class WallpaperPresetPicker : public QWidget {
+    Q_OBJECT
+public:
+    WallpaperPresetPicker(FramboltEditorView& editor, std::shared_ptr<BackgroundPictures> pictures,
+                          QWidget* parent = nullptr);
+    // The tiles in catalogue order; a tile's object name is its preset's ID.
+    const std::vector<QWidget*>& tiles() const { return m_tiles; }
+    void refresh();
+
+private:
+    FramboltEditorView& m_editor;
+    std::vector<QWidget*> m_tiles;
+};
+
+class GradientPresetPicker : public QWidget {
+    Q_OBJECT
+public:
+    explicit GradientPresetPicker(FramboltEditorView& editor, QWidget* parent = nullptr);
+    const std::vector<QWidget*>& tiles() const { return m_tiles; }
+    void refresh();
+
+private:
+    std::vector<QWidget*> m_tiles;
+};
+
+class ColorPresetPicker : public QWidget {
+    Q_OBJECT
+public:
+    explicit ColorPresetPicker(FramboltEditorView& editor, QWidget* parent = nullptr);
+    const std::vector<QWidget*>& swatches() const { return m_swatches; }
+    // The swatch the background colour marks (each component within 0.01), else none.
+    std::optional<int> markedSwatch() const;
+    InspectorColourWell& customColourWell() const { return *m_well; }
+    void refresh();
+
+private:
+    FramboltEditorView& m_editor;
+    std::vector<QWidget*> m_swatches;
+    InspectorColourWell* m_well = nullptr;
+};
+
+// The picture (image) or movie (video) picker.
+class BackgroundMediaPicker : public QWidget {
+    Q_OBJECT
+public:
+    BackgroundMediaPicker(FramboltEditorView& editor, EditorMediaType kind,
+                          QWidget* parent = nullptr);
+    QPushButton& chooseButton() const { return *m_choose; }
+    // The chosen file's name, empty without one.
+    QString fileNameText() const;
+    bool isDropTargeted() const { return m_dropTargeted; }
+    void refresh();
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void dragEnterEvent(QDragEnterEvent* event) override;
+    void dragLeaveEvent(QDragLeaveEvent* event) override;
+    void dropEvent(QDropEvent* event) override;
+
+private:
+    FramboltEditorView& m_editor;
+    EditorMediaType m_kind;
+    QPushButton* m_choose = nullptr;
+    QLabel* m_fileName = nullptr;
+    bool m_dropTargeted = false;
+};
+
+// A file chosen in the image or video picker's dialog: copied into the media library on the
+// editor's import worker; the library's copy becomes the background of its kind (one undo
+// step, one save). A file the library does not take leaves the background as it was and a
+// toast names it.
+void applyPickedBackgroundFile(FramboltEditorView& editor, const QUrl& file, EditorMediaType kind);
+
+} // namespace frambolt

@@ -1,0 +1,70 @@
+#pragma once
+
+// The panes the inspector chooses from and the blocks other panes lend the general pane. A
+// pane registers a factory for its place (standardInspectorPanes, one line per pane); the
+// inspector builds the place's pane when the selection asks for it, and shows a note where
+// nothing is registered, so a new pane needs no change to the inspector.
+//
+// Thread contract: main thread only.
+
+#include "editor/ui/inspector/inspector_pane_choice.h"
+
+#include <functional>
+#include <map>
+#include <memory>
+
+class QWidget;
+
+namespace frambolt {
+
+class BackgroundPictures;
+class FramboltEditorView;
+
+enum class InspectorPlace {
+    annotationPane,
+    cameraClipPane,
+    audioClipPane,
+    screenClipPane,
+    generalPane,
+    // The general pane's "Default zoom" block, lent by the screen layer's zoom section.
+    generalZoomOptions,
+};
+
+class InspectorPaneRegistry;
+
+// What a pane is built with: the editor, the pictures backgrounds draw from, the selection it
+// is for and the registry (for the blocks it lends out).
+struct InspectorPaneContext {
+    FramboltEditorView& editor;
+    std::shared_ptr<BackgroundPictures> backgroundPictures;
+    InspectorPaneChoice choice;
+    const InspectorPaneRegistry& registry;
+};
+
+using InspectorPaneFactory = std::function<QWidget*(InspectorPaneContext&)>;
+
+class InspectorPaneRegistry {
+public:
+    // A later registration for the same place replaces the earlier one.
+    void add(InspectorPlace place, InspectorPaneFactory factory)
+    {
+        m_factories[place] = std::move(factory);
+    }
+    // The place's pane, or nullptr when nothing is registered there.
+    QWidget* build(InspectorPlace place, InspectorPaneContext& context) const
+    {
+        const auto found = m_factories.find(place);
+        return found == m_factories.end() || !found->second ? nullptr : found->second(context);
+    }
+
+private:
+    std::map<InspectorPlace, InspectorPaneFactory> m_factories;
+};
+
+// The place that shows a branch's pane.
+InspectorPlace inspectorPlace(InspectorBranch branch);
+
+// Every pane the inspector ships.
+InspectorPaneRegistry standardInspectorPanes();
+
+} // namespace frambolt

@@ -1,0 +1,37 @@
+#pragma once
+
+// The inspector in the right sidebar: the pane that fits the selection (inspectorPaneChoice),
+// built from the inspector's registry, in a vertical scroll area without bars. The pane is
+// built again only when the choice changes (another branch or another item); panes follow the
+// editor's changes themselves.
+//
+// Thread contract: main thread only.
+
+#include "editor/ui/inspector/inspector_pane_registry.h"
+
+#include <QScrollArea>
+
+namespace frambolt {
+
+class InspectorPanel : public QScrollArea {
+    Q_OBJECT
+public:
+    InspectorPanel(FramboltEditorView& editor, InspectorPaneRegistry registry,
+                   std::shared_ptr<BackgroundPictures> pictures, QWidget* parent = nullptr);
+
+    const InspectorPaneChoice& choice() const { return m_choice; }
+    // The pane shown now (a note where its place has no pane).
+    QWidget* pane() const { return m_pane; }
+
+private:
+    void follow();
+    void rebuild();
+
+    FramboltEditorView& m_editor;
+    InspectorPaneRegistry m_registry;
+    std::shared_ptr<BackgroundPictures> m_pictures;
+    InspectorPaneChoice m_choice;
+    QWidget* m_pane = nullptr;
+};
+
+} // namespace frambolt

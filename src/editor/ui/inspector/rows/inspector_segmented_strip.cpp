@@ -1,0 +1,150 @@
+#include "editor/ui/inspector/rows/inspector_segmented_strip.h"
+
+#include "editor/ui/editor_palette.h"
+
+#include <QHelpEvent>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPainterPath>
+#include <QToolTip>
+
+namespace frambolt {
+
+namespace palette = editor_palette;
+
+InspectorSegmentedStrip::InspectorSegmentedStrip(std::vector<InspectorStripSegment> segments,
+                                                 std::function<std::optional<int>()> current,
+                                                 InspectorStripStyle style, QWidget* parent)
+    : QWidget(parent), m_segments(std::move(segments)), m_current(std::move(current)),
+      m_style(style)
+{
+    setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    setMouseTracking(true);
+    setCursor(Qt::PointingHandCursor);
+}
+
+QRectF InspectorSegmentedStrip::segmentRect(int index) const
+{
+    const double inner = width() - 2 * m_style.sideInset;
+    const double separators = separatorCount() * (1 + 2 * m_style.separatorPadding);
+    const double segment = count() > 0 ? (inner - separators) / count() : inner;
+    const double x = m_style.sideInset + index * (segment + 1 + 2 * m_style.separatorPadding);
+    return {x, 0, segment, m_style.height};
+}
+
+std::optional<int> InspectorSegmentedStrip::segmentAt(const QPointF& position) const
+{
+    for (int index = 0; index < count(); ++index)
+        if (segmentRect(index).adjusted(-m_style.separatorPadding - 1, 0, 0, 0).contains(position))
+            return index;
+    return std::nullopt;
+}
+
+QSize InspectorSegmentedStrip::sizeHint() const
+{
+    return {240, int(m_style.height)};
+}
+
+QSize InspectorSegmentedStrip::minimumSizeHint() const
+{
+    return {count() * 24, int(m_style.height)};
+}
+
+void InspectorSegmentedStrip::clearHover()
+{
+    setHovered(std::nullopt);
+}
+
+void InspectorSegmentedStrip::setHovered(std::optional<int> index)
+{
+    if (index == m_hovered)
+        return;
+    m_hovered = index;
+    update();
+}
+
+bool InspectorSegmentedStrip::event(QEvent* event)
+{
+    if (event->type() == QEvent::ToolTip) {
+        auto* help = static_cast<QHelpEvent*>(event);
+        const auto index = segmentAt(help->pos());
+        if (index && !m_segments[std::size_t(*index)].toolTip.isEmpty())
+            QToolTip::showText(help->globalPos(), m_segments[std::size_t(*index)].toolTip, this);
+        else
+            QToolTip::hideText();
+        return true;
+    }
+    return QWidget::event(event);
+}
+
+void InspectorSegmentedStrip::paintEvent(QPaintEvent*)
+{
+    QPainter p(this);
+    p.setRenderHint(QPainter::Antialiasing);
+    const QRectF band(0, 0, width(), m_style.height);
+    QPainterPath clip;
+    clip.addRoundedRect(band, m_style.bandRadius, m_style.bandRadius);
+    p.setClipPath(clip);
+    p.fillRect(band, m_style.darkBand ? palette::black(m_style.bandOpacity)
+                                      : palette::white(m_style.bandOpacity));
+    const std::optional<int> current = m_current ? m_current() : std::nullopt;
+    QFont font = p.font();
+    font.setPointSizeF(m_style.fontPoints);
+    font.setWeight(QFont::DemiBold);
+    p.setFont(font);
+    for (int index = 0; index < count(); ++index) {
+        const QRectF segment = segmentRect(index);
+        const bool selected = current == index;
+        const bool hovered = m_hovered == index;
+        const double plate = selected ? m_style.selectedPlateOpacity : hovered ? 0.10 : 0;
+        if (plate > 0) {
+            p.setPen(Qt::NoPen);
+            p.setBrush(palette::white(plate));
+            p.drawRoundedRect(segment.adjusted(m_style.plateInsetX, m_style.plateInsetY,
+                                               -m_style.plateInsetX, -m_style.plateInsetY),
+                              m_style.plateRadius, m_style.plateRadius);
+        }
+        const QColor ink =
+            palette::white(selected || hovered ? m_style.selectedTextOpacity : m_style.textOpacity);
+        const InspectorStripSegment& s = m_segments[std::size_t(index)];
+        if (s.draw) {
+            s.draw(p, segment, ink);
+        } else {
+            p.setPen(ink);
+            p.drawText(segment, Qt::AlignCenter, s.text);
+        }
+        if (index + 1 < count()) {
+            const double x = segment.right() + m_style.separatorPadding;
+            p.fillRect(QRectF(x, (m_style.height - m_style.separatorHeight) / 2, 1,
+                              m_style.separatorHeight),
+                       palette::white(0.12));
+        }
+    }
+}
+
+void InspectorSegmentedStrip::mouseMoveEvent(QMouseEvent* event)
+{
+    if (m_hoverSuspended && m_hoverSuspended())
+        return;
+    setHovered(segmentAt(event->position()));
+}
+
+void InspectorSegmentedStrip::leaveEvent(QEvent* event)
+{
+    QWidget::leaveEvent(event);
+    if (m_hoverSuspended && m_hoverSuspended())
+        return;
+    setHovered(std::nullopt);
+}
+
+void InspectorSegmentedStrip::mouseReleaseEvent(QMouseEvent* event)
+{
+    if (event->button() != Qt::LeftButton)
+        return;
+    if (const auto index = segmentAt(event->position())) {
+        emit segmentClicked(*index);
+        update();
+    }
+}
+
+} // namespace frambolt

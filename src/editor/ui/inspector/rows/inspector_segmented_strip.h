@@ -1,0 +1,87 @@
+#pragma once
+
+// The inspector's segmented strip: equal segments on a 32-point rounded band, thin separators
+// between them, the selected one on a lighter rounded plate. It backs the tab control, the
+// alignment row, the background mode control and the gradient style control. The strip holds
+// no selection of its own: it asks `current` when it paints and reports clicks, also on the
+// segment already selected. Hover lights a segment unless `hoverSuspended` says no (a resize
+// of the sidebar runs).
+//
+// Thread contract: main thread only.
+
+#include <QWidget>
+
+#include <functional>
+#include <optional>
+#include <vector>
+
+namespace frambolt {
+
+struct InspectorStripSegment {
+    QString text;    // drawn when there is no drawing
+    QString toolTip; // also the accessible name; empty: none
+    // Draws the segment's symbol centred in `frame`, in `colour`.
+    std::function<void(class QPainter&, const QRectF& frame, const QColor& colour)> draw = {};
+};
+
+struct InspectorStripStyle {
+    double height = 32;
+    double sideInset = 4;   // band padding left and right
+    double plateInsetX = 2; // the selected plate inside its segment
+    double plateInsetY = 2;
+    double plateRadius = 7;
+    double bandRadius = 9;
+    double separatorHeight = 18;
+    double separatorPadding = 0;
+    double bandOpacity = 0.06; // white; black when `darkBand`
+    bool darkBand = false;
+    double fontPoints = 12;
+    double selectedTextOpacity = 0.95;
+    double textOpacity = 0.72;
+    double selectedPlateOpacity = 0.18;
+};
+
+class InspectorSegmentedStrip : public QWidget {
+    Q_OBJECT
+public:
+    InspectorSegmentedStrip(std::vector<InspectorStripSegment> segments,
+                            std::function<std::optional<int>()> current,
+                            InspectorStripStyle style = {}, QWidget* parent = nullptr);
+
+    int count() const { return int(m_segments.size()); }
+    int separatorCount() const { return std::max(count() - 1, 0); }
+    QRectF segmentRect(int index) const;
+    std::optional<int> hoveredIndex() const { return m_hovered; }
+    // Hover changes are ignored while this returns true; unset: never.
+    void setHoverSuspended(std::function<bool()> suspended)
+    {
+        m_hoverSuspended = std::move(suspended);
+    }
+    // Drops the hover highlight (a sidebar resize began over the strip).
+    void clearHover();
+
+    QSize sizeHint() const override;
+    QSize minimumSizeHint() const override;
+
+signals:
+    void segmentClicked(int index);
+
+protected:
+    bool event(QEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void leaveEvent(QEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+
+private:
+    std::optional<int> segmentAt(const QPointF& position) const;
+    void setHovered(std::optional<int> index);
+
+    std::vector<InspectorStripSegment> m_segments;
+    std::function<std::optional<int>()> m_current;
+    std::function<bool()> m_hoverSuspended;
+    InspectorStripStyle m_style;
+    std::optional<int> m_hovered;
+};
+
+} // namespace frambolt

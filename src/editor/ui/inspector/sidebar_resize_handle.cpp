@@ -1,0 +1,103 @@
+#include "editor/ui/inspector/sidebar_resize_handle.h"
+
+#include "editor/frambolt_editor_view.h"
+#include "editor/ui/editor_palette.h"
+
+#include <QEvent>
+#include <QMouseEvent>
+#include <QPainter>
+
+namespace frambolt {
+
+namespace palette = editor_palette;
+
+SidebarResizeHandle::SidebarResizeHandle(FramboltEditorView& editor, QWidget* sidebar,
+                                         QWidget* parent)
+    : QWidget(parent), m_editor(editor), m_sidebar(sidebar)
+{
+    setObjectName(QStringLiteral("rightSidebarResizeHandle"));
+    setCursor(Qt::SizeHorCursor);
+    setAttribute(Qt::WA_Hover);
+    if (sidebar)
+        sidebar->installEventFilter(this);
+    connect(&editor, &FramboltEditorView::stateChanged, this, [this] { update(); });
+    follow();
+}
+
+double SidebarResizeHandle::capsuleOpacity() const
+{
+    if (m_editor.workspace().isResizingRightSidebar)
+        return 0.34;
+    return m_hovered ? 0.24 : 0;
+}
+
+bool SidebarResizeHandle::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == m_sidebar && (event->type() == QEvent::Move || event->type() == QEvent::Resize ||
+                                 event->type() == QEvent::Show))
+        follow();
+    return QWidget::eventFilter(watched, event);
+}
+
+void SidebarResizeHandle::follow()
+{
+    if (!m_sidebar)
+        return;
+    const QRect sidebar = m_sidebar->geometry();
+    setGeometry(sidebar.left() - kStripWidth / 2, sidebar.top(), kStripWidth, sidebar.height());
+}
+
+void SidebarResizeHandle::paintEvent(QPaintEvent*)
+{
+    QPainter p(this);
+    p.setRenderHint(QPainter::Antialiasing);
+    const double centre = width() / 2.0;
+    p.fillRect(QRectF(centre - 0.5, 0, 1, height()), palette::white(0.06));
+    if (const double opacity = capsuleOpacity(); opacity > 0) {
+        p.setPen(Qt::NoPen);
+        p.setBrush(palette::white(opacity));
+        p.drawRoundedRect(QRectF(centre - 2, (height() - 68) / 2.0, 4, 68), 2, 2);
+    }
+}
+
+void SidebarResizeHandle::enterEvent(QEnterEvent* event)
+{
+    QWidget::enterEvent(event);
+    if (!m_editor.workspace().isResizingRightSidebar) {
+        m_hovered = true;
+        update();
+    }
+}
+
+void SidebarResizeHandle::leaveEvent(QEvent* event)
+{
+    QWidget::leaveEvent(event);
+    if (!m_editor.workspace().isResizingRightSidebar) {
+        m_hovered = false;
+        update();
+    }
+}
+
+void SidebarResizeHandle::mousePressEvent(QMouseEvent* event)
+{
+    if (event->button() != Qt::LeftButton)
+        return;
+    m_startX = event->globalPosition().x();
+    m_hovered = true;
+    m_editor.setResizingRightSidebar(true);
+}
+
+void SidebarResizeHandle::mouseMoveEvent(QMouseEvent* event)
+{
+    m_editor.resizeRightSidebar(event->globalPosition().x() - m_startX);
+}
+
+void SidebarResizeHandle::mouseReleaseEvent(QMouseEvent* event)
+{
+    if (event->button() != Qt::LeftButton || !m_editor.workspace().isResizingRightSidebar)
+        return;
+    // The hover flag keeps its value until the pointer next leaves or enters the strip.
+    m_editor.setResizingRightSidebar(false);
+}
+
+} // namespace frambolt

@@ -1,0 +1,130 @@
+// The keyboard controller over the commit-port fixture: which command each key press runs,
+// what a focused text input keeps for itself, and that a held Delete keeps deleting while a
+// held Space or letter does not repeat.
+
+#include "editor/keyboard/keyboard_controller.h"
+
+#include "editor/clipboard/clipboard_controller.h"
+#include "editor/support/commit_port_fixture.h"
+#include "editor/timeline/timeline_controller.h"
+#include "support/temp_home.h"
+
+#include <QSettings>
+
+#include <gtest/gtest.h>
+
+namespace frambolt::test {
+namespace {
+
+using Key = EditorKeyPress::Key;
+
+EditorKeyPress press(Key key, QString character = {}, bool command = false, bool shift = false,
+                     bool repeat = false)
+{
+    EditorKeyPress made;
+    made.key = key;
+    made.character = std::move(character);
+    made.command = command;
+    made.shift = shift;
+    made.isRepeat = repeat;
+    return made;
+}
+
+EditorKeyPress letter(const char* character, bool command = false, bool shift = false,
+                      bool repeat = false)
+{
+    return press(Key::other, QString::fromLatin1(character), command, shift, repeat);
+}
+
+// A clipboard holding nothing, so no test reads the display's.
+class EmptyClipboard : public LayerClipboard {
+public:
+    bool write(const QByteArray&) override { return false; }
+    LayerClipboardContent read() const override { return {}; }
+};
+
+class KeyboardControllerTest : public TempHomeTest {
+protected:
+    KeyboardControllerTest() { clipboard.setLayerClipboard(std::make_shared<EmptyClipboard>()); }
+
+    KeyboardController::Actions actions()
+    {
+        KeyboardController::Actions made;
+        made.undo = [this] { ran << QStringLiteral("undo"); };
+        made.redo = [this] { ran << QStringLiteral("redo"); };
+        made.escape = [this] { ran << QStringLiteral("escape"); };
+        made.saveProject = [this] { ran << QStringLiteral("save"); };
+        made.setActiveTool = [this](EditorTool tool) {
+            ran << QStringLiteral("tool ") + rawValue(tool);
+        };
+        made.togglePlayback = [this] { ran << QStringLiteral("play"); };
+        made.removeFocusedItem = [this] { ran << QStringLiteral("delete"); };
+        made.pasteMedia = [this] {
+            ran << QStringLiteral("paste media");
+            return false;
+        };
+        return made;
+    }
+
+    QSettings settings{home.filePath(QStringLiteral("editor.ini")), QSettings::IniFormat};
+    EditorSession session =
+        CommitPortFixture::testSession(home.filePath(QStringLiteral("take.mov")), 10);
+    CommitPortFixture port{session, settings, home.filePath(QStringLiteral("Projects"))};
+    TimelineController timeline{port, {}};
+    ClipboardController clipboard{port, timeline};
+    QStringList ran;
+    KeyboardController keyboard{port, timeline, clipboard, actions()};
+};
+
+TEST_F(KeyboardControllerTest, EachKeyRunsItsCommandAndAFocusedTextInputKeepsAllButEscape)
+{
+    struct Case {
+        const char* name;
+        EditorKeyPress key;
+        bool textInputFocused;
+        bool used;
+        QStringList ran;
+    };
+    const Case cases[] = {
+        {"escape in a text input", press(Key::escape), true, true, {"escape"}},
+        {"undo in a text input", letter("z", true), true, false, {}},
+        {"delete in a text input", press(Key::backspace), true, false, {}},
+        {"undo", letter("z", true), false, true, {"undo"}},
+        {"redo", letter("z", true, true), false, true, {"redo"}},
+        {"save", letter("s", true), false, true, {"save"}},
+        {"space", press(Key::space), false, true, {"play"}},
+        {"held space", press(Key::space, {}, false, false, true), false, false, {}},
+        {"held delete", press(Key::forwardDelete, {}, false, false, true), false, true, {"delete"}},
+        {"text tool", letter("t"), false, true, {"tool text"}},
+        {"held letter", letter("t", false, false, true), false, false, {}},
+        {"ctrl-t is no tool", letter("t", true), false, false, {}},
+        {"trim with nothing selected", letter("q"), false, false, {}},
+        {"paste with no layer", letter("v", true), false, false, {"paste media"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ran.clear();
+        EXPECT_EQ(keyboard.handleEditorKeyDown(c.key, c.textInputFocused), c.used);
+        EXPECT_EQ(ran, c.ran);
+        EXPECT_EQ(port.scopeDepth(), 0);
+    }
+}
+
+TEST_F(KeyboardControllerTest, ArrowsStepThePlayheadAndZoomKeysStepTheTimelineZoom)
+{
+    EXPECT_TRUE(keyboard.handleEditorKeyDown(press(Key::rightArrow), false));
+    EXPECT_DOUBLE_EQ(port.state().playbackTime, 1);
+    EXPECT_TRUE(keyboard.handleEditorKeyDown(press(Key::leftArrow), false));
+    EXPECT_TRUE(keyboard.handleEditorKeyDown(press(Key::leftArrow), false));
+    EXPECT_DOUBLE_EQ(port.state().playbackTime, 0);
+
+    EXPECT_TRUE(keyboard.handleEditorKeyDown(letter("=", true), false));
+    EXPECT_DOUBLE_EQ(port.state().chrome.timelineZoomPercent, 150);
+    EXPECT_TRUE(keyboard.handleEditorKeyDown(letter("-", true), false));
+    EXPECT_TRUE(keyboard.handleEditorKeyDown(letter("-", true), false));
+    EXPECT_DOUBLE_EQ(port.state().chrome.timelineZoomPercent, 100);
+    EXPECT_TRUE(ran.isEmpty());
+}
+
+} // namespace
+} // namespace frambolt::test

@@ -1,0 +1,62 @@
+# Read by CTest after every test program has listed its tests: the long tests get a cost, so
+# that a run with no timings of its own yet (a fresh clone, CI) starts them first instead of
+# finding one of them at the end with every other core idle. Once a run has finished, CTest
+# schedules by the times it measured itself and these figures no longer count.
+#
+# Each entry is a pattern of test names and the wall seconds one such test took on a loaded
+# machine (from a finished run's Testing/Temporary/CTestCostData.txt); a pattern that no longer
+# matches anything costs nothing but a schedule less good.
+set(frambolt_long_tests
+    "^editor\\.SaveSurvivalTest\\.AKilledProjectSaveLeavesTheOldOrTheNewProjectWhole$" 166
+    "^editor\\.SaveSurvivalTest\\.AKilledVersionSaveLeavesEveryVersionWhole$" 150
+    "^editor\\.SaveSurvivalTest\\.AKilledSettingsSaveLeavesTheOldOrTheNewSettingsWhole$" 108
+    "^export\\.FormatsAndRates/ExportedFileProbe\\." 71
+    "^app\\.RecordingBarEndToEndTest\\." 38
+    "^app\\.SignInDialogTest\\." 35
+    "^editor\\.EditorIdleTest\\.APausedEditorWhereNothingChangesUsesAlmostNoProcessorTime$" 34
+    "^app\\.LocalAccountsFlowTest\\." 32
+    "^cloud\\.AuthServiceEmulatorTest\\." 29
+    "^media\\.Encoder\\.WritesRequestedCodecsSizeRateAndDuration$" 29
+    "^app\\.RecordingEndToEndTest\\." 28
+    "^app\\.EditorWindowTest\\.ThePanelsButtonsExportTheSoundAndAStillThroughTheJob$" 26
+    "^capture\\.SystemAudio\\.MicrophoneAndSystemAudioAreSeparateTracksThroughPauses$" 26
+    "^capture\\.SystemAudio\\.APauseIsLeftOutOfTheJoinedRecording$" 26
+    "^capture\\.SystemAudio\\.RecordingHoldsTheTonePlayedOnTheDefaultSink$" 26
+    "^capture\\.CameraCapture\\.RecordsPictureAndMicrophoneInStepToMovAndMp4$" 25
+    "^app\\.EditorWindowTest\\.NotificationsReachOnlyTheirWindow$" 24
+    "^render\\.SceneTransitionImages\\.ContactSheetOfEveryStyleOnAFullHdStage$" 23
+    "^editor\\.AnnotationStageTest\\.HTMLShowsItsTextUntilTheSnapshotIsReady$" 23
+    "^app\\.EditorWindowTest\\.EscapeUndoesOneThingAtATimeInTheKeyWindowOnly$" 23
+    "^app\\.EditorWindowTest\\.OpensAtItsSizeShowsThePlayheadFrameAndSavesOnce$" 23
+    "^export\\.VideoExportTest\\.FramesMatchTheCompositorAtTheSameInstant$" 22
+    "^app\\.EditorWindowTest\\.ThePerformanceToggleShowsItsPaneAndAnUnknownQualityReadsBalanced$" 20
+    "^export\\.StillImageExportTest\\.WritesEachFormatOfTheComposedFrame$" 20
+    "^capture\\.SystemAudio\\.TheChosenMicrophoneAndAnOutputThatIsGoneAreRecorded$" 20
+    "^app\\.EditorWindowTest\\.ARatioClickIsOneUndoStepAndOneSaveAndTheSelectedRatioNothing$" 20
+    "^app\\.EditorWindowTest\\.EscapeEndsTitleEditingThenClosesThePreviewThenDeselects$" 19
+    "^capture\\.ScreenRecording\\." 19
+    "^export\\.SegmentedExportResume\\.AChangedFrameRateReusesNothing$" 19
+    "^app\\.EditorWindowTest\\.TheExpandedRailListsTheSegmentInItsLayersMenu$" 19
+    "^editor\\.ExportJobTest\\.SleepPausesALongExportAndWakeResumesItsSegments$" 19
+    "^capture\\.AudioOnlyCapture\\.RecordsTheMicrophoneAsMonoAacM4a$" 19
+    "^render\\.RealChromiumHTMLRenderer\\.RendersATransparentSnapshotAtTheScale$" 19
+    "^export\\.SegmentedExportResume\\.AKilledExportResumesWithItsFinishedSegmentsUntouched$" 18
+    "^capture\\.CameraCapture\\.APauseIsLeftOutOfTheFile$" 18)
+
+foreach(frambolt_program core platform project media render export capture cloud editor app)
+    foreach(frambolt_test IN LISTS ${frambolt_program}_tests_TESTS)
+        # Playback timed against the wall clock at each cut: run alone, so the tests beside it
+        # don't take the processor from the player it measures.
+        if(frambolt_test MATCHES "PreviewCutCrossingTest")
+            set_tests_properties("${frambolt_test}" PROPERTIES RUN_SERIAL TRUE)
+        endif()
+        set(frambolt_entries ${frambolt_long_tests})
+        while(frambolt_entries)
+            list(POP_FRONT frambolt_entries frambolt_pattern frambolt_cost)
+            if(frambolt_test MATCHES "${frambolt_pattern}")
+                set_tests_properties("${frambolt_test}" PROPERTIES COST ${frambolt_cost})
+                break()
+            endif()
+        endwhile()
+    endforeach()
+endforeach()
