@@ -2,7 +2,7 @@
 
 #include "editor/editor_commit_port.h"
 #include "editor/project_snapshot.h"
-#include "editor/timeline_editing_context.h"
+#include "editor/timeline/timeline_editing_context.h"
 
 namespace frambolt {
 

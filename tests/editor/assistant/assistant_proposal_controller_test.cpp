@@ -1,11 +1,12 @@
 // Confirming a proposal on a real editor: one timeline commit with its undo step and save,
 // earlier and later edits kept, the conversation untouched.
 
-#include "one_segment_editor_fixture.h"
+#include "editor/one_segment_editor_fixture.h"
 
 #include "editor/assistant/assistant_proposal_controller.h"
 #include "project/zel_project_service.h"
 
+#include <QCoreApplication>
 #include <QFile>
 
 #include <gtest/gtest.h>
@@ -20,6 +21,9 @@ protected:
         editor->openProjectFileOnAppear();
         // The segment under the playhead becomes the owner of the look, as when the window opens.
         editor->setPlaybackTime(0, true);
+        // The look applied on open settles on the next turn of the event loop; edits after
+        // it are the user's.
+        QCoreApplication::processEvents();
         path = editor->document().projectFileURL().value().toLocalFile();
     }
 
@@ -46,7 +50,10 @@ protected:
 
 TEST_F(AssistantProposalControllerTest, ConfirmIsOneUndoableCommitThatKeepsLaterEdits)
 {
+    const ZelEditorState opened = editor->currentProjectSnapshot(false).editorState;
     editor->commitLook([](EditorLookEdit& edit) { edit.look().paddingAmount = 5; });
+    // The first edit after the segment became the look's owner is an undo step.
+    ASSERT_EQ(editor->undoHistory().undoEntries().size(), 1u);
     const ProjectChatProposal proposal = controller.proposalFromOperations(
         QStringLiteral("Zoom"),
         QStringLiteral(
@@ -57,30 +64,44 @@ TEST_F(AssistantProposalControllerTest, ConfirmIsOneUndoableCommitThatKeepsLater
     EXPECT_EQ(savedSegmentLook().mediaZoomPercent, 100);
 
     // An edit made after the request.
-    const double radiusBefore = savedSegmentLook().cornerRadius;
     editor->commitLook([](EditorLookEdit& edit) { edit.look().cornerRadius = 17; });
+    ASSERT_NE(opened.cornerRadius, 17);
     const ZelProjectFile before = saved();
     const std::size_t steps = editor->undoHistory().undoEntries().size();
+    ASSERT_GE(steps, 1u);
+    const auto persisted = editor->document().latestPersistedProjectSnapshot();
 
     ASSERT_TRUE(controller.confirm(proposal));
     EXPECT_EQ(editor->undoHistory().undoEntries().size(), steps + 1);
     const ZelEditorState look = savedSegmentLook();
+    // Saved: the persisted snapshot is the confirmed project.
+    EXPECT_NE(editor->document().latestPersistedProjectSnapshot(), persisted);
+    EXPECT_EQ(editor->document().latestPersistedProjectSnapshot()->editorState.mediaZoomPercent,
+              180);
     EXPECT_EQ(look.mediaZoomPercent, 180);
     EXPECT_EQ(look.cornerRadius, 17);
     EXPECT_EQ(look.paddingAmount, 5);
     EXPECT_EQ(editor->currentProjectSnapshot(false).editorState.mediaZoomPercent, 180);
     EXPECT_EQ(saved().projectChat, before.projectChat);
 
+    // Undo restores the project as it was before Confirm, file and working look alike.
     editor->undo();
     EXPECT_EQ(projectChatContentHash(saved()), projectChatContentHash(before));
-    EXPECT_EQ(editor->currentProjectSnapshot(false).editorState.mediaZoomPercent, 100);
+    EXPECT_EQ(editor->currentProjectSnapshot(false).editorState,
+              before.timeline->tracks[0].clips[0].editorState.value());
+    EXPECT_EQ(editor->undoHistory().undoEntries().size(), steps);
     editor->redo();
     EXPECT_EQ(savedSegmentLook().mediaZoomPercent, 180);
-    // The earlier steps are still there.
+    EXPECT_EQ(editor->currentProjectSnapshot(false).editorState.mediaZoomPercent, 180);
+
+    // The look steps from before Confirm are still there and undo back to the opened look.
     editor->undo();
-    editor->undo();
-    EXPECT_EQ(savedSegmentLook().cornerRadius, radiusBefore);
-    EXPECT_EQ(savedSegmentLook().paddingAmount, 5);
+    for (std::size_t i = 0; i < steps; ++i)
+        editor->undo();
+    const ZelEditorState undone = editor->currentProjectSnapshot(false).editorState;
+    EXPECT_EQ(undone.cornerRadius, opened.cornerRadius);
+    EXPECT_EQ(undone.paddingAmount, opened.paddingAmount);
+    EXPECT_EQ(undone.mediaZoomPercent, 100);
 }
 
 TEST_F(AssistantProposalControllerTest, AProposalThatNoLongerFitsChangesNothing)
