@@ -4,6 +4,8 @@
 #include "editor/one_segment_editor_fixture.h"
 
 #include "editor/assistant/assistant_proposal_controller.h"
+#include "editor/assistant/project_chat_context_records.h"
+#include "editor/assistant/project_chat_editor_reading_source.h"
 #include "project/zel_project_service.h"
 
 #include <QCoreApplication>
@@ -126,6 +128,23 @@ TEST_F(AssistantProposalControllerTest, AProposalThatNoLongerFitsChangesNothing)
               QString::fromLatin1(kProjectChatProjectChangedMessage));
     EXPECT_EQ(editor->undoHistory().undoEntries().size(), steps);
     EXPECT_EQ(projectChatContentHash(saved()), projectChatContentHash(before));
+}
+
+TEST_F(AssistantProposalControllerTest, TheReadingOfTheEditorDescribesTheOpenProject)
+{
+    editor->commitLook([](EditorLookEdit& edit) { edit.look().cornerRadius = 21; });
+    const ZelProjectFile snapshot = editor->currentProjectSnapshot(true);
+    const ProjectChatEditorReading reading =
+        readProjectChatEditor(*editor, snapshot, {}, QString());
+    EXPECT_EQ(reading.projectFilePath, path);
+    EXPECT_EQ(reading.sourceURL.fileName(), QStringLiteral("take.mov"));
+    // The segment on show is read with the working look.
+    const TimelineClip& segment = reading.timeline.tracks[0].clips[0];
+    EXPECT_EQ(reading.editorState(segment).cornerRadius, 21);
+    const auto record = projectChatFocusedEditContext(reading, QStringLiteral("zoom in"), snapshot);
+    ASSERT_TRUE(record);
+    EXPECT_EQ(record->primaryTargetClipID, segment.id);
+    EXPECT_EQ(record->focusClips[0].editorState->cornerRadius, 21);
 }
 
 } // namespace

@@ -193,14 +193,15 @@ TEST_F(AssistantProposalTest, HostileRepliesGiveAProposalOrAFailedOneAndLeaveThe
         {"a layout adjustment out of range",
          QStringLiteral(R"([{"center": "vertical", "clipRange": "-1e308-inf", "type": "zoom"}])")},
         {"an unknown clip", padOperation(42, 0).replace(screen, QUuid::createUuid().toString())},
-        {"a million-element array",
-         QStringLiteral("{\"operations\": [") + QStringLiteral("0,").repeated(1000000) +
-             QStringLiteral("0]}")},
+        {"a million-element array", QStringLiteral("{\"operations\": [") +
+                                        QStringLiteral("0,").repeated(1000000) +
+                                        QStringLiteral("0]}")},
         {"100,000 open braces", QString(100000, QLatin1Char('{'))},
-        {"100,000-deep nesting",
-         QStringLiteral("{\"operations\": ") + QString(100000, QLatin1Char('[')) +
-             QString(100000, QLatin1Char(']')) + QLatin1Char('}')},
-        {"a lone surrogate", QStringLiteral("{\"summary\": \"") + QChar(0xD800) + QStringLiteral("\"}")},
+        {"100,000-deep nesting", QStringLiteral("{\"operations\": ") +
+                                     QString(100000, QLatin1Char('[')) +
+                                     QString(100000, QLatin1Char(']')) + QLatin1Char('}')},
+        {"a lone surrogate",
+         QStringLiteral("{\"summary\": \"") + QChar(0xD800) + QStringLiteral("\"}")},
         {"empty", QString()},
     };
     int applicable = 0;
