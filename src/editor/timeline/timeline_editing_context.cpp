@@ -193,9 +193,12 @@ void TimelineEditingContext::applyEditorStateForScreenClip(const QUuid& id, bool
     if (!clip || !(clip->duration > kMinimumScreenSegmentDuration))
         return;
     const ZelEditorState state = preferStoredState ? storedEditorState(*clip) : editorState(*clip);
-    if (state == currentEditorState())
+    if (state == currentEditorState()) {
+        // The look on show becomes this segment's committed look, so the next edit of it is
+        // an undo step of its own.
         m_tracker.setEditorStateUIOwnerClipID(id);
-    else if (m_services.applyEditorState)
+        m_tracker.recordCommittedEditorState(state, id);
+    } else if (m_services.applyEditorState)
         m_services.applyEditorState(state, resetHistory, false, id);
     m_tracker.persistEditorStateToScreenClip(state, id);
 }
