@@ -278,10 +278,11 @@ void ApplicationShell::handleLaunchRequest(const QStringList& files)
     }
     // A launch without files asks for the recording bar; the bar asks the usage gate, which
     // brings up the sign-in or permission window when the bar may not show yet.
-    m_model->accountSession().waitForInitialAuthStateResolution([self = QPointer<ApplicationShell>(this)] {
-        if (self)
-            self->m_overlay->show(*self->m_model);
-    });
+    m_model->accountSession().waitForInitialAuthStateResolution(
+        [self = QPointer<ApplicationShell>(this)] {
+            if (self)
+                self->m_overlay->show(*self->m_model);
+        });
 }
 
 void ApplicationShell::mainWindowClosed()
@@ -353,6 +354,7 @@ MenuCommands ApplicationShell::menuCommands()
     };
     c.showLogs = [model] { model->accountGate().showLogsWindow(); };
     c.showSettings = [this] { m_navigator->openSettingsWindow(FramboltSettingsTab::general); };
+    c.showAIUsage = [this, model] { m_navigator->openAIUsageLogWindow(*model); };
     c.showPermissionsSetup = [model] { model->accountGate().showPermissionSetupGuide(); };
     c.showPreviousProjects = [] {
         openFolderOrSayWhere(
