@@ -5,6 +5,7 @@
 #include "capture/capture_device.h"
 #include "capture/capture_options.h"
 #include "cloud/account_model.h"
+#include "cloud/ai_usage_log_entry.h"
 #include "cloud/ai_usage_report.h"
 #include "cloud/ai_usage_summary.h"
 #include "cloud/app_version.h"
@@ -97,6 +98,16 @@ public:
     {
         Q_UNUSED(userID);
         done(FramboltAIUsageSummary::empty(profile));
+    }
+    // The account's newest usage events, newest first, at most `limit`; `done` runs on the
+    // main thread with them or the failure's description. Without a cloud project: none.
+    virtual void fetchUsageLogEntries(
+        const QString& userID, int limit,
+        std::function<void(std::expected<std::vector<FramboltAIUsageLogEntry>, QString>)> done)
+    {
+        Q_UNUSED(userID);
+        Q_UNUSED(limit);
+        done(std::vector<FramboltAIUsageLogEntry>{});
     }
     // Counts one report; `done` runs on the main thread with success (also when nothing had
     // to be sent) or the failure's description.

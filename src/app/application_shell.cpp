@@ -381,6 +381,7 @@ MenuCommands ApplicationShell::menuCommands()
     };
     c.showLogs = [model] { model->accountGate().showLogsWindow(); };
     c.showSettings = [this] { m_navigator->openSettingsWindow(FramboltSettingsTab::general); };
+    c.showAIUsage = [this, model] { m_navigator->openAIUsageLogWindow(*model); };
     c.showPermissionsSetup = [model] { model->accountGate().showPermissionSetupGuide(); };
     c.showPreviousProjects = [] {
         openFolderOrSayWhere(

@@ -75,6 +75,18 @@ void CloudAIUsageObservation::fetchCurrentSummary(
     });
 }
 
+void CloudAIUsageObservation::fetchUsageLogEntries(
+    const QString& userID, int limit,
+    std::function<void(std::expected<std::vector<FramboltAIUsageLogEntry>, QString>)> done)
+{
+    service().fetchUsageLogEntries(userID, limit, [done = std::move(done)](auto entries) {
+        if (entries)
+            done(std::move(*entries));
+        else
+            done(std::unexpected(entries.error().description()));
+    });
+}
+
 void CloudAIUsageObservation::recordUsage(const AIUsageReport& report,
                                           const std::optional<FramboltUserProfile>& profile,
                                           std::function<void(std::expected<void, QString>)> done)

@@ -33,6 +33,10 @@ public:
     void fetchCurrentSummary(
         const QString& userID, const std::optional<FramboltUserProfile>& profile,
         std::function<void(std::expected<FramboltAIUsageSummary, QString>)> done) override;
+    void fetchUsageLogEntries(
+        const QString& userID, int limit,
+        std::function<void(std::expected<std::vector<FramboltAIUsageLogEntry>, QString>)> done)
+        override;
     void recordUsage(const AIUsageReport& report, const std::optional<FramboltUserProfile>& profile,
                      std::function<void(std::expected<void, QString>)> done) override;
 

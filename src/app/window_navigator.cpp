@@ -1,5 +1,8 @@
 #include "app/window_navigator.h"
 
+#include "app/account/account_window_host.h"
+#include "app/account/ai_usage_log_window.h"
+
 #include "app/app_model.h"
 #include "app/settings/frambolt_settings_window.h"
 
@@ -195,6 +198,21 @@ void WindowNavigator::openUpdatesWindow()
         m_updatesWindow.reset(m_updatesWindowFactory());
     }
     focus(m_updatesWindow.get());
+}
+
+WindowNavigator::~WindowNavigator() = default;
+
+QWidget* WindowNavigator::openAIUsageLogWindow(AppModel& model)
+{
+    if (!m_aiUsageLogWindow)
+        m_aiUsageLogWindow = std::make_unique<AccountWindowHost>(QStringLiteral("AI Usage"));
+    m_aiUsageLogWindow->present(new FramboltAIUsageLogWindowView(model));
+    return m_aiUsageLogWindow.get();
+}
+
+QWidget* WindowNavigator::aiUsageLogWindow() const
+{
+    return m_aiUsageLogWindow.get();
 }
 
 } // namespace frambolt

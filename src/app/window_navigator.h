@@ -20,6 +20,8 @@ class QWidget;
 
 namespace frambolt {
 
+class AccountWindowHost;
+
 // Opens each project in its own editor window and finds that window again. Windows are
 // registered under the project file's canonical path, so the same file reached through a
 // symbolic link or a path with ".." still finds its one window.
@@ -32,6 +34,7 @@ public:
     using EditorWindowFactory = std::function<QWidget*(const EditorSession&)>;
 
     explicit WindowNavigator(EditorWindowFactory factory, QObject* parent = nullptr);
+    ~WindowNavigator() override;
 
     // The registration key of a project file: its canonical path when the file exists, else
     // its absolute path with "." and ".." resolved.
@@ -96,6 +99,10 @@ public:
     // The updates window once it exists, else null.
     QWidget* updatesWindow() const { return m_updatesWindow.get(); }
 
+    // The signed-in user's AI usage window: one window, fresh content at each opening.
+    QWidget* openAIUsageLogWindow(AppModel& model);
+    QWidget* aiUsageLogWindow() const;
+
 signals:
     void editorWindowOpened(QWidget* window);
     void settingsWindowCreated(QWidget* window);
@@ -112,6 +119,7 @@ private:
     std::unique_ptr<QWidget> m_settingsWindow;
     std::function<QWidget*()> m_updatesWindowFactory;
     std::unique_ptr<QWidget> m_updatesWindow;
+    std::unique_ptr<AccountWindowHost> m_aiUsageLogWindow;
 };
 
 } // namespace frambolt

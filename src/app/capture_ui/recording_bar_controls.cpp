@@ -2,6 +2,8 @@
 
 #include "app/capture_ui/capture_icons.h"
 
+#include "editor/ui/editor_palette.h"
+
 #include <QEnterEvent>
 #include <QFontMetricsF>
 #include <QPainter>
@@ -15,12 +17,7 @@ namespace {
 
 constexpr double kControlHeight = kBarHeight - 2 * kVerticalInset; // 52
 
-QColor white(double opacity)
-{
-    QColor color(Qt::white);
-    color.setAlphaF(float(opacity));
-    return color;
-}
+using editor_palette::white;
 
 QFont barFont(double pointSize, QFont::Weight weight)
 {

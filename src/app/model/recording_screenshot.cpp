@@ -17,7 +17,7 @@ namespace frambolt {
 namespace {
 
 constexpr double kScreenshotClipDuration = 2.0;
-constexpr double kToastDuration = 1.6;
+constexpr double kScreenshotToastDuration = 1.6;
 
 } // namespace
 
@@ -152,18 +152,18 @@ void RecordingOrchestrator::copyCapturedImageToClipboard(const QUrl& url)
     QClipboard* clipboard = QGuiApplication::clipboard();
     if (image.isNull()) {
         m_model.appLog().appendLog(QStringLiteral("Clipboard copy skipped: could not load image"));
-        toasts.show(QStringLiteral("Capture saved"), kToastDuration);
+        toasts.show(QStringLiteral("Capture saved"), kScreenshotToastDuration);
         return;
     }
     if (!clipboard) {
         m_model.appLog().appendLog(QStringLiteral("Clipboard copy failed"));
-        toasts.show(QStringLiteral("Capture saved"), kToastDuration);
+        toasts.show(QStringLiteral("Capture saved"), kScreenshotToastDuration);
         return;
     }
     clipboard->clear();
     clipboard->setImage(image);
     m_model.appLog().appendLog(QStringLiteral("Copied capture to clipboard"));
-    toasts.show(QStringLiteral("Copied to Clipboard"), kToastDuration);
+    toasts.show(QStringLiteral("Copied to Clipboard"), kScreenshotToastDuration);
 }
 
 void RecordingOrchestrator::revealLatestCaptureInFinder()

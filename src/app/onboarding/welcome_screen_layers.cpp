@@ -57,16 +57,28 @@ void PermissionWelcomeArtworkBackdrop::paintEvent(QPaintEvent*)
 
 PermissionWelcomeAtmosphereOverlay::PermissionWelcomeAtmosphereOverlay(QColor backgroundTint,
                                                                        QWidget* parent)
-    : QWidget(parent), m_tint(backgroundTint),
-      m_ticker(new AnimationTicker(*this, 30, [this] { update(); }))
+    : QWidget(parent), m_tint(backgroundTint), m_ticker(new AnimationTicker(*this, 30, [this] {
+          renderFrame();
+          update();
+      }))
 {
     passThrough(*this);
 }
 
+void PermissionWelcomeAtmosphereOverlay::renderFrame()
+{
+    if (m_frame.size() != size())
+        m_frame = QImage(size().expandedTo(QSize(1, 1)), QImage::Format_ARGB32_Premultiplied);
+    m_frame.fill(Qt::transparent);
+    QPainter p(&m_frame);
+    paintWelcomeAtmosphere(p, QSizeF(size()), onboardingSecondsNow(), m_tint);
+}
+
 void PermissionWelcomeAtmosphereOverlay::paintEvent(QPaintEvent*)
 {
-    QPainter p(this);
-    paintWelcomeAtmosphere(p, QSizeF(size()), onboardingSecondsNow(), m_tint);
+    if (m_frame.size() != size())
+        renderFrame();
+    QPainter(this).drawImage(0, 0, m_frame);
 }
 
 PermissionWelcomeArtifacts::PermissionWelcomeArtifacts(QWidget* parent)
@@ -78,16 +90,19 @@ PermissionWelcomeArtifacts::PermissionWelcomeArtifacts(QWidget* parent)
 void PermissionWelcomeArtifacts::paintEvent(QPaintEvent*)
 {
     QPainter p(this);
-    if (m_still.under.size() != size())
+    if (m_still.under.size() != size()) {
         m_still = WelcomeStillLayers::render(size());
+        // The screen's outline is as still as the vignette: drawn once with it.
+        QPainter over(&m_still.over);
+        over.setRenderHint(QPainter::Antialiasing);
+        QPainterPath outline;
+        outline.addRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 10, 10);
+        over.setPen(QPen(QColor::fromRgbF(1, 1, 1, 0.1f), 1));
+        over.drawPath(outline);
+    }
     p.drawImage(0, 0, m_still.under);
     paintWelcomeArtifacts(p, QSizeF(size()), onboardingSecondsNow());
     p.drawImage(0, 0, m_still.over);
-    p.setRenderHint(QPainter::Antialiasing);
-    QPainterPath outline;
-    outline.addRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 10, 10);
-    p.setPen(QPen(QColor::fromRgbF(1, 1, 1, 0.1f), 1));
-    p.drawPath(outline);
 }
 
 } // namespace frambolt

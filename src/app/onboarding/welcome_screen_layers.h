@@ -41,7 +41,7 @@ private:
     AnimationTicker* m_ticker = nullptr;
 };
 
-// The moving light field (30 Hz).
+// The moving light field (30 Hz), rendered on its own tick.
 class PermissionWelcomeAtmosphereOverlay : public QWidget {
     Q_OBJECT
 public:
@@ -52,8 +52,13 @@ protected:
     void paintEvent(QPaintEvent* event) override;
 
 private:
+    void renderFrame();
+
     QColor m_tint;
     AnimationTicker* m_ticker;
+    // The light field of the last tick at the widget's size: a tick renders it once, every
+    // repaint in between (other layers' ticks, the content above) only copies it.
+    QImage m_frame;
 };
 
 // The still haze, the scanlines, noise and vignette (24 Hz) and the screen's outline.

@@ -124,12 +124,10 @@ void paintWelcomeArtifacts(QPainter& painter, QSizeF size, double e)
     const QRectF area(0, 0, w, std::max(h, 0.0));
     painter.save();
 
-    // Scanlines: 1-point black lines, batched per opacity step would change nothing visible;
-    // each line takes its own pen.
-    for (const ScanLine& line : welcomeScanLines(e, h)) {
-        painter.setPen(QPen(rgba(0, 0, 0, line.opacity), 1));
-        painter.drawLine(QPointF(0, line.y), QPointF(w, line.y));
-    }
+    // Scanlines: 1-point black rows. A filled rectangle takes the raster engine's span fill;
+    // a stroked line of the same look goes through the path stroker and costs a hundredfold.
+    for (const ScanLine& line : welcomeScanLines(e, h))
+        painter.fillRect(QRectF(0, line.y, w, 1), rgba(0, 0, 0, line.opacity));
     const double bandTop = welcomeLightBandTop(e, h);
     QLinearGradient band(QPointF(0, bandTop), QPointF(0, bandTop + 36));
     band.setColorAt(0, white(0));

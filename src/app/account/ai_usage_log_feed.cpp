@@ -1,0 +1,65 @@
+#include "app/account/ai_usage_log_feed.h"
+
+#include "app/app_services.h"
+#include "app/model/account_session.h"
+
+#include <QPointer>
+
+namespace frambolt {
+
+AIUsageLogFeed::AIUsageLogFeed(AIUsageObservation& usage, AccountSession& session, QObject* parent)
+    : QObject(parent), m_usage(usage), m_session(session)
+{
+}
+
+bool AIUsageLogFeed::isConfigured() const
+{
+    return m_usage.isConfigured();
+}
+
+void AIUsageLogFeed::refresh()
+{
+    if (m_loading || !isConfigured())
+        return;
+    const auto& user = m_session.authenticatedUser();
+    if (!m_session.hasAuthenticatedSession() || !user) {
+        m_entries.clear();
+        m_error.reset();
+        emit changed();
+        return;
+    }
+    m_loading = true;
+    m_error.reset();
+    emit changed();
+    const QString userID = user->uid;
+    QPointer<AIUsageLogFeed> self(this);
+    m_usage.fetchCurrentSummary(userID, m_session.userProfile(), [self, userID](auto summary) {
+        if (!self)
+            return;
+        if (!summary) {
+            self->finish(summary.error());
+            return;
+        }
+        self->m_session.setAIUsageSummary(*summary);
+        self->m_usage.fetchUsageLogEntries(userID, entryLimit, [self](auto entries) {
+            if (!self)
+                return;
+            if (!entries) {
+                self->finish(entries.error());
+                return;
+            }
+            self->m_entries = std::move(*entries);
+            self->finish(std::nullopt);
+        });
+    });
+}
+
+void AIUsageLogFeed::finish(std::optional<QString> error)
+{
+    // A failure keeps the entries of the last good read.
+    m_error = std::move(error);
+    m_loading = false;
+    emit changed();
+}
+
+} // namespace frambolt
