@@ -43,8 +43,23 @@ set(frambolt_long_tests
     "^export\\.SegmentedExportResume\\.AKilledExportResumesWithItsFinishedSegmentsUntouched$" 18
     "^capture\\.CameraCapture\\.APauseIsLeftOutOfTheFile$" 18)
 
+# The tests that sign in against the identity emulator: they take a listener of the run's
+# emulators' host (started once, see tests/CMakeLists.txt) instead of starting the emulator.
+set(frambolt_emulator_tests
+    "^cloud\\.(AuthServiceEmulatorTest|GoogleSignInTest)\\."
+    "^app\\.(LocalAccountsFlowTest|SignInDialogTest|GoogleSignInFlowTest|FirstHourJourneyTest)\\.")
+set_tests_properties(support.auth_emulator_host.start PROPERTIES COST 1000)
+
 foreach(frambolt_program core platform project media render export capture cloud editor app)
     foreach(frambolt_test IN LISTS ${frambolt_program}_tests_TESTS)
+        foreach(frambolt_pattern IN LISTS frambolt_emulator_tests)
+            if(frambolt_test MATCHES "${frambolt_pattern}")
+                set_tests_properties("${frambolt_test}" PROPERTIES
+                    FIXTURES_REQUIRED auth_emulator_host
+                    ENVIRONMENT_MODIFICATION
+                    "FRAMBOLT_AUTH_EMULATOR_HOST_FILE=set:${frambolt_auth_emulator_host_file}")
+            endif()
+        endforeach()
         # Playback timed against the wall clock at each cut: run alone, so the tests beside it
         # don't take the processor from the player it measures.
         if(frambolt_test MATCHES "PreviewCutCrossingTest")
