@@ -7,15 +7,13 @@
 # machine (from a finished run's Testing/Temporary/CTestCostData.txt); a pattern that no longer
 # matches anything costs nothing but a schedule less good.
 set(frambolt_long_tests
+    "^export\\.ShareVideoPreparationTest\\.TheToolShrinksALongLargeSourceToAStandardCopy$" 444
     "^editor\\.SaveSurvivalTest\\.AKilledProjectSaveLeavesTheOldOrTheNewProjectWhole$" 166
     "^editor\\.SaveSurvivalTest\\.AKilledVersionSaveLeavesEveryVersionWhole$" 150
     "^editor\\.SaveSurvivalTest\\.AKilledSettingsSaveLeavesTheOldOrTheNewSettingsWhole$" 108
     "^export\\.FormatsAndRates/ExportedFileProbe\\." 71
     "^app\\.RecordingBarEndToEndTest\\." 38
-    "^app\\.SignInDialogTest\\." 35
     "^editor\\.EditorIdleTest\\.APausedEditorWhereNothingChangesUsesAlmostNoProcessorTime$" 34
-    "^app\\.LocalAccountsFlowTest\\." 32
-    "^cloud\\.AuthServiceEmulatorTest\\." 29
     "^media\\.Encoder\\.WritesRequestedCodecsSizeRateAndDuration$" 29
     "^app\\.RecordingEndToEndTest\\." 28
     "^app\\.EditorWindowTest\\.ThePanelsButtonsExportTheSoundAndAStillThroughTheJob$" 26
