@@ -8,9 +8,9 @@
 # matches anything costs nothing but a schedule less good.
 set(frambolt_long_tests
     "^export\\.ShareVideoPreparationTest\\.TheToolShrinksALongLargeSourceToAStandardCopy$" 444
-    "^editor\\.SaveSurvivalTest\\.AKilledProjectSaveLeavesTheOldOrTheNewProjectWhole$" 166
-    "^editor\\.SaveSurvivalTest\\.AKilledVersionSaveLeavesEveryVersionWhole$" 150
-    "^editor\\.SaveSurvivalTest\\.AKilledSettingsSaveLeavesTheOldOrTheNewSettingsWhole$" 108
+    "^editor\\.SaveSurvivalTest\\.AKilledProjectSaveLeavesTheOldOrTheNewProjectWhole$" 100
+    "^editor\\.SaveSurvivalTest\\.AKilledVersionSaveLeavesEveryVersionWhole$" 70
+    "^editor\\.SaveSurvivalTest\\.AKilledSettingsSaveLeavesTheOldOrTheNewSettingsWhole$" 40
     "^export\\.FormatsAndRates/ExportedFileProbe\\." 71
     "^app\\.RecordingBarEndToEndTest\\." 38
     "^editor\\.EditorIdleTest\\.APausedEditorWhereNothingChangesUsesAlmostNoProcessorTime$" 34
