@@ -8,15 +8,13 @@
 # matches anything costs nothing but a schedule less good.
 set(frambolt_long_tests
     "^app\\.FirstHourJourneyTest\\." 300
-    "^editor\\.SaveSurvivalTest\\.AKilledProjectSaveLeavesTheOldOrTheNewProjectWhole$" 166
-    "^editor\\.SaveSurvivalTest\\.AKilledVersionSaveLeavesEveryVersionWhole$" 150
-    "^editor\\.SaveSurvivalTest\\.AKilledSettingsSaveLeavesTheOldOrTheNewSettingsWhole$" 108
+    "^export\\.ShareVideoPreparationTest\\.TheToolShrinksALongLargeSourceToAStandardCopy$" 444
+    "^editor\\.SaveSurvivalTest\\.AKilledProjectSaveLeavesTheOldOrTheNewProjectWhole$" 100
+    "^editor\\.SaveSurvivalTest\\.AKilledVersionSaveLeavesEveryVersionWhole$" 70
+    "^editor\\.SaveSurvivalTest\\.AKilledSettingsSaveLeavesTheOldOrTheNewSettingsWhole$" 40
     "^export\\.FormatsAndRates/ExportedFileProbe\\." 71
     "^app\\.RecordingBarEndToEndTest\\." 38
-    "^app\\.SignInDialogTest\\." 35
     "^editor\\.EditorIdleTest\\.APausedEditorWhereNothingChangesUsesAlmostNoProcessorTime$" 34
-    "^app\\.LocalAccountsFlowTest\\." 32
-    "^cloud\\.AuthServiceEmulatorTest\\." 29
     "^media\\.Encoder\\.WritesRequestedCodecsSizeRateAndDuration$" 29
     "^app\\.RecordingEndToEndTest\\." 28
     "^app\\.EditorWindowTest\\.ThePanelsButtonsExportTheSoundAndAStillThroughTheJob$" 26
@@ -44,8 +42,23 @@ set(frambolt_long_tests
     "^export\\.SegmentedExportResume\\.AKilledExportResumesWithItsFinishedSegmentsUntouched$" 18
     "^capture\\.CameraCapture\\.APauseIsLeftOutOfTheFile$" 18)
 
+# The tests that sign in against the identity emulator: they take a listener of the run's
+# emulators' host (started once, see tests/CMakeLists.txt) instead of starting the emulator.
+set(frambolt_emulator_tests
+    "^cloud\\.(AuthServiceEmulatorTest|GoogleSignInTest)\\."
+    "^app\\.(LocalAccountsFlowTest|SignInDialogTest|GoogleSignInFlowTest|FirstHourJourneyTest)\\.")
+set_tests_properties(support.auth_emulator_host.start PROPERTIES COST 1000)
+
 foreach(frambolt_program core platform project media render export capture cloud editor app)
     foreach(frambolt_test IN LISTS ${frambolt_program}_tests_TESTS)
+        foreach(frambolt_pattern IN LISTS frambolt_emulator_tests)
+            if(frambolt_test MATCHES "${frambolt_pattern}")
+                set_tests_properties("${frambolt_test}" PROPERTIES
+                    FIXTURES_REQUIRED auth_emulator_host
+                    ENVIRONMENT_MODIFICATION
+                    "FRAMBOLT_AUTH_EMULATOR_HOST_FILE=set:${frambolt_auth_emulator_host_file}")
+            endif()
+        endforeach()
         # Playback timed against the wall clock at each cut: run alone, so the tests beside it
         # don't take the processor from the player it measures.
         if(frambolt_test MATCHES "PreviewCutCrossingTest")

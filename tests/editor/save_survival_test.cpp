@@ -97,6 +97,14 @@ protected:
     // that long after it starts its first save. Reads every line it printed into `log`.
     void run(qint64 count, std::optional<std::chrono::microseconds> kill)
     {
+        QElapsedTimer sinceSaving;
+        const auto read = [&](const QByteArray& line) {
+            if (line.startsWith("saving"))
+                sinceSaving.start();
+            else if (line.startsWith("saved") && sinceSaving.isValid())
+                lastSaveSpan = std::chrono::microseconds(sinceSaving.nsecsElapsed() / 1000);
+            log.read(line);
+        };
         server.write(QStringLiteral("run %1 %2\n").arg(log.lastStarted + 1).arg(count).toLatin1());
         pid_t saver = 0;
         bool saving = false;
@@ -107,7 +115,7 @@ protected:
             if (line.startsWith("child "))
                 saver = pid_t(line.mid(6).toLongLong());
             saving = saving || line.startsWith("saving");
-            log.read(line);
+            read(line);
         }
         if (kill) {
             // The random point of the save to kill at: the test's instrument, not a wait.
@@ -118,21 +126,22 @@ protected:
         for (QByteArray line = nextLine(); line != "ended"; line = nextLine()) {
             ASSERT_FALSE(line.isEmpty())
                 << "the server stopped: " << server.readAllStandardError().toStdString();
-            log.read(line);
+            read(line);
         }
     }
 
-    // Kills at random points of the first save of each round, and a little after it; the
-    // window is set by one save that is not killed.
+    // Kills at random points of the first save of each round. The window is what one save
+    // that is not killed takes from its "saving" line to its "saved" line, as seen here: the
+    // span a kill is timed from. Forking the saver and making the document come before
+    // "saving", so a kill later than the save itself only lands in the making of the next.
     template <class Check>
     void killRepeatedly(const char* mode, const QString& path, Check check)
     {
         startServer(mode, path);
-        QElapsedTimer timer;
-        timer.start();
         run(1, std::nullopt);
         ASSERT_EQ(log.lastSaved, 1);
-        const auto window = std::chrono::microseconds(timer.nsecsElapsed() / 1000);
+        ASSERT_GT(lastSaveSpan.count(), 0);
+        const std::chrono::microseconds window = lastSaveSpan;
         check();
         std::mt19937 random(20261215);
         std::uniform_int_distribution<long> offset(0, long(window.count()));
@@ -148,6 +157,7 @@ protected:
     QProcess server;
     QByteArray pending;
     SaveLog log;
+    std::chrono::microseconds lastSaveSpan{0}; // of the last save that finished
 };
 
 TEST_F(SaveSurvivalTest, AKilledProjectSaveLeavesTheOldOrTheNewProjectWhole)

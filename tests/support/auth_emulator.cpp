@@ -102,6 +102,11 @@ AuthEmulator::AuthEmulator() = default;
 
 AuthEmulator::~AuthEmulator()
 {
+    if (m_hostPort != 0) {
+        httplib::Client client("127.0.0.1", m_hostPort);
+        client.set_connection_timeout(5);
+        client.Delete("/emulators/" + std::to_string(m_port));
+    }
     if (m_process && m_process->state() != QProcess::NotRunning) {
         m_process->terminate();
         if (!m_process->waitForFinished(15'000)) {
@@ -122,6 +127,8 @@ bool AuthEmulator::start(int timeoutMs)
         m_error = QStringLiteral("The emulator CLI is not installed at %1.").arg(cliPath());
         return false;
     }
+    if (startOnSharedHost())
+        return true;
     // Another emulator of the suite may take a chosen port before this one binds it; the
     // emulator then stops saying so, and gets other ports.
     for (int attempt = 0; attempt < 3; ++attempt) {
@@ -132,6 +139,36 @@ bool AuthEmulator::start(int timeoutMs)
         }
     }
     return false;
+}
+
+bool AuthEmulator::startOnSharedHost()
+{
+    const QString portFile = qEnvironmentVariable("FRAMBOLT_AUTH_EMULATOR_HOST_FILE");
+    if (portFile.isEmpty())
+        return false;
+    QFile file(portFile);
+    if (!file.open(QIODevice::ReadOnly))
+        return false; // the run's host did not start: this object starts an emulator itself
+    const int hostPort = QString::fromUtf8(file.readAll()).trimmed().toInt();
+    if (hostPort <= 0)
+        return false;
+    httplib::Client client("127.0.0.1", hostPort);
+    client.set_connection_timeout(5);
+    client.set_read_timeout(30);
+    const auto reply = client.Post("/emulators", "", "application/json");
+    if (!reply || reply->status != 200)
+        return false;
+    const auto body = nlohmann::json::parse(reply->body, nullptr, false);
+    if (!body.is_object() || !body.contains("port") || !body["port"].is_number_integer())
+        return false;
+    const int port = body["port"].get<int>();
+    if (!emulatorAnswers(port)) {
+        client.Delete("/emulators/" + std::to_string(port));
+        return false;
+    }
+    m_port = port;
+    m_hostPort = hostPort;
+    return true;
 }
 
 AuthEmulator::StartResult AuthEmulator::startOnFreePorts(int timeoutMs)

@@ -3,6 +3,11 @@
 // Runs the cloud identity service's emulator (the `firebase` CLI of the npm package
 // firebase-tools, installed project-locally under .cache/node) on free loopback ports for
 // the life of the object. Tests skip when the CLI is not installed.
+//
+// Under CTest the emulators of a run come from one host process (support/auth_emulator_host.js,
+// named by $FRAMBOLT_AUTH_EMULATOR_HOST_FILE): the object gets a listener of its own there,
+// with accounts no other test sees, instead of paying for the CLI's start-up. Without that
+// host (a test program run by hand) it starts the CLI itself.
 
 #include <QProcess>
 #include <QString>
@@ -36,6 +41,10 @@ public:
 private:
     enum class StartResult { ready, portTaken, failed };
     StartResult startOnFreePorts(int timeoutMs);
+    // A listener of the run's shared host; false when there is no host to ask.
+    bool startOnSharedHost();
+
+    int m_hostPort = 0; // the shared host's control port, while it serves this object
 
     QTemporaryDir m_dir;
     std::unique_ptr<QProcess> m_process;
