@@ -11,6 +11,7 @@
 #include "project/loaded_project_repair.h"
 #include "project/project_file_naming.h"
 #include "project/timeline_queries.h"
+#include "project/zoom_keyframe_migration.h"
 
 #include <QCoreApplication>
 #include <QDateTime>
@@ -39,6 +40,8 @@ FramboltEditorView::FramboltEditorView(EditorSession session, QSettings& setting
       m_annotations(m_state.annotations, [this] { return m_context->annotationLayout(); })
 {
     m_state.editorTimeline = normalizedEditorTimeline(m_session.timeline);
+    // Loaded projects come migrated; a recording's or a test's session is migrated here, once.
+    migrateTimelineZoom(m_state.editorTimeline);
     m_state.currentProjectID = m_session.projectID;
     m_state.currentProjectSourceURL = m_session.sourceURL;
     m_state.currentProjectMediaType = m_session.mediaType;
@@ -330,6 +333,7 @@ void FramboltEditorView::replaceProjectContent(const ZelProjectFile& project, bo
         for (TimelineClip& clip : track.clips)
             clip = resolvedMediaLibraryReferences(clip);
     }
+    migrateTimelineZoom(timeline);
     if (TimelineTrack* screen = firstTrack(timeline, TimelineTrackKind::screen)) {
         screen->clips = normalizedContiguousScreenClips(std::move(screen->clips));
         if (TimelineTrack* camera = firstTrack(timeline, TimelineTrackKind::camera)) {
