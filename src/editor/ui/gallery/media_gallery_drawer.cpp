@@ -127,7 +127,7 @@ protected:
         QPainter p(this);
         p.setRenderHint(QPainter::Antialiasing);
         const QPainterPath shape = rounded(QRectF(rect()).adjusted(1, 1, -1, -1), 8);
-        if (!m_editor.workspace().isMediaGalleryDropTargeted) {
+        if (!m_editor.workspace().state().isMediaGalleryDropTargeted) {
             p.strokePath(shape, QPen(palette::white(0.1), 1));
             return;
         }
@@ -217,7 +217,7 @@ MediaGallerySymbolButtonLook pageLook()
 } // namespace
 
 MediaGalleryDrawer::MediaGalleryDrawer(FramboltEditorView& editor, QWidget* parent)
-    : QWidget(parent), m_editor(editor), m_model(editor.mediaGalleryModel())
+    : QWidget(parent), m_editor(editor), m_model(editor.imports().mediaGalleryModel())
 {
     setObjectName(QStringLiteral("mediaGalleryDrawer"));
     setAcceptDrops(true);
@@ -256,7 +256,7 @@ QWidget* MediaGalleryDrawer::buildHeader()
     close->setObjectName(QStringLiteral("mediaGalleryClose"));
     close->setAccessibleName(QStringLiteral("Close"));
     connect(close, &QAbstractButton::clicked, this,
-            [this] { m_editor.setMediaGalleryDrawerShown(false); });
+            [this] { m_editor.workspace().setMediaGalleryDrawerShown(false); });
     row->addWidget(close);
     return header;
 }
@@ -372,8 +372,8 @@ QWidget* MediaGalleryDrawer::buildContent()
     actions.optimize = [this](const MediaGalleryItem& item) {
         if (item.kind == MediaGalleryAssetKind::json)
             return;
-        m_editor.dismissMediaGalleryPreview();
-        m_editor.mediaGalleryOptimization().present(item);
+        m_editor.workspace().dismissMediaGalleryPreview();
+        m_editor.imports().mediaGalleryOptimization().present(item);
     };
     actions.favorite = [this](const MediaGalleryItem& item) { m_model.toggleFavorite(item); };
     actions.remove = [this](const MediaGalleryItem& item) { confirmDeletion(item); };
@@ -499,7 +499,7 @@ bool MediaGalleryDrawer::handleDrop(const QMimeData& data)
         urls = MediaGalleryRules::supportedMediaGalleryURLs(resolved->urls);
         temporary = resolved->temporaryFiles;
     }
-    m_editor.importMediaGalleryAssets(urls, temporary);
+    m_editor.imports().importMediaGalleryAssets(urls, temporary);
     return true;
 }
 
@@ -510,7 +510,7 @@ void MediaGalleryDrawer::dragEnterEvent(QDragEnterEvent* event)
         return;
     }
     event->acceptProposedAction();
-    m_editor.setMediaGalleryDropTargeted(true);
+    m_editor.workspace().setMediaGalleryDropTargeted(true);
 }
 
 void MediaGalleryDrawer::dragMoveEvent(QDragMoveEvent* event)
@@ -524,12 +524,12 @@ void MediaGalleryDrawer::dragMoveEvent(QDragMoveEvent* event)
 void MediaGalleryDrawer::dragLeaveEvent(QDragLeaveEvent* event)
 {
     QWidget::dragLeaveEvent(event);
-    m_editor.setMediaGalleryDropTargeted(false);
+    m_editor.workspace().setMediaGalleryDropTargeted(false);
 }
 
 void MediaGalleryDrawer::dropEvent(QDropEvent* event)
 {
-    m_editor.setMediaGalleryDropTargeted(false);
+    m_editor.workspace().setMediaGalleryDropTargeted(false);
     if (event->mimeData() && handleDrop(*event->mimeData()))
         event->acceptProposedAction();
     else
@@ -562,12 +562,12 @@ void MediaGalleryDrawer::pickAndImportFiles()
         QFileDialog::getOpenFileUrls(window(), QStringLiteral("Add Files"), QUrl(), filter);
     if (picked.isEmpty())
         return;
-    m_editor.importMediaGalleryAssets(std::vector<QUrl>(picked.begin(), picked.end()));
+    m_editor.imports().importMediaGalleryAssets(std::vector<QUrl>(picked.begin(), picked.end()));
 }
 
 void MediaGalleryDrawer::openLibraryFolder()
 {
-    const auto prepared = m_editor.prepareSharedMediaLibrary();
+    const auto prepared = m_editor.imports().prepareSharedMediaLibrary();
     if (!prepared) {
         m_model.setStatus(QStringLiteral("Failed to open media folder"), true);
         return;
@@ -580,8 +580,8 @@ void MediaGalleryDrawer::closeAfterDragStarts()
     // On the next turn, inside the drag's own event loop: the drag has begun by then, and a
     // cancelled drag leaves the drawer closed too.
     QTimer::singleShot(0, &m_editor, [editor = &m_editor] {
-        editor->setMediaGalleryDropTargeted(false);
-        editor->setMediaGalleryDrawerShown(false);
+        editor->workspace().setMediaGalleryDropTargeted(false);
+        editor->workspace().setMediaGalleryDrawerShown(false);
     });
 }
 
