@@ -34,6 +34,16 @@ QString loadedTitleStem(const QString& title)
     return sanitizedProjectNameStem(stem);
 }
 
+// Every screen clip's zoom migrated (migrateClipZoom): for a timeline that reaches the editor
+// without being loaded from a file (a recording, a test's session, a project pasted as JSON).
+void migrateTimelineZoom(TimelineProject& timeline)
+{
+    for (TimelineTrack& track : timeline.tracks)
+        if (track.kind == TimelineTrackKind::screen)
+            for (TimelineClip& clip : track.clips)
+                migrateClipZoom(clip);
+}
+
 } // namespace
 
 FramboltEditorView::FramboltEditorView(EditorSession session, QSettings& settings, Options options,

@@ -112,12 +112,4 @@ bool migrateClipZoom(TimelineClip& clip)
     return true;
 }
 
-void migrateTimelineZoom(TimelineProject& timeline)
-{
-    for (TimelineTrack& track : timeline.tracks)
-        if (track.kind == TimelineTrackKind::screen)
-            for (TimelineClip& clip : track.clips)
-                migrateClipZoom(clip);
-}
-
 } // namespace frambolt

@@ -38,8 +38,4 @@ double zoomReferenceDuration(double clipDuration, std::optional<double> storedRe
 // look stays as it is. Returns whether anything changed.
 bool migrateClipZoom(TimelineClip& clip);
 
-// Every screen clip of the timeline migrated (migrateClipZoom): for a timeline that reaches the
-// editor without being loaded from a file (a recording, a project pasted as JSON).
-void migrateTimelineZoom(TimelineProject& timeline);
-
 } // namespace frambolt
