@@ -130,13 +130,13 @@ void prepare()
     TimelineProject timeline = TimelineProject::empty(QStringLiteral("Bench"));
     f.editor = std::make_unique<BenchEditor>(timeline, QUrl::fromLocalFile(movie), 2);
     // The library tidied once, as a session does on its first look.
-    f.editor->view->prepareSharedMediaLibrary();
+    f.editor->view->imports().prepareSharedMediaLibrary();
 
     // Untimed: the drawer shown once, its first page's thumbnails made and kept on disk.
     f.drawer = std::make_unique<MediaGalleryDrawer>(*f.editor->view);
     f.drawer->resize(640, 760);
     f.drawer->show();
-    MediaGalleryModel& model = f.editor->view->mediaGalleryModel();
+    MediaGalleryModel& model = f.editor->view->imports().mediaGalleryModel();
     model.reload();
     while (model.isReloading())
         QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
@@ -184,7 +184,7 @@ void BM_ReferenceListing(benchmark::State& state)
 void BM_DrawerFirstPage(benchmark::State& state)
 {
     FramboltEditorView& view = *fixture().editor->view;
-    MediaGalleryModel& model = view.mediaGalleryModel();
+    MediaGalleryModel& model = view.imports().mediaGalleryModel();
     for (auto _ : state) {
         auto drawer = std::make_unique<MediaGalleryDrawer>(view);
         drawer->resize(640, 760);
@@ -255,7 +255,7 @@ void BM_FirstPageThumbnailsFromDisk(benchmark::State& state)
 void BM_HundredPageFlips(benchmark::State& state)
 {
     MediaGalleryDrawer& drawer = *fixture().drawer;
-    MediaGalleryModel& model = fixture().editor->view->mediaGalleryModel();
+    MediaGalleryModel& model = fixture().editor->view->imports().mediaGalleryModel();
     QElapsedTimer clock;
     clock.start();
     for (auto _ : state) {
@@ -287,7 +287,7 @@ void BM_HundredPageFlips(benchmark::State& state)
 void BM_SearchKeystroke(benchmark::State& state)
 {
     MediaGalleryDrawer& drawer = *fixture().drawer;
-    MediaGalleryModel& model = fixture().editor->view->mediaGalleryModel();
+    MediaGalleryModel& model = fixture().editor->view->imports().mediaGalleryModel();
     const QString queries[] = {QStringLiteral("pic-1"), QStringLiteral("pic-12")};
     int i = 0;
     for (auto _ : state) {

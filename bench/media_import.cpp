@@ -93,8 +93,9 @@ template <class Start>
 void measuringGaps(FramboltEditorView& view, Start&& start)
 {
     bool applied = false;
-    const auto connection = QObject::connect(
-        &view, &FramboltEditorView::mediaGalleryReloadRequested, [&applied] { applied = true; });
+    const auto connection =
+        QObject::connect(&view.imports(), &ImportController::mediaGalleryReloadRequested,
+                         [&applied] { applied = true; });
     QElapsedTimer clock;
     clock.start();
     qint64 last = clock.elapsed();
@@ -110,7 +111,7 @@ void measuringGaps(FramboltEditorView& view, Start&& start)
     while (!applied)
         QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
     QObject::disconnect(connection);
-    view.waitForMediaImports();
+    view.imports().waitForMediaImports();
 }
 
 void BM_CopyFile(benchmark::State& state)
@@ -135,9 +136,9 @@ void BM_GalleryImport(benchmark::State& state)
 {
     FramboltEditorView& view = *fixture().editor->view;
     for (auto _ : state) {
-        measuringGaps(view, [&] { view.importMediaGalleryAssets(fixture().files); });
-        if (!view.mediaGallery().statusMessage ||
-            *view.mediaGallery().statusMessage != QStringLiteral("Imported 200 files"))
+        measuringGaps(view, [&] { view.imports().importMediaGalleryAssets(fixture().files); });
+        if (!view.imports().mediaGallery().statusMessage ||
+            *view.imports().mediaGallery().statusMessage != QStringLiteral("Imported 200 files"))
             state.SkipWithError("the gallery import did not import every file");
         state.PauseTiming();
         removeImportedPictures();
@@ -151,7 +152,7 @@ void BM_EditorDrop(benchmark::State& state)
     QMimeData drop;
     drop.setUrls(QList<QUrl>(fixture().files.begin(), fixture().files.end()));
     for (auto _ : state) {
-        measuringGaps(view, [&] { view.handleEditorDrop(drop); });
+        measuringGaps(view, [&] { view.imports().handleEditorDrop(drop); });
         view.waitForPendingWrites();
         state.PauseTiming();
         if (!view.canUndo())

@@ -132,11 +132,11 @@ EditorWindow::EditorWindow(const EditorSession& session, const AppModel* model,
     setMinimumSize(1024, 768);
     buildEditorMenuBar(*menuBar(), *this, model, c);
 
-    m_editor->setEditorWindowNumber(m_windowNumber);
+    m_editor->workspace().setEditorWindowNumber(m_windowNumber);
     if (model) {
         // The quick-recording sources follow the model's device choices.
         connect(&model->preferences(), &AppPreferences::capturePreferencesChanged, m_editor,
-                [this] { m_editor->changeStoredSettings([](EditorSettings&) {}); });
+                [this] { m_editor->workspace().changeStoredSettings([](EditorSettings&) {}); });
     }
     m_editor->observerHooks().updateEditorWindowProjectFileURL = [this](std::optional<int>,
                                                                         std::optional<QUrl> url) {
@@ -175,15 +175,16 @@ EditorWindow::EditorWindow(const EditorSession& session, const AppModel* model,
     // The paste key falls back to media on the clipboard when it holds no layer.
     m_editor->windowActionHooks().pasteScreenMediaFromClipboard = [this] {
         const QMimeData* clipboard = QGuiApplication::clipboard()->mimeData();
-        return clipboard && m_editor->pasteScreenMediaFromClipboard(*clipboard);
+        return clipboard && m_editor->imports().pasteScreenMediaFromClipboard(*clipboard);
     };
     // Media import: drops on the window, recordings appended, the import's log lines.
     setAcceptDrops(true);
     m_editor->windowActionHooks().appendCapturedSessionToTimeline =
         [this](const EditorSession& session) {
-            m_editor->appendCapturedSessionToTimeline(session);
+            m_editor->imports().appendCapturedSessionToTimeline(session);
         };
-    m_editor->setMediaImportLog([](const QString& line) { qCInfo(lcApp).noquote() << line; });
+    m_editor->imports().setMediaImportLog(
+        [](const QString& line) { qCInfo(lcApp).noquote() << line; });
     observeNotifications();
 }
 
@@ -292,7 +293,7 @@ void EditorWindow::observeNotifications()
             [&hooks] { run(hooks.handleExportDidWake); });
     bus.observe(framboltShowFocusedEditorCode, this, [this](const QVariantMap& userInfo) {
         if (windowNumberOf(userInfo) == m_windowNumber)
-            m_editor->setCodeModeWindowPresented(true);
+            m_editor->workspace().setCodeModeWindowPresented(true);
     });
     bus.observe(
         framboltAppendCaptureSessionToEditor, this, [this, &hooks](const QVariantMap& userInfo) {
@@ -333,7 +334,7 @@ void EditorWindow::dragMoveEvent(QDragMoveEvent* event)
 
 void EditorWindow::dropEvent(QDropEvent* event)
 {
-    if (m_editor->handleEditorDrop(*event->mimeData()))
+    if (m_editor->imports().handleEditorDrop(*event->mimeData()))
         event->acceptProposedAction();
     else
         event->ignore();

@@ -2,15 +2,18 @@
 
 #include "core/enum_cases.h"
 #include "editor/clip_media_presence.h"
+#include "editor/canvas/canvas_ratio_change.h"
 #include "editor/editor_timeline.h"
 #include "editor/linked_camera_audio.h"
 #include "editor/preview/frame_snapshot_publisher.h"
 #include "editor/timeline/timeline_selection.h"
 #include "editor/timeline/timeline_undo.h"
+#include "editor/workspace/editor_startup.h"
 #include "project/file_system.h"
 #include "project/loaded_project_repair.h"
 #include "project/project_file_naming.h"
 #include "project/timeline_queries.h"
+#include "project/zoom_keyframe_migration.h"
 
 #include <QCoreApplication>
 #include <QDateTime>
@@ -31,6 +34,16 @@ QString loadedTitleStem(const QString& title)
     return sanitizedProjectNameStem(stem);
 }
 
+// Every screen clip's zoom migrated (migrateClipZoom): for a timeline that reaches the editor
+// without being loaded from a file (a recording, a test's session, a project pasted as JSON).
+void migrateTimelineZoom(TimelineProject& timeline)
+{
+    for (TimelineTrack& track : timeline.tracks)
+        if (track.kind == TimelineTrackKind::screen)
+            for (TimelineClip& clip : track.clips)
+                migrateClipZoom(clip);
+}
+
 } // namespace
 
 FramboltEditorView::FramboltEditorView(EditorSession session, QSettings& settings, Options options,
@@ -39,6 +52,8 @@ FramboltEditorView::FramboltEditorView(EditorSession session, QSettings& setting
       m_annotations(m_state.annotations, [this] { return m_context->annotationLayout(); })
 {
     m_state.editorTimeline = normalizedEditorTimeline(m_session.timeline);
+    // Loaded projects come migrated; a recording's or a test's session is migrated here, once.
+    migrateTimelineZoom(m_state.editorTimeline);
     m_state.currentProjectID = m_session.projectID;
     m_state.currentProjectSourceURL = m_session.sourceURL;
     m_state.currentProjectMediaType = m_session.mediaType;
@@ -67,8 +82,6 @@ FramboltEditorView::FramboltEditorView(EditorSession session, QSettings& setting
     };
     m_services.media = std::move(options.media);
     m_captureSources = std::move(options.captureSources);
-    m_mediaImportProgressDelay =
-        options.mediaImportProgressDelay.value_or(MediaImportQueue::kProgressDelay);
     m_context =
         std::make_unique<TimelineEditingContext>(m_state, *m_tracker, m_history, m_services);
 
@@ -116,14 +129,15 @@ FramboltEditorView::FramboltEditorView(EditorSession session, QSettings& setting
     // The history starts from the look as opened: the first edit is an undo step too.
     m_tracker->resetHistoryBaseline(m_segment->currentEditorState());
     m_mediaPrefetch.prefetch(m_state.editorTimeline);
+    m_workspace = std::make_unique<WorkspaceController>(*this, *m_timeline);
     m_canvas = std::make_unique<CanvasController>(*this);
     m_preview = std::make_unique<PreviewController>(*this, std::move(options.playback));
     KeyboardController::Actions keys;
     keys.undo = [this] { undo(); };
     keys.redo = [this] { redo(); };
-    keys.escape = [this] { handleEscape(); };
+    keys.escape = [this] { m_workspace->handleEscape(); };
     keys.saveProject = [this] { m_versions->saveProject(); };
-    keys.setActiveTool = [this](EditorTool tool) { setActiveTool(tool); };
+    keys.setActiveTool = [this](EditorTool tool) { m_workspace->setActiveTool(tool); };
     keys.togglePlayback = [this] { m_preview->togglePlayback(); };
     // The window's hooks are read when the key comes: they are set after construction.
     keys.removeFocusedItem = [this] {
@@ -141,8 +155,24 @@ FramboltEditorView::FramboltEditorView(EditorSession session, QSettings& setting
             &FrameSnapshotPublisher::invalidate);
     connect(this, &FramboltEditorView::lookChanged, &m_preview->frameSnapshots(),
             &FrameSnapshotPublisher::invalidate);
+    ImportController::Hooks importHooks;
+    importHooks.setMediaGalleryPreviewShown = [this](bool shown) {
+        m_workspace->setMediaGalleryPreviewShown(shown);
+    };
+    importHooks.setMediaGalleryOptimizationShown = [this](bool shown) {
+        m_workspace->setMediaGalleryOptimizationShown(shown);
+    };
+    importHooks.dismissMediaGalleryOptimization = [this] {
+        m_workspace->dismissMediaGalleryOptimization();
+    };
+    importHooks.setOptimizingMedia = [this](bool optimizing) {
+        m_workspace->setOptimizingMedia(optimizing);
+    };
+    importHooks.stopPlayback = [this] { m_preview->playback().stopPlaybackTimer(); };
+    m_imports = std::make_unique<ImportController>(
+        *this, *m_timeline, std::move(importHooks),
+        options.mediaImportProgressDelay.value_or(MediaImportQueue::kProgressDelay));
     createChangeObservers();
-    registerForMediaLibraryRelocations();
     if (QCoreApplication* app = QCoreApplication::instance())
         connect(app, &QCoreApplication::aboutToQuit, this,
                 &FramboltEditorView::waitForPendingWrites);
@@ -150,7 +180,7 @@ FramboltEditorView::FramboltEditorView(EditorSession session, QSettings& setting
 
 FramboltEditorView::~FramboltEditorView()
 {
-    m_mediaImportQueue.reset(); // no import result arrives while the rest is torn down
+    m_imports.reset();          // no import result arrives while the rest is torn down
     m_recording.reset();        // its recorder's reports reach the timeline
     m_preview.reset();
     // Reported results would reach widgets that are being torn down: the document only waits.
@@ -330,6 +360,7 @@ void FramboltEditorView::replaceProjectContent(const ZelProjectFile& project, bo
         for (TimelineClip& clip : track.clips)
             clip = resolvedMediaLibraryReferences(clip);
     }
+    migrateTimelineZoom(timeline);
     if (TimelineTrack* screen = firstTrack(timeline, TimelineTrackKind::screen)) {
         screen->clips = normalizedContiguousScreenClips(std::move(screen->clips));
         if (TimelineTrack* camera = firstTrack(timeline, TimelineTrackKind::camera)) {
@@ -373,13 +404,6 @@ void FramboltEditorView::replaceProjectContent(const ZelProjectFile& project, bo
     emit stateChanged();
 }
 
-void FramboltEditorView::cancelProjectTitleEditing()
-{
-    const ChangeScope scope(*this);
-    m_document->cancelProjectTitleEditing();
-    emit stateChanged();
-}
-
 void FramboltEditorView::clearExportMessage()
 {
     if (!m_state.playback.exportMessage)
@@ -401,16 +425,7 @@ void FramboltEditorView::suspendEditorPreviewForExportIsolation()
 {
     ChangeScope scope(*this);
     m_preview->suspendForExportIsolation();
-    dismissMediaGalleryPreview();
-    dismissMediaGalleryOptimization();
-    setCodeModeWindowPresented(false);
-    setMediaGalleryDrawerShown(false);
-    m_workspace.isMediaGalleryDropTargeted = false;
-    m_workspace.topBarHover = {};
-    m_workspace.leftToolHover = {};
-    m_workspace.publishHover = {};
-    m_workspace.isResizingTimelineBar = false;
-    m_workspace.isResizingRightSidebar = false;
+    m_workspace->closeForExportIsolation();
     emit hoverChanged();
     emit stateChanged();
 }
@@ -420,6 +435,44 @@ void FramboltEditorView::restoreEditorPreviewAfterExportIsolation()
     ChangeScope scope(*this);
     m_preview->restoreAfterExportIsolation();
     emit stateChanged();
+}
+
+void FramboltEditorView::startEditorOnAppear(const StartupOptions& options)
+{
+    EditorStartup({*this, *m_segment, *m_tracker, *m_versions, *m_recording, *this}).run(options);
+    // The observers watch changes from here on; the panes built before start-up catch up.
+    m_hasStarted = true;
+    m_observers->attach();
+    emit timelineChanged();
+    emit selectionChanged();
+    emit playheadChanged();
+    emit lookChanged();
+    emit panelsChanged();
+    emit hoverChanged();
+}
+
+void FramboltEditorView::applyCanvasRatioChange(EditorCanvasRatio ratio)
+{
+    changeCanvasRatio(*this, *m_segment, *m_tracker, ratio);
+}
+
+bool FramboltEditorView::saveOnClose()
+{
+    ChangeScope scope(*this);
+    m_document->finishProjectTitleEditing(false);
+    if (m_state.versions.isRestoringProjectVersion || m_state.versions.isPreviewingProjectVersion)
+        return true;
+    m_document->ensureProjectFileURLIfNeeded();
+    runSaveChain();
+    m_document->waitForPendingWrites();
+    return m_document->saveStatus().saved;
+}
+
+bool FramboltEditorView::saveProjectElsewhere(const QUrl& url)
+{
+    ChangeScope scope(*this);
+    m_document->setProjectFileURL(url);
+    return m_document->persistProject(false);
 }
 
 } // namespace frambolt

@@ -14,16 +14,17 @@
 #include "editor/editor_commit_port.h"
 #include "editor/editor_change_observers.h"
 #include "editor/editor_performance_monitor.h"
-#include "editor/editor_workspace_state.h"
 #include "editor/editor_look_edit.h"
 #include "editor/editor_settings.h"
 #include "editor/editor_state_tracker.h"
 #include "editor/editor_undo_history.h"
 #include "editor/editor_view_state.h"
 #include "editor/export/export_controller.h"
-#include "editor/import/dropped_media_files.h"
+#include "editor/import/import_controller.h"
+#include "editor/workspace/editor_startup.h"
+#include "editor/workspace/editor_window_action_hooks.h"
+#include "editor/workspace/workspace_controller.h"
 #include "editor/keyboard/keyboard_controller.h"
-#include "editor/import/media_library_import.h"
 #include "editor/layer_deletion.h"
 #include "editor/media_gallery/media_gallery_model.h"
 #include "editor/media_probe_prefetch.h"
@@ -70,14 +71,9 @@
 #include <memory>
 #include <set>
 
-class QMimeData;
 class QSettings;
 
 namespace frambolt {
-
-struct SharedMediaLibraryPreparation;
-
-class MediaGalleryOptimization;
 
 // Main thread only.
 class FramboltEditorView : public QObject, public EditorCommitPort {
@@ -188,13 +184,18 @@ public:
     ClipboardController& clipboard() { return *m_clipboard; }
     // The focused window's key presses and the keyboard's duplicate commands.
     KeyboardController& keyboard() { return *m_keyboard; }
+    // The shared media library, drops, pastes, appends of media and mouse traces.
+    ImportController& imports() { return *m_imports; }
+    // Panels and sheets, pane sizes, hover, the active tool and the editor's input focus.
+    WorkspaceController& workspace() { return *m_workspace; }
+    const WorkspaceController& workspace() const { return *m_workspace; }
 
 signals:
     // After every command that changed the state.
     void stateChanged();
 
 public:
-    // --- change scopes, observers and the workspace ---
+    // --- change scopes and observers ---
 
     // Commands run inside a scope; when the outermost one ends the change observers react to
     // what changed and the grouped signals go out. Later commands open one too.
@@ -204,51 +205,11 @@ public:
 
     EditorObserverHooks& observerHooks() override { return m_observerHooks; }
     const EditorChangeObservers& changeObservers() const { return *m_observers; }
-    const EditorWorkspaceState& workspace() const { return m_workspace; }
     EditorPerformanceMonitor& performanceMonitor() { return m_performanceMonitor; }
-
-    void togglePanel(EditorSidePanel panel);
-    bool isPanelOpen(EditorSidePanel panel) const;
-    void setMediaGalleryDrawerShown(bool shown);
-    // A drag with files the library takes hovers the drawer (its highlight).
-    void setMediaGalleryDropTargeted(bool targeted);
-    void setCodeModeWindowPresented(bool presented);
-    // The media library's preview over the workspace (the item itself is the gallery's).
-    void setMediaGalleryPreviewShown(bool shown);
-    void dismissMediaGalleryPreview() { setMediaGalleryPreviewShown(false); }
-    void setHover(HoverArea area, const QString& controlID, bool entered);
-    void setActiveTool(EditorTool tool);
-    void toggleLeftSidebarExpanded();
-    void toggleLeftSidebarLayersMenu();
-    void setAnnotationLineWidth(double width);
-    void setRightSidebarWidth(double width);
-    // The sidebar's resize drag: its start remembers the width, each step sets the width
-    // from the drag's horizontal travel since the start (rightSidebarResizedWidth).
-    void setResizingRightSidebar(bool resizing);
-    void resizeRightSidebar(double translationX);
-    void setTimelineBarHeight(double height);
-    void setResizingTimelineBar(bool resizing);
-    void setShowExportOptions(bool shown);
-    // A change of the stored editor settings (preview quality and effects, export target).
-    void changeStoredSettings(const std::function<void(EditorSettings&)>& change);
-    void setEditorWindowNumber(std::optional<int> number);
-    // Escape: ends title editing, else closes the media preview, else deselects everything.
-    void handleEscape();
-    // A layers-menu item: selects the segment, moves the playhead to it and scrolls the
-    // timeline to it.
-    void selectLayer(const QUuid& screenClipID);
 
     // --- start-up and canvas ratio ---
 
-    struct StartupOptions {
-        // The application's ratio preset, used when the session has none.
-        AspectRatioPreset modelRatioPreset = AspectRatioPreset::ratio16x9;
-        // Steps of start-up owned by other components, by their number (1 … 25); a step
-        // without a hook is skipped. Called in order with the built-in steps.
-        std::map<int, std::function<void()>> hooks;
-        // Called with each step number as it runs.
-        std::function<void(int)> stepRan;
-    };
+    using StartupOptions = EditorStartup::Options;
     // The start-up sequence of a newly shown editor, ending with the observers attached.
     void startEditorOnAppear(const StartupOptions& options);
     bool hasStarted() const { return m_hasStarted; }
@@ -262,25 +223,9 @@ public:
     bool saveProjectElsewhere(const QUrl& url);
 
     // Window-level actions owned by other components, run by the window's handlers.
-    struct WindowActionHooks {
-        std::function<void()> saveProjectToVersionHistoryFromMenu;
-        std::function<void()> duplicateProjectFromMenu;
-        std::function<void()> removeFocusedItem;
-        // The paste key's fallback when the clipboard holds no layer: media files, pictures.
-        std::function<bool()> pasteScreenMediaFromClipboard;
-        std::function<void(const EditorSession&)> appendCapturedSessionToTimeline;
-        std::function<void()> handleExportWillSleep;
-        std::function<void()> handleExportDidWake;
-        // The closing sequence's teardown (players, monitors, prepared recorders).
-        std::function<void()> tearDown;
-    };
+    using WindowActionHooks = EditorWindowActionHooks;
     WindowActionHooks& windowActionHooks() { return m_windowActionHooks; }
 
-    // --- the live preview silenced while an export runs ---
-    void suspendEditorPreviewForExportIsolation();
-    void restoreEditorPreviewAfterExportIsolation();
-
-public:
 signals:
     void timelineChanged();
     void selectionChanged();
@@ -290,64 +235,20 @@ signals:
     void hoverChanged();
 
 public:
-    // --- code-mode focus and pane bindings ---
-
-    enum class CodeModeField { editor, searchField, replaceField };
-    void setCodeModeFieldFocused(CodeModeField field, bool focused);
-
-    // The media library preview's position slider and the screen inspector's tab control.
-    EditorBinding<double> mediaGalleryPreviewScrubberBinding();
-    EditorBinding<ScreenLayerInspectorTab> selectedScreenInspectorTabBinding();
-    const MediaGalleryPreviewTransportState& mediaGalleryPreviewTransport() const
-    {
-        return m_mediaGalleryPreviewTransport;
-    }
-    // The length of the item the preview shows (seconds); unset: nothing loaded, 0.
-    void setMediaGalleryPreviewResolvedDuration(std::function<double()> duration);
-
-private:
-    MediaGalleryPreviewTransportState m_mediaGalleryPreviewTransport;
-    std::function<double()> m_mediaGalleryPreviewResolvedDuration;
-
-public:
-    // --- key and click monitors ---
-
-    // One of the editor's own text inputs holds the keyboard (the title, an annotation's text
-    // or HTML code, the code-mode editor and its search fields): keys but Escape are theirs.
-    bool isEditorTextInputFocused() const;
-    // A text input of the right sidebar (the publish form, the assistant's composer) holds
-    // the keyboard.
-    bool isSidebarTextInputFocused() const;
-    // A click outside the sidebar's text inputs ends their focus.
-    void clearSidebarTextInputFocus();
-
     // --- project menu commands ---
 
-    // Escape in the title field: the stored title comes back, nothing is saved.
-    void cancelProjectTitleEditing();
     // Dismissing the editor's alert.
     void clearExportMessage();
     // The closing sequence's release of the preview: clock, players, loaded media.
     void tearDownPlayers();
 
-public:
-    // --- media library optimisation modal ---
-
-    // The modal over the workspace (the item itself is the gallery's).
-    void setMediaGalleryOptimizationShown(bool shown);
-    // Closes the modal, unless its optimisation runs.
-    void dismissMediaGalleryOptimization();
-    void setOptimizingMedia(bool optimizing);
-
 private:
+    // The live preview silenced while an export runs.
+    void suspendEditorPreviewForExportIsolation();
+    void restoreEditorPreviewAfterExportIsolation();
     void createChangeObservers();
     void flushChanges();
-    void applyDefaultExportSettingsIfNeeded();
-    void initializeScreenTrackIfNeeded();
-    void applyStartupCanvasRatio(AspectRatioPreset modelPreset);
-    void runStartupSteps(const StartupOptions& options);
 
-    EditorWorkspaceState m_workspace;
     EditorObserverHooks m_observerHooks;
     WindowActionHooks m_windowActionHooks;
     std::function<EditorCaptureSourceChoice()> m_captureSources;
@@ -387,109 +288,9 @@ private:
     std::unique_ptr<KeyboardController> m_keyboard;
     std::unique_ptr<PreviewController> m_preview; // stops its players before the rest goes
 
-    // --- media import ---
-public:
-    // The shared media library's drawer: its listing, filter, page, status and favourites.
-    using MediaGalleryState = frambolt::MediaGalleryState;
-    const MediaGalleryState& mediaGallery() const;
-    MediaGalleryModel& mediaGalleryModel();
-    void setMediaGalleryFavorite(const QString& itemID, bool favorite);
-    // Where import diagnostics go ("Editor: " lines); unset: the Qt log.
-    void setMediaImportLog(std::function<void(const QString& line)> log);
-    // The library created and tidied: files found in another kind's folder moved into their
-    // own, favourites and this project's references following them (one save). Its root and
-    // the moves (old path → new URL); none when it cannot be prepared.
-    struct PreparedMediaLibrary {
-        QUrl directory;
-        std::map<QString, QUrl> relocations;
-    };
-    std::optional<PreparedMediaLibrary> prepareSharedMediaLibrary();
-    // Copies supported files into the library, waiting for the copies (tests, short lists).
-    MediaGalleryImportResult importMediaIntoSharedLibrary(const std::vector<QUrl>& urls);
-    // The same on this window's import worker; the completion runs on the main thread.
-    void importMediaIntoSharedLibraryInBackground(
-        const std::vector<QUrl>& urls,
-        std::function<void(const MediaGalleryImportResult&)> completion);
-    // The gallery's "Add Files" and its drops: imports and sets the gallery's status line;
-    // `temporaryFiles` (written for a drop) are removed once the import has read them.
-    void importMediaGalleryAssets(const std::vector<QUrl>& urls,
-                                  std::vector<QUrl> temporaryFiles = {});
-    // The editor window's drop: false when it offers nothing the editor takes.
-    bool handleEditorDrop(const QMimeData& data);
-    // Dropped files: media copied into the library and appended (screen media as segments,
-    // sounds as audio clips), traces matched to their clips, temporary files removed after.
-    void importDroppedEditorFiles(ResolvedDroppedFiles files);
-    // The paste command's media: clipboard files, else its picture, else its movie. True when
-    // there was media to import.
-    bool pasteScreenMediaFromClipboard(const QMimeData& clipboard);
-    // Appends as one undo step and one save; nothing at all when nothing is added.
-    void appendScreenMedia(const std::vector<QUrl>& urls);
-    void appendStandaloneAudioClips(const std::vector<QUrl>& urls);
-    void appendCapturedSessionToTimeline(const EditorSession& session);
-    // Zoom keyframes from a trace for a screen clip; the number written, else why not.
-    std::expected<int, QString> applyMouseTraceImport(const QUrl& traceURL, const QUuid& clipID,
-                                                      bool shouldPushUndoSnapshot,
-                                                      bool shouldAutosave, bool announceResult);
-    // The clip's own trace (or the given one) when it has no zoom keyframes yet.
-    bool importMatchingMouseTraceIfAvailable(const TimelineClip& clip,
-                                             const std::optional<QUrl>& preferredTraceURL);
-    void importDroppedMouseTraceJSONs(const std::vector<QUrl>& urls);
-    // The stage's drop: the first dropped picture or movie becomes the source of the segment
-    // on screen (else the selected one). False when the drop offers no media or there is no
-    // segment.
-    bool handlePreviewScreenReplacementDrop(const QMimeData& data);
-    // A new source for a segment, in place: a long enough movie keeps the in-point and length,
-    // a shorter one shortens the segment, a picture starts at 0 with the length kept. One
-    // undo step, one save.
-    void replaceScreenClipSource(const QUuid& targetClipID, const QUrl& url);
-    // The background preview's drop: the first dropped picture or movie becomes the
-    // background. The image and video pickers take only their own kind (`expected`); a drop
-    // with none of it imports nothing. Each applied drop is one undo step and one save.
-    bool handleBackgroundPreviewDrop(const QMimeData& data);
-    bool handleBackgroundPickerDrop(const QMimeData& data, EditorMediaType expected);
-    void applyDroppedBackgroundMedia(const std::vector<QUrl>& urls,
-                                     std::optional<EditorMediaType> expected);
-    // The rendered pictures take the decoded ones.
-    void refreshBackgroundImageCaches();
-    // The fill preview's drop: the selected rectangle is filled with the first dropped
-    // picture (image style) or movie (video style); other layers stay as they are.
-    bool handleAnnotationRectFillMediaDrop(const QMimeData& data,
-                                           AnnotationRectFillStyle targetStyle);
-    void applyDroppedAnnotationRectFillMedia(const std::vector<QUrl>& urls,
-                                             AnnotationRectFillStyle targetStyle);
-    // The gallery's optimisation of one library file: its sheet's state and the run.
-    MediaGalleryOptimization& mediaGalleryOptimization();
-    // The running import's "Importing 37 of 200 files…", else empty.
-    QString mediaImportProgressText() const;
-    // Blocks until this window's imports have finished and been applied.
-    void waitForMediaImports();
-
-signals:
-    // The gallery's listing is out of date.
-    void mediaGalleryReloadRequested();
-
-private:
-    void logMediaImport(const QString& line);
-    // The main-thread half of preparing the shared library (the disk half runs first,
-    // anywhere): logs, and the favourites and every open editor follow the files moved.
-    std::optional<PreparedMediaLibrary>
-    finishSharedMediaLibraryPreparation(const SharedMediaLibraryPreparation& preparation);
-    // Every open editor follows the library's moves, whichever editor tidied it.
-    void registerForMediaLibraryRelocations();
-    void applyMediaLibraryRelocationsToCurrentEditor(const std::map<QString, QUrl>& relocations);
-    // The timeline with the trace's zoom on an appended clip (no undo, no save).
-    bool applyMatchingMouseTraceToWorkingCopy(TimelineProject& timeline, const QUuid& clipID,
-                                              const std::optional<QUrl>& preferredTraceURL);
-    void showMediaImportFailures(const MediaGalleryImportResult& result);
-    void appendImportedMedia(const std::vector<QUrl>& libraryURLs);
-    // Made on first use; before the import queue, whose completions report to it.
-    std::unique_ptr<MediaGalleryModel> m_mediaGalleryModel;
-    std::function<void(const QString&)> m_mediaImportLog;
-    // Shared: its type stays incomplete here; made on first use.
-    std::shared_ptr<MediaGalleryOptimization> m_mediaGalleryOptimization;
-    std::chrono::milliseconds m_mediaImportProgressDelay = MediaImportQueue::kProgressDelay;
-    // Last: its worker stops and is waited for before anything it reports to goes.
-    std::unique_ptr<MediaImportQueue> m_mediaImportQueue;
+    std::unique_ptr<WorkspaceController> m_workspace;
+    // Last: its import worker stops before anything it reports to goes.
+    std::unique_ptr<ImportController> m_imports;
 };
 
 } // namespace frambolt

@@ -171,7 +171,8 @@ void SegmentEditorState::applyZoom(const ZelEditorState& state,
 {
     const std::optional<ScreenClipZoomReferenceTiming> timing =
         target ? std::optional(referenceTiming(*target)) : std::nullopt;
-    const ZelEditorState z = migratedZoomStateIfNeeded(state, timing, std::nullopt);
+    // Looks reach the editor migrated (loading, the session, pastes, replaced content).
+    const ZelEditorState& z = state;
 
     SegmentLookState& look = m_state.look;
     look.mediaZoomTransitionInEndNormalized =

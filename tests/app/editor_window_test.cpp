@@ -271,12 +271,13 @@ TEST_F(EditorWindowTest, TheRailButtonOpensTheMediaGalleryDrawerOverTheWorkspace
     ASSERT_NE(range, nullptr);
     ASSERT_TRUE(test::waitFor([&] { return range->text() == "1-6 of 6 items"; }));
     ASSERT_TRUE(test::waitFor([&] {
-        const auto& model = window->editor().mediaGalleryModel();
-        return std::all_of(model.state().items.begin(), model.state().items.end(),
-                           [&](const MediaGalleryItem& item) {
-                               return window->editor().mediaGalleryModel().thumbnails().thumbnail(
-                                          item.id()) != nullptr;
-                           });
+        const auto& model = window->editor().imports().mediaGalleryModel();
+        return std::all_of(
+            model.state().items.begin(), model.state().items.end(),
+            [&](const MediaGalleryItem& item) {
+                return window->editor().imports().mediaGalleryModel().thumbnails().thumbnail(
+                           item.id()) != nullptr;
+            });
     }));
     test::settle();
     saveScreenshot(*window, QStringLiteral("editor-media-gallery"));
@@ -399,7 +400,7 @@ TEST_F(EditorWindowTest, EscapeEndsTitleEditingThenClosesThePreviewThenDeselects
     ASSERT_TRUE(activate(window));
     const QUuid segment = screenSegments(editor.state().editorTimeline).at(0).id;
     editor.selectTimelineClip(EditorTimelineSelectionTarget(selection::Screen{segment}), false);
-    editor.setMediaGalleryPreviewShown(true);
+    editor.workspace().setMediaGalleryPreviewShown(true);
     editor.document().beginProjectTitleEditing();
     ASSERT_TRUE(editor.document().isEditingProjectTitle());
     ASSERT_TRUE(window->workspace().slotWidget(WorkspaceSlot::mediaGalleryPreview)->isVisible());
@@ -407,10 +408,10 @@ TEST_F(EditorWindowTest, EscapeEndsTitleEditingThenClosesThePreviewThenDeselects
     test::pressKeys(QStringLiteral("Escape"));
     test::settle();
     EXPECT_FALSE(editor.document().isEditingProjectTitle());
-    EXPECT_TRUE(editor.workspace().hasMediaGalleryPreviewItem);
+    EXPECT_TRUE(editor.workspace().state().hasMediaGalleryPreviewItem);
     test::pressKeys(QStringLiteral("Escape"));
     test::settle();
-    EXPECT_FALSE(editor.workspace().hasMediaGalleryPreviewItem);
+    EXPECT_FALSE(editor.workspace().state().hasMediaGalleryPreviewItem);
     EXPECT_FALSE(window->workspace().slotWidget(WorkspaceSlot::mediaGalleryPreview)->isVisible());
     EXPECT_EQ(editor.state().selection.selectedScreenClipID, segment);
     test::pressKeys(QStringLiteral("Escape"));
@@ -426,14 +427,14 @@ TEST_F(EditorWindowTest, EscapeUndoesOneThingAtATimeInTheKeyWindowOnly)
         FramboltEditorView& editor = window->editor();
         const QUuid segment = screenSegments(editor.state().editorTimeline).at(0).id;
         editor.selectTimelineClip(EditorTimelineSelectionTarget(selection::Screen{segment}), false);
-        editor.setMediaGalleryPreviewShown(true);
+        editor.workspace().setMediaGalleryPreviewShown(true);
         editor.document().beginProjectTitleEditing();
     }
     const auto titleEditing = [](EditorWindow* w) {
         return w->editor().document().isEditingProjectTitle();
     };
     const auto previewShown = [](EditorWindow* w) {
-        return w->editor().workspace().hasMediaGalleryPreviewItem;
+        return w->editor().workspace().state().hasMediaGalleryPreviewItem;
     };
     const auto selected = [](EditorWindow* w) {
         return w->editor().state().selection.selectedScreenClipID.has_value();
@@ -465,7 +466,7 @@ TEST_F(EditorWindowTest, ThePanelsButtonsExportTheSoundAndAStillThroughTheJob)
     const QString folder = home.filePath(QStringLiteral("Exports"));
     ASSERT_TRUE(QDir().mkpath(folder));
     editor.exports().setExportDirectory(QUrl::fromLocalFile(folder));
-    editor.changeStoredSettings([](EditorSettings& s) {
+    editor.workspace().changeStoredSettings([](EditorSettings& s) {
         s.setExportTarget(EditorExportTarget::video); // the audio button shows with video
         s.setExportImagePixelDensity(EditorImagePixelDensity::x1);
     });
@@ -497,7 +498,7 @@ TEST_F(EditorWindowTest, ThePanelsButtonsExportTheSoundAndAStillThroughTheJob)
     EXPECT_TRUE(test::ffprobeStream(probe, "video").isEmpty());
     EXPECT_NEAR(probe["format"].toObject()["duration"].toString().toDouble(), 10, 0.05);
 
-    editor.changeStoredSettings(
+    editor.workspace().changeStoredSettings(
         [](EditorSettings& s) { s.setExportTarget(EditorExportTarget::image); });
     const QString still = exportWith(QStringLiteral("Export Now"), QStringLiteral(".png"));
     EXPECT_EQ(QImage(still).size(), QSize(1920, 1080));
@@ -597,19 +598,21 @@ TEST_F(EditorWindowTest, AClickOutsideTheSidebarTextInputsEndsTheirFocus)
     EditorWindow* window = open();
     FramboltEditorView& editor = window->editor();
     ASSERT_TRUE(activate(window));
-    editor.togglePanel(EditorSidePanel::chat);
+    editor.workspace().togglePanel(EditorSidePanel::chat);
     QLineEdit* field = addTextField(window, WorkspaceSlot::chatPanel);
-    ASSERT_TRUE(test::waitFor([&] { return editor.workspace().isProjectChatFieldFocused; }));
+    ASSERT_TRUE(
+        test::waitFor([&] { return editor.workspace().state().isProjectChatFieldFocused; }));
     field->setFocus();
     ASSERT_TRUE(test::waitFor([&] { return field->hasFocus(); }));
 
     click(field); // into a text input: nothing ends
     test::settle();
-    EXPECT_TRUE(editor.workspace().isProjectChatFieldFocused);
+    EXPECT_TRUE(editor.workspace().state().isProjectChatFieldFocused);
     EXPECT_TRUE(field->hasFocus());
 
     click(window->workspace().slotWidget(WorkspaceSlot::canvas));
-    ASSERT_TRUE(test::waitFor([&] { return !editor.workspace().isProjectChatFieldFocused; }));
+    ASSERT_TRUE(
+        test::waitFor([&] { return !editor.workspace().state().isProjectChatFieldFocused; }));
     EXPECT_FALSE(field->hasFocus());
 
     // Without a sidebar focus, a click leaves the keyboard where it is.

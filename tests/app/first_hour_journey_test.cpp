@@ -392,7 +392,7 @@ TEST_F(FirstHourJourneyTest, DISABLED_RecordEditRestartPlayAcrossTheCutsAndExpor
 
     // Export with the defaults: a 4K 60 fps HEVC MP4 tagged hvc1, the cut project's length,
     // the microphone's sound on it.
-    reopened.changeStoredSettings(
+    reopened.workspace().changeStoredSettings(
         [](EditorSettings& settings) { settings.setExportTarget(EditorExportTarget::video); });
     const QString byDefault = exportVideo(reopened);
     ASSERT_TRUE(QFileInfo::exists(byDefault)) << logText();
@@ -416,7 +416,7 @@ TEST_F(FirstHourJourneyTest, DISABLED_RecordEditRestartPlayAcrossTheCutsAndExpor
             << "the microphone is heard at " << at << " s";
 
     // And at 1080p30: H.264 unless HEVC was chosen, the same length and sound.
-    reopened.changeStoredSettings([](EditorSettings& settings) {
+    reopened.workspace().changeStoredSettings([](EditorSettings& settings) {
         settings.setExportResolution(EditorExportResolution::p1080);
         settings.setExportFPS(EditorExportFPS::fps30);
     });

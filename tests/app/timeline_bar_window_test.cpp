@@ -163,9 +163,9 @@ TEST_F(TimelineBarWindowTest, TheResizeHandleStopsAtTheLimitsAndHoverWaitsMeanwh
     QWidget* handle = bar()->resizeHandle();
     const QPointF grip(handle->width() / 2.0, 3);
     sendMouse(handle, QEvent::MouseButtonPress, grip);
-    EXPECT_TRUE(editor().workspace().isResizingTimelineBar);
+    EXPECT_TRUE(editor().workspace().state().isResizingTimelineBar);
     sendMouse(handle, QEvent::MouseMove, grip + QPointF(0, -1000));
-    EXPECT_EQ(editor().workspace().timelineBarHeight, 500);
+    EXPECT_EQ(editor().workspace().state().timelineBarHeight, 500);
     ASSERT_TRUE(test::waitFor([&] { return bar()->height() == 500; }));
     EXPECT_EQ(bar()->trackCanvas()->height(), 447);
     // Hovering a control during the resize changes nothing.
@@ -174,9 +174,9 @@ TEST_F(TimelineBarWindowTest, TheResizeHandleStopsAtTheLimitsAndHoverWaitsMeanwh
     QApplication::sendEvent(play, &enter);
     EXPECT_FALSE(play->isHovered());
     sendMouse(handle, QEvent::MouseMove, grip + QPointF(0, 1000));
-    EXPECT_EQ(editor().workspace().timelineBarHeight, 138);
+    EXPECT_EQ(editor().workspace().state().timelineBarHeight, 138);
     sendMouse(handle, QEvent::MouseButtonRelease, grip + QPointF(0, 1000));
-    EXPECT_FALSE(editor().workspace().isResizingTimelineBar);
+    EXPECT_FALSE(editor().workspace().state().isResizingTimelineBar);
     ASSERT_TRUE(test::waitFor([&] { return bar()->height() == 138; }));
     EXPECT_EQ(bar()->trackCanvas()->height(), 85);
 }
@@ -336,7 +336,7 @@ TEST_F(TimelineBarWindowTest, ADenseProjectDrawsCompactShapesAndAZoomPromptForTe
     music.duration = 4;
     firstTrack(timeline, TimelineTrackKind::audio)->clips.push_back(music);
     editor().commitTimeline(timeline);
-    editor().setTimelineBarHeight(220);
+    editor().workspace().setTimelineBarHeight(220);
 
     ASSERT_TRUE(test::waitFor([&] { return bar()->frame().rows.size() == 5; }));
     const int text = rowIndex(QStringLiteral("row_text_annotations"));

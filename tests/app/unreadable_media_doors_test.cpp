@@ -162,7 +162,7 @@ protected:
         shell->openFiles({home.filePath("in/good.mp4")});
         EXPECT_TRUE(test::waitFor([&] { return !shell->navigator().editorWindows().empty(); }));
         auto* window = qobject_cast<EditorWindow*>(shell->navigator().editorWindows().front());
-        window->editor().waitForMediaImports();
+        window->editor().imports().waitForMediaImports();
         test::settle();
         return *window;
     }
@@ -258,9 +258,9 @@ TEST_F(UnreadableMediaDoorsTest, TheEditorsDoorsRefuseThemByNameAndReason)
     expectEachRefused(
         "import",
         [&](const QString& path) {
-            window.editor().importMediaGalleryAssets({QUrl::fromLocalFile(path)});
+            window.editor().imports().importMediaGalleryAssets({QUrl::fromLocalFile(path)});
         },
-        [&] { return window.editor().mediaGallery().statusMessage.value_or(QString()); });
+        [&] { return window.editor().imports().mediaGallery().statusMessage.value_or(QString()); });
 
     // Nothing was appended.
     EXPECT_EQ(window.editor().state().editorTimeline, clips);

@@ -114,11 +114,11 @@ TEST_F(AnnotationCanvasTest, HoverFollowsThePointerOnlyWithTheSelectTool)
     EXPECT_EQ(state().pointer.hoveredPreviewLayerTarget, std::nullopt);
 
     m_view->canvas().handlePreviewHover(QPointF(350, 200), kStage, kMedia);
-    m_view->setActiveTool(EditorTool::draw);
+    m_view->workspace().setActiveTool(EditorTool::draw);
     EXPECT_EQ(state().pointer.hoveredAnnotationID, std::nullopt);
     m_view->canvas().handlePreviewHover(QPointF(350, 200), kStage, kMedia);
     EXPECT_EQ(state().pointer.hoveredAnnotationID, std::nullopt);
-    m_view->setActiveTool(EditorTool::select);
+    m_view->workspace().setActiveTool(EditorTool::select);
     EXPECT_EQ(state().pointer.hoveredAnnotationID, std::nullopt); // until the pointer moves
     m_view->canvas().handlePreviewHover(QPointF(350, 200), kStage, kMedia);
     EXPECT_EQ(state().pointer.hoveredAnnotationID, box.id);
@@ -172,7 +172,7 @@ TEST_F(AnnotationCanvasTest, DrawingKeepsWhatIsBigEnough)
 {
     showAnnotations({});
     // A stroke of one point is discarded and the tool stays.
-    m_view->setActiveTool(EditorTool::draw);
+    m_view->workspace().setActiveTool(EditorTool::draw);
     click({300, 200});
     EXPECT_TRUE(state().annotations.empty());
     EXPECT_EQ(state().tools.activeTool, EditorTool::draw);
@@ -183,11 +183,11 @@ TEST_F(AnnotationCanvasTest, DrawingKeepsWhatIsBigEnough)
     EXPECT_EQ(state().selection.selectedAnnotationID, state().annotations[0].id);
 
     // A rectangle 0.01 wide is discarded; a blur box is drawn opaque.
-    m_view->setActiveTool(EditorTool::rectangle);
+    m_view->workspace().setActiveTool(EditorTool::rectangle);
     drag({300, 100}, {308, 300}); // 8 of 800
     EXPECT_EQ(state().annotations.size(), 1u);
     EXPECT_EQ(state().tools.activeTool, EditorTool::rectangle);
-    m_view->setActiveTool(EditorTool::blur);
+    m_view->workspace().setActiveTool(EditorTool::blur);
     m_view->commitLook([](EditorLookEdit& edit) { edit.inspector().annotationColor.alpha = 0.3; });
     drag({740, 290}, {340, 130}); // drawn backwards: (0.3, 0.2) to (0.8, 0.6)
     ASSERT_EQ(state().annotations.size(), 2u);
@@ -201,7 +201,7 @@ TEST_F(AnnotationCanvasTest, DrawingKeepsWhatIsBigEnough)
     EXPECT_NEAR(r.height, 0.4, 1e-9);
 
     // Text at the press, with the inspector's text; white space only makes nothing.
-    m_view->setActiveTool(EditorTool::text);
+    m_view->workspace().setActiveTool(EditorTool::text);
     m_view->commitLook([](EditorLookEdit& edit) { edit.inspector().textAnnotationContent = "  "; });
     click({500, 250});
     EXPECT_EQ(state().annotations.size(), 2u);

@@ -71,21 +71,21 @@ TEST_F(EditorWindowRulesTest, OpeningOnePanelClosesTheOthersAndRunsTheirClosingR
     view->observerHooks().discardProjectVersionPreviewIfNeeded = [&] { ++discarded; };
     view->observerHooks().ensureProjectPublishDefaultsIfNeeded = [&] { ++publishDefaults; };
 
-    view->togglePanel(EditorSidePanel::versions);
-    ASSERT_TRUE(view->isPanelOpen(EditorSidePanel::versions));
-    view->togglePanel(EditorSidePanel::publish);
-    EXPECT_TRUE(view->isPanelOpen(EditorSidePanel::publish));
-    EXPECT_FALSE(view->isPanelOpen(EditorSidePanel::versions));
+    view->workspace().togglePanel(EditorSidePanel::versions);
+    ASSERT_TRUE(view->workspace().isPanelOpen(EditorSidePanel::versions));
+    view->workspace().togglePanel(EditorSidePanel::publish);
+    EXPECT_TRUE(view->workspace().isPanelOpen(EditorSidePanel::publish));
+    EXPECT_FALSE(view->workspace().isPanelOpen(EditorSidePanel::versions));
     EXPECT_EQ(discarded, 1); // the versions panel's closing reaction ran
     EXPECT_EQ(publishDefaults, 1);
 
-    view->togglePanel(EditorSidePanel::performance);
-    EXPECT_FALSE(view->isPanelOpen(EditorSidePanel::publish));
-    EXPECT_TRUE(view->isPanelOpen(EditorSidePanel::performance));
-    view->togglePanel(EditorSidePanel::performance); // its own toggle closes it
+    view->workspace().togglePanel(EditorSidePanel::performance);
+    EXPECT_FALSE(view->workspace().isPanelOpen(EditorSidePanel::publish));
+    EXPECT_TRUE(view->workspace().isPanelOpen(EditorSidePanel::performance));
+    view->workspace().togglePanel(EditorSidePanel::performance); // its own toggle closes it
     for (auto panel : {EditorSidePanel::chat, EditorSidePanel::versions,
                        EditorSidePanel::performance, EditorSidePanel::publish})
-        EXPECT_FALSE(view->isPanelOpen(panel));
+        EXPECT_FALSE(view->workspace().isPanelOpen(panel));
     EXPECT_EQ(discarded, 1);
 }
 
@@ -94,9 +94,9 @@ TEST_F(EditorWindowRulesTest, PublishWidensANarrowSidebarTo420)
     for (const auto& [width, expected] :
          std::vector<std::pair<double, double>>{{300, 420}, {420, 420}, {500, 500}}) {
         auto view = open(sessionWith({test::screenClip(0, 8)}));
-        view->setRightSidebarWidth(width);
-        view->togglePanel(EditorSidePanel::publish);
-        EXPECT_EQ(view->workspace().rightSidebarWidth, expected) << width;
+        view->workspace().setRightSidebarWidth(width);
+        view->workspace().togglePanel(EditorSidePanel::publish);
+        EXPECT_EQ(view->workspace().state().rightSidebarWidth, expected) << width;
     }
 }
 
@@ -130,7 +130,7 @@ TEST_F(EditorWindowRulesTest, LineWidthSizesASizelessTextOnceForTheLastValueOfAC
     const EditorAnnotation narrow = text(std::nullopt);
     const EditorAnnotation wide = text(std::nullopt);
     const EditorAnnotation sized = text(40);
-    view->setAnnotationLineWidth(7); // nothing selected: nothing sized
+    view->workspace().setAnnotationLineWidth(7); // nothing selected: nothing sized
     view->commitLook([&](EditorLookEdit& edit) { edit.annotations() = {narrow, wide, sized}; });
     auto fontSize = [&](const QUuid& id) {
         const auto& list = view->state().annotations;
@@ -150,8 +150,9 @@ TEST_F(EditorWindowRulesTest, LineWidthSizesASizelessTextOnceForTheLastValueOfAC
         reactions.clear();
         {
             FramboltEditorView::ChangeScope scope(*view);
-            view->setAnnotationLineWidth(c.width + 1);
-            view->setAnnotationLineWidth(c.width); // set twice: one reaction, to the last value
+            view->workspace().setAnnotationLineWidth(c.width + 1);
+            view->workspace().setAnnotationLineWidth(
+                c.width); // set twice: one reaction, to the last value
         }
         EXPECT_EQ(fontSize(c.annotation), c.fontSize) << c.width;
         EXPECT_EQ(std::ranges::count(reactions, 14), 1) << c.width;
@@ -161,8 +162,8 @@ TEST_F(EditorWindowRulesTest, LineWidthSizesASizelessTextOnceForTheLastValueOfAC
     reactions.clear();
     {
         FramboltEditorView::ChangeScope scope(*view);
-        view->setAnnotationLineWidth(3);
-        view->setAnnotationLineWidth(6);
+        view->workspace().setAnnotationLineWidth(3);
+        view->workspace().setAnnotationLineWidth(6);
     }
     EXPECT_EQ(std::ranges::count(reactions, 14), 0);
 }
@@ -172,13 +173,14 @@ TEST_F(EditorWindowRulesTest, HoverLeavingClearsOnlyItsOwnControl)
     auto view = open(sessionWith({test::screenClip(0, 8)}));
     int hoverSignals = 0;
     QObject::connect(view.get(), &FramboltEditorView::hoverChanged, [&] { ++hoverSignals; });
-    view->setHover(HoverArea::topBar, QStringLiteral("ratio_16:9"), true);
-    view->setHover(HoverArea::topBar, QStringLiteral("ratio_4:3"), true);
-    view->setHover(HoverArea::topBar, QStringLiteral("ratio_16:9"), false); // late leave
-    EXPECT_EQ(view->workspace().topBarHover.hovered(), "ratio_4:3");
+    view->workspace().setHover(HoverArea::topBar, QStringLiteral("ratio_16:9"), true);
+    view->workspace().setHover(HoverArea::topBar, QStringLiteral("ratio_4:3"), true);
+    view->workspace().setHover(HoverArea::topBar, QStringLiteral("ratio_16:9"),
+                               false); // late leave
+    EXPECT_EQ(view->workspace().state().topBarHover.hovered(), "ratio_4:3");
     EXPECT_EQ(hoverSignals, 2);
-    view->setHover(HoverArea::topBar, QStringLiteral("ratio_4:3"), false);
-    EXPECT_EQ(view->workspace().topBarHover.hovered(), std::nullopt);
+    view->workspace().setHover(HoverArea::topBar, QStringLiteral("ratio_4:3"), false);
+    EXPECT_EQ(view->workspace().state().topBarHover.hovered(), std::nullopt);
 }
 
 TEST_F(EditorWindowRulesTest, StartUpRunsItsStepsInOrderAndMakesTheFirstSave)

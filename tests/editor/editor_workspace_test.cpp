@@ -24,7 +24,7 @@ public:
     {
         setObjectName(name);
         connect(this, &QPushButton::clicked, &editor,
-                [&editor] { editor.togglePanel(EditorSidePanel::publish); });
+                [&editor] { editor.workspace().togglePanel(EditorSidePanel::publish); });
     }
 };
 
@@ -53,15 +53,15 @@ TEST_F(EditorWorkspaceTest, RegisteredPanesFillTheirSlotsAndOthersShowPlaceholde
     EXPECT_FALSE(drawer->isVisible());
 
     // The overlay appears with its condition, above the main column, at least 320 high.
-    editor->setMediaGalleryDrawerShown(true);
+    editor->workspace().setMediaGalleryDrawerShown(true);
     ASSERT_TRUE(drawer->isVisible());
     EXPECT_GE(drawer->height(), 320);
     EXPECT_EQ(drawer->parentWidget()->childAt(drawer->geometry().center()), drawer);
 
     // The pane's command runs the observers: publish opens and widens the sidebar.
     static_cast<QPushButton*>(inspector)->click();
-    EXPECT_TRUE(editor->isPanelOpen(EditorSidePanel::publish));
-    EXPECT_EQ(editor->workspace().rightSidebarWidth, 420);
+    EXPECT_TRUE(editor->workspace().isPanelOpen(EditorSidePanel::publish));
+    EXPECT_EQ(editor->workspace().state().rightSidebarWidth, 420);
     EXPECT_EQ(workspace.visibleSidebarSlot(), WorkspaceSlot::publishPanel);
     EXPECT_TRUE(workspace.slotWidget(WorkspaceSlot::publishPanel)->isVisible());
     EXPECT_FALSE(inspector->isVisible());
@@ -76,8 +76,8 @@ TEST_F(EditorWorkspaceTest, TheOptimisationModalStaysWhileItsOptimisationRuns)
     editor->startEditorOnAppear({});
     QWidget* modal = workspace.slotWidget(WorkspaceSlot::mediaGalleryOptimization);
     EXPECT_FALSE(modal->isVisible());
-    editor->setMediaGalleryPreviewShown(true);
-    editor->setMediaGalleryOptimizationShown(true);
+    editor->workspace().setMediaGalleryPreviewShown(true);
+    editor->workspace().setMediaGalleryOptimizationShown(true);
     ASSERT_TRUE(modal->isVisible());
     QWidget* area = modal->parentWidget();
     EXPECT_EQ(modal->geometry(), area->rect().adjusted(36, 36, -36, -36));
@@ -91,13 +91,13 @@ TEST_F(EditorWorkspaceTest, TheOptimisationModalStaysWhileItsOptimisationRuns)
         QCoreApplication::sendEvent(dimming, &press);
     };
 
-    editor->setOptimizingMedia(true);
+    editor->workspace().setOptimizingMedia(true);
     tapDimming();
     EXPECT_TRUE(modal->isVisible());
-    editor->setOptimizingMedia(false);
+    editor->workspace().setOptimizingMedia(false);
     tapDimming();
     EXPECT_FALSE(modal->isVisible());
-    EXPECT_TRUE(editor->workspace().hasMediaGalleryPreviewItem);
+    EXPECT_TRUE(editor->workspace().state().hasMediaGalleryPreviewItem);
 }
 
 TEST_F(EditorWorkspaceTest, AnExportReplacesTheWorkspaceWithItsProgressPane)

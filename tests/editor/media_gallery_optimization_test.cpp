@@ -30,7 +30,7 @@ protected:
     void optimize(FramboltEditorView& view, const MediaGalleryItem& target,
                   const MediaGalleryOptimizationOptions& options)
     {
-        MediaGalleryOptimization& run = view.mediaGalleryOptimization();
+        MediaGalleryOptimization& run = view.imports().mediaGalleryOptimization();
         run.present(target);
         run.setOptions(options);
         QSignalSpy finished(&run, &MediaGalleryOptimization::finished);
@@ -39,7 +39,7 @@ protected:
             ASSERT_TRUE(finished.wait(120000));
         }
         EXPECT_FALSE(run.isOptimizing());
-        EXPECT_FALSE(view.workspace().isOptimizingMedia);
+        EXPECT_FALSE(view.workspace().state().isOptimizingMedia);
     }
     // Hidden files anywhere in the library.
     QStringList hiddenLeftovers() const
@@ -58,7 +58,7 @@ TEST_F(MediaGalleryOptimizationTest, SavingAsNewTakesAFreeOptimizedName)
     ASSERT_TRUE(generateVideo(library("Videos/demo.mov"), {160, 120, 10, 0.5, true}));
     ASSERT_TRUE(writeFileAtomically(library("Videos/demo-optimized.mp4"), "taken"));
     auto view = open();
-    QSignalSpy reloads(view.get(), &FramboltEditorView::mediaGalleryReloadRequested);
+    QSignalSpy reloads(&view->imports(), &ImportController::mediaGalleryReloadRequested);
     MediaGalleryOptimizationOptions options;
     options.destinationMode = MediaGalleryOptimizationDestinationMode::saveAsNew;
     options.videoFormat = VideoExportFormat::mp4;
@@ -69,14 +69,14 @@ TEST_F(MediaGalleryOptimizationTest, SavingAsNewTakesAFreeOptimizedName)
     ASSERT_TRUE(written);
     EXPECT_TRUE(written->hasVideo);
     EXPECT_EQ(readWholeFile(library("Videos/demo-optimized.mp4")).value(), "taken");
-    const QString status = view->mediaGallery().statusMessage.value_or("");
+    const QString status = view->imports().mediaGallery().statusMessage.value_or("");
     EXPECT_TRUE(status.startsWith("Saved demo-optimized-2.mp4 ")) << status.toStdString();
     EXPECT_TRUE(status.contains(" -> "));
-    EXPECT_FALSE(view->mediaGallery().statusIsError);
+    EXPECT_FALSE(view->imports().mediaGallery().statusIsError);
     EXPECT_EQ(reloads.count(), 1);
     // The sheet closed.
-    EXPECT_FALSE(view->mediaGalleryOptimization().item());
-    EXPECT_FALSE(view->workspace().hasMediaGalleryOptimizationItem);
+    EXPECT_FALSE(view->imports().mediaGalleryOptimization().item());
+    EXPECT_FALSE(view->workspace().state().hasMediaGalleryOptimizationItem);
     EXPECT_TRUE(hiddenLeftovers().isEmpty()) << hiddenLeftovers().join(", ").toStdString();
 }
 
@@ -95,7 +95,8 @@ TEST_F(MediaGalleryOptimizationTest, ReplacingKeepsTheNameAndFormatOfTheFile)
     QImageReader replaced(library("Images/photo.PNG"));
     EXPECT_EQ(replaced.format(), "png");
     EXPECT_EQ(replaced.size(), QSize(1920, 640));
-    EXPECT_TRUE(view->mediaGallery().statusMessage.value_or("").startsWith("Optimized photo.PNG "));
+    EXPECT_TRUE(view->imports().mediaGallery().statusMessage.value_or("").startsWith(
+        "Optimized photo.PNG "));
     EXPECT_TRUE(hiddenLeftovers().isEmpty()) << hiddenLeftovers().join(", ").toStdString();
 }
 
@@ -109,7 +110,7 @@ TEST_F(MediaGalleryOptimizationTest, AFailureLeavesTheFileAndReportsInTheSheet)
     ASSERT_TRUE(writeFileAtomically(library("JSON/take.json"), "{}"));
     const QByteArray before = readWholeFile(library("Images/photo.webp")).value();
     auto view = open();
-    QSignalSpy reloads(view.get(), &FramboltEditorView::mediaGalleryReloadRequested);
+    QSignalSpy reloads(&view->imports(), &ImportController::mediaGalleryReloadRequested);
     MediaGalleryOptimizationOptions options;
     options.destinationMode = MediaGalleryOptimizationDestinationMode::replace;
     struct Case {
@@ -124,15 +125,15 @@ TEST_F(MediaGalleryOptimizationTest, AFailureLeavesTheFileAndReportsInTheSheet)
          "Optimization isn't available for JSON files."}};
     for (const Case& c : cases) {
         optimize(*view, c.item, options);
-        const MediaGalleryOptimization& run = view->mediaGalleryOptimization();
+        const MediaGalleryOptimization& run = view->imports().mediaGalleryOptimization();
         EXPECT_EQ(run.statusMessage(), c.message);
         EXPECT_TRUE(run.statusIsError());
         EXPECT_EQ(run.item(), c.item);
-        EXPECT_TRUE(view->workspace().hasMediaGalleryOptimizationItem);
+        EXPECT_TRUE(view->workspace().state().hasMediaGalleryOptimizationItem);
     }
     EXPECT_EQ(readWholeFile(library("Images/photo.webp")).value(), before);
     EXPECT_EQ(reloads.count(), 0);
-    EXPECT_FALSE(view->mediaGallery().statusMessage);
+    EXPECT_FALSE(view->imports().mediaGallery().statusMessage);
     EXPECT_TRUE(hiddenLeftovers().isEmpty()) << hiddenLeftovers().join(", ").toStdString();
 }
 

@@ -114,9 +114,9 @@ TEST_F(MediaImportTest, CopiesUnderFreeNamesWithSidecarsAndReportsEachOutcome)
     const QString clip = video("clip.mov");
     ASSERT_TRUE(writeFileAtomically(input("clip.mouse-trace.json"), stillTraceJson(1)));
     auto view = open();
-    QSignalSpy reloads(view.get(), &FramboltEditorView::mediaGalleryReloadRequested);
+    QSignalSpy reloads(&view->imports(), &ImportController::mediaGalleryReloadRequested);
     for (const QString expected : {"clip.mov", "clip-2.mov", "clip-3.mov"}) {
-        const auto result = view->importMediaIntoSharedLibrary({url(clip)});
+        const auto result = view->imports().importMediaIntoSharedLibrary({url(clip)});
         ASSERT_EQ(result.importedURLs.size(), 1u);
         EXPECT_EQ(result.importedURLs[0].toLocalFile(), library("Videos/" + expected));
         EXPECT_EQ(readWholeFile(library("Videos/" + expected)), readWholeFile(clip));
@@ -129,11 +129,11 @@ TEST_F(MediaImportTest, CopiesUnderFreeNamesWithSidecarsAndReportsEachOutcome)
     QDir().mkpath(input("b"));
     QFile::copy(clip, input("a/clip.mov"));
     QFile::copy(clip, input("b/clip.mov"));
-    view->importMediaGalleryAssets(
+    view->imports().importMediaGalleryAssets(
         {url(input("a/clip.mov")), url(input("b/clip.mov")), url(input("a/clip.mov"))});
-    view->waitForMediaImports();
-    EXPECT_EQ(view->mediaGallery().statusMessage, "Imported 2 files");
-    EXPECT_FALSE(view->mediaGallery().statusIsError);
+    view->imports().waitForMediaImports();
+    EXPECT_EQ(view->imports().mediaGallery().statusMessage, "Imported 2 files");
+    EXPECT_FALSE(view->imports().mediaGallery().statusIsError);
     EXPECT_TRUE(QFile::exists(library("Videos/clip-5.mov")));
 
     // Many pictures of one name, copied several at once, take the free names in the order
@@ -147,7 +147,7 @@ TEST_F(MediaImportTest, CopiesUnderFreeNamesWithSidecarsAndReportsEachOutcome)
         ASSERT_TRUE(picture.save(folder + "/shot.png"));
         shots.push_back(url(folder + "/shot.png"));
     }
-    const auto pictures = view->importMediaIntoSharedLibrary(shots);
+    const auto pictures = view->imports().importMediaIntoSharedLibrary(shots);
     ASSERT_EQ(pictures.importedURLs.size(), shots.size());
     for (std::size_t i = 0; i < shots.size(); ++i) {
         const QString name =
@@ -159,17 +159,17 @@ TEST_F(MediaImportTest, CopiesUnderFreeNamesWithSidecarsAndReportsEachOutcome)
 
     // A library file is recognised, not copied, and the listing is not reloaded.
     reloads.clear();
-    view->importMediaGalleryAssets({url(library("Videos/clip.mov"))});
-    view->waitForMediaImports();
-    EXPECT_EQ(view->mediaGallery().statusMessage, "Already in Media library");
-    EXPECT_FALSE(view->mediaGallery().statusIsError);
+    view->imports().importMediaGalleryAssets({url(library("Videos/clip.mov"))});
+    view->imports().waitForMediaImports();
+    EXPECT_EQ(view->imports().mediaGallery().statusMessage, "Already in Media library");
+    EXPECT_FALSE(view->imports().mediaGallery().statusIsError);
     EXPECT_EQ(reloads.count(), 0);
 
     ASSERT_TRUE(writeFileAtomically(input("notes.txt"), "text"));
-    view->importMediaGalleryAssets({url(input("notes.txt"))});
-    view->waitForMediaImports();
-    EXPECT_EQ(view->mediaGallery().statusMessage, "No supported files");
-    EXPECT_TRUE(view->mediaGallery().statusIsError);
+    view->imports().importMediaGalleryAssets({url(input("notes.txt"))});
+    view->imports().waitForMediaImports();
+    EXPECT_EQ(view->imports().mediaGallery().statusMessage, "No supported files");
+    EXPECT_TRUE(view->imports().mediaGallery().statusIsError);
     EXPECT_TRUE(leftovers().isEmpty()) << leftovers().join(", ").toStdString();
 }
 
@@ -183,7 +183,7 @@ TEST_F(MediaImportTest, RefusesUnreadableFilesByNameAndLeavesNothing)
     // A pipe is no file: it is refused without waiting for a writer.
     ASSERT_EQ(::mkfifo(QFile::encodeName(input("pipe.png")).constData(), 0600), 0);
     auto view = open();
-    const auto result = view->importMediaIntoSharedLibrary(
+    const auto result = view->imports().importMediaIntoSharedLibrary(
         {url(input("broken.mp4")), url(good), url(input("fake.png")), url(input("pipe.png")),
          url(input("gone.png"))});
     EXPECT_EQ(result.importedCount, 1);
@@ -203,8 +203,8 @@ TEST_F(MediaImportTest, RefusesUnreadableFilesByNameAndLeavesNothing)
     // A drop of the broken file says so on the status line and appends nothing.
     QMimeData drop;
     drop.setUrls({url(input("broken.mp4"))});
-    ASSERT_TRUE(view->handleEditorDrop(drop));
-    view->waitForMediaImports();
+    ASSERT_TRUE(view->imports().handleEditorDrop(drop));
+    view->imports().waitForMediaImports();
     EXPECT_TRUE(view->state().playback.exportMessage.value_or("").startsWith(
         "broken.mp4: can't be read as a video"));
     EXPECT_TRUE(track(*view, TimelineTrackKind::screen).empty());
@@ -273,7 +273,7 @@ TEST_F(MediaImportTest, AnUncreatableLibrarySaysSoAndCopiesNothing)
     QDir(videos).removeRecursively();
     ASSERT_TRUE(writeFileAtomically(videos, "not a folder"));
     auto view = open();
-    const auto result = view->importMediaIntoSharedLibrary({url(clip)});
+    const auto result = view->imports().importMediaIntoSharedLibrary({url(clip)});
     EXPECT_EQ(result.failureMessages, std::vector<QString>{"Failed to create Media library"});
     EXPECT_TRUE(result.importedURLs.empty());
     EXPECT_TRUE(leftovers().isEmpty());
@@ -305,8 +305,8 @@ TEST_F(MediaImportTest, DropsKeepOrderAndPicturesDataBecomeLibraryFiles)
     QMimeData data;
     data.setData("image/png", png);
     auto view = open();
-    ASSERT_TRUE(view->handleEditorDrop(data));
-    view->waitForMediaImports();
+    ASSERT_TRUE(view->imports().handleEditorDrop(data));
+    view->imports().waitForMediaImports();
     const auto clips = track(*view, TimelineTrackKind::screen);
     ASSERT_EQ(clips.size(), 1u);
     EXPECT_TRUE(QRegularExpression("/Images/imported-media-[0-9A-F-]{36}\\.png$")
@@ -334,8 +334,8 @@ TEST_F(MediaImportTest, PastedMovieDataPrefersMpeg4AndLeavesNoTemporaryFile)
     DroppedMediaFiles::removeTemporaryImportedMedia({*written});
 
     auto view = open();
-    ASSERT_TRUE(view->pasteScreenMediaFromClipboard(clipboard));
-    view->waitForMediaImports();
+    ASSERT_TRUE(view->imports().pasteScreenMediaFromClipboard(clipboard));
+    view->imports().waitForMediaImports();
     const auto clips = track(*view, TimelineTrackKind::screen);
     ASSERT_EQ(clips.size(), 1u);
     EXPECT_TRUE(clips[0].sourceURL.toLocalFile().contains("/Videos/pasted-video-"));
@@ -343,7 +343,7 @@ TEST_F(MediaImportTest, PastedMovieDataPrefersMpeg4AndLeavesNoTemporaryFile)
     EXPECT_TRUE(leftovers().isEmpty()) << leftovers().join(", ").toStdString();
 
     QMimeData empty;
-    EXPECT_FALSE(view->pasteScreenMediaFromClipboard(empty));
+    EXPECT_FALSE(view->imports().pasteScreenMediaFromClipboard(empty));
 }
 
 TEST_F(MediaImportTest, DroppedVideoWithSidecarBecomesOneClipWithKeyframes)
@@ -353,8 +353,8 @@ TEST_F(MediaImportTest, DroppedVideoWithSidecarBecomesOneClipWithKeyframes)
     auto view = open();
     QMimeData drop;
     drop.setUrls({url(talk), url(input("talk.mouse-trace.json"))});
-    ASSERT_TRUE(view->handleEditorDrop(drop));
-    view->waitForMediaImports();
+    ASSERT_TRUE(view->imports().handleEditorDrop(drop));
+    view->imports().waitForMediaImports();
     const auto clips = track(*view, TimelineTrackKind::screen);
     ASSERT_EQ(clips.size(), 1u);
     ASSERT_TRUE(clips[0].editorState);
@@ -372,7 +372,7 @@ TEST_F(MediaImportTest, AppendsPicturesVideosAndCameraFilesInOneUndoStep)
     picture.fill(Qt::blue);
     ASSERT_TRUE(picture.save(input("still.png")));
     auto view = open();
-    view->appendScreenMedia({url(input("still.png")), url(intro), url(camera)});
+    view->imports().appendScreenMedia({url(input("still.png")), url(intro), url(camera)});
     const auto screen = track(*view, TimelineTrackKind::screen);
     ASSERT_EQ(screen.size(), 2u);
     EXPECT_DOUBLE_EQ(screen[0].duration, 2);
@@ -398,7 +398,8 @@ TEST_F(MediaImportTest, PicturesAppendedTogetherShareOneLook)
     for (const char* name : {"a.png", "b.png", "c.png"})
         ASSERT_TRUE(picture.save(input(name)));
     auto view = open();
-    view->appendScreenMedia({url(input("a.png")), url(input("b.png")), url(input("c.png"))});
+    view->imports().appendScreenMedia(
+        {url(input("a.png")), url(input("b.png")), url(input("c.png"))});
     const auto screen = track(*view, TimelineTrackKind::screen);
     ASSERT_EQ(screen.size(), 3u);
     // The first became the segment on screen, whose look the editor holds as its own.
@@ -424,7 +425,7 @@ TEST_F(MediaImportTest, CameraFileAloneFitsTheSegmentUnderThePlayheadAndKeepsOff
             t.clips.push_back(offline);
     auto view = open();
     view->setPlaybackTime(9, true);
-    view->appendScreenMedia({url(video("take-camera.mov", 5))});
+    view->imports().appendScreenMedia({url(video("take-camera.mov", 5))});
     const auto cameras = track(*view, TimelineTrackKind::camera);
     ASSERT_EQ(cameras.size(), 2u);
     EXPECT_EQ(cameras[0].id, offline.id);
@@ -437,7 +438,7 @@ TEST_F(MediaImportTest, AnAppendThatAddsNothingRecordsNothing)
 {
     auto view = open();
     const QByteArray before = savedBytes(*view);
-    view->appendScreenMedia({url(video("Camera-take.mov"))});
+    view->imports().appendScreenMedia({url(video("Camera-take.mov"))});
     EXPECT_TRUE(view->undoHistory().undoEntries().empty());
     EXPECT_EQ(savedBytes(*view), before);
 }
@@ -449,7 +450,8 @@ TEST_F(MediaImportTest, AudioFilesFollowThePlayheadAndEndWithTheTimeline)
         session.timeline.tracks[0].clips.push_back(clipOf(media.file("screen.mov"), 0, length));
         auto view = open();
         view->setPlaybackTime(2, true);
-        view->appendStandaloneAudioClips({url(tone("one.wav", 3)), url(tone("two.wav", 3))});
+        view->imports().appendStandaloneAudioClips(
+            {url(tone("one.wav", 3)), url(tone("two.wav", 3))});
         const auto audio = standaloneEditorAudioClips(view->state().editorTimeline);
         ASSERT_EQ(audio.size(), 2u) << length;
         EXPECT_NEAR(audio[0].startTime, 2, 1e-6);
@@ -476,7 +478,7 @@ TEST_F(MediaImportTest, RecordingAppendsAfterTheTimelineOnceWithOneUndoStep)
     TimelineClip first = recorded(12, 5);
     TimelineClip second = recorded(20, 5);
     recording.timeline.tracks[0].clips = {first, second, recorded(26, 0.01)};
-    view->appendCapturedSessionToTimeline(recording);
+    view->imports().appendCapturedSessionToTimeline(recording);
     auto screen = track(*view, TimelineTrackKind::screen);
     ASSERT_EQ(screen.size(), 3u);
     EXPECT_EQ(screen[1].id, first.id);
@@ -489,7 +491,7 @@ TEST_F(MediaImportTest, RecordingAppendsAfterTheTimelineOnceWithOneUndoStep)
     EXPECT_EQ(saved(*view).timeline->tracks[0].clips.size(), 3u);
 
     // Delivered again: appended once.
-    view->appendCapturedSessionToTimeline(recording);
+    view->imports().appendCapturedSessionToTimeline(recording);
     EXPECT_EQ(track(*view, TimelineTrackKind::screen).size(), 3u);
     EXPECT_EQ(view->undoHistory().undoEntries().size(), 1u);
 
@@ -497,7 +499,7 @@ TEST_F(MediaImportTest, RecordingAppendsAfterTheTimelineOnceWithOneUndoStep)
     EditorSession shortOne = recording;
     TimelineClip tiny = recorded(0, 0.05);
     shortOne.timeline.tracks[0].clips = {tiny};
-    view->appendCapturedSessionToTimeline(shortOne);
+    view->imports().appendCapturedSessionToTimeline(shortOne);
     screen = track(*view, TimelineTrackKind::screen);
     ASSERT_EQ(screen.size(), 4u);
     EXPECT_NEAR(screen[3].duration, 0.1, 1e-9);
@@ -516,13 +518,13 @@ TEST_F(MediaImportTest, TidyingTheLibraryKeepsOpenAndClosedProjectsPointingAtThe
     auto view = open();
     auto other = open(); // a second window on the same project
     QStringList log;
-    view->setMediaImportLog([&](const QString& line) { log.push_back(line); });
-    view->setMediaGalleryFavorite(pic.toLocalFile(), true);
+    view->imports().setMediaImportLog([&](const QString& line) { log.push_back(line); });
+    view->imports().setMediaGalleryFavorite(pic.toLocalFile(), true);
 
-    ASSERT_TRUE(view->prepareSharedMediaLibrary());
+    ASSERT_TRUE(view->imports().prepareSharedMediaLibrary());
     EXPECT_TRUE(QFile::exists(library("Images/pic.png")));
     EXPECT_TRUE(QFile::exists(library("Videos/clip-2.mov")));
-    EXPECT_TRUE(view->mediaGallery().favoriteItemIDs.contains(library("Images/pic.png")));
+    EXPECT_TRUE(view->imports().mediaGallery().favoriteItemIDs.contains(library("Images/pic.png")));
     EXPECT_EQ(log, QStringList{"Editor: Organized 2 shared media file(s) into "
                                "Images/Videos/Sounds/JSON."});
     for (FramboltEditorView* editor : {view.get(), other.get()}) {
@@ -551,7 +553,7 @@ TEST_F(MediaImportTest, ARunStoppedAfterOneMoveIsCompletedByTheNextImport)
     const auto stopped = backfillFramboltMediaLibraryJournaled(1);
     ASSERT_TRUE(stopped);
     EXPECT_EQ(stopped->moved.size(), 1u);
-    view->importMediaIntoSharedLibrary({url(video("clip.mov"))});
+    view->imports().importMediaIntoSharedLibrary({url(video("clip.mov"))});
     EXPECT_TRUE(QFile::exists(library("Sounds/a.mp3")));
     EXPECT_TRUE(QFile::exists(library("Sounds/b.mp3")));
     const auto clips = track(*view, TimelineTrackKind::screen);
@@ -562,16 +564,16 @@ TEST_F(MediaImportTest, ARunStoppedAfterOneMoveIsCompletedByTheNextImport)
 TEST_F(MediaImportTest, ImportsTidyTheLibraryOnceASessionAndAfterARunThatStopped)
 {
     auto view = open();
-    view->importMediaIntoSharedLibrary({url(video("clip.mov"))});
+    view->imports().importMediaIntoSharedLibrary({url(video("clip.mov"))});
     // Walked once this session: a later import passes over a file put in by hand.
     QImage picture(8, 8, QImage::Format_RGB32);
     picture.fill(Qt::green);
     ASSERT_TRUE(picture.save(library("Videos/late.png")));
-    view->importMediaIntoSharedLibrary({url(video("clip.mov"))});
+    view->imports().importMediaIntoSharedLibrary({url(video("clip.mov"))});
     EXPECT_TRUE(QFile::exists(library("Videos/late.png")));
     // A run that planned its moves and stopped is completed by the next import.
     ASSERT_TRUE(backfillFramboltMediaLibraryJournaled(0));
-    view->importMediaIntoSharedLibrary({url(video("clip.mov"))});
+    view->imports().importMediaIntoSharedLibrary({url(video("clip.mov"))});
     EXPECT_TRUE(QFile::exists(library("Images/late.png")));
     EXPECT_FALSE(QFile::exists(library("Videos/late.png")));
 }
@@ -598,7 +600,7 @@ TEST_F(MediaImportTest, ReplacingASegmentsSourceKeepsItsPlaceInOneUndoStep)
             replacement = input("still.png");
             QImage(4, 4, QImage::Format_RGB32).save(replacement);
         }
-        view->replaceScreenClipSource(clip.id, url(replacement));
+        view->imports().replaceScreenClipSource(clip.id, url(replacement));
         const auto after = track(*view, TimelineTrackKind::screen);
         ASSERT_EQ(after.size(), 1u);
         EXPECT_NEAR(after[0].sourceStartOffset, c.inPoint, 0.01) << c.sourceSeconds;
@@ -632,9 +634,9 @@ TEST_F(MediaImportTest, BackgroundDropsApplyTheLibraryCopyOfTheFirstFittingFile)
         for (const QString& p : paths)
             urls.push_back(url(p));
         data.setUrls(urls);
-        EXPECT_TRUE(picker ? view->handleBackgroundPickerDrop(data, *picker)
-                           : view->handleBackgroundPreviewDrop(data));
-        view->waitForMediaImports();
+        EXPECT_TRUE(picker ? view->imports().handleBackgroundPickerDrop(data, *picker)
+                           : view->imports().handleBackgroundPreviewDrop(data));
+        view->imports().waitForMediaImports();
         view->waitForPendingWrites();
     };
     const auto& background = view->state().backgroundMedia;
@@ -691,8 +693,8 @@ TEST_F(MediaImportTest, FillDropsFillOnlyTheSelectedRectangle)
             waitFor([&] { return view->stateTracker().programmaticEditorStateSyncDepth() == 0; }));
         QMimeData data;
         data.setUrls({url(path)});
-        EXPECT_TRUE(view->handleAnnotationRectFillMediaDrop(data, style));
-        view->waitForMediaImports();
+        EXPECT_TRUE(view->imports().handleAnnotationRectFillMediaDrop(data, style));
+        view->imports().waitForMediaImports();
         const auto& all = view->state().annotations;
         return *std::find_if(all.begin(), all.end(),
                              [&](const EditorAnnotation& a) { return a.id == selected; });
@@ -762,10 +764,11 @@ TEST_F(MediaImportTest, DropsAfterASelectionAreOneUndoStepAndOneSave)
         now += 1;
         QMimeData data;
         data.setUrls({url(input("fill.png"))});
-        EXPECT_TRUE(c.background ? view->handleBackgroundPickerDrop(data, EditorMediaType::image)
-                                 : view->handleAnnotationRectFillMediaDrop(
-                                       data, AnnotationRectFillStyle::image));
-        view->waitForMediaImports();
+        EXPECT_TRUE(c.background
+                        ? view->imports().handleBackgroundPickerDrop(data, EditorMediaType::image)
+                        : view->imports().handleAnnotationRectFillMediaDrop(
+                              data, AnnotationRectFillStyle::image));
+        view->imports().waitForMediaImports();
         view->waitForPendingWrites();
         EXPECT_EQ(view->undoHistory().undoEntries().size(), undoSteps + 1);
         EXPECT_EQ(saves, 1);
@@ -804,10 +807,10 @@ TEST_F(MediaImportTest, HeicPicturesImportAndDecode)
     ASSERT_TRUE(writeFileAtomically(input("photo.heic"), *heic));
     session.timeline.tracks[0].clips = {clipOf(media.file("screen.mov"), 0, 5)};
     auto view = open();
-    const auto result = view->importMediaIntoSharedLibrary({url(input("photo.heic"))});
+    const auto result = view->imports().importMediaIntoSharedLibrary({url(input("photo.heic"))});
     EXPECT_TRUE(result.failureMessages.empty()) << result.failureMessages.front().toStdString();
     ASSERT_EQ(result.importedURLs, std::vector<QUrl>{url(library("Images/photo.heic"))});
-    view->applyDroppedBackgroundMedia(result.importedURLs, EditorMediaType::image);
+    view->imports().applyDroppedBackgroundMedia(result.importedURLs, EditorMediaType::image);
     const auto& decoded = view->state().backgroundMedia.renderedUploadedBackgroundImage;
     ASSERT_TRUE(decoded);
     EXPECT_EQ(decoded->size(), QSize(64, 32));

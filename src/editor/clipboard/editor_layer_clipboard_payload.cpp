@@ -1,5 +1,7 @@
 #include "editor/clipboard/editor_layer_clipboard_payload.h"
 
+#include "project/zoom_keyframe_migration.h"
+
 #include <QDir>
 #include <QDateTime>
 
@@ -164,6 +166,9 @@ std::expected<EditorLayerPasteboardPayload, EditorLayerPayloadRefusal> decodeDoc
             return std::unexpected(
                 unreadable(QStringLiteral("a media reference is not an absolute file URL")));
     }
+    // A pasted look is read like a loaded one: its zoom converted once, here.
+    if (payload.screenClip)
+        migrateClipZoom(*payload.screenClip);
     return payload;
 }
 

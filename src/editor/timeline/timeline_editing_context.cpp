@@ -21,11 +21,6 @@ ScreenClipZoomReferenceTiming zoomTimingOfClip(const TimelineClip& clip)
                                clip.zoomReferenceDuration, clip.zoomPlaybackRate);
 }
 
-ZelEditorState migratedForClip(ZelEditorState state, const TimelineClip& clip)
-{
-    return migratedZoomStateIfNeeded(std::move(state), zoomTimingOfClip(clip), std::nullopt);
-}
-
 } // namespace
 
 TimelineEditingContext::TimelineEditingContext(EditorTimelineState& state,
@@ -63,7 +58,7 @@ ZelEditorState TimelineEditingContext::currentEditorState() const
 ZelEditorState TimelineEditingContext::editorState(const TimelineClip& clip) const
 {
     if (ownerScreenClipID() == clip.id)
-        return editorStateWithGlobalCanvasRatio(migratedForClip(currentEditorState(), clip),
+        return editorStateWithGlobalCanvasRatio(currentEditorState(),
                                                 m_state.canvasRatioRawValue());
     return storedEditorState(clip);
 }
@@ -106,7 +101,7 @@ ZelEditorState TimelineEditingContext::storedEditorState(const TimelineClip& cli
                            : m_state.currentProjectBaselineEditorState
                                ? *m_state.currentProjectBaselineEditorState
                                : currentEditorState();
-    return editorStateWithGlobalCanvasRatio(migratedForClip(std::move(state), clip),
+    return editorStateWithGlobalCanvasRatio(std::move(state),
                                             m_state.canvasRatioRawValue());
 }
 

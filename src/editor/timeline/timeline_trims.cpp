@@ -63,15 +63,6 @@ SourceRange trimmedSourceRange(double sourceDuration, double rate, double trimSt
     return {a, std::max(e - a, m)};
 }
 
-ZelEditorState migratedForClip(const ZelEditorState& state, const TimelineClip& clip)
-{
-    return migratedZoomStateIfNeeded(
-        state,
-        zoomReferenceTiming(clip.duration, clip.zoomReferenceStartOffset,
-                            clip.zoomReferenceDuration, clip.zoomPlaybackRate),
-        std::nullopt);
-}
-
 // The zoom of a segment whose reference start moved later to `referenceStart`: keyframes
 // before it are dropped, animations that would start before it shortened.
 ZelEditorState zoomTrimmedState(ZelEditorState state, const TimelineClip& baseClip,
@@ -80,7 +71,7 @@ ZelEditorState zoomTrimmedState(ZelEditorState state, const TimelineClip& baseCl
 {
     std::vector<ZelZoomKeyframe> kept;
     for (ZelZoomKeyframe keyframe : normalizedZoomKeyframes(
-             migratedForClip(state, baseClip).mediaZoomKeyframes, referenceDuration)) {
+             state.mediaZoomKeyframes, referenceDuration)) {
         if (referenceStart > keyframe.time + kTrimTolerance)
             continue;
         keyframe.animationDuration = std::min(std::max(keyframe.time - referenceStart, 0.0),
@@ -316,7 +307,7 @@ void applyTrimRangeToScreenClip(TimelineEditingContext& context, const QUuid& cl
         baseAnnotations || isOwner ? std::optional(look) : b.editorState.toOptional();
 
     const bool hasReference = b.zoomReferenceStartOffset || b.zoomReferenceDuration;
-    if (hasReference || !migratedForClip(look, b).mediaZoomKeyframes.empty()) {
+    if (hasReference || !look.mediaZoomKeyframes.empty()) {
         const double referenceDuration =
             std::max(b.zoomReferenceDuration.value_or(std::max(b.duration, kMinimumClipExtent)),
                      kMinimumClipExtent);

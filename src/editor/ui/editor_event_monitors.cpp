@@ -110,7 +110,7 @@ public:
         } else {
             if (!belongsToFocusedEditorWindow(watched))
                 return false;
-            const bool textInput = m_editor.isEditorTextInputFocused() ||
+            const bool textInput = m_editor.workspace().isEditorTextInputFocused() ||
                                    isEditableTextInput(QApplication::focusWidget());
             swallowed =
                 m_editor.keyboard().handleEditorKeyDown(editorKeyPress(key, press.isRepeat), textInput);
@@ -167,7 +167,7 @@ public:
     bool eventFilter(QObject* watched, QEvent* event) override
     {
         if (event->type() != QEvent::MouseButtonPress || !watched->isWindowType() ||
-            !m_editor.isSidebarTextInputFocused())
+            !m_editor.workspace().isSidebarTextInputFocused())
             return false;
         const auto* window = static_cast<const QWindow*>(watched);
         QWidget* top = widgetOfWindow(window);
@@ -181,7 +181,7 @@ public:
         }
         // After the press has been delivered: the press itself may move the focus.
         QTimer::singleShot(0, this, [this] {
-            m_editor.clearSidebarTextInputFocus();
+            m_editor.workspace().clearSidebarTextInputFocus();
             if (QWidget* key = QApplication::activeWindow())
                 if (QWidget* focused = key->focusWidget())
                     focused->clearFocus();

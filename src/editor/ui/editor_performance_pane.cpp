@@ -227,7 +227,7 @@ EditorPerformancePane::EditorPerformancePane(FramboltEditorView& editor, QWidget
         auto* button = new QualityButton(info, content);
         const QString raw = QString::fromLatin1(info.rawValue);
         connect(button, &QAbstractButton::clicked, this, [this, raw] {
-            m_editor.changeStoredSettings(
+            m_editor.workspace().changeStoredSettings(
                 [&](EditorSettings& settings) { settings.setEditorPreviewQualityRawValue(raw); });
         });
         buttons->addWidget(button, 1, Qt::AlignTop);
@@ -274,7 +274,8 @@ EditorPerformancePane::EditorPerformancePane(FramboltEditorView& editor, QWidget
         toggle->setAccessibleName(QString::fromLatin1(row.title));
         const auto set = row.set;
         connect(toggle, &QCheckBox::clicked, this, [this, set](bool on) {
-            m_editor.changeStoredSettings([&](EditorSettings& settings) { (settings.*set)(on); });
+            m_editor.workspace().changeStoredSettings(
+                [&](EditorSettings& settings) { (settings.*set)(on); });
         });
         line->addWidget(toggle);
         m_toggles.push_back(toggle);

@@ -146,7 +146,7 @@ EditorTopBar::EditorTopBar(FramboltEditorView& editor, QWidget* parent)
         button->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
         const EditorExportTarget chosen = target;
         connect(button, &QAbstractButton::clicked, this, [this, chosen] {
-            m_editor.changeStoredSettings(
+            m_editor.workspace().changeStoredSettings(
                 [chosen](EditorSettings& settings) { settings.setExportTarget(chosen); });
         });
         targets->layout()->addWidget(button);
@@ -169,7 +169,7 @@ EditorTopBar::EditorTopBar(FramboltEditorView& editor, QWidget* parent)
     exportButton->setFixedHeight(24);
     exportButton->setMaximumWidth(80);
     connect(exportButton, &QAbstractButton::clicked, this,
-            [this] { m_editor.setShowExportOptions(true); });
+            [this] { m_editor.workspace().setShowExportOptions(true); });
     right->addWidget(exportButton);
     m_controls.push_back(exportButton);
 
@@ -185,8 +185,9 @@ EditorTopBar::EditorTopBar(FramboltEditorView& editor, QWidget* parent)
     options->setLook(optionsLook);
     options->setFixedSize(24, 24);
     options->setToolTip(QStringLiteral("Export settings"));
-    connect(options, &QAbstractButton::clicked, this,
-            [this] { m_editor.setShowExportOptions(!m_editor.state().panels.showExportOptions); });
+    connect(options, &QAbstractButton::clicked, this, [this] {
+        m_editor.workspace().setShowExportOptions(!m_editor.state().panels.showExportOptions);
+    });
     right->addWidget(options);
     m_controls.push_back(options);
     row->addWidget(m_rightGroup);
@@ -266,7 +267,7 @@ ChromeButton* EditorTopBar::panelToggle(int index, const QString& controlID, con
     button->setAccessibleName(tooltip);
     const EditorSidePanel panel = toggle.panel;
     connect(button, &QAbstractButton::clicked, this,
-            [this, panel] { m_editor.togglePanel(panel); });
+            [this, panel] { m_editor.workspace().togglePanel(panel); });
     m_controls.push_back(button);
     return button;
 }
@@ -284,7 +285,7 @@ void EditorTopBar::refresh()
     const EditorViewState& state = m_editor.state();
     for (const PanelToggleLook& toggle : kToggles) {
         ChromeButton* button = control(QString::fromLatin1(toggle.controlID));
-        const bool on = m_editor.isPanelOpen(toggle.panel);
+        const bool on = m_editor.workspace().isPanelOpen(toggle.panel);
         button->setSelected(on);
         button->setSymbol(QString::fromLatin1(on ? toggle.symbolOn : toggle.symbolOff));
     }
@@ -333,7 +334,7 @@ void EditorTopBar::refresh()
         m_saveStatus->setToolTip(
             QStringLiteral("The project gets its file when it is first saved."));
     }
-    const QString importing = m_editor.mediaImportProgressText();
+    const QString importing = m_editor.imports().mediaImportProgressText();
     m_importProgress->setText(importing);
     m_importProgress->setVisible(!importing.isEmpty());
     placeCentreGroup();
@@ -356,7 +357,7 @@ bool EditorTopBar::eventFilter(QObject* watched, QEvent* event)
 {
     if (watched == m_exportOptions && event->type() == QEvent::Hide &&
         m_editor.state().panels.showExportOptions)
-        m_editor.setShowExportOptions(false);
+        m_editor.workspace().setShowExportOptions(false);
     return QWidget::eventFilter(watched, event);
 }
 

@@ -160,9 +160,9 @@ EditorWorkspace::EditorWorkspace(EditorPaneContext context, const EditorPaneRegi
     for (const auto& [slot, dimming] : overlays) {
         auto* dim = new FilledArea(editor_palette::black(dimming), m_stageArea);
         if (slot == WorkspaceSlot::mediaGalleryPreview)
-            dim->onClick = [&editor] { editor.dismissMediaGalleryPreview(); };
+            dim->onClick = [&editor] { editor.workspace().dismissMediaGalleryPreview(); };
         if (slot == WorkspaceSlot::mediaGalleryOptimization)
-            dim->onClick = [&editor] { editor.dismissMediaGalleryOptimization(); };
+            dim->onClick = [&editor] { editor.workspace().dismissMediaGalleryOptimization(); };
         QWidget* panel = build(slot, registry);
         panel->setParent(m_stageArea);
         dim->hide();
@@ -210,13 +210,13 @@ bool EditorWorkspace::isPlaceholder(WorkspaceSlot slot) const
 WorkspaceSlot EditorWorkspace::visibleSidebarSlot() const
 {
     const FramboltEditorView& editor = m_context.editor;
-    if (editor.isPanelOpen(EditorSidePanel::chat))
+    if (editor.workspace().isPanelOpen(EditorSidePanel::chat))
         return WorkspaceSlot::chatPanel;
-    if (editor.isPanelOpen(EditorSidePanel::versions))
+    if (editor.workspace().isPanelOpen(EditorSidePanel::versions))
         return WorkspaceSlot::versionsPanel;
-    if (editor.isPanelOpen(EditorSidePanel::performance))
+    if (editor.workspace().isPanelOpen(EditorSidePanel::performance))
         return WorkspaceSlot::performancePanel;
-    if (editor.isPanelOpen(EditorSidePanel::publish))
+    if (editor.workspace().isPanelOpen(EditorSidePanel::publish))
         return WorkspaceSlot::publishPanel;
     return WorkspaceSlot::inspector;
 }
@@ -230,8 +230,8 @@ void EditorWorkspace::followPanels()
         exporting ? m_exportTick->start() : m_exportTick->stop();
 
     m_rail->setFixedWidth(editor.settings().isLeftSidebarExpanded() ? 200 : 44);
-    m_sidebar->setFixedWidth(int(editor.workspace().rightSidebarWidth));
-    m_timelineBar->setFixedHeight(int(editor.workspace().timelineBarHeight));
+    m_sidebar->setFixedWidth(int(editor.workspace().state().rightSidebarWidth));
+    m_timelineBar->setFixedHeight(int(editor.workspace().state().timelineBarHeight));
     m_sidebarStack->setCurrentWidget(slotWidget(visibleSidebarSlot()));
     placeOverlays();
 }
@@ -251,11 +251,11 @@ void EditorWorkspace::placeOverlays()
             break;
         }
         case WorkspaceSlot::mediaGalleryPreview:
-            present = editor.workspace().hasMediaGalleryPreviewItem;
+            present = editor.workspace().state().hasMediaGalleryPreviewItem;
             panelRect = area.adjusted(36, 36, -36, -36);
             break;
         case WorkspaceSlot::mediaGalleryOptimization:
-            present = editor.workspace().hasMediaGalleryOptimizationItem;
+            present = editor.workspace().state().hasMediaGalleryOptimizationItem;
             panelRect = area.adjusted(36, 36, -36, -36);
             break;
         default: break;

@@ -69,7 +69,7 @@ TEST_F(CodeModeCommandsTest, OpeningTheWindowLoadsTheProjectAsItsFileWouldHoldIt
 {
     editor->codeMode().setCodeModeDraft(QStringLiteral("unapplied edits"));
     const int revision = codeMode().codeModeEditorRevision;
-    editor->setCodeModeWindowPresented(true);
+    editor->workspace().setCodeModeWindowPresented(true);
     EXPECT_EQ(status(), "Loaded");
     EXPECT_FALSE(codeMode().codeModeStatusIsError);
     EXPECT_GT(codeMode().codeModeEditorRevision, revision);
@@ -77,11 +77,12 @@ TEST_F(CodeModeCommandsTest, OpeningTheWindowLoadsTheProjectAsItsFileWouldHoldIt
     ASSERT_TRUE(encoded);
     EXPECT_EQ(text(), QString::fromUtf8(*encoded));
 
-    editor->setCodeModeFieldFocused(FramboltEditorView::CodeModeField::editor, true);
-    editor->setCodeModeFieldFocused(FramboltEditorView::CodeModeField::searchField, true);
-    editor->setCodeModeWindowPresented(false);
-    EXPECT_FALSE(editor->workspace().isCodeEditorFocused);
-    EXPECT_FALSE(editor->workspace().isCodeModeSearchFieldFocused);
+    editor->workspace().setCodeModeFieldFocused(WorkspaceController::CodeModeField::editor, true);
+    editor->workspace().setCodeModeFieldFocused(WorkspaceController::CodeModeField::searchField,
+                                                true);
+    editor->workspace().setCodeModeWindowPresented(false);
+    EXPECT_FALSE(editor->workspace().state().isCodeEditorFocused);
+    EXPECT_FALSE(editor->workspace().state().isCodeModeSearchFieldFocused);
     EXPECT_EQ(text(), QString::fromUtf8(*encoded)); // the text stays with the editor
 }
 
@@ -245,7 +246,7 @@ TEST_F(CodeModeCommandsTest, PublishSavesRefreshTheTextOnlyWhileTheWindowIsClose
     editor->codeMode().setCodeModeDraft(QStringLiteral("stale"));
     editor->codeMode().persistProjectPublishState();
     EXPECT_TRUE(text().startsWith(QStringLiteral("{")));
-    editor->setCodeModeWindowPresented(true);
+    editor->workspace().setCodeModeWindowPresented(true);
     editor->codeMode().setCodeModeDraft(QStringLiteral("being edited"));
     editor->codeMode().persistProjectPublishState();
     EXPECT_EQ(text(), "being edited");
@@ -254,8 +255,8 @@ TEST_F(CodeModeCommandsTest, PublishSavesRefreshTheTextOnlyWhileTheWindowIsClose
 TEST_F(CodeModeCommandsTest, ScrubberAndInspectorTabBindingsClampAndStore)
 {
     double duration = 10;
-    editor->setMediaGalleryPreviewResolvedDuration([&] { return duration; });
-    auto scrubber = editor->mediaGalleryPreviewScrubberBinding();
+    editor->workspace().setMediaGalleryPreviewResolvedDuration([&] { return duration; });
+    auto scrubber = editor->workspace().mediaGalleryPreviewScrubberBinding();
     struct Case {
         double value, duration, read;
     };
@@ -269,10 +270,12 @@ TEST_F(CodeModeCommandsTest, ScrubberAndInspectorTabBindingsClampAndStore)
         duration = c.duration;
         scrubber.set(c.value);
         EXPECT_DOUBLE_EQ(scrubber.get(), c.read) << c.value << " of " << c.duration;
-        EXPECT_DOUBLE_EQ(editor->mediaGalleryPreviewTransport().mediaGalleryPreviewScrubTime,
-                         c.read);
-        EXPECT_DOUBLE_EQ(editor->mediaGalleryPreviewTransport().mediaGalleryPreviewCurrentTime,
-                         c.read);
+        EXPECT_DOUBLE_EQ(
+            editor->workspace().mediaGalleryPreviewTransport().mediaGalleryPreviewScrubTime,
+            c.read);
+        EXPECT_DOUBLE_EQ(
+            editor->workspace().mediaGalleryPreviewTransport().mediaGalleryPreviewCurrentTime,
+            c.read);
     }
     // The position read follows the scrub time only during a drag.
     MediaGalleryPreviewTransportState transport{.mediaGalleryPreviewCurrentTime = -0.3,
@@ -281,7 +284,7 @@ TEST_F(CodeModeCommandsTest, ScrubberAndInspectorTabBindingsClampAndStore)
     transport.isMediaGalleryPreviewScrubbing = true;
     EXPECT_EQ(mediaGalleryPreviewScrubberValue(transport, 10), 10);
 
-    auto tab = editor->selectedScreenInspectorTabBinding();
+    auto tab = editor->workspace().selectedScreenInspectorTabBinding();
     const QString key = QString::fromLatin1(kSelectedScreenInspectorTabKey);
     for (auto [stored, read] : std::vector<std::pair<QString, ScreenLayerInspectorTab>>{
              {"Cursor", ScreenLayerInspectorTab::cursor},

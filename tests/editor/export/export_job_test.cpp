@@ -73,7 +73,7 @@ protected:
             return QUrl::fromLocalFile(home.path());
         };
         editor = std::make_unique<FramboltEditorView>(session, settings, options);
-        editor->changeStoredSettings([](EditorSettings& s) {
+        editor->workspace().changeStoredSettings([](EditorSettings& s) {
             s.setExportTarget(EditorExportTarget::video);
             s.setExportResolution(EditorExportResolution::p720);
             s.setExportFPS(EditorExportFPS::fps24);
@@ -224,7 +224,7 @@ TEST_F(ExportJobTest, AudioOnlyAndImageExportsWriteTheirFormats)
     EXPECT_TRUE(log.contains("Editor: Export requested target=Audio format=M4A output=Demo.m4a"));
     EXPECT_FALSE(editor->state().exportProgress.lastExportedVideoURL);
 
-    editor->changeStoredSettings(
+    editor->workspace().changeStoredSettings(
         [](EditorSettings& s) { s.setExportTarget(EditorExportTarget::image); });
     editor->exports().startExport(false);
     ASSERT_TRUE(waitUntilIdle());
@@ -406,7 +406,7 @@ TEST_F(ExportJobTest, AVideoWaitsForItsShareLinkWhoseToastStandsAlone)
     // Audio and stills ask nothing of the publish side.
     editor->exports().startExport(true);
     ASSERT_TRUE(waitUntilIdle());
-    editor->changeStoredSettings(
+    editor->workspace().changeStoredSettings(
         [](EditorSettings& s) { s.setExportTarget(EditorExportTarget::image); });
     editor->exports().startExport(false);
     ASSERT_TRUE(waitUntilIdle());

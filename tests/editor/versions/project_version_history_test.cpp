@@ -411,13 +411,13 @@ TEST_F(VersionHistoryTest, ClosingThePanelDuringAReviewReturnsWithAnEmptyStatus)
     now = now.addSecs(60);
     editPadding(*view, 64);
     const VersionHistoryState& v = view->state().versions;
-    view->togglePanel(EditorSidePanel::versions);
+    view->workspace().togglePanel(EditorSidePanel::versions);
     const ProjectVersionEntry first = v.projectVersionEntries.back();
     view->versions().loadProjectVersionForReview(first);
     ASSERT_TRUE(v.isPreviewingProjectVersion);
     EXPECT_NE(view->state().look.paddingAmount, 64);
 
-    view->togglePanel(EditorSidePanel::versions);
+    view->workspace().togglePanel(EditorSidePanel::versions);
     EXPECT_FALSE(v.isPreviewingProjectVersion);
     EXPECT_EQ(view->state().look.paddingAmount, 64);
     EXPECT_EQ(v.versionsStatusMessage, std::nullopt);

@@ -20,7 +20,7 @@ namespace {
 
 using editor_palette::black;
 using editor_palette::white;
-using CodeModeField = FramboltEditorView::CodeModeField;
+using CodeModeField = WorkspaceController::CodeModeField;
 
 // The rounded box around the JSON editor; its border shows the editor's focus.
 class CodeEditorFrame : public QWidget {
@@ -115,8 +115,8 @@ CodeModePanel::CodeModePanel(FramboltEditorView& editor, QWidget* parent)
             [this](const QString& text) { m_editor.codeMode().setCodeModeReplaceText(text); });
     const auto reportFocus = [this](CodeModeField field, bool EditorWorkspaceState::*flag) {
         return [this, field, flag](bool focused) {
-            if (m_editor.workspace().*flag != focused)
-                m_editor.setCodeModeFieldFocused(field, focused);
+            if (m_editor.workspace().state().*flag != focused)
+                m_editor.workspace().setCodeModeFieldFocused(field, focused);
             m_editorFrame->update();
         };
     };
@@ -143,7 +143,7 @@ void CodeModePanel::refresh()
         m_replace->setText(c.codeModeReplaceText);
     m_codeEditor->applyOwnerState(m_editor.codeMode().codeModeEditorStore(),
                                   c.codeModeEditorRevision, c.codeModeSearchQuery,
-                                  m_editor.workspace().isCodeEditorFocused);
+                                  m_editor.workspace().state().isCodeEditorFocused);
 }
 
 void CodeModePanel::paintEvent(QPaintEvent*)
@@ -157,7 +157,8 @@ CodeModeWindow::CodeModeWindow(FramboltEditorView& editor, QWidget* editorWindow
 {
     setFixedSize(0, 0);
     m_presenter = new EditorAuxiliaryWindowPresenter(
-        [this](bool presented) { m_editor.setCodeModeWindowPresented(presented); }, this);
+        [this](bool presented) { m_editor.workspace().setCodeModeWindowPresented(presented); },
+        this);
     connect(&editor, &FramboltEditorView::stateChanged, this, &CodeModeWindow::sync);
     connect(&editor, &FramboltEditorView::panelsChanged, this, &CodeModeWindow::sync);
     sync();

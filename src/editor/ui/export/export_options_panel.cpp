@@ -153,7 +153,8 @@ ExportOptionsPanel::ExportOptionsPanel(FramboltEditorView& editor, QWidget* pare
     EditorSettings& settings = editor.settings();
     const auto write = [this](auto setter) {
         return [this, setter](auto value) {
-            m_editor.changeStoredSettings([&](EditorSettings& s) { (s.*setter)(value); });
+            m_editor.workspace().changeStoredSettings(
+                [&](EditorSettings& s) { (s.*setter)(value); });
             refresh();
         };
     };
@@ -274,7 +275,8 @@ ExportOptionsPanel::ExportOptionsPanel(FramboltEditorView& editor, QWidget* pare
     actions->setSpacing(10);
     actions->addStretch(1);
     m_close = smallButton(QStringLiteral("Close"), "bordered");
-    connect(m_close, &QPushButton::clicked, this, [this] { m_editor.setShowExportOptions(false); });
+    connect(m_close, &QPushButton::clicked, this,
+            [this] { m_editor.workspace().setShowExportOptions(false); });
     actions->addWidget(m_close);
     m_primary = smallButton(QStringLiteral("Export Now"), "prominent");
     m_primary->setDefault(true);

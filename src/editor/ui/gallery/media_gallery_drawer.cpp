@@ -128,7 +128,7 @@ protected:
     void paintEvent(QPaintEvent*) override
     {
         QPainter painter(this);
-        const bool targeted = m_editor.workspace().isMediaGalleryDropTargeted;
+        const bool targeted = m_editor.workspace().state().isMediaGalleryDropTargeted;
         m_painting.paint(painter, *this, int(targeted),
                          [this, targeted](QPainter& p) { paintBorder(p, targeted); });
     }
@@ -228,7 +228,7 @@ MediaGallerySymbolButtonLook pageLook()
 } // namespace
 
 MediaGalleryDrawer::MediaGalleryDrawer(FramboltEditorView& editor, QWidget* parent)
-    : QWidget(parent), m_editor(editor), m_model(editor.mediaGalleryModel())
+    : QWidget(parent), m_editor(editor), m_model(editor.imports().mediaGalleryModel())
 {
     setObjectName(QStringLiteral("mediaGalleryDrawer"));
     setAcceptDrops(true);
@@ -267,7 +267,7 @@ QWidget* MediaGalleryDrawer::buildHeader()
     close->setObjectName(QStringLiteral("mediaGalleryClose"));
     close->setAccessibleName(QStringLiteral("Close"));
     connect(close, &QAbstractButton::clicked, this,
-            [this] { m_editor.setMediaGalleryDrawerShown(false); });
+            [this] { m_editor.workspace().setMediaGalleryDrawerShown(false); });
     row->addWidget(close);
     return header;
 }
@@ -383,8 +383,8 @@ QWidget* MediaGalleryDrawer::buildContent()
     actions.optimize = [this](const MediaGalleryItem& item) {
         if (item.kind == MediaGalleryAssetKind::json)
             return;
-        m_editor.dismissMediaGalleryPreview();
-        m_editor.mediaGalleryOptimization().present(item);
+        m_editor.workspace().dismissMediaGalleryPreview();
+        m_editor.imports().mediaGalleryOptimization().present(item);
     };
     actions.favorite = [this](const MediaGalleryItem& item) { m_model.toggleFavorite(item); };
     actions.remove = [this](const MediaGalleryItem& item) { confirmDeletion(item); };
@@ -512,7 +512,7 @@ bool MediaGalleryDrawer::handleDrop(const QMimeData& data)
         urls = MediaGalleryRules::supportedMediaGalleryURLs(resolved->urls);
         temporary = resolved->temporaryFiles;
     }
-    m_editor.importMediaGalleryAssets(urls, temporary);
+    m_editor.imports().importMediaGalleryAssets(urls, temporary);
     return true;
 }
 
@@ -523,7 +523,7 @@ void MediaGalleryDrawer::dragEnterEvent(QDragEnterEvent* event)
         return;
     }
     event->acceptProposedAction();
-    m_editor.setMediaGalleryDropTargeted(true);
+    m_editor.workspace().setMediaGalleryDropTargeted(true);
 }
 
 void MediaGalleryDrawer::dragMoveEvent(QDragMoveEvent* event)
@@ -537,12 +537,12 @@ void MediaGalleryDrawer::dragMoveEvent(QDragMoveEvent* event)
 void MediaGalleryDrawer::dragLeaveEvent(QDragLeaveEvent* event)
 {
     QWidget::dragLeaveEvent(event);
-    m_editor.setMediaGalleryDropTargeted(false);
+    m_editor.workspace().setMediaGalleryDropTargeted(false);
 }
 
 void MediaGalleryDrawer::dropEvent(QDropEvent* event)
 {
-    m_editor.setMediaGalleryDropTargeted(false);
+    m_editor.workspace().setMediaGalleryDropTargeted(false);
     if (event->mimeData() && handleDrop(*event->mimeData()))
         event->acceptProposedAction();
     else
@@ -575,12 +575,12 @@ void MediaGalleryDrawer::pickAndImportFiles()
         QFileDialog::getOpenFileUrls(window(), QStringLiteral("Add Files"), QUrl(), filter);
     if (picked.isEmpty())
         return;
-    m_editor.importMediaGalleryAssets(std::vector<QUrl>(picked.begin(), picked.end()));
+    m_editor.imports().importMediaGalleryAssets(std::vector<QUrl>(picked.begin(), picked.end()));
 }
 
 void MediaGalleryDrawer::openLibraryFolder()
 {
-    const auto prepared = m_editor.prepareSharedMediaLibrary();
+    const auto prepared = m_editor.imports().prepareSharedMediaLibrary();
     if (!prepared) {
         m_model.setStatus(QStringLiteral("Failed to open media folder"), true);
         return;
@@ -593,8 +593,8 @@ void MediaGalleryDrawer::closeAfterDragStarts()
     // On the next turn, inside the drag's own event loop: the drag has begun by then, and a
     // cancelled drag leaves the drawer closed too.
     QTimer::singleShot(0, &m_editor, [editor = &m_editor] {
-        editor->setMediaGalleryDropTargeted(false);
-        editor->setMediaGalleryDrawerShown(false);
+        editor->workspace().setMediaGalleryDropTargeted(false);
+        editor->workspace().setMediaGalleryDrawerShown(false);
     });
 }
 

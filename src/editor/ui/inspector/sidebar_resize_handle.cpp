@@ -26,7 +26,7 @@ SidebarResizeHandle::SidebarResizeHandle(FramboltEditorView& editor, QWidget* si
 
 double SidebarResizeHandle::capsuleOpacity() const
 {
-    if (m_editor.workspace().isResizingRightSidebar)
+    if (m_editor.workspace().state().isResizingRightSidebar)
         return 0.34;
     return m_hovered ? 0.24 : 0;
 }
@@ -63,7 +63,7 @@ void SidebarResizeHandle::paintEvent(QPaintEvent*)
 void SidebarResizeHandle::enterEvent(QEnterEvent* event)
 {
     QWidget::enterEvent(event);
-    if (!m_editor.workspace().isResizingRightSidebar) {
+    if (!m_editor.workspace().state().isResizingRightSidebar) {
         m_hovered = true;
         update();
     }
@@ -72,7 +72,7 @@ void SidebarResizeHandle::enterEvent(QEnterEvent* event)
 void SidebarResizeHandle::leaveEvent(QEvent* event)
 {
     QWidget::leaveEvent(event);
-    if (!m_editor.workspace().isResizingRightSidebar) {
+    if (!m_editor.workspace().state().isResizingRightSidebar) {
         m_hovered = false;
         update();
     }
@@ -84,20 +84,20 @@ void SidebarResizeHandle::mousePressEvent(QMouseEvent* event)
         return;
     m_startX = event->globalPosition().x();
     m_hovered = true;
-    m_editor.setResizingRightSidebar(true);
+    m_editor.workspace().setResizingRightSidebar(true);
 }
 
 void SidebarResizeHandle::mouseMoveEvent(QMouseEvent* event)
 {
-    m_editor.resizeRightSidebar(event->globalPosition().x() - m_startX);
+    m_editor.workspace().resizeRightSidebar(event->globalPosition().x() - m_startX);
 }
 
 void SidebarResizeHandle::mouseReleaseEvent(QMouseEvent* event)
 {
-    if (event->button() != Qt::LeftButton || !m_editor.workspace().isResizingRightSidebar)
+    if (event->button() != Qt::LeftButton || !m_editor.workspace().state().isResizingRightSidebar)
         return;
     // The hover flag keeps its value until the pointer next leaves or enters the strip.
-    m_editor.setResizingRightSidebar(false);
+    m_editor.workspace().setResizingRightSidebar(false);
 }
 
 } // namespace frambolt

@@ -549,7 +549,7 @@ void LivePreviewStageWidget::dropEvent(QDropEvent* event)
 {
     // The dropped picture or movie replaces the media of the segment on screen.
     m_dropTargeted = false;
-    if (m_view.handlePreviewScreenReplacementDrop(*event->mimeData()))
+    if (m_view.imports().handlePreviewScreenReplacementDrop(*event->mimeData()))
         event->acceptProposedAction();
     else
         event->ignore();

@@ -65,8 +65,8 @@ public:
     bool eventFilter(QObject*, QEvent* event) override
     {
         switch (event->type()) {
-        case QEvent::Enter: m_editor.setHover(HoverArea::publish, m_id, true); break;
-        case QEvent::Leave: m_editor.setHover(HoverArea::publish, m_id, false); break;
+        case QEvent::Enter: m_editor.workspace().setHover(HoverArea::publish, m_id, true); break;
+        case QEvent::Leave: m_editor.workspace().setHover(HoverArea::publish, m_id, false); break;
         case QEvent::Resize: m_wash->setGeometry(m_button->rect()); break;
         default: break;
         }
@@ -76,7 +76,7 @@ public:
 private:
     void follow()
     {
-        const bool hovered = m_editor.workspace().publishHover.isHovered(m_id);
+        const bool hovered = m_editor.workspace().state().publishHover.isHovered(m_id);
         m_opacity->setOpacity(hovered ? 1.0 : 0.97);
         m_wash->setGeometry(m_button->rect());
         m_wash->setVisible(hovered);

@@ -37,7 +37,7 @@ void TimelineResizeHandle::paintEvent(QPaintEvent*)
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
     p.fillRect(QRectF(0, 0, width(), 1), palette::white(0.08));
-    const bool resizing = m_editor.workspace().isResizingTimelineBar;
+    const bool resizing = m_editor.workspace().state().isResizingTimelineBar;
     const double opacity = resizing ? 0.34 : m_hovered ? 0.24 : 0;
     if (opacity > 0) {
         p.setPen(Qt::NoPen);
@@ -49,7 +49,7 @@ void TimelineResizeHandle::paintEvent(QPaintEvent*)
 void TimelineResizeHandle::enterEvent(QEnterEvent* event)
 {
     QWidget::enterEvent(event);
-    if (!m_editor.workspace().isResizingTimelineBar) {
+    if (!m_editor.workspace().state().isResizingTimelineBar) {
         m_hovered = true;
         update();
     }
@@ -58,7 +58,7 @@ void TimelineResizeHandle::enterEvent(QEnterEvent* event)
 void TimelineResizeHandle::leaveEvent(QEvent* event)
 {
     QWidget::leaveEvent(event);
-    if (!m_editor.workspace().isResizingTimelineBar) {
+    if (!m_editor.workspace().state().isResizingTimelineBar) {
         m_hovered = false;
         update();
     }
@@ -68,27 +68,27 @@ void TimelineResizeHandle::mousePressEvent(QMouseEvent* event)
 {
     if (event->button() != Qt::LeftButton)
         return;
-    m_startHeight = m_editor.workspace().timelineBarHeight;
+    m_startHeight = m_editor.workspace().state().timelineBarHeight;
     m_startY = event->globalPosition().y();
     m_hovered = true;
     emit resizeStarting();
-    m_editor.setResizingTimelineBar(true);
+    m_editor.workspace().setResizingTimelineBar(true);
     update();
 }
 
 void TimelineResizeHandle::mouseMoveEvent(QMouseEvent* event)
 {
-    if (!m_editor.workspace().isResizingTimelineBar)
+    if (!m_editor.workspace().state().isResizingTimelineBar)
         return;
-    m_editor.setTimelineBarHeight(
+    m_editor.workspace().setTimelineBarHeight(
         timelineResizedBarHeight(m_startHeight, event->globalPosition().y() - m_startY));
 }
 
 void TimelineResizeHandle::mouseReleaseEvent(QMouseEvent* event)
 {
-    if (event->button() != Qt::LeftButton || !m_editor.workspace().isResizingTimelineBar)
+    if (event->button() != Qt::LeftButton || !m_editor.workspace().state().isResizingTimelineBar)
         return;
-    m_editor.setResizingTimelineBar(false);
+    m_editor.workspace().setResizingTimelineBar(false);
     update();
 }
 

@@ -147,7 +147,7 @@ void TimelineRowLabels::mouseMoveEvent(QMouseEvent* event)
 
 void TimelineRowLabels::setHoveredRowID(const std::optional<QString>& rowID)
 {
-    if (!m_editor.workspace().isResizingTimelineBar)
+    if (!m_editor.workspace().state().isResizingTimelineBar)
         m_hoveredRowID = rowID;
 }
 

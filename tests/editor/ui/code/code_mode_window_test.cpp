@@ -161,7 +161,7 @@ protected:
 
     CodeModePanel* openPanel()
     {
-        editor->setCodeModeWindowPresented(true);
+        editor->workspace().setCodeModeWindowPresented(true);
         EXPECT_TRUE(test::waitFor([&] { return window->panel() != nullptr; }));
         return window->panel();
     }
@@ -205,7 +205,7 @@ TEST_F(CodeModeWindowTest, FollowsTheEditorsFlagAndItsCommands)
     shown->close();
     ASSERT_TRUE(test::waitFor([&] { return !editor->state().panels.isCodeModeWindowPresented; }));
     EXPECT_EQ(window->panel(), nullptr);
-    EXPECT_FALSE(editor->workspace().isCodeEditorFocused);
+    EXPECT_FALSE(editor->workspace().state().isCodeEditorFocused);
 }
 
 } // namespace

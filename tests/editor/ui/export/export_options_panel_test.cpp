@@ -162,16 +162,16 @@ TEST_F(ExportOptionsPanelTest, DuringAnExportOnlyTheStartingButtonsAreDisabled)
         started.push_back(audioOnly);
     };
 
-    editor->setShowExportOptions(true);
+    editor->workspace().setShowExportOptions(true);
     panel->button(QStringLiteral("Export Now"))->click();
     EXPECT_EQ(started, std::vector<bool>{false});
     EXPECT_FALSE(editor->state().panels.showExportOptions);
-    editor->setShowExportOptions(true);
+    editor->workspace().setShowExportOptions(true);
     panel->button(QStringLiteral("Export Audio Only"))->click();
     EXPECT_EQ(started, (std::vector<bool>{false, true}));
     EXPECT_FALSE(editor->state().panels.showExportOptions);
 
-    editor->setShowExportOptions(true);
+    editor->workspace().setShowExportOptions(true);
     editor->exports().setIsExporting(true);
     editor->exports().setExportProgress(0.42);
     QPushButton* primary = panel->button(QStringLiteral("Exporting 42%"));
@@ -271,7 +271,7 @@ TEST_F(ExportOptionsPanelTest, TheShareCardShowsTheNewestLinksAndOpensOnlyWebLin
     test::ExportEditorTest::screenshot(*panel, QStringLiteral("export_panel_share_links"));
 
     // A file link does nothing at all: no opening, the panel stays.
-    editor->setShowExportOptions(true);
+    editor->workspace().setShowExportOptions(true);
     rows[2]->click();
     EXPECT_TRUE(opened.urls.isEmpty());
     EXPECT_TRUE(editor->state().panels.showExportOptions);

@@ -29,7 +29,8 @@ protected:
 
     EditorExportProgressSnapshot snapshot(EditorExportTarget target)
     {
-        editor->changeStoredSettings([&](EditorSettings& s) { s.setExportTarget(target); });
+        editor->workspace().changeStoredSettings(
+            [&](EditorSettings& s) { s.setExportTarget(target); });
         const QString name = target == EditorExportTarget::image ? "Demo.png" : "Demo.mp4";
         return editor->exports().makeExportProgressSnapshot(
             QUrl::fromLocalFile(home.filePath(QStringLiteral("Exports/") + name)), false);

@@ -165,7 +165,7 @@ protected:
         QCoreApplication::sendEvent(&target, &enter);
         QDropEvent event(QPointF(centre), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
         QCoreApplication::sendEvent(&target, &event);
-        view->waitForMediaImports();
+        view->imports().waitForMediaImports();
         QCoreApplication::processEvents();
     }
 
@@ -192,7 +192,7 @@ TEST_F(GeneralPaneTest, ModeSwitchesKeepEachModesChoiceAndBlurStopsAt28)
     applyPickedBackgroundFile(*view,
                               QUrl::fromLocalFile(home.filePath(QStringLiteral("first.png"))),
                               EditorMediaType::image);
-    view->waitForMediaImports();
+    view->imports().waitForMediaImports();
     QCoreApplication::processEvents();
     ASSERT_EQ(view->state().look.backgroundMode, EditorBackgroundMode::image);
     EXPECT_TRUE(general.imagePicker().isVisible());
@@ -376,7 +376,7 @@ TEST_F(GeneralPaneTest, PickerDropsTakeTheirOwnKindAndTheCardTakesPicturesOnly)
         QFileInfo(view->state().backgroundMedia.uploadedBackgroundVideoURL->toLocalFile())
             .dir()
             .absolutePath();
-    view->waitForMediaImports();
+    view->imports().waitForMediaImports();
 
     // The card's picture of the movie is drawn off the main thread.
     general.previewCard().renderer().waitForIdle();
@@ -411,7 +411,7 @@ TEST_F(GeneralPaneTest, AFileTheLibraryRefusesIsNamedInAToastAndChangesNothing)
     const ZelEditorState before = savedSegmentLooks().at(0);
     const std::size_t steps = undoSteps();
     applyPickedBackgroundFile(*view, QUrl::fromLocalFile(notes), EditorMediaType::image);
-    view->waitForMediaImports();
+    view->imports().waitForMediaImports();
     QCoreApplication::processEvents();
     ASSERT_FALSE(toasts.isEmpty());
     EXPECT_TRUE(toasts.back().contains(QStringLiteral("notes.txt"))) << toasts.back().toStdString();
@@ -517,10 +517,10 @@ TEST_F(GeneralPaneTest, TheInspectorIsTheWindowsSidebarAndFollowsTheSelection)
         saveInspectorShot(*panel,
                           QStringLiteral("inspshell-general-%1").arg(rawValue(mode).toLower()));
     }
-    view->setResizingRightSidebar(true);
-    view->resizeRightSidebar(-400);
-    view->setResizingRightSidebar(false);
-    EXPECT_EQ(view->workspace().rightSidebarWidth, 560);
+    view->workspace().setResizingRightSidebar(true);
+    view->workspace().resizeRightSidebar(-400);
+    view->workspace().setResizingRightSidebar(false);
+    EXPECT_EQ(view->workspace().state().rightSidebarWidth, 560);
     EXPECT_TRUE(test::waitFor([&] { return panel->width() == 560; })) << panel->width();
     general.previewCard().renderer().waitForIdle();
     QCoreApplication::processEvents();

@@ -473,7 +473,8 @@ void BackgroundMediaPicker::dropEvent(QDropEvent* event)
 {
     m_dropTargeted = false;
     update();
-    if (event->mimeData() && m_editor.handleBackgroundPickerDrop(*event->mimeData(), m_kind))
+    if (event->mimeData() &&
+        m_editor.imports().handleBackgroundPickerDrop(*event->mimeData(), m_kind))
         event->acceptProposedAction();
 }
 
@@ -481,7 +482,7 @@ void applyPickedBackgroundFile(FramboltEditorView& editor, const QUrl& file, Edi
 {
     const QUrl chosen = file.adjusted(QUrl::NormalizePathSegments);
     QPointer<FramboltEditorView> guard(&editor);
-    editor.importMediaIntoSharedLibraryInBackground(
+    editor.imports().importMediaIntoSharedLibraryInBackground(
         {chosen}, [guard, chosen, kind](const MediaGalleryImportResult& imported) {
             if (!guard)
                 return;
@@ -493,7 +494,7 @@ void applyPickedBackgroundFile(FramboltEditorView& editor, const QUrl& file, Edi
                                  2.5);
                 return;
             }
-            guard->applyDroppedBackgroundMedia(usable, kind);
+            guard->imports().applyDroppedBackgroundMedia(usable, kind);
         });
 }
 

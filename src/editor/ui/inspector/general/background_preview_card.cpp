@@ -295,7 +295,7 @@ void BackgroundPreviewCard::dropEvent(QDropEvent* event)
 {
     m_dropTargeted = false;
     update();
-    if (event->mimeData() && m_editor.handleBackgroundPreviewDrop(*event->mimeData()))
+    if (event->mimeData() && m_editor.imports().handleBackgroundPreviewDrop(*event->mimeData()))
         event->acceptProposedAction();
 }
 

@@ -154,7 +154,8 @@ GeneralPane::GeneralPane(FramboltEditorView& editor, std::shared_ptr<BackgroundP
         [&editor]() -> std::optional<int> { return int(editor.state().look.backgroundMode); }, {},
         this);
     m_mode->setObjectName(QStringLiteral("backgroundModeControl"));
-    m_mode->setHoverSuspended([&editor] { return editor.workspace().isResizingRightSidebar; });
+    m_mode->setHoverSuspended(
+        [&editor] { return editor.workspace().state().isResizingRightSidebar; });
     connect(m_mode, &InspectorSegmentedStrip::segmentClicked, this, [&editor](int index) {
         const EditorBackgroundMode mode = allCases<EditorBackgroundMode>()[std::size_t(index)];
         editor.commitLook([mode](EditorLookEdit& edit) { edit.look().backgroundMode = mode; });
@@ -246,7 +247,7 @@ void GeneralPane::refresh()
 {
     const EditorViewState& state = m_editor.state();
     // A resize of the sidebar drops the mode control's hover highlight.
-    if (m_editor.workspace().isResizingRightSidebar)
+    if (m_editor.workspace().state().isResizingRightSidebar)
         m_mode->clearHover();
     m_mode->update();
     const EditorBackgroundMode mode = state.look.backgroundMode;

@@ -1,7 +1,11 @@
-// The editor's media import: the shared library's copies, drops and pastes, appends of media
-// and recordings, mouse traces and the library's tidying.
 
-#include "editor/frambolt_editor_view.h"
+#include "editor/import/import_controller.h"
+
+#include "editor/editor_undo_history.h"
+#include "editor/import/targeted_media_drops.h"
+#include "editor/timeline/timeline_controller.h"
+#include "editor/timeline/timeline_editing_context.h"
+#include "media/thumbnail.h"
 
 #include "editor/audio_split.h"
 #include "editor/editor_log.h"
@@ -147,11 +151,11 @@ ZelEditorState relocatedState(ZelEditorState state, const std::map<QString, QUrl
     return state;
 }
 
-// The open editors, main thread only.
-std::vector<QPointer<FramboltEditorView>>& openEditors()
+// The import controllers of the open editors, main thread only.
+std::vector<QPointer<ImportController>>& openEditors()
 {
-    static std::vector<QPointer<FramboltEditorView>> editors;
-    std::erase_if(editors, [](const QPointer<FramboltEditorView>& e) { return e.isNull(); });
+    static std::vector<QPointer<ImportController>> editors;
+    std::erase_if(editors, [](const QPointer<ImportController>& e) { return e.isNull(); });
     return editors;
 }
 
@@ -221,12 +225,26 @@ SharedMediaLibraryPreparation prepareSharedMediaLibraryOnDisk()
 
 // --- library ---------------------------------------------------------------------------
 
-void FramboltEditorView::setMediaImportLog(std::function<void(const QString&)> log)
+ImportController::ImportController(EditorCommitPort& editor, TimelineController& timeline,
+                                   Hooks hooks, std::chrono::milliseconds progressDelay,
+                                   QObject* parent)
+    : QObject(parent), m_editor(editor), m_timeline(timeline), m_hooks(std::move(hooks)),
+      m_mediaImportProgressDelay(progressDelay)
+{
+    openEditors().push_back(this);
+}
+
+ImportController::~ImportController()
+{
+    m_mediaImportQueue.reset(); // no import result arrives while the rest is torn down
+}
+
+void ImportController::setMediaImportLog(std::function<void(const QString&)> log)
 {
     m_mediaImportLog = std::move(log);
 }
 
-void FramboltEditorView::logMediaImport(const QString& line)
+void ImportController::logMediaImport(const QString& line)
 {
     const QString text = QStringLiteral("Editor: ") + line;
     if (m_mediaImportLog)
@@ -235,17 +253,17 @@ void FramboltEditorView::logMediaImport(const QString& line)
         qCInfo(lcEditor).noquote() << text;
 }
 
-void FramboltEditorView::setMediaGalleryFavorite(const QString& itemID, bool favorite)
+void ImportController::setMediaGalleryFavorite(const QString& itemID, bool favorite)
 {
     MediaGalleryFavorites::shared().setFavorite(itemID, favorite);
 }
 
-const MediaGalleryState& FramboltEditorView::mediaGallery() const
+const MediaGalleryState& ImportController::mediaGallery() const
 {
-    return const_cast<FramboltEditorView*>(this)->mediaGalleryModel().state();
+    return const_cast<ImportController*>(this)->mediaGalleryModel().state();
 }
 
-MediaGalleryModel& FramboltEditorView::mediaGalleryModel()
+MediaGalleryModel& ImportController::mediaGalleryModel()
 {
     if (!m_mediaGalleryModel) {
         MediaGalleryModel::Hooks hooks;
@@ -271,27 +289,26 @@ MediaGalleryModel& FramboltEditorView::mediaGalleryModel()
         hooks.closeSheetsShowing = [this](const QString& id) {
             const auto& preview = m_mediaGalleryModel->previewItem();
             if (preview && preview->id() == id)
-                dismissMediaGalleryPreview();
+                m_hooks.setMediaGalleryPreviewShown(false);
             const auto& optimized = mediaGalleryOptimization().item();
             if (optimized && optimized->id() == id)
-                dismissMediaGalleryOptimization();
+                m_hooks.dismissMediaGalleryOptimization();
         };
-        hooks.presentPreview = [this] { setMediaGalleryPreviewShown(true); };
+        hooks.presentPreview = [this] { m_hooks.setMediaGalleryPreviewShown(true); };
         m_mediaGalleryModel = std::make_unique<MediaGalleryModel>(std::move(hooks));
-        connect(this, &FramboltEditorView::mediaGalleryReloadRequested, m_mediaGalleryModel.get(),
+        connect(this, &ImportController::mediaGalleryReloadRequested, m_mediaGalleryModel.get(),
                 &MediaGalleryModel::reload);
     }
     return *m_mediaGalleryModel;
 }
 
-std::optional<FramboltEditorView::PreparedMediaLibrary>
-FramboltEditorView::prepareSharedMediaLibrary()
+std::optional<ImportController::PreparedMediaLibrary> ImportController::prepareSharedMediaLibrary()
 {
     return finishSharedMediaLibraryPreparation(prepareSharedMediaLibraryOnDisk());
 }
 
-std::optional<FramboltEditorView::PreparedMediaLibrary>
-FramboltEditorView::finishSharedMediaLibraryPreparation(
+std::optional<ImportController::PreparedMediaLibrary>
+ImportController::finishSharedMediaLibraryPreparation(
     const SharedMediaLibraryPreparation& preparation)
 {
     if (!preparation.root) {
@@ -313,7 +330,7 @@ FramboltEditorView::finishSharedMediaLibraryPreparation(
                        failure.description());
     if (!backfill->moved.empty()) {
         MediaGalleryFavorites::shared().relocate(backfill->moved);
-        for (const QPointer<FramboltEditorView>& editor : std::vector(openEditors()))
+        for (const QPointer<ImportController>& editor : std::vector(openEditors()))
             if (editor)
                 editor->applyMediaLibraryRelocationsToCurrentEditor(backfill->moved);
         logMediaImport(
@@ -323,19 +340,14 @@ FramboltEditorView::finishSharedMediaLibraryPreparation(
     return PreparedMediaLibrary{rootURL, backfill->moved};
 }
 
-void FramboltEditorView::registerForMediaLibraryRelocations()
-{
-    openEditors().push_back(this);
-}
-
-void FramboltEditorView::applyMediaLibraryRelocationsToCurrentEditor(
+void ImportController::applyMediaLibraryRelocationsToCurrentEditor(
     const std::map<QString, QUrl>& relocations)
 {
-    const ChangeScope scope(*this);
+    const EditorChangeScope scope(m_editor);
     // The look on screen lives in its segment from here on, so rewriting the timeline covers
     // the background, the fills and the cursor images shown now.
-    m_context->flushCurrentEditorStateToOwnedScreenClipIfNeeded();
-    TimelineProject timeline = m_state.editorTimeline;
+    context().flushCurrentEditorStateToOwnedScreenClipIfNeeded();
+    TimelineProject timeline = state().editorTimeline;
     for (TimelineTrack& track : timeline.tracks) {
         for (TimelineClip& clip : track.clips) {
             if (const auto moved = relocated(clip.sourceURL, relocations);
@@ -352,17 +364,17 @@ void FramboltEditorView::applyMediaLibraryRelocationsToCurrentEditor(
                 clip.editorState = relocatedState(*clip.editorState, relocations);
         }
     }
-    if (timeline == m_state.editorTimeline)
+    if (timeline == state().editorTimeline)
         return;
-    m_state.editorTimeline = std::move(timeline);
-    if (const auto owner = m_context->ownerScreenClipID())
-        m_context->applyEditorStateForScreenClip(*owner, false, true);
-    m_context->runSaveChain();
-    timelineEditDidChange();
+    state().editorTimeline = std::move(timeline);
+    if (const auto owner = context().ownerScreenClipID())
+        context().applyEditorStateForScreenClip(*owner, false, true);
+    context().runSaveChain();
+    m_editor.timelineEditDidChange();
 }
 
 MediaGalleryImportResult
-FramboltEditorView::importMediaIntoSharedLibrary(const std::vector<QUrl>& urls)
+ImportController::importMediaIntoSharedLibrary(const std::vector<QUrl>& urls)
 {
     std::optional<MediaGalleryImportResult> delivered;
     importMediaIntoSharedLibraryInBackground(
@@ -372,7 +384,7 @@ FramboltEditorView::importMediaIntoSharedLibrary(const std::vector<QUrl>& urls)
     return *delivered;
 }
 
-void FramboltEditorView::importMediaIntoSharedLibraryInBackground(
+void ImportController::importMediaIntoSharedLibraryInBackground(
     const std::vector<QUrl>& urls, std::function<void(const MediaGalleryImportResult&)> completion)
 {
     const std::vector<QUrl> supported = MediaGalleryRules::supportedMediaGalleryURLs(urls);
@@ -390,7 +402,7 @@ void FramboltEditorView::importMediaIntoSharedLibraryInBackground(
     if (!m_mediaImportQueue) {
         m_mediaImportQueue = std::make_unique<MediaImportQueue>(m_mediaImportProgressDelay);
         connect(m_mediaImportQueue.get(), &MediaImportQueue::progressTextChanged, this,
-                [this] { emit stateChanged(); });
+                [this] { m_editor.announceStateChanged(); });
     }
     m_mediaImportQueue->enqueue(supported, [this, completion = std::move(completion)](
                                                const MediaGalleryImportResult& result) {
@@ -402,43 +414,45 @@ void FramboltEditorView::importMediaIntoSharedLibraryInBackground(
     });
 }
 
-MediaGalleryOptimization& FramboltEditorView::mediaGalleryOptimization()
+MediaGalleryOptimization& ImportController::mediaGalleryOptimization()
 {
     if (!m_mediaGalleryOptimization) {
         MediaGalleryOptimization::Hooks hooks;
-        hooks.setOptimizingMedia = [this](bool running) { setOptimizingMedia(running); };
-        hooks.setSheetShown = [this](bool shown) { setMediaGalleryOptimizationShown(shown); };
-        hooks.dismissPreview = [this] { dismissMediaGalleryPreview(); };
+        hooks.setOptimizingMedia = [this](bool running) { m_hooks.setOptimizingMedia(running); };
+        hooks.setSheetShown = [this](bool shown) {
+            m_hooks.setMediaGalleryOptimizationShown(shown);
+        };
+        hooks.dismissPreview = [this] { m_hooks.setMediaGalleryPreviewShown(false); };
         hooks.reportSuccess = [this](const QString& message, const std::vector<QString>&) {
-            const ChangeScope scope(*this);
+            const EditorChangeScope scope(m_editor);
             mediaGalleryModel().setStatus(message, false);
             emit mediaGalleryReloadRequested();
-            emit stateChanged();
+            m_editor.announceStateChanged();
         };
-        hooks.changed = [this] { emit stateChanged(); };
+        hooks.changed = [this] { m_editor.announceStateChanged(); };
         m_mediaGalleryOptimization = std::make_shared<MediaGalleryOptimization>(std::move(hooks));
     }
     return *m_mediaGalleryOptimization;
 }
 
-QString FramboltEditorView::mediaImportProgressText() const
+QString ImportController::mediaImportProgressText() const
 {
     return m_mediaImportQueue ? m_mediaImportQueue->progressText() : QString();
 }
 
-void FramboltEditorView::waitForMediaImports()
+void ImportController::waitForMediaImports()
 {
     if (m_mediaImportQueue)
         m_mediaImportQueue->waitForIdle();
 }
 
-void FramboltEditorView::importMediaGalleryAssets(const std::vector<QUrl>& urls,
-                                                  std::vector<QUrl> temporaryFiles)
+void ImportController::importMediaGalleryAssets(const std::vector<QUrl>& urls,
+                                                std::vector<QUrl> temporaryFiles)
 {
     importMediaIntoSharedLibraryInBackground(
         urls, [this, temporaryFiles](const MediaGalleryImportResult& result) {
             DroppedMediaFiles::removeTemporaryImportedMedia(temporaryFiles);
-            const ChangeScope scope(*this);
+            const EditorChangeScope scope(m_editor);
             const MediaGalleryStatus status = mediaGalleryImportStatus(result);
             MediaGalleryModel& gallery = mediaGalleryModel();
             if (result.importedCount > 0)
@@ -446,25 +460,25 @@ void FramboltEditorView::importMediaGalleryAssets(const std::vector<QUrl>& urls,
             gallery.setStatus(status.message, status.isError);
             for (const QString& failure : result.failureMessages)
                 logMediaImport(QStringLiteral("Media gallery import failed: ") + failure);
-            emit stateChanged();
+            m_editor.announceStateChanged();
         });
 }
 
-void FramboltEditorView::showMediaImportFailures(const MediaGalleryImportResult& result)
+void ImportController::showMediaImportFailures(const MediaGalleryImportResult& result)
 {
     for (const QString& failure : result.failureMessages)
         logMediaImport(QStringLiteral("Media import failed: ") + failure);
     if (result.failureMessages.empty())
         return;
-    const ChangeScope scope(*this);
+    const EditorChangeScope scope(m_editor);
     QStringList lines(result.failureMessages.begin(), result.failureMessages.end());
-    m_state.playback.exportMessage = lines.join(QLatin1Char('\n'));
-    emit stateChanged();
+    state().playback.exportMessage = lines.join(QLatin1Char('\n'));
+    m_editor.announceStateChanged();
 }
 
 // --- drops and pastes ------------------------------------------------------------------
 
-bool FramboltEditorView::handleEditorDrop(const QMimeData& data)
+bool ImportController::handleEditorDrop(const QMimeData& data)
 {
     auto resolved = DroppedMediaFiles::resolve(data);
     if (!resolved)
@@ -473,7 +487,7 @@ bool FramboltEditorView::handleEditorDrop(const QMimeData& data)
     return true;
 }
 
-void FramboltEditorView::appendImportedMedia(const std::vector<QUrl>& libraryURLs)
+void ImportController::appendImportedMedia(const std::vector<QUrl>& libraryURLs)
 {
     const auto screen = MediaGalleryRules::supportedScreenMediaURLs(libraryURLs);
     if (!screen.empty())
@@ -483,7 +497,7 @@ void FramboltEditorView::appendImportedMedia(const std::vector<QUrl>& libraryURL
         appendStandaloneAudioClips(audio);
 }
 
-void FramboltEditorView::importDroppedEditorFiles(ResolvedDroppedFiles files)
+void ImportController::importDroppedEditorFiles(ResolvedDroppedFiles files)
 {
     for (const QString& line : files.logLines)
         logMediaImport(line);
@@ -523,7 +537,7 @@ void FramboltEditorView::importDroppedEditorFiles(ResolvedDroppedFiles files)
         });
 }
 
-bool FramboltEditorView::pasteScreenMediaFromClipboard(const QMimeData& clipboard)
+bool ImportController::pasteScreenMediaFromClipboard(const QMimeData& clipboard)
 {
     ResolvedDroppedFiles files;
     files.urls = MediaGalleryRules::supportedImportedMediaURLs(
@@ -546,15 +560,15 @@ bool FramboltEditorView::pasteScreenMediaFromClipboard(const QMimeData& clipboar
     return true;
 }
 
-bool FramboltEditorView::handlePreviewScreenReplacementDrop(const QMimeData& data)
+bool ImportController::handlePreviewScreenReplacementDrop(const QMimeData& data)
 {
-    const auto clips = editorScreenClips(m_state.editorTimeline);
+    const auto clips = editorScreenClips(state().editorTimeline);
     std::optional<QUuid> target;
     if (const TimelineClip* at =
-            timelineClipAt(m_state.playbackTime, clips, kClipAtPlayheadTolerance))
+            timelineClipAt(state().playbackTime, clips, kClipAtPlayheadTolerance))
         target = at->id;
     else
-        target = m_state.selection.selectedScreenClipID;
+        target = state().selection.selectedScreenClipID;
     if (!target)
         return false;
     auto resolved = DroppedMediaFiles::resolve(data);
@@ -570,16 +584,16 @@ bool FramboltEditorView::handlePreviewScreenReplacementDrop(const QMimeData& dat
             const auto screen = MediaGalleryRules::supportedScreenMediaURLs(result.importedURLs);
             if (screen.empty())
                 return;
-            const ChangeScope scope(*this);
-            m_state.selection.selectedScreenClipID = *target;
+            const EditorChangeScope scope(m_editor);
+            state().selection.selectedScreenClipID = *target;
             replaceScreenClipSource(*target, screen.front());
         });
     return true;
 }
 
-void FramboltEditorView::replaceScreenClipSource(const QUuid& targetClipID, const QUrl& url)
+void ImportController::replaceScreenClipSource(const QUuid& targetClipID, const QUrl& url)
 {
-    const TimelineTrack* track = firstTrack(m_state.editorTimeline, TimelineTrackKind::screen);
+    const TimelineTrack* track = firstTrack(state().editorTimeline, TimelineTrackKind::screen);
     if (!track)
         return;
     std::vector<TimelineClip> clips = track->clips;
@@ -587,7 +601,7 @@ void FramboltEditorView::replaceScreenClipSource(const QUuid& targetClipID, cons
                                     [&](const TimelineClip& c) { return c.id == targetClipID; });
     if (found == clips.end())
         return;
-    const ChangeScope scope(*this);
+    const EditorChangeScope scope(m_editor);
     const double sourceLength = mediaDurationForScreenClip(url);
     TimelineClip& clip = *found;
     clip.sourceURL = url;
@@ -606,21 +620,21 @@ void FramboltEditorView::replaceScreenClipSource(const QUuid& targetClipID, cons
     }
     // Laid end to end here rather than by the commit: the commit's 0.1 s floor would lengthen
     // a clip cut to the last 0.05 s of a short replacement.
-    commitScreenTrackClips(normalizedContiguousScreenClips(std::move(clips), targetClipID),
-                           {true, false, std::nullopt});
-    if (m_services.synchronizeScreenMedia)
-        m_services.synchronizeScreenMedia(true);
+    m_editor.commitScreenTrackClips(normalizedContiguousScreenClips(std::move(clips), targetClipID),
+                                    {true, false, std::nullopt});
+    if (context().services().synchronizeScreenMedia)
+        context().services().synchronizeScreenMedia(true);
 }
 
 // --- appends ---------------------------------------------------------------------------
 
-void FramboltEditorView::appendScreenMedia(const std::vector<QUrl>& urls)
+void ImportController::appendScreenMedia(const std::vector<QUrl>& urls)
 {
     const std::vector<QUrl> files = MediaGalleryRules::supportedScreenMediaURLs(urls);
     if (files.empty())
         return;
-    const ChangeScope scope(*this);
-    const auto copy = appendWorkingCopy(*m_context, m_state.editorTimeline);
+    const EditorChangeScope scope(m_editor);
+    const auto copy = appendWorkingCopy(context(), state().editorTimeline);
     if (!copy)
         return;
     TimelineProject& timeline = copy->timeline;
@@ -629,14 +643,14 @@ void FramboltEditorView::appendScreenMedia(const std::vector<QUrl>& urls)
     std::vector<TimelineClip>& screenClips = copy->screenClips;
     const std::vector<TimelineClip>& previousCameraClips = copy->previousCameraClips;
     std::vector<TimelineClip> cameraClips = previousCameraClips;
-    const double playhead = m_state.playbackTime;
+    const double playhead = state().playbackTime;
     std::optional<TimelineClip> anchor;
     if (const TimelineClip* at = timelineClipAt(playhead, screenClips, kClipAtPlayheadTolerance))
         anchor = *at;
     double screenEnd = screenClips.empty() ? 0 : clipEnd(screenClips.back());
     const auto usableCamera = usableClips(cameraTrack->clips);
     double cameraEnd = usableCamera.empty() ? 0 : clipEnd(usableCamera.back());
-    const ZelEditorState baseState = m_context->currentEditorState();
+    const ZelEditorState baseState = context().currentEditorState();
     // Segments of one length start with the same look, so they share it until one of them is
     // changed: a drop of many pictures then holds, and saves, one look rather than one each.
     std::map<double, decltype(TimelineClip::editorState)> freshLooks;
@@ -684,39 +698,39 @@ void FramboltEditorView::appendScreenMedia(const std::vector<QUrl>& urls)
     cameraTrack->clips = constrainedCameraClips(cameraClips, screenTrack->clips);
     const std::vector<TimelineClip> updatedCameraClips = cameraTrack->clips;
     synchronizeLinkedCameraAudioTrack(timeline, previousCameraClips, updatedCameraClips,
-                                      m_services.media);
+                                      context().services().media);
     for (const QUuid& id : appendedIDs)
         applyMatchingMouseTraceToWorkingCopy(timeline, id, std::nullopt);
-    commitTimeline(std::move(timeline));
+    m_editor.commitTimeline(std::move(timeline));
 }
 
-void FramboltEditorView::appendStandaloneAudioClips(const std::vector<QUrl>& urls)
+void ImportController::appendStandaloneAudioClips(const std::vector<QUrl>& urls)
 {
     const std::vector<QUrl> files = MediaGalleryRules::supportedStandaloneAudioURLs(urls);
-    if (files.empty() || !firstTrack(m_state.editorTimeline, TimelineTrackKind::audio))
+    if (files.empty() || !firstTrack(state().editorTimeline, TimelineTrackKind::audio))
         return;
-    const ChangeScope scope(*this);
-    const double end = std::max(m_timeline->timelineDuration(), 0.1);
-    std::vector<TimelineClip> clips = standaloneEditorAudioClips(m_state.editorTimeline);
-    double start = std::min(std::max(end - 0.05, 0.0), std::max(m_state.playbackTime, 0.0));
-    ZelEditorState state = m_context->currentEditorState();
-    state.annotations.clear();
+    const EditorChangeScope scope(m_editor);
+    const double end = std::max(m_timeline.timelineDuration(), 0.1);
+    std::vector<TimelineClip> clips = standaloneEditorAudioClips(state().editorTimeline);
+    double start = std::min(std::max(end - 0.05, 0.0), std::max(state().playbackTime, 0.0));
+    ZelEditorState look = context().currentEditorState();
+    look.annotations.clear();
     QUuid last;
     for (const QUrl& url : files) {
         const double duration = std::min(std::max(end - start, 0.05), audioFileDuration(url));
         TimelineClip clip = newClip(url, start, duration);
-        clip.editorState = state;
+        clip.editorState = look;
         last = clip.id;
         clips.push_back(std::move(clip));
         start = std::min(start + duration, end);
     }
-    pushTimelineUndoEntry(*m_context);
-    applyStandaloneAudioTrackClips(*m_context, std::move(clips), true);
-    frambolt::selectTimelineClip(*m_context, selection::Audio{last}, true);
-    timelineEditDidChange();
+    pushTimelineUndoEntry(context());
+    applyStandaloneAudioTrackClips(context(), std::move(clips), true);
+    frambolt::selectTimelineClip(context(), selection::Audio{last}, true);
+    m_editor.timelineEditDidChange();
 }
 
-void FramboltEditorView::appendCapturedSessionToTimeline(const EditorSession& session)
+void ImportController::appendCapturedSessionToTimeline(const EditorSession& session)
 {
     const TimelineTrack* sessionScreen = firstTrack(session.timeline, TimelineTrackKind::screen);
     if (!sessionScreen)
@@ -724,7 +738,7 @@ void FramboltEditorView::appendCapturedSessionToTimeline(const EditorSession& se
     std::vector<TimelineClip> sessionScreenClips = usableClips(sessionScreen->clips);
     // A session delivered twice is appended once: its clips keep their IDs.
     if (const TimelineTrack* screen =
-            firstTrack(m_state.editorTimeline, TimelineTrackKind::screen)) {
+            firstTrack(state().editorTimeline, TimelineTrackKind::screen)) {
         std::erase_if(sessionScreenClips, [&](const TimelineClip& clip) {
             return std::any_of(screen->clips.begin(), screen->clips.end(),
                                [&](const TimelineClip& c) { return c.id == clip.id; });
@@ -732,8 +746,8 @@ void FramboltEditorView::appendCapturedSessionToTimeline(const EditorSession& se
     }
     if (sessionScreenClips.empty())
         return;
-    const ChangeScope scope(*this);
-    const auto copy = appendWorkingCopy(*m_context, m_state.editorTimeline);
+    const EditorChangeScope scope(m_editor);
+    const auto copy = appendWorkingCopy(context(), state().editorTimeline);
     if (!copy)
         return;
     TimelineProject& timeline = copy->timeline;
@@ -743,7 +757,7 @@ void FramboltEditorView::appendCapturedSessionToTimeline(const EditorSession& se
     const std::vector<TimelineClip>& existingCamera = copy->previousCameraClips;
     const double end = screenClips.empty() ? 0 : clipEnd(screenClips.back());
     const double firstStart = sessionScreenClips.front().startTime;
-    const ZelEditorState live = m_context->currentEditorState();
+    const ZelEditorState live = context().currentEditorState();
     std::vector<QUuid> appendedIDs;
     for (TimelineClip clip : sessionScreenClips) {
         clip.startTime = std::max(end + (clip.startTime - firstStart), 0.0);
@@ -765,7 +779,8 @@ void FramboltEditorView::appendCapturedSessionToTimeline(const EditorSession& se
         camera.push_back(std::move(clip));
     cameraTrack->clips = constrainedCameraClips(camera, screenTrack->clips);
     const std::vector<TimelineClip> updatedCamera = cameraTrack->clips;
-    synchronizeLinkedCameraAudioTrack(timeline, existingCamera, updatedCamera, m_services.media);
+    synchronizeLinkedCameraAudioTrack(timeline, existingCamera, updatedCamera,
+                                      context().services().media);
     for (const TimelineClip& clip : firstTrack(timeline, TimelineTrackKind::screen)->clips) {
         if (std::find(appendedIDs.begin(), appendedIDs.end(), clip.id) == appendedIDs.end())
             continue;
@@ -774,17 +789,18 @@ void FramboltEditorView::appendCapturedSessionToTimeline(const EditorSession& se
             preferred = FileSystem::standardizedFileURL(*session.mouseTraceSidecarURL);
         applyMatchingMouseTraceToWorkingCopy(timeline, clip.id, preferred);
     }
-    commitTimeline(std::move(timeline));
-    m_state.playback.isPlaybackActive = false;
-    m_preview->playback().stopPlaybackTimer();
-    m_context->setPlaybackTime(end, true);
-    frambolt::selectTimelineClip(*m_context, selection::Screen{appendedIDs.back()}, false);
-    emit stateChanged();
+    m_editor.commitTimeline(std::move(timeline));
+    state().playback.isPlaybackActive = false;
+    if (m_hooks.stopPlayback)
+        m_hooks.stopPlayback();
+    context().setPlaybackTime(end, true);
+    frambolt::selectTimelineClip(context(), selection::Screen{appendedIDs.back()}, false);
+    m_editor.announceStateChanged();
 }
 
 // --- mouse traces ----------------------------------------------------------------------
 
-bool FramboltEditorView::applyMatchingMouseTraceToWorkingCopy(
+bool ImportController::applyMatchingMouseTraceToWorkingCopy(
     TimelineProject& timeline, const QUuid& clipID, const std::optional<QUrl>& preferredTraceURL)
 {
     TimelineTrack* screen = firstTrack(timeline, TimelineTrackKind::screen);
@@ -812,8 +828,8 @@ bool FramboltEditorView::applyMatchingMouseTraceToWorkingCopy(
     const ZelEditorState base =
         found->editorState
             ? *found->editorState
-            : m_state.currentProjectBaselineEditorState.value_or(m_context->currentEditorState());
-    const auto zoom = mouseTraceZoomState(*trace, *found, base, rawValue(m_state.canvasRatio));
+            : state().currentProjectBaselineEditorState.value_or(context().currentEditorState());
+    const auto zoom = mouseTraceZoomState(*trace, *found, base, rawValue(state().canvasRatio));
     if (!zoom)
         return fail(zoom.error().description());
     if (const auto copied = copyMouseTraceIntoLibrary(*traceURL, found->sourceURL); !copied)
@@ -822,25 +838,25 @@ bool FramboltEditorView::applyMatchingMouseTraceToWorkingCopy(
     return true;
 }
 
-bool FramboltEditorView::importMatchingMouseTraceIfAvailable(
+bool ImportController::importMatchingMouseTraceIfAvailable(
     const TimelineClip& clip, const std::optional<QUrl>& preferredTraceURL)
 {
-    const ChangeScope scope(*this);
-    TimelineProject timeline = m_state.editorTimeline;
+    const EditorChangeScope scope(m_editor);
+    TimelineProject timeline = state().editorTimeline;
     if (!applyMatchingMouseTraceToWorkingCopy(timeline, clip.id, preferredTraceURL))
         return false;
-    m_state.editorTimeline = std::move(timeline);
-    if (m_context->ownerScreenClipID() == clip.id)
-        m_context->applyEditorStateForScreenClip(clip.id, false, true);
-    timelineEditDidChange();
+    state().editorTimeline = std::move(timeline);
+    if (context().ownerScreenClipID() == clip.id)
+        context().applyEditorStateForScreenClip(clip.id, false, true);
+    m_editor.timelineEditDidChange();
     return true;
 }
 
-std::expected<int, QString> FramboltEditorView::applyMouseTraceImport(const QUrl& traceURL,
-                                                                      const QUuid& clipID,
-                                                                      bool shouldPushUndoSnapshot,
-                                                                      bool shouldAutosave,
-                                                                      bool announceResult)
+std::expected<int, QString> ImportController::applyMouseTraceImport(const QUrl& traceURL,
+                                                                    const QUuid& clipID,
+                                                                    bool shouldPushUndoSnapshot,
+                                                                    bool shouldAutosave,
+                                                                    bool announceResult)
 {
     const auto trace = MouseTraceZoomService::load(traceURL);
     if (!trace)
@@ -849,7 +865,7 @@ std::expected<int, QString> FramboltEditorView::applyMouseTraceImport(const QUrl
         MouseTraceZoomServiceError::Code::noUsableSamples,
         0,
         {}}.description();
-    TimelineProject timeline = m_state.editorTimeline;
+    TimelineProject timeline = state().editorTimeline;
     TimelineTrack* screen = firstTrack(timeline, TimelineTrackKind::screen);
     if (!screen)
         return std::unexpected(noSamples);
@@ -857,49 +873,49 @@ std::expected<int, QString> FramboltEditorView::applyMouseTraceImport(const QUrl
                               [&](const TimelineClip& c) { return c.id == clipID; });
     if (found == screen->clips.end())
         return std::unexpected(noSamples);
-    const ChangeScope scope(*this);
-    if (m_context->ownerScreenClipID() == clipID)
-        m_context->flushCurrentEditorStateToOwnedScreenClipIfNeeded();
-    timeline = m_state.editorTimeline;
+    const EditorChangeScope scope(m_editor);
+    if (context().ownerScreenClipID() == clipID)
+        context().flushCurrentEditorStateToOwnedScreenClipIfNeeded();
+    timeline = state().editorTimeline;
     screen = firstTrack(timeline, TimelineTrackKind::screen);
     found = std::find_if(screen->clips.begin(), screen->clips.end(),
                          [&](const TimelineClip& c) { return c.id == clipID; });
     const ZelEditorState base =
         found->editorState
             ? *found->editorState
-            : m_state.currentProjectBaselineEditorState.value_or(m_context->currentEditorState());
+            : state().currentProjectBaselineEditorState.value_or(context().currentEditorState());
     // The keyframes are made before the library's copy is touched: a trace that gives none
     // leaves the library as it was.
-    const auto zoom = mouseTraceZoomState(*trace, *found, base, rawValue(m_state.canvasRatio));
+    const auto zoom = mouseTraceZoomState(*trace, *found, base, rawValue(state().canvasRatio));
     if (!zoom)
         return std::unexpected(zoom.error().description());
     if (const auto copied = copyMouseTraceIntoLibrary(traceURL, found->sourceURL); !copied)
         return std::unexpected(copied.error().description());
     found->editorState = zoom->state;
     if (shouldPushUndoSnapshot)
-        pushTimelineUndoEntry(*m_context);
-    m_state.editorTimeline = std::move(timeline);
-    const auto owner = m_context->ownerScreenClipID() ? m_context->ownerScreenClipID()
-                                                      : m_context->editorStateTargetScreenClipID();
+        pushTimelineUndoEntry(context());
+    state().editorTimeline = std::move(timeline);
+    const auto owner = context().ownerScreenClipID() ? context().ownerScreenClipID()
+                                                     : context().editorStateTargetScreenClipID();
     if (owner == clipID) {
-        m_state.currentScreenClipID = clipID;
-        m_context->applyEditorStateForScreenClip(clipID, false, true);
+        state().currentScreenClipID = clipID;
+        context().applyEditorStateForScreenClip(clipID, false, true);
     }
     if (shouldAutosave)
-        m_context->runSaveChain();
+        context().runSaveChain();
     if (announceResult)
-        m_state.playback.exportMessage = QStringLiteral("Imported mouse trace from ") +
+        state().playback.exportMessage = QStringLiteral("Imported mouse trace from ") +
                                          QFileInfo(traceURL.path()).fileName() +
                                          QStringLiteral(".");
-    timelineEditDidChange();
+    m_editor.timelineEditDidChange();
     return zoom->keyframeCount;
 }
 
-void FramboltEditorView::importDroppedMouseTraceJSONs(const std::vector<QUrl>& urls)
+void ImportController::importDroppedMouseTraceJSONs(const std::vector<QUrl>& urls)
 {
     if (urls.empty())
         return;
-    const ChangeScope scope(*this);
+    const EditorChangeScope scope(m_editor);
     QStringList failures;
     QStringList successes;
     for (const QUrl& raw : urls) {
@@ -910,15 +926,15 @@ void FramboltEditorView::importDroppedMouseTraceJSONs(const std::vector<QUrl>& u
             continue;
         }
         std::vector<QUuid> preferred;
-        if (const auto selected = m_context->selectedScreenClip())
+        if (const auto selected = context().selectedScreenClip())
             preferred.push_back(selected->id);
-        if (m_state.currentScreenClipID)
-            preferred.push_back(*m_state.currentScreenClipID);
-        const auto clips = editorScreenClips(m_state.editorTimeline);
+        if (state().currentScreenClipID)
+            preferred.push_back(*state().currentScreenClipID);
+        const auto clips = editorScreenClips(state().editorTimeline);
         if (const TimelineClip* at =
-                timelineClipAt(m_state.playbackTime, clips, kClipAtPlayheadTolerance))
+                timelineClipAt(state().playbackTime, clips, kClipAtPlayheadTolerance))
             preferred.push_back(at->id);
-        const TimelineTrack* screen = firstTrack(m_state.editorTimeline, TimelineTrackKind::screen);
+        const TimelineTrack* screen = firstTrack(state().editorTimeline, TimelineTrackKind::screen);
         const auto clip = MouseTraceMatching::matchingScreenClip(
             *trace, url, screen ? screen->clips : std::vector<TimelineClip>{}, preferred);
         if (!clip) {
@@ -936,13 +952,124 @@ void FramboltEditorView::importDroppedMouseTraceJSONs(const std::vector<QUrl>& u
                             QFileInfo(clip->sourceURL.path()).fileName() + QStringLiteral("."));
     }
     if (!failures.isEmpty())
-        m_state.playback.exportMessage = failures.join(QLatin1Char('\n'));
+        state().playback.exportMessage = failures.join(QLatin1Char('\n'));
     else if (successes.size() == 1)
-        m_state.playback.exportMessage = successes.front();
+        state().playback.exportMessage = successes.front();
     else if (successes.size() > 1)
-        m_state.playback.exportMessage =
+        state().playback.exportMessage =
             QStringLiteral("Imported %1 mouse trace files.").arg(successes.size());
-    emit stateChanged();
+    m_editor.announceStateChanged();
+}
+
+// --- drops with one purpose ------------------------------------------------------------
+// The dropped files are copied into the shared media library first and the library's copies
+// are applied.
+
+bool ImportController::importDroppedFiles(
+    const QMimeData& data, const std::function<bool(const std::vector<QUrl>&)>& accepts,
+    std::function<void(const MediaGalleryImportResult&)> apply)
+{
+    auto resolved = DroppedMediaFiles::resolve(data);
+    if (!resolved)
+        return false;
+    const std::vector<QUrl> temporary = resolved->temporaryFiles;
+    if (!accepts(resolved->urls)) {
+        DroppedMediaFiles::removeTemporaryImportedMedia(temporary);
+        return true;
+    }
+    importMediaIntoSharedLibraryInBackground(
+        resolved->urls, [temporary, apply = std::move(apply)](const MediaGalleryImportResult& r) {
+            DroppedMediaFiles::removeTemporaryImportedMedia(temporary);
+            apply(r);
+        });
+    return true;
+}
+
+bool ImportController::handleBackgroundPreviewDrop(const QMimeData& data)
+{
+    return importDroppedFiles(
+        data, [](const std::vector<QUrl>&) { return true; },
+        [this](const MediaGalleryImportResult& imported) {
+            showMediaImportFailures(imported);
+            applyDroppedBackgroundMedia(imported.importedURLs, std::nullopt);
+        });
+}
+
+bool ImportController::handleBackgroundPickerDrop(const QMimeData& data, EditorMediaType expected)
+{
+    // Only the picker's own kind is imported.
+    return importDroppedFiles(
+        data,
+        [expected](const std::vector<QUrl>& urls) {
+            return !supportedBackgroundMediaURLs(urls, expected).empty();
+        },
+        [this, expected](const MediaGalleryImportResult& imported) {
+            showMediaImportFailures(imported);
+            applyDroppedBackgroundMedia(imported.importedURLs, expected);
+        });
+}
+
+void ImportController::applyDroppedBackgroundMedia(const std::vector<QUrl>& urls,
+                                                   std::optional<EditorMediaType> expected)
+{
+    const std::vector<QUrl> media = supportedBackgroundMediaURLs(urls, expected);
+    if (media.empty())
+        return;
+    const QUrl& url = media.front();
+    m_editor.commitLook([&](EditorLookEdit& edit) {
+        BackgroundMediaState& background = state().backgroundMedia;
+        if (MediaGalleryRules::isVideoFile(url)) {
+            // The background player follows the new URL when the scope ends.
+            background.uploadedBackgroundVideoURL = url;
+            edit.look().backgroundMode = EditorBackgroundMode::video;
+        } else {
+            background.uploadedBackgroundURL = url;
+            // A picture that cannot be decoded still becomes the background; nothing is drawn.
+            auto image = imageThumbnail(url.toLocalFile(), QSize());
+            background.cachedUploadedBackgroundImage =
+                image ? std::optional<QImage>(std::move(*image)) : std::nullopt;
+            refreshBackgroundImageCaches();
+            edit.look().backgroundMode = EditorBackgroundMode::image;
+        }
+    });
+}
+
+void ImportController::refreshBackgroundImageCaches()
+{
+    BackgroundMediaState& background = state().backgroundMedia;
+    background.renderedSystemWallpaperImage = background.cachedSystemWallpaperImage;
+    background.renderedUploadedBackgroundImage = background.cachedUploadedBackgroundImage;
+}
+
+bool ImportController::handleAnnotationRectFillMediaDrop(const QMimeData& data,
+                                                         AnnotationRectFillStyle targetStyle)
+{
+    return importDroppedFiles(
+        data, [](const std::vector<QUrl>&) { return true; },
+        [this, targetStyle](const MediaGalleryImportResult& imported) {
+            showMediaImportFailures(imported);
+            applyDroppedAnnotationRectFillMedia(imported.importedURLs, targetStyle);
+        });
+}
+
+void ImportController::applyDroppedAnnotationRectFillMedia(const std::vector<QUrl>& urls,
+                                                           AnnotationRectFillStyle targetStyle)
+{
+    const std::vector<QUrl> media = supportedAnnotationRectFillMediaURLs(urls, targetStyle);
+    const auto& selected = state().selection.selectedAnnotationID;
+    if (media.empty() || !selected)
+        return;
+    const auto& annotations = state().annotations;
+    const auto found = std::find_if(annotations.begin(), annotations.end(),
+                                    [&](const EditorAnnotation& a) { return a.id == *selected; });
+    if (found == annotations.end() || found->tool != EditorTool::rectangle)
+        return;
+    const auto index = std::distance(annotations.begin(), found);
+    m_editor.commitLook([&](EditorLookEdit& edit) {
+        EditorAnnotation& annotation = edit.annotations()[index];
+        annotation.rectFillStyleRawValue = rawValue(targetStyle);
+        annotation.rectFillMediaURL = media.front();
+    });
 }
 
 } // namespace frambolt

@@ -1,0 +1,306 @@
+#include "editor/workspace/workspace_controller.h"
+
+#include "editor/project_document_controller.h"
+#include "editor/timeline/timeline_controller.h"
+#include "editor/timeline/timeline_selection.h"
+
+namespace frambolt {
+
+WorkspaceController::WorkspaceController(EditorCommitPort& editor, TimelineController& timeline)
+    : m_editor(editor), m_timeline(timeline)
+{
+}
+
+bool WorkspaceController::isPanelOpen(EditorSidePanel panel) const
+{
+    const EditorViewState& state = m_editor.state();
+    switch (panel) {
+    case EditorSidePanel::chat: return state.panels.isProjectChatEnabled;
+    case EditorSidePanel::versions: return state.versions.isProjectVersionsEnabled;
+    case EditorSidePanel::performance: return state.panels.isEditorPerformanceSettingsEnabled;
+    case EditorSidePanel::publish: return state.panels.isProjectPublishEnabled;
+    }
+    return false;
+}
+
+void WorkspaceController::togglePanel(EditorSidePanel panel)
+{
+    EditorChangeScope scope(m_editor);
+    switch (panel) {
+    case EditorSidePanel::chat:
+        editorState().panels.isProjectChatEnabled = !editorState().panels.isProjectChatEnabled;
+        break;
+    case EditorSidePanel::versions:
+        editorState().versions.isProjectVersionsEnabled =
+            !editorState().versions.isProjectVersionsEnabled;
+        break;
+    case EditorSidePanel::performance:
+        editorState().panels.isEditorPerformanceSettingsEnabled =
+            !editorState().panels.isEditorPerformanceSettingsEnabled;
+        break;
+    case EditorSidePanel::publish:
+        editorState().panels.isProjectPublishEnabled =
+            !editorState().panels.isProjectPublishEnabled;
+        break;
+    }
+}
+
+void WorkspaceController::setMediaGalleryDrawerShown(bool shown)
+{
+    EditorChangeScope scope(m_editor);
+    editorState().panels.showMediaGalleryDrawer = shown;
+}
+
+void WorkspaceController::setMediaGalleryDropTargeted(bool targeted)
+{
+    if (m_workspace.isMediaGalleryDropTargeted == targeted)
+        return;
+    EditorChangeScope scope(m_editor);
+    m_workspace.isMediaGalleryDropTargeted = targeted;
+    m_editor.announceStateChanged();
+}
+
+void WorkspaceController::setCodeModeWindowPresented(bool presented)
+{
+    EditorChangeScope scope(m_editor);
+    editorState().panels.isCodeModeWindowPresented = presented;
+}
+
+void WorkspaceController::setMediaGalleryPreviewShown(bool shown)
+{
+    EditorChangeScope scope(m_editor);
+    m_workspace.hasMediaGalleryPreviewItem = shown;
+}
+
+void WorkspaceController::setMediaGalleryOptimizationShown(bool shown)
+{
+    EditorChangeScope scope(m_editor);
+    m_workspace.hasMediaGalleryOptimizationItem = shown;
+}
+
+void WorkspaceController::dismissMediaGalleryOptimization()
+{
+    if (!m_workspace.isOptimizingMedia)
+        setMediaGalleryOptimizationShown(false);
+}
+
+void WorkspaceController::setOptimizingMedia(bool optimizing)
+{
+    EditorChangeScope scope(m_editor);
+    m_workspace.isOptimizingMedia = optimizing;
+}
+
+void WorkspaceController::setHover(HoverArea area, const QString& controlID, bool entered)
+{
+    EditorChangeScope scope(m_editor);
+    HoverGroup& group = m_workspace.hoverGroup(area);
+    if (entered)
+        group.enter(controlID);
+    else
+        group.leave(controlID);
+}
+
+void WorkspaceController::setActiveTool(EditorTool tool)
+{
+    EditorChangeScope scope(m_editor);
+    editorState().tools.activeTool = tool;
+    if (tool != EditorTool::select) { // a drawing tool shows no hover
+        editorState().pointer.hoveredPreviewLayerTarget.reset();
+        editorState().pointer.hoveredAnnotationID.reset();
+    }
+    editorState().tools.draftPath.clear();
+    editorState().tools.draftRectStart.reset();
+    editorState().tools.draftRectEnd.reset();
+    editorState().tools.draftRectLastPoint.reset();
+    editorState().pointer.selectionDragStart.reset();
+    editorState().pointer.selectionLastPoint.reset();
+    editorState().pointer.selectionDragCurrent.reset();
+    editorState().pointer.selectionOriginalGeometry.reset();
+    editorState().pointer.selectionSmartGuides.clear();
+    editorState().selection.isEditingSelectedText = false;
+    editorState().selection.isAnnotationTextFieldFocused = false;
+    editorState().selection.isHTMLAnnotationCodeFocused = false;
+}
+
+void WorkspaceController::toggleLeftSidebarExpanded()
+{
+    EditorChangeScope scope(m_editor);
+    const bool expanded = !m_editor.settings().isLeftSidebarExpanded();
+    m_editor.settings().setLeftSidebarExpanded(expanded);
+    if (!expanded)
+        editorState().chrome.isLeftSidebarLayersMenuExpanded = false;
+}
+
+void WorkspaceController::toggleLeftSidebarLayersMenu()
+{
+    EditorChangeScope scope(m_editor);
+    if (!m_editor.settings().isLeftSidebarExpanded())
+        m_editor.settings().setLeftSidebarExpanded(true);
+    editorState().chrome.isLeftSidebarLayersMenuExpanded =
+        !editorState().chrome.isLeftSidebarLayersMenuExpanded;
+}
+
+void WorkspaceController::setAnnotationLineWidth(double width)
+{
+    EditorChangeScope scope(m_editor);
+    editorState().tools.annotationLineWidth = width;
+}
+
+void WorkspaceController::setRightSidebarWidth(double width)
+{
+    EditorChangeScope scope(m_editor);
+    m_workspace.rightSidebarWidth = width;
+}
+
+void WorkspaceController::setResizingRightSidebar(bool resizing)
+{
+    EditorChangeScope scope(m_editor);
+    if (resizing && !m_workspace.isResizingRightSidebar)
+        m_workspace.rightSidebarResizeStartWidth = m_workspace.rightSidebarWidth;
+    m_workspace.isResizingRightSidebar = resizing;
+}
+
+void WorkspaceController::resizeRightSidebar(double translationX)
+{
+    if (!m_workspace.isResizingRightSidebar)
+        return;
+    EditorChangeScope scope(m_editor);
+    m_workspace.rightSidebarWidth =
+        rightSidebarResizedWidth(m_workspace.rightSidebarResizeStartWidth, translationX);
+}
+
+void WorkspaceController::setTimelineBarHeight(double height)
+{
+    EditorChangeScope scope(m_editor);
+    m_workspace.timelineBarHeight = height;
+}
+
+void WorkspaceController::setResizingTimelineBar(bool resizing)
+{
+    EditorChangeScope scope(m_editor);
+    m_workspace.isResizingTimelineBar = resizing;
+}
+
+void WorkspaceController::setShowExportOptions(bool shown)
+{
+    EditorChangeScope scope(m_editor);
+    editorState().panels.showExportOptions = shown;
+}
+
+void WorkspaceController::changeStoredSettings(const std::function<void(EditorSettings&)>& change)
+{
+    EditorChangeScope scope(m_editor);
+    change(m_editor.settings());
+}
+
+void WorkspaceController::setEditorWindowNumber(std::optional<int> number)
+{
+    EditorChangeScope scope(m_editor);
+    editorState().livePreview.editorWindowNumber = number;
+}
+
+void WorkspaceController::handleEscape()
+{
+    EditorChangeScope scope(m_editor);
+    if (m_editor.document().isEditingProjectTitle()) {
+        m_editor.document().cancelProjectTitleEditing();
+        return;
+    }
+    if (m_workspace.hasMediaGalleryPreviewItem) {
+        m_workspace.hasMediaGalleryPreviewItem = false;
+        return;
+    }
+    frambolt::deselectAllEditorElements(m_editor.timelineContext());
+}
+
+void WorkspaceController::selectLayer(const QUuid& screenClipID)
+{
+    EditorChangeScope scope(m_editor);
+    m_editor.selectTimelineClip(EditorTimelineSelectionTarget(selection::Screen{screenClipID}),
+                                true);
+    m_timeline.scrollTimelineToScreenClip(screenClipID);
+}
+
+void WorkspaceController::setCodeModeFieldFocused(CodeModeField field, bool focused)
+{
+    EditorChangeScope scope(m_editor);
+    switch (field) {
+    case CodeModeField::editor: m_workspace.isCodeEditorFocused = focused; break;
+    case CodeModeField::searchField: m_workspace.isCodeModeSearchFieldFocused = focused; break;
+    case CodeModeField::replaceField: m_workspace.isCodeModeReplaceFieldFocused = focused; break;
+    }
+    m_editor.announceStateChanged();
+}
+
+EditorBinding<double> WorkspaceController::mediaGalleryPreviewScrubberBinding()
+{
+    const auto duration = [this] {
+        return m_mediaGalleryPreviewResolvedDuration ? m_mediaGalleryPreviewResolvedDuration()
+                                                     : 0.0;
+    };
+    return {[this, duration] {
+                return mediaGalleryPreviewScrubberValue(m_mediaGalleryPreviewTransport, duration());
+            },
+            [this, duration](double value) {
+                EditorChangeScope scope(m_editor);
+                setMediaGalleryPreviewScrubberValue(m_mediaGalleryPreviewTransport, duration(),
+                                                    value);
+                m_editor.announceStateChanged();
+            }};
+}
+
+void WorkspaceController::setMediaGalleryPreviewResolvedDuration(std::function<double()> duration)
+{
+    m_mediaGalleryPreviewResolvedDuration = std::move(duration);
+}
+
+EditorBinding<ScreenLayerInspectorTab> WorkspaceController::selectedScreenInspectorTabBinding()
+{
+    return {[this] {
+                return screenInspectorTabFromRawValue(
+                    m_editor.settings().selectedScreenInspectorTabRawValue());
+            },
+            [this](ScreenLayerInspectorTab tab) {
+                EditorChangeScope scope(m_editor);
+                m_editor.settings().setSelectedScreenInspectorTabRawValue(rawValue(tab));
+                m_editor.announceStateChanged();
+            }};
+}
+
+bool WorkspaceController::isEditorTextInputFocused() const
+{
+    return m_workspace.isCodeEditorFocused || m_workspace.isCodeModeSearchFieldFocused ||
+           m_workspace.isCodeModeReplaceFieldFocused ||
+           m_editor.state().selection.isAnnotationTextFieldFocused ||
+           m_editor.state().selection.isHTMLAnnotationCodeFocused ||
+           m_editor.document().isProjectTitleFieldFocused();
+}
+
+bool WorkspaceController::isSidebarTextInputFocused() const
+{
+    return m_workspace.hasFocusedProjectPublishField || m_workspace.isProjectChatFieldFocused;
+}
+
+void WorkspaceController::clearSidebarTextInputFocus()
+{
+    EditorChangeScope scope(m_editor);
+    m_workspace.hasFocusedProjectPublishField = false;
+    m_workspace.isProjectChatFieldFocused = false;
+}
+
+void WorkspaceController::closeForExportIsolation()
+{
+    EditorChangeScope scope(m_editor);
+    dismissMediaGalleryPreview();
+    dismissMediaGalleryOptimization();
+    setCodeModeWindowPresented(false);
+    setMediaGalleryDrawerShown(false);
+    m_workspace.isMediaGalleryDropTargeted = false;
+    m_workspace.topBarHover = {};
+    m_workspace.leftToolHover = {};
+    m_workspace.publishHover = {};
+    m_workspace.isResizingTimelineBar = false;
+    m_workspace.isResizingRightSidebar = false;
+}
+
+} // namespace frambolt

@@ -1,0 +1,110 @@
+#pragma once
+
+// The window-level chrome of one editor: the side panels and sheets over the workspace, pane
+// sizes and their resize drags, the hover groups, the active drawing tool, the focus of the
+// editor's own text inputs, the media library preview's scrubber and the stored chrome
+// settings. It owns the workspace state; the change observers read it (panels, hover).
+//
+// Each command runs in a change scope of the commit port; none is an undo step or a save.
+//
+// Thread contract: main thread only.
+
+#include "editor/editor_commit_port.h"
+#include "editor/editor_pane_bindings.h"
+#include "editor/editor_workspace_state.h"
+
+#include <QString>
+#include <QUuid>
+
+#include <functional>
+#include <optional>
+
+namespace frambolt {
+
+class TimelineController;
+
+class WorkspaceController {
+public:
+    enum class CodeModeField { editor, searchField, replaceField };
+
+    WorkspaceController(EditorCommitPort& editor, TimelineController& timeline);
+
+    const EditorWorkspaceState& state() const { return m_workspace; }
+    // The observers' view of the same state (they compare it from one change to the next).
+    EditorWorkspaceState& observedState() { return m_workspace; }
+
+    // --- panels and sheets ---
+    void togglePanel(EditorSidePanel panel);
+    bool isPanelOpen(EditorSidePanel panel) const;
+    void setMediaGalleryDrawerShown(bool shown);
+    // A drag with files the library takes hovers the drawer (its highlight).
+    void setMediaGalleryDropTargeted(bool targeted);
+    void setCodeModeWindowPresented(bool presented);
+    // The media library's preview over the workspace (the item itself is the gallery's).
+    void setMediaGalleryPreviewShown(bool shown);
+    void dismissMediaGalleryPreview() { setMediaGalleryPreviewShown(false); }
+    // The optimisation modal over the workspace (the item itself is the gallery's).
+    void setMediaGalleryOptimizationShown(bool shown);
+    // Closes the modal, unless its optimisation runs.
+    void dismissMediaGalleryOptimization();
+    void setOptimizingMedia(bool optimizing);
+    void setShowExportOptions(bool shown);
+    // An export holds the window: sheets, drawer and code window close, hovers and resize
+    // drags end.
+    void closeForExportIsolation();
+
+    // --- chrome ---
+    void setHover(HoverArea area, const QString& controlID, bool entered);
+    void setActiveTool(EditorTool tool);
+    void toggleLeftSidebarExpanded();
+    void toggleLeftSidebarLayersMenu();
+    void setAnnotationLineWidth(double width);
+    void setRightSidebarWidth(double width);
+    // The sidebar's resize drag: its start remembers the width, each step sets the width
+    // from the drag's horizontal travel since the start (rightSidebarResizedWidth).
+    void setResizingRightSidebar(bool resizing);
+    void resizeRightSidebar(double translationX);
+    void setTimelineBarHeight(double height);
+    void setResizingTimelineBar(bool resizing);
+    // A change of the stored editor settings (preview quality and effects, export target).
+    void changeStoredSettings(const std::function<void(EditorSettings&)>& change);
+    void setEditorWindowNumber(std::optional<int> number);
+    // Escape: ends title editing, else closes the media preview, else deselects everything.
+    void handleEscape();
+    // A layers-menu item: selects the segment, moves the playhead to it and scrolls the
+    // timeline to it.
+    void selectLayer(const QUuid& screenClipID);
+
+    // --- focus ---
+    void setCodeModeFieldFocused(CodeModeField field, bool focused);
+    // One of the editor's own text inputs holds the keyboard (the title, an annotation's text
+    // or HTML code, the code-mode editor and its search fields): keys but Escape are theirs.
+    bool isEditorTextInputFocused() const;
+    // A text input of the right sidebar (the publish form, the assistant's composer) holds
+    // the keyboard.
+    bool isSidebarTextInputFocused() const;
+    // A click outside the sidebar's text inputs ends their focus.
+    void clearSidebarTextInputFocus();
+
+    // --- pane bindings ---
+    // The media library preview's position slider and the screen inspector's tab control.
+    EditorBinding<double> mediaGalleryPreviewScrubberBinding();
+    EditorBinding<ScreenLayerInspectorTab> selectedScreenInspectorTabBinding();
+    const MediaGalleryPreviewTransportState& mediaGalleryPreviewTransport() const
+    {
+        return m_mediaGalleryPreviewTransport;
+    }
+    // The length of the item the preview shows (seconds); unset: nothing loaded, 0.
+    void setMediaGalleryPreviewResolvedDuration(std::function<double()> duration);
+
+private:
+    EditorViewState& editorState() { return m_editor.workingState(); }
+
+    EditorCommitPort& m_editor;
+    TimelineController& m_timeline;
+    EditorWorkspaceState m_workspace;
+    MediaGalleryPreviewTransportState m_mediaGalleryPreviewTransport;
+    std::function<double()> m_mediaGalleryPreviewResolvedDuration;
+};
+
+} // namespace frambolt
