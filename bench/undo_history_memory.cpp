@@ -3,7 +3,7 @@
 // Heap growth is measured with the allocator's statistics and compared with one deep copy of
 // the same timeline measured in the same run (goal: the 1,000 steps under 64 MiB).
 
-#include "editor/editor_annotation.h"
+#include "editor/canvas/editor_annotation.h"
 #include "editor/editor_undo_history.h"
 
 #include <benchmark/benchmark.h>

@@ -8,9 +8,9 @@
 //
 // Thread contract: main thread only.
 
-#include "editor/editor_annotation.h"
+#include "editor/canvas/editor_annotation.h"
 #include "editor/timeline/timeline_support_types.h"
-#include "editor/zoom_keyframe_editor.h"
+#include "editor/look/zoom_keyframe_editor.h"
 #include "project/timeline_model.h"
 #include "project/zel_editor_state.h"
 #include "render/editor_options.h"

@@ -1,10 +1,10 @@
 #include "editor/frambolt_editor_view.h"
 
 #include "core/enum_cases.h"
-#include "editor/clip_media_presence.h"
+#include "editor/clips/clip_media_presence.h"
 #include "editor/canvas/canvas_ratio_change.h"
-#include "editor/editor_timeline.h"
-#include "editor/linked_camera_audio.h"
+#include "editor/timeline/editor_timeline.h"
+#include "editor/audio/linked_camera_audio.h"
 #include "editor/preview/frame_snapshot_publisher.h"
 #include "editor/timeline/timeline_selection.h"
 #include "editor/timeline/timeline_undo.h"

@@ -10,7 +10,7 @@
 #include "editor/ui/editor_workspace.h"
 #include "render/backgrounds/background_pictures.h"
 
-#include "editor_test_support.h"
+#include "editor/support/editor_test_support.h"
 #include "support/event_loop_waits.h"
 #include "support/media_generator.h"
 #include "support/private_sound_server.h"

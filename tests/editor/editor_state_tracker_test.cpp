@@ -1,6 +1,6 @@
 #include "editor/editor_state_tracker.h"
 
-#include "editor_test_support.h"
+#include "editor/support/editor_test_support.h"
 
 #include <QCoreApplication>
 

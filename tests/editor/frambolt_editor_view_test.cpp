@@ -2,9 +2,9 @@
 
 #include "capture/capture_options.h"
 #include "core/atomic_file.h"
-#include "editor_test_support.h"
+#include "editor/support/editor_test_support.h"
 #include "project/zel_project_service.h"
-#include "timeline_editing_test_support.h"
+#include "editor/support/timeline_editing_test_support.h"
 #include "support/temp_home.h"
 
 #include <QCoreApplication>

@@ -1,7 +1,7 @@
 #include "editor/project_document_controller.h"
 
 #include "core/atomic_file.h"
-#include "editor_test_support.h"
+#include "editor/support/editor_test_support.h"
 #include "support/temp_home.h"
 
 #include <QDir>

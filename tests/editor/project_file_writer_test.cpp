@@ -1,7 +1,7 @@
 #include "editor/project_file_writer.h"
 
 #include "core/atomic_file.h"
-#include "editor_test_support.h"
+#include "editor/support/editor_test_support.h"
 #include "project/zel_project_service.h"
 
 #include <QTemporaryDir>

@@ -1,6 +1,6 @@
 #include "editor/project_snapshot.h"
 
-#include "editor_test_support.h"
+#include "editor/support/editor_test_support.h"
 
 #include <QFile>
 #include <QTemporaryDir>

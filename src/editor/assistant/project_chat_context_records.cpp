@@ -4,7 +4,7 @@
 #include "editor/assistant/project_chat_context_summary.h"
 #include "editor/assistant/request_routing.h"
 #include "editor/captions/look_to_all.h"
-#include "editor/editor_timeline.h"
+#include "editor/timeline/editor_timeline.h"
 #include "project/timeline_queries.h"
 
 #include <QFileInfo>

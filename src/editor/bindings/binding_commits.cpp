@@ -1,6 +1,6 @@
 #include "editor/bindings/binding_commits.h"
 
-#include "editor/screen_track_commit.h"
+#include "editor/clips/screen_track_commit.h"
 #include "editor/timeline/timeline_editing_context.h"
 #include "render/text/text_box_measure.h"
 

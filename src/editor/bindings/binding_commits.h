@@ -11,9 +11,9 @@
 //
 // Thread contract: main thread only.
 
-#include "editor/editor_annotation.h"
+#include "editor/canvas/editor_annotation.h"
 #include "editor/editor_commit_port.h"
-#include "editor/editor_pane_bindings.h"
+#include "editor/bindings/editor_pane_bindings.h"
 
 #include <QColor>
 #include <QSizeF>

@@ -12,7 +12,7 @@
 //
 // Thread contract: main thread only.
 
-#include "editor/editor_annotation.h"
+#include "editor/canvas/editor_annotation.h"
 #include "editor/editor_commit_port.h"
 #include "editor/preview/preview_canvas_geometry.h"
 #include "editor/timeline/timeline_support_types.h"

@@ -1,7 +1,7 @@
 #include "editor/canvas/canvas_ratio_change.h"
 
 #include "editor/editor_state_tracker.h"
-#include "editor/segment_editor_state.h"
+#include "editor/look/segment_editor_state.h"
 #include "editor/timeline/timeline_editing_context.h"
 
 #include "editor/timeline/timeline_undo.h"

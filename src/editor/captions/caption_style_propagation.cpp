@@ -1,7 +1,7 @@
 #include "editor/captions/caption_style_propagation.h"
 
-#include "editor/editor_timeline.h"
-#include "editor/screen_track_commit.h"
+#include "editor/timeline/editor_timeline.h"
+#include "editor/clips/screen_track_commit.h"
 #include "editor/timeline/timeline_queries.h"
 #include "project/timeline_queries.h"
 #include "render/text/text_defaults.h"

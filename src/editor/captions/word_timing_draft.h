@@ -4,7 +4,7 @@
 //
 // Thread contract: main thread only (the draft is editor view state).
 
-#include "editor/editor_annotation.h"
+#include "editor/canvas/editor_annotation.h"
 #include "editor/editor_view_state.h"
 
 namespace frambolt {

@@ -1,6 +1,6 @@
 #include "editor/clipboard/editor_layer_copy.h"
 
-#include "editor/caption_retiming.h"
+#include "editor/captions/caption_retiming.h"
 #include "editor/clipboard/editor_layer_paste_placement.h"
 #include "editor/timeline/timeline_queries.h"
 

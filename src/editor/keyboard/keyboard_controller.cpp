@@ -3,7 +3,7 @@
 #include "editor/keyboard/keyboard_controller.h"
 
 #include "editor/clipboard/clipboard_controller.h"
-#include "editor/layer_duplication.h"
+#include "editor/clips/layer_duplication.h"
 #include "editor/timeline/timeline_controller.h"
 #include "editor/timeline/timeline_editing_context.h"
 #include "project/timeline_queries.h"

@@ -10,7 +10,7 @@
 //
 // Thread contract: pure functions.
 
-#include "editor/editor_annotation.h"
+#include "editor/canvas/editor_annotation.h"
 #include "editor/timeline/timeline_support_types.h"
 
 #include <QPointF>

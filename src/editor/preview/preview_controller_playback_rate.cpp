@@ -3,7 +3,7 @@
 #include "editor/preview/preview_controller.h"
 
 #include "core/enum_cases.h"
-#include "editor/clip_playback_rate.h"
+#include "editor/clips/clip_playback_rate.h"
 #include "editor/editor_state_tracker.h"
 #include "editor/timeline/timeline_editing_context.h"
 

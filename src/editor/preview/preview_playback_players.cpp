@@ -1,7 +1,7 @@
 #include "editor/preview/preview_playback.h"
 
-#include "editor/clip_media_presence.h"
-#include "editor/linked_audio_preference.h"
+#include "editor/clips/clip_media_presence.h"
+#include "editor/audio/linked_audio_preference.h"
 #include "editor/preview/preview_audio_model.h"
 #include "editor/preview/preview_playback_play_on.h"
 #include "editor/preview/preview_playback_rules.h"

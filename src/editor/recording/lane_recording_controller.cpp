@@ -7,8 +7,8 @@
 
 #include "capture/camera_source.h"
 #include "editor/editor_log.h"
-#include "editor/editor_timeline.h"
-#include "editor/editor_toast.h"
+#include "editor/timeline/editor_timeline.h"
+#include "editor/workspace/editor_toast.h"
 #include "platform/linux_permissions.h"
 
 #include <QLoggingCategory>

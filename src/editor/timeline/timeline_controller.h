@@ -14,7 +14,7 @@
 // on the main thread.
 
 #include "editor/editor_commit_port.h"
-#include "editor/layer_deletion.h"
+#include "editor/clips/layer_deletion.h"
 #include "editor/recording/lane_recording_controller.h"
 #include "editor/timeline/timeline_lane_controls.h"
 #include "editor/timeline/timeline_trims.h"

@@ -4,8 +4,8 @@
 
 #include "editor/timeline/timeline_controller.h"
 
-#include "editor/camera_clip_range.h"
-#include "editor/screen_track_commit.h"
+#include "editor/clips/camera_clip_range.h"
+#include "editor/clips/screen_track_commit.h"
 #include "editor/timeline/timeline_selection.h"
 
 namespace frambolt {

@@ -2,9 +2,9 @@
 
 #include "editor/timeline/timeline_controller.h"
 
-#include "editor/audio_split.h"
-#include "editor/camera_track_commit.h"
-#include "editor/screen_track_commit.h"
+#include "editor/audio/audio_split.h"
+#include "editor/clips/camera_track_commit.h"
+#include "editor/clips/screen_track_commit.h"
 #include "editor/timeline/timeline_split.h"
 #include "editor/ui/screen_layer_deletion_dialog.h"
 

@@ -2,11 +2,11 @@
 
 #include "editor/timeline/timeline_controller.h"
 
-#include "editor/audio_split.h"
-#include "editor/camera_track_commit.h"
-#include "editor/editor_timeline.h"
-#include "editor/editor_toast.h"
-#include "editor/screen_track_commit.h"
+#include "editor/audio/audio_split.h"
+#include "editor/clips/camera_track_commit.h"
+#include "editor/timeline/editor_timeline.h"
+#include "editor/workspace/editor_toast.h"
+#include "editor/clips/screen_track_commit.h"
 #include "editor/timeline/timeline_recording_placement.h"
 #include "editor/timeline/timeline_selection.h"
 #include "project/timeline_queries.h"

@@ -2,10 +2,10 @@
 
 #include "editor/timeline/timeline_controller.h"
 
-#include "editor/audio_split.h"
-#include "editor/camera_track_commit.h"
-#include "editor/editor_timeline.h"
-#include "editor/screen_track_commit.h"
+#include "editor/audio/audio_split.h"
+#include "editor/clips/camera_track_commit.h"
+#include "editor/timeline/editor_timeline.h"
+#include "editor/clips/screen_track_commit.h"
 #include "editor/timeline/timeline_owned_annotations.h"
 #include "editor/timeline/timeline_view_geometry.h"
 #include "project/timeline_queries.h"

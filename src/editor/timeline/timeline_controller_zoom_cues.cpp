@@ -3,7 +3,7 @@
 
 #include "editor/timeline/timeline_controller.h"
 
-#include "editor/screen_track_commit.h"
+#include "editor/clips/screen_track_commit.h"
 #include "editor/timeline/timeline_clip_lists.h"
 #include "editor/timeline/timeline_selection.h"
 #include "project/timeline_queries.h"

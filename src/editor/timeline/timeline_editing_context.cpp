@@ -1,6 +1,6 @@
 #include "editor/timeline/timeline_editing_context.h"
 
-#include "editor/editor_timeline.h"
+#include "editor/timeline/editor_timeline.h"
 #include "editor/timeline/timeline_queries.h"
 #include "render/zoom_keyframes.h"
 

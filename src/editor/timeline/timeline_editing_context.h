@@ -8,11 +8,11 @@
 //
 // Thread contract: main thread only.
 
-#include "editor/editor_annotation.h"
+#include "editor/canvas/editor_annotation.h"
 #include "editor/editor_state_tracker.h"
 #include "editor/editor_timeline_state.h"
 #include "editor/editor_undo_history.h"
-#include "editor/linked_audio_preference.h"
+#include "editor/audio/linked_audio_preference.h"
 #include "project/timeline_model.h"
 #include "project/zel_editor_state.h"
 

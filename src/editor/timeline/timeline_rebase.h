@@ -7,7 +7,7 @@
 //
 // Thread contract: pure functions of their arguments.
 
-#include "editor/editor_annotation.h"
+#include "editor/canvas/editor_annotation.h"
 #include "project/timeline_model.h"
 
 #include <QHash>

@@ -7,7 +7,7 @@
 //
 // Thread contract: main thread only.
 
-#include "editor/editor_annotation.h"
+#include "editor/canvas/editor_annotation.h"
 #include "editor/timeline/timeline_editing_context.h"
 #include "editor/timeline/timeline_support_types.h"
 #include "project/timeline_model.h"

@@ -6,7 +6,7 @@
 //
 // Thread contract: main thread only (reads the editing context).
 
-#include "editor/editor_annotation.h"
+#include "editor/canvas/editor_annotation.h"
 #include "editor/timeline/timeline_editing_context.h"
 #include "editor/timeline/timeline_support_types.h"
 #include "editor/timeline/timeline_view_virtualization.h"

@@ -1,6 +1,6 @@
 #include "editor/timeline/timeline_waveforms.h"
 
-#include "editor/editor_timeline.h"
+#include "editor/timeline/editor_timeline.h"
 #include "editor/timeline/timeline_clip_lists.h"
 #include "project/timeline_queries.h"
 

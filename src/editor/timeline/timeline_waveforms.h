@@ -6,7 +6,7 @@
 //
 // Thread contract: pure functions of their arguments and the cached media answers.
 
-#include "editor/linked_audio_preference.h"
+#include "editor/audio/linked_audio_preference.h"
 #include "editor/timeline/timeline_support_types.h"
 #include "project/timeline_model.h"
 #include "project/timeline_waveform_cache.h"

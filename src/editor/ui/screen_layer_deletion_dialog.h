@@ -5,7 +5,7 @@
 //
 // Thread contract: main thread only.
 
-#include "editor/layer_deletion.h"
+#include "editor/clips/layer_deletion.h"
 #include "project/timeline_model.h"
 
 #include <QMessageBox>

@@ -5,7 +5,7 @@
 #include "editor/project_document_controller.h"
 
 #include "core/atomic_file.h"
-#include "editor/editor_timeline.h"
+#include "editor/timeline/editor_timeline.h"
 #include "project/project_file_naming.h"
 
 #include <QDateTime>

@@ -1,7 +1,7 @@
 // Confirming a proposal on a real editor: one timeline commit with its undo step and save,
 // earlier and later edits kept, the conversation untouched.
 
-#include "editor/one_segment_editor_fixture.h"
+#include "editor/support/one_segment_editor_fixture.h"
 
 #include "editor/assistant/assistant_proposal_controller.h"
 #include "editor/assistant/project_chat_context_records.h"

@@ -1,10 +1,10 @@
 #include "editor/frambolt_editor_view.h"
 
-#include "editor/editor_test_support.h"
+#include "editor/support/editor_test_support.h"
 #include "project/timeline_queries.h"
 #include "project/zel_project_service.h"
 #include "support/temp_home.h"
-#include "editor/timeline_editing_test_support.h"
+#include "editor/support/timeline_editing_test_support.h"
 
 #include <QCoreApplication>
 #include <QFile>

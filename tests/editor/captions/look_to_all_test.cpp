@@ -1,6 +1,6 @@
 #include "editor/captions/look_to_all.h"
 
-#include "editor/editor_test_support.h"
+#include "editor/support/editor_test_support.h"
 
 #include <gtest/gtest.h>
 

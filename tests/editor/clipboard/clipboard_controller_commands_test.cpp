@@ -2,8 +2,8 @@
 
 #include "core/atomic_file.h"
 #include "editor/clipboard/editor_layer_clipboard.h"
-#include "editor/layer_duplication.h"
-#include "editor/editor_view_test_support.h"
+#include "editor/clips/layer_duplication.h"
+#include "editor/support/editor_view_test_support.h"
 #include "support/fixtures.h"
 #include "support/event_loop_waits.h"
 #include "support/media_generator.h"

@@ -1,7 +1,7 @@
 #include "editor/clipboard/editor_layer_clipboard_payload.h"
 
-#include "editor/editor_test_support.h"
-#include "editor/timeline_editing_test_support.h"
+#include "editor/support/editor_test_support.h"
+#include "editor/support/timeline_editing_test_support.h"
 
 #include <QRegularExpression>
 

@@ -1,6 +1,6 @@
 #include "editor/clipboard/editor_layer_paste_placement.h"
 
-#include "editor/editor_test_support.h"
+#include "editor/support/editor_test_support.h"
 
 #include <gtest/gtest.h>
 

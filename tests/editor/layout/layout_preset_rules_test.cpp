@@ -3,7 +3,7 @@
 
 #include "render/layout_presets.h"
 
-#include "editor/editor_test_support.h"
+#include "editor/support/editor_test_support.h"
 
 #include <gtest/gtest.h>
 

@@ -4,7 +4,7 @@
 
 #include "editor/layout/layout_presets_controller.h"
 
-#include "editor/editor_test_support.h"
+#include "editor/support/editor_test_support.h"
 #include "project/timeline_queries.h"
 #include "editor/support/commit_port_fixture.h"
 #include "support/temp_home.h"

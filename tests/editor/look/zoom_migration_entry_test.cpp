@@ -6,7 +6,7 @@
 #include "editor/frambolt_editor_view.h"
 
 #include "editor/clipboard/editor_layer_clipboard_payload.h"
-#include "editor/editor_test_support.h"
+#include "editor/support/editor_test_support.h"
 #include "project/timeline_queries.h"
 #include "support/temp_home.h"
 

@@ -15,7 +15,7 @@
 #include "project/zel_project_service.h"
 
 #include "core/atomic_file.h"
-#include "editor/editor_test_support.h"
+#include "editor/support/editor_test_support.h"
 #include "support/event_loop_waits.h"
 #include "support/media_generator.h"
 #include "support/playback_pace.h"

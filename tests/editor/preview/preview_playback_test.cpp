@@ -2,7 +2,7 @@
 #include "editor/preview/preview_audio_mix.h"
 #include "editor/preview/preview_transition_player.h"
 
-#include "editor/editor_test_support.h"
+#include "editor/support/editor_test_support.h"
 #include "support/event_loop_waits.h"
 #include "support/media_generator.h"
 #include "support/temp_home.h"

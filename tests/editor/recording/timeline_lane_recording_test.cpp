@@ -7,7 +7,7 @@
 #include "editor/frambolt_editor_view.h"
 #include "editor/recording/timeline_lane_recorder.h"
 #include "editor/ui/timeline/timeline_bar.h"
-#include "editor/editor_test_support.h"
+#include "editor/support/editor_test_support.h"
 #include "project/file_system.h"
 #include "project/timeline_queries.h"
 #include "support/event_loop_waits.h"

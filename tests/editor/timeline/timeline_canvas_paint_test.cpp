@@ -6,7 +6,7 @@
 #include "editor/ui/editor_icons.h"
 #include "editor/ui/timeline/timeline_bar.h"
 #include "editor/ui/timeline/timeline_track_canvas.h"
-#include "editor/editor_test_support.h"
+#include "editor/support/editor_test_support.h"
 #include "support/event_loop_waits.h"
 #include "support/temp_home.h"
 

@@ -1,6 +1,6 @@
 #include "editor/frambolt_editor_view.h"
 
-#include "editor/editor_view_test_support.h"
+#include "editor/support/editor_view_test_support.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 #include "editor/timeline/timeline_owned_annotations.h"
 
-#include "editor/timeline_editing_test_support.h"
+#include "editor/support/timeline_editing_test_support.h"
 
 #include <gtest/gtest.h>
 

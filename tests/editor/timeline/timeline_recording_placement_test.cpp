@@ -2,7 +2,7 @@
 // recordings with its undo step, selection and playhead.
 
 #include "editor/timeline/timeline_recording_placement.h"
-#include "editor/one_segment_editor_fixture.h"
+#include "editor/support/one_segment_editor_fixture.h"
 #include "project/timeline_queries.h"
 #include "support/media_generator.h"
 

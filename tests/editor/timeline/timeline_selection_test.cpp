@@ -1,7 +1,7 @@
 #include "editor/timeline/timeline_selection.h"
 
 #include "editor/timeline/timeline_undo.h"
-#include "editor/timeline_editing_test_support.h"
+#include "editor/support/timeline_editing_test_support.h"
 
 #include <gtest/gtest.h>
 

@@ -1,8 +1,8 @@
-#include "editor/audio_split.h"
+#include "editor/audio/audio_split.h"
 #include "editor/timeline/timeline_split.h"
 
 #include "editor/timeline/timeline_undo.h"
-#include "editor/timeline_editing_test_support.h"
+#include "editor/support/timeline_editing_test_support.h"
 
 #include <QRandomGenerator>
 #include <QSet>

@@ -1,8 +1,8 @@
 #include "editor/timeline/timeline_trims.h"
 
-#include "editor/screen_track_commit.h"
+#include "editor/clips/screen_track_commit.h"
 #include "support/media_generator.h"
-#include "editor/timeline_editing_test_support.h"
+#include "editor/support/timeline_editing_test_support.h"
 
 #include <QTemporaryDir>
 

@@ -1,7 +1,7 @@
 #include "editor/timeline/timeline_undo.h"
 
-#include "editor/screen_track_commit.h"
-#include "editor/timeline_editing_test_support.h"
+#include "editor/clips/screen_track_commit.h"
+#include "editor/support/timeline_editing_test_support.h"
 
 #include <gtest/gtest.h>
 

@@ -1,12 +1,12 @@
 // The timeline bar's rows, zoom and ruler, virtualisation and scroll synchronisation, on
 // small timelines without widgets.
 
-#include "editor/horizontal_scroll_sync.h"
+#include "editor/ui/horizontal_scroll_sync.h"
 #include "editor/timeline/timeline_view_geometry.h"
 #include "editor/timeline/timeline_view_rows.h"
 #include "editor/timeline/timeline_view_virtualization.h"
 #include "support/event_loop_waits.h"
-#include "editor/timeline_editing_test_support.h"
+#include "editor/support/timeline_editing_test_support.h"
 
 #include <QElapsedTimer>
 

@@ -3,7 +3,7 @@
 
 #include "editor/timeline/timeline_waveforms.h"
 #include "media/audio_reader.h"
-#include "editor/one_segment_editor_fixture.h"
+#include "editor/support/one_segment_editor_fixture.h"
 #include "support/event_loop_waits.h"
 #include "support/media_generator.h"
 

@@ -2,7 +2,7 @@
 // and take the pointer, and where a dragged marker may go.
 
 #include "editor/timeline/timeline_zoom_cues.h"
-#include "editor/editor_test_support.h"
+#include "editor/support/editor_test_support.h"
 
 #include <gtest/gtest.h>
 

@@ -3,7 +3,7 @@
 
 #include "editor/frambolt_editor_view.h"
 
-#include "editor/editor_view_test_support.h"
+#include "editor/support/editor_view_test_support.h"
 #include "project/file_system.h"
 #include "project/zel_project_service.h"
 

@@ -2,7 +2,7 @@
 
 #include "core/atomic_file.h"
 #include "editor/versions/version_history_texts.h"
-#include "editor/editor_test_support.h"
+#include "editor/support/editor_test_support.h"
 #include "project/project_version_store.h"
 #include "project/zel_project_service.h"
 #include "support/temp_home.h"

@@ -3,7 +3,7 @@
 #include "editor/frambolt_editor_view.h"
 #include "editor/import/dropped_media_files.h"
 #include "editor/media_gallery/media_gallery_model.h"
-#include "editor/media_gallery_optimization.h"
+#include "editor/media_gallery/media_gallery_optimization.h"
 #include "editor/ui/code/code_mode_buttons.h"
 #include "editor/ui/editor_icons.h"
 #include "editor/ui/gallery/media_gallery_card_view.h"

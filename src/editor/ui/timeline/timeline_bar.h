@@ -7,7 +7,7 @@
 // windows never move each other. The bar owns the pointer tools of its canvas and ruler
 // (tools/timeline_tools.h): their hover and drags are the bar's, never the editor's.
 
-#include "editor/horizontal_scroll_sync.h"
+#include "editor/ui/horizontal_scroll_sync.h"
 #include "editor/ui/timeline/timeline_bar_frame.h"
 
 #include <QWidget>

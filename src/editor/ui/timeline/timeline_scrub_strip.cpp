@@ -1,7 +1,7 @@
 #include "editor/ui/timeline/timeline_scrub_strip.h"
 
 #include "editor/frambolt_editor_view.h"
-#include "editor/horizontal_scroll_sync.h"
+#include "editor/ui/horizontal_scroll_sync.h"
 #include "editor/ui/editor_palette.h"
 #include "editor/ui/editor_tool_rail.h"
 #include "editor/ui/timeline/timeline_paint.h"

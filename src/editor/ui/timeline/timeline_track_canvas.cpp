@@ -1,7 +1,7 @@
 #include "editor/ui/timeline/timeline_track_canvas.h"
 
 #include "editor/frambolt_editor_view.h"
-#include "editor/horizontal_scroll_sync.h"
+#include "editor/ui/horizontal_scroll_sync.h"
 #include "editor/timeline/timeline_clip_lists.h"
 #include "editor/timeline/timeline_gestures.h"
 #include "editor/timeline/timeline_screen_row.h"

@@ -5,7 +5,7 @@
 #include "editor/ui/code/code_mode_search_field.h"
 #include "editor/ui/code/editor_auxiliary_window_presenter.h"
 #include "editor/ui/code/json_code_editor.h"
-#include "editor/editor_test_support.h"
+#include "editor/support/editor_test_support.h"
 #include "support/event_loop_waits.h"
 #include "support/media_generator.h"
 #include "support/temp_home.h"

@@ -3,7 +3,7 @@
 // An editor over a ten-second screen clip, its settings in a temporary home, for the export
 // panel and progress screen tests.
 
-#include "editor/one_segment_editor_fixture.h"
+#include "editor/support/one_segment_editor_fixture.h"
 
 #include <QDir>
 #include <QWidget>

@@ -6,7 +6,7 @@
 #include "editor/media_gallery/media_gallery_thumbnails.h"
 #include "editor/ui/gallery/media_gallery_card_view.h"
 #include "editor/ui/gallery/media_gallery_drawer.h"
-#include "editor/one_segment_editor_fixture.h"
+#include "editor/support/one_segment_editor_fixture.h"
 #include "platform/file_trash.h"
 #include "project/file_system.h"
 #include "support/event_loop_waits.h"

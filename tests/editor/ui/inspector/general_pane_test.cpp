@@ -10,9 +10,9 @@
 #include "editor/ui/inspector/layout/general_segmented_control.h"
 #include "editor/ui/inspector/layout/layout_preset_controls.h"
 
-#include "editor/editor_test_support.h"
+#include "editor/support/editor_test_support.h"
 #include "editor/frambolt_editor_view.h"
-#include "editor/timeline_editing_test_support.h"
+#include "editor/support/timeline_editing_test_support.h"
 #include "editor/ui/editor_palette.h"
 #include "editor/ui/editor_top_bar.h"
 #include "editor/ui/editor_workspace.h"

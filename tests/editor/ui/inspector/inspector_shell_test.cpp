@@ -6,9 +6,9 @@
 #include "editor/ui/inspector/rows/inspector_rows.h"
 #include "editor/ui/inspector/sidebar_resize_handle.h"
 
-#include "editor/editor_workspace_state.h"
+#include "editor/workspace/editor_workspace_state.h"
 #include "editor/frambolt_editor_view.h"
-#include "editor/one_segment_editor_fixture.h"
+#include "editor/support/one_segment_editor_fixture.h"
 
 #include <QCheckBox>
 #include <QPushButton>

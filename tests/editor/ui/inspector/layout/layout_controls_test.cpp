@@ -6,9 +6,9 @@
 #include "editor/ui/inspector/layout/layout_preset_controls.h"
 #include "editor/ui/inspector/layout/position_picker_widget.h"
 
-#include "editor/editor_test_support.h"
+#include "editor/support/editor_test_support.h"
 #include "editor/frambolt_editor_view.h"
-#include "editor/timeline_editing_test_support.h"
+#include "editor/support/timeline_editing_test_support.h"
 #include "editor/ui/editor_palette.h"
 #include "project/timeline_queries.h"
 #include "project/zel_project_service.h"

@@ -2,21 +2,21 @@
 // edge trims, start-time drags and layer reorders, on a project made from generated media,
 // with the project saved into a temporary home.
 
-#include "editor/editor_timeline.h"
+#include "editor/timeline/editor_timeline.h"
 #include "editor/frambolt_editor_view.h"
 #include "editor/timeline/timeline_gestures.h"
 #include "editor/ui/timeline/timeline_bar.h"
 #include "editor/ui/timeline/timeline_scrub_strip.h"
 #include "editor/ui/timeline/timeline_track_canvas.h"
 #include "editor/ui/timeline/tools/timeline_tools.h"
-#include "editor/canvas_mouse_events.h"
-#include "editor/editor_test_support.h"
+#include "editor/support/canvas_mouse_events.h"
+#include "editor/support/editor_test_support.h"
 #include "media/audio_reader.h"
 #include "project/timeline_queries.h"
 #include "support/event_loop_waits.h"
 #include "support/media_generator.h"
 #include "support/temp_home.h"
-#include "editor/timeline_editing_test_support.h"
+#include "editor/support/timeline_editing_test_support.h"
 
 #include <QApplication>
 #include <QMouseEvent>

@@ -1,14 +1,14 @@
 // The zoom cue tool: clicks and drags sent to the markers of the real track canvas of a
 // timeline bar, with the project saved into a temporary home.
 
-#include "editor/editor_timeline.h"
+#include "editor/timeline/editor_timeline.h"
 #include "editor/frambolt_editor_view.h"
 #include "editor/timeline/timeline_zoom_cues.h"
 #include "editor/ui/timeline/timeline_bar.h"
 #include "editor/ui/timeline/timeline_track_canvas.h"
 #include "editor/ui/timeline/tools/timeline_tools.h"
-#include "editor/canvas_mouse_events.h"
-#include "editor/editor_test_support.h"
+#include "editor/support/canvas_mouse_events.h"
+#include "editor/support/editor_test_support.h"
 #include "project/timeline_queries.h"
 #include "support/event_loop_waits.h"
 #include "support/temp_home.h"

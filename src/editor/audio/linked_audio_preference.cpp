@@ -1,0 +1,111 @@
+#include "editor/audio/linked_audio_preference.h"
+
+#include "editor/canvas/editor_annotation.h"
+
+#include <QFileInfo>
+
+#include <cmath>
+
+namespace frambolt {
+
+namespace {
+
+constexpr double kLinkedAudioTolerance = 0.0001;
+const QString kCleanvoiceProcessor = QStringLiteral("cleanvoice");
+
+bool hasCleanvoiceFileName(const QUrl& url)
+{
+    return QFileInfo(url.path())
+        .completeBaseName()
+        .toLower()
+        .startsWith(QStringLiteral("cleanvoice-"));
+}
+
+int priority(const TimelineClip& clip, const TimelineClip& owner)
+{
+    if (isCleanvoiceAppliedAudioClip(clip))
+        return 3;
+    if (linkedAudioClipRepresentsAppliedOverride(clip, owner))
+        return 2;
+    return 1;
+}
+
+} // namespace
+
+std::optional<QUrl> resolvedAppliedAudioSourceURL(const TimelineClip& clip,
+                                                  const FileExistence& exists)
+{
+    if (!clip.appliedAudioSourceURL)
+        return std::nullopt;
+    const QUrl url = FileSystem::standardizedFileURL(*clip.appliedAudioSourceURL);
+    if (!exists(url))
+        return std::nullopt;
+    return url;
+}
+
+bool isCleanvoiceAppliedAudioClip(const TimelineClip& clip)
+{
+    if (clip.audioProcessingMetadata &&
+        clip.audioProcessingMetadata->processorRawValue == kCleanvoiceProcessor)
+        return true;
+    return hasCleanvoiceFileName(clip.sourceURL);
+}
+
+bool isCleanvoiceAppliedAudioSource(const TimelineClip& owner)
+{
+    if (owner.audioProcessingMetadata &&
+        owner.audioProcessingMetadata->processorRawValue == kCleanvoiceProcessor)
+        return true;
+    if (!owner.appliedAudioSourceURL)
+        return false;
+    return hasCleanvoiceFileName(*owner.appliedAudioSourceURL);
+}
+
+bool linkedAudioClipRepresentsAppliedOverride(const TimelineClip& audio, const TimelineClip& owner)
+{
+    if (!sameStandardizedFile(audio.sourceURL, owner.sourceURL))
+        return true;
+    return audio.audioProcessingMetadata.has_value();
+}
+
+bool isPreferredLinkedAudioClip(const TimelineClip& candidate, const TimelineClip& held,
+                                const TimelineClip& owner)
+{
+    const int candidatePriority = priority(candidate, owner);
+    const int heldPriority = priority(held, owner);
+    if (candidatePriority != heldPriority)
+        return candidatePriority > heldPriority;
+    if (owner.appliedAudioSourceURL) {
+        const bool candidatePlaysApplied =
+            sameStandardizedFile(candidate.sourceURL, *owner.appliedAudioSourceURL);
+        const bool heldPlaysApplied =
+            sameStandardizedFile(held.sourceURL, *owner.appliedAudioSourceURL);
+        if (candidatePlaysApplied != heldPlaysApplied)
+            return candidatePlaysApplied;
+    }
+    const double candidateStart = std::abs(candidate.startTime - owner.startTime);
+    const double heldStart = std::abs(held.startTime - owner.startTime);
+    if (std::abs(candidateStart - heldStart) > kLinkedAudioTolerance)
+        return candidateStart < heldStart;
+    const double candidateDuration = std::abs(candidate.duration - owner.duration);
+    const double heldDuration = std::abs(held.duration - owner.duration);
+    if (std::abs(candidateDuration - heldDuration) > kLinkedAudioTolerance)
+        return candidateDuration < heldDuration;
+    return uuidOrderString(candidate.id) < uuidOrderString(held.id);
+}
+
+std::optional<TimelineClip> preferredLinkedAudioClip(const std::vector<TimelineClip>& clips,
+                                                     const TimelineClip& owner,
+                                                     const FileExistence& exists)
+{
+    std::optional<TimelineClip> best;
+    for (const TimelineClip& clip : clips) {
+        if (clip.linkedClipID != owner.id || !exists(clip.sourceURL))
+            continue;
+        if (!best || isPreferredLinkedAudioClip(clip, *best, owner))
+            best = clip;
+    }
+    return best;
+}
+
+} // namespace frambolt

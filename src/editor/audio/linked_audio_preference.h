@@ -1,0 +1,47 @@
+#pragma once
+
+// Which of the audio clips linked to one owner (a screen or camera clip) speaks for it, and
+// what an owner's applied audio is. Cleaned audio is recognised by the processor "cleanvoice"
+// or a file name starting with "cleanvoice-".
+//
+// Thread contract: pure functions of their arguments and the file system.
+
+#include "editor/clips/clip_media_presence.h"
+#include "project/timeline_model.h"
+
+#include <QUrl>
+
+#include <optional>
+#include <vector>
+
+namespace frambolt {
+
+// The files the synchronisations look at.
+struct LinkedAudioMedia {
+    FileExistence exists = fileExistsAtURL;
+    MediaAudioTrackProbe hasAudioTrack = mediaHasAudioTrack;
+};
+
+// The owner's applied audio file, standardised, when it is set and exists.
+std::optional<QUrl> resolvedAppliedAudioSourceURL(const TimelineClip& clip,
+                                                  const FileExistence& exists);
+
+bool isCleanvoiceAppliedAudioClip(const TimelineClip& clip);
+bool isCleanvoiceAppliedAudioSource(const TimelineClip& owner);
+
+// The linked clip plays something other than the owner's own sound: another file, or the
+// same file processed.
+bool linkedAudioClipRepresentsAppliedOverride(const TimelineClip& audio, const TimelineClip& owner);
+
+// Whether `candidate` replaces `held` as the owner's linked clip: cleaned audio first, then
+// overrides, then the owner's applied file, then nearer start, nearer duration (0.0001 s
+// tolerance), then the smaller ID string.
+bool isPreferredLinkedAudioClip(const TimelineClip& candidate, const TimelineClip& held,
+                                const TimelineClip& owner);
+
+// The preferred clip among those linked to the owner whose file exists.
+std::optional<TimelineClip> preferredLinkedAudioClip(const std::vector<TimelineClip>& clips,
+                                                     const TimelineClip& owner,
+                                                     const FileExistence& exists);
+
+} // namespace frambolt

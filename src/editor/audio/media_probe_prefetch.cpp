@@ -1,0 +1,50 @@
+#include "editor/audio/media_probe_prefetch.h"
+
+#include "media/media_probe.h"
+
+#include <QFileInfo>
+
+namespace frambolt {
+
+namespace {
+
+bool isProbedMovie(const QUrl& url)
+{
+    if (!url.isLocalFile())
+        return false;
+    const QString extension = QFileInfo(url.toLocalFile()).suffix().toLower();
+    return extension == QLatin1String("mov") || extension == QLatin1String("mp4") ||
+           extension == QLatin1String("m4v");
+}
+
+} // namespace
+
+MediaProbePrefetcher::MediaProbePrefetcher()
+{
+    m_pool.setMaxThreadCount(1);
+}
+
+MediaProbePrefetcher::~MediaProbePrefetcher()
+{
+    m_pool.clear();
+    m_pool.waitForDone();
+}
+
+void MediaProbePrefetcher::prefetch(const TimelineProject& timeline)
+{
+    for (const TimelineTrack& track : timeline.tracks) {
+        for (const TimelineClip& clip : track.clips) {
+            if (!isProbedMovie(clip.sourceURL))
+                continue;
+            const QString path = clip.sourceURL.toLocalFile();
+            if (!m_requested.insert(path).second)
+                continue;
+            m_pool.start([path] {
+                if (QFileInfo::exists(path))
+                    (void)MediaProbe::probe(path);
+            });
+        }
+    }
+}
+
+} // namespace frambolt

@@ -1,0 +1,119 @@
+// The workspace builds its slots from the pane registry: a pane registered for a slot shows
+// there without any change to the workspace, and its commands reach the change observers.
+
+#include "editor/ui/editor_workspace.h"
+
+#include "editor/frambolt_editor_view.h"
+#include "editor/support/one_segment_editor_fixture.h"
+#include "support/temp_home.h"
+
+#include <QApplication>
+#include <QMouseEvent>
+#include <QPushButton>
+#include <QSettings>
+
+#include <gtest/gtest.h>
+
+namespace frambolt {
+namespace {
+
+// A pane of the kind later features add: a widget whose button runs an editor command.
+class TestPane : public QPushButton {
+public:
+    TestPane(FramboltEditorView& editor, const QString& name) : QPushButton(name)
+    {
+        setObjectName(name);
+        connect(this, &QPushButton::clicked, &editor,
+                [&editor] { editor.workspace().togglePanel(EditorSidePanel::publish); });
+    }
+};
+
+using EditorWorkspaceTest = test::OneSegmentEditorTest;
+
+TEST_F(EditorWorkspaceTest, RegisteredPanesFillTheirSlotsAndOthersShowPlaceholders)
+{
+    EditorPaneRegistry registry;
+    registry.add(WorkspaceSlot::inspector, [](EditorPaneContext& c) {
+        return new TestPane(c.editor, QStringLiteral("testInspector"));
+    });
+    registry.add(WorkspaceSlot::mediaGalleryDrawer, [](EditorPaneContext& c) {
+        return new TestPane(c.editor, QStringLiteral("testDrawer"));
+    });
+    EditorWorkspace workspace({*editor, nullptr}, registry);
+    workspace.resize(1360, 900);
+    workspace.show();
+    editor->startEditorOnAppear({});
+
+    auto* inspector = workspace.slotWidget(WorkspaceSlot::inspector);
+    EXPECT_EQ(inspector->objectName(), "testInspector");
+    EXPECT_FALSE(workspace.isPlaceholder(WorkspaceSlot::inspector));
+    EXPECT_TRUE(workspace.isPlaceholder(WorkspaceSlot::timelineBar));
+    EXPECT_TRUE(inspector->isVisible());
+    auto* drawer = workspace.slotWidget(WorkspaceSlot::mediaGalleryDrawer);
+    EXPECT_FALSE(drawer->isVisible());
+
+    // The overlay appears with its condition, above the main column, at least 320 high.
+    editor->workspace().setMediaGalleryDrawerShown(true);
+    ASSERT_TRUE(drawer->isVisible());
+    EXPECT_GE(drawer->height(), 320);
+    EXPECT_EQ(drawer->parentWidget()->childAt(drawer->geometry().center()), drawer);
+
+    // The pane's command runs the observers: publish opens and widens the sidebar.
+    static_cast<QPushButton*>(inspector)->click();
+    EXPECT_TRUE(editor->workspace().isPanelOpen(EditorSidePanel::publish));
+    EXPECT_EQ(editor->workspace().state().rightSidebarWidth, 420);
+    EXPECT_EQ(workspace.visibleSidebarSlot(), WorkspaceSlot::publishPanel);
+    EXPECT_TRUE(workspace.slotWidget(WorkspaceSlot::publishPanel)->isVisible());
+    EXPECT_FALSE(inspector->isVisible());
+    EXPECT_EQ(workspace.slotWidget(WorkspaceSlot::publishPanel)->parentWidget()->width(), 420);
+}
+
+TEST_F(EditorWorkspaceTest, TheOptimisationModalStaysWhileItsOptimisationRuns)
+{
+    EditorWorkspace workspace({*editor, nullptr}, EditorPaneRegistry{});
+    workspace.resize(1360, 900);
+    workspace.show();
+    editor->startEditorOnAppear({});
+    QWidget* modal = workspace.slotWidget(WorkspaceSlot::mediaGalleryOptimization);
+    EXPECT_FALSE(modal->isVisible());
+    editor->workspace().setMediaGalleryPreviewShown(true);
+    editor->workspace().setMediaGalleryOptimizationShown(true);
+    ASSERT_TRUE(modal->isVisible());
+    QWidget* area = modal->parentWidget();
+    EXPECT_EQ(modal->geometry(), area->rect().adjusted(36, 36, -36, -36));
+    EXPECT_EQ(area->childAt(modal->geometry().center()), modal); // above the preview
+    QWidget* dimming = area->childAt(10, 10);
+    ASSERT_NE(dimming, nullptr);
+    auto tapDimming = [&] {
+        QMouseEvent press(QEvent::MouseButtonPress, QPointF(10, 10),
+                          dimming->mapToGlobal(QPointF(10, 10)), Qt::LeftButton, Qt::LeftButton,
+                          Qt::NoModifier);
+        QCoreApplication::sendEvent(dimming, &press);
+    };
+
+    editor->workspace().setOptimizingMedia(true);
+    tapDimming();
+    EXPECT_TRUE(modal->isVisible());
+    editor->workspace().setOptimizingMedia(false);
+    tapDimming();
+    EXPECT_FALSE(modal->isVisible());
+    EXPECT_TRUE(editor->workspace().state().hasMediaGalleryPreviewItem);
+}
+
+TEST_F(EditorWorkspaceTest, AnExportReplacesTheWorkspaceWithItsProgressPane)
+{
+    EditorWorkspace workspace({*editor, nullptr}, EditorPaneRegistry{});
+    workspace.resize(1360, 900);
+    workspace.show();
+    editor->startEditorOnAppear({});
+    EXPECT_FALSE(workspace.slotWidget(WorkspaceSlot::exportProgress)->isVisible());
+    EditorExportProgressSnapshot snapshot;
+    editor->exports().setExportProgressSnapshot(snapshot);
+    EXPECT_TRUE(workspace.slotWidget(WorkspaceSlot::exportProgress)->isVisible());
+    EXPECT_FALSE(workspace.slotWidget(WorkspaceSlot::canvas)->isVisible());
+    editor->exports().setExportProgressSnapshot(std::nullopt);
+    EXPECT_TRUE(workspace.slotWidget(WorkspaceSlot::canvas)->isVisible());
+}
+
+} // namespace
+} // namespace frambolt
