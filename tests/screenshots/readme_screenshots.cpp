@@ -21,6 +21,7 @@
 #include "editor/editor_settings.h"
 #include "editor/export/export_controller.h"
 #include "editor/frambolt_editor_view.h"
+#include "editor/workspace/workspace_controller.h"
 #include "editor/preview/preview_controller.h"
 #include "editor/preview/preview_playback.h"
 #include "editor/ui/chrome_button.h"
@@ -161,14 +162,14 @@ int run(const QDir& output)
     window->setGeometry(
         QGuiApplication::primaryScreen()->availableGeometry().adjusted(80, 60, -80, -140));
     editor.setPlaybackTime(1.5, true);
-    editor.setActiveTool(EditorTool::text);
+    editor.workspace().setActiveTool(EditorTool::text);
     editor.commitLook([](EditorLookEdit& edit) {
         edit.inspector().textAnnotationContent = QStringLiteral("Welcome to the product tour");
     });
     const QSizeF stage(1600, 900);
     const QRectF media(0, 0, 1600, 900);
     editor.canvas().handleCanvasGestureEnded({800, 760}, {800, 760}, media, stage);
-    editor.setActiveTool(EditorTool::select);
+    editor.workspace().setActiveTool(EditorTool::select);
     editor.deselectAllEditorElements();
     // The stage shows the frame under the playhead once its decoder has it.
     int presented = 0;
@@ -184,7 +185,7 @@ int run(const QDir& output)
     const QString exports = home.filePath(QStringLiteral("Exports"));
     QDir().mkpath(exports);
     editor.exports().setExportDirectory(QUrl::fromLocalFile(exports));
-    editor.changeStoredSettings([](EditorSettings& settings) {
+    editor.workspace().changeStoredSettings([](EditorSettings& settings) {
         settings.setExportTarget(EditorExportTarget::video);
         settings.setExportResolution(EditorExportResolution::p1080);
         settings.setExportFPS(EditorExportFPS::fps30);
