@@ -11,6 +11,7 @@
 
 #include <QCoreApplication>
 
+#include <algorithm>
 #include <cstdio>
 
 using namespace frambolt;
@@ -27,6 +28,10 @@ const ProjectChatProposalBase& base()
         value.project = bench::sampleProject(kClipCount, kAnnotationsPerClip);
         for (auto kind : {TimelineTrackKind::camera, TimelineTrackKind::audio,
                           TimelineTrackKind::overlay, TimelineTrackKind::caption}) {
+            // One track of each kind: the sample may hold some already.
+            if (std::ranges::any_of(value.project.timeline->tracks,
+                                    [kind](const TimelineTrack& t) { return t.kind == kind; }))
+                continue;
             TimelineTrack track;
             track.id = QUuid::createUuid();
             track.kind = kind;
@@ -65,7 +70,9 @@ void BM_ClipOperationProposal(benchmark::State& state)
         auto proposal =
             makeProjectChatProposalFromOperations(QStringLiteral("Zoom"), reply, base());
         if (!proposal.isApplicable())
-            state.SkipWithError("the proposal did not validate");
+            state.SkipWithError(("the proposal did not validate: " +
+                                 proposal.validationMessage.value_or(QString()).toStdString())
+                                    .c_str());
         benchmark::DoNotOptimize(proposal);
     }
 }
