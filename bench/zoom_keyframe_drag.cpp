@@ -191,10 +191,12 @@ struct Editor {
     }
 };
 
+// Made once and never destroyed: its widgets must not outlive the application object, which
+// goes before static objects do.
 Editor& editor()
 {
-    static Editor e;
-    return e;
+    static Editor* e = new Editor;
+    return *e;
 }
 
 struct StepCounts {
