@@ -461,6 +461,23 @@ QString projectChatDebugPreview(const QString& text, int limit)
     return line.isEmpty() ? QStringLiteral("<empty>") : line;
 }
 
+QString projectChatDebugReplySummary(const OpenAIProjectChatReply& reply)
+{
+    const auto length = [](const std::optional<QString>& text) {
+        return text ? graphemeCount(*text) : 0;
+    };
+    const bool summary = reply.proposalSummary && !reply.proposalSummary->isEmpty();
+    return QStringList{
+        QStringLiteral("transport=") + transportCaseName(reply.transport),
+        QStringLiteral("assistantChars=") + QString::number(graphemeCount(reply.assistantMessage)),
+        QStringLiteral("summary=") + (summary ? QStringLiteral("true") : QStringLiteral("false")),
+        QStringLiteral("operationsChars=") + QString::number(length(reply.proposedOperationsJSON)),
+        QStringLiteral("projectChars=") + QString::number(length(reply.proposedProjectJSON)),
+        QStringLiteral("tokens=") + QString::number(reply.totalTokensUsed.value_or(0)),
+    }
+        .join(QLatin1Char(' '));
+}
+
 namespace {
 
 QString headerSections(const ProjectChatEditorReading& reading, bool withFile)

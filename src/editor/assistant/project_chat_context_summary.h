@@ -11,6 +11,7 @@
 //
 // Thread contract: pure functions of a reading, callable from any thread.
 
+#include "cloud/assistant/project_chat_types.h"
 #include "editor/assistant/project_chat_editor_reading.h"
 
 #include <QString>
@@ -49,6 +50,10 @@ QString projectChatFallbackBaseProjectJSON(const QString& codeModeText,
 // One line for the log: line feeds and returns shown as \n and \r, trimmed, cut to `limit`
 // characters followed by "..."; "<empty>" when nothing is left.
 QString projectChatDebugPreview(const QString& text, int limit);
+// One line for the run log about a reply: its transport, the answer's length, whether it
+// carries a summary, the lengths of its operations and project payloads, and its tokens.
+// "transport=framboltAI assistantChars=12 summary=true operationsChars=0 projectChars=0 tokens=0"
+QString projectChatDebugReplySummary(const OpenAIProjectChatReply& reply);
 
 // "video" for the extensions mov, mp4 and m4v in any case, else "image".
 QString projectChatMediaKindLabel(const QUrl& url);

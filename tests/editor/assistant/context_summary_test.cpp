@@ -256,5 +256,27 @@ TEST(AssistantContextSummary, LogPreviewsStayOnOneLine)
         EXPECT_EQ(projectChatDebugPreview(c.text, c.limit), c.preview) << c.text.toStdString();
 }
 
+TEST(AssistantContextSummary, AReplysDigestCountsWhatTheUserWouldSee)
+{
+    OpenAIProjectChatReply bare;
+    bare.assistantMessage = QStringLiteral("Done");
+    bare.proposalSummary = QString();
+    EXPECT_EQ(projectChatDebugReplySummary(bare),
+              "transport=directOpenAI assistantChars=4 summary=false operationsChars=0 "
+              "projectChars=0 tokens=0");
+
+    OpenAIProjectChatReply full;
+    full.transport = OpenAIProjectChatTransport::framboltAI;
+    // A flag of two code points and an accented letter of two count once each.
+    full.assistantMessage = QStringLiteral("Ok \U0001F1EB\U0001F1F7 e\u0301");
+    full.proposalSummary = QStringLiteral("Zoom");
+    full.proposedOperationsJSON = QStringLiteral("{\"operations\":[]}");
+    full.proposedProjectJSON = QStringLiteral("{}");
+    full.totalTokensUsed = 1234;
+    EXPECT_EQ(projectChatDebugReplySummary(full),
+              "transport=framboltAI assistantChars=6 summary=true operationsChars=17 "
+              "projectChars=2 tokens=1234");
+}
+
 } // namespace
 } // namespace frambolt
