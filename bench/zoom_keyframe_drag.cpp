@@ -7,8 +7,8 @@
 // not counted. Printed beside it: frame plans and frame snapshots per step, and stage paints
 // per step (goal: one plan per step, however many paints show it).
 //
-// The segment's recording is a name only: the stage draws its placeholder and the compose
-// of the reference gets a generated picture of the recording's size.
+// The segment's recording is a generated 1920x1080 clip, so the stage draws its frames as it
+// would a user's; the compose of the reference gets a generated picture of the same size.
 
 #include "editor/frambolt_editor_view.h"
 #include "editor/preview/frame_snapshot_publisher.h"
@@ -16,6 +16,8 @@
 #include "editor/ui/preview/live_preview_stage_widget.h"
 #include "render/compositor/frame_compositor.h"
 #include "render/compositor/frame_plan.h"
+
+#include "support/media_generator.h"
 
 #include "bench_support.h"
 
@@ -79,16 +81,33 @@ ZelEditorState segmentLook()
     return s;
 }
 
+// A 10 s 1080p30 recording, made once per run.
+QUrl recordingURL()
+{
+    static QTemporaryDir dir;
+    static const QString path = [] {
+        const QString file = dir.filePath(QStringLiteral("Take.mp4"));
+        test::GeneratedVideo video;
+        video.width = kStage.width();
+        video.height = kStage.height();
+        video.seconds = 10;
+        if (!test::generateVideo(file, video))
+            qFatal("the recording could not be generated");
+        return file;
+    }();
+    return QUrl::fromLocalFile(path);
+}
+
 EditorSession session()
 {
     EditorSession session;
     session.id = QUuid::createUuid();
     session.projectID = QUuid::createUuid();
-    session.sourceURL = QUrl::fromLocalFile(QStringLiteral("/nonexistent/Take.mov"));
+    session.sourceURL = recordingURL();
     session.timeline = TimelineProject::empty(QStringLiteral("Take"));
     TimelineClip clip;
     clip.id = QUuid::createUuid();
-    clip.name = QStringLiteral("Take.mov");
+    clip.name = QStringLiteral("Take.mp4");
     clip.sourceURL = session.sourceURL;
     clip.startTime = 0;
     clip.duration = 10;
@@ -147,7 +166,9 @@ struct Editor {
             return projects;
         };
         view = std::make_unique<FramboltEditorView>(session(), settings, options);
-        view->openProjectFileOnAppear();
+        // As the editor window does when it shows: the start-up ends with the change observers
+        // attached, which republish the frame snapshot after every change.
+        view->startEditorOnAppear({});
         const TimelineClip clip = view->state().editorTimeline.tracks[0].clips[0];
         view->segmentState().applyEditorState(*clip.editorState, true, true, clip);
         view->setPlaybackTime(2.5, true);
@@ -167,7 +188,8 @@ struct Editor {
         marker.timelineTime = 4;
         // The steps the timeline's zoom cue tool takes for a marker drag.
         drag = timelineZoomCueDragState(clip, marker);
-        view->timeline().beginZoomKeyframeDragEdit(marker.clipID, marker.keyframeID, marker.timelineTime);
+        view->timeline().beginZoomKeyframeDragEdit(marker.clipID, marker.keyframeID,
+                                                   marker.timelineTime);
         waitForFrame();
     }
 
@@ -185,7 +207,8 @@ struct Editor {
     void dragStep()
     {
         const double x = (++step % 2) ? 420 : 400;
-        view->timeline().moveZoomKeyframeDuringDrag(marker.keyframeID, zoomCueDragKeyframeTime(drag, x));
+        view->timeline().moveZoomKeyframeDuringDrag(marker.keyframeID,
+                                                    zoomCueDragKeyframeTime(drag, x));
         QCoreApplication::processEvents(); // the stage paints and asks for its frame
         waitForFrame();
     }
