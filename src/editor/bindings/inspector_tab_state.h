@@ -1,6 +1,6 @@
 #pragma once
 
-// The inspector's tabs. Part of EditorViewState; written only
+// The inspector's tabs. A group of EditorViewState; written only
 // through the commands of the controller that owns it.
 //
 // Thread contract: main thread only.

@@ -1,6 +1,6 @@
 #pragma once
 
-// The drawing tools of the stage's canvas. Part of EditorViewState; written only
+// The drawing tools of the stage's canvas. A group of EditorViewState; written only
 // through the commands of the controller that owns it.
 //
 // Thread contract: main thread only.

@@ -1,6 +1,6 @@
 #pragma once
 
-// The caption and audio clean-up tasks. Part of EditorViewState; written only
+// The caption and audio clean-up tasks. A group of EditorViewState; written only
 // through the commands of the controller that owns it.
 //
 // Thread contract: main thread only.

@@ -1,6 +1,6 @@
 #pragma once
 
-// The project-JSON editor's state. Part of EditorViewState; written only
+// The project-JSON editor's state. A group of EditorViewState; written only
 // through the commands of the controller that owns it.
 //
 // Thread contract: main thread only.

@@ -1,6 +1,6 @@
 #pragma once
 
-// The running export's progress as the editor shows it. Part of EditorViewState; written only
+// The running export's progress as the editor shows it. A group of EditorViewState; written only
 // through the commands of the controller that owns it.
 //
 // Thread contract: main thread only.

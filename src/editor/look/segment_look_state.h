@@ -1,7 +1,7 @@
 #pragma once
 
 // The look of the segment being edited as the editor works on it: its fields, its background
-// presets and its background media. Part of EditorViewState; written only
+// presets and its background media. A group of EditorViewState; written only
 // through the commands of the controller that owns it.
 //
 // Thread contract: main thread only.

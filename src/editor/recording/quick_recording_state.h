@@ -1,6 +1,6 @@
 #pragma once
 
-// A recording made straight into a timeline lane. Part of EditorViewState; written only
+// A recording made straight into a timeline lane. A group of EditorViewState; written only
 // through the commands of the controller that owns it.
 //
 // Thread contract: main thread only.

@@ -1,6 +1,6 @@
 #pragma once
 
-// The version history panel's state. Part of EditorViewState; written only
+// The version history panel's state. A group of EditorViewState; written only
 // through the commands of the controller that owns it.
 //
 // Thread contract: main thread only.

@@ -1,6 +1,6 @@
 #pragma once
 
-// The optional panels and windows, and the chrome of the sidebar and timeline view. Part of
+// The optional panels and windows, and the chrome of the sidebar and timeline view. A group of
 // EditorViewState; written only through the commands of the controller that owns it.
 //
 // Thread contract: main thread only.
