@@ -1,7 +1,7 @@
 #pragma once
 
-// The live preview's clock, the sources its players have loaded and its measured geometry. A group of
-// EditorViewState; written only through the commands of the controller that owns it.
+// The live preview's clock, the sources its players have loaded and its measured geometry. A
+// group of EditorViewState; written only through the commands of the controller that owns it.
 //
 // Thread contract: main thread only.
 
