@@ -1,5 +1,7 @@
 #include "render/backgrounds/gradient_handles.h"
 
+#include "core/finite_number.h"
+
 #include <algorithm>
 #include <cmath>
 #include <numbers>
@@ -8,13 +10,6 @@ namespace frambolt {
 
 namespace {
 
-double unitClamped(double value)
-{
-    if (std::isnan(value) || value < 0)
-        return 0;
-    return std::min(value, 1.0);
-}
-
 // How far inside the preview a dragged handle stays, in points.
 constexpr double kHandleInset = 8;
 
@@ -22,8 +17,8 @@ constexpr double kHandleInset = 8;
 
 QPointF pointFromNormalized(QPointF normalized, QSizeF size)
 {
-    return {unitClamped(normalized.x()) * std::max(size.width(), 1.0),
-            unitClamped(normalized.y()) * std::max(size.height(), 1.0)};
+    return {clampedToUnit(normalized.x()) * std::max(size.width(), 1.0),
+            clampedToUnit(normalized.y()) * std::max(size.height(), 1.0)};
 }
 
 bool isStartGradientHandle(GradientControlHandle handle)
@@ -94,7 +89,7 @@ void updateGradientHandle(GradientRenderControls& controls, GradientControlHandl
         const QPointF offset = n - controls.radialCenter;
         controls.radialCenter = n;
         const QPointF moved = controls.radialRadiusHandle + offset;
-        controls.radialRadiusHandle = {unitClamped(moved.x()), unitClamped(moved.y())};
+        controls.radialRadiusHandle = {clampedToUnit(moved.x()), clampedToUnit(moved.y())};
         break;
     }
     case H::angularRotation: {
