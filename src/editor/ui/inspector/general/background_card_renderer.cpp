@@ -37,18 +37,21 @@ void BackgroundCardRenderer::request(const ZelEditorState& look, QSize pixelSize
 {
     if (pixelSize.isEmpty())
         return;
-    if (m_hasRequest && look == m_lastLook && pixelSize == m_lastSize)
-        return;
-    m_hasRequest = true;
-    m_lastLook = look;
-    m_lastSize = pixelSize;
-    const quint64 generation = ++m_generation;
-
     FrameRequest frame;
     frame.stageSize = pixelSize;
     frame.target = FrameRenderTarget::preview;
     frame.look = look;
     const bool video = backgroundMode(look) == EditorBackgroundMode::video;
+    // A still background is decided by its background fields alone (the compositor's own
+    // rule), so a zoom, caption or layout edit draws nothing again; a movie is compared whole.
+    if (m_lastRequest &&
+        (video ? m_lastRequest->look == look && m_lastRequest->stageSize == pixelSize
+               : backgroundMode(m_lastRequest->look) != EditorBackgroundMode::video &&
+                     sameStaticBackground(*m_lastRequest, frame)))
+        return;
+    m_lastRequest = frame;
+    const quint64 generation = ++m_generation;
+
     QString moviePath;
     if (video && look.uploadedBackgroundVideoURL)
         moviePath = look.uploadedBackgroundVideoURL->toLocalFile();

@@ -10,6 +10,7 @@
 
 #include "project/zel_editor_state.h"
 #include "render/backgrounds/background_pictures.h"
+#include "render/compositor/frame_request.h"
 
 #include <QImage>
 #include <QObject>
@@ -17,6 +18,7 @@
 
 #include <map>
 #include <memory>
+#include <optional>
 
 namespace frambolt {
 
@@ -39,9 +41,7 @@ private:
     std::shared_ptr<BackgroundPictures> m_pictures;
     std::shared_ptr<std::map<QString, QImage>> m_movieFrames; // by path; main thread
     QImage m_image;
-    ZelEditorState m_lastLook;
-    QSize m_lastSize;
-    bool m_hasRequest = false;
+    std::optional<FrameRequest> m_lastRequest; // the last drawing asked for
     quint64 m_generation = 0;
     int m_inFlight = 0;
 };
