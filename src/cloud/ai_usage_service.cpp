@@ -225,12 +225,17 @@ void FramboltAIUsageService::poll()
     if (!m_observation)
         return;
     const Observation observation = *m_observation;
+    const quint64 readNumber = ++m_readsStarted;
     QPointer<FramboltAIUsageService> self(this);
-    // A delivery for an observation that was stopped or replaced meanwhile is dropped.
-    const auto deliver = [self, observation](const FramboltAIUsageSummary& summary) {
-        if (self && self->m_observation &&
-            self->m_observation->generation == observation.generation)
-            observation.onChange(summary);
+    // A delivery for an observation that was stopped or replaced meanwhile is dropped, and so
+    // is a reply that lands after a newer read's: the summary never steps back in time.
+    const auto deliver = [self, observation, readNumber](const FramboltAIUsageSummary& summary) {
+        if (!self || !self->m_observation ||
+            self->m_observation->generation != observation.generation ||
+            readNumber < self->m_newestDeliveredRead)
+            return;
+        self->m_newestDeliveredRead = readNumber;
+        observation.onChange(summary);
     };
     readUsageDocument(observation.userID, [self, observation, deliver](auto snapshot) {
         if (!self)

@@ -109,6 +109,9 @@ private:
     QTimer* m_timer;
     bool m_paused = false;
     quint64 m_generation = 0;
+    // Polls may overlap; a reply older than one already delivered is stale and dropped.
+    quint64 m_readsStarted = 0;
+    quint64 m_newestDeliveredRead = 0;
     std::optional<Observation> m_observation;
     std::map<QString, DocumentSnapshot> m_lastGoodDocuments;
     std::map<std::pair<QString, int>, std::vector<DocumentSnapshot>> m_lastGoodLogs;

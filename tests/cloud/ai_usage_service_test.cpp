@@ -11,6 +11,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <set>
 
 namespace frambolt {
@@ -368,6 +369,46 @@ TEST_F(AIUsageServiceTest, ObservationPollsForOtherWritersOnlyWhileActive)
     EXPECT_EQ(seen.back().totalTokensUsed, 70);
     service.setObservationPaused(false);
     ASSERT_TRUE(waitUntil([&] { return seen.back().totalTokensUsed == 90; }));
+    service.stopObserving();
+}
+
+// Polls overlap on a slow connection: a reply that lands after a newer one is stale and is
+// not shown, so the total never steps back.
+TEST_F(AIUsageServiceTest, AnAnswerOlderThanOneShownIsDropped)
+{
+    const auto putTokens = [&](int tokens) {
+        server.put("Usage/u1", {{"aiTokens", dv::map({{"chat", dv::integer(tokens)}})},
+                                {"usageCycleKey", dv::text(QStringLiteral("monthly:2025-06"))},
+                                {"usageCycleVersion", dv::integer(2)}});
+    };
+    const auto readsArrived = [&] {
+        return std::ranges::count_if(server.requests(),
+                                     [](const auto& r) { return r.method == "GET"; });
+    };
+    putTokens(10);
+    service.setPollInterval(3'600'000); // only the polls this test asks for
+    std::vector<FramboltAIUsageSummary> seen;
+    service.startObserving(QStringLiteral("u1"), noDates,
+                           [&](const FramboltAIUsageSummary& s) { seen.push_back(s); });
+    ASSERT_TRUE(waitUntil([&] { return !seen.empty(); }));
+
+    const auto pollNow = [&] {
+        service.setObservationPaused(true);
+        service.setObservationPaused(false);
+    };
+    server.delayNextGetAnswer();
+    const auto before = readsArrived();
+    pollNow(); // reads 10, answers late
+    ASSERT_TRUE(waitUntil([&] { return readsArrived() > before; }));
+    putTokens(30);
+    pollNow();
+    ASSERT_TRUE(waitUntil([&] { return seen.back().totalTokensUsed == 30; }));
+    const std::size_t shown = seen.size();
+
+    server.releaseDelayedGetAnswer();
+    test::settle();
+    EXPECT_EQ(seen.size(), shown);
+    EXPECT_EQ(seen.back().totalTokensUsed, 30);
     service.stopObserving();
 }
 

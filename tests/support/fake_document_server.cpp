@@ -135,7 +135,20 @@ FakeDocumentServer::FakeDocumentServer(std::string projectID)
 {
     // Every path goes to one handler, which parses the path itself.
     const auto any = [this](const httplib::Request& req, httplib::Response& res) {
+        bool delayAnswer = false;
+        {
+            std::lock_guard lock(m_mutex);
+            if (req.method == "GET")
+                delayAnswer = std::exchange(m_delayNextGetAnswer, false);
+        }
         handle(req, res);
+        if (delayAnswer) {
+            // The answer was read from the state as it stood; it leaves only once released.
+            std::unique_lock lock(m_mutex);
+            m_answerReleased.wait_for(lock, std::chrono::seconds(10),
+                                      [this] { return m_releaseDelayedAnswer; });
+            m_releaseDelayedAnswer = false;
+        }
     };
     m_server->Get(".*", any);
     m_server->Post(".*", any);
@@ -200,6 +213,20 @@ void FakeDocumentServer::loseNextCommitAnswers(int count)
 {
     std::lock_guard lock(m_mutex);
     m_loseCommitAnswers = count;
+}
+
+void FakeDocumentServer::delayNextGetAnswer()
+{
+    std::lock_guard lock(m_mutex);
+    m_delayNextGetAnswer = true;
+    m_releaseDelayedAnswer = false;
+}
+
+void FakeDocumentServer::releaseDelayedGetAnswer()
+{
+    std::lock_guard lock(m_mutex);
+    m_releaseDelayedAnswer = true;
+    m_answerReleased.notify_all();
 }
 
 void FakeDocumentServer::holdGetsUntil(int count)

@@ -67,6 +67,10 @@ public:
     // The next `count` document reads wait until all of them have arrived, so each answers
     // with the same stored state (then they answer in arrival order).
     void holdGetsUntil(int count);
+    // The next document read is answered from the state as it is when it arrives, but the
+    // answer leaves only after releaseDelayedGetAnswer(), as a slow connection delivers it.
+    void delayNextGetAnswer();
+    void releaseDelayedGetAnswer();
     // The update time of a stored document ("" when missing).
     std::string updateTime(const std::string& path) const;
 
@@ -97,6 +101,9 @@ private:
     int m_holdGets = 0; // reads still to arrive before the held ones answer
     int m_heldGets = 0; // reads waiting
     std::condition_variable m_getsArrived;
+    bool m_delayNextGetAnswer = false;
+    bool m_releaseDelayedAnswer = false;
+    std::condition_variable m_answerReleased;
     std::map<std::string, std::string> m_updateTimes;
     long long m_lastUpdateMicros = 0;
     int m_failStatus = 500;
