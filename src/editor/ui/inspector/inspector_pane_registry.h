@@ -28,6 +28,13 @@ enum class InspectorPlace {
     generalPane,
     // The general pane's "Default zoom" block, lent by the screen layer's zoom section.
     generalZoomOptions,
+    // Blocks one pane builds and others host; a host leaves the place out when nothing is
+    // registered there.
+    screenZoomTab,          // the screen layer's Zoom tab body: anchor pad, zoom chips, speed
+    screenTimingRows,       // a screen clip's speed, trim, replace, transition range and timing
+    cameraTimingRows,       // a camera clip's start and trim, speed, replace, transition range,
+                            // layout actions
+    annotationAnimationRows // an annotation's start and timing rows, shown in its Animation tab
 };
 
 class InspectorPaneRegistry;
