@@ -138,6 +138,24 @@ TEST_F(LivePreviewStageTest, OneFrameSnapshotPerChangeAndOnePlanPerFrame)
         stage->repaint();
     EXPECT_EQ(plannedFrameCount(), plans);
     EXPECT_EQ(snapshots.builtCount(), stageBuilt);
+
+    // A paused stage shows an edit when its frame arrives: no paint shows the frame it
+    // replaces first.
+    struct PaintCounter : QObject {
+        int paints = 0;
+        bool eventFilter(QObject*, QEvent* event) override
+        {
+            paints += event->type() == QEvent::Paint;
+            return false;
+        }
+    } counter;
+    stage->installEventFilter(&counter);
+    int paintsAtArrival = -1;
+    QObject::connect(stage, &LivePreviewStageWidget::framePresented,
+                     [&] { paintsAtArrival = counter.paints; });
+    view->commitLook([](EditorLookEdit& edit) { edit.look().paddingAmount = 90; });
+    ASSERT_TRUE(test::waitFor([&] { return paintsAtArrival >= 0 && counter.paints > 0; }, 10000));
+    EXPECT_EQ(paintsAtArrival, 0);
 }
 
 // A video segment and a picture segment, a camera clip over the video, the window tilted
@@ -261,10 +279,12 @@ TEST_F(LivePreviewStageTest, WhilePlayingEachFrameIsDrawnOnceAtItsOwnTime)
     stage.resize(676, 400);
     stage.show();
     view->setPlaybackTime(0, true);
+    // Paused and drawn, with no drawing still under way: one that ends after playback starts
+    // would be a second picture of the first frame.
     ASSERT_TRUE(test::waitFor(
         [&] {
             const auto shown = stage.lastFrameSourceTime();
-            return shown && std::abs(*shown - 1) < 1e-3;
+            return shown && std::abs(*shown - 1) < 1e-3 && !stage.isWaitingForFrame();
         },
         10000));
     struct Drawn {

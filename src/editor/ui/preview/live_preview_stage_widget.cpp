@@ -24,34 +24,12 @@ namespace frambolt {
 
 namespace {
 
-const QColor kRingBlue(10, 132, 255);
 const QColor kGuideColor = QColor::fromRgbF(0.1f, 0.78f, 1.0f);
 constexpr double kOutlineCornerRadius = 8;
 // The most a playing recording's frame may lie from the playhead for the stage to be drawn at
 // the frame's time (farther, the frame is left over from before a seek or a cut).
 constexpr double kPlayingFrameTimeTolerance = 0.1;
 constexpr double kMaximumPresentationLead = 0.1;
-
-// A ring of line width 1 with a soft glow of radius 10 around it.
-void strokeRing(QPainter& painter, const QPainterPath& path, double strokeOpacity,
-                double glowOpacity)
-{
-    painter.save();
-    painter.setBrush(Qt::NoBrush);
-    for (int width : {20, 12, 6}) {
-        QColor glow = kRingBlue;
-        glow.setAlphaF(float(glowOpacity / 3));
-        painter.setPen(QPen(glow, width, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
-        painter.drawPath(path);
-    }
-    QColor stroke = kRingBlue;
-    stroke.setAlphaF(float(strokeOpacity));
-    QPen pen(stroke, 1);
-    pen.setMiterLimit(10);
-    painter.setPen(pen);
-    painter.drawPath(path);
-    painter.restore();
-}
 
 template <typename Key>
 bool sameButIncomingPictures(Key key, const Key& other)
@@ -127,8 +105,9 @@ LivePreviewStageWidget::LivePreviewStageWidget(FramboltEditorView& view,
         });
     }
     connect(&m_view.preview().frameSnapshots(), &FrameSnapshotPublisher::snapshotChanged, this,
-            qOverload<>(&QWidget::update));
-    connect(&m_view, &FramboltEditorView::stateChanged, this, qOverload<>(&QWidget::update));
+            &LivePreviewStageWidget::scheduleRefresh);
+    connect(&m_view, &FramboltEditorView::stateChanged, this,
+            &LivePreviewStageWidget::scheduleRefresh);
     connect(&m_view.preview().playback(), &PreviewPlayback::previewFrameChanged, this,
             qOverload<>(&QWidget::update));
     m_taskBadges = new PreviewAITaskBadgeStack(this);
@@ -173,11 +152,42 @@ QPointF LivePreviewStageWidget::toStage(QPointF widgetPoint) const
     return widgetPoint - stageRect().topLeft();
 }
 
-void LivePreviewStageWidget::refreshSnapshot(const QSize& stagePixels)
+QSize LivePreviewStageWidget::stagePixels(const QRectF& stage) const
+{
+    const qreal ratio = devicePixelRatioF();
+    return QSize(qRound(stage.width() * ratio), qRound(stage.height() * ratio));
+}
+
+void LivePreviewStageWidget::scheduleRefresh()
+{
+    if (m_refreshScheduled)
+        return;
+    m_refreshScheduled = true;
+    QMetaObject::invokeMethod(this, &LivePreviewStageWidget::refreshForChange,
+                              Qt::QueuedConnection);
+}
+
+void LivePreviewStageWidget::refreshForChange()
+{
+    m_refreshScheduled = false;
+    const QRectF stage = stageRect();
+    if (!isVisible() || stage.isEmpty() || m_frame.isNull() ||
+        m_view.state().playback.isPlaybackActive) {
+        update();
+        return;
+    }
+    refreshSnapshot(stagePixels(stage));
+    const std::uint64_t requestedBefore = m_generation;
+    requestFrameIfNeeded();
+    if (m_generation == requestedBefore)
+        update();
+}
+
+void LivePreviewStageWidget::refreshSnapshot(const QSize& pixels)
 {
     EditorSettings& settings = m_view.settings();
     FrameRenderSettings frames;
-    frames.stageSize = stagePixels;
+    frames.stageSize = pixels;
     frames.target = FrameRenderTarget::preview;
     frames.motionEffects = settings.editorPreviewMotionEffectsEnabled();
     frames.backgroundBlur = settings.editorPreviewBackgroundBlurEnabled();
@@ -298,8 +308,7 @@ void LivePreviewStageWidget::paintEvent(QPaintEvent*)
     if (stage.isEmpty())
         return;
     const qreal ratio = devicePixelRatioF();
-    const QSize stagePixels(qRound(stage.width() * ratio), qRound(stage.height() * ratio));
-    refreshSnapshot(stagePixels);
+    refreshSnapshot(stagePixels(stage));
     const std::shared_ptr<const FramePlan> plan = requestFrameIfNeeded();
 
     if (plan) {
@@ -357,12 +366,12 @@ void LivePreviewStageWidget::drawRings(QPainter& painter, const QRectF& stage,
         const bool hover = selectTool && hovered == std::optional<PreviewLayerSelectionTarget>(
                                                         selection::Screen{*plan.screenClipID});
         if (selected || hover)
-            strokeRing(painter, window, selected ? 0.95 : 0.7, selected ? 0.32 : 0.2);
+            m_rings.draw(painter, window, selected ? 0.95 : 0.7, selected ? 0.32 : 0.2, ratio);
     }
     const auto dropTarget =
         plan.screenClipID ? plan.screenClipID : state.selection.selectedScreenClipID;
     if (m_dropTargeted && dropTarget)
-        strokeRing(painter, window, 0.95, 0.32);
+        m_rings.draw(painter, window, 0.95, 0.32, ratio);
 
     // The camera picture-in-picture.
     if (plan.cameraClipID && plan.request.camera) {
@@ -375,7 +384,7 @@ void LivePreviewStageWidget::drawRings(QPainter& painter, const QRectF& stage,
             QPainterPath tile;
             tile.addRoundedRect(toWidget(layout->rect), layout->cornerRadius / ratio,
                                 layout->cornerRadius / ratio);
-            strokeRing(painter, tile, selected ? 0.95 : 0.7, selected ? 0.32 : 0.2);
+            m_rings.draw(painter, tile, selected ? 0.95 : 0.7, selected ? 0.32 : 0.2, ratio);
         }
     }
 }
@@ -463,7 +472,7 @@ void LivePreviewStageWidget::drawAnnotationOverlay(QPainter& painter, const QRec
         path.addRoundedRect(bounds->translated(stage.topLeft())
                                 .adjusted(-expansion, -expansion, expansion, expansion),
                             kOutlineCornerRadius, kOutlineCornerRadius);
-        strokeRing(painter, path, opacity, glow);
+        m_rings.draw(painter, path, opacity, glow, devicePixelRatioF());
     };
     const auto& selected = state.selection.selectedAnnotationID;
     if (tool == EditorTool::select && state.pointer.hoveredAnnotationID != selected)

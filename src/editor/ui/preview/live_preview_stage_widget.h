@@ -13,6 +13,7 @@
 //
 // Thread contract: main thread only.
 
+#include "editor/ui/preview/stage_ring_painter.h"
 #include "editor/frambolt_editor_view.h"
 #include "editor/preview/live_preview_frame_source.h"
 #include "editor/ui/preview/preview_ai_task_badge_stack.h"
@@ -61,6 +62,11 @@ public:
     // Seconds into the main source of the recording's picture in the last frame, when a
     // player gave it.
     std::optional<double> lastFrameSourceTime() const { return m_frameSourceTime; }
+    // Whether a frame asked of the worker has not arrived yet (or a change waits to ask).
+    bool isWaitingForFrame() const
+    {
+        return m_refreshScheduled || m_deliveredGeneration < m_generation;
+    }
 
 signals:
     // A newly composed frame is on the stage.
@@ -80,7 +86,15 @@ protected:
 private:
     QRectF stageRect() const;
     QPointF toStage(QPointF widgetPoint) const;
-    void refreshSnapshot(const QSize& stagePixels);
+    void refreshSnapshot(const QSize& pixels);
+    // The stage's size in device pixels.
+    QSize stagePixels(const QRectF& stage) const;
+    // After an edit or snapshot change (coalesced, from the event loop): a paused stage asks
+    // for its new frame at once and paints when it arrives, not before, since a paint in
+    // between would only show the frame being replaced. Without a new frame to draw (the
+    // overlay alone changed) or while playing, it paints as usual.
+    void scheduleRefresh();
+    void refreshForChange();
     // The frame to show now, asked of the worker unless it was already; its plan, made once
     // per snapshot and time, is what the rings and the media rect are placed by.
     std::shared_ptr<const FramePlan> requestFrameIfNeeded();
@@ -133,6 +147,8 @@ private:
     // Smoothed seconds from a frame falling due to its reaching the stage while playing.
     std::optional<double> m_presentationLead;
     bool m_dropTargeted = false;
+    bool m_refreshScheduled = false;
+    StageRingPainter m_rings;
     QRectF m_mediaRect;                    // stage points, of the last paint
     std::optional<QPointF> m_gestureStart; // stage points, while the left button is down
     std::optional<QSizeF> m_recordedStageSize;
