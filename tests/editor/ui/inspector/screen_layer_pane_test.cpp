@@ -607,6 +607,28 @@ TEST_F(ScreenLayerPaneTest, ApplyToAllCopiesStyleAndOwnersSpeedOnceAndKeepsCapti
     EXPECT_EQ(toasts.count(QStringLiteral("Applied style to all layers")), 1);
 }
 
+// A save that fails after the copy keeps the not-saved status; the notice names the change.
+TEST_F(ScreenLayerPaneTest, AFailedSaveAfterApplyingTheStyleLeavesTheNotSavedStatus)
+{
+    open({test::clipOf(url(recording), 0, 5), test::clipOf(url(recording), 5, 5)});
+    select(0);
+    showInspector();
+    view->screenLayer().layout().lookValueBinding(&SegmentLookState::shadowStrength).set(80);
+    view->waitForPendingWrites();
+    const QString path = view->document().projectFileURL()->toLocalFile();
+    ASSERT_TRUE(QFile::remove(path));
+    ASSERT_TRUE(QDir().mkpath(path)); // the next write fails
+    pane().applyToAllLayersButton().click();
+    view->waitForPendingWrites();
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(view->document().saveStatus().saved);
+    EXPECT_EQ(toasts, QStringList{QStringLiteral("Applied style to all layers")});
+    EXPECT_EQ(firstTrack(view->state().editorTimeline, TimelineTrackKind::screen)
+                  ->clips.back()
+                  .editorState->shadowStrength,
+              80);
+}
+
 TEST_F(ScreenLayerPaneTest, ClickingTheRecordingInTheWindowShowsThePaneWithEveryTab)
 {
     open({test::clipOf(url(recording), 0, 10), test::clipOf(url(talk), 10, 2)});
