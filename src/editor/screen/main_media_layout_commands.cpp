@@ -71,8 +71,12 @@ EditorBinding<MainMediaPreset> MainMediaLayoutCommands::presetBinding()
 
 void MainMediaLayoutCommands::applyMainMediaPreset(MainMediaPreset preset)
 {
-    const MainMediaPresetMetrics metrics = mainMediaPresetMetrics(
-        preset, m_editor.timelineContext().currentEditorState(), m_presets.environment());
+    // Measured with the preset's own inset, which it writes below: with the aspect lock on,
+    // the fitted size depends on the inset, and the look is to show the preset afterwards.
+    ZelEditorState measured = m_editor.timelineContext().currentEditorState();
+    measured.insetAmount = mainMediaPresetInset(preset);
+    const MainMediaPresetMetrics metrics =
+        mainMediaPresetMetrics(preset, measured, m_presets.environment());
     m_editor.commitLook([&](EditorLookEdit& edit) {
         SegmentLookState& look = edit.look();
         look.mediaContainerWidthPercent = metrics.width;

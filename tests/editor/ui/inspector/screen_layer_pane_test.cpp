@@ -139,7 +139,10 @@ protected:
         options.projectsDirectory = [this]() -> std::expected<QUrl, QString> {
             return QUrl::fromLocalFile(home.path());
         };
+        // Every edit a second after the last: separate edits are separate undo steps.
+        options.clock = [this] { return now += 1; };
         view = std::make_unique<FramboltEditorView>(std::move(session), settings, options);
+        view->startEditorOnAppear({});
         view->openProjectFileOnAppear();
         LayerDeletionHooks hooks;
         hooks.showToast = [this](const QString& message, double) { toasts << message; };
@@ -235,6 +238,7 @@ protected:
     std::unique_ptr<QWidget> window;
     InspectorPanel* panel = nullptr;
     QStringList toasts;
+    double now = 0;
 };
 
 TEST_F(ScreenLayerPaneTest, TabsFollowTheStoredSettingAndTheClipsSound)
@@ -274,20 +278,22 @@ TEST_F(ScreenLayerPaneTest, TabsFollowTheStoredSettingAndTheClipsSound)
     EXPECT_EQ(otherPane.shownTab(), Tab::cursor);
 }
 
-TEST_F(ScreenLayerPaneTest, WithoutASelectedClipLayoutIsEmptyAndApplyNeedsTwoRealSegments)
+// (The 0.01 s rule itself is a table case of the rules test: the editor never keeps a clip
+// that short on its timeline.)
+TEST_F(ScreenLayerPaneTest, WithoutASelectedClipLayoutIsEmptyAndApplyNeedsTwoSegments)
 {
-    open({test::clipOf(url(recording), 0, 10), test::clipOf(url(recording), 10, 0.01)});
+    open({test::clipOf(url(recording), 0, 10)});
     InspectorPaneRegistry registry = standardInspectorPanes();
     InspectorPaneContext context{*view, pictures, {}, registry};
     ScreenLayerPane alone(context);
     EXPECT_EQ(alone.offeredTabs(), (std::vector<Tab>{Tab::layout, Tab::zoom, Tab::cursor}));
     EXPECT_EQ(alone.shownTab(), Tab::layout);
     EXPECT_EQ(alone.tabContent(), nullptr);
-    // One segment and one of 0.01 s: nothing to copy to.
-    EXPECT_FALSE(alone.applyToAllLayersButton().isEnabled());
+    EXPECT_FALSE(alone.applyToAllLayersButton().isEnabled()); // one segment: nothing to copy to
 
     TimelineProject timeline = view->state().editorTimeline;
-    firstTrack(timeline, TimelineTrackKind::screen)->clips.back().duration = 0.02;
+    firstTrack(timeline, TimelineTrackKind::screen)
+        ->clips.push_back(test::clipOf(url(recording), 10, 2));
     view->commitTimeline(timeline);
     EXPECT_TRUE(alone.applyToAllLayersButton().isEnabled());
 }
@@ -636,7 +642,6 @@ TEST_F(ScreenLayerPaneTest, ClickingTheRecordingInTheWindowShowsThePaneWithEvery
     workspace.resize(1360, 900);
     workspace.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&workspace));
-    view->startEditorOnAppear({});
     panel = qobject_cast<InspectorPanel*>(workspace.slotWidget(WorkspaceSlot::inspector));
     ASSERT_NE(panel, nullptr);
     ASSERT_EQ(panel->choice().branch, InspectorBranch::general);

@@ -62,6 +62,9 @@ ScreenLayerPane::ScreenLayerPane(InspectorPaneContext& context, QWidget* parent)
     layout->addWidget(m_applyToAll, 0, Qt::AlignLeft);
 
     connect(&m_editor, &FramboltEditorView::stateChanged, this, &ScreenLayerPane::refresh);
+    // A new selection may store another tab after the commands' own signal (a clip without
+    // sound falls back to Layout).
+    connect(&m_editor, &FramboltEditorView::selectionChanged, this, &ScreenLayerPane::refresh);
     refresh();
 }
 
