@@ -52,6 +52,7 @@ using Tab = ScreenLayerInspectorTab;
 
 void saveShot(QWidget& widget, const QString& name)
 {
+    QCoreApplication::processEvents(); // the layouts take the last texts' sizes
     if (const QString dir = qEnvironmentVariable("FRAMBOLT_SCREENSHOT_DIR"); !dir.isEmpty())
         widget.grab().save(
             QDir(dir).filePath(QStringLiteral("screenpane-") + name + QStringLiteral(".png")));

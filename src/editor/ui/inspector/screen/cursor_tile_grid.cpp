@@ -3,6 +3,7 @@
 #include "editor/screen/screen_cursor_rules.h"
 #include "editor/ui/editor_palette.h"
 
+#include <QFontMetrics>
 #include <QLinearGradient>
 #include <QMouseEvent>
 #include <QPainter>
@@ -16,7 +17,6 @@ namespace palette = editor_palette;
 
 namespace {
 
-constexpr int kTileHeight = 142; // 8 + well 76 + 7 + two title lines + 7 + status + 8
 constexpr int kSpacing = 8;
 constexpr int kMinimumColumn = 84;
 constexpr int kMaximumColumn = 112;
@@ -28,6 +28,14 @@ QFont tileFont(bool semibold)
     font.setPointSizeF(9.5);
     font.setWeight(semibold ? QFont::DemiBold : QFont::Normal);
     return font;
+}
+
+// 8 + the well + 7 + two title lines + 7 + the status line + 8.
+int tileHeight()
+{
+    const int title = QFontMetrics(tileFont(false)).lineSpacing();
+    const int status = QFontMetrics(tileFont(true)).lineSpacing();
+    return 8 + int(kWellHeight) + 7 + 2 * title + 7 + status + 8;
 }
 
 } // namespace
@@ -79,13 +87,15 @@ void CursorPreviewTile::paintEvent(QPaintEvent*)
     }
     p.setPen(palette::white(0.84));
     p.setFont(tileFont(false));
-    const QRectF title(8, well.bottom() + 7, width() - 16.0, 26);
+    const QRectF title(8, well.bottom() + 7, width() - 16.0,
+                       2 * QFontMetrics(tileFont(false)).lineSpacing());
     p.drawText(title, Qt::AlignHCenter | Qt::AlignTop | Qt::TextWordWrap,
                screen_cursor::kindTitle(m_kind));
     if (m_status) {
         p.setPen(palette::white(0.50));
         p.setFont(tileFont(true));
-        p.drawText(QRectF(8, title.bottom() + 7, width() - 16.0, 14),
+        p.drawText(QRectF(8, title.bottom() + 7, width() - 16.0,
+                          QFontMetrics(tileFont(true)).lineSpacing()),
                    Qt::AlignHCenter | Qt::AlignTop, *m_status);
     }
 }
@@ -128,7 +138,7 @@ int CursorTileGrid::heightForWidth(int width) const
 {
     const int columns = columnsFor(width);
     const int rows = (int(m_tiles.size()) + columns - 1) / columns;
-    return rows * kTileHeight + std::max(rows - 1, 0) * kSpacing;
+    return rows * tileHeight() + std::max(rows - 1, 0) * kSpacing;
 }
 
 QSize CursorTileGrid::sizeHint() const
@@ -154,8 +164,8 @@ void CursorTileGrid::placeTiles()
     for (std::size_t i = 0; i < m_tiles.size(); ++i) {
         const int row = int(i) / columns;
         const int column = int(i) % columns;
-        m_tiles[i]->setGeometry(column * (columnWidth + kSpacing), row * (kTileHeight + kSpacing),
-                                std::max(columnWidth, 1), kTileHeight);
+        m_tiles[i]->setGeometry(column * (columnWidth + kSpacing), row * (tileHeight() + kSpacing),
+                                std::max(columnWidth, 1), tileHeight());
     }
     const int wanted = heightForWidth(width());
     if (minimumHeight() != wanted)
