@@ -2,6 +2,7 @@
 
 #include "editor/editor_settings.h"
 #include "editor/project_document_controller.h"
+#include "editor/screen/screen_layer_rules.h"
 
 #include <algorithm>
 #include <tuple>
@@ -386,14 +387,9 @@ void EditorChangeObservers::react(int number, const EditorObservedValues& now)
 
 void EditorChangeObservers::fixScreenInspectorTab()
 {
-    std::vector<ScreenLayerInspectorTab> offered = {ScreenLayerInspectorTab::layout,
-                                                    ScreenLayerInspectorTab::zoom,
-                                                    ScreenLayerInspectorTab::cursor};
-    if (const auto clip =
-            m_context.selectedScreenClip ? m_context.selectedScreenClip() : std::nullopt) {
-        if (m_context.mediaHasAudio && m_context.mediaHasAudio(clip->sourceURL))
-            offered.push_back(ScreenLayerInspectorTab::audio);
-    }
+    const auto clip = m_context.selectedScreenClip ? m_context.selectedScreenClip() : std::nullopt;
+    const std::vector<ScreenLayerInspectorTab> offered = availableScreenInspectorTabs(
+        clip && m_context.mediaHasAudio && m_context.mediaHasAudio(clip->sourceURL));
     const QString stored = m_context.settings.selectedScreenInspectorTabRawValue();
     const ScreenLayerInspectorTab tab =
         enumFromRawValue<ScreenLayerInspectorTab>(QStringView(stored))

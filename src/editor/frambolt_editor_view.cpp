@@ -105,6 +105,7 @@ FramboltEditorView::FramboltEditorView(EditorSession session, QSettings& setting
     m_captions = std::make_unique<CaptionsController>(*this);
     m_inspectorBindings = std::make_unique<InspectorBindingsController>(*this);
     m_layoutPresets = std::make_unique<LayoutPresetsController>(*this);
+    m_screenLayer = std::make_unique<ScreenLayerController>(*this, *m_layoutPresets);
     m_timeline = std::make_unique<TimelineController>(*this, m_captureSources);
     m_clipboard = std::make_unique<ClipboardController>(*this, *m_timeline);
     LaneRecordingController::Placement placement;

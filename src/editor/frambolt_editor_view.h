@@ -32,6 +32,7 @@
 #include "editor/captions/captions_controller.h"
 #include "editor/clipboard/clipboard_controller.h"
 #include "editor/layout/layout_presets_controller.h"
+#include "editor/screen/screen_layer_controller.h"
 #include "editor/code/code_mode_controller.h"
 #include "editor/bindings/editor_pane_bindings.h"
 #include "editor/canvas/canvas_controller.h"
@@ -117,6 +118,8 @@ public:
     InspectorBindingsController& inspectorBindings() { return *m_inspectorBindings; }
     // The general pane's layout presets.
     LayoutPresetsController& layoutPresets() { return *m_layoutPresets; }
+    // The screen layer pane: main media layout, default zoom, cursor.
+    ScreenLayerController& screenLayer() { return *m_screenLayer; }
     // Recording the microphone or camera straight into a timeline lane.
     LaneRecordingController& recording() { return *m_recording; }
     const EditorAnnotationList& annotationList() const { return m_annotations; }
@@ -280,6 +283,7 @@ private:
     std::unique_ptr<CaptionsController> m_captions;
     std::unique_ptr<InspectorBindingsController> m_inspectorBindings;
     std::unique_ptr<LayoutPresetsController> m_layoutPresets;
+    std::unique_ptr<ScreenLayerController> m_screenLayer;
     std::unique_ptr<LaneRecordingController> m_recording;
     MediaProbePrefetcher m_mediaPrefetch;
     std::unique_ptr<CanvasController> m_canvas;

@@ -3,6 +3,8 @@
 #include "editor/frambolt_editor_view.h"
 #include "editor/ui/editor_palette.h"
 #include "editor/ui/inspector/general/general_pane.h"
+#include "editor/ui/inspector/screen/default_zoom_options.h"
+#include "editor/ui/inspector/screen/screen_layer_pane.h"
 
 #include <QBoxLayout>
 #include <QLabel>
@@ -67,6 +69,10 @@ InspectorPaneRegistry standardInspectorPanes()
     r.add(InspectorPlace::generalPane, [](InspectorPaneContext& c) {
         return new GeneralPane(c.editor, c.backgroundPictures, c.registry);
     });
+    r.add(InspectorPlace::screenClipPane,
+          [](InspectorPaneContext& c) { return new ScreenLayerPane(c); });
+    r.add(InspectorPlace::generalZoomOptions,
+          [](InspectorPaneContext& c) { return new DefaultZoomOptions(c.editor); });
     return r;
 }
 

@@ -501,7 +501,7 @@ TEST_F(GeneralPaneTest, TheInspectorIsTheWindowsSidebarAndFollowsTheSelection)
         firstTrack(view->state().editorTimeline, TimelineTrackKind::screen)->clips.front();
     view->selectTimelineClip(EditorTimelineSelectionTarget(selection::Screen{screen.id}), false);
     EXPECT_EQ(panel->choice(), (InspectorPaneChoice{InspectorBranch::screenClip, screen.id}));
-    EXPECT_EQ(panel->pane()->objectName(), QStringLiteral("inspectorMissingPane"));
+    EXPECT_EQ(panel->pane()->objectName(), QStringLiteral("screenLayerPane"));
     QCoreApplication::processEvents();
     saveInspectorShot(workspace, QStringLiteral("inspshell-window-segment-selected"));
     view->deselectAllEditorElements();

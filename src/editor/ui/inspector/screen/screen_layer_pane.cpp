@@ -1,0 +1,111 @@
+#include "editor/ui/inspector/screen/screen_layer_pane.h"
+
+#include "editor/clips/clip_media_presence.h"
+#include "editor/frambolt_editor_view.h"
+#include "editor/screen/screen_layer_rules.h"
+#include "editor/ui/inspector/rows/inspector_rows.h"
+#include "editor/ui/inspector/screen/main_media_layout_tab.h"
+#include "editor/ui/inspector/screen/screen_cursor_tab.h"
+#include "editor/ui/inspector/screen/screen_pane_parts.h"
+
+#include <QBoxLayout>
+#include <QPushButton>
+
+namespace frambolt {
+
+ScreenLayerPane::ScreenLayerPane(InspectorPaneContext& context, QWidget* parent)
+    : QWidget(parent), m_editor(context.editor), m_pictures(context.backgroundPictures),
+      m_choice(context.choice), m_registry(context.registry)
+{
+    setObjectName(QStringLiteral("screenLayerPane"));
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(16);
+
+    // The tabs offered for the clip shown; the pane is built again for another clip.
+    const std::optional<TimelineClip> clip = m_editor.timelineContext().selectedScreenClip();
+    m_offered = availableScreenInspectorTabs(clip && mediaHasAudioTrack(clip->sourceURL));
+    m_tabs = makeInspectorTabControl<ScreenLayerInspectorTab>(
+        m_offered, m_editor.workspace().selectedScreenInspectorTabBinding(),
+        [](ScreenLayerInspectorTab tab) { return rawValue(tab); }, this);
+    m_tabs->setObjectName(QStringLiteral("screenInspectorTabs"));
+    layout->addWidget(m_tabs);
+
+    m_contentLayout = new QVBoxLayout;
+    m_contentLayout->setContentsMargins(0, 0, 0, 0);
+    layout->addLayout(m_contentLayout);
+    layout->addWidget(screen_pane::divider(this));
+
+    // Speed (with a clip), trim, replace, transition range and timing: the timing rows' block.
+    m_timing = m_registry.build(InspectorPlace::screenTimingRows, context);
+    if (m_timing) {
+        m_timing->setParent(this);
+        layout->addWidget(m_timing);
+        layout->addWidget(screen_pane::divider(this));
+    }
+
+    m_applyToAll = new QPushButton(QStringLiteral("Apply to all layers"), this);
+    m_applyToAll->setObjectName(QStringLiteral("applyStyleToAllLayersButton"));
+    m_applyToAll->setToolTip(QStringLiteral(
+        "Apply current background, layout, and zoom style to all image/video layers"));
+    QFont font = m_applyToAll->font();
+    font.setPointSizeF(11);
+    font.setWeight(QFont::DemiBold);
+    m_applyToAll->setFont(font);
+    m_applyToAll->setStyleSheet(QStringLiteral(
+        "QPushButton { color: white; background: rgba(88,86,214,230); border-radius: 6px;"
+        " padding: 4px 10px; } QPushButton:disabled { color: rgba(255,255,255,90);"
+        " background: rgba(88,86,214,70); }"));
+    m_applyToAll->setSizePolicy(QSizePolicy::Maximum, QSizePolicy::Fixed);
+    connect(m_applyToAll, &QPushButton::clicked, this,
+            [this] { m_editor.captions().applyCurrentStyleToAllScreenLayers(); });
+    layout->addWidget(m_applyToAll, 0, Qt::AlignLeft);
+
+    connect(&m_editor, &FramboltEditorView::stateChanged, this, &ScreenLayerPane::refresh);
+    // A new selection may store another tab after the commands' own signal (a clip without
+    // sound falls back to Layout).
+    connect(&m_editor, &FramboltEditorView::selectionChanged, this, &ScreenLayerPane::refresh);
+    refresh();
+}
+
+void ScreenLayerPane::refresh()
+{
+    // The content follows the stored value itself, not the list offered.
+    const ScreenLayerInspectorTab stored =
+        m_editor.workspace().selectedScreenInspectorTabBinding().get();
+    if (!m_hasShown || stored != m_shown)
+        showTab(stored);
+    m_tabs->update();
+    m_applyToAll->setEnabled(canApplyStyleToAllScreenLayers(m_editor.state().editorTimeline));
+}
+
+void ScreenLayerPane::showTab(ScreenLayerInspectorTab tab)
+{
+    m_hasShown = true;
+    m_shown = tab;
+    if (m_content) {
+        // Later: the change may come from inside one of the content's own slots.
+        m_content->hide();
+        m_content->deleteLater();
+        m_content = nullptr;
+    }
+    const bool hasClip = m_editor.timelineContext().selectedScreenClip().has_value();
+    InspectorPaneContext context{m_editor, m_pictures, m_choice, m_registry};
+    switch (tab) {
+    case ScreenLayerInspectorTab::layout:
+        if (hasClip)
+            m_content = new MainMediaLayoutTab(m_editor, this);
+        break;
+    case ScreenLayerInspectorTab::zoom:
+        m_content = m_registry.build(InspectorPlace::screenZoomTab, context);
+        break;
+    case ScreenLayerInspectorTab::cursor: m_content = new ScreenCursorTab(m_editor, this); break;
+    case ScreenLayerInspectorTab::audio: break; // the audio clip pane's body lands here
+    }
+    if (m_content) {
+        m_content->setParent(this);
+        m_contentLayout->addWidget(m_content);
+    }
+}
+
+} // namespace frambolt
