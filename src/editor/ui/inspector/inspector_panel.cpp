@@ -3,6 +3,8 @@
 #include "editor/frambolt_editor_view.h"
 #include "editor/ui/editor_palette.h"
 #include "editor/ui/inspector/general/general_pane.h"
+#include "editor/ui/inspector/zoom/clip_speed_row.h"
+#include "editor/ui/inspector/zoom/zoom_tab.h"
 
 #include <QBoxLayout>
 #include <QLabel>
@@ -66,6 +68,12 @@ InspectorPaneRegistry standardInspectorPanes()
     InspectorPaneRegistry r;
     r.add(InspectorPlace::generalPane, [](InspectorPaneContext& c) {
         return new GeneralPane(c.editor, c.backgroundPictures, c.registry);
+    });
+    r.add(InspectorPlace::screenZoomTab,
+          [](InspectorPaneContext& c) { return new ZoomTab(c.editor); });
+    r.add(InspectorPlace::cameraSpeedRow, [](InspectorPaneContext& c) -> QWidget* {
+        const auto clip = c.editor.state().selection.selectedCameraClipID;
+        return clip ? new ClipSpeedRow(c.editor, SpeedClipKind::camera, *clip) : nullptr;
     });
     return r;
 }
