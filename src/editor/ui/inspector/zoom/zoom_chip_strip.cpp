@@ -7,9 +7,10 @@
 #include <QBoxLayout>
 #include <QFileDialog>
 #include <QFileInfo>
-#include <QGraphicsOpacityEffect>
+#include <QEvent>
 #include <QLabel>
 #include <QLinearGradient>
+#include <QPainter>
 #include <QPropertyAnimation>
 #include <QPushButton>
 #include <QScrollArea>
@@ -33,18 +34,52 @@ QFont chipStripFont()
     return font;
 }
 
-QPushButton* chipStripButton(const QString& text, QStyle::StandardPixmap icon, double opacity,
-                          QWidget* parent)
+enum class HeaderSymbol { importTrace, add, trash };
+
+// The header's symbols, drawn in the text's ink: a page with a downward arrow, a plus and a
+// bin, 12 points square.
+QIcon headerSymbol(HeaderSymbol symbol, const QColor& ink)
+{
+    QPixmap pixmap(QSize(24, 24));
+    pixmap.setDevicePixelRatio(2);
+    pixmap.fill(Qt::transparent);
+    QPainter p(&pixmap);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setPen(QPen(ink, 1.3, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+    switch (symbol) {
+    case HeaderSymbol::importTrace:
+        p.drawPolyline(QPolygonF{{7.5, 1}, {2.5, 1}, {2.5, 11}, {9.5, 11}, {9.5, 3}, {7.5, 1}});
+        p.drawLine(QPointF(6, 3.5), QPointF(6, 8.5));
+        p.drawPolyline(QPolygonF{{4, 6.5}, {6, 8.5}, {8, 6.5}});
+        break;
+    case HeaderSymbol::add:
+        p.drawLine(QPointF(6, 1.5), QPointF(6, 10.5));
+        p.drawLine(QPointF(1.5, 6), QPointF(10.5, 6));
+        break;
+    case HeaderSymbol::trash:
+        p.drawLine(QPointF(1.5, 3), QPointF(10.5, 3));
+        p.drawLine(QPointF(4.5, 3), QPointF(5, 1.2));
+        p.drawLine(QPointF(7.5, 3), QPointF(7, 1.2));
+        p.drawPolyline(QPolygonF{{2.8, 3}, {3.5, 11}, {8.5, 11}, {9.2, 3}});
+        p.drawLine(QPointF(5, 5), QPointF(5, 9));
+        p.drawLine(QPointF(7, 5), QPointF(7, 9));
+        break;
+    }
+    return QIcon(pixmap);
+}
+
+QPushButton* chipStripButton(const QString& text, HeaderSymbol symbol, double opacity,
+                             QWidget* parent)
 {
     auto* button = new QPushButton(text, parent);
     button->setFlat(true);
     button->setFont(chipStripFont());
-    button->setIcon(parent->style()->standardIcon(icon));
+    const QColor ink = palette::white(opacity);
+    button->setIcon(headerSymbol(symbol, ink));
     button->setIconSize({12, 12});
     button->setCursor(Qt::PointingHandCursor);
-    const QColor ink = palette::white(opacity);
     button->setStyleSheet(QStringLiteral("QPushButton { color: rgba(255,255,255,%1); border: none;"
-                                         " padding: 2px 4px; background: transparent; }")
+                                         " padding: 1px; background: transparent; }")
                               .arg(ink.alpha()));
     return button;
 }
@@ -69,7 +104,7 @@ ZoomChipStrip::ZoomChipStrip(FramboltEditorView& editor, QWidget* parent)
     layout->setSpacing(inspector_rows::kLineSpacing);
 
     auto* header = new QHBoxLayout;
-    header->setSpacing(6);
+    header->setSpacing(2);
     auto* title = new QLabel(QStringLiteral("Zooms"), this);
     title->setFont(inspector_rows::titleFont());
     QPalette titleInk = title->palette();
@@ -78,9 +113,9 @@ ZoomChipStrip::ZoomChipStrip(FramboltEditorView& editor, QWidget* parent)
     header->addWidget(title);
     header->addStretch(1);
     m_import =
-        chipStripButton(QStringLiteral("Import Trace"), QStyle::SP_FileDialogContentsView, 0.82, this);
-    m_add = chipStripButton(QStringLiteral("Add Zoom"), QStyle::SP_FileDialogNewFolder, 0.82, this);
-    m_delete = chipStripButton({}, QStyle::SP_TrashIcon, 0.72, this);
+        chipStripButton(QStringLiteral("Import Trace"), HeaderSymbol::importTrace, 0.82, this);
+    m_add = chipStripButton(QStringLiteral("Add Zoom"), HeaderSymbol::add, 0.82, this);
+    m_delete = chipStripButton({}, HeaderSymbol::trash, 0.72, this);
     m_delete->setToolTip(QStringLiteral("Delete selected zoom"));
     m_delete->setAccessibleName(QStringLiteral("Delete selected zoom"));
     header->addWidget(m_import);
@@ -106,16 +141,11 @@ ZoomChipStrip::ZoomChipStrip(FramboltEditorView& editor, QWidget* parent)
     m_area->setWidgetResizable(false);
     m_area->viewport()->setAutoFillBackground(false);
     m_area->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
-    // Chips fade out over the last 14 % of the strip.
-    auto* fade = new QGraphicsOpacityEffect(m_area);
-    QLinearGradient mask(0, 0, 1, 0);
-    mask.setCoordinateMode(QGradient::ObjectBoundingMode);
-    mask.setColorAt(0, Qt::black);
-    mask.setColorAt(0.86, Qt::black);
-    mask.setColorAt(1, Qt::transparent);
-    fade->setOpacity(1);
-    fade->setOpacityMask(QBrush(mask));
-    m_area->setGraphicsEffect(fade);
+    // Chips fade out over the last 14 % of the strip, into the pane's background.
+    m_fade = new QWidget(m_area);
+    m_fade->setAttribute(Qt::WA_TransparentForMouseEvents);
+    m_fade->installEventFilter(this);
+    m_area->installEventFilter(this);
     m_row = new QWidget;
     m_row->setAutoFillBackground(false);
     m_rowLayout = new QHBoxLayout(m_row);
@@ -147,6 +177,24 @@ std::optional<QUrl> ZoomChipStrip::chooseTraceWithDialog(const TimelineClip& cli
     return url;
 }
 
+bool ZoomChipStrip::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == m_area && event->type() == QEvent::Resize) {
+        const int width = int(m_area->width() * 0.14);
+        m_fade->setGeometry(m_area->width() - width, 0, width, m_area->height());
+        m_fade->raise();
+    } else if (watched == m_fade && event->type() == QEvent::Paint) {
+        QPainter p(m_fade);
+        const QColor base = palette().color(QPalette::Window);
+        QLinearGradient fade(0, 0, m_fade->width(), 0);
+        fade.setColorAt(0, QColor(base.red(), base.green(), base.blue(), 0));
+        fade.setColorAt(1, base);
+        p.fillRect(m_fade->rect(), fade);
+        return true;
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
 void ZoomChipStrip::rebuildChips()
 {
     for (QPushButton* chip : m_chips)
@@ -166,9 +214,11 @@ void ZoomChipStrip::rebuildChips()
         connect(chip, &QPushButton::clicked, this,
                 [this, id] { m_editor.inspectorBindings().zoom().selectZoomKeyframe(id); });
         m_rowLayout->addWidget(chip);
+        chip->show(); // counted by the row's size now, not on the next turn
         m_chips.push_back(chip);
         m_chipIDs.push_back(id);
     }
+    m_rowLayout->activate();
     m_row->adjustSize();
     if (!m_chips.empty())
         m_area->setFixedHeight(m_row->sizeHint().height());

@@ -46,6 +46,9 @@ public:
 
     void refresh();
 
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
 private:
     void rebuildChips();
     void scrollSelectedIntoView(bool animated);
@@ -59,6 +62,7 @@ private:
     QLabel* m_empty = nullptr;
     QScrollArea* m_area = nullptr;
     QWidget* m_row = nullptr;
+    QWidget* m_fade = nullptr;
     QHBoxLayout* m_rowLayout = nullptr;
     std::vector<QPushButton*> m_chips;
     std::vector<QUuid> m_chipIDs;
