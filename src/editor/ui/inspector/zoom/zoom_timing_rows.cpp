@@ -80,7 +80,8 @@ ZoomSecondsRow::ZoomSecondsRow(const QString& title, const QString& hint, QWidge
     QFont hintFont;
     hintFont.setPointSizeF(11);
     m_hint->setFont(hintFont);
-    m_hint->setWordWrap(true);
+    // One line, clipped rather than wrapped, so the row's height never depends on its width.
+    m_hint->setMinimumWidth(1);
     setZoomRowInk(m_hint, 0.5);
     layout->addWidget(m_hint);
 
@@ -96,7 +97,8 @@ ZoomSecondsRow::ZoomSecondsRow(const QString& title, const QString& hint, QWidge
     connect(m_slider, &QSlider::valueChanged, this, [this](int position) {
         if (m_refreshing || !m_value)
             return;
-        m_value->set(position >= kSecondsSliderSteps ? m_maximum : m_maximum * position / kSecondsSliderSteps);
+        m_value->set(position >= kSecondsSliderSteps ? m_maximum
+                                                     : m_maximum * position / kSecondsSliderSteps);
     });
     present(std::nullopt, 1);
 }
@@ -118,7 +120,8 @@ void ZoomSecondsRow::present(std::optional<EditorBinding<double>> value, double 
     const QSignalBlocker blocker(m_slider);
     m_refreshing = true;
     m_slider->setValue(
-        m_maximum > 0 ? int(std::lround(std::clamp(v / m_maximum, 0.0, 1.0) * kSecondsSliderSteps)) : 0);
+        m_maximum > 0 ? int(std::lround(std::clamp(v / m_maximum, 0.0, 1.0) * kSecondsSliderSteps))
+                      : 0);
     m_refreshing = false;
 }
 
