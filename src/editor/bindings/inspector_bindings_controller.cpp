@@ -4,7 +4,8 @@ namespace frambolt {
 
 InspectorBindingsController::InspectorBindingsController(EditorCommitPort& editor)
     : m_commits(editor), m_typography(m_commits), m_colours(m_commits), m_camera(m_commits),
-      m_animation(m_commits, m_camera), m_shapes(m_commits)
+      m_animation(m_commits, m_camera), m_shapes(m_commits),
+      m_zoom(m_commits), m_clipSpeed(m_commits)
 {
 }
 

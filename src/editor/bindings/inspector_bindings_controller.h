@@ -9,9 +9,11 @@
 #include "editor/bindings/animation_bindings.h"
 #include "editor/bindings/binding_commits.h"
 #include "editor/bindings/camera_clip_style.h"
+#include "editor/bindings/clip_speed_bindings.h"
 #include "editor/bindings/rectangle_bindings.h"
 #include "editor/bindings/text_colour_bindings.h"
 #include "editor/bindings/text_typography_bindings.h"
+#include "editor/bindings/zoom_inspector_bindings.h"
 
 namespace frambolt {
 
@@ -29,6 +31,10 @@ public:
     CameraClipStyle& cameraClipStyle() { return m_camera; }
     // Colour opacity, rectangle fill, size and corner radius.
     RectangleBindings& shapes() { return m_shapes; }
+    // The zoom tab: anchor pad, keyframe chips, zoom time, duration, easing and poses.
+    ZoomInspectorBindings& zoom() { return m_zoom; }
+    // The speed rows of screen and camera clips.
+    ClipSpeedBindings& clipSpeed() { return m_clipSpeed; }
 
     // A slider drag over rows that are commands rather than bindings (the camera pane): the
     // changes in between land as one undo step and one save (see EditorBinding).
@@ -42,6 +48,8 @@ private:
     CameraClipStyle m_camera;
     AnimationBindings m_animation;
     RectangleBindings m_shapes;
+    ZoomInspectorBindings m_zoom;
+    ClipSpeedBindings m_clipSpeed;
 };
 
 } // namespace frambolt

@@ -1,5 +1,8 @@
 #include "editor/look/zoom_keyframe_editor.h"
 
+#include "core/finite_number.h"
+#include "editor/look/zoom_anchor_grid.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -8,11 +11,6 @@ namespace frambolt {
 namespace {
 
 constexpr double kMinimumDuration = 0.05;
-
-double clampValue(double value, double low, double high)
-{
-    return std::min(std::max(value, low), high);
-}
 
 bool presentationIsNeutral(const MediaZoomWorkingState& w)
 {
@@ -27,8 +25,8 @@ bool presentationIsNeutral(const MediaZoomWorkingState& w)
 
 QPointF ZoomKeyframeEditor::workingAnchor() const
 {
-    return {clampValue(m_working.mediaZoomAnchorNormalized.x(), 0, 1),
-            clampValue(m_working.mediaZoomAnchorNormalized.y(), 0, 1)};
+    return {clampNumber(m_working.mediaZoomAnchorNormalized.x(), 0, 1),
+            clampNumber(m_working.mediaZoomAnchorNormalized.y(), 0, 1)};
 }
 
 double ZoomKeyframeEditor::clipLocalPlayhead(const ZoomEditClip& clip) const
@@ -106,10 +104,10 @@ ZoomKeyframeEditor::preferredSelectedZoomKeyframeID(const std::vector<ZelZoomKey
     double bestDistance = 0;
     double bestLocal = 0;
     for (const ZelZoomKeyframe& k : keyframes) {
-        const double time = clampValue(k.time, 0, d);
+        const double time = clampNumber(k.time, 0, d);
         if (time < lo - 1.0 / 240 || time > hi + 1.0 / 240)
             continue;
-        const double candidateLocal = time < s0 ? 0.0 : clampValue((time - s0) / r, 0, length);
+        const double candidateLocal = time < s0 ? 0.0 : clampNumber((time - s0) / r, 0, length);
         const double distance = std::abs(candidateLocal - local);
         const bool better =
             !best || distance < bestDistance - 0.0001 ||
@@ -147,25 +145,25 @@ ZoomKeyframeEditor::appendZoomKeyframeAtCurrentTime(double defaultZoomPercent,
     ZelZoomKeyframe k;
     k.id = QUuid::createUuid();
     const QPointF anchor = defaultAnchor.value_or(workingAnchor());
-    k.anchorX = clampValue(anchor.x(), 0, 1);
-    k.anchorY = clampValue(anchor.y(), 0, 1);
-    k.zoomPercent = clampValue(defaultZoomPercent, 100, 300);
+    k.anchorX = clampNumber(anchor.x(), 0, 1);
+    k.anchorY = clampNumber(anchor.y(), 0, 1);
+    k.zoomPercent = clampNumber(defaultZoomPercent, 100, 300);
     if (m_clip) {
         const auto& t = m_clip->timing;
         k.time =
-            clampValue(t.startOffset + t.playbackRate * clipLocalPlayhead(*m_clip), 0, t.duration);
+            clampNumber(t.startOffset + t.playbackRate * clipLocalPlayhead(*m_clip), 0, t.duration);
         k.animationDuration = std::max(m_working.mediaZoomAnimationDuration * t.playbackRate, 0.0);
     } else {
         k.time = 0;
         k.animationDuration = std::max(m_working.mediaZoomAnimationDuration, 0.0);
     }
     k.animationTimingRawValue = rawValue(m_working.mediaZoomAnimationTiming);
-    k.offsetX = clampValue(m_working.mediaZoomOffsetX, -800, 800);
-    k.offsetY = clampValue(m_working.mediaZoomOffsetY, -800, 800);
-    k.rotationXDegrees = clampValue(m_working.mediaZoomRotationXDegrees, -70, 70);
-    k.rotationYDegrees = clampValue(m_working.mediaZoomRotationYDegrees, -70, 70);
-    k.rotationZDegrees = clampValue(m_working.mediaZoomRotationZDegrees, -45, 45);
-    k.perspectiveAmount = clampValue(m_working.mediaZoomPerspectiveAmount, 0, 1);
+    k.offsetX = clampNumber(m_working.mediaZoomOffsetX, -800, 800);
+    k.offsetY = clampNumber(m_working.mediaZoomOffsetY, -800, 800);
+    k.rotationXDegrees = clampNumber(m_working.mediaZoomRotationXDegrees, -70, 70);
+    k.rotationYDegrees = clampNumber(m_working.mediaZoomRotationYDegrees, -70, 70);
+    k.rotationZDegrees = clampNumber(m_working.mediaZoomRotationZDegrees, -45, 45);
+    k.perspectiveAmount = clampNumber(m_working.mediaZoomPerspectiveAmount, 0, 1);
     auto keyframes = m_keyframes;
     keyframes.push_back(k);
     replaceMediaZoomKeyframes(std::move(keyframes), k.id, false);
@@ -207,7 +205,7 @@ void ZoomKeyframeEditor::ensureZoomKeyframeExistsForPresentationIfNeeded(bool ha
 
 void ZoomKeyframeEditor::applyZoomPercent(double value)
 {
-    const double p = clampValue(value, 100, 300);
+    const double p = clampNumber(value, 100, 300);
     m_working.mediaZoomPercent = p;
     if (!selectedKeyframe() && p > 100.001) {
         ensureZoomKeyframeExists(p, std::nullopt, zoomAutoSelectionMaximumDistance);
@@ -224,22 +222,22 @@ void ZoomKeyframeEditor::applyPresentation(PresentationField field, double value
     double v = 0;
     switch (field) {
     case PresentationField::offsetX:
-        m_working.mediaZoomOffsetX = v = clampValue(value, -800, 800);
+        m_working.mediaZoomOffsetX = v = clampNumber(value, -800, 800);
         break;
     case PresentationField::offsetY:
-        m_working.mediaZoomOffsetY = v = clampValue(value, -800, 800);
+        m_working.mediaZoomOffsetY = v = clampNumber(value, -800, 800);
         break;
     case PresentationField::rotationX:
-        m_working.mediaZoomRotationXDegrees = v = clampValue(value, -70, 70);
+        m_working.mediaZoomRotationXDegrees = v = clampNumber(value, -70, 70);
         break;
     case PresentationField::rotationY:
-        m_working.mediaZoomRotationYDegrees = v = clampValue(value, -70, 70);
+        m_working.mediaZoomRotationYDegrees = v = clampNumber(value, -70, 70);
         break;
     case PresentationField::rotationZ:
-        m_working.mediaZoomRotationZDegrees = v = clampValue(value, -45, 45);
+        m_working.mediaZoomRotationZDegrees = v = clampNumber(value, -45, 45);
         break;
     case PresentationField::perspective:
-        m_working.mediaZoomPerspectiveAmount = v = clampValue(value, 0, 1);
+        m_working.mediaZoomPerspectiveAmount = v = clampNumber(value, 0, 1);
         break;
     }
     ensureZoomKeyframeExistsForPresentationIfNeeded(!presentationIsNeutral(m_working));
@@ -284,7 +282,7 @@ void ZoomKeyframeEditor::applyZoomPerspectiveAmount(double value)
 
 void ZoomKeyframeEditor::applyMediaZoomDefaultPercent(double value)
 {
-    const double p = clampValue(value, 100, 300);
+    const double p = clampNumber(value, 100, 300);
     if (std::abs(m_working.mediaZoomDefaultPercent - p) <= 0.0001)
         return;
     auto updated =
@@ -306,11 +304,12 @@ void ZoomKeyframeEditor::syncZoomInspectorStateFromSelection(bool preserveAnchor
 {
     MediaZoomWorkingState& w = m_working;
     if (const ZelZoomKeyframe* k = selectedKeyframe()) {
-        w.mediaZoomPercent = clampValue(k->zoomPercent, 100, 300);
-        w.mediaZoomAnchorNormalized = {clampValue(k->anchorX, 0, 1), clampValue(k->anchorY, 0, 1)};
+        w.mediaZoomPercent = clampNumber(k->zoomPercent, 100, 300);
+        w.mediaZoomAnchorNormalized = {clampNumber(k->anchorX, 0, 1),
+                                       clampNumber(k->anchorY, 0, 1)};
         w.mediaZoomAnimationDuration =
             m_clip && m_clip->isSelected
-                ? std::max(k->animationDuration / clampValue(m_clip->timing.playbackRate, 0.5, 8),
+                ? std::max(k->animationDuration / clampNumber(m_clip->timing.playbackRate, 0.5, 8),
                            0.0)
                 : k->animationDuration;
         w.mediaZoomAnimationTiming =
@@ -332,6 +331,105 @@ void ZoomKeyframeEditor::syncZoomInspectorStateFromSelection(bool preserveAnchor
     w.mediaZoomPerspectiveAmount = 0.5;
     if (!preserveAnchorWhenNoSelection)
         w.mediaZoomAnchorNormalized = {0.5, 0.5};
+}
+
+} // namespace frambolt
+
+namespace frambolt {
+
+// --- the zoom inspector's rows ---------------------------------------------------------------
+
+void ZoomKeyframeEditor::ensureMinimumZoomForAnchorInteraction()
+{
+    if (!selectedKeyframe())
+        appendZoomKeyframeAtCurrentTime(
+            std::max(m_working.mediaZoomDefaultPercent, m_working.mediaZoomPercent), std::nullopt);
+}
+
+void ZoomKeyframeEditor::updateZoomAnchorPoint(const QPointF& location, const QRectF& rect,
+                                               int gridSteps)
+{
+    const QPointF unit =
+        zoom_anchor_grid::normalizedPoint(location, rect).value_or(mediaZoomAnchorPoint());
+    const QPointF snapped = zoom_anchor_grid::snappedAnchor(unit, gridSteps);
+    m_working.mediaZoomAnchorNormalized = snapped;
+    if (!selectedKeyframe())
+        appendZoomKeyframeAtCurrentTime(
+            std::max(m_working.mediaZoomDefaultPercent, m_working.mediaZoomPercent), snapped);
+    if (ZelZoomKeyframe* k = selectedKeyframe()) {
+        k->anchorX = snapped.x();
+        k->anchorY = snapped.y();
+        replaceMediaZoomKeyframes(m_keyframes, m_selectedID, false);
+    }
+}
+
+void ZoomKeyframeEditor::applyZoomKeyframeTime(const ScreenClipZoomKeyframeModel& model, double t)
+{
+    ZelZoomKeyframe* k = selectedKeyframe();
+    if (!k || k->id != model.keyframeID)
+        return;
+    k->time = zoomTimeForClipLocalTime(model, t);
+    replaceMediaZoomKeyframes(m_keyframes, m_selectedID, false);
+}
+
+bool ZoomKeyframeEditor::applyAnimationDuration(double value, double bound)
+{
+    const double b = std::min(std::max(bound, 0.0), std::max(value, 0.0));
+    if (std::abs(m_working.mediaZoomAnimationDuration - b) <= 0.0001)
+        return false;
+    m_working.mediaZoomAnimationDuration = b;
+    if (ZelZoomKeyframe* k = selectedKeyframe()) {
+        const double rate =
+            selectedClipIsEdited() ? clampNumber(m_clip->timing.playbackRate, 0.5, 8) : 1.0;
+        k->animationDuration = b * rate;
+        replaceMediaZoomKeyframes(m_keyframes, m_selectedID, false);
+    }
+    return true;
+}
+
+void ZoomKeyframeEditor::applyZoomAnimationTiming(ZoomAnimationTiming timing)
+{
+    m_working.mediaZoomAnimationTiming = timing;
+    if (ZelZoomKeyframe* k = selectedKeyframe()) {
+        k->animationTimingRawValue = rawValue(timing);
+        replaceMediaZoomKeyframes(m_keyframes, m_selectedID, false);
+    }
+}
+
+void ZoomKeyframeEditor::writePose(const ZoomPerspectivePose& pose)
+{
+    m_working.mediaZoomOffsetX = m_working.mediaZoomOffsetY = 0;
+    m_working.mediaZoomRotationXDegrees = pose.rotationXDegrees;
+    m_working.mediaZoomRotationYDegrees = pose.rotationYDegrees;
+    m_working.mediaZoomRotationZDegrees = pose.rotationZDegrees;
+    m_working.mediaZoomPerspectiveAmount = pose.perspectiveAmount;
+}
+
+void ZoomKeyframeEditor::applyZoomPerspectivePreset(ZoomPerspectivePreset preset)
+{
+    const ZoomPerspectivePose pose = zoomPerspectivePose(preset);
+    writePose(pose);
+    ensureZoomKeyframeExistsForPresentationIfNeeded(preset != ZoomPerspectivePreset::flat);
+    if (ZelZoomKeyframe* k = selectedKeyframe()) {
+        k->offsetX = k->offsetY = 0;
+        k->rotationXDegrees = pose.rotationXDegrees;
+        k->rotationYDegrees = pose.rotationYDegrees;
+        k->rotationZDegrees = pose.rotationZDegrees;
+        k->perspectiveAmount = pose.perspectiveAmount;
+        replaceMediaZoomKeyframes(m_keyframes, m_selectedID, false);
+    }
+}
+
+void ZoomKeyframeEditor::resetSelectedZoomPerspectivePresentation()
+{
+    const ZoomPerspectivePose neutral = zoomPerspectivePose(ZoomPerspectivePreset::flat);
+    writePose(neutral);
+    if (ZelZoomKeyframe* k = selectedKeyframe()) {
+        k->offsetX = k->offsetY = 0;
+        k->rotationXDegrees = k->rotationYDegrees = k->rotationZDegrees = 0;
+        k->perspectiveAmount = neutral.perspectiveAmount;
+        replaceMediaZoomKeyframes(m_keyframes, m_selectedID, false);
+    }
 }
 
 } // namespace frambolt

@@ -8,10 +8,14 @@
 //
 // Thread contract: main thread only. No undo entry is pushed and nothing is saved here.
 
+#include "editor/look/zoom_keyframe_timing.h"
+#include "editor/look/zoom_perspective_pose.h"
 #include "project/zel_zoom_keyframe.h"
+#include "render/editor_options.h"
 #include "render/zoom_keyframes.h"
 
 #include <QPointF>
+#include <QRectF>
 #include <QUuid>
 
 #include <optional>
@@ -100,7 +104,35 @@ public:
     // Loads the selected keyframe into the working copy, or the neutral values.
     void syncZoomInspectorStateFromSelection(bool preserveAnchorWhenNoSelection);
 
+    // --- the zoom inspector's rows ---
+
+    // The working anchor, each coordinate clamped to 0…1.
+    QPointF mediaZoomAnchorPoint() const { return workingAnchor(); }
+    // The anchor pad moves the anchor of a keyframe: with none selected, one is added at the
+    // playhead with the larger of the default and the working zoom.
+    void ensureMinimumZoomForAnchorInteraction();
+    // The pad's location in `rect` snapped to a grid of `gridSteps` steps becomes the working
+    // anchor and the selected keyframe's (one is added first when none is selected).
+    void updateZoomAnchorPoint(const QPointF& location, const QRectF& rect, int gridSteps);
+    // "Zoom time": the selected keyframe moves to the clip-local time `t` of the model the row
+    // was drawn with; nothing when the model's keyframe is no longer the selected one.
+    void applyZoomKeyframeTime(const ScreenClipZoomKeyframeModel& model, double t);
+    // "Animation duration" in timeline seconds, limited to 0 … `bound`; stored on the selected
+    // keyframe as zoom time (times the selected clip's rate). False, with nothing written,
+    // when it is within 0.0001 s of the working duration.
+    bool applyAnimationDuration(double value, double bound);
+    // The easing of the next keyframe, and of the selected one.
+    void applyZoomAnimationTiming(ZoomAnimationTiming timing);
+    // A named pose: offsets 0 and the pose's rotations and perspective, in the working copy
+    // and the selected keyframe; any pose but flat first reuses a keyframe near the playhead
+    // or adds one there. Zoom, anchor, time and easing stay.
+    void applyZoomPerspectivePreset(ZoomPerspectivePreset preset);
+    // The neutral pose in the working copy and the selected keyframe; never adds a keyframe.
+    void resetSelectedZoomPerspectivePresentation();
+
 private:
+    bool selectedClipIsEdited() const { return m_clip && m_clip->isSelected; }
+    void writePose(const ZoomPerspectivePose& pose);
     enum class PresentationField { offsetX, offsetY, rotationX, rotationY, rotationZ, perspective };
     void applyPresentation(PresentationField field, double value);
     const ZelZoomKeyframe* selectedKeyframe() const;

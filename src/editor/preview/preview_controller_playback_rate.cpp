@@ -35,14 +35,7 @@ ZoomAnimationTiming PreviewController::zoomAnimationTiming() const
 void PreviewController::setZoomAnimationTiming(ZoomAnimationTiming timing)
 {
     const EditorChangeScope scope(m_editor);
-    ZoomKeyframeEditor& zoom = m_editor.workingState().zoom;
-    zoom.setWorkingAnimation(zoom.working().mediaZoomAnimationDuration, timing);
-    const std::optional<QUuid> selectedID = zoom.selectedKeyframeID();
-    if (const auto index = zoom.zoomKeyframeIndex(selectedID)) {
-        std::vector<ZelZoomKeyframe> keyframes = zoom.keyframes();
-        keyframes[*index].animationTimingRawValue = rawValue(timing);
-        zoom.replaceMediaZoomKeyframes(std::move(keyframes), selectedID, false);
-    }
+    m_editor.workingState().zoom.applyZoomAnimationTiming(timing);
     // The look changed: its undo step (coalesced) and its save.
     TimelineEditingContext& context = m_editor.timelineContext();
     context.tracker().editorStateChanged(context.currentEditorState());

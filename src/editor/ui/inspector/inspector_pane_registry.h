@@ -34,7 +34,8 @@ enum class InspectorPlace {
     screenTimingRows,       // a screen clip's speed, trim, replace, transition range and timing
     cameraTimingRows,       // a camera clip's start and trim, speed, replace, transition range,
                             // layout actions
-    annotationAnimationRows // an annotation's start and timing rows, shown in its Animation tab
+    annotationAnimationRows, // an annotation's start and timing rows, shown in its Animation tab
+    cameraSpeedRow           // the selected camera clip's speed row
 };
 
 class InspectorPaneRegistry;

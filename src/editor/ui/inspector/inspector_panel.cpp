@@ -5,6 +5,8 @@
 #include "editor/ui/inspector/general/general_pane.h"
 #include "editor/ui/inspector/screen/default_zoom_options.h"
 #include "editor/ui/inspector/screen/screen_layer_pane.h"
+#include "editor/ui/inspector/zoom/clip_speed_row.h"
+#include "editor/ui/inspector/zoom/zoom_tab.h"
 
 #include <QBoxLayout>
 #include <QLabel>
@@ -73,6 +75,12 @@ InspectorPaneRegistry standardInspectorPanes()
           [](InspectorPaneContext& c) { return new ScreenLayerPane(c); });
     r.add(InspectorPlace::generalZoomOptions,
           [](InspectorPaneContext& c) { return new DefaultZoomOptions(c.editor); });
+    r.add(InspectorPlace::screenZoomTab,
+          [](InspectorPaneContext& c) { return new ZoomTab(c.editor); });
+    r.add(InspectorPlace::cameraSpeedRow, [](InspectorPaneContext& c) -> QWidget* {
+        const auto clip = c.editor.state().selection.selectedCameraClipID;
+        return clip ? new ClipSpeedRow(c.editor, SpeedClipKind::camera, *clip) : nullptr;
+    });
     return r;
 }
 

@@ -1,0 +1,20 @@
+#include "core/clock_text.h"
+
+#include <cmath>
+
+namespace frambolt {
+
+QString formattedTime(double seconds)
+{
+    const double t = std::isfinite(seconds) && seconds > 0 ? seconds : 0.0;
+    // A hair above the value, so 0.29 (0.28999…) reads as 29 hundredths.
+    const auto hundredths = static_cast<long long>(std::floor(t * 100 + 1e-6));
+    const long long minutes = hundredths / 6000;
+    const long long wholeSeconds = hundredths / 100 % 60;
+    return QStringLiteral("%1:%2.%3")
+        .arg(minutes)
+        .arg(wholeSeconds, 2, 10, QLatin1Char('0'))
+        .arg(hundredths % 100, 2, 10, QLatin1Char('0'));
+}
+
+} // namespace frambolt

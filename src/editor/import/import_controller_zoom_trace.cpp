@@ -1,0 +1,47 @@
+// ImportController: the zoom list's import of a mouse trace for one screen clip.
+
+#include "editor/import/import_controller.h"
+
+#include "editor/import/mouse_trace_import.h"
+#include "editor/timeline/timeline_editing_context.h"
+#include "project/file_system.h"
+#include "project/timeline_queries.h"
+
+#include <algorithm>
+
+namespace frambolt {
+
+void ImportController::importMouseTraceJSON(const MouseTraceChooser& chooseTrace)
+{
+    const EditorChangeScope scope(m_editor);
+    std::optional<TimelineClip> clip = context().selectedScreenClip();
+    if (!clip) {
+        const std::vector<TimelineClip> clips = editorScreenClips(state().editorTimeline);
+        if (const TimelineClip* at =
+                timelineClipAt(state().playbackTime, clips, kPlayheadLookupTolerance))
+            clip = *at;
+    }
+    if (!clip) {
+        const std::vector<TimelineClip> segments = screenSegments(state().editorTimeline);
+        if (!segments.empty())
+            clip = segments.front();
+    }
+    if (!clip) {
+        state().playback.exportMessage =
+            QStringLiteral("Select a screen clip before importing a mouse trace.");
+        m_editor.announceStateChanged();
+        return;
+    }
+    const std::optional<QUrl> chosen = chooseTrace ? chooseTrace(*clip) : std::nullopt;
+    if (!chosen || chosen->isEmpty())
+        return;
+    const auto imported = applyMouseTraceImport(FileSystem::standardizedFileURL(*chosen), clip->id,
+                                                true, true, false);
+    state().playback.exportMessage =
+        imported ? QStringLiteral("Imported mouse trace: %1 focus zooms.")
+                       .arg(std::max(*imported - 1, 0))
+                 : QStringLiteral("Mouse trace import failed: ") + imported.error();
+    m_editor.announceStateChanged();
+}
+
+} // namespace frambolt

@@ -1,0 +1,128 @@
+#include "editor/ui/inspector/zoom/zoom_anchor_pad.h"
+
+#include "editor/frambolt_editor_view.h"
+#include "editor/look/zoom_anchor_grid.h"
+#include "editor/ui/editor_palette.h"
+
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPainterPath>
+#include <QVariantAnimation>
+
+namespace frambolt {
+
+namespace grid = zoom_anchor_grid;
+namespace palette = editor_palette;
+
+ZoomAnchorPad::ZoomAnchorPad(FramboltEditorView& editor, QWidget* parent)
+    : QWidget(parent), m_editor(editor)
+{
+    setObjectName(QStringLiteral("zoomAnchorPad"));
+    setAccessibleName(QStringLiteral("Zoom anchor"));
+    setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    setCursor(Qt::CrossCursor);
+    m_emphasis = editor.inspectorBindings().zoom().anchorGridInteractionPoint();
+    // The emphasis follows the pointer like a critically damped spring of 0.2 s.
+    m_spring = new QVariantAnimation(this);
+    m_spring->setDuration(200);
+    m_spring->setEasingCurve(QEasingCurve::OutCubic);
+    connect(m_spring, &QVariantAnimation::valueChanged, this, [this](const QVariant& value) {
+        m_emphasis = value.toPointF();
+        update();
+    });
+}
+
+QSize ZoomAnchorPad::sizeHint() const
+{
+    return {276, int(grid::kPadHeight)};
+}
+
+QSize ZoomAnchorPad::minimumSizeHint() const
+{
+    return {int(2 * grid::kGridInset + 1), int(grid::kPadHeight)};
+}
+
+QRectF ZoomAnchorPad::gridRect() const
+{
+    return grid::gridRect(QRectF(rect()));
+}
+
+void ZoomAnchorPad::refresh()
+{
+    const QPointF target = m_editor.inspectorBindings().zoom().anchorGridInteractionPoint();
+    const bool running = m_spring->state() == QAbstractAnimation::Running;
+    if (running ? m_spring->endValue().toPointF() != target : target != m_emphasis) {
+        m_spring->stop();
+        m_spring->setStartValue(m_emphasis);
+        m_spring->setEndValue(target);
+        m_spring->start();
+    }
+    update();
+}
+
+void ZoomAnchorPad::paintEvent(QPaintEvent*)
+{
+    QPainter p(this);
+    p.setRenderHint(QPainter::Antialiasing);
+    // 1. The band.
+    const QRectF band = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
+    p.setPen(QPen(palette::white(0.08), 1));
+    p.setBrush(palette::white(0.04));
+    p.drawRoundedRect(band, 12, 12);
+
+    // 2. Guide lines at quarters.
+    const QRectF g = gridRect();
+    p.setPen(QPen(palette::white(0.16), 0.6));
+    for (int i = 0; i <= 4; ++i) {
+        const double x = g.left() + i * 0.25 * g.width();
+        const double y = g.top() + i * 0.25 * g.height();
+        p.drawLine(QPointF(x, g.top()), QPointF(x, g.bottom()));
+        p.drawLine(QPointF(g.left(), y), QPointF(g.right(), y));
+    }
+
+    // 3. The dots.
+    const QPointF anchor = m_editor.state().zoom.mediaZoomAnchorPoint();
+    for (int n = 0; n <= grid::kGridSteps; ++n) {
+        for (int m = 0; m <= grid::kGridSteps; ++m) {
+            const QPointF centre(g.left() + g.width() * n / grid::kGridSteps,
+                                 g.top() + g.height() * m / grid::kGridSteps);
+            if (grid::isAnchorDot(anchor, n, m)) {
+                p.setPen(QPen(palette::white(0.95), 1));
+                p.setBrush(palette::white(0.98));
+                p.drawEllipse(centre, 5.5, 5.5);
+                continue;
+            }
+            const double proximity = grid::dotProximity(m_emphasis, n, m);
+            const double diameter = 4.8 + 5 * proximity;
+            p.setPen(Qt::NoPen);
+            p.setBrush(palette::white(0.2 + 0.55 * proximity));
+            p.drawEllipse(centre, diameter / 2, diameter / 2);
+        }
+    }
+}
+
+void ZoomAnchorPad::mousePressEvent(QMouseEvent* event)
+{
+    if (event->button() != Qt::LeftButton)
+        return;
+    m_dragging = true;
+    m_editor.inspectorBindings().beginGesture();
+    m_editor.inspectorBindings().zoom().dragAnchor(event->position(), gridRect());
+}
+
+void ZoomAnchorPad::mouseMoveEvent(QMouseEvent* event)
+{
+    if (m_dragging)
+        m_editor.inspectorBindings().zoom().dragAnchor(event->position(), gridRect());
+}
+
+void ZoomAnchorPad::mouseReleaseEvent(QMouseEvent* event)
+{
+    if (!m_dragging || event->button() != Qt::LeftButton)
+        return;
+    m_dragging = false;
+    m_editor.inspectorBindings().zoom().endAnchorDrag(event->position(), gridRect());
+    m_editor.inspectorBindings().endGesture();
+}
+
+} // namespace frambolt

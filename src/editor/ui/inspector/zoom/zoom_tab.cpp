@@ -1,0 +1,65 @@
+#include "editor/ui/inspector/zoom/zoom_tab.h"
+
+#include "editor/frambolt_editor_view.h"
+#include "editor/ui/inspector/rows/inspector_rows.h"
+#include "editor/ui/inspector/zoom/clip_speed_row.h"
+#include "editor/ui/inspector/zoom/zoom_anchor_pad.h"
+#include "editor/ui/inspector/zoom/zoom_chip_strip.h"
+#include "editor/ui/inspector/zoom/zoom_presentation_rows.h"
+#include "editor/ui/inspector/zoom/zoom_timing_rows.h"
+
+#include <QBoxLayout>
+
+namespace frambolt {
+
+ZoomTab::ZoomTab(FramboltEditorView& editor, QWidget* parent) : QWidget(parent), m_editor(editor)
+{
+    setObjectName(QStringLiteral("screenZoomTab"));
+    m_layout = new QVBoxLayout(this);
+    m_layout->setContentsMargins(0, 0, 0, 0);
+    m_layout->setSpacing(8);
+    m_chips = new ZoomChipStrip(editor, this);
+    m_pad = new ZoomAnchorPad(editor, this);
+    m_zoom = new InspectorSliderRow(QStringLiteral("Zoom"),
+                                    editor.inspectorBindings().zoom().zoomPercentBinding(), 100,
+                                    300, 100, formatValueText("%.0f%%"), this);
+    m_zoom->setObjectName(QStringLiteral("zoomPercentRow"));
+    m_timing = new ZoomTimingRows(editor, this);
+    m_presentation = new ZoomPresentationRows(editor, this);
+    for (QWidget* row : {static_cast<QWidget*>(m_chips), static_cast<QWidget*>(m_pad),
+                         static_cast<QWidget*>(m_zoom), static_cast<QWidget*>(m_timing),
+                         static_cast<QWidget*>(m_presentation)})
+        m_layout->addWidget(row);
+    connect(&editor, &FramboltEditorView::stateChanged, this, &ZoomTab::refresh);
+    refresh();
+}
+
+void ZoomTab::refresh()
+{
+    m_chips->refresh();
+    m_pad->refresh();
+    m_zoom->refresh();
+    m_timing->refresh();
+    m_presentation->refresh();
+
+    const auto selected = m_editor.inspectorBindings().zoom().selectedScreenClip();
+    const std::optional<QUuid> clipID =
+        selected ? std::optional(selected->id) : std::optional<QUuid>();
+    if (clipID != m_speedClipID) {
+        m_speedClipID = clipID;
+        if (m_speed) {
+            // Later: the change may come from the row's own slot.
+            m_speed->hide();
+            m_speed->deleteLater();
+            m_speed = nullptr;
+        }
+        if (clipID) {
+            m_speed = new ClipSpeedRow(m_editor, SpeedClipKind::screen, *clipID, this);
+            m_layout->addWidget(m_speed);
+        }
+    }
+    if (m_speed)
+        m_speed->refresh();
+}
+
+} // namespace frambolt

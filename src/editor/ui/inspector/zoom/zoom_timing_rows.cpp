@@ -1,0 +1,190 @@
+#include "editor/ui/inspector/zoom/zoom_timing_rows.h"
+
+#include "core/clock_text.h"
+#include "editor/frambolt_editor_view.h"
+#include "editor/ui/editor_palette.h"
+#include "editor/ui/inspector/rows/inspector_rows.h"
+
+#include <QBoxLayout>
+#include <QComboBox>
+#include <QLabel>
+#include <QSignalBlocker>
+#include <QSlider>
+
+#include <algorithm>
+#include <cmath>
+
+namespace frambolt {
+
+namespace palette = editor_palette;
+
+namespace {
+
+constexpr int kSecondsSliderSteps = 1000;
+
+QString zoomTimingTitle(ZoomAnimationTiming timing)
+{
+    switch (timing) {
+    case ZoomAnimationTiming::linear: return QStringLiteral("Linear");
+    case ZoomAnimationTiming::easeIn: return QStringLiteral("Ease In");
+    case ZoomAnimationTiming::easeOut: return QStringLiteral("Ease Out");
+    case ZoomAnimationTiming::easeInOut: return QStringLiteral("Ease In Out");
+    case ZoomAnimationTiming::bounce: return QStringLiteral("Bounce");
+    case ZoomAnimationTiming::spring: return QStringLiteral("Spring");
+    case ZoomAnimationTiming::wordByWord: return QStringLiteral("Word by Word");
+    }
+    return {};
+}
+
+void setZoomRowInk(QWidget* widget, double opacity)
+{
+    QPalette p = widget->palette();
+    p.setColor(QPalette::WindowText, palette::white(opacity));
+    widget->setPalette(p);
+}
+
+QLabel* zoomRowTitle(const QString& text, QWidget* parent)
+{
+    auto* label = new QLabel(text, parent);
+    label->setFont(inspector_rows::titleFont());
+    setZoomRowInk(label, 0.82);
+    return label;
+}
+
+} // namespace
+
+// --- ZoomSecondsRow ----------------------------------------------------------------------------
+
+ZoomSecondsRow::ZoomSecondsRow(const QString& title, const QString& hint, QWidget* parent)
+    : QWidget(parent)
+{
+    setAccessibleName(title);
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(inspector_rows::kLineSpacing);
+    auto* header = new QHBoxLayout;
+    header->addWidget(zoomRowTitle(title, this));
+    header->addStretch(1);
+    m_valueLabel = new QLabel(this);
+    m_valueLabel->setFont(inspector_rows::valueFont());
+    header->addWidget(m_valueLabel);
+    layout->addLayout(header);
+
+    m_slider = new QSlider(Qt::Horizontal, this);
+    m_slider->setRange(0, kSecondsSliderSteps);
+    QPalette tint = m_slider->palette();
+    tint.setColor(QPalette::Highlight, palette::indigo(1));
+    m_slider->setPalette(tint);
+    layout->addWidget(m_slider);
+    m_hint = new QLabel(hint, this);
+    QFont hintFont;
+    hintFont.setPointSizeF(11);
+    m_hint->setFont(hintFont);
+    // One line, clipped rather than wrapped, so the row's height never depends on its width.
+    m_hint->setMinimumWidth(1);
+    setZoomRowInk(m_hint, 0.5);
+    layout->addWidget(m_hint);
+
+    // Pressing the slider begins the edit; a key or click step outside a drag is its own.
+    connect(m_slider, &QSlider::sliderPressed, this, [this] {
+        if (m_value && m_value->beginGesture)
+            m_value->beginGesture();
+    });
+    connect(m_slider, &QSlider::sliderReleased, this, [this] {
+        if (m_value && m_value->endGesture)
+            m_value->endGesture();
+    });
+    connect(m_slider, &QSlider::valueChanged, this, [this](int position) {
+        if (m_refreshing || !m_value)
+            return;
+        m_value->set(position >= kSecondsSliderSteps ? m_maximum
+                                                     : m_maximum * position / kSecondsSliderSteps);
+    });
+    present(std::nullopt, 1);
+}
+
+void ZoomSecondsRow::present(std::optional<EditorBinding<double>> value, double maximum)
+{
+    m_value = std::move(value);
+    m_maximum = std::max(maximum, 0.0);
+    m_slider->setVisible(m_value.has_value());
+    m_hint->setVisible(!m_value);
+    if (!m_value) {
+        m_valueLabel->setText(QStringLiteral("--"));
+        setZoomRowInk(m_valueLabel, 0.45);
+        return;
+    }
+    const double v = m_value->get();
+    m_valueLabel->setText(formattedTime(v));
+    setZoomRowInk(m_valueLabel, 0.62);
+    const QSignalBlocker blocker(m_slider);
+    m_refreshing = true;
+    m_slider->setValue(
+        m_maximum > 0 ? int(std::lround(std::clamp(v / m_maximum, 0.0, 1.0) * kSecondsSliderSteps))
+                      : 0);
+    m_refreshing = false;
+}
+
+QString ZoomSecondsRow::valueText() const
+{
+    return m_valueLabel->text();
+}
+
+// --- ZoomTimingRows ----------------------------------------------------------------------------
+
+ZoomTimingRows::ZoomTimingRows(FramboltEditorView& editor, QWidget* parent)
+    : QWidget(parent), m_editor(editor)
+{
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(8);
+    m_time = new ZoomSecondsRow(QStringLiteral("Zoom time"),
+                                QStringLiteral("Add a zoom to set its transition time"), this);
+    m_time->setObjectName(QStringLiteral("zoomTimeRow"));
+    m_duration =
+        new ZoomSecondsRow(QStringLiteral("Animation duration"),
+                           QStringLiteral("Select a layer to set animation duration"), this);
+    m_duration->setObjectName(QStringLiteral("zoomAnimationDurationRow"));
+    layout->addWidget(m_time);
+    layout->addWidget(m_duration);
+
+    auto* timingLine = new QHBoxLayout;
+    timingLine->setSpacing(10);
+    timingLine->addWidget(zoomRowTitle(QStringLiteral("Animation Timing"), this));
+    timingLine->addStretch(1);
+    m_timing = new QComboBox(this);
+    m_timing->setObjectName(QStringLiteral("zoomAnimationTimingPicker"));
+    m_timing->setFixedWidth(132);
+    for (const ZoomAnimationTiming timing : AnimationBindings::zoomAnimationTimingOptions())
+        m_timing->addItem(zoomTimingTitle(timing));
+    connect(m_timing, &QComboBox::activated, this, [this](int index) {
+        m_editor.inspectorBindings().zoom().zoomAnimationTimingBinding().set(
+            AnimationBindings::zoomAnimationTimingOptions()[std::size_t(index)]);
+    });
+    timingLine->addWidget(m_timing);
+    layout->addLayout(timingLine);
+    refresh();
+}
+
+void ZoomTimingRows::refresh()
+{
+    ZoomInspectorBindings& zoom = m_editor.inspectorBindings().zoom();
+    const std::optional<ScreenClipZoomKeyframeModel> model =
+        zoom.selectedScreenClipZoomKeyframeModel();
+    if (model) {
+        m_time->present(zoom.zoomTimeBinding(*model), std::max(model->clipDuration, 0.05));
+        const ZoomKeyframeEditor& z = zoom.zoom();
+        const double maximum = maxAnimationDuration(*model, z.keyframes(),
+                                                    z.zoomKeyframeIndex(z.selectedKeyframeID()));
+        m_duration->present(zoom.animationDurationBinding(maximum), maximum);
+    } else {
+        m_time->present(std::nullopt, 1);
+        m_duration->present(std::nullopt, 1);
+    }
+    const auto options = AnimationBindings::zoomAnimationTimingOptions();
+    const auto found = std::ranges::find(options, zoom.zoomAnimationTimingBinding().get());
+    const QSignalBlocker blocker(m_timing);
+    m_timing->setCurrentIndex(found == options.end() ? -1 : int(found - options.begin()));
+}
+
+} // namespace frambolt
