@@ -2,6 +2,7 @@
 
 #include "editor/frambolt_editor_view.h"
 #include "editor/ui/editor_palette.h"
+#include "editor/ui/inspector/camera/camera_clip_pane.h"
 #include "editor/ui/inspector/general/general_pane.h"
 
 #include <QBoxLayout>
@@ -66,6 +67,9 @@ InspectorPaneRegistry standardInspectorPanes()
     InspectorPaneRegistry r;
     r.add(InspectorPlace::generalPane, [](InspectorPaneContext& c) {
         return new GeneralPane(c.editor, c.backgroundPictures, c.registry);
+    });
+    r.add(InspectorPlace::cameraClipPane, [](InspectorPaneContext& c) -> QWidget* {
+        return c.choice.itemID ? new CameraClipPane(c, *c.choice.itemID) : nullptr;
     });
     return r;
 }
