@@ -130,7 +130,7 @@ TEST_F(CameraClipTimingTest, AStartDragIsOneStepAndOneWriteAndResetAnother)
     EXPECT_NEAR(savedClip(borrowing)->startTime, 4, 1e-9);
     // Its caption moved along.
     ASSERT_TRUE(liveCaption());
-    EXPECT_NEAR(liveCaption()->startTime, 5, 1e-9);
+    EXPECT_NEAR(*liveCaption()->startTime, 5, 1e-9);
 
     // Past the latest start stops there; a move under 0.0001 s is nothing.
     timing.changeStartTime(borrowing.id, 7);
@@ -175,8 +175,13 @@ TEST_F(CameraClipTimingTest, ARangeIsKeptInItsSegment)
     EXPECT_NEAR(live(owning).duration, 2, 1e-9);
     EXPECT_NEAR(live(owning).startTime, 8, 1e-9);
     view->timeline().applyTimelineRangeToCameraClip(owning.id, 7, 0.01, false);
-    EXPECT_NEAR(live(owning).duration, 0.05, 1e-9);
-    EXPECT_NEAR(live(owning).startTime, 8, 1e-9);
+    // Read from the track: the editor's camera lists skip clips of 0.05 s and less.
+    const auto& onTrack =
+        firstTrack(view->state().editorTimeline, TimelineTrackKind::camera)->clips;
+    const auto it = std::ranges::find(onTrack, owning.id, &TimelineClip::id);
+    ASSERT_NE(it, onTrack.end());
+    EXPECT_NEAR(it->duration, 0.05, 1e-9);
+    EXPECT_NEAR(it->startTime, 8, 1e-9);
 }
 
 TEST_F(CameraClipTimingTest, ATrimDragIsOneStepAndCaptionsFollow)
@@ -202,7 +207,7 @@ TEST_F(CameraClipTimingTest, ATrimDragIsOneStepAndCaptionsFollow)
     EXPECT_NEAR(savedClip(borrowing)->sourceStartOffset, 0.5, 1e-9);
     // The caption of the recording's second 1 now plays half a second earlier.
     ASSERT_TRUE(liveCaption());
-    EXPECT_NEAR(liveCaption()->startTime, 1.5, 1e-9);
+    EXPECT_NEAR(*liveCaption()->startTime, 1.5, 1e-9);
 
     // A press without movement records nothing.
     timing.beginTrimDrag(borrowing.id, TrimHandle::end);
@@ -211,7 +216,7 @@ TEST_F(CameraClipTimingTest, ATrimDragIsOneStepAndCaptionsFollow)
     EXPECT_EQ(steps(), before + 1);
     view->undo();
     EXPECT_NEAR(live(borrowing).sourceStartOffset, 0, 1e-9);
-    EXPECT_NEAR(liveCaption()->startTime, 2, 1e-9);
+    EXPECT_NEAR(*liveCaption()->startTime, 2, 1e-9);
 }
 
 TEST_F(CameraClipTimingTest, TransitionsAreTheClipsOwnAndStoredAbsentAtDefaults)

@@ -30,6 +30,14 @@ const CameraLookCase kCameraLookCases[] = {
          EXPECT_FALSE(s.cameraPiPShapeRawValue);
          EXPECT_EQ(l.shape().get(), CameraLayerShape::square);
      }},
+    {"ACircleFromTheBorrowedSizeIsRoundOnTheStage", EditorCanvasRatio::ratio16x9,
+     [](CameraPaneLook& l) { l.shape().set(CameraLayerShape::circle); },
+     [](const ZelEditorState& s, CameraPaneLook& l) {
+         EXPECT_NEAR(*s.cameraPiPWidthNormalized * l.stageSize().width(),
+                     *s.cameraPiPHeightNormalized * l.stageSize().height(), 1e-6);
+         EXPECT_NEAR(l.width().get(), *s.cameraPiPWidthNormalized * 100, 1e-9);
+         EXPECT_NEAR(l.height().get(), *s.cameraPiPHeightNormalized * 100, 1e-9);
+     }},
     {"UncheckingKeepAspectRemovesTheField", EditorCanvasRatio::ratio16x9,
      [](CameraPaneLook& l) {
          l.keepsAspectRatio().set(true);

@@ -26,6 +26,7 @@
 
 #include <QDir>
 #include <QLabel>
+#include <QPushButton>
 #include <QSlider>
 #include <QTest>
 #include <QVBoxLayout>
@@ -37,6 +38,11 @@ void saveCameraPaneShot(const QImage& image, const QString& name)
 {
     if (const QString dir = qEnvironmentVariable("FRAMBOLT_SCREENSHOT_DIR"); !dir.isEmpty())
         image.save(QDir(dir).filePath(name + QStringLiteral(".png")));
+}
+
+QString cameraPercentText(double value)
+{
+    return wholeNumberValueText(value) + QStringLiteral("%");
 }
 
 class CameraClipPaneTest : public test::CameraPaneTest {
@@ -54,6 +60,7 @@ protected:
         window->resize(340, 1900);
         window->show();
         EXPECT_TRUE(QTest::qWaitForWindowExposed(window.get()));
+        view->startEditorOnAppear({}); // the editor's observers, as in the window
         return *panel;
     }
     CameraClipPane* pane() const { return qobject_cast<CameraClipPane*>(panel->pane()); }
@@ -213,6 +220,12 @@ TEST_F(CameraClipPaneTest, TheChosenCircleAndCellAreDrawnThroughTheFrameSeam)
     ASSERT_NE(look, nullptr);
     clickOption(look->shapeControl(), int(CameraLayerShape::circle));
     EXPECT_EQ(own(borrowing)->cameraPiPShapeRawValue, QStringLiteral("circle"));
+    // The rows show the size the circle was fitted to.
+    EXPECT_EQ(pane()->lookSection()->heightRow().valueText(),
+              cameraPercentText(*own(borrowing)->cameraPiPHeightNormalized * 100))
+        << own(borrowing)->cameraPiPWidthNormalized.value_or(-1) << " "
+        << view->state().livePreview.livePreviewStageSize.width() << "x"
+        << view->state().livePreview.livePreviewStageSize.height();
     later();
     look = pane()->lookSection();
     PositionPickerWidget& picker = look->positionPicker();

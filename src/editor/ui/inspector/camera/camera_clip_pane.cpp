@@ -67,6 +67,7 @@ void CameraClipPane::rebuildTabs()
     if (m_tabs) {
         m_layout->replaceWidget(m_tabs, strip);
         m_tabs->hide();
+        m_tabs->setParent(nullptr);
         m_tabs->deleteLater(); // the change may come from inside its own click
     } else {
         m_layout->addWidget(strip);
@@ -84,7 +85,8 @@ void CameraClipPane::rebuildBody()
     if (m_body) {
         m_layout->removeWidget(m_body);
         m_body->hide();
-        m_body->deleteLater();
+        m_body->setParent(nullptr);
+        m_body->deleteLater(); // the change may come from inside one of its rows
     }
     m_look = nullptr;
     m_transitions = nullptr;

@@ -5,7 +5,11 @@
 #include "editor/ui/inspector/layout/position_picker_widget.h"
 #include "editor/ui/inspector/rows/inspector_rows.h"
 
+#include "editor/ui/editor_palette.h"
+
 #include <QBoxLayout>
+#include <QFontMetricsF>
+#include <QPainter>
 
 namespace frambolt {
 
@@ -33,12 +37,36 @@ QString cameraShapeTitle(CameraLayerShape shape)
     return {};
 }
 
+// The strip's own text look (10.5 pt, semi-bold, white at 95 % or 72 %), made smaller where a
+// title would not fit its segment ("Landscape" in a four-way strip of a narrow sidebar).
+void drawFittedSegmentText(QPainter& painter, const QRectF& frame, bool selected,
+                           const QString& text)
+{
+    QFont font;
+    font.setWeight(QFont::DemiBold);
+    for (double points = 10.5; points >= 7.5; points -= 0.5) {
+        font.setPointSizeF(points);
+        painter.setFont(font); // measured on the device drawn on
+        if (QFontMetricsF(painter.font(), painter.device()).horizontalAdvance(text) <=
+            frame.width())
+            break;
+    }
+    painter.setPen(editor_palette::white(selected ? 0.95 : 0.72));
+    painter.drawText(frame, Qt::AlignCenter, text);
+}
+
 template <class Option>
 std::vector<SegmentedControlOption> cameraTextOptions(QString (*title)(Option))
 {
     std::vector<SegmentedControlOption> options;
-    for (const Option option : allCases<Option>())
-        options.push_back({title(option), title(option), {}, {}});
+    for (const Option option : allCases<Option>()) {
+        const QString text = title(option);
+        options.push_back({text, text,
+                           [text](QPainter& painter, const QRectF& frame, bool selected) {
+                               drawFittedSegmentText(painter, frame, selected, text);
+                           },
+                           QSizeF(58, 18)});
+    }
     return options;
 }
 
