@@ -196,6 +196,28 @@ TEST_F(CameraClipPaneTest, RowsCommitOneStepEachAndUndoRestoresBorrowing)
     ASSERT_TRUE(stored);
     EXPECT_FALSE(stored->editorState);
 
+    // Dragging across the position board is one step and one write too.
+    later();
+    look = pane()->lookSection();
+    PositionPickerWidget& picker = look->positionPicker();
+    const QRectF board = picker.boardRect();
+    const QRectF grid = positionPickerGridRect(board.size()).translated(board.topLeft());
+    const size_t beforeDrag = steps();
+    const int writtenBeforeDrag = settledWrites();
+    test::sendMouse(&picker, QEvent::MouseButtonPress, point(PositionGridPlacement::topLeft, grid));
+    for (const PositionGridPlacement cell :
+         {PositionGridPlacement::topCenter, PositionGridPlacement::topRight,
+          PositionGridPlacement::centerRight})
+        test::sendMouse(&picker, QEvent::MouseMove, point(cell, grid));
+    test::sendMouse(&picker, QEvent::MouseButtonRelease,
+                    point(PositionGridPlacement::centerRight, grid));
+    EXPECT_EQ(own(borrowing)->cameraPiPPositionRawValue,
+              rawValue(PositionGridPlacement::centerRight));
+    EXPECT_EQ(steps(), beforeDrag + 1);
+    EXPECT_EQ(settledWrites(), writtenBeforeDrag + 1);
+    view->undo();
+    EXPECT_FALSE(own(borrowing));
+
     later();
     look = pane()->lookSection();
     QTest::mouseClick(&look->cornerRadiusRow().resetButton(), Qt::LeftButton);

@@ -8,6 +8,8 @@
 #include "editor/ui/editor_palette.h"
 
 #include <QBoxLayout>
+#include <QCoreApplication>
+#include <QEvent>
 #include <QFontMetricsF>
 #include <QPainter>
 
@@ -78,7 +80,7 @@ QString cameraPercentText(double value)
 } // namespace
 
 CameraLookSection::CameraLookSection(FramboltEditorView& editor, QWidget* parent)
-    : QWidget(parent), m_look(editor)
+    : QWidget(parent), m_editor(editor), m_look(editor)
 {
     setObjectName(QStringLiteral("cameraLookSection"));
     auto* layout = new QVBoxLayout(this);
@@ -87,6 +89,7 @@ CameraLookSection::CameraLookSection(FramboltEditorView& editor, QWidget* parent
 
     m_position = new PositionPickerWidget(QStringLiteral("Position"), this);
     m_position->setObjectName(QStringLiteral("cameraPositionPicker"));
+    m_position->installEventFilter(this);
     connect(m_position, &PositionPickerWidget::positionPicked, this,
             [this](PositionGridPlacement cell) { m_look.position().set(cell); });
     layout->addWidget(m_position);
@@ -142,6 +145,37 @@ CameraLookSection::CameraLookSection(FramboltEditorView& editor, QWidget* parent
     m_shadow = slider(QStringLiteral("Shadow"), QStringLiteral("cameraShadowRow"), m_look.shadow(),
                       0, 100, 25, wholeNumberValueText);
     refresh();
+}
+
+CameraLookSection::~CameraLookSection()
+{
+    endPositionGesture();
+}
+
+bool CameraLookSection::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == m_position) {
+        if (event->type() == QEvent::MouseButtonPress && !m_positionGesture) {
+            m_positionGesture = true;
+            m_editor.inspectorBindings().beginGesture();
+        } else if (event->type() == QEvent::MouseButtonRelease && m_positionGesture) {
+            // The picker picks its last cell on release: let it, then close the gesture.
+            m_position->removeEventFilter(this);
+            QCoreApplication::sendEvent(m_position, event);
+            m_position->installEventFilter(this);
+            endPositionGesture();
+            return true;
+        }
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+void CameraLookSection::endPositionGesture()
+{
+    if (!m_positionGesture)
+        return;
+    m_positionGesture = false;
+    m_editor.inspectorBindings().endGesture();
 }
 
 void CameraLookSection::refresh()

@@ -24,6 +24,7 @@ class CameraLookSection : public QWidget {
     Q_OBJECT
 public:
     explicit CameraLookSection(FramboltEditorView& editor, QWidget* parent = nullptr);
+    ~CameraLookSection() override;
 
     void refresh();
 
@@ -40,8 +41,17 @@ public:
     InspectorColourRow& strokeColourRow() const { return *m_strokeColour; }
     InspectorSliderRow& shadowRow() const { return *m_shadow; }
 
+protected:
+    // A press on the position board opens a gesture and its release closes it, so dragging
+    // across cells is one undo step and one save.
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
 private:
+    void endPositionGesture();
+
+    FramboltEditorView& m_editor;
     CameraPaneLook m_look;
+    bool m_positionGesture = false;
     PositionPickerWidget* m_position = nullptr;
     GeneralSegmentedControl* m_preset = nullptr;
     GeneralSegmentedControl* m_shape = nullptr;
