@@ -54,23 +54,6 @@ CameraPresetTable presetTableValues(CameraLayerPreset preset)
     return {30, 40, 30};
 }
 
-double cameraShapeAspect(CameraLayerShape shape)
-{
-    switch (shape) {
-    case CameraLayerShape::portrait: return 0.75;
-    case CameraLayerShape::landscape: return 4.0 / 3.0;
-    case CameraLayerShape::square:
-    case CameraLayerShape::circle: return 1;
-    }
-    return 1;
-}
-
-// Landscape canvases fix the width percent of a preset, square and upright ones the height.
-bool presetFixesWidth(EditorCanvasRatio ratio)
-{
-    return ratio == EditorCanvasRatio::ratio16x9 || ratio == EditorCanvasRatio::ratio4x3;
-}
-
 struct MediaLayoutArea {
     double aspect = 0; // width ÷ height of the layout area; 0 when there is none
     double source = 0; // width ÷ height of the media; 0 when unusable
@@ -165,7 +148,7 @@ MainMediaPresetMetrics mainMediaPresetMetrics(MainMediaPreset preset, const ZelE
         ZelEditorState copy = state;
         copy.paddingAmount = table.padding;
         const PercentPair pair =
-            presetFixesWidth(resolvedCanvasRatio(state, env.canvasRatio))
+            layoutSizeFollowsWidth(resolvedCanvasRatio(state, env.canvasRatio))
                 ? mainMediaAspectRatioPairPreservingWidth(table.percent, copy, env)
                 : mainMediaAspectRatioPairPreservingHeight(table.percent, copy, env);
         metrics.width = pair.width;
@@ -211,35 +194,12 @@ CameraLayerPresetMetrics cameraLayerPresetMetrics(CameraLayerPreset preset, cons
     const CameraPresetTable table = presetTableValues(preset);
     if (!state.cameraPiPKeepsAspectRatio.value_or(false))
         return {table.percent / 100, 1, table.padding, table.cornerRadius};
-    double t = std::min(table.percent, 100.0);
-    const double stageW = stageSize.width();
-    const double stageH = stageSize.height();
-    const double e = cameraShapeAspect(cameraShape(state));
-    const bool noStage = !(stageW > 0) || !(stageH > 0);
-    if (presetFixesWidth(resolvedCanvasRatio(state, fallbackRatio))) {
-        if (noStage)
-            return {t / 100, current.heightFraction, table.padding, table.cornerRadius};
-        const double c = stageW / stageH;
-        const double h = t * c / e;
-        if (h > 100)
-            t = e / c * 100;
-        else if (h < 5)
-            t = e / c * 5;
-        const double width = std::clamp(t, 5.0, 100.0);
-        const double height = std::clamp(c / e * width, 5.0, 100.0);
-        return {width / 100, height / 100, table.padding, table.cornerRadius};
-    }
-    if (noStage)
-        return {current.widthFraction, t / 100, table.padding, table.cornerRadius};
-    const double c = stageW / stageH;
-    const double w = t * e / c;
-    if (w > 100)
-        t = c / e * 100;
-    else if (w < 5)
-        t = c / e * 5;
-    const double height = std::clamp(t, 5.0, 100.0);
-    const double width = std::clamp(e / c * height, 5.0, 100.0);
-    return {width / 100, height / 100, table.padding, table.cornerRadius};
+    const double t = std::min(table.percent, 100.0);
+    const bool byWidth = layoutSizeFollowsWidth(resolvedCanvasRatio(state, fallbackRatio));
+    const PercentPair fitted =
+        cameraShapeFit(cameraShapeAspect(cameraShape(state)), stageSize, byWidth, t,
+                       (byWidth ? current.heightFraction : current.widthFraction) * 100);
+    return {fitted.width / 100, fitted.height / 100, table.padding, table.cornerRadius};
 }
 
 bool cameraLayerPresetMatches(CameraLayerPreset preset, const ZelEditorState& state,
@@ -295,6 +255,43 @@ void applyCameraLayerPreset(ZelEditorState& state, CameraLayerPreset preset,
     state.cameraPiPHeightNormalized = metrics.heightNormalized;
     state.cameraPiPPaddingAmount = metrics.paddingAmount;
     state.cameraPiPCornerRadiusAmount = metrics.cornerRadiusAmount;
+}
+
+double cameraShapeAspect(CameraLayerShape shape)
+{
+    switch (shape) {
+    case CameraLayerShape::portrait: return 0.75;
+    case CameraLayerShape::landscape: return 4.0 / 3.0;
+    case CameraLayerShape::square:
+    case CameraLayerShape::circle: return 1;
+    }
+    return 1;
+}
+
+bool layoutSizeFollowsWidth(EditorCanvasRatio ratio)
+{
+    return ratio == EditorCanvasRatio::ratio16x9 || ratio == EditorCanvasRatio::ratio4x3;
+}
+
+PercentPair cameraShapeFit(double shapeAspect, const QSizeF& stageSize, bool widthDrives,
+                           double drivingPercent, double otherPercent)
+{
+    const double stageW = stageSize.width();
+    const double stageH = stageSize.height();
+    if (!(stageW > 0) || !(stageH > 0))
+        return widthDrives ? PercentPair{drivingPercent, otherPercent}
+                           : PercentPair{otherPercent, drivingPercent};
+    const double s = stageW / stageH;
+    // The other dimension's percent that one percent of the driver needs, and back.
+    const double k = widthDrives ? s / shapeAspect : shapeAspect / s;
+    double p = drivingPercent;
+    if (p * k > 100)
+        p = 100 / k;
+    else if (p * k < 5)
+        p = 5 / k;
+    p = std::clamp(p, 5.0, 100.0);
+    const double other = std::clamp(p * k, 5.0, 100.0);
+    return widthDrives ? PercentPair{p, other} : PercentPair{other, p};
 }
 
 std::optional<QString> storedCameraShape(CameraLayerShape shape)

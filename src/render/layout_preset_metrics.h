@@ -83,6 +83,17 @@ std::optional<CameraLayerPreset> matchedCameraLayerPreset(const ZelEditorState& 
 void applyCameraLayerPreset(ZelEditorState& state, CameraLayerPreset preset,
                             const QSizeF& stageSize, EditorCanvasRatio fallbackRatio);
 
+// Width over height of a camera shape: 1 for square and circle, 0.75 portrait, 4/3 landscape.
+double cameraShapeAspect(CameraLayerShape shape);
+// Whether a size preset or a camera shape fit holds the width (16:9 and 4:3 canvases) rather
+// than the height (square and upright ones).
+bool layoutSizeFollowsWidth(EditorCanvasRatio ratio);
+// Width and height percents of the stage that draw `shapeAspect` when one dimension drives:
+// the driver moved so the other lands inside 5…100, both then held to 5…100. Without a stage
+// (a side not above 0) the driver and the other come back unchanged.
+PercentPair cameraShapeFit(double shapeAspect, const QSizeF& stageSize, bool widthDrives,
+                           double drivingPercent, double otherPercent);
+
 // The stored form of a shape ("square" is absent).
 std::optional<QString> storedCameraShape(CameraLayerShape shape);
 CameraLayerShape cameraShape(const ZelEditorState& state);

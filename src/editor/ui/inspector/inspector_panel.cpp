@@ -2,6 +2,7 @@
 
 #include "editor/frambolt_editor_view.h"
 #include "editor/ui/editor_palette.h"
+#include "editor/ui/inspector/camera/camera_clip_pane.h"
 #include "editor/ui/inspector/general/general_pane.h"
 #include "editor/ui/inspector/screen/default_zoom_options.h"
 #include "editor/ui/inspector/screen/screen_layer_pane.h"
@@ -80,6 +81,9 @@ InspectorPaneRegistry standardInspectorPanes()
     r.add(InspectorPlace::cameraSpeedRow, [](InspectorPaneContext& c) -> QWidget* {
         const auto clip = c.editor.state().selection.selectedCameraClipID;
         return clip ? new ClipSpeedRow(c.editor, SpeedClipKind::camera, *clip) : nullptr;
+    });
+    r.add(InspectorPlace::cameraClipPane, [](InspectorPaneContext& c) -> QWidget* {
+        return c.choice.itemID ? new CameraClipPane(c, *c.choice.itemID) : nullptr;
     });
     return r;
 }

@@ -1,0 +1,35 @@
+#include "editor/camera/camera_inspector_tab.h"
+
+#include "editor/clips/clip_media_presence.h"
+#include "editor/editor_commit_port.h"
+#include "editor/editor_view_state.h"
+
+namespace frambolt {
+
+std::vector<CameraLayerInspectorTab> cameraInspectorTabs(bool clipHasSound)
+{
+    if (clipHasSound)
+        return {CameraLayerInspectorTab::layout, CameraLayerInspectorTab::audio};
+    return {CameraLayerInspectorTab::layout};
+}
+
+bool cameraClipHasSound(const TimelineClip& clip)
+{
+    return mediaHasAudioTrack(clip.sourceURL);
+}
+
+QString cameraInspectorTabTitle(CameraLayerInspectorTab tab)
+{
+    return rawValue(tab); // "Layout", "Audio"
+}
+
+void selectCameraInspectorTab(EditorCommitPort& editor, CameraLayerInspectorTab tab)
+{
+    if (editor.state().inspectorTabs.selectedCameraInspectorTab == tab)
+        return;
+    const EditorChangeScope scope(editor);
+    editor.workingState().inspectorTabs.selectedCameraInspectorTab = tab;
+    editor.announceStateChanged();
+}
+
+} // namespace frambolt

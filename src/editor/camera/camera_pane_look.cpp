@@ -1,0 +1,265 @@
+#include "editor/camera/camera_pane_look.h"
+
+#include "editor/frambolt_editor_view.h"
+#include "render/caption_style.h"
+#include "render/layout_preset_metrics.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace frambolt {
+
+namespace {
+
+constexpr double kPaneLookDefaultWithin = 0.0001;
+
+std::optional<double> paneLookUnlessDefault(double value, double defaultValue)
+{
+    return std::abs(value - defaultValue) <= kPaneLookDefaultWithin ? std::nullopt
+                                                                    : std::optional(value);
+}
+
+} // namespace
+
+CameraPaneLook::CameraPaneLook(FramboltEditorView& editor) : m_editor(editor) {}
+
+std::optional<ZelEditorState> CameraPaneLook::clipState() const
+{
+    CameraClipStyle& style = m_editor.inspectorBindings().cameraClipStyle();
+    const std::optional<TimelineClip> clip = style.selectedCameraClip();
+    if (!clip)
+        return std::nullopt;
+    return style.cameraClipEditorState(*clip);
+}
+
+QSizeF CameraPaneLook::stageSize() const
+{
+    return m_editor.layoutPresets().referenceStageSize();
+}
+
+CameraPiPSettings CameraPaneLook::resolved() const
+{
+    return resolvedCameraPiPSettings(clipState().value_or(ZelEditorState{}), stageSize());
+}
+
+template <class T>
+EditorBinding<T> CameraPaneLook::continuous(EditorBinding<T> binding) const
+{
+    InspectorBindingsController& bindings = m_editor.inspectorBindings();
+    binding.beginGesture = [&bindings] { bindings.beginGesture(); };
+    binding.endGesture = [&bindings] { bindings.endGesture(); };
+    return binding;
+}
+
+std::pair<double, double> CameraPaneLook::fittedSize(const ZelEditorState& state,
+                                                     CameraLayerShape shape,
+                                                     std::optional<bool> widthDrives,
+                                                     std::optional<double> drivingPercent) const
+{
+    const QSizeF stage = stageSize();
+    const CameraPiPSettings current = resolvedCameraPiPSettings(state, stage);
+    const bool byWidth = widthDrives.value_or(
+        layoutSizeFollowsWidth(resolvedCanvasRatio(state, m_editor.state().canvasRatio)));
+    const double currentWidth = current.widthFraction * 100;
+    const double currentHeight = current.heightFraction * 100;
+    const double p =
+        std::clamp(drivingPercent.value_or(byWidth ? currentWidth : currentHeight), 5.0, 100.0);
+    const PercentPair fit = cameraShapeFit(cameraShapeAspect(shape), stage, byWidth, p,
+                                           byWidth ? currentHeight : currentWidth);
+    return {fit.width, fit.height};
+}
+
+EditorBinding<PositionGridPlacement> CameraPaneLook::position()
+{
+    return {[this] { return resolved().position; },
+            [this](PositionGridPlacement cell) {
+                m_editor.inspectorBindings().cameraClipStyle().setPosition(cell);
+            }};
+}
+
+EditorBinding<CameraLayerPreset> CameraPaneLook::preset()
+{
+    return {[this] {
+                const auto state = clipState();
+                if (!state)
+                    return CameraLayerPreset::defaultPreset;
+                return matchedCameraLayerPreset(*state, stageSize(), m_editor.state().canvasRatio)
+                    .value_or(CameraLayerPreset::defaultPreset);
+            },
+            [this](CameraLayerPreset preset) {
+                const QSizeF stage = stageSize();
+                const EditorCanvasRatio ratio = m_editor.state().canvasRatio;
+                m_editor.inspectorBindings().cameraClipStyle().updateSelectedCameraClipStyle(
+                    [&](ZelEditorState& s) { applyCameraLayerPreset(s, preset, stage, ratio); });
+            }};
+}
+
+EditorBinding<CameraLayerShape> CameraPaneLook::shape()
+{
+    return {[this] {
+                const auto state = clipState();
+                return state ? cameraShape(*state) : CameraLayerShape::square;
+            },
+            [this](CameraLayerShape shape) {
+                const auto state = clipState();
+                if (!state)
+                    return;
+                const auto [w, h] = fittedSize(*state, shape, std::nullopt, std::nullopt);
+                m_editor.inspectorBindings().cameraClipStyle().setShape(shape, w, h);
+            }};
+}
+
+EditorBinding<bool> CameraPaneLook::keepsAspectRatio()
+{
+    return {[this] {
+                const auto state = clipState();
+                return state && state->cameraPiPKeepsAspectRatio.value_or(false);
+            },
+            [this](bool keeps) {
+                const auto state = clipState();
+                if (!state)
+                    return;
+                CameraClipStyle& style = m_editor.inspectorBindings().cameraClipStyle();
+                if (!keeps) {
+                    style.setKeepsAspectRatio(false, 0, 0);
+                    return;
+                }
+                const auto [w, h] =
+                    fittedSize(*state, cameraShape(*state), std::nullopt, std::nullopt);
+                style.setKeepsAspectRatio(true, w, h);
+            }};
+}
+
+EditorBinding<double> CameraPaneLook::width()
+{
+    return continuous<double>({[this] { return resolved().widthFraction * 100; },
+                               [this](double percent) {
+                                   const auto state = clipState();
+                                   if (!state || !std::isfinite(percent))
+                                       return;
+                                   CameraClipStyle& style =
+                                       m_editor.inspectorBindings().cameraClipStyle();
+                                   const double p = std::clamp(percent, 5.0, 100.0);
+                                   if (!state->cameraPiPKeepsAspectRatio.value_or(false)) {
+                                       style.setWidth(p);
+                                       return;
+                                   }
+                                   const auto [w, h] =
+                                       fittedSize(*state, cameraShape(*state), true, p);
+                                   style.setSize(w, h);
+                               }});
+}
+
+EditorBinding<double> CameraPaneLook::height()
+{
+    return continuous<double>({[this] { return resolved().heightFraction * 100; },
+                               [this](double percent) {
+                                   const auto state = clipState();
+                                   if (!state || !std::isfinite(percent))
+                                       return;
+                                   CameraClipStyle& style =
+                                       m_editor.inspectorBindings().cameraClipStyle();
+                                   const double p = std::clamp(percent, 5.0, 100.0);
+                                   if (!state->cameraPiPKeepsAspectRatio.value_or(false)) {
+                                       style.setHeight(p);
+                                       return;
+                                   }
+                                   const auto [w, h] =
+                                       fittedSize(*state, cameraShape(*state), false, p);
+                                   style.setSize(w, h);
+                               }});
+}
+
+EditorBinding<double> CameraPaneLook::amount(double CameraPiPSettings::*field,
+                                             std::function<void(double)> store)
+{
+    return continuous<double>({[this, field] { return resolved().*field; }, std::move(store)});
+}
+
+EditorBinding<double> CameraPaneLook::padding()
+{
+    return amount(&CameraPiPSettings::padding, [this](double v) {
+        m_editor.inspectorBindings().cameraClipStyle().setPadding(v);
+    });
+}
+
+EditorBinding<double> CameraPaneLook::cornerRadius()
+{
+    return amount(&CameraPiPSettings::cornerRadius, [this](double v) {
+        m_editor.inspectorBindings().cameraClipStyle().setCornerRadius(v);
+    });
+}
+
+EditorBinding<double> CameraPaneLook::inset()
+{
+    return amount(&CameraPiPSettings::inset,
+                  [this](double v) { m_editor.inspectorBindings().cameraClipStyle().setInset(v); });
+}
+
+EditorBinding<double> CameraPaneLook::shadow()
+{
+    return amount(&CameraPiPSettings::shadowStrength, [this](double v) {
+        m_editor.inspectorBindings().cameraClipStyle().setShadow(v);
+    });
+}
+
+EditorBinding<double> CameraPaneLook::strokeWidth()
+{
+    return continuous<double>(
+        {[this] {
+             const auto state = clipState();
+             const double w =
+                 state ? state->cameraPiPStrokeWidth.value_or(CameraStrokeDefaults::width)
+                       : CameraStrokeDefaults::width;
+             return std::clamp(w, 0.0, 24.0);
+         },
+         [this](double w) {
+             if (!std::isfinite(w))
+                 return;
+             const auto stored =
+                 paneLookUnlessDefault(std::clamp(w, 0.0, 24.0), CameraStrokeDefaults::width);
+             m_editor.inspectorBindings().cameraClipStyle().updateSelectedCameraClipStyle(
+                 [&](ZelEditorState& s) { s.cameraPiPStrokeWidth = stored; });
+         }});
+}
+
+EditorBinding<QColor> CameraPaneLook::strokeColour()
+{
+    return {
+        [this] {
+            const auto state = clipState();
+            const RGBAColorData c =
+                resolvedLayerStrokeColor(state ? state->cameraPiPStrokeColor : std::nullopt);
+            return QColor::fromRgbF(float(c.red), float(c.green), float(c.blue), 1.0f);
+        },
+        [this](QColor colour) {
+            if (!colour.isValid())
+                return;
+            const QColor rgb = colour.toRgb();
+            const auto stored = storedLayerStrokeColor({rgb.redF(), rgb.greenF(), rgb.blueF(), 1});
+            m_editor.inspectorBindings().cameraClipStyle().updateSelectedCameraClipStyle(
+                [&](ZelEditorState& s) { s.cameraPiPStrokeColor = stored; });
+        }};
+}
+
+EditorBinding<double> CameraPaneLook::strokeOpacity()
+{
+    return continuous<double>(
+        {[this] {
+             const auto state = clipState();
+             const double o =
+                 state ? state->cameraPiPStrokeOpacity.value_or(CameraStrokeDefaults::opacity)
+                       : CameraStrokeDefaults::opacity;
+             return std::clamp(o, 0.0, 1.0);
+         },
+         [this](double o) {
+             if (!std::isfinite(o))
+                 return;
+             const auto stored =
+                 paneLookUnlessDefault(std::clamp(o, 0.0, 1.0), CameraStrokeDefaults::opacity);
+             m_editor.inspectorBindings().cameraClipStyle().updateSelectedCameraClipStyle(
+                 [&](ZelEditorState& s) { s.cameraPiPStrokeOpacity = stored; });
+         }});
+}
+
+} // namespace frambolt

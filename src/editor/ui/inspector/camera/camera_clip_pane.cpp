@@ -1,0 +1,141 @@
+#include "editor/ui/inspector/camera/camera_clip_pane.h"
+
+#include "editor/camera/camera_inspector_tab.h"
+#include "editor/frambolt_editor_view.h"
+#include "editor/ui/editor_palette.h"
+#include "editor/ui/inspector/camera/camera_look_section.h"
+#include "editor/ui/inspector/camera/camera_transition_section.h"
+#include "editor/ui/inspector/rows/inspector_rows.h"
+#include "project/timeline_queries.h"
+
+#include <QBoxLayout>
+#include <QLabel>
+
+#include <algorithm>
+
+namespace frambolt {
+
+namespace {
+
+QFrame* cameraPaneDivider(QWidget* parent)
+{
+    auto* line = new QFrame(parent);
+    line->setFixedHeight(1);
+    line->setAutoFillBackground(true);
+    QPalette p = line->palette();
+    p.setColor(QPalette::Window, editor_palette::white(0.08));
+    line->setPalette(p);
+    return line;
+}
+
+std::optional<TimelineClip> cameraPaneClipOfID(const FramboltEditorView& editor, const QUuid& id)
+{
+    const std::vector<TimelineClip> clips = editorCameraClips(editor.state().editorTimeline);
+    const auto it = std::ranges::find(clips, id, &TimelineClip::id);
+    return it == clips.end() ? std::nullopt : std::optional(*it);
+}
+
+} // namespace
+
+CameraClipPane::CameraClipPane(InspectorPaneContext& context, const QUuid& clipID, QWidget* parent)
+    : QWidget(parent), m_editor(context.editor), m_pictures(context.backgroundPictures),
+      m_registry(context.registry), m_choice(context.choice), m_clipID(clipID)
+{
+    setObjectName(QStringLiteral("cameraClipPane"));
+    m_layout = new QVBoxLayout(this);
+    m_layout->setContentsMargins(0, 0, 0, 0);
+    m_layout->setSpacing(14);
+    rebuildTabs();
+    rebuildBody();
+    connect(&m_editor, &FramboltEditorView::stateChanged, this, &CameraClipPane::refresh);
+}
+
+void CameraClipPane::rebuildTabs()
+{
+    const auto clip = cameraPaneClipOfID(m_editor, m_clipID);
+    std::vector<CameraLayerInspectorTab> tabs =
+        cameraInspectorTabs(clip && cameraClipHasSound(*clip));
+    if (m_tabs && tabs == m_tabList)
+        return;
+    m_tabList = std::move(tabs);
+    auto* strip = makeInspectorTabControl<CameraLayerInspectorTab>(
+        m_tabList,
+        {[this] { return m_editor.state().inspectorTabs.selectedCameraInspectorTab; },
+         [this](CameraLayerInspectorTab tab) { selectCameraInspectorTab(m_editor, tab); }},
+        cameraInspectorTabTitle, this);
+    strip->setObjectName(QStringLiteral("cameraInspectorTabs"));
+    if (m_tabs) {
+        m_layout->replaceWidget(m_tabs, strip);
+        m_tabs->hide();
+        m_tabs->setParent(nullptr);
+        m_tabs->deleteLater(); // the change may come from inside its own click
+    } else {
+        m_layout->addWidget(strip);
+    }
+    m_tabs = strip;
+}
+
+void CameraClipPane::rebuildBody()
+{
+    const auto clip = cameraPaneClipOfID(m_editor, m_clipID);
+    CameraLayerInspectorTab tab = m_editor.state().inspectorTabs.selectedCameraInspectorTab;
+    if (std::ranges::find(m_tabList, tab) == m_tabList.end())
+        tab = CameraLayerInspectorTab::layout;
+    m_shownTab = tab;
+    if (m_body) {
+        m_layout->removeWidget(m_body);
+        m_body->hide();
+        m_body->setParent(nullptr);
+        m_body->deleteLater(); // the change may come from inside one of its rows
+    }
+    m_look = nullptr;
+    m_transitions = nullptr;
+    m_timingRows = nullptr;
+    m_body = new QWidget(this);
+    auto* body = new QVBoxLayout(m_body);
+    body->setContentsMargins(0, 0, 0, 0);
+    body->setSpacing(14);
+    if (tab == CameraLayerInspectorTab::audio) {
+        // The clip's sound settings; the title alone while no audio block exists.
+        auto* title = new QLabel(cameraInspectorTabTitle(tab), m_body);
+        title->setObjectName(QStringLiteral("cameraAudioTitle"));
+        title->setFont(inspector_rows::titleFont());
+        QPalette p = title->palette();
+        p.setColor(QPalette::WindowText, editor_palette::white(0.82));
+        title->setPalette(p);
+        body->addWidget(title);
+    } else if (clip) {
+        m_look = new CameraLookSection(m_editor, m_body);
+        body->addWidget(m_look);
+        body->addWidget(cameraPaneDivider(m_body));
+        m_transitions = new CameraTransitionSection(m_editor, *clip, m_body);
+        body->addWidget(m_transitions);
+        InspectorPaneContext context{m_editor, m_pictures, m_choice, m_registry};
+        if (QWidget* rows = m_registry.build(InspectorPlace::cameraTimingRows, context)) {
+            body->addWidget(cameraPaneDivider(m_body));
+            rows->setParent(m_body);
+            body->addWidget(rows);
+            m_timingRows = rows;
+        }
+    }
+    m_layout->addWidget(m_body);
+}
+
+void CameraClipPane::refresh()
+{
+    rebuildTabs();
+    m_tabs->update();
+    CameraLayerInspectorTab tab = m_editor.state().inspectorTabs.selectedCameraInspectorTab;
+    if (std::ranges::find(m_tabList, tab) == m_tabList.end())
+        tab = CameraLayerInspectorTab::layout;
+    if (tab != m_shownTab) {
+        rebuildBody();
+        return;
+    }
+    if (m_look)
+        m_look->refresh();
+    if (m_transitions)
+        m_transitions->refresh();
+}
+
+} // namespace frambolt

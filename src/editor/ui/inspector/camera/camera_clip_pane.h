@@ -1,0 +1,64 @@
+#pragma once
+
+// The inspector's pane for a selected camera clip: the tab control ("Layout", and "Audio" when
+// the clip's recording has sound) over the chosen tab. Layout shows the picture-in-picture
+// rows and the intro/outro rows, then the clip's timing rows lent by the timing block
+// (InspectorPlace::cameraTimingRows, left out where none is registered); Audio shows the
+// clip's sound settings. The pane follows the editor's changes: a changed tab or sound answer
+// builds the body again, anything else redraws the rows.
+//
+// Thread contract: main thread only.
+
+#include "editor/ui/inspector/inspector_pane_registry.h"
+#include "render/editor_options.h"
+
+#include <QUuid>
+#include <QWidget>
+
+#include <vector>
+
+class QVBoxLayout;
+
+namespace frambolt {
+
+class CameraLookSection;
+class CameraTransitionSection;
+class InspectorSegmentedStrip;
+
+class CameraClipPane : public QWidget {
+    Q_OBJECT
+public:
+    CameraClipPane(InspectorPaneContext& context, const QUuid& clipID, QWidget* parent = nullptr);
+
+    const QUuid& clipID() const { return m_clipID; }
+    InspectorSegmentedStrip& tabControl() const { return *m_tabs; }
+    const std::vector<CameraLayerInspectorTab>& tabs() const { return m_tabList; }
+    CameraLayerInspectorTab shownTab() const { return m_shownTab; }
+    // Present only on the Layout tab.
+    CameraLookSection* lookSection() const { return m_look; }
+    CameraTransitionSection* transitionSection() const { return m_transitions; }
+    // The lent timing rows, when a block is registered and the Layout tab shows.
+    QWidget* timingRows() const { return m_timingRows; }
+
+    void refresh();
+
+private:
+    void rebuildTabs();
+    void rebuildBody();
+
+    FramboltEditorView& m_editor;
+    std::shared_ptr<BackgroundPictures> m_pictures;
+    const InspectorPaneRegistry& m_registry;
+    InspectorPaneChoice m_choice;
+    QUuid m_clipID;
+    QVBoxLayout* m_layout = nullptr;
+    InspectorSegmentedStrip* m_tabs = nullptr;
+    std::vector<CameraLayerInspectorTab> m_tabList;
+    CameraLayerInspectorTab m_shownTab = CameraLayerInspectorTab::layout;
+    QWidget* m_body = nullptr;
+    CameraLookSection* m_look = nullptr;
+    CameraTransitionSection* m_transitions = nullptr;
+    QWidget* m_timingRows = nullptr;
+};
+
+} // namespace frambolt
