@@ -3,6 +3,8 @@
 #include "editor/frambolt_editor_view.h"
 #include "editor/ui/editor_palette.h"
 #include "editor/ui/inspector/general/general_pane.h"
+#include "editor/ui/inspector/timing/annotation_animation_rows.h"
+#include "editor/ui/inspector/timing/clip_timing_rows.h"
 
 #include <QBoxLayout>
 #include <QLabel>
@@ -67,6 +69,12 @@ InspectorPaneRegistry standardInspectorPanes()
     r.add(InspectorPlace::generalPane, [](InspectorPaneContext& c) {
         return new GeneralPane(c.editor, c.backgroundPictures, c.registry);
     });
+    r.add(InspectorPlace::screenTimingRows,
+          [](InspectorPaneContext& c) { return new ScreenTimingRows(c.editor); });
+    r.add(InspectorPlace::cameraTimingRows,
+          [](InspectorPaneContext& c) { return new CameraTimingRows(c.editor); });
+    r.add(InspectorPlace::annotationAnimationRows,
+          [](InspectorPaneContext& c) { return new AnnotationAnimationRows(c.editor); });
     return r;
 }
 
@@ -111,7 +119,11 @@ void InspectorPanel::rebuild()
     m_pane->setProperty("inspectorPlace", int(place));
     layout->addWidget(m_pane);
     layout->addStretch(1);
-    setWidget(frame); // deletes the previous frame and its pane
+    // A pane's own button may have changed the selection: the old frame goes once that
+    // button's signal has returned.
+    if (QWidget* previous = takeWidget())
+        previous->deleteLater();
+    setWidget(frame);
 }
 
 } // namespace frambolt
