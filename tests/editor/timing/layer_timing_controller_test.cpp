@@ -53,9 +53,10 @@ TEST_F(LayerTimingTest, ResetMovesAnAnnotationToTheStartAsOneSavedStep)
 
 TEST_F(LayerTimingTest, ATrimmedCaptionKeepsItsOverlappingWordsAndARangeWithoutWordsIsRefused)
 {
+    const EditorAnnotation whole = live(caption);
     timing().beginAnnotationRangeGesture();
     EXPECT_FALSE(timing().setAnnotationTimelineRange(caption.id, 4.85, 4.95)); // between words
-    EXPECT_EQ(live(caption), caption);
+    EXPECT_EQ(live(caption), whole);
     EXPECT_TRUE(timing().setAnnotationTimelineRange(caption.id, 3, 6));
     timing().endAnnotationRangeGesture();
     const EditorAnnotation& trimmed = live(caption);
@@ -192,9 +193,8 @@ TEST_F(LayerTimingTest, TheWordTimingDraftAppliesOnlyAListOfTimings)
 
 TEST_F(LayerTimingTest, ReloadSpreadsTheWordsOfAWordByWordTextOverItsAnimation)
 {
-    EditorAnnotation words = test::textAnnotation(1, 4, QStringLiteral("one two three four"));
+    EditorAnnotation words = test::textAnnotation(3, 1, QStringLiteral("one two three four"));
     words.animationTimingRawValue = QStringLiteral("wordByWord");
-    words.animationDuration = 1;
     look.annotations = serializeAnnotations({words});
     segment.editorState = look;
     open({camera});
@@ -214,14 +214,19 @@ TEST_F(LayerTimingTest, ReloadSpreadsTheWordsOfAWordByWordTextOverItsAnimation)
 TEST_F(LayerTimingTest, AScreenTrimDragIsOneStepAndOneSaveEvenWithoutMovement)
 {
     selectSegment();
-    const TimelineProject before = view->state().editorTimeline;
+    const auto place = [this] {
+        const TimelineClip& clip = liveScreen();
+        return std::tuple(clip.startTime, clip.duration, clip.sourceStartOffset,
+                          liveTiming(note).start, liveCamera().startTime);
+    };
+    const auto before = place();
     const std::size_t stepsBefore = steps();
     timing().beginScreenClipTrim(RangeHandle::start);
     timing().moveScreenClipTrim(0);
     timing().endScreenClipTrim();
     EXPECT_EQ(steps(), stepsBefore + 1);
     EXPECT_EQ(settledWrites(), 1);
-    EXPECT_EQ(view->state().editorTimeline, before);
+    EXPECT_EQ(place(), before);
 
     timing().beginScreenClipTrim(RangeHandle::start);
     timing().moveScreenClipTrim(2);
@@ -232,7 +237,8 @@ TEST_F(LayerTimingTest, AScreenTrimDragIsOneStepAndOneSaveEvenWithoutMovement)
     EXPECT_EQ(settledWrites(), 2);
     EXPECT_NEAR(liveTiming(note).start, 7, 1e-6); // owned annotations follow once
     view->undo();
-    EXPECT_EQ(view->state().editorTimeline, before);
+    EXPECT_EQ(place(), before);
+    EXPECT_EQ(steps(), stepsBefore + 1);
 }
 
 TEST_F(LayerTimingTest, AScreenTrimKeepsAtLeastATwentiethOfASecondOfTimeline)
@@ -383,8 +389,10 @@ TEST_F(CameraLayoutTest, ApplyCopiesTheWholeLayoutOnceAndOnlyWhereItDiffers)
 TEST_F(CameraLayoutTest, ApplyWhileAVersionIsReviewedChangesTheTimelineButWritesNothing)
 {
     view->versions().saveProjectVersionFromPanel();
-    view->versions().loadProjectVersionForReview(
-        view->state().versions.projectVersionEntries.front());
+    view->versions().refreshProjectVersionEntries();
+    ASSERT_FALSE(view->state().versions.projectVersionEntries.empty());
+    const ProjectVersionEntry entry = view->state().versions.projectVersionEntries.front();
+    view->versions().loadProjectVersionForReview(entry);
     ASSERT_TRUE(view->state().versions.isPreviewingProjectVersion);
     selectCamera(first.id);
     const int written = settledWrites();

@@ -10,11 +10,11 @@
 #include <QComboBox>
 #include <QFontDatabase>
 #include <QLabel>
+#include <QPainter>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QSignalBlocker>
 #include <QSlider>
-#include <QStyle>
 
 #include <algorithm>
 #include <cmath>
@@ -70,6 +70,21 @@ StartTimeLimits startTimeLimits(const EditorAnnotation& annotation, double total
     limits.latestStart = std::max(total - limits.length, 0.0);
     limits.upper = std::max(limits.latestStart, kAnnotationRowTolerance);
     return limits;
+}
+
+// A chevron pointing up (unfolded) or down (folded), 12 points square.
+QPixmap wordTimingChevron(bool up, double ratio)
+{
+    QPixmap pixmap(QSize(12, 12) * ratio);
+    pixmap.setDevicePixelRatio(ratio);
+    pixmap.fill(Qt::transparent);
+    QPainter p(&pixmap);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setPen(QPen(palette::white(0.7), 1.6, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+    const double tip = up ? 3.5 : 8.5;
+    const double base = up ? 8.5 : 3.5;
+    p.drawPolyline(QPolygonF{QPointF(2.5, base), QPointF(6, tip), QPointF(9.5, base)});
+    return pixmap;
 }
 
 } // namespace
@@ -365,10 +380,7 @@ void AnnotationAnimationRows::refreshWordTimingSection(const EditorAnnotation* a
     const CaptionTaskState& tasks = m_editor.state().captionTasks;
     const bool expanded = tasks.isAnnotationWordTimingJSONEditorExpanded;
     if (auto* chevron = m_wordSection->findChild<QLabel*>(QStringLiteral("wordTimingJSONChevron")))
-        chevron->setPixmap(style()
-                               ->standardIcon(expanded ? QStyle::SP_TitleBarShadeButton
-                                                       : QStyle::SP_TitleBarUnshadeButton)
-                               .pixmap(12, 12));
+        chevron->setPixmap(wordTimingChevron(expanded, devicePixelRatioF()));
     m_wordBody->setVisible(expanded);
     if (m_wordEditor->toPlainText() != tasks.annotationWordTimingJSONDraft)
         m_wordEditor->setPlainText(tasks.annotationWordTimingJSONDraft);
