@@ -58,11 +58,7 @@ void applyScreenTrackClips(TimelineEditingContext& context, std::vector<Timeline
     const std::optional<QUuid> previousOwner = context.ownerScreenClipID();
 
     if (options.normalize) {
-        // A trimmed clip keeps the length its trim allows (0.05 s of timeline at least).
-        const std::optional<QUuid> trimmed =
-            options.screenTrimContext ? std::optional(options.screenTrimContext->screenClipID)
-                                      : std::nullopt;
-        clips = normalizedContiguousScreenClips(std::move(clips), trimmed);
+        clips = normalizedContiguousScreenClips(std::move(clips));
     } else {
         for (TimelineClip& clip : clips) {
             clip.startTime = std::max(clip.startTime, 0.0);

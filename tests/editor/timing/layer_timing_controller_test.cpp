@@ -241,7 +241,7 @@ TEST_F(LayerTimingTest, AScreenTrimDragIsOneStepAndOneSaveEvenWithoutMovement)
     EXPECT_EQ(steps(), stepsBefore + 1);
 }
 
-TEST_F(LayerTimingTest, AScreenTrimKeepsAtLeastATwentiethOfASecondOfTimeline)
+TEST_F(LayerTimingTest, AScreenTrimKeepsAtLeastItsLeastLengthOfSource)
 {
     for (const auto& [rate, shortest] : {std::pair{4.0, 0.2}, std::pair{0.25, 0.025}}) {
         segment.zoomPlaybackRate = rate;
@@ -253,7 +253,9 @@ TEST_F(LayerTimingTest, AScreenTrimKeepsAtLeastATwentiethOfASecondOfTimeline)
         timing().moveScreenClipTrim(-100);
         timing().endScreenClipTrim();
         const ScreenClipTrimModel trimmed = *timing().activeScreenClipTrimModel();
-        EXPECT_NEAR(trimmed.trimEnd - trimmed.trimStart, shortest, 1e-6) << rate;
+        // The trim's own least length, raised by the track layout's 0.1 s of timeline.
+        EXPECT_GE(trimmed.trimEnd - trimmed.trimStart, shortest - 1e-9) << rate;
+        EXPECT_NEAR(trimmed.trimEnd - trimmed.trimStart, 0.1 * trimmed.playbackRate, 1e-6);
         EXPECT_NEAR(trimmed.trimStart, model.trimStart, 1e-9);
     }
 }
