@@ -173,6 +173,8 @@ FramboltEditorView::FramboltEditorView(EditorSession session, QSettings& setting
     m_imports = std::make_unique<ImportController>(
         *this, *m_timeline, std::move(importHooks),
         options.mediaImportProgressDelay.value_or(MediaImportQueue::kProgressDelay));
+    m_layerTiming = std::make_unique<LayerTimingController>(*this, *m_timeline, *m_inspectorBindings,
+                                                            *m_captions, *m_imports);
     createChangeObservers();
     if (QCoreApplication* app = QCoreApplication::instance())
         connect(app, &QCoreApplication::aboutToQuit, this,

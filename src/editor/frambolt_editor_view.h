@@ -51,6 +51,7 @@
 #include "editor/timeline/timeline_trims.h"
 #include "editor/timeline/timeline_waveforms.h"
 #include "editor/timeline/timeline_zoom_cues.h"
+#include "editor/timing/layer_timing_controller.h"
 #include "capture/audio_only_capture_service.h"
 #include "export/export_error_description.h"
 #include "export/export_estimates.h"
@@ -192,6 +193,9 @@ public:
     // Panels and sheets, pane sizes, hover, the active tool and the editor's input focus.
     WorkspaceController& workspace() { return *m_workspace; }
     const WorkspaceController& workspace() const { return *m_workspace; }
+    // The selected layer's start, trim, intro and outro, word timings, mute, file replacement
+    // and camera layout actions.
+    LayerTimingController& layerTiming() { return *m_layerTiming; }
 
 signals:
     // After every command that changed the state.
@@ -293,6 +297,7 @@ private:
     std::unique_ptr<PreviewController> m_preview; // stops its players before the rest goes
 
     std::unique_ptr<WorkspaceController> m_workspace;
+    std::unique_ptr<LayerTimingController> m_layerTiming; // outlives m_imports, which calls it
     // Last: its import worker stops before anything it reports to goes.
     std::unique_ptr<ImportController> m_imports;
 };

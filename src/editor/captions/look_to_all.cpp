@@ -179,4 +179,14 @@ ZelEditorState mergedCameraLayoutState(const ZelEditorState& source, const ZelEd
     return result;
 }
 
+ZelEditorState mergedWholeCameraLayoutState(const ZelEditorState& source,
+                                            const ZelEditorState& target)
+{
+    ZelEditorState result = target;
+    FRAMBOLT_CAMERA_PIP_FIELDS(FRAMBOLT_TAKE_FROM_SOURCE)
+    FRAMBOLT_LAYER_TRANSITION_TIMING_FIELDS(FRAMBOLT_TAKE_FROM_SOURCE)
+    FRAMBOLT_LAYER_TRANSITION_START_FIELDS(FRAMBOLT_TAKE_FROM_SOURCE)
+    return result;
+}
+
 } // namespace frambolt

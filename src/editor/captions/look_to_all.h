@@ -70,5 +70,10 @@ ZelEditorState cameraClipStylingState(const TimelineClip& camera, const ZelEdito
 // The target with the source's camera picture-in-picture placement, shape and stroke; its
 // shadow stays.
 ZelEditorState mergedCameraLayoutState(const ZelEditorState& source, const ZelEditorState& target);
+// The target with the source's whole camera layout: the picture-in-picture (shadow included)
+// and the layer transition (moments, duration, timing, start values); absent values are
+// copied as absent. The fields resetCameraLayoutState clears.
+ZelEditorState mergedWholeCameraLayoutState(const ZelEditorState& source,
+                                            const ZelEditorState& target);
 
 } // namespace frambolt

@@ -8,6 +8,8 @@
 #include "editor/ui/inspector/screen/screen_layer_pane.h"
 #include "editor/ui/inspector/zoom/clip_speed_row.h"
 #include "editor/ui/inspector/zoom/zoom_tab.h"
+#include "editor/ui/inspector/timing/annotation_animation_rows.h"
+#include "editor/ui/inspector/timing/clip_timing_rows.h"
 
 #include <QBoxLayout>
 #include <QLabel>
@@ -85,6 +87,12 @@ InspectorPaneRegistry standardInspectorPanes()
     r.add(InspectorPlace::cameraClipPane, [](InspectorPaneContext& c) -> QWidget* {
         return c.choice.itemID ? new CameraClipPane(c, *c.choice.itemID) : nullptr;
     });
+    r.add(InspectorPlace::screenTimingRows,
+          [](InspectorPaneContext& c) { return new ScreenTimingRows(c.editor); });
+    r.add(InspectorPlace::cameraTimingRows,
+          [](InspectorPaneContext& c) { return new CameraTimingRows(c.editor); });
+    r.add(InspectorPlace::annotationAnimationRows,
+          [](InspectorPaneContext& c) { return new AnnotationAnimationRows(c.editor); });
     return r;
 }
 
@@ -129,7 +137,11 @@ void InspectorPanel::rebuild()
     m_pane->setProperty("inspectorPlace", int(place));
     layout->addWidget(m_pane);
     layout->addStretch(1);
-    setWidget(frame); // deletes the previous frame and its pane
+    // A pane's own button may have changed the selection: the old frame goes once that
+    // button's signal has returned.
+    if (QWidget* previous = takeWidget())
+        previous->deleteLater();
+    setWidget(frame);
 }
 
 } // namespace frambolt
