@@ -266,7 +266,6 @@ TEST_F(TimingBlocksTest, TheCameraBlocksActionsFollowTheSelectedClip)
     auto& rows = block<CameraTimingRows>();
     EXPECT_TRUE(rows.applyToAllButton().isEnabled());
     EXPECT_TRUE(rows.resetButton().isEnabled());
-    EXPECT_EQ(rows.startValues().row(TransitionStartField::blur).valueText(), QStringLiteral("10"));
     saveShot(*rows.applyToAllButton().parentWidget(), QStringLiteral("timing-camera-actions"));
     saveShot(rows, QStringLiteral("timing-camera-rows"));
 

@@ -111,6 +111,11 @@ void CameraClipPane::rebuildBody()
         m_transitions = new CameraTransitionSection(m_editor, *clip, m_body);
         body->addWidget(m_transitions);
         InspectorPaneContext context{m_editor, m_pictures, m_choice, m_registry};
+        if (QWidget* speed = m_registry.build(InspectorPlace::cameraSpeedRow, context)) {
+            body->addWidget(cameraPaneDivider(m_body));
+            speed->setParent(m_body);
+            body->addWidget(speed);
+        }
         if (QWidget* rows = m_registry.build(InspectorPlace::cameraTimingRows, context)) {
             body->addWidget(cameraPaneDivider(m_body));
             rows->setParent(m_body);

@@ -198,16 +198,6 @@ ScreenTimingRows::ScreenTimingRows(FramboltEditorView& editor, QWidget* parent)
     m_transition = new TransitionRangeRow(std::move(transition), this);
     layout->addWidget(m_transition);
 
-    TransitionStartValuesSection::Hooks start;
-    start.resolved = [&timing] { return timing.screenLayerTransitionStartState(); };
-    start.set = [&timing](TransitionStartField field, double value) {
-        timing.setScreenLayerTransitionStartValue(field, value);
-    };
-    start.beginGesture = [&timing] { timing.beginTransitionGesture(); };
-    start.endGesture = [&timing] { timing.endTransitionGesture(); };
-    m_startValues = new TransitionStartValuesSection(std::move(start), this);
-    layout->addWidget(m_startValues);
-
     m_timing = new TimingPickerRow(
         QStringLiteral("Animation Timing"), 132,
         [] { return AnimationBindings::zoomAnimationTimingOptions(); },
@@ -240,7 +230,6 @@ void ScreenTimingRows::refresh()
     m_replace->showFile(clip ? QFileInfo(clip->sourceURL.toLocalFile()).fileName() : QString(),
                         clip.has_value());
     m_transition->refresh();
-    m_startValues->refresh();
     m_timing->refresh();
 }
 
@@ -270,37 +259,6 @@ CameraTimingRows::CameraTimingRows(FramboltEditorView& editor, QWidget* parent)
     transition.endGesture = [&timing] { timing.endTransitionGesture(); };
     m_transition = new TransitionRangeRow(std::move(transition), this);
     layout->addWidget(m_transition);
-
-    TransitionStartValuesSection::Hooks start;
-    start.resolved = [&style, &timing] {
-        const auto clip = style.selectedCameraClip();
-        return clip ? timing.cameraLayerTransitionStartState(*clip)
-                    : resolvedLayerTransitionStartState(ZelEditorState{});
-    };
-    start.set = [&timing](TransitionStartField field, double value) {
-        timing.setCameraLayerTransitionStartValue(field, value);
-    };
-    start.beginGesture = [&timing] { timing.beginTransitionGesture(); };
-    start.endGesture = [&timing] { timing.endTransitionGesture(); };
-    m_startValues = new TransitionStartValuesSection(std::move(start), this);
-    layout->addWidget(m_startValues);
-
-    AnimationBindings& animation = editor.inspectorBindings().animation();
-    EditorBinding<ZoomAnimationTiming> cameraTiming{
-        [&style, &animation] {
-            const auto clip = style.selectedCameraClip();
-            return clip ? animation.cameraLayerAnimationTimingBinding(*clip).get()
-                        : ZoomAnimationTiming::easeInOut;
-        },
-        [&style, &animation](ZoomAnimationTiming value) {
-            if (const auto clip = style.selectedCameraClip())
-                animation.cameraLayerAnimationTimingBinding(*clip).set(value);
-        }};
-    m_timing = new TimingPickerRow(
-        QStringLiteral("Animation Timing"), 132,
-        [] { return AnimationBindings::zoomAnimationTimingOptions(); }, std::move(cameraTiming),
-        this);
-    layout->addWidget(m_timing);
 
     m_replace = new ClipReplaceFileRow(this);
     layout->addWidget(m_replace);
@@ -344,8 +302,6 @@ void CameraTimingRows::refresh()
     const std::optional<TimelineClip> clip =
         m_editor.inspectorBindings().cameraClipStyle().selectedCameraClip();
     m_transition->refresh();
-    m_startValues->refresh();
-    m_timing->refresh();
     m_replace->showFile(clip ? QFileInfo(clip->sourceURL.toLocalFile()).fileName() : QString(),
                         clip.has_value());
     m_applyToAll->setEnabled(editorCameraClips(m_editor.state().editorTimeline).size() >= 2);

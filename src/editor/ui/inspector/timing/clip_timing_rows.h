@@ -3,9 +3,10 @@
 // The timing blocks of a selected clip, lent to the screen-layer and camera panes.
 //
 // Screen clip: "Trim" (the clip's place in its source, one undo step per drag), "Mute",
-// "Replace file", "Transition", "Start animation" and "Animation Timing".
-// Camera clip: "Transition", "Start animation", "Animation Timing", "Replace file" and the
-// layout actions "Apply to all layers", "Reset all" and "Delete".
+// "Replace file", "Transition" and "Animation Timing".
+// Camera clip: "Transition", "Replace file" and the layout actions "Apply to all layers",
+// "Reset all" and "Delete". The start values of an intro (and a camera clip's timing) are
+// the host pane's own rows.
 //
 // Thread contract: main thread only.
 
@@ -63,7 +64,6 @@ public:
     QCheckBox& muteSwitch() const { return *m_mute; }
     ClipReplaceFileRow& replaceRow() const { return *m_replace; }
     TransitionRangeRow& transitionRow() const { return *m_transition; }
-    TransitionStartValuesSection& startValues() const { return *m_startValues; }
     TimingPickerRow& timingRow() const { return *m_timing; }
 
 private:
@@ -75,7 +75,6 @@ private:
     QCheckBox* m_mute = nullptr;
     ClipReplaceFileRow* m_replace = nullptr;
     TransitionRangeRow* m_transition = nullptr;
-    TransitionStartValuesSection* m_startValues = nullptr;
     TimingPickerRow* m_timing = nullptr;
 };
 
@@ -87,8 +86,6 @@ public:
     void setFileChooser(ClipMediaFileChooser chooser) { m_chooser = std::move(chooser); }
 
     TransitionRangeRow& transitionRow() const { return *m_transition; }
-    TransitionStartValuesSection& startValues() const { return *m_startValues; }
-    TimingPickerRow& timingRow() const { return *m_timing; }
     ClipReplaceFileRow& replaceRow() const { return *m_replace; }
     QPushButton& applyToAllButton() const { return *m_applyToAll; }
     QPushButton& resetButton() const { return *m_reset; }
@@ -98,8 +95,6 @@ private:
     FramboltEditorView& m_editor;
     ClipMediaFileChooser m_chooser = chooseClipMediaFile;
     TransitionRangeRow* m_transition = nullptr;
-    TransitionStartValuesSection* m_startValues = nullptr;
-    TimingPickerRow* m_timing = nullptr;
     ClipReplaceFileRow* m_replace = nullptr;
     QPushButton* m_applyToAll = nullptr;
     QPushButton* m_reset = nullptr;
