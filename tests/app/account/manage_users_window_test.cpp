@@ -36,8 +36,10 @@ namespace dv = docvalue;
 void saveManageUsersShot(QWidget& widget, const QString& name)
 {
     const QString dir = qEnvironmentVariable("FRAMBOLT_SCREENSHOT_DIR");
-    // Layouts settle on the event loop; the picture shows them settled.
-    QCoreApplication::processEvents();
+    // Layouts settle on the event loop, nested ones over several turns; the picture shows
+    // them settled.
+    for (int turn = 0; turn < 4; ++turn)
+        QCoreApplication::processEvents();
     if (!dir.isEmpty())
         widget.grab().save(QDir(dir).filePath(name + QStringLiteral(".png")));
 }
