@@ -1,8 +1,8 @@
 // The permission welcome window's animated screen: one full redraw of its 888x668 screen
-// area (artwork slideshow mid cross-fade, atmosphere, haze, scanlines, noise, vignette)
-// against one QPainter::drawImage of an 888x668 artwork into an image of the same size, in
-// the same run (goal: under 25x). Then the CPU seconds per second of the whole window shown
-// for 5 s with every layer's clock running. Needs a display for the second part, e.g. run it
+// area (artwork slideshow mid cross-fade, light field with haze and vignette, scanlines, noise,
+// outline) against one QPainter::drawImage of an 888x668 artwork into an image of the same
+// size, in the same run (goal: under 25x). Then the CPU seconds per second of the whole window
+// shown for 5 s with every layer's clock running. Needs a display for the second part, e.g. run it
 // through tests/support/run_isolated.sh --x11.
 #include "app/app_model.h"
 #include "app/app_model_test_support.h"
@@ -58,7 +58,7 @@ void WelcomeScreenRedraw(benchmark::State& state)
     std::vector<QImage> artworks{artwork(), artwork().mirrored(true, false)};
     ArtworkSlideshow slideshow(std::move(artworks), {Qt::blue, Qt::magenta, Qt::red});
     QImage target(kScreen, QImage::Format_ARGB32_Premultiplied);
-    const WelcomeStillLayers still = WelcomeStillLayers::render(kScreen);
+    const QImage still = renderWelcomeStillGroup(kScreen);
     double t = 800'000'000;
     for (auto _ : state) {
         t += 1.0 / 30;
@@ -67,10 +67,9 @@ void WelcomeScreenRedraw(benchmark::State& state)
         p.fillRect(target.rect(), QColor(0, 0, 0, 36));
         // A cross-fade frame: both artworks, both blurred (the costliest slideshow frame).
         slideshow.paint(p, kScreen, ArtworkCycleState::at(4.55, 0, 2));
-        paintWelcomeAtmosphere(p, QSizeF(kScreen), t, QColor::fromRgbF(0.01f, 0.03f, 0.08f));
-        p.drawImage(0, 0, still.under);
+        paintWelcomeLightField(p, QSizeF(kScreen), t, QColor::fromRgbF(0.01f, 0.03f, 0.08f), still);
         paintWelcomeArtifacts(p, QSizeF(kScreen), t);
-        p.drawImage(0, 0, still.over);
+        paintWelcomeOutline(p, QSizeF(kScreen));
         p.end();
         benchmark::DoNotOptimize(target.constBits());
     }

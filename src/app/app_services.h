@@ -29,6 +29,7 @@
 namespace frambolt {
 
 class AppModel;
+class DocumentClient;
 
 // Probes of what this machine lets the application capture.
 // Thread contract: main thread.
@@ -90,6 +91,9 @@ public:
     bool isInert() const override { return true; }
     // Whether a cloud project takes the usage; without one nothing is sent.
     virtual bool isConfigured() const { return false; }
+    // The cloud document database the usage lives in, which the administration windows read
+    // accounts from; null without a configured cloud project.
+    virtual DocumentClient* documentClient() const { return nullptr; }
     // The current summary; `done` runs on the main thread with it or the failure's
     // description.
     virtual void

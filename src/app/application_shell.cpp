@@ -382,6 +382,10 @@ MenuCommands ApplicationShell::menuCommands()
     c.showLogs = [model] { model->accountGate().showLogsWindow(); };
     c.showSettings = [this] { m_navigator->openSettingsWindow(FramboltSettingsTab::general); };
     c.showAIUsage = [this, model] { m_navigator->openAIUsageLogWindow(*model); };
+    c.manageUsers = [this, model] {
+        model->accountGate().showManageUsersWindow(
+            [this, model] { m_navigator->openManageUsersWindow(*model); });
+    };
     c.showPermissionsSetup = [model] { model->accountGate().showPermissionSetupGuide(); };
     c.showPreviousProjects = [] {
         openFolderOrSayWhere(

@@ -34,6 +34,11 @@ FramboltAIUsageService& CloudAIUsageObservation::service() const
     return *m_cloud;
 }
 
+DocumentClient* CloudAIUsageObservation::documentClient() const
+{
+    return m_documents ? m_documents() : nullptr;
+}
+
 bool CloudAIUsageObservation::isConfigured() const
 {
     return service().isConfigured();

@@ -27,6 +27,7 @@ public:
 
     bool isInert() const override { return false; }
     bool isConfigured() const override;
+    DocumentClient* documentClient() const override;
     void startObserving(const QString& userID, const std::optional<FramboltUserProfile>& profile,
                         std::function<void(const FramboltAIUsageSummary&)> onChange) override;
     void stopObserving() override;

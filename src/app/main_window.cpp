@@ -87,27 +87,13 @@ MainWindow::MainWindow(AppModel& model, std::function<QWidget*(QWidget*)> signIn
     column->addLayout(bar);
 
     m_pages = new QStackedWidget;
-    m_welcome = buildWelcomePage();
-    m_signIn = signInPage ? signInPage(m_pages) : nullptr;
-    if (!m_signIn) {
-        m_signIn = new QWidget;
-        auto* layout = new QVBoxLayout(m_signIn);
-        layout->addWidget(label(QStringLiteral("Sign in to Frambolt"), "title"));
-        layout->addWidget(
-            label(QStringLiteral("Signing in is not available in this build."), "secondary"));
-        layout->addStretch();
-    }
+    m_signInFactory = std::move(signInPage);
     m_logs = buildLogsPage();
     m_empty = new QWidget;
     for (QWidget* page : {m_logs, m_empty})
         m_pages->addWidget(page);
     column->addWidget(m_pages, 1);
-    // The welcome and sign-in windows have a fixed size of their own; they sit beside the page
-    // stack, so the other pages keep the window small while they are hidden.
-    for (QWidget* large : {m_welcome, m_signIn}) {
-        column->addWidget(large, 0, Qt::AlignCenter);
-        large->hide();
-    }
+    m_column = column;
     setCentralWidget(surface);
 
     connect(m_controller, &MainWindowController::pageChanged, this, &MainWindow::renderPage);
@@ -130,6 +116,38 @@ QWidget* MainWindow::buildWelcomePage()
     // "Done" finishes the setup; the window's close button stands for "Later" (closeEvent).
     return new PermissionWelcomeDialog(
         *m_model, [this](bool completed) { m_controller->welcomeClosed(completed); });
+}
+
+QWidget* MainWindow::buildSignInPage()
+{
+    QWidget* page = m_signInFactory ? m_signInFactory(m_pages) : nullptr;
+    if (page)
+        return page;
+    page = new QWidget;
+    auto* layout = new QVBoxLayout(page);
+    layout->addWidget(label(QStringLiteral("Sign in to Frambolt"), "title"));
+    layout->addWidget(
+        label(QStringLiteral("Signing in is not available in this build."), "secondary"));
+    layout->addStretch();
+    return page;
+}
+
+QWidget* MainWindow::largePage(MainWindowController::Page page)
+{
+    QWidget** slot = page == MainWindowController::Page::signIn    ? &m_signIn
+                     : page == MainWindowController::Page::welcome ? &m_welcome
+                                                                   : nullptr;
+    if (!slot)
+        return nullptr;
+    if (!*slot) {
+        // Built on first show: most starts never need one of them, and both animate.
+        *slot = page == MainWindowController::Page::signIn ? buildSignInPage() : buildWelcomePage();
+        // They have a fixed size of their own and sit beside the page stack, so the other
+        // pages keep the window small while they are hidden.
+        (*slot)->hide();
+        m_column->addWidget(*slot, 0, Qt::AlignCenter);
+    }
+    return *slot;
 }
 
 QWidget* MainWindow::buildLogsPage()
@@ -199,13 +217,13 @@ void MainWindow::renderPage()
     if (!m_controller)
         return;
     const MainWindowController::Page page = m_controller->page();
-    QWidget* large = page == MainWindowController::Page::signIn    ? m_signIn
-                     : page == MainWindowController::Page::welcome ? m_welcome
-                                                                   : nullptr;
-    const bool wasLarge = !m_signIn->isHidden() || !m_welcome->isHidden();
+    const bool wasLarge =
+        (m_signIn && !m_signIn->isHidden()) || (m_welcome && !m_welcome->isHidden());
+    QWidget* large = largePage(page);
     m_pages->setVisible(!large);
     for (QWidget* candidate : {m_welcome, m_signIn})
-        candidate->setVisible(candidate == large);
+        if (candidate)
+            candidate->setVisible(candidate == large);
     // The welcome and sign-in windows need their full size; leaving them gives the small
     // surface back.
     if (large)

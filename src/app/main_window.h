@@ -35,7 +35,8 @@ public:
                QWidget* parent = nullptr);
 
     MainWindowController* controller() const { return m_controller; }
-    // The permission welcome window (shown on the welcome page).
+    // The permission welcome window (shown on the welcome page); null until that page first
+    // shows.
     QWidget* welcomePage() const { return m_welcome; }
     // The page shown now.
     MainWindowController::Page page() const;
@@ -64,6 +65,9 @@ protected:
 
 private:
     QWidget* buildWelcomePage();
+    QWidget* buildSignInPage();
+    // The welcome or sign-in window for `page`, built at its first use; null for other pages.
+    QWidget* largePage(MainWindowController::Page page);
     QWidget* buildLogsPage();
     void renderPage();
     void renderLogs();
@@ -74,6 +78,8 @@ private:
     QStackedWidget* m_pages = nullptr;
     QWidget* m_welcome = nullptr;
     QWidget* m_signIn = nullptr;
+    std::function<QWidget*(QWidget*)> m_signInFactory;
+    QVBoxLayout* m_column = nullptr;
     QWidget* m_logs = nullptr;
     QWidget* m_empty = nullptr;
     QListWidget* m_logList = nullptr;

@@ -2,17 +2,19 @@
 
 #include "app/account_controller.h"
 #include "app/app_model.h"
+#include "app/onboarding/auth_buttons.h"
 #include "app/onboarding/canvas_geometry.h"
 #include "app/onboarding/logo_badge.h"
 #include "app/onboarding/onboarding_artwork.h"
 #include "app/onboarding/sign_in_artwork_backdrop.h"
+#include "app/onboarding/sign_in_artwork_caption.h"
 #include "app/onboarding/stagger_reveal.h"
 
+#include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPointer>
-#include <QPushButton>
 #include <QTimer>
 #include <QVBoxLayout>
 
@@ -21,6 +23,9 @@ namespace frambolt {
 namespace {
 
 constexpr int formContentWidth = 352;
+// The fill of the primary and Google buttons, and of the primary one in the reset page.
+const QColor kButtonFill = QColor::fromRgbF(0, 0, 0, 0.26f);
+const QColor kResetButtonFill = QColor::fromRgbF(1, 1, 1, 0.08f);
 
 const char* kStyleSheet = R"(
 #signInDialog { background: #1d1d20; }
@@ -35,17 +40,8 @@ QLineEdit { min-height: 50px; padding: 0 16px; border-radius: 15px; font-size: 1
             color: rgba(255,255,255,235); background: transparent;
             border: 1px solid rgba(255,255,255,36); }
 QLineEdit:focus { border: 1.5px solid palette(highlight); }
-#signInPrimary { min-height: 48px; border-radius: 14px; font-size: 15px; color: white;
-                 background: rgba(0,0,0,66); border: 1px solid rgba(255,255,255,30); }
-#signInPrimary:disabled { color: rgba(255,255,255,120); }
-#signInGoogle { min-height: 48px; border-radius: 14px; font-size: 15px; color: white;
-                background: rgba(0,0,0,66); border: 1px solid rgba(255,255,255,30); }
-#signInGoogle:disabled { color: rgba(255,255,255,120); }
 #signInDividerBar { background: rgba(255,255,255,20); }
 #signInDividerText { color: rgba(255,255,255,107); font-size: 11px; }
-#signInLink { border: none; background: transparent; font-size: 12px;
-              color: rgba(255,255,255,158); }
-#signInLink:hover { color: white; }
 )";
 
 } // namespace
@@ -62,6 +58,10 @@ SignInDialog::SignInDialog(AppModel& model, AccountController& accounts,
 
     m_artwork = new SignInArtworkBackdrop(OnboardingArtwork::signInArtworks(), this);
     auto* artwork = m_artwork;
+    // The caption lies over the artwork and lets the pointer through to it.
+    auto* artworkLayers = new QGridLayout(artwork);
+    artworkLayers->setContentsMargins(0, 0, 0, 0);
+    artworkLayers->addWidget(new SignInArtworkCaption(artwork), 0, 0);
 
     auto* formPane = new QWidget(this);
     formPane->setObjectName(QStringLiteral("signInForm"));
@@ -96,8 +96,9 @@ SignInDialog::SignInDialog(AppModel& model, AccountController& accounts,
     m_password->setPlaceholderText(QStringLiteral("Password"));
     m_password->setEchoMode(QLineEdit::Password);
 
-    m_google = new QPushButton(formPane);
+    m_google = new AuthPrimaryButton(kButtonFill, Qt::white, formPane);
     m_google->setObjectName(QStringLiteral("signInGoogle"));
+    m_google->setLeadingMark(QStringLiteral("G"));
     m_divider = new QWidget(formPane);
     auto* dividerRow = new QHBoxLayout(m_divider);
     dividerRow->setContentsMargins(0, 0, 0, 0);
@@ -115,16 +116,14 @@ SignInDialog::SignInDialog(AppModel& model, AccountController& accounts,
         }
     }
 
-    m_primary = new QPushButton(formPane);
+    m_primary = new AuthPrimaryButton(kButtonFill, Qt::white, formPane);
     m_primary->setObjectName(QStringLiteral("signInPrimary"));
-    m_signUpLink = new QPushButton(formPane);
+    m_signUpLink = new AuthInlineButton(0.62, formPane);
     m_signUpLink->setObjectName(QStringLiteral("signInLink"));
     m_signUpLink->setProperty("role", QStringLiteral("signUpLink"));
-    m_resetLink = new QPushButton(formPane);
+    m_resetLink = new AuthInlineButton(0.5, formPane);
     m_resetLink->setObjectName(QStringLiteral("signInLink"));
     m_resetLink->setProperty("role", QStringLiteral("resetLink"));
-    for (QPushButton* link : {m_signUpLink, m_resetLink})
-        link->setCursor(Qt::PointingHandCursor);
 
     auto* badge = new SignInFramboltLogoBadge(formPane);
 
@@ -139,8 +138,8 @@ SignInDialog::SignInDialog(AppModel& model, AccountController& accounts,
     column->addWidget(m_email);
     column->addWidget(m_password);
     column->addWidget(m_primary);
-    column->addWidget(m_signUpLink);
-    column->addWidget(m_resetLink);
+    column->addWidget(m_signUpLink, 0, Qt::AlignHCenter);
+    column->addWidget(m_resetLink, 0, Qt::AlignHCenter);
     // The form's elements enter one after the other, 80 ms apart, in this order.
     const std::vector<std::pair<QWidget*, long long>> entrance{
         {badge, 1},     {m_title, 2},      {subtitle, 3},   {m_message, 4},
@@ -170,13 +169,13 @@ SignInDialog::SignInDialog(AppModel& model, AccountController& accounts,
     connect(m_email, &QLineEdit::textChanged, this, [this](const QString& t) { m_form.email = t; });
     connect(m_password, &QLineEdit::textChanged, this,
             [this](const QString& t) { m_form.password = t; });
-    connect(m_primary, &QPushButton::clicked, this, &SignInDialog::submit);
-    connect(m_google, &QPushButton::clicked, this, &SignInDialog::performGoogleSignIn);
-    connect(m_signUpLink, &QPushButton::clicked, this, [this] {
+    connect(m_primary, &QAbstractButton::clicked, this, &SignInDialog::submit);
+    connect(m_google, &QAbstractButton::clicked, this, &SignInDialog::performGoogleSignIn);
+    connect(m_signUpLink, &QAbstractButton::clicked, this, [this] {
         m_form.toggleSignUp();
         render();
     });
-    connect(m_resetLink, &QPushButton::clicked, this, [this] {
+    connect(m_resetLink, &QAbstractButton::clicked, this, [this] {
         m_form.toggleForgotPassword();
         render();
     });
@@ -214,10 +213,11 @@ void SignInDialog::render()
                                               m_form.primaryButtonTitle()
                                         : m_form.primaryButtonTitle());
     m_primary->setEnabled(!m_form.isWorking);
+    m_primary->setFill(m_form.isForgotPassword ? kResetButtonFill : kButtonFill);
     const bool offersGoogle = m_model.accountSession().isGoogleSignInAvailable();
     m_google->setVisible(offersGoogle);
     m_divider->setVisible(offersGoogle);
-    m_google->setText(QStringLiteral("G   ") + m_form.googleButtonTitle());
+    m_google->setText(m_form.googleButtonTitle());
     m_google->setEnabled(!m_form.isWorking);
     m_signUpLink->setText(m_form.signUpLinkTitle());
     m_resetLink->setText(m_form.resetLinkTitle());

@@ -15,11 +15,12 @@
 
 class QLabel;
 class QLineEdit;
-class QPushButton;
 
 namespace frambolt {
 
 class AccountController;
+class AuthInlineButton;
+class AuthPrimaryButton;
 class AppModel;
 class SignInArtworkBackdrop;
 class StaggerRevealModifier;
@@ -57,11 +58,11 @@ private:
     QLabel* m_message;
     QLineEdit* m_email;
     QLineEdit* m_password;
-    QPushButton* m_primary;
-    QPushButton* m_google;
+    AuthPrimaryButton* m_primary;
+    AuthPrimaryButton* m_google;
     QWidget* m_divider;
-    QPushButton* m_signUpLink;
-    QPushButton* m_resetLink;
+    AuthInlineButton* m_signUpLink;
+    AuthInlineButton* m_resetLink;
     SignInArtworkBackdrop* m_artwork;
     std::vector<StaggerRevealModifier*> m_reveals;
 };

@@ -2,6 +2,7 @@
 
 #include "app/account/account_window_host.h"
 #include "app/account/ai_usage_log_window.h"
+#include "app/account/manage_users_window.h"
 
 #include "app/app_model.h"
 #include "app/settings/frambolt_settings_window.h"
@@ -208,6 +209,14 @@ QWidget* WindowNavigator::openAIUsageLogWindow(AppModel& model)
         m_aiUsageLogWindow = std::make_unique<AccountWindowHost>(QStringLiteral("AI Usage"));
     m_aiUsageLogWindow->present(new FramboltAIUsageLogWindowView(model));
     return m_aiUsageLogWindow.get();
+}
+
+QWidget* WindowNavigator::openManageUsersWindow(AppModel& model)
+{
+    if (!m_manageUsersWindow)
+        m_manageUsersWindow = std::make_unique<AccountWindowHost>(QStringLiteral("Manage Users"));
+    m_manageUsersWindow->present(new FramboltManageUsersWindowView(model));
+    return m_manageUsersWindow.get();
 }
 
 QWidget* WindowNavigator::aiUsageLogWindow() const

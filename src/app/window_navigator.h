@@ -102,6 +102,9 @@ public:
     // The signed-in user's AI usage window: one window, fresh content at each opening.
     QWidget* openAIUsageLogWindow(AppModel& model);
     QWidget* aiUsageLogWindow() const;
+    // The administrator's user management window (960 x 680): one window, reused, with a new
+    // view at each opening. Returns the window.
+    QWidget* openManageUsersWindow(AppModel& model);
 
 signals:
     void editorWindowOpened(QWidget* window);
@@ -120,6 +123,7 @@ private:
     std::function<QWidget*()> m_updatesWindowFactory;
     std::unique_ptr<QWidget> m_updatesWindow;
     std::unique_ptr<AccountWindowHost> m_aiUsageLogWindow;
+    std::unique_ptr<AccountWindowHost> m_manageUsersWindow;
 };
 
 } // namespace frambolt

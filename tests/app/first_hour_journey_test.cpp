@@ -102,7 +102,7 @@ private:
 
 void clickButton(QWidget& root, const QString& text)
 {
-    for (auto* button : root.findChildren<QPushButton*>())
+    for (auto* button : root.findChildren<QAbstractButton*>())
         if (button->text() == text) {
             button->click();
             return;

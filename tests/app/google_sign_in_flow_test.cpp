@@ -25,6 +25,7 @@
 #include <QLabel>
 #include <QLoggingCategory>
 #include <QMutex>
+#include <QAbstractButton>
 #include <QPushButton>
 #include <QUrlQuery>
 
@@ -124,7 +125,7 @@ TEST_F(GoogleSignInFlowTest, ContinueWithGoogleSignsInAndCancelLeavesNoListener)
     auto* dialog = shell.mainWindow().findChild<SignInDialog*>();
     ASSERT_NE(dialog, nullptr);
     ASSERT_TRUE(waitFor([&] { return shell.mainWindow().isVisible(); }));
-    auto* google = dialog->findChild<QPushButton*>("signInGoogle");
+    auto* google = dialog->findChild<QAbstractButton*>("signInGoogle");
     ASSERT_NE(google, nullptr);
     ASSERT_TRUE(google->isVisible());
     EXPECT_TRUE(google->text().endsWith("Sign In with Google"));
@@ -194,11 +195,13 @@ TEST(GoogleSignInWindowTest, NoCloudProjectNoGoogleButton)
     ApplicationShell shell(options);
     shell.start();
     ASSERT_TRUE(waitFor([&] { return shell.startup().outcome() != Outcome::pending; }));
+    // The sign-in window is built when its page first shows.
+    shell.model().accountGate().presentAuthenticationGate(std::nullopt);
+    ASSERT_TRUE(waitFor([&] { return shell.mainWindow().findChild<SignInDialog*>() != nullptr; }));
     auto* dialog = shell.mainWindow().findChild<SignInDialog*>();
-    ASSERT_NE(dialog, nullptr);
     dialog->show();
     QCoreApplication::processEvents();
-    EXPECT_FALSE(dialog->findChild<QPushButton*>("signInGoogle")->isVisible());
+    EXPECT_FALSE(dialog->findChild<QAbstractButton*>("signInGoogle")->isVisible());
     for (auto* label : dialog->findChildren<QLabel*>())
         EXPECT_FALSE(label->text() == "OR" && label->isVisible());
 }

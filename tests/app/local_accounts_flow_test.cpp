@@ -18,6 +18,7 @@
 #include <QFileInfo>
 #include <QLineEdit>
 #include <QMenu>
+#include <QAbstractButton>
 #include <QPushButton>
 
 namespace frambolt {
@@ -39,7 +40,7 @@ bool waitUntil(const std::function<bool()>& done, int timeoutMs = 30'000)
 
 void clickButton(QWidget& root, const QString& text)
 {
-    for (auto* button : root.findChildren<QPushButton*>()) {
+    for (auto* button : root.findChildren<QAbstractButton*>()) {
         if (button->text() == text) {
             button->click();
             return;

@@ -24,6 +24,7 @@
 #include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
+#include <QAbstractButton>
 #include <QPushButton>
 
 namespace frambolt {
@@ -56,9 +57,9 @@ protected:
     test::FakeDocumentServer documents;
 };
 
-QPushButton* buttonWithText(QWidget& root, const QString& text)
+QAbstractButton* buttonWithText(QWidget& root, const QString& text)
 {
-    for (auto* button : root.findChildren<QPushButton*>()) {
+    for (auto* button : root.findChildren<QAbstractButton*>()) {
         if (button->text() == text)
             return button;
     }

@@ -2,6 +2,7 @@
 
 #include "app/app_model.h"
 #include "app/model/account_texts.h"
+#include "app/account/manage_users_window.h"
 #include "app/application_shell.h"
 #include "app/build_version.h"
 #include "app_model_test_support.h"
@@ -13,6 +14,7 @@
 #include "project/file_system.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QCoreApplication>
 #include <QDateTime>
 #include <QDir>
@@ -138,6 +140,40 @@ TEST_F(TrayMenuTest, TheShellShowsThisBuildsVersionInItsMenuAndLog)
     EXPECT_TRUE(shell.model().appLog().logs().filter(QStringLiteral("Frambolt ") + title).size() ==
                 1)
         << shell.model().appLog().logs().join('\n').toStdString();
+}
+
+// In the running shell an administrator's "Manage Users" opens the administration window.
+TEST_F(TrayMenuTest, ManageUsersOpensTheAdministrationWindow)
+{
+    AppModelOptions options = test::modelOptions(std::make_shared<MemorySecretStore>());
+    SilentAuthStateSource* source = nullptr;
+    options.services.auth = [&source] {
+        auto made = std::make_unique<SilentAuthStateSource>();
+        source = made.get();
+        return std::unique_ptr<AuthStateSource>(std::move(made));
+    };
+    ApplicationShell shell(std::move(options));
+    ASSERT_NE(source, nullptr);
+    FramboltUserProfile profile;
+    profile.isAdminFlag = true;
+    source->report({FramboltAuthStatus::signedIn(),
+                    FramboltAuthenticatedUser{"u1", QStringLiteral("staff@example.org"), {}},
+                    profile});
+    emit shell.menu().aboutToShow();
+    QAction* manage = nullptr;
+    for (QAction* action : shell.menu().findChildren<QAction*>())
+        if (action->text() == QStringLiteral("Manage Users"))
+            manage = action;
+    ASSERT_NE(manage, nullptr);
+    ASSERT_TRUE(manage->isEnabled());
+    manage->trigger();
+    FramboltManageUsersWindowView* view = nullptr;
+    for (QWidget* top : QApplication::topLevelWidgets())
+        if (auto* found = top->findChild<FramboltManageUsersWindowView*>();
+            found && top->isVisible())
+            view = found;
+    ASSERT_NE(view, nullptr);
+    EXPECT_EQ(view->window()->size(), QSize(960, 680));
 }
 
 // A standalone system tray (trayer) on the test's own display for the life of the object,

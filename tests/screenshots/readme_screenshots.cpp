@@ -42,6 +42,7 @@
 #include <QLineEdit>
 #include <QPixmap>
 #include <QProcess>
+#include <QAbstractButton>
 #include <QPushButton>
 #include <QScreen>
 
@@ -62,7 +63,7 @@ int failed(const char* what, ApplicationShell* shell = nullptr)
 
 bool clickButton(QWidget& root, const QString& text)
 {
-    for (auto* button : root.findChildren<QPushButton*>())
+    for (auto* button : root.findChildren<QAbstractButton*>())
         if (button->text() == text) {
             button->click();
             return true;

@@ -140,6 +140,11 @@ FakeDocumentServer::FakeDocumentServer(std::string projectID)
             std::lock_guard lock(m_mutex);
             if (req.method == "GET")
                 delayAnswer = std::exchange(m_delayNextGetAnswer, false);
+            if (!delayAnswer && !m_delayedPathPart.empty() &&
+                req.path.find(m_delayedPathPart) != std::string::npos) {
+                m_delayedPathPart.clear();
+                delayAnswer = true;
+            }
         }
         handle(req, res);
         if (delayAnswer) {
@@ -219,6 +224,13 @@ void FakeDocumentServer::delayNextGetAnswer()
 {
     std::lock_guard lock(m_mutex);
     m_delayNextGetAnswer = true;
+    m_releaseDelayedAnswer = false;
+}
+
+void FakeDocumentServer::delayNextAnswerTo(std::string pathPart)
+{
+    std::lock_guard lock(m_mutex);
+    m_delayedPathPart = std::move(pathPart);
     m_releaseDelayedAnswer = false;
 }
 

@@ -70,6 +70,9 @@ public:
     // The next document read is answered from the state as it is when it arrives, but the
     // answer leaves only after releaseDelayedGetAnswer(), as a slow connection delivers it.
     void delayNextGetAnswer();
+    // The same for the next request of any kind whose path contains `pathPart`
+    // ("Usage/u1/events:runQuery"); releaseDelayedGetAnswer() lets it go.
+    void delayNextAnswerTo(std::string pathPart);
     void releaseDelayedGetAnswer();
     // The update time of a stored document ("" when missing).
     std::string updateTime(const std::string& path) const;
@@ -103,6 +106,7 @@ private:
     std::condition_variable m_getsArrived;
     bool m_delayNextGetAnswer = false;
     bool m_releaseDelayedAnswer = false;
+    std::string m_delayedPathPart;
     std::condition_variable m_answerReleased;
     std::map<std::string, std::string> m_updateTimes;
     long long m_lastUpdateMicros = 0;

@@ -1,11 +1,14 @@
 #include "app/account/account_window_chrome.h"
 
+#include "editor/ui/editor_icons.h"
+
 #include <QLabel>
 #include <QLinearGradient>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
 #include <QWindow>
+#include <QApplication>
 
 namespace frambolt {
 
@@ -73,6 +76,36 @@ void styleBanner(QLabel& label, const QColor& color)
     label.setStyleSheet(QStringLiteral("QLabel { color: %1; background: %2; border-radius: 8px;"
                                        " padding: 10px; font-size: 12px; }")
                             .arg(color.name(QColor::HexArgb), fill.name(QColor::HexArgb)));
+}
+
+QPixmap symbol(const QString& name, int size, const QColor& color)
+{
+    const qreal ratio = qApp ? qApp->devicePixelRatio() : 1.0;
+    QPixmap picture(QSize(size, size) * ratio);
+    picture.setDevicePixelRatio(ratio);
+    picture.fill(Qt::transparent);
+    QPainter p(&picture);
+    p.setRenderHint(QPainter::Antialiasing);
+    editor_icons::drawIcon(p, name, QRectF(0, 0, size, size), color);
+    return picture;
+}
+
+QString unconfiguredText()
+{
+    return QStringLiteral("AI usage needs a configured Frambolt cloud project.");
+}
+
+void styleScrollArea(QWidget& area)
+{
+    area.setStyleSheet(QStringLiteral(
+        "QAbstractScrollArea { background: transparent; border: none; }"
+        " QAbstractScrollArea > QWidget { background: transparent; }"
+        " QAbstractScrollArea > QWidget > QWidget { background: transparent; }"
+        " QScrollBar:vertical { background: transparent; width: 8px; margin: 2px; }"
+        " QScrollBar::handle:vertical { background: rgba(255,255,255,56); border-radius: 2px;"
+        " min-height: 24px; }"
+        " QScrollBar::add-line, QScrollBar::sub-line { height: 0; width: 0; }"
+        " QScrollBar::add-page, QScrollBar::sub-page { background: transparent; }"));
 }
 
 void styleBorderlessButton(QWidget& button, double opacity)

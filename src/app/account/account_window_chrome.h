@@ -3,6 +3,7 @@
 // What the account windows share: the frameless window's own header drag strip and its
 // rounded dark background. Main thread only.
 
+#include <QPixmap>
 #include <QWidget>
 
 class QLabel;
@@ -45,6 +46,13 @@ QLabel* coloredText(const QString& content, int pixelSize, int weight, const QCo
                     QWidget* parent = nullptr);
 // The message banner: the text in `color` on the same colour at 10 % in a rounded box.
 void styleBanner(QLabel& label, const QColor& color);
+// One of the application's monochrome symbols ("magnifyingglass") as a `size`-point picture
+// in `color`.
+QPixmap symbol(const QString& name, int size, const QColor& color);
+// What both account windows say without a configured cloud project.
+QString unconfiguredText();
+// Thin, dark scroll bars on a transparent scroll area (the windows draw their own background).
+void styleScrollArea(QWidget& area);
 // A header button without a frame, white at 86 %, dimmed when disabled.
 void styleBorderlessButton(QWidget& button, double opacity = 0.86);
 

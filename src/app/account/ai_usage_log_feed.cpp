@@ -2,13 +2,15 @@
 
 #include "app/app_services.h"
 #include "app/model/account_session.h"
+#include "app/model/ai_usage_recording.h"
 
 #include <QPointer>
 
 namespace frambolt {
 
-AIUsageLogFeed::AIUsageLogFeed(AIUsageObservation& usage, AccountSession& session, QObject* parent)
-    : QObject(parent), m_usage(usage), m_session(session)
+AIUsageLogFeed::AIUsageLogFeed(AIUsageRecording& recording, AIUsageObservation& usage,
+                               AccountSession& session, QObject* parent)
+    : QObject(parent), m_recording(recording), m_usage(usage), m_session(session)
 {
 }
 
@@ -33,17 +35,19 @@ void AIUsageLogFeed::refresh()
     emit changed();
     const QString userID = user->uid;
     QPointer<AIUsageLogFeed> self(this);
-    m_usage.fetchCurrentSummary(userID, m_session.userProfile(), [self, userID](auto summary) {
+    m_recording.refreshAIUsageSummaryFromServer([self, userID](const FramboltAIUsageSummary&) {
         if (!self)
             return;
-        if (!summary) {
-            self->finish(summary.error());
-            return;
-        }
-        self->m_session.setAIUsageSummary(*summary);
-        self->m_usage.fetchUsageLogEntries(userID, entryLimit, [self](auto entries) {
+        self->m_usage.fetchUsageLogEntries(userID, entryLimit, [self, userID](auto entries) {
             if (!self)
                 return;
+            const auto& current = self->m_session.authenticatedUser();
+            if (!current || current->uid != userID) {
+                // Signed out (or another account) meanwhile: its events are not shown.
+                self->m_entries.clear();
+                self->finish(std::nullopt);
+                return;
+            }
             if (!entries) {
                 self->finish(entries.error());
                 return;

@@ -45,7 +45,8 @@ QWidget* pill(const QString& title, QLabel*& value, QWidget* parent)
 
 FramboltAIUsageLogWindowView::FramboltAIUsageLogWindowView(AppModel& model, QWidget* parent)
     : AccountWindowBackground(0.24, 0.312, parent), m_model(model),
-      m_feed(new AIUsageLogFeed(*model.services().aiUsageService, model.accountSession(), this)),
+      m_feed(new AIUsageLogFeed(model.aiUsageRecording(), *model.services().aiUsageService,
+                                model.accountSession(), this)),
       m_rows(new AIUsageLogListModel(this))
 {
     setObjectName(QStringLiteral("frambolt.aiUsageLog"));
@@ -103,7 +104,7 @@ FramboltAIUsageLogWindowView::FramboltAIUsageLogWindowView(AppModel& model, QWid
 
 QString FramboltAIUsageLogWindowView::unconfiguredText()
 {
-    return QStringLiteral("AI usage needs a configured Frambolt cloud project.");
+    return accountui::unconfiguredText();
 }
 
 QWidget* FramboltAIUsageLogWindowView::buildSummary()

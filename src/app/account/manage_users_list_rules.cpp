@@ -4,8 +4,6 @@
 
 namespace frambolt::ManageUsersRules {
 
-namespace {
-
 FramboltSubscriptionPlanOption planOf(const FramboltManagedUser& user)
 {
     const QString plan = user.profile.normalizedSubscriptionPlan();
@@ -16,7 +14,15 @@ FramboltSubscriptionPlanOption planOf(const FramboltManagedUser& user)
     return FramboltSubscriptionPlanOption::free;
 }
 
-} // namespace
+QString planLabel(FramboltSubscriptionPlanOption plan)
+{
+    switch (plan) {
+    case FramboltSubscriptionPlanOption::pro: return QStringLiteral("Pro");
+    case FramboltSubscriptionPlanOption::proPlus: return QStringLiteral("Pro+");
+    case FramboltSubscriptionPlanOption::free: break;
+    }
+    return QStringLiteral("Free");
+}
 
 QString title(ManageUsersCreatedDateFilter filter)
 {

@@ -20,6 +20,11 @@ enum class ManageUsersPlanFilter { all, free, pro, proPlus };
 
 namespace ManageUsersRules {
 
+// The account's plan: "pro_plus" and "pro" as stored (normalised), anything else free.
+FramboltSubscriptionPlanOption planOf(const FramboltManagedUser& user);
+// "Free", "Pro", "Pro+".
+QString planLabel(FramboltSubscriptionPlanOption plan);
+
 // "Today", "Week", "Month", "All-time".
 QString title(ManageUsersCreatedDateFilter filter);
 // "All", "Free", "Pro", "Pro+".

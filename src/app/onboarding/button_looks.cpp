@@ -23,6 +23,14 @@ double pressScale(bool enabled, bool pressed, bool hovered)
 
 } // namespace
 
+ButtonLook mixedLook(const ButtonLook& from, const ButtonLook& to, double t)
+{
+    const auto mix = [t](double a, double b) { return a + (b - a) * t; };
+    return {mix(from.fillOpacity, to.fillOpacity), mix(from.washOpacity, to.washOpacity),
+            mix(from.strokeOpacity, to.strokeOpacity), mix(from.labelOpacity, to.labelOpacity),
+            mix(from.scale, to.scale)};
+}
+
 ButtonLook glassButtonLook(bool enabled, bool pressed, bool hovered)
 {
     ButtonLook look;

@@ -19,6 +19,9 @@ struct ButtonLook {
     bool operator==(const ButtonLook&) const = default;
 };
 
+// The look a fraction `t` (0 … 1) of the way from `from` to `to`, each value on a straight line.
+ButtonLook mixedLook(const ButtonLook& from, const ButtonLook& to, double t);
+
 // The welcome window's glass buttons.
 ButtonLook glassButtonLook(bool enabled, bool pressed, bool hovered);
 // The sign-in window's primary button (no material; fill 0.72 only when disabled).

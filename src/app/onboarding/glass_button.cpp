@@ -22,12 +22,10 @@ using onboarding::fadedBy;
 } // namespace
 
 GlassButton::GlassButton(const QString& text, GlassButtonStyle style, QWidget* parent)
-    : QAbstractButton(parent), m_style(style)
+    : AnimatedLookButton(140, parent), m_style(style)
 {
     setText(text);
     setFont(labelFont(font()));
-    setCursor(Qt::PointingHandCursor);
-    setAttribute(Qt::WA_Hover);
     setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
 }
 
@@ -38,9 +36,14 @@ QSize GlassButton::sizeHint() const
     return {width + 2, metrics.height() + 24 + 2}; // 1 point around for the hover growth
 }
 
+ButtonLook GlassButton::targetLook() const
+{
+    return glassButtonLook(isEnabled(), isDown(), isHovered());
+}
+
 void GlassButton::paintEvent(QPaintEvent*)
 {
-    const ButtonLook look = glassButtonLook(isEnabled(), isDown(), m_hovered);
+    const ButtonLook& look = this->look();
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
     const QRectF body = QRectF(rect()).adjusted(1, 1, -1, -1);
@@ -60,20 +63,6 @@ void GlassButton::paintEvent(QPaintEvent*)
     p.setPen(fadedBy(m_style.foreground, look.labelOpacity));
     p.setFont(font());
     p.drawText(body, Qt::AlignCenter, text());
-}
-
-void GlassButton::enterEvent(QEnterEvent* event)
-{
-    m_hovered = true;
-    update();
-    QAbstractButton::enterEvent(event);
-}
-
-void GlassButton::leaveEvent(QEvent* event)
-{
-    m_hovered = false;
-    update();
-    QAbstractButton::leaveEvent(event);
 }
 
 } // namespace frambolt

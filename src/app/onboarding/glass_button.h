@@ -1,11 +1,12 @@
 #pragma once
 
 // The welcome window's rounded translucent button, painted in its normal, hovered, pressed
-// and disabled looks (see button_looks.h) from three colours.
+// and disabled looks (see button_looks.h) from three colours, easing 0.14 s between them.
 //
 // Thread contract: main thread only.
 
-#include <QAbstractButton>
+#include "app/onboarding/animated_look_button.h"
+
 #include <QColor>
 
 namespace frambolt {
@@ -16,23 +17,20 @@ struct GlassButtonStyle {
     QColor foreground; // label
 };
 
-class GlassButton : public QAbstractButton {
+class GlassButton : public AnimatedLookButton {
     Q_OBJECT
 public:
     GlassButton(const QString& text, GlassButtonStyle style, QWidget* parent = nullptr);
 
-    bool isHovered() const { return m_hovered; }
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override { return sizeHint(); }
 
 protected:
+    ButtonLook targetLook() const override;
     void paintEvent(QPaintEvent* event) override;
-    void enterEvent(QEnterEvent* event) override;
-    void leaveEvent(QEvent* event) override;
 
 private:
     GlassButtonStyle m_style;
-    bool m_hovered = false;
 };
 
 } // namespace frambolt

@@ -71,7 +71,11 @@ void PermissionWelcomeAtmosphereOverlay::renderFrame()
         m_frame = QImage(size().expandedTo(QSize(1, 1)), QImage::Format_ARGB32_Premultiplied);
     m_frame.fill(Qt::transparent);
     QPainter p(&m_frame);
-    paintWelcomeAtmosphere(p, QSizeF(size()), onboardingSecondsNow(), m_tint);
+    if (m_still.isNull() || m_stillSize != size()) {
+        m_still = renderWelcomeStillGroup(size());
+        m_stillSize = size();
+    }
+    paintWelcomeLightField(p, QSizeF(size()), onboardingSecondsNow(), m_tint, m_still);
 }
 
 void PermissionWelcomeAtmosphereOverlay::paintEvent(QPaintEvent*)
@@ -90,19 +94,8 @@ PermissionWelcomeArtifacts::PermissionWelcomeArtifacts(QWidget* parent)
 void PermissionWelcomeArtifacts::paintEvent(QPaintEvent*)
 {
     QPainter p(this);
-    if (m_still.under.size() != size()) {
-        m_still = WelcomeStillLayers::render(size());
-        // The screen's outline is as still as the vignette: drawn once with it.
-        QPainter over(&m_still.over);
-        over.setRenderHint(QPainter::Antialiasing);
-        QPainterPath outline;
-        outline.addRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 10, 10);
-        over.setPen(QPen(QColor::fromRgbF(1, 1, 1, 0.1f), 1));
-        over.drawPath(outline);
-    }
-    p.drawImage(0, 0, m_still.under);
     paintWelcomeArtifacts(p, QSizeF(size()), onboardingSecondsNow());
-    p.drawImage(0, 0, m_still.over);
+    paintWelcomeOutline(p, QSizeF(size()));
 }
 
 } // namespace frambolt

@@ -41,7 +41,8 @@ private:
     AnimationTicker* m_ticker = nullptr;
 };
 
-// The moving light field (30 Hz), rendered on its own tick.
+// The moving light field (30 Hz) with the still haze, top light and vignette over it,
+// rendered on its own tick.
 class PermissionWelcomeAtmosphereOverlay : public QWidget {
     Q_OBJECT
 public:
@@ -59,9 +60,12 @@ private:
     // The light field of the last tick at the widget's size: a tick renders it once, every
     // repaint in between (other layers' ticks, the content above) only copies it.
     QImage m_frame;
+    // The still layers over the light field, rendered once per size.
+    QImage m_still;
+    QSize m_stillSize;
 };
 
-// The still haze, the scanlines, noise and vignette (24 Hz) and the screen's outline.
+// The scanlines, their light band and the noise (24 Hz), and the screen's outline.
 class PermissionWelcomeArtifacts : public QWidget {
     Q_OBJECT
 public:
@@ -73,7 +77,6 @@ protected:
 
 private:
     AnimationTicker* m_ticker;
-    WelcomeStillLayers m_still; // rendered for the current size
 };
 
 } // namespace frambolt

@@ -10,6 +10,7 @@
 #include <QRadialGradient>
 
 #include <cmath>
+#include <functional>
 #include <numbers>
 
 namespace frambolt {
@@ -42,35 +43,33 @@ void paintAurora(QPainter& p, double w, double h, double t)
 
 } // namespace
 
-void paintWelcomeAtmosphere(QPainter& painter, QSizeF size, double t, QColor backgroundTint)
+namespace {
+
+// The atmosphere group at a quarter of the size, painted in the group's own pixels (lengths
+// scaled, no painter transform and no antialiasing: plain spans, the cheap raster paths);
+// `stills` paints more layers over it before it is scaled up.
+QImage atmosphereGroup(QSizeF size, double t, QColor backgroundTint,
+                       const std::function<void(QPainter&)>& stills)
 {
-    const double w = size.width(), h = size.height();
-    if (w <= 0 || h <= 0)
-        return;
-    QImage group(QSize(int(std::ceil(w * kGroupScale)), int(std::ceil(h * kGroupScale))),
-                 QImage::Format_ARGB32_Premultiplied);
-    group.fill(Qt::transparent);
+    const QSize pixels(int(std::ceil(size.width() * kGroupScale)),
+                       int(std::ceil(size.height() * kGroupScale)));
+    const double w = pixels.width(), h = pixels.height(), k = kGroupScale;
+    QImage group(pixels, QImage::Format_ARGB32_Premultiplied);
+    QColor tint = backgroundTint;
+    tint.setAlphaF(0.34f);
+    group.fill(tint);
     {
         QPainter g(&group);
-        g.scale(kGroupScale, kGroupScale);
-        g.setRenderHint(QPainter::Antialiasing);
-        QColor tint = backgroundTint;
-        tint.setAlphaF(0.34f);
-        g.fillRect(QRectF(0, 0, w, h), tint);
-
-        QImage aurora(group.size(), QImage::Format_ARGB32_Premultiplied);
+        QImage aurora(pixels, QImage::Format_ARGB32_Premultiplied);
         aurora.fill(Qt::transparent);
         {
             QPainter a(&aurora);
-            a.scale(kGroupScale, kGroupScale);
             paintAurora(a, w, h, t);
         }
-        g.save();
-        g.resetTransform();
         g.setCompositionMode(QPainter::CompositionMode_Screen);
         g.setOpacity(0.92);
         g.drawImage(0, 0, aurora);
-        g.restore();
+        g.setOpacity(1);
 
         QLinearGradient sheen(QPointF(0, 0), QPointF(w, h));
         sheen.setColorAt(0, white(0.06));
@@ -79,22 +78,66 @@ void paintWelcomeAtmosphere(QPainter& painter, QSizeF size, double t, QColor bac
         g.setCompositionMode(QPainter::CompositionMode_Overlay);
         g.fillRect(QRectF(0, 0, w, h), sheen);
 
-        QRadialGradient glowA(QPointF(0.82 * w, 1.0 * h), 540);
+        QRadialGradient glowA(QPointF(0.82 * w, 1.0 * h), 540 * k);
         glowA.setColorAt(0, rgba(0, 0.76, 1.0, 0.22));
         glowA.setColorAt(1, rgba(0, 0.76, 1.0, 0));
         g.setCompositionMode(QPainter::CompositionMode_Screen);
         g.fillRect(QRectF(0, 0, w, h), glowA);
 
-        QRadialGradient glowB(QPointF(0.25 * w, 0.16 * h), 360);
+        QRadialGradient glowB(QPointF(0.25 * w, 0.16 * h), 360 * k);
         glowB.setColorAt(0, rgba(0.18, 0.42, 0.8, 0.18));
         glowB.setColorAt(1, rgba(0.18, 0.42, 0.8, 0));
         g.setCompositionMode(QPainter::CompositionMode_Overlay);
         g.fillRect(QRectF(0, 0, w, h), glowB);
+        if (stills) {
+            g.setCompositionMode(QPainter::CompositionMode_SourceOver);
+            stills(g);
+        }
     }
+    return group;
+}
+
+void drawScaledUp(QPainter& painter, QSizeF size, const QImage& group)
+{
     painter.save();
     painter.setRenderHint(QPainter::SmoothPixmapTransform);
-    painter.drawImage(QRectF(0, 0, w, h), group);
+    painter.drawImage(QRectF(QPointF(0, 0), size), group);
     painter.restore();
+}
+
+} // namespace
+
+void paintWelcomeAtmosphere(QPainter& painter, QSizeF size, double t, QColor backgroundTint)
+{
+    if (size.width() <= 0 || size.height() <= 0)
+        return;
+    drawScaledUp(painter, size, atmosphereGroup(size, t, backgroundTint, {}));
+}
+
+QImage renderWelcomeStillGroup(QSize size)
+{
+    const double w = std::max(size.width(), 1), h = std::max(size.height(), 1);
+    QImage still(QSize(int(std::ceil(w * kGroupScale)), int(std::ceil(h * kGroupScale))),
+                 QImage::Format_ARGB32_Premultiplied);
+    still.fill(Qt::transparent);
+    QPainter g(&still);
+    g.scale(kGroupScale, kGroupScale);
+    paintWelcomeHaze(g, QSizeF(w, h));
+    paintWelcomeTopLight(g, QSizeF(w, h));
+    paintWelcomeVignette(g, QSizeF(w, h));
+    return still;
+}
+
+void paintWelcomeLightField(QPainter& painter, QSizeF size, double t, QColor backgroundTint,
+                            const QImage& stillGroup)
+{
+    if (size.width() <= 0 || size.height() <= 0)
+        return;
+    // The still layers lie over the group with the normal blend, so they join it before it is
+    // scaled up: one full-size pass instead of three.
+    drawScaledUp(painter, size, atmosphereGroup(size, t, backgroundTint, [&](QPainter& g) {
+                     g.drawImage(0, 0, stillGroup);
+                 }));
 }
 
 void paintWelcomeHaze(QPainter& painter, QSizeF size)
@@ -149,6 +192,31 @@ void paintWelcomeArtifacts(QPainter& painter, QSizeF size, double e)
     painter.restore();
 }
 
+void paintWelcomeOutline(QPainter& painter, QSizeF size)
+{
+    // A stroked rounded rectangle of this size goes through the path stroker and costs as
+    // much as the rest of the frame; four 1-point edges are plain spans and only the corners'
+    // short arcs are stroked.
+    constexpr double r = 10;
+    const double w = size.width(), h = size.height();
+    if (w < 2 * r + 1 || h < 2 * r + 1)
+        return;
+    const QColor line = white(0.1);
+    painter.save();
+    painter.fillRect(QRectF(r, 0, w - 2 * r, 1), line);
+    painter.fillRect(QRectF(r, h - 1, w - 2 * r, 1), line);
+    painter.fillRect(QRectF(0, r, 1, h - 2 * r), line);
+    painter.fillRect(QRectF(w - 1, r, 1, h - 2 * r), line);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setPen(QPen(line, 1));
+    const double d = 2 * r;
+    painter.drawArc(QRectF(0.5, 0.5, d, d), 90 * 16, 90 * 16);
+    painter.drawArc(QRectF(w - 0.5 - d, 0.5, d, d), 0, 90 * 16);
+    painter.drawArc(QRectF(0.5, h - 0.5 - d, d, d), 180 * 16, 90 * 16);
+    painter.drawArc(QRectF(w - 0.5 - d, h - 0.5 - d, d, d), 270 * 16, 90 * 16);
+    painter.restore();
+}
+
 void paintWelcomeTopLight(QPainter& painter, QSizeF size)
 {
     QLinearGradient top(QPointF(0, 0), QPointF(0, size.height() / 2));
@@ -164,20 +232,6 @@ void paintWelcomeVignette(QPainter& painter, QSizeF size)
     vignette.setColorAt(0, rgba(0, 0, 0, 0));
     vignette.setColorAt(1, rgba(0, 0, 0, 0.18));
     painter.fillRect(QRectF(QPointF(0, 0), size), vignette);
-}
-
-WelcomeStillLayers WelcomeStillLayers::render(QSize size)
-{
-    WelcomeStillLayers layers;
-    layers.under = QImage(size.expandedTo(QSize(1, 1)), QImage::Format_ARGB32_Premultiplied);
-    layers.under.fill(Qt::transparent);
-    layers.over = layers.under;
-    QPainter under(&layers.under);
-    paintWelcomeHaze(under, QSizeF(size));
-    paintWelcomeTopLight(under, QSizeF(size));
-    QPainter over(&layers.over);
-    paintWelcomeVignette(over, QSizeF(size));
-    return layers;
 }
 
 } // namespace frambolt

@@ -14,22 +14,24 @@ namespace frambolt {
 // Tint, 28 swaying aurora bands, a diagonal sheen and two glows, composited as one group and
 // then drawn over what the painter holds.
 void paintWelcomeAtmosphere(QPainter& painter, QSizeF size, double t, QColor backgroundTint);
+// The atmosphere with the still layers that lie over it (haze, top light and vignette, from
+// renderWelcomeStillGroup at the same size) joined in the same reduced group. The vignette is
+// a black wash, so it darkens the black scanlines drawn over it as it would from above; only
+// the faint light band and the noise specks escape it.
+void paintWelcomeLightField(QPainter& painter, QSizeF size, double t, QColor backgroundTint,
+                            const QImage& stillGroup);
+// The haze, top light and vignette of a screen of `size`, rendered at the light field's reduced
+// scale; they do not move, so a caller renders them once per size.
+QImage renderWelcomeStillGroup(QSize size);
 // The still haze over the atmosphere: a translucent dark wash, a warm diagonal gradient and a
 // warm glow towards the upper right.
 void paintWelcomeHaze(QPainter& painter, QSizeF size);
 // The moving artifacts: drifting scanlines with their light band and flickering noise specks.
 void paintWelcomeArtifacts(QPainter& painter, QSizeF size, double e);
-// The still artifacts: the light along the top edge (under the scanlines) and the vignette
-// (over the noise).
+// The screen's 1-point outline in white at 0.1, corners of radius 10.
+void paintWelcomeOutline(QPainter& painter, QSizeF size);
+// The still layers: the light along the top edge and the vignette.
 void paintWelcomeTopLight(QPainter& painter, QSizeF size);
 void paintWelcomeVignette(QPainter& painter, QSizeF size);
-
-// The still layers of the screen rendered once per size: haze and top light under the moving
-// artifacts, the vignette over them.
-struct WelcomeStillLayers {
-    QImage under;
-    QImage over;
-    static WelcomeStillLayers render(QSize size);
-};
 
 } // namespace frambolt

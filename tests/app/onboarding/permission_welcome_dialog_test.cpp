@@ -3,9 +3,11 @@
 #include "app/app_model.h"
 #include "app/main_window.h"
 #include "app/onboarding/animation_ticker.h"
+#include "app/onboarding/auth_buttons.h"
 #include "app/onboarding/glass_button.h"
 #include "app/onboarding/permission_card.h"
 #include "app/onboarding/sign_in_artwork_backdrop.h"
+#include "app/onboarding/sign_in_artwork_caption.h"
 #include "app/onboarding/stagger_reveal.h"
 #include "app/onboarding/welcome_screen_layers.h"
 #include "app/app_model_test_support.h"
@@ -222,6 +224,47 @@ TEST(OnboardingReveal, GateRevealIsQuickerAndSpringsBothWays)
     EXPECT_NEAR(dampedSpring(5, 0.76, 0.86), 1, 1e-6);
 }
 
+TEST(OnboardingButtons, PaintedButtonsEaseBetweenLooks)
+{
+    QWidget host;
+    GlassButton glass(QStringLiteral("Done"), {Qt::black, Qt::white, Qt::white}, &host);
+    AuthPrimaryButton primary(Qt::black, Qt::white, &host);
+    AuthInlineButton link(0.62, &host);
+    EXPECT_EQ(glass.easeMilliseconds(), 140);
+    EXPECT_EQ(primary.easeMilliseconds(), 140);
+    EXPECT_EQ(link.easeMilliseconds(), 120);
+    host.show();
+    ASSERT_TRUE(test::waitFor([&] { return glass.isVisible(); }));
+    EXPECT_EQ(glass.look(), glassButtonLook(true, false, false));
+
+    // Hovering eases from the normal look: part of the way first, the hovered look at the end.
+    QEnterEvent enter(QPointF(5, 5), QPointF(5, 5), glass.mapToGlobal(QPointF(5, 5)));
+    QApplication::sendEvent(&glass, &enter);
+    ASSERT_TRUE(glass.isEasing());
+    const ButtonLook hovered = glassButtonLook(true, false, true);
+    EXPECT_LT(glass.look().scale, hovered.scale);
+    ASSERT_TRUE(test::waitFor([&] { return !glass.isEasing(); }));
+    EXPECT_EQ(glass.look(), hovered);
+
+    // A press eases on from the look shown, not from a jump.
+    glass.setDown(true);
+    emit glass.pressed();
+    ASSERT_TRUE(glass.isEasing());
+    EXPECT_EQ(glass.look(), hovered);
+    ASSERT_TRUE(test::waitFor([&] { return !glass.isEasing(); }));
+    EXPECT_EQ(glass.look(), glassButtonLook(true, true, true));
+
+    // Hidden, nothing eases and the target look is in place when it shows again.
+    host.hide();
+    EXPECT_FALSE(glass.isEasing());
+    EXPECT_EQ(glass.look(), glassButtonLook(true, true, false)); // the hover ends with the window
+    primary.setEnabled(false);
+    host.show();
+    ASSERT_TRUE(test::waitFor([&] { return primary.isVisible(); }));
+    EXPECT_FALSE(primary.isEasing());
+    EXPECT_EQ(primary.look(), authPrimaryButtonLook(false, false, false));
+}
+
 class OnboardingMainWindowTest : public test::TempHomeTest {};
 
 TEST_F(OnboardingMainWindowTest, WelcomePageIsTheDialogAndClosingPutsItOff)
@@ -265,6 +308,11 @@ TEST_F(OnboardingMainWindowTest, SignInBackdropTracksThePointerAndSleepsWhenHidd
     QEvent leave(QEvent::Leave);
     QApplication::sendEvent(&backdrop, &leave);
     EXPECT_FALSE(backdrop.pointerLocation());
+    // The caption over the artwork lets the pointer through to it.
+    SignInArtworkCaption caption(&backdrop);
+    caption.setGeometry(backdrop.rect());
+    caption.show();
+    EXPECT_EQ(backdrop.childAt(245, 700), nullptr);
     backdrop.hide();
     ASSERT_TRUE(test::waitFor([&] { return !backdrop.atmosphereTicker()->isActive(); }));
 }
