@@ -3,6 +3,7 @@
 #include "app/app_log.h"
 #include "app/app_model.h"
 #include "app/background_picture_library.h"
+#include "app/editor_caption_services.h"
 #include "app/editor_menu_bar.h"
 #include "app/notification_bus.h"
 #include "app/system_sleep_monitor.h"
@@ -169,7 +170,15 @@ EditorWindow::EditorWindow(const EditorSession& session, const AppModel* model,
     m_editor->timeline().setTimelineRecordingToast([](const QString& message, double seconds) {
         ToastService::shared().show(message, seconds);
     });
-    m_editor->recording().setTimelineQuickRecordingHooks(quickRecordingHooks(model));
+    auto recordingHooks = quickRecordingHooks(model);
+    // Captions of the clip come after its clean-up, from the cleaned sound.
+    recordingHooks.queueForCaptionsAndCleanup = [this](const QUuid& id) {
+        m_editor->captionGeneration().queueAutomaticCaptionsAndCleanup({id}, {id});
+    };
+    m_editor->recording().setTimelineQuickRecordingHooks(std::move(recordingHooks));
+    // After the editor, so that it goes after it.
+    m_captionServices = new EditorCaptionServices(model, this);
+    m_captionServices->connect(*m_editor);
     connectProjectMenuCommands();
     m_editor->exports().setExportJobServices(exportJobServices(model));
     // The paste key falls back to media on the clipboard when it holds no layer.
@@ -317,6 +326,11 @@ void EditorWindow::showEvent(QShowEvent* event)
     // The key and click monitors (Escape, Space, Delete; sidebar focus) come with start-up.
     startup.hooks[9] = [this] { m_monitors->installKeyMonitor(); };
     startup.hooks[10] = [this] { m_monitors->installSidebarFocusClickMonitor(); };
+    // The recording's automatic captions and clean-up, after the first save.
+    startup.hooks[23] = [this] {
+        m_editor->captionGeneration().queueAutomaticCaptionsAndCleanup(
+            m_session.autoCaptionSourceClipIDs, m_session.autoCleanAudioSourceClipIDs);
+    };
     m_editor->startEditorOnAppear(startup);
 }
 

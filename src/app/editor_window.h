@@ -16,6 +16,8 @@ class QSettings;
 
 namespace frambolt {
 
+class EditorCaptionServices;
+
 class AppModel;
 class EditorEventMonitors;
 class EditorWorkspace;
@@ -92,6 +94,7 @@ private:
     const AppModel* m_model = nullptr;
     int m_windowNumber = 0;
     FramboltEditorView* m_editor = nullptr;
+    EditorCaptionServices* m_captionServices = nullptr; // a child, made after the editor
     EditorWorkspace* m_workspace = nullptr;
     std::unique_ptr<EditorEventMonitors> m_monitors; // key and click, from start-up on
     UnsavedCloseChooser m_unsavedCloseChooser;

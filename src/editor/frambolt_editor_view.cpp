@@ -103,6 +103,10 @@ FramboltEditorView::FramboltEditorView(EditorSession session, QSettings& setting
     m_windowActionHooks.handleExportWillSleep = [this] { m_export->handleExportWillSleep(); };
     m_windowActionHooks.handleExportDidWake = [this] { m_export->handleExportDidWake(); };
     m_captions = std::make_unique<CaptionsController>(*this);
+    m_captionGeneration = std::make_unique<CaptionGenerationController>(*this);
+    m_observerHooks.runNextQueuedCaptionGenerationRequestIfNeeded = [this] {
+        m_captionGeneration->runNextQueuedCaptionGenerationRequestIfNeeded();
+    };
     m_inspectorBindings = std::make_unique<InspectorBindingsController>(*this);
     m_layoutPresets = std::make_unique<LayoutPresetsController>(*this);
     m_screenLayer = std::make_unique<ScreenLayerController>(*this, *m_layoutPresets);

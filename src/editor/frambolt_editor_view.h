@@ -29,6 +29,7 @@
 #include "editor/media_gallery/media_gallery_model.h"
 #include "editor/audio/media_probe_prefetch.h"
 #include "editor/bindings/inspector_bindings_controller.h"
+#include "editor/captions/caption_generation_controller.h"
 #include "editor/captions/captions_controller.h"
 #include "editor/clipboard/clipboard_controller.h"
 #include "editor/layout/layout_presets_controller.h"
@@ -115,6 +116,8 @@ public:
     ExportController& exports() { return *m_export; }
     // Caption and annotation styles, and the shown look copied to every layer.
     CaptionsController& captions() { return *m_captions; }
+    // Captions generated from a clip's speech: the queue, the run and the caption layers.
+    CaptionGenerationController& captionGeneration() { return *m_captionGeneration; }
     // The inspector's rows and the camera clip style.
     InspectorBindingsController& inspectorBindings() { return *m_inspectorBindings; }
     // The general pane's layout presets.
@@ -285,6 +288,7 @@ private:
     std::unique_ptr<CodeModeController> m_codeMode;
     std::unique_ptr<ExportController> m_export;
     std::unique_ptr<CaptionsController> m_captions;
+    std::unique_ptr<CaptionGenerationController> m_captionGeneration;
     std::unique_ptr<InspectorBindingsController> m_inspectorBindings;
     std::unique_ptr<LayoutPresetsController> m_layoutPresets;
     std::unique_ptr<ScreenLayerController> m_screenLayer;

@@ -3,8 +3,13 @@
 #include <httplib.h>
 
 #include <QByteArray>
+#include <QDir>
+#include <QTemporaryFile>
 
+#include <algorithm>
 #include <chrono>
+#include <cmath>
+#include <cstdio>
 
 namespace frambolt::test {
 
@@ -31,6 +36,28 @@ const nlohmann::json& samplePackage()
         {"xPostText", "Captions in minutes.\n\nOne pass does it.\n\nWatch the walkthrough."},
         {"coverText", "Captions fast"}};
     return package;
+}
+
+// One word per stretch of sound, in one segment.
+FakeAIServer::Reply energyTranscript(const std::string& audioBytes)
+{
+    const auto stretches = FakeAIServer::soundStretches(audioBytes);
+    nlohmann::json words = nlohmann::json::array();
+    nlohmann::json segments = nlohmann::json::array();
+    std::string text;
+    for (size_t i = 0; i < stretches.size(); ++i) {
+        const std::string word = "word" + std::to_string(i + 1);
+        words.push_back({{"word", word}, {"start", stretches[i].first}, {"end", stretches[i].second}});
+        text += (text.empty() ? "" : " ") + word;
+    }
+    if (!stretches.empty())
+        segments.push_back(
+            {{"start", stretches.front().first}, {"end", stretches.back().second}, {"text", text}});
+    return {200, nlohmann::json{{"language", "english"},
+                                {"text", text},
+                                {"segments", segments},
+                                {"words", words}}
+                     .dump()};
 }
 
 } // namespace
@@ -77,6 +104,70 @@ void FakeAIServer::stall(const std::string& endpoint)
 {
     std::lock_guard lock(m_mutex);
     m_stalled[endpoint] = true;
+}
+
+void FakeAIServer::hold(const std::string& endpoint)
+{
+    std::lock_guard lock(m_mutex);
+    m_held[endpoint] = true;
+}
+
+void FakeAIServer::release(const std::string& endpoint)
+{
+    {
+        std::lock_guard lock(m_mutex);
+        m_held[endpoint] = false;
+    }
+    m_released.notify_all();
+}
+
+void FakeAIServer::setTranscribesByEnergy(bool on)
+{
+    std::lock_guard lock(m_mutex);
+    m_transcribesByEnergy = on;
+}
+
+std::vector<std::pair<double, double>> FakeAIServer::soundStretches(const std::string& audioBytes)
+{
+    QTemporaryFile file(QDir::tempPath() + QStringLiteral("/fake-ai-upload-XXXXXX"));
+    if (!file.open())
+        return {};
+    file.write(audioBytes.data(), qint64(audioBytes.size()));
+    file.flush();
+    const std::string command = "ffmpeg -nostdin -v error -i '" + file.fileName().toStdString() +
+                                "' -f s16le -ac 1 -ar 16000 - 2>/dev/null";
+    std::vector<int16_t> samples;
+    if (FILE* pipe = popen(command.c_str(), "r")) {
+        int16_t buffer[4096];
+        size_t read = 0;
+        while ((read = fread(buffer, sizeof(int16_t), 4096, pipe)) > 0)
+            samples.insert(samples.end(), buffer, buffer + read);
+        pclose(pipe);
+    }
+    constexpr int kRate = 16000;
+    constexpr int kWindow = kRate / 50; // 20 ms
+    std::vector<double> loudness;
+    for (size_t i = 0; i + kWindow <= samples.size(); i += kWindow) {
+        double sum = 0;
+        for (int j = 0; j < kWindow; ++j)
+            sum += double(samples[i + j]) * samples[i + j];
+        loudness.push_back(std::sqrt(sum / kWindow));
+    }
+    const double peak = loudness.empty() ? 0 : *std::max_element(loudness.begin(), loudness.end());
+    std::vector<std::pair<double, double>> stretches;
+    if (peak < 100) // silence
+        return stretches;
+    const double threshold = peak / 10;
+    for (size_t i = 0; i < loudness.size(); ++i) {
+        if (loudness[i] < threshold)
+            continue;
+        const double start = double(i) / 50, end = double(i + 1) / 50;
+        if (!stretches.empty() && start - stretches.back().second < 0.15)
+            stretches.back().second = end;
+        else
+            stretches.emplace_back(start, end);
+    }
+    return stretches;
 }
 
 std::vector<FakeAIServer::Request> FakeAIServer::requests() const
@@ -149,12 +240,21 @@ void FakeAIServer::handle(const httplib::Request& req, httplib::Response& res)
         res.status = 503;
         return;
     }
+    m_released.wait(lock, [&] { return m_stopping || !m_held[request.endpoint]; });
+    const bool byEnergy = m_transcribesByEnergy;
     std::optional<Reply> scripted;
     if (auto it = m_replies.find(request.endpoint); it != m_replies.end())
         scripted = it->second;
     lock.unlock();
 
-    const Reply reply = scripted ? *scripted : defaultReply(request);
+    Reply reply;
+    if (scripted)
+        reply = *scripted;
+    else if (byEnergy && request.endpoint == "transcribeAudio" &&
+             request.authorization.rfind("Bearer ", 0) == 0 && !request.audioBytes.empty())
+        reply = energyTranscript(request.audioBytes);
+    else
+        reply = defaultReply(request);
     res.status = reply.status;
     res.set_content(reply.body, reply.contentType.c_str());
 }

@@ -64,6 +64,18 @@ public:
     void setReply(const std::string& endpoint, Reply reply);
     // Every later call of `endpoint` is held without an answer until the server stops.
     void stall(const std::string& endpoint);
+    // Later calls of `endpoint` wait for release() before they are answered as usual.
+    void hold(const std::string& endpoint);
+    void release(const std::string& endpoint);
+
+    // "transcribeAudio" answers with what it hears instead of the fixed sentence: the upload
+    // decoded with the ffmpeg tool, one word ("word1", "word2", …) per stretch of sound
+    // louder than a tenth of the loudest 20 ms, stretches closer than 0.15 s joined, all in
+    // one segment. An upload without sound gets no segment.
+    void setTranscribesByEnergy(bool on);
+
+    // The stretches of sound of an audio file as (start, end) seconds, as above.
+    static std::vector<std::pair<double, double>> soundStretches(const std::string& audioBytes);
 
     std::vector<Request> requests() const;
     // Requests of one endpoint.
@@ -89,6 +101,8 @@ private:
     bool m_stopping = false;
     std::map<std::string, Reply> m_replies;
     std::map<std::string, bool> m_stalled;
+    std::map<std::string, bool> m_held;
+    bool m_transcribesByEnergy = false;
     std::vector<Request> m_requests;
 };
 

@@ -145,4 +145,24 @@ bool generateSpeech(const QString& path, const QString& text)
     return encoded;
 }
 
+bool generateVideoWithSpeech(const QString& path, const QString& text, double speechStart,
+                             double seconds)
+{
+    const QString speech = path + QStringLiteral(".speech.m4a");
+    if (!generateSpeech(speech, text))
+        return false;
+    const QString delayMs = QString::number(qRound(speechStart * 1000));
+    const bool muxed = runFfmpeg(
+        {QStringLiteral("-f"), QStringLiteral("lavfi"), QStringLiteral("-i"),
+         QStringLiteral("testsrc2=size=320x240:rate=30:duration=%1").arg(seconds),
+         QStringLiteral("-i"), speech, QStringLiteral("-filter_complex"),
+         QStringLiteral("[1:a]aresample=48000,adelay=%1:all=1,apad[a]").arg(delayMs),
+         QStringLiteral("-map"), QStringLiteral("0:v"), QStringLiteral("-map"), QStringLiteral("[a]"),
+         QStringLiteral("-t"), QString::number(seconds), QStringLiteral("-c:v"),
+         QStringLiteral("libx264"), QStringLiteral("-preset"), QStringLiteral("ultrafast"),
+         QStringLiteral("-c:a"), QStringLiteral("aac"), path});
+    QFile::remove(speech);
+    return muxed;
+}
+
 } // namespace frambolt::test

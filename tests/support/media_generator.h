@@ -30,6 +30,11 @@ bool generateTone(const QString& path, double seconds = 1.0, int frequency = 440
 // is missing (scripts/setup installs it) or a step fails.
 bool generateSpeech(const QString& path, const QString& text);
 
+// Writes a testsrc2 video of `seconds` whose sound is `text` spoken by espeak-ng from
+// `speechStart` seconds on, silence elsewhere. False as generateSpeech is.
+bool generateVideoWithSpeech(const QString& path, const QString& text, double speechStart,
+                             double seconds);
+
 // Whether espeak-ng can be run.
 bool hasSpeechSynthesizer();
 

@@ -1,6 +1,7 @@
 #include "editor/audio/linked_audio_preference.h"
 
 #include "editor/canvas/editor_annotation.h"
+#include "project/timeline_queries.h"
 
 #include <QFileInfo>
 
@@ -106,6 +107,23 @@ std::optional<TimelineClip> preferredLinkedAudioClip(const std::vector<TimelineC
             best = clip;
     }
     return best;
+}
+
+std::vector<TimelineClip> linkedAudioClips(const TimelineProject& timeline, const QUuid& owner)
+{
+    std::vector<TimelineClip> linked;
+    if (const TimelineTrack* track = firstTrack(timeline, TimelineTrackKind::audio))
+        for (const TimelineClip& clip : track->clips)
+            if (clip.linkedClipID == owner)
+                linked.push_back(clip);
+    return linked;
+}
+
+std::optional<TimelineClip> activeAppliedAudioClip(const TimelineProject& timeline,
+                                                   const TimelineClip& clip,
+                                                   const FileExistence& exists)
+{
+    return preferredLinkedAudioClip(linkedAudioClips(timeline, clip.id), clip, exists);
 }
 
 } // namespace frambolt

@@ -39,6 +39,15 @@ bool linkedAudioClipRepresentsAppliedOverride(const TimelineClip& audio, const T
 bool isPreferredLinkedAudioClip(const TimelineClip& candidate, const TimelineClip& held,
                                 const TimelineClip& owner);
 
+// The clips of the first audio track linked to `owner`, in track order.
+std::vector<TimelineClip> linkedAudioClips(const TimelineProject& timeline, const QUuid& owner);
+
+// The audio clip that plays for a clip: its preferred linked clip (cleaned or linked audio)
+// whose file exists, else none.
+std::optional<TimelineClip> activeAppliedAudioClip(const TimelineProject& timeline,
+                                                   const TimelineClip& clip,
+                                                   const FileExistence& exists);
+
 // The preferred clip among those linked to the owner whose file exists.
 std::optional<TimelineClip> preferredLinkedAudioClip(const std::vector<TimelineClip>& clips,
                                                      const TimelineClip& owner,

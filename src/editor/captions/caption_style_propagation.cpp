@@ -1,5 +1,6 @@
 #include "editor/captions/caption_style_propagation.h"
 
+#include "core/finite_number.h"
 #include "editor/timeline/editor_timeline.h"
 #include "editor/clips/screen_track_commit.h"
 #include "editor/timeline/timeline_queries.h"
@@ -26,19 +27,11 @@ bool isCaptionOf(const EditorAnnotation& a, const QUuid& source)
 std::optional<double> sharedBottomAnchor(const std::vector<EditorAnnotation>& annotations,
                                          const QUuid& source, const CaptionLayout& layout)
 {
-    for (const EditorAnnotation& a : annotations) {
-        const auto* text = isCaptionOf(a, source) ? a.geometry.asText() : nullptr;
-        if (!text)
-            continue;
-        if (a.textBottomAnchorNormalized)
-            return std::clamp(*a.textBottomAnchorNormalized, 0.0, 1.0);
-        const double h = layout.measureTextBox
-                             ? layout.measureTextBox(a, text->value, layout.mediaSize, 1).height()
-                             : 0;
-        return std::clamp(
-            1 - text->point.y - 0.5 * h / std::max(layout.referenceSize.height(), 1.0), 0.0, 1.0);
-    }
-    return std::nullopt;
+    std::vector<EditorAnnotation> captions;
+    for (const EditorAnnotation& a : annotations)
+        if (isCaptionOf(a, source))
+            captions.push_back(a);
+    return sharedCaptionBottomAnchorNormalized(captions, layout);
 }
 
 std::optional<double> present(double value)
@@ -47,6 +40,26 @@ std::optional<double> present(double value)
 }
 
 } // namespace
+
+std::optional<double>
+sharedCaptionBottomAnchorNormalized(const std::vector<EditorAnnotation>& annotations,
+                                    const CaptionLayout& layout)
+{
+    for (const EditorAnnotation& a : annotations) {
+        const auto* text = a.geometry.asText();
+        if (!text)
+            continue;
+        if (a.textBottomAnchorNormalized)
+            return std::clamp(finiteOrZero(*a.textBottomAnchorNormalized), 0.0, 1.0);
+        const double h = layout.measureTextBox
+                             ? layout.measureTextBox(a, text->value, layout.mediaSize, 1).height()
+                             : 0;
+        return std::clamp(finiteOrZero(1 - text->point.y -
+                                       0.5 * h / std::max(layout.referenceSize.height(), 1.0)),
+                          0.0, 1.0);
+    }
+    return std::nullopt;
+}
 
 void writeDefaultTextLayoutFields(EditorAnnotation& a, const CaptionStyleSettings& style)
 {

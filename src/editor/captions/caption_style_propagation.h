@@ -31,6 +31,12 @@ struct CaptionLayout {
 // and its text measurer.
 CaptionLayout captionLayout(const TimelineEditingContext& context);
 
+// The bottom anchor a batch of captions shares: that of the list's first text annotation (its
+// stored anchor, else measured from its box at scale 1), limited to 0…1; none without text.
+std::optional<double>
+sharedCaptionBottomAnchorNormalized(const std::vector<EditorAnnotation>& annotations,
+                                    const CaptionLayout& layout);
+
 // Writes the style's look into a text annotation: colour, line width, font, spacing,
 // padding, background, the active word (near-0 padding and offsets absent), material,
 // stroke, shadows, content offsets and corner. Alignment, box and position stay.

@@ -20,16 +20,6 @@ namespace {
 
 constexpr double kVisibleFrameMargin = 0.0001;
 
-std::vector<TimelineClip> linkedAudioClips(const TimelineProject& timeline, const QUuid& owner)
-{
-    std::vector<TimelineClip> linked;
-    if (const TimelineTrack* track = firstTrack(timeline, TimelineTrackKind::audio))
-        for (const TimelineClip& clip : track->clips)
-            if (clip.linkedClipID == owner)
-                linked.push_back(clip);
-    return linked;
-}
-
 } // namespace
 
 bool previewPlayerPlaysOnAt(const PreviewMediaPlayer& player, double sourceTime)
@@ -189,8 +179,7 @@ PreviewAudioModel PreviewPlayback::previewAudioModel() const
     const LinkedAudioMedia media = m_context.services().media;
     services.activeAppliedAudioClip = [&timeline, media, standalone = inputs.standaloneAudioClips](
                                           const TimelineClip& clip) -> std::optional<TimelineClip> {
-        if (auto linked =
-                preferredLinkedAudioClip(linkedAudioClips(timeline, clip.id), clip, media.exists))
+        if (auto linked = activeAppliedAudioClip(timeline, clip, media.exists))
             return linked;
         if (findClip(standalone, clip.id))
             return clip;

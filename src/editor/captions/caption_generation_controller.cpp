@@ -1,0 +1,556 @@
+#include "editor/captions/caption_generation_controller.h"
+
+#include "cloud/ai_usage_summary.h"
+#include "editor/audio/linked_audio_preference.h"
+#include "editor/captions/caption_style_propagation.h"
+#include "editor/captions/preview_ai_task_list.h"
+#include "editor/captions/transcript_captions.h"
+#include "editor/timeline/timeline_editing_context.h"
+#include "editor/timeline/timeline_owned_annotations.h"
+#include "project/timeline_queries.h"
+
+#include <QDateTime>
+#include <QFile>
+#include <QFileInfo>
+#include <QPointer>
+#include <QTimer>
+
+#include <algorithm>
+
+namespace frambolt {
+
+namespace {
+
+const QString kModel = QString::fromLatin1(kFramboltAIModelName);
+
+QString sentence(int code)
+{
+    switch (code) {
+    case 1: return QStringLiteral("This clip has no audio track to transcribe.");
+    case 2: return QStringLiteral("Frambolt could not prepare the audio for caption generation.");
+    case 3: return QStringLiteral("Audio export failed.");
+    case 4: return QStringLiteral("Audio export did not complete.");
+    case 5: return kModel + QStringLiteral(" returned no spoken caption segments for this clip.");
+    case 6: return QStringLiteral("Sign in to Frambolt to generate captions with Frambolt AI.");
+    case 7: return QStringLiteral("Frambolt AI captions are not configured for this build.");
+    case 9:
+        return QStringLiteral("This clip changed while captions were generating. Regenerate "
+                              "captions to use the latest trim.");
+    default: return {};
+    }
+}
+
+const TimelineClip* screenTrackClip(const TimelineProject& timeline, const QUuid& id)
+{
+    const TimelineTrack* screen = firstTrack(timeline, TimelineTrackKind::screen);
+    return screen ? findClip(screen->clips, id) : nullptr;
+}
+
+const TimelineClip* trackClip(const TimelineProject& timeline, TimelineTrackKind kind,
+                              const QUuid& id)
+{
+    const TimelineTrack* track = firstTrack(timeline, kind);
+    return track ? findClip(track->clips, id) : nullptr;
+}
+
+} // namespace
+
+FeatureError captionGenerationError(int code)
+{
+    return FeatureError{QString::fromLatin1(kCaptionGenerationErrorDomain), code, sentence(code)};
+}
+
+// The run under way: what it took when it started.
+struct CaptionGenerationController::Run {
+    std::uint64_t id = 0;
+    TimelineClip clip;
+    QUuid owner;
+    int wordsPerCaption = 5;
+    CaptionStyleSettings style;
+    CaptionGenerationClipSnapshot snapshot;
+    CaptionAudioDescriptor audio;
+    std::int64_t estimatedTokens = 0;
+    std::optional<QString> audioPath; // the exported file, deleted when the run ends
+};
+
+CaptionGenerationController::CaptionGenerationController(EditorCommitPort& editor, QObject* parent)
+    : QObject(parent), m_editor(editor)
+{
+}
+
+CaptionGenerationController::~CaptionGenerationController()
+{
+    if (m_run && m_run->audioPath)
+        QFile::remove(*m_run->audioPath);
+}
+
+void CaptionGenerationController::log(const QString& line) const
+{
+    if (m_hooks.appendLog)
+        m_hooks.appendLog(QStringLiteral("Editor: ") + line);
+}
+
+// --- lookups ---------------------------------------------------------------------------
+
+std::optional<TimelineClip> CaptionGenerationController::timelineClip(const QUuid& id) const
+{
+    const TimelineProject& timeline = m_editor.state().editorTimeline;
+    if (const TimelineClip* clip = screenTrackClip(timeline, id))
+        return *clip;
+    const auto cameras = editorCameraClips(timeline);
+    if (const TimelineClip* clip = findClip(cameras, id))
+        return *clip;
+    const auto audio = standaloneEditorAudioClips(timeline);
+    if (const TimelineClip* clip = findClip(audio, id))
+        return *clip;
+    return std::nullopt;
+}
+
+CaptionAudioDescriptor
+CaptionGenerationController::captionAudioDescriptor(const TimelineClip& clip) const
+{
+    return frambolt::captionAudioDescriptor(m_editor.state().editorTimeline, clip,
+                                            m_editor.timelineContext().services().media.exists);
+}
+
+std::int64_t
+CaptionGenerationController::captionGenerationEstimatedTokenSpend(const TimelineClip& clip) const
+{
+    return frambolt::captionGenerationEstimatedTokenSpend(captionAudioDescriptor(clip));
+}
+
+bool CaptionGenerationController::mediaClipHasAudio(const TimelineClip& clip) const
+{
+    const LinkedAudioMedia& media = m_editor.timelineContext().services().media;
+    if (activeAppliedAudioClip(m_editor.state().editorTimeline, clip, media.exists))
+        return true;
+    if (media.exists && !media.exists(clip.sourceURL))
+        return false;
+    return media.hasAudioTrack && media.hasAudioTrack(clip.sourceURL);
+}
+
+CaptionStyleSettings CaptionGenerationController::runCaptionStyle(const TimelineClip& clip,
+                                                                  const QUuid& owner) const
+{
+    const EditorTimelineState& state = m_editor.state();
+    const TimelineProject& timeline = state.editorTimeline;
+    std::optional<ZelEditorState> look;
+    if (clip.id == owner) {
+        const TimelineClip* segment = screenTrackClip(timeline, owner);
+        look = segment && segment->editorState ? std::optional(*segment->editorState)
+                                               : state.currentProjectBaselineEditorState;
+    } else if (const TimelineClip* camera = trackClip(timeline, TimelineTrackKind::camera, clip.id);
+               camera && camera->editorState) {
+        look = *camera->editorState;
+    } else if (const TimelineClip* audio = trackClip(timeline, TimelineTrackKind::audio, clip.id);
+               audio && audio->editorState) {
+        look = *audio->editorState;
+    }
+    return resolvedCaptionStyle(look);
+}
+
+// --- badges ----------------------------------------------------------------------------
+
+void CaptionGenerationController::upsertBadge(const TimelineClip& clip,
+                                              const std::optional<QUuid>& owner, bool running)
+{
+    PreviewAITaskItem item;
+    item.kind = PreviewAITaskKind::captions;
+    item.id = previewAITaskID(item.kind, clip.id, owner);
+    item.clipID = clip.id;
+    item.ownerScreenClipID = owner;
+    item.clipName = clip.name;
+    item.estimatedDuration =
+        estimatedPreviewAITaskDuration(captionAudioDescriptor(clip).sourceDuration);
+    if (running)
+        item.state = ai_task::Running{QDateTime::currentDateTime()};
+    else
+        item.state = ai_task::Queued{};
+    upsertPreviewAITask(m_editor.workingState().captionTasks.previewAITaskItems, std::move(item));
+}
+
+void CaptionGenerationController::removeBadge(const QUuid& clipID, const QUuid& owner)
+{
+    removePreviewAITask(m_editor.workingState().captionTasks.previewAITaskItems,
+                        previewAITaskID(PreviewAITaskKind::captions, clipID, owner));
+}
+
+// --- queue -----------------------------------------------------------------------------
+
+void CaptionGenerationController::enqueueCaptionGeneration(const TimelineClip& clip,
+                                                           const QUuid& ownerScreenClipID)
+{
+    CaptionTaskState& tasks = m_editor.workingState().captionTasks;
+    if (tasks.captionGenerationTargetClipID == clip.id)
+        return;
+    const QueuedCaptionGenerationRequest request{clip.id, ownerScreenClipID};
+    if (std::ranges::find(tasks.pendingManualCaptionGenerationRequests, request) !=
+        tasks.pendingManualCaptionGenerationRequests.end())
+        return;
+    EditorChangeScope scope(m_editor);
+    tasks.captionGenerationMessage.reset();
+    tasks.captionGenerationErrorMessage.reset();
+    if (tasks.isGeneratingCaptions) {
+        tasks.pendingManualCaptionGenerationRequests.push_back(request);
+        upsertBadge(clip, ownerScreenClipID, false);
+        log(QStringLiteral("Caption generation queued for ") + clip.name);
+        m_editor.announceStateChanged();
+        return;
+    }
+    m_editor.announceStateChanged();
+    generateCaptions(clip, ownerScreenClipID);
+}
+
+void CaptionGenerationController::runNextQueuedCaptionGenerationRequestIfNeeded()
+{
+    CaptionTaskState& tasks = m_editor.workingState().captionTasks;
+    if (tasks.isGeneratingCaptions)
+        return;
+    EditorChangeScope scope(m_editor);
+    auto& queue = tasks.pendingManualCaptionGenerationRequests;
+    while (!queue.empty()) {
+        const QueuedCaptionGenerationRequest request = queue.front();
+        queue.erase(queue.begin());
+        const auto clip = timelineClip(request.sourceClipID);
+        if (clip && screenTrackClip(m_editor.state().editorTimeline, request.ownerScreenClipID)) {
+            generateCaptions(*clip, request.ownerScreenClipID);
+            return;
+        }
+        // Its clip or owner went while it waited.
+        removeBadge(request.sourceClipID, request.ownerScreenClipID);
+        m_editor.announceStateChanged();
+    }
+    runNextQueuedAutoCaptionRequestIfNeeded();
+}
+
+void CaptionGenerationController::enqueueAutoCaptionRequests(const std::vector<QUuid>& ids,
+                                                             bool startImmediately)
+{
+    if (ids.empty())
+        return;
+    auto& queue = m_editor.workingState().captionTasks.pendingAutoCaptionSourceClipIDs;
+    for (const QUuid& id : ids)
+        if (std::ranges::find(queue, id) == queue.end())
+            queue.push_back(id);
+    if (startImmediately)
+        runNextQueuedCaptionGenerationRequestIfNeeded();
+}
+
+void CaptionGenerationController::queueAutomaticCaptionsAndCleanup(
+    const std::vector<QUuid>& captionIDs, const std::vector<QUuid>& cleanupIDs)
+{
+    enqueueAutoCaptionRequests(captionIDs, cleanupIDs.empty());
+    if (cleanupIDs.empty())
+        return;
+    const bool cleanupStarted = m_hooks.enqueueAutoAudioCleanupRequests &&
+                                m_hooks.enqueueAutoAudioCleanupRequests(cleanupIDs);
+    if (!cleanupStarted)
+        runNextQueuedCaptionGenerationRequestIfNeeded();
+}
+
+void CaptionGenerationController::runNextQueuedAutoCaptionRequestIfNeeded()
+{
+    CaptionTaskState& tasks = m_editor.workingState().captionTasks;
+    if (tasks.isGeneratingCaptions)
+        return;
+    auto& queue = tasks.pendingAutoCaptionSourceClipIDs;
+    const bool canUse = m_hooks.canUseFramboltAIBackend && m_hooks.canUseFramboltAIBackend();
+    const bool overLimit = m_hooks.isAITokenLimitReached && m_hooks.isAITokenLimitReached();
+    if (!canUse || overLimit) {
+        queue.clear();
+        return;
+    }
+    const TimelineEditingContext& context = m_editor.timelineContext();
+    while (!queue.empty()) {
+        const QUuid id = queue.front();
+        queue.erase(queue.begin());
+        // A clip that has captions is never captioned again automatically.
+        if (!captionAnnotationsForAnyOwner(context, id).empty())
+            continue;
+        if (const auto request = resolveAutoCaptionRequest(id)) {
+            generateCaptions(request->first, request->second);
+            return;
+        }
+    }
+}
+
+std::optional<std::pair<TimelineClip, QUuid>>
+CaptionGenerationController::resolveAutoCaptionRequest(const QUuid& id) const
+{
+    const TimelineProject& timeline = m_editor.state().editorTimeline;
+    if (const TimelineClip* clip = screenTrackClip(timeline, id)) {
+        if (!mediaClipHasAudio(*clip))
+            return std::nullopt;
+        return std::pair{*clip, clip->id};
+    }
+    const TimelineTrack* screen = firstTrack(timeline, TimelineTrackKind::screen);
+    const std::vector<TimelineClip> screenClips =
+        screen ? screen->clips : std::vector<TimelineClip>{};
+    const auto cameras = editorCameraClips(timeline);
+    if (const TimelineClip* camera = findClip(cameras, id)) {
+        const TimelineClip* segment = screenSegment(*camera, screenClips);
+        // The segment must contain the camera clip's start.
+        if (!mediaClipHasAudio(*camera) || !segment ||
+            camera->startTime < segment->startTime - kBoundaryTolerance ||
+            camera->startTime > segment->startTime + segment->duration + kBoundaryTolerance)
+            return std::nullopt;
+        return std::pair{*camera, segment->id};
+    }
+    const auto audio = standaloneEditorAudioClips(timeline);
+    if (const TimelineClip* clip = findClip(audio, id)) {
+        const auto& exists = m_editor.timelineContext().services().media.exists;
+        if (exists && !exists(clip->sourceURL))
+            return std::nullopt;
+        const auto owner = captionOwnerScreenClip(m_editor.timelineContext(), *clip);
+        if (!owner)
+            return std::nullopt;
+        return std::pair{*clip, owner->id};
+    }
+    return std::nullopt;
+}
+
+// --- the run ---------------------------------------------------------------------------
+
+CaptionGenerationController::Run* CaptionGenerationController::activeRun(std::uint64_t id)
+{
+    return m_run && m_run->id == id ? m_run.get() : nullptr;
+}
+
+void CaptionGenerationController::generateCaptions(const TimelineClip& clip,
+                                                   const QUuid& ownerScreenClipID)
+{
+    CaptionTaskState& tasks = m_editor.workingState().captionTasks;
+    if (tasks.isGeneratingCaptions)
+        return;
+    EditorChangeScope scope(m_editor);
+    auto run = std::make_unique<Run>();
+    run->id = m_nextRunID++;
+    run->clip = clip;
+    run->owner = ownerScreenClipID;
+    run->wordsPerCaption = m_hooks.captionWordsPerSegment ? m_hooks.captionWordsPerSegment() : 5;
+
+    // Claimed now: a request made before the run carries on waits behind it.
+    tasks.isGeneratingCaptions = true;
+    tasks.captionGenerationTargetClipID = clip.id;
+    tasks.captionGenerationMessage.reset();
+    tasks.captionGenerationErrorMessage.reset();
+    upsertBadge(clip, ownerScreenClipID, true);
+    log(QStringLiteral("Caption generation started for %1 using %2 (%3 words per caption)")
+            .arg(clip.name, kModel)
+            .arg(run->wordsPerCaption));
+
+    run->style = runCaptionStyle(clip, ownerScreenClipID);
+    run->audio = captionAudioDescriptor(clip);
+    run->snapshot = captionGenerationClipSnapshot(clip, ownerScreenClipID, run->audio);
+    run->estimatedTokens = frambolt::captionGenerationEstimatedTokenSpend(run->audio);
+    const std::uint64_t id = run->id;
+    m_run = std::move(run);
+    m_editor.announceStateChanged();
+    QTimer::singleShot(0, this, [this, id] { continueRun(id); });
+}
+
+void CaptionGenerationController::continueRun(std::uint64_t id)
+{
+    Run* run = activeRun(id);
+    if (!run)
+        return;
+    const auto user = m_hooks.authenticatedUserID ? m_hooks.authenticatedUserID() : std::nullopt;
+    if (!user || user->trimmed().isEmpty())
+        return failRun(id, sentence(6));
+    const auto base = m_hooks.functionsBaseURL ? m_hooks.functionsBaseURL() : std::nullopt;
+    if (!base || !m_hooks.transcribe)
+        return failRun(id, sentence(7));
+    if (!m_hooks.refreshAIUsageSummary)
+        return exportAudio(id);
+    QPointer<CaptionGenerationController> self(this);
+    m_hooks.refreshAIUsageSummary([self, id](std::int64_t used, std::int64_t limit) {
+        Run* run = self ? self->activeRun(id) : nullptr;
+        if (!run)
+            return;
+        if (limit < used + run->estimatedTokens) {
+            return self->failRun(
+                id, QStringLiteral("Monthly AI token limit reached (%1 / %2). Caption generation "
+                                   "uses ~%3 tokens.")
+                        .arg(FramboltAIUsageSummary::compactTokenCount(used),
+                             FramboltAIUsageSummary::compactTokenCount(limit),
+                             FramboltAIUsageSummary::compactTokenCount(run->estimatedTokens)));
+        }
+        self->exportAudio(id);
+    });
+}
+
+void CaptionGenerationController::exportAudio(std::uint64_t id)
+{
+    Run* run = activeRun(id);
+    if (!run)
+        return;
+    const AIAudioExportStretch stretch{run->audio.sourceURL, run->audio.sourceStartOffset,
+                                       run->audio.sourceDuration};
+    const AIAudioExportMessages messages{QString::fromLatin1(kCaptionGenerationErrorDomain),
+                                         sentence(1), sentence(2)};
+    // The exporter is a member: its answer never outlives this controller.
+    m_exporter.exportAudio(stretch, QStringLiteral("frambolt-captions"), messages,
+                           [this, id](std::expected<QString, FeatureError> written) {
+                               Run* run = activeRun(id);
+                               if (!run) {
+                                   if (written)
+                                       QFile::remove(*written);
+                                   return;
+                               }
+                               if (!written)
+                                   return failRun(id, written.error().message);
+                               run->audioPath = *written;
+                               transcribe(id);
+                           });
+}
+
+void CaptionGenerationController::transcribe(std::uint64_t id)
+{
+    Run* run = activeRun(id);
+    if (!run)
+        return;
+    CaptionTranscriptionRequest request;
+    request.audioPath = *run->audioPath;
+    request.extraInstructions =
+        m_hooks.captionGenerationInstructions ? m_hooks.captionGenerationInstructions() : QString();
+    request.captionDictionary = m_hooks.captionDictionary ? m_hooks.captionDictionary() : QString();
+    request.maxWordsPerCaptionSegment = run->wordsPerCaption;
+    request.caller.functionsBaseURL = m_hooks.functionsBaseURL();
+    request.caller.userID = m_hooks.authenticatedUserID().value_or(QString());
+    QPointer<CaptionGenerationController> self(this);
+    m_hooks.transcribe(request, [self, id](AIResult<GeminiCaptionTranscript> result) {
+        if (!self || !self->activeRun(id))
+            return;
+        if (!result)
+            return self->failRun(id, result.error().description());
+        self->finishTranscription(id, *result);
+    });
+}
+
+void CaptionGenerationController::finishTranscription(std::uint64_t id,
+                                                      const GeminiCaptionTranscript& transcript)
+{
+    Run* run = activeRun(id);
+    if (!run)
+        return;
+    // The estimate is what a run costs, recorded once the transcription succeeded.
+    if (m_hooks.recordTranscriptionUsage)
+        m_hooks.recordTranscriptionUsage(run->estimatedTokens);
+    auto build = [self = QPointer<CaptionGenerationController>(this), id,
+                  segments = transcript.segments] {
+        Run* run = self ? self->activeRun(id) : nullptr;
+        if (!run)
+            return;
+        const TimelineEditingContext& context = self->m_editor.timelineContext();
+        const auto clip = self->timelineClip(run->snapshot.sourceClipID);
+        const bool current =
+            clip && screenTrackClip(self->m_editor.state().editorTimeline, run->owner) &&
+            captionGenerationClipSnapshotsMatch(
+                run->snapshot, captionGenerationClipSnapshot(*clip, run->owner,
+                                                             self->captionAudioDescriptor(*clip)));
+        if (!current)
+            return self->failRun(id, sentence(9));
+        TranscriptCaptionInputs inputs;
+        inputs.sourceClip = run->clip;
+        inputs.playbackRate = run->audio.playbackRate;
+        inputs.style = run->style;
+        inputs.layout = captionLayout(context);
+        std::vector<EditorAnnotation> captions = captionAnnotationsFromTranscript(segments, inputs);
+        if (captions.empty())
+            return self->failRun(id, sentence(5));
+        const int count = static_cast<int>(captions.size());
+        self->replaceCaptionAnnotations(std::move(captions), run->clip.id, run->owner);
+        self->succeedRun(id, count);
+    };
+    if (!m_hooks.refreshAIUsageSummary)
+        return build();
+    m_hooks.refreshAIUsageSummary([build](std::int64_t, std::int64_t) { build(); });
+}
+
+void CaptionGenerationController::failRun(std::uint64_t id, const QString& message)
+{
+    Run* run = activeRun(id);
+    if (!run)
+        return;
+    EditorChangeScope scope(m_editor);
+    CaptionTaskState& tasks = m_editor.workingState().captionTasks;
+    tasks.captionGenerationMessage.reset();
+    tasks.captionGenerationErrorMessage = message;
+    log(QStringLiteral("Caption generation failed for %1 with %2: %3")
+            .arg(run->clip.name, kModel, message));
+    endRun();
+}
+
+void CaptionGenerationController::succeedRun(std::uint64_t id, int captionCount)
+{
+    Run* run = activeRun(id);
+    if (!run)
+        return;
+    EditorChangeScope scope(m_editor);
+    CaptionTaskState& tasks = m_editor.workingState().captionTasks;
+    tasks.captionGenerationMessage =
+        QStringLiteral("Generated %1 captions with %2").arg(captionCount).arg(kModel);
+    tasks.captionGenerationErrorMessage.reset();
+    log(QStringLiteral("Caption generation finished for %1 with %2: %3 captions")
+            .arg(run->clip.name, kModel)
+            .arg(captionCount));
+    endRun();
+}
+
+void CaptionGenerationController::endRun()
+{
+    // Inside the caller's scope: when it ends, the observer of the running flag starts the
+    // next waiting request.
+    std::unique_ptr<Run> run = std::move(m_run);
+    CaptionTaskState& tasks = m_editor.workingState().captionTasks;
+    removeBadge(run->clip.id, run->owner);
+    tasks.isGeneratingCaptions = false;
+    tasks.captionGenerationTargetClipID.reset();
+    if (run->audioPath)
+        QFile::remove(*run->audioPath);
+    m_editor.announceStateChanged();
+}
+
+// --- caption layers --------------------------------------------------------------------
+
+void CaptionGenerationController::commitCaptionLayerChange(CaptionLayerChange change)
+{
+    TimelineEditingContext& context = m_editor.timelineContext();
+    // The live list follows the segment's stored look: no look step of its own.
+    EditorStateTracker::ProgrammaticApply programmatic(context.tracker());
+    EditorChangeScope scope(m_editor);
+    if (change.liveAnnotations)
+        assignLiveAnnotations(context, std::move(*change.liveAnnotations));
+    // One timeline step and one save; the save writes the new live list.
+    m_editor.commitTimeline(std::move(change.timeline));
+}
+
+void CaptionGenerationController::replaceCaptionAnnotations(std::vector<EditorAnnotation> captions,
+                                                            const QUuid& sourceClipID,
+                                                            const QUuid& ownerScreenClipID)
+{
+    auto change = replacedCaptionLayers(m_editor.timelineContext(), std::move(captions),
+                                        sourceClipID, ownerScreenClipID);
+    if (change)
+        commitCaptionLayerChange(std::move(*change));
+}
+
+void CaptionGenerationController::removeCaptionsFromAllOwners(const QUuid& sourceClipID)
+{
+    EditorChangeScope scope(m_editor);
+    CaptionTaskState& tasks = m_editor.workingState().captionTasks;
+    auto change = removedCaptionLayersFromAllOwners(m_editor.timelineContext(), sourceClipID);
+    if (!change) {
+        tasks.captionGenerationMessage.reset();
+        tasks.captionGenerationErrorMessage =
+            QStringLiteral("Frambolt could not find captions for this audio clip.");
+        m_editor.announceStateChanged();
+        return;
+    }
+    commitCaptionLayerChange(std::move(*change));
+    tasks.captionGenerationMessage = QStringLiteral("Removed captions");
+    tasks.captionGenerationErrorMessage.reset();
+    m_editor.announceStateChanged();
+}
+
+} // namespace frambolt
