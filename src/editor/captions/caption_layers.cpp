@@ -1,6 +1,7 @@
 #include "editor/captions/caption_layers.h"
 
 #include "editor/captions/caption_style_propagation.h"
+#include "editor/captions/caption_retiming.h"
 #include "project/timeline_queries.h"
 #include "render/text/text_word_timing.h"
 
@@ -12,11 +13,6 @@ namespace frambolt {
 namespace {
 
 constexpr double kCaptionOrderTolerance = 1e-4;
-
-bool isCaptionOf(const EditorAnnotation& a, const QUuid& source)
-{
-    return a.isCaption() && a.sourceClipID == source;
-}
 
 // The owner's annotations as the editor shows them: live for the segment on screen.
 std::vector<EditorAnnotation> ownerAnnotations(const TimelineEditingContext& context,
@@ -69,7 +65,7 @@ std::vector<EditorAnnotation> captionAnnotations(const TimelineEditingContext& c
         return {};
     std::vector<EditorAnnotation> captions = ownerAnnotations(context, *owner);
     std::erase_if(captions,
-                  [&](const EditorAnnotation& a) { return !isCaptionOf(a, sourceClipID); });
+                  [&](const EditorAnnotation& a) { return !isCaptionOfSource(a, sourceClipID); });
     return captions;
 }
 
@@ -144,7 +140,7 @@ std::optional<CaptionLayerChange> replacedCaptionLayers(const TimelineEditingCon
         captions = readableAnnotations(fitted);
     }
     std::erase_if(annotations,
-                  [&](const EditorAnnotation& a) { return isCaptionOf(a, sourceClipID); });
+                  [&](const EditorAnnotation& a) { return isCaptionOfSource(a, sourceClipID); });
     annotations.insert(annotations.end(), captions.begin(), captions.end());
     sortIntoCaptionOrder(annotations);
 
@@ -177,7 +173,7 @@ removedCaptionLayersFromAllOwners(const TimelineEditingContext& context, const Q
         std::vector<EditorAnnotation> annotations =
             isShown ? context.state().annotations : readableAnnotations(written.annotations);
         std::erase_if(annotations,
-                      [&](const EditorAnnotation& a) { return isCaptionOf(a, sourceClipID); });
+                      [&](const EditorAnnotation& a) { return isCaptionOfSource(a, sourceClipID); });
         written.annotations =
             keepingUnreadableAnnotations(serializeAnnotations(annotations), written.annotations);
         owner->editorState = std::move(written);

@@ -1,6 +1,7 @@
 #include "editor/captions/caption_style_propagation.h"
 
 #include "core/finite_number.h"
+#include "editor/captions/caption_retiming.h"
 #include "editor/timeline/editor_timeline.h"
 #include "editor/clips/screen_track_commit.h"
 #include "editor/timeline/timeline_queries.h"
@@ -18,18 +19,13 @@ namespace {
 constexpr double kAbsent = 0.0001;
 const QString kCentre = QStringLiteral("center");
 
-bool isCaptionOf(const EditorAnnotation& a, const QUuid& source)
-{
-    return a.isCaption() && a.sourceClipID == source;
-}
-
 // The shared bottom anchor of a source's canvas-anchored captions.
 std::optional<double> sharedBottomAnchor(const std::vector<EditorAnnotation>& annotations,
                                          const QUuid& source, const CaptionLayout& layout)
 {
     std::vector<EditorAnnotation> captions;
     for (const EditorAnnotation& a : annotations)
-        if (isCaptionOf(a, source))
+        if (isCaptionOfSource(a, source))
             captions.push_back(a);
     return sharedCaptionBottomAnchorNormalized(captions, layout);
 }
@@ -111,7 +107,7 @@ std::vector<EditorAnnotation> applyingCaptionStyle(const CaptionStyleSettings& s
     const std::optional<double> anchor =
         canvas ? sharedBottomAnchor(annotations, sourceClipID, layout) : std::nullopt;
     for (EditorAnnotation& a : annotations) {
-        if (!isCaptionOf(a, sourceClipID))
+        if (!isCaptionOfSource(a, sourceClipID))
             continue;
         writeCaptionStyleFields(a, s);
         a.textAlignmentRawValue = kCentre;
@@ -162,7 +158,7 @@ std::vector<TimelineClip> captionOwnerScreenClips(const TimelineEditingContext& 
             owner == clip->id ? context.state().annotations
                               : editorAnnotations(context.editorState(*clip), layout);
         if (std::ranges::any_of(annotations, [&](const EditorAnnotation& a) {
-                return isCaptionOf(a, sourceClipID);
+                return isCaptionOfSource(a, sourceClipID);
             }))
             owners.push_back(*clip);
     }

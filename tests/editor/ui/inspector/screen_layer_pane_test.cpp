@@ -31,6 +31,7 @@
 #include "support/event_loop_waits.h"
 #include "support/media_generator.h"
 #include "support/temp_home.h"
+#include "support/widget_screenshots.h"
 
 #include <QCheckBox>
 #include <QCoreApplication>
@@ -52,10 +53,7 @@ using Tab = ScreenLayerInspectorTab;
 
 void saveShot(QWidget& widget, const QString& name)
 {
-    QCoreApplication::processEvents(); // the layouts take the last texts' sizes
-    if (const QString dir = qEnvironmentVariable("FRAMBOLT_SCREENSHOT_DIR"); !dir.isEmpty())
-        widget.grab().save(
-            QDir(dir).filePath(QStringLiteral("screenpane-") + name + QStringLiteral(".png")));
+    test::saveWidgetScreenshot(widget, QStringLiteral("screenpane-") + name);
 }
 
 MouseTraceSample traceSample(double time, double x, double y, bool inside = true)

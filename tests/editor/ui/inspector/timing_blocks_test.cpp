@@ -13,6 +13,7 @@
 #include "editor/ui/inspector/general/general_pane.h"
 #include "editor/ui/inspector/inspector_panel.h"
 #include "editor/ui/inspector/rows/inspector_rows.h"
+#include "support/widget_screenshots.h"
 
 #include <QBoxLayout>
 #include <QCheckBox>
@@ -25,12 +26,6 @@
 
 namespace frambolt {
 namespace {
-
-void saveShot(QWidget& widget, const QString& name)
-{
-    if (const QString dir = qEnvironmentVariable("FRAMBOLT_SCREENSHOT_DIR"); !dir.isEmpty())
-        widget.grab().save(QDir(dir).filePath(name + QStringLiteral(".png")));
-}
 
 TEST(RangeTrackGeometry, MapsIntoTheInsetTrackAndTiesTakeTheStartHandle)
 {
@@ -149,7 +144,7 @@ TEST_F(TimingBlocksTest, StartTimeAndTrimRowsMoveTheAnnotationWithinTheTimeline)
     EXPECT_NEAR(liveTiming(note).end, 20, 1e-6);
     EXPECT_EQ(steps(), before + 1);
     EXPECT_EQ(settledWrites(), 3);
-    saveShot(*rows, QStringLiteral("timing-annotation-animation"));
+    test::saveWidgetScreenshot(*rows, QStringLiteral("timing-annotation-animation"));
 }
 
 TEST_F(TimingBlocksTest, TheTransitionRowShowsAndDragsTheIntroAndOutro)
@@ -208,7 +203,7 @@ TEST_F(TimingBlocksTest, StartValueRowsAndTheWordTimingEditorWorkThroughTheirCon
     EXPECT_EQ(rows.wordTimingMessage().text(),
               QStringLiteral("Each entry uses clip-relative time within this caption layer."));
     EXPECT_TRUE(rows.wordTimingEditor().toPlainText().contains(QStringLiteral("\"Note\"")));
-    saveShot(rows, QStringLiteral("timing-annotation-word-timings"));
+    test::saveWidgetScreenshot(rows, QStringLiteral("timing-annotation-word-timings"));
 
     // Another timing folds the editor away.
     rows.timingRow().picker().setCurrentIndex(0);
@@ -225,7 +220,7 @@ TEST_F(TimingBlocksTest, TheScreenBlockTrimsMutesAndReplacesTheSelectedClip)
     EXPECT_EQ(rows.trimHeader().value().text(), QStringLiteral("0:20.00"));
     EXPECT_EQ(rows.timingRow().picker().count(), 6);
     EXPECT_EQ(rows.replaceRow().fileName().toolTip(), QStringLiteral("screen.mp4"));
-    saveShot(rows, QStringLiteral("timing-screen-rows"));
+    test::saveWidgetScreenshot(rows, QStringLiteral("timing-screen-rows"));
 
     RangeTrack& trim = rows.trimTrack();
     const std::size_t before = steps();
@@ -266,8 +261,8 @@ TEST_F(TimingBlocksTest, TheCameraBlocksActionsFollowTheSelectedClip)
     auto& rows = block<CameraTimingRows>();
     EXPECT_TRUE(rows.applyToAllButton().isEnabled());
     EXPECT_TRUE(rows.resetButton().isEnabled());
-    saveShot(*rows.applyToAllButton().parentWidget(), QStringLiteral("timing-camera-actions"));
-    saveShot(rows, QStringLiteral("timing-camera-rows"));
+    test::saveWidgetScreenshot(*rows.applyToAllButton().parentWidget(), QStringLiteral("timing-camera-actions"));
+    test::saveWidgetScreenshot(rows, QStringLiteral("timing-camera-rows"));
 
     // The selected clip borrows the look on show: its shadow goes to the other clip.
     const auto shadow = view->timelineContext().currentEditorState().cameraPiPShadowStrength;
