@@ -40,8 +40,6 @@ void restore(TimelineEditingContext& context, EditorUndoEntry entry,
                                       clip ? std::optional(clip->id) : std::nullopt);
     }
     context.tracker().recordCommittedEditorState(look.state, look.clipID);
-    // The look is applied as a restore, which saves nothing by itself.
-    context.runSaveChain();
 }
 
 } // namespace

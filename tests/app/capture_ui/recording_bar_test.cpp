@@ -458,8 +458,10 @@ TEST_F(RecordingBarTest, BarAndBubbleStayOnEveryWorkspace)
             },
             20000))
             << workspace;
-        EXPECT_TRUE(isViewable(bar)) << workspace;
-        EXPECT_TRUE(isViewable(bubble)) << workspace;
+        // The window manager may take the bar's all-workspaces hint of its last showing a
+        // moment after the switch (seen on a loaded machine): it then maps it here.
+        EXPECT_TRUE(test::waitFor([&] { return isViewable(bar) && isViewable(bubble); }, 20000))
+            << workspace;
         panel->hide();
         ASSERT_TRUE(test::waitFor([&] { return !isViewable(bar); }, 20000));
         panel->show(*model);
