@@ -4,6 +4,7 @@
 #include "app/app_model.h"
 #include "app/background_picture_library.h"
 #include "app/editor_menu_bar.h"
+#include "app/font_catalog.h"
 #include "app/notification_bus.h"
 #include "app/system_sleep_monitor.h"
 #include "app/text_render_services.h"
@@ -84,6 +85,7 @@ ExportController::ExportJobServices exportJobServices(const AppModel* model)
         new std::shared_ptr<PowerInhibitor>(std::make_shared<LogindPowerInhibitor>());
     services.powerInhibitor = *inhibitor;
     services.backgroundPictures = applicationBackgroundPictures();
+    services.annotations.textEnvironment.resolveFont = catalogTextFontResolver();
     return services;
 }
 
@@ -146,6 +148,8 @@ EditorWindow::EditorWindow(const EditorSession& session, const AppModel* model,
 
     EditorPaneContext context{*m_editor, applicationBackgroundPictures(),
                               sharedHTMLSnapshotCache()};
+    context.textFonts = {catalogTextFontResolver(),
+                         &FramboltFontCatalog::orderedAnnotationFontFamilyOptions};
     m_workspace = new EditorWorkspace(context, standardEditorPanes());
     setCentralWidget(m_workspace);
     // The project-JSON window follows the editor's isCodeModeWindowPresented.
