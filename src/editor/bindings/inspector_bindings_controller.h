@@ -6,6 +6,7 @@
 //
 // Thread contract: main thread only.
 
+#include "editor/annotation_inspector/annotation_inspector_bindings.h"
 #include "editor/bindings/animation_bindings.h"
 #include "editor/bindings/binding_commits.h"
 #include "editor/bindings/camera_clip_style.h"
@@ -29,6 +30,8 @@ public:
     CameraClipStyle& cameraClipStyle() { return m_camera; }
     // Colour opacity, rectangle fill, size and corner radius.
     RectangleBindings& shapes() { return m_shapes; }
+    // The annotation inspector's tab, annotation colour, intro start state and fill clearing.
+    AnnotationInspectorBindings& annotationInspector() { return m_annotationInspector; }
 
     // A slider drag over rows that are commands rather than bindings (the camera pane): the
     // changes in between land as one undo step and one save (see EditorBinding).
@@ -42,6 +45,7 @@ private:
     CameraClipStyle m_camera;
     AnimationBindings m_animation;
     RectangleBindings m_shapes;
+    AnnotationInspectorBindings m_annotationInspector{m_commits};
 };
 
 } // namespace frambolt
