@@ -2,6 +2,7 @@
 
 #include "editor/frambolt_editor_view.h"
 #include "editor/ui/editor_palette.h"
+#include "editor/ui/inspector/annotation/annotation_pane.h"
 #include "editor/ui/inspector/general/general_pane.h"
 
 #include <QBoxLayout>
@@ -67,6 +68,7 @@ InspectorPaneRegistry standardInspectorPanes()
     r.add(InspectorPlace::generalPane, [](InspectorPaneContext& c) {
         return new GeneralPane(c.editor, c.backgroundPictures, c.registry);
     });
+    r.add(InspectorPlace::annotationPane, [](InspectorPaneContext& c) { return new AnnotationPane(c); });
     return r;
 }
 
