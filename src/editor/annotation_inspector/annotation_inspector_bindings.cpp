@@ -41,7 +41,8 @@ AnnotationInspectorBindings::AnnotationInspectorBindings(BindingCommits& commits
 }
 
 EditorBinding<AnnotationInspectorTab>
-AnnotationInspectorBindings::selectedAnnotationInspectorTabBinding(const EditorAnnotation& annotation)
+AnnotationInspectorBindings::selectedAnnotationInspectorTabBinding(
+    const EditorAnnotation& annotation)
 {
     return {[this, annotation] {
                 return shownAnnotationInspectorTab(
@@ -70,11 +71,11 @@ void AnnotationInspectorBindings::applyAnnotationColor(const QColor& colour,
     const QColor rgb = colour.toRgb();
     const double alpha = preserveCurrentOpacity ? annotationColor().alphaF() : rgb.alphaF();
     const RGBAColorData result = storedBindingColour(rgb, alpha);
-    const bool edited = m_commits.editSelectedAnnotation(
-        [&](EditorAnnotation& a) { a.color = result; },
-        [&](EditorLookEdit& edit, const EditorAnnotation&) {
-            edit.inspector().annotationColor = result;
-        });
+    const bool edited =
+        m_commits.editSelectedAnnotation([&](EditorAnnotation& a) { a.color = result; },
+                                         [&](EditorLookEdit& edit, const EditorAnnotation&) {
+                                             edit.inspector().annotationColor = result;
+                                         });
     if (edited || m_commits.state().inspector.annotationColor == result)
         return;
     // No selection (or an annotation already in this colour): the colour state alone.
@@ -96,8 +97,8 @@ AnnotationInspectorBindings::transitionStartValueBinding(const TransitionStartFi
             const EditorAnnotation* selected = m_commits.selectedAnnotation();
             if (!selected)
                 return row.defaultValue;
-            return fieldValue(resolvedAnnotationTransitionStartState(serializeAnnotation(*selected)),
-                              row.field);
+            return fieldValue(
+                resolvedAnnotationTransitionStartState(serializeAnnotation(*selected)), row.field);
         },
         [this, row](double value) {
             const auto stored = storedTransitionStartValue(row, value);

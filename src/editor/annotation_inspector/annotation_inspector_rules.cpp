@@ -48,21 +48,22 @@ bool annotationUsesWordByWordTiming(const EditorAnnotation& annotation)
 {
     if (!annotation.animationTimingRawValue)
         return false;
-    return enumFromRawValue<ZoomAnimationTiming>(QStringView(*annotation.animationTimingRawValue)) ==
-           ZoomAnimationTiming::wordByWord;
+    return enumFromRawValue<ZoomAnimationTiming>(
+               QStringView(*annotation.animationTimingRawValue)) == ZoomAnimationTiming::wordByWord;
 }
 
 AnnotationStyleGroups annotationStyleGroups(const EditorAnnotation& annotation, bool textSelected,
                                             bool htmlSelected)
 {
     const EditorTool tool = annotation.tool;
-    const bool box = tool == EditorTool::rectangle || tool == EditorTool::html ||
-                     tool == EditorTool::blur;
+    const bool box =
+        tool == EditorTool::rectangle || tool == EditorTool::html || tool == EditorTool::blur;
     AnnotationStyleGroups g;
     g.shapeColour = !textSelected && tool != EditorTool::html;
     g.shapeColourDivider =
         g.shapeColour && (tool == EditorTool::rectangle || tool == EditorTool::blur);
-    g.colourStrokeRow = g.shapeColour && (tool == EditorTool::draw || tool == EditorTool::rectangle);
+    g.colourStrokeRow =
+        g.shapeColour && (tool == EditorTool::draw || tool == EditorTool::rectangle);
     g.rectangleFill = tool == EditorTool::rectangle;
     g.sizeRows = box;
     g.containerShadow = tool == EditorTool::rectangle;
@@ -98,8 +99,8 @@ AnnotationAnimationRows annotationAnimationRows(const EditorAnnotation& annotati
 AnimationDurationSpan annotationAnimationDurationSpan(const EditorAnnotation& annotation,
                                                       double timelineDuration)
 {
-    const double visible = std::max(resolvedAnnotationTiming(annotation, timelineDuration).duration,
-                                    0.05);
+    const double visible =
+        std::max(resolvedAnnotationTiming(annotation, timelineDuration).duration, 0.05);
     const ZelAnnotation record = serializeAnnotation(annotation);
     return {visible, std::min(visible, annotationDefaultAnimationDuration(&record))};
 }
@@ -160,20 +161,33 @@ QRectF annotationContainerPickerInnerRect(const QSizeF& gridSize)
 
 QString annotationContainerPositionTitle(AnnotationContainerPosition position)
 {
-    static const std::array<const char*, 9> titles{
-        "Top Left",    "Top",    "Top Right",    "Center Left", "Center",
-        "Center Right", "Bottom Left", "Bottom", "Bottom Right"};
+    static const std::array<const char*, 9> titles{"Top Left",    "Top",    "Top Right",
+                                                   "Center Left", "Center", "Center Right",
+                                                   "Bottom Left", "Bottom", "Bottom Right"};
     return QString::fromLatin1(titles[std::size_t(position)]);
 }
 
 std::vector<QColor> annotationColorPresets()
 {
     static const std::array<std::array<double, 3>, 18> rgb{{
-        {0.93, 0.25, 0.31}, {0.96, 0.52, 0.16}, {0.98, 0.83, 0.22}, {0.28, 0.81, 0.39},
-        {0.20, 0.62, 0.99}, {0.70, 0.55, 1.00}, {0.94, 0.34, 0.76}, {0.56, 0.42, 0.29},
-        {0.63, 0.68, 0.74}, {0.20, 0.25, 0.32}, {0.07, 0.80, 0.73}, {0.14, 0.58, 0.95},
-        {0.24, 0.42, 0.98}, {0.42, 0.34, 0.95}, {0.78, 0.30, 0.90}, {0.97, 0.34, 0.58},
-        {0.96, 0.64, 0.20}, {0.62, 0.79, 0.30},
+        {0.93, 0.25, 0.31},
+        {0.96, 0.52, 0.16},
+        {0.98, 0.83, 0.22},
+        {0.28, 0.81, 0.39},
+        {0.20, 0.62, 0.99},
+        {0.70, 0.55, 1.00},
+        {0.94, 0.34, 0.76},
+        {0.56, 0.42, 0.29},
+        {0.63, 0.68, 0.74},
+        {0.20, 0.25, 0.32},
+        {0.07, 0.80, 0.73},
+        {0.14, 0.58, 0.95},
+        {0.24, 0.42, 0.98},
+        {0.42, 0.34, 0.95},
+        {0.78, 0.30, 0.90},
+        {0.97, 0.34, 0.58},
+        {0.96, 0.64, 0.20},
+        {0.62, 0.79, 0.30},
     }};
     std::vector<QColor> colours{QColor::fromRgbF(1, 1, 1), QColor::fromRgbF(0, 0, 0)};
     for (const auto& c : rgb)

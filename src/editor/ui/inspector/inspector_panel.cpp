@@ -68,7 +68,8 @@ InspectorPaneRegistry standardInspectorPanes()
     r.add(InspectorPlace::generalPane, [](InspectorPaneContext& c) {
         return new GeneralPane(c.editor, c.backgroundPictures, c.registry);
     });
-    r.add(InspectorPlace::annotationPane, [](InspectorPaneContext& c) { return new AnnotationPane(c); });
+    r.add(InspectorPlace::annotationPane,
+          [](InspectorPaneContext& c) { return new AnnotationPane(c); });
     return r;
 }
 

@@ -15,8 +15,8 @@ namespace frambolt {
 void addAnnotationAnimationTab(const AnnotationTabBuild& b)
 {
     FramboltEditorView& editor = b.editor;
-    if (QWidget* lent = b.context.registry.build(InspectorPlace::annotationAnimationRows,
-                                                 b.context))
+    if (QWidget* lent =
+            b.context.registry.build(InspectorPlace::annotationAnimationRows, b.context))
         b.add(lent);
 
     AnnotationInspectorBindings& inspector = editor.inspectorBindings().annotationInspector();
@@ -36,8 +36,8 @@ void addAnnotationAnimationTab(const AnnotationTabBuild& b)
         b.slider(QStringLiteral("Delay"), animation.selectedTextStartAnimationDelayBinding(), 0,
                  0.5, TransitionDefaults::textStartAnimationDelay, formatValueText("%.2fs"));
 
-    const AnimationDurationSpan span = annotationAnimationDurationSpan(
-        b.annotation, editor.timelineContext().timelineDuration());
+    const AnimationDurationSpan span =
+        annotationAnimationDurationSpan(b.annotation, editor.timelineContext().timelineDuration());
     auto* duration = makeAnimationDurationRow(
         animation.selectedAnnotationAnimationDurationBinding(), span.maximum, span.reset, b.parent);
     duration->setObjectName(annotationRowName(QStringLiteral("Animation duration")));

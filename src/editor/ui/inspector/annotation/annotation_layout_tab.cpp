@@ -38,27 +38,25 @@ void addAnnotationLayoutTab(const AnnotationTabBuild& b)
     b.add(annotation_pane::divider(b.parent));
 
     const auto percent = [](double v) { return wholeNumberValueText(v) + u'%'; };
-    InspectorSliderRow* width =
-        b.slider(QStringLiteral("Width"), shapes.selectedAnnotationWidthBinding(), 1, 100, 50,
-                 percent);
-    width->setAutoBinding(QStringLiteral("Auto"), typography.selectedAnnotationTextFitsWidthBinding());
-    InspectorSliderRow* height =
-        b.slider(QStringLiteral("Height"), shapes.selectedAnnotationHeightBinding(), 1, 100, 50,
-                 percent);
+    InspectorSliderRow* width = b.slider(
+        QStringLiteral("Width"), shapes.selectedAnnotationWidthBinding(), 1, 100, 50, percent);
+    width->setAutoBinding(QStringLiteral("Auto"),
+                          typography.selectedAnnotationTextFitsWidthBinding());
+    InspectorSliderRow* height = b.slider(
+        QStringLiteral("Height"), shapes.selectedAnnotationHeightBinding(), 1, 100, 50, percent);
     height->setAutoBinding(QStringLiteral("Auto"),
                            typography.selectedAnnotationTextFitsHeightBinding());
     b.slider(QStringLiteral("Padding"), typography.selectedAnnotationTextPaddingBinding(), 0, 48,
              TextAnnotationDefaults::captionPadding, wholeNumberValueText);
     b.slider(QStringLiteral("Margin"), typography.selectedAnnotationTextBottomMarginBinding(), -240,
-             240, defaultTextBottomMargin(serializeAnnotation(b.annotation)),
-             wholeNumberValueText);
+             240, defaultTextBottomMargin(serializeAnnotation(b.annotation)), wholeNumberValueText);
 
     auto anchor = typography.selectedAnnotationTextBottomMarginAnchorBinding();
-    auto* anchors = new GeneralSegmentedControl(
-        QStringLiteral("Margin anchor"),
-        {{QStringLiteral("Layer"), QStringLiteral("Layer"), {}, {}},
-         {QStringLiteral("Canvas"), QStringLiteral("Canvas"), {}, {}}},
-        b.parent);
+    auto* anchors =
+        new GeneralSegmentedControl(QStringLiteral("Margin anchor"),
+                                    {{QStringLiteral("Layer"), QStringLiteral("Layer"), {}, {}},
+                                     {QStringLiteral("Canvas"), QStringLiteral("Canvas"), {}, {}}},
+                                    b.parent);
     anchors->setObjectName(annotationRowName(QStringLiteral("Margin anchor")));
     const auto showAnchor = [anchors, anchor] {
         const auto value = anchor.get();

@@ -11,6 +11,7 @@
 #include <QFrame>
 #include <QLabel>
 #include <QPushButton>
+#include <QTimer>
 
 namespace frambolt {
 
@@ -24,9 +25,11 @@ QPushButton* actionButton(const QString& title, const QString& colour, QWidget* 
     font.setWeight(QFont::DemiBold);
     button->setFont(font);
     button->setCursor(Qt::PointingHandCursor);
+    // The three share a narrow sidebar: they may shrink below their text's width.
+    button->setMinimumWidth(40);
     button->setStyleSheet(
         QStringLiteral("QPushButton { color: white; background: %1; border-radius: 6px;"
-                       " padding: 4px 10px; } QPushButton:disabled { color: rgba(255,255,255,90);"
+                       " padding: 3px 8px; } QPushButton:disabled { color: rgba(255,255,255,90);"
                        " background: rgba(255,255,255,20); }")
             .arg(colour));
     return button;
@@ -47,12 +50,12 @@ AnnotationPane::AnnotationPane(InspectorPaneContext context, QWidget* parent)
     auto* row = new QHBoxLayout(actions);
     row->setContentsMargins(0, 0, 0, 0);
     row->setSpacing(10);
-    m_apply = actionButton(QStringLiteral("Apply to all layers"), QStringLiteral("rgba(88,86,214,230)"),
-                           actions);
-    m_reset = actionButton(QStringLiteral("Reset all"), QStringLiteral("rgba(142,142,147,200)"),
-                           actions);
-    m_delete = actionButton(QStringLiteral("Delete"), QStringLiteral("rgba(255,59,48,220)"),
-                            actions);
+    m_apply = actionButton(QStringLiteral("Apply to all layers"),
+                           QStringLiteral("rgba(88,86,214,230)"), actions);
+    m_reset =
+        actionButton(QStringLiteral("Reset all"), QStringLiteral("rgba(142,142,147,200)"), actions);
+    m_delete =
+        actionButton(QStringLiteral("Delete"), QStringLiteral("rgba(255,59,48,220)"), actions);
     row->addWidget(m_apply);
     row->addWidget(m_reset);
     row->addWidget(m_delete);
@@ -62,9 +65,12 @@ AnnotationPane::AnnotationPane(InspectorPaneContext context, QWidget* parent)
     connect(m_reset, &QPushButton::clicked, this,
             [&editor] { editor.captions().resetSelectedAnnotationToDefaults(); });
     connect(m_delete, &QPushButton::clicked, this, [&editor] {
-        // The selected annotation, whichever the pane shows.
-        if (const auto id = editor.state().selection.selectedAnnotationID)
-            editor.timeline().removeAnnotationTimelineLayer(*id);
+        // The selected annotation, whichever the pane shows. The removal replaces this pane,
+        // so it runs once the click has been handled.
+        QTimer::singleShot(0, &editor, [&editor] {
+            if (const auto id = editor.state().selection.selectedAnnotationID)
+                editor.timeline().removeAnnotationTimelineLayer(*id);
+        });
     });
     m_layout->addWidget(annotation_pane::divider(this));
     m_layout->addWidget(actions);
@@ -138,7 +144,8 @@ void AnnotationPane::build()
         m_tabs,
         editor.inspectorBindings().annotationInspector().selectedAnnotationInspectorTabBinding(
             *shown),
-        [tool](AnnotationInspectorTab tab) { return annotationInspectorTabTitle(tab, tool); }, this);
+        [tool](AnnotationInspectorTab tab) { return annotationInspectorTabTitle(tab, tool); },
+        this);
     m_tabControl->setObjectName(QStringLiteral("annotationInspectorTabs"));
     m_tabHolder = m_tabControl;
     m_layout->insertWidget(0, m_tabControl);
@@ -156,9 +163,8 @@ void AnnotationPane::build()
 void AnnotationPane::refreshActions()
 {
     const auto shown = annotation();
-    m_apply->setEnabled(shown &&
-                        m_context.editor.captions().annotationStyleApplicationTargetCount(*shown) >=
-                            2);
+    m_apply->setEnabled(
+        shown && m_context.editor.captions().annotationStyleApplicationTargetCount(*shown) >= 2);
 }
 
 void AnnotationPane::follow()

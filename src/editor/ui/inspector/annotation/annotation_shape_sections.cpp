@@ -104,9 +104,8 @@ void addMediaFillSection(const AnnotationTabBuild& b, QVBoxLayout* into,
     b.add(caption(video ? QStringLiteral("Fill video") : QStringLiteral("Fill image"), 11,
                   QFont::Medium, 0.64, b.parent),
           into);
-    auto* pick = smallButton(video ? QStringLiteral("Set Custom Video")
-                                   : QStringLiteral("Set Custom Image"),
-                             b.parent);
+    auto* pick = smallButton(
+        video ? QStringLiteral("Set Custom Video") : QStringLiteral("Set Custom Image"), b.parent);
     pick->setObjectName(annotationRowName(QStringLiteral("pickFill")));
     QObject::connect(pick, &QPushButton::clicked, pick, [&editor, style, pick] {
         const QString filter = style == AnnotationRectFillStyle::video
@@ -178,11 +177,11 @@ void addAnnotationColourSection(const AnnotationTabBuild& b, const AnnotationSty
     if (groups.colourStrokeRow) {
         // The stroke edits the tool state; the editor carries it to the selected annotation.
         const double minimum = b.annotation.tool == EditorTool::rectangle ? 0 : 1;
-        EditorBinding<double> width{
-            [&editor] { return editor.state().tools.annotationLineWidth; },
-            [&editor, minimum](double w) {
-                editor.workspace().setAnnotationLineWidth(std::max(w, minimum));
-            }};
+        EditorBinding<double> width{[&editor] { return editor.state().tools.annotationLineWidth; },
+                                    [&editor, minimum](double w) {
+                                        editor.workspace().setAnnotationLineWidth(
+                                            std::max(w, minimum));
+                                    }};
         width.beginGesture = [&editor] { editor.inspectorBindings().beginGesture(); };
         width.endGesture = [&editor] { editor.inspectorBindings().endGesture(); };
         b.slider(QStringLiteral("Stroke"), width, minimum, 24,
@@ -197,8 +196,8 @@ InspectorSegmentedStrip* makeRectFillModeControl(EditorBinding<QString> selectio
                                                  QWidget* parent)
 {
     using Draw = std::function<void(QPainter&, const QRectF&, const QColor&)>;
-    const std::array<std::pair<const char*, Draw>, 4> looks{{
-        {"None", drawNone}, {"Color", drawPalette}, {"Image", drawPhoto}, {"Video", drawFilm}}};
+    const std::array<std::pair<const char*, Draw>, 4> looks{
+        {{"None", drawNone}, {"Color", drawPalette}, {"Image", drawPhoto}, {"Video", drawFilm}}};
     std::vector<InspectorStripSegment> segments;
     for (const auto& [help, draw] : looks) {
         segments.push_back({QString(), QString::fromLatin1(help),
@@ -215,10 +214,9 @@ InspectorSegmentedStrip* makeRectFillModeControl(EditorBinding<QString> selectio
     auto* strip = new InspectorSegmentedStrip(std::move(segments), current, {}, parent);
     strip->setObjectName(annotationRowName(QStringLiteral("fillMode")));
     strip->setHoverSuspended(std::move(hoverSuspended));
-    QObject::connect(strip, &InspectorSegmentedStrip::segmentClicked, strip,
-                     [set = selection.set](int index) {
-                         set(rawValue(AnnotationRectFillStyle(index)));
-                     });
+    QObject::connect(
+        strip, &InspectorSegmentedStrip::segmentClicked, strip,
+        [set = selection.set](int index) { set(rawValue(AnnotationRectFillStyle(index))); });
     return strip;
 }
 

@@ -15,7 +15,8 @@ namespace frambolt {
 
 class InspectorSegmentedStrip;
 
-void addAnnotationColourSection(const AnnotationTabBuild& build, const AnnotationStyleGroups& groups);
+void addAnnotationColourSection(const AnnotationTabBuild& build,
+                                const AnnotationStyleGroups& groups);
 void addRectangleFillSection(const AnnotationTabBuild& build);
 void addAnnotationBoxRows(const AnnotationTabBuild& build, const AnnotationStyleGroups& groups);
 

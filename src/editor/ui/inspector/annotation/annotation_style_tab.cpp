@@ -174,9 +174,8 @@ void addFontPicker(const AnnotationTabBuild& b)
         menu->setCurrentIndex(std::max(menu->findData(current), 0));
     };
     fill();
-    QObject::connect(menu, &QComboBox::activated, menu, [menu, binding](int index) {
-        binding.set(menu->itemData(index).toString());
-    });
+    QObject::connect(menu, &QComboBox::activated, menu,
+                     [menu, binding](int index) { binding.set(menu->itemData(index).toString()); });
     b.refreshers.push_back([menu, binding, fill] {
         if (menu->currentData().toString() != binding.get())
             fill();
@@ -241,13 +240,13 @@ void addTextStyleBlock(const AnnotationTabBuild& b, const AnnotationStyleGroups&
              colours.selectedAnnotationTextBackgroundColorBinding(),
              colours.selectedAnnotationTextBackgroundOpacityBinding());
     b.slider(QStringLiteral("Background blur"),
-             colours.selectedAnnotationTextBackgroundMaterialBinding(), 0, 5, 0,
-             materialValueText);
+             colours.selectedAnnotationTextBackgroundMaterialBinding(), 0, 5, 0, materialValueText);
     divider();
     QVBoxLayout* textColour = b.stack(8);
     b.add(sectionCaption(QStringLiteral("Text color"), b.parent), textColour);
     auto* swatches = new AnnotationSwatchGrid(
-        annotationColorPresets(), [&annotationColours] { return annotationColours.annotationColor(); },
+        annotationColorPresets(),
+        [&annotationColours] { return annotationColours.annotationColor(); },
         [&annotationColours](const QColor& c) { annotationColours.applyAnnotationColor(c, true); },
         b.parent);
     swatches->setObjectName(annotationRowName(QStringLiteral("textColourSwatches")));

@@ -31,8 +31,8 @@ void AnnotationTabBuild::add(QWidget* widget, QVBoxLayout* into) const
 
 InspectorSliderRow* AnnotationTabBuild::slider(const QString& title, EditorBinding<double> value,
                                                double minimum, double maximum, double reset,
-                                               InspectorValueFormatter formatter,
-                                               QVBoxLayout* into, const QString& name) const
+                                               InspectorValueFormatter formatter, QVBoxLayout* into,
+                                               const QString& name) const
 {
     auto* row = new InspectorSliderRow(title, std::move(value), minimum, maximum, reset,
                                        std::move(formatter), parent);

@@ -78,8 +78,8 @@ void CaptionPresetTile::paintEvent(QPaintEvent*)
     // Shrunk down to 60 % of its size when the title does not fit on two lines.
     for (double factor = 1.0; factor >= 0.6; factor -= 0.05) {
         shrunk.setPointSizeF(font.pointSizeF() * factor);
-        const QRectF needed = QFontMetricsF(shrunk).boundingRect(
-            textRect, Qt::AlignCenter | Qt::TextWordWrap, text);
+        const QRectF needed =
+            QFontMetricsF(shrunk).boundingRect(textRect, Qt::AlignCenter | Qt::TextWordWrap, text);
         if (needed.width() <= textRect.width() + 0.5 &&
             needed.height() <= QFontMetricsF(shrunk).lineSpacing() * 2 + 0.5)
             break;

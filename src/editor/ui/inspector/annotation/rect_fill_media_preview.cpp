@@ -31,9 +31,9 @@ const AnnotationFillPictureProvider& fillPictures()
 
 bool carriesMedia(const QMimeData* data)
 {
-    return data && (data->hasUrls() || data->hasImage() ||
-                    data->hasFormat(QStringLiteral("video/mp4")) ||
-                    data->hasFormat(QStringLiteral("video/quicktime")));
+    return data &&
+           (data->hasUrls() || data->hasImage() || data->hasFormat(QStringLiteral("video/mp4")) ||
+            data->hasFormat(QStringLiteral("video/quicktime")));
 }
 
 } // namespace
@@ -119,9 +119,8 @@ void RectFillMediaPreview::paintEvent(QPaintEvent*)
             std::max(frame.width() / source.width(), frame.height() / source.height());
         const QSizeF drawn = source * cover;
         painter.setRenderHint(QPainter::SmoothPixmapTransform);
-        painter.drawImage(QRectF(frame.center() - QPointF(drawn.width(), drawn.height()) / 2,
-                                 drawn),
-                          m_picture);
+        painter.drawImage(
+            QRectF(frame.center() - QPointF(drawn.width(), drawn.height()) / 2, drawn), m_picture);
     } else {
         painter.fillRect(frame, palette::white(0.05));
         QFont font = this->font();
@@ -149,8 +148,8 @@ void RectFillMediaPreview::paintEvent(QPaintEvent*)
         painter.setFont(font);
         const QString text = dropOverlayText();
         const QSizeF textSize = QFontMetricsF(font).size(Qt::TextSingleLine, text);
-        const QRectF badge(frame.center() - QPointF(textSize.width() / 2 + 10,
-                                                    textSize.height() / 2 + 6),
+        const QRectF badge(frame.center() -
+                               QPointF(textSize.width() / 2 + 10, textSize.height() / 2 + 6),
                            QSizeF(textSize.width() + 20, textSize.height() + 12));
         QPainterPath plate;
         plate.addRoundedRect(badge, 7, 7);
