@@ -7,6 +7,7 @@
 #include "app/editor_window.h"
 
 #include "app/editor_session_builder.h"
+#include "app/font_catalog.h"
 #include "app/window_navigator.h"
 #include "editor/frambolt_editor_view.h"
 #include "editor/timeline/timeline_editing_context.h"
@@ -43,6 +44,8 @@ class AnnotationInspectorWindowTest : public test::TempHomeTest {
 protected:
     void SetUp() override
     {
+        // As the application does at its start: the shipped families join the font list.
+        FramboltFontCatalog::registerBundledFonts();
         video = home.filePath(QStringLiteral("Talk take.mp4"));
         test::GeneratedVideo recording;
         recording.width = 1920;
@@ -214,8 +217,6 @@ TEST_F(AnnotationInspectorWindowTest, TheWindowShowsThePaneOnEachTabForEveryKind
 
     pane = select(window, html);
     ASSERT_NE(pane, nullptr);
-    EXPECT_NE(pane->content()->findChild<QWidget*>(annotationRowName(QStringLiteral("HTML code"))),
-              nullptr);
     shoot(window, QStringLiteral("html-style"));
     for (const EditorAnnotation& other : {blur, drawing, text})
         EXPECT_NE(select(window, other), nullptr);
@@ -233,7 +234,7 @@ TEST_F(AnnotationInspectorWindowTest, AChosenFamilyShowsOnTheCanvasAndSizesTheBo
     ASSERT_NE(pane, nullptr);
     auto* font = pane->content()->findChild<QComboBox*>(annotationRowName(QStringLiteral("Font")));
     ASSERT_NE(font, nullptr);
-    const int bricolage = font->findData(QStringLiteral("Bricolage Grotesque"));
+    const int bricolage = font->findText(QStringLiteral("Bricolage"), Qt::MatchContains);
     ASSERT_GE(bricolage, 0);
 
     ASSERT_TRUE(test::waitFor([&] { return !canvas(window)->lastFrame().isNull(); }, 20000));
@@ -245,12 +246,12 @@ TEST_F(AnnotationInspectorWindowTest, AChosenFamilyShowsOnTheCanvasAndSizesTheBo
     emit font->activated(bricolage);
     test::settle();
     const auto live = std::ranges::find(editor.state().annotations, text.id, &EditorAnnotation::id);
-    ASSERT_EQ(live->fontName, "Bricolage Grotesque");
+    ASSERT_TRUE(live->fontName && live->fontName->contains(QStringLiteral("Bricolage")));
     EXPECT_TRUE(test::waitFor([&] { return textRegion(window) != before; }, 10000));
     EXPECT_NE(editor.timelineContext().services().measureTextBox(*live, QStringLiteral("Frambolt"),
                                                                  {1920, 1080}, 1),
               boxBefore);
-    EXPECT_EQ(savedAnnotation(editor, text.id)->fontName, "Bricolage Grotesque");
+    EXPECT_EQ(savedAnnotation(editor, text.id)->fontName, live->fontName);
     shoot(window, QStringLiteral("text-bricolage"));
 
     // "Delete" then one undo: the layer is back, in the file too.

@@ -4,6 +4,7 @@
 #include "app_model_test_support.h"
 #include "support/temp_home.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QLabel>
 #include <QPushButton>

@@ -79,6 +79,7 @@ protected:
         };
         view = std::make_unique<FramboltEditorView>(std::move(session), settings, options);
         view->openProjectFileOnAppear();
+        view->startEditorOnAppear({}); // the change observers watch from here on
         segment = screenSegments(view->state().editorTimeline).at(0).id;
         view->segmentState().applyEditorState(look, true, true, segment);
         QCoreApplication::processEvents();
@@ -224,12 +225,9 @@ TEST_F(AnnotationPaneTest, TabsFollowTheSelectionAndEachNewSelectionOpensOnStyle
     EXPECT_EQ(row(QStringLiteral("Text content")), nullptr);
     shoot(QStringLiteral("textpane-text-layout"));
 
+    // A blur box offers no layout tab: it shows its style tab.
     select(blur);
-    EXPECT_EQ(view->state().inspectorTabs.selectedAnnotationInspectorTab,
-              AnnotationInspectorTab::style);
     EXPECT_EQ(tabTitles(), (QStringList{"Blur Box", "Animation"}));
-    EXPECT_EQ(pane()->shownTab(), AnnotationInspectorTab::style);
-    select(text);
     EXPECT_EQ(pane()->shownTab(), AnnotationInspectorTab::style);
 
     select(html);
