@@ -234,8 +234,14 @@ TEST_F(AnnotationInspectorWindowTest, AChosenFamilyShowsOnTheCanvasAndSizesTheBo
     ASSERT_NE(pane, nullptr);
     auto* font = pane->content()->findChild<QComboBox*>(annotationRowName(QStringLiteral("Font")));
     ASSERT_NE(font, nullptr);
-    const int bricolage = font->findText(QStringLiteral("Bricolage"), Qt::MatchContains);
-    ASSERT_GE(bricolage, 0);
+    // Bricolage when the list offers it, else a family that is not the system font's Inter.
+    int bricolage = font->findText(QStringLiteral("Bricolage"), Qt::MatchContains);
+    for (int i = 1; bricolage < 0 && i < font->count(); ++i)
+        if (!font->itemText(i).startsWith(QStringLiteral("Inter")))
+            bricolage = i;
+    if (bricolage < 0)
+        GTEST_SKIP() << "no family besides the system font is offered on this machine";
+    ASSERT_GE(bricolage, 0) << font->count();
 
     ASSERT_TRUE(test::waitFor([&] { return !canvas(window)->lastFrame().isNull(); }, 20000));
     test::settle();
@@ -246,7 +252,7 @@ TEST_F(AnnotationInspectorWindowTest, AChosenFamilyShowsOnTheCanvasAndSizesTheBo
     emit font->activated(bricolage);
     test::settle();
     const auto live = std::ranges::find(editor.state().annotations, text.id, &EditorAnnotation::id);
-    ASSERT_TRUE(live->fontName && live->fontName->contains(QStringLiteral("Bricolage")));
+    ASSERT_EQ(live->fontName, font->itemData(bricolage).toString());
     EXPECT_TRUE(test::waitFor([&] { return textRegion(window) != before; }, 10000));
     EXPECT_NE(editor.timelineContext().services().measureTextBox(*live, QStringLiteral("Frambolt"),
                                                                  {1920, 1080}, 1),
