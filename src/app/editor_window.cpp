@@ -5,6 +5,7 @@
 #include "app/background_picture_library.h"
 #include "app/editor_caption_services.h"
 #include "app/editor_menu_bar.h"
+#include "app/font_catalog.h"
 #include "app/notification_bus.h"
 #include "app/system_sleep_monitor.h"
 #include "app/text_render_services.h"
@@ -85,6 +86,7 @@ ExportController::ExportJobServices exportJobServices(const AppModel* model)
         new std::shared_ptr<PowerInhibitor>(std::make_shared<LogindPowerInhibitor>());
     services.powerInhibitor = *inhibitor;
     services.backgroundPictures = applicationBackgroundPictures();
+    services.annotations.textEnvironment.resolveFont = catalogTextFontResolver();
     return services;
 }
 
@@ -147,6 +149,8 @@ EditorWindow::EditorWindow(const EditorSession& session, const AppModel* model,
 
     EditorPaneContext context{*m_editor, applicationBackgroundPictures(),
                               sharedHTMLSnapshotCache()};
+    context.textFonts = {catalogTextFontResolver(),
+                         &FramboltFontCatalog::orderedAnnotationFontFamilyOptions};
     m_workspace = new EditorWorkspace(context, standardEditorPanes());
     setCentralWidget(m_workspace);
     // The project-JSON window follows the editor's isCodeModeWindowPresented.

@@ -206,6 +206,14 @@ void FramboltEditorView::runSaveChain()
     m_document->autosaveProject();
 }
 
+void FramboltEditorView::setTextFonts(EditorTextFonts fonts)
+{
+    m_textFonts = std::move(fonts);
+    m_services.measureTextBox =
+        m_textFonts.resolveFont ? textBoxMeasurer(m_textFonts.resolveFont) : TextBoxMeasurer();
+    m_inspectorBindings->typography().setFontFamilies(m_textFonts.families);
+}
+
 void FramboltEditorView::openProjectFileOnAppear()
 {
     m_document->setProjectFileURL(m_session.projectFileURL);

@@ -44,6 +44,7 @@
 #include "editor/versions/project_version_history.h"
 #include "editor/clips/screen_track_commit.h"
 #include "editor/look/segment_editor_state.h"
+#include "editor/text_fonts/editor_text_fonts.h"
 #include "editor/timeline/timeline_editing_context.h"
 #include "editor/timeline/timeline_controller.h"
 #include "editor/timeline/timeline_lane_controls.h"
@@ -120,6 +121,10 @@ public:
     CaptionGenerationController& captionGeneration() { return *m_captionGeneration; }
     // The inspector's rows and the camera clip style.
     InspectorBindingsController& inspectorBindings() { return *m_inspectorBindings; }
+    // The fonts text layers draw and measure with and the families the font picker offers;
+    // the window sets them once (unset: the system font, no families).
+    void setTextFonts(EditorTextFonts fonts);
+    const EditorTextFonts& textFonts() const { return m_textFonts; }
     // The general pane's layout presets.
     LayoutPresetsController& layoutPresets() { return *m_layoutPresets; }
     // The screen layer pane: main media layout, default zoom, cursor.
@@ -280,6 +285,7 @@ private:
     std::optional<QString> m_projectChatPreviousResponseID;
     std::unique_ptr<EditorStateTracker> m_tracker;
     TimelineEditingServices m_services;
+    EditorTextFonts m_textFonts;
     std::unique_ptr<TimelineEditingContext> m_context;
     EditorAnnotationList m_annotations;
     std::unique_ptr<SegmentEditorState> m_segment;

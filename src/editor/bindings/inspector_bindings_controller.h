@@ -6,6 +6,7 @@
 //
 // Thread contract: main thread only.
 
+#include "editor/annotation_inspector/annotation_inspector_bindings.h"
 #include "editor/bindings/animation_bindings.h"
 #include "editor/bindings/binding_commits.h"
 #include "editor/bindings/camera_clip_style.h"
@@ -35,6 +36,8 @@ public:
     ZoomInspectorBindings& zoom() { return m_zoom; }
     // The speed rows of screen and camera clips.
     ClipSpeedBindings& clipSpeed() { return m_clipSpeed; }
+    // The annotation inspector's tab, annotation colour, intro start state and fill clearing.
+    AnnotationInspectorBindings& annotationInspector() { return m_annotationInspector; }
 
     // A slider drag over rows that are commands rather than bindings (the camera pane): the
     // changes in between land as one undo step and one save (see EditorBinding).
@@ -50,6 +53,7 @@ private:
     RectangleBindings m_shapes;
     ZoomInspectorBindings m_zoom;
     ClipSpeedBindings m_clipSpeed;
+    AnnotationInspectorBindings m_annotationInspector{m_commits};
 };
 
 } // namespace frambolt

@@ -6,6 +6,7 @@
 // needs no change to the workspace.
 
 #include "render/backgrounds/background_pictures.h"
+#include "editor/text_fonts/editor_text_fonts.h"
 #include "render/text/html_snapshot_cache.h"
 
 #include <QString>
@@ -47,6 +48,9 @@ struct EditorPaneContext {
     std::shared_ptr<BackgroundPictures> backgroundPictures; // for the canvas
     // HTML annotation snapshots, one cache for the canvas and the HTML view; none: text.
     std::shared_ptr<HTMLSnapshotCache> htmlSnapshots;
+    // The fonts of text layers (resolver and offered families); the workspace hands them to
+    // the editor before it builds the panes.
+    EditorTextFonts textFonts;
 };
 
 using EditorPaneFactory = std::function<QWidget*(EditorPaneContext&)>;

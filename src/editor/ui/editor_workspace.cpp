@@ -98,6 +98,8 @@ EditorWorkspace::EditorWorkspace(EditorPaneContext context, const EditorPaneRegi
     setPalette(editor_palette::darkPalette());
     setAutoFillBackground(false);
     FramboltEditorView& editor = m_context.editor;
+    if (m_context.textFonts.resolveFont || m_context.textFonts.families)
+        editor.setTextFonts(m_context.textFonts);
 
     m_pulse = new EditorPerformancePulse(editor.performanceMonitor(), this);
     // Frames are sampled while the preview moves; a paused editor draws nothing on a timer.

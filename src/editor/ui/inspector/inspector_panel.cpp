@@ -3,6 +3,7 @@
 #include "editor/frambolt_editor_view.h"
 #include "editor/ui/editor_palette.h"
 #include "editor/ui/inspector/camera/camera_clip_pane.h"
+#include "editor/ui/inspector/annotation/annotation_pane.h"
 #include "editor/ui/inspector/general/general_pane.h"
 #include "editor/ui/inspector/screen/default_zoom_options.h"
 #include "editor/ui/inspector/screen/screen_layer_pane.h"
@@ -93,6 +94,8 @@ InspectorPaneRegistry standardInspectorPanes()
           [](InspectorPaneContext& c) { return new CameraTimingRows(c.editor); });
     r.add(InspectorPlace::annotationAnimationRows,
           [](InspectorPaneContext& c) { return new AnnotationAnimationRows(c.editor); });
+    r.add(InspectorPlace::annotationPane,
+          [](InspectorPaneContext& c) { return new AnnotationPane(c); });
     return r;
 }
 

@@ -95,6 +95,7 @@ LivePreviewStageWidget::LivePreviewStageWidget(FramboltEditorView& view,
             .htmlSnapshot =
                 m_htmlSnapshots ? htmlSnapshotProvider(m_htmlSnapshots) : HTMLSnapshotProvider(),
             .fillPicture = fileAnnotationFillPictures(),
+            .textEnvironment = {.resolveFont = m_view.textFonts().resolveFont},
             .defaultHTMLContent = AnnotationInspectorControls::defaultHTMLAnnotationContent()}),
         true);
     if (m_htmlSnapshots) {

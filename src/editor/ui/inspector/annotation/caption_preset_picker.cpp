@@ -1,0 +1,173 @@
+#include "editor/ui/inspector/annotation/caption_preset_picker.h"
+
+#include "editor/annotation_inspector/caption_preset_tile_look.h"
+#include "editor/frambolt_editor_view.h"
+#include "editor/ui/editor_palette.h"
+#include "editor/ui/inspector/annotation/annotation_pane_parts.h"
+#include "render/text/text_defaults.h"
+
+#include <QBoxLayout>
+#include <QGridLayout>
+#include <QLabel>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPainterPath>
+
+namespace frambolt {
+
+namespace palette = editor_palette;
+
+CaptionPresetTile::CaptionPresetTile(CaptionStylePreset preset, CaptionStyleSettings style,
+                                     TextFontResolver resolveFont, QWidget* parent)
+    : QWidget(parent), m_preset(preset), m_style(std::move(style)),
+      m_resolveFont(std::move(resolveFont))
+{
+    setObjectName(QStringLiteral("captionPresetTile:") + title(preset));
+    setCursor(Qt::PointingHandCursor);
+    setToolTip(title(preset));
+    setAccessibleName(title(preset));
+    setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    setFixedHeight(62);
+}
+
+void CaptionPresetTile::setSelected(bool selected)
+{
+    if (m_selected == selected)
+        return;
+    m_selected = selected;
+    update();
+}
+
+QFont CaptionPresetTile::titleFont() const
+{
+    const double size = captionStylePresetPreviewPointSize(m_style);
+    if (m_resolveFont) {
+        if (auto resolved = m_resolveFont(m_style.fontName, size,
+                                          fontWeightOption(m_style.fontWeight).appKitWeight)) {
+            resolved->setPointSizeF(size);
+            return *resolved;
+        }
+    }
+    QFont font = this->font();
+    if (m_style.fontName && !m_style.fontName->isEmpty()) {
+        font.setFamily(*m_style.fontName);
+        font.setPointSizeF(10.5);
+        return font;
+    }
+    font.setPointSizeF(size);
+    font.setWeight(captionStylePresetPreviewFontWeight(m_style.fontWeight));
+    return font;
+}
+
+void CaptionPresetTile::paintEvent(QPaintEvent*)
+{
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    const QRectF outer = QRectF(rect()).adjusted(2, 2, -2, -2);
+    // The miniature: the preset's plate and border, its title in its colour and font.
+    const CaptionPresetTileLook look = captionStylePresetTileLook(m_style);
+    const QRectF plate = outer.adjusted(1, 1, -1, -1);
+    QPainterPath plateShape;
+    plateShape.addRoundedRect(plate, look.cornerRadius, look.cornerRadius);
+    painter.fillPath(plateShape, look.fill);
+    painter.strokePath(plateShape, QPen(look.border, look.borderWidth));
+    const QFont font = titleFont();
+    QFont shrunk = font;
+    const QRectF textRect = plate.adjusted(8, 2, -8, -2);
+    const QString text = title(m_preset);
+    // Shrunk down to 60 % of its size when the title does not fit on two lines.
+    for (double factor = 1.0; factor >= 0.6; factor -= 0.05) {
+        shrunk.setPointSizeF(font.pointSizeF() * factor);
+        const QRectF needed =
+            QFontMetricsF(shrunk).boundingRect(textRect, Qt::AlignCenter | Qt::TextWordWrap, text);
+        if (needed.width() <= textRect.width() + 0.5 &&
+            needed.height() <= QFontMetricsF(shrunk).lineSpacing() * 2 + 0.5)
+            break;
+    }
+    painter.setFont(shrunk);
+    if (look.shadowRadius > 0) {
+        painter.setPen(palette::black(look.shadowOpacity));
+        painter.drawText(textRect.translated(0, 1), Qt::AlignCenter | Qt::TextWordWrap, text);
+    }
+    painter.setPen(look.text);
+    painter.drawText(textRect, Qt::AlignCenter | Qt::TextWordWrap, text);
+    // The tile's outline: indigo and glowing when selected.
+    QPainterPath outline;
+    outline.addRoundedRect(outer, 12, 12);
+    if (m_selected) {
+        painter.strokePath(outline, QPen(palette::rgb(0.45, 0.48, 1.0, 0.18), 4));
+        painter.strokePath(outline, QPen(palette::rgb(0.54, 0.58, 1.0, 0.76), 1.3));
+    } else {
+        painter.strokePath(outline, QPen(palette::white(0.10), 1));
+    }
+}
+
+void CaptionPresetTile::mouseReleaseEvent(QMouseEvent* event)
+{
+    if (rect().contains(event->position().toPoint()))
+        emit clicked();
+}
+
+CaptionPresetPicker::CaptionPresetPicker(FramboltEditorView& editor, QWidget* parent)
+    : QWidget(parent), m_editor(editor)
+{
+    setObjectName(QStringLiteral("captionPresetPicker"));
+    auto* column = new QVBoxLayout(this);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(8);
+    auto* header = new QHBoxLayout;
+    header->setSpacing(10);
+    header->addWidget(annotation_pane::rowLabel(QStringLiteral("Presets"), this));
+    header->addStretch(1);
+    m_value = annotation_pane::caption(QString(), 10.5, QFont::DemiBold, 0.56, this);
+    m_value->setObjectName(QStringLiteral("captionPresetHeaderValue"));
+    header->addWidget(m_value);
+    column->addLayout(header);
+    auto* grid = new QGridLayout;
+    grid->setHorizontalSpacing(8);
+    grid->setVerticalSpacing(8);
+    const QStringList families = fontFamilies();
+    int index = 0;
+    for (CaptionStylePreset preset : EnumCases<CaptionStylePreset>::values) {
+        auto* tile = new CaptionPresetTile(preset, captionStyleSettings(preset, families),
+                                           m_editor.textFonts().resolveFont, this);
+        connect(tile, &CaptionPresetTile::clicked, this, [this, preset] {
+            if (const auto& id = m_editor.state().selection.selectedAnnotationID)
+                m_editor.captions().applyCaptionStylePreset(preset, *id, fontFamilies());
+        });
+        grid->addWidget(tile, index / 4, index % 4);
+        m_tiles.push_back(tile);
+        ++index;
+    }
+    for (int c = 0; c < 4; ++c)
+        grid->setColumnStretch(c, 1);
+    column->addLayout(grid);
+    refresh();
+}
+
+QStringList CaptionPresetPicker::fontFamilies() const
+{
+    const auto& families = m_editor.textFonts().families;
+    return families ? families() : QStringList();
+}
+
+void CaptionPresetPicker::refresh()
+{
+    m_matched.reset();
+    const EditorViewState& state = m_editor.state();
+    if (const auto& id = state.selection.selectedAnnotationID) {
+        const auto it = std::ranges::find(state.annotations, *id, &EditorAnnotation::id);
+        if (it != state.annotations.end())
+            m_matched = matchedCaptionStylePreset(serializeAnnotation(*it), fontFamilies());
+    }
+    m_value->setText(headerValueText());
+    for (CaptionPresetTile* tile : m_tiles)
+        tile->setSelected(m_matched == tile->preset());
+}
+
+QString CaptionPresetPicker::headerValueText() const
+{
+    return m_matched ? title(*m_matched) : QStringLiteral("Custom");
+}
+
+} // namespace frambolt

@@ -1,0 +1,73 @@
+#pragma once
+
+// The "Presets" block of a text annotation's style tab: a header naming the preset the
+// annotation matches now ("Custom" when none), and the twelve presets as tiles in four
+// columns, each a miniature in the preset's own plate, border, colour and font. The matching
+// tile is outlined; a click applies its preset (one undo step, one save).
+//
+// Thread contract: main thread only.
+
+#include "render/caption_style_presets.h"
+#include "render/text/text_layout.h"
+
+#include <QWidget>
+
+#include <optional>
+#include <vector>
+
+class QLabel;
+
+namespace frambolt {
+
+class FramboltEditorView;
+
+class CaptionPresetTile : public QWidget {
+    Q_OBJECT
+public:
+    // `resolveFont` finds the preset's family (unset: the family by name alone).
+    CaptionPresetTile(CaptionStylePreset preset, CaptionStyleSettings style,
+                      TextFontResolver resolveFont, QWidget* parent = nullptr);
+    CaptionStylePreset preset() const { return m_preset; }
+    void setSelected(bool selected);
+    bool isSelected() const { return m_selected; }
+    // The font the title is set in.
+    QFont titleFont() const;
+
+    QSize sizeHint() const override { return {60, 62}; }
+    QSize minimumSizeHint() const override { return {30, 62}; }
+
+signals:
+    void clicked();
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+
+private:
+    CaptionStylePreset m_preset;
+    CaptionStyleSettings m_style;
+    TextFontResolver m_resolveFont;
+    bool m_selected = false;
+};
+
+class CaptionPresetPicker : public QWidget {
+    Q_OBJECT
+public:
+    CaptionPresetPicker(FramboltEditorView& editor, QWidget* parent = nullptr);
+
+    // Follows the selected annotation's style.
+    void refresh();
+    QString headerValueText() const;
+    const std::vector<CaptionPresetTile*>& tiles() const { return m_tiles; }
+    std::optional<CaptionStylePreset> matchedPreset() const { return m_matched; }
+
+private:
+    QStringList fontFamilies() const;
+
+    FramboltEditorView& m_editor;
+    QLabel* m_value = nullptr;
+    std::vector<CaptionPresetTile*> m_tiles;
+    std::optional<CaptionStylePreset> m_matched;
+};
+
+} // namespace frambolt

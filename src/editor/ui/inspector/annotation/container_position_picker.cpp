@@ -1,0 +1,113 @@
+#include "editor/ui/inspector/annotation/container_position_picker.h"
+
+#include "editor/annotation_inspector/annotation_inspector_rules.h"
+#include "editor/ui/editor_palette.h"
+
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPainterPath>
+
+namespace frambolt {
+
+namespace palette = editor_palette;
+
+ContainerPositionPicker::ContainerPositionPicker(
+    EditorBinding<AnnotationContainerPosition> selection, QWidget* parent)
+    : QWidget(parent), m_selection(std::move(selection))
+{
+    setObjectName(QStringLiteral("annotationContainerPositionPicker"));
+    setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    setCursor(Qt::PointingHandCursor);
+}
+
+QRectF ContainerPositionPicker::boardRect() const
+{
+    return {0, double(kHeaderHeight + 6), double(width()), 112};
+}
+
+QRectF ContainerPositionPicker::innerRect() const
+{
+    const QRectF board = boardRect();
+    return annotationContainerPickerInnerRect(board.size()).translated(board.topLeft());
+}
+
+QString ContainerPositionPicker::headerValueText() const
+{
+    return annotationContainerPositionTitle(m_selection.get());
+}
+
+void ContainerPositionPicker::paintEvent(QPaintEvent*)
+{
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    QFont font = this->font();
+    font.setPointSizeF(11);
+    font.setWeight(QFont::Medium);
+    painter.setFont(font);
+    painter.setPen(palette::white(0.82));
+    const QRectF header(0, 0, width(), kHeaderHeight);
+    painter.drawText(header, Qt::AlignLeft | Qt::AlignVCenter, QStringLiteral("Alignment"));
+    font.setWeight(QFont::Normal);
+    painter.setFont(font);
+    painter.setPen(palette::white(0.62));
+    painter.drawText(header, Qt::AlignRight | Qt::AlignVCenter, headerValueText());
+
+    const QRectF board = boardRect().adjusted(0.5, 0.5, -0.5, -0.5);
+    QPainterPath plate;
+    plate.addRoundedRect(board, 12, 12);
+    painter.fillPath(plate, palette::white(0.04));
+    painter.strokePath(plate, QPen(palette::white(0.08), 1));
+    const QRectF inner = innerRect();
+    painter.setPen(QPen(palette::white(0.16), 0.8));
+    painter.drawLine(QPointF(inner.center().x(), inner.top()),
+                     QPointF(inner.center().x(), inner.bottom()));
+    painter.drawLine(QPointF(inner.left(), inner.center().y()),
+                     QPointF(inner.right(), inner.center().y()));
+    const AnnotationContainerPosition selected = m_selection.get();
+    for (int i = 0; i < 9; ++i) {
+        const auto position = AnnotationContainerPosition(i);
+        const QPointF at = annotationContainerAnchorPoint(position, inner);
+        if (position == selected) {
+            painter.setBrush(palette::white(0.98));
+            painter.setPen(QPen(palette::white(0.95), 1));
+            painter.drawEllipse(at, 6, 6);
+        } else {
+            painter.setBrush(palette::white(0.5));
+            painter.setPen(Qt::NoPen);
+            painter.drawEllipse(at, 4, 4);
+        }
+    }
+}
+
+void ContainerPositionPicker::pick(const QPointF& position)
+{
+    const AnnotationContainerPosition nearest =
+        nearestAnnotationContainerPosition(position, innerRect());
+    if (nearest != m_selection.get())
+        m_selection.set(nearest);
+    update();
+}
+
+void ContainerPositionPicker::mousePressEvent(QMouseEvent* event)
+{
+    if (event->button() != Qt::LeftButton || !boardRect().contains(event->position()))
+        return;
+    m_dragging = true;
+    pick(event->position());
+}
+
+void ContainerPositionPicker::mouseMoveEvent(QMouseEvent* event)
+{
+    if (m_dragging)
+        pick(event->position());
+}
+
+void ContainerPositionPicker::mouseReleaseEvent(QMouseEvent* event)
+{
+    if (!m_dragging)
+        return;
+    m_dragging = false;
+    pick(event->position());
+}
+
+} // namespace frambolt
