@@ -10,6 +10,7 @@
 #include "app_model_test_support.h"
 #include "support/temp_home.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 

@@ -13,8 +13,8 @@ double fieldValue(const TransitionVisualState& state, TransitionStartField field
 {
     switch (field) {
     case TransitionStartField::opacity: return state.opacity;
-    case TransitionStartField::x: return state.horizontalOffset;
-    case TransitionStartField::y: return state.verticalOffset;
+    case TransitionStartField::horizontalOffset: return state.horizontalOffset;
+    case TransitionStartField::verticalOffset: return state.verticalOffset;
     case TransitionStartField::blur: return state.blurRadius;
     case TransitionStartField::scale: return state.scale;
     }
@@ -25,8 +25,8 @@ std::optional<double>& storedField(EditorAnnotation& a, TransitionStartField fie
 {
     switch (field) {
     case TransitionStartField::opacity: return a.transitionStartOpacity;
-    case TransitionStartField::x: return a.transitionStartX;
-    case TransitionStartField::y: return a.transitionStartY;
+    case TransitionStartField::horizontalOffset: return a.transitionStartX;
+    case TransitionStartField::verticalOffset: return a.transitionStartY;
     case TransitionStartField::blur: return a.transitionStartBlur;
     case TransitionStartField::scale: break;
     }

@@ -79,10 +79,10 @@ QString annotationColourSectionTitle(EditorTool tool)
     return tool == EditorTool::rectangle ? QStringLiteral("Stroke color") : QStringLiteral("Color");
 }
 
-AnnotationAnimationRows annotationAnimationRows(const EditorAnnotation& annotation,
-                                                bool textSelected)
+AnnotationAnimationRowSet annotationAnimationRows(const EditorAnnotation& annotation,
+                                                  bool textSelected)
 {
-    AnnotationAnimationRows rows;
+    AnnotationAnimationRowSet rows;
     rows.textStartMode = textSelected;
     const std::optional<TextStartAnimationMode> mode =
         annotation.textStartAnimationModeRawValue
@@ -109,8 +109,8 @@ const std::vector<TransitionStartFieldRow>& transitionStartFieldRows()
 {
     static const std::vector<TransitionStartFieldRow> rows{
         {TransitionStartField::opacity, "Opacity", 0, 1, 0, "%.2f"},
-        {TransitionStartField::x, "X", -200, 200, 0, "%.0f"},
-        {TransitionStartField::y, "Y", -200, 200, 5, "%.0f"},
+        {TransitionStartField::horizontalOffset, "X", -200, 200, 0, "%.0f"},
+        {TransitionStartField::verticalOffset, "Y", -200, 200, 5, "%.0f"},
         {TransitionStartField::blur, "Blur", 0, 40, 10, "%.0f"},
         {TransitionStartField::scale, "Scale", -2, 2, 1, "%.2f"},
     };

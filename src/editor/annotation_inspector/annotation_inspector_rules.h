@@ -7,6 +7,7 @@
 //
 // Thread contract: pure functions, callable from any thread.
 
+#include "editor/timing/transition_start_values.h"
 #include "editor/canvas/editor_annotation.h"
 #include "render/editor_options.h"
 
@@ -58,14 +59,14 @@ QString annotationColourSectionTitle(EditorTool tool);
 
 // --- the Animation tab ---
 
-struct AnnotationAnimationRows {
+struct AnnotationAnimationRowSet {
     bool textStartMode = false; // text selected
     bool delay = false;         // text selected and a letter- or word-by-word start
     bool wordTimings = false;   // text selected and word-by-word timing
-    bool operator==(const AnnotationAnimationRows&) const = default;
+    bool operator==(const AnnotationAnimationRowSet&) const = default;
 };
-AnnotationAnimationRows annotationAnimationRows(const EditorAnnotation& annotation,
-                                                bool textSelected);
+AnnotationAnimationRowSet annotationAnimationRows(const EditorAnnotation& annotation,
+                                                  bool textSelected);
 
 // The "Animation duration" row: a slider over 0 … `maximum` seconds whose "Reset" writes
 // `reset` (the default duration, never longer than the annotation is visible).
@@ -76,8 +77,6 @@ struct AnimationDurationSpan {
 AnimationDurationSpan annotationAnimationDurationSpan(const EditorAnnotation& annotation,
                                                       double timelineDuration);
 
-// One field of the state an annotation's intro starts from.
-enum class TransitionStartField { opacity, x, y, blur, scale };
 struct TransitionStartFieldRow {
     TransitionStartField field;
     const char* title;

@@ -9,7 +9,7 @@
 namespace frambolt {
 
 namespace {
-constexpr double kDefaultTolerance = 0.0001;
+constexpr double kAbsentTolerance = 0.0001;
 } // namespace
 
 std::vector<ScreenLayerInspectorTab> availableScreenInspectorTabs(bool selectedClipHasAudio)
@@ -38,13 +38,13 @@ ScreenLayerTransitionRange screenLayerTransitionRange(double clipDuration,
 
     ScreenLayerTransitionRange range;
     const double inNormalized = in / d;
-    if (std::abs(inNormalized) > kDefaultTolerance)
+    if (std::abs(inNormalized) > kAbsentTolerance)
         range.inStartNormalized = inNormalized;
     double a = animationDuration.value_or(TransitionDefaults::layerAnimationDuration);
     a = std::isnan(a) ? 0.0 : std::clamp(a, 0.0, d);
     const double defaultOut = std::max(0.0, 1 - a / d);
     const double outNormalized = std::min(out, d) / d;
-    if (std::abs(outNormalized - defaultOut) > kDefaultTolerance)
+    if (std::abs(outNormalized - defaultOut) > kAbsentTolerance)
         range.outStartNormalized = outNormalized;
     return range;
 }

@@ -103,8 +103,8 @@ TEST(AnnotationInspectorAnimation, RowsFollowTextStartModeAndTiming)
 {
     EditorAnnotation text = test::textAnnotation(0, 2);
     EXPECT_EQ(annotationAnimationRows(shape(EditorTool::rectangle), false),
-              (AnnotationAnimationRows{false, false, false}));
-    EXPECT_EQ(annotationAnimationRows(text, true), (AnnotationAnimationRows{true, false, false}));
+              (AnnotationAnimationRowSet{false, false, false}));
+    EXPECT_EQ(annotationAnimationRows(text, true), (AnnotationAnimationRowSet{true, false, false}));
     text.textStartAnimationModeRawValue = QStringLiteral("all");
     EXPECT_FALSE(annotationAnimationRows(text, true).delay);
     text.textStartAnimationModeRawValue = QStringLiteral("letterByLetter");
@@ -126,10 +126,10 @@ TEST(AnnotationInspectorAnimation, StartValuesClampAndClearAtTheirDefault)
         std::optional<double> stored;
     };
     const Case cases[] = {
-        {TransitionStartField::y, 5, std::nullopt},
-        {TransitionStartField::y, 5.00005, std::nullopt},
-        {TransitionStartField::y, 5.001, 5.001},
-        {TransitionStartField::x, 300, 200},
+        {TransitionStartField::verticalOffset, 5, std::nullopt},
+        {TransitionStartField::verticalOffset, 5.00005, std::nullopt},
+        {TransitionStartField::verticalOffset, 5.001, 5.001},
+        {TransitionStartField::horizontalOffset, 300, 200},
         {TransitionStartField::scale, -3, -2},
         {TransitionStartField::blur, 10, std::nullopt},
         {TransitionStartField::opacity, 0.5, 0.5},
@@ -139,7 +139,8 @@ TEST(AnnotationInspectorAnimation, StartValuesClampAndClearAtTheirDefault)
         ASSERT_TRUE(stored) << c.written;
         EXPECT_EQ(*stored, c.stored) << c.written;
     }
-    EXPECT_FALSE(storedTransitionStartValue(row(TransitionStartField::x), std::nan("")));
+    EXPECT_FALSE(
+        storedTransitionStartValue(row(TransitionStartField::horizontalOffset), std::nan("")));
 }
 
 TEST(AnnotationInspectorAnimation, DurationSpanStaysWithinTheVisibleDuration)

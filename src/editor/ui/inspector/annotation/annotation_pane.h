@@ -50,7 +50,7 @@ private:
         std::optional<QUuid> id;
         AnnotationInspectorTab tab = AnnotationInspectorTab::style;
         AnnotationStyleGroups groups;
-        AnnotationAnimationRows animation;
+        AnnotationAnimationRowSet animation;
         AnnotationRectFillStyle fill = AnnotationRectFillStyle::none;
         bool hasFillMedia = false;
         bool operator==(const Structure&) const = default;
