@@ -7,8 +7,6 @@
 #include "project/file_system.h"
 #include "project/timeline_queries.h"
 
-#include <algorithm>
-
 namespace frambolt {
 
 void ImportController::importMouseTraceJSON(const MouseTraceChooser& chooseTrace)
@@ -38,8 +36,7 @@ void ImportController::importMouseTraceJSON(const MouseTraceChooser& chooseTrace
     const auto imported = applyMouseTraceImport(FileSystem::standardizedFileURL(*chosen), clip->id,
                                                 true, true, false);
     state().playback.exportMessage =
-        imported ? QStringLiteral("Imported mouse trace: %1 focus zooms.")
-                       .arg(std::max(*imported - 1, 0))
+        imported ? mouseTraceImportMessage(*imported)
                  : QStringLiteral("Mouse trace import failed: ") + imported.error();
     m_editor.announceStateChanged();
 }

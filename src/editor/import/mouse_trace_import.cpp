@@ -209,4 +209,10 @@ std::optional<TimelineClip> matchingScreenClip(const MouseTraceFile& trace,
 
 } // namespace MouseTraceMatching
 
+QString mouseTraceImportMessage(int keyframeCount)
+{
+    return QStringLiteral("Imported mouse trace: %1 focus zooms.")
+        .arg(std::max(keyframeCount - 1, 0));
+}
+
 } // namespace frambolt

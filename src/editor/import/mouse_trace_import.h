@@ -55,4 +55,8 @@ std::optional<TimelineClip> matchingScreenClip(const MouseTraceFile& trace,
 
 } // namespace MouseTraceMatching
 
+// The zoom list's report of an import that made `keyframeCount` keyframes: the first is where
+// the pointer starts, each one after it a focus zoom.
+QString mouseTraceImportMessage(int keyframeCount);
+
 } // namespace frambolt

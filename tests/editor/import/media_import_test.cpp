@@ -858,5 +858,13 @@ TEST(MouseTraceMatching, FindsTheClipByRecordedNameThenStemThenBase)
     EXPECT_EQ(MouseTraceMatching::displayTargetName(trace({}), introTrace), "intro");
 }
 
+// The first keyframe of an import is where the pointer starts; the rest are focus zooms.
+TEST(MouseTraceImportMessage, CountsTheFocusZoomsAfterTheFirstKeyframe)
+{
+    EXPECT_EQ(mouseTraceImportMessage(7), QStringLiteral("Imported mouse trace: 6 focus zooms."));
+    EXPECT_EQ(mouseTraceImportMessage(1), QStringLiteral("Imported mouse trace: 0 focus zooms."));
+    EXPECT_EQ(mouseTraceImportMessage(0), QStringLiteral("Imported mouse trace: 0 focus zooms."));
+}
+
 } // namespace
 } // namespace frambolt::test
