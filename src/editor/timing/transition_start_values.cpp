@@ -9,25 +9,25 @@ namespace {
 constexpr double kStartValueDefaultWithin = 0.0001;
 }
 
-const std::array<TransitionStartFieldSpec, 5>& transitionStartFieldSpecs()
+const std::array<TransitionStartFieldFormat, 5>& transitionStartFieldFormats()
 {
     using F = TransitionStartField;
-    static const std::array<TransitionStartFieldSpec, 5> specs{{
+    static const std::array<TransitionStartFieldFormat, 5> formats{{
         {F::opacity, "Opacity", 0, 1, 0, 2},
         {F::horizontalOffset, "X", -200, 200, 0, 0},
         {F::verticalOffset, "Y", -200, 200, 5, 0},
         {F::blur, "Blur", 0, 40, 10, 0},
         {F::scale, "Scale", -2, 2, 1, 2},
     }};
-    return specs;
+    return formats;
 }
 
-const TransitionStartFieldSpec& transitionStartFieldSpec(TransitionStartField field)
+const TransitionStartFieldFormat& transitionStartFieldFormat(TransitionStartField field)
 {
-    for (const TransitionStartFieldSpec& spec : transitionStartFieldSpecs())
-        if (spec.field == field)
-            return spec;
-    return transitionStartFieldSpecs().front();
+    for (const TransitionStartFieldFormat& format : transitionStartFieldFormats())
+        if (format.field == field)
+            return format;
+    return transitionStartFieldFormats().front();
 }
 
 double transitionStartValue(const TransitionVisualState& state, TransitionStartField field)
@@ -44,11 +44,11 @@ double transitionStartValue(const TransitionVisualState& state, TransitionStartF
 
 std::optional<double> storedTransitionStartValue(TransitionStartField field, double value)
 {
-    const TransitionStartFieldSpec& spec = transitionStartFieldSpec(field);
+    const TransitionStartFieldFormat& format = transitionStartFieldFormat(field);
     if (std::isnan(value))
         return std::nullopt;
-    const double limited = std::clamp(value, spec.minimum, spec.maximum);
-    if (std::abs(limited - spec.defaultValue) <= kStartValueDefaultWithin)
+    const double limited = std::clamp(value, format.minimum, format.maximum);
+    if (std::abs(limited - format.defaultValue) <= kStartValueDefaultWithin)
         return std::nullopt;
     return limited;
 }

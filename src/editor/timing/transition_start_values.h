@@ -18,7 +18,7 @@ namespace frambolt {
 
 using TransitionStartField = CameraClipStyle::TransitionStartValue;
 
-struct TransitionStartFieldSpec {
+struct TransitionStartFieldFormat {
     TransitionStartField field;
     const char* title;
     double minimum;
@@ -28,8 +28,8 @@ struct TransitionStartFieldSpec {
 };
 
 // In row order: Opacity, X, Y, Blur, Scale.
-const std::array<TransitionStartFieldSpec, 5>& transitionStartFieldSpecs();
-const TransitionStartFieldSpec& transitionStartFieldSpec(TransitionStartField field);
+const std::array<TransitionStartFieldFormat, 5>& transitionStartFieldFormats();
+const TransitionStartFieldFormat& transitionStartFieldFormat(TransitionStartField field);
 
 // The value a row shows: the field of a resolved start state.
 double transitionStartValue(const TransitionVisualState& state, TransitionStartField field);

@@ -217,18 +217,18 @@ TransitionStartValuesSection::TransitionStartValuesSection(Hooks hooks, QWidget*
     header->setFont(font);
     setTimingLabelOpacity(*header, 0.88);
     layout->addWidget(header);
-    const auto& specs = transitionStartFieldSpecs();
-    for (std::size_t i = 0; i < specs.size(); ++i) {
-        const TransitionStartFieldSpec spec = specs[i];
+    const auto& formats = transitionStartFieldFormats();
+    for (std::size_t i = 0; i < formats.size(); ++i) {
+        const TransitionStartFieldFormat format = formats[i];
         EditorBinding<double> binding{
-            [resolved = hooks.resolved, field = spec.field] {
+            [resolved = hooks.resolved, field = format.field] {
                 return transitionStartValue(resolved(), field);
             },
-            [set = hooks.set, field = spec.field](double value) { set(field, value); },
+            [set = hooks.set, field = format.field](double value) { set(field, value); },
             hooks.beginGesture, hooks.endGesture};
         m_rows[i] = new InspectorSliderRow(
-            QString::fromLatin1(spec.title), std::move(binding), spec.minimum, spec.maximum,
-            spec.defaultValue, formatValueText(spec.decimals == 2 ? "%.2f" : "%.0f"), this);
+            QString::fromLatin1(format.title), std::move(binding), format.minimum, format.maximum,
+            format.defaultValue, formatValueText(format.decimals == 2 ? "%.2f" : "%.0f"), this);
         layout->addWidget(m_rows[i]);
     }
 }
@@ -241,9 +241,9 @@ void TransitionStartValuesSection::refresh()
 
 InspectorSliderRow& TransitionStartValuesSection::row(TransitionStartField field) const
 {
-    const auto& specs = transitionStartFieldSpecs();
-    for (std::size_t i = 0; i < specs.size(); ++i)
-        if (specs[i].field == field)
+    const auto& formats = transitionStartFieldFormats();
+    for (std::size_t i = 0; i < formats.size(); ++i)
+        if (formats[i].field == field)
             return *m_rows[i];
     return *m_rows[0];
 }

@@ -1,4 +1,4 @@
-#include "editor/annotation_inspector/caption_preset_tile_look.h"
+#include "editor/annotation_look/caption_preset_tile_look.h"
 
 #include <algorithm>
 
