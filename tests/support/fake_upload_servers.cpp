@@ -20,7 +20,10 @@ std::string lowerCase(std::string text)
     return text;
 }
 
-// Reads the body into `bytes`, keeping it at most `limit` long; false when it was cut there.
+// Reads the body into `bytes`, keeping at most `limit` of it; false when it was cut there.
+// The rest is read and dropped rather than left unread: closing on unread data resets the
+// connection, and Qt quietly sends a request again when its connection drops before any answer,
+// so the client would not see every cut.
 bool readInto(const httplib::ContentReader& reader, std::mutex& mutex, std::string& bytes,
               std::size_t limit, std::size_t& received)
 {
@@ -30,10 +33,7 @@ bool readInto(const httplib::ContentReader& reader, std::mutex& mutex, std::stri
         received += length;
         const std::size_t room = limit > bytes.size() ? limit - bytes.size() : 0;
         bytes.append(data, std::min(length, room));
-        if (length > room) {
-            cut = true;
-            return false;
-        }
+        cut = cut || length > room;
         return true;
     });
     return !cut;
