@@ -1,5 +1,6 @@
 #include "core/clock_text.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace frambolt {
@@ -15,6 +16,21 @@ QString formattedTime(double seconds)
         .arg(minutes)
         .arg(wholeSeconds, 2, 10, QLatin1Char('0'))
         .arg(hundredths % 100, 2, 10, QLatin1Char('0'));
+}
+
+QString elapsedClockText(double seconds)
+{
+    const double t = std::isfinite(seconds) && seconds > 0 ? std::min(seconds, 1e12) : 0.0;
+    const auto whole = static_cast<long long>(std::floor(t));
+    const long long hours = whole / 3600;
+    const long long minutes = whole / 60 % 60;
+    const QString secondsText = QStringLiteral("%1").arg(whole % 60, 2, 10, QLatin1Char('0'));
+    if (hours == 0)
+        return QStringLiteral("%1:%2").arg(minutes).arg(secondsText);
+    return QStringLiteral("%1:%2:%3")
+        .arg(hours)
+        .arg(minutes, 2, 10, QLatin1Char('0'))
+        .arg(secondsText);
 }
 
 } // namespace frambolt

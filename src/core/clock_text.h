@@ -13,4 +13,9 @@ namespace frambolt {
 // that is not a number counts as 0.
 QString formattedTime(double seconds);
 
+// How long something has run: "m:ss" under an hour (59 s → "0:59", 3599 s → "59:59"), else
+// "h:mm:ss" (3600 s → "1:00:00"); whole seconds cut off; a negative time or one that is not a
+// number counts as 0.
+QString elapsedClockText(double seconds);
+
 } // namespace frambolt
