@@ -12,6 +12,7 @@
 
 #include "bench_support.h"
 #include "editor_bench_fixtures.h"
+#include "editor/clipboard/clipboard_controller.h"
 
 #include <QCoreApplication>
 #include <QFile>

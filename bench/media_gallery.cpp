@@ -18,6 +18,7 @@
 
 #include "bench_support.h"
 #include "editor_bench_fixtures.h"
+#include "editor/import/import_controller.h"
 
 #include <QAbstractEventDispatcher>
 #include <QApplication>

@@ -11,6 +11,7 @@
 
 #include "bench_support.h"
 #include "editor_bench_fixtures.h"
+#include "editor/import/import_controller.h"
 
 #include <QDir>
 #include <QGuiApplication>
@@ -155,7 +156,7 @@ void BM_EditorDrop(benchmark::State& state)
         measuringGaps(view, [&] { view.imports().handleEditorDrop(drop); });
         view.waitForPendingWrites();
         state.PauseTiming();
-        if (!view.canUndo())
+        if (!view.undoHistory().canUndo())
             state.SkipWithError("the drop appended nothing");
         view.undo();
         view.waitForPendingWrites();

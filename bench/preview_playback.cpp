@@ -27,6 +27,7 @@
 #include "support/sound_server_traffic.h"
 
 #include "bench_support.h"
+#include "editor/preview/preview_controller.h"
 
 #include <benchmark/benchmark.h>
 

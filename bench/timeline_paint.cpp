@@ -17,6 +17,8 @@
 #include "editor/ui/timeline/tools/timeline_tools.h"
 
 #include "bench_support.h"
+#include "editor/preview/preview_controller.h"
+#include "editor/timeline/timeline_controller.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -247,9 +249,10 @@ void BM_ZoomedMiddleWithWaveforms(benchmark::State& state)
     QElapsedTimer waited;
     waited.start();
     const auto loading = [&] {
-        return std::ranges::any_of(f.editor->timeline().timelineWaveformStates(), [](const auto& entry) {
-            return entry.second.phase == TimelineWaveformState::Phase::loading;
-        });
+        return std::ranges::any_of(
+            f.editor->timeline().timelineWaveformStates(), [](const auto& entry) {
+                return entry.second.phase == TimelineWaveformState::Phase::loading;
+            });
     };
     while (loading() && waited.elapsed() < 30000)
         QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
@@ -260,8 +263,8 @@ void BM_ZoomedMiddleWithWaveforms(benchmark::State& state)
         for (const auto& item : row.clips)
             bars += f.bar->trackCanvas()->waveformBarCount(item.id);
     state.counters["waveform_bars"] = double(bars);
-    state.counters["waveforms_ready"] =
-        double(std::ranges::count_if(f.editor->timeline().timelineWaveformStates(), [](const auto& entry) {
+    state.counters["waveforms_ready"] = double(
+        std::ranges::count_if(f.editor->timeline().timelineWaveformStates(), [](const auto& entry) {
             return entry.second.phase == TimelineWaveformState::Phase::ready;
         }));
     f.editor->settings().setEditorPreviewTimelineWaveformsEnabled(false);

@@ -13,6 +13,7 @@
 
 #include "bench_support.h"
 #include "editor_bench_fixtures.h"
+#include "editor/timeline/timeline_controller.h"
 
 #include <QCoreApplication>
 
@@ -153,8 +154,8 @@ void BM_TrimDragStepSaved(benchmark::State& state)
     double inPoint = base.sourceStartOffset;
     for (auto _ : state) {
         inPoint = inPoint == base.sourceStartOffset ? inPoint + 0.5 : base.sourceStartOffset;
-        view.timeline().applyTrimRangeToScreenClip(base.id, 1000, inPoint,
-                                        base.sourceStartOffset + kSegmentLength, true, base);
+        view.timeline().applyTrimRangeToScreenClip(
+            base.id, 1000, inPoint, base.sourceStartOffset + kSegmentLength, true, base);
         QCoreApplication::processEvents();
     }
 }

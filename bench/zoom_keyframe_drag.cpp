@@ -20,6 +20,8 @@
 #include "support/media_generator.h"
 
 #include "bench_support.h"
+#include "editor/preview/preview_controller.h"
+#include "editor/timeline/timeline_controller.h"
 
 #include <QApplication>
 #include <QDir>

@@ -11,6 +11,7 @@
 #include "project/zel_project_service.h"
 
 #include "bench_support.h"
+#include "editor/bindings/inspector_bindings_controller.h"
 
 #include <QCoreApplication>
 #include <QDir>

@@ -8,6 +8,7 @@
 #include "app/model/app_preferences.h"
 #include "editor/frambolt_editor_view.h"
 #include "media/media_probe.h"
+#include "editor/captions/caption_generation_controller.h"
 
 #include <QPointer>
 

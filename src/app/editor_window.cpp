@@ -16,6 +16,14 @@
 #include "editor/ui/editor_event_monitors.h"
 #include "editor/ui/editor_workspace.h"
 #include "editor/ui/screen_layer_deletion_dialog.h"
+#include "editor/captions/caption_generation_controller.h"
+#include "editor/clipboard/clipboard_controller.h"
+#include "editor/export/export_controller.h"
+#include "editor/import/import_controller.h"
+#include "editor/recording/lane_recording_controller.h"
+#include "editor/timeline/timeline_controller.h"
+#include "editor/versions/versions_controller.h"
+#include "editor/workspace/workspace_controller.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -158,7 +166,9 @@ EditorWindow::EditorWindow(const EditorSession& session, const AppModel* model,
     setPalette(m_workspace->palette());
     resize(1360, 900 + menuBar()->sizeHint().height());
 
-    m_editor->windowActionHooks().removeFocusedItem = [this] { m_editor->timeline().removeFocusedItem(); };
+    m_editor->windowActionHooks().removeFocusedItem = [this] {
+        m_editor->timeline().removeFocusedItem();
+    };
     m_editor->timeline().setLayerDeletionHooks(
         {[this](const TimelineClip& clip, const ScreenLayerDeletionImpact& impact) {
              return confirmDeletingScreenLayer(this, clip, impact);

@@ -5,6 +5,7 @@
 #include "app/logs_panel_text.h"
 #include "app/onboarding/permission_welcome_dialog.h"
 #include "core/log_file.h"
+#include "editor/timeline/timeline_controller.h"
 
 #include <QCloseEvent>
 #include <QDir>

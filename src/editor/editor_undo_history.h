@@ -57,6 +57,8 @@ public:
     std::deque<EditorUndoEntry>& undoEntries() { return m_undo; }
     const std::deque<EditorUndoEntry>& redoEntries() const { return m_redo; }
     std::deque<EditorUndoEntry>& redoEntries() { return m_redo; }
+    bool canUndo() const { return !m_undo.empty(); }
+    bool canRedo() const { return !m_redo.empty(); }
     std::optional<EditorUndoEntry> popUndo();
     std::optional<EditorUndoEntry> popRedo();
 

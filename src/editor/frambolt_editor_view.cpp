@@ -1,4 +1,58 @@
 #include "editor/frambolt_editor_view.h"
+#include "editor/canvas/editor_annotation_list.h"
+#include "editor/editor_commit_port.h"
+#include "editor/editor_change_observers.h"
+#include "editor/preview/editor_performance_monitor.h"
+#include "editor/editor_look_edit.h"
+#include "editor/editor_settings.h"
+#include "editor/editor_state_tracker.h"
+#include "editor/editor_undo_history.h"
+#include "editor/editor_view_state.h"
+#include "editor/export/export_controller.h"
+#include "editor/import/import_controller.h"
+#include "editor/workspace/editor_window_action_hooks.h"
+#include "editor/workspace/workspace_controller.h"
+#include "editor/keyboard/keyboard_controller.h"
+#include "editor/clips/layer_deletion.h"
+#include "editor/media_gallery/media_gallery_model.h"
+#include "editor/audio/media_probe_prefetch.h"
+#include "editor/bindings/inspector_bindings_controller.h"
+#include "editor/captions/caption_generation_controller.h"
+#include "editor/captions/captions_controller.h"
+#include "editor/clipboard/clipboard_controller.h"
+#include "editor/layout/layout_presets_controller.h"
+#include "editor/screen/screen_layer_controller.h"
+#include "editor/code/code_mode_controller.h"
+#include "editor/bindings/editor_pane_bindings.h"
+#include "editor/canvas/canvas_controller.h"
+#include "editor/preview/preview_controller.h"
+#include "editor/project_document_controller.h"
+#include "editor/project_snapshot.h"
+#include "editor/versions/versions_controller.h"
+#include "editor/versions/project_version_history.h"
+#include "editor/clips/screen_track_commit.h"
+#include "editor/look/segment_editor_state.h"
+#include "editor/text_fonts/editor_text_fonts.h"
+#include "editor/timeline/timeline_editing_context.h"
+#include "editor/timeline/timeline_controller.h"
+#include "editor/timeline/timeline_lane_controls.h"
+#include "editor/recording/lane_recording_controller.h"
+#include "editor/timeline/timeline_view_rows.h"
+#include "editor/timeline/timeline_trims.h"
+#include "editor/timeline/timeline_waveforms.h"
+#include "editor/timeline/timeline_zoom_cues.h"
+#include "editor/timing/layer_timing_controller.h"
+#include "capture/audio_only_capture_service.h"
+#include "export/export_error_description.h"
+#include "export/export_estimates.h"
+#include "export/export_progress_update.h"
+#include "platform/permission_types.h"
+#include "platform/power_inhibitor.h"
+#include "render/backgrounds/background_pictures.h"
+#include "render/text/frame_annotations.h"
+#include "project/editor_session.h"
+#include "render/caption_style_presets.h"
+#include "render/compositor/frame_renderer.h"
 
 #include "core/enum_cases.h"
 #include "editor/clips/clip_media_presence.h"
@@ -177,8 +231,8 @@ FramboltEditorView::FramboltEditorView(EditorSession session, QSettings& setting
     m_imports = std::make_unique<ImportController>(
         *this, *m_timeline, std::move(importHooks),
         options.mediaImportProgressDelay.value_or(MediaImportQueue::kProgressDelay));
-    m_layerTiming = std::make_unique<LayerTimingController>(*this, *m_timeline, *m_inspectorBindings,
-                                                            *m_captions, *m_imports);
+    m_layerTiming = std::make_unique<LayerTimingController>(
+        *this, *m_timeline, *m_inspectorBindings, *m_captions, *m_imports);
     createChangeObservers();
     if (QCoreApplication* app = QCoreApplication::instance())
         connect(app, &QCoreApplication::aboutToQuit, this,
@@ -187,8 +241,8 @@ FramboltEditorView::FramboltEditorView(EditorSession session, QSettings& setting
 
 FramboltEditorView::~FramboltEditorView()
 {
-    m_imports.reset();          // no import result arrives while the rest is torn down
-    m_recording.reset();        // its recorder's reports reach the timeline
+    m_imports.reset();   // no import result arrives while the rest is torn down
+    m_recording.reset(); // its recorder's reports reach the timeline
     m_preview.reset();
     // Reported results would reach widgets that are being torn down: the document only waits.
     m_versions.reset();

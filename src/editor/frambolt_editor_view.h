@@ -10,74 +10,51 @@
 // the project at once and writes it on a worker; closing the window or quitting waits for the
 // last write.
 
+#include "editor/audio/media_probe_prefetch.h"
 #include "editor/canvas/editor_annotation_list.h"
-#include "editor/editor_commit_port.h"
 #include "editor/editor_change_observers.h"
-#include "editor/preview/editor_performance_monitor.h"
-#include "editor/editor_look_edit.h"
-#include "editor/editor_settings.h"
+#include "editor/editor_commit_port.h"
 #include "editor/editor_state_tracker.h"
 #include "editor/editor_undo_history.h"
-#include "editor/editor_view_state.h"
-#include "editor/export/export_controller.h"
-#include "editor/import/import_controller.h"
-#include "editor/workspace/editor_startup.h"
-#include "editor/workspace/editor_window_action_hooks.h"
-#include "editor/workspace/workspace_controller.h"
-#include "editor/keyboard/keyboard_controller.h"
-#include "editor/clips/layer_deletion.h"
-#include "editor/media_gallery/media_gallery_model.h"
-#include "editor/audio/media_probe_prefetch.h"
-#include "editor/bindings/inspector_bindings_controller.h"
-#include "editor/captions/caption_generation_controller.h"
-#include "editor/captions/captions_controller.h"
-#include "editor/clipboard/clipboard_controller.h"
-#include "editor/layout/layout_presets_controller.h"
-#include "editor/screen/screen_layer_controller.h"
-#include "editor/code/code_mode_controller.h"
-#include "editor/bindings/editor_pane_bindings.h"
-#include "editor/canvas/canvas_controller.h"
-#include "editor/preview/preview_controller.h"
+#include "editor/preview/editor_performance_monitor.h"
+#include "editor/preview/preview_playback.h"
 #include "editor/project_document_controller.h"
-#include "editor/project_snapshot.h"
-#include "editor/versions/versions_controller.h"
-#include "editor/versions/project_version_history.h"
-#include "editor/clips/screen_track_commit.h"
-#include "editor/look/segment_editor_state.h"
 #include "editor/text_fonts/editor_text_fonts.h"
 #include "editor/timeline/timeline_editing_context.h"
-#include "editor/timeline/timeline_controller.h"
-#include "editor/timeline/timeline_lane_controls.h"
-#include "editor/recording/lane_recording_controller.h"
-#include "editor/timeline/timeline_view_rows.h"
-#include "editor/timeline/timeline_trims.h"
-#include "editor/timeline/timeline_waveforms.h"
-#include "editor/timeline/timeline_zoom_cues.h"
-#include "editor/timing/layer_timing_controller.h"
-#include "capture/audio_only_capture_service.h"
-#include "export/export_error_description.h"
-#include "export/export_estimates.h"
-#include "export/export_progress_update.h"
-#include "platform/permission_types.h"
-#include "platform/power_inhibitor.h"
-#include "render/backgrounds/background_pictures.h"
-#include "render/text/frame_annotations.h"
-#include "project/editor_session.h"
-#include "render/caption_style_presets.h"
-#include "render/compositor/frame_renderer.h"
+#include "editor/versions/project_version_history.h"
+#include "editor/workspace/editor_startup.h"
+#include "editor/workspace/editor_window_action_hooks.h"
+#include "render/editor_options.h"
 
 #include <QObject>
-#include <QSet>
-#include <QThreadPool>
 
+#include <chrono>
 #include <functional>
-#include <map>
 #include <memory>
-#include <set>
+#include <optional>
 
 class QSettings;
 
 namespace frambolt {
+
+// The controllers the view owns; callers include the header of the one they use.
+class CanvasController;
+class CaptionGenerationController;
+class CaptionsController;
+class ClipboardController;
+class CodeModeController;
+class ExportController;
+class ImportController;
+class InspectorBindingsController;
+class KeyboardController;
+class LaneRecordingController;
+class LayerTimingController;
+class LayoutPresetsController;
+class PreviewController;
+class ScreenLayerController;
+class TimelineController;
+class VersionsController;
+class WorkspaceController;
 
 // Main thread only.
 class FramboltEditorView : public QObject, public EditorCommitPort {
@@ -174,8 +151,6 @@ public:
 
     void undo();
     void redo();
-    bool canUndo() const { return !m_history.undoEntries().empty(); }
-    bool canRedo() const { return !m_history.redoEntries().empty(); }
 
     // Blocks until the last queued save has been written and reported.
     void waitForPendingWrites();
@@ -219,7 +194,6 @@ public:
     void endChange() override;
 
     EditorObserverHooks& observerHooks() override { return m_observerHooks; }
-    const EditorChangeObservers& changeObservers() const { return *m_observers; }
     EditorPerformanceMonitor& performanceMonitor() { return m_performanceMonitor; }
 
     // --- start-up and canvas ratio ---

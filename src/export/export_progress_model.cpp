@@ -1,5 +1,7 @@
 #include "export/export_progress_model.h"
 
+#include "core/clock_text.h"
+
 #include "export/export_stage_size.h"
 #include "export/still_image_export.h"
 
@@ -261,12 +263,7 @@ QString exportProgressActivityText(const EditorExportProgressSnapshot& s, const 
 
 QString formattedExportElapsedTimerText(const QDateTime& since, const QDateTime& now)
 {
-    const long long elapsed =
-        static_cast<long long>(std::floor(double(since.msecsTo(now)) / 1000.0));
-    const long long s = std::max(elapsed, 0LL);
-    if (elapsed < 3600)
-        return QString::asprintf("%lld:%02lld", s / 60, s % 60);
-    return QString::asprintf("%lld:%02lld:%02lld", s / 3600, s / 60 % 60, s % 60);
+    return elapsedClockText(double(since.msecsTo(now)) / 1000.0);
 }
 
 QString exportProgressElapsedSubtitle(const EditorExportProgressSnapshot& s)

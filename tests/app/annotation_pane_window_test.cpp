@@ -24,6 +24,9 @@
 #include "support/event_loop_waits.h"
 #include "support/media_generator.h"
 #include "support/temp_home.h"
+#include "editor/bindings/inspector_bindings_controller.h"
+#include "editor/import/import_controller.h"
+#include "editor/workspace/workspace_controller.h"
 
 #include <QApplication>
 #include <QComboBox>

@@ -25,6 +25,12 @@
 #include "support/media_generator.h"
 #include "support/opened_links.h"
 #include "support/temp_home.h"
+#include "editor/export/export_controller.h"
+#include "editor/import/import_controller.h"
+#include "editor/preview/preview_controller.h"
+#include "editor/timeline/timeline_controller.h"
+#include "editor/versions/versions_controller.h"
+#include "editor/workspace/workspace_controller.h"
 
 #include <QApplication>
 #include <QClipboard>

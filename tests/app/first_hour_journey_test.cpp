@@ -32,6 +32,8 @@
 #include "support/temp_home.h"
 #include "support/tone_analysis.h"
 #include "support/window_manager.h"
+#include "editor/timeline/timeline_controller.h"
+#include "editor/workspace/workspace_controller.h"
 
 #include <QAbstractButton>
 #include <QDateTime>

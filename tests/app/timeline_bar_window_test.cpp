@@ -14,6 +14,9 @@
 #include "support/event_loop_waits.h"
 #include "support/media_generator.h"
 #include "support/temp_home.h"
+#include "editor/preview/preview_controller.h"
+#include "editor/timeline/timeline_controller.h"
+#include "editor/workspace/workspace_controller.h"
 
 #include <QApplication>
 #include <QMouseEvent>
@@ -185,7 +188,7 @@ TEST_F(TimelineBarWindowTest, EmptyUndoAndRedoDrawDimAndDoNotHighlight)
 {
     open();
     editor().document().setPersistHandler([](const ZelProjectFile&) {});
-    ASSERT_FALSE(editor().canUndo());
+    ASSERT_FALSE(editor().undoHistory().canUndo());
     TimelineScrubControls* controls = bar()->controls();
     for (const char* id : {"timeline_undo", "timeline_redo"}) {
         TimelineIconButton* button = controls->button(QString::fromLatin1(id));

@@ -18,6 +18,7 @@
 #include "support/fixtures.h"
 #include "support/media_generator.h"
 #include "support/temp_home.h"
+#include "editor/import/import_controller.h"
 
 #include <QApplication>
 #include <QClipboard>

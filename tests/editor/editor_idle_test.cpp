@@ -15,6 +15,7 @@
 #include "support/media_generator.h"
 #include "support/private_sound_server.h"
 #include "support/temp_home.h"
+#include "editor/preview/preview_controller.h"
 
 #include <QDir>
 #include <QElapsedTimer>

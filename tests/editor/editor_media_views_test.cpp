@@ -10,6 +10,7 @@
 #include "support/event_loop_waits.h"
 #include "support/media_generator.h"
 #include "support/temp_home.h"
+#include "editor/workspace/workspace_controller.h"
 
 #include <QApplication>
 #include <QGraphicsOpacityEffect>

@@ -6,6 +6,7 @@
 #include "project/zel_project_service.h"
 #include "editor/support/timeline_editing_test_support.h"
 #include "support/temp_home.h"
+#include "editor/export/export_controller.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -235,17 +236,17 @@ TEST_F(FramboltEditorViewTest, ATimelineCommitIsUndoneAndRedoneAndEachStepIsSave
     view.commitTimeline(split);
     EXPECT_TRUE(view.document().hasPendingWrites()) << "the commit leaves the write queued";
     EXPECT_EQ(savedScreenStarts(), (std::vector<double>{0, 3}));
-    EXPECT_TRUE(view.canUndo());
+    EXPECT_TRUE(view.undoHistory().canUndo());
 
     view.undo();
     EXPECT_EQ(view.state().editorTimeline.tracks[0].clips.size(), 1u);
     EXPECT_EQ(savedScreenStarts(), std::vector<double>{0});
-    EXPECT_TRUE(view.canRedo());
+    EXPECT_TRUE(view.undoHistory().canRedo());
 
     view.redo();
     EXPECT_EQ(view.state().editorTimeline, split);
     EXPECT_EQ(savedScreenStarts(), (std::vector<double>{0, 3}));
-    EXPECT_FALSE(view.canRedo());
+    EXPECT_FALSE(view.undoHistory().canRedo());
     EXPECT_TRUE(view.document().saveStatus().saved);
 }
 

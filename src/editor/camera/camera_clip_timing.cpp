@@ -3,6 +3,7 @@
 #include "editor/frambolt_editor_view.h"
 #include "editor/timeline/timeline_trims.h"
 #include "project/timeline_queries.h"
+#include "editor/timeline/timeline_controller.h"
 
 #include <algorithm>
 #include <cmath>

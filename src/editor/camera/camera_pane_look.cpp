@@ -3,6 +3,8 @@
 #include "editor/frambolt_editor_view.h"
 #include "render/caption_style.h"
 #include "render/layout_preset_metrics.h"
+#include "editor/bindings/inspector_bindings_controller.h"
+#include "editor/layout/layout_presets_controller.h"
 
 #include <algorithm>
 #include <cmath>

@@ -2,6 +2,7 @@
 
 #include "editor/frambolt_editor_view.h"
 #include "editor/ui/editor_icons.h"
+#include "editor/workspace/workspace_controller.h"
 
 #include <QPainter>
 #include <QPainterPath>

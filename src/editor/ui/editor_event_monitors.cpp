@@ -1,6 +1,8 @@
 #include "editor/ui/editor_event_monitors.h"
 
 #include "editor/frambolt_editor_view.h"
+#include "editor/keyboard/keyboard_controller.h"
+#include "editor/workspace/workspace_controller.h"
 
 #include <QAbstractSpinBox>
 #include <QApplication>
@@ -112,8 +114,8 @@ public:
                 return false;
             const bool textInput = m_editor.workspace().isEditorTextInputFocused() ||
                                    isEditableTextInput(QApplication::focusWidget());
-            swallowed =
-                m_editor.keyboard().handleEditorKeyDown(editorKeyPress(key, press.isRepeat), textInput);
+            swallowed = m_editor.keyboard().handleEditorKeyDown(editorKeyPress(key, press.isRepeat),
+                                                                textInput);
             m_lastPress = std::pair(press, swallowed);
         }
         if (swallowed)

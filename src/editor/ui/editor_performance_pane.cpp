@@ -3,6 +3,7 @@
 #include "editor/frambolt_editor_view.h"
 #include "editor/ui/editor_icons.h"
 #include "editor/ui/editor_palette.h"
+#include "editor/workspace/workspace_controller.h"
 
 #include <QAbstractButton>
 #include <QBoxLayout>

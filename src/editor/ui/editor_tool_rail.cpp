@@ -5,6 +5,7 @@
 #include "editor/ui/editor_icons.h"
 #include "editor/ui/editor_palette.h"
 #include "project/timeline_queries.h"
+#include "editor/workspace/workspace_controller.h"
 
 #include <QBoxLayout>
 #include <QFileInfo>

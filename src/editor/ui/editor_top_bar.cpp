@@ -5,6 +5,9 @@
 #include "editor/ui/editor_palette.h"
 #include "editor/ui/editor_performance_pane.h"
 #include "editor/ui/export/export_options_panel.h"
+#include "editor/export/export_controller.h"
+#include "editor/import/import_controller.h"
+#include "editor/workspace/workspace_controller.h"
 
 #include <QBoxLayout>
 #include <QEvent>

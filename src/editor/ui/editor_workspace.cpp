@@ -4,6 +4,8 @@
 #include "editor/ui/editor_palette.h"
 #include "editor/ui/inspector/sidebar_resize_handle.h"
 #include "editor/ui/editor_performance_pane.h"
+#include "editor/preview/preview_controller.h"
+#include "editor/workspace/workspace_controller.h"
 
 #include <QBoxLayout>
 #include <QLabel>

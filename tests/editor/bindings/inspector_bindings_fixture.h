@@ -14,6 +14,7 @@
 #include "support/media_generator.h"
 #include "render/text/text_defaults.h"
 #include "support/temp_home.h"
+#include "editor/bindings/inspector_bindings_controller.h"
 
 #include <QCoreApplication>
 #include <QFile>

@@ -6,6 +6,7 @@
 #include "editor/camera/camera_layer_transitions.h"
 
 #include "editor/camera/camera_pane_fixture.h"
+#include "editor/timeline/timeline_controller.h"
 
 #include <QDir>
 

@@ -3,6 +3,8 @@
 #include "editor/support/editor_test_support.h"
 #include "support/temp_home.h"
 #include "editor/support/timeline_editing_test_support.h"
+#include "editor/canvas/canvas_controller.h"
+#include "editor/workspace/workspace_controller.h"
 
 #include <QCoreApplication>
 #include <QSettings>

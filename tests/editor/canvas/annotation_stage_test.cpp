@@ -7,6 +7,7 @@
 #include "support/fixtures.h"
 #include "support/event_loop_waits.h"
 #include "support/temp_home.h"
+#include "editor/workspace/workspace_controller.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -130,15 +131,13 @@ class GatedChromium {
 public:
     GatedChromium()
         : m_service(chromiumHTMLRendererLocations(
-              {test::sourceTreePath(QStringLiteral("resources"))},
-              test::sourceTreePath()))
+              {test::sourceTreePath(QStringLiteral("resources"))}, test::sourceTreePath()))
     {
     }
     static bool available()
     {
-        const auto locations =
-            chromiumHTMLRendererLocations({test::sourceTreePath(QStringLiteral("resources"))},
-                                          test::sourceTreePath());
+        const auto locations = chromiumHTMLRendererLocations(
+            {test::sourceTreePath(QStringLiteral("resources"))}, test::sourceTreePath());
         return QFileInfo::exists("/usr/bin/chromium") &&
                QFileInfo::exists(locations.playwrightEntryCandidates.last());
     }

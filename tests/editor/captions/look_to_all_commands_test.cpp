@@ -5,6 +5,8 @@
 #include "project/zel_project_service.h"
 #include "support/temp_home.h"
 #include "editor/support/timeline_editing_test_support.h"
+#include "editor/captions/captions_controller.h"
+#include "editor/timeline/timeline_controller.h"
 
 #include <QCoreApplication>
 #include <QFile>

@@ -7,6 +7,9 @@
 #include "support/fixtures.h"
 #include "support/event_loop_waits.h"
 #include "support/media_generator.h"
+#include "editor/clipboard/clipboard_controller.h"
+#include "editor/keyboard/keyboard_controller.h"
+#include "editor/timeline/timeline_controller.h"
 
 #include <QClipboard>
 #include <QDir>
@@ -45,7 +48,8 @@ protected:
     std::unique_ptr<FramboltEditorView> open()
     {
         auto view = EditorViewTest::open();
-        view->clipboard().setLayerClipboardToast([this](const QString& message, double) { toasts << message; });
+        view->clipboard().setLayerClipboardToast(
+            [this](const QString& message, double) { toasts << message; });
         LayerDeletionHooks hooks;
         hooks.showToast = [this](const QString& message, double) { toasts << message; };
         view->timeline().setLayerDeletionHooks(hooks);
@@ -515,7 +519,8 @@ TEST_F(AudioPasteTest, CaptionsFollowTheAudioIntoTheClipTheyOverlapMost)
         EXPECT_EQ(held[0].sourceClipID, pasted.id);
         EXPECT_NE(held[0].id, caption.id);
         EXPECT_NEAR(held[0].startTime.value_or(-1), c.start, kClipboardEps);
-        EXPECT_NEAR(held[0].startTime.value_or(0) + held[0].duration.value_or(0), c.end, kClipboardEps);
+        EXPECT_NEAR(held[0].startTime.value_or(0) + held[0].duration.value_or(0), c.end,
+                    kClipboardEps);
         EXPECT_EQ(held[0].geometry.asText()->value, c.text);
         EXPECT_EQ(held[0].animationTimingRawValue, QStringLiteral("wordByWord"));
 
@@ -535,7 +540,8 @@ TEST_F(LayerClipboardViewTest, ALayerTravelsBetweenTwoProcessesBothWays)
     const QByteArray copied = encodeEditorLayerPayload(clipboardPayload()).value_or("");
 
     QProcess reader;
-    reader.start(test::helperProgram(QStringLiteral("layer_clipboard_peer")), {QStringLiteral("read")});
+    reader.start(test::helperProgram(QStringLiteral("layer_clipboard_peer")),
+                 {QStringLiteral("read")});
     ASSERT_TRUE(test::waitFor([&] { return reader.state() == QProcess::NotRunning; }, 20000));
     EXPECT_EQ(reader.exitCode(), 0) << reader.readAllStandardError().toStdString();
     const QList<QByteArray> lines = reader.readAllStandardOutput().split('\n');
@@ -546,7 +552,8 @@ TEST_F(LayerClipboardViewTest, ALayerTravelsBetweenTwoProcessesBothWays)
     const QString textFile = home.filePath(QStringLiteral("layer.json"));
     ASSERT_TRUE(writeFileAtomically(textFile, copied));
     QProcess owner;
-    owner.start(test::helperProgram(QStringLiteral("layer_clipboard_peer")), {QStringLiteral("put"), textFile});
+    owner.start(test::helperProgram(QStringLiteral("layer_clipboard_peer")),
+                {QStringLiteral("put"), textFile});
     ASSERT_TRUE(test::waitFor([&] { return owner.canReadLine(); }, 20000))
         << owner.readAllStandardError().toStdString();
     EXPECT_EQ(owner.readLine().trimmed(), "ready");
@@ -570,7 +577,8 @@ TEST_F(LayerClipboardViewTest, DamagedDataUnderOurTypeIsRefusedWithAToast)
     data->setData(QString::fromLatin1(kEditorLayerMimeType), "{\"schema\":\"frambolt.editor");
     QGuiApplication::clipboard()->setMimeData(data);
     bool mediaTried = false;
-    EXPECT_FALSE(view->clipboard().pasteFocusedLayerFromPasteboard([&] { return mediaTried = true, false; }));
+    EXPECT_FALSE(view->clipboard().pasteFocusedLayerFromPasteboard(
+        [&] { return mediaTried = true, false; }));
     EXPECT_TRUE(mediaTried);
     EXPECT_EQ(toasts, QStringList{QStringLiteral(
                           "The copied layer could not be read: it is not valid JSON.")});
@@ -671,7 +679,8 @@ TEST(ZoomKeyframeDuplicateTime, IsOneSecondLaterOnTheTimelineAndStaysInItsClip)
         {-3, std::nullopt, 0},
     };
     for (const Case& c : cases)
-        EXPECT_NEAR(zoomKeyframeTimeOneSecondLater(c.time, c.clip), c.expected, kClipboardEps) << c.time;
+        EXPECT_NEAR(zoomKeyframeTimeOneSecondLater(c.time, c.clip), c.expected, kClipboardEps)
+            << c.time;
 }
 
 TEST_F(LayerClipboardViewTest, ADuplicatedKeyframeIsSelectedSavedAndOneUndoStep)

@@ -6,6 +6,7 @@
 #include "editor/support/editor_view_test_support.h"
 #include "project/timeline_queries.h"
 #include "support/media_generator.h"
+#include "editor/preview/preview_controller.h"
 
 #include <gtest/gtest.h>
 

@@ -7,6 +7,9 @@
 #include "project/zel_project_validator.h"
 #include "support/media_generator.h"
 #include "support/temp_home.h"
+#include "editor/code/code_mode_controller.h"
+#include "editor/versions/versions_controller.h"
+#include "editor/workspace/workspace_controller.h"
 
 #include <QCoreApplication>
 #include <QDir>

@@ -11,6 +11,8 @@
 #include "support/media_generator.h"
 #include "support/temp_home.h"
 #include "project/zel_project_service.h"
+#include "editor/export/export_controller.h"
+#include "editor/workspace/workspace_controller.h"
 
 #include <QDir>
 #include <QFile>

@@ -7,6 +7,7 @@
 #include "editor/support/editor_view_test_support.h"
 #include "project/timeline_queries.h"
 #include "support/event_loop_waits.h"
+#include "editor/import/import_controller.h"
 
 #include <QApplication>
 #include <QLabel>

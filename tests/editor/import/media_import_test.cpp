@@ -12,6 +12,7 @@
 #include "project/timeline_queries.h"
 #include "support/event_loop_waits.h"
 #include "support/media_generator.h"
+#include "editor/import/import_controller.h"
 
 #include <QBuffer>
 #include <QDirIterator>

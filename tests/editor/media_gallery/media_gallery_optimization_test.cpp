@@ -7,6 +7,8 @@
 #include "media/media_probe.h"
 #include "project/file_system.h"
 #include "support/media_generator.h"
+#include "editor/import/import_controller.h"
+#include "editor/workspace/workspace_controller.h"
 
 #include <QDirIterator>
 #include <QImage>

@@ -6,6 +6,7 @@
 #include "support/event_loop_waits.h"
 #include "support/media_generator.h"
 #include "support/temp_home.h"
+#include "editor/preview/preview_controller.h"
 
 #include <QDir>
 #include <QSettings>

@@ -21,6 +21,8 @@
 #include "support/playback_pace.h"
 #include "support/private_sound_server.h"
 #include "support/temp_home.h"
+#include "editor/preview/preview_controller.h"
+#include "editor/timeline/timeline_controller.h"
 
 #include <QDir>
 #include <QElapsedTimer>

@@ -6,6 +6,8 @@
 #include "support/event_loop_waits.h"
 #include "support/media_generator.h"
 #include "support/temp_home.h"
+#include "editor/preview/preview_controller.h"
+#include "editor/timeline/timeline_controller.h"
 
 #include <QDir>
 #include <QFile>

@@ -14,6 +14,8 @@
 #include "support/ffprobe_json.h"
 #include "support/private_sound_server.h"
 #include "support/temp_home.h"
+#include "editor/recording/lane_recording_controller.h"
+#include "editor/timeline/timeline_controller.h"
 
 #include <QDir>
 #include <QElapsedTimer>
@@ -215,11 +217,13 @@ TEST_F(TimelineLaneRecordingTest, TwoSecondsOfAToneGoIntoTheAudioLaneAtThePlayhe
     ASSERT_NO_FATAL_FAILURE(startRecording(Kind::audio));
     EXPECT_EQ(toasts.last(), "Recording audio");
     // While it runs: the audio lane's button stops it, the camera lane's is disabled.
-    const auto audioControls = editor->timeline().timelineLaneControls(*row(timeline_row_id::audio()));
+    const auto audioControls =
+        editor->timeline().timelineLaneControls(*row(timeline_row_id::audio()));
     EXPECT_TRUE(audioControls.record->isRecording);
     EXPECT_EQ(audioControls.record->help, "Stop audio recording");
     sources.includeCamera = true;
-    EXPECT_FALSE(editor->timeline().timelineLaneControls(*row(timeline_row_id::camera())).record->isEnabled);
+    EXPECT_FALSE(
+        editor->timeline().timelineLaneControls(*row(timeline_row_id::camera())).record->isEnabled);
     editor->recording().handleTimelineQuickRecordButton(Kind::camera); // changes nothing
     EXPECT_EQ(recording().activeTimelineQuickRecordingKind, Kind::audio);
 

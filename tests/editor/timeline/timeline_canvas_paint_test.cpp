@@ -9,6 +9,7 @@
 #include "editor/support/editor_test_support.h"
 #include "support/event_loop_waits.h"
 #include "support/temp_home.h"
+#include "editor/timeline/timeline_controller.h"
 
 #include <QImage>
 #include <QPainter>

@@ -1,6 +1,7 @@
 #include "editor/frambolt_editor_view.h"
 
 #include "editor/support/editor_view_test_support.h"
+#include "editor/timeline/timeline_controller.h"
 
 #include <gtest/gtest.h>
 

@@ -5,6 +5,7 @@
 #include "editor/support/one_segment_editor_fixture.h"
 #include "project/timeline_queries.h"
 #include "support/media_generator.h"
+#include "editor/timeline/timeline_controller.h"
 
 #include <QTemporaryDir>
 

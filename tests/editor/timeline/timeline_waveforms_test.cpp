@@ -6,6 +6,7 @@
 #include "editor/support/one_segment_editor_fixture.h"
 #include "support/event_loop_waits.h"
 #include "support/media_generator.h"
+#include "editor/timeline/timeline_controller.h"
 
 #include <QTemporaryDir>
 
@@ -175,7 +176,8 @@ TEST_F(TimelineWaveformLoadTest, ALoadEndsReadyAndACancelledOneLeavesNoEntry)
     editor->timeline().retainTimelineWaveformLoads({});
     EXPECT_EQ(phase(), TimelineWaveformState::Phase::ready);
 
-    editor->timeline().ensureTimelineWaveformLoaded(QUrl::fromLocalFile(media.filePath("missing.m4a")));
+    editor->timeline().ensureTimelineWaveformLoaded(
+        QUrl::fromLocalFile(media.filePath("missing.m4a")));
     const QString missing =
         TimelineWaveformCacheService::cacheIdentity(media.filePath("missing.m4a"));
     ASSERT_TRUE(test::waitFor([&] {

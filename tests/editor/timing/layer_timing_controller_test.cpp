@@ -6,6 +6,8 @@
 #include "editor/timing/layer_timing_fixture.h"
 #include "render/text/text_word_timing.h"
 #include "support/ffprobe_json.h"
+#include "editor/import/import_controller.h"
+#include "editor/versions/versions_controller.h"
 
 #include <QDir>
 #include <QFileInfo>

@@ -15,6 +15,8 @@
 #include "project/zel_project_service.h"
 #include "support/media_generator.h"
 #include "support/temp_home.h"
+#include "editor/timeline/timeline_controller.h"
+#include "editor/timing/layer_timing_controller.h"
 
 #include <QCoreApplication>
 #include <QFile>

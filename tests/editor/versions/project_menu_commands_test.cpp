@@ -6,6 +6,8 @@
 #include "editor/support/editor_view_test_support.h"
 #include "project/file_system.h"
 #include "project/zel_project_service.h"
+#include "editor/timeline/timeline_controller.h"
+#include "editor/versions/versions_controller.h"
 
 #include <QFileInfo>
 

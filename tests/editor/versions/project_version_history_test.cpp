@@ -6,6 +6,8 @@
 #include "project/project_version_store.h"
 #include "project/zel_project_service.h"
 #include "support/temp_home.h"
+#include "editor/versions/versions_controller.h"
+#include "editor/workspace/workspace_controller.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -280,7 +282,7 @@ TEST_F(VersionHistoryTest, ApplyingALoadedProjectTakesItOverAsIfOpened)
                                     [](const TimelineTrack& t) { return t.clips.empty(); }));
     EXPECT_EQ(view->document().editableProjectTitle(), "Imported");
     EXPECT_EQ(s.look.paddingAmount, 33);
-    EXPECT_FALSE(view->canUndo());
+    EXPECT_FALSE(view->undoHistory().canUndo());
     EXPECT_NEAR(s.playbackTime, 5 - 0.0001, 1e-9); // no screen clips: the project's length
 
     // A shorter timeline moves the playhead just inside its end.

@@ -8,6 +8,8 @@
 #include "project/timeline_queries.h"
 #include "project/zel_project_service.h"
 #include "support/temp_home.h"
+#include "editor/timeline/timeline_controller.h"
+#include "editor/workspace/workspace_controller.h"
 
 #include <QDir>
 #include <QFile>

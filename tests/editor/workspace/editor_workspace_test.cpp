@@ -6,6 +6,8 @@
 #include "editor/frambolt_editor_view.h"
 #include "editor/support/one_segment_editor_fixture.h"
 #include "support/temp_home.h"
+#include "editor/export/export_controller.h"
+#include "editor/workspace/workspace_controller.h"
 
 #include <QApplication>
 #include <QMouseEvent>

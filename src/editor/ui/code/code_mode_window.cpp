@@ -7,6 +7,7 @@
 #include "editor/ui/code/code_mode_style.h"
 #include "editor/ui/code/editor_auxiliary_window_presenter.h"
 #include "editor/ui/code/json_code_editor.h"
+#include "editor/workspace/workspace_controller.h"
 
 #include <QHBoxLayout>
 #include <QLabel>

@@ -9,6 +9,7 @@
 #include "editor/ui/export/export_tab_strip.h"
 #include "editor/ui/export/export_text_label.h"
 #include "platform/file_manager_reveal.h"
+#include "editor/workspace/workspace_controller.h"
 
 #include <QBoxLayout>
 #include <QDir>

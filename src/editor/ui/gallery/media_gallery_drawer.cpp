@@ -9,6 +9,8 @@
 #include "editor/ui/gallery/media_gallery_card_view.h"
 #include "editor/ui/gallery/media_gallery_style.h"
 #include "editor/ui/gallery/media_gallery_symbol_button.h"
+#include "editor/import/import_controller.h"
+#include "editor/workspace/workspace_controller.h"
 
 #include <QBoxLayout>
 #include <QDesktopServices>

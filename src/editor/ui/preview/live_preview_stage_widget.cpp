@@ -8,6 +8,9 @@
 #include "render/compositor/frame_compositor.h"
 #include "render/compositor/frame_request.h"
 #include "render/compositor/stage_geometry.h"
+#include "editor/canvas/canvas_controller.h"
+#include "editor/import/import_controller.h"
+#include "editor/preview/preview_controller.h"
 
 #include <QDragEnterEvent>
 #include <QMimeData>

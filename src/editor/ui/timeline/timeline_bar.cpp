@@ -7,6 +7,8 @@
 #include "editor/ui/timeline/timeline_scrub_strip.h"
 #include "editor/ui/timeline/timeline_track_canvas.h"
 #include "editor/ui/timeline/tools/timeline_tools.h"
+#include "editor/timeline/timeline_controller.h"
+#include "editor/workspace/workspace_controller.h"
 
 #include <QMouseEvent>
 #include <QPainter>

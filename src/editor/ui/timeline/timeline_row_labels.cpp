@@ -4,6 +4,9 @@
 #include "editor/ui/editor_icons.h"
 #include "editor/ui/editor_palette.h"
 #include "editor/ui/timeline/timeline_paint.h"
+#include "editor/recording/lane_recording_controller.h"
+#include "editor/timeline/timeline_controller.h"
+#include "editor/workspace/workspace_controller.h"
 
 #include <QHelpEvent>
 #include <QMouseEvent>

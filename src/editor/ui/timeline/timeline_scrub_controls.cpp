@@ -6,6 +6,8 @@
 #include "editor/ui/editor_palette.h"
 #include "editor/ui/timeline/timeline_paint.h"
 #include "editor/ui/timeline/tools/timeline_hover_tool.h"
+#include "editor/preview/preview_controller.h"
+#include "editor/timeline/timeline_controller.h"
 
 #include <QMouseEvent>
 #include <QPainter>
@@ -180,10 +182,12 @@ TimelineScrubControls::TimelineScrubControls(FramboltEditorView& editor, Timelin
         {"timeline_play", 10, [&editor] { editor.preview().togglePlayback(); }},
         {"timeline_undo", 11, [&editor] { editor.undo(); }},
         {"timeline_redo", 11, [&editor] { editor.redo(); }},
-        {"timeline_trim_left", 11, [&editor] { editor.timeline().trimSelectedTimelineClipLeftToPlayhead(); }},
+        {"timeline_trim_left", 11,
+         [&editor] { editor.timeline().trimSelectedTimelineClipLeftToPlayhead(); }},
         {"timeline_trim_right", 11,
          [&editor] { editor.timeline().trimSelectedTimelineClipRightToPlayhead(); }},
-        {"timeline_split", 11, [&editor] { editor.timeline().splitSelectedTimelineClipAtPlayhead(); }},
+        {"timeline_split", 11,
+         [&editor] { editor.timeline().splitSelectedTimelineClipAtPlayhead(); }},
     };
     double x = 0.5;
     for (const ControlButton& control : controls) {
@@ -236,8 +240,8 @@ void TimelineScrubControls::refresh(bool includePlayheadEdits)
         play->setToolTip(playing ? QStringLiteral("Pause (Space)")
                                  : QStringLiteral("Play (Space)"));
     }
-    m_buttons[1]->setEnabled(m_editor.canUndo());
-    m_buttons[2]->setEnabled(m_editor.canRedo());
+    m_buttons[1]->setEnabled(m_editor.undoHistory().canUndo());
+    m_buttons[2]->setEnabled(m_editor.undoHistory().canRedo());
     const double zoom = m_editor.timeline().timelineEffectiveZoomPercent();
     if (zoom != m_shownZoom) {
         m_shownZoom = zoom;

@@ -13,6 +13,8 @@
 #include "editor/ui/timeline/timeline_paint.h"
 #include "editor/ui/timeline/timeline_zoom_cue_paint.h"
 #include "project/timeline_queries.h"
+#include "editor/timeline/timeline_controller.h"
+#include "editor/preview/preview_controller.h"
 
 #include <QMouseEvent>
 #include <QPainter>
@@ -136,7 +138,8 @@ void TimelineTrackCanvas::planRows()
                                   std::nullopt});
             }
             for (const TimelineZoomCueHitRegion& cue :
-                 m_editor.timeline().timelineZoomCueHitRegions(row.clips, w, m_frame.duration, kRowHeight - 2))
+                 m_editor.timeline().timelineZoomCueHitRegions(row.clips, w, m_frame.duration,
+                                                               kRowHeight - 2))
                 m_hits.push_back({TimelineHitKind::zoomCueMarker, cue.rect.translated(0, top + 1),
                                   int(i), QString(), selection::Screen{cue.clipID}, 0, std::nullopt,
                                   cue});
@@ -715,7 +718,8 @@ void TimelineTrackCanvas::paintZoomCues(QPainter& p, const QRect& area)
             p, exposed,
             [&](const QUuid& id) -> std::optional<TimelineZoomCue> {
                 const auto clip = std::ranges::find(clips, id, &TimelineClip::id);
-                return clip == clips.end() ? std::nullopt : m_editor.timeline().timelineZoomCue(*clip);
+                return clip == clips.end() ? std::nullopt
+                                           : m_editor.timeline().timelineZoomCue(*clip);
             },
             TimelineZoomCuePaintFrame{m_frame.trackWidth, m_frame.duration, kRowHeight - 2,
                                       m_frame.playbackTime,

@@ -9,6 +9,8 @@
 #include "support/event_loop_waits.h"
 #include "support/media_generator.h"
 #include "support/temp_home.h"
+#include "editor/code/code_mode_controller.h"
+#include "editor/workspace/workspace_controller.h"
 
 #include <QDir>
 #include <QLabel>

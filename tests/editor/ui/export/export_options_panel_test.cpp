@@ -12,6 +12,8 @@
 #include "support/opened_links.h"
 #include "project/file_system.h"
 #include "support/event_loop_waits.h"
+#include "editor/export/export_controller.h"
+#include "editor/workspace/workspace_controller.h"
 
 #include <QApplication>
 #include <QFileDialog>

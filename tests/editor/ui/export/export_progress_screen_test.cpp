@@ -8,6 +8,8 @@
 #include "export/export_progress_model.h"
 #include "export_test_support.h"
 #include "support/event_loop_waits.h"
+#include "editor/export/export_controller.h"
+#include "editor/workspace/workspace_controller.h"
 
 #include <QApplication>
 
@@ -96,7 +98,7 @@ TEST_F(ExportProgressScreenTest, ShowsTheSnapshotAndMovesOnEverySecond)
 
     // Without an update the elapsed timer still advances once a second.
     ASSERT_TRUE(
-        test::waitFor([&] { return stat(screen, "exportStatElapsed", "value") != "1:05"; }, 2500));
+        test::waitFor([&] { return stat(screen, "exportStatElapsed", "value") != "1:05"; }));
 
     // A phase without detail shows alone; the most an exporter reports reads 100.
     EditorExportProgressUpdate update;

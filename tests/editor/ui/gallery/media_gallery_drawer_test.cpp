@@ -11,6 +11,8 @@
 #include "project/file_system.h"
 #include "support/event_loop_waits.h"
 #include "support/media_generator.h"
+#include "editor/import/import_controller.h"
+#include "editor/workspace/workspace_controller.h"
 
 #include <QAbstractButton>
 #include <QApplication>

@@ -23,6 +23,9 @@
 #include "support/event_loop_waits.h"
 #include "support/media_generator.h"
 #include "support/temp_home.h"
+#include "editor/import/import_controller.h"
+#include "editor/timeline/timeline_controller.h"
+#include "editor/workspace/workspace_controller.h"
 
 #include <QComboBox>
 #include <QCoreApplication>

@@ -9,6 +9,7 @@
 #include "editor/workspace/editor_workspace_state.h"
 #include "editor/frambolt_editor_view.h"
 #include "editor/support/one_segment_editor_fixture.h"
+#include "editor/workspace/workspace_controller.h"
 
 #include <QCheckBox>
 #include <QPushButton>

@@ -32,6 +32,8 @@
 #include "support/media_generator.h"
 #include "support/temp_home.h"
 #include "support/widget_screenshots.h"
+#include "editor/screen/screen_layer_controller.h"
+#include "editor/timeline/timeline_controller.h"
 
 #include <QCheckBox>
 #include <QCoreApplication>

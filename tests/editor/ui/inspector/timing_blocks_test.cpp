@@ -14,6 +14,7 @@
 #include "editor/ui/inspector/inspector_panel.h"
 #include "editor/ui/inspector/rows/inspector_rows.h"
 #include "support/widget_screenshots.h"
+#include "editor/import/import_controller.h"
 
 #include <QBoxLayout>
 #include <QCheckBox>
@@ -262,7 +263,8 @@ TEST_F(TimingBlocksTest, TheCameraBlocksActionsFollowTheSelectedClip)
     auto& rows = block<CameraTimingRows>();
     EXPECT_TRUE(rows.applyToAllButton().isEnabled());
     EXPECT_TRUE(rows.resetButton().isEnabled());
-    test::saveWidgetScreenshot(*rows.applyToAllButton().parentWidget(), QStringLiteral("timing-camera-actions"));
+    test::saveWidgetScreenshot(*rows.applyToAllButton().parentWidget(),
+                               QStringLiteral("timing-camera-actions"));
     test::saveWidgetScreenshot(rows, QStringLiteral("timing-camera-rows"));
 
     // The selected clip borrows the look on show: its shadow goes to the other clip.

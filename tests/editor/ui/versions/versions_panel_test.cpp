@@ -10,6 +10,7 @@
 #include "support/image_compare.h"
 #include "support/media_generator.h"
 #include "support/temp_home.h"
+#include "editor/versions/versions_controller.h"
 
 #include <QAbstractButton>
 #include <QApplication>

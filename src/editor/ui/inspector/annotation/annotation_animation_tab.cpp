@@ -5,6 +5,7 @@
 #include "editor/ui/inspector/inspector_pane_registry.h"
 #include "editor/ui/inspector/rows/inspector_rows.h"
 #include "render/transitions/transition_models.h"
+#include "editor/bindings/inspector_bindings_controller.h"
 
 #include <QBoxLayout>
 #include <QFrame>

@@ -5,6 +5,7 @@
 #include "editor/ui/inspector/layout/position_picker_widget.h"
 #include "editor/ui/inspector/rows/inspector_rows.h"
 #include "render/text/text_defaults.h"
+#include "editor/bindings/inspector_bindings_controller.h"
 
 #include <QBoxLayout>
 #include <QFrame>

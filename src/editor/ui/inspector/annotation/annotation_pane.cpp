@@ -6,6 +6,9 @@
 #include "editor/ui/inspector/annotation/annotation_style_tab.h"
 #include "editor/ui/inspector/annotation/annotation_tab_build.h"
 #include "editor/ui/inspector/rows/inspector_rows.h"
+#include "editor/bindings/inspector_bindings_controller.h"
+#include "editor/captions/captions_controller.h"
+#include "editor/timeline/timeline_controller.h"
 
 #include <QBoxLayout>
 #include <QFrame>

@@ -2,6 +2,7 @@
 
 #include "editor/frambolt_editor_view.h"
 #include "editor/ui/editor_palette.h"
+#include "editor/bindings/inspector_bindings_controller.h"
 
 #include <QFrame>
 #include <QLabel>

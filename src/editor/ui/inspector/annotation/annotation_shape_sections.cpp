@@ -6,6 +6,9 @@
 #include "editor/ui/inspector/annotation/rect_fill_media_preview.h"
 #include "editor/ui/inspector/rows/inspector_rows.h"
 #include "render/text/text_defaults.h"
+#include "editor/bindings/inspector_bindings_controller.h"
+#include "editor/import/import_controller.h"
+#include "editor/workspace/workspace_controller.h"
 
 #include <QBoxLayout>
 #include <QFrame>

@@ -11,6 +11,7 @@
 #include "editor/ui/inspector/annotation/container_position_picker.h"
 #include "editor/ui/inspector/rows/inspector_rows.h"
 #include "render/text/text_defaults.h"
+#include "editor/bindings/inspector_bindings_controller.h"
 
 #include <QBoxLayout>
 #include <QComboBox>

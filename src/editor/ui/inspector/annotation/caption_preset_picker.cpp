@@ -5,6 +5,7 @@
 #include "editor/ui/editor_palette.h"
 #include "editor/ui/inspector/annotation/annotation_pane_parts.h"
 #include "render/text/text_defaults.h"
+#include "editor/captions/captions_controller.h"
 
 #include <QBoxLayout>
 #include <QGridLayout>

@@ -3,6 +3,7 @@
 #include "editor/frambolt_editor_view.h"
 #include "editor/ui/editor_palette.h"
 #include "export/still_image_export.h"
+#include "editor/import/import_controller.h"
 
 #include <QCoreApplication>
 #include <QDragEnterEvent>

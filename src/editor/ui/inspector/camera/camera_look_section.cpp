@@ -6,6 +6,7 @@
 #include "editor/ui/inspector/rows/inspector_rows.h"
 
 #include "editor/ui/editor_palette.h"
+#include "editor/bindings/inspector_bindings_controller.h"
 
 #include <QBoxLayout>
 #include <QCoreApplication>

@@ -8,6 +8,7 @@
 #include "render/backgrounds/background_pictures.h"
 #include "render/backgrounds/gradient_handles.h"
 #include "render/backgrounds/stage_background.h"
+#include "editor/import/import_controller.h"
 
 #include <QBoxLayout>
 #include <QCoreApplication>

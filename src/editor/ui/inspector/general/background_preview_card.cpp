@@ -7,6 +7,9 @@
 #include "editor/ui/inspector/general/gradient_look.h"
 #include "editor/ui/inspector/rows/inspector_rows.h"
 #include "render/backgrounds/gradient_handles.h"
+#include "editor/bindings/inspector_bindings_controller.h"
+#include "editor/captions/captions_controller.h"
+#include "editor/import/import_controller.h"
 
 #include <QDragEnterEvent>
 #include <QFileInfo>

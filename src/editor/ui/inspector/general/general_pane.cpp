@@ -9,6 +9,8 @@
 #include "editor/ui/inspector/rows/inspector_rows.h"
 #include "project/timeline_queries.h"
 #include "render/transitions/scene_transition_model.h"
+#include "editor/bindings/inspector_bindings_controller.h"
+#include "editor/workspace/workspace_controller.h"
 
 #include <QBoxLayout>
 #include <QComboBox>

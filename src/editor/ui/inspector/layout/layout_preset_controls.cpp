@@ -3,6 +3,8 @@
 #include "editor/frambolt_editor_view.h"
 #include "editor/ui/inspector/layout/general_segmented_control.h"
 #include "editor/ui/inspector/layout/layout_preset_icons.h"
+#include "editor/captions/captions_controller.h"
+#include "editor/layout/layout_presets_controller.h"
 
 #include <QPushButton>
 #include <QVBoxLayout>

@@ -3,6 +3,7 @@
 #include "editor/frambolt_editor_view.h"
 #include "editor/ui/inspector/rows/inspector_rows.h"
 #include "editor/ui/inspector/screen/screen_pane_parts.h"
+#include "editor/screen/screen_layer_controller.h"
 
 #include <QBoxLayout>
 

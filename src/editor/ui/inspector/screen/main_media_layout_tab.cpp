@@ -5,6 +5,7 @@
 #include "editor/ui/inspector/layout/position_picker_widget.h"
 #include "editor/ui/inspector/rows/inspector_rows.h"
 #include "editor/ui/inspector/screen/screen_pane_parts.h"
+#include "editor/screen/screen_layer_controller.h"
 
 #include <QBoxLayout>
 #include <QCheckBox>

@@ -6,6 +6,7 @@
 #include "editor/ui/inspector/screen/cursor_tile_grid.h"
 #include "editor/ui/inspector/screen/custom_cursor_editors.h"
 #include "editor/ui/inspector/screen/screen_pane_parts.h"
+#include "editor/screen/screen_layer_controller.h"
 
 #include <QBoxLayout>
 #include <QLabel>

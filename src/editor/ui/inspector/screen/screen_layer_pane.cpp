@@ -7,6 +7,8 @@
 #include "editor/ui/inspector/screen/main_media_layout_tab.h"
 #include "editor/ui/inspector/screen/screen_cursor_tab.h"
 #include "editor/ui/inspector/screen/screen_pane_parts.h"
+#include "editor/captions/captions_controller.h"
+#include "editor/workspace/workspace_controller.h"
 
 #include <QBoxLayout>
 #include <QPushButton>

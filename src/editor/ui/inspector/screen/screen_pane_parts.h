@@ -8,6 +8,7 @@
 
 #include "editor/bindings/editor_pane_bindings.h"
 #include "editor/frambolt_editor_view.h"
+#include "editor/bindings/inspector_bindings_controller.h"
 
 class QLabel;
 class QWidget;

@@ -5,6 +5,9 @@
 #include "editor/ui/inspector/rows/inspector_rows.h"
 #include "editor/ui/inspector/timing/timing_row_parts.h"
 #include "render/text/text_word_timing.h"
+#include "editor/bindings/inspector_bindings_controller.h"
+#include "editor/timeline/timeline_controller.h"
+#include "editor/timing/layer_timing_controller.h"
 
 #include <QBoxLayout>
 #include <QComboBox>

@@ -6,6 +6,8 @@
 #include "editor/ui/inspector/timing/timing_row_parts.h"
 #include "editor/timeline/editor_timeline.h"
 #include "project/timeline_queries.h"
+#include "editor/bindings/inspector_bindings_controller.h"
+#include "editor/timing/layer_timing_controller.h"
 
 #include <QBoxLayout>
 #include <QCheckBox>

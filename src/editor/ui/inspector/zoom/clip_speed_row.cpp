@@ -4,6 +4,7 @@
 #include "editor/look/zoom_keyframe_timing.h"
 #include "editor/ui/editor_palette.h"
 #include "editor/ui/inspector/rows/inspector_rows.h"
+#include "editor/bindings/inspector_bindings_controller.h"
 
 #include <QBoxLayout>
 #include <QLabel>

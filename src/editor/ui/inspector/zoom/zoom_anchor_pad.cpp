@@ -3,6 +3,7 @@
 #include "editor/frambolt_editor_view.h"
 #include "editor/look/zoom_anchor_grid.h"
 #include "editor/ui/editor_palette.h"
+#include "editor/bindings/inspector_bindings_controller.h"
 
 #include <QMouseEvent>
 #include <QPainter>

@@ -5,6 +5,7 @@
 #include "editor/look/zoom_perspective_pose.h"
 #include "editor/ui/editor_palette.h"
 #include "editor/ui/inspector/rows/inspector_rows.h"
+#include "editor/bindings/inspector_bindings_controller.h"
 
 #include <QBoxLayout>
 #include <QLabel>

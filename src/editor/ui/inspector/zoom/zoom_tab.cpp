@@ -7,6 +7,7 @@
 #include "editor/ui/inspector/zoom/zoom_chip_strip.h"
 #include "editor/ui/inspector/zoom/zoom_presentation_rows.h"
 #include "editor/ui/inspector/zoom/zoom_timing_rows.h"
+#include "editor/bindings/inspector_bindings_controller.h"
 
 #include <QBoxLayout>
 

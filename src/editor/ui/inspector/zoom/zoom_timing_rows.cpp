@@ -4,6 +4,7 @@
 #include "editor/frambolt_editor_view.h"
 #include "editor/ui/editor_palette.h"
 #include "editor/ui/inspector/rows/inspector_rows.h"
+#include "editor/bindings/inspector_bindings_controller.h"
 
 #include <QBoxLayout>
 #include <QComboBox>

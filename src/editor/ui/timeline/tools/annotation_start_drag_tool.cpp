@@ -3,6 +3,7 @@
 #include "editor/frambolt_editor_view.h"
 #include "editor/timeline/timeline_gestures.h"
 #include "project/timeline_queries.h"
+#include "editor/timeline/timeline_controller.h"
 
 #include <algorithm>
 
@@ -57,7 +58,8 @@ void AnnotationStartDragTool::applyDrag(const TimelineStartDrag& drag, double q,
     FramboltEditorView& editor = m_context.editor;
     const double total = std::max(editor.timeline().timelineDuration(), 0.1);
     const double start = annotationDragStart(drag, q, trackWidth, total);
-    editor.timeline().applyTrimRangeToAnnotation(drag.itemID, total, start, start + drag.duration, false);
+    editor.timeline().applyTrimRangeToAnnotation(drag.itemID, total, start, start + drag.duration,
+                                                 false);
 }
 
 } // namespace frambolt

@@ -3,6 +3,7 @@
 #include "editor/frambolt_editor_view.h"
 #include "editor/timeline/timeline_gestures.h"
 #include "project/timeline_queries.h"
+#include "editor/timeline/timeline_controller.h"
 
 #include <algorithm>
 
@@ -34,8 +35,8 @@ void CameraStartDragTool::applyDrag(const TimelineStartDrag& drag, double q, dou
 {
     FramboltEditorView& editor = m_context.editor;
     editor.timeline().applyTimelineRangeToCameraClip(
-        drag.itemID, cameraDragStart(drag, q, trackWidth, editor.timeline().timelineDuration()), drag.duration,
-        false);
+        drag.itemID, cameraDragStart(drag, q, trackWidth, editor.timeline().timelineDuration()),
+        drag.duration, false);
 }
 
 } // namespace frambolt

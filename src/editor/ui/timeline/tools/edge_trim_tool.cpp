@@ -4,6 +4,7 @@
 #include "editor/timeline/timeline_gestures.h"
 #include "editor/ui/timeline/timeline_bar_frame.h"
 #include "project/timeline_queries.h"
+#include "editor/timeline/timeline_controller.h"
 
 #include <algorithm>
 
@@ -94,7 +95,8 @@ void EdgeTrimTool::update(double translationX, double trackWidth)
     const double length = std::max(range.end - range.start, timeline_gesture::kShortestItem);
     FramboltEditorView& editor = m_context.editor;
     if (const auto* camera = std::get_if<selection::Camera>(&drag.target)) {
-        editor.timeline().applyTimelineRangeToCameraClip(camera->clipID, range.start, length, false);
+        editor.timeline().applyTimelineRangeToCameraClip(camera->clipID, range.start, length,
+                                                         false);
     } else if (const auto* audio = std::get_if<selection::Audio>(&drag.target)) {
         editor.timeline().applyTimelineTrimToAudioClip(
             audio->clipID, std::max(drag.sourceDuration, timeline_gesture::kShortestItem),

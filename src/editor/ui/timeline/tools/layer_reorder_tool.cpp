@@ -3,6 +3,7 @@
 #include "editor/frambolt_editor_view.h"
 #include "editor/timeline/timeline_screen_row.h"
 #include "editor/ui/timeline/timeline_bar_frame.h"
+#include "editor/timeline/timeline_controller.h"
 
 #include <algorithm>
 #include <cmath>

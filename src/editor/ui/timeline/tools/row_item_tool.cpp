@@ -4,6 +4,7 @@
 #include "editor/timeline/timeline_gestures.h"
 #include "editor/ui/timeline/timeline_bar_frame.h"
 #include "editor/ui/timeline/tools/timeline_hover_tool.h"
+#include "editor/timeline/timeline_controller.h"
 
 #include <cmath>
 

@@ -2,6 +2,7 @@
 
 #include "editor/frambolt_editor_view.h"
 #include "editor/ui/timeline/timeline_bar_frame.h"
+#include "editor/preview/preview_controller.h"
 
 namespace frambolt {
 

@@ -1,6 +1,7 @@
 #include "editor/ui/timeline/tools/timeline_hover_tool.h"
 
 #include "editor/frambolt_editor_view.h"
+#include "editor/workspace/workspace_controller.h"
 
 namespace frambolt {
 

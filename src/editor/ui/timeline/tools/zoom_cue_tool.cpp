@@ -3,6 +3,7 @@
 #include "editor/frambolt_editor_view.h"
 #include "editor/ui/timeline/tools/timeline_hover_tool.h"
 #include "project/timeline_queries.h"
+#include "editor/timeline/timeline_controller.h"
 
 #include <algorithm>
 #include <cmath>
@@ -41,8 +42,8 @@ void ZoomCueTool::release(const TimelinePointer&)
     if (m_didStartDrag) {
         end();
     } else if (m_cue) {
-        m_context.editor.timeline().selectZoomCueMarker(m_cue->clipID, m_cue->keyframeID, m_cue->timelineTime,
-                                             true);
+        m_context.editor.timeline().selectZoomCueMarker(m_cue->clipID, m_cue->keyframeID,
+                                                        m_cue->timelineTime, true);
         m_context.hover.setHoveredZoomCueMarker(std::nullopt);
     }
     m_cue.reset();
@@ -59,7 +60,7 @@ void ZoomCueTool::begin(const TimelineZoomCueHitRegion& region)
         return;
     const FramboltEditorView::ChangeScope scope(m_context.editor);
     m_context.editor.timeline().beginZoomKeyframeDragEdit(region.clipID, region.keyframeID,
-                                               region.timelineTime);
+                                                          region.timelineTime);
     m_drag = timelineZoomCueDragState(*clip, region);
     m_lastQuantizedX = kNoQuantizedDragPosition;
     m_context.hover.setHoveredZoomCueMarker(region.keyframeID);
@@ -77,7 +78,7 @@ void ZoomCueTool::update(const TimelineZoomCueHitRegion& region, double location
         return;
     m_lastQuantizedX = q;
     m_context.editor.timeline().moveZoomKeyframeDuringDrag(m_drag->keyframeID,
-                                                zoomCueDragKeyframeTime(*m_drag, x));
+                                                           zoomCueDragKeyframeTime(*m_drag, x));
     m_context.hover.setHoveredZoomCueMarker(m_drag->keyframeID);
 }
 

@@ -14,6 +14,7 @@
 #include "project/zel_project_service.h"
 #include "support/media_generator.h"
 #include "support/temp_home.h"
+#include "editor/timeline/timeline_controller.h"
 
 #include <QCoreApplication>
 #include <QDir>

@@ -17,6 +17,8 @@
 #include "support/media_generator.h"
 #include "support/temp_home.h"
 #include "editor/support/timeline_editing_test_support.h"
+#include "editor/preview/preview_controller.h"
+#include "editor/timeline/timeline_controller.h"
 
 #include <QApplication>
 #include <QMouseEvent>

@@ -12,6 +12,7 @@
 #include "project/timeline_queries.h"
 #include "support/event_loop_waits.h"
 #include "support/temp_home.h"
+#include "editor/timeline/timeline_controller.h"
 
 #include <QApplication>
 #include <QDir>
