@@ -179,6 +179,7 @@ FramboltEditorView::FramboltEditorView(EditorSession session, QSettings& setting
         options.mediaImportProgressDelay.value_or(MediaImportQueue::kProgressDelay));
     m_layerTiming = std::make_unique<LayerTimingController>(*this, *m_timeline, *m_inspectorBindings,
                                                             *m_captions, *m_imports);
+    m_publish = std::make_unique<ProjectPublishController>(*this);
     createChangeObservers();
     if (QCoreApplication* app = QCoreApplication::instance())
         connect(app, &QCoreApplication::aboutToQuit, this,
@@ -187,6 +188,7 @@ FramboltEditorView::FramboltEditorView(EditorSession session, QSettings& setting
 
 FramboltEditorView::~FramboltEditorView()
 {
+    m_publish.reset();          // runs under way drop their answers: nothing saved after this
     m_imports.reset();          // no import result arrives while the rest is torn down
     m_recording.reset();        // its recorder's reports reach the timeline
     m_preview.reset();
@@ -433,6 +435,7 @@ void FramboltEditorView::tearDownPlayers()
     const ChangeScope scope(*this);
     m_versions->versionHistory().stopVersionAutosaveTimer();
     m_preview->playback().tearDown();
+    m_publish->tearDown();
     emit stateChanged();
 }
 

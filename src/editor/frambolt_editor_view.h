@@ -40,6 +40,7 @@
 #include "editor/preview/preview_controller.h"
 #include "editor/project_document_controller.h"
 #include "editor/project_snapshot.h"
+#include "editor/publish/project_publish_controller.h"
 #include "editor/versions/versions_controller.h"
 #include "editor/versions/project_version_history.h"
 #include "editor/clips/screen_track_commit.h"
@@ -133,6 +134,8 @@ public:
     LaneRecordingController& recording() { return *m_recording; }
     const EditorAnnotationList& annotationList() const { return m_annotations; }
     ProjectPublishForm& publishForm() override { return m_publishForm; }
+    // The publish panel: its pages and status, metadata generation, share, YouTube and X.
+    ProjectPublishController& publish() { return *m_publish; }
     const std::optional<QString>& projectChatPreviousResponseID() const
     {
         return m_projectChatPreviousResponseID;
@@ -308,6 +311,7 @@ private:
 
     std::unique_ptr<WorkspaceController> m_workspace;
     std::unique_ptr<LayerTimingController> m_layerTiming; // outlives m_imports, which calls it
+    std::unique_ptr<ProjectPublishController> m_publish;
     // Last: its import worker stops before anything it reports to goes.
     std::unique_ptr<ImportController> m_imports;
 };
