@@ -148,8 +148,8 @@ TEST(PublishPanelRulesTest, SavedChapterStartsAreFiniteAndNotNegative)
                      {4, QStringLiteral("  ")}};
     const auto saved = currentProjectPublishState(form);
     ASSERT_TRUE(saved);
-    EXPECT_EQ(saved->chapters, (std::vector<ZelProjectPublishChapter>{
-                                   {0, "a"}, {0, "b"}, {0, "c"}, {12.5, "d"}}));
+    EXPECT_EQ(saved->chapters,
+              (std::vector<ZelProjectPublishChapter>{{0, "a"}, {0, "b"}, {0, "c"}, {12.5, "d"}}));
 }
 
 } // namespace

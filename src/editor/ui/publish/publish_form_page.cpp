@@ -81,6 +81,13 @@ PublishFormPage::PublishFormPage(FramboltEditorView& editor, QWidget* parent)
     scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     auto* content = new QWidget;
     content->setStyleSheet(publish_look::inputStyleSheet());
+    // The dark page behind the cards, whatever the window's palette.
+    QPalette dark = palette();
+    dark.setColor(QPalette::Window, publish_look::pageColor());
+    for (QWidget* page : {static_cast<QWidget*>(this), scroll->viewport(), content}) {
+        page->setPalette(dark);
+        page->setAutoFillBackground(true);
+    }
     auto* column = new QVBoxLayout(content);
     column->setContentsMargins(16, 14, 16, 14);
     column->setSpacing(14);

@@ -148,6 +148,7 @@ TEST_F(ProjectPublishPaneTest, TopCardShowsErrorsAlwaysAndProgressOnlyWhenIdle)
 TEST_F(ProjectPublishPaneTest, TheTopBarToggleShowsThePaneInTheSidebar)
 {
     pane.reset();
+    editor->startEditorOnAppear({});
     const EditorPaneRegistry standard = standardEditorPanes();
     EditorPaneRegistry registry;
     for (WorkspaceSlot slot : {WorkspaceSlot::topBar, WorkspaceSlot::publishPanel})
@@ -155,7 +156,8 @@ TEST_F(ProjectPublishPaneTest, TheTopBarToggleShowsThePaneInTheSidebar)
     EditorWorkspace workspace({*editor, nullptr}, registry);
     workspace.resize(1360, 900);
     workspace.show();
-    auto* publish = qobject_cast<ProjectPublishPane*>(workspace.slotWidget(WorkspaceSlot::publishPanel));
+    auto* publish =
+        qobject_cast<ProjectPublishPane*>(workspace.slotWidget(WorkspaceSlot::publishPanel));
     ASSERT_NE(publish, nullptr);
     EXPECT_FALSE(publish->isVisible());
     editor->workspace().togglePanel(EditorSidePanel::publish);
