@@ -5,6 +5,7 @@
 #include "app/background_picture_library.h"
 #include "app/editor_caption_services.h"
 #include "app/editor_menu_bar.h"
+#include "app/editor_publish_services.h"
 #include "app/font_catalog.h"
 #include "app/notification_bus.h"
 #include "app/system_sleep_monitor.h"
@@ -24,6 +25,7 @@
 #include "editor/timeline/timeline_controller.h"
 #include "editor/versions/versions_controller.h"
 #include "editor/workspace/workspace_controller.h"
+#include "editor/publish/project_publish_controller.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -194,7 +196,11 @@ EditorWindow::EditorWindow(const EditorSession& session, const AppModel* model,
     m_captionServices = new EditorCaptionServices(model, this);
     m_captionServices->connect(*m_editor);
     connectProjectMenuCommands();
-    m_editor->exports().setExportJobServices(exportJobServices(model));
+    // The publish panel's clients and the share that follows every video export.
+    (new EditorPublishServices(model, this))->connect(*m_editor);
+    auto jobServices = exportJobServices(model);
+    jobServices.publishFollowUp = m_editor->publish().exportFollowUp();
+    m_editor->exports().setExportJobServices(std::move(jobServices));
     // The paste key falls back to media on the clipboard when it holds no layer.
     m_editor->windowActionHooks().pasteScreenMediaFromClipboard = [this] {
         const QMimeData* clipboard = QGuiApplication::clipboard()->mimeData();

@@ -27,6 +27,7 @@
 #include "editor/canvas/canvas_controller.h"
 #include "editor/preview/preview_controller.h"
 #include "editor/project_document_controller.h"
+#include "editor/publish/project_publish_controller.h"
 #include "editor/project_snapshot.h"
 #include "editor/versions/versions_controller.h"
 #include "editor/versions/project_version_history.h"
@@ -231,8 +232,9 @@ FramboltEditorView::FramboltEditorView(EditorSession session, QSettings& setting
     m_imports = std::make_unique<ImportController>(
         *this, *m_timeline, std::move(importHooks),
         options.mediaImportProgressDelay.value_or(MediaImportQueue::kProgressDelay));
-    m_layerTiming = std::make_unique<LayerTimingController>(
-        *this, *m_timeline, *m_inspectorBindings, *m_captions, *m_imports);
+    m_layerTiming = std::make_unique<LayerTimingController>(*this, *m_timeline, *m_inspectorBindings,
+                                                            *m_captions, *m_imports);
+    m_publish = std::make_unique<ProjectPublishController>(*this);
     createChangeObservers();
     if (QCoreApplication* app = QCoreApplication::instance())
         connect(app, &QCoreApplication::aboutToQuit, this,
@@ -241,8 +243,9 @@ FramboltEditorView::FramboltEditorView(EditorSession session, QSettings& setting
 
 FramboltEditorView::~FramboltEditorView()
 {
-    m_imports.reset();   // no import result arrives while the rest is torn down
-    m_recording.reset(); // its recorder's reports reach the timeline
+    m_publish.reset();          // runs under way drop their answers: nothing saved after this
+    m_imports.reset();          // no import result arrives while the rest is torn down
+    m_recording.reset();        // its recorder's reports reach the timeline
     m_preview.reset();
     // Reported results would reach widgets that are being torn down: the document only waits.
     m_versions.reset();
@@ -487,6 +490,7 @@ void FramboltEditorView::tearDownPlayers()
     const ChangeScope scope(*this);
     m_versions->versionHistory().stopVersionAutosaveTimer();
     m_preview->playback().tearDown();
+    m_publish->tearDown();
     emit stateChanged();
 }
 

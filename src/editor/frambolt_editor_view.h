@@ -51,6 +51,7 @@ class LaneRecordingController;
 class LayerTimingController;
 class LayoutPresetsController;
 class PreviewController;
+class ProjectPublishController;
 class ScreenLayerController;
 class TimelineController;
 class VersionsController;
@@ -110,6 +111,8 @@ public:
     LaneRecordingController& recording() { return *m_recording; }
     const EditorAnnotationList& annotationList() const { return m_annotations; }
     ProjectPublishForm& publishForm() override { return m_publishForm; }
+    // The publish panel: its pages and status, metadata generation, share, YouTube and X.
+    ProjectPublishController& publish() { return *m_publish; }
     const std::optional<QString>& projectChatPreviousResponseID() const
     {
         return m_projectChatPreviousResponseID;
@@ -282,6 +285,7 @@ private:
 
     std::unique_ptr<WorkspaceController> m_workspace;
     std::unique_ptr<LayerTimingController> m_layerTiming; // outlives m_imports, which calls it
+    std::unique_ptr<ProjectPublishController> m_publish;
     // Last: its import worker stops before anything it reports to goes.
     std::unique_ptr<ImportController> m_imports;
 };

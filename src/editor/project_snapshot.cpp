@@ -7,6 +7,7 @@
 #include <QRegularExpression>
 
 #include <algorithm>
+#include <cmath>
 #include <set>
 
 namespace frambolt {
@@ -85,7 +86,10 @@ std::optional<ZelProjectPublishState> currentProjectPublishState(const ProjectPu
     for (const ZelProjectPublishChapter& chapter : form.chapters) {
         const QString title = chapter.title.trimmed();
         if (!title.isEmpty())
-            s.chapters.push_back({std::max(chapter.startSeconds, 0.0), title});
+            // A start that is no finite number would not survive the file: it reads as 0.
+            s.chapters.push_back(
+                {std::isfinite(chapter.startSeconds) ? std::max(chapter.startSeconds, 0.0) : 0.0,
+                 title});
     }
     if (form.attachedVideoURL)
         s.attachedVideoURL = FileSystem::standardizedFileURL(*form.attachedVideoURL);

@@ -72,8 +72,6 @@ std::vector<ZelProjectPublishFramboltShare> displayedShareHistory(const ZelProje
     return {share};
 }
 
-namespace {
-
 std::int64_t perceivedCharacterCount(const QString& text)
 {
     QTextBoundaryFinder finder(QTextBoundaryFinder::Grapheme, text);
@@ -82,8 +80,6 @@ std::int64_t perceivedCharacterCount(const QString& text)
         ++count;
     return count;
 }
-
-} // namespace
 
 std::int64_t publishMetadataOutputTokenSpend(const GeminiPublishPackage& package)
 {

@@ -120,6 +120,9 @@ struct GeminiPublishPackage {
     bool operator==(const GeminiPublishPackage&) const = default;
 };
 
+// The user-perceived characters (grapheme clusters) of a text: what AI estimates count.
+std::int64_t perceivedCharacterCount(const QString& text);
+
 // Output tokens the generated copy cost, estimated as its user-perceived characters (titles,
 // description, keywords, chapter titles, post and cover text) divided by 4, rounded up.
 std::int64_t publishMetadataOutputTokenSpend(const GeminiPublishPackage& package);

@@ -209,6 +209,20 @@ std::optional<QUrl> AccountSession::resolvedFirebaseFunctionsBaseURL() const
     return configuration->functionsBaseURL;
 }
 
+std::optional<FramboltFirebaseConfiguration> AccountSession::firebaseConfiguration() const
+{
+    auto configuration = FramboltFirebaseConfiguration::load(
+        toCloudInfo(m_cloud.infoDictionary), toCloudEnvironment(m_cloud.environment));
+    if (!configuration)
+        return std::nullopt;
+    return std::move(*configuration);
+}
+
+CloudEnvironment AccountSession::cloudEnvironment() const
+{
+    return toCloudEnvironment(m_cloud.environment);
+}
+
 bool AccountSession::canUseFramboltAIBackend() const
 {
     return hasAuthenticatedSession() && resolvedFirebaseFunctionsBaseURL().has_value();

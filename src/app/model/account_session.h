@@ -4,6 +4,7 @@
 #include "app/app_services.h"
 #include "cloud/account_model.h"
 #include "cloud/ai_usage_summary.h"
+#include "cloud/firebase_configuration.h"
 
 #include <QObject>
 #include <QProcessEnvironment>
@@ -91,6 +92,10 @@ public:
 
     // --- cloud configuration ------------------------------------------------------------
     std::optional<QUrl> resolvedFirebaseFunctionsBaseURL() const;
+    // The loaded cloud project (none in the local default mode) and the environment that
+    // names the emulator hosts.
+    std::optional<FramboltFirebaseConfiguration> firebaseConfiguration() const;
+    CloudEnvironment cloudEnvironment() const;
     bool canUseFramboltAIBackend() const;
     bool isGoogleSignInAvailable() const;
     // The address of the account dashboard page: "FRAMBOLT_ACCOUNT_DASHBOARD_URL" in the

@@ -1,0 +1,47 @@
+#pragma once
+
+// What an editor window's publish panel reaches of the application: the account, cloud
+// configuration, AI usage, stored credentials, log and toasts of the app model, and clients
+// of the window's own for publish copy, share links, YouTube and X. The ID token is fetched
+// for each backend call and never logged.
+//
+// Thread contract: main thread only.
+
+#include "cloud/ai/gemini_publish_client.h"
+#include "cloud/ai/publish_metadata_client.h"
+#include "cloud/http_client.h"
+#include "cloud/publish/x_publish_service.h"
+#include "cloud/publish/youtube_publish_service.h"
+#include "cloud/share/frambolt_share_service.h"
+#include "editor/publish/project_publish_services.h"
+
+#include <QObject>
+
+namespace frambolt {
+
+class AppModel;
+class FramboltEditorView;
+
+class EditorPublishServices : public QObject {
+public:
+    // Lives as long as `parent` (the editor window); created after the editor, so that it
+    // goes after it.
+    EditorPublishServices(const AppModel* model, QObject* parent);
+
+    // Hands the editor its publish services and the export job its follow-up.
+    void connect(FramboltEditorView& editor);
+    ProjectPublishServices services();
+
+private:
+    void withIDToken(std::function<void(std::expected<QString, QString>)> done);
+
+    const AppModel* m_model = nullptr;
+    HttpClient m_http;
+    GeminiService m_gemini;
+    FramboltPublishMetadataService m_metadata;
+    FramboltShareService m_share;
+    YouTubePublishService m_youtube;
+    XPublishService m_x;
+};
+
+} // namespace frambolt

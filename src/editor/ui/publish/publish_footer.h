@@ -1,0 +1,36 @@
+#pragma once
+
+// The publish form's sticky footer: the share, YouTube and X buttons with their busy labels,
+// and the dates of the latest share (with "Copy"), upload and post.
+//
+// Thread contract: main thread only.
+
+#include <QWidget>
+
+class QLabel;
+class QPushButton;
+
+namespace frambolt {
+
+class FramboltEditorView;
+
+class PublishFooter : public QWidget {
+    Q_OBJECT
+public:
+    explicit PublishFooter(FramboltEditorView& editor, QWidget* parent = nullptr);
+
+    void refresh();
+
+private:
+    FramboltEditorView& m_editor;
+    QPushButton* m_share = nullptr;
+    QPushButton* m_youtube = nullptr;
+    QPushButton* m_x = nullptr;
+    QWidget* m_shareLine = nullptr;
+    QLabel* m_shareDate = nullptr;
+    QPushButton* m_copy = nullptr;
+    QLabel* m_youtubeDate = nullptr;
+    QLabel* m_xDate = nullptr;
+};
+
+} // namespace frambolt

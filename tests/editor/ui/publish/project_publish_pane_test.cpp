@@ -1,0 +1,170 @@
+// The publish pane under Xvfb: which page it shows, what the form, footer and top card show
+// for the editor's publish state, and typing reaching the form. Screenshots for a person to
+// look at (FRAMBOLT_SCREENSHOT_DIR).
+
+#include "editor/ui/publish/project_publish_pane.h"
+#include "editor/ui/publish/publish_form_page.h"
+#include "editor/ui/editor_pane_registry.h"
+#include "editor/ui/editor_workspace.h"
+
+#include "editor/support/editor_view_test_support.h"
+#include "support/event_loop_waits.h"
+#include "support/widget_screenshots.h"
+#include "editor/publish/project_publish_controller.h"
+
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+namespace frambolt {
+namespace {
+
+using namespace frambolt::test;
+
+class ProjectPublishPaneTest : public EditorViewTest {
+protected:
+    void SetUp() override
+    {
+        editor = open();
+        pane = std::make_unique<ProjectPublishPane>(*editor);
+        pane->resize(420, 1100);
+        pane->show();
+    }
+    void TearDown() override
+    {
+        pane.reset();
+        editor.reset();
+    }
+    template <class T>
+    T* child(const char* name)
+    {
+        return pane->findChild<T*>(QString::fromLatin1(name));
+    }
+    bool shown(const char* name)
+    {
+        QWidget* w = child<QWidget>(name);
+        return w && w->isVisibleTo(pane.get());
+    }
+
+    std::unique_ptr<FramboltEditorView> editor;
+    std::unique_ptr<ProjectPublishPane> pane;
+};
+
+TEST_F(ProjectPublishPaneTest, FormShowsTheStateAndTheFooterFollowsIt)
+{
+    ProjectPublishForm& form = editor->publishForm();
+    EXPECT_FALSE(shown("publishChapters"));
+    EXPECT_FALSE(child<QPushButton>("publishShareButton")->isEnabled());
+    EXPECT_FALSE(child<QPushButton>("publishXButton")->isEnabled());
+
+    QImage cover(1280, 720, QImage::Format_RGB32);
+    cover.fill(QColor(40, 60, 140));
+    const QString coverPath = home.filePath(QStringLiteral("cover.png"));
+    cover.save(coverPath);
+    const QString video = media.file(QStringLiteral("take.mov")).toLocalFile();
+    form.coverImageURL = QUrl::fromLocalFile(coverPath);
+    form.attachedVideoURL = QUrl::fromLocalFile(video);
+    form.coverText = QStringLiteral("Captions fast");
+    form.title = QStringLiteral("Build a caption workflow in minutes");
+    form.description = QStringLiteral("Short Description\nHow captions are made.");
+    form.keywordsText = QStringLiteral("captions, workflow");
+    form.xPostText = QStringLiteral("Captions in minutes.\n\nOne pass does it.");
+    form.chapters = {{0, QStringLiteral("Intro")},
+                     {75.9, QStringLiteral("Making captions")},
+                     {3725, QStringLiteral("Wrap-up")}};
+    const QDateTime when(QDate(2026, 3, 2), QTime(14, 5), Qt::LocalTime);
+    form.lastFramboltShareSubmission = {QStringLiteral("s-1"),
+                                        QUrl(QStringLiteral("https://frambolt.app/s/s-1")), when};
+    form.lastYouTubeSubmission = {QStringLiteral("vid"), std::nullopt, when};
+    form.lastXSubmission = {QStringLiteral("post"), std::nullopt, when};
+    pane->refresh();
+
+    EXPECT_EQ(child<QLineEdit>("publishTitle")->text(), form.title);
+    EXPECT_EQ(child<QPlainTextEdit>("publishXPost")->toPlainText(), form.xPostText);
+    EXPECT_TRUE(shown("publishChapters"));
+    QStringList stamps;
+    for (QLabel* label : pane->findChildren<QLabel*>(QStringLiteral("publishChapterStamp")))
+        stamps << label->text();
+    EXPECT_EQ(stamps, (QStringList{"00:00", "01:15", "1:02:05"}));
+    EXPECT_TRUE(child<QPushButton>("publishShareButton")->isEnabled());
+    EXPECT_TRUE(child<QPushButton>("publishYouTubeButton")->isEnabled());
+    EXPECT_TRUE(child<QPushButton>("publishXButton")->isEnabled());
+    EXPECT_EQ(child<QLabel>("publishShareDate")->text(),
+              QStringLiteral("Frambolt: Mar 2, 2026, 2:05 PM"));
+    EXPECT_TRUE(shown("publishCopyShareLink"));
+    EXPECT_TRUE(shown("publishYouTubeDate"));
+    saveWidgetScreenshot(*pane, QStringLiteral("publish1-form"));
+
+    // No link: no Copy; a blank description keeps YouTube off.
+    form.lastFramboltShareSubmission->remoteURL.reset();
+    form.description = QStringLiteral("  ");
+    pane->refresh();
+    EXPECT_FALSE(shown("publishCopyShareLink"));
+    EXPECT_FALSE(child<QPushButton>("publishYouTubeButton")->isEnabled());
+
+    // Typing reaches the form.
+    QLineEdit* title = child<QLineEdit>("publishTitle");
+    title->clear();
+    title->setFocus();
+    QTest::keyClicks(title, QStringLiteral("Typed"));
+    EXPECT_EQ(form.title, QStringLiteral("Typed"));
+}
+
+TEST_F(ProjectPublishPaneTest, PagesFollowTheFlagsAndTheMetadataPromptTakesFocus)
+{
+    ProjectPublishController& publish = editor->publish();
+    EXPECT_EQ(pane->currentWidget(), pane->formPage());
+    publish.setMetadataPromptPresented(true);
+    EXPECT_EQ(pane->currentWidget()->objectName(), QStringLiteral("publishMetadataPrompt"));
+    auto* prompt = child<QPlainTextEdit>("publishMetadataPromptEditor");
+    EXPECT_TRUE(waitFor([&] { return pane->focusWidget() == prompt; }));
+    EXPECT_EQ(publish.panel().focusedAuxiliaryField, ProjectPublishFocusedField::metadataPrompt);
+    saveWidgetScreenshot(*pane, QStringLiteral("publish1-metadata-prompt"));
+    publish.setCoverPromptPresented(true);
+    EXPECT_EQ(pane->currentWidget()->objectName(), QStringLiteral("publishCoverPage"));
+    publish.setCoverPromptPresented(false);
+    EXPECT_EQ(pane->currentWidget()->objectName(), QStringLiteral("publishMetadataPrompt"));
+    // Closing the cover page leaves the metadata prompt's focus alone; closing its own clears it.
+    EXPECT_EQ(publish.panel().focusedAuxiliaryField, ProjectPublishFocusedField::metadataPrompt);
+    child<QPushButton>("publishPromptClose")->click();
+    EXPECT_EQ(pane->currentWidget(), pane->formPage());
+    EXPECT_EQ(publish.panel().focusedAuxiliaryField, std::nullopt);
+}
+
+TEST_F(ProjectPublishPaneTest, TopCardShowsErrorsAlwaysAndProgressOnlyWhenIdle)
+{
+    ProjectPublishController& publish = editor->publish();
+    EXPECT_FALSE(shown("publishTopCard"));
+    // Signed out, no key: the manual run's error shows.
+    publish.generateProjectPublishPackage(false);
+    pane->refresh();
+    EXPECT_TRUE(shown("publishTopCard"));
+    EXPECT_TRUE(child<QLabel>("publishStatus")->text().startsWith(QStringLiteral("Sign in")));
+}
+
+TEST_F(ProjectPublishPaneTest, TheTopBarToggleShowsThePaneInTheSidebar)
+{
+    pane.reset();
+    editor->startEditorOnAppear({});
+    const EditorPaneRegistry standard = standardEditorPanes();
+    EditorPaneRegistry registry;
+    for (WorkspaceSlot slot : {WorkspaceSlot::topBar, WorkspaceSlot::publishPanel})
+        registry.add(slot, *standard.factory(slot));
+    EditorWorkspace workspace({*editor, nullptr}, registry);
+    workspace.resize(1360, 900);
+    workspace.show();
+    auto* publish =
+        qobject_cast<ProjectPublishPane*>(workspace.slotWidget(WorkspaceSlot::publishPanel));
+    ASSERT_NE(publish, nullptr);
+    EXPECT_FALSE(publish->isVisible());
+    editor->workspace().togglePanel(EditorSidePanel::publish);
+    EXPECT_TRUE(waitFor([&] { return publish->isVisible(); }));
+    EXPECT_GE(editor->workspace().state().rightSidebarWidth, 420.0);
+}
+
+} // namespace
+} // namespace frambolt
