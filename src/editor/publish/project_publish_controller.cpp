@@ -9,6 +9,9 @@
 #include "export/still_image_export.h"
 #include "project/file_system.h"
 #include "project/timeline_queries.h"
+#include "editor/code/code_mode_controller.h"
+#include "editor/export/export_controller.h"
+#include "editor/timeline/timeline_controller.h"
 
 #include <QClipboard>
 #include <QCoreApplication>
@@ -632,8 +635,9 @@ void ProjectPublishController::submitProjectPublishToYouTube()
     const std::optional<QString> token =
         resolvedSecret("FRAMBOLT_YOUTUBE_ACCESS_TOKEN", m_services.storedYouTubeAccessToken);
     if (!token || !m_services.uploadYouTube) {
-        setStatus(YouTubePublishError{YouTubePublishError::Code::missingAccessToken, {}}.description(),
-                  true);
+        setStatus(
+            YouTubePublishError{YouTubePublishError::Code::missingAccessToken, {}}.description(),
+            true);
         notify();
         return;
     }

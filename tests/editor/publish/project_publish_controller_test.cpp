@@ -13,6 +13,8 @@
 #include "support/fake_upload_servers.h"
 #include "support/media_generator.h"
 #include "editor/publish/project_publish_controller.h"
+#include "editor/export/export_controller.h"
+#include "editor/workspace/workspace_controller.h"
 
 #include <gtest/gtest.h>
 #include <httplib.h>

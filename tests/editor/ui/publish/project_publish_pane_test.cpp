@@ -11,6 +11,7 @@
 #include "support/event_loop_waits.h"
 #include "support/widget_screenshots.h"
 #include "editor/publish/project_publish_controller.h"
+#include "editor/workspace/workspace_controller.h"
 
 #include <QLabel>
 #include <QLineEdit>
