@@ -179,6 +179,7 @@ FramboltEditorView::FramboltEditorView(EditorSession session, QSettings& setting
         options.mediaImportProgressDelay.value_or(MediaImportQueue::kProgressDelay));
     m_layerTiming = std::make_unique<LayerTimingController>(*this, *m_timeline, *m_inspectorBindings,
                                                             *m_captions, *m_imports);
+    m_publishCover = std::make_unique<PublishCoverController>(*this, *m_codeMode, *m_imports);
     createChangeObservers();
     if (QCoreApplication* app = QCoreApplication::instance())
         connect(app, &QCoreApplication::aboutToQuit, this,
@@ -187,6 +188,8 @@ FramboltEditorView::FramboltEditorView(EditorSession session, QSettings& setting
 
 FramboltEditorView::~FramboltEditorView()
 {
+    // The cover waits for its picture pass; it reaches the imports.
+    m_publishCover.reset();
     m_imports.reset();          // no import result arrives while the rest is torn down
     m_recording.reset();        // its recorder's reports reach the timeline
     m_preview.reset();

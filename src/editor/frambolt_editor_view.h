@@ -40,6 +40,7 @@
 #include "editor/preview/preview_controller.h"
 #include "editor/project_document_controller.h"
 #include "editor/project_snapshot.h"
+#include "editor/publish/cover/publish_cover_controller.h"
 #include "editor/versions/versions_controller.h"
 #include "editor/versions/project_version_history.h"
 #include "editor/clips/screen_track_commit.h"
@@ -204,6 +205,8 @@ public:
     // The selected layer's start, trim, intro and outro, word timings, mute, file replacement
     // and camera layout actions.
     LayerTimingController& layerTiming() { return *m_layerTiming; }
+    // The publish panel's cover: ingredients, styles, prompt, default cover and generation.
+    PublishCoverController& publishCover() { return *m_publishCover; }
 
 signals:
     // After every command that changed the state.
@@ -310,6 +313,7 @@ private:
     std::unique_ptr<LayerTimingController> m_layerTiming; // outlives m_imports, which calls it
     // Last: its import worker stops before anything it reports to goes.
     std::unique_ptr<ImportController> m_imports;
+    std::unique_ptr<PublishCoverController> m_publishCover; // reaches m_imports and m_codeMode
 };
 
 } // namespace frambolt
