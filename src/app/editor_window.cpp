@@ -4,6 +4,7 @@
 #include "app/app_model.h"
 #include "app/background_picture_library.h"
 #include "app/editor_caption_services.h"
+#include "app/editor_publish_cover_services.h"
 #include "app/editor_menu_bar.h"
 #include "app/font_catalog.h"
 #include "app/notification_bus.h"
@@ -183,6 +184,8 @@ EditorWindow::EditorWindow(const EditorSession& session, const AppModel* model,
     // After the editor, so that it goes after it.
     m_captionServices = new EditorCaptionServices(model, this);
     m_captionServices->connect(*m_editor);
+    // The cover's generation, styles, fonts and open panels.
+    m_editor->publishCover().setServices((new EditorPublishCoverServices(model, this))->services());
     connectProjectMenuCommands();
     m_editor->exports().setExportJobServices(exportJobServices(model));
     // The paste key falls back to media on the clipboard when it holds no layer.
