@@ -40,13 +40,16 @@ QWidget* coverDivider(QWidget* parent)
 }
 
 // A row of tiles that scrolls sideways without scroll bars.
-QScrollArea* coverSidewaysRow(QWidget* parent, QWidget*& host, QHBoxLayout*& row, int maximumHeight)
+QScrollArea* coverSidewaysRow(QWidget* parent, QWidget*& host, QHBoxLayout*& row, int tileHeight,
+                              int maximumHeight)
 {
     auto* scroll = new QScrollArea(parent);
     scroll->setFrameShape(QFrame::NoFrame);
     scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     scroll->setWidgetResizable(true);
+    // As high as its tiles (picture, gap, title and the row's padding), at most `maximumHeight`.
+    scroll->setMinimumHeight(std::min(maximumHeight, tileHeight + 4));
     scroll->setMaximumHeight(maximumHeight);
     scroll->setStyleSheet(QStringLiteral("background: transparent;"));
     host = new QWidget(scroll);
@@ -137,7 +140,8 @@ PublishCoverPane::PublishCoverPane(FramboltEditorView& editor, QWidget* parent)
     auto* references = new QVBoxLayout;
     references->setSpacing(8);
     references->addWidget(coverCaption(QStringLiteral("Reference Images"), content));
-    references->addWidget(coverSidewaysRow(content, m_attachmentRowHost, m_attachmentRow, 200));
+    references->addWidget(
+        coverSidewaysRow(content, m_attachmentRowHost, m_attachmentRow, 88 + 6 + 18, 200));
     references->addWidget(coverDivider(content));
     column->addLayout(references);
 
@@ -147,7 +151,7 @@ PublishCoverPane::PublishCoverPane(FramboltEditorView& editor, QWidget* parent)
     styles->setSpacing(8);
     styles->addWidget(coverCaption(QStringLiteral("Cover Styles"), m_styleSection));
     QWidget* styleHost = nullptr;
-    styles->addWidget(coverSidewaysRow(m_styleSection, styleHost, m_styleRow, 120));
+    styles->addWidget(coverSidewaysRow(m_styleSection, styleHost, m_styleRow, 72 + 6 + 16, 120));
     column->addWidget(m_styleSection);
 
     auto* promptBlock = new QVBoxLayout;
