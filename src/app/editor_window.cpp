@@ -4,6 +4,7 @@
 #include "app/app_model.h"
 #include "app/background_picture_library.h"
 #include "app/editor_caption_services.h"
+#include "app/editor_publish_cover_services.h"
 #include "app/editor_menu_bar.h"
 #include "app/editor_publish_services.h"
 #include "app/font_catalog.h"
@@ -26,6 +27,7 @@
 #include "editor/versions/versions_controller.h"
 #include "editor/workspace/workspace_controller.h"
 #include "editor/publish/project_publish_controller.h"
+#include "editor/publish/cover/publish_cover_controller.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -195,6 +197,8 @@ EditorWindow::EditorWindow(const EditorSession& session, const AppModel* model,
     // After the editor, so that it goes after it.
     m_captionServices = new EditorCaptionServices(model, this);
     m_captionServices->connect(*m_editor);
+    // The cover's generation, styles, fonts and open panels.
+    m_editor->publishCover().setServices((new EditorPublishCoverServices(model, this))->services());
     connectProjectMenuCommands();
     // The publish panel's clients and the share that follows every video export.
     (new EditorPublishServices(model, this))->connect(*m_editor);

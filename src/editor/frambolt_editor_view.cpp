@@ -27,6 +27,7 @@
 #include "editor/canvas/canvas_controller.h"
 #include "editor/preview/preview_controller.h"
 #include "editor/project_document_controller.h"
+#include "editor/publish/cover/publish_cover_controller.h"
 #include "editor/publish/project_publish_controller.h"
 #include "editor/project_snapshot.h"
 #include "editor/versions/versions_controller.h"
@@ -232,9 +233,17 @@ FramboltEditorView::FramboltEditorView(EditorSession session, QSettings& setting
     m_imports = std::make_unique<ImportController>(
         *this, *m_timeline, std::move(importHooks),
         options.mediaImportProgressDelay.value_or(MediaImportQueue::kProgressDelay));
-    m_layerTiming = std::make_unique<LayerTimingController>(*this, *m_timeline, *m_inspectorBindings,
-                                                            *m_captions, *m_imports);
+    m_layerTiming = std::make_unique<LayerTimingController>(
+        *this, *m_timeline, *m_inspectorBindings, *m_captions, *m_imports);
     m_publish = std::make_unique<ProjectPublishController>(*this);
+    m_publishCover = std::make_unique<PublishCoverController>(*this, *m_codeMode, *m_imports);
+    m_publish->ensureDefaultCover = [cover = m_publishCover.get()] {
+        cover->ensureDefaultCover(false);
+        cover->ensureDefaultCoverAttachments(false, false);
+    };
+    m_publish->refreshCoverAfterExport = [cover = m_publishCover.get()] {
+        cover->refreshAfterExport();
+    };
     createChangeObservers();
     if (QCoreApplication* app = QCoreApplication::instance())
         connect(app, &QCoreApplication::aboutToQuit, this,
@@ -243,9 +252,11 @@ FramboltEditorView::FramboltEditorView(EditorSession session, QSettings& setting
 
 FramboltEditorView::~FramboltEditorView()
 {
-    m_publish.reset();          // runs under way drop their answers: nothing saved after this
-    m_imports.reset();          // no import result arrives while the rest is torn down
-    m_recording.reset();        // its recorder's reports reach the timeline
+    m_publish.reset(); // runs under way drop their answers: nothing saved after this
+    // The cover waits for its picture pass; it reaches the imports.
+    m_publishCover.reset();
+    m_imports.reset();   // no import result arrives while the rest is torn down
+    m_recording.reset(); // its recorder's reports reach the timeline
     m_preview.reset();
     // Reported results would reach widgets that are being torn down: the document only waits.
     m_versions.reset();

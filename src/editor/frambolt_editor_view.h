@@ -38,6 +38,7 @@ class QSettings;
 namespace frambolt {
 
 // The controllers the view owns; callers include the header of the one they use.
+class PublishCoverController;
 class CanvasController;
 class CaptionGenerationController;
 class CaptionsController;
@@ -182,6 +183,8 @@ public:
     // The selected layer's start, trim, intro and outro, word timings, mute, file replacement
     // and camera layout actions.
     LayerTimingController& layerTiming() { return *m_layerTiming; }
+    // The publish panel's cover: ingredients, styles, prompt, default cover and generation.
+    PublishCoverController& publishCover() { return *m_publishCover; }
 
 signals:
     // After every command that changed the state.
@@ -288,6 +291,7 @@ private:
     std::unique_ptr<ProjectPublishController> m_publish;
     // Last: its import worker stops before anything it reports to goes.
     std::unique_ptr<ImportController> m_imports;
+    std::unique_ptr<PublishCoverController> m_publishCover; // reaches m_imports and m_codeMode
 };
 
 } // namespace frambolt

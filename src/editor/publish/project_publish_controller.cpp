@@ -721,8 +721,8 @@ public:
     }
     void refreshAutomaticCover(const QUrl&) override
     {
-        if (m_controller && m_controller->ensureDefaultCover)
-            m_controller->ensureDefaultCover();
+        if (m_controller && m_controller->refreshCoverAfterExport)
+            m_controller->refreshCoverAfterExport();
     }
     void submitAutomaticShare(const QUrl& video, ShareCompletion completion) override
     {

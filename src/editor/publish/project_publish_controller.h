@@ -95,8 +95,10 @@ public:
     // Attaches the last export when nothing is attached, then starts the automatic metadata
     // run once per editor window when the project has no generated copy.
     void ensureProjectPublishDefaultsIfNeeded();
-    // Hook of the cover passes (built by the cover's own controller); unset: nothing.
+    // Hooks of the cover passes (built by the cover's own controller); unset: nothing. The
+    // first runs when the panel opens, the second after a video export.
     std::function<void()> ensureDefaultCover;
+    std::function<void()> refreshCoverAfterExport;
 
     // --- generation ---
     // Starts a metadata run; returns at once.

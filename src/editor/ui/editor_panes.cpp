@@ -8,6 +8,7 @@
 #include "editor/ui/gallery/media_gallery_drawer.h"
 #include "editor/ui/inspector/inspector_panel.h"
 #include "editor/ui/preview/live_preview_stage_widget.h"
+#include "editor/ui/publish/cover/publish_cover_pane.h"
 #include "editor/ui/publish/project_publish_pane.h"
 #include "editor/ui/timeline/timeline_bar.h"
 #include "editor/ui/versions/versions_panel.h"
@@ -36,8 +37,12 @@ EditorPaneRegistry standardEditorPanes()
           [](EditorPaneContext& c) { return new MediaGalleryDrawer(c.editor); });
     r.add(WorkspaceSlot::versionsPanel,
           [](EditorPaneContext& c) { return new VersionsPanel(c.editor); });
-    r.add(WorkspaceSlot::publishPanel,
-          [](EditorPaneContext& c) { return new ProjectPublishPane(c.editor); });
+    r.add(WorkspaceSlot::publishPanel, [](EditorPaneContext& c) {
+        return new ProjectPublishPane(c.editor,
+                                      [](FramboltEditorView& editor, QWidget* parent) -> QWidget* {
+                                          return new PublishCoverPane(editor, parent);
+                                      });
+    });
     return r;
 }
 

@@ -1,0 +1,170 @@
+// The publish cover's drawing: the default cover (the composed editor frame of a picture
+// project on a wallpaper, 1600×900) plus the reference sheet of five pictures (1600×900,
+// labelled tiles), next to the floor: a bare QPainter::drawImage of the same five pictures
+// into the sheet's tiles, measured in this run. Figures are process CPU time per cover.
+// Goal: at most 4× the floor.
+
+#include "export/still_image_export.h"
+#include "render/publish/cover_reference_sheet.h"
+
+#include <benchmark/benchmark.h>
+
+#include <QDir>
+#include <QGuiApplication>
+#include <QLinearGradient>
+#include <QPainter>
+
+#include <cstdio>
+#include <map>
+#include <string>
+
+using namespace frambolt;
+
+namespace {
+
+QImage picture(QSize size, QColor a, QColor b)
+{
+    QImage out(size, QImage::Format_ARGB32_Premultiplied);
+    QPainter p(&out);
+    QLinearGradient g(0, 0, size.width(), size.height());
+    g.setColorAt(0, a);
+    g.setColorAt(1, b);
+    p.fillRect(out.rect(), g);
+    for (int i = 0; i < 30; ++i)
+        p.fillRect(QRect(20 + i * 40, 40 + (i * 37) % (size.height() - 80), 24, 60),
+                   QColor(255, 255, 255, 200));
+    return out;
+}
+
+// What the cover shows: the window, background and camera pictures, a style and one
+// reference image, at the sizes the automatic pass writes them.
+const std::vector<CoverSheetPicture>& fivePictures()
+{
+    static const std::vector<CoverSheetPicture> pictures{
+        {picture({1600, 900}, QColor(20, 40, 90), QColor(230, 120, 40)), "Window Frame"},
+        {picture({1600, 900}, QColor(90, 20, 60), QColor(40, 200, 160)), "Background"},
+        {picture({1280, 960}, QColor(60, 60, 60), QColor(200, 200, 240)), "Camera Frame"},
+        {picture({1280, 720}, QColor(10, 10, 10), QColor(250, 50, 120)), "Cover Style"},
+        {picture({1024, 1024}, QColor(120, 90, 10), QColor(10, 90, 120)), "Reference 1"},
+    };
+    return pictures;
+}
+
+// The screen picture of the default cover, handed over from memory: the figure is the
+// drawing, not the decoding.
+class MemoryFrameSource final : public FrameSource {
+public:
+    std::expected<QImage, FrameSourceError> frame(const SourceFrameNeed&) override
+    {
+        return fivePictures().front().image;
+    }
+};
+
+FrameProjectSnapshot coverSnapshot()
+{
+    FrameProjectSnapshot snapshot;
+    snapshot.projectSourceURL = QUrl::fromLocalFile(QStringLiteral("/bench/screen.png"));
+    snapshot.sourceFacts[snapshot.projectSourceURL] = {QSizeF(1600, 900), 0, false, false};
+    snapshot.projectLook.canvasRatioRawValue = "16:9";
+    snapshot.projectLook.backgroundModeRawValue = "Wallpaper";
+    snapshot.projectLook.selectedWallpaperPresetID = "wallpaper42";
+    snapshot.projectLook.selectedGradientPresetID = "tealDusk";
+    snapshot.projectLook.paddingAmount = 80;
+    snapshot.projectLook.cornerRadius = 30;
+    snapshot.projectLook.shadowStrength = 40;
+    snapshot.settings.stageSize = QSize(1600, 900);
+    return snapshot;
+}
+
+std::shared_ptr<BackgroundPictures> wallpapers()
+{
+    static const auto shared = std::make_shared<BackgroundPictures>(
+        QStringList{QDir(QStringLiteral(FRAMBOLT_BENCH_SOURCE_DIR)).filePath("resources")});
+    return shared;
+}
+
+void BM_PainterDrawImageFive(benchmark::State& state)
+{
+    const auto& pictures = fivePictures();
+    QImage target(kCoverSheetWidth, kCoverSheetHeight, QImage::Format_ARGB32_Premultiplied);
+    for (auto _ : state) {
+        QPainter p(&target);
+        for (int i = 0; i < 5; ++i)
+            p.drawImage(coverSheetTileRect(i, 5), pictures[std::size_t(i)].image);
+        p.end();
+        benchmark::DoNotOptimize(target.constBits());
+    }
+}
+
+void BM_DefaultCoverAndSheet(benchmark::State& state)
+{
+    const FrameProjectSnapshot snapshot = coverSnapshot();
+    auto source = std::make_shared<MemoryFrameSource>();
+    const auto pictures = wallpapers();
+    composeStillImage(snapshot, 0, source, pictures); // the wallpaper is read once
+    for (auto _ : state) {
+        auto cover = composeStillImage(snapshot, 0, source, pictures);
+        if (!cover) {
+            state.SkipWithError("the default cover could not be drawn");
+            break;
+        }
+        benchmark::DoNotOptimize(cover->constBits());
+        const QImage sheet = coverReferenceSheetImage(fivePictures());
+        benchmark::DoNotOptimize(sheet.constBits());
+    }
+}
+
+// The sheet alone, to tell its share from the composed frame's.
+void BM_ReferenceSheetOnly(benchmark::State& state)
+{
+    for (auto _ : state) {
+        const QImage sheet = coverReferenceSheetImage(fivePictures());
+        benchmark::DoNotOptimize(sheet.constBits());
+    }
+}
+
+BENCHMARK(BM_PainterDrawImageFive)->MeasureProcessCPUTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_DefaultCoverAndSheet)->MeasureProcessCPUTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ReferenceSheetOnly)->MeasureProcessCPUTime()->Unit(benchmark::kMillisecond);
+
+class RatioReporter : public benchmark::ConsoleReporter {
+public:
+    void ReportRuns(const std::vector<Run>& runs) override
+    {
+        for (const auto& run : runs)
+            if (run.run_type == Run::RT_Iteration && !run.error_occurred)
+                m_times[run.benchmark_name().substr(0, run.benchmark_name().find('/'))] =
+                    run.GetAdjustedCPUTime();
+        ConsoleReporter::ReportRuns(runs);
+    }
+    void printRatio() const
+    {
+        const auto floor = m_times.find("BM_PainterDrawImageFive");
+        const auto cover = m_times.find("BM_DefaultCoverAndSheet");
+        const auto sheet = m_times.find("BM_ReferenceSheetOnly");
+        if (floor == m_times.end() || cover == m_times.end() || floor->second <= 0)
+            return;
+        std::printf("\ndefault cover + 5-picture sheet %.3f ms = %.2fx drawImage of the five "
+                    "(%.3f ms); goal <= 4x\n",
+                    cover->second, cover->second / floor->second, floor->second);
+        if (sheet != m_times.end())
+            std::printf("of which the sheet %.3f ms = %.2fx\n", sheet->second,
+                        sheet->second / floor->second);
+    }
+
+private:
+    std::map<std::string, double> m_times;
+};
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    QGuiApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    RatioReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    reporter.printRatio();
+    benchmark::Shutdown();
+    return 0;
+}

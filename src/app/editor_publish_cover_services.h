@@ -1,0 +1,38 @@
+#pragma once
+
+// The editor's cover generation reaching the application: the cover service with its own
+// HTTP client and Gemini image client, the caller built from the account (its ID token fetched
+// for each request), the user's Gemini key, the AI budget and usage, the log, the shipped
+// cover styles and the open panels.
+//
+// Thread contract: main thread only.
+
+#include "cloud/ai/gemini_image_client.h"
+#include "cloud/ai/publish_cover_client.h"
+#include "cloud/http_client.h"
+#include "editor/publish/cover/publish_cover_controller.h"
+
+#include <QObject>
+
+namespace frambolt {
+
+class AppModel;
+
+class EditorPublishCoverServices : public QObject {
+public:
+    // Lives as long as `parent` (the editor window).
+    EditorPublishCoverServices(const AppModel* model, QWidget* parent);
+
+    PublishCoverController::Services services();
+
+private:
+    void generate(PublishCoverRequest request, AICallback<FramboltPublishCoverResult> done);
+
+    const AppModel* m_model = nullptr;
+    QWidget* m_window = nullptr;
+    HttpClient m_http;
+    NanoBananaService m_nanoBanana;
+    FramboltPublishCoverService m_covers;
+};
+
+} // namespace frambolt

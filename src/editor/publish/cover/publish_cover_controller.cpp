@@ -1,0 +1,838 @@
+#include "editor/publish/cover/publish_cover_controller.h"
+
+#include "cloud/ai/publish_cover_client.h"
+#include "core/jpeg_data_url.h"
+#include "editor/code/code_mode_controller.h"
+#include "editor/editor_commit_port.h"
+#include "editor/import/import_controller.h"
+#include "editor/project_document_controller.h"
+#include "editor/publish/cover/cover_pictures.h"
+#include "editor/publish/cover/cover_styles.h"
+#include "editor/publish/publish_reference_frame.h"
+#include "editor/timeline/timeline_editing_context.h"
+#include "project/file_system.h"
+#include "project/project_file_naming.h"
+#include "project/timeline_queries.h"
+#include "render/publish/cover_reference_sheet.h"
+
+#include <QDesktopServices>
+#include <QDir>
+#include <QFileInfo>
+#include <QImageReader>
+#include <QMimeDatabase>
+#include <QPointer>
+#include <QtConcurrent/QtConcurrentRun>
+
+#include <algorithm>
+
+namespace frambolt {
+
+namespace {
+
+using Kind = CoverAttachmentKind;
+
+constexpr std::int64_t kCoverTokenCost = 10000;
+const QString kCoverTokenCostText = QStringLiteral("10k");
+const QString kAutomaticCoverPrefix = QStringLiteral("frambolt-publish-cover");
+const QString kReferenceSheetPrefix = QStringLiteral("frambolt-publish-cover-reference-sheet");
+
+bool coverFileOnDisk(const QUrl& url)
+{
+    return coverFileExists(url);
+}
+
+QUrl standardizedCoverURL(const QUrl& url)
+{
+    return FileSystem::standardizedFileURL(url);
+}
+
+bool isCoverPictureByContent(const QString& path)
+{
+    return QMimeDatabase()
+        .mimeTypeForFile(path, QMimeDatabase::MatchContent)
+        .name()
+        .startsWith(QLatin1String("image/"));
+}
+
+// Where a kind goes in the list when it is put back: window first, then background, camera
+// and style, or at the end of a shorter list.
+void insertCoverAttachmentAt(CoverAttachments& list, std::size_t position,
+                             CoverAttachment attachment)
+{
+    list.insert(list.begin() + std::ptrdiff_t(std::min(position, list.size())),
+                std::move(attachment));
+}
+
+std::size_t coverSlotPosition(Kind kind)
+{
+    switch (kind) {
+    case Kind::videoFrame: return 0;
+    case Kind::backgroundFrame: return 1;
+    case Kind::cameraFrame: return 2;
+    default: return 3;
+    }
+}
+
+// What a pass of automatic ingredients made, applied on the main thread.
+struct CoverIngredientOutcome {
+    std::vector<std::pair<Kind, QUrl>> created;
+    std::vector<QString> writeFailures;
+    std::optional<QUrl> style; // the style entry to set
+};
+
+CoverPicture coverPictureOf(Kind kind)
+{
+    switch (kind) {
+    case Kind::backgroundFrame: return CoverPicture::background;
+    case Kind::cameraFrame: return CoverPicture::cameraFrame;
+    default: return CoverPicture::windowFrame;
+    }
+}
+
+} // namespace
+
+struct CoverGenerationRequest {
+    FramboltAIBackendCaller caller;
+    std::optional<QString> key;
+    QString prompt;
+    QString outputDirectory;
+    std::optional<QString> referenceImageDataURL;
+    std::optional<QString> referenceImagePath;
+};
+
+PublishCoverController::PublishCoverController(EditorCommitPort& editor,
+                                               CodeModeController& codeMode,
+                                               ImportController& imports, QObject* parent)
+    : QObject(parent), m_editor(editor), m_codeMode(codeMode), m_imports(imports)
+{
+    connect(&m_watcher, &QFutureWatcherBase::finished, this, [this] {
+        const Apply apply = m_watcher.result();
+        m_running = false;
+        if (apply)
+            apply();
+        runNextJob();
+    });
+}
+
+PublishCoverController::~PublishCoverController()
+{
+    m_jobs.clear();
+    m_watcher.waitForFinished();
+}
+
+void PublishCoverController::setServices(Services services)
+{
+    m_services = std::move(services);
+}
+
+// --- files ------------------------------------------------------------------------------
+
+QString PublishCoverController::coverFolder() const
+{
+    QString root = m_services.publishRoot;
+    if (root.isEmpty()) {
+        // Beside the projects folder: <data>/Frambolt/Publish.
+        const auto projects = FileSystem::framboltProjectsDirectory();
+        root = projects ? QDir::cleanPath(projects->toLocalFile() + QStringLiteral("/../Publish"))
+                        : QDir::tempPath() + QStringLiteral("/Frambolt/Publish");
+    }
+    return QDir::cleanPath(root + QLatin1Char('/') +
+                           m_editor.document().projectID().toString(QUuid::WithoutBraces));
+}
+
+QUrl PublishCoverController::attachmentURL(const QString& prefix) const
+{
+    return standardizedCoverURL(QUrl::fromLocalFile(coverFolder() + QLatin1Char('/') + prefix +
+                                                    QLatin1Char('-') + titleStem() +
+                                                    QStringLiteral(".png")));
+}
+
+CoverAttachment PublishCoverController::placeholderAttachment(Kind kind) const
+{
+    return {kind, attachmentURL(placeholderCoverIngredientPrefix(kind))};
+}
+
+QString PublishCoverController::titleStem() const
+{
+    return m_editor.document().normalizedProjectTitleStem();
+}
+
+double PublishCoverController::previewTime() const
+{
+    const TimelineEditingContext& context = m_editor.timelineContext();
+    return projectPublishPreviewTimelineTime(m_editor.state().playbackTime,
+                                             context.timelineDuration(),
+                                             !editorScreenClips(context.timeline()).empty());
+}
+
+// --- ingredients ------------------------------------------------------------------------
+
+CoverAttachments PublishCoverController::currentAttachments() const
+{
+    return m_editor.publishForm().coverAttachments;
+}
+
+CoverAttachments PublishCoverController::availableAttachments() const
+{
+    return availableCoverAttachments(currentAttachments(), coverFileOnDisk);
+}
+
+CoverAttachments PublishCoverController::selectedVisibleAttachments() const
+{
+    return selectedVisibleCoverAttachments(currentAttachments(), coverFileOnDisk);
+}
+
+CoverAttachments PublishCoverController::visibleAttachmentSlots() const
+{
+    return visibleCoverAttachmentSlots(currentAttachments(), coverFileOnDisk,
+                                       [this](Kind kind) { return placeholderAttachment(kind); });
+}
+
+QString PublishCoverController::attachmentTitle(const CoverAttachment& attachment) const
+{
+    return coverAttachmentTitle(attachment, currentAttachments(), coverFileOnDisk);
+}
+
+void PublishCoverController::assignAttachments(const CoverAttachments& list, bool save)
+{
+    m_editor.publishForm().coverAttachments = list;
+    syncPrompt(CoverPromptSyncReason::attachments);
+    if (save)
+        persist();
+    emit changed();
+}
+
+void PublishCoverController::ensureDefaultCoverAttachments(bool replace, bool refresh)
+{
+    enqueue([this, replace, refresh]() -> Work {
+        const CoverAttachments list =
+            normalizedCoverAttachments(currentAttachments(), coverFileOnDisk);
+        std::vector<std::pair<Kind, QUrl>> toCreate;
+        for (Kind kind : {Kind::videoFrame, Kind::backgroundFrame, Kind::cameraFrame}) {
+            const auto first = std::ranges::find(list, kind, &CoverAttachment::kind);
+            const bool create = replace || list.empty() || first == list.end() ||
+                                !coverFileOnDisk(first->url) ||
+                                (refresh && isAutomaticCoverIngredient(*first));
+            if (create)
+                toCreate.emplace_back(kind, attachmentURL(automaticCoverIngredientPrefix(kind)));
+        }
+        std::optional<QUrl> currentStyle;
+        if (auto style = std::ranges::find(list, Kind::coverStyle, &CoverAttachment::kind);
+            style != list.end())
+            currentStyle = style->url;
+        CoverPictureInput input;
+        input.project = m_editor.currentProjectSnapshot(false);
+        input.sessionMouseTraceURL = m_editor.session().mouseTraceSidecarURL;
+        input.time = previewTime();
+        input.pictures = m_services.backgroundPictures;
+        input.annotations = m_services.annotations;
+        const QList<QUrl> folders =
+            m_services.styleFolders ? m_services.styleFolders() : QList<QUrl>();
+        QPointer<PublishCoverController> self(this);
+        return [self, replace, toCreate, currentStyle, input, folders]() -> Apply {
+            CoverIngredientOutcome outcome;
+            for (const auto& [kind, url] : toCreate) {
+                auto picture = renderCoverPicture(input, coverPictureOf(kind));
+                if (!picture || !*picture)
+                    continue; // no picture: the slot stays as it is, nothing said
+                if (auto written = persistProjectPublishCoverImage(**picture, url.toLocalFile());
+                    !written) {
+                    outcome.writeFailures.push_back(written.error().message);
+                    continue;
+                }
+                outcome.created.emplace_back(kind, url);
+            }
+            const std::vector<QUrl> styles = frambolt::bundledCoverStyleURLs(folders);
+            const std::optional<QUrl> preferred = preferredCoverStyleURL(styles, currentStyle);
+            const bool updateStyle = replace || !currentStyle ||
+                                     (preferred && standardizedCoverURL(*preferred) !=
+                                                       standardizedCoverURL(*currentStyle));
+            if (updateStyle && preferred)
+                outcome.style = standardizedCoverURL(*preferred);
+            return [self, replace, outcome] {
+                if (!self)
+                    return;
+                CoverAttachments next =
+                    normalizedCoverAttachments(self->currentAttachments(), coverFileOnDisk);
+                if (replace)
+                    std::erase_if(next, [](const CoverAttachment& a) {
+                        return isMainCoverIngredient(a.kind);
+                    });
+                if (replace && !outcome.writeFailures.empty())
+                    self->setStatus(outcome.writeFailures.front(), true);
+                for (const auto& [kind, url] : outcome.created) {
+                    std::erase_if(next,
+                                  [kind](const CoverAttachment& a) { return a.kind == kind; });
+                    insertCoverAttachmentAt(next, coverSlotPosition(kind), {kind, url});
+                }
+                if (outcome.style) {
+                    std::erase_if(
+                        next, [](const CoverAttachment& a) { return a.kind == Kind::coverStyle; });
+                    insertCoverAttachmentAt(next, 3, {Kind::coverStyle, *outcome.style});
+                }
+                next = normalizedCoverAttachments(next, coverFileOnDisk);
+                if (next != self->currentAttachments())
+                    self->assignAttachments(next, true);
+            };
+        };
+    });
+}
+
+void PublishCoverController::addCoverAttachments()
+{
+    if (auto full = coverAttachmentLimitMessage(currentAttachments(), coverFileOnDisk)) {
+        setStatus(*full, true);
+        return;
+    }
+    if (!m_services.chooseReferenceImages)
+        return;
+    const QString start =
+        m_editor.document().projectFileURL()
+            ? QFileInfo(m_editor.document().projectFileURL()->toLocalFile()).absolutePath()
+            : QDir::homePath();
+    const std::vector<QUrl> chosen = m_services.chooseReferenceImages(start);
+    if (chosen.empty())
+        return;
+    const CoverAttachmentChange change =
+        addingCoverReferenceImages(currentAttachments(), chosen, coverFileOnDisk);
+    if (change.added == 0) {
+        if (change.status)
+            setStatus(change.status, change.statusIsError);
+        return;
+    }
+    m_editor.publishForm().coverAttachments = change.list;
+    setStatus(change.status, false);
+    syncPrompt(CoverPromptSyncReason::attachments);
+    persist();
+    emit changed();
+}
+
+void PublishCoverController::removeCoverAttachment(const CoverAttachment& attachment)
+{
+    const CoverAttachments before =
+        normalizedCoverAttachments(currentAttachments(), coverFileOnDisk);
+    const CoverAttachments next = removingCoverAttachment(
+        currentAttachments(), attachment, placeholderAttachment(attachment.kind), coverFileOnDisk);
+    if (next != before)
+        assignAttachments(next, true);
+}
+
+void PublishCoverController::replaceCoverAttachment(const CoverAttachment& attachment,
+                                                    const QUrl& url)
+{
+    const auto change =
+        replacingCoverAttachment(currentAttachments(), attachment, url, coverFileOnDisk);
+    if (!change)
+        return;
+    m_editor.publishForm().coverAttachments = change->list;
+    setStatus(change->status, false);
+    syncPrompt(CoverPromptSyncReason::attachments);
+    persist();
+    emit changed();
+}
+
+// --- styles and prompt ------------------------------------------------------------------
+
+std::vector<QUrl> PublishCoverController::bundledCoverStyleURLs() const
+{
+    return frambolt::bundledCoverStyleURLs(m_services.styleFolders ? m_services.styleFolders()
+                                                                   : QList<QUrl>());
+}
+
+std::optional<QUrl> PublishCoverController::selectedCoverStyleURL() const
+{
+    for (const CoverAttachment& attachment : currentAttachments()) {
+        if (attachment.kind == Kind::coverStyle)
+            return standardizedCoverURL(attachment.url);
+    }
+    return std::nullopt;
+}
+
+void PublishCoverController::setCoverStyle(const QUrl& url)
+{
+    const QUrl wanted = standardizedCoverURL(url);
+    const std::vector<QUrl> styles = bundledCoverStyleURLs();
+    if (std::ranges::none_of(styles,
+                             [&](const QUrl& s) { return standardizedCoverURL(s) == wanted; }))
+        return;
+    if (selectedCoverStyleURL() == wanted)
+        return;
+    CoverAttachments next = currentAttachments();
+    std::erase_if(next, [](const CoverAttachment& a) { return a.kind == Kind::coverStyle; });
+    insertCoverAttachmentAt(next, 3, {Kind::coverStyle, wanted});
+    setStatus(QStringLiteral("Updated cover style reference."), false);
+    assignAttachments(normalizedCoverAttachments(next, coverFileOnDisk), true);
+}
+
+CoverPromptContext PublishCoverController::promptContext() const
+{
+    const ProjectPublishForm& form = m_editor.publishForm();
+    return {form.title, form.coverText, titleStem(), availableAttachments()};
+}
+
+QString PublishCoverController::resolvedCoverText() const
+{
+    return frambolt::resolvedCoverText(promptContext());
+}
+
+QString PublishCoverController::suggestedActualCoverPrompt() const
+{
+    return frambolt::suggestedActualCoverPrompt(promptContext(), std::nullopt);
+}
+
+QString PublishCoverController::composedCoverPrompt() const
+{
+    return frambolt::composedCoverPrompt(m_editor.publishForm().coverPrompt, promptContext());
+}
+
+void PublishCoverController::setCoverPrompt(const QString& text)
+{
+    if (m_editor.publishForm().coverPrompt == text)
+        return;
+    m_editor.publishForm().coverPrompt = text;
+    persist();
+}
+
+void PublishCoverController::syncPrompt(CoverPromptSyncReason reason)
+{
+    ProjectPublishForm& form = m_editor.publishForm();
+    CoverPromptFields fields{form.coverText, m_state.lastSuggestedCoverHook, form.coverPrompt,
+                             m_state.lastSuggestedCoverPrompt};
+    syncActualCoverPrompt(fields, promptContext(), reason);
+    form.coverPrompt = fields.coverPrompt;
+    m_state.lastSuggestedCoverPrompt = fields.lastSuggestedCoverPrompt;
+}
+
+void PublishCoverController::syncPromptWithTitleAndHook()
+{
+    ProjectPublishForm& form = m_editor.publishForm();
+    CoverPromptFields fields{form.coverText, m_state.lastSuggestedCoverHook, form.coverPrompt,
+                             m_state.lastSuggestedCoverPrompt};
+    syncCoverHookWithTitle(fields, form.title, titleStem());
+    form.coverText = fields.coverText;
+    m_state.lastSuggestedCoverHook = fields.lastSuggestedCoverHook;
+    syncPrompt(CoverPromptSyncReason::titleOrHook);
+    emit changed();
+}
+
+// --- the cover --------------------------------------------------------------------------
+
+std::optional<QUrl> PublishCoverController::defaultCoverSource() const
+{
+    const ProjectPublishForm& form = m_editor.publishForm();
+    if (form.attachedVideoURL && coverFileOnDisk(*form.attachedVideoURL))
+        return form.attachedVideoURL;
+    if (!m_editor.state().currentProjectSourceURL.isEmpty())
+        return m_editor.state().currentProjectSourceURL;
+    const std::vector<TimelineClip> clips =
+        editorScreenClips(m_editor.timelineContext().timeline());
+    if (!clips.empty())
+        return clips.front().sourceURL;
+    return std::nullopt;
+}
+
+std::optional<QUrl> PublishCoverController::visibleCoverImageURL() const
+{
+    const ProjectPublishForm& form = m_editor.publishForm();
+    if (!form.coverImageURL || !coverFileOnDisk(*form.coverImageURL))
+        return std::nullopt;
+    const QUrl url = standardizedCoverURL(*form.coverImageURL);
+    if (QFileInfo(url.toLocalFile()).fileName().startsWith(kAutomaticCoverPrefix) &&
+        !form.lastCoverGeneratedAt)
+        return std::nullopt;
+    return url;
+}
+
+void PublishCoverController::ensureDefaultCover(bool replaceAutoCover)
+{
+    enqueue([this, replaceAutoCover]() -> Work {
+        const std::optional<QUrl> source = defaultCoverSource();
+        if (!source)
+            return {};
+        ProjectPublishForm& form = m_editor.publishForm();
+        const std::optional<QUrl> current =
+            form.coverImageURL ? std::optional(standardizedCoverURL(*form.coverImageURL))
+                               : std::nullopt;
+        const bool make =
+            !current ||
+            (!visibleCoverImageURL() &&
+             QFileInfo(current->toLocalFile()).fileName().startsWith(kAutomaticCoverPrefix));
+        if (!make)
+            return {};
+        const QUrl target = standardizedCoverURL(QUrl::fromLocalFile(
+            coverFolder() + QLatin1Char('/') + kAutomaticCoverPrefix + QLatin1Char('-') +
+            QFileInfo(source->path()).completeBaseName() + QStringLiteral(".png")));
+        const bool sameTarget = current == target;
+        if (!replaceAutoCover && sameTarget && coverFileOnDisk(target)) {
+            form.coverImageURL = target;
+            return {};
+        }
+        CoverPictureInput input;
+        input.project = m_editor.currentProjectSnapshot(false);
+        input.sessionMouseTraceURL = m_editor.session().mouseTraceSidecarURL;
+        input.time = previewTime();
+        input.previewStageSize =
+            m_editor.state().livePreview.livePreviewStageSize.isEmpty()
+                ? std::nullopt
+                : std::optional(m_editor.state().livePreview.livePreviewStageSize);
+        input.pictures = m_services.backgroundPictures;
+        input.annotations = m_services.annotations;
+        QPointer<PublishCoverController> self(this);
+        return [self, input, target, replaceAutoCover, sameTarget]() -> Apply {
+            std::expected<void, FeatureError> written;
+            auto picture = renderCoverPicture(input, CoverPicture::defaultCover);
+            if (!picture)
+                written = std::unexpected(picture.error());
+            else
+                written = persistProjectPublishCoverImage(picture->value_or(QImage()),
+                                                          target.toLocalFile());
+            return [self, written, target, replaceAutoCover, sameTarget] {
+                if (!self)
+                    return;
+                if (!written) {
+                    if (replaceAutoCover)
+                        self->setStatus(written.error().message, true);
+                    return;
+                }
+                self->m_editor.publishForm().coverImageURL = target;
+                if (replaceAutoCover || !sameTarget)
+                    self->persist();
+                emit self->changed();
+            };
+        };
+    });
+}
+
+void PublishCoverController::coverPaneShown()
+{
+    syncPromptWithTitleAndHook();
+    ensureDefaultCover(true);
+    ensureDefaultCoverAttachments(false, true);
+}
+
+void PublishCoverController::refreshAfterExport()
+{
+    ensureDefaultCover(true);
+    ensureDefaultCoverAttachments(true, false);
+}
+
+void PublishCoverController::chooseCover()
+{
+    if (!m_services.chooseCoverFile)
+        return;
+    const auto chosen = m_services.chooseCoverFile(coverFolder());
+    if (!chosen)
+        return;
+    const QUrl url = standardizedCoverURL(*chosen);
+    m_editor.publishForm().coverImageURL = url;
+    setStatus(QStringLiteral("Attached %1.").arg(QFileInfo(url.toLocalFile()).fileName()), false);
+    persist();
+    emit changed();
+}
+
+void PublishCoverController::openCoverPreview()
+{
+    const auto& cover = m_editor.publishForm().coverImageURL;
+    if (!cover)
+        return;
+    const QUrl url = standardizedCoverURL(*cover);
+    if (!coverFileOnDisk(url))
+        return;
+    if (auto kind = MediaGalleryRules::assetKind(url)) {
+        const QFileInfo info(url.toLocalFile());
+        MediaGalleryItem item{
+            url, *kind, info.birthTime().isValid() ? std::optional(info.birthTime()) : std::nullopt,
+            info.lastModified(), info.size()};
+        m_imports.mediaGalleryModel().presentPreview(item);
+        return;
+    }
+    // Only a picture goes to the desktop's viewer: a path read from a project file could
+    // name a program or a launcher.
+    if (!isCoverPictureByContent(url.toLocalFile()))
+        return;
+    if (m_services.openWithDefaultApplication)
+        m_services.openWithDefaultApplication(url);
+    else
+        QDesktopServices::openUrl(url);
+}
+
+// --- generation -------------------------------------------------------------------------
+
+void PublishCoverController::generateCover()
+{
+    const FramboltAIBackendCaller caller =
+        m_services.backendCaller ? m_services.backendCaller() : FramboltAIBackendCaller{};
+    const bool backendAllowed =
+        caller.functionsBaseURL.has_value() && !caller.trimmedUserID().isEmpty();
+    std::optional<QString> key;
+    if (const QString env = qEnvironmentVariable("FRAMBOLT_GEMINI_API_KEY").trimmed();
+        !env.isEmpty())
+        key = env;
+    else if (m_services.geminiAPIKey)
+        if (auto own = m_services.geminiAPIKey(); own && !own->trimmed().isEmpty())
+            key = own->trimmed();
+
+    ensureDefaultCover(true);
+    ensureDefaultCoverAttachments(false, true);
+
+    if (!backendAllowed && !key) {
+        m_state.generationStartedAt.reset();
+        // Without a configured cloud project nothing could ever be sent: say so.
+        setStatus(caller.functionsBaseURL
+                      ? QStringLiteral("Sign in to Frambolt or add a Gemini API key to generate "
+                                       "a Nano Banana cover.")
+                      : description(FramboltPublishCoverServiceError::cloudProjectRequired),
+                  true);
+        return;
+    }
+    syncPromptWithTitleAndHook();
+    m_state.generationStartedAt = QDateTime::currentDateTimeUtc();
+    m_state.isGenerating = true;
+    setStatus(QStringLiteral("Generating cover art with Nano Banana 2\u2026"), false);
+    startGeneration(key, backendAllowed);
+}
+
+void PublishCoverController::startGeneration(std::optional<QString> key, bool backendAllowed)
+{
+    // Queued behind the ingredient passes, so the sheet shows the refreshed pictures.
+    enqueue([this, key, backendAllowed]() -> Work {
+        CoverGenerationRequest request;
+        if (backendAllowed && m_services.backendCaller)
+            request.caller = m_services.backendCaller();
+        request.key = key;
+        request.prompt = composedCoverPrompt();
+        request.outputDirectory = coverFolder();
+        std::vector<std::pair<QUrl, QString>> pictures;
+        for (const CoverAttachment& attachment : availableAttachments())
+            pictures.emplace_back(attachment.url, attachmentTitle(attachment));
+        const QString sheetPath = attachmentURL(kReferenceSheetPrefix).toLocalFile();
+        CoverPictureInput preview;
+        preview.project = m_editor.currentProjectSnapshot(false);
+        preview.sessionMouseTraceURL = m_editor.session().mouseTraceSidecarURL;
+        preview.time = previewTime();
+        preview.pictures = m_services.backgroundPictures;
+        preview.annotations = m_services.annotations;
+        QPointer<PublishCoverController> self(this);
+        return [self, request, pictures, sheetPath, preview]() mutable -> Apply {
+            std::vector<CoverSheetPicture> loaded;
+            for (const auto& [url, title] : pictures) {
+                QImageReader reader(url.toLocalFile());
+                reader.setAutoTransform(true);
+                loaded.push_back({reader.read(), title});
+            }
+            const QImage sheet = coverReferenceSheetImage(loaded);
+            if (!sheet.isNull()) {
+                if (persistProjectPublishCoverImage(sheet, sheetPath))
+                    request.referenceImagePath = sheetPath;
+                request.referenceImageDataURL = jpegDataURL(sheet, 1280);
+            }
+            if (!request.referenceImageDataURL) {
+                // No sheet: the backend still sees the frame at the preview time.
+                if (auto frame = renderCoverPicture(preview, CoverPicture::defaultCover);
+                    frame && *frame)
+                    request.referenceImageDataURL = jpegDataURL(**frame, 1280);
+            }
+            return [self, request] {
+                if (self)
+                    self->requestCover(request);
+            };
+        };
+    });
+}
+
+void PublishCoverController::requestCover(CoverGenerationRequest request)
+{
+    QPointer<PublishCoverController> self(this);
+    const auto send = [self](CoverGenerationRequest request) {
+        if (!self)
+            return;
+        if (!self->m_services.generate) {
+            self->failGeneration(description(FramboltPublishCoverServiceError::missingAPIKey));
+            return;
+        }
+        PublishCoverRequest cover{request.caller,
+                                  request.prompt,
+                                  request.outputDirectory,
+                                  request.referenceImageDataURL,
+                                  request.referenceImagePath,
+                                  request.key};
+        self->m_services.generate(cover, [self](AIResult<FramboltPublishCoverResult> result) {
+            if (!self)
+                return;
+            if (!result) {
+                self->failGeneration(result.error().description());
+                return;
+            }
+            self->finishGeneration(result->path,
+                                   result->transport == FramboltPublishCoverTransport::framboltAI,
+                                   result->usageRecorded);
+        });
+    };
+    const bool hasBackend =
+        request.caller.functionsBaseURL && !request.caller.trimmedUserID().isEmpty();
+    if (!hasBackend || !m_services.refreshUsage) {
+        send(std::move(request));
+        return;
+    }
+    m_services.refreshUsage([self, request, send](const FramboltAIUsageSummary& usage) mutable {
+        if (!self)
+            return;
+        if (usage.tokenLimit >= usage.totalTokensUsed + kCoverTokenCost) {
+            send(std::move(request));
+            return;
+        }
+        const QString reached =
+            QStringLiteral("Monthly Frambolt AI token limit reached (%1 / %2).")
+                .arg(FramboltAIUsageSummary::compactTokenCount(usage.totalTokensUsed),
+                     FramboltAIUsageSummary::compactTokenCount(usage.tokenLimit));
+        if (request.key) {
+            self->setStatus(reached + QStringLiteral(" Generating locally with Gemini API key."),
+                            false);
+            request.caller = {};
+            send(std::move(request));
+            return;
+        }
+        self->failGeneration(
+            reached + QStringLiteral(" Cover generation uses %1 tokens.").arg(kCoverTokenCostText));
+    });
+}
+
+void PublishCoverController::finishGeneration(const QString& path, bool framboltAI,
+                                              bool usageRecorded)
+{
+    if (framboltAI) {
+        if (!usageRecorded && m_services.recordImageGenerationUsage)
+            m_services.recordImageGenerationUsage(kCoverTokenCost);
+        if (m_services.refreshUsage)
+            m_services.refreshUsage([](const FramboltAIUsageSummary&) {});
+    }
+    const QUrl generated = standardizedCoverURL(QUrl::fromLocalFile(path));
+    QPointer<PublishCoverController> self(this);
+    m_imports.importMediaIntoSharedLibraryInBackground(
+        {generated}, [self, generated](const MediaGalleryImportResult& imported) {
+            if (!self)
+                return;
+            QUrl candidate = generated;
+            if (!imported.importedURLs.empty() && coverFileOnDisk(imported.importedURLs.front()))
+                candidate = standardizedCoverURL(imported.importedURLs.front());
+            const bool inside = FileSystem::isInsideFramboltMediaDirectory(candidate);
+            QString message;
+            bool isError = false;
+            if (!imported.failureMessages.empty() && !inside) {
+                if (self->m_services.appendLog)
+                    self->m_services.appendLog(QStringLiteral("Editor: Publish cover Media import "
+                                                              "failed: ") +
+                                               imported.failureMessages.front());
+                message = QStringLiteral("Generated a publish cover image, but Frambolt couldn't "
+                                         "copy it to Media.");
+                isError = true;
+            } else {
+                message = inside ? QStringLiteral("Generated a publish cover image and copied it "
+                                                  "to Media.")
+                                 : QStringLiteral("Generated a publish cover image.");
+            }
+            ProjectPublishForm& form = self->m_editor.publishForm();
+            form.coverImageURL = candidate;
+            form.lastCoverGeneratedAt = QDateTime::currentDateTimeUtc();
+            self->setStatus(message, isError);
+            self->persist();
+            self->m_state.isGenerating = false;
+            self->m_state.generationStartedAt.reset();
+            emit self->changed();
+        });
+}
+
+void PublishCoverController::failGeneration(const QString& message)
+{
+    setStatus(message, true);
+    m_state.isGenerating = false;
+    m_state.generationStartedAt.reset();
+    emit changed();
+}
+
+// --- media picker -----------------------------------------------------------------------
+
+void PublishCoverController::presentMediaPicker(const CoverAttachment& attachment)
+{
+    m_state.pendingMediaSelection = attachment;
+    m_state.mediaPickerQuery.clear();
+    m_state.isMediaPickerPresented = true;
+    m_imports.mediaGalleryModel().reload();
+    emit changed();
+}
+
+void PublishCoverController::dismissMediaPicker()
+{
+    m_state.isMediaPickerPresented = false;
+    m_state.pendingMediaSelection.reset();
+    m_state.mediaPickerQuery.clear();
+    emit changed();
+}
+
+void PublishCoverController::setMediaPickerQuery(const QString& query)
+{
+    if (m_state.mediaPickerQuery == query)
+        return;
+    m_state.mediaPickerQuery = query;
+    emit changed();
+}
+
+std::vector<MediaGalleryItem> PublishCoverController::selectableMediaItems() const
+{
+    const QString query = m_state.mediaPickerQuery.trimmed();
+    std::vector<MediaGalleryItem> items;
+    for (const MediaGalleryItem& item : m_imports.mediaGallery().items) {
+        if (item.kind != MediaGalleryAssetKind::image)
+            continue;
+        const QFileInfo info(item.url.toLocalFile());
+        if (query.isEmpty() || info.fileName().contains(query, Qt::CaseInsensitive) ||
+            info.completeBaseName().contains(query, Qt::CaseInsensitive))
+            items.push_back(item);
+    }
+    return items;
+}
+
+void PublishCoverController::pickMediaItem(const MediaGalleryItem& item)
+{
+    if (!m_state.pendingMediaSelection)
+        return;
+    const CoverAttachment pending = *m_state.pendingMediaSelection;
+    replaceCoverAttachment(pending, item.url);
+    dismissMediaPicker();
+}
+
+// --- plumbing ---------------------------------------------------------------------------
+
+void PublishCoverController::setStatus(const std::optional<QString>& message, bool isError)
+{
+    m_state.statusMessage = message;
+    m_state.statusIsError = isError;
+    emit changed();
+}
+
+void PublishCoverController::persist()
+{
+    m_codeMode.persistProjectPublishState();
+}
+
+void PublishCoverController::enqueue(Prepare prepare)
+{
+    m_jobs.push_back(std::move(prepare));
+    if (!m_running)
+        runNextJob();
+}
+
+void PublishCoverController::runNextJob()
+{
+    while (!m_running && !m_jobs.empty()) {
+        const Prepare prepare = std::move(m_jobs.front());
+        m_jobs.pop_front();
+        Work work = prepare();
+        if (!work)
+            continue; // decided on the main thread: nothing to render
+        m_running = true;
+        m_watcher.setFuture(QtConcurrent::run(std::move(work)));
+    }
+}
+
+} // namespace frambolt
