@@ -28,6 +28,8 @@
 #include "editor/clips/layer_deletion.h"
 #include "editor/media_gallery/media_gallery_model.h"
 #include "editor/audio/media_probe_prefetch.h"
+#include "editor/audio/audio_cleanup_controller.h"
+#include "editor/audio/clip_audio_controller.h"
 #include "editor/bindings/inspector_bindings_controller.h"
 #include "editor/captions/caption_generation_controller.h"
 #include "editor/captions/captions_controller.h"
@@ -119,6 +121,10 @@ public:
     CaptionsController& captions() { return *m_captions; }
     // Captions generated from a clip's speech: the queue, the run and the caption layers.
     CaptionGenerationController& captionGeneration() { return *m_captionGeneration; }
+    // AI audio clean-up of a clip's sound: the queue, the run and the cleaned audio applied.
+    AudioCleanupController& audioCleanup() { return *m_audioCleanup; }
+    // Clip volume and mute of the audio inspectors.
+    ClipAudioController& clipAudio() { return *m_clipAudio; }
     // The inspector's rows and the camera clip style.
     InspectorBindingsController& inspectorBindings() { return *m_inspectorBindings; }
     // The fonts text layers draw and measure with and the families the font picker offers;
@@ -295,6 +301,8 @@ private:
     std::unique_ptr<ExportController> m_export;
     std::unique_ptr<CaptionsController> m_captions;
     std::unique_ptr<CaptionGenerationController> m_captionGeneration;
+    std::unique_ptr<AudioCleanupController> m_audioCleanup;
+    std::unique_ptr<ClipAudioController> m_clipAudio;
     std::unique_ptr<InspectorBindingsController> m_inspectorBindings;
     std::unique_ptr<LayoutPresetsController> m_layoutPresets;
     std::unique_ptr<ScreenLayerController> m_screenLayer;
