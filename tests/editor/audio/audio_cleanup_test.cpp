@@ -128,6 +128,13 @@ protected:
         return waitFor([&] { return !tasks().isCleaningAudio; }, kCleanupRunTimeoutMs);
     }
     std::size_t steps() const { return editor->undoHistory().undoEntries().size(); }
+    // The project as it would be saved, apart from the time of saving.
+    QByteArray projectJSON()
+    {
+        ZelProjectFile project = editor->currentProjectSnapshot(true);
+        project.savedAt = {};
+        return ZelProjectService().encodedData(project).value_or(QByteArray());
+    }
 
     QString video;
     QString sounds;
@@ -175,9 +182,7 @@ TEST_F(AudioCleanupTest, HumIsCleanedAppliedAsOneUndoStepAndUndoRestoresTheProje
     take.isMuted = false;
     openWith({{take, TimelineTrackKind::screen}});
     const QUuid id = idAt(0);
-    const QByteArray before = ZelProjectService()
-                                  .encodedData(editor->currentProjectSnapshot(true))
-                                  .value_or(QByteArray());
+    const QByteArray before = projectJSON();
     const std::size_t steps0 = steps();
     EXPECT_TRUE(cleanup().canCleanAudio(current(id)));
 
@@ -241,10 +246,7 @@ TEST_F(AudioCleanupTest, HumIsCleanedAppliedAsOneUndoStepAndUndoRestoresTheProje
     EXPECT_EQ(saved(*editor).timeline->tracks[0].clips[0].appliedAudioSourceURL,
               owner.appliedAudioSourceURL);
     editor->undo();
-    EXPECT_EQ(ZelProjectService()
-                  .encodedData(editor->currentProjectSnapshot(true))
-                  .value_or(QByteArray()),
-              before);
+    EXPECT_TRUE(projectJSON() == before);
     EXPECT_TRUE(QFile::exists(cleanedPath)); // the library keeps the file
 }
 
@@ -352,8 +354,8 @@ TEST_F(AudioCleanupTest, AClipDeletedWhileCleanedGetsAnErrorAndNoUndoStep)
     {
         const QUuid id = idAt(0);
         cleanup().enqueueAudioCleanup(current(id));
-        ASSERT_TRUE(
-            waitFor([&] { return server.requests("cleanAudio").size() == 1; }, kCleanupRunTimeoutMs));
+        ASSERT_TRUE(waitFor([&] { return server.requests("cleanAudio").size() == 1; },
+                            kCleanupRunTimeoutMs));
         TimelineProject without = timeline();
         without.tracks[0].clips.clear();
         editor->commitTimeline(without);
@@ -387,11 +389,11 @@ TEST(CleanedAudioRules, ApplyKeepsOtherClipsGainsATrackAndNamesStayUnique)
     auto applied = timelineWithCleanedAudio(timeline, cleaned, screen.id, exists, now);
     ASSERT_TRUE(applied);
     const auto& audio = firstTrack(*applied, TimelineTrackKind::audio)->clips;
-    ASSERT_EQ(audio.size(), 2u);
-    EXPECT_EQ(audio[0].id, offline.id);
-    EXPECT_EQ(audio[1].linkedClipID, screen.id);
-    EXPECT_EQ(audio[1].audioVolume, 0.6);
-    EXPECT_TRUE(audio[1].isMuted);
+    ASSERT_EQ(audio.size(), 2u); // sorted by start: the linked clip at 0, the offline one at 1
+    EXPECT_EQ(audio[1].id, offline.id);
+    EXPECT_EQ(audio[0].linkedClipID, screen.id);
+    EXPECT_EQ(audio[0].audioVolume, 0.6);
+    EXPECT_TRUE(audio[0].isMuted);
     // Cleaning again keeps the first source.
     TimelineClip again = applied->tracks[0].clips[0];
     const auto twice = timelineWithCleanedAudio(

@@ -135,10 +135,11 @@ TEST_F(ClipAudioCommandsTest, DragIsOneStepAndOneSaveAtReleaseResetAndMuteAreSte
     EXPECT_EQ(cameraVolume(), 1.0);
     editor->redo();
 
+    saves = 0;
     audio.resetAudioVolume(AudioLevelClipKind::camera, camera.id);
     EXPECT_EQ(cameraVolume(), 1.0);
     EXPECT_EQ(steps(), steps0 + 2);
-    EXPECT_EQ(saves, 2);
+    EXPECT_EQ(saves, 1);
     audio.resetAudioVolume(AudioLevelClipKind::camera, camera.id); // at 100 %: nothing
     EXPECT_EQ(steps(), steps0 + 2);
 

@@ -104,7 +104,11 @@ protected:
     AudioClipPane* audioPane() const
     {
         QCoreApplication::processEvents();
-        return panel().findChild<AudioClipPane*>();
+        // The pane has no meta-object of its own: look it up by its type.
+        for (QWidget* child : panel().findChildren<QWidget*>())
+            if (auto* pane = dynamic_cast<AudioClipPane*>(child); pane && pane->isVisible())
+                return pane;
+        return nullptr;
     }
     void backend(bool signedIn, bool configured)
     {
