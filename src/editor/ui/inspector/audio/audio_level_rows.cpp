@@ -3,6 +3,7 @@
 #include "editor/frambolt_editor_view.h"
 #include "editor/ui/editor_palette.h"
 #include "editor/ui/inspector/audio/audio_pane_parts.h"
+#include "editor/ui/inspector/timing/clip_timing_rows.h"
 
 #include <QBoxLayout>
 #include <QCheckBox>
@@ -106,6 +107,7 @@ AudioMuteRow::AudioMuteRow(FramboltEditorView& editor, AudioLevelClipKind kind, 
     layout->addStretch(1);
     m_switch = new QCheckBox(this);
     m_switch->setObjectName(QStringLiteral("audioMuteSwitch"));
+    styleMuteSwitch(*m_switch);
     layout->addWidget(m_switch);
     connect(m_switch, &QCheckBox::toggled, this, [this](bool muted) {
         if (m_kind == AudioLevelClipKind::screen)
