@@ -5,6 +5,7 @@
 #include "app/background_picture_library.h"
 #include "app/editor_caption_services.h"
 #include "app/editor_publish_cover_services.h"
+#include "app/editor_cleanup_services.h"
 #include "app/editor_menu_bar.h"
 #include "app/editor_publish_services.h"
 #include "app/font_catalog.h"
@@ -199,6 +200,7 @@ EditorWindow::EditorWindow(const EditorSession& session, const AppModel* model,
     m_captionServices->connect(*m_editor);
     // The cover's generation, styles, fonts and open panels.
     m_editor->publishCover().setServices((new EditorPublishCoverServices(model, this))->services());
+    (new EditorCleanupServices(model, this))->connect(*m_editor);
     connectProjectMenuCommands();
     // The publish panel's clients and the share that follows every video export.
     (new EditorPublishServices(model, this))->connect(*m_editor);

@@ -27,6 +27,8 @@
 #include "editor/canvas/canvas_controller.h"
 #include "editor/preview/preview_controller.h"
 #include "editor/project_document_controller.h"
+#include "editor/audio/clip_audio_controller.h"
+#include "editor/audio/audio_cleanup_controller.h"
 #include "editor/publish/cover/publish_cover_controller.h"
 #include "editor/publish/project_publish_controller.h"
 #include "editor/project_snapshot.h"
@@ -163,6 +165,14 @@ FramboltEditorView::FramboltEditorView(EditorSession session, QSettings& setting
     m_observerHooks.runNextQueuedCaptionGenerationRequestIfNeeded = [this] {
         m_captionGeneration->runNextQueuedCaptionGenerationRequestIfNeeded();
     };
+    m_audioCleanup = std::make_unique<AudioCleanupController>(
+        *this, AudioCleanupEditorLinks{
+                   [this] { m_captionGeneration->runNextQueuedCaptionGenerationRequestIfNeeded(); },
+                   [this](const QUrl& url) { m_timeline->ensureTimelineWaveformLoaded(url); }});
+    m_observerHooks.runNextQueuedAudioCleanupRequestIfNeeded = [this] {
+        m_audioCleanup->runNextQueuedAudioCleanupRequestIfNeeded();
+    };
+    m_clipAudio = std::make_unique<ClipAudioController>(*this);
     m_inspectorBindings = std::make_unique<InspectorBindingsController>(*this);
     m_layoutPresets = std::make_unique<LayoutPresetsController>(*this);
     m_screenLayer = std::make_unique<ScreenLayerController>(*this, *m_layoutPresets);

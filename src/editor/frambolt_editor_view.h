@@ -38,6 +38,8 @@ class QSettings;
 namespace frambolt {
 
 // The controllers the view owns; callers include the header of the one they use.
+class ClipAudioController;
+class AudioCleanupController;
 class PublishCoverController;
 class CanvasController;
 class CaptionGenerationController;
@@ -98,6 +100,10 @@ public:
     CaptionsController& captions() { return *m_captions; }
     // Captions generated from a clip's speech: the queue, the run and the caption layers.
     CaptionGenerationController& captionGeneration() { return *m_captionGeneration; }
+    // AI audio clean-up of a clip's sound: the queue, the run and the cleaned audio applied.
+    AudioCleanupController& audioCleanup() { return *m_audioCleanup; }
+    // Clip volume and mute of the audio inspectors.
+    ClipAudioController& clipAudio() { return *m_clipAudio; }
     // The inspector's rows and the camera clip style.
     InspectorBindingsController& inspectorBindings() { return *m_inspectorBindings; }
     // The fonts text layers draw and measure with and the families the font picker offers;
@@ -275,6 +281,8 @@ private:
     std::unique_ptr<ExportController> m_export;
     std::unique_ptr<CaptionsController> m_captions;
     std::unique_ptr<CaptionGenerationController> m_captionGeneration;
+    std::unique_ptr<AudioCleanupController> m_audioCleanup;
+    std::unique_ptr<ClipAudioController> m_clipAudio;
     std::unique_ptr<InspectorBindingsController> m_inspectorBindings;
     std::unique_ptr<LayoutPresetsController> m_layoutPresets;
     std::unique_ptr<ScreenLayerController> m_screenLayer;

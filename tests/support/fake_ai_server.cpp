@@ -60,6 +60,29 @@ FakeAIServer::Reply energyTranscript(const std::string& audioBytes)
                      .dump()};
 }
 
+// The upload without its low rumble, as WAV; empty when ffmpeg fails.
+std::string highPassedWav(const std::string& audioBytes)
+{
+    QTemporaryFile input(QDir::tempPath() + QStringLiteral("/fake-ai-upload-XXXXXX"));
+    if (!input.open())
+        return {};
+    input.write(audioBytes.data(), qint64(audioBytes.size()));
+    input.flush();
+    const std::string command = "ffmpeg -nostdin -v error -i '" + input.fileName().toStdString() +
+                                "' -af highpass=f=100:poles=2,highpass=f=100:poles=2,"
+                                "highpass=f=100:poles=2 -c:a pcm_s16le -f wav - 2>/dev/null";
+    std::string wav;
+    if (FILE* pipe = popen(command.c_str(), "r")) {
+        char buffer[65536];
+        size_t read = 0;
+        while ((read = fread(buffer, 1, sizeof buffer, pipe)) > 0)
+            wav.append(buffer, read);
+        if (pclose(pipe) != 0)
+            wav.clear();
+    }
+    return wav;
+}
+
 } // namespace
 
 FakeAIServer::FakeAIServer() : m_server(std::make_unique<httplib::Server>())
@@ -125,6 +148,12 @@ void FakeAIServer::setTranscribesByEnergy(bool on)
 {
     std::lock_guard lock(m_mutex);
     m_transcribesByEnergy = on;
+}
+
+void FakeAIServer::setCleansWithHighPass(bool on)
+{
+    std::lock_guard lock(m_mutex);
+    m_cleansWithHighPass = on;
 }
 
 std::vector<std::pair<double, double>> FakeAIServer::soundStretches(const std::string& audioBytes)
@@ -242,6 +271,7 @@ void FakeAIServer::handle(const httplib::Request& req, httplib::Response& res)
     }
     m_released.wait(lock, [&] { return m_stopping || !m_held[request.endpoint]; });
     const bool byEnergy = m_transcribesByEnergy;
+    const bool highPass = m_cleansWithHighPass;
     std::optional<Reply> scripted;
     if (auto it = m_replies.find(request.endpoint); it != m_replies.end())
         scripted = it->second;
@@ -253,6 +283,11 @@ void FakeAIServer::handle(const httplib::Request& req, httplib::Response& res)
     else if (byEnergy && request.endpoint == "transcribeAudio" &&
              request.authorization.rfind("Bearer ", 0) == 0 && !request.audioBytes.empty())
         reply = energyTranscript(request.audioBytes);
+    else if (highPass && request.endpoint == "cleanAudio" &&
+             request.authorization.rfind("Bearer ", 0) == 0 && !request.audioBytes.empty())
+        reply = {200, nlohmann::json{{"audioBase64", "data:audio/wav;base64," +
+                                                         base64(highPassedWav(request.audioBytes))}}
+                          .dump()};
     else
         reply = defaultReply(request);
     res.status = reply.status;

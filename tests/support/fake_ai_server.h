@@ -74,6 +74,11 @@ public:
     // one segment. An upload without sound gets no segment.
     void setTranscribesByEnergy(bool on);
 
+    // "cleanAudio" answers with the upload decoded by the ffmpeg tool, passed through a steep 100 Hz
+    // high-pass (mains hum gone, speech kept) and sent back as a WAV data URL, instead
+    // of the upload itself.
+    void setCleansWithHighPass(bool on);
+
     // The stretches of sound of an audio file as (start, end) seconds, as above.
     static std::vector<std::pair<double, double>> soundStretches(const std::string& audioBytes);
 
@@ -103,6 +108,7 @@ private:
     std::map<std::string, bool> m_stalled;
     std::map<std::string, bool> m_held;
     bool m_transcribesByEnergy = false;
+    bool m_cleansWithHighPass = false;
     std::vector<Request> m_requests;
 };
 

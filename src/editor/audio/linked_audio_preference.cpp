@@ -5,6 +5,7 @@
 
 #include <QFileInfo>
 
+#include <algorithm>
 #include <cmath>
 
 namespace frambolt {
@@ -119,11 +120,88 @@ std::vector<TimelineClip> linkedAudioClips(const TimelineProject& timeline, cons
     return linked;
 }
 
+std::optional<TimelineClip> synthesizedAppliedAudioClip(const TimelineClip& owner,
+                                                        const FileExistence& exists)
+{
+    const std::optional<QUrl> applied = resolvedAppliedAudioSourceURL(owner, exists);
+    if (!applied)
+        return std::nullopt;
+    TimelineClip audio;
+    audio.id = QUuid::createUuid();
+    audio.name = QFileInfo(applied->path()).fileName();
+    audio.sourceURL = *applied;
+    audio.startTime = owner.startTime;
+    audio.duration = owner.duration;
+    const double offset = owner.appliedAudioSourceStartOffset.value_or(0);
+    audio.sourceStartOffset = std::isnan(offset) ? 0 : std::max(offset, 0.0);
+    audio.zoomPlaybackRate = 1;
+    audio.linkedClipID = owner.id;
+    audio.audioVolume = std::isnan(owner.audioVolume) ? 0 : std::clamp(owner.audioVolume, 0.0, 1.0);
+    audio.isMuted = owner.isMuted;
+    audio.isHidden = owner.isHidden;
+    audio.audioProcessingMetadata = owner.audioProcessingMetadata;
+    return audio;
+}
+
+namespace {
+
+// The screen or camera clip with that ID, as the timeline holds it.
+std::optional<TimelineClip> audioOwnerClip(const TimelineProject& timeline, const QUuid& id)
+{
+    for (const TimelineClip& clip : screenSegments(timeline))
+        if (clip.id == id)
+            return clip;
+    for (const TimelineClip& clip : editorCameraClips(timeline))
+        if (clip.id == id)
+            return clip;
+    return std::nullopt;
+}
+
+std::optional<TimelineClip> standaloneAudioClipOf(const TimelineProject& timeline, const QUuid& id)
+{
+    const std::vector<TimelineClip> clips = standaloneEditorAudioClips(timeline);
+    if (const TimelineClip* clip = findClip(clips, id))
+        return *clip;
+    return std::nullopt;
+}
+
+} // namespace
+
 std::optional<TimelineClip> activeAppliedAudioClip(const TimelineProject& timeline,
                                                    const TimelineClip& clip,
                                                    const FileExistence& exists)
 {
-    return preferredLinkedAudioClip(linkedAudioClips(timeline, clip.id), clip, exists);
+    if (audioOwnerClip(timeline, clip.id)) {
+        if (auto linked =
+                preferredLinkedAudioClip(linkedAudioClips(timeline, clip.id), clip, exists))
+            return linked;
+        return synthesizedAppliedAudioClip(clip, exists);
+    }
+    return standaloneAudioClipOf(timeline, clip.id);
+}
+
+std::optional<TimelineClip> timelineClipForAIProcessing(const TimelineProject& timeline,
+                                                        const QUuid& clipID)
+{
+    if (auto owner = audioOwnerClip(timeline, clipID))
+        return owner;
+    return standaloneAudioClipOf(timeline, clipID);
+}
+
+bool canCleanAudio(const TimelineProject& timeline, const TimelineClip& clip,
+                   const LinkedAudioMedia& media)
+{
+    if (const auto owner = audioOwnerClip(timeline, clip.id)) {
+        if (const auto linked =
+                preferredLinkedAudioClip(linkedAudioClips(timeline, clip.id), *owner, media.exists))
+            return media.exists(linked->sourceURL);
+        if (resolvedAppliedAudioSourceURL(*owner, media.exists))
+            return true;
+        return media.hasAudioTrack && media.hasAudioTrack(owner->sourceURL);
+    }
+    if (const auto audio = standaloneAudioClipOf(timeline, clip.id))
+        return media.exists(audio->sourceURL);
+    return false;
 }
 
 } // namespace frambolt

@@ -42,11 +42,30 @@ bool isPreferredLinkedAudioClip(const TimelineClip& candidate, const TimelineCli
 // The clips of the first audio track linked to `owner`, in track order.
 std::vector<TimelineClip> linkedAudioClips(const TimelineProject& timeline, const QUuid& owner);
 
-// The audio clip that plays for a clip: its preferred linked clip (cleaned or linked audio)
-// whose file exists, else none.
+// A transient audio clip (never stored) that plays the owner's applied audio over the owner's
+// timing: a fresh ID on every call, the applied offset raised to at least 0, the volume
+// limited to 0…1, the owner's mute, hidden state and processing record. None when the owner
+// has no applied audio whose file exists.
+std::optional<TimelineClip> synthesizedAppliedAudioClip(const TimelineClip& owner,
+                                                        const FileExistence& exists);
+
+// The audio clip that plays for a clip. A screen or camera clip (by ID): its preferred linked
+// clip whose file exists, else its synthesized applied audio, else none (it plays its own
+// media). A standalone audio clip: itself as the timeline holds it. Anything else: none.
 std::optional<TimelineClip> activeAppliedAudioClip(const TimelineProject& timeline,
                                                    const TimelineClip& clip,
                                                    const FileExistence& exists);
+
+// The screen clip (first screen track, longer than 0.01 s), else the camera clip, else the
+// standalone audio clip with that ID: the clip an AI request works on when its turn comes.
+std::optional<TimelineClip> timelineClipForAIProcessing(const TimelineProject& timeline,
+                                                        const QUuid& clipID);
+
+// Whether the clean-up has sound to work on: for a screen or camera clip its linked audio
+// (file present), else its applied audio, else the audio track of its own movie; for a
+// standalone audio clip whether its file exists; anything else false.
+bool canCleanAudio(const TimelineProject& timeline, const TimelineClip& clip,
+                   const LinkedAudioMedia& media);
 
 // The preferred clip among those linked to the owner whose file exists.
 std::optional<TimelineClip> preferredLinkedAudioClip(const std::vector<TimelineClip>& clips,

@@ -51,6 +51,10 @@ struct CaptionGenerationHooks {
     std::function<void(const QString&)> appendLog;
     std::function<int()> captionWordsPerSegment;
     std::function<QString()> captionDictionary;
+    std::function<void(const QString&)> setCaptionDictionary;
+    std::function<void(int)> setCaptionWordsPerSegment;
+    // "Frambolt AI" or "Gemini 3 Flash", after the app's transcription model; unset: the first.
+    std::function<QString()> captionGenerationModelName;
     // The caption prompt with the dictionary's terms, as the app model resolves it.
     std::function<QString()> captionGenerationInstructions;
     // The signed-in user's ID; none when nobody is signed in.

@@ -35,7 +35,9 @@ enum class InspectorPlace {
     cameraTimingRows,       // a camera clip's start and trim, speed, replace, transition range,
                             // layout actions
     annotationAnimationRows, // an annotation's start and timing rows, shown in its Animation tab
-    cameraSpeedRow           // the selected camera clip's speed row
+    cameraSpeedRow,          // the selected camera clip's speed row
+    screenAudioTab,          // the screen layer's Audio tab body: volume, mute, captions, clean-up
+    cameraAudioTab           // the camera clip's Audio tab body
 };
 
 class InspectorPaneRegistry;

@@ -2,6 +2,7 @@
 
 #include "editor/frambolt_editor_view.h"
 #include "editor/ui/editor_palette.h"
+#include "editor/ui/inspector/audio/audio_clip_pane.h"
 #include "editor/ui/inspector/camera/camera_clip_pane.h"
 #include "editor/ui/inspector/annotation/annotation_pane.h"
 #include "editor/ui/inspector/general/general_pane.h"
@@ -96,6 +97,19 @@ InspectorPaneRegistry standardInspectorPanes()
           [](InspectorPaneContext& c) { return new AnnotationAnimationRows(c.editor); });
     r.add(InspectorPlace::annotationPane,
           [](InspectorPaneContext& c) { return new AnnotationPane(c); });
+    r.add(InspectorPlace::audioClipPane, [](InspectorPaneContext& c) -> QWidget* {
+        return c.choice.itemID ? new AudioClipPane(c.editor, AudioLevelClipKind::standaloneAudio,
+                                                   *c.choice.itemID)
+                               : nullptr;
+    });
+    r.add(InspectorPlace::screenAudioTab, [](InspectorPaneContext& c) -> QWidget* {
+        const auto clip = c.editor.state().selection.selectedScreenClipID;
+        return clip ? new AudioClipPane(c.editor, AudioLevelClipKind::screen, *clip) : nullptr;
+    });
+    r.add(InspectorPlace::cameraAudioTab, [](InspectorPaneContext& c) -> QWidget* {
+        const auto clip = c.editor.state().selection.selectedCameraClipID;
+        return clip ? new AudioClipPane(c.editor, AudioLevelClipKind::camera, *clip) : nullptr;
+    });
     return r;
 }
 

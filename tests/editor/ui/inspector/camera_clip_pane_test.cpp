@@ -153,7 +153,7 @@ TEST_F(CameraClipPaneTest, TabsFollowTheClipsSound)
     EXPECT_EQ(pane()->timingRows(), nullptr);
     QCoreApplication::processEvents();
     EXPECT_EQ(pane()->findChild<QLabel*>(QStringLiteral("lentTimingRows")), nullptr);
-    EXPECT_NE(pane()->findChild<QLabel*>(QStringLiteral("cameraAudioTitle")), nullptr);
+    EXPECT_NE(pane()->findChild<QWidget*>(QStringLiteral("audioTab")), nullptr);
     EXPECT_EQ(steps(), steps0); // choosing a tab is no edit
 
     // A silent clip selected next falls back to Layout.

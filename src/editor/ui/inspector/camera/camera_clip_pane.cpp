@@ -96,14 +96,12 @@ void CameraClipPane::rebuildBody()
     body->setContentsMargins(0, 0, 0, 0);
     body->setSpacing(14);
     if (tab == CameraLayerInspectorTab::audio) {
-        // The clip's sound settings; the title alone while no audio block exists.
-        auto* title = new QLabel(cameraInspectorTabTitle(tab), m_body);
-        title->setObjectName(QStringLiteral("cameraAudioTitle"));
-        title->setFont(inspector_rows::titleFont());
-        QPalette p = title->palette();
-        p.setColor(QPalette::WindowText, editor_palette::white(0.82));
-        title->setPalette(p);
-        body->addWidget(title);
+        // The clip's sound: volume, mute, captions and clean-up.
+        InspectorPaneContext context{m_editor, m_pictures, m_choice, m_registry};
+        if (QWidget* audio = m_registry.build(InspectorPlace::cameraAudioTab, context)) {
+            audio->setParent(m_body);
+            body->addWidget(audio);
+        }
     } else if (clip) {
         m_look = new CameraLookSection(m_editor, m_body);
         body->addWidget(m_look);

@@ -102,7 +102,9 @@ void ScreenLayerPane::showTab(ScreenLayerInspectorTab tab)
         m_content = m_registry.build(InspectorPlace::screenZoomTab, context);
         break;
     case ScreenLayerInspectorTab::cursor: m_content = new ScreenCursorTab(m_editor, this); break;
-    case ScreenLayerInspectorTab::audio: break; // the audio clip pane's body lands here
+    case ScreenLayerInspectorTab::audio:
+        m_content = m_registry.build(InspectorPlace::screenAudioTab, context);
+        break;
     }
     if (m_content) {
         m_content->setParent(this);

@@ -63,7 +63,8 @@ QPushButton* cameraActionButton(const QString& title, const QString& tint, QWidg
     return button;
 }
 
-// The switch look of a check box: a pill that turns indigo when on.
+} // namespace
+
 void styleMuteSwitch(QCheckBox& box)
 {
     box.setStyleSheet(
@@ -71,6 +72,8 @@ void styleMuteSwitch(QCheckBox& box)
                        " background: rgba(255,255,255,50); }"
                        " QCheckBox::indicator:checked { background: rgba(88,86,214,255); }"));
 }
+
+namespace {
 
 std::optional<TimelineClip> shownScreenClip(const FramboltEditorView& editor)
 {

@@ -33,6 +33,9 @@ class TransitionStartValuesSection;
 using ClipMediaFileChooser = std::function<QUrl(QWidget* parent)>;
 QUrl chooseClipMediaFile(QWidget* parent);
 
+// The switch look of a check box (the mute rows): a pill that turns indigo when on.
+void styleMuteSwitch(QCheckBox& box);
+
 // "Replace file": the clip's file name over a bordered button.
 class ClipReplaceFileRow : public QWidget {
     Q_OBJECT

@@ -1,0 +1,428 @@
+#include "editor/audio/audio_cleanup_controller.h"
+
+#include "cloud/ai_usage_summary.h"
+#include "editor/audio/cleaned_audio.h"
+#include "editor/audio/linked_audio_preference.h"
+#include "editor/captions/caption_audio_estimates.h"
+#include "editor/captions/preview_ai_task_list.h"
+#include "editor/timeline/timeline_editing_context.h"
+#include "project/file_system.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QPointer>
+#include <QTimer>
+
+#include <algorithm>
+
+namespace frambolt {
+
+namespace {
+
+const QString kCleanupMissingAudio = QStringLiteral("This clip has no audio track to clean.");
+const QString kCleanupPreparationFailure =
+    QStringLiteral("Frambolt could not prepare the audio for Cleanvoice.");
+
+QString cleanupSentence(int code)
+{
+    switch (code) {
+    case 10: return QStringLiteral("Sign in to Frambolt to clean audio with Frambolt AI.");
+    case 11: return QStringLiteral("Frambolt AI audio cleanup is not configured for this build.");
+    default: return {};
+    }
+}
+
+CleanvoiceEstimateSwitches cleanupEstimateSwitches(const CleanvoiceEditOptions& o)
+{
+    return {o.normalizeAudioLevels, o.applyStudioSound, o.removeBackgroundNoise, o.keepMusic,
+            o.removeLongSilences,   o.removeStutters,   o.removeFillerSounds};
+}
+
+std::expected<QString, QString> userCleanedSoundsFolder()
+{
+    const auto folder = FileSystem::framboltMediaDirectory(FramboltMediaFolder::sounds);
+    if (!folder)
+        return std::unexpected(folder.error().description());
+    return folder->toLocalFile();
+}
+
+} // namespace
+
+FeatureError audioCleaningError(int code)
+{
+    return FeatureError{QString::fromLatin1(kAudioCleaningErrorDomain), code, cleanupSentence(code)};
+}
+
+// The run under way: what it took when it started.
+struct AudioCleanupController::Run {
+    std::uint64_t id = 0;
+    TimelineClip clip;
+    std::int64_t estimatedTokens = 0;
+    CleanvoiceEditOptions options;
+    std::optional<QString> exportedPath; // deleted when the run ends
+    QString destinationPath;
+};
+
+AudioCleanupController::AudioCleanupController(EditorCommitPort& editor,
+                                               AudioCleanupEditorLinks links, QObject* parent)
+    : QObject(parent), m_editor(editor), m_links(std::move(links))
+{
+}
+
+AudioCleanupController::~AudioCleanupController()
+{
+    if (m_run && m_run->exportedPath)
+        QFile::remove(*m_run->exportedPath);
+}
+
+void AudioCleanupController::log(const QString& line) const
+{
+    if (m_hooks.appendLog)
+        m_hooks.appendLog(QStringLiteral("Editor: ") + line);
+}
+
+QDateTime AudioCleanupController::now() const
+{
+    return m_hooks.now ? m_hooks.now() : QDateTime::currentDateTime();
+}
+
+// --- what the section shows ------------------------------------------------------------
+
+bool AudioCleanupController::canCleanAudio(const TimelineClip& clip) const
+{
+    return frambolt::canCleanAudio(m_editor.state().editorTimeline, clip,
+                                   m_editor.timelineContext().services().media);
+}
+
+bool AudioCleanupController::playsCleanedAudio(const TimelineClip& clip) const
+{
+    return frambolt::playsCleanedAudio(m_editor.state().editorTimeline, clip,
+                                       m_editor.timelineContext().services().media.exists);
+}
+
+double AudioCleanupController::cleanvoiceEstimatedDuration(const TimelineClip& clip) const
+{
+    return frambolt::cleanvoiceEstimatedDuration(
+        m_editor.state().editorTimeline, clip, m_editor.timelineContext().services().media.exists);
+}
+
+std::int64_t AudioCleanupController::cleanvoiceEstimatedTokenSpend(const TimelineClip& clip) const
+{
+    const CleanvoiceEditOptions options =
+        m_hooks.cleanvoiceOptions ? m_hooks.cleanvoiceOptions() : CleanvoiceEditOptions{};
+    return frambolt::cleanvoiceEstimatedTokenSpend(cleanvoiceEstimatedDuration(clip),
+                                                   cleanupEstimateSwitches(options));
+}
+
+bool AudioCleanupController::canUseFramboltAIBackend() const
+{
+    return m_hooks.canUseFramboltAIBackend && m_hooks.canUseFramboltAIBackend();
+}
+
+std::optional<QString> AudioCleanupController::backendUnavailableReason() const
+{
+    if (canUseFramboltAIBackend())
+        return std::nullopt;
+    if (!m_hooks.functionsBaseURL || !m_hooks.functionsBaseURL())
+        return QStringLiteral("Audio cleanup with Frambolt AI needs a cloud project; this copy "
+                              "of Frambolt runs without one.");
+    const auto user = m_hooks.authenticatedUserID ? m_hooks.authenticatedUserID() : std::nullopt;
+    if (!user)
+        return cleanupSentence(10);
+    return QStringLiteral("Frambolt AI is not available for this account.");
+}
+
+CleanvoiceEditOptions AudioCleanupController::cleanvoiceOptions() const
+{
+    return m_hooks.cleanvoiceOptions ? m_hooks.cleanvoiceOptions() : CleanvoiceEditOptions{};
+}
+
+void AudioCleanupController::setCleanvoiceOptions(const CleanvoiceEditOptions& options)
+{
+    if (m_hooks.setCleanvoiceOptions)
+        m_hooks.setCleanvoiceOptions(options);
+    m_editor.announceStateChanged(); // the estimates follow the switches
+}
+
+// --- badges ----------------------------------------------------------------------------
+
+void AudioCleanupController::upsertBadge(const TimelineClip& clip, bool running)
+{
+    PreviewAITaskItem item;
+    item.kind = PreviewAITaskKind::cleanAudio;
+    item.id = previewAITaskID(item.kind, clip.id, std::nullopt);
+    item.clipID = clip.id;
+    item.clipName = clip.name;
+    item.estimatedDuration = estimatedPreviewAITaskDuration(cleanvoiceEstimatedDuration(clip));
+    if (running)
+        item.state = ai_task::Running{QDateTime::currentDateTime()};
+    else
+        item.state = ai_task::Queued{};
+    upsertPreviewAITask(m_editor.workingState().captionTasks.previewAITaskItems, std::move(item));
+}
+
+void AudioCleanupController::removeBadge(const QUuid& clipID)
+{
+    removePreviewAITask(m_editor.workingState().captionTasks.previewAITaskItems,
+                        previewAITaskID(PreviewAITaskKind::cleanAudio, clipID, std::nullopt));
+}
+
+void AudioCleanupController::clearMessages()
+{
+    CaptionTaskState& tasks = m_editor.workingState().captionTasks;
+    tasks.audioCleaningMessage.reset();
+    tasks.audioCleaningErrorMessage.reset();
+}
+
+// --- queue -----------------------------------------------------------------------------
+
+void AudioCleanupController::enqueueAudioCleanup(const TimelineClip& clip)
+{
+    CaptionTaskState& tasks = m_editor.workingState().captionTasks;
+    if (tasks.audioCleaningTargetClipID == clip.id ||
+        std::ranges::find(tasks.pendingAudioCleanupClipIDs, clip.id) !=
+            tasks.pendingAudioCleanupClipIDs.end())
+        return;
+    EditorChangeScope scope(m_editor);
+    clearMessages();
+    if (tasks.isCleaningAudio) {
+        tasks.pendingAudioCleanupClipIDs.push_back(clip.id);
+        upsertBadge(clip, false);
+        log(QStringLiteral("Cleanvoice cleanup queued for ") + clip.name);
+        m_editor.announceStateChanged();
+        return;
+    }
+    cleanAudio(clip);
+}
+
+bool AudioCleanupController::enqueueAutoAudioCleanupRequests(const std::vector<QUuid>& ids)
+{
+    if (ids.empty())
+        return false;
+    if (!canUseFramboltAIBackend() ||
+        (m_hooks.isAITokenLimitReached && m_hooks.isAITokenLimitReached()))
+        return false;
+    EditorChangeScope scope(m_editor);
+    CaptionTaskState& tasks = m_editor.workingState().captionTasks;
+    // The run is claimed at once, so the flag already tells whether later clips must wait.
+    bool result = false;
+    std::vector<QUuid> seen;
+    for (const QUuid& id : ids) {
+        if (std::ranges::find(seen, id) != seen.end())
+            continue;
+        seen.push_back(id);
+        const auto clip = timelineClipForAIProcessing(m_editor.state().editorTimeline, id);
+        if (!clip || !canCleanAudio(*clip))
+            continue;
+        result = true;
+        if (tasks.audioCleaningTargetClipID == id ||
+            std::ranges::find(tasks.pendingAudioCleanupClipIDs, id) !=
+                tasks.pendingAudioCleanupClipIDs.end())
+            continue;
+        clearMessages();
+        if (tasks.isCleaningAudio) {
+            tasks.pendingAudioCleanupClipIDs.push_back(id);
+            upsertBadge(*clip, false);
+            log(QStringLiteral("Cleanvoice cleanup queued for ") + clip->name);
+        } else {
+            cleanAudio(*clip);
+        }
+    }
+    m_editor.announceStateChanged();
+    return result;
+}
+
+void AudioCleanupController::runNextQueuedAudioCleanupRequestIfNeeded()
+{
+    CaptionTaskState& tasks = m_editor.workingState().captionTasks;
+    if (tasks.isCleaningAudio)
+        return;
+    EditorChangeScope scope(m_editor);
+    auto& queue = tasks.pendingAudioCleanupClipIDs;
+    while (!queue.empty()) {
+        const QUuid id = queue.front();
+        queue.erase(queue.begin());
+        const auto clip = timelineClipForAIProcessing(m_editor.state().editorTimeline, id);
+        if (clip && canCleanAudio(*clip)) {
+            cleanAudio(*clip);
+            return;
+        }
+        // Its clip went, or lost its sound, while it waited.
+        removeBadge(id);
+        m_editor.announceStateChanged();
+    }
+    if (m_links.runNextQueuedCaptionGenerationRequestIfNeeded)
+        m_links.runNextQueuedCaptionGenerationRequestIfNeeded();
+}
+
+// --- the run ---------------------------------------------------------------------------
+
+AudioCleanupController::Run* AudioCleanupController::activeRun(std::uint64_t id)
+{
+    return m_run && m_run->id == id ? m_run.get() : nullptr;
+}
+
+void AudioCleanupController::cleanAudio(const TimelineClip& clip)
+{
+    CaptionTaskState& tasks = m_editor.workingState().captionTasks;
+    if (tasks.isCleaningAudio)
+        return;
+    EditorChangeScope scope(m_editor);
+    auto run = std::make_unique<Run>();
+    run->id = m_nextRunID++;
+    run->clip = clip;
+    run->options =
+        m_hooks.cleanvoiceOptions ? m_hooks.cleanvoiceOptions() : CleanvoiceEditOptions{};
+    run->estimatedTokens = cleanvoiceEstimatedTokenSpend(clip);
+    // Claimed now: a request made before the run carries on waits behind it.
+    tasks.isCleaningAudio = true;
+    tasks.audioCleaningTargetClipID = clip.id;
+    clearMessages();
+    upsertBadge(clip, true);
+    log(QStringLiteral("Cleanvoice cleanup started for ") + clip.name);
+    const std::uint64_t id = run->id;
+    m_run = std::move(run);
+    m_editor.announceStateChanged();
+    QTimer::singleShot(0, this, [this, id] { continueRun(id); });
+}
+
+void AudioCleanupController::continueRun(std::uint64_t id)
+{
+    if (!activeRun(id))
+        return;
+    const auto user = m_hooks.authenticatedUserID ? m_hooks.authenticatedUserID() : std::nullopt;
+    if (!user || user->trimmed().isEmpty())
+        return failRun(id, cleanupSentence(10));
+    const auto base = m_hooks.functionsBaseURL ? m_hooks.functionsBaseURL() : std::nullopt;
+    if (!base || !m_hooks.cleanAudio)
+        return failRun(id, cleanupSentence(11));
+    if (!m_hooks.refreshAIUsageSummary)
+        return exportAudio(id);
+    QPointer<AudioCleanupController> self(this);
+    m_hooks.refreshAIUsageSummary([self, id](std::int64_t used, std::int64_t limit) {
+        Run* run = self ? self->activeRun(id) : nullptr;
+        if (!run)
+            return;
+        if (limit < used + run->estimatedTokens)
+            return self->failRun(
+                id, QStringLiteral("Monthly AI token limit reached (%1 / %2). Audio cleanup uses "
+                                   "~%3 tokens.")
+                        .arg(FramboltAIUsageSummary::compactTokenCount(used),
+                             FramboltAIUsageSummary::compactTokenCount(limit),
+                             FramboltAIUsageSummary::compactTokenCount(run->estimatedTokens)));
+        self->exportAudio(id);
+    });
+}
+
+void AudioCleanupController::exportAudio(std::uint64_t id)
+{
+    Run* run = activeRun(id);
+    if (!run)
+        return;
+    const TimelineProject& timeline = m_editor.state().editorTimeline;
+    const auto& exists = m_editor.timelineContext().services().media.exists;
+    const CaptionAudioDescriptor audio = captionAudioDescriptor(timeline, run->clip, exists);
+    const AIAudioExportStretch stretch{audio.sourceURL, audio.sourceStartOffset,
+                                       audio.sourceDuration};
+    const AIAudioExportMessages messages{QString::fromLatin1(kAudioCleaningErrorDomain),
+                                         kCleanupMissingAudio, kCleanupPreparationFailure};
+    m_exporter.exportAudio(stretch, QStringLiteral("frambolt-cleanvoice"), messages,
+                           [this, id](std::expected<QString, FeatureError> written) {
+                               Run* run = activeRun(id);
+                               if (!run) {
+                                   if (written)
+                                       QFile::remove(*written);
+                                   return;
+                               }
+                               if (!written)
+                                   return failRun(id, written.error().message);
+                               run->exportedPath = *written;
+                               sendAudio(id);
+                           });
+}
+
+void AudioCleanupController::sendAudio(std::uint64_t id)
+{
+    Run* run = activeRun(id);
+    if (!run)
+        return;
+    const auto folder = m_hooks.soundsFolder ? m_hooks.soundsFolder() : userCleanedSoundsFolder();
+    if (!folder)
+        return failRun(id, folder.error());
+    run->destinationPath = cleanedAudioDestinationPath(*folder, run->clip, now());
+    AudioCleanupRequest request;
+    request.sourcePath = *run->exportedPath;
+    request.destinationPath = run->destinationPath;
+    request.options = run->options;
+    request.caller.functionsBaseURL = m_hooks.functionsBaseURL();
+    request.caller.userID = m_hooks.authenticatedUserID().value_or(QString());
+    QPointer<AudioCleanupController> self(this);
+    m_hooks.cleanAudio(request, [self, id](AIResult<QString> result) {
+        if (!self || !self->activeRun(id))
+            return;
+        if (!result)
+            return self->failRun(id, result.error().description());
+        self->applyCleanedAudio(id, *result);
+    });
+}
+
+void AudioCleanupController::applyCleanedAudio(std::uint64_t id, const QString& cleanedPath)
+{
+    Run* run = activeRun(id);
+    if (!run)
+        return;
+    // The estimate is what a run costs, recorded once the cleaned audio arrived.
+    if (m_hooks.recordAudioCleanupUsage)
+        m_hooks.recordAudioCleanupUsage(run->estimatedTokens);
+    if (m_hooks.refreshAIUsageSummary)
+        m_hooks.refreshAIUsageSummary([](std::int64_t, std::int64_t) {});
+    const QUrl cleaned = FileSystem::standardizedFileURL(QUrl::fromLocalFile(cleanedPath));
+    const QString fileName = QFileInfo(cleanedPath).fileName();
+    TimelineEditingContext& context = m_editor.timelineContext();
+    const auto changed =
+        timelineWithCleanedAudio(m_editor.state().editorTimeline, cleaned, run->clip.id,
+                                 context.services().media.exists, now());
+    if (!changed)
+        return failRun(id, QStringLiteral("The clip was removed while its audio was cleaned; the "
+                                          "cleaned audio is kept in the media library as %1.")
+                               .arg(fileName));
+    EditorChangeScope scope(m_editor);
+    m_editor.commitTimeline(*changed); // one undo step, one save
+    if (m_links.ensureTimelineWaveformLoaded)
+        m_links.ensureTimelineWaveformLoaded(cleaned);
+    CaptionTaskState& tasks = m_editor.workingState().captionTasks;
+    tasks.audioCleaningMessage = QStringLiteral("Cleaned audio with Frambolt AI");
+    tasks.audioCleaningErrorMessage.reset();
+    log(QStringLiteral("Frambolt AI audio cleanup finished for %1: %2")
+            .arg(run->clip.name, fileName));
+    endRun();
+}
+
+void AudioCleanupController::failRun(std::uint64_t id, const QString& message)
+{
+    Run* run = activeRun(id);
+    if (!run)
+        return;
+    EditorChangeScope scope(m_editor);
+    CaptionTaskState& tasks = m_editor.workingState().captionTasks;
+    tasks.audioCleaningMessage.reset();
+    tasks.audioCleaningErrorMessage = message;
+    log(QStringLiteral("Frambolt AI audio cleanup failed for %1: %2").arg(run->clip.name, message));
+    endRun();
+}
+
+void AudioCleanupController::endRun()
+{
+    // Inside the caller's scope: when it ends, the observer of the running flag starts the
+    // next waiting request.
+    std::unique_ptr<Run> run = std::move(m_run);
+    CaptionTaskState& tasks = m_editor.workingState().captionTasks;
+    removeBadge(run->clip.id);
+    tasks.isCleaningAudio = false;
+    tasks.audioCleaningTargetClipID.reset();
+    if (run->exportedPath)
+        QFile::remove(*run->exportedPath);
+    m_editor.announceStateChanged();
+}
+
+} // namespace frambolt

@@ -1,0 +1,241 @@
+#include "editor/ui/inspector/audio/audio_captions_block.h"
+
+#include "editor/audio/linked_audio_preference.h"
+#include "editor/captions/caption_layers.h"
+#include "editor/frambolt_editor_view.h"
+#include "editor/ui/editor_palette.h"
+#include "editor/ui/inspector/audio/audio_pane_parts.h"
+#include "editor/ui/inspector/audio/caption_settings_card.h"
+#include "editor/ui/inspector/inspector_pane_choice.h"
+#include "project/timeline_queries.h"
+#include "editor/captions/caption_generation_controller.h"
+
+#include <QBoxLayout>
+#include <QLabel>
+#include <QPushButton>
+
+#include <algorithm>
+
+namespace frambolt {
+
+namespace {
+
+QString captionsMissingOwnerMessage(AudioLevelClipKind kind)
+{
+    switch (kind) {
+    case AudioLevelClipKind::screen:
+        return QStringLiteral("Frambolt could not find the matching layer segment for this clip.");
+    case AudioLevelClipKind::camera:
+        return QStringLiteral(
+            "Frambolt could not find the matching layer segment for this camera clip.");
+    case AudioLevelClipKind::standaloneAudio:
+        return QStringLiteral(
+            "Frambolt could not find a single matching layer segment for this audio clip.");
+    }
+    return {};
+}
+
+QString captionsHeaderContext(AudioLevelClipKind kind)
+{
+    switch (kind) {
+    case AudioLevelClipKind::screen: return QStringLiteral("this layer");
+    case AudioLevelClipKind::camera: return QStringLiteral("this camera layer");
+    case AudioLevelClipKind::standaloneAudio: return QStringLiteral("this audio clip");
+    }
+    return {};
+}
+
+} // namespace
+
+AudioCaptionsBlock::AudioCaptionsBlock(FramboltEditorView& editor, AudioLevelClipKind kind,
+                                       const QUuid& clipID, QWidget* parent)
+    : QWidget(parent), m_editor(editor), m_kind(kind), m_clipID(clipID)
+{
+    setObjectName(QStringLiteral("audioCaptionsBlock"));
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(12);
+    auto* header = new QVBoxLayout;
+    header->setSpacing(2);
+    header->addWidget(audio_pane::label(QStringLiteral("Captions"), 11.5, QFont::Medium,
+                                        editor_palette::white(0.82), this));
+    m_detail = audio_pane::label({}, 11, QFont::Normal, editor_palette::white(0.58), this);
+    m_detail->setObjectName(QStringLiteral("captionsDetail"));
+    m_detail->setWordWrap(true);
+    header->addWidget(m_detail);
+    layout->addLayout(header);
+
+    CaptionSettingsBinding binding;
+    binding.dictionary = [&editor] {
+        const auto& h = editor.captionGeneration().hooks();
+        return h.captionDictionary ? h.captionDictionary() : QString();
+    };
+    binding.setDictionary = [&editor](const QString& text) {
+        const auto& h = editor.captionGeneration().hooks();
+        if (h.setCaptionDictionary)
+            h.setCaptionDictionary(text);
+    };
+    binding.wordsPerSegment = [&editor] {
+        const auto& h = editor.captionGeneration().hooks();
+        return h.captionWordsPerSegment ? h.captionWordsPerSegment() : 5;
+    };
+    binding.setWordsPerSegment = [&editor](int words) {
+        const auto& h = editor.captionGeneration().hooks();
+        if (h.setCaptionWordsPerSegment)
+            h.setCaptionWordsPerSegment(words);
+        editor.announceStateChanged();
+    };
+    m_card = new CaptionSettingsCard(std::move(binding), this);
+    layout->addWidget(m_card);
+
+    auto* buttons = new QHBoxLayout;
+    buttons->setSpacing(8);
+    m_generate = audio_pane::actionButton(QStringLiteral("Generate Captions"), this);
+    m_generate->setObjectName(QStringLiteral("generateCaptionsButton"));
+    m_remove = audio_pane::secondaryButton(QStringLiteral("Remove Captions"), this);
+    m_remove->setObjectName(QStringLiteral("removeCaptionsButton"));
+    buttons->addWidget(m_generate);
+    buttons->addWidget(m_remove);
+    buttons->addStretch(1);
+    layout->addLayout(buttons);
+    connect(m_generate, &QPushButton::clicked, this, &AudioCaptionsBlock::generate);
+    connect(m_remove, &QPushButton::clicked, this, &AudioCaptionsBlock::remove);
+    m_status = audio_pane::label({}, 11, QFont::Normal, editor_palette::white(0.62), this);
+    m_status->setObjectName(QStringLiteral("captionsStatusLine"));
+    m_status->setWordWrap(true);
+    layout->addWidget(m_status);
+    connect(&m_editor, &FramboltEditorView::stateChanged, this, &AudioCaptionsBlock::refresh);
+    refresh();
+}
+
+std::optional<QUuid> AudioCaptionsBlock::owner() const
+{
+    const TimelineProject& timeline = m_editor.state().editorTimeline;
+    const auto clip = timelineClipForAIProcessing(timeline, m_clipID);
+    if (!clip)
+        return std::nullopt;
+    switch (m_kind) {
+    case AudioLevelClipKind::screen: return clip->id;
+    case AudioLevelClipKind::camera: {
+        const std::vector<TimelineClip> segments = screenSegments(timeline);
+        const TimelineClip* segment = screenSegment(*clip, segments);
+        return segment ? std::optional(segment->id) : std::nullopt;
+    }
+    case AudioLevelClipKind::standaloneAudio: {
+        const auto segment = captionOwnerScreenClip(m_editor.timelineContext(), *clip);
+        return segment ? std::optional(segment->id) : std::nullopt;
+    }
+    }
+    return std::nullopt;
+}
+
+int AudioCaptionsBlock::captionCount(const std::optional<QUuid>& owner) const
+{
+    const TimelineEditingContext& context = m_editor.timelineContext();
+    if (m_kind == AudioLevelClipKind::standaloneAudio)
+        return int(captionAnnotationsForAnyOwner(context, m_clipID).size());
+    if (!owner)
+        return 0;
+    return int(captionAnnotations(context, m_clipID, *owner).size());
+}
+
+void AudioCaptionsBlock::generate()
+{
+    const auto clip = timelineClipForAIProcessing(m_editor.state().editorTimeline, m_clipID);
+    const auto segment = owner();
+    if (!clip || !segment) {
+        CaptionTaskState& tasks = m_editor.workingState().captionTasks;
+        tasks.captionGenerationErrorMessage = captionsMissingOwnerMessage(m_kind);
+        tasks.captionGenerationMessage.reset();
+        m_editor.announceStateChanged();
+        return;
+    }
+    m_editor.captionGeneration().enqueueCaptionGeneration(*clip, *segment);
+}
+
+void AudioCaptionsBlock::remove()
+{
+    CaptionGenerationController& captions = m_editor.captionGeneration();
+    if (m_kind == AudioLevelClipKind::standaloneAudio) {
+        captions.removeCaptionsFromAllOwners(m_clipID);
+        return;
+    }
+    const auto segment = owner();
+    if (!segment)
+        return;
+    captions.replaceCaptionAnnotations({}, m_clipID, *segment);
+    CaptionTaskState& tasks = m_editor.workingState().captionTasks;
+    tasks.captionGenerationMessage = QStringLiteral("Removed captions");
+    tasks.captionGenerationErrorMessage.reset();
+    m_editor.announceStateChanged();
+}
+
+QString AudioCaptionsBlock::detailText() const
+{
+    return m_detail->text();
+}
+
+QString AudioCaptionsBlock::statusLineText() const
+{
+    return m_status->isHidden() ? QString() : m_status->text();
+}
+
+void AudioCaptionsBlock::refresh()
+{
+    const CaptionTaskState& tasks = m_editor.state().captionTasks;
+    const CaptionGenerationHooks& hooks = m_editor.captionGeneration().hooks();
+    const std::optional<QUuid> segment = owner();
+    const int count = captionCount(segment);
+    const QString model = hooks.captionGenerationModelName
+                              ? hooks.captionGenerationModelName()
+                              : QString::fromLatin1(kFramboltAIModelName);
+    if (m_kind == AudioLevelClipKind::standaloneAudio && !segment)
+        m_detail->setText(QStringLiteral("Captions are available when the audio clip fits within a "
+                                         "single layer segment."));
+    else if (count > 0)
+        m_detail->setText(QStringLiteral("%1 caption segment%2 generated for %3.")
+                              .arg(count)
+                              .arg(count == 1 ? QString() : QStringLiteral("s"))
+                              .arg(captionsHeaderContext(m_kind)));
+    else
+        m_detail->setText(QStringLiteral("Generate timed subtitle captions with %1.").arg(model));
+
+    if (const auto clip = timelineClipForAIProcessing(m_editor.state().editorTimeline, m_clipID)) {
+        CaptionGenerationController& captions = m_editor.captionGeneration();
+        m_card->setSpend(captions.captionGenerationEstimatedTokenSpend(*clip),
+                         std::max(captions.captionAudioDescriptor(*clip).sourceDuration, 0.05));
+    }
+    m_card->refresh();
+
+    const bool generatingThis =
+        tasks.isGeneratingCaptions && tasks.captionGenerationTargetClipID == m_clipID;
+    const bool queued = std::ranges::any_of(
+        tasks.pendingManualCaptionGenerationRequests,
+        [this](const QueuedCaptionGenerationRequest& r) { return r.sourceClipID == m_clipID; });
+    const bool canUse = hooks.canUseFramboltAIBackend && hooks.canUseFramboltAIBackend();
+    const bool overLimit = hooks.isAITokenLimitReached && hooks.isAITokenLimitReached();
+    m_generate->setText(standaloneAudioCaptionButtonTitle(tasks, m_clipID, count > 0));
+    m_generate->setEnabled(!generatingThis && !queued && segment && canUse && !overLimit);
+    const bool showRemove =
+        count > 0 && (m_kind == AudioLevelClipKind::standaloneAudio || segment.has_value());
+    m_remove->setVisible(showRemove);
+    m_remove->setEnabled(!tasks.isGeneratingCaptions);
+
+    std::optional<QString> line;
+    bool isError = false;
+    if (generatingThis)
+        line = QStringLiteral("Generating captions...");
+    else if (queued)
+        line = QStringLiteral("Queued caption generation...");
+    else if (tasks.captionGenerationErrorMessage && !tasks.captionGenerationTargetClipID) {
+        line = tasks.captionGenerationErrorMessage;
+        isError = true;
+    } else if (tasks.captionGenerationMessage)
+        line = tasks.captionGenerationMessage;
+    m_status->setVisible(line.has_value());
+    m_status->setText(line.value_or(QString()));
+    audio_pane::setLabelColor(*m_status, isError ? QColor::fromRgbF(1, 0.23f, 0.19f, 0.86f)
+                                                 : editor_palette::white(0.62));
+}
+
+} // namespace frambolt

@@ -1,0 +1,60 @@
+#include "editor/ui/inspector/audio/audio_clip_pane.h"
+
+#include "editor/audio/linked_audio_preference.h"
+#include "editor/frambolt_editor_view.h"
+#include "editor/ui/editor_palette.h"
+#include "editor/ui/inspector/audio/audio_captions_block.h"
+#include "editor/ui/inspector/audio/audio_level_rows.h"
+#include "editor/ui/inspector/audio/audio_pane_parts.h"
+#include "editor/ui/inspector/audio/cleanup_section.h"
+
+#include <QBoxLayout>
+#include <QLabel>
+
+namespace frambolt {
+
+AudioClipPane::AudioClipPane(FramboltEditorView& editor, AudioLevelClipKind kind,
+                             const QUuid& clipID, QWidget* parent)
+    : QWidget(parent), m_editor(editor)
+{
+    setObjectName(kind == AudioLevelClipKind::standaloneAudio ? QStringLiteral("audioClipPane")
+                                                              : QStringLiteral("audioTab"));
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(14);
+    if (kind == AudioLevelClipKind::standaloneAudio) {
+        auto* title = new QHBoxLayout;
+        title->addWidget(audio_pane::label(QStringLiteral("Audio Track"), 14, QFont::DemiBold,
+                                           editor_palette::white(1), this));
+        title->addStretch(1);
+        const auto clip = timelineClipForAIProcessing(editor.state().editorTimeline, clipID);
+        auto* name = audio_pane::label(clip ? clip->name : QString(), 11, QFont::DemiBold,
+                                       editor_palette::white(0.72), this);
+        name->setObjectName(QStringLiteral("audioClipName"));
+        title->addWidget(name);
+        layout->addLayout(title);
+        layout->addWidget(audio_pane::divider(this));
+    }
+    auto* levels = new QVBoxLayout;
+    levels->setSpacing(12);
+    m_volume = new AudioVolumeRow(editor, kind, clipID, this);
+    m_mute = new AudioMuteRow(editor, kind, clipID, this);
+    levels->addWidget(m_volume);
+    levels->addWidget(m_mute);
+    layout->addLayout(levels);
+    layout->addWidget(audio_pane::divider(this));
+    m_captions = new AudioCaptionsBlock(editor, kind, clipID, this);
+    layout->addWidget(m_captions);
+    layout->addWidget(audio_pane::divider(this));
+    m_cleanup = new CleanupSection(editor, clipID, this);
+    layout->addWidget(m_cleanup);
+    connect(&m_editor, &FramboltEditorView::stateChanged, this, &AudioClipPane::refresh);
+}
+
+void AudioClipPane::refresh()
+{
+    m_volume->refresh();
+    m_mute->refresh();
+}
+
+} // namespace frambolt

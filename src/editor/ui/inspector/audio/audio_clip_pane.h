@@ -1,0 +1,42 @@
+#pragma once
+
+// The sound of one clip in the inspector: the audio tab of a screen or camera clip and the
+// whole pane of a standalone audio clip ("Audio Track" with the clip's name above). Top to
+// bottom: volume and mute, the captions block, the AI clean-up section.
+//
+// Thread contract: main thread only.
+
+#include "editor/audio/clip_audio_levels.h"
+
+#include <QUuid>
+#include <QWidget>
+
+namespace frambolt {
+
+class AudioCaptionsBlock;
+class AudioMuteRow;
+class AudioVolumeRow;
+class CleanupSection;
+class FramboltEditorView;
+
+class AudioClipPane : public QWidget {
+public:
+    AudioClipPane(FramboltEditorView& editor, AudioLevelClipKind kind, const QUuid& clipID,
+                  QWidget* parent = nullptr);
+
+    AudioVolumeRow& volumeRow() const { return *m_volume; }
+    AudioMuteRow& muteRow() const { return *m_mute; }
+    AudioCaptionsBlock& captions() const { return *m_captions; }
+    CleanupSection& cleanup() const { return *m_cleanup; }
+
+private:
+    void refresh();
+
+    FramboltEditorView& m_editor;
+    AudioVolumeRow* m_volume = nullptr;
+    AudioMuteRow* m_mute = nullptr;
+    AudioCaptionsBlock* m_captions = nullptr;
+    CleanupSection* m_cleanup = nullptr;
+};
+
+} // namespace frambolt
