@@ -13,8 +13,14 @@
 // - through a 1 s crossZoomIn between two 1080p30 clips at "balanced", with the outgoing
 //   clip's player and the incoming clip's transition player both decoding: the outgoing
 //   frames presented per second against 30 fps (goal 1.00), those never shown (goal 0), and
-//   the incoming frames presented.
-// Run it under Xvfb; it starts its own sound server.
+//   the incoming frames presented;
+// - play pressed on an idle editor, each round on a new editor whose player opens a new sound
+//   stream on a server where nothing else plays (the server holds such a stream for up to
+//   two seconds): the time from the press to the first new frame on the stage (goal
+//   <= 100 ms), the A/V offset once the sound clock has taken over (from 2.5 s after the
+//   press; goal <= 33 ms) and the frames presented per second against 30 fps (goal 1.00).
+// No stream of silence is kept flowing: every case meets the sound server as a desktop
+// does. Run it under Xvfb; it starts its own sound server.
 #include "editor/frambolt_editor_view.h"
 #include "editor/preview/preview_audio_mix.h"
 #include "editor/preview/preview_transition_player.h"
@@ -24,7 +30,6 @@
 
 #include "support/media_generator.h"
 #include "support/private_sound_server.h"
-#include "support/sound_server_traffic.h"
 
 #include "bench_support.h"
 #include "editor/preview/preview_controller.h"
@@ -115,20 +120,13 @@ ZelEditorState tiltedLook()
     return look;
 }
 
-// One sound server for the whole run: the sound devices the process found stay its own. A
-// stream of silence plays on it from before the first case to the end, so every case finds
-// the sink running with a small latency, as a real device is.
+// One sound server for the whole run: the sound devices the process found stay its own.
 test::PrivateSoundServer* g_sound = nullptr;
-bool g_soundFlowing = false;
 
 bool soundServerReady(benchmark::State& state)
 {
     if (!g_sound || !g_sound->isRunning()) {
         state.SkipWithError("pulseaudio could not be started");
-        return false;
-    }
-    if (!g_soundFlowing) {
-        state.SkipWithError("the sound server's sink did not start streaming");
         return false;
     }
     return true;
@@ -297,6 +295,95 @@ void SceneTransitionPlayback1080p30(benchmark::State& state)
     }
 }
 
+// Play pressed on an idle editor over the 10 s recording, three rounds, each on a new editor
+// (a new player, so a new sound stream).
+void PlayStartOnIdleEditor1080p30(benchmark::State& state)
+{
+    if (!soundServerReady(state))
+        return;
+    QTemporaryDir home;
+    QSettings settings(home.filePath(QStringLiteral("editor.ini")), QSettings::IniFormat);
+    settings.setValue(QStringLiteral("frambolt.editor.previewQuality"), QStringLiteral("balanced"));
+    double firstFrameTotal = 0;
+    double firstFrameWorst = 0;
+    double offsetTotal = 0;
+    double offsetWorst = 0;
+    long long offsetCount = 0;
+    double presentedRatioTotal = 0;
+    int rounds = 0;
+    for (auto _ : state) {
+        EditorSession session;
+        session.id = QUuid::createUuid();
+        session.projectID = QUuid::createUuid();
+        session.timeline = TimelineProject::empty(QStringLiteral("bench"));
+        TimelineClip clip;
+        clip.id = QUuid::createUuid();
+        clip.sourceURL = QUrl::fromLocalFile(clipPath());
+        clip.duration = 10;
+        clip.editorState = tiltedLook();
+        session.timeline.append(clip, TimelineTrackKind::screen);
+        session.timelineDuration = 10;
+        session.restoredState = tiltedLook();
+        FramboltEditorView::Options options;
+        options.projectsDirectory = [&home]() -> std::expected<QUrl, QString> {
+            return QUrl::fromLocalFile(home.path());
+        };
+        FramboltEditorView view(std::move(session), settings, options);
+        auto pictures = std::make_shared<BackgroundPictures>(QStringList{});
+        LivePreviewStageWidget stage(view, pictures);
+        stage.resize(1036, 599);
+        stage.show();
+        view.setPlaybackTime(0, true);
+        if (!waitUntil([&] { return stage.lastFrameSourceTime().has_value(); }, 20000)) {
+            state.SkipWithError("the first frame did not show");
+            return;
+        }
+        // Idle: whatever opening set going has settled.
+        waitUntil([] { return false; }, 1000);
+        const double idleFrame = *stage.lastFrameSourceTime();
+
+        QElapsedTimer sincePress;
+        std::optional<double> firstNewFrame;
+        std::set<double> shown;
+        std::vector<double> offsets;
+        QObject::connect(&stage, &LivePreviewStageWidget::framePresented, [&] {
+            PreviewMediaPlayer* player = view.preview().playback().videoPlayer();
+            const auto source = stage.lastFrameSourceTime();
+            if (!sincePress.isValid() || !player || !source || !player->isPlaying())
+                return;
+            const double elapsed = sincePress.nsecsElapsed() / 1e9;
+            if (!firstNewFrame && *source > idleFrame + 1e-6)
+                firstNewFrame = elapsed;
+            shown.insert(*source);
+            if (elapsed >= 2.5)
+                offsets.push_back(*source - player->currentTime());
+        });
+        sincePress.start();
+        view.preview().togglePlayback();
+        waitUntil([&] { return sincePress.elapsed() >= 5000; }, 10000);
+        const double played = sincePress.nsecsElapsed() / 1e9;
+        view.preview().togglePlayback();
+
+        ++rounds;
+        const double first = firstNewFrame.value_or(played);
+        firstFrameTotal += first;
+        firstFrameWorst = std::max(firstFrameWorst, first);
+        for (double offset : offsets) {
+            offsetTotal += std::abs(offset);
+            offsetWorst = std::max(offsetWorst, std::abs(offset));
+        }
+        offsetCount += static_cast<long long>(offsets.size());
+        presentedRatioTotal += double(shown.size()) / (played * 30.0);
+        state.SetIterationTime(played);
+    }
+    state.counters["first_new_frame_ms_mean"] = firstFrameTotal * 1000 / std::max(rounds, 1);
+    state.counters["first_new_frame_ms_max"] = firstFrameWorst * 1000;
+    state.counters["av_offset_after_handover_mean_ms"] =
+        offsetCount ? offsetTotal * 1000 / double(offsetCount) : 0;
+    state.counters["av_offset_after_handover_max_ms"] = offsetWorst * 1000;
+    state.counters["presented_fps_over_source_fps"] = presentedRatioTotal / std::max(rounds, 1);
+}
+
 // Seeks of a player to 20 random frames, each waited for until the exact frame shows,
 // beside the reader decoding the same frames.
 void SeekToExactFrame(benchmark::State& state)
@@ -360,17 +447,13 @@ BENCHMARK_CAPTURE(PreviewPlayback10s1080p30, sharp, "sharp", false)
     ->UseManualTime()
     ->Unit(benchmark::kSecond);
 BENCHMARK(SceneTransitionPlayback1080p30)->Iterations(1)->UseManualTime()->Unit(benchmark::kSecond);
+BENCHMARK(PlayStartOnIdleEditor1080p30)->Iterations(3)->UseManualTime()->Unit(benchmark::kSecond);
 BENCHMARK(SeekToExactFrame)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv)
 {
     test::PrivateSoundServer sound; // before the application looks for sound devices
     g_sound = &sound;
-    std::optional<test::SoundServerTraffic> traffic;
-    if (sound.isRunning()) {
-        traffic.emplace();
-        g_soundFlowing = traffic->waitUntilFlowing();
-    }
     QApplication app(argc, argv);
     prepare();
     benchmark::Initialize(&argc, argv);

@@ -138,6 +138,10 @@ FramboltEditorView::FramboltEditorView(EditorSession session, QSettings& setting
         if (m_preview)
             m_preview->playback().synchronizeScreenMediaForCurrentTime(forceSeek);
     };
+    m_services.synchronizeLayerMedia = [this](bool cameraChanged) {
+        if (m_preview)
+            m_preview->playback().synchronizeLayerMediaAfterEdit(cameraChanged);
+    };
     m_services.media = std::move(options.media);
     m_captureSources = std::move(options.captureSources);
     m_context =

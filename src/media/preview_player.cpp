@@ -39,6 +39,8 @@ constexpr double kAudioBufferSeconds = 0.5; // output seconds kept ahead of the 
 constexpr double kAudioLowWaterSeconds = 0.2;
 constexpr int kPresentIntervalMs = 4; // how often a playing player looks at its clock
 constexpr double kSoundClockSmoothingCap = 0.01;
+constexpr double kSoundStartWindowSeconds = 0.1;
+constexpr double kSoundStartMinimumRate = 0.9; // device seconds played per second
 const AudioFormat kSoundFormat{48000, 2, AudioSampleFormat::float32};
 
 double clampRate(double rate)
@@ -132,6 +134,12 @@ struct PreviewPlayer::State {
     qint64 lastProcessedUSecs = -1;
     double lastProcessedChange = 0;
     double lastSoundClock = 0;
+    // From a press of play until the device reports a played position that moves, the
+    // picture runs on the monotonic clock: a sound server may take seconds to start a new
+    // stream, and the picture does not wait for it.
+    bool soundStarting = false;
+    double startingSampleTime = 0; // monotonic seconds
+    qint64 startingSampleProcessed = 0;
     PreviewPlayerStatistics statistics;
 
     std::jthread thread;
@@ -201,6 +209,11 @@ struct PreviewPlayer::State {
     void postPresent();
     double clockNow();
     double soundClock();
+    // Main thread, playing: once the starting device's played position moves, the clock
+    // changes hands at the position the picture has reached, and the sound is decoded again
+    // from where the picture will be when the device gets to it, so the two start together
+    // without the picture moving.
+    void handOverToSoundClockOnceItMoves();
     // Main thread, playing: the master's position, when it gives one. The anchors move with
     // it, so the player's own clock carries on from there once it gives none.
     std::optional<double> masterPosition()
@@ -406,12 +419,36 @@ double PreviewPlayer::State::soundClock()
     return lastSoundClock;
 }
 
+void PreviewPlayer::State::handOverToSoundClockOnceItMoves()
+{
+    if (!soundStarting || !playing || !audible())
+        return;
+    // A new stream reports a few tens of milliseconds played at once (what the server took
+    // in before holding it), then stands still until it really plays: the device counts as
+    // moving once it has played at least 90 % of the time that passed over 0.1 s.
+    const double now = monotonic.nsecsElapsed() / 1e9;
+    const qint64 processed = sink->processedUSecs();
+    if (now - startingSampleTime < kSoundStartWindowSeconds)
+        return;
+    const double playedRate =
+        double(processed - startingSampleProcessed) / 1e6 / (now - startingSampleTime);
+    startingSampleTime = now;
+    startingSampleProcessed = processed;
+    if (playedRate < kSoundStartMinimumRate)
+        return;
+    const double position = std::clamp(anchorMedia + (now - anchorClock) * rate, 0.0, duration);
+    soundStarting = false;
+    anchorMedia = position;
+    requestSoundFrom(soundStartFor(position));
+    anchorClock = soundClock();
+}
+
 double PreviewPlayer::State::clockNow()
 {
     switch (clockKind) {
     case PreviewPlayerClockKind::external: return options.clock();
     case PreviewPlayerClockKind::sound:
-        if (audible())
+        if (audible() && !soundStarting)
             return soundClock();
         break;
     case PreviewPlayerClockKind::monotonic: break;
@@ -657,6 +694,7 @@ double PreviewPlayer::currentTime() const
         return s.anchorMedia;
     if (const auto master = s.masterPosition())
         return *master;
+    s.handOverToSoundClockOnceItMoves();
     const double position = s.anchorMedia + (s.clockNow() - s.anchorClock) * s.rate;
     return std::clamp(position, 0.0, s.duration);
 }
@@ -695,6 +733,10 @@ void PreviewPlayer::play(double rate)
             logMissingSoundDeviceOnce(QStringLiteral("the output could not be opened"));
             s.sink->stop();
             s.clockKind = PreviewPlayerClockKind::monotonic;
+        } else {
+            s.soundStarting = true;
+            s.startingSampleTime = s.monotonic.nsecsElapsed() / 1e9;
+            s.startingSampleProcessed = s.sink->processedUSecs();
         }
     }
     s.anchorClock = s.clockNow();
@@ -708,6 +750,7 @@ void PreviewPlayer::pause()
         return;
     s.anchorMedia = currentTime();
     s.playing = false;
+    s.soundStarting = false;
     s.presentTimer->stop();
     if (s.sink)
         s.sink->stop();

@@ -7,7 +7,10 @@
 // The clock: while a sound device plays the file's audio audibly, the position the device
 // has played (processedUSecs of the QAudioSink) drives the picture, so picture and sound stay
 // together; muted, without audio or without a device a monotonic clock does (the missing
-// device is logged once per process); tests hand in a clock of their own. A player whose
+// device is logged once per process); tests hand in a clock of their own. A sound server may
+// take seconds to start a new stream: from a press of play until the device's played position
+// moves, the picture runs on the monotonic clock from the press, and then the clock changes
+// hands where the picture has got to (the sound skips ahead to it). A player whose
 // sound is not the one heard can be given a master position to follow instead (the played
 // position of the sound that is heard, mapped into this file).
 //

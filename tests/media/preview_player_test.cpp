@@ -441,6 +441,47 @@ TEST_F(PreviewPlayerTest, SeeksWhilePlayingAndUnmutingKeepTheSoundDeviceAndTheCl
     EXPECT_TRUE(player.isPlaying());
 }
 
+TEST_F(PreviewPlayerTest, PlayStartsAtOnceWhileANewSoundStreamStartsAndTheClockChangesHandsSmoothly)
+{
+    // An idle private server holds a new stream for up to two seconds before it plays.
+    test::PrivateSoundServer sound;
+    ASSERT_TRUE(sound.isRunning());
+    auto opened = PreviewPlayer::open(clip());
+    ASSERT_TRUE(opened);
+    PreviewPlayer& player = **opened;
+    ASSERT_EQ(player.clockKind(), PreviewPlayerClockKind::sound);
+    ASSERT_TRUE(waitFor([&] { return player.currentFrame().has_value(); }, 10000));
+
+    QElapsedTimer wall;
+    wall.start();
+    player.play(1.0);
+    ASSERT_TRUE(waitFor([&] { return stampOnShow(player) >= 3; }, 10000));
+    // Generous for a loaded machine: waiting on the new stream took 0.8 s and more.
+    EXPECT_LT(wall.elapsed(), 500);
+
+    // Through the hand-over to the device's clock the position never goes back and never
+    // moves by more than a frame beyond the time that passed between two looks at it.
+    double previous = player.currentTime();
+    double previousWall = wall.nsecsElapsed() / 1e9;
+    double worstJump = 0;
+    double worstBack = 0;
+    while (wall.elapsed() < 3000) {
+        test::spinEventLoop(2);
+        const double now = player.currentTime();
+        const double nowWall = wall.nsecsElapsed() / 1e9;
+        worstJump = std::max(worstJump, (now - previous) - (nowWall - previousWall));
+        worstBack = std::max(worstBack, previous - now);
+        previous = now;
+        previousWall = nowWall;
+    }
+    EXPECT_LE(worstJump, 1.0 / 30);
+    EXPECT_LE(worstBack, 0.0);
+    EXPECT_EQ(player.clockKind(), PreviewPlayerClockKind::sound);
+    // About three seconds in: the picture kept time with the wall clock.
+    EXPECT_NEAR(player.currentTime(), 3.0, 0.35);
+    EXPECT_GE(stampOnShow(player), 75);
+}
+
 TEST_F(PreviewPlayerTest, PlaysOneSecondOnTheMonotonicClockWithoutASoundServer)
 {
     // The test launcher points PULSE_SERVER at a socket nobody serves.

@@ -43,7 +43,9 @@ void applyStandaloneAudioTrackClips(TimelineEditingContext& context,
     auto& selected = state.selection.selectedAudioClipID;
     if (selected && !findClip(clips, *selected))
         selected.reset();
-    if (context.services().synchronizeScreenMedia)
+    if (context.services().synchronizeLayerMedia)
+        context.services().synchronizeLayerMedia(false);
+    else if (context.services().synchronizeScreenMedia)
         context.services().synchronizeScreenMedia(true);
     if (shouldAutosave)
         context.runSaveChain();

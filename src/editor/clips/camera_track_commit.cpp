@@ -27,7 +27,9 @@ void applyCameraTrackClips(TimelineEditingContext& context, std::vector<Timeline
     auto& selected = state.selection.selectedCameraClipID;
     if (selected && !findClip(updated, *selected))
         selected.reset();
-    if (context.services().synchronizeScreenMedia)
+    if (context.services().synchronizeLayerMedia)
+        context.services().synchronizeLayerMedia(true);
+    else if (context.services().synchronizeScreenMedia)
         context.services().synchronizeScreenMedia(true);
     if (shouldAutosave)
         context.runSaveChain();

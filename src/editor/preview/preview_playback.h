@@ -146,6 +146,11 @@ public:
 
     // --- synchronisation ---
     void synchronizeScreenMediaForCurrentTime(bool forceSeek);
+    // After an edit of the camera clips (`cameraChanged`) or of the standalone audio clips
+    // alone: the camera player and the mixed sound follow it, the main player and the scene
+    // transition stay as they are. Without a segment on show, or when the edit moved the
+    // playhead into another one, the whole synchronisation runs instead.
+    void synchronizeLayerMediaAfterEdit(bool cameraChanged);
     bool canUsePlaybackSyncFastPath(bool forceSeek) const;
     double nextCameraPlaybackBoundary(double time) const;
     std::optional<std::pair<double, double>>

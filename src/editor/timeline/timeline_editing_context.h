@@ -36,6 +36,9 @@ struct TimelineEditingServices {
         applyEditorState;
     // Brings players and the active segment in line with the playhead.
     std::function<void(bool forceSeek)> synchronizeScreenMedia;
+    // After an edit of the camera clips or the standalone audio clips only: the camera
+    // player and the mixed sound follow it. Unset: synchronizeScreenMedia(true) does.
+    std::function<void(bool cameraChanged)> synchronizeLayerMedia;
     // The live annotation list was replaced: redraw.
     std::function<void()> markAnnotationsChanged;
     // The save chain: writes the project unless a version is restored or previewed.

@@ -498,6 +498,39 @@ TEST_F(PreviewPlaybackTest, CameraTimeFollowsItsClipsTimingAndItsPlayerIsReused)
     EXPECT_FALSE(state().loadedSources.loadedCameraClipID);
 }
 
+TEST_F(PreviewPlaybackTest, AnEditOfACameraOrAudioClipSeeksThatClipsPlayerAndNoOther)
+{
+    const TimelineClip screen = clipOf("/m/a.mov", 0, 30);
+    const TimelineClip camera = clipOf("/m/cam.mov", 10, 4, 2);
+    const TimelineClip tone = clipOf("/m/tone.m4a", 0, 20);
+    FramboltEditorView& view = open({screen}, {camera}, {tone});
+    view.setPlaybackTime(11, true);
+    PreviewPlayback& playback = view.preview().playback();
+    ASSERT_NE(playback.videoPlayer(), nullptr);
+    ASSERT_NE(playback.cameraPlayer(), nullptr);
+    PreviewMediaPlayer* main = playback.videoPlayer();
+    const std::size_t mainSeeks = m_players.log("a.mov").seeks.size();
+    const std::size_t cameraSeeks = m_players.log("cam.mov").seeks.size();
+
+    // The audio clip's end trimmed: neither picture player moves.
+    view.timeline().applyTimelineTrimToAudioClip(tone.id, 100, 0, 15, 0, false);
+    EXPECT_EQ(m_players.log("a.mov").seeks.size(), mainSeeks);
+    EXPECT_EQ(m_players.log("cam.mov").seeks.size(), cameraSeeks);
+
+    // The camera clip moved 0.5 s later: its player lands on the new file time, the main
+    // player stays where it is.
+    view.timeline().applyTimelineRangeToCameraClip(camera.id, 10.5, 4, false);
+    ASSERT_GT(m_players.log("cam.mov").seeks.size(), cameraSeeks);
+    EXPECT_NEAR(m_players.log("cam.mov").seeks.back(), 2.5, 1e-9);
+    EXPECT_EQ(m_players.log("a.mov").seeks.size(), mainSeeks);
+    EXPECT_EQ(playback.videoPlayer(), main);
+
+    // Moved off the playhead: the camera player goes.
+    view.timeline().applyTimelineRangeToCameraClip(camera.id, 12, 4, false);
+    EXPECT_EQ(playback.cameraPlayer(), nullptr);
+    EXPECT_EQ(m_players.log("a.mov").seeks.size(), mainSeeks);
+}
+
 TEST_F(PreviewPlaybackTest, PlayersAreSizedByThePreviewQuality)
 {
     for (const auto& [quality, side] :

@@ -133,6 +133,8 @@ LivePreviewStageWidget::LivePreviewStageWidget(FramboltEditorView& view,
     connect(&m_view, &FramboltEditorView::stateChanged, this, followPlayback);
     connect(&m_view.preview().playback(), &PreviewPlayback::playheadMoved, this, followPlayback);
     followPlayback();
+    m_hoverFadeTimer.setInterval(16);
+    connect(&m_hoverFadeTimer, &QTimer::timeout, this, qOverload<>(&QWidget::update));
 }
 
 LivePreviewStageWidget::~LivePreviewStageWidget()
@@ -336,6 +338,10 @@ void LivePreviewStageWidget::paintEvent(QPaintEvent*)
     if (plan)
         drawRings(painter, stage, *plan);
     drawAnnotationOverlay(painter, stage);
+    const bool fading =
+        m_screenHover.isFading() || m_cameraHover.isFading() || m_annotationHover.isFading();
+    if (fading != m_hoverFadeTimer.isActive())
+        fading ? m_hoverFadeTimer.start() : m_hoverFadeTimer.stop();
     painter.restore();
     QPen outline(QColor(255, 255, 255, 36), 1);
     outline.setMiterLimit(10);
@@ -354,6 +360,13 @@ void LivePreviewStageWidget::drawRings(QPainter& painter, const QRectF& stage,
     };
     const bool selectTool = state.tools.activeTool == EditorTool::select;
     const auto& hovered = state.pointer.hoveredPreviewLayerTarget;
+    // A ring shows fully while its layer is selected; its hover fades in and out.
+    const auto* hoveredScreen =
+        selectTool && hovered ? std::get_if<selection::Screen>(&*hovered) : nullptr;
+    const auto* hoveredCamera =
+        selectTool && hovered ? std::get_if<selection::Camera>(&*hovered) : nullptr;
+    m_screenHover.setHovered(hoveredScreen ? std::optional(hoveredScreen->clipID) : std::nullopt);
+    m_cameraHover.setHovered(hoveredCamera ? std::optional(hoveredCamera->clipID) : std::nullopt);
 
     // The media window: selection and hover ring, then the drop ring, zoomed and tilted
     // with the window.
@@ -367,10 +380,10 @@ void LivePreviewStageWidget::drawRings(QPainter& painter, const QRectF& stage,
     const QPainterPath window = toStageWidget.map(windowPath);
     if (plan.screenClipID) {
         const bool selected = state.selection.selectedScreenClipID == plan.screenClipID;
-        const bool hover = selectTool && hovered == std::optional<PreviewLayerSelectionTarget>(
-                                                        selection::Screen{*plan.screenClipID});
-        if (selected || hover)
-            m_rings.draw(painter, window, selected ? 0.95 : 0.7, selected ? 0.32 : 0.2, ratio);
+        const double shown = selected ? 1.0 : m_screenHover.opacity(*plan.screenClipID);
+        if (shown > 0)
+            m_rings.draw(painter, window, (selected ? 0.95 : 0.7) * shown,
+                         (selected ? 0.32 : 0.2) * shown, ratio);
     }
     const auto dropTarget =
         plan.screenClipID ? plan.screenClipID : state.selection.selectedScreenClipID;
@@ -382,13 +395,13 @@ void LivePreviewStageWidget::drawRings(QPainter& painter, const QRectF& stage,
         const auto layout =
             cameraPiPLayout(QSizeF(plan.request.stageSize), plan.request.camera->look);
         const bool selected = state.selection.selectedCameraClipID == plan.cameraClipID;
-        const bool hover = selectTool && hovered == std::optional<PreviewLayerSelectionTarget>(
-                                                        selection::Camera{*plan.cameraClipID});
-        if (layout && (selected || hover)) {
+        const double shown = selected ? 1.0 : m_cameraHover.opacity(*plan.cameraClipID);
+        if (layout && shown > 0) {
             QPainterPath tile;
             tile.addRoundedRect(toWidget(layout->rect), layout->cornerRadius / ratio,
                                 layout->cornerRadius / ratio);
-            m_rings.draw(painter, tile, selected ? 0.95 : 0.7, selected ? 0.32 : 0.2, ratio);
+            m_rings.draw(painter, tile, (selected ? 0.95 : 0.7) * shown,
+                         (selected ? 0.32 : 0.2) * shown, ratio);
         }
     }
 }
@@ -479,8 +492,13 @@ void LivePreviewStageWidget::drawAnnotationOverlay(QPainter& painter, const QRec
         m_rings.draw(painter, path, opacity, glow, devicePixelRatioF());
     };
     const auto& selected = state.selection.selectedAnnotationID;
-    if (tool == EditorTool::select && state.pointer.hoveredAnnotationID != selected)
-        outline(state.pointer.hoveredAnnotationID, 3, 0.7, 0.2);
+    m_annotationHover.setHovered(tool == EditorTool::select &&
+                                         state.pointer.hoveredAnnotationID != selected
+                                     ? state.pointer.hoveredAnnotationID
+                                     : std::nullopt);
+    for (const auto& [id, shown] : m_annotationHover.shown())
+        if (id != selected)
+            outline(id, 3, 0.7 * shown, 0.2 * shown);
     outline(selected, 4, 0.95, 0.32);
 
     // The smart guides of the move under way.

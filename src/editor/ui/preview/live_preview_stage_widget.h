@@ -13,6 +13,7 @@
 //
 // Thread contract: main thread only.
 
+#include "editor/ui/preview/stage_hover_fade.h"
 #include "editor/ui/preview/stage_ring_painter.h"
 #include "editor/frambolt_editor_view.h"
 #include "editor/preview/live_preview_frame_source.h"
@@ -149,6 +150,12 @@ private:
     bool m_dropTargeted = false;
     bool m_refreshScheduled = false;
     StageRingPainter m_rings;
+    // The hover rings of the media window and the camera tile and the hover outlines of the
+    // annotations fade in and out; the stage repaints on m_hoverFadeTimer while one does.
+    StageHoverFade m_screenHover;
+    StageHoverFade m_cameraHover;
+    StageHoverFade m_annotationHover;
+    QTimer m_hoverFadeTimer;
     QRectF m_mediaRect;                    // stage points, of the last paint
     std::optional<QPointF> m_gestureStart; // stage points, while the left button is down
     std::optional<QSizeF> m_recordedStageSize;
