@@ -14,6 +14,13 @@
 
 namespace frambolt {
 
+// What the worker thread hands back: the prepared files and the signed release.
+struct PreparedRelease {
+    PreparedReleaseAsset archive;
+    std::optional<PreparedReleaseAsset> package;
+    FramboltAppRelease release;
+};
+
 namespace {
 
 using Kind = UpdateServiceError::Kind;
@@ -59,14 +66,7 @@ QString documentIDOf(const DocumentSnapshot& snapshot)
     return snapshot.path.section(QLatin1Char('/'), -1);
 }
 
-// What the worker thread hands back: the prepared files and the signed release.
-struct Prepared {
-    PreparedReleaseAsset archive;
-    std::optional<PreparedReleaseAsset> package;
-    FramboltAppRelease release;
-};
-
-std::expected<Prepared, UpdateServiceError>
+std::expected<PreparedRelease, UpdateServiceError>
 prepareAndSign(const ReleasePublishRequest& request, const QString& version, std::int64_t build,
                const std::vector<ReleasePublicKey>& trustedKeys)
 {
@@ -93,7 +93,7 @@ prepareAndSign(const ReleasePublishRequest& request, const QString& version, std
                          .arg(build)
                    : QStringLiteral("The archive holds no Frambolt VERSION file.")});
     }
-    Prepared prepared{*archive, std::nullopt, {}};
+    PreparedRelease prepared{*archive, std::nullopt, {}};
     if (request.packagePath) {
         auto package = prepareReleasePackage(*request.packagePath, version, build);
         if (!package) {
@@ -155,7 +155,7 @@ struct ReleasePublisher::Publication {
     std::optional<QString> title;
     QString changelog;
     QString idToken;
-    Prepared prepared;
+    PreparedRelease prepared;
     std::vector<DocumentSnapshot> existing; // this version's documents before the write
     bool isNew = true;
     std::optional<QString> oldArchivePath;
