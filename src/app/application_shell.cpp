@@ -19,6 +19,7 @@
 #include "app/sign_in_widget.h"
 #include "app/settings/general_settings_effects.h"
 #include "app/updates/feed_release_service.h"
+#include "app/updates/publishing/release_publishing_host.h"
 #include "app/updates/updates_window.h"
 #include "cloud/updates/release_signature.h"
 #include "capture/camera_source.h"
@@ -260,8 +261,13 @@ ApplicationShell::ApplicationShell(AppModelOptions options, QObject* parent)
             m_installFlow->installAvailableUpdateRelease();
         };
         commands.isInstallingUpdate = [this] { return m_installFlow->isInstallingUpdate(); };
+        commands.hasAdminAccess = [this] { return m_model->accountSession().hasAdminAccess(); };
         auto* window =
             new UpdatesWindow(m_model->appUpdates(), *m_updateCheck, std::move(commands));
+        if (!m_releasePublishing)
+            m_releasePublishing = std::make_unique<ReleasePublishingHost>(
+                *m_model, [this] { return m_installFlow->isInstallingUpdate(); });
+        window->setPublishingSection(m_releasePublishing->makeSection());
         connect(m_installFlow.get(), &UpdateInstallFlow::installingChanged, window,
                 &UpdatesWindow::refresh);
         return window;

@@ -27,6 +27,7 @@ class CaptureOverlayPanelManager;
 class CaptureHotKeys;
 class GeneralSettingsEffects;
 class ProjectAssetOpener;
+class ReleasePublishingHost;
 
 // The running application: the one app model, the main window, the tray menu (or the main
 // window's menu button where the desktop has no tray), the editor windows and the
@@ -99,6 +100,7 @@ private:
     std::unique_ptr<UpdateCheck> m_updateCheck;
     std::unique_ptr<UpdateInstaller> m_updateInstaller;
     std::unique_ptr<UpdateInstallFlow> m_installFlow;
+    std::unique_ptr<ReleasePublishingHost> m_releasePublishing;
     std::unique_ptr<QMenu> m_menu;
     std::unique_ptr<CaptureOverlayPanelManager> m_overlay;
     std::unique_ptr<ApplicationStartup> m_startup;

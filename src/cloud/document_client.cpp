@@ -284,6 +284,11 @@ void DocumentClient::commit(std::vector<DocumentWrite> writes, Callback<void> do
             return;
         }
         nlohmann::json entry;
+        if (write.remove) {
+            entry["delete"] = (documentsRoot() + QLatin1Char('/') + write.path).toStdString();
+            list.push_back(std::move(entry));
+            continue;
+        }
         entry["update"] = {
             {"name", (documentsRoot() + QLatin1Char('/') + write.path).toStdString()},
             {"fields", write.fields}};

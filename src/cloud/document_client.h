@@ -74,6 +74,9 @@ struct DocumentWrite {
     // With `merge`, the field paths to write instead of every leaf of `fields`: a listed name
     // replaces its stored value whole (a map loses members it does not name).
     std::optional<QStringList> updateMask;
+    // Deletes the document instead (fields, masks and transforms are not sent); deleting a
+    // missing document succeeds.
+    bool remove = false;
 };
 
 class DocumentClient {

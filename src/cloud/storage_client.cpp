@@ -69,6 +69,7 @@ struct StorageUpload : std::enable_shared_from_this<StorageUpload> {
     QString localPath;
     QString objectPath;
     QString contentType;
+    QString contentDisposition;
     std::map<QString, QString> metadata;
     QByteArray authorization;
     QUrl objectsUrl;
@@ -117,9 +118,11 @@ struct StorageUpload : std::enable_shared_from_this<StorageUpload> {
         nlohmann::json custom = nlohmann::json::object();
         for (const auto& [key, value] : metadata)
             custom[key.toStdString()] = value.toStdString();
-        const nlohmann::json body = {{"name", objectPath.toStdString()},
-                                     {"contentType", contentType.toStdString()},
-                                     {"metadata", custom}};
+        nlohmann::json body = {{"name", objectPath.toStdString()},
+                               {"contentType", contentType.toStdString()},
+                               {"metadata", custom}};
+        if (!contentDisposition.isEmpty())
+            body["contentDisposition"] = contentDisposition.toStdString();
         HttpRequest request = HttpRequest::json("POST", objectsUrl, body);
         request.headers.front().second = "application/json; charset=utf-8";
         QUrlQuery query;
@@ -277,6 +280,14 @@ void StorageClient::uploadFile(const QString& localPath, const QString& objectPa
                                const std::map<QString, QString>& metadata, const QString& idToken,
                                Progress progress, Callback<StorageObject> done)
 {
+    uploadFile(localPath, objectPath, StorageUploadOptions{contentType, {}, metadata}, idToken,
+               std::move(progress), std::move(done));
+}
+
+void StorageClient::uploadFile(const QString& localPath, const QString& objectPath,
+                               const StorageUploadOptions& options, const QString& idToken,
+                               Progress progress, Callback<StorageObject> done)
+{
     if (!hasStorage()) {
         QTimer::singleShot(0, &m_http, [done = std::move(done)] {
             done(std::unexpected(StorageError{StorageError::Kind::unavailable, 0,
@@ -288,8 +299,9 @@ void StorageClient::uploadFile(const QString& localPath, const QString& objectPa
     upload->http = &m_http;
     upload->localPath = localPath;
     upload->objectPath = objectPath;
-    upload->contentType = contentType;
-    upload->metadata = metadata;
+    upload->contentType = options.contentType;
+    upload->contentDisposition = options.contentDisposition;
+    upload->metadata = options.metadata;
     const QString token = idToken.trimmed();
     if (!token.isEmpty())
         upload->authorization = "Bearer " + token.toUtf8();

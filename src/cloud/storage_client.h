@@ -66,6 +66,13 @@ struct StorageUploadStatus {
     bool operator==(const StorageUploadStatus&) const = default;
 };
 
+// What an upload stores beside the bytes.
+struct StorageUploadOptions {
+    QString contentType;
+    QString contentDisposition; // sent only when not empty
+    std::map<QString, QString> metadata;
+};
+
 class StorageClient {
 public:
     template <class T>
@@ -89,6 +96,9 @@ public:
     void uploadFile(const QString& localPath, const QString& objectPath, const QString& contentType,
                     const std::map<QString, QString>& metadata, const QString& idToken,
                     Progress progress, Callback<StorageObject> done);
+    void uploadFile(const QString& localPath, const QString& objectPath,
+                    const StorageUploadOptions& options, const QString& idToken, Progress progress,
+                    Callback<StorageObject> done);
     void deleteObject(const QString& objectPath, const QString& idToken, Callback<void> done);
 
     // "<base>/v0/b/<bucket>/o", the collection of the bucket's objects.

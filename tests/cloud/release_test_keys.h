@@ -6,6 +6,7 @@
 #include "cloud/updates/release_signature.h"
 
 #include <openssl/evp.h>
+#include <openssl/pem.h>
 
 #include <QByteArray>
 
@@ -48,6 +49,16 @@ public:
                            std::size_t(message.size())) != 1)
             throw std::runtime_error("Ed25519 signing failed");
         return signature;
+    }
+
+    // The private key as "openssl genpkey -algorithm ed25519" writes it.
+    QByteArray privatePem() const
+    {
+        std::unique_ptr<BIO, decltype(&BIO_free)> out(BIO_new(BIO_s_mem()), &BIO_free);
+        PEM_write_bio_PrivateKey(out.get(), m_key.get(), nullptr, nullptr, 0, nullptr, nullptr);
+        char* data = nullptr;
+        const long size = BIO_get_mem_data(out.get(), &data);
+        return QByteArray(data, size);
     }
 
     // Signs the release as published: its signature field holds the base64 signature.

@@ -378,8 +378,13 @@ void FakeDocumentServer::handleCommit(const nlohmann::json& body, httplib::Respo
     }
     const std::string prefix = "projects/" + m_projectID + "/databases/(default)/documents/";
     // Check every precondition first: a commit applies all of its writes or none.
+    const auto pathOf = [&prefix](const nlohmann::json& write) {
+        const nlohmann::json& name =
+            write.contains("delete") ? write["delete"] : write["update"]["name"];
+        return name.get<std::string>().substr(prefix.size());
+    };
     for (const auto& write : writes) {
-        const std::string path = write["update"]["name"].get<std::string>().substr(prefix.size());
+        const std::string path = pathOf(write);
         if (write.contains("currentDocument") && write["currentDocument"].contains("updateTime")) {
             auto it = m_updateTimes.find(path);
             if (!m_documents.count(path) || it == m_updateTimes.end() ||
@@ -402,7 +407,12 @@ void FakeDocumentServer::handleCommit(const nlohmann::json& body, httplib::Respo
         }
     }
     for (const auto& write : writes) {
-        const std::string path = write["update"]["name"].get<std::string>().substr(prefix.size());
+        const std::string path = pathOf(write);
+        if (write.contains("delete")) {
+            m_documents.erase(path);
+            m_updateTimes.erase(path);
+            continue;
+        }
         nlohmann::json incoming = write["update"].value("fields", nlohmann::json::object());
         nlohmann::json& doc = m_documents[path];
         if (!doc.is_object())

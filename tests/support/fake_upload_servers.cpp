@@ -128,6 +128,9 @@ FakeStorageServer::FakeStorageServer()
                 std::stoull(req.get_header_value("X-Goog-Upload-Header-Content-Length"));
             if (metadata.is_object() && metadata.contains("metadata"))
                 session.metadata = metadata["metadata"];
+            if (metadata.is_object() && metadata.contains("contentDisposition") &&
+                metadata["contentDisposition"].is_string())
+                session.contentDisposition = metadata["contentDisposition"];
             const int id = m_nextSession++;
             m_sessions[id] = std::move(session);
             res.set_header("X-Goog-Upload-Status", "active");
@@ -189,10 +192,24 @@ FakeStorageServer::FakeStorageServer()
         if (command.find("finalize") != std::string::npos &&
             session.bytes.size() == session.expectedSize) {
             session.final = true;
-            m_objects[session.name] = {session.bytes, session.contentType, session.metadata};
+            m_objects[session.name] = {session.bytes, session.contentType, session.metadata,
+                                       session.contentDisposition};
         }
         answerState();
     });
+    // Public reads of a stored object, as the download endpoint serves them.
+    server().Get(R"(/v0/b/([^/]+)/o/(.+))",
+                 [this](const httplib::Request& req, httplib::Response& res) {
+                     record(req, 0, {});
+                     const std::string name = httplib::detail::decode_url(req.matches[2], false);
+                     std::lock_guard lock(m_mutex);
+                     const auto found = m_objects.find(name);
+                     if (req.get_param_value("alt") != "media" || found == m_objects.end()) {
+                         res.status = 404;
+                         return;
+                     }
+                     res.set_content(found->second.bytes, found->second.contentType);
+                 });
     server().Delete(R"(/v0/b/([^/]+)/o/(.+))",
                     [this](const httplib::Request& req, httplib::Response& res) {
                         record(req, 0, {});
@@ -222,6 +239,21 @@ void FakeStorageServer::failStartWith(int status, std::string body)
 {
     std::lock_guard lock(m_mutex);
     m_startFailure = std::make_pair(status, std::move(body));
+}
+
+void FakeStorageServer::putObject(const std::string& name, StoredObject object)
+{
+    std::lock_guard lock(m_mutex);
+    m_objects[name] = std::move(object);
+}
+
+std::vector<std::string> FakeStorageServer::objectNames() const
+{
+    std::lock_guard lock(m_mutex);
+    std::vector<std::string> names;
+    for (const auto& [name, object] : m_objects)
+        names.push_back(name);
+    return names;
 }
 
 std::optional<FakeStorageServer::StoredObject>

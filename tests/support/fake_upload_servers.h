@@ -63,14 +63,15 @@ private:
 };
 
 // The storage's resumable upload under "/v0/b/<bucket>/o": start (returns
-// "/upload/<n>" as X-Goog-Upload-URL), "upload, finalize" from an offset, query, and DELETE of
-// "/v0/b/<bucket>/o/<object>".
+// "/upload/<n>" as X-Goog-Upload-URL), "upload, finalize" from an offset, query, DELETE of
+// "/v0/b/<bucket>/o/<object>" and the public read "GET …/o/<object>?alt=media".
 class FakeStorageServer : public LoopbackHttpServer {
 public:
     struct StoredObject {
         std::string bytes;
         std::string contentType;
         nlohmann::json metadata; // the custom metadata object
+        std::string contentDisposition;
     };
 
     FakeStorageServer();
@@ -81,6 +82,9 @@ public:
     void failStartWith(int status, std::string body);
 
     std::optional<StoredObject> object(const std::string& name) const;
+    // Stores or replaces an object as if it had been uploaded (or tampered with).
+    void putObject(const std::string& name, StoredObject object);
+    std::vector<std::string> objectNames() const;
     std::vector<std::string> deletedObjects() const;
 
 private:
@@ -88,6 +92,7 @@ private:
         std::string name;
         std::string contentType;
         nlohmann::json metadata;
+        std::string contentDisposition;
         std::size_t expectedSize = 0;
         std::string bytes;
         bool final = false;

@@ -260,7 +260,7 @@ UpdatesWindow::UpdatesWindow(AppUpdates& updates, UpdateCheck& check,
 void UpdatesWindow::refresh()
 {
     while (QLayoutItem* item = m_content->takeAt(0)) {
-        if (QWidget* w = item->widget()) {
+        if (QWidget* w = item->widget(); w && w != m_publishingSection) {
             // A button of the old content may be the one whose click got us here.
             w->hide();
             w->setParent(nullptr);
@@ -270,7 +270,22 @@ void UpdatesWindow::refresh()
     }
     m_content->addWidget(heroCard());
     m_content->addWidget(changelogCard());
+    if (m_publishingSection) {
+        const bool admin = m_commands.hasAdminAccess && m_commands.hasAdminAccess();
+        m_publishingSection->setVisible(admin);
+        if (admin)
+            m_content->addWidget(m_publishingSection);
+    }
     m_content->addStretch(1);
+}
+
+void UpdatesWindow::setPublishingSection(QWidget* section)
+{
+    delete m_publishingSection;
+    m_publishingSection = section;
+    if (section)
+        section->setParent(m_content->parentWidget());
+    refresh();
 }
 
 QWidget* UpdatesWindow::heroCard()

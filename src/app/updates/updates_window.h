@@ -30,6 +30,8 @@ struct UpdatesWindowCommands {
     std::function<void()> installAvailableUpdate;
     // Whether an installation is under way.
     std::function<bool()> isInstallingUpdate;
+    // Whether the signed-in account may publish releases (the publishing section shows).
+    std::function<bool()> hasAdminAccess;
 };
 
 // The texts the window computes. `now` is read when the window is rebuilt.
@@ -49,6 +51,9 @@ public:
 
     // Rebuilds the content from the models (also run on every change they announce).
     void refresh();
+    // The administrator's publishing section, kept (with what was typed) across rebuilds and
+    // shown below the changelog while `hasAdminAccess` holds. The window takes ownership.
+    void setPublishingSection(QWidget* section);
 
 private:
     QWidget* heroCard();
@@ -58,6 +63,7 @@ private:
     UpdateCheck& m_check;
     UpdatesWindowCommands m_commands;
     QVBoxLayout* m_content = nullptr;
+    QWidget* m_publishingSection = nullptr;
 };
 
 } // namespace frambolt

@@ -26,6 +26,26 @@ QString UpdateServiceError::description() const
         return QStringLiteral(
             "Frambolt downloaded the update, but the archive did not contain a valid app "
             "bundle.");
+    case Kind::adminRequired:
+        return QStringLiteral("Only Frambolt admins can publish app releases.");
+    case Kind::invalidVersion: return QStringLiteral("Enter a valid app version like 0.2.4.");
+    case Kind::invalidBuildNumber:
+        return QStringLiteral("Enter a numeric build number greater than zero.");
+    case Kind::missingChangelog:
+        return QStringLiteral("Add at least one changelog entry before publishing this release.");
+    case Kind::unsupportedAssetType:
+        return QStringLiteral(
+            "Select a Frambolt release archive (.tar.gz) or an installed Frambolt folder.");
+    case Kind::releaseAssetMissing:
+        return QStringLiteral("Frambolt could not find the selected release asset.");
+    case Kind::signingKeyMissing:
+        return detail.isEmpty()
+                   ? QStringLiteral("Import the Frambolt release signing key before publishing.")
+                   : detail;
+    case Kind::untrustedSigningKey:
+        return QStringLiteral("This signing key is not trusted by Frambolt builds.");
+    case Kind::publishInProgress:
+        return QStringLiteral("A release is already being published. Wait for it to finish.");
     case Kind::installerLaunchFailed:
     case Kind::processFailed: return detail;
     }

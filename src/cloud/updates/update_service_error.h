@@ -4,8 +4,8 @@
 
 namespace frambolt {
 
-// The failures of the update feed and of installing an update, each with the sentence the
-// user is shown.
+// The failures of the update feed, of installing an update and of publishing a release, each
+// with the sentence the user is shown.
 struct UpdateServiceError {
     enum class Kind {
         firebaseUnavailable,
@@ -17,9 +17,20 @@ struct UpdateServiceError {
         extractedAppMissing,
         installerLaunchFailed,
         processFailed,
+        // Publishing.
+        adminRequired,
+        invalidVersion,
+        invalidBuildNumber,
+        missingChangelog,
+        unsupportedAssetType,
+        releaseAssetMissing,
+        signingKeyMissing,
+        untrustedSigningKey,
+        publishInProgress,
     };
     Kind kind = Kind::publicFeedUnavailable;
-    // The text of `installerLaunchFailed` and `processFailed`.
+    // The text of `installerLaunchFailed` and `processFailed`; what went wrong for
+    // `signingKeyMissing`.
     QString detail;
 
     UpdateServiceError() = default;
