@@ -24,7 +24,8 @@ QLabel* text(const QString& content, const QString& style, bool wraps = false)
     auto* label = new QLabel(content);
     label->setTextFormat(Qt::PlainText);
     label->setWordWrap(wraps);
-    label->setStyleSheet(QStringLiteral("QLabel { %1 background: transparent; }").arg(style));
+    // Transparent unless the style gives its own background (the "Admin" capsule).
+    label->setStyleSheet(QStringLiteral("QLabel { background: transparent; %1 }").arg(style));
     return label;
 }
 
