@@ -179,6 +179,10 @@ FramboltEditorView::FramboltEditorView(EditorSession session, QSettings& setting
         options.mediaImportProgressDelay.value_or(MediaImportQueue::kProgressDelay));
     m_layerTiming = std::make_unique<LayerTimingController>(*this, *m_timeline, *m_inspectorBindings,
                                                             *m_captions, *m_imports);
+    m_mediaGalleryPreview =
+        std::make_unique<MediaGalleryPreviewController>(*m_workspace, *m_imports, *m_timeline);
+    m_workspace->setMediaGalleryPreviewFollower(
+        [preview = m_mediaGalleryPreview.get()] { preview->followWorkspace(); });
     createChangeObservers();
     if (QCoreApplication* app = QCoreApplication::instance())
         connect(app, &QCoreApplication::aboutToQuit, this,
@@ -187,6 +191,7 @@ FramboltEditorView::FramboltEditorView(EditorSession session, QSettings& setting
 
 FramboltEditorView::~FramboltEditorView()
 {
+    m_mediaGalleryPreview.reset(); // its player stops first
     m_imports.reset();          // no import result arrives while the rest is torn down
     m_recording.reset();        // its recorder's reports reach the timeline
     m_preview.reset();

@@ -27,6 +27,7 @@
 #include "editor/keyboard/keyboard_controller.h"
 #include "editor/clips/layer_deletion.h"
 #include "editor/media_gallery/media_gallery_model.h"
+#include "editor/media_gallery/media_preview_controller.h"
 #include "editor/audio/media_probe_prefetch.h"
 #include "editor/bindings/inspector_bindings_controller.h"
 #include "editor/captions/caption_generation_controller.h"
@@ -201,6 +202,8 @@ public:
     // Panels and sheets, pane sizes, hover, the active tool and the editor's input focus.
     WorkspaceController& workspace() { return *m_workspace; }
     const WorkspaceController& workspace() const { return *m_workspace; }
+    // The media library's preview sheet (its player) and the facts read of library files.
+    MediaGalleryPreviewController& mediaGalleryPreview() { return *m_mediaGalleryPreview; }
     // The selected layer's start, trim, intro and outro, word timings, mute, file replacement
     // and camera layout actions.
     LayerTimingController& layerTiming() { return *m_layerTiming; }
@@ -308,6 +311,7 @@ private:
 
     std::unique_ptr<WorkspaceController> m_workspace;
     std::unique_ptr<LayerTimingController> m_layerTiming; // outlives m_imports, which calls it
+    std::unique_ptr<MediaGalleryPreviewController> m_mediaGalleryPreview;
     // Last: its import worker stops before anything it reports to goes.
     std::unique_ptr<ImportController> m_imports;
 };
