@@ -19,6 +19,7 @@
 #include "editor/ui/gallery/media_preview_sheet.h"
 #include "editor/ui/gallery/media_preview_transport_bar.h"
 #include "editor/ui/gallery/media_preview_waveform_view.h"
+#include "media/audio_reader.h"
 #include "media/media_probe.h"
 #include "project/file_system.h"
 #include "project/mouse_trace_file.h"
@@ -33,7 +34,10 @@
 #include <QImage>
 #include <QLabel>
 #include <QSlider>
+#include <QTemporaryDir>
 #include <QTest>
+
+#include <algorithm>
 
 namespace frambolt::test {
 namespace {
@@ -44,6 +48,7 @@ protected:
     {
         for (const char* folder : {"Images", "Videos", "Sounds", "JSON"})
             QDir().mkpath(library(folder));
+        editor->timeline().setTimelineWaveformCache(&waveforms);
     }
 
     QString library(const QString& relative) const
@@ -62,10 +67,15 @@ protected:
     static void trace(const QString& path, int samples)
     {
         MouseTraceFile file;
-        file.startedAt = file.endedAt = QDateTime::currentDateTimeUtc();
+        // One zoom sample a second, as the recorder writes them.
+        file.sampleIntervalSeconds = 1.0;
+        file.recordedDurationSeconds = samples;
+        file.startedAt = QDateTime::currentDateTimeUtc().addSecs(-samples - 1);
+        file.endedAt = QDateTime::currentDateTimeUtc();
+        file.cursorSamples = std::vector<MouseTraceSample>(); // a zoom track only
         for (int i = 0; i < samples; ++i)
             file.samples.push_back(MouseTraceSample{
-                .timeOffsetSeconds = i / 30.0, .screenX = double(i % 100), .screenY = 10});
+                .timeOffsetSeconds = double(i), .screenX = double(i % 100), .screenY = 10});
         QDir().mkpath(QFileInfo(path).absolutePath());
         QFile out(path);
         ASSERT_TRUE(out.open(QIODevice::WriteOnly));
@@ -134,9 +144,17 @@ protected:
         QTest::mouseClick(view.viewport(), Qt::LeftButton, {}, target);
     }
 
+    // From its card when the drawer's page shows one (traces are listed under JSON only),
+    // else through the gallery's preview command the card runs.
     void openPreview(const QString& fileName)
     {
-        clickCard(fileName, MediaGalleryCardPart::preview);
+        const auto& shown = cards().items();
+        if (std::ranges::any_of(shown, [&](const auto& i) { return i.url.fileName() == fileName; }))
+            clickCard(fileName, MediaGalleryCardPart::preview);
+        else
+            for (const MediaGalleryItem& item : model().state().items)
+                if (item.url.fileName() == fileName)
+                    model().presentPreview(item);
         ASSERT_TRUE(waitFor(
             [&] { return preview().item() && preview().item()->url.fileName() == fileName; }));
         ASSERT_TRUE(sheet().isVisible());
@@ -150,6 +168,8 @@ protected:
         return {};
     }
 
+    QTemporaryDir waveformFolder;
+    TimelineWaveformCacheService waveforms{waveformFolder.path(), waveformPcmSource()};
     std::unique_ptr<EditorWorkspace> workspace;
 };
 
