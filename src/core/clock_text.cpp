@@ -18,6 +18,17 @@ QString formattedTime(double seconds)
         .arg(hundredths % 100, 2, 10, QLatin1Char('0'));
 }
 
+QString roundedClockTime(double seconds)
+{
+    // Bounded so the hundredths fit a whole number; longer times are not shown.
+    const double t = std::isfinite(seconds) && seconds > 0 ? std::min(seconds, 1e12) : 0.0;
+    const long long hundredths = std::llround(t * 100);
+    return QStringLiteral("%1:%2.%3")
+        .arg(hundredths / 6000)
+        .arg(hundredths / 100 % 60, 2, 10, QLatin1Char('0'))
+        .arg(hundredths % 100, 2, 10, QLatin1Char('0'));
+}
+
 QString elapsedClockText(double seconds)
 {
     const double t = std::isfinite(seconds) && seconds > 0 ? std::min(seconds, 1e12) : 0.0;

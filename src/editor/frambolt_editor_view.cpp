@@ -27,6 +27,7 @@
 #include "editor/canvas/canvas_controller.h"
 #include "editor/preview/preview_controller.h"
 #include "editor/project_document_controller.h"
+#include "editor/media_gallery/media_preview_controller.h"
 #include "editor/audio/clip_audio_controller.h"
 #include "editor/audio/audio_cleanup_controller.h"
 #include "editor/publish/cover/publish_cover_controller.h"
@@ -258,6 +259,10 @@ FramboltEditorView::FramboltEditorView(EditorSession session, QSettings& setting
     m_publish->refreshCoverAfterExport = [cover = m_publishCover.get()] {
         cover->refreshAfterExport();
     };
+    m_mediaGalleryPreview =
+        std::make_unique<MediaGalleryPreviewController>(*m_workspace, *m_imports, *m_timeline);
+    m_workspace->setMediaGalleryPreviewFollower(
+        [preview = m_mediaGalleryPreview.get()] { preview->followWorkspace(); });
     createChangeObservers();
     if (QCoreApplication* app = QCoreApplication::instance())
         connect(app, &QCoreApplication::aboutToQuit, this,
@@ -269,8 +274,9 @@ FramboltEditorView::~FramboltEditorView()
     m_publish.reset(); // runs under way drop their answers: nothing saved after this
     // The cover waits for its picture pass; it reaches the imports.
     m_publishCover.reset();
-    m_imports.reset();   // no import result arrives while the rest is torn down
-    m_recording.reset(); // its recorder's reports reach the timeline
+    m_mediaGalleryPreview.reset(); // its player stops first
+    m_imports.reset();             // no import result arrives while the rest is torn down
+    m_recording.reset();           // its recorder's reports reach the timeline
     m_preview.reset();
     // Reported results would reach widgets that are being torn down: the document only waits.
     m_versions.reset();

@@ -38,6 +38,7 @@ class QSettings;
 namespace frambolt {
 
 // The controllers the view owns; callers include the header of the one they use.
+class MediaGalleryPreviewController;
 class ClipAudioController;
 class AudioCleanupController;
 class PublishCoverController;
@@ -186,6 +187,8 @@ public:
     // Panels and sheets, pane sizes, hover, the active tool and the editor's input focus.
     WorkspaceController& workspace() { return *m_workspace; }
     const WorkspaceController& workspace() const { return *m_workspace; }
+    // The media library's preview sheet (its player) and the facts read of library files.
+    MediaGalleryPreviewController& mediaGalleryPreview() { return *m_mediaGalleryPreview; }
     // The selected layer's start, trim, intro and outro, word timings, mute, file replacement
     // and camera layout actions.
     LayerTimingController& layerTiming() { return *m_layerTiming; }
@@ -299,6 +302,8 @@ private:
     std::unique_ptr<ProjectPublishController> m_publish;
     // Last: its import worker stops before anything it reports to goes.
     std::unique_ptr<ImportController> m_imports;
+    // Goes before m_imports and m_workspace, which it reaches.
+    std::unique_ptr<MediaGalleryPreviewController> m_mediaGalleryPreview;
     std::unique_ptr<PublishCoverController> m_publishCover; // reaches m_imports and m_codeMode
 };
 

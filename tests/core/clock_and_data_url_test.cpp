@@ -23,6 +23,18 @@ TEST(ElapsedClockText, MinutesUnderAnHourHoursFromThere)
         EXPECT_EQ(elapsedClockText(seconds), text) << seconds;
 }
 
+TEST(RoundedClockTime, RoundsToTheHundredthWithUnboundedMinutes)
+{
+    const std::pair<double, const char*> cases[] = {
+        {0, "0:00.00"},      {-3, "0:00.00"},
+        {65.5, "1:05.50"},   {3725.25, "62:05.25"},
+        {59.996, "1:00.00"}, {600, "10:00.00"},
+        {0.005, "0:00.01"},  {std::numeric_limits<double>::quiet_NaN(), "0:00.00"},
+    };
+    for (const auto& [seconds, text] : cases)
+        EXPECT_EQ(roundedClockTime(seconds), text) << seconds;
+}
+
 QImage decoded(const QString& url)
 {
     const QString prefix = "data:image/jpeg;base64,";

@@ -14,6 +14,7 @@
 #include "editor/media_gallery/media_gallery_favorites.h"
 #include "editor/media_gallery/media_gallery_model.h"
 #include "editor/media_gallery/media_gallery_optimization.h"
+#include "editor/media_gallery/media_gallery_thumbnails.h"
 #include "editor/clips/screen_track_commit.h"
 #include "editor/timeline/timeline_rebase.h"
 #include "editor/timeline/timeline_selection.h"
@@ -423,8 +424,18 @@ MediaGalleryOptimization& ImportController::mediaGalleryOptimization()
             m_hooks.setMediaGalleryOptimizationShown(shown);
         };
         hooks.dismissPreview = [this] { m_hooks.setMediaGalleryPreviewShown(false); };
-        hooks.reportSuccess = [this](const QString& message, const std::vector<QString>&) {
+        // The gallery's last previewed item (closing a preview that is not shown is harmless).
+        hooks.previewedFile = [this]() -> std::optional<QUrl> {
+            const auto& preview = mediaGalleryModel().previewItem();
+            return preview ? std::optional(preview->url) : std::nullopt;
+        };
+        hooks.reportSuccess = [this](const QString& message,
+                                     const std::vector<QString>& changedPaths) {
             const EditorChangeScope scope(m_editor);
+            // The changed files' cards make their thumbnails again.
+            for (const QString& path : changedPaths)
+                mediaGalleryModel().thumbnails().forget(
+                    MediaGalleryItem{QUrl::fromLocalFile(path), {}, {}, {}, 0}.id());
             mediaGalleryModel().setStatus(message, false);
             emit mediaGalleryReloadRequested();
             m_editor.announceStateChanged();

@@ -1,5 +1,6 @@
 #include "editor/media_gallery/media_gallery_optimization.h"
 
+#include "editor/media_gallery/media_optimization_estimates.h"
 #include "project/file_system.h"
 #include "project/frambolt_media_folder.h"
 
@@ -23,21 +24,10 @@ QString byteCount(std::int64_t bytes)
 MediaGalleryOptimizationOptions presetOptions(const QUrl& url)
 {
     MediaGalleryOptimizationOptions options;
-    const QString ext = QFileInfo(url.path()).suffix().toLower();
-    if (ext == QLatin1String("jpg") || ext == QLatin1String("jpeg"))
-        options.imageFormat = ImageExportFormat::jpg;
-    else if (ext == QLatin1String("tif") || ext == QLatin1String("tiff"))
-        options.imageFormat = ImageExportFormat::tiff;
-    else if (ext == QLatin1String("heic"))
-        options.imageFormat = ImageExportFormat::heic;
-    if (ext == QLatin1String("mov"))
-        options.videoFormat = VideoExportFormat::mov;
-    if (ext == QLatin1String("mp3"))
-        options.audioFormat = MediaOptimizationAudioFormatOption::mp3;
-    else if (ext == QLatin1String("wav"))
-        options.audioFormat = MediaOptimizationAudioFormatOption::wav;
-    else if (ext == QLatin1String("aif") || ext == QLatin1String("aiff"))
-        options.audioFormat = MediaOptimizationAudioFormatOption::aiff;
+    const QString ext = QFileInfo(url.path()).suffix();
+    options.imageFormat = mediaOptimizationImageFormat(ext).value_or(options.imageFormat);
+    options.videoFormat = mediaOptimizationVideoFormat(ext).value_or(options.videoFormat);
+    options.audioFormat = mediaOptimizationAudioFormat(ext).value_or(options.audioFormat);
     return options;
 }
 
@@ -148,6 +138,17 @@ void MediaGalleryOptimization::optimizeSelectedMediaGalleryItem(const MediaGalle
     if (isOptimizing())
         return;
     m_item = item;
+    // A run the sheet would refuse does not start: its reason stands in the footer.
+    if (const auto refusal =
+            mediaOptimizationValidationMessage(item, m_options, m_service.isFFmpegAvailable())) {
+        m_statusMessage = *refusal;
+        m_statusIsError = true;
+        notifyChanged();
+        emit finished();
+        return;
+    }
+    m_statusMessage.reset();
+    m_statusIsError = false;
     if (m_hooks.setOptimizingMedia)
         m_hooks.setOptimizingMedia(true);
     auto outcome = std::make_shared<Outcome>();

@@ -194,10 +194,11 @@ public:
     }
     // Starts loading a file's waveform on the cache's pool unless its identity has an entry;
     // the result (ready or unavailable) is stored on the main thread and announced with
-    // timelineWaveformsChanged.
-    void ensureTimelineWaveformLoaded(const QUrl& url);
+    // timelineWaveformsChanged. With `runToEnd` (a viewer other than the timeline asks) the
+    // load is never cancelled and stores its result.
+    void ensureTimelineWaveformLoaded(const QUrl& url, bool runToEnd = false);
     // The loads no longer shown are cancelled and their entries dropped, so the files load
-    // again when they come back.
+    // again when they come back; loads asked to run to their end go on.
     void retainTimelineWaveformLoads(const std::set<QString>& shownIdentities);
     // The cache waveforms come from (unset: the shared one).
     void setTimelineWaveformCache(TimelineWaveformCacheService* cache) { m_waveformCache = cache; }
@@ -220,6 +221,7 @@ private:
     std::function<void(const QString&, double)> m_timelineRecordingToast;
     std::map<QString, TimelineWaveformState> m_timelineWaveformStates;
     std::map<QString, std::shared_ptr<QObject>> m_timelineWaveformLoads; // watcher by identity
+    std::set<QString> m_waveformLoadsRunToEnd;                           // identities
     TimelineWaveformCacheService* m_waveformCache = nullptr;
 };
 

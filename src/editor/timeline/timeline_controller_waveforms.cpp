@@ -6,12 +6,16 @@
 
 namespace frambolt {
 
-void TimelineController::ensureTimelineWaveformLoaded(const QUrl& url)
+void TimelineController::ensureTimelineWaveformLoaded(const QUrl& url, bool runToEnd)
 {
     const QString path = url.toLocalFile();
     const QString key = TimelineWaveformCacheService::cacheIdentity(path);
+    if (runToEnd && m_timelineWaveformLoads.contains(key))
+        m_waveformLoadsRunToEnd.insert(key);
     if (m_timelineWaveformStates.contains(key))
         return;
+    if (runToEnd)
+        m_waveformLoadsRunToEnd.insert(key);
     m_timelineWaveformStates[key] = TimelineWaveformState{};
     using Watcher = QFutureWatcher<std::optional<CachedTimelineWaveform>>;
     auto watcher = std::make_shared<Watcher>();
@@ -28,6 +32,7 @@ void TimelineController::ensureTimelineWaveformLoaded(const QUrl& url)
         // The watcher is still delivering this signal: release it afterwards.
         std::shared_ptr<QObject> keep = std::move(load->second);
         m_timelineWaveformLoads.erase(load);
+        m_waveformLoadsRunToEnd.erase(key);
         QMetaObject::invokeMethod(
             this, [keep] {}, Qt::QueuedConnection);
         emit timelineWaveformsChanged();
@@ -40,7 +45,8 @@ void TimelineController::ensureTimelineWaveformLoaded(const QUrl& url)
 void TimelineController::retainTimelineWaveformLoads(const std::set<QString>& shownIdentities)
 {
     for (auto load = m_timelineWaveformLoads.begin(); load != m_timelineWaveformLoads.end();) {
-        if (shownIdentities.contains(load->first)) {
+        if (shownIdentities.contains(load->first) ||
+            m_waveformLoadsRunToEnd.contains(load->first)) {
             ++load;
             continue;
         }

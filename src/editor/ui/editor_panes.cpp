@@ -6,6 +6,8 @@
 #include "editor/ui/editor_top_bar.h"
 #include "editor/ui/export/export_progress_screen.h"
 #include "editor/ui/gallery/media_gallery_drawer.h"
+#include "editor/ui/gallery/media_optimization_sheet.h"
+#include "editor/ui/gallery/media_preview_sheet.h"
 #include "editor/ui/inspector/inspector_panel.h"
 #include "editor/ui/preview/live_preview_stage_widget.h"
 #include "editor/ui/publish/cover/publish_cover_pane.h"
@@ -35,6 +37,10 @@ EditorPaneRegistry standardEditorPanes()
           [](EditorPaneContext& c) { return new TimelineBar(c.editor); });
     r.add(WorkspaceSlot::mediaGalleryDrawer,
           [](EditorPaneContext& c) { return new MediaGalleryDrawer(c.editor); });
+    r.add(WorkspaceSlot::mediaGalleryPreview,
+          [](EditorPaneContext& c) { return new MediaPreviewSheet(c.editor); });
+    r.add(WorkspaceSlot::mediaGalleryOptimization,
+          [](EditorPaneContext& c) { return new MediaOptimizationSheet(c.editor); });
     r.add(WorkspaceSlot::versionsPanel,
           [](EditorPaneContext& c) { return new VersionsPanel(c.editor); });
     r.add(WorkspaceSlot::publishPanel, [](EditorPaneContext& c) {

@@ -255,13 +255,17 @@ void EditorWorkspace::placeOverlays()
             break;
         }
         case WorkspaceSlot::mediaGalleryPreview:
-            present = editor.workspace().state().hasMediaGalleryPreviewItem;
-            panelRect = area.adjusted(36, 36, -36, -36);
+        case WorkspaceSlot::mediaGalleryOptimization: {
+            // Centred with a margin of 36, no larger than the sheet wants to be.
+            const bool preview = overlay.slot == WorkspaceSlot::mediaGalleryPreview;
+            present = preview ? editor.workspace().state().hasMediaGalleryPreviewItem
+                              : editor.workspace().state().hasMediaGalleryOptimizationItem;
+            const QRect room = area.adjusted(36, 36, -36, -36);
+            const QSize wanted = overlay.panel->sizeHint().boundedTo(room.size());
+            panelRect = QRect(QPoint(0, 0), wanted);
+            panelRect.moveCenter(room.center());
             break;
-        case WorkspaceSlot::mediaGalleryOptimization:
-            present = editor.workspace().state().hasMediaGalleryOptimizationItem;
-            panelRect = area.adjusted(36, 36, -36, -36);
-            break;
+        }
         default: break;
         }
         overlay.dim->setGeometry(area);

@@ -70,6 +70,8 @@ void WorkspaceController::setMediaGalleryPreviewShown(bool shown)
 {
     EditorChangeScope scope(m_editor);
     m_workspace.hasMediaGalleryPreviewItem = shown;
+    if (m_mediaGalleryPreviewFollower)
+        m_mediaGalleryPreviewFollower();
 }
 
 void WorkspaceController::setMediaGalleryOptimizationShown(bool shown)
@@ -207,7 +209,7 @@ void WorkspaceController::handleEscape()
         return;
     }
     if (m_workspace.hasMediaGalleryPreviewItem) {
-        m_workspace.hasMediaGalleryPreviewItem = false;
+        setMediaGalleryPreviewShown(false);
         return;
     }
     frambolt::deselectAllEditorElements(m_editor.timelineContext());

@@ -94,6 +94,17 @@ public:
     {
         return m_mediaGalleryPreviewTransport;
     }
+    // The preview's player writes its position here (no change is announced: the transport
+    // repaints on its own signal).
+    void setMediaGalleryPreviewTransport(const MediaGalleryPreviewTransportState& transport)
+    {
+        m_mediaGalleryPreviewTransport = transport;
+    }
+    // Runs whenever the preview is shown or closed (the preview's player follows it).
+    void setMediaGalleryPreviewFollower(std::function<void()> follower)
+    {
+        m_mediaGalleryPreviewFollower = std::move(follower);
+    }
     // The length of the item the preview shows (seconds); unset: nothing loaded, 0.
     void setMediaGalleryPreviewResolvedDuration(std::function<double()> duration);
 
@@ -105,6 +116,7 @@ private:
     EditorWorkspaceState m_workspace;
     MediaGalleryPreviewTransportState m_mediaGalleryPreviewTransport;
     std::function<double()> m_mediaGalleryPreviewResolvedDuration;
+    std::function<void()> m_mediaGalleryPreviewFollower;
 };
 
 } // namespace frambolt

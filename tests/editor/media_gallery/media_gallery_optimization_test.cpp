@@ -110,6 +110,7 @@ TEST_F(MediaGalleryOptimizationTest, AFailureLeavesTheFileAndReportsInTheSheet)
     ASSERT_TRUE(picture.save(library("Images/photo.webp"), "WEBP") ||
                 picture.save(library("Images/photo.webp"), "PNG"));
     ASSERT_TRUE(writeFileAtomically(library("JSON/take.json"), "{}"));
+    ASSERT_TRUE(writeFileAtomically(library("Images/broken.png"), "not a picture"));
     const QByteArray before = readWholeFile(library("Images/photo.webp")).value();
     auto view = open();
     QSignalSpy reloads(&view->imports(), &ImportController::mediaGalleryReloadRequested);
@@ -117,18 +118,23 @@ TEST_F(MediaGalleryOptimizationTest, AFailureLeavesTheFileAndReportsInTheSheet)
     options.destinationMode = MediaGalleryOptimizationDestinationMode::replace;
     struct Case {
         MediaGalleryItem item;
-        QString message;
+        QString message; // empty: the encoder's own reason
     };
+    // Refused before anything runs, then a run that fails in the encoder.
     const std::vector<Case> cases{
         {item(library("Images/photo.webp"), MediaGalleryAssetKind::image),
-         "Frambolt cannot replace that image format (WEBP). Use Save as New with PNG, JPG, "
-         "TIFF, or HEIC."},
+         "Replace is not available for WEBP files."},
         {item(library("JSON/take.json"), MediaGalleryAssetKind::json),
-         "Optimization isn't available for JSON files."}};
+         "Optimization isn't available for JSON files."},
+        {item(library("Images/broken.png"), MediaGalleryAssetKind::image), ""}};
     for (const Case& c : cases) {
         optimize(*view, c.item, options);
         const MediaGalleryOptimization& run = view->imports().mediaGalleryOptimization();
-        EXPECT_EQ(run.statusMessage(), c.message);
+        if (c.message.isEmpty())
+            EXPECT_FALSE(run.statusMessage().value_or(QString()).isEmpty());
+        else
+            EXPECT_EQ(run.statusMessage(), c.message);
+        EXPECT_EQ(run.options(), options);
         EXPECT_TRUE(run.statusIsError());
         EXPECT_EQ(run.item(), c.item);
         EXPECT_TRUE(view->workspace().state().hasMediaGalleryOptimizationItem);

@@ -4,6 +4,7 @@
 #include "editor/import/dropped_media_files.h"
 #include "editor/media_gallery/media_gallery_model.h"
 #include "editor/media_gallery/media_gallery_optimization.h"
+#include "editor/ui/gallery/media_gallery_deletion_question.h"
 #include "editor/ui/code/code_mode_buttons.h"
 #include "editor/ui/editor_icons.h"
 #include "editor/ui/gallery/media_gallery_card_view.h"
@@ -553,18 +554,7 @@ void MediaGalleryDrawer::dropEvent(QDropEvent* event)
 
 void MediaGalleryDrawer::confirmDeletion(const MediaGalleryItem& item)
 {
-    QMessageBox box(QMessageBox::Warning,
-                    QStringLiteral("Delete \"%1\"?").arg(QFileInfo(item.url.path()).fileName()),
-                    QStringLiteral("Delete \"%1\"?").arg(QFileInfo(item.url.path()).fileName()),
-                    QMessageBox::NoButton, window());
-    box.setObjectName(QStringLiteral("mediaGalleryDeleteConfirmation"));
-    box.setInformativeText(QStringLiteral("This file will also be deleted from the Media folder "
-                                          "and might affect other projects that use this file."));
-    QPushButton* remove = box.addButton(QStringLiteral("Delete"), QMessageBox::AcceptRole);
-    box.addButton(QStringLiteral("Cancel"), QMessageBox::RejectRole);
-    box.setDefaultButton(remove);
-    box.exec();
-    if (box.clickedButton() == remove)
+    if (confirmMediaGalleryDeletion(item, window()))
         m_model.deleteItem(item);
 }
 

@@ -56,4 +56,16 @@ inline QColor kindColor(MediaGalleryAssetKind kind, double factor = 1)
     return editor_palette::white(factor);
 }
 
+// The kind's symbol in the sheets ("photo", "film", "speaker.wave.2", "curlybraces").
+inline QString kindSymbol(MediaGalleryAssetKind kind)
+{
+    switch (kind) {
+    case MediaGalleryAssetKind::image: return QStringLiteral("photo");
+    case MediaGalleryAssetKind::video: return QStringLiteral("film");
+    case MediaGalleryAssetKind::sound: return QStringLiteral("speaker.wave.2");
+    case MediaGalleryAssetKind::json: return QStringLiteral("curlybraces");
+    }
+    return {};
+}
+
 } // namespace frambolt::media_gallery_style

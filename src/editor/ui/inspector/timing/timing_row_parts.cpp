@@ -1,5 +1,6 @@
 #include "editor/ui/inspector/timing/timing_row_parts.h"
 
+#include "core/clock_text.h"
 #include "editor/ui/editor_palette.h"
 #include "editor/ui/inspector/rows/inspector_rows.h"
 
@@ -61,12 +62,7 @@ QString textStartAnimationModeTitle(TextStartAnimationMode mode)
 
 QString formattedTimingText(double seconds)
 {
-    const double t = std::isfinite(seconds) ? std::max(seconds, 0.0) : 0.0;
-    const long long hundredths = std::llround(t * 100);
-    return QStringLiteral("%1:%2.%3")
-        .arg(hundredths / 6000)
-        .arg(hundredths / 100 % 60, 2, 10, QLatin1Char('0'))
-        .arg(hundredths % 100, 2, 10, QLatin1Char('0'));
+    return roundedClockTime(seconds);
 }
 
 // --- header ------------------------------------------------------------------------------
