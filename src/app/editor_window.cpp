@@ -3,6 +3,7 @@
 #include "app/app_log.h"
 #include "app/app_model.h"
 #include "app/background_picture_library.h"
+#include "app/editor_assistant_services.h"
 #include "app/editor_caption_services.h"
 #include "app/editor_menu_bar.h"
 #include "app/font_catalog.h"
@@ -183,6 +184,7 @@ EditorWindow::EditorWindow(const EditorSession& session, const AppModel* model,
     // After the editor, so that it goes after it.
     m_captionServices = new EditorCaptionServices(model, this);
     m_captionServices->connect(*m_editor);
+    (new EditorAssistantServices(model, this))->connect(*m_editor);
     connectProjectMenuCommands();
     m_editor->exports().setExportJobServices(exportJobServices(model));
     // The paste key falls back to media on the clipboard when it holds no layer.

@@ -1,6 +1,7 @@
 #include "editor/frambolt_editor_view.h"
 
 #include "core/enum_cases.h"
+#include "editor/assistant/assistant_preview_frame.h"
 #include "editor/clips/clip_media_presence.h"
 #include "editor/canvas/canvas_ratio_change.h"
 #include "editor/timeline/editor_timeline.h"
@@ -60,8 +61,6 @@ FramboltEditorView::FramboltEditorView(EditorSession session, QSettings& setting
     m_state.currentProjectBaselineDuration = m_session.timelineDuration;
     m_state.currentProjectBaselineEditorState = m_session.restoredState;
 
-    if (m_session.restoredProjectChat)
-        m_projectChatPreviousResponseID = m_session.restoredProjectChat->lastResponseID;
     m_publishForm = restoredProjectPublishForm(m_session.restoredProjectPublish);
     m_state.exportProgress.lastExportedVideoURL = m_publishForm.attachedVideoURL;
 
@@ -179,6 +178,23 @@ FramboltEditorView::FramboltEditorView(EditorSession session, QSettings& setting
         options.mediaImportProgressDelay.value_or(MediaImportQueue::kProgressDelay));
     m_layerTiming = std::make_unique<LayerTimingController>(*this, *m_timeline, *m_inspectorBindings,
                                                             *m_captions, *m_imports);
+    AssistantConversation::Options assistantOptions;
+    assistantOptions.previewFrame = [this](std::function<void(std::optional<QString>)> done) {
+        drawAssistantPreviewFrame(m_preview->frameSnapshots().snapshot(), m_state.playbackTime,
+                                  nullptr, this, std::move(done));
+    };
+    m_assistant = std::make_unique<AssistantConversation>(*this, std::move(assistantOptions));
+    m_assistant->restore(m_session.restoredProjectChat);
+    m_assistant->reviewProposal = [this](const ProjectChatProposal& proposal) {
+        ChangeScope scope(*this);
+        m_state.panels.isCodeModeWindowPresented = true;
+        m_codeMode->setCodeModeDraft(proposal.projectJSON);
+        m_state.codeMode.codeModeStatusMessage =
+            proposal.isApplicable() ? QStringLiteral("Loaded Nimbra proposal")
+                                    : QStringLiteral("Loaded Nimbra proposal with validation issues");
+        m_state.codeMode.codeModeStatusIsError = !proposal.isApplicable();
+        emit stateChanged();
+    };
     createChangeObservers();
     if (QCoreApplication* app = QCoreApplication::instance())
         connect(app, &QCoreApplication::aboutToQuit, this,
@@ -187,6 +203,7 @@ FramboltEditorView::FramboltEditorView(EditorSession session, QSettings& setting
 
 FramboltEditorView::~FramboltEditorView()
 {
+    m_assistant.reset(); // its request is cancelled before anything it saves through goes
     m_imports.reset();          // no import result arrives while the rest is torn down
     m_recording.reset();        // its recorder's reports reach the timeline
     m_preview.reset();
@@ -332,7 +349,7 @@ ZelProjectFile FramboltEditorView::currentProjectSnapshot(bool includePublishSta
         m_state.editorTimeline, m_tracker->editorStateUIOwnerScreenClipID(), live, ratio);
     input.editorState = live;
     input.editorState.canvasRatioRawValue = ratio;
-    input.projectChat = m_session.restoredProjectChat;
+    input.projectChat = m_assistant ? m_assistant->storedTranscript() : m_session.restoredProjectChat;
     if (includePublishState)
         input.projectPublish = currentProjectPublishState(m_publishForm);
     return makeProjectSnapshot(std::move(input), QDateTime::currentDateTimeUtc());
@@ -406,8 +423,7 @@ void FramboltEditorView::replaceProjectContent(const ZelProjectFile& project, bo
     m_services.synchronizeScreenMedia(true);
 
     m_session.restoredProjectChat = project.projectChat;
-    m_projectChatPreviousResponseID =
-        project.projectChat ? project.projectChat->lastResponseID : std::nullopt;
+    m_assistant->restore(project.projectChat);
     m_publishForm = restoredProjectPublishForm(project.projectPublish);
     m_state.exportProgress.lastExportedVideoURL = m_publishForm.attachedVideoURL;
     m_mediaPrefetch.prefetch(m_state.editorTimeline);
@@ -431,6 +447,7 @@ void FramboltEditorView::clearExportMessage()
 void FramboltEditorView::tearDownPlayers()
 {
     const ChangeScope scope(*this);
+    m_assistant->tearDown();
     m_versions->versionHistory().stopVersionAutosaveTimer();
     m_preview->playback().tearDown();
     emit stateChanged();

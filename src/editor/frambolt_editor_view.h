@@ -20,6 +20,7 @@
 #include "editor/editor_undo_history.h"
 #include "editor/editor_view_state.h"
 #include "editor/export/export_controller.h"
+#include "editor/assistant/assistant_conversation.h"
 #include "editor/import/import_controller.h"
 #include "editor/workspace/editor_startup.h"
 #include "editor/workspace/editor_window_action_hooks.h"
@@ -135,8 +136,10 @@ public:
     ProjectPublishForm& publishForm() override { return m_publishForm; }
     const std::optional<QString>& projectChatPreviousResponseID() const
     {
-        return m_projectChatPreviousResponseID;
+        return m_assistant->previousResponseID();
     }
+    // The assistant's conversation: transcript, queue, the request run and the proposal.
+    AssistantConversation& assistant() { return *m_assistant; }
 
     // The project-file steps of the editor's start-up, run when the editor is first shown: the
     // session's project file (a free default one in the projects folder when it has none),
@@ -282,7 +285,6 @@ private:
     EditorSettings m_settings;
     EditorUndoHistory m_history;
     ProjectPublishForm m_publishForm;
-    std::optional<QString> m_projectChatPreviousResponseID;
     std::unique_ptr<EditorStateTracker> m_tracker;
     TimelineEditingServices m_services;
     EditorTextFonts m_textFonts;
@@ -305,6 +307,7 @@ private:
     std::unique_ptr<ClipboardController> m_clipboard;
     std::unique_ptr<KeyboardController> m_keyboard;
     std::unique_ptr<PreviewController> m_preview; // stops its players before the rest goes
+    std::unique_ptr<AssistantConversation> m_assistant;
 
     std::unique_ptr<WorkspaceController> m_workspace;
     std::unique_ptr<LayerTimingController> m_layerTiming; // outlives m_imports, which calls it

@@ -1,5 +1,6 @@
 // The panes of the editor window, one line per pane.
 
+#include "editor/ui/assistant/assistant_pane.h"
 #include "editor/ui/editor_pane_registry.h"
 #include "editor/ui/editor_performance_pane.h"
 #include "editor/ui/editor_tool_rail.h"
@@ -35,6 +36,8 @@ EditorPaneRegistry standardEditorPanes()
           [](EditorPaneContext& c) { return new MediaGalleryDrawer(c.editor); });
     r.add(WorkspaceSlot::versionsPanel,
           [](EditorPaneContext& c) { return new VersionsPanel(c.editor); });
+    r.add(WorkspaceSlot::chatPanel,
+          [](EditorPaneContext& c) { return new AssistantPane(c.editor); });
     return r;
 }
 
