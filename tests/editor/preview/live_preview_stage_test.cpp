@@ -12,6 +12,8 @@
 #include <QTemporaryDir>
 #include <QVBoxLayout>
 
+#include <QEvent>
+
 #include <gtest/gtest.h>
 
 #include <cmath>
