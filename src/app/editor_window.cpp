@@ -3,6 +3,7 @@
 #include "app/app_log.h"
 #include "app/app_model.h"
 #include "app/background_picture_library.h"
+#include "app/editor_assistant_services.h"
 #include "app/editor_caption_services.h"
 #include "app/editor_publish_cover_services.h"
 #include "app/editor_cleanup_services.h"
@@ -201,6 +202,7 @@ EditorWindow::EditorWindow(const EditorSession& session, const AppModel* model,
     // The cover's generation, styles, fonts and open panels.
     m_editor->publishCover().setServices((new EditorPublishCoverServices(model, this))->services());
     (new EditorCleanupServices(model, this))->connect(*m_editor);
+    (new EditorAssistantServices(model, this))->connect(*m_editor);
     connectProjectMenuCommands();
     // The publish panel's clients and the share that follows every video export.
     (new EditorPublishServices(model, this))->connect(*m_editor);

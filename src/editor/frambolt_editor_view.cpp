@@ -27,6 +27,7 @@
 #include "editor/canvas/canvas_controller.h"
 #include "editor/preview/preview_controller.h"
 #include "editor/project_document_controller.h"
+#include "editor/assistant/assistant_conversation.h"
 #include "editor/media_gallery/media_preview_controller.h"
 #include "editor/audio/clip_audio_controller.h"
 #include "editor/audio/audio_cleanup_controller.h"
@@ -60,6 +61,7 @@
 #include "render/compositor/frame_renderer.h"
 
 #include "core/enum_cases.h"
+#include "editor/assistant/assistant_preview_frame.h"
 #include "editor/clips/clip_media_presence.h"
 #include "editor/canvas/canvas_ratio_change.h"
 #include "editor/timeline/editor_timeline.h"
@@ -119,8 +121,6 @@ FramboltEditorView::FramboltEditorView(EditorSession session, QSettings& setting
     m_state.currentProjectBaselineDuration = m_session.timelineDuration;
     m_state.currentProjectBaselineEditorState = m_session.restoredState;
 
-    if (m_session.restoredProjectChat)
-        m_projectChatPreviousResponseID = m_session.restoredProjectChat->lastResponseID;
     m_publishForm = restoredProjectPublishForm(m_session.restoredProjectPublish);
     m_state.exportProgress.lastExportedVideoURL = m_publishForm.attachedVideoURL;
 
@@ -263,6 +263,24 @@ FramboltEditorView::FramboltEditorView(EditorSession session, QSettings& setting
         std::make_unique<MediaGalleryPreviewController>(*m_workspace, *m_imports, *m_timeline);
     m_workspace->setMediaGalleryPreviewFollower(
         [preview = m_mediaGalleryPreview.get()] { preview->followWorkspace(); });
+    AssistantConversation::Options assistantOptions;
+    assistantOptions.previewFrame = [this](std::function<void(std::optional<QString>)> done) {
+        drawAssistantPreviewFrame(m_preview->frameSnapshots().snapshot(), m_state.playbackTime,
+                                  nullptr, this, std::move(done));
+    };
+    m_assistant = std::make_unique<AssistantConversation>(*this, std::move(assistantOptions));
+    m_assistant->restore(m_session.restoredProjectChat);
+    m_assistant->reviewProposal = [this](const ProjectChatProposal& proposal) {
+        ChangeScope scope(*this);
+        m_state.panels.isCodeModeWindowPresented = true;
+        m_codeMode->setCodeModeDraft(proposal.projectJSON);
+        m_state.codeMode.codeModeStatusMessage =
+            proposal.isApplicable()
+                ? QStringLiteral("Loaded Nimbra proposal")
+                : QStringLiteral("Loaded Nimbra proposal with validation issues");
+        m_state.codeMode.codeModeStatusIsError = !proposal.isApplicable();
+        emit stateChanged();
+    };
     createChangeObservers();
     if (QCoreApplication* app = QCoreApplication::instance())
         connect(app, &QCoreApplication::aboutToQuit, this,
@@ -271,7 +289,8 @@ FramboltEditorView::FramboltEditorView(EditorSession session, QSettings& setting
 
 FramboltEditorView::~FramboltEditorView()
 {
-    m_publish.reset(); // runs under way drop their answers: nothing saved after this
+    m_assistant.reset(); // its request is cancelled before anything it saves through goes
+    m_publish.reset();   // runs under way drop their answers: nothing saved after this
     // The cover waits for its picture pass; it reaches the imports.
     m_publishCover.reset();
     m_mediaGalleryPreview.reset(); // its player stops first
@@ -420,7 +439,8 @@ ZelProjectFile FramboltEditorView::currentProjectSnapshot(bool includePublishSta
         m_state.editorTimeline, m_tracker->editorStateUIOwnerScreenClipID(), live, ratio);
     input.editorState = live;
     input.editorState.canvasRatioRawValue = ratio;
-    input.projectChat = m_session.restoredProjectChat;
+    input.projectChat =
+        m_assistant ? m_assistant->storedTranscript() : m_session.restoredProjectChat;
     if (includePublishState)
         input.projectPublish = currentProjectPublishState(m_publishForm);
     return makeProjectSnapshot(std::move(input), QDateTime::currentDateTimeUtc());
@@ -494,8 +514,7 @@ void FramboltEditorView::replaceProjectContent(const ZelProjectFile& project, bo
     m_services.synchronizeScreenMedia(true);
 
     m_session.restoredProjectChat = project.projectChat;
-    m_projectChatPreviousResponseID =
-        project.projectChat ? project.projectChat->lastResponseID : std::nullopt;
+    m_assistant->restore(project.projectChat);
     m_publishForm = restoredProjectPublishForm(project.projectPublish);
     m_state.exportProgress.lastExportedVideoURL = m_publishForm.attachedVideoURL;
     m_mediaPrefetch.prefetch(m_state.editorTimeline);
@@ -519,6 +538,7 @@ void FramboltEditorView::clearExportMessage()
 void FramboltEditorView::tearDownPlayers()
 {
     const ChangeScope scope(*this);
+    m_assistant->tearDown();
     m_versions->versionHistory().stopVersionAutosaveTimer();
     m_preview->playback().tearDown();
     m_publish->tearDown();

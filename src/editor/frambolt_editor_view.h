@@ -38,6 +38,7 @@ class QSettings;
 namespace frambolt {
 
 // The controllers the view owns; callers include the header of the one they use.
+class AssistantConversation;
 class MediaGalleryPreviewController;
 class ClipAudioController;
 class AudioCleanupController;
@@ -123,8 +124,10 @@ public:
     ProjectPublishController& publish() { return *m_publish; }
     const std::optional<QString>& projectChatPreviousResponseID() const
     {
-        return m_projectChatPreviousResponseID;
+        return m_assistant->previousResponseID();
     }
+    // The assistant's conversation: transcript, queue, the request run and the proposal.
+    AssistantConversation& assistant() { return *m_assistant; }
 
     // The project-file steps of the editor's start-up, run when the editor is first shown: the
     // session's project file (a free default one in the projects folder when it has none),
@@ -271,7 +274,6 @@ private:
     EditorSettings m_settings;
     EditorUndoHistory m_history;
     ProjectPublishForm m_publishForm;
-    std::optional<QString> m_projectChatPreviousResponseID;
     std::unique_ptr<EditorStateTracker> m_tracker;
     TimelineEditingServices m_services;
     EditorTextFonts m_textFonts;
@@ -296,6 +298,7 @@ private:
     std::unique_ptr<ClipboardController> m_clipboard;
     std::unique_ptr<KeyboardController> m_keyboard;
     std::unique_ptr<PreviewController> m_preview; // stops its players before the rest goes
+    std::unique_ptr<AssistantConversation> m_assistant;
 
     std::unique_ptr<WorkspaceController> m_workspace;
     std::unique_ptr<LayerTimingController> m_layerTiming; // outlives m_imports, which calls it

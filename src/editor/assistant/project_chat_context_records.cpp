@@ -151,7 +151,7 @@ std::vector<TimelineClip> screenTrackClips(const TimelineProject& timeline)
     return clips;
 }
 
-bool isCaptionOf(const ZelAnnotation& annotation, const QUuid& source)
+bool isCaptionOfSourceClip(const ZelAnnotation& annotation, const QUuid& source)
 {
     return annotation.roleRawValue == QStringLiteral("caption") &&
            annotation.sourceClipID == source;
@@ -281,7 +281,7 @@ projectChatCaptionOwnerScreenClips(const ProjectChatEditorReading& reading,
     for (const TimelineClip* clip : currentScreenTrackClips(reading.timeline)) {
         const ZelEditorState look = reading.editorState(*clip);
         if (std::ranges::any_of(look.annotations, [&](const ZelAnnotation& annotation) {
-                return isCaptionOf(annotation, sourceClipID);
+                return isCaptionOfSourceClip(annotation, sourceClipID);
             }))
             owners.push_back(*clip);
     }
@@ -315,7 +315,7 @@ projectChatCaptionTargetContext(const ProjectChatEditorReading& reading,
 {
     std::vector<ZelAnnotation> captions;
     for (const ZelAnnotation& annotation : reading.editorState(ownerScreenClip).annotations) {
-        if (isCaptionOf(annotation, sourceClip.id))
+        if (isCaptionOfSourceClip(annotation, sourceClip.id))
             captions.push_back(annotation);
     }
     std::ranges::stable_sort(captions, [](const ZelAnnotation& a, const ZelAnnotation& b) {

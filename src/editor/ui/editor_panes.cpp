@@ -1,5 +1,6 @@
 // The panes of the editor window, one line per pane.
 
+#include "editor/ui/assistant/assistant_pane.h"
 #include "editor/ui/editor_pane_registry.h"
 #include "editor/ui/editor_performance_pane.h"
 #include "editor/ui/editor_tool_rail.h"
@@ -49,6 +50,8 @@ EditorPaneRegistry standardEditorPanes()
                                           return new PublishCoverPane(editor, parent);
                                       });
     });
+    r.add(WorkspaceSlot::chatPanel,
+          [](EditorPaneContext& c) { return new AssistantPane(c.editor); });
     return r;
 }
 

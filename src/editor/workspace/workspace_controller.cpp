@@ -283,6 +283,12 @@ bool WorkspaceController::isSidebarTextInputFocused() const
     return m_workspace.hasFocusedProjectPublishField || m_workspace.isProjectChatFieldFocused;
 }
 
+void WorkspaceController::setProjectChatFieldFocused(bool focused)
+{
+    EditorChangeScope scope(m_editor);
+    m_workspace.isProjectChatFieldFocused = focused;
+}
+
 void WorkspaceController::clearSidebarTextInputFocus()
 {
     EditorChangeScope scope(m_editor);

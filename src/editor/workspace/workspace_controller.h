@@ -77,6 +77,8 @@ public:
 
     // --- focus ---
     void setCodeModeFieldFocused(CodeModeField field, bool focused);
+    // Follows the assistant composer's keyboard focus.
+    void setProjectChatFieldFocused(bool focused);
     // One of the editor's own text inputs holds the keyboard (the title, an annotation's text
     // or HTML code, the code-mode editor and its search fields): keys but Escape are theirs.
     bool isEditorTextInputFocused() const;

@@ -13,6 +13,8 @@
 #include <QTemporaryDir>
 #include <QVBoxLayout>
 
+#include <QEvent>
+
 #include <gtest/gtest.h>
 
 #include <cmath>

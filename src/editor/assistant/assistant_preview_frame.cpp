@@ -1,0 +1,37 @@
+#include "editor/assistant/assistant_preview_frame.h"
+
+#include "core/jpeg_data_url.h"
+#include "export/reader_frame_source.h"
+#include "export/still_image_export.h"
+#include "render/backgrounds/background_pictures.h"
+
+#include <QPointer>
+#include <QThreadPool>
+
+namespace frambolt {
+
+void drawAssistantPreviewFrame(std::shared_ptr<const FrameProjectSnapshot> snapshot, double time,
+                               std::shared_ptr<BackgroundPictures> pictures, QObject* receiver,
+                               std::function<void(std::optional<QString>)> done)
+{
+    QPointer<QObject> target(receiver);
+    if (!snapshot) {
+        QMetaObject::invokeMethod(
+            receiver, [done] { done(std::nullopt); }, Qt::QueuedConnection);
+        return;
+    }
+    if (!pictures)
+        pictures = std::make_shared<BackgroundPictures>(QStringList{});
+    QThreadPool::globalInstance()->start([snapshot, time, pictures, target, done] {
+        std::optional<QString> url;
+        auto image =
+            composeStillImage(*snapshot, time, std::make_shared<ReaderFrameSource>(), pictures);
+        if (image)
+            url = jpegDataURL(*image, kAssistantPreviewLongEdge);
+        if (target)
+            QMetaObject::invokeMethod(
+                target, [done, url = std::move(url)] { done(url); }, Qt::QueuedConnection);
+    });
+}
+
+} // namespace frambolt

@@ -1,0 +1,146 @@
+#include "editor/ui/assistant/assistant_action_cards.h"
+
+#include "core/clock_text.h"
+#include "editor/assistant/assistant_conversation.h"
+#include "editor/assistant/project_chat_display_texts.h"
+#include "editor/ui/assistant/assistant_pane_style.h"
+#include "editor/ui/assistant/assistant_widgets.h"
+
+#include <QHBoxLayout>
+#include <QPointer>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+namespace frambolt {
+
+namespace {
+
+namespace style = assistant_style;
+
+using assistant_style::white;
+
+QWidget* cardFrame(const QString& name, QVBoxLayout*& layout)
+{
+    auto* card = new QWidget;
+    card->setObjectName(name);
+    card->setAttribute(Qt::WA_StyledBackground);
+    card->setStyleSheet(style::cardStyleSheet(name, 12, 0.18, 0.08));
+    layout = new QVBoxLayout(card);
+    layout->setContentsMargins(12, 12, 12, 12);
+    layout->setSpacing(12);
+    return card;
+}
+
+QPushButton* cardButton(const QString& text, const QString& name, bool prominent)
+{
+    auto* button = new QPushButton(text);
+    button->setObjectName(name);
+    button->setFont(style::font(10.5, QFont::DemiBold));
+    button->setCursor(Qt::PointingHandCursor);
+    const QColor fill = prominent ? QColor::fromRgbF(0.35f, 0.34f, 0.84f, 1) : white(0.10);
+    button->setStyleSheet(
+        QStringLiteral("QPushButton { color: %1; background: %2; border: 1px solid %3; "
+                       "border-radius: 6px; padding: 3px 10px; } QPushButton:disabled { color: "
+                       "%4; background: %5; }")
+            .arg(style::css(white(0.94)), style::css(fill), style::css(white(0.10)),
+                 style::css(white(0.40)), style::css(white(0.06))));
+    return button;
+}
+
+} // namespace
+
+QWidget* assistantProposalLoadingCard(const ProjectChatProgressSnapshot& progress,
+                                      const QDateTime& now)
+{
+    QVBoxLayout* layout = nullptr;
+    QWidget* card = cardFrame(QStringLiteral("assistantLoadingCard"), layout);
+    auto* row = new QHBoxLayout;
+    row->setSpacing(10);
+    row->addWidget(new AssistantSpinner);
+    auto* titles = new QVBoxLayout;
+    titles->setSpacing(3);
+    titles->addWidget(style::label(QStringLiteral("Nimbra is preparing the action"), 11.5,
+                                   QFont::DemiBold, white(0.90), false));
+    auto* phase = style::label(projectChatProgressPhaseTitle(progress), 11, QFont::Medium,
+                               white(0.62), false);
+    phase->setObjectName(QStringLiteral("assistantLoadingPhase"));
+    titles->addWidget(phase);
+    row->addLayout(titles);
+    row->addStretch(1);
+    auto* elapsed = style::label(
+        elapsedClockText(double(std::max<qint64>(progress.startedAt.msecsTo(now) / 1000, 0))), 10,
+        QFont::Medium, white(0.42), false);
+    elapsed->setFont(style::font(10, QFont::Medium, true));
+    row->addWidget(elapsed);
+    layout->addLayout(row);
+    layout->addWidget(
+        style::label(projectChatApproximateTokenSummary(progress), 10, QFont::Medium, white(0.46)));
+    return card;
+}
+
+QWidget* assistantProposalCard(const ProjectChatProposal& proposal,
+                               AssistantConversation& conversation)
+{
+    QVBoxLayout* layout = nullptr;
+    QWidget* card = cardFrame(QStringLiteral("assistantProposalCard"), layout);
+    const bool ready = proposal.isApplicable();
+    auto* title = new QHBoxLayout;
+    title->setSpacing(10);
+    auto* texts = new QVBoxLayout;
+    texts->setSpacing(4);
+    texts->addWidget(style::label(QStringLiteral("Nimbra proposes this action"), 11.5,
+                                  QFont::DemiBold, white(0.90), false));
+    auto* summary = style::label(proposal.summary, 11, QFont::Medium, white(0.64));
+    summary->setObjectName(QStringLiteral("assistantProposalSummary"));
+    texts->addWidget(summary);
+    title->addLayout(texts, 1);
+    auto* badge =
+        style::label(ready ? QStringLiteral("Ready To Confirm") : QStringLiteral("Needs Fix"), 10,
+                     QFont::DemiBold,
+                     ready ? QColor::fromRgbF(0.2f, 0.78f, 0.35f, 0.88f)
+                           : QColor::fromRgbF(1.0f, 0.27f, 0.23f, 0.90f),
+                     false);
+    badge->setObjectName(QStringLiteral("assistantProposalBadge"));
+    title->addWidget(badge, 0, Qt::AlignTop);
+    layout->addLayout(title);
+    if (proposal.validationMessage) {
+        auto* message =
+            style::label(*proposal.validationMessage, 10.5, QFont::Medium,
+                         ready ? white(0.56) : QColor::fromRgbF(1.0f, 0.27f, 0.23f, 0.84f));
+        message->setObjectName(QStringLiteral("assistantProposalValidation"));
+        layout->addWidget(message);
+    }
+    auto* buttons = new QHBoxLayout;
+    buttons->setSpacing(8);
+    QPointer<AssistantConversation> target(&conversation);
+    auto* review =
+        cardButton(QStringLiteral("Review .zel"), QStringLiteral("assistantReview"), false);
+    QObject::connect(review, &QPushButton::clicked, card, [target, proposal] {
+        if (target && target->reviewProposal)
+            target->reviewProposal(proposal);
+    });
+    auto* dismiss =
+        cardButton(QStringLiteral("Dismiss"), QStringLiteral("assistantDismiss"), false);
+    // Queued: the card is rebuilt by what the action changes.
+    QObject::connect(dismiss, &QPushButton::clicked, card, [target] {
+        if (target)
+            QMetaObject::invokeMethod(
+                target, [target] { target->dismissProposal(); }, Qt::QueuedConnection);
+    });
+    auto* confirm =
+        cardButton(QStringLiteral("Confirm Action"), QStringLiteral("assistantConfirm"), true);
+    confirm->setEnabled(ready);
+    QObject::connect(confirm, &QPushButton::clicked, card, [target] {
+        if (target)
+            QMetaObject::invokeMethod(
+                target, [target] { target->confirmProposal(); }, Qt::QueuedConnection);
+    });
+    buttons->addWidget(review);
+    buttons->addWidget(dismiss);
+    buttons->addStretch(1);
+    buttons->addWidget(confirm);
+    layout->addLayout(buttons);
+    return card;
+}
+
+} // namespace frambolt

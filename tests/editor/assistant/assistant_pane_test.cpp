@@ -1,0 +1,257 @@
+// The Nimbra pane under Xvfb: reachable through the editor's chat slot, the access card and
+// its key field, the composer's send rule and queue line, bubble widths, and screenshots of
+// live and finished bubbles and of the proposal cards.
+
+#include "editor/support/one_segment_editor_fixture.h"
+
+#include "editor/assistant/assistant_conversation.h"
+#include "editor/ui/assistant/assistant_action_cards.h"
+#include "editor/ui/assistant/assistant_bubble_width.h"
+#include "editor/ui/assistant/assistant_composer.h"
+#include "editor/ui/assistant/assistant_message_row.h"
+#include "editor/ui/assistant/assistant_pane.h"
+#include "editor/ui/editor_pane_registry.h"
+#include "support/event_loop_waits.h"
+#include "support/widget_screenshots.h"
+
+#include <QApplication>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+namespace frambolt {
+namespace {
+
+class AssistantPaneTest : public test::OneSegmentEditorTest {
+protected:
+    AssistantPaneTest()
+    {
+        AssistantConversationHooks h;
+        h.resolvedOpenAIAPIKey = [this] { return key; };
+        h.setOpenAIAPIKey = [this](const QString& typed) { key = typed; };
+        h.canUseFramboltAIBackend = [this] { return backend; };
+        h.isAITokenLimitReached = [] { return false; };
+        h.hasAuthenticatedSession = [this] { return signedIn; };
+        h.authenticatedUserID = [] { return std::optional(QStringLiteral("user-1")); };
+        h.functionsBaseURL = [] {
+            return std::optional(QUrl(QStringLiteral("http://127.0.0.1:9/")));
+        };
+        // A request that stays under way: nothing answers it.
+        h.respond = [](ProjectChatRequest, ProjectChatCallbacks, ProjectChatCompletion) {
+            return AssistantChatCall();
+        };
+        editor->assistant().setHooks(h);
+        pane = std::make_unique<AssistantPane>(*editor);
+        pane->resize(308, 640);
+        pane->show();
+    }
+
+    QLabel* label(const char* name) { return pane->findChild<QLabel*>(QLatin1String(name)); }
+    bool cardShown()
+    {
+        QWidget* card = pane->findChild<QWidget*>(QStringLiteral("assistantAccessCard"));
+        return card && card->isVisibleTo(pane.get());
+    }
+    bool sendEnabled() { return pane->composer()->sendButton()->isEnabled(); }
+    void type(const QString& text) { editor->assistant().setDraft(text); }
+
+    std::optional<QString> key;
+    bool backend = false;
+    bool signedIn = false;
+    std::unique_ptr<AssistantPane> pane;
+};
+
+TEST_F(AssistantPaneTest, TheChatSlotBuildsThePane)
+{
+    const EditorPaneFactory* factory = standardEditorPanes().factory(WorkspaceSlot::chatPanel);
+    ASSERT_NE(factory, nullptr);
+    EditorPaneContext context{*editor, nullptr, nullptr, {}};
+    std::unique_ptr<QWidget> built((*factory)(context));
+    EXPECT_NE(dynamic_cast<AssistantPane*>(built.get()), nullptr);
+}
+
+TEST_F(AssistantPaneTest, AccessCardAndTypedKey)
+{
+    ASSERT_TRUE(cardShown());
+    EXPECT_EQ(label("assistantAccessTitle")->text(), QStringLiteral("Nimbra"));
+    EXPECT_TRUE(
+        label("assistantAccessMessage")->text().startsWith(QStringLiteral("Sign in to Frambolt")));
+    signedIn = true; // signed in on a build without a cloud project
+    pane->refresh();
+    EXPECT_TRUE(label("assistantAccessMessage")
+                    ->text()
+                    .startsWith(QStringLiteral(
+                        "Nimbra is not configured for this build yet. Enter an OpenAI API key")));
+    test::saveWidgetScreenshot(*pane, QStringLiteral("assist2-access-card"));
+
+    auto* field = pane->findChild<QLineEdit*>(QStringLiteral("assistantKeyField"));
+    ASSERT_TRUE(field);
+    EXPECT_EQ(field->echoMode(), QLineEdit::Password);
+    field->setFocus();
+    QTest::keyClicks(field, QStringLiteral("sk-typed"));
+    EXPECT_FALSE(key); // nothing stored one keystroke at a time
+    QTest::keyClick(field, Qt::Key_Return);
+    EXPECT_EQ(key, QStringLiteral("sk-typed"));
+    EXPECT_FALSE(cardShown());
+    EXPECT_TRUE(field->text().isEmpty());
+}
+
+TEST_F(AssistantPaneTest, SendRuleAndQueueLine)
+{
+    AssistantConversation& chat = editor->assistant();
+    struct Case {
+        const char* draft;
+        bool usable;
+        bool enabled;
+    };
+    const Case idle[] = {
+        {"", true, false}, {"   ", true, false}, {"Hi", true, true}, {"Hi", false, false}};
+    for (const Case& c : idle) {
+        backend = c.usable;
+        signedIn = c.usable;
+        type(QString::fromLatin1(c.draft));
+        pane->refresh();
+        EXPECT_EQ(sendEnabled(), c.enabled) << c.draft << " usable " << c.usable;
+    }
+    // A draft of spaces hides the placeholder.
+    EXPECT_FALSE(
+        pane->findChild<QLabel*>(QStringLiteral("assistantPlaceholder"))->isVisibleTo(pane.get()) &&
+        !chat.draft().isEmpty());
+
+    backend = signedIn = true;
+    type(QStringLiteral("What is this?"));
+    chat.submit();
+    ASSERT_TRUE(chat.isSending());
+    type(QStringLiteral("first follow-up"));
+    chat.submit();
+    EXPECT_EQ(label("assistantStatus")->text(), QStringLiteral("Queued 1 of 3 follow-up prompt"));
+    for (int queued = 2; queued <= 3; ++queued) {
+        type(QStringLiteral("next"));
+        EXPECT_TRUE(sendEnabled());
+        chat.submit();
+    }
+    type(QStringLiteral("one more"));
+    EXPECT_FALSE(sendEnabled());
+    EXPECT_EQ(label("assistantStatus")->text(), QStringLiteral("Queued 3 of 3 follow-up prompts"));
+    // Return in the field still asks, and the refusal shows in red above it.
+    pane->composer()->field()->setFocus();
+    QTest::keyClick(pane->composer()->field(), Qt::Key_Return);
+    EXPECT_TRUE(
+        label("assistantStatus")->text().startsWith(QStringLiteral("Nimbra queue is full.")));
+    EXPECT_EQ(chat.draft(), QStringLiteral("one more"));
+    EXPECT_EQ(pane->composer()->field()->toPlainText(), QStringLiteral("one more"));
+    test::saveWidgetScreenshot(*pane, QStringLiteral("assist2-queue-full"));
+}
+
+TEST_F(AssistantPaneTest, BubbleWidthsAndBubbles)
+{
+    EXPECT_EQ(assistantBubbleWidth(QStringLiteral("a"), false, false), 44);
+    EXPECT_EQ(
+        assistantBubbleWidth(QString(400, QLatin1Char('w')) + QStringLiteral(" end"), false, false),
+        260);
+    EXPECT_EQ(assistantBubbleWidth(QStringLiteral("anything"), false, true), 260);
+    const int measured = assistantBubbleMeasurementCount();
+    assistantBubbleWidth(QStringLiteral("a"), false, false);
+    EXPECT_EQ(assistantBubbleMeasurementCount(), measured); // from the cache
+
+    const QDateTime start = QDateTime::currentDateTimeUtc();
+    AssistantMessageRowModel model;
+    model.message = {QUuid::createUuid(), ProjectChatAuthor::assistant,
+                     QStringLiteral("I will zoom the clip in and keep the captions."), start,
+                     std::nullopt};
+    model.isStreamingPlaceholder = true;
+    ProjectChatProgressSnapshot progress;
+    progress.startedAt = start;
+    progress.expectedProjectUpdate = true;
+    progress.phase = OpenAIProjectChatProgressPhase::analyzingProject;
+    progress.approximateInputTextTokenCount = 12345;
+    progress.rawOutputCharacterCount = 46;
+    progress.transport = OpenAIProjectChatTransport::framboltAI;
+    progress.includesPreviewFrame = true;
+    model.progress = progress;
+    AssistantMessageRow row({});
+    row.resize(300, 400);
+    row.show();
+    for (const double t : {0.0, 2.0, 4.5}) {
+        model.now = start.addMSecs(qint64(t * 1000));
+        row.setModel(model);
+        EXPECT_EQ(row.bubbleWidth(), 260);
+        EXPECT_EQ(row.findChild<QLabel*>(QStringLiteral("assistantElapsed"))->text(),
+                  t < 1   ? QStringLiteral("0:00")
+                  : t < 3 ? QStringLiteral("0:02")
+                          : QStringLiteral("0:04"));
+        test::saveWidgetScreenshot(row, QStringLiteral("assist2-streaming-%1s").arg(t));
+    }
+    EXPECT_EQ(row.findChild<QLabel*>(QStringLiteral("assistantInlineStatus"))->text(),
+              QStringLiteral("Checking action..."));
+
+    // A finished reply: collapsed shows the text, expanded the summary too.
+    ProjectChatMessageSummary summary;
+    summary.headline = QStringLiteral("Prepared proposed action");
+    summary.steps = {{QStringLiteral("Routed this request to an action plan"), false},
+                     {QStringLiteral("Write response"), true}};
+    summary.elapsedSeconds = 12;
+    summary.approximateInputTextTokenCount = 12345;
+    summary.approximateOutputTokenCount = 3;
+    summary.totalTokensUsed = 2500;
+    summary.transport = ZelProjectChatTransport::directOpenAI;
+    summary.includesPreviewFrame = true;
+    model.message.summary = summary;
+    model.isStreamingPlaceholder = false;
+    model.progress.reset();
+    bool toggled = false;
+    AssistantMessageRow done([&] { toggled = true; });
+    done.resize(300, 400);
+    done.show();
+    done.setModel(model);
+    auto* details = done.findChild<QPushButton*>(QStringLiteral("assistantDetailsButton"));
+    EXPECT_EQ(details->text(), QStringLiteral("Show detail"));
+    EXPECT_EQ(done.findChild<QLabel*>(QStringLiteral("assistantFootnote")), nullptr);
+    details->click();
+    EXPECT_TRUE(toggled);
+    model.isExpanded = true;
+    done.setModel(model);
+    EXPECT_EQ(details->text(), QStringLiteral("Hide detail"));
+    EXPECT_EQ(done.findChild<QLabel*>(QStringLiteral("assistantFootnote"))->text(),
+              QStringLiteral(
+                  "OpenAI key fallback \u2022 preview frame attached \u2022 2.5k total tokens"));
+    EXPECT_EQ(done.findChild<QLabel*>(QStringLiteral("assistantMetadata"))->text(),
+              QStringLiteral("2.5k tokens - now"));
+    test::saveWidgetScreenshot(done, QStringLiteral("assist2-completed-expanded"));
+}
+
+TEST_F(AssistantPaneTest, ProposalCardStates)
+{
+    ProjectChatProposal ready;
+    ready.id = QUuid::createUuid();
+    ready.summary = QStringLiteral("Zoom the clip to 180%");
+    ready.validatedProject = editor->currentProjectSnapshot(false);
+    std::unique_ptr<QWidget> readyCard(assistantProposalCard(ready, editor->assistant()));
+    readyCard->resize(276, readyCard->sizeHint().height());
+    readyCard->show();
+    EXPECT_EQ(readyCard->findChild<QLabel*>(QStringLiteral("assistantProposalBadge"))->text(),
+              QStringLiteral("Ready To Confirm"));
+    EXPECT_TRUE(
+        readyCard->findChild<QPushButton*>(QStringLiteral("assistantConfirm"))->isEnabled());
+    EXPECT_EQ(readyCard->findChild<QLabel*>(QStringLiteral("assistantProposalValidation")),
+              nullptr);
+    test::saveWidgetScreenshot(*readyCard, QStringLiteral("assist2-card-ready"));
+
+    ProjectChatProposal broken = ready;
+    broken.validatedProject.reset();
+    broken.validationMessage = QStringLiteral("Nimbra did not return an editable update payload.");
+    std::unique_ptr<QWidget> fixCard(assistantProposalCard(broken, editor->assistant()));
+    fixCard->resize(276, fixCard->sizeHint().height());
+    fixCard->show();
+    EXPECT_EQ(fixCard->findChild<QLabel*>(QStringLiteral("assistantProposalBadge"))->text(),
+              QStringLiteral("Needs Fix"));
+    EXPECT_FALSE(fixCard->findChild<QPushButton*>(QStringLiteral("assistantConfirm"))->isEnabled());
+    EXPECT_TRUE(fixCard->findChild<QPushButton*>(QStringLiteral("assistantReview"))->isEnabled());
+    test::saveWidgetScreenshot(*fixCard, QStringLiteral("assist2-card-needs-fix"));
+}
+
+} // namespace
+} // namespace frambolt
