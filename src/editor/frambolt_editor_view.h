@@ -122,10 +122,6 @@ public:
     ProjectPublishForm& publishForm() override { return m_publishForm; }
     // The publish panel: its pages and status, metadata generation, share, YouTube and X.
     ProjectPublishController& publish() { return *m_publish; }
-    const std::optional<QString>& projectChatPreviousResponseID() const
-    {
-        return m_assistant->previousResponseID();
-    }
     // The assistant's conversation: transcript, queue, the request run and the proposal.
     AssistantConversation& assistant() { return *m_assistant; }
 

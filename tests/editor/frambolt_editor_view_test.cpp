@@ -14,6 +14,7 @@
 #include <QSettings>
 
 #include <gtest/gtest.h>
+#include "editor/assistant/assistant_conversation.h"
 
 namespace frambolt {
 namespace {
@@ -76,7 +77,7 @@ TEST_F(FramboltEditorViewTest, ConstructionTakesTheSessionAndNormalisesTheTimeli
     EXPECT_EQ(view.publishForm().contentPrompt, kDefaultProjectPublishContentPrompt);
     EXPECT_TRUE(view.publishForm().title.isEmpty());
     EXPECT_EQ(view.state().exportProgress.lastExportedVideoURL, std::nullopt);
-    EXPECT_EQ(view.projectChatPreviousResponseID(), std::nullopt);
+    EXPECT_EQ(view.assistant().previousResponseID(), std::nullopt);
     EXPECT_EQ(view.document().projectFileURL(), std::nullopt);
 }
 
@@ -94,7 +95,7 @@ TEST_F(FramboltEditorViewTest, ConstructionRestoresPublishAndAssistantState)
     FramboltEditorView view(session, settings, options());
     EXPECT_EQ(view.publishForm().keywordsText, QStringLiteral("screen, editor"));
     EXPECT_EQ(view.state().exportProgress.lastExportedVideoURL, publish.attachedVideoURL);
-    EXPECT_EQ(view.projectChatPreviousResponseID(), QStringLiteral("resp_1"));
+    EXPECT_EQ(view.assistant().previousResponseID(), QStringLiteral("resp_1"));
 }
 
 TEST_F(FramboltEditorViewTest, ExportProgressText)

@@ -17,6 +17,7 @@
 
 #include <atomic>
 #include <cmath>
+#include <QThread>
 
 namespace frambolt::test {
 namespace {

@@ -22,6 +22,7 @@
 #include <QSettings>
 
 #include <gtest/gtest.h>
+#include "editor/import/import_controller.h"
 
 namespace frambolt {
 namespace {
