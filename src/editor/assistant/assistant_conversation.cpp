@@ -559,8 +559,9 @@ void AssistantConversation::finishReply(const std::shared_ptr<Run>& run,
                               final.assistantMessage, now(), summary});
         save();
     } else {
-        updateMessage(*m_streamingMessageID, final.assistantMessage, true, summary);
-        m_streamingMessageID.reset();
+        const QUuid id = *m_streamingMessageID;
+        m_streamingMessageID.reset(); // saved from here on
+        updateMessage(id, final.assistantMessage, true, summary);
     }
     m_lastRenderedStreamUpdateAt.reset();
     const bool payload = projectChatReplyHasProposalPayload(final);
@@ -733,7 +734,9 @@ void AssistantConversation::confirmProposal()
         {messageID, ProjectChatAuthor::assistant,
          QStringLiteral("Confirmed Nimbra's proposed action and applied it to the project."), now(),
          projectChatAppliedSummary(latest, proposal.projectJSON)});
-    const auto persisted = m_editor.document().latestPersistedProjectSnapshot();
+    // Whether the commit changed the project (and so saved it) shows in the project itself:
+    // its save is written in the background, so the last written snapshot still lags here.
+    const ZelProjectFile before = m_editor.currentProjectSnapshot(false);
     const auto applied = m_proposals.confirm(proposal);
     if (!applied) {
         removeMessage(messageID);
@@ -748,7 +751,7 @@ void AssistantConversation::confirmProposal()
         return;
     }
     // A proposal equal to the project commits nothing; the conversation is saved on its own.
-    if (m_editor.document().latestPersistedProjectSnapshot() == persisted)
+    if (m_editor.currentProjectSnapshot(false) == before)
         save();
     setStatus(QStringLiteral("Confirmed Nimbra's proposed action"), false);
     emit changed();
@@ -758,6 +761,9 @@ std::optional<ZelProjectChatTranscript> AssistantConversation::storedTranscript(
 {
     ZelProjectChatTranscript transcript;
     for (const ProjectChatMessage& message : m_messages) {
+        // The answer under way is saved when it ends, not while it streams.
+        if (m_streamingMessageID && message.id == *m_streamingMessageID)
+            continue;
         ZelProjectChatMessage stored;
         stored.role = message.author == ProjectChatAuthor::assistant ? ZelProjectChatRole::assistant
                                                                      : ZelProjectChatRole::user;

@@ -7,8 +7,9 @@
 // or dismissing a proposal and the key typed on the access card go through here too.
 //
 // The transcript, the last response ID and a pending proposal are saved with the project:
-// the editor's snapshot reads them through storedTranscript(). Streamed text is not saved
-// while it streams.
+// the editor's snapshot reads them through storedTranscript(). The assistant message under
+// way is left out of it until its run ends: streamed text is never saved, not even by a save
+// that a queued prompt or an edit elsewhere makes while it streams.
 //
 // Closing the window (tearDown or destruction) cancels the request under way and its
 // heartbeat; nothing is saved afterwards.

@@ -18,8 +18,6 @@
 namespace frambolt {
 namespace {
 
-// The runs below other than the key-only one are switched off until their scripted streams
-// and expectations agree with the client's reading of them; see the branch's notes.
 using test::answerText;
 using test::ScriptedAnswer;
 
@@ -113,7 +111,7 @@ protected:
     std::optional<QString> key;
 };
 
-TEST_F(AssistantConversationTest, DISABLED_AQuestionThenAnEditThenConfirm)
+TEST_F(AssistantConversationTest, AQuestionThenAnEditThenConfirm)
 {
     // A question: the prompt is saved at once, the answer streams in, then the final message.
     backend.answer({answerText(QStringLiteral("The intro fades in over half a second.")),
@@ -148,7 +146,10 @@ TEST_F(AssistantConversationTest, DISABLED_AQuestionThenAnEditThenConfirm)
     ASSERT_TRUE(chat().pendingProposal()->isApplicable())
         << chat().pendingProposal()->validationMessage.value_or("").toStdString();
     EXPECT_EQ(chat().statusMessage(), QStringLiteral("Nimbra proposed an action"));
-    EXPECT_EQ(usage, std::vector<std::int64_t>{2500});
+    // The question's answer reported no usage: its total is the estimate; the edit's is reported.
+    ASSERT_EQ(usage.size(), 2u);
+    EXPECT_GT(usage[0], 0);
+    EXPECT_EQ(usage[1], 2500);
     EXPECT_EQ(refreshes, 2);
 
     ZelProjectFile file = saved();
@@ -197,7 +198,7 @@ TEST_F(AssistantConversationTest, DISABLED_AQuestionThenAnEditThenConfirm)
     EXPECT_TRUE(logs.filter(QStringLiteral("Editor: Nimbra[")).size() >= 4);
 }
 
-TEST_F(AssistantConversationTest, DISABLED_FollowUpsQueueUpToThreeAndDrainOnePerRun)
+TEST_F(AssistantConversationTest, FollowUpsQueueUpToThreeAndDrainOnePerRun)
 {
     backend.answer(
         {answerText(QStringLiteral("First answer.")), QStringLiteral("r1"), 0, -1, true});
@@ -222,20 +223,22 @@ TEST_F(AssistantConversationTest, DISABLED_FollowUpsQueueUpToThreeAndDrainOnePer
     backend.openGate();
     ASSERT_TRUE(test::waitFor(
         [&] { return chat().queuedRequests().empty() && !chat().isSending(); }, 30000));
-    // Each queued prompt went to the model in turn, the caption change included (an edit
-    // answered without a payload may add its one recovery request).
+    // Each queued prompt went to the model once, in turn, the caption change included; that
+    // edit, answered without a payload, adds its one recovery request.
     QStringList sent;
     for (size_t i = 0; i < backend.loopback.requestCount(); ++i)
         sent << QString::fromStdString(requestBody(i)["userMessage"].get<std::string>());
+    ASSERT_EQ(sent.size(), 5);
     EXPECT_EQ(sent.at(1), QStringLiteral("And the camera?"));
     EXPECT_TRUE(sent.at(2).contains(QStringLiteral("change the caption to 'Hi'")));
-    EXPECT_EQ(sent.last(), QStringLiteral("And the music?"));
+    EXPECT_TRUE(sent.at(3).startsWith(QStringLiteral("Original user request:\n")));
+    EXPECT_EQ(sent.at(4), QStringLiteral("And the music?"));
     // Every prompt appended once, every answer once.
     EXPECT_EQ(chat().messages().size(), 8u);
     EXPECT_EQ(saved().projectChat->messages.size(), 8u);
 }
 
-TEST_F(AssistantConversationTest, DISABLED_FailuresKeepPartialTextOrRemoveTheEmptyMessage)
+TEST_F(AssistantConversationTest, FailuresKeepPartialTextOrRemoveTheEmptyMessage)
 {
     const QString longAnswer = QString(400, QLatin1Char('a'));
     backend.answer({answerText(longAnswer), QStringLiteral("r1"), 0, 300});
@@ -274,7 +277,7 @@ TEST_F(AssistantConversationTest, DISABLED_FailuresKeepPartialTextOrRemoveTheEmp
 }
 
 TEST_F(AssistantConversationTest,
-       DISABLED_RecoveryIsOneRequestWithoutPreviousIDAndOnlyForFocusedText)
+       RecoveryIsOneRequestWithoutPreviousIDAndOnlyForFocusedText)
 {
     // A text edit answered without a payload: one recovery request with the payload.
     backend.answer({answerText(QStringLiteral("I would change the title.")), QStringLiteral("r1")});
@@ -305,7 +308,7 @@ TEST_F(AssistantConversationTest,
     EXPECT_FALSE(chat().pendingProposal());
 }
 
-TEST_F(AssistantConversationTest, DISABLED_ProposalChoiceFollowsWhatValidates)
+TEST_F(AssistantConversationTest, ProposalChoiceFollowsWhatValidates)
 {
     const QString invalidProject = QStringLiteral(R"({"not": "a project"})");
     struct Case {
@@ -366,7 +369,7 @@ TEST_F(AssistantConversationTest, KeyOnlyRunsRecordNoUsage)
     editor.reset(); // before the provider goes
 }
 
-TEST_F(AssistantConversationTest, DISABLED_ClosingTheWindowMidRunCancelsAndSavesNothingMore)
+TEST_F(AssistantConversationTest, ClosingTheWindowMidRunCancelsAndSavesNothingMore)
 {
     backend.answer(
         {answerText(QString(2000, QLatin1Char('b'))), QStringLiteral("r1"), 0, -1, true});

@@ -3,7 +3,9 @@
 // A loopback stand-in for the product backend's chat function and the provider's Responses
 // API, answering each request with the next scripted answer as a real event stream: the
 // answer text in small delta events, then the completed response with its ID and usage. An
-// answer may hold until the test opens its gate, or break off after a number of characters.
+// answer may hold its completion until the test opens its gate, or break off after a number of
+// characters. Each scripted answer answers one request; the last one keeps answering until the
+// test scripts another.
 
 #include "cloud/assistant/assistant_test_support.h"
 
@@ -19,7 +21,7 @@ struct ScriptedAnswer {
     QString responseID = QStringLiteral("resp_1");
     int totalTokens = 0;      // 0: no usage reported
     int cutAfter = -1;        // characters of text streamed before the connection breaks
-    bool waitForGate = false; // after its first piece, hold the rest until openGate()
+    bool waitForGate = false; // stream the text, hold the completed response until openGate()
 };
 
 // The reply format's four sections.
@@ -46,19 +48,22 @@ public:
                     answer = m_answers.front();
                     if (m_answers.size() > 1)
                         m_answers.pop_front();
+                    else
+                        m_lastServed = true;
                 }
             }
             const std::string body = stream(answer);
             const size_t cut = answer.cutAfter < 0 ? std::string::npos : cutOffset(answer);
+            // A held answer streams its text, then waits for the gate before the completed
+            // response while watching the connection.
+            const size_t hold =
+                answer.waitForGate ? body.size() - completed(answer).size() : std::string::npos;
             auto offset = std::make_shared<size_t>(0);
-            const bool gated = answer.waitForGate;
             response.status = 200;
             response.set_chunked_content_provider(
                 "text/event-stream",
-                [this, body, cut, offset, gated](size_t, httplib::DataSink& sink) {
-                    // A held answer sends its first piece, then waits for the gate while
-                    // watching the connection.
-                    if (gated && *offset > 0) {
+                [this, body, cut, hold, offset](size_t, httplib::DataSink& sink) {
+                    if (*offset >= hold) {
                         while (!gateOpen()) {
                             if (loopback.stopping || !sink.is_writable())
                                 return false;
@@ -71,7 +76,8 @@ public:
                         sink.done();
                         return true;
                     }
-                    const size_t n = std::min<size_t>(200, std::min(body.size(), cut) - *offset);
+                    const size_t end = std::min({body.size(), cut, *offset < hold ? hold : body.size()});
+                    const size_t n = std::min<size_t>(200, end - *offset);
                     const bool ok = sink.write(body.data() + *offset, n);
                     *offset += n;
                     return ok && !loopback.stopping;
@@ -88,6 +94,9 @@ public:
     void answer(ScriptedAnswer answer)
     {
         std::lock_guard lock(m_mutex);
+        if (m_lastServed)
+            m_answers.clear();
+        m_lastServed = false;
         m_answers.push_back(std::move(answer));
     }
     void openGate()
@@ -146,11 +155,8 @@ private:
         }
         return events;
     }
-    static std::string stream(const ScriptedAnswer& answer)
+    static std::string completed(const ScriptedAnswer& answer)
     {
-        std::string body = created(answer);
-        for (const std::string& piece : deltas(answer.text))
-            body += piece;
         nlohmann::json completed{
             {"type", "response.completed"},
             {"response",
@@ -161,13 +167,20 @@ private:
                   {{{"type", "output_text"}, {"text", answer.text.toStdString()}}}}}}}}}};
         if (answer.totalTokens > 0)
             completed["response"]["usage"] = {{"total_tokens", answer.totalTokens}};
-        body += event(completed.dump());
-        return body;
+        return event(completed.dump());
+    }
+    static std::string stream(const ScriptedAnswer& answer)
+    {
+        std::string body = created(answer);
+        for (const std::string& piece : deltas(answer.text))
+            body += piece;
+        return body + completed(answer);
     }
 
     mutable std::mutex m_mutex;
     bool m_gateOpen = false;
     std::deque<ScriptedAnswer> m_answers;
+    bool m_lastServed = false; // the one answer left has answered a request
     int m_closedEarly = 0;
 };
 
