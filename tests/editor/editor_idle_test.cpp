@@ -30,6 +30,8 @@
 
 #include <algorithm>
 #include <memory>
+#include <string>
+#include <typeinfo>
 #include <vector>
 
 #include <malloc.h>
@@ -144,11 +146,22 @@ TEST_F(EditorIdleTest, APausedEditorWhereNothingChangesUsesAlmostNoProcessorTime
     // What the main thread handles meanwhile: no timer fires, nothing is drawn.
     struct TimerAndPaintCounter : QObject {
         int count = 0;
-        bool eventFilter(QObject*, QEvent* event) override
+        std::string receivers; // which objects, for the failure message
+        bool eventFilter(QObject* receiver, QEvent* event) override
         {
             const QEvent::Type type = event->type();
-            count +=
-                type == QEvent::Timer || type == QEvent::Paint || type == QEvent::UpdateRequest;
+            // Qt's font cache trims itself on its own timer for a while after fonts were
+            // first used; that is the toolkit's housekeeping, not the editor's.
+            const std::string kind = typeid(*receiver).name();
+            if (kind.find("QFontCache") != std::string::npos)
+                return false;
+            if (type == QEvent::Timer || type == QEvent::Paint || type == QEvent::UpdateRequest) {
+                ++count;
+                const QObject* parent = receiver->parent();
+                receivers += kind + " (" + receiver->objectName().toStdString() + ") in " +
+                             (parent ? typeid(*parent).name() : "nothing") + ", event " +
+                             std::to_string(int(type)) + "; ";
+            }
             return false;
         }
     } counter;
@@ -161,7 +174,7 @@ TEST_F(EditorIdleTest, APausedEditorWhereNothingChangesUsesAlmostNoProcessorTime
     std::printf("paused editor: %.2f %% of one core over %.1f s\n", share * 100,
                 wall.nsecsElapsed() / 1e9);
     qApp->removeEventFilter(&counter);
-    EXPECT_EQ(counter.count, 0);
+    EXPECT_EQ(counter.count, 0) << counter.receivers;
     // The process's time is a looser check on a shared machine (the threads of the sound and
     // display libraries count too); about 4 % was measured under heavy load, against a full
     // core before the stage and the frame pulse stopped redrawing on timers.

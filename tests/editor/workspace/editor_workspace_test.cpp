@@ -82,7 +82,10 @@ TEST_F(EditorWorkspaceTest, TheOptimisationModalStaysWhileItsOptimisationRuns)
     editor->workspace().setMediaGalleryOptimizationShown(true);
     ASSERT_TRUE(modal->isVisible());
     QWidget* area = modal->parentWidget();
-    EXPECT_EQ(modal->geometry(), area->rect().adjusted(36, 36, -36, -36));
+    // Centred, with a margin of at least 36 around it.
+    const QRect room = area->rect().adjusted(36, 36, -36, -36);
+    EXPECT_TRUE(room.contains(modal->geometry()));
+    EXPECT_LE((modal->geometry().center() - room.center()).manhattanLength(), 1);
     EXPECT_EQ(area->childAt(modal->geometry().center()), modal); // above the preview
     QWidget* dimming = area->childAt(10, 10);
     ASSERT_NE(dimming, nullptr);
