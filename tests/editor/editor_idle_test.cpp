@@ -140,8 +140,6 @@ TEST_F(EditorIdleTest, APausedEditorWhereNothingChangesUsesAlmostNoProcessorTime
     SetUpEditorMedia();
     OpenEditor editor = open();
     playAndPause(*editor.editor);
-    // Whatever the pause set going (the last frame drawn, a save) finishes first.
-    test::spinEventLoop(2000);
 
     // What the main thread handles meanwhile: no timer fires, nothing is drawn.
     struct TimerAndPaintCounter : QObject {
@@ -166,6 +164,25 @@ TEST_F(EditorIdleTest, APausedEditorWhereNothingChangesUsesAlmostNoProcessorTime
         }
     } counter;
     qApp->installEventFilter(&counter);
+    // Whatever the pause set going (the last frame drawn, a save) finishes first: on a loaded
+    // machine the last frames can land seconds after the pause. Settled = nothing counted for
+    // 1.5 s; after 20 s the measurement starts anyway and shows what keeps firing.
+    {
+        QElapsedTimer settle;
+        settle.start();
+        QElapsedTimer quiet;
+        quiet.start();
+        int seen = 0;
+        while ((quiet.elapsed() < 1500 || settle.elapsed() < 2000) && settle.elapsed() < 20000) {
+            test::spinEventLoop(100);
+            if (counter.count != seen) {
+                seen = counter.count;
+                quiet.restart();
+            }
+        }
+        counter.count = 0;
+        counter.receivers.clear();
+    }
     const double cpuBefore = processSeconds();
     QElapsedTimer wall;
     wall.start();
