@@ -18,6 +18,8 @@
 #include <QFile>
 #include <QTemporaryDir>
 
+#include <optional>
+
 namespace frambolt {
 namespace {
 
@@ -98,12 +100,29 @@ class ReleasePublisherTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
+        // Asset copies go to a temporary folder of this test's own, so the checks that none
+        // is left behind see only this test's files, whatever runs beside it.
+        ASSERT_TRUE(privateTemp.isValid());
+        if (qEnvironmentVariableIsSet("TMPDIR"))
+            previousTemp = qgetenv("TMPDIR");
+        qputenv("TMPDIR", privateTemp.path().toUtf8());
         tree = makeTree("1.4.2", 37);
         package = temp.filePath("frambolt_1.4.2-37_amd64.deb");
         QFile deb(package);
         ASSERT_TRUE(deb.open(QIODevice::WriteOnly));
         deb.write("!<arch>\ndebian-binary\n");
     }
+
+    void TearDown() override
+    {
+        if (previousTemp)
+            qputenv("TMPDIR", *previousTemp);
+        else
+            qunsetenv("TMPDIR");
+    }
+
+    QTemporaryDir privateTemp;
+    std::optional<QByteArray> previousTemp;
 
     QString makeTree(const QString& version, int build)
     {
