@@ -252,9 +252,11 @@ TEST_P(PreviewCutCrossingTest, TheFirstPlayAfterReopeningCrossesEveryCutWithItsS
     // stands still there for more than two frame intervals (4-15 ms measured at 60 fps), but
     // a loaded test machine holds up the switch to the next clip by a frame or two more, so
     // the same play's cut-free stretches are measured too and a cut may cost at most two
-    // intervals more than the worst of them, and never less than three intervals in all. A
-    // seek or a new sound stream at a cut stands still for hundreds of milliseconds.
+    // intervals more than the worst of them, and never less than three intervals or a tenth
+    // of a second in all (a loaded machine was seen 52 ms behind at a 60 fps cut). A seek or a
+    // new sound stream at a cut stands still for hundreds of milliseconds.
     const double interval = 1.0 / source.fps;
+    const double least = std::max(3 * interval, 0.1);
     const Pace early = paceAround(samples, kFirstCut / 2);
     const Pace middle = paceAround(samples, (kFirstCut + kSecondCut) / 2);
     ASSERT_TRUE(early.measured && middle.measured);
@@ -267,9 +269,8 @@ TEST_P(PreviewCutCrossingTest, TheFirstPlayAfterReopeningCrossesEveryCutWithItsS
         std::printf("%s cut %.2f: longest stall %.3f s, lag over the half second %.3f s "
                     "(cut-free stretches: %.3f s, %.3f s), frames %lld\n",
                     source.name, cut, atCut.stall, atCut.lag, calm.stall, calm.lag, frames);
-        EXPECT_LE(atCut.lag, std::max(3 * interval, calm.lag + 2 * interval)) << "cut at " << cut;
-        EXPECT_LE(atCut.stall, std::max(3 * interval, calm.stall + 2 * interval))
-            << "cut at " << cut;
+        EXPECT_LE(atCut.lag, std::max(least, calm.lag + 2 * interval)) << "cut at " << cut;
+        EXPECT_LE(atCut.stall, std::max(least, calm.stall + 2 * interval)) << "cut at " << cut;
     }
 }
 
