@@ -24,6 +24,7 @@
 #include "support/ffprobe_json.h"
 #include "support/media_generator.h"
 #include "support/opened_links.h"
+#include "support/private_sound_server.h"
 #include "support/temp_home.h"
 #include "editor/export/export_controller.h"
 #include "editor/import/import_controller.h"
@@ -35,6 +36,7 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QImage>
 #include <QLabel>
@@ -53,6 +55,8 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <cstdio>
+#include <optional>
 
 namespace frambolt {
 namespace {
@@ -805,6 +809,59 @@ TEST_F(EditorWindowTest, ClosingAPlayingEditorLeavesNoTimerPlayerOrMonitor)
                         int(window->monitors().hasSidebarFocusClickMonitor());
     EXPECT_EQ(running, 0);
     EXPECT_FALSE(editor.state().playback.isPlaybackActive);
+}
+
+// Space on an idle editor: the picture moves on at once, however long the sound server takes
+// to start the new stream (a null sink with nothing else playing holds a new stream for up to
+// two seconds). Timed from the key press reaching the application to the first frame on the
+// stage whose picture is later in the recording than the one on show before.
+TEST_F(EditorWindowTest, SpaceOnAnIdleEditorShowsALaterFrameWithinAFifthOfASecond)
+{
+    test::PrivateSoundServer sound;
+    ASSERT_TRUE(sound.isRunning());
+    EditorWindow* window = open();
+    FramboltEditorView& editor = window->editor();
+    LivePreviewStageWidget* stage = canvas(window);
+    ASSERT_TRUE(test::waitFor([&] { return stage->lastFrameSourceTime().has_value(); }, 20000));
+    ASSERT_TRUE(activate(window));
+    // Idle: nothing waits for a frame and nothing new is presented for a while.
+    int presented = 0;
+    QObject::connect(stage, &LivePreviewStageWidget::framePresented, window, [&] { ++presented; });
+    ASSERT_TRUE(test::waitFor(
+        [&] {
+            const int before = presented;
+            test::spinEventLoop(300);
+            return before == presented && !stage->isWaitingForFrame();
+        },
+        20000));
+    ASSERT_FALSE(editor.state().playback.isPlaybackActive);
+    const double shown = stage->lastFrameSourceTime().value_or(0);
+
+    struct SpaceWatch : QObject {
+        QElapsedTimer since;
+        bool eventFilter(QObject* watched, QEvent* event) override
+        {
+            if (event->type() == QEvent::KeyPress && watched->isWindowType() &&
+                static_cast<QKeyEvent*>(event)->key() == Qt::Key_Space && !since.isValid())
+                since.start();
+            return false;
+        }
+    } press;
+    qApp->installEventFilter(&press);
+    std::optional<qint64> laterFrameAfterMs;
+    QObject::connect(stage, &LivePreviewStageWidget::framePresented, window, [&] {
+        if (press.since.isValid() && !laterFrameAfterMs &&
+            stage->lastFrameSourceTime().value_or(0) > shown + 0.001)
+            laterFrameAfterMs = press.since.elapsed();
+    });
+    test::pressKeys(QStringLiteral("space"));
+    EXPECT_TRUE(test::waitFor([&] { return laterFrameAfterMs.has_value(); }, 10000))
+        << "no later frame was presented";
+    qApp->removeEventFilter(&press);
+    EXPECT_TRUE(editor.state().playback.isPlaybackActive);
+    std::printf("first later frame %lld ms after Space\n",
+                static_cast<long long>(laterFrameAfterMs.value_or(-1)));
+    EXPECT_LE(laterFrameAfterMs.value_or(10000), 200);
 }
 
 TEST_F(EditorWindowTest, TheMenuCommandsReportInTheAlertAndTheCopyOpensEditingItsTitle)
