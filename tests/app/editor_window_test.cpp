@@ -864,6 +864,48 @@ TEST_F(EditorWindowTest, SpaceOnAnIdleEditorShowsALaterFrameWithinAFifthOfASecon
     EXPECT_LE(laterFrameAfterMs.value_or(10000), 200);
 }
 
+// Playing moves the playhead, the stage and the timeline, and nothing else: the rail's
+// buttons, the top bar's buttons and the sidebar's resize strip are not repainted on the
+// ticks, and the cut between two segments (nothing selected, so the inspector follows the
+// segment at the playhead) does not make the inspector's rows again. Repainting the whole
+// window on every tick held the playhead up at the cuts of a loaded machine.
+TEST_F(EditorWindowTest, PlayingAcrossACutRepaintsOnlyWhatMoves)
+{
+    EditorWindow* window = open();
+    FramboltEditorView& editor = window->editor();
+    ASSERT_TRUE(test::waitFor([&] { return !canvas(window)->lastFrame().isNull(); }, 20000));
+    ASSERT_TRUE(splitTheSegmentAtFiveSeconds(editor));
+    editor.deselectAllEditorElements();
+    editor.setPlaybackTime(4.4, true);
+    test::settle();
+    auto* sceneRow = window->findChild<QWidget*>(QStringLiteral("sceneTransitionDurationRow"));
+
+    struct PaintCounter : QObject {
+        QStringList painted;
+        bool eventFilter(QObject* watched, QEvent* event) override
+        {
+            if (event->type() == QEvent::Paint) {
+                const QString name = watched->objectName();
+                if (name.startsWith(QStringLiteral("tool_")) ||
+                    name.startsWith(QStringLiteral("top_")) ||
+                    name == QStringLiteral("rightSidebarResizeHandle"))
+                    painted << name;
+            }
+            return false;
+        }
+    } counter;
+    editor.preview().togglePlayback();
+    ASSERT_TRUE(editor.state().playback.isPlaybackActive);
+    // Counted once playing has begun (the press itself may change a control).
+    ASSERT_TRUE(test::waitFor([&] { return editor.state().playbackTime > 4.6; }, 20000));
+    qApp->installEventFilter(&counter);
+    ASSERT_TRUE(test::waitFor([&] { return editor.state().playbackTime > 5.6; }, 20000));
+    qApp->removeEventFilter(&counter);
+    editor.preview().togglePlayback();
+    EXPECT_TRUE(counter.painted.isEmpty()) << counter.painted.join(' ').toStdString();
+    EXPECT_EQ(window->findChild<QWidget*>(QStringLiteral("sceneTransitionDurationRow")), sceneRow);
+}
+
 TEST_F(EditorWindowTest, TheMenuCommandsReportInTheAlertAndTheCopyOpensEditingItsTitle)
 {
     EditorWindow* window = open();

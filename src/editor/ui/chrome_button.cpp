@@ -33,6 +33,10 @@ void ChromeButton::setSymbol(const QString& symbol)
 
 void ChromeButton::setLook(const ChromeButtonLook& look)
 {
+    // Owners set their look on every change of the editor (while playing, every tick): the
+    // same look neither lays out nor repaints again.
+    if (look == m_look)
+        return;
     m_look = look;
     updateGeometry();
     update();
@@ -57,6 +61,8 @@ void ChromeButton::setTitleVisible(bool visible)
 
 void ChromeButton::setProgress(std::optional<double> progress)
 {
+    if (m_progress == progress)
+        return;
     m_progress = progress;
     update();
 }

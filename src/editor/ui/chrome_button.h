@@ -27,6 +27,8 @@ struct ChromeButtonLook {
     bool leadingAligned = false; // icon and title from the left, else centred
     double spacing = 10;
     double horizontalPadding = 0;
+
+    bool operator==(const ChromeButtonLook&) const = default;
 };
 
 class ChromeButton : public QAbstractButton {

@@ -21,7 +21,15 @@ SidebarResizeHandle::SidebarResizeHandle(FramboltEditorView& editor, QWidget* si
     setAttribute(Qt::WA_Hover);
     if (sidebar)
         sidebar->installEventFilter(this);
-    connect(&editor, &FramboltEditorView::stateChanged, this, [this] { update(); });
+    // Repainted when the capsule changes, not on every change of the editor (while playing,
+    // every tick would repaint the strip and the sidebar under it).
+    connect(&editor, &FramboltEditorView::stateChanged, this, [this] {
+        const double opacity = capsuleOpacity();
+        if (opacity != m_paintedOpacity) {
+            m_paintedOpacity = opacity;
+            update();
+        }
+    });
     follow();
 }
 
@@ -54,7 +62,8 @@ void SidebarResizeHandle::paintEvent(QPaintEvent*)
     p.setRenderHint(QPainter::Antialiasing);
     const double centre = width() / 2.0;
     p.fillRect(QRectF(centre - 0.5, 0, 1, height()), palette::white(0.06));
-    if (const double opacity = capsuleOpacity(); opacity > 0) {
+    m_paintedOpacity = capsuleOpacity();
+    if (const double opacity = m_paintedOpacity; opacity > 0) {
         p.setPen(Qt::NoPen);
         p.setBrush(palette::white(opacity));
         p.drawRoundedRect(QRectF(centre - 2, (height() - 68) / 2.0, 4, 68), 2, 2);

@@ -43,6 +43,7 @@ private:
     QPointer<QWidget> m_sidebar;
     double m_startX = 0;
     bool m_hovered = false;
+    double m_paintedOpacity = 0; // the capsule's opacity in the last paint
 };
 
 } // namespace frambolt

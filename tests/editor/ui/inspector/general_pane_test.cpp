@@ -72,8 +72,9 @@ protected:
         ASSERT_TRUE(test::generateTone(home.filePath(QStringLiteral("tone.wav")), 0.5));
     }
 
-    // `segments` screen segments of 5 s and `cameras` camera clips in the first one.
-    void open(int segments, int cameras)
+    // `segments` screen segments of 5 s (the first `firstSeconds` long) and `cameras` camera
+    // clips in the first one.
+    void open(int segments, int cameras, double firstSeconds = 5)
     {
         const QUrl url = QUrl::fromLocalFile(movie);
         EditorSession session;
@@ -82,11 +83,13 @@ protected:
         session.sourceURL = url;
         session.timeline = TimelineProject::empty(QStringLiteral("general"));
         for (int i = 0; i < segments; ++i)
-            session.timeline.append(test::clipOf(url, i * 5.0, 5), TimelineTrackKind::screen);
+            session.timeline.append(i == 0 ? test::clipOf(url, 0, firstSeconds)
+                                           : test::clipOf(url, firstSeconds + (i - 1) * 5.0, 5),
+                                    TimelineTrackKind::screen);
         for (int i = 0; i < cameras; ++i)
             session.timeline.append(test::clipOf(url, 0.5 + i * 2.0, 1.5),
                                     TimelineTrackKind::camera);
-        session.timelineDuration = segments * 5.0;
+        session.timelineDuration = segments > 0 ? firstSeconds + (segments - 1) * 5.0 : 0;
         session.restoredState = test::minimalEditorState();
         FramboltEditorView::Options options;
         options.projectsDirectory = [this]() -> std::expected<QUrl, QString> {
@@ -245,6 +248,40 @@ TEST_F(GeneralPaneTest, ApplyToAllLayersNeedsTwoSegmentsOrTwoCameraClips)
         window.reset();
         view.reset();
     }
+}
+
+// With nothing selected the scene-transition rows act on the segment at the playhead, which
+// changes at every cut while playing: the rows stay the same widgets, allow as long an
+// animation as that segment and write into its look.
+TEST_F(GeneralPaneTest, SceneTimingRowsFollowTheSegmentAtThePlayheadWithoutBeingMadeAgain)
+{
+    open(2, 0, 2);
+    GeneralPane& general = showPane();
+    view->deselectAllEditorElements();
+    view->setPlaybackTime(1, true);
+    QCoreApplication::processEvents();
+    InspectorSliderRow* row = general.sceneDurationRow();
+    QComboBox* timing = general.sceneTimingPicker();
+    ASSERT_NE(row, nullptr);
+    ASSERT_NE(timing, nullptr);
+    EXPECT_DOUBLE_EQ(row->maximum(), 2);
+
+    view->setPlaybackTime(4, true);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(general.sceneDurationRow(), row);
+    EXPECT_EQ(general.sceneTimingPicker(), timing);
+    EXPECT_DOUBLE_EQ(row->maximum(), 5);
+    // A value set now lands in the second segment's look, as the row shows it.
+    row->slider().setValue(row->slider().maximum());
+    QCoreApplication::processEvents();
+    view->waitForPendingWrites();
+    EXPECT_NEAR(view->state().look.sceneTransitionAnimationDuration.value_or(0), 5, 0.01);
+    EXPECT_EQ(row->valueText(), QStringLiteral("5.00s"));
+
+    view->setPlaybackTime(1, true);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(general.sceneDurationRow(), row);
+    EXPECT_DOUBLE_EQ(row->maximum(), 2);
 }
 
 TEST_F(GeneralPaneTest, WithoutSegmentsOnlyTheSceneTransitionPickerShows)

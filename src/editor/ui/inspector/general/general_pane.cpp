@@ -283,47 +283,54 @@ void GeneralPane::refreshSceneTiming()
 {
     AnimationBindings& animation = m_editor.inspectorBindings().animation();
     const std::optional<TimelineClip> target = generalPaneTargetSegment(m_editor);
-    std::optional<std::pair<QString, double>> key;
-    if (target)
-        key = std::pair(target->id.toString(), target->duration);
-    if (key != m_sceneTimingFor) {
-        m_sceneTimingFor = key;
-        // Later: the change may come from inside the row's own slot.
-        if (m_sceneDuration) {
-            m_sceneDuration->hide();
-            m_sceneDuration->deleteLater();
-        }
-        if (m_sceneTiming) {
-            m_sceneTiming->parentWidget()->hide();
-            m_sceneTiming->parentWidget()->deleteLater();
-        }
-        m_sceneDuration = nullptr;
-        m_sceneTiming = nullptr;
-        if (target) {
-            InspectorBindingsController& bindings = m_editor.inspectorBindings();
-            EditorBinding<double> duration =
-                animation.selectedSceneTransitionAnimationDurationBinding(*target);
-            duration.beginGesture = [&bindings] { bindings.beginGesture(); };
-            duration.endGesture = [&bindings] { bindings.endGesture(); };
-            m_sceneDuration = makeAnimationDurationRow(std::move(duration), target->duration,
-                                                       kDefaultSceneTransitionAnimationDuration,
-                                                       m_sceneTimingBlock);
-            m_sceneDuration->setObjectName(QStringLiteral("sceneTransitionDurationRow"));
-            m_sceneTimingLayout->addWidget(m_sceneDuration);
-            m_sceneTiming = new QComboBox;
-            m_sceneTiming->setObjectName(QStringLiteral("sceneTransitionTimingPicker"));
-            for (const ZoomAnimationTiming timing : AnimationBindings::zoomAnimationTimingOptions())
-                m_sceneTiming->addItem(timingTitle(timing));
-            connect(m_sceneTiming, &QComboBox::activated, this, [this](int index) {
-                m_editor.inspectorBindings()
-                    .animation()
-                    .selectedSceneTransitionAnimationTimingBinding()
-                    .set(AnimationBindings::zoomAnimationTimingOptions()[std::size_t(index)]);
-            });
-            m_sceneTimingLayout->addWidget(titledPicker(QStringLiteral("Animation timing"),
-                                                        m_sceneTiming, m_sceneTimingBlock));
-        }
+    // The rows are made once and follow the target segment (the selected one, else the one
+    // at the playhead): while playing it changes at every cut, and making the rows again
+    // there laid out and repainted the whole sidebar on the way.
+    if (target && !m_sceneDuration) {
+        InspectorBindingsController& bindings = m_editor.inspectorBindings();
+        const auto targetBinding = [this]() -> std::optional<EditorBinding<double>> {
+            const auto segment = generalPaneTargetSegment(m_editor);
+            if (!segment)
+                return std::nullopt;
+            return m_editor.inspectorBindings()
+                .animation()
+                .selectedSceneTransitionAnimationDurationBinding(*segment);
+        };
+        EditorBinding<double> duration{[targetBinding] {
+                                           const auto binding = targetBinding();
+                                           return binding
+                                                      ? binding->get()
+                                                      : kDefaultSceneTransitionAnimationDuration;
+                                       },
+                                       [targetBinding](double value) {
+                                           if (const auto binding = targetBinding())
+                                               binding->set(value);
+                                       }};
+        duration.beginGesture = [&bindings] { bindings.beginGesture(); };
+        duration.endGesture = [&bindings] { bindings.endGesture(); };
+        m_sceneDuration =
+            makeAnimationDurationRow(std::move(duration), target->duration,
+                                     kDefaultSceneTransitionAnimationDuration, m_sceneTimingBlock);
+        m_sceneDuration->setObjectName(QStringLiteral("sceneTransitionDurationRow"));
+        m_sceneTimingLayout->addWidget(m_sceneDuration);
+        m_sceneTiming = new QComboBox;
+        m_sceneTiming->setObjectName(QStringLiteral("sceneTransitionTimingPicker"));
+        for (const ZoomAnimationTiming timing : AnimationBindings::zoomAnimationTimingOptions())
+            m_sceneTiming->addItem(timingTitle(timing));
+        connect(m_sceneTiming, &QComboBox::activated, this, [this](int index) {
+            m_editor.inspectorBindings()
+                .animation()
+                .selectedSceneTransitionAnimationTimingBinding()
+                .set(AnimationBindings::zoomAnimationTimingOptions()[std::size_t(index)]);
+        });
+        m_sceneTimingLayout->addWidget(
+            titledPicker(QStringLiteral("Animation timing"), m_sceneTiming, m_sceneTimingBlock));
     }
+    // A longer or shorter target segment allows a longer or shorter animation.
+    if (target && m_sceneDuration && target->duration != m_sceneTimingFor)
+        m_sceneDuration->setRange(0, std::max(target->duration, 0.05));
+    if (target)
+        m_sceneTimingFor = target->duration;
     m_sceneTimingBlock->setVisible(target.has_value());
     if (m_sceneDuration)
         m_sceneDuration->refresh();

@@ -76,7 +76,7 @@ private:
     QVBoxLayout* m_sceneTimingLayout = nullptr;
     InspectorSliderRow* m_sceneDuration = nullptr;
     QComboBox* m_sceneTiming = nullptr;
-    std::optional<std::pair<QString, double>> m_sceneTimingFor; // target ID and duration
+    std::optional<double> m_sceneTimingFor; // the target segment's duration the rows allow
 };
 
 } // namespace frambolt
