@@ -64,6 +64,12 @@ foreach(frambolt_program core platform project media render export capture cloud
         if(frambolt_test MATCHES "PreviewCutCrossingTest")
             set_tests_properties("${frambolt_test}" PROPERTIES RUN_SERIAL TRUE)
         endif()
+        # The first-hour journey records the display, signs in against the emulator and
+        # exports with ffmpeg: beside the app tests' "ui" it carries the labels of each, and
+        # "journey" so that a quick run can leave it out (ctest -LE journey).
+        if(frambolt_test MATCHES "^app\\.FirstHourJourneyTest\\.")
+            set_tests_properties("${frambolt_test}" PROPERTIES LABELS "ui;x11;media;net;journey")
+        endif()
         set(frambolt_entries ${frambolt_long_tests})
         while(frambolt_entries)
             list(POP_FRONT frambolt_entries frambolt_pattern frambolt_cost)

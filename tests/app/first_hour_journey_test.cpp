@@ -202,12 +202,9 @@ protected:
     std::unique_ptr<ApplicationShell> shell;
 };
 
-// Held back from the suite until its first cut keeps pace on a heavily loaded machine too:
-// there the playhead and the pictures still stood still for about 0.2 s at the 1.99 s cut in
-// one run of two, with no seek and no slow synchronisation at the cut. One run costs about
-// 4.5 minutes of processor time, most of it the default 4K export; the schedule starts it
-// first once it runs. Run it by name with --gtest_also_run_disabled_tests.
-TEST_F(FirstHourJourneyTest, DISABLED_RecordEditRestartPlayAcrossTheCutsAndExport)
+// One run costs about 4.5 minutes of processor time, most of it the default 4K 60 fps HEVC
+// export; the schedule starts it first (tests/test_schedule.cmake).
+TEST_F(FirstHourJourneyTest, RecordEditRestartPlayAcrossTheCutsAndExport)
 {
     // Sign up: a first start meets the sign-in window; a new account brings up the bar.
     launch();
