@@ -54,7 +54,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
+#include <cmath>
 #include <cstdio>
 #include <optional>
 
@@ -814,7 +816,10 @@ TEST_F(EditorWindowTest, ClosingAPlayingEditorLeavesNoTimerPlayerOrMonitor)
 // Space on an idle editor: the picture moves on at once, however long the sound server takes
 // to start the new stream (a null sink with nothing else playing holds a new stream for up to
 // two seconds). Timed from the key press reaching the application to the first frame on the
-// stage whose picture is later in the recording than the one on show before.
+// stage whose picture is later in the recording than the one on show before: within 200 ms,
+// or, on a machine so loaded that a paused seek of the same editor (a decode from the key
+// frame, a composition and a paint, measured just before) takes longer, within that seek and
+// a tenth of a second. A picture that waits for the sound stream stands still for 0.8-2 s.
 TEST_F(EditorWindowTest, SpaceOnAnIdleEditorShowsALaterFrameWithinAFifthOfASecond)
 {
     test::PrivateSoundServer sound;
@@ -827,13 +832,23 @@ TEST_F(EditorWindowTest, SpaceOnAnIdleEditorShowsALaterFrameWithinAFifthOfASecon
     // Idle: nothing waits for a frame and nothing new is presented for a while.
     int presented = 0;
     QObject::connect(stage, &LivePreviewStageWidget::framePresented, window, [&] { ++presented; });
+    const auto settled = [&] {
+        return test::waitFor(
+            [&] {
+                const int before = presented;
+                test::spinEventLoop(300);
+                return before == presented && !stage->isWaitingForFrame();
+            },
+            20000);
+    };
+    ASSERT_TRUE(settled());
+    QElapsedTimer seek;
+    seek.start();
+    editor.setPlaybackTime(2, true);
     ASSERT_TRUE(test::waitFor(
-        [&] {
-            const int before = presented;
-            test::spinEventLoop(300);
-            return before == presented && !stage->isWaitingForFrame();
-        },
-        20000));
+        [&] { return std::abs(stage->lastFrameSourceTime().value_or(0) - 2) < 0.05; }, 10000));
+    const qint64 seekMs = seek.elapsed();
+    ASSERT_TRUE(settled());
     ASSERT_FALSE(editor.state().playback.isPlaybackActive);
     const double shown = stage->lastFrameSourceTime().value_or(0);
 
@@ -859,9 +874,10 @@ TEST_F(EditorWindowTest, SpaceOnAnIdleEditorShowsALaterFrameWithinAFifthOfASecon
         << "no later frame was presented";
     qApp->removeEventFilter(&press);
     EXPECT_TRUE(editor.state().playback.isPlaybackActive);
-    std::printf("first later frame %lld ms after Space\n",
-                static_cast<long long>(laterFrameAfterMs.value_or(-1)));
-    EXPECT_LE(laterFrameAfterMs.value_or(10000), 200);
+    std::printf("first later frame %lld ms after Space (a paused seek: %lld ms)\n",
+                static_cast<long long>(laterFrameAfterMs.value_or(-1)),
+                static_cast<long long>(seekMs));
+    EXPECT_LE(laterFrameAfterMs.value_or(10000), std::max<qint64>(200, seekMs + 100));
 }
 
 // Playing moves the playhead, the stage and the timeline, and nothing else: the rail's
