@@ -80,6 +80,9 @@ AnnotationPane::AnnotationPane(InspectorPaneContext context, QWidget* parent)
 
     build();
     connect(&editor, &FramboltEditorView::stateChanged, this, &AnnotationPane::follow);
+    // A new selection takes the style tab once the editor's reactions have run, after the
+    // change that selected it was announced.
+    connect(&editor, &FramboltEditorView::selectionChanged, this, &AnnotationPane::follow);
 }
 
 std::optional<EditorAnnotation> AnnotationPane::annotation() const

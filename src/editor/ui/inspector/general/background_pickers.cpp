@@ -24,6 +24,7 @@
 #include <QPainterPath>
 #include <QPointer>
 #include <QPushButton>
+#include <QGraphicsOpacityEffect>
 #include <QScrollArea>
 #include <QThreadPool>
 
@@ -192,6 +193,17 @@ WallpaperPresetPicker::WallpaperPresetPicker(FramboltEditorView& editor,
     row->adjustSize();
     scroll->setWidget(row);
     scroll->setFixedHeight(row->sizeHint().height());
+    // The last 12 % of the visible row fades out, hinting at the tiles beyond the edge.
+    QLinearGradient fade(0, 0, 1, 0);
+    fade.setCoordinateMode(QGradient::ObjectBoundingMode);
+    fade.setColorAt(0, Qt::black);
+    fade.setColorAt(0.88, Qt::black);
+    fade.setColorAt(1, Qt::transparent);
+    auto* mask = new QGraphicsOpacityEffect(scroll);
+    mask->setObjectName(QStringLiteral("wallpaperRowFade"));
+    mask->setOpacity(1);
+    mask->setOpacityMask(fade);
+    scroll->setGraphicsEffect(mask);
     layout->addWidget(scroll);
 
     std::vector<std::pair<QString, QString>> paths;

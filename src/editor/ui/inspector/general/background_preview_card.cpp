@@ -13,6 +13,7 @@
 
 #include <QDragEnterEvent>
 #include <QFileInfo>
+#include <QFontMetrics>
 #include <QMimeData>
 #include <QMouseEvent>
 #include <QPainter>
@@ -71,7 +72,19 @@ BackgroundPreviewCard::BackgroundPreviewCard(FramboltEditorView& editor,
         },
         look, this);
     m_style->setObjectName(QStringLiteral("gradientStyleControl"));
-    m_style->setFixedSize(156, 22);
+    // Equal cells as wide as the longest label with 7 points either side, the separators
+    // and their padding, and the band's own padding.
+    QFont labelFont = font();
+    labelFont.setPointSizeF(look.fontPoints);
+    labelFont.setWeight(QFont::DemiBold);
+    const QFontMetrics labels(labelFont);
+    int cell = 0;
+    for (const EditorGradientStyle style : allCases<EditorGradientStyle>())
+        cell = std::max(cell, labels.horizontalAdvance(gradientStyleLabel(style)) + 14);
+    const int cells = int(allCases<EditorGradientStyle>().size());
+    m_style->setFixedSize(cells * cell + (cells - 1) * int(1 + 2 * look.separatorPadding) +
+                              int(2 * look.sideInset),
+                          22);
     connect(m_style, &InspectorSegmentedStrip::segmentClicked, this, [this](int index) {
         const EditorGradientStyle style = allCases<EditorGradientStyle>()[std::size_t(index)];
         m_editor.commitLook([style](EditorLookEdit& edit) {
