@@ -13,14 +13,17 @@ namespace palette = editor_palette;
 
 namespace {
 
-// A picture's frosted copy: shrunk a tenth and drawn back up smoothly, which blurs it the way
-// a thin translucent material would.
+// A picture's frosted copy: shrunk in two smooth steps to a thirty-second and drawn back up,
+// which leaves the colours and shapes under the material but no legible text.
 QImage frosted(const QImage& picture)
 {
     if (picture.isNull())
         return {};
-    const QSize small(std::max(picture.width() / 10, 1), std::max(picture.height() / 10, 1));
-    return picture.scaled(small, Qt::IgnoreAspectRatio, Qt::SmoothTransformation)
+    const auto shrunk = [&picture](int factor) {
+        return QSize(std::max(picture.width() / factor, 1), std::max(picture.height() / factor, 1));
+    };
+    return picture.scaled(shrunk(4), Qt::IgnoreAspectRatio, Qt::SmoothTransformation)
+        .scaled(shrunk(32), Qt::IgnoreAspectRatio, Qt::SmoothTransformation)
         .scaled(picture.size(), Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
 }
 
