@@ -284,6 +284,13 @@ TEST_F(AnnotationPaneTest, EveryTabFitsTheNarrowestSidebar)
                 << annotationInspectorTabTitle(tab, a.tool).toStdString() << " of " << int(a.tool)
                 << " needs " << shown.widget()->minimumSizeHint().width();
         }
+        // The actions keep their whole titles inside the pane, wrapping when they must.
+        for (QPushButton* action : {&pane()->applyToAllLayersButton(), &pane()->resetAllButton(),
+                                    &pane()->deleteButton()}) {
+            EXPECT_GE(action->width(), action->sizeHint().width()) << action->text().toStdString();
+            EXPECT_LE(action->mapTo(pane(), QPoint(action->width(), 0)).x(), pane()->width())
+                << action->text().toStdString();
+        }
     }
 }
 
