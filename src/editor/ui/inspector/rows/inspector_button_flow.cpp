@@ -9,9 +9,7 @@ namespace frambolt {
 InspectorButtonFlow::InspectorButtonFlow(int spacing, QWidget* parent)
     : QWidget(parent), m_spacing(spacing)
 {
-    QSizePolicy policy(QSizePolicy::Preferred, QSizePolicy::Preferred);
-    policy.setHeightForWidth(true);
-    setSizePolicy(policy);
+    setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
 }
 
 void InspectorButtonFlow::addButton(QAbstractButton* button)
@@ -43,18 +41,14 @@ int InspectorButtonFlow::arrange(int width, bool apply) const
     return y + lineHeight;
 }
 
-int InspectorButtonFlow::heightForWidth(int width) const
-{
-    return arrange(width, false);
-}
-
 QSize InspectorButtonFlow::sizeHint() const
 {
     int width = 0;
     for (QAbstractButton* button : m_buttons)
         if (!button->isHidden())
             width += (width > 0 ? m_spacing : 0) + button->sizeHint().width();
-    return {width, arrange(width, false)};
+    // Once laid out, as high as the lines at the width it has.
+    return {width, arrange(this->width() > 0 ? this->width() : width, false)};
 }
 
 QSize InspectorButtonFlow::minimumSizeHint() const
@@ -62,13 +56,15 @@ QSize InspectorButtonFlow::minimumSizeHint() const
     int widest = 0;
     for (QAbstractButton* button : m_buttons)
         widest = std::max(widest, button->sizeHint().width());
-    return {widest, arrange(widest, false)};
+    return {widest, sizeHint().height()};
 }
 
 void InspectorButtonFlow::resizeEvent(QResizeEvent* event)
 {
     QWidget::resizeEvent(event);
-    arrange(width(), true);
+    const int height = arrange(width(), true);
+    if (height != this->height())
+        updateGeometry(); // one more pass of the layout, with the new line count
 }
 
 } // namespace frambolt

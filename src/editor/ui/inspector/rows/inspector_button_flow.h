@@ -2,7 +2,9 @@
 
 // A row of buttons that wraps: each button keeps the width its text needs, and a button that
 // would run past the right edge starts a new line, so no title is ever cut in a narrow sidebar.
-// Buttons sit left-aligned, `spacing` points apart across and down.
+// Buttons sit left-aligned, `spacing` points apart across and down. The row takes the height
+// its lines need at the width it is given (without asking its layout for a height-for-width,
+// which would hand the pane's spare height to its taller rows).
 //
 // Thread contract: main thread only.
 
@@ -21,8 +23,6 @@ public:
 
     void addButton(QAbstractButton* button);
 
-    bool hasHeightForWidth() const override { return true; }
-    int heightForWidth(int width) const override;
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override;
 
