@@ -11,6 +11,7 @@
 #include <QFileInfo>
 #include <QFontDatabase>
 #include <QRecursiveMutex>
+#include <QRegularExpression>
 
 #include <algorithm>
 #include <map>
@@ -29,6 +30,10 @@ struct Caches {
     bool hasRegisteredBundledFonts = false;
     std::optional<std::vector<QUrl>> bundledFontURLs;
     QStringList bundledFontFamilies; // families of the shipped files that registered
+    // Family key of a shipped family whose files registered under another name → the name
+    // the font database knows them by.
+    std::map<QString, QString> registeredFamilyByKey;
+    QStringList renamedRegisteredFamilies; // every such registered name
     std::optional<QStringList> mergedFontFamilies;
     std::optional<QStringList> orderedOptions;
     std::map<QString, std::vector<FontMember>> membersByFamily;
@@ -127,6 +132,15 @@ QFont::Weight qtWeight(int recordWeight)
     return QFont::Black;
 }
 
+// The name the font database knows a family by: the registered name of a shipped family that
+// registered under another one, else the family itself.
+QString databaseFamily(const QString& family)
+{
+    QMutexLocker locker(&cacheLock());
+    const auto found = caches().registeredFamilyByKey.find(familyKey(family));
+    return found == caches().registeredFamilyByKey.end() ? family : found->second;
+}
+
 QStringList sortedUniqueByKey(const QStringList& names)
 {
     QStringList out;
@@ -154,8 +168,16 @@ QStringList mergedFontFamilies()
     }
     registerBundledFonts();
     QStringList installed = QFontDatabase::families();
+    QStringList renamed;
+    {
+        QMutexLocker locker(&cacheLock());
+        renamed = caches().renamedRegisteredFamilies;
+    }
+    // A shipped family registered under another name is offered by its own name only.
     installed.erase(std::remove_if(installed.begin(), installed.end(),
-                                   [](const QString& f) { return f.trimmed().isEmpty(); }),
+                                   [&renamed](const QString& f) {
+                                       return f.trimmed().isEmpty() || renamed.contains(f);
+                                   }),
                     installed.end());
     std::stable_sort(installed.begin(), installed.end(),
                      [](const QString& a, const QString& b) { return compareNames(a, b) < 0; });
@@ -189,13 +211,14 @@ std::vector<FontMember> availableFontMembers(const QString& family)
     }
     registerBundledFonts();
     std::vector<FontMember> members;
-    for (const QString& style : QFontDatabase::styles(family)) {
+    const QString registered = databaseFamily(family);
+    for (const QString& style : QFontDatabase::styles(registered)) {
         FontMember m;
         m.styleName = style;
         m.postScriptName = QString(family).remove(QLatin1Char(' ')) + QLatin1Char('-') +
                            QString(style).remove(QLatin1Char(' '));
-        m.weight = recordWeight(QFontDatabase::weight(family, style));
-        m.traits = QFontDatabase::italic(family, style) ? 1u : 0u;
+        m.weight = recordWeight(QFontDatabase::weight(registered, style));
+        m.traits = QFontDatabase::italic(registered, style) ? 1u : 0u;
         members.push_back(m);
     }
     QMutexLocker locker(&cacheLock());
@@ -241,6 +264,14 @@ std::optional<FontMember> bestMatchingMember(const std::vector<FontMember>& memb
         if (beats(members[i], best))
             best = members[i];
     return best;
+}
+
+QString bundledFamilyName(const QString& registeredFamily)
+{
+    static const QRegularExpression opticalSize(
+        QStringLiteral("^(.*\\S)\\s+\\d+(\\.\\d+)?pt(\\s.*)?$"));
+    const QRegularExpressionMatch match = opticalSize.match(registeredFamily.trimmed());
+    return match.hasMatch() ? match.captured(1) : registeredFamily;
 }
 
 QStringList orderedOptions(const QStringList& mergedFamilies)
@@ -300,8 +331,19 @@ void registerBundledFonts()
         return;
     for (const QUrl& url : urls) {
         const int id = QFontDatabase::addApplicationFont(url.toLocalFile());
-        if (id >= 0) // a failure is ignored
-            caches().bundledFontFamilies += QFontDatabase::applicationFontFamilies(id);
+        if (id < 0) // a failure is ignored
+            continue;
+        for (const QString& registered : QFontDatabase::applicationFontFamilies(id)) {
+            const QString family = bundledFamilyName(registered);
+            caches().bundledFontFamilies += family;
+            if (familyKey(family) == familyKey(registered))
+                continue;
+            caches().renamedRegisteredFamilies += registered;
+            // Of the names one family's files registered under, the shortest holds them all.
+            QString& known = caches().registeredFamilyByKey[familyKey(family)];
+            if (known.isEmpty() || registered.size() < known.size())
+                known = registered;
+        }
     }
     caches().hasRegisteredBundledFonts = true;
 }
@@ -345,11 +387,11 @@ std::optional<QFont> resolvedFont(const std::optional<QString>& name, double siz
         if (!chosen)
             chosen = bestMatchingMember(members, weight);
         if (chosen) {
-            QFont font = QFontDatabase::font(*family, chosen->styleName, 12);
+            QFont font = QFontDatabase::font(databaseFamily(*family), chosen->styleName, 12);
             font.setPointSizeF(size);
             return font;
         }
-        QFont font(*family);
+        QFont font(databaseFamily(*family));
         font.setPointSizeF(size);
         font.setWeight(qtWeight(weight));
         return font;

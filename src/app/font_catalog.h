@@ -37,6 +37,11 @@ QString familyKey(const QString& name);
 std::optional<FontMember> bestMatchingMember(const std::vector<FontMember>& members,
                                              int targetWeight);
 
+// The family a shipped file stands for. Static instances cut from a variable font may carry
+// their optical size and a style in the family name ("Bricolage Grotesque 96pt ExtraBold"):
+// the name before the size is the family. Any other name is its own family.
+QString bundledFamilyName(const QString& registeredFamily);
+
 // The offered families for a merged family list: per group, the first alternative found.
 QStringList orderedOptions(const QStringList& mergedFamilies);
 

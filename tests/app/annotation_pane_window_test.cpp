@@ -237,8 +237,14 @@ TEST_F(AnnotationInspectorWindowTest, AChosenFamilyShowsOnTheCanvasAndSizesTheBo
     ASSERT_NE(pane, nullptr);
     auto* font = pane->content()->findChild<QComboBox*>(annotationRowName(QStringLiteral("Font")));
     ASSERT_NE(font, nullptr);
-    // Bricolage when the list offers it, else a family that is not the system font's Inter.
-    int bricolage = font->findText(QStringLiteral("Bricolage"), Qt::MatchContains);
+    // "Bricolage Grotesque" whenever the caption typefaces are installed; on a machine without
+    // them, a family that is not the system font's Inter.
+    int bricolage = font->findText(QStringLiteral("Bricolage Grotesque"));
+    const auto shipped = FramboltFontCatalog::bundledFontURLs();
+    if (std::ranges::any_of(shipped, [](const QUrl& url) {
+            return url.fileName().startsWith(QStringLiteral("bricolage-grotesque"));
+        }))
+        ASSERT_GE(bricolage, 0) << "the shipped Bricolage Grotesque is not offered";
     for (int i = 1; bricolage < 0 && i < font->count(); ++i)
         if (!font->itemText(i).startsWith(QStringLiteral("Inter")))
             bricolage = i;

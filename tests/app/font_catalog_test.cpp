@@ -60,3 +60,32 @@ TEST(FontCatalog, ResolvesInstalledFamiliesAndAnswersNoneForBlankNames)
     EXPECT_GE(font->weight(), QFont::Bold);
     EXPECT_EQ(FC::matchingFontFamily("DEJAVU SANS"), QString("DejaVu Sans"));
 }
+
+TEST(FontCatalog, ShippedOpticalSizeInstancesStandForTheirFamily)
+{
+    EXPECT_EQ(FC::bundledFamilyName("Bricolage Grotesque 96pt ExtraBold"), "Bricolage Grotesque");
+    EXPECT_EQ(FC::bundledFamilyName("Bricolage Grotesque 96pt ExtraBold Light"),
+              "Bricolage Grotesque");
+    EXPECT_EQ(FC::bundledFamilyName("Newsreader 16pt"), "Newsreader");
+    EXPECT_EQ(FC::bundledFamilyName("Inter"), "Inter");
+    EXPECT_EQ(FC::bundledFamilyName("Space Grotesk"), "Space Grotesk");
+    EXPECT_EQ(FC::bundledFamilyName("12pt"), "12pt"); // a size alone names no family
+}
+
+TEST(FontCatalog, TheShippedBricolageIsOfferedAndResolvesByItsOwnName)
+{
+    bool shipped = false;
+    for (const QUrl& url : FC::bundledFontURLs())
+        shipped = shipped || url.fileName().startsWith("bricolage-grotesque");
+    if (!shipped)
+        GTEST_SKIP() << "the caption typefaces are not installed (scripts/setup fetches them)";
+    EXPECT_TRUE(FC::orderedAnnotationFontFamilyOptions().contains("Bricolage Grotesque"));
+    for (const QString& option : FC::orderedAnnotationFontFamilyOptions())
+        EXPECT_FALSE(option.contains("96pt")) << option.toStdString();
+    const auto regular = FC::resolvedFont(QString("Bricolage Grotesque"), 20, 5);
+    const auto bold = FC::resolvedFont(QString("bricolage grotesque"), 20, 9);
+    ASSERT_TRUE(regular);
+    ASSERT_TRUE(bold);
+    EXPECT_TRUE(QFontInfo(*regular).family().startsWith("Bricolage Grotesque"));
+    EXPECT_GT(QFontInfo(*bold).weight(), QFontInfo(*regular).weight());
+}

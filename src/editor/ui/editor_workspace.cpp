@@ -3,6 +3,7 @@
 #include "editor/frambolt_editor_view.h"
 #include "editor/ui/editor_palette.h"
 #include "editor/ui/inspector/sidebar_resize_handle.h"
+#include "editor/ui/sidebar/sidebar_overlay_stack.h"
 #include "editor/ui/editor_performance_pane.h"
 #include "editor/preview/preview_controller.h"
 #include "editor/workspace/workspace_controller.h"
@@ -141,11 +142,10 @@ EditorWorkspace::EditorWorkspace(EditorPaneContext context, const EditorPaneRegi
     auto* canvasFrame = framed(canvas, editor_palette::black(0.05));
     canvasFrame->layout()->setContentsMargins(18, 18, 18, 18);
     row->addWidget(canvasFrame, 1);
-    m_sidebarStack = new QStackedWidget;
-    for (WorkspaceSlot slot :
-         {WorkspaceSlot::inspector, WorkspaceSlot::chatPanel, WorkspaceSlot::versionsPanel,
-          WorkspaceSlot::performancePanel, WorkspaceSlot::publishPanel})
-        m_sidebarStack->addWidget(build(slot, registry));
+    m_sidebarStack = new SidebarOverlayStack(build(WorkspaceSlot::inspector, registry));
+    for (WorkspaceSlot slot : {WorkspaceSlot::chatPanel, WorkspaceSlot::versionsPanel,
+                               WorkspaceSlot::performancePanel, WorkspaceSlot::publishPanel})
+        m_sidebarStack->addOverlay(build(slot, registry));
     m_sidebar = framed(m_sidebarStack, editor_palette::black(0.05));
     row->addWidget(m_sidebar);
     stage->addLayout(row, 1);
@@ -236,7 +236,9 @@ void EditorWorkspace::followPanels()
     m_rail->setFixedWidth(editor.settings().isLeftSidebarExpanded() ? 200 : 44);
     m_sidebar->setFixedWidth(int(editor.workspace().state().rightSidebarWidth));
     m_timelineBar->setFixedHeight(int(editor.workspace().state().timelineBarHeight));
-    m_sidebarStack->setCurrentWidget(slotWidget(visibleSidebarSlot()));
+    const WorkspaceSlot sidebar = visibleSidebarSlot();
+    m_sidebarStack->showOverlay(sidebar == WorkspaceSlot::inspector ? nullptr
+                                                                    : slotWidget(sidebar));
     placeOverlays();
 }
 

@@ -20,6 +20,7 @@ class QTimer;
 namespace frambolt {
 
 class EditorPerformancePulse;
+class SidebarOverlayStack;
 
 class EditorWorkspace : public QWidget {
     Q_OBJECT
@@ -50,7 +51,7 @@ private:
     QWidget* m_stageArea = nullptr;
     QWidget* m_rail = nullptr;
     QWidget* m_sidebar = nullptr;
-    QStackedWidget* m_sidebarStack = nullptr;
+    SidebarOverlayStack* m_sidebarStack = nullptr;
     QWidget* m_timelineBar = nullptr;
     struct Overlay {
         WorkspaceSlot slot;

@@ -2,9 +2,11 @@
 // there without any change to the workspace, and its commands reach the change observers.
 
 #include "editor/ui/editor_workspace.h"
+#include "editor/ui/sidebar/sidebar_overlay_stack.h"
 
 #include "editor/frambolt_editor_view.h"
 #include "editor/support/one_segment_editor_fixture.h"
+#include "support/event_loop_waits.h"
 #include "support/temp_home.h"
 #include "editor/export/export_controller.h"
 #include "editor/workspace/workspace_controller.h"
@@ -65,9 +67,27 @@ TEST_F(EditorWorkspaceTest, RegisteredPanesFillTheirSlotsAndOthersShowPlaceholde
     EXPECT_TRUE(editor->workspace().isPanelOpen(EditorSidePanel::publish));
     EXPECT_EQ(editor->workspace().state().rightSidebarWidth, 420);
     EXPECT_EQ(workspace.visibleSidebarSlot(), WorkspaceSlot::publishPanel);
-    EXPECT_TRUE(workspace.slotWidget(WorkspaceSlot::publishPanel)->isVisible());
-    EXPECT_FALSE(inspector->isVisible());
-    EXPECT_EQ(workspace.slotWidget(WorkspaceSlot::publishPanel)->parentWidget()->width(), 420);
+    QWidget* publish = workspace.slotWidget(WorkspaceSlot::publishPanel);
+    EXPECT_TRUE(publish->isVisible());
+    EXPECT_EQ(publish->parentWidget()->width(), 420);
+    // The inspector stays in place under the overlay, which covers it on its translucent
+    // backing (a frosted picture of the inspector) and fades in.
+    EXPECT_TRUE(inspector->isVisible());
+    auto* backing = qobject_cast<SidebarOverlayBacking*>(publish->parentWidget());
+    ASSERT_NE(backing, nullptr);
+    QWidget* sidebar = backing->parentWidget();
+    const QPoint middle = sidebar->rect().center();
+    QWidget* top = sidebar->childAt(middle);
+    EXPECT_TRUE(top == publish || publish->isAncestorOf(top));
+    EXPECT_FALSE(backing->material().isNull());
+    EXPECT_NE(backing->graphicsEffect(), nullptr); // fading in
+    ASSERT_TRUE(test::waitFor([&] { return backing->graphicsEffect() == nullptr; }));
+
+    // Closing fades the overlay out and uncovers the inspector as it was.
+    editor->workspace().togglePanel(EditorSidePanel::publish);
+    EXPECT_TRUE(backing->isVisible());
+    ASSERT_TRUE(test::waitFor([&] { return !backing->isVisible(); }));
+    EXPECT_EQ(sidebar->childAt(middle), inspector);
 }
 
 TEST_F(EditorWorkspaceTest, TheOptimisationModalStaysWhileItsOptimisationRuns)

@@ -2,6 +2,7 @@
 
 #include "editor/frambolt_editor_view.h"
 #include "editor/ui/editor_palette.h"
+#include "editor/ui/motion/hover_fade.h"
 #include "editor/workspace/workspace_controller.h"
 
 #include <QEvent>
@@ -14,8 +15,9 @@ namespace palette = editor_palette;
 
 SidebarResizeHandle::SidebarResizeHandle(FramboltEditorView& editor, QWidget* sidebar,
                                          QWidget* parent)
-    : QWidget(parent), m_editor(editor), m_sidebar(sidebar)
+    : QWidget(parent), m_editor(editor), m_sidebar(sidebar), m_hover(new HoverFade(1, this))
 {
+    connect(m_hover, &HoverFade::changed, this, qOverload<>(&QWidget::update));
     setObjectName(QStringLiteral("rightSidebarResizeHandle"));
     setCursor(Qt::SizeHorCursor);
     setAttribute(Qt::WA_Hover);
@@ -33,11 +35,16 @@ SidebarResizeHandle::SidebarResizeHandle(FramboltEditorView& editor, QWidget* si
     follow();
 }
 
+bool SidebarResizeHandle::isHovered() const
+{
+    return m_hover->hovered().has_value();
+}
+
 double SidebarResizeHandle::capsuleOpacity() const
 {
     if (m_editor.workspace().state().isResizingRightSidebar)
         return 0.34;
-    return m_hovered ? 0.24 : 0;
+    return 0.24 * m_hover->level(0);
 }
 
 bool SidebarResizeHandle::eventFilter(QObject* watched, QEvent* event)
@@ -73,19 +80,15 @@ void SidebarResizeHandle::paintEvent(QPaintEvent*)
 void SidebarResizeHandle::enterEvent(QEnterEvent* event)
 {
     QWidget::enterEvent(event);
-    if (!m_editor.workspace().state().isResizingRightSidebar) {
-        m_hovered = true;
-        update();
-    }
+    if (!m_editor.workspace().state().isResizingRightSidebar)
+        m_hover->hover(0);
 }
 
 void SidebarResizeHandle::leaveEvent(QEvent* event)
 {
     QWidget::leaveEvent(event);
-    if (!m_editor.workspace().state().isResizingRightSidebar) {
-        m_hovered = false;
-        update();
-    }
+    if (!m_editor.workspace().state().isResizingRightSidebar)
+        m_hover->hover(std::nullopt);
 }
 
 void SidebarResizeHandle::mousePressEvent(QMouseEvent* event)
@@ -93,7 +96,7 @@ void SidebarResizeHandle::mousePressEvent(QMouseEvent* event)
     if (event->button() != Qt::LeftButton)
         return;
     m_startX = event->globalPosition().x();
-    m_hovered = true;
+    m_hover->hover(0, false); // the drag shows its own capsule: no easing under it
     m_editor.workspace().setResizingRightSidebar(true);
 }
 

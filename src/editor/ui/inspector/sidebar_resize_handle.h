@@ -1,8 +1,8 @@
 #pragma once
 
 // The strip over the right sidebar's leading edge that the user drags to change the
-// sidebar's width: a hairline with a capsule that shows while the pointer is over the strip
-// and brightens while a drag runs. The strip follows the sidebar's geometry; a drag goes
+// sidebar's width: a hairline with a capsule that eases in (0.12 s) while the pointer is over
+// the strip and brightens while a drag runs. The strip follows the sidebar's geometry; a drag goes
 // through the editor's resize commands (the width clamped there).
 //
 // Thread contract: main thread only.
@@ -13,6 +13,7 @@
 namespace frambolt {
 
 class FramboltEditorView;
+class HoverFade;
 
 class SidebarResizeHandle : public QWidget {
     Q_OBJECT
@@ -23,8 +24,9 @@ public:
     // `sidebar` is the widget whose leading edge the strip straddles; both share a parent.
     SidebarResizeHandle(FramboltEditorView& editor, QWidget* sidebar, QWidget* parent);
 
-    bool isHovered() const { return m_hovered; }
-    // The capsule's opacity now: 0.34 while resizing, 0.24 while hovered, else 0.
+    bool isHovered() const;
+    // The capsule's opacity now: 0.34 while resizing, 0.24 while hovered, else 0; between the
+    // last two while the hover eases in or out.
     double capsuleOpacity() const;
 
 protected:
@@ -42,7 +44,7 @@ private:
     FramboltEditorView& m_editor;
     QPointer<QWidget> m_sidebar;
     double m_startX = 0;
-    bool m_hovered = false;
+    HoverFade* m_hover = nullptr;
     double m_paintedOpacity = 0; // the capsule's opacity in the last paint
 };
 

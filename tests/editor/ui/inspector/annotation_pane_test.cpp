@@ -13,6 +13,8 @@
 #include "editor/ui/inspector/annotation/annotation_tab_build.h"
 #include "editor/ui/inspector/inspector_panel.h"
 #include "editor/ui/inspector/rows/inspector_rows.h"
+#include "editor/ui/inspector/timing/annotation_animation_rows.h"
+#include "editor/ui/inspector/timing/timing_row_parts.h"
 
 #include "editor/frambolt_editor_view.h"
 #include "editor/support/editor_test_support.h"
@@ -89,7 +91,7 @@ protected:
     }
 
     // The real inspector panel in a dark window, the sidebar's width.
-    InspectorPanel& showPanel()
+    InspectorPanel& showPanel(int width = 340)
     {
         window = std::make_unique<QWidget>();
         window->setPalette(editor_palette::darkPalette());
@@ -98,7 +100,7 @@ protected:
         layout->setContentsMargins(0, 0, 0, 0);
         panel = new InspectorPanel(*view, standardInspectorPanes(), nullptr, window.get());
         layout->addWidget(panel);
-        window->resize(340, 1400);
+        window->resize(width, 1400);
         window->show();
         EXPECT_TRUE(QTest::qWaitForWindowExposed(window.get()));
         return *panel;
@@ -210,7 +212,8 @@ TEST_F(AnnotationPaneTest, TabsFollowTheSelectionAndEachNewSelectionOpensOnStyle
     const EditorAnnotation text = test::textAnnotation(0, 5);
     const EditorAnnotation blur = rectangle(EditorTool::blur);
     const EditorAnnotation html = rectangle(EditorTool::html);
-    open({text, blur, html});
+    const EditorAnnotation caption = test::captionAnnotation(5, 2, QStringLiteral("Hi"), {});
+    open({text, blur, html, caption});
     showPanel();
     select(text);
     ASSERT_NE(pane(), nullptr);
@@ -227,10 +230,26 @@ TEST_F(AnnotationPaneTest, TabsFollowTheSelectionAndEachNewSelectionOpensOnStyle
     EXPECT_EQ(row(QStringLiteral("Text content")), nullptr);
     shoot(QStringLiteral("textpane-text-layout"));
 
-    // A blur box offers no layout tab: it shows its style tab.
+    // Another text offers the layout tab too, yet opens on its style tab.
+    select(caption);
+    EXPECT_EQ(tabTitles(), (QStringList{"Text", "Layout", "Animation"}));
+    EXPECT_EQ(pane()->shownTab(), AnnotationInspectorTab::style);
+    EXPECT_NE(row(QStringLiteral("Text content")), nullptr);
+    select(text);
+    pressTab(AnnotationInspectorTab::layout);
+
+    // A blur box offers no layout tab: it shows its style tab. Coming back, the text opens on
+    // its style tab too: every new selection starts there.
     select(blur);
     EXPECT_EQ(tabTitles(), (QStringList{"Blur Box", "Animation"}));
     EXPECT_EQ(pane()->shownTab(), AnnotationInspectorTab::style);
+    select(text);
+    EXPECT_EQ(view->state().inspectorTabs.selectedAnnotationInspectorTab,
+              AnnotationInspectorTab::style);
+    EXPECT_EQ(pane()->shownTab(), AnnotationInspectorTab::style);
+    EXPECT_NE(row(QStringLiteral("Text content")), nullptr);
+    pressTab(AnnotationInspectorTab::layout);
+    ASSERT_EQ(pane()->shownTab(), AnnotationInspectorTab::layout);
 
     select(html);
     EXPECT_EQ(tabTitles(), (QStringList{"HTML Element", "Animation"}));
@@ -240,6 +259,39 @@ TEST_F(AnnotationPaneTest, TabsFollowTheSelectionAndEachNewSelectionOpensOnStyle
     // Its style reaches no other HTML layer.
     EXPECT_FALSE(pane()->applyToAllLayersButton().isEnabled());
     shoot(QStringLiteral("textpane-html-style"));
+}
+
+TEST_F(AnnotationPaneTest, EveryTabFitsTheNarrowestSidebar)
+{
+    // The widest content each kind shows: a word-by-word caption with a stored width (active
+    // word group, alignment rows, word timings), a rectangle with a video fill, an HTML box.
+    EditorAnnotation caption = test::captionAnnotation(1, 4, QStringLiteral("Hi there"), {});
+    caption.animationTimingRawValue = QStringLiteral("wordByWord");
+    caption.textBoxWidthNormalized = 0.6;
+    caption.textStartAnimationModeRawValue = QStringLiteral("wordByWord");
+    EditorAnnotation box = rectangle();
+    box.rectFillStyleRawValue = QStringLiteral("video");
+    box.rectFillMediaURL = QUrl::fromLocalFile(movie);
+    open({caption, box, rectangle(EditorTool::html)});
+    InspectorPanel& shown = showPanel(308);
+    for (const EditorAnnotation& a : view->state().annotations) {
+        select(a);
+        ASSERT_NE(pane(), nullptr);
+        for (AnnotationInspectorTab tab : pane()->tabs()) {
+            pressTab(tab);
+            test::settle();
+            EXPECT_LE(shown.widget()->width(), shown.viewport()->width())
+                << annotationInspectorTabTitle(tab, a.tool).toStdString() << " of " << int(a.tool)
+                << " needs " << shown.widget()->minimumSizeHint().width();
+        }
+        // The actions keep their whole titles inside the pane, wrapping when they must.
+        for (QPushButton* action : {&pane()->applyToAllLayersButton(), &pane()->resetAllButton(),
+                                    &pane()->deleteButton()}) {
+            EXPECT_GE(action->width(), action->sizeHint().width()) << action->text().toStdString();
+            EXPECT_LE(action->mapTo(pane(), QPoint(action->width(), 0)).x(), pane()->width())
+                << action->text().toStdString();
+        }
+    }
 }
 
 TEST_F(AnnotationPaneTest, ShapeGroupsAndSwatchesKeepTheOpacityInOneStep)
@@ -312,14 +364,24 @@ TEST_F(AnnotationPaneTest, StartValuesAndDurationRowsOfTheAnimationTab)
     EXPECT_FALSE(savedAnnotation(caption.id)->transitionStartY);
     inspector.transitionStartValueBinding(rows[1]).set(300);
     EXPECT_EQ(live(caption.id).transitionStartX, 200);
-    auto* scale = row<InspectorSliderRow>(QStringLiteral("Start Scale"));
-    ASSERT_NE(scale, nullptr);
-    EXPECT_EQ(scale->minimum(), -2);
+    auto* timing = pane()->content()->findChild<AnnotationAnimationRows*>();
+    ASSERT_NE(timing, nullptr);
+    EXPECT_EQ(timing->startValues().row(TransitionStartField::scale).minimum(), -2);
+    // One "Start animation" section, and the tab's rows in their place: start values, text
+    // mode, then duration above the timing curve.
+    EXPECT_EQ(pane()->content()->findChildren<TransitionStartValuesSection*>().size(), 1);
+    const auto below = [&](QWidget& upper, QWidget& lower) {
+        return upper.mapTo(pane(), QPoint()).y() < lower.mapTo(pane(), QPoint()).y();
+    };
+    EXPECT_TRUE(below(timing->startValues(), timing->textModeRow()));
+    EXPECT_TRUE(below(timing->textModeRow(), *duration));
+    EXPECT_TRUE(below(*duration, timing->timingRow()));
+    EXPECT_TRUE(below(timing->trimTrack(), timing->transitionRow()));
 
     select(box);
     pressTab(AnnotationInspectorTab::animation);
     EXPECT_EQ(row(QStringLiteral("Delay")), nullptr);
-    EXPECT_NE(row(QStringLiteral("Start Opacity")), nullptr);
+    EXPECT_NE(pane()->content()->findChild<TransitionStartValuesSection*>(), nullptr);
 }
 
 TEST_F(AnnotationPaneTest, FillMediaDropsClearAndShowsTheFirstFrameBeforeTheStart)

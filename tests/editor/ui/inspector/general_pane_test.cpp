@@ -37,6 +37,7 @@
 #include <QPushButton>
 #include <QSettings>
 #include <QSlider>
+#include <QScrollBar>
 #include <QTest>
 #include <QVBoxLayout>
 
@@ -565,6 +566,24 @@ TEST_F(GeneralPaneTest, TheInspectorIsTheWindowsSidebarAndFollowsTheSelection)
     general.previewCard().renderer().waitForIdle();
     QCoreApplication::processEvents();
     saveInspectorShot(workspace, QStringLiteral("inspshell-window-560"));
+
+    // An overlay pane lies over the inspector on its translucent backing; closing it uncovers
+    // the inspector as it was, its pane and its scroll position.
+    QScrollBar& scroll = *panel->verticalScrollBar();
+    scroll.setValue(scroll.maximum() / 2);
+    const int scrolled = scroll.value();
+    QWidget* shown = panel->pane();
+    QWidget* overlay = workspace.slotWidget(WorkspaceSlot::performancePanel);
+    view->workspace().togglePanel(EditorSidePanel::performance);
+    ASSERT_TRUE(test::waitFor([&] {
+        return overlay->isVisible() && overlay->parentWidget()->graphicsEffect() == nullptr;
+    }));
+    EXPECT_TRUE(panel->isVisible());
+    saveInspectorShot(workspace, QStringLiteral("inspshell-window-overlay"));
+    view->workspace().togglePanel(EditorSidePanel::performance);
+    ASSERT_TRUE(test::waitFor([&] { return !overlay->parentWidget()->isVisible(); }));
+    EXPECT_EQ(panel->pane(), shown);
+    EXPECT_EQ(scroll.value(), scrolled);
 }
 
 } // namespace

@@ -3,15 +3,20 @@
 // counting bindings.
 
 #include "editor/ui/inspector/inspector_pane_choice.h"
+#include "editor/ui/inspector/annotation/container_position_picker.h"
+#include "editor/annotation_look/annotation_look_rules.h"
 #include "editor/ui/inspector/rows/inspector_rows.h"
+#include "editor/ui/inspector/rows/inspector_segmented_strip.h"
 #include "editor/ui/inspector/sidebar_resize_handle.h"
 
 #include "editor/workspace/editor_workspace_state.h"
 #include "editor/frambolt_editor_view.h"
 #include "editor/support/one_segment_editor_fixture.h"
 #include "editor/workspace/workspace_controller.h"
+#include "support/event_loop_waits.h"
 
 #include <QCheckBox>
+#include <QMouseEvent>
 #include <QPushButton>
 #include <QSlider>
 #include <QTest>
@@ -159,6 +164,11 @@ TEST_F(SidebarResizeTest, TheHandlesDragGoesThroughTheCommandsAndThePublishRaise
     QTest::mouseRelease(&handle, Qt::LeftButton, {}, grip);
     EXPECT_FALSE(editor->workspace().state().isResizingRightSidebar);
     EXPECT_EQ(handle.capsuleOpacity(), 0.24); // hovered until the pointer leaves
+    // Leaving eases the capsule out rather than dropping it.
+    QEvent leave(QEvent::Leave);
+    QCoreApplication::sendEvent(&handle, &leave);
+    EXPECT_GT(handle.capsuleOpacity(), 0.2);
+    EXPECT_TRUE(test::waitFor([&] { return handle.capsuleOpacity() == 0; }));
 
     // A move without a drag changes nothing.
     editor->workspace().resizeRightSidebar(-100);
@@ -330,6 +340,69 @@ TEST(InspectorRowsTest, TheTabControlWritesTheClickedTabEvenWhenShown)
         {AnnotationInspectorTab::style}, single.binding(),
         [](AnnotationInspectorTab t) { return rawValue(t); }));
     EXPECT_EQ(one->separatorCount(), 0);
+}
+
+} // namespace
+} // namespace frambolt
+
+namespace frambolt {
+namespace {
+
+TEST(InspectorSegmentedStripTest, HoverEasesInAndOutAndJumpsWhileTheSidebarResizes)
+{
+    bool resizing = false;
+    InspectorSegmentedStrip strip(
+        {{QStringLiteral("A")}, {QStringLiteral("B")}, {QStringLiteral("C")}},
+        [] { return std::optional<int>(0); });
+    strip.setHoverSuspended([&resizing] { return resizing; });
+    strip.resize(240, 32);
+    strip.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&strip));
+    const auto moveTo = [&strip](int index) {
+        QMouseEvent move(QEvent::MouseMove, strip.segmentRect(index).center(),
+                         strip.mapToGlobal(strip.segmentRect(index).center()), Qt::NoButton,
+                         Qt::NoButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(&strip, &move);
+    };
+
+    moveTo(1);
+    EXPECT_EQ(strip.hoveredIndex(), 1);
+    EXPECT_LT(strip.hoverLevel(1), 1);
+    ASSERT_TRUE(test::waitFor([&] { return strip.hoverLevel(1) == 1; }));
+    moveTo(2);
+    EXPECT_GT(strip.hoverLevel(1), 0); // the old highlight fades as the new one comes
+    ASSERT_TRUE(
+        test::waitFor([&] { return strip.hoverLevel(1) == 0 && strip.hoverLevel(2) == 1; }));
+
+    // During a resize the pointer lights nothing, and the resize's start drops the highlight.
+    resizing = true;
+    moveTo(1);
+    EXPECT_EQ(strip.hoveredIndex(), 2);
+    strip.clearHover();
+    EXPECT_EQ(strip.hoveredIndex(), std::nullopt);
+    EXPECT_EQ(strip.hoverLevel(2), 0);
+}
+
+TEST(ContainerPositionPickerTest, AClickPicksTheNearestAndTheMarkerSpringsThere)
+{
+    AnnotationContainerPosition stored = AnnotationContainerPosition::topLeft;
+    ContainerPositionPicker picker(
+        {[&stored] { return stored; }, [&stored](AnnotationContainerPosition p) { stored = p; }});
+    picker.resize(276, picker.sizeHint().height());
+    picker.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&picker));
+    const QPointF start = picker.selectedMarkerCentre();
+    const QPointF target = annotationContainerAnchorPoint(AnnotationContainerPosition::bottomRight,
+                                                          picker.innerRect());
+    // In the margin beyond the last marker: still the nearest.
+    QTest::mouseClick(&picker, Qt::LeftButton, {}, (target + QPointF(12, 12)).toPoint());
+    EXPECT_EQ(stored, AnnotationContainerPosition::bottomRight);
+    EXPECT_EQ(picker.headerValueText(), QStringLiteral("Bottom Right"));
+    ASSERT_TRUE(picker.isGliding());
+    EXPECT_NE(picker.selectedMarkerCentre(), target);
+    ASSERT_TRUE(test::waitFor([&] { return !picker.isGliding(); }));
+    EXPECT_EQ(picker.selectedMarkerCentre(), target);
+    EXPECT_NE(start, target);
 }
 
 } // namespace

@@ -4,6 +4,7 @@
 #include "editor/frambolt_editor_view.h"
 #include "editor/ui/inspector/inspector_pane_registry.h"
 #include "editor/ui/inspector/rows/inspector_rows.h"
+#include "editor/ui/inspector/timing/annotation_animation_rows.h"
 #include "render/transitions/transition_models.h"
 #include "editor/bindings/inspector_bindings_controller.h"
 
@@ -13,14 +14,12 @@
 
 namespace frambolt {
 
-void addAnnotationAnimationTab(const AnnotationTabBuild& b)
-{
-    FramboltEditorView& editor = b.editor;
-    if (QWidget* lent =
-            b.context.registry.build(InspectorPlace::annotationAnimationRows, b.context))
-        b.add(lent);
+namespace {
 
-    AnnotationInspectorBindings& inspector = editor.inspectorBindings().annotationInspector();
+// The five start values, for a build whose timing rows are not lent.
+void addStartValues(const AnnotationTabBuild& b)
+{
+    AnnotationInspectorBindings& inspector = b.editor.inspectorBindings().annotationInspector();
     QVBoxLayout* start = b.stack(10);
     b.add(annotation_pane::caption(QStringLiteral("Start animation"), 11, QFont::Medium, 0.82,
                                    b.parent),
@@ -31,11 +30,29 @@ void addAnnotationAnimationTab(const AnnotationTabBuild& b)
                  row.defaultValue, formatValueText(row.format), start,
                  QStringLiteral("Start ") + title);
     }
+}
+
+} // namespace
+
+void addAnnotationAnimationTab(const AnnotationTabBuild& b)
+{
+    FramboltEditorView& editor = b.editor;
+    // The lent timing rows hold start time, trim, transition, start values and text mode above
+    // this pane's "Delay" and "Animation duration", and the timing curve below them.
+    QVBoxLayout* into = nullptr;
+    if (QWidget* lent =
+            b.context.registry.build(InspectorPlace::annotationAnimationRows, b.context)) {
+        b.add(lent);
+        if (auto* rows = qobject_cast<AnnotationAnimationRows*>(lent))
+            into = &rows->paneRows();
+    }
+    if (!into)
+        addStartValues(b);
 
     AnimationBindings& animation = editor.inspectorBindings().animation();
     if (annotationAnimationRows(b.annotation, b.textSelected()).delay)
         b.slider(QStringLiteral("Delay"), animation.selectedTextStartAnimationDelayBinding(), 0,
-                 0.5, TransitionDefaults::textStartAnimationDelay, formatValueText("%.2fs"));
+                 0.5, TransitionDefaults::textStartAnimationDelay, formatValueText("%.2fs"), into);
 
     const AnimationDurationSpan span =
         annotationAnimationDurationSpan(b.annotation, editor.timelineContext().timelineDuration());
@@ -43,7 +60,7 @@ void addAnnotationAnimationTab(const AnnotationTabBuild& b)
         animation.selectedAnnotationAnimationDurationBinding(), span.maximum, span.reset, b.parent);
     duration->setObjectName(annotationRowName(QStringLiteral("Animation duration")));
     b.refreshers.push_back([duration] { duration->refresh(); });
-    b.add(duration);
+    b.add(duration, into);
 }
 
 } // namespace frambolt

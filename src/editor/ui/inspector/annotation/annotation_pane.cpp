@@ -5,6 +5,7 @@
 #include "editor/ui/inspector/annotation/annotation_layout_tab.h"
 #include "editor/ui/inspector/annotation/annotation_style_tab.h"
 #include "editor/ui/inspector/annotation/annotation_tab_build.h"
+#include "editor/ui/inspector/rows/inspector_button_flow.h"
 #include "editor/ui/inspector/rows/inspector_rows.h"
 #include "editor/bindings/inspector_bindings_controller.h"
 #include "editor/captions/captions_controller.h"
@@ -28,8 +29,6 @@ QPushButton* actionButton(const QString& title, const QString& colour, QWidget* 
     font.setWeight(QFont::DemiBold);
     button->setFont(font);
     button->setCursor(Qt::PointingHandCursor);
-    // The three share a narrow sidebar: they may shrink below their text's width.
-    button->setMinimumWidth(40);
     button->setStyleSheet(
         QStringLiteral("QPushButton { color: white; background: %1; border-radius: 6px;"
                        " padding: 3px 8px; } QPushButton:disabled { color: rgba(255,255,255,90);"
@@ -49,20 +48,18 @@ AnnotationPane::AnnotationPane(InspectorPaneContext context, QWidget* parent)
     m_layout->setContentsMargins(0, 0, 0, 0);
     m_layout->setSpacing(14);
 
-    auto* actions = new QWidget(this);
-    auto* row = new QHBoxLayout(actions);
-    row->setContentsMargins(0, 0, 0, 0);
-    row->setSpacing(10);
+    // The three keep their whole titles: in a narrow sidebar the row wraps instead.
+    auto* actions = new InspectorButtonFlow(10, this);
+    actions->setObjectName(QStringLiteral("annotationActions"));
     m_apply = actionButton(QStringLiteral("Apply to all layers"),
                            QStringLiteral("rgba(88,86,214,230)"), actions);
     m_reset =
         actionButton(QStringLiteral("Reset all"), QStringLiteral("rgba(142,142,147,200)"), actions);
     m_delete =
         actionButton(QStringLiteral("Delete"), QStringLiteral("rgba(255,59,48,220)"), actions);
-    row->addWidget(m_apply);
-    row->addWidget(m_reset);
-    row->addWidget(m_delete);
-    row->addStretch(1);
+    actions->addButton(m_apply);
+    actions->addButton(m_reset);
+    actions->addButton(m_delete);
     connect(m_apply, &QPushButton::clicked, this,
             [&editor] { editor.captions().applySelectedAnnotationStyleToAllLayers(); });
     connect(m_reset, &QPushButton::clicked, this,
@@ -80,6 +77,9 @@ AnnotationPane::AnnotationPane(InspectorPaneContext context, QWidget* parent)
 
     build();
     connect(&editor, &FramboltEditorView::stateChanged, this, &AnnotationPane::follow);
+    // A new selection takes the style tab once the editor's reactions have run, after the
+    // change that selected it was announced.
+    connect(&editor, &FramboltEditorView::selectionChanged, this, &AnnotationPane::follow);
 }
 
 std::optional<EditorAnnotation> AnnotationPane::annotation() const

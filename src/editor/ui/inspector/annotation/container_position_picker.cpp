@@ -2,10 +2,12 @@
 
 #include "editor/annotation_look/annotation_look_rules.h"
 #include "editor/ui/editor_palette.h"
+#include "editor/ui/motion/spring_curve.h"
 
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
+#include <QVariantAnimation>
 
 namespace frambolt {
 
@@ -13,11 +15,64 @@ namespace palette = editor_palette;
 
 ContainerPositionPicker::ContainerPositionPicker(
     EditorBinding<AnnotationContainerPosition> selection, QWidget* parent)
-    : QWidget(parent), m_selection(std::move(selection))
+    : QWidget(parent), m_selection(std::move(selection)), m_spring(new QVariantAnimation(this))
 {
     setObjectName(QStringLiteral("annotationContainerPositionPicker"));
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     setCursor(Qt::PointingHandCursor);
+    m_spring->setDuration(kInteractiveSpringMilliseconds);
+    m_spring->setStartValue(0.0);
+    m_spring->setEndValue(1.0);
+    m_spring->setEasingCurve(interactiveSpringCurve());
+    connect(m_spring, &QVariantAnimation::valueChanged, this, [this](const QVariant& value) {
+        m_glide = value.toDouble();
+        update();
+    });
+    connect(m_spring, &QVariantAnimation::finished, this, [this] {
+        m_glide = 1;
+        m_from.reset();
+        update();
+    });
+    m_shown = m_selection.get();
+}
+
+void ContainerPositionPicker::refresh()
+{
+    followSelection();
+    update();
+}
+
+void ContainerPositionPicker::followSelection()
+{
+    const AnnotationContainerPosition now = m_selection.get();
+    if (m_shown == now)
+        return;
+    // From wherever the marker is drawn now, so a drag across the board glides on.
+    const QRectF inner = innerRect();
+    m_from = m_shown ? selectedMarkerCentreTowards(*m_shown, inner) : std::optional<QPointF>{};
+    m_shown = now;
+    m_glide = 0;
+    m_spring->stop();
+    m_spring->start();
+}
+
+bool ContainerPositionPicker::isGliding() const
+{
+    return m_spring->state() == QAbstractAnimation::Running;
+}
+
+QPointF ContainerPositionPicker::selectedMarkerCentreTowards(AnnotationContainerPosition target,
+                                                             const QRectF& inner) const
+{
+    const QPointF to = annotationContainerAnchorPoint(target, inner);
+    if (!m_from || !isGliding())
+        return to;
+    return *m_from + (to - *m_from) * m_glide;
+}
+
+QPointF ContainerPositionPicker::selectedMarkerCentre() const
+{
+    return selectedMarkerCentreTowards(m_shown.value_or(m_selection.get()), innerRect());
 }
 
 QRectF ContainerPositionPicker::boardRect() const
@@ -38,6 +93,7 @@ QString ContainerPositionPicker::headerValueText() const
 
 void ContainerPositionPicker::paintEvent(QPaintEvent*)
 {
+    followSelection(); // a change from elsewhere (an undo) glides as well
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
     QFont font = this->font();
@@ -64,19 +120,16 @@ void ContainerPositionPicker::paintEvent(QPaintEvent*)
     painter.drawLine(QPointF(inner.left(), inner.center().y()),
                      QPointF(inner.right(), inner.center().y()));
     const AnnotationContainerPosition selected = m_selection.get();
+    painter.setBrush(palette::white(0.5));
+    painter.setPen(Qt::NoPen);
     for (int i = 0; i < 9; ++i) {
         const auto position = AnnotationContainerPosition(i);
-        const QPointF at = annotationContainerAnchorPoint(position, inner);
-        if (position == selected) {
-            painter.setBrush(palette::white(0.98));
-            painter.setPen(QPen(palette::white(0.95), 1));
-            painter.drawEllipse(at, 6, 6);
-        } else {
-            painter.setBrush(palette::white(0.5));
-            painter.setPen(Qt::NoPen);
-            painter.drawEllipse(at, 4, 4);
-        }
+        if (position != selected)
+            painter.drawEllipse(annotationContainerAnchorPoint(position, inner), 4, 4);
     }
+    painter.setBrush(palette::white(0.98));
+    painter.setPen(QPen(palette::white(0.95), 1));
+    painter.drawEllipse(selectedMarkerCentre(), 6, 6);
 }
 
 void ContainerPositionPicker::pick(const QPointF& position)
@@ -85,6 +138,7 @@ void ContainerPositionPicker::pick(const QPointF& position)
         nearestAnnotationContainerPosition(position, innerRect());
     if (nearest != m_selection.get())
         m_selection.set(nearest);
+    followSelection();
     update();
 }
 

@@ -25,6 +25,7 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QThreadPool>
 
 namespace frambolt {
@@ -52,12 +53,36 @@ public:
         setCursor(Qt::PointingHandCursor);
     }
 
+    // Fades the cell where it lies in the last 12 % of `viewport`'s width (the wallpaper
+    // row's edge), so the row dissolves towards whatever is beneath it.
+    void setFadeViewport(QWidget* viewport) { m_fadeViewport = viewport; }
+
 protected:
     void paintEvent(QPaintEvent*) override
     {
-        QPainter p(this);
-        p.setRenderHint(QPainter::Antialiasing);
-        m_paint(p, rect());
+        if (!m_fadeViewport) {
+            QPainter p(this);
+            p.setRenderHint(QPainter::Antialiasing);
+            m_paint(p, rect());
+            return;
+        }
+        const qreal ratio = devicePixelRatioF();
+        QImage layer(size() * ratio, QImage::Format_ARGB32_Premultiplied);
+        layer.setDevicePixelRatio(ratio);
+        layer.fill(Qt::transparent);
+        {
+            QPainter p(&layer);
+            p.setRenderHint(QPainter::Antialiasing);
+            m_paint(p, rect());
+            const double visible = m_fadeViewport->width();
+            const double left = mapTo(m_fadeViewport, QPoint()).x();
+            QLinearGradient fade(visible * 0.88 - left, 0, visible - left, 0);
+            fade.setColorAt(0, Qt::black);
+            fade.setColorAt(1, Qt::transparent);
+            p.setCompositionMode(QPainter::CompositionMode_DestinationIn);
+            p.fillRect(rect(), fade);
+        }
+        QPainter(this).drawImage(QPointF(0, 0), layer);
     }
     void mouseReleaseEvent(QMouseEvent* event) override
     {
@@ -68,6 +93,7 @@ protected:
 private:
     Paint m_paint;
     std::function<void()> m_clicked;
+    QPointer<QWidget> m_fadeViewport;
 };
 
 QList<QColor> qColors(const std::vector<RGBAColorData>& colors)
@@ -192,6 +218,12 @@ WallpaperPresetPicker::WallpaperPresetPicker(FramboltEditorView& editor,
     row->adjustSize();
     scroll->setWidget(row);
     scroll->setFixedHeight(row->sizeHint().height());
+    // The last 12 % of the visible row fades out, hinting at the tiles beyond the edge; a
+    // scroll moves the edge over other tiles, so every tile paints again.
+    for (QWidget* tile : m_tiles)
+        static_cast<PaintedButton*>(tile)->setFadeViewport(scroll->viewport());
+    connect(scroll->horizontalScrollBar(), &QScrollBar::valueChanged, row,
+            qOverload<>(&QWidget::update));
     layout->addWidget(scroll);
 
     std::vector<std::pair<QString, QString>> paths;

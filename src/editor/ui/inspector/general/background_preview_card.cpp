@@ -13,6 +13,7 @@
 
 #include <QDragEnterEvent>
 #include <QFileInfo>
+#include <QFontMetrics>
 #include <QMimeData>
 #include <QMouseEvent>
 #include <QPainter>
@@ -71,7 +72,7 @@ BackgroundPreviewCard::BackgroundPreviewCard(FramboltEditorView& editor,
         },
         look, this);
     m_style->setObjectName(QStringLiteral("gradientStyleControl"));
-    m_style->setFixedSize(156, 22);
+    m_style->setFixedHeight(22);
     connect(m_style, &InspectorSegmentedStrip::segmentClicked, this, [this](int index) {
         const EditorGradientStyle style = allCases<EditorGradientStyle>()[std::size_t(index)];
         m_editor.commitLook([style](EditorLookEdit& edit) {
@@ -157,14 +158,33 @@ void BackgroundPreviewCard::requestPicture()
 
 void BackgroundPreviewCard::placeOverlays()
 {
+    // Equal cells as wide as the longest label with 7 points either side, the separators with
+    // their padding and the band's own padding, measured in the font the strip draws with.
+    QFont labelFont = m_style->font();
+    labelFont.setPointSizeF(9);
+    labelFont.setWeight(QFont::DemiBold);
+    const QFontMetrics labels(labelFont);
+    int cell = 0;
+    for (const EditorGradientStyle style : allCases<EditorGradientStyle>())
+        cell = std::max(cell, labels.horizontalAdvance(gradientStyleLabel(style)) + 14);
+    const int cells = int(allCases<EditorGradientStyle>().size());
+    m_style->setFixedWidth(cells * cell + (cells - 1) * 7 + 10);
     m_style->move(8, height() - 8 - m_style->height());
     m_well->move(width() - 12 - m_well->width(), 8);
     m_applyToAll->adjustSize();
     // In gradient mode the style control holds the bottom edge: the button goes to the top
-    // left, clear of the colour well.
-    const int top = isGradientMode() ? 8 : height() - 8 - m_applyToAll->height();
-    const int left = isGradientMode() ? 8 : width() - 8 - m_applyToAll->width();
-    m_applyToAll->move(left, top);
+    // left, clear of the colour well. Elsewhere it sits at the bottom right unless the caption
+    // beside it would run under it: then at the top right.
+    if (isGradientMode()) {
+        m_applyToAll->move(8, 8);
+        return;
+    }
+    const QFontMetrics captionMetrics(semibold(11));
+    const int captionWidth = captionMetrics.horizontalAdvance(
+        captionMetrics.elidedText(caption(), Qt::ElideMiddle, width() / 2));
+    const bool roomBeside = 8 + captionWidth + 8 + m_applyToAll->width() + 8 <= width();
+    m_applyToAll->move(width() - 8 - m_applyToAll->width(),
+                       roomBeside ? height() - 8 - m_applyToAll->height() : 8);
 }
 
 void BackgroundPreviewCard::resizeEvent(QResizeEvent* event)

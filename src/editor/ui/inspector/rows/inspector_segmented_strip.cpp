@@ -1,6 +1,7 @@
 #include "editor/ui/inspector/rows/inspector_segmented_strip.h"
 
 #include "editor/ui/editor_palette.h"
+#include "editor/ui/motion/hover_fade.h"
 
 #include <QHelpEvent>
 #include <QMouseEvent>
@@ -16,8 +17,9 @@ InspectorSegmentedStrip::InspectorSegmentedStrip(std::vector<InspectorStripSegme
                                                  std::function<std::optional<int>()> current,
                                                  InspectorStripStyle style, QWidget* parent)
     : QWidget(parent), m_segments(std::move(segments)), m_current(std::move(current)),
-      m_style(style)
+      m_style(style), m_hover(new HoverFade(int(m_segments.size()), this))
 {
+    connect(m_hover, &HoverFade::changed, this, qOverload<>(&QWidget::update));
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     setMouseTracking(true);
     setCursor(Qt::PointingHandCursor);
@@ -50,17 +52,24 @@ QSize InspectorSegmentedStrip::minimumSizeHint() const
     return {count() * 24, int(m_style.height)};
 }
 
+std::optional<int> InspectorSegmentedStrip::hoveredIndex() const
+{
+    return m_hover->hovered();
+}
+
+double InspectorSegmentedStrip::hoverLevel(int index) const
+{
+    return m_hover->level(index);
+}
+
 void InspectorSegmentedStrip::clearHover()
 {
-    setHovered(std::nullopt);
+    m_hover->hover(std::nullopt, false);
 }
 
 void InspectorSegmentedStrip::setHovered(std::optional<int> index)
 {
-    if (index == m_hovered)
-        return;
-    m_hovered = index;
-    update();
+    m_hover->hover(index);
 }
 
 bool InspectorSegmentedStrip::event(QEvent* event)
@@ -95,8 +104,8 @@ void InspectorSegmentedStrip::paintEvent(QPaintEvent*)
     for (int index = 0; index < count(); ++index) {
         const QRectF segment = segmentRect(index);
         const bool selected = current == index;
-        const bool hovered = m_hovered == index;
-        const double plate = selected ? m_style.selectedPlateOpacity : hovered ? 0.10 : 0;
+        const double hovered = selected ? 1.0 : m_hover->level(index);
+        const double plate = selected ? m_style.selectedPlateOpacity : 0.10 * hovered;
         if (plate > 0) {
             p.setPen(Qt::NoPen);
             p.setBrush(palette::white(plate));
@@ -104,8 +113,8 @@ void InspectorSegmentedStrip::paintEvent(QPaintEvent*)
                                                -m_style.plateInsetX, -m_style.plateInsetY),
                               m_style.plateRadius, m_style.plateRadius);
         }
-        const QColor ink =
-            palette::white(selected || hovered ? m_style.selectedTextOpacity : m_style.textOpacity);
+        const QColor ink = palette::white(
+            m_style.textOpacity + (m_style.selectedTextOpacity - m_style.textOpacity) * hovered);
         const InspectorStripSegment& s = m_segments[std::size_t(index)];
         if (s.draw) {
             s.draw(p, segment, ink);

@@ -4,8 +4,8 @@
 // between them, the selected one on a lighter rounded plate. It backs the tab control, the
 // alignment row, the background mode control and the gradient style control. The strip holds
 // no selection of its own: it asks `current` when it paints and reports clicks, also on the
-// segment already selected. Hover lights a segment unless `hoverSuspended` says no (a resize
-// of the sidebar runs).
+// segment already selected. Hover lights a segment, easing in and out over 0.12 s, unless
+// `hoverSuspended` says no (a resize of the sidebar runs).
 //
 // Thread contract: main thread only.
 
@@ -16,6 +16,8 @@
 #include <vector>
 
 namespace frambolt {
+
+class HoverFade;
 
 struct InspectorStripSegment {
     QString text;    // drawn when there is no drawing
@@ -51,13 +53,15 @@ public:
     int count() const { return int(m_segments.size()); }
     int separatorCount() const { return std::max(count() - 1, 0); }
     QRectF segmentRect(int index) const;
-    std::optional<int> hoveredIndex() const { return m_hovered; }
+    std::optional<int> hoveredIndex() const;
+    // How far the hover highlight of a segment has eased in, 0 … 1.
+    double hoverLevel(int index) const;
     // Hover changes are ignored while this returns true; unset: never.
     void setHoverSuspended(std::function<bool()> suspended)
     {
         m_hoverSuspended = std::move(suspended);
     }
-    // Drops the hover highlight (a sidebar resize began over the strip).
+    // Drops the hover highlight at once (a sidebar resize began over the strip).
     void clearHover();
 
     QSize sizeHint() const override;
@@ -81,7 +85,7 @@ private:
     std::function<std::optional<int>()> m_current;
     std::function<bool()> m_hoverSuspended;
     InspectorStripStyle m_style;
-    std::optional<int> m_hovered;
+    HoverFade* m_hover = nullptr;
 };
 
 } // namespace frambolt

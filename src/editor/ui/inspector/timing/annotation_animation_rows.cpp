@@ -2,6 +2,7 @@
 
 #include "editor/frambolt_editor_view.h"
 #include "editor/ui/editor_palette.h"
+#include "editor/ui/inspector/annotation/annotation_pane_parts.h"
 #include "editor/ui/inspector/rows/inspector_rows.h"
 #include "editor/ui/inspector/timing/timing_row_parts.h"
 #include "render/text/text_word_timing.h"
@@ -102,7 +103,9 @@ AnnotationAnimationRows::AnnotationAnimationRows(FramboltEditorView& editor, QWi
     LayerTimingController& timing = editor.layerTiming();
 
     layout->addWidget(buildStartTimeRow());
+    layout->addWidget(annotation_pane::divider(this));
     layout->addWidget(buildTrimRow());
+    layout->addWidget(annotation_pane::divider(this));
 
     TransitionRangeRow::Hooks transition;
     transition.model = [this]() -> std::optional<LayerTransitionModel> {
@@ -132,6 +135,12 @@ AnnotationAnimationRows::AnnotationAnimationRows(FramboltEditorView& editor, QWi
     layout->addWidget(m_startValues);
 
     layout->addWidget(buildTextModeRow());
+    auto* paneRows = new QWidget(this);
+    paneRows->setObjectName(QStringLiteral("annotationAnimationPaneRows"));
+    m_paneRows = new QVBoxLayout(paneRows);
+    m_paneRows->setContentsMargins(0, 0, 0, 0);
+    m_paneRows->setSpacing(16);
+    layout->addWidget(paneRows);
     AnimationBindings& animation = editor.inspectorBindings().animation();
     m_timing = new TimingPickerRow(
         QStringLiteral("Animation Timing"), 132,

@@ -1,8 +1,9 @@
 #pragma once
 
-// The timing rows of the selected annotation, lent to the annotation pane's Animation tab:
-// "Start time" (slider and "Reset"), "Trim" and "Transition" (range tracks), "Start
-// animation" (five start values), "Animate text" (text only), "Animation Timing" and, for
+// The timing rows of the selected annotation, lent to the annotation pane's Animation tab, top
+// to bottom: "Start time" (slider and "Reset"), a divider, "Trim", a divider, "Transition"
+// (range tracks), "Start animation" (five start values), "Animate text" (text only), the
+// pane's own rows ("Delay", "Animation duration") in `paneRows()`, "Animation Timing" and, for
 // text timed word by word, the foldable "Word timings JSON" editor. Each slider or track drag
 // is one undo step and one save.
 //
@@ -15,6 +16,7 @@ class QLabel;
 class QPlainTextEdit;
 class QPushButton;
 class QSlider;
+class QVBoxLayout;
 
 namespace frambolt {
 
@@ -32,6 +34,9 @@ public:
     explicit AnnotationAnimationRows(FramboltEditorView& editor, QWidget* parent = nullptr);
 
     void refresh();
+
+    // Where the pane adds the rows it builds itself, between "Animate text" and the timing.
+    QVBoxLayout& paneRows() const { return *m_paneRows; }
 
     QSlider& startSlider() const { return *m_startSlider; }
     QPushButton& startResetButton() const { return *m_startReset; }
@@ -80,6 +85,7 @@ private:
     QWidget* m_textModeRow = nullptr;
     QComboBox* m_textMode = nullptr;
     TimingPickerRow* m_timing = nullptr;
+    QVBoxLayout* m_paneRows = nullptr;
 
     QWidget* m_wordSection = nullptr;
     QPushButton* m_wordHead = nullptr;
