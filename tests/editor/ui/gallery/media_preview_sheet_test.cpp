@@ -262,6 +262,13 @@ TEST_F(MediaPreviewSheetTest, FactsAreReadFromTheFilesOnceOnAWorker)
     openPreview("other.json");
     ASSERT_TRUE(waitFor([&] { return sheet().jsonSubtitle() != "Loading..."; }));
     EXPECT_EQ(sheet().jsonSubtitle(), "other.json");
+    preview().dismiss();
+    trace(library("JSON/long.json"), 1800);
+    model().reload();
+    ASSERT_TRUE(waitFor([&] { return !model().isReloading(); }));
+    openPreview("long.json");
+    ASSERT_TRUE(waitFor([&] { return sheet().jsonSubtitle() != "Loading..."; }));
+    EXPECT_EQ(sheet().jsonSubtitle(), "1800 zoom sample(s) | 0 cursor sample(s)");
 }
 
 TEST_F(MediaPreviewSheetTest, APictureReadsStillWhileItsFactsLoad)
@@ -419,6 +426,18 @@ TEST_F(MediaPreviewSheetTest, AWaveformLoadStartedByThePreviewRunsToItsEnd)
                    found->second.phase == TimelineWaveformState::Phase::ready;
         },
         20000));
+
+    // The clip of that file added to the timeline afterwards finds its waveform ready.
+    const size_t audioBefore = clips(TimelineTrackKind::audio).size();
+    model().addToTimeline(model().state().items.front());
+    ASSERT_TRUE(waitFor([&] { return clips(TimelineTrackKind::audio).size() == audioBefore + 1; }));
+    const auto audio = clips(TimelineTrackKind::audio);
+    const auto added = std::ranges::find_if(
+        audio, [](const TimelineClip& clip) { return clip.sourceURL.fileName() == "long.wav"; });
+    ASSERT_NE(added, audio.end());
+    EXPECT_EQ(TimelineWaveformCacheService::cacheIdentity(added->sourceURL.toLocalFile()), key);
+    EXPECT_EQ(editor->timeline().timelineWaveformStates().at(key).phase,
+              TimelineWaveformState::Phase::ready);
 }
 
 // A facts load given up by closing the sheet leaves no "loading" entry behind.
