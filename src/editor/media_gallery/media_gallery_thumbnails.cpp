@@ -13,28 +13,87 @@
 #include <QThreadPool>
 
 #include <cmath>
+#include <deque>
+#include <mutex>
 
 namespace frambolt {
 
 namespace {
 
-// Shared by every window; created on first use and kept for the process.
-QThreadPool& thumbnailPool()
+// Shared by every window; created on first use and kept for the process. Jobs wait in one
+// queue drained by at most four pool tasks, so a page's worth of requests wakes at most four
+// threads instead of one per card (each wake-up is a system call on the main thread).
+class ThumbnailJobs {
+public:
+    static constexpr int kThreads = 4;
+
+    static ThumbnailJobs& shared()
+    {
+        static ThumbnailJobs* jobs = [] {
+            auto* created = new ThumbnailJobs;
+            // Before the application goes: queued pictures are dropped, running ones
+            // finished, so no decode outlives what it uses.
+            qAddPostRoutine([] {
+                ThumbnailJobs::shared().dropQueued();
+                ThumbnailJobs::shared().m_pool.waitForDone();
+            });
+            return created;
+        }();
+        return *jobs;
+    }
+
+    void start(std::function<void()> job)
+    {
+        {
+            std::lock_guard lock(m_mutex);
+            m_queue.push_back(std::move(job));
+            if (m_draining >= kThreads)
+                return; // a running task takes it
+            ++m_draining;
+        }
+        m_pool.start([this] { drain(); });
+    }
+
+private:
+    ThumbnailJobs()
+    {
+        m_pool.setObjectName(QStringLiteral("Frambolt.MediaGalleryThumbnailGeneration"));
+        m_pool.setMaxThreadCount(kThreads);
+        m_pool.setThreadPriority(QThread::LowPriority);
+    }
+
+    void drain()
+    {
+        for (;;) {
+            std::function<void()> job;
+            {
+                std::lock_guard lock(m_mutex);
+                if (m_queue.empty()) {
+                    --m_draining;
+                    return;
+                }
+                job = std::move(m_queue.front());
+                m_queue.pop_front();
+            }
+            job();
+        }
+    }
+
+    void dropQueued()
+    {
+        std::lock_guard lock(m_mutex);
+        m_queue.clear();
+    }
+
+    QThreadPool m_pool;
+    std::mutex m_mutex;
+    std::deque<std::function<void()>> m_queue; // first come, first made
+    int m_draining = 0;                        // pool tasks taking jobs from the queue
+};
+
+void startThumbnailJob(std::function<void()> job)
 {
-    static QThreadPool* pool = [] {
-        auto* p = new QThreadPool;
-        p->setObjectName(QStringLiteral("Frambolt.MediaGalleryThumbnailGeneration"));
-        p->setMaxThreadCount(4);
-        p->setThreadPriority(QThread::LowPriority);
-        // Before the application goes: queued pictures are dropped, running ones finished, so
-        // no decode outlives what it uses.
-        qAddPostRoutine([] {
-            thumbnailPool().clear();
-            thumbnailPool().waitForDone();
-        });
-        return p;
-    }();
-    return *pool;
+    ThumbnailJobs::shared().start(std::move(job));
 }
 
 } // namespace
@@ -131,18 +190,17 @@ void MediaGalleryThumbnails::ensureCardPicture(const QString& id)
         return;
     m_makingCardPictures.insert(id);
     const std::shared_ptr<OwnerMailbox> mailbox = m_mailbox;
-    thumbnailPool().start(
-        [this, id, thumbnail = cached.value(), size = m_cardPictureSize, mailbox] {
-            QImage picture = mediaGalleryCardPicture(thumbnail, size);
-            mailbox->post([this, id, picture = std::move(picture), size] {
-                m_makingCardPictures.remove(id);
-                // Kept only while its thumbnail is and the cards still have that size.
-                if (size != m_cardPictureSize || !m_cache.contains(id) || picture.isNull())
-                    return;
-                m_cardPictures.insert(id, picture);
-                emit thumbnailReady(id);
-            });
+    startThumbnailJob([this, id, thumbnail = cached.value(), size = m_cardPictureSize, mailbox] {
+        QImage picture = mediaGalleryCardPicture(thumbnail, size);
+        mailbox->post([this, id, picture = std::move(picture), size] {
+            m_makingCardPictures.remove(id);
+            // Kept only while its thumbnail is and the cards still have that size.
+            if (size != m_cardPictureSize || !m_cache.contains(id) || picture.isNull())
+                return;
+            m_cardPictures.insert(id, picture);
+            emit thumbnailReady(id);
         });
+    });
 }
 
 void MediaGalleryThumbnails::requestVisible(const std::vector<MediaGalleryItem>& items)
@@ -180,7 +238,7 @@ void MediaGalleryThumbnails::ensure(const MediaGalleryItem& item)
     const std::shared_ptr<ThumbnailDiskCache> disk = m_diskCache;
     const std::shared_ptr<OwnerMailbox> mailbox = m_mailbox;
     const QSize cardSize = m_cardPictureSize;
-    thumbnailPool().start([this, item, dropped, generator, disk, mailbox, cardSize] {
+    startThumbnailJob([this, item, dropped, generator, disk, mailbox, cardSize] {
         std::optional<QImage> image;
         QImage cardPicture;
         int elapsed = 0;
