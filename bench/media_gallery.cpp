@@ -31,6 +31,7 @@
 #include <QTimer>
 
 #include <fcntl.h>
+#include <time.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -49,12 +50,24 @@ struct Fixture {
     std::unique_ptr<MediaGalleryDrawer> drawer;
     std::vector<MediaGalleryItem> firstScreen; // the cards on screen on the first page
     double longestStallMs = 0;
+    double longestFlipMs = 0;    // the flip and its repaint
+    double longestArrivalMs = 0; // one turn of the event loop after a flip
+    // The same stalls counted in the main thread's CPU time: on a loaded machine the wall
+    // clock mostly measures the turns the thread waited for a core.
+    double longestStallCpuMs = 0;
 };
 
 Fixture& fixture()
 {
     static Fixture f;
     return f;
+}
+
+double threadCpuMs()
+{
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return double(now.tv_sec) * 1e3 + double(now.tv_nsec) / 1e6;
 }
 
 bool makeSeedMovie(const QString& path)
@@ -262,27 +275,34 @@ void BM_HundredPageFlips(benchmark::State& state)
     for (auto _ : state) {
         for (int flip = 0; flip < 100; ++flip) {
             const qint64 start = clock.nsecsElapsed();
+            const double startCpu = threadCpuMs();
             if (model.clampedPage() == model.pageCount() - 1)
                 model.setCurrentPageIndex(0);
             else
                 model.showNextPage();
             drawer.repaint();
-            fixture().longestStallMs =
-                std::max(fixture().longestStallMs, double(clock.nsecsElapsed() - start) / 1e6);
+            fixture().longestFlipMs =
+                std::max(fixture().longestFlipMs, double(clock.nsecsElapsed() - start) / 1e6);
+            fixture().longestStallCpuMs =
+                std::max(fixture().longestStallCpuMs, threadCpuMs() - startCpu);
             // Whatever arrived meanwhile (thumbnails, repaints), each piece timed on its own.
             QElapsedTimer turn;
             turn.start();
             while (turn.elapsed() < 5) {
                 const qint64 before = clock.nsecsElapsed();
+                const double beforeCpu = threadCpuMs();
                 if (!QCoreApplication::instance()->eventDispatcher()->processEvents(
                         QEventLoop::AllEvents))
                     break;
-                fixture().longestStallMs =
-                    std::max(fixture().longestStallMs, double(clock.nsecsElapsed() - before) / 1e6);
+                fixture().longestArrivalMs = std::max(fixture().longestArrivalMs,
+                                                      double(clock.nsecsElapsed() - before) / 1e6);
+                fixture().longestStallCpuMs =
+                    std::max(fixture().longestStallCpuMs, threadCpuMs() - beforeCpu);
             }
         }
     }
     model.setCurrentPageIndex(0);
+    fixture().longestStallMs = std::max(fixture().longestFlipMs, fixture().longestArrivalMs);
 }
 
 void BM_SearchKeystroke(benchmark::State& state)
@@ -324,6 +344,12 @@ int main(int argc, char** argv)
                 std::printf("longest main-thread stall over 100 page flips: %.2f ms = %.2fx R "
                             "(goal <= 0.25x)\n",
                             fixture().longestStallMs, fixture().longestStallMs / r->real);
+            std::printf("  of which: the flip and its repaint %.2f ms, one turn after it %.2f ms\n",
+                        fixture().longestFlipMs, fixture().longestArrivalMs);
+            if (const auto r = times.time(reference))
+                std::printf("longest main-thread stall in its CPU time: %.2f ms = %.2fx R's CPU "
+                            "time (goal <= 0.25x)\n",
+                            fixture().longestStallCpuMs, fixture().longestStallCpuMs / r->cpu);
             fixture().drawer.reset();
             fixture().editor.reset();
         });

@@ -26,6 +26,8 @@
 #include <QTemporaryDir>
 #include <QTimer>
 
+#include <time.h>
+
 #include <algorithm>
 #include <cstdio>
 #include <memory>
@@ -42,12 +44,22 @@ struct Fixture {
     std::unique_ptr<MediaPreviewSheet> sheet;
     std::map<MediaGalleryAssetKind, MediaGalleryItem> samples;
     double longestStallMs = 0;
+    // The longest gap between the probe's turns in the main thread's own CPU time: on a loaded
+    // machine the wall clock mostly measures the turns the thread waited for a core.
+    double longestStallCpuMs = 0;
 };
 
 Fixture& fixture()
 {
     static Fixture f;
     return f;
+}
+
+double threadCpuMs()
+{
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return double(now.tv_sec) * 1e3 + double(now.tv_nsec) / 1e6;
 }
 
 bool ffmpeg(const QStringList& arguments)
@@ -187,15 +199,21 @@ void BM_PlayAndScrub(benchmark::State& state)
         QElapsedTimer clock;
         clock.start();
         qint64 last = 0;
+        double lastCpu = 0;
         double longest = 0;
+        double longestCpu = 0;
         QTimer probe;
         probe.setInterval(1);
         probe.setTimerType(Qt::PreciseTimer);
         QObject::connect(&probe, &QTimer::timeout, [&] {
             const qint64 now = clock.nsecsElapsed();
-            if (last > 0)
+            const double nowCpu = threadCpuMs();
+            if (last > 0) {
                 longest = std::max(longest, double(now - last) / 1e6);
+                longestCpu = std::max(longestCpu, nowCpu - lastCpu);
+            }
             last = now;
+            lastCpu = nowCpu;
         });
         probe.start();
         const auto runFor = [](int ms) {
@@ -216,6 +234,7 @@ void BM_PlayAndScrub(benchmark::State& state)
         runFor(1000);
         probe.stop();
         f.longestStallMs = std::max(f.longestStallMs, longest);
+        f.longestStallCpuMs = std::max(f.longestStallCpuMs, longestCpu);
         preview.dismiss();
         QCoreApplication::processEvents();
     }
@@ -244,6 +263,10 @@ int main(int argc, char** argv)
                 std::printf("longest main-thread stall while playing and scrubbing: %.2f ms = "
                             "%.2fx R (goal <= 1x)\n",
                             fixture().longestStallMs, fixture().longestStallMs / r->real);
+            if (const auto r = times.time(reference))
+                std::printf("  in the main thread's CPU time: %.2f ms = %.2fx R's CPU time "
+                            "(goal <= 1x)\n",
+                            fixture().longestStallCpuMs, fixture().longestStallCpuMs / r->cpu);
             fixture().sheet.reset();
             fixture().editor.reset();
         });

@@ -9,6 +9,10 @@
 #include "app/window_navigator.h"
 #include "editor/frambolt_editor_view.h"
 #include "editor/media_gallery/media_gallery_thumbnails.h"
+#include "editor/media_gallery/media_preview_controller.h"
+#include "editor/ui/gallery/media_gallery_card_painter.h"
+#include "editor/ui/gallery/media_gallery_card_view.h"
+#include "editor/ui/gallery/media_gallery_drawer.h"
 #include "editor/ui/editor_event_monitors.h"
 #include "editor/ui/preview/live_preview_stage_widget.h"
 #include "editor/ui/chrome_button.h"
@@ -41,6 +45,7 @@
 #include <QImage>
 #include <QLabel>
 #include <QMimeData>
+#include <QMouseEvent>
 #include <QLineEdit>
 #include <QPointer>
 #include <QProcess>
@@ -293,6 +298,52 @@ TEST_F(EditorWindowTest, TheRailButtonOpensTheMediaGalleryDrawerOverTheWorkspace
     }));
     test::settle();
     saveScreenshot(*window, QStringLiteral("editor-media-gallery"));
+
+    // A card's picture opens the preview sheet, its optimise button the optimisation sheet.
+    auto& cards = static_cast<MediaGalleryDrawer*>(drawer)->cardView();
+    const auto mouse = [&](QEvent::Type type, QPoint at, Qt::MouseButton button,
+                           Qt::MouseButtons buttons) {
+        QMouseEvent event(type, QPointF(at), cards.viewport()->mapToGlobal(QPointF(at)), button,
+                          buttons, Qt::NoModifier);
+        QCoreApplication::sendEvent(cards.viewport(), &event);
+    };
+    const auto clickCard = [&](MediaGalleryCardPart part) {
+        const QRectF card(cards.cardRect(0));
+        const QPoint middle = MediaGalleryCard::previewRect(card).center().toPoint();
+        mouse(QEvent::MouseMove, middle, Qt::NoButton, Qt::NoButton);
+        ASSERT_TRUE(MediaGalleryCard::showsButtons(cards.hoverOf(0)));
+        const QPoint target =
+            part == MediaGalleryCardPart::preview
+                ? middle
+                : MediaGalleryCard::buttonRect(card, MediaGalleryAssetKind::image, part)
+                      .center()
+                      .toPoint();
+        mouse(QEvent::MouseMove, target, Qt::NoButton, Qt::NoButton);
+        mouse(QEvent::MouseButtonPress, target, Qt::LeftButton, Qt::LeftButton);
+        mouse(QEvent::MouseButtonRelease, target, Qt::LeftButton, Qt::NoButton);
+    };
+    FramboltEditorView& editor = window->editor();
+    QWidget* previewSheet = window->workspace().slotWidget(WorkspaceSlot::mediaGalleryPreview);
+    EXPECT_FALSE(window->workspace().isPlaceholder(WorkspaceSlot::mediaGalleryPreview));
+    clickCard(MediaGalleryCardPart::preview);
+    ASSERT_TRUE(test::waitFor([&] { return previewSheet->isVisible(); }));
+    EXPECT_EQ(editor.mediaGalleryPreview().item()->url, cards.items().front().url);
+    test::settle();
+    saveScreenshot(*window, QStringLiteral("gallery-window-preview-sheet"));
+    editor.mediaGalleryPreview().dismiss();
+    ASSERT_FALSE(previewSheet->isVisible());
+
+    QWidget* optimization = window->workspace().slotWidget(WorkspaceSlot::mediaGalleryOptimization);
+    EXPECT_FALSE(window->workspace().isPlaceholder(WorkspaceSlot::mediaGalleryOptimization));
+    clickCard(MediaGalleryCardPart::optimize);
+    ASSERT_TRUE(test::waitFor([&] { return optimization->isVisible(); }));
+    auto* options = optimization->findChild<QWidget*>(QStringLiteral("mediaOptimizationOptions"));
+    ASSERT_NE(options, nullptr);
+    EXPECT_GE(options->height(), options->sizeHint().height());
+    test::settle();
+    saveScreenshot(*window, QStringLiteral("gallery-window-optimization-sheet"));
+    editor.workspace().dismissMediaGalleryOptimization();
+    ASSERT_FALSE(optimization->isVisible());
 
     // The rail button again closes it.
     rail(window)->control(QStringLiteral("tool_media_gallery"))->click();

@@ -13,28 +13,87 @@
 #include <QThreadPool>
 
 #include <cmath>
+#include <deque>
+#include <mutex>
 
 namespace frambolt {
 
 namespace {
 
-// Shared by every window; created on first use and kept for the process.
-QThreadPool& thumbnailPool()
+// Shared by every window; created on first use and kept for the process. Jobs wait in one
+// queue drained by at most four pool tasks, so a page's worth of requests wakes at most four
+// threads instead of one per card (each wake-up is a system call on the main thread).
+class ThumbnailJobs {
+public:
+    static constexpr int kThreads = 4;
+
+    static ThumbnailJobs& shared()
+    {
+        static ThumbnailJobs* jobs = [] {
+            auto* created = new ThumbnailJobs;
+            // Before the application goes: queued pictures are dropped, running ones
+            // finished, so no decode outlives what it uses.
+            qAddPostRoutine([] {
+                ThumbnailJobs::shared().dropQueued();
+                ThumbnailJobs::shared().m_pool.waitForDone();
+            });
+            return created;
+        }();
+        return *jobs;
+    }
+
+    void start(std::function<void()> job)
+    {
+        {
+            std::lock_guard lock(m_mutex);
+            m_queue.push_back(std::move(job));
+            if (m_draining >= kThreads)
+                return; // a running task takes it
+            ++m_draining;
+        }
+        m_pool.start([this] { drain(); });
+    }
+
+private:
+    ThumbnailJobs()
+    {
+        m_pool.setObjectName(QStringLiteral("Frambolt.MediaGalleryThumbnailGeneration"));
+        m_pool.setMaxThreadCount(kThreads);
+        m_pool.setThreadPriority(QThread::LowPriority);
+    }
+
+    void drain()
+    {
+        for (;;) {
+            std::function<void()> job;
+            {
+                std::lock_guard lock(m_mutex);
+                if (m_queue.empty()) {
+                    --m_draining;
+                    return;
+                }
+                job = std::move(m_queue.front());
+                m_queue.pop_front();
+            }
+            job();
+        }
+    }
+
+    void dropQueued()
+    {
+        std::lock_guard lock(m_mutex);
+        m_queue.clear();
+    }
+
+    QThreadPool m_pool;
+    std::mutex m_mutex;
+    std::deque<std::function<void()>> m_queue; // first come, first made
+    int m_draining = 0;                        // pool tasks taking jobs from the queue
+};
+
+void startThumbnailJob(std::function<void()> job)
 {
-    static QThreadPool* pool = [] {
-        auto* p = new QThreadPool;
-        p->setObjectName(QStringLiteral("Frambolt.MediaGalleryThumbnailGeneration"));
-        p->setMaxThreadCount(4);
-        p->setThreadPriority(QThread::LowPriority);
-        // Before the application goes: queued pictures are dropped, running ones finished, so
-        // no decode outlives what it uses.
-        qAddPostRoutine([] {
-            thumbnailPool().clear();
-            thumbnailPool().waitForDone();
-        });
-        return p;
-    }();
-    return *pool;
+    ThumbnailJobs::shared().start(std::move(job));
 }
 
 } // namespace
@@ -56,6 +115,17 @@ generateMediaGalleryThumbnailResult(const MediaGalleryItem& item, int maxPixelSi
     }
     result.elapsedMilliseconds = int(std::llround(double(clock.nsecsElapsed()) / 1e6));
     return result;
+}
+
+QImage mediaGalleryCardPicture(const QImage& thumbnail, QSize size)
+{
+    if (thumbnail.isNull() || size.isEmpty())
+        return {};
+    const QSize filled = thumbnail.size().scaled(size, Qt::KeepAspectRatioByExpanding);
+    QImage scaled = thumbnail.scaled(filled, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    const QRect middle(
+        QPoint((filled.width() - size.width()) / 2, (filled.height() - size.height()) / 2), size);
+    return scaled.copy(middle).convertToFormat(QImage::Format_ARGB32_Premultiplied);
 }
 
 MediaGalleryThumbnails::MediaGalleryThumbnails(Hooks hooks, QObject* parent)
@@ -96,6 +166,43 @@ const QImage* MediaGalleryThumbnails::thumbnail(const QString& id) const
     return found == m_cache.constEnd() ? nullptr : &found.value();
 }
 
+void MediaGalleryThumbnails::setCardPictureSize(QSize devicePixels)
+{
+    if (devicePixels == m_cardPictureSize)
+        return;
+    m_cardPictureSize = devicePixels;
+    m_cardPictures.clear();
+}
+
+const QImage* MediaGalleryThumbnails::cardPicture(const QString& id) const
+{
+    const auto found = m_cardPictures.constFind(id);
+    return found == m_cardPictures.constEnd() ? nullptr : &found.value();
+}
+
+void MediaGalleryThumbnails::ensureCardPicture(const QString& id)
+{
+    if (m_cardPictureSize.isEmpty() || m_cardPictures.contains(id) ||
+        m_makingCardPictures.contains(id))
+        return;
+    const auto cached = m_cache.constFind(id);
+    if (cached == m_cache.constEnd())
+        return;
+    m_makingCardPictures.insert(id);
+    const std::shared_ptr<OwnerMailbox> mailbox = m_mailbox;
+    startThumbnailJob([this, id, thumbnail = cached.value(), size = m_cardPictureSize, mailbox] {
+        QImage picture = mediaGalleryCardPicture(thumbnail, size);
+        mailbox->post([this, id, picture = std::move(picture), size] {
+            m_makingCardPictures.remove(id);
+            // Kept only while its thumbnail is and the cards still have that size.
+            if (size != m_cardPictureSize || !m_cache.contains(id) || picture.isNull())
+                return;
+            m_cardPictures.insert(id, picture);
+            emit thumbnailReady(id);
+        });
+    });
+}
+
 void MediaGalleryThumbnails::requestVisible(const std::vector<MediaGalleryItem>& items)
 {
     QSet<QString> wanted;
@@ -113,8 +220,10 @@ void MediaGalleryThumbnails::ensure(const MediaGalleryItem& item)
     if (item.kind == MediaGalleryAssetKind::sound || item.kind == MediaGalleryAssetKind::json)
         return;
     const QString id = item.id();
-    if (m_cache.contains(id))
+    if (m_cache.contains(id)) {
+        ensureCardPicture(id);
         return;
+    }
     if (m_loading.contains(id)) {
         // Wanted again before its turn: it runs after all.
         if (const auto queued = m_queued.constFind(id); queued != m_queued.constEnd())
@@ -128,8 +237,10 @@ void MediaGalleryThumbnails::ensure(const MediaGalleryItem& item)
     const Generator generator = m_generator;
     const std::shared_ptr<ThumbnailDiskCache> disk = m_diskCache;
     const std::shared_ptr<OwnerMailbox> mailbox = m_mailbox;
-    thumbnailPool().start([this, item, dropped, generator, disk, mailbox] {
+    const QSize cardSize = m_cardPictureSize;
+    startThumbnailJob([this, item, dropped, generator, disk, mailbox, cardSize] {
         std::optional<QImage> image;
+        QImage cardPicture;
         int elapsed = 0;
         const bool skipped = dropped->load();
         if (!skipped) {
@@ -149,15 +260,18 @@ void MediaGalleryThumbnails::ensure(const MediaGalleryItem& item)
                 if (image && key)
                     disk->store(*key, *image);
             }
+            if (image)
+                cardPicture = mediaGalleryCardPicture(*image, cardSize);
         }
-        mailbox->post([this, item, image = std::move(image), elapsed, skipped] {
-            deliver(item, image, elapsed, skipped);
-        });
+        mailbox->post([this, item, image = std::move(image), cardPicture = std::move(cardPicture),
+                       cardSize, elapsed,
+                       skipped] { deliver(item, image, cardPicture, cardSize, elapsed, skipped); });
     });
 }
 
 void MediaGalleryThumbnails::deliver(const MediaGalleryItem& item, std::optional<QImage> image,
-                                     int elapsed, bool dropped)
+                                     QImage cardPicture, QSize cardPictureSize, int elapsed,
+                                     bool dropped)
 {
     const QString id = item.id();
     m_loading.remove(id);
@@ -168,7 +282,10 @@ void MediaGalleryThumbnails::deliver(const MediaGalleryItem& item, std::optional
         return; // the file left the library meanwhile
     if (image && !image->isNull()) {
         m_cache.insert(id, std::move(*image));
+        if (!cardPicture.isNull() && cardPictureSize == m_cardPictureSize)
+            m_cardPictures.insert(id, std::move(cardPicture));
         trimIfNeeded({id});
+        ensureCardPicture(id); // when the cards changed size meanwhile
     }
     if (elapsed >= kTimingLogThresholdMilliseconds && m_hooks.log) {
         QString kind;
@@ -189,6 +306,8 @@ void MediaGalleryThumbnails::retainOnly(const QSet<QString>& validIDs)
 {
     for (auto it = m_cache.begin(); it != m_cache.end();)
         it = validIDs.contains(it.key()) ? std::next(it) : m_cache.erase(it);
+    for (auto it = m_cardPictures.begin(); it != m_cardPictures.end();)
+        it = validIDs.contains(it.key()) ? std::next(it) : m_cardPictures.erase(it);
     for (auto it = m_loading.begin(); it != m_loading.end();)
         it = validIDs.contains(*it) ? std::next(it) : m_loading.erase(it);
 }
@@ -196,6 +315,7 @@ void MediaGalleryThumbnails::retainOnly(const QSet<QString>& validIDs)
 void MediaGalleryThumbnails::forget(const QString& id)
 {
     m_cache.remove(id);
+    m_cardPictures.remove(id);
 }
 
 void MediaGalleryThumbnails::trimIfNeeded(const QStringList& preserving)
@@ -215,6 +335,8 @@ void MediaGalleryThumbnails::trimIfNeeded(const QStringList& preserving)
         take(m_hooks.keepOrder());
     for (auto it = m_cache.begin(); it != m_cache.end();)
         it = keep.contains(it.key()) ? std::next(it) : m_cache.erase(it);
+    for (auto it = m_cardPictures.begin(); it != m_cardPictures.end();)
+        it = keep.contains(it.key()) ? std::next(it) : m_cardPictures.erase(it);
 }
 
 } // namespace frambolt

@@ -37,6 +37,10 @@ struct MediaGalleryThumbnailGenerationResult {
 MediaGalleryThumbnailGenerationResult
 generateMediaGalleryThumbnailResult(const MediaGalleryItem& item, int maxPixelSize);
 
+// A thumbnail as a card shows it: scaled smoothly to fill `size` (device pixels), its middle
+// cropped to it, premultiplied for fast drawing; null for an empty size or picture. Any thread.
+QImage mediaGalleryCardPicture(const QImage& thumbnail, QSize size);
+
 class MediaGalleryThumbnails : public QObject {
     Q_OBJECT
 public:
@@ -69,6 +73,15 @@ public:
     bool isLoading(const QString& id) const { return m_loading.contains(id); }
     int cacheSize() const { return int(m_cache.size()); }
 
+    // The size in device pixels of the cards' picture area. Each thumbnail is also made into
+    // its card picture (mediaGalleryCardPicture) on the pool, so a page's repaint only copies
+    // pictures; a new size forgets the pictures made for the old one, and the next request
+    // makes them again from the thumbnails in memory.
+    void setCardPictureSize(QSize devicePixels);
+    QSize cardPictureSize() const { return m_cardPictureSize; }
+    // The card picture at the current size; null until the pool has made it.
+    const QImage* cardPicture(const QString& id) const;
+
     // The cards now on screen: their thumbnails are made when missing; queued requests for
     // other cards are dropped before they start.
     void requestVisible(const std::vector<MediaGalleryItem>& items);
@@ -84,14 +97,19 @@ signals:
     void thumbnailReady(const QString& id);
 
 private:
-    void deliver(const MediaGalleryItem& item, std::optional<QImage> image, int elapsed,
-                 bool dropped);
+    void deliver(const MediaGalleryItem& item, std::optional<QImage> image, QImage cardPicture,
+                 QSize cardPictureSize, int elapsed, bool dropped);
+    // Makes the card picture of a thumbnail already in memory, on the pool.
+    void ensureCardPicture(const QString& id);
 
     Hooks m_hooks;
     Generator m_generator;
     std::shared_ptr<ThumbnailDiskCache> m_diskCache;
     QHash<QString, QImage> m_cache;
+    QHash<QString, QImage> m_cardPictures; // at m_cardPictureSize, only for ids in m_cache
+    QSize m_cardPictureSize;
     QSet<QString> m_loading;
+    QSet<QString> m_makingCardPictures;
     QHash<QString, std::shared_ptr<std::atomic_bool>> m_queued; // id → "dropped" flag
     std::shared_ptr<OwnerMailbox> m_mailbox;
 };

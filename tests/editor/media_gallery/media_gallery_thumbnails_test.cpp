@@ -131,6 +131,43 @@ TEST_F(MediaGalleryThumbnailsTest, OneGenerationPerFileAndNoneForSoundsOrTraces)
     EXPECT_FALSE(cache->thumbnail(gone.id()));
 }
 
+// The cards' pictures are made on the pool with the thumbnail: the middle of the picture scaled
+// to fill the card's size; a new size remakes them from the thumbnails in memory.
+TEST_F(MediaGalleryThumbnailsTest, CardPicturesAreMadeOnThePoolAtTheCardsSize)
+{
+    const QString path = home.filePath("wide.png");
+    QImage wide(200, 100, QImage::Format_RGB32);
+    wide.fill(Qt::red);
+    for (int x = 50; x < 150; ++x) // the middle half blue: what a square card keeps
+        for (int y = 0; y < 100; ++y)
+            wide.setPixel(x, y, qRgb(0, 0, 255));
+    ASSERT_TRUE(wide.save(path));
+    const MediaGalleryItem item = itemAt(path);
+
+    auto cache = thumbnails();
+    cache->setCardPictureSize({40, 40});
+    cache->ensure(item);
+    ASSERT_TRUE(waitFor([&] { return cache->thumbnail(item.id()); }));
+    const QImage* picture = cache->cardPicture(item.id());
+    ASSERT_TRUE(picture); // arrives with the thumbnail
+    EXPECT_EQ(picture->size(), QSize(40, 40));
+    EXPECT_EQ(picture->format(), QImage::Format_ARGB32_Premultiplied);
+    for (QPoint at : {QPoint(1, 1), QPoint(38, 38), QPoint(20, 20)})
+        EXPECT_EQ(picture->pixelColor(at), QColor(Qt::blue)) << at.x() << "," << at.y();
+
+    cache->setCardPictureSize({60, 30});
+    EXPECT_FALSE(cache->cardPicture(item.id()));
+    cache->ensure(item);
+    ASSERT_TRUE(waitFor([&] { return cache->cardPicture(item.id()); }));
+    EXPECT_EQ(cache->cardPicture(item.id())->size(), QSize(60, 30));
+    EXPECT_EQ(generations, 1); // from the thumbnail in memory, not made again
+
+    cache->forget(item.id());
+    EXPECT_FALSE(cache->cardPicture(item.id()));
+    EXPECT_TRUE(mediaGalleryCardPicture(QImage(), {40, 40}).isNull());
+    EXPECT_TRUE(mediaGalleryCardPicture(wide, {}).isNull());
+}
+
 TEST_F(MediaGalleryThumbnailsTest, TheHundredAndTwentyFirstPictureTrimsToTheKeepOrder)
 {
     std::vector<MediaGalleryItem> items;

@@ -104,6 +104,8 @@ QSize CodeModeActionButton::sizeHint() const
 void CodeModeActionButton::paintEvent(QPaintEvent*)
 {
     QPainter painter(this);
+    if (!isEnabled())
+        painter.setOpacity(0.45); // an action that cannot run now looks it
     paintFrame(painter);
     painter.setFont(actionFont());
     painter.setPen(foregroundColor());
@@ -126,6 +128,8 @@ QSize CodeModeIconButton::sizeHint() const
 void CodeModeIconButton::paintEvent(QPaintEvent*)
 {
     QPainter painter(this);
+    if (!isEnabled())
+        painter.setOpacity(0.45);
     paintFrame(painter);
     // A 10 pt bold symbol.
     const QRectF symbol(QPointF(0, 0), QSizeF(12, 12));

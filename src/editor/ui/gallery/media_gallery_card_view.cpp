@@ -151,9 +151,6 @@ void MediaGalleryCardView::setItems(const std::vector<MediaGalleryItem>& items)
         m_hover = {};
         m_pressedRow = -1;
         verticalScrollBar()->setValue(0);
-        // The thumbnails of a page left behind no longer matter.
-        if (m_scaled.size() > 4 * MediaGalleryThumbnails::kCacheLimit)
-            m_scaled.clear();
     }
     viewport()->update();
     requestVisibleThumbnails();
@@ -218,30 +215,12 @@ const QImage* MediaGalleryCardView::cardThumbnail(const MediaGalleryItem& item)
     return cardThumbnail(item, item.id());
 }
 
-const QImage* MediaGalleryCardView::cardThumbnail(const MediaGalleryItem& item, const QString& id)
+const QImage* MediaGalleryCardView::cardThumbnail(const MediaGalleryItem&, const QString& id)
 {
-    const QImage* source = m_model.thumbnails().thumbnail(id);
-    if (!source)
-        return nullptr;
-    const QSizeF preview =
-        MediaGalleryCard::previewRect(QRectF(QPointF(), QSizeF(cardSize()))).size();
-    const qreal ratio = devicePixelRatioF();
-    const QSize target =
-        QSizeF(source->size()).scaled(preview * ratio, Qt::KeepAspectRatioByExpanding).toSize();
-    if (m_scaledFor != cardSize()) {
-        m_scaled.clear();
-        m_scaledFor = cardSize();
-    }
-    auto found = m_scaled.find(id);
-    if (found == m_scaled.end()) {
-        QImage scaled =
-            target.width() < source->width()
-                ? source->scaled(target, Qt::IgnoreAspectRatio, Qt::SmoothTransformation)
-                : *source;
-        scaled.setDevicePixelRatio(ratio);
-        found = m_scaled.insert(id, std::move(scaled));
-    }
-    return &found.value();
+    const MediaGalleryThumbnails& thumbnails = m_model.thumbnails();
+    if (const QImage* picture = thumbnails.cardPicture(id))
+        return picture;
+    return thumbnails.thumbnail(id);
 }
 
 QMimeData* MediaGalleryCardView::dragData(const MediaGalleryItem& item)
@@ -398,6 +377,9 @@ void MediaGalleryCardView::relayoutCards()
 {
     // Four cells across: each card sits in its cell with half the gap around it.
     setGridSize(QSize(cellWidth(), MediaGalleryCard::kHeight + 2 * kSpacing));
+    const QSizeF preview =
+        MediaGalleryCard::previewRect(QRectF(QPointF(), QSizeF(cardSize()))).size();
+    m_model.thumbnails().setCardPictureSize((preview * devicePixelRatioF()).toSize());
     // The card width follows the column width: the uniform size is measured again.
     scheduleDelayedItemsLayout();
     requestVisibleThumbnails();

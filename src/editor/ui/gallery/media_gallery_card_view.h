@@ -47,7 +47,8 @@ public:
     QRect cardIn(const QRect& cell) const;
     // The items whose cards lie on screen now.
     std::vector<MediaGalleryItem> visibleItems() const;
-    // A card's picture scaled for the card (made once per size).
+    // A card's picture: the one made for the card's size on the thumbnail pool, else (until
+    // that arrives) the thumbnail itself; null when neither is in memory.
     const QImage* cardThumbnail(const MediaGalleryItem& item);
     const QImage* cardThumbnail(const MediaGalleryItem& item, const QString& id);
     // The id of the item in a row (a valid one).
@@ -79,8 +80,6 @@ private:
     int m_pressedRow = -1;
     MediaGalleryCardPart m_pressedPart = MediaGalleryCardPart::none;
     QPoint m_pressPosition;
-    QHash<QString, QImage> m_scaled; // card-sized thumbnails by id
-    QSize m_scaledFor;
     bool m_thumbnailRequestQueued = false;
 };
 

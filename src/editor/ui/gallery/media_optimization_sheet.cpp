@@ -258,9 +258,14 @@ void MediaOptimizationSheet::rebuild()
     m_closeButton->setEnabled(!running);
 
     setUpdatesEnabled(false);
+    // The old rows go now, out of sight (one of them may hold the segment being clicked, so
+    // they are deleted on the next turn); the new ones are shown now: a layout counts only
+    // shown widgets, and a sheet sized before they appear would squeeze them into a corner.
     while (QLayoutItem* child = m_cardLayout->takeAt(0)) {
-        if (QWidget* widget = child->widget())
+        if (QWidget* widget = child->widget()) {
+            widget->hide();
             widget->deleteLater();
+        }
         delete child;
     }
     const auto change = [&run](std::function<void(Options&)> edit) {
@@ -410,12 +415,16 @@ void MediaOptimizationSheet::rebuild()
     m_optimize->setEnabled(!running && !validation);
     m_optimize->setText(running ? QStringLiteral("Optimizing...") : QStringLiteral("Optimize"));
     m_optimize->updateGeometry();
+    for (int i = 0; i < m_cardLayout->count(); ++i)
+        if (QWidget* widget = m_cardLayout->itemAt(i)->widget())
+            widget->show();
     setUpdatesEnabled(true);
     // Rows come and go with the options: the sheet keeps its centre.
     const QPoint centre = geometry().center();
     resize(460, sizeHint().height());
     if (parentWidget())
         move(centre - rect().center());
+    layout()->activate(); // the rows take their places before anything paints
 }
 
 bool MediaOptimizationSheet::chooseOption(const QString& row, const QString& option)

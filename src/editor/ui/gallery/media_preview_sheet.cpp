@@ -487,11 +487,13 @@ bool MediaPreviewSheet::eventFilter(QObject* watched, QEvent* event)
             break;
         case QEvent::Resize: placeTransport(); break;
         case QEvent::Paint: {
-            QPainter p(m_content);
-            p.setRenderHint(QPainter::Antialiasing);
-            p.setPen(QPen(editor_palette::white(0.10), 1));
-            p.setBrush(editor_palette::black(0.48));
-            p.drawRoundedRect(QRectF(m_content->rect()).adjusted(0.5, 0.5, -0.5, -0.5), 18, 18);
+            QPainter painter(m_content);
+            m_contentBackdrop.paint(painter, *m_content, 0, [this](QPainter& p) {
+                p.setRenderHint(QPainter::Antialiasing);
+                p.setPen(QPen(editor_palette::white(0.10), 1));
+                p.setBrush(editor_palette::black(0.48));
+                p.drawRoundedRect(QRectF(m_content->rect()).adjusted(0.5, 0.5, -0.5, -0.5), 18, 18);
+            });
             return true;
         }
         default: break;
@@ -508,11 +510,13 @@ void MediaPreviewSheet::resizeEvent(QResizeEvent* event)
 
 void MediaPreviewSheet::paintEvent(QPaintEvent*)
 {
-    QPainter p(this);
-    p.setRenderHint(QPainter::Antialiasing);
-    p.setPen(QPen(editor_palette::white(0.12), 1));
-    p.setBrush(editor_palette::rgb(0.09, 0.09, 0.1, 0.97));
-    p.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 22, 22);
+    QPainter painter(this);
+    m_backdrop.paint(painter, *this, 0, [this](QPainter& p) {
+        p.setRenderHint(QPainter::Antialiasing);
+        p.setPen(QPen(editor_palette::white(0.12), 1));
+        p.setBrush(editor_palette::rgb(0.09, 0.09, 0.1, 0.97));
+        p.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 22, 22);
+    });
 }
 
 void MediaPreviewSheet::mousePressEvent(QMouseEvent* event)

@@ -7,6 +7,7 @@
 //
 // Thread contract: main thread only.
 
+#include "editor/ui/gallery/cached_widget_painting.h"
 #include "project/media_gallery_rules.h"
 
 #include <QImage>
@@ -63,6 +64,10 @@ private:
     QImage m_picture;
     quint64 m_pictureRequest = 0;
     bool m_contentHovered = false;
+    // The sheet's and the content area's rounded panels, drawn once per size: a playing movie
+    // repaints what lies under its frames at every frame.
+    CachedWidgetPainting m_backdrop;
+    CachedWidgetPainting m_contentBackdrop;
 
     QWidget* m_badge = nullptr;
     QLabel* m_title = nullptr;

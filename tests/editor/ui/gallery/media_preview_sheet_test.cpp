@@ -160,6 +160,39 @@ protected:
         ASSERT_TRUE(sheet().isVisible());
     }
 
+    // The options card as the user sees it: every row of the card shown, each as wide as the
+    // card's inside, stacked without overlap and wholly inside the card, the card inside the
+    // sheet and the sheet tall enough for all of it; nothing left over from the last options.
+    void expectOptionsCardLaidOut()
+    {
+        MediaOptimizationSheet& opt = optimizationSheet();
+        auto* card = opt.findChild<QWidget*>("mediaOptimizationOptions");
+        ASSERT_TRUE(card);
+        EXPECT_TRUE(opt.rect().contains(card->geometry())) << "card outside the sheet";
+        EXPECT_GE(opt.height(), opt.sizeHint().height());
+        const QRect inside = card->rect().adjusted(14, 14, -14, -14);
+        int shownRows = 0;
+        int previousBottom = inside.top() - 1;
+        std::vector<QWidget*> rows;
+        for (QObject* child : card->children())
+            if (auto* widget = qobject_cast<QWidget*>(child); widget && widget->isVisible())
+                rows.push_back(widget);
+        std::ranges::sort(rows, {}, [](QWidget* w) { return w->y(); });
+        for (QWidget* row : rows) {
+            const QString name = row->objectName();
+            EXPECT_EQ(row->width(), inside.width()) << name.toStdString();
+            const int wanted = row->hasHeightForWidth() ? row->heightForWidth(row->width())
+                                                        : row->sizeHint().height();
+            EXPECT_GE(row->height(), wanted) << name.toStdString();
+            EXPECT_TRUE(inside.contains(row->geometry())) << name.toStdString();
+            EXPECT_GT(row->y(), previousBottom) << "overlaps the row above: " << name.toStdString();
+            previousBottom = row->geometry().bottom();
+            if (name.startsWith("row:"))
+                ++shownRows;
+        }
+        EXPECT_EQ(shownRows, opt.rowTitles().size()) << "stale or missing rows";
+    }
+
     std::vector<TimelineClip> clips(TimelineTrackKind kind)
     {
         for (const auto& track : editor->state().editorTimeline.tracks)
@@ -216,7 +249,7 @@ TEST_F(MediaPreviewSheetTest, FactsAreReadFromTheFilesOnceOnAWorker)
     openPreview("board.png");
     EXPECT_EQ(sheet().factValues().mid(0, 3), (QStringList{"0.5 MP", "800 x 600", "Still"}));
     EXPECT_EQ(sheet().contentKind(), "picture");
-    saveWidgetScreenshot(*workspace, "mediapreview-picture");
+    saveWidgetScreenshot(*workspace, "gallery-preview-picture");
     preview().dismiss();
 
     // The trace card counts the samples; another JSON file shows its name.
@@ -229,6 +262,13 @@ TEST_F(MediaPreviewSheetTest, FactsAreReadFromTheFilesOnceOnAWorker)
     openPreview("other.json");
     ASSERT_TRUE(waitFor([&] { return sheet().jsonSubtitle() != "Loading..."; }));
     EXPECT_EQ(sheet().jsonSubtitle(), "other.json");
+    preview().dismiss();
+    trace(library("JSON/long.json"), 1800);
+    model().reload();
+    ASSERT_TRUE(waitFor([&] { return !model().isReloading(); }));
+    openPreview("long.json");
+    ASSERT_TRUE(waitFor([&] { return sheet().jsonSubtitle() != "Loading..."; }));
+    EXPECT_EQ(sheet().jsonSubtitle(), "1800 zoom sample(s) | 0 cursor sample(s)");
 }
 
 TEST_F(MediaPreviewSheetTest, APictureReadsStillWhileItsFactsLoad)
@@ -310,12 +350,12 @@ TEST_F(MediaPreviewSheetTest, TransportOnASoundAndAMovie)
             ASSERT_TRUE(waitFor([&] { return !sheet().waveform()->levels().empty(); }, 10000));
             EXPECT_EQ(sheet().waveform()->levels().size(), 96u);
             EXPECT_EQ(sheet().contentKind(), "sound");
-            saveWidgetScreenshot(*workspace, "mediapreview-sound");
+            saveWidgetScreenshot(*workspace, "gallery-preview-sound");
         } else {
             EXPECT_EQ(sheet().contentKind(), "video");
             QTest::mouseMove(sheet().transport()->parentWidget(),
                              sheet().transport()->parentWidget()->rect().center());
-            saveWidgetScreenshot(*workspace, "mediapreview-video");
+            saveWidgetScreenshot(*workspace, "gallery-preview-video");
         }
         preview().setVolume(0.0001);
         EXPECT_EQ(preview().volumeIconName(), "speaker.slash.fill");
@@ -386,6 +426,18 @@ TEST_F(MediaPreviewSheetTest, AWaveformLoadStartedByThePreviewRunsToItsEnd)
                    found->second.phase == TimelineWaveformState::Phase::ready;
         },
         20000));
+
+    // The clip of that file added to the timeline afterwards finds its waveform ready.
+    const size_t audioBefore = clips(TimelineTrackKind::audio).size();
+    model().addToTimeline(model().state().items.front());
+    ASSERT_TRUE(waitFor([&] { return clips(TimelineTrackKind::audio).size() == audioBefore + 1; }));
+    const auto audio = clips(TimelineTrackKind::audio);
+    const auto added = std::ranges::find_if(
+        audio, [](const TimelineClip& clip) { return clip.sourceURL.fileName() == "long.wav"; });
+    ASSERT_NE(added, audio.end());
+    EXPECT_EQ(TimelineWaveformCacheService::cacheIdentity(added->sourceURL.toLocalFile()), key);
+    EXPECT_EQ(editor->timeline().timelineWaveformStates().at(key).phase,
+              TimelineWaveformState::Phase::ready);
 }
 
 // A facts load given up by closing the sheet leaves no "loading" entry behind.
@@ -416,6 +468,7 @@ TEST_F(MediaPreviewSheetTest, OptimizationSheetOptionsValidationAndRun)
     MediaOptimizationSheet& opt = optimizationSheet();
     EXPECT_EQ(opt.rowTitles(),
               (QStringList{"Destination", "Quality", "Resolution", "FPS", "Format"}));
+    expectOptionsCardLaidOut();
     EXPECT_EQ(opt.selectedOption("Destination"), "Save as New");
     EXPECT_EQ(opt.selectedOption("Quality"), "High");
     EXPECT_EQ(opt.selectedOption("Resolution"), "Original");
@@ -425,7 +478,8 @@ TEST_F(MediaPreviewSheetTest, OptimizationSheetOptionsValidationAndRun)
     ASSERT_TRUE(opt.chooseOption("Format", "MP4"));
     QCoreApplication::processEvents();
     EXPECT_EQ(opt.selectedOption("Format"), "MP4");
-    saveWidgetScreenshot(*workspace, "mediapreview-optimization");
+    expectOptionsCardLaidOut();
+    saveWidgetScreenshot(*workspace, "gallery-optimization-sheet");
 
     // A run saves a new file beside the source; the drawer says so and the sheet closes.
     ASSERT_TRUE(opt.optimizeButton()->isEnabled());
@@ -455,6 +509,8 @@ TEST_F(MediaPreviewSheetTest, OptimizationSheetOptionsValidationAndRun)
     ASSERT_TRUE(opt.chooseOption("Destination", "Replace"));
     QCoreApplication::processEvents();
     EXPECT_EQ(opt.validationText(), "Replace is not available for GIF files.");
+    expectOptionsCardLaidOut();
+    saveWidgetScreenshot(*workspace, "gallery-optimization-sheet-replace");
     EXPECT_FALSE(opt.optimizeButton()->isEnabled());
     opt.cancelButton()->click();
     EXPECT_FALSE(editor->workspace().state().hasMediaGalleryOptimizationItem);
