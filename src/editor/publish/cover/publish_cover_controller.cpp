@@ -3,6 +3,7 @@
 #include "cloud/ai/publish_cover_client.h"
 #include "core/jpeg_data_url.h"
 #include "editor/code/code_mode_controller.h"
+#include "editor/editor_change_observers.h"
 #include "editor/editor_commit_port.h"
 #include "editor/import/import_controller.h"
 #include "editor/project_document_controller.h"
@@ -809,7 +810,12 @@ void PublishCoverController::setStatus(const std::optional<QString>& message, bo
 
 void PublishCoverController::persist()
 {
-    m_codeMode.persistProjectPublishState();
+    // Through the editor's publish-state hook, as every publish save goes, so the panel's
+    // own bookkeeping runs with it.
+    if (const auto& hook = m_editor.observerHooks().persistProjectPublishState)
+        hook();
+    else
+        m_codeMode.persistProjectPublishState();
 }
 
 void PublishCoverController::enqueue(Prepare prepare)
