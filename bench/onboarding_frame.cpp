@@ -65,7 +65,7 @@ void WelcomeScreenRedraw(benchmark::State& state)
         t += 1.0 / 30;
         target.fill(Qt::transparent);
         QPainter p(&target);
-        p.fillRect(target.rect(), QColor(0, 0, 0, 36));
+        paintWelcomeScreenBase(p, kScreen);
         // A cross-fade frame: both artworks, both blurred (the costliest slideshow frame).
         slideshow.paint(p, kScreen, ArtworkCycleState::at(4.55, 0, 2));
         paintWelcomeLightField(p, QSizeF(kScreen), t, QColor::fromRgbF(0.01f, 0.03f, 0.08f), still);

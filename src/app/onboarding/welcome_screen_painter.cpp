@@ -126,7 +126,14 @@ void drawScaledUp(QPainter& painter, QSizeF size, const QImage& group)
 {
     painter.save();
     painter.setRenderHint(QPainter::SmoothPixmapTransform);
-    painter.drawImage(QRectF(QPointF(0, 0), size), group);
+    // In bands of fewer than 96 rows: a longer list of spans is handed out to the raster
+    // engine's thread pool, whose hand-offs cost more than this smooth scaling itself.
+    constexpr int kBand = 88;
+    const QRectF area(QPointF(0, 0), size);
+    for (int top = 0; top < int(std::ceil(size.height())); top += kBand) {
+        painter.setClipRect(QRect(0, top, int(std::ceil(size.width())), kBand));
+        painter.drawImage(area, group);
+    }
     painter.restore();
 }
 
@@ -257,6 +264,18 @@ void paintWelcomeArtifacts(QPainter& painter, QSizeF size, double e)
     painter.setCompositionMode(QPainter::CompositionMode_SourceOver);
 
     painter.restore();
+}
+
+void paintWelcomeScreenBase(QPainter& painter, QSize size)
+{
+    if (size.isEmpty())
+        return;
+    thread_local QImage base;
+    if (base.size() != size) {
+        base = QImage(size, QImage::Format_ARGB32_Premultiplied);
+        base.fill(rgba(0, 0, 0, 0.14));
+    }
+    painter.drawImage(QPoint(0, 0), base);
 }
 
 void paintWelcomeOutline(QPainter& painter, QSizeF size)
