@@ -2,7 +2,8 @@
 // area (artwork slideshow mid cross-fade, light field with haze and vignette, scanlines, noise,
 // outline) against one QPainter::drawImage of an 888x668 artwork into an image of the same
 // size, in the same run (goal: under 25x). Then the CPU seconds per second of the whole window
-// shown for 5 s with every layer's clock running. Needs a display for the second part, e.g. run it
+// shown for 5 s with every layer's clock running; the redraw's layers are timed one by one too,
+// to tell where a frame goes. Needs a display for the window part, e.g. run it
 // through tests/support/run_isolated.sh --x11.
 #include "app/app_model.h"
 #include "app/app_model_test_support.h"
@@ -64,10 +65,52 @@ void WelcomeScreenRedraw(benchmark::State& state)
         t += 1.0 / 30;
         target.fill(Qt::transparent);
         QPainter p(&target);
-        p.fillRect(target.rect(), QColor(0, 0, 0, 36));
+        paintWelcomeScreenBase(p, kScreen);
         // A cross-fade frame: both artworks, both blurred (the costliest slideshow frame).
         slideshow.paint(p, kScreen, ArtworkCycleState::at(4.55, 0, 2));
         paintWelcomeLightField(p, QSizeF(kScreen), t, QColor::fromRgbF(0.01f, 0.03f, 0.08f), still);
+        paintWelcomeArtifacts(p, QSizeF(kScreen), t);
+        paintWelcomeOutline(p, QSizeF(kScreen));
+        p.end();
+        benchmark::DoNotOptimize(target.constBits());
+    }
+}
+
+// The redraw's layers one by one, to tell where a frame's time goes.
+void LayerSlideshowCrossFade(benchmark::State& state)
+{
+    ArtworkSlideshow slideshow({artwork(), artwork().mirrored(true, false)},
+                               {Qt::blue, Qt::magenta, Qt::red});
+    QImage target(kScreen, QImage::Format_ARGB32_Premultiplied);
+    for (auto _ : state) {
+        QPainter p(&target);
+        slideshow.paint(p, kScreen, ArtworkCycleState::at(4.55, 0, 2));
+        p.end();
+        benchmark::DoNotOptimize(target.constBits());
+    }
+}
+
+void LayerLightField(benchmark::State& state)
+{
+    QImage target(kScreen, QImage::Format_ARGB32_Premultiplied);
+    const QImage still = renderWelcomeStillGroup(kScreen);
+    double t = 800'000'000;
+    for (auto _ : state) {
+        t += 1.0 / 30;
+        QPainter p(&target);
+        paintWelcomeLightField(p, QSizeF(kScreen), t, QColor::fromRgbF(0.01f, 0.03f, 0.08f), still);
+        p.end();
+        benchmark::DoNotOptimize(target.constBits());
+    }
+}
+
+void LayerArtifactsAndOutline(benchmark::State& state)
+{
+    QImage target(kScreen, QImage::Format_ARGB32_Premultiplied);
+    double t = 800'000'000;
+    for (auto _ : state) {
+        t += 1.0 / 30;
+        QPainter p(&target);
         paintWelcomeArtifacts(p, QSizeF(kScreen), t);
         paintWelcomeOutline(p, QSizeF(kScreen));
         p.end();
@@ -95,6 +138,9 @@ void WelcomeWindowShown(benchmark::State& state)
 
 BENCHMARK(DrawImageReference)->Unit(benchmark::kMicrosecond);
 BENCHMARK(WelcomeScreenRedraw)->Unit(benchmark::kMicrosecond);
+BENCHMARK(LayerSlideshowCrossFade)->Unit(benchmark::kMicrosecond);
+BENCHMARK(LayerLightField)->Unit(benchmark::kMicrosecond);
+BENCHMARK(LayerArtifactsAndOutline)->Unit(benchmark::kMicrosecond);
 // The iteration time is CPU seconds per second shown.
 BENCHMARK(WelcomeWindowShown)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
 

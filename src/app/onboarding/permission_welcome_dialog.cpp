@@ -1,5 +1,7 @@
 #include "app/onboarding/permission_welcome_dialog.h"
 
+#include "app/onboarding/welcome_screen_painter.h"
+
 #include "app/app_model.h"
 #include "app/onboarding/canvas_geometry.h"
 #include "app/onboarding/glass_button.h"
@@ -44,7 +46,8 @@ public:
 protected:
     void paintEvent(QPaintEvent*) override
     {
-        QPainter(this).fillRect(rect(), QColor::fromRgbF(0, 0, 0, 0.14f));
+        QPainter p(this);
+        paintWelcomeScreenBase(p, size());
     }
 };
 

@@ -9,7 +9,9 @@
 #include <QPainter>
 #include <QRadialGradient>
 
+#include <array>
 #include <cmath>
+#include <vector>
 #include <functional>
 #include <numbers>
 
@@ -20,25 +22,48 @@ namespace {
 using onboarding::rgba;
 using onboarding::white;
 
-// The group layers are smooth gradients: drawing them at a quarter of the resolution and
-// scaling up looks the same and costs a sixteenth.
-constexpr double kGroupScale = 0.25;
+// The group layers are smooth gradients: drawing them at an eighth of the resolution and
+// scaling up looks the same and costs a sixty-fourth.
+constexpr double kGroupScale = 0.125;
+
+// One aurora band at full intensity: a vertical gradient `width` wide. A band's intensity
+// scales every stop's alpha alike, so a band of intensity k is this strip drawn at opacity k.
+// Filling 28 gradients of changing stops each frame rebuilt 28 colour tables; the strip is
+// made once per size.
+QImage auroraBand(int width, int height)
+{
+    QImage band(QSize(std::max(width, 1), std::max(height, 1)),
+                QImage::Format_ARGB32_Premultiplied);
+    band.fill(Qt::transparent);
+    QPainter p(&band);
+    QLinearGradient g(QPointF(0, 0), QPointF(0, height));
+    g.setColorAt(0, rgba(0.02, 0.06, 0.18, 0));
+    g.setColorAt(0.36, rgba(0.05, 0.18, 0.42, 0.18));
+    g.setColorAt(0.72, rgba(0, 0.66, 0.98, 0.42));
+    g.setColorAt(1.0, rgba(0.82, 0.96, 1.0, 0.74));
+    p.fillRect(band.rect(), g);
+    return band;
+}
 
 void paintAurora(QPainter& p, double w, double h, double t)
 {
-    const double band = (w / 28) * 3.1;
+    const double bandWidth = (w / 28) * 3.1;
+    const int stripWidth = int(std::lround(bandWidth));
+    // Sub-pixel placement: at the group's scale a whole pixel is a visible step on screen.
+    p.setRenderHint(QPainter::SmoothPixmapTransform);
+    const int stripHeight = int(std::ceil(h));
+    thread_local QImage strip;
+    if (strip.width() != std::max(stripWidth, 1) || strip.height() != std::max(stripHeight, 1))
+        strip = auroraBand(stripWidth, stripHeight);
     for (int i = 0; i < 28; ++i) {
         const double f = i / 28.0;
         const double x = w * f + 0.05 * w * std::sin(2 * t + i);
         const double intensity = (0.5 + 0.5 * f) * (0.4 + 0.6 * std::sin(std::numbers::pi * f)) *
                                  0.5 * (1 + std::sin(3 * t + 0.4 * i));
-        QLinearGradient g(QPointF(x, 0), QPointF(x, h));
-        g.setColorAt(0, rgba(0.02, 0.06, 0.18, 0));
-        g.setColorAt(0.36, rgba(0.05, 0.18, 0.42, 0.18 * intensity));
-        g.setColorAt(0.72, rgba(0, 0.66, 0.98, 0.42 * intensity));
-        g.setColorAt(1.0, rgba(0.82, 0.96, 1.0, 0.74 * intensity));
-        p.fillRect(QRectF(x - band / 2, 0, band, h), g);
+        p.setOpacity(intensity);
+        p.drawImage(QPointF(x - bandWidth / 2, 0), strip);
     }
+    p.setOpacity(1);
 }
 
 } // namespace
@@ -101,7 +126,14 @@ void drawScaledUp(QPainter& painter, QSizeF size, const QImage& group)
 {
     painter.save();
     painter.setRenderHint(QPainter::SmoothPixmapTransform);
-    painter.drawImage(QRectF(QPointF(0, 0), size), group);
+    // In bands of fewer than 96 rows: a longer list of spans is handed out to the raster
+    // engine's thread pool, whose hand-offs cost more than this smooth scaling itself.
+    constexpr int kBand = 88;
+    const QRectF area(QPointF(0, 0), size);
+    for (int top = 0; top < int(std::ceil(size.height())); top += kBand) {
+        painter.setClipRect(QRect(0, top, int(std::ceil(size.width())), kBand));
+        painter.drawImage(area, group);
+    }
     painter.restore();
 }
 
@@ -159,18 +191,59 @@ void paintWelcomeHaze(QPainter& painter, QSizeF size)
     painter.restore();
 }
 
+namespace {
+
+// Solid rectangles grouped by their colour's 8-bit alpha (what the raster engine blends with
+// anyway), each group filled in one call: a frame's few hundred 1-point rectangles cost one
+// call per distinct alpha instead of one each. Rectangles snap to pixels as a non-antialiased
+// fill of the same QRectF would.
+class AlphaBatches {
+public:
+    void add(const QRectF& r, double opacity)
+    {
+        const int alpha = std::clamp(int(std::lround(opacity * 255)), 0, 255);
+        if (alpha == 0)
+            return;
+        const int x1 = int(std::lround(r.left())), y1 = int(std::lround(r.top()));
+        const int x2 = int(std::lround(r.right())), y2 = int(std::lround(r.bottom()));
+        if (x2 > x1 && y2 > y1)
+            m_rects[std::size_t(alpha)].push_back(QRect(x1, y1, x2 - x1, y2 - y1));
+    }
+    // Fills every group in `rgb` with its alpha.
+    void fill(QPainter& painter, QColor rgb)
+    {
+        painter.setPen(Qt::NoPen);
+        for (std::size_t alpha = 1; alpha < m_rects.size(); ++alpha) {
+            auto& rects = m_rects[alpha];
+            if (rects.empty())
+                continue;
+            rgb.setAlpha(int(alpha));
+            painter.setBrush(rgb);
+            painter.drawRects(rects.data(), int(rects.size()));
+            rects.clear();
+        }
+    }
+
+private:
+    std::array<std::vector<QRect>, 256> m_rects;
+};
+
+} // namespace
+
 void paintWelcomeArtifacts(QPainter& painter, QSizeF size, double e)
 {
     const double w = size.width(), h = size.height();
     if (w <= 0)
         return;
-    const QRectF area(0, 0, w, std::max(h, 0.0));
     painter.save();
+    painter.setRenderHint(QPainter::Antialiasing, false);
+    thread_local AlphaBatches batches;
 
-    // Scanlines: 1-point black rows. A filled rectangle takes the raster engine's span fill;
-    // a stroked line of the same look goes through the path stroker and costs a hundredfold.
+    // Scanlines: 1-point black rows, filled as spans (a stroked line of the same look goes
+    // through the path stroker and costs a hundredfold).
     for (const ScanLine& line : welcomeScanLines(e, h))
-        painter.fillRect(QRectF(0, line.y, w, 1), rgba(0, 0, 0, line.opacity));
+        batches.add(QRectF(0, line.y, w, 1), line.opacity);
+    batches.fill(painter, Qt::black);
     const double bandTop = welcomeLightBandTop(e, h);
     QLinearGradient band(QPointF(0, bandTop), QPointF(0, bandTop + 36));
     band.setColorAt(0, white(0));
@@ -184,29 +257,49 @@ void paintWelcomeArtifacts(QPainter& painter, QSizeF size, double e)
     for (const PermissionNoiseSample& s : PermissionNoiseSample::samples()) {
         const double v = noiseSpeckFraction(e, s.y, s.speed);
         const double opacity = s.opacity * noiseSpeckFlicker(e, s.flickerSpeed, s.phase);
-        painter.fillRect(QRectF(w * s.x, h * v, s.size, s.size), white(opacity));
+        batches.add(QRectF(w * s.x, h * v, s.size, s.size), opacity);
     }
+    batches.fill(painter, Qt::white);
     painter.setOpacity(1);
     painter.setCompositionMode(QPainter::CompositionMode_SourceOver);
 
     painter.restore();
 }
 
+void paintWelcomeScreenBase(QPainter& painter, QSize size)
+{
+    if (size.isEmpty())
+        return;
+    thread_local QImage base;
+    if (base.size() != size) {
+        base = QImage(size, QImage::Format_ARGB32_Premultiplied);
+        base.fill(rgba(0, 0, 0, 0.14));
+    }
+    painter.drawImage(QPoint(0, 0), base);
+}
+
 void paintWelcomeOutline(QPainter& painter, QSizeF size)
 {
     // A stroked rounded rectangle of this size goes through the path stroker and costs as
-    // much as the rest of the frame; four 1-point edges are plain spans and only the corners'
-    // short arcs are stroked.
+    // much as the rest of the frame; the edges are plain pictures and only the corners'
+    // short arcs are stroked. The side edges are 1-pixel columns drawn as images: a filled
+    // column is one span per row, which the raster engine hands out to its thread pool.
     constexpr double r = 10;
     const double w = size.width(), h = size.height();
     if (w < 2 * r + 1 || h < 2 * r + 1)
         return;
     const QColor line = white(0.1);
+    thread_local QImage column;
+    const int columnHeight = int(std::lround(h - 2 * r));
+    if (column.height() != columnHeight) {
+        column = QImage(1, columnHeight, QImage::Format_ARGB32_Premultiplied);
+        column.fill(line);
+    }
     painter.save();
     painter.fillRect(QRectF(r, 0, w - 2 * r, 1), line);
     painter.fillRect(QRectF(r, h - 1, w - 2 * r, 1), line);
-    painter.fillRect(QRectF(0, r, 1, h - 2 * r), line);
-    painter.fillRect(QRectF(w - 1, r, 1, h - 2 * r), line);
+    painter.drawImage(QPointF(0, r), column);
+    painter.drawImage(QPointF(std::round(w - 1), r), column);
     painter.setRenderHint(QPainter::Antialiasing);
     painter.setPen(QPen(line, 1));
     const double d = 2 * r;

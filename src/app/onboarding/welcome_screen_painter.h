@@ -28,6 +28,10 @@ QImage renderWelcomeStillGroup(QSize size);
 void paintWelcomeHaze(QPainter& painter, QSizeF size);
 // The moving artifacts: drifting scanlines with their light band and flickering noise specks.
 void paintWelcomeArtifacts(QPainter& painter, QSizeF size, double e);
+// The screen's bottom layer: black at 0.14. Copied from a picture made once per size: a
+// translucent fill of the whole area is one span per row, which the raster engine hands out
+// to its thread pool, while a picture is blended in one pass.
+void paintWelcomeScreenBase(QPainter& painter, QSize size);
 // The screen's 1-point outline in white at 0.1, corners of radius 10.
 void paintWelcomeOutline(QPainter& painter, QSizeF size);
 // The still layers: the light along the top edge and the vignette.

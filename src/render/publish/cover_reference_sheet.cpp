@@ -43,7 +43,59 @@ QRectF fittedRect(QSizeF picture, const QRectF& area)
                   size.width(), size.height());
 }
 
+// What a sheet of `count` pictures is drawn on: the canvas with its rounded tiles, made once
+// per count and thread. Filling the canvas and painting tall antialiased tiles each time cost
+// as much as all the pictures together (the raster engine hands long span lists to its thread
+// pool); copying the finished canvas is one memcpy.
+const QImage& emptySheet(int count)
+{
+    thread_local int cachedCount = 0;
+    thread_local QImage cached;
+    if (cached.isNull() || cachedCount != count) {
+        cachedCount = count;
+        cached = QImage(kCoverSheetWidth, kCoverSheetHeight, QImage::Format_ARGB32_Premultiplied);
+        cached.fill(grey(0.08));
+        QPainter painter(&cached);
+        painter.setRenderHint(QPainter::Antialiasing);
+        for (int i = 0; i < count; ++i)
+            fillRounded(painter, coverSheetTileRect(i, count), kTileRadius, grey(0.14));
+    }
+    return cached;
+}
+
+// A label's dark pill, drawn once per thread and copied onto each tile.
+const QImage& labelPill()
+{
+    thread_local const QImage pill = [] {
+        QImage image(int(kLabelWidth), int(kLabelHeight), QImage::Format_ARGB32_Premultiplied);
+        image.fill(Qt::transparent);
+        QPainter painter(&image);
+        painter.setRenderHint(QPainter::Antialiasing);
+        fillRounded(painter, QRectF(0, 0, kLabelWidth, kLabelHeight), kLabelRadius,
+                    QColor::fromRgbF(0, 0, 0, 0.72f));
+        return image;
+    }();
+    return pill;
+}
+
+QRectF pictureArea(int index, int count)
+{
+    return coverSheetTileRect(index, count)
+        .adjusted(kPictureInset, kPictureInset, -kPictureInset, -kPictureInset);
+}
+
 } // namespace
+
+QRectF coverSheetPictureRect(QSize pictureSize, int index, int count)
+{
+    return fittedRect(QSizeF(pictureSize), pictureArea(index, count));
+}
+
+QSize coverSheetPictureSize(QSize pictureSize, int index, int count)
+{
+    const QRectF rect = coverSheetPictureRect(pictureSize, index, count);
+    return rect.isEmpty() ? QSize() : rect.size().toSize().expandedTo(QSize(1, 1));
+}
 
 QRectF coverSheetTileRect(int index, int count)
 {
@@ -71,27 +123,33 @@ QImage coverReferenceSheetImage(const std::vector<CoverSheetPicture>& pictures, 
     if (shown.size() == 1)
         return shown.front()->image;
 
-    QImage sheet(kCoverSheetWidth, kCoverSheetHeight, QImage::Format_ARGB32_Premultiplied);
-    sheet.fill(grey(0.08));
+    const int count = int(shown.size());
+    QImage sheet = emptySheet(count).copy();
     QPainter painter(&sheet);
     painter.setRenderHint(QPainter::Antialiasing);
     painter.setRenderHint(QPainter::SmoothPixmapTransform);
     labelFont.setPixelSize(12);
     labelFont.setWeight(QFont::DemiBold);
     painter.setFont(labelFont);
-    const int count = int(shown.size());
+    painter.setPen(QColor::fromRgbF(1, 1, 1, 0.92f));
     for (int i = 0; i < count; ++i) {
         const QRectF tile = coverSheetTileRect(i, count);
-        fillRounded(painter, tile, kTileRadius, grey(0.14));
         const QImage& image = shown[std::size_t(i)]->image;
-        painter.drawImage(
-            fittedRect(QSizeF(image.size()),
-                       tile.adjusted(kPictureInset, kPictureInset, -kPictureInset, -kPictureInset)),
-            image);
+        const QRectF fitted = coverSheetPictureRect(image.size(), i, count);
+        // A picture already at its drawn size (give or take the rounding of a size scaled to
+        // whole pixels) is copied, centred on its place; any other is scaled as it is drawn.
+        if (std::abs(fitted.width() - image.width()) < 1.5 &&
+            std::abs(fitted.height() - image.height()) < 1.5) {
+            const QPointF centre = fitted.center();
+            painter.drawImage(QPoint(int(std::lround(centre.x() - image.width() / 2.0)),
+                                     int(std::lround(centre.y() - image.height() / 2.0))),
+                              image);
+        } else {
+            painter.drawImage(fitted, image);
+        }
         const QRectF label(tile.left() + kLabelOffset, tile.bottom() - kLabelOffset - kLabelHeight,
                            kLabelWidth, kLabelHeight);
-        fillRounded(painter, label, kLabelRadius, QColor::fromRgbF(0, 0, 0, 0.72f));
-        painter.setPen(QColor::fromRgbF(1, 1, 1, 0.92f));
+        painter.drawImage(label.topLeft().toPoint(), labelPill());
         painter.drawText(label.adjusted(8, 5, -8, -5), Qt::AlignCenter | Qt::TextSingleLine,
                          shown[std::size_t(i)]->title);
     }

@@ -28,6 +28,13 @@ inline constexpr int kCoverSheetHeight = 900;
 // content area with gaps of 18, row 0 at the top.
 QRectF coverSheetTileRect(int index, int count);
 
+// Where a picture of `pictureSize` in tile `index` of `count` is drawn: fitted into the tile
+// less an inset of 12 with its aspect ratio kept, centred. Empty for an empty picture.
+QRectF coverSheetPictureRect(QSize pictureSize, int index, int count);
+// The whole-pixel size that picture is drawn at. A picture handed to the sheet at this size
+// (see CoverSheetPictureCache) is copied as it is instead of being scaled while drawn.
+QSize coverSheetPictureSize(QSize pictureSize, int index, int count);
+
 // The sheet of the non-null pictures: null without any, the one picture itself (unlabelled)
 // when there is exactly one, else the 1600 × 900 canvas (ARGB32 premultiplied). `labelFont`
 // draws the labels; its pixel size is set to 12.

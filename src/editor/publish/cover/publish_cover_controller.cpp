@@ -3,6 +3,7 @@
 #include "cloud/ai/publish_cover_client.h"
 #include "core/jpeg_data_url.h"
 #include "editor/code/code_mode_controller.h"
+#include "editor/editor_change_observers.h"
 #include "editor/editor_commit_port.h"
 #include "editor/import/import_controller.h"
 #include "editor/project_document_controller.h"
@@ -14,6 +15,7 @@
 #include "project/project_file_naming.h"
 #include "project/timeline_queries.h"
 #include "render/publish/cover_reference_sheet.h"
+#include "render/publish/cover_sheet_picture_cache.h"
 
 #include <QDesktopServices>
 #include <QDir>
@@ -103,7 +105,8 @@ struct CoverGenerationRequest {
 PublishCoverController::PublishCoverController(EditorCommitPort& editor,
                                                CodeModeController& codeMode,
                                                ImportController& imports, QObject* parent)
-    : QObject(parent), m_editor(editor), m_codeMode(codeMode), m_imports(imports)
+    : QObject(parent), m_editor(editor), m_codeMode(codeMode), m_imports(imports),
+      m_sheetPictures(std::make_shared<CoverSheetPictureCache>())
 {
     connect(&m_watcher, &QFutureWatcherBase::finished, this, [this] {
         const Apply apply = m_watcher.result();
@@ -602,9 +605,9 @@ void PublishCoverController::startGeneration(std::optional<QString> key, bool ba
         request.key = key;
         request.prompt = composedCoverPrompt();
         request.outputDirectory = coverFolder();
-        std::vector<std::pair<QUrl, QString>> pictures;
+        std::vector<std::pair<QString, QString>> pictures;
         for (const CoverAttachment& attachment : availableAttachments())
-            pictures.emplace_back(attachment.url, attachmentTitle(attachment));
+            pictures.emplace_back(attachment.url.toLocalFile(), attachmentTitle(attachment));
         const QString sheetPath = attachmentURL(kReferenceSheetPrefix).toLocalFile();
         CoverPictureInput preview;
         preview.project = m_editor.currentProjectSnapshot(false);
@@ -613,14 +616,9 @@ void PublishCoverController::startGeneration(std::optional<QString> key, bool ba
         preview.pictures = m_services.backgroundPictures;
         preview.annotations = m_services.annotations;
         QPointer<PublishCoverController> self(this);
-        return [self, request, pictures, sheetPath, preview]() mutable -> Apply {
-            std::vector<CoverSheetPicture> loaded;
-            for (const auto& [url, title] : pictures) {
-                QImageReader reader(url.toLocalFile());
-                reader.setAutoTransform(true);
-                loaded.push_back({reader.read(), title});
-            }
-            const QImage sheet = coverReferenceSheetImage(loaded);
+        return [self, request, pictures, sheetPath, preview,
+                sheetPictures = m_sheetPictures]() mutable -> Apply {
+            const QImage sheet = coverReferenceSheetImage(sheetPictures->pictures(pictures));
             if (!sheet.isNull()) {
                 if (persistProjectPublishCoverImage(sheet, sheetPath))
                     request.referenceImagePath = sheetPath;
@@ -812,7 +810,12 @@ void PublishCoverController::setStatus(const std::optional<QString>& message, bo
 
 void PublishCoverController::persist()
 {
-    m_codeMode.persistProjectPublishState();
+    // Through the editor's publish-state hook, as every publish save goes, so the panel's
+    // own bookkeeping runs with it.
+    if (const auto& hook = m_editor.observerHooks().persistProjectPublishState)
+        hook();
+    else
+        m_codeMode.persistProjectPublishState();
 }
 
 void PublishCoverController::enqueue(Prepare prepare)

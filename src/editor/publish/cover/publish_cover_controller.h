@@ -34,6 +34,7 @@
 namespace frambolt {
 
 class CodeModeController;
+class CoverSheetPictureCache;
 class EditorCommitPort;
 class ImportController;
 
@@ -179,6 +180,8 @@ private:
     std::deque<Prepare> m_jobs;
     bool m_running = false;
     QFutureWatcher<Apply> m_watcher;
+    // The reference sheet's pictures, scaled once per file version for the next generation.
+    std::shared_ptr<CoverSheetPictureCache> m_sheetPictures;
 };
 
 } // namespace frambolt

@@ -1,5 +1,7 @@
 #include "editor/ui/publish/publish_form_page.h"
 
+#include "editor/ui/publish/publish_cover_surface.h"
+
 #include "editor/frambolt_editor_view.h"
 #include "editor/ui/publish/publish_buttons.h"
 #include "editor/ui/publish/publish_footer.h"
@@ -113,12 +115,7 @@ PublishFormPage::PublishFormPage(FramboltEditorView& editor, QWidget* parent)
     coverButtons->addWidget(m_coverGenerate);
     coverHeader->addWidget(m_coverButtons);
     coverLayout->addLayout(coverHeader);
-    m_cover = new QLabel(coverCard);
-    m_cover->setObjectName(QStringLiteral("publishCoverPicture"));
-    m_cover->setAlignment(Qt::AlignCenter);
-    m_cover->setMinimumHeight(120);
-    m_cover->setStyleSheet(QStringLiteral("background: rgba(0,0,0,51); border-radius: 10px; "
-                                          "color: rgba(255,255,255,110);"));
+    m_cover = new PublishCoverSurface(editor, coverCard);
     coverLayout->addWidget(m_cover);
     coverLayout->addWidget(publish_look::fieldLabel(QStringLiteral("Cover Hook")));
     m_coverHook = new QLineEdit(coverCard);
@@ -288,22 +285,7 @@ void PublishFormPage::refresh()
     setPlainText(m_description, form.description);
     setLineText(m_keywords, form.keywordsText);
     setPlainText(m_xPost, form.xPostText);
-    const QString coverPath = form.coverImageURL && form.coverImageURL->isLocalFile()
-                                  ? form.coverImageURL->toLocalFile()
-                                  : QString();
-    if (coverPath != m_shownCoverPath || !m_coverShown) {
-        m_coverShown = true;
-        m_shownCoverPath = coverPath;
-        const QPixmap picture(coverPath);
-        if (picture.isNull()) {
-            m_cover->setPixmap({});
-            m_cover->setText(QStringLiteral("No cover yet"));
-        } else {
-            m_cover->setText({});
-            m_cover->setPixmap(
-                picture.scaled(QSize(360, 203), Qt::KeepAspectRatio, Qt::SmoothTransformation));
-        }
-    }
+    m_cover->refresh();
     refreshChapters();
     refreshHeaderButtons();
     m_topCard->refresh();

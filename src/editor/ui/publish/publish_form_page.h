@@ -23,6 +23,7 @@ class QVBoxLayout;
 namespace frambolt {
 
 class FramboltEditorView;
+class PublishCoverSurface;
 class PublishFooter;
 class PublishTopCard;
 
@@ -39,7 +40,7 @@ private:
 
     FramboltEditorView& m_editor;
     PublishTopCard* m_topCard = nullptr;
-    QLabel* m_cover = nullptr;
+    PublishCoverSurface* m_cover = nullptr;
     QWidget* m_coverButtons = nullptr;
     QPushButton* m_coverGenerate = nullptr;
     QPushButton* m_metadataGenerate = nullptr;
@@ -53,8 +54,6 @@ private:
     PublishFooter* m_footer = nullptr;
     bool m_hoveringCover = false;
     bool m_hoveringTitle = false;
-    QString m_shownCoverPath;
-    bool m_coverShown = false;
     std::optional<std::vector<ZelProjectPublishChapter>> m_shownChapters;
 };
 

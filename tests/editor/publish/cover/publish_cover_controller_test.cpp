@@ -36,8 +36,15 @@ TEST_F(PublishCoverControllerTest, TheAutomaticPassRefreshesAndTheExportReplaces
 {
     auto editor = makeEditor();
     PublishCoverController& cover = editor->publishCover();
+    int saves = 0;
+    auto persist = editor->observerHooks().persistProjectPublishState;
+    editor->observerHooks().persistProjectPublishState = [&] {
+        ++saves;
+        persist();
+    };
     cover.ensureDefaultCoverAttachments(false, false);
     settle(cover);
+    EXPECT_EQ(saves, 1); // three pictures and the style land in one save
 
     const CoverAttachments list = editor->publishForm().coverAttachments;
     ASSERT_EQ(kinds(list), (std::vector<Kind>{Kind::videoFrame, Kind::backgroundFrame,

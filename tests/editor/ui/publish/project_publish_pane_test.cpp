@@ -4,6 +4,8 @@
 
 #include "editor/ui/publish/project_publish_pane.h"
 #include "editor/ui/publish/publish_form_page.h"
+#include "editor/ui/publish/cover/cover_attachment_tile.h"
+#include "editor/publish/cover/publish_cover_controller.h"
 #include "editor/ui/editor_pane_registry.h"
 #include "editor/ui/editor_workspace.h"
 
@@ -14,6 +16,8 @@
 #include "editor/workspace/workspace_controller.h"
 
 #include <QLabel>
+#include <QLinearGradient>
+#include <QPainter>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -62,8 +66,21 @@ TEST_F(ProjectPublishPaneTest, FormShowsTheStateAndTheFooterFollowsIt)
     EXPECT_FALSE(child<QPushButton>("publishShareButton")->isEnabled());
     EXPECT_FALSE(child<QPushButton>("publishXButton")->isEnabled());
 
+    // A cover that looks like one: a gradient with its hook written large.
     QImage cover(1280, 720, QImage::Format_RGB32);
-    cover.fill(QColor(40, 60, 140));
+    {
+        QPainter p(&cover);
+        QLinearGradient g(0, 0, 1280, 720);
+        g.setColorAt(0, QColor(24, 40, 120));
+        g.setColorAt(1, QColor(220, 90, 60));
+        p.fillRect(cover.rect(), g);
+        QFont font = p.font();
+        font.setPixelSize(120);
+        font.setBold(true);
+        p.setFont(font);
+        p.setPen(Qt::white);
+        p.drawText(cover.rect(), Qt::AlignCenter, QStringLiteral("Captions fast"));
+    }
     const QString coverPath = home.filePath(QStringLiteral("cover.png"));
     cover.save(coverPath);
     const QString video = media.file(QStringLiteral("take.mov")).toLocalFile();
@@ -98,7 +115,12 @@ TEST_F(ProjectPublishPaneTest, FormShowsTheStateAndTheFooterFollowsIt)
               QStringLiteral("Frambolt: Mar 2, 2026, 2:05 PM"));
     EXPECT_TRUE(shown("publishCopyShareLink"));
     EXPECT_TRUE(shown("publishYouTubeDate"));
+    // Tall enough for every card down to the chapters, above the footer with its dates.
+    pane->resize(420, 1520);
+    auto* coverPicture = child<QLabel>("publishCoverPicture");
+    EXPECT_TRUE(waitFor([&] { return !coverPicture->pixmap().isNull(); })); // read on a worker
     saveWidgetScreenshot(*pane, QStringLiteral("publish1-form"));
+    pane->resize(420, 1100);
 
     // No link: no Copy; a blank description keeps YouTube off.
     form.lastFramboltShareSubmission->remoteURL.reset();
@@ -113,6 +135,54 @@ TEST_F(ProjectPublishPaneTest, FormShowsTheStateAndTheFooterFollowsIt)
     title->setFocus();
     QTest::keyClicks(title, QStringLiteral("Typed"));
     EXPECT_EQ(form.title, QStringLiteral("Typed"));
+}
+
+TEST_F(ProjectPublishPaneTest, TheCoverSurfaceShowsTheIngredientsUntilACoverIsGenerated)
+{
+    ProjectPublishForm& form = editor->publishForm();
+    using Kind = ZelProjectPublishCoverAttachment::Kind;
+    // The automatic default cover and two of the three main ingredients on disk; the camera
+    // frame's file is missing.
+    const auto picture = [&](const QString& name, QColor colour) {
+        QImage image(640, 360, QImage::Format_RGB32);
+        image.fill(colour);
+        const QString path = home.filePath(name);
+        image.save(path);
+        return QUrl::fromLocalFile(path);
+    };
+    form.coverImageURL = picture(QStringLiteral("frambolt-publish-cover-take.png"), Qt::gray);
+    form.coverAttachments = {
+        {Kind::videoFrame, picture(QStringLiteral("window.png"), QColor(30, 90, 200))},
+        {Kind::backgroundFrame, picture(QStringLiteral("background.png"), QColor(200, 120, 40))},
+        {Kind::cameraFrame, QUrl::fromLocalFile(home.filePath(QStringLiteral("camera.png")))}};
+    pane->refresh();
+
+    EXPECT_FALSE(shown("publishCoverPicture")); // a default cover stays hidden
+    ASSERT_TRUE(shown("publishCoverIngredientStrip"));
+    QStringList titles;
+    for (auto* tile : pane->findChildren<CoverAttachmentTile*>())
+        if (tile->isVisibleTo(pane.get()))
+            titles << editor->publishCover().attachmentTitle(tile->attachment());
+    EXPECT_EQ(titles, (QStringList{"Window Frame", "Background"}));
+    // The tiles' pictures arrive from the worker: the window frame's blue fills the first.
+    auto* first = pane->findChildren<CoverAttachmentTile*>().front();
+    EXPECT_TRUE(waitFor([&] { return first->grab().toImage().pixelColor(77, 44).blue() > 150; }));
+    saveWidgetScreenshot(*pane, QStringLiteral("publish1-form-cover-strip"));
+
+    // Once a cover has been generated, the cover itself is shown in place of the strip.
+    form.lastCoverGeneratedAt = QDateTime::currentDateTime();
+    pane->refresh();
+    EXPECT_FALSE(shown("publishCoverIngredientStrip"));
+    ASSERT_TRUE(shown("publishCoverPicture"));
+    auto* cover = child<QLabel>("publishCoverPicture");
+    EXPECT_TRUE(waitFor([&] { return !cover->pixmap().isNull(); }));
+
+    // Without a cover or an ingredient picture the surface takes no room.
+    form.coverImageURL.reset();
+    form.coverAttachments.clear();
+    pane->refresh();
+    EXPECT_FALSE(shown("publishCoverPicture"));
+    EXPECT_FALSE(shown("publishCoverIngredientStrip"));
 }
 
 TEST_F(ProjectPublishPaneTest, PagesFollowTheFlagsAndTheMetadataPromptTakesFocus)
