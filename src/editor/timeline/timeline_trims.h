@@ -64,10 +64,17 @@ void applyTrimRangeToCameraClip(TimelineEditingContext& context, const QUuid& cl
 void applyTimelineTrimToAudioClip(TimelineEditingContext& context, const QUuid& clipID,
                                   double sourceDuration, double startTime, double duration,
                                   double sourceStartOffset, bool shouldAutosave);
-// A caption left without words is deleted.
-void applyTrimRangeToAnnotation(TimelineEditingContext& context, const QUuid& annotationID,
+// What a trim does to a timed caption whose new range keeps none of its words. The timeline's
+// own edits remove the caption (as cutting away all its speech would); the inspector's range
+// rows refuse the range, so a slider passing between two words never deletes the layer it edits.
+enum class WordlessCaptionTrim { remove, refuse };
+
+// Returns false only when the range was refused; a range equal to the current one counts as
+// applied.
+bool applyTrimRangeToAnnotation(TimelineEditingContext& context, const QUuid& annotationID,
                                 double timelineDuration, double trimStart, double trimEnd,
-                                bool shouldAutosave);
+                                bool shouldAutosave,
+                                WordlessCaptionTrim wordless = WordlessCaptionTrim::remove);
 
 enum class TrimEdge { start, end };
 
