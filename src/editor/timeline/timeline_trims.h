@@ -64,9 +64,11 @@ void applyTrimRangeToCameraClip(TimelineEditingContext& context, const QUuid& cl
 void applyTimelineTrimToAudioClip(TimelineEditingContext& context, const QUuid& clipID,
                                   double sourceDuration, double startTime, double duration,
                                   double sourceStartOffset, bool shouldAutosave);
-// What a trim does to a timed caption whose new range keeps none of its words. The timeline's
-// own edits remove the caption (as cutting away all its speech would); the inspector's range
-// rows refuse the range, so a slider passing between two words never deletes the layer it edits.
+// What a trim does to a timed caption whose new range keeps none of its words. A one-shot
+// command (trim to the playhead) removes the caption, as cutting away all its speech would.
+// Every drag (the inspector's range rows, the timeline's edge trims and moves) refuses the
+// range and leaves the caption where the drag last kept a word: a drag passing between two
+// words must not delete the layer under the pointer, which moving back could not restore.
 enum class WordlessCaptionTrim { remove, refuse };
 
 // Returns false only when the range was refused; a range equal to the current one counts as

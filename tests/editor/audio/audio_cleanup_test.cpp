@@ -262,8 +262,8 @@ TEST_F(AudioCleanupTest, HumIsCleanedAppliedAsOneUndoStepAndUndoRestoresTheProje
     ASSERT_FALSE(exportedSound.empty());
     const double humExported = toneAmplitude(exportedSound, 0.2, 3.5, 50);
     EXPECT_GE(cleanupDecibels(humBefore / std::max(humExported, 1e-9)), 20.0);
-    const double exportedSpeechDifference = cleanupDecibels(
-        rmsLevel(exportedSound, 0.5, 2.5) / (0.8 * rmsLevel(voice, 0.5, 2.5)));
+    const double exportedSpeechDifference =
+        cleanupDecibels(rmsLevel(exportedSound, 0.5, 2.5) / (0.8 * rmsLevel(voice, 0.5, 2.5)));
     EXPECT_LE(std::abs(exportedSpeechDifference), 3.0) << exportedSpeechDifference;
 
     // Saved, and one undo gives back the project as it was.
