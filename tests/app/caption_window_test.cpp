@@ -14,6 +14,7 @@
 #include "editor/captions/caption_layers.h"
 #include "editor/frambolt_editor_view.h"
 #include "editor/ui/editor_workspace.h"
+#include "editor/ui/inspector/audio/audio_clip_pane.h"
 #include "editor/workspace/editor_window_action_hooks.h"
 #include "editor/workspace/workspace_controller.h"
 #include "project/timeline_queries.h"
@@ -54,6 +55,14 @@ protected:
         options.environment.insert(QStringLiteral("FRAMBOLT_FIREBASE_FUNCTIONS_URL"),
                                    server.functionsBaseURL());
         options.environment.insert(QStringLiteral("FIRESTORE_EMULATOR_HOST"), documents.host());
+        // The cloud account service, as the application shell gives it to the model.
+        CloudEnvironment cloud;
+        for (const QString& name : options.environment.keys())
+            cloud[name] = options.environment.value(name);
+        options.services.auth = [cloud, secrets = secrets] {
+            return std::unique_ptr<AuthStateSource>(std::make_unique<CloudAuthStateSource>(
+                CloudInfoDictionary::object(), cloud, secrets));
+        };
         model = std::make_unique<AppModel>(std::move(options));
     }
     void TearDown() override
@@ -141,6 +150,11 @@ TEST_F(CaptionWindowTest, GenerateCaptionsInThePaneAndForAnAppendedRecording)
     EXPECT_EQ(captions.front().animationTimingRawValue, QStringLiteral("wordByWord"));
     EXPECT_TRUE(test::waitFor(
         [&] { return visibleButton(QStringLiteral("Regenerate Captions")) != nullptr; }));
+    // The pane fits the inspector's slot at the window's first size: nothing is cut off.
+    QWidget* slot = window->workspace().slotWidget(WorkspaceSlot::inspector);
+    for (QWidget* child : slot->findChildren<QWidget*>())
+        if (auto* pane = dynamic_cast<AudioClipPane*>(child); pane && pane->isVisible())
+            EXPECT_LE(pane->mapTo(slot, QPoint(pane->width(), 0)).x(), slot->width());
     test::settle();
     test::saveWidgetScreenshot(*window, QStringLiteral("captions-window"));
 
