@@ -218,7 +218,9 @@ EditorWindow::EditorWindow(const EditorSession& session, const AppModel* model,
     setAcceptDrops(true);
     m_editor->windowActionHooks().appendCapturedSessionToTimeline =
         [this](const EditorSession& session) {
-            m_editor->imports().appendCapturedSessionToTimeline(session);
+            const std::vector<QUuid> added =
+                m_editor->imports().appendCapturedSessionToTimeline(session);
+            m_editor->captionGeneration().queueAutomaticWorkOfAppendedRecording(session, added);
         };
     m_editor->imports().setMediaImportLog(
         [](const QString& line) { qCInfo(lcApp).noquote() << line; });

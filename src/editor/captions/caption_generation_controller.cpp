@@ -248,6 +248,19 @@ void CaptionGenerationController::queueAutomaticCaptionsAndCleanup(
         runNextQueuedCaptionGenerationRequestIfNeeded();
 }
 
+void CaptionGenerationController::queueAutomaticWorkOfAppendedRecording(
+    const EditorSession& session, const std::vector<QUuid>& appendedClipIDs)
+{
+    const auto appended = [&](std::vector<QUuid> ids) {
+        std::erase_if(ids, [&](const QUuid& id) {
+            return std::ranges::find(appendedClipIDs, id) == appendedClipIDs.end();
+        });
+        return ids;
+    };
+    queueAutomaticCaptionsAndCleanup(appended(session.autoCaptionSourceClipIDs),
+                                     appended(session.autoCleanAudioSourceClipIDs));
+}
+
 void CaptionGenerationController::runNextQueuedAutoCaptionRequestIfNeeded()
 {
     CaptionTaskState& tasks = m_editor.workingState().captionTasks;

@@ -24,6 +24,7 @@
 #include "editor/captions/caption_generation_snapshot.h"
 #include "editor/captions/caption_layers.h"
 #include "editor/editor_commit_port.h"
+#include "project/editor_session.h"
 #include "render/caption_style.h"
 
 #include <QObject>
@@ -101,6 +102,10 @@ public:
     // has drained, so that they are made from the cleaned audio.
     void queueAutomaticCaptionsAndCleanup(const std::vector<QUuid>& captionIDs,
                                           const std::vector<QUuid>& cleanupIDs);
+    // The same for a recording appended to the open project, limited to the clips of it the
+    // append put on the timeline, so a session delivered twice queues nothing again.
+    void queueAutomaticWorkOfAppendedRecording(const EditorSession& session,
+                                               const std::vector<QUuid>& appendedClipIDs);
     // The clip and owner an automatic request captions: a screen clip with sound (its own
     // owner), a camera clip with sound inside a segment, an audio clip whose file exists and
     // that has one owner segment.

@@ -741,11 +741,11 @@ void ImportController::appendStandaloneAudioClips(const std::vector<QUrl>& urls)
     m_editor.timelineEditDidChange();
 }
 
-void ImportController::appendCapturedSessionToTimeline(const EditorSession& session)
+std::vector<QUuid> ImportController::appendCapturedSessionToTimeline(const EditorSession& session)
 {
     const TimelineTrack* sessionScreen = firstTrack(session.timeline, TimelineTrackKind::screen);
     if (!sessionScreen)
-        return;
+        return {};
     std::vector<TimelineClip> sessionScreenClips = usableClips(sessionScreen->clips);
     // A session delivered twice is appended once: its clips keep their IDs.
     if (const TimelineTrack* screen =
@@ -756,11 +756,11 @@ void ImportController::appendCapturedSessionToTimeline(const EditorSession& sess
         });
     }
     if (sessionScreenClips.empty())
-        return;
+        return {};
     const EditorChangeScope scope(m_editor);
     const auto copy = appendWorkingCopy(context(), state().editorTimeline);
     if (!copy)
-        return;
+        return {};
     TimelineProject& timeline = copy->timeline;
     TimelineTrack* screenTrack = copy->screenTrack;
     TimelineTrack* cameraTrack = copy->cameraTrack;
@@ -792,6 +792,10 @@ void ImportController::appendCapturedSessionToTimeline(const EditorSession& sess
     const std::vector<TimelineClip> updatedCamera = cameraTrack->clips;
     synchronizeLinkedCameraAudioTrack(timeline, existingCamera, updatedCamera,
                                       context().services().media);
+    std::vector<QUuid> added = appendedIDs;
+    for (const TimelineClip& clip : sessionCamera)
+        if (findClip(updatedCamera, clip.id))
+            added.push_back(clip.id);
     for (const TimelineClip& clip : firstTrack(timeline, TimelineTrackKind::screen)->clips) {
         if (std::find(appendedIDs.begin(), appendedIDs.end(), clip.id) == appendedIDs.end())
             continue;
@@ -807,6 +811,7 @@ void ImportController::appendCapturedSessionToTimeline(const EditorSession& sess
     context().setPlaybackTime(end, true);
     frambolt::selectTimelineClip(context(), selection::Screen{appendedIDs.back()}, false);
     m_editor.announceStateChanged();
+    return added;
 }
 
 // --- mouse traces ----------------------------------------------------------------------

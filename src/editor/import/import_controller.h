@@ -101,7 +101,10 @@ public:
     // Appends as one undo step and one save; nothing at all when nothing is added.
     void appendScreenMedia(const std::vector<QUrl>& urls);
     void appendStandaloneAudioClips(const std::vector<QUrl>& urls);
-    void appendCapturedSessionToTimeline(const EditorSession& session);
+    // A finished recording added after the last segment as one undo step and one save. Gives
+    // the IDs of the session's clips that are now on the timeline (none when it was appended
+    // before: its clips keep their IDs).
+    std::vector<QUuid> appendCapturedSessionToTimeline(const EditorSession& session);
 
     // --- mouse traces -----------------------------------------------------------------------
 

@@ -73,8 +73,9 @@ public:
     void applyTimelineTrimToAudioClip(const QUuid& clipID, double sourceDuration, double startTime,
                                       double duration, double sourceStartOffset,
                                       bool shouldAutosave);
-    void applyTrimRangeToAnnotation(const QUuid& annotationID, double timelineDuration,
-                                    double trimStart, double trimEnd, bool shouldAutosave);
+    bool applyTrimRangeToAnnotation(const QUuid& annotationID, double timelineDuration,
+                                    double trimStart, double trimEnd, bool shouldAutosave,
+                                    WordlessCaptionTrim wordless = WordlessCaptionTrim::remove);
 
     // Delete: the selected zoom keyframe, else screen clip (confirmed), camera clip, audio clip
     // or annotation.

@@ -105,14 +105,16 @@ void TimelineController::applyTimelineTrimToAudioClip(const QUuid& clipID, doubl
     m_editor.timelineEditDidChange();
 }
 
-void TimelineController::applyTrimRangeToAnnotation(const QUuid& annotationID,
+bool TimelineController::applyTrimRangeToAnnotation(const QUuid& annotationID,
                                                     double timelineDuration, double trimStart,
-                                                    double trimEnd, bool shouldAutosave)
+                                                    double trimEnd, bool shouldAutosave,
+                                                    WordlessCaptionTrim wordless)
 {
     const EditorChangeScope scope(m_editor);
-    frambolt::applyTrimRangeToAnnotation(context(), annotationID, timelineDuration, trimStart,
-                                         trimEnd, shouldAutosave);
+    const bool applied = frambolt::applyTrimRangeToAnnotation(
+        context(), annotationID, timelineDuration, trimStart, trimEnd, shouldAutosave, wordless);
     m_editor.timelineEditDidChange();
+    return applied;
 }
 
 void TimelineController::removeFocusedItem()

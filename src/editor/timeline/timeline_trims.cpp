@@ -441,14 +441,14 @@ void applyTimelineTrimToAudioClip(TimelineEditingContext& context, const QUuid& 
     applyStandaloneAudioTrackClips(context, std::move(clips), shouldAutosave);
 }
 
-void applyTrimRangeToAnnotation(TimelineEditingContext& context, const QUuid& annotationID,
+bool applyTrimRangeToAnnotation(TimelineEditingContext& context, const QUuid& annotationID,
                                 double timelineDuration, double trimStart, double trimEnd,
-                                bool shouldAutosave)
+                                bool shouldAutosave, WordlessCaptionTrim wordless)
 {
     std::vector<EditorAnnotation> annotations = context.state().annotations;
     const auto found = std::ranges::find(annotations, annotationID, &EditorAnnotation::id);
     if (found == annotations.end())
-        return;
+        return false;
     const double total = timelineDuration;
     const double start =
         std::min(std::max(total - kShortestAnnotationSpan, 0.0), std::max(trimStart, 0.0));
@@ -457,14 +457,17 @@ void applyTrimRangeToAnnotation(TimelineEditingContext& context, const QUuid& an
     const AnnotationResolvedTiming timing = resolvedAnnotationTiming(*found, total);
     if (std::abs(timing.start - start) <= kTrimTolerance &&
         std::abs(timing.duration - length) <= kTrimTolerance)
-        return;
+        return true;
     if (auto piece = annotationPiece(*found, timing.start, start, start + length))
         *found = std::move(*piece);
+    else if (wordless == WordlessCaptionTrim::refuse)
+        return false;
     else
         annotations.erase(found); // a caption whose words were all trimmed away
     replaceLiveAnnotations(context, std::move(annotations));
     if (shouldAutosave)
         context.runSaveChain();
+    return true;
 }
 
 bool canTrimSelectedTimelineClipToPlayhead(const TimelineEditingContext& context, TrimEdge edge)

@@ -64,10 +64,19 @@ void applyTrimRangeToCameraClip(TimelineEditingContext& context, const QUuid& cl
 void applyTimelineTrimToAudioClip(TimelineEditingContext& context, const QUuid& clipID,
                                   double sourceDuration, double startTime, double duration,
                                   double sourceStartOffset, bool shouldAutosave);
-// A caption left without words is deleted.
-void applyTrimRangeToAnnotation(TimelineEditingContext& context, const QUuid& annotationID,
+// What a trim does to a timed caption whose new range keeps none of its words. A one-shot
+// command (trim to the playhead) removes the caption, as cutting away all its speech would.
+// Every drag (the inspector's range rows, the timeline's edge trims and moves) refuses the
+// range and leaves the caption where the drag last kept a word: a drag passing between two
+// words must not delete the layer under the pointer, which moving back could not restore.
+enum class WordlessCaptionTrim { remove, refuse };
+
+// Returns false only when the range was refused; a range equal to the current one counts as
+// applied.
+bool applyTrimRangeToAnnotation(TimelineEditingContext& context, const QUuid& annotationID,
                                 double timelineDuration, double trimStart, double trimEnd,
-                                bool shouldAutosave);
+                                bool shouldAutosave,
+                                WordlessCaptionTrim wordless = WordlessCaptionTrim::remove);
 
 enum class TrimEdge { start, end };
 

@@ -129,20 +129,10 @@ bool LayerTimingController::setAnnotationTimelineRange(const QUuid& annotationID
     const auto found = std::ranges::find(list, annotationID, &EditorAnnotation::id);
     if (found == list.end() || std::isnan(start) || std::isnan(end))
         return false;
-    const double total = m_editor.timelineContext().timelineDuration();
-    // The range as the trim service limits it, so the caption check sees what it would keep.
-    const double s = std::min(std::max(total - kShortestAnnotationSpan, 0.0), std::max(start, 0.0));
-    const double e = std::min(total, std::max(end, s + kShortestAnnotationSpan));
-    const double length = std::max(e - s, kShortestAnnotationSpan);
-    const AnnotationResolvedTiming timing = resolvedAnnotationTiming(*found, total);
-    if (std::abs(timing.start - s) <= kLayerTimingTolerance &&
-        std::abs(timing.duration - length) <= kLayerTimingTolerance)
-        return true;
-    // A timed caption that would keep none of its words stays whole: a trim never deletes it.
-    if (!annotationPiece(*found, timing.start, s, s + length))
-        return false;
-    m_timeline.applyTrimRangeToAnnotation(annotationID, total, s, s + length, false);
-    return true;
+    // A timed caption that would keep none of its words stays whole: a row never deletes it.
+    return m_timeline.applyTrimRangeToAnnotation(annotationID,
+                                                 m_editor.timelineContext().timelineDuration(),
+                                                 start, end, false, WordlessCaptionTrim::refuse);
 }
 
 void LayerTimingController::resetAnnotationStartTime(const QUuid& annotationID)
@@ -157,10 +147,11 @@ void LayerTimingController::resetAnnotationStartTime(const QUuid& annotationID)
     if (timing.start <= kLayerTimingTolerance || total - length <= kLayerTimingTolerance)
         return;
     if (!annotationPiece(*found, timing.start, 0, length))
-        return;
+        return; // checked first: a refused reset must leave no undo step behind
     EditorChangeScope scope(m_editor);
     m_timeline.pushTimelineUndoStep();
-    m_timeline.applyTrimRangeToAnnotation(annotationID, total, 0, length, true);
+    m_timeline.applyTrimRangeToAnnotation(annotationID, total, 0, length, true,
+                                          WordlessCaptionTrim::refuse);
 }
 
 // --- intro and outro moments -------------------------------------------------------------

@@ -177,7 +177,7 @@ VersionsController::persistLoadedProjectSnapshot(const ZelProjectFile& project)
     return m_editor.document().persistGivenProject(project);
 }
 
-void VersionsController::loadProjectVersionForReview(const ProjectVersionEntry& entry)
+void VersionsController::loadProjectVersionForReview(ProjectVersionEntry entry)
 {
     EditorChangeScope scope(m_editor);
     VersionHistoryState& v = m_editor.workingState().versions;

@@ -46,7 +46,9 @@ public:
     void refreshProjectVersionEntries();
     // Shows a saved version for review. The state being left is first written to the project
     // file and stored in the history; when either fails nothing is loaded.
-    void loadProjectVersionForReview(const ProjectVersionEntry& entry);
+    // Takes its entry by value: keeping the state being left refreshes the version list (and
+    // may rebuild the row that asked), which would pull a reference out from under it.
+    void loadProjectVersionForReview(ProjectVersionEntry entry);
     // Makes the version under review (with its review edits) the project file's content.
     void restoreLoadedProjectVersion();
     // Leaves a review: the state from before it comes back, the file untouched.

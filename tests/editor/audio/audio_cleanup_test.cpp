@@ -7,6 +7,7 @@
 #include "editor/audio/audio_cleanup_controller.h"
 #include "editor/audio/cleaned_audio.h"
 #include "editor/audio/linked_audio_preference.h"
+#include "editor/export/export_controller.h"
 #include "media/media_probe.h"
 #include "project/timeline_queries.h"
 #include "project/zel_project_service.h"
@@ -242,6 +243,28 @@ TEST_F(AudioCleanupTest, HumIsCleanedAppliedAsOneUndoStepAndUndoRestoresTheProje
     const double speechDifference =
         cleanupDecibels(rmsLevel(cleaned, 0.5, 2.5) / rmsLevel(voice, 0.5, 2.5));
     EXPECT_LE(std::abs(speechDifference), 3.0) << speechDifference;
+
+    // What the user takes away: the project's sound exported as M4A by the editor's own export
+    // job. The clip plays at 80 %, so the speech is compared with the speech alone at 80 %.
+    const QString exports = home.filePath(QStringLiteral("Exports"));
+    ASSERT_TRUE(QDir().mkpath(exports));
+    editor->exports().setExportDirectory(QUrl::fromLocalFile(exports));
+    ExportController::ExportJobServices exportServices;
+    exportServices.reveal = [](const QUrl&) { return true; };
+    exportServices.segmentTempRoot = home.filePath(QStringLiteral("ExportTemp"));
+    editor->exports().setExportJobServices(exportServices);
+    editor->exports().startExport(true);
+    ASSERT_TRUE(waitFor([&] { return !editor->state().playback.isExporting; }, 60'000));
+    const QStringList exported = QDir(exports).entryList({QStringLiteral("*.m4a")}, QDir::Files);
+    ASSERT_EQ(exported.size(), 1)
+        << editor->document().exportMessage().value_or(QString()).toStdString();
+    const std::vector<float> exportedSound = decodeStereo48k(QDir(exports).filePath(exported[0]));
+    ASSERT_FALSE(exportedSound.empty());
+    const double humExported = toneAmplitude(exportedSound, 0.2, 3.5, 50);
+    EXPECT_GE(cleanupDecibels(humBefore / std::max(humExported, 1e-9)), 20.0);
+    const double exportedSpeechDifference =
+        cleanupDecibels(rmsLevel(exportedSound, 0.5, 2.5) / (0.8 * rmsLevel(voice, 0.5, 2.5)));
+    EXPECT_LE(std::abs(exportedSpeechDifference), 3.0) << exportedSpeechDifference;
 
     // Saved, and one undo gives back the project as it was.
     EXPECT_EQ(saved(*editor).timeline->tracks[0].clips[0].appliedAudioSourceURL,

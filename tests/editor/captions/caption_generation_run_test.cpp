@@ -5,6 +5,7 @@
 #include "cloud/ai/transcription_client.h"
 #include "editor/captions/caption_generation_controller.h"
 #include "editor/captions/caption_layers.h"
+#include "editor/import/import_controller.h"
 #include "media/media_probe.h"
 
 #include "editor/support/editor_view_test_support.h"
@@ -397,6 +398,43 @@ TEST_F(CaptionRunTest, AutomaticCaptionsWaitForCleanupAndStopWhenSignedOut)
     EXPECT_TRUE(tasks().pendingAutoCaptionSourceClipIDs.empty());
     EXPECT_FALSE(tasks().isGeneratingCaptions);
     EXPECT_FALSE(tasks().captionGenerationErrorMessage);
+}
+
+TEST_F(CaptionRunTest, ARecordingAppendedToTheOpenProjectGetsItsAutomaticCaptionsOnce)
+{
+    ASSERT_TRUE(generateVideo(video, {.seconds = 4}));
+    const QString take = home.filePath(QStringLiteral("recording.mp4"));
+    ASSERT_TRUE(generateVideo(take, {.seconds = 3}));
+    openWith({clip(0, 4, 0, 1, QStringLiteral("A"))});
+
+    EditorSession recording;
+    recording.sourceURL = QUrl::fromLocalFile(take);
+    recording.timeline = TimelineProject::empty(QStringLiteral("Recording"));
+    TimelineClip recorded = clipOf(QUrl::fromLocalFile(take), 0, 3);
+    recorded.name = QStringLiteral("Recording");
+    recording.timeline.append(recorded, TimelineTrackKind::screen);
+    // A clip the recording names but that never reached the timeline is not asked for.
+    recording.autoCaptionSourceClipIDs = {recorded.id, QUuid::createUuid()};
+
+    const std::vector<QUuid> added = editor->imports().appendCapturedSessionToTimeline(recording);
+    EXPECT_EQ(added, std::vector<QUuid>{recorded.id});
+    generation().queueAutomaticWorkOfAppendedRecording(recording, added);
+    EXPECT_TRUE(tasks().isGeneratingCaptions);
+    ASSERT_TRUE(waitForRunEnd());
+    ASSERT_FALSE(tasks().captionGenerationErrorMessage)
+        << tasks().captionGenerationErrorMessage->toStdString();
+    const std::vector<EditorAnnotation> captions = captionsOf(recorded.id);
+    ASSERT_FALSE(captions.empty());
+    // The appended clip starts where the project ended: its captions lie on it.
+    EXPECT_GE(*captions.front().startTime, 4 - 1e-6);
+    EXPECT_EQ(server.requests("transcribeAudio").size(), 1u);
+
+    // The same session delivered again appends nothing and so queues nothing.
+    const std::vector<QUuid> again = editor->imports().appendCapturedSessionToTimeline(recording);
+    EXPECT_TRUE(again.empty());
+    generation().queueAutomaticWorkOfAppendedRecording(recording, again);
+    EXPECT_FALSE(tasks().isGeneratingCaptions);
+    EXPECT_TRUE(tasks().pendingAutoCaptionSourceClipIDs.empty());
 }
 
 TEST_F(CaptionRunTest, ReplacingKeepsLiveEditsAndRemovingReachesEveryOwner)

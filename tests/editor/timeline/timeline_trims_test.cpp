@@ -296,7 +296,16 @@ TEST_F(PlayheadTrimTest, CaptionTrimsKeepTheirWordsOrDeleteTheCaption)
     EXPECT_EQ(saves, 1);
 
     state.selection.selectedAnnotationID = spoken.id;
-    applyTrimRangeToAnnotation(context, spoken.id, 20, 4.85, 5, true); // between the words
+    // The inspector's rows refuse a range between the words and keep the caption as it was;
+    // the timeline's edits delete it.
+    const EditorAnnotation beforeRefusal = state.annotations[0];
+    EXPECT_FALSE(applyTrimRangeToAnnotation(context, spoken.id, 20, 4.85, 5, true,
+                                            WordlessCaptionTrim::refuse));
+    EXPECT_EQ(state.annotations[0], beforeRefusal);
+    EXPECT_EQ(state.selection.selectedAnnotationID, std::optional(spoken.id));
+    EXPECT_EQ(saves, 1);
+    EXPECT_TRUE(applyTrimRangeToAnnotation(context, spoken.id, 20, 4.85, 5, true));
+    EXPECT_EQ(saves, 2);
     EXPECT_EQ(state.annotations.size(), 1u);
     EXPECT_EQ(state.selection.selectedAnnotationID, std::nullopt);
 

@@ -255,10 +255,17 @@ TEST_F(LayerTimingTest, AScreenTrimKeepsAtLeastItsLeastLengthOfSource)
         timing().moveScreenClipTrim(-100);
         timing().endScreenClipTrim();
         const ScreenClipTrimModel trimmed = *timing().activeScreenClipTrimModel();
-        // The trim's own least length, raised by the track layout's 0.1 s of timeline.
+        // The trim's own least length (0.05 s of timeline) lies under the 0.1 s of timeline
+        // every laid-out screen clip keeps, in the preview and in the export alike, so the
+        // layout's floor is the one that holds: 0.4 s of source at rate 4, 0.05 s at 0.25
+        // (which plays as 0.5).
         EXPECT_GE(trimmed.trimEnd - trimmed.trimStart, shortest - 1e-9) << rate;
         EXPECT_NEAR(trimmed.trimEnd - trimmed.trimStart, 0.1 * trimmed.playbackRate, 1e-6);
         EXPECT_NEAR(trimmed.trimStart, model.trimStart, 1e-9);
+        // A later commit of the track (here a mute) lays the clip out again and keeps it as
+        // trimmed.
+        timing().setScreenClipMuted(segment.id, true);
+        EXPECT_NEAR(timing().activeScreenClipTrimModel()->trimEnd, trimmed.trimEnd, 1e-9) << rate;
     }
 }
 

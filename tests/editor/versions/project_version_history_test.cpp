@@ -425,6 +425,23 @@ TEST_F(VersionHistoryTest, ClosingThePanelDuringAReviewReturnsWithAnEmptyStatus)
     EXPECT_EQ(v.versionsStatusMessage, std::nullopt);
 }
 
+TEST_F(VersionReviewTest, AnEntryHandedFromTheListItselfStaysTheOneLoaded)
+{
+    // Keeping the state being left adds a version to this very list, so an entry passed by
+    // reference into it would shift to its neighbour (or be freed) half way through the load.
+    const VersionHistoryState& v = view->state().versions;
+    const auto inList =
+        std::ranges::find(v.projectVersionEntries, a.url, &ProjectVersionEntry::url);
+    ASSERT_NE(inList, v.projectVersionEntries.end());
+    const std::size_t listed = v.projectVersionEntries.size();
+    view->versions().loadProjectVersionForReview(*inList);
+    EXPECT_EQ(v.projectVersionEntries.size(), listed + 1); // the list changed under the load
+    EXPECT_EQ(padding(), 64);
+    EXPECT_EQ(v.loadedProjectVersionEntryID, std::optional(a.url));
+    EXPECT_EQ(v.versionsStatusMessage,
+              "Loaded " + versionHistoryDateText(a.savedAt) + " for review.");
+}
+
 TEST_F(VersionReviewTest, RestoreWritesTheReviewedVersionWithItsEdits)
 {
     const VersionHistoryState& v = view->state().versions;

@@ -14,6 +14,7 @@
 #include "editor/support/timeline_editing_test_support.h"
 #include "editor/ui/editor_workspace.h"
 #include "editor/ui/inspector/inspector_panel.h"
+#include "project/timeline_queries.h"
 #include "support/media_generator.h"
 #include "support/widget_screenshots.h"
 #include "editor/audio/audio_cleanup_controller.h"
@@ -25,6 +26,8 @@
 #include <QPushButton>
 #include <QSlider>
 #include <QTest>
+
+#include <functional>
 
 namespace frambolt {
 namespace {
@@ -214,6 +217,122 @@ TEST_F(AudioPanesTest, VolumeDragIsOneStepAndOneSave)
     QTest::mouseClick(&row.resetButton(), Qt::LeftButton);
     EXPECT_EQ(row.percentText(), QStringLiteral("100%"));
     EXPECT_EQ(view->undoHistory().undoEntries().size(), steps0 + 2);
+}
+
+TEST_F(AudioPanesTest, TheNineButtonTitlesFollowTheRunsAndNeedTheBackend)
+{
+    view->selectTimelineClip(selection::Screen{screenID}, false);
+    view->workspace().selectedScreenInspectorTabBinding().set(ScreenLayerInspectorTab::audio);
+    const QUuid other = QUuid::createUuid();
+    struct Case {
+        const char* name;
+        std::function<void(CaptionTaskState&)> tasks;
+        QString captionTitle;
+        bool captionEnabled; // with the backend usable
+        QString cleanTitle;
+        bool cleanEnabled;
+    };
+    const Case cases[] = {
+        {"idle", [](CaptionTaskState&) {}, "Generate Captions", true, "Clean audio", true},
+        {"this clip runs",
+         [&](CaptionTaskState& t) {
+             t.isGeneratingCaptions = true;
+             t.captionGenerationTargetClipID = screenID;
+             t.isCleaningAudio = true;
+             t.audioCleaningTargetClipID = screenID;
+         },
+         "Generating Captions", false, "Cleaning audio", false},
+        {"this clip waits",
+         [&](CaptionTaskState& t) {
+             t.isGeneratingCaptions = true;
+             t.captionGenerationTargetClipID = other;
+             t.pendingManualCaptionGenerationRequests = {{screenID, screenID}};
+             t.isCleaningAudio = true;
+             t.audioCleaningTargetClipID = other;
+             t.pendingAudioCleanupClipIDs = {screenID};
+         },
+         "Queued Captions", false, "Queued Clean Audio", false},
+        {"another clip runs",
+         [&](CaptionTaskState& t) {
+             t.isGeneratingCaptions = true;
+             t.captionGenerationTargetClipID = other;
+             t.isCleaningAudio = true;
+             t.audioCleaningTargetClipID = other;
+         },
+         "Queue Generate Captions", true, "Queue Clean Audio", true},
+    };
+    auto check = [&](const Case& c, bool usable, const QString& captionTitle) {
+        view->workingState().captionTasks = {};
+        c.tasks(view->workingState().captionTasks);
+        view->announceStateChanged();
+        AudioClipPane* pane = audioPane();
+        ASSERT_NE(pane, nullptr) << c.name;
+        const QPushButton& generate = pane->captions().generateButton();
+        const QPushButton& clean = pane->cleanup().cleanButton();
+        EXPECT_EQ(generate.text(), captionTitle) << c.name;
+        EXPECT_EQ(generate.isEnabled(), c.captionEnabled && usable) << c.name << usable;
+        EXPECT_EQ(clean.text(), c.cleanTitle) << c.name;
+        EXPECT_EQ(clean.isEnabled(), c.cleanEnabled && usable) << c.name << usable;
+    };
+    for (const bool usable : {true, false}) {
+        backend(usable, true);
+        for (const Case& c : cases)
+            check(c, usable, c.captionTitle);
+    }
+    // The fifth caption title: the clip has captions and nothing runs.
+    view->captionGeneration().replaceCaptionAnnotations(
+        {captionAnnotation(0.5, 1, QStringLiteral("Hello"), {}, screenID)}, screenID, screenID);
+    for (const bool usable : {true, false}) {
+        backend(usable, true);
+        check(cases[0], usable, QStringLiteral("Regenerate Captions"));
+    }
+    view->workingState().captionTasks = {};
+    view->announceStateChanged();
+}
+
+TEST_F(AudioPanesTest, EachPanesMuteSwitchMutesItsClipAsOneStep)
+{
+    struct Case {
+        std::function<void()> select;
+        QUuid clipID;
+        TimelineTrackKind track;
+    };
+    const Case cases[] = {
+        {[&] {
+             view->selectTimelineClip(selection::Screen{screenID}, false);
+             view->workspace().selectedScreenInspectorTabBinding().set(
+                 ScreenLayerInspectorTab::audio);
+         },
+         screenID, TimelineTrackKind::screen},
+        {[&] {
+             view->selectTimelineClip(selection::Camera{cameraID}, false);
+             selectCameraInspectorTab(*view, CameraLayerInspectorTab::audio);
+         },
+         cameraID, TimelineTrackKind::camera},
+        {[&] { view->selectTimelineClip(selection::Audio{audioID}, false); }, audioID,
+         TimelineTrackKind::audio},
+    };
+    auto muted = [&](const Case& c) {
+        const TimelineTrack* track = firstTrack(view->state().editorTimeline, c.track);
+        const TimelineClip* clip = track ? findClip(track->clips, c.clipID) : nullptr;
+        return clip && clip->isMuted;
+    };
+    for (const Case& c : cases) {
+        c.select();
+        AudioClipPane* pane = audioPane();
+        ASSERT_NE(pane, nullptr) << int(c.track);
+        QCheckBox& toggle = pane->muteRow().muteSwitch();
+        EXPECT_FALSE(toggle.isChecked());
+        const std::size_t before = view->undoHistory().undoEntries().size();
+        toggle.click();
+        EXPECT_TRUE(muted(c)) << int(c.track);
+        EXPECT_TRUE(audioPane()->muteRow().muteSwitch().isChecked());
+        EXPECT_EQ(view->undoHistory().undoEntries().size(), before + 1) << int(c.track);
+        view->undo();
+        QCoreApplication::processEvents();
+        EXPECT_FALSE(muted(c)) << int(c.track);
+        EXPECT_FALSE(audioPane()->muteRow().muteSwitch().isChecked()) << int(c.track);
+    }
 }
 
 TEST_F(AudioPanesTest, SwitchesPairAndGatesSayWhy)

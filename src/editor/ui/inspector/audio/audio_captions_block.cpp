@@ -1,5 +1,7 @@
 #include "editor/ui/inspector/audio/audio_captions_block.h"
 
+#include "editor/ui/inspector/audio/wrapping_row_layout.h"
+
 #include "editor/audio/linked_audio_preference.h"
 #include "editor/captions/caption_layers.h"
 #include "editor/frambolt_editor_view.h"
@@ -88,16 +90,17 @@ AudioCaptionsBlock::AudioCaptionsBlock(FramboltEditorView& editor, AudioLevelCli
     m_card = new CaptionSettingsCard(std::move(binding), this);
     layout->addWidget(m_card);
 
-    auto* buttons = new QHBoxLayout;
-    buttons->setSpacing(8);
-    m_generate = audio_pane::actionButton(QStringLiteral("Generate Captions"), this);
+    // The two buttons pass the width of the inspector's slot at the window's first size:
+    // they wrap there instead of widening (and clipping) the whole pane.
+    auto* buttonRow = new QWidget(this);
+    auto* buttons = new WrappingRowLayout(8, buttonRow);
+    m_generate = audio_pane::actionButton(QStringLiteral("Generate Captions"), buttonRow);
     m_generate->setObjectName(QStringLiteral("generateCaptionsButton"));
-    m_remove = audio_pane::secondaryButton(QStringLiteral("Remove Captions"), this);
+    m_remove = audio_pane::secondaryButton(QStringLiteral("Remove Captions"), buttonRow);
     m_remove->setObjectName(QStringLiteral("removeCaptionsButton"));
     buttons->addWidget(m_generate);
     buttons->addWidget(m_remove);
-    buttons->addStretch(1);
-    layout->addLayout(buttons);
+    layout->addWidget(buttonRow);
     connect(m_generate, &QPushButton::clicked, this, &AudioCaptionsBlock::generate);
     connect(m_remove, &QPushButton::clicked, this, &AudioCaptionsBlock::remove);
     m_status = audio_pane::label({}, 11, QFont::Normal, editor_palette::white(0.62), this);

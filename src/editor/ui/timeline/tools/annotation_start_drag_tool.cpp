@@ -59,7 +59,7 @@ void AnnotationStartDragTool::applyDrag(const TimelineStartDrag& drag, double q,
     const double total = std::max(editor.timeline().timelineDuration(), 0.1);
     const double start = annotationDragStart(drag, q, trackWidth, total);
     editor.timeline().applyTrimRangeToAnnotation(drag.itemID, total, start, start + drag.duration,
-                                                 false);
+                                                 false, WordlessCaptionTrim::refuse);
 }
 
 } // namespace frambolt

@@ -104,7 +104,8 @@ void EdgeTrimTool::update(double translationX, double trackWidth)
     } else {
         editor.timeline().applyTrimRangeToAnnotation(
             std::get<trim_target::Annotation>(drag.target).annotationID,
-            drag.timelineDurationSnapshot, range.start, range.end, false);
+            drag.timelineDurationSnapshot, range.start, range.end, false,
+            WordlessCaptionTrim::refuse);
     }
 }
 

@@ -4,6 +4,7 @@
 
 #include "editor/timeline/editor_timeline.h"
 #include "editor/frambolt_editor_view.h"
+#include "editor/captions/caption_generation_controller.h"
 #include "editor/timeline/timeline_gestures.h"
 #include "editor/ui/timeline/timeline_bar.h"
 #include "editor/ui/timeline/timeline_scrub_strip.h"
@@ -344,6 +345,38 @@ TEST_F(TimelineCanvasGesturesTest, AnnotationDragsStopAtZeroAndAtTheTimelineEnd)
     drag(canvas(), rectOf(text).center(), {5000});
     ASSERT_TRUE(liveText());
     EXPECT_NEAR(liveText()->startTime.value_or(-1), 10 - 1, 1e-6);
+}
+
+TEST_F(TimelineCanvasGesturesTest, ACaptionDraggedPastItsWordsStaysWhereItLastKeptOne)
+{
+    // A caption of A at 1 … 2 s whose two words sit at 1.0 … 1.4 s and 1.5 … 1.9 s of the
+    // timeline; words keep their timeline time when the caption moves.
+    const EditorAnnotation spoken =
+        test::captionAnnotation(1, 1, QStringLiteral("one two"),
+                                {CaptionWordTiming{QStringLiteral("one"), 0, 0.4},
+                                 CaptionWordTiming{QStringLiteral("two"), 0.5, 0.9}},
+                                m_layers[0]);
+    editor->captionGeneration().replaceCaptionAnnotations({spoken}, m_layers[0], m_layers[0]);
+    bar->refresh();
+    const auto live = [&]() -> const EditorAnnotation* {
+        for (const EditorAnnotation& annotation : editor->state().annotations)
+            if (annotation.id == spoken.id)
+                return &annotation;
+        return nullptr;
+    };
+    ASSERT_TRUE(live());
+    const selection::Annotation caption{m_layers[0], spoken.id};
+    const std::size_t steps = editor->undoHistory().undoEntries().size();
+    // 0.7 s to the right keeps "two"; 3 s more would keep none, and the drag stops short.
+    drag(canvas(), rectOf(caption).center(), {0.7 * pointsPerSecond(), 3.7 * pointsPerSecond()});
+    ASSERT_TRUE(live()) << "a drag deleted the caption";
+    EXPECT_NEAR(live()->startTime.value_or(-1), 1.7, 0.05);
+    ASSERT_TRUE(live()->wordAnimationTimings);
+    EXPECT_EQ(live()->geometry.asText()->value, QStringLiteral("two"));
+    EXPECT_EQ(editor->undoHistory().undoEntries().size(), steps + 1);
+    editor->undo();
+    ASSERT_TRUE(live());
+    EXPECT_NEAR(live()->startTime.value_or(-1), 1, 1e-6);
 }
 
 TEST_F(TimelineCanvasGesturesTest, ASecondBeginWhileATrimRunsIsIgnored)
