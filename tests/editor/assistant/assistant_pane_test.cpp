@@ -19,6 +19,7 @@
 #include <QApplication>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPalette>
 #include <QPushButton>
 #include <QTest>
 
@@ -26,6 +27,14 @@
 
 namespace frambolt {
 namespace {
+
+void darkBackground(QWidget& widget)
+{
+    QPalette palette = widget.palette();
+    palette.setColor(QPalette::Window, QColor(24, 24, 27));
+    widget.setPalette(palette);
+    widget.setAutoFillBackground(true);
+}
 
 class AssistantPaneTest : public test::OneSegmentEditorTest {
 protected:
@@ -175,6 +184,7 @@ TEST_F(AssistantPaneTest, BubbleWidthsAndBubbles)
     progress.includesPreviewFrame = true;
     model.progress = progress;
     AssistantMessageRow row({});
+    darkBackground(row); // as in the pane, so the shots read
     row.resize(300, 400);
     row.show();
     for (const double t : {0.0, 2.0, 4.5}) {
@@ -206,6 +216,7 @@ TEST_F(AssistantPaneTest, BubbleWidthsAndBubbles)
     model.progress.reset();
     bool toggled = false;
     AssistantMessageRow done([&] { toggled = true; });
+    darkBackground(done);
     done.resize(300, 400);
     done.show();
     done.setModel(model);

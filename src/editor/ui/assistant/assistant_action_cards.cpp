@@ -83,17 +83,13 @@ QWidget* assistantProposalCard(const ProjectChatProposal& proposal,
     QVBoxLayout* layout = nullptr;
     QWidget* card = cardFrame(QStringLiteral("assistantProposalCard"), layout);
     const bool ready = proposal.isApplicable();
+    // The pane is 300 points wide at least: the title wraps beside the badge, the summary
+    // takes the card's whole width below them.
     auto* title = new QHBoxLayout;
     title->setSpacing(10);
-    auto* texts = new QVBoxLayout;
-    texts->setSpacing(4);
-    texts->addWidget(assistant_style::label(QStringLiteral("Nimbra proposes this action"), 11.5,
-                                            QFont::DemiBold, assistant_style::white(0.90), false));
-    auto* summary =
-        assistant_style::label(proposal.summary, 11, QFont::Medium, assistant_style::white(0.64));
-    summary->setObjectName(QStringLiteral("assistantProposalSummary"));
-    texts->addWidget(summary);
-    title->addLayout(texts, 1);
+    title->addWidget(assistant_style::label(QStringLiteral("Nimbra proposes this action"), 11.5,
+                                            QFont::DemiBold, assistant_style::white(0.90)),
+                     1);
     auto* badge = assistant_style::label(ready ? QStringLiteral("Ready To Confirm")
                                                : QStringLiteral("Needs Fix"),
                                          10, QFont::DemiBold,
@@ -103,6 +99,10 @@ QWidget* assistantProposalCard(const ProjectChatProposal& proposal,
     badge->setObjectName(QStringLiteral("assistantProposalBadge"));
     title->addWidget(badge, 0, Qt::AlignTop);
     layout->addLayout(title);
+    auto* summary =
+        assistant_style::label(proposal.summary, 11, QFont::Medium, assistant_style::white(0.64));
+    summary->setObjectName(QStringLiteral("assistantProposalSummary"));
+    layout->addWidget(summary);
     if (proposal.validationMessage) {
         auto* message = assistant_style::label(*proposal.validationMessage, 10.5, QFont::Medium,
                                                ready ? assistant_style::white(0.56)
@@ -135,11 +135,12 @@ QWidget* assistantProposalCard(const ProjectChatProposal& proposal,
             QMetaObject::invokeMethod(
                 target, [target] { target->confirmProposal(); }, Qt::QueuedConnection);
     });
-    buttons->addWidget(review);
-    buttons->addWidget(dismiss);
-    buttons->addStretch(1);
-    buttons->addWidget(confirm);
+    // Review and Dismiss share a row; Confirm, the card's main action, takes the next one
+    // whole, so no label is cut at the pane's narrowest.
+    buttons->addWidget(review, 1);
+    buttons->addWidget(dismiss, 1);
     layout->addLayout(buttons);
+    layout->addWidget(confirm);
     return card;
 }
 

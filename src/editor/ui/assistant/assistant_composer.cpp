@@ -8,6 +8,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QPainter>
+#include <QResizeEvent>
 #include <QTextBlock>
 #include <QTextLayout>
 #include <QVBoxLayout>
@@ -40,8 +41,13 @@ void AssistantPromptField::fitLines()
     int lines = 0;
     for (QTextBlock block = document()->begin(); block.isValid(); block = block.next())
         lines += std::max(block.layout() ? block.layout()->lineCount() : 1, 1);
+    // Up to four lines the field grows and shows no scroll bar; the height holds the lines,
+    // the document's margins, the style sheet's 4-point padding above and below, and the frame.
+    setVerticalScrollBarPolicy(lines > 4 ? Qt::ScrollBarAsNeeded : Qt::ScrollBarAlwaysOff);
     lines = std::clamp(lines, 1, 4);
-    setFixedHeight(int(std::ceil(lines * metrics.lineSpacing())) + 14);
+    setFixedHeight(
+        int(std::ceil(lines * metrics.lineSpacing() + 2 * document()->documentMargin())) + 8 +
+        2 * frameWidth());
 }
 
 void AssistantPromptField::keyPressEvent(QKeyEvent* event)
@@ -165,6 +171,24 @@ void AssistantComposer::setStatus(const QString& error, const QString& queueLine
         assistant_style::setLabelColor(m_status, assistant_style::white(0.54));
     }
     m_status->setVisible(!m_status->text().isEmpty());
+    fitStatus();
+}
+
+void AssistantComposer::resizeEvent(QResizeEvent* event)
+{
+    QWidget::resizeEvent(event);
+    fitStatus();
+}
+
+void AssistantComposer::fitStatus()
+{
+    const QMargins margins = layout()->contentsMargins();
+    const int room = std::max(width() - margins.left() - margins.right(), 1);
+    const int height = m_status->heightForWidth(room);
+    if (height > 0 && height != m_status->minimumHeight()) {
+        m_status->setMinimumHeight(height);
+        updateGeometry();
+    }
 }
 
 void AssistantComposer::setDraft(const QString& draft)
