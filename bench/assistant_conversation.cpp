@@ -13,7 +13,8 @@
 #include "editor_bench_fixtures.h"
 
 #include <QApplication>
-#include <QElapsedTimer>
+#include <QEventLoop>
+#include <QTimer>
 
 #include <cstdio>
 
@@ -100,7 +101,8 @@ void BM_ConversationGuiThread(benchmark::State& state)
     AssistantChatClient client(configuration, [](auto answer) { answer(QString()); });
     for (auto _ : state) {
         TimelineProject timeline = TimelineProject::empty(QStringLiteral("Bench"));
-        bench::BenchEditor editor(timeline, QUrl::fromLocalFile(QStringLiteral("/tmp/bench.mov")), 4);
+        bench::BenchEditor editor(timeline, QUrl::fromLocalFile(QStringLiteral("/tmp/bench.mov")),
+                                  4);
         AssistantConversation& chat = editor.view->assistant();
         AssistantConversationHooks hooks;
         hooks.resolvedOpenAIAPIKey = [] { return std::optional(QStringLiteral("sk-bench")); };
@@ -117,10 +119,16 @@ void BM_ConversationGuiThread(benchmark::State& state)
         const double start = bench::cpuSeconds(RUSAGE_THREAD);
         chat.setDraft(QStringLiteral("What does this project hold?"));
         chat.submit();
-        QElapsedTimer limit;
-        limit.start();
-        while (chat.isSending() && limit.elapsed() < 60'000)
-            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
+        // Sleeps until the run ends (or a minute passes): a loop of processEvents(…, ms)
+        // would spin without waiting and count its own polling as the run's work.
+        QEventLoop loop;
+        QObject::connect(&chat, &AssistantConversation::changed, &loop, [&] {
+            if (!chat.isSending())
+                loop.quit();
+        });
+        QTimer::singleShot(60'000, &loop, &QEventLoop::quit);
+        if (chat.isSending())
+            loop.exec();
         const double used = bench::cpuSeconds(RUSAGE_THREAD) - start;
         if (chat.isSending() || chat.messages().size() != 2)
             state.SkipWithError("the run did not finish");
@@ -143,6 +151,6 @@ int main(int argc, char** argv)
                         static_cast<long long>(projectAnswer().size()),
                         static_cast<long long>(bytes().size()));
             bench::printRatio(times, "BM_ConversationGuiThread/iterations:5/manual_time",
-                             "BM_StreamParser/manual_time", "<= 2x");
+                              "BM_StreamParser/manual_time", "<= 2x");
         });
 }

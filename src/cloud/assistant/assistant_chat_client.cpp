@@ -1,9 +1,12 @@
 #include "cloud/assistant/assistant_chat_client.h"
 
+#include <QElapsedTimer>
 #include <QPointer>
+#include <QTimer>
 
 #include <mutex>
 #include <optional>
+#include <vector>
 
 namespace frambolt {
 
@@ -18,11 +21,47 @@ struct AssistantChatCall::State {
 
     // The undelivered newest answer text and progress record; guarded by mutex.
     std::mutex mutex;
+    std::vector<QString> pendingLogs;
     std::optional<std::pair<OpenAIProjectChatTransport, QString>> pendingText;
-    bool textPosted = false;
     std::optional<OpenAIProjectChatStreamUpdate> pendingProgress;
-    bool progressPosted = false;
+    bool reportsPosted = false; // a delivery is on its way to the caller's thread
+    // Caller's thread only: when the last batch was delivered.
+    QElapsedTimer deliveredAt;
 };
+
+namespace {
+
+// Batches of reports reach the caller's thread at most this often, so a stream of many small
+// deltas costs the caller one update per frame, not one per delta.
+constexpr qint64 kReportSpacingMs = 16;
+
+// On the caller's thread: everything gathered so far, diagnostic lines first, then the newest
+// text and progress record.
+void deliverReports(AssistantChatCall::State& state, const ProjectChatCallbacks& shown)
+{
+    std::vector<QString> logs;
+    std::optional<std::pair<OpenAIProjectChatTransport, QString>> text;
+    std::optional<OpenAIProjectChatStreamUpdate> progress;
+    {
+        std::lock_guard lock(state.mutex);
+        logs = std::exchange(state.pendingLogs, {});
+        text = std::exchange(state.pendingText, std::nullopt);
+        progress = std::exchange(state.pendingProgress, std::nullopt);
+        state.reportsPosted = false;
+    }
+    state.deliveredAt.start();
+    for (const QString& line : logs) {
+        if (state.cancelled)
+            return;
+        shown.onDiagnosticLog(line);
+    }
+    if (text && !state.cancelled)
+        shown.onAssistantTextUpdate(text->first, text->second);
+    if (progress && !state.cancelled)
+        shown.onStreamUpdate(*progress);
+}
+
+} // namespace
 
 void AssistantChatCall::cancel()
 {
@@ -109,67 +148,56 @@ void AssistantChatClient::dispatch(std::shared_ptr<AssistantChatCall::State> sta
     const QPointer<AssistantChatClient> client(this);
     using State = AssistantChatCall::State;
 
-    // Reports made on the worker thread and delivered here.
+    // Reports made on the worker thread, gathered and delivered here in one batch at a time,
+    // batches at least a frame apart.
+    auto shown = std::make_shared<const ProjectChatCallbacks>(std::move(callbacks));
+    const auto post = [client, state, shown] {
+        // Called with the mutex held.
+        if (std::exchange(state->reportsPosted, true))
+            return;
+        QMetaObject::invokeMethod(client, [client, state, shown] {
+            const qint64 waited =
+                state->deliveredAt.isValid() ? state->deliveredAt.elapsed() : kReportSpacingMs;
+            if (waited >= kReportSpacingMs)
+                deliverReports(*state, *shown);
+            else
+                QTimer::singleShot(kReportSpacingMs - waited, client.data(),
+                                   [state, shown] { deliverReports(*state, *shown); });
+        });
+    };
     ProjectChatCallbacks relayed;
-    if (callbacks.onDiagnosticLog) {
-        relayed.onDiagnosticLog = [client, state,
-                                   log = callbacks.onDiagnosticLog](const QString& line) {
-            QMetaObject::invokeMethod(client, [state, log, line] {
-                if (!state->cancelled)
-                    log(line);
-            });
+    if (shown->onDiagnosticLog) {
+        relayed.onDiagnosticLog = [state, post](const QString& line) {
+            std::lock_guard lock(state->mutex);
+            state->pendingLogs.push_back(line);
+            post();
         };
     }
-    if (callbacks.onAssistantTextUpdate) {
-        relayed.onAssistantTextUpdate = [client, state, show = callbacks.onAssistantTextUpdate](
-                                            OpenAIProjectChatTransport transport,
-                                            const QString& text) {
-            {
-                std::lock_guard lock(state->mutex);
-                state->pendingText.emplace(transport, text);
-                if (std::exchange(state->textPosted, true))
-                    return;
-            }
-            QMetaObject::invokeMethod(client, [state, show] {
-                std::optional<std::pair<OpenAIProjectChatTransport, QString>> pending;
-                {
-                    std::lock_guard lock(state->mutex);
-                    pending = std::exchange(state->pendingText, std::nullopt);
-                    state->textPosted = false;
-                }
-                if (pending && !state->cancelled)
-                    show(pending->first, pending->second);
-            });
+    if (shown->onAssistantTextUpdate) {
+        relayed.onAssistantTextUpdate = [state, post](OpenAIProjectChatTransport transport,
+                                                      const QString& text) {
+            std::lock_guard lock(state->mutex);
+            state->pendingText.emplace(transport, text);
+            post();
         };
     }
-    if (callbacks.onStreamUpdate) {
-        relayed.onStreamUpdate = [client, state, show = callbacks.onStreamUpdate](
-                                     const OpenAIProjectChatStreamUpdate& update) {
-            {
-                std::lock_guard lock(state->mutex);
-                state->pendingProgress = update;
-                if (std::exchange(state->progressPosted, true))
-                    return;
-            }
-            QMetaObject::invokeMethod(client, [state, show] {
-                std::optional<OpenAIProjectChatStreamUpdate> pending;
-                {
-                    std::lock_guard lock(state->mutex);
-                    pending = std::exchange(state->pendingProgress, std::nullopt);
-                    state->progressPosted = false;
-                }
-                if (pending && !state->cancelled)
-                    show(*pending);
-            });
+    if (shown->onStreamUpdate) {
+        relayed.onStreamUpdate = [state, post](const OpenAIProjectChatStreamUpdate& update) {
+            std::lock_guard lock(state->mutex);
+            state->pendingProgress = update;
+            post();
         };
     }
-    ProjectChatCompletion relayedDone = [client, state,
+    ProjectChatCompletion relayedDone = [client, state, shown,
                                          done = std::move(done)](ProjectChatResult result) {
         state->running = false;
-        QMetaObject::invokeMethod(client, [state, done, result = std::move(result)]() mutable {
-            if (!state->cancelled && done)
-                done(std::move(result));
-        });
+        QMetaObject::invokeMethod(client,
+                                  [state, shown, done, result = std::move(result)]() mutable {
+                                      // Reports still waiting for their frame come first.
+                                      deliverReports(*state, *shown);
+                                      if (!state->cancelled && done)
+                                          done(std::move(result));
+                                  });
     };
 
     QMetaObject::invokeMethod(m_workerContext, [this, state, request = std::move(request),

@@ -4,10 +4,11 @@
 // run on a worker thread of their own with an event loop, so no network work and no
 // parsing of answers runs on the caller's thread.
 //
-// Reports reach the caller's thread by queued calls, in the order they were made; of the
-// answer text and of the progress records at most one each is in flight at a time: a later
-// one replaces one that has not been delivered yet, so a busy caller sees the newest state
-// instead of a backlog. Diagnostic lines are all delivered. The completion comes last.
+// Reports reach the caller's thread in batches, at most one batch per 16 ms frame: all
+// diagnostic lines in order, then the newest answer text and the newest progress record (a
+// later one replaces one not delivered yet), so a fast stream costs the caller one update per
+// frame instead of one per delta. Whatever is still gathered is delivered before the
+// completion, which comes last.
 //
 // For the backend route the client asks `idTokens` (on the caller's thread) for the
 // signed-in user's current ID token first; without one the request fails with

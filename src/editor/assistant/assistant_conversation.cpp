@@ -2,6 +2,8 @@
 
 #include "cloud/assistant/chat_text.h"
 #include "cloud/assistant/project_chat_prompts.h"
+#include "editor/assistant/caption_replacement_text.h"
+#include "editor/assistant/direct_caption_replacement.h"
 #include "editor/assistant/project_chat_context_summary.h"
 #include "editor/assistant/project_chat_editor_reading_source.h"
 #include "editor/assistant/request_routing.h"
@@ -11,6 +13,7 @@
 #include "editor/editor_undo_history.h"
 
 #include <QPointer>
+#include <QtConcurrent/QtConcurrentRun>
 
 namespace frambolt {
 
@@ -207,8 +210,26 @@ void AssistantConversation::submit()
     }
     m_draft.clear();
     appendUserMessage(prompt);
-    runRequest(prompt);
+    if (!proposeOnTheSpot(prompt))
+        runRequest(prompt);
     emit changed();
+}
+
+bool AssistantConversation::proposeOnTheSpot(const QString& prompt)
+{
+    const std::optional<QString> text = projectChatDirectCaptionReplacementText(prompt);
+    if (!text)
+        return false;
+    std::optional<ProjectChatProposal> proposal = m_proposals.directCaptionReplacement(*text);
+    if (!proposal)
+        return false;
+    m_messages.push_back({QUuid::createUuid(), ProjectChatAuthor::assistant,
+                          directCaptionReplacementReply(*text), now(), std::nullopt});
+    save();
+    m_pendingProposal = std::move(proposal);
+    save();
+    setStatus(QStringLiteral("Nimbra proposed a caption action instantly"), false);
+    return true;
 }
 
 void AssistantConversation::startNextQueuedRequestIfNeeded()
@@ -509,35 +530,38 @@ void AssistantConversation::handleReply(std::shared_ptr<Run> run, OpenAIProjectC
          });
 }
 
-ProjectChatProposal AssistantConversation::chooseProposal(const OpenAIProjectChatReply& reply)
+namespace {
+
+// The proposal of an edit answer, built on `base`: the whole project when it validates, else
+// its operations, else the project text read as operations; the first failure's message
+// when none validates. Pure, so it runs on a worker: a whole-project answer is a document of
+// hundreds of kilobytes to decode and validate.
+ProjectChatProposal chosenProjectChatProposal(const OpenAIProjectChatReply& reply,
+                                              const ProjectChatProposalBase& base)
 {
     const QString summary =
         reply.proposalSummary ? *reply.proposalSummary
                               : QStringLiteral("Nimbra proposed an action for the `.zel` project.");
     if (reply.proposedProjectJSON) {
         ProjectChatProposal a =
-            m_proposals.proposalFromProject(summary, *reply.proposedProjectJSON);
+            makeProjectChatProposalFromProject(summary, *reply.proposedProjectJSON, base);
         if (a.isApplicable())
             return a;
         if (reply.proposedOperationsJSON) {
             ProjectChatProposal b =
-                m_proposals.proposalFromOperations(summary, *reply.proposedOperationsJSON);
+                makeProjectChatProposalFromOperations(summary, *reply.proposedOperationsJSON, base);
             if (b.isApplicable())
                 return b;
         }
         ProjectChatProposal c =
-            m_proposals.proposalFromOperations(summary, *reply.proposedProjectJSON);
+            makeProjectChatProposalFromOperations(summary, *reply.proposedProjectJSON, base);
         return c.isApplicable() ? c : a;
     }
-    if (reply.proposedOperationsJSON)
-        return m_proposals.proposalFromOperations(summary, *reply.proposedOperationsJSON);
-    ProjectChatProposal none;
-    none.id = QUuid::createUuid();
-    none.summary = summary;
-    none.projectJSON = m_run ? m_run->payload.baseProjectJSON : QString();
-    none.validationMessage = QStringLiteral("Nimbra did not return an editable update payload.");
-    return none;
+    return makeProjectChatProposalFromOperations(
+        summary, reply.proposedOperationsJSON.value_or(QString()), base);
 }
+
+} // namespace
 
 void AssistantConversation::finishReply(const std::shared_ptr<Run>& run,
                                         const OpenAIProjectChatReply& first,
@@ -568,15 +592,37 @@ void AssistantConversation::finishReply(const std::shared_ptr<Run>& run,
     log(run->runID, QStringLiteral("resolved reply ") + projectChatDebugReplySummary(final) +
                         QStringLiteral(" hasProposalPayload=") + logTruth(payload));
     if (payload) {
-        ProjectChatProposal proposal = chooseProposal(final);
-        const bool valid = proposal.isApplicable();
+        // The proposal is built off this thread on the project as it is now; the run goes on
+        // (and the composer queues) until it is in place.
+        QPointer<AssistantConversation> self(this);
+        QtConcurrent::run([base = m_proposals.proposalBase(), final] {
+            return chosenProjectChatProposal(final, base);
+        }).then(this, [self, run, first, final, total](ProjectChatProposal proposal) {
+            if (self && !run->ended && self->m_run == run)
+                self->completeReply(run, first, final, total, std::move(proposal));
+        });
+        emit changed();
+        return;
+    }
+    completeReply(run, first, final, total, std::nullopt);
+}
+
+void AssistantConversation::completeReply(const std::shared_ptr<Run>& run,
+                                          const OpenAIProjectChatReply& first,
+                                          const OpenAIProjectChatReply& final,
+                                          std::optional<std::int64_t> total,
+                                          std::optional<ProjectChatProposal> proposal)
+{
+    using Transport = OpenAIProjectChatTransport;
+    if (proposal) {
+        const bool valid = proposal->isApplicable();
         log(run->runID, QStringLiteral("proposal validation valid=") + logTruth(valid) +
                             QStringLiteral(" message=") +
-                            (proposal.validationMessage
-                                 ? projectChatDebugPreview(*proposal.validationMessage, 220)
+                            (proposal->validationMessage
+                                 ? projectChatDebugPreview(*proposal->validationMessage, 220)
                                  : QStringLiteral("<none>")) +
                             QStringLiteral(" projectChars=") +
-                            QString::number(chatCharacters(proposal.projectJSON)));
+                            QString::number(chatCharacters(proposal->projectJSON)));
         m_pendingProposal = std::move(proposal);
         save();
         if (!valid)

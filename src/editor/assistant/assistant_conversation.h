@@ -137,6 +137,9 @@ private:
     void refuseAccess();
     void appendUserMessage(const QString& text);
     bool runRequest(const QString& prompt);
+    // A plain caption rewrite answered here with a proposal, no request sent; false when the
+    // prompt is no such request or no caption can be targeted.
+    bool proposeOnTheSpot(const QString& prompt);
     void startNextQueuedRequestIfNeeded();
     void sendMain(std::shared_ptr<Run> run);
     void send(std::shared_ptr<Run> run, ProjectChatPromptProfile profile,
@@ -149,10 +152,14 @@ private:
     void handleReply(std::shared_ptr<Run> run, OpenAIProjectChatReply first);
     void finishReply(const std::shared_ptr<Run>& run, const OpenAIProjectChatReply& first,
                      const OpenAIProjectChatReply& final);
+    // The final message is in place; the proposal (built on a worker when the reply has a
+    // payload), the status, the usage record and the next queued prompt follow.
+    void completeReply(const std::shared_ptr<Run>& run, const OpenAIProjectChatReply& first,
+                       const OpenAIProjectChatReply& final, std::optional<std::int64_t> total,
+                       std::optional<ProjectChatProposal> proposal);
     void fail(const std::shared_ptr<Run>& run, const OpenAIProjectChatServiceError& error);
     void endRun(const std::shared_ptr<Run>& run);
     void heartbeatTick();
-    ProjectChatProposal chooseProposal(const OpenAIProjectChatReply& reply);
 
     QUuid beginStreamingMessageIfNeeded();
     void updateMessage(const QUuid& id, const QString& text, bool persist,

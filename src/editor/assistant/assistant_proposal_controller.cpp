@@ -1,5 +1,8 @@
 #include "editor/assistant/assistant_proposal_controller.h"
 
+#include "editor/assistant/direct_caption_replacement.h"
+#include "editor/assistant/operation_application.h"
+#include "editor/assistant/project_chat_editor_reading_source.h"
 #include "editor/editor_commit_port.h"
 #include "editor/project_snapshot.h"
 #include "editor/timeline/timeline_editing_context.h"
@@ -40,6 +43,21 @@ ProjectChatProposal AssistantProposalController::restoredProposal(const QString&
                                                                   const QString& projectJSON)
 {
     return makeProjectChatRestoredPendingProposal(summary, projectJSON, proposalBase());
+}
+
+std::optional<ProjectChatProposal>
+AssistantProposalController::directCaptionReplacement(const QString& replacementText)
+{
+    ProjectChatProposalBase base = proposalBase();
+    const ProjectChatEditorReading reading = readProjectChatEditor(m_editor, base.project, {}, {});
+    const auto operation = directCaptionReplacementOperation(reading, replacementText);
+    if (!operation)
+        return std::nullopt;
+    if (!applyingProjectChatOperations({QStringLiteral("operations"), {*operation}}, base.project))
+        return std::nullopt;
+    return makeProjectChatProposalFromOperations(directCaptionReplacementSummary(replacementText),
+                                                 directCaptionReplacementOperationsText(*operation),
+                                                 base);
 }
 
 std::expected<void, QString>

@@ -15,6 +15,7 @@
 
 #include <expected>
 #include <functional>
+#include <optional>
 #include <vector>
 
 namespace frambolt {
@@ -35,6 +36,10 @@ public:
                                                const QString& operationsJSON);
     ProjectChatProposal proposalFromProject(const QString& summary, const QString& projectJSON);
     ProjectChatProposal restoredProposal(const QString& summary, const QString& projectJSON);
+    // A plain "change the caption to …" proposed without the model: the target caption's
+    // text set, its timing and style kept. None when no caption can be targeted or the edit
+    // cannot be applied to the project as it is now.
+    std::optional<ProjectChatProposal> directCaptionReplacement(const QString& replacementText);
 
     // Applies the proposal rebuilt on the current project: its timeline, with the proposed
     // look on the segment the editor shows, as one timeline commit. On failure nothing

@@ -6,6 +6,8 @@
 
 #include "assistant_loopback_backend.h"
 #include "editor/assistant/assistant_conversation.h"
+#include "editor/canvas/editor_annotation.h"
+#include "editor/editor_look_edit.h"
 #include "project/zel_project_service.h"
 #include "support/event_loop_waits.h"
 
@@ -276,8 +278,7 @@ TEST_F(AssistantConversationTest, FailuresKeepPartialTextOrRemoveTheEmptyMessage
     EXPECT_EQ(backend.loopback.requestCount(), 2u);
 }
 
-TEST_F(AssistantConversationTest,
-       RecoveryIsOneRequestWithoutPreviousIDAndOnlyForFocusedText)
+TEST_F(AssistantConversationTest, RecoveryIsOneRequestWithoutPreviousIDAndOnlyForFocusedText)
 {
     // A text edit answered without a payload: one recovery request with the payload.
     backend.answer({answerText(QStringLiteral("I would change the title.")), QStringLiteral("r1")});
@@ -367,6 +368,66 @@ TEST_F(AssistantConversationTest, KeyOnlyRunsRecordNoUsage)
     for (const QString& line : logs)
         EXPECT_FALSE(line.contains(QStringLiteral("sk-test-secret")));
     editor.reset(); // before the provider goes
+}
+
+TEST_F(AssistantConversationTest, APlainCaptionRewriteIsProposedOnTheSpotAndConfirmedAsOneStep)
+{
+    // The segment shows a caption of its own speech under the playhead.
+    const QUuid segment = editor->state().editorTimeline.tracks[0].clips[0].id;
+    ZelAnnotation caption;
+    caption.id = QUuid::createUuid();
+    caption.toolRawValue = QStringLiteral("text");
+    caption.roleRawValue = QStringLiteral("caption");
+    caption.sourceClipID = segment;
+    caption.geometry = ZelAnnotationGeometry::text(ZelPoint{0.5, 0.9}, QStringLiteral("Helo"));
+    caption.color = RGBAColorData{1, 1, 1, 1};
+    caption.lineWidth = 2;
+    caption.fontSize = 31;
+    caption.startTime = 0;
+    caption.duration = 2;
+    editor->commitLook([&](EditorLookEdit& edit) {
+        edit.annotations().push_back(deserializeAnnotation(caption).value());
+    });
+    const std::size_t steps = editor->undoHistory().undoEntries().size();
+
+    ask(QStringLiteral("Change the caption to \"Hello\" while keeping the timing"));
+    // Answered here: no request, no run, the reply and the card saved at once.
+    EXPECT_FALSE(chat().isSending());
+    EXPECT_EQ(backend.loopback.requestCount(), 0u);
+    ASSERT_EQ(chat().messages().size(), 2u);
+    EXPECT_EQ(chat().messages()[1].text,
+              QStringLiteral("The selected caption text will be updated to \"Hello\" while "
+                             "preserving timing and style."));
+    EXPECT_EQ(chat().statusMessage(), QStringLiteral("Nimbra proposed a caption action instantly"));
+    ASSERT_TRUE(chat().pendingProposal());
+    ASSERT_TRUE(chat().pendingProposal()->isApplicable())
+        << chat().pendingProposal()->validationMessage.value_or(QString()).toStdString();
+    EXPECT_EQ(chat().pendingProposal()->summary,
+              QStringLiteral("Update the selected caption to \"Hello\" while preserving timing "
+                             "and style."));
+    const ZelProjectFile stored = saved();
+    EXPECT_EQ(stored.projectChat->messages.size(), 2u);
+    EXPECT_TRUE(stored.projectChat->pendingProposal);
+    EXPECT_EQ(editor->undoHistory().undoEntries().size(), steps);
+
+    chat().confirmProposal();
+    EXPECT_EQ(editor->undoHistory().undoEntries().size(), steps + 1);
+    ASSERT_EQ(editor->state().annotations.size(), 1u);
+    const ZelAnnotation confirmed = serializeAnnotation(editor->state().annotations[0]);
+    EXPECT_EQ(confirmed.id, caption.id);
+    EXPECT_EQ(confirmed.geometry.asText()->value, QStringLiteral("Hello"));
+    EXPECT_EQ(confirmed.startTime, caption.startTime);
+    EXPECT_EQ(confirmed.duration, caption.duration);
+    EXPECT_EQ(confirmed.fontSize, caption.fontSize);
+
+    // Without a caption to rewrite the same prompt goes to the model.
+    editor->commitLook([](EditorLookEdit& edit) { edit.annotations().clear(); });
+    backend.answer({answerText(QStringLiteral("There is no caption yet.")), QStringLiteral("r1")});
+    ask(QStringLiteral("change the caption to 'Hi'"));
+    EXPECT_TRUE(chat().isSending());
+    ASSERT_TRUE(waitIdle());
+    // The edit answered without a payload, plus its one recovery request.
+    EXPECT_EQ(backend.loopback.requestCount(), 2u);
 }
 
 TEST_F(AssistantConversationTest, ClosingTheWindowMidRunCancelsAndSavesNothingMore)

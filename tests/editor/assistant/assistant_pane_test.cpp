@@ -5,6 +5,8 @@
 #include "editor/support/one_segment_editor_fixture.h"
 
 #include "editor/assistant/assistant_conversation.h"
+#include "editor/canvas/editor_annotation.h"
+#include "editor/editor_look_edit.h"
 #include "editor/ui/assistant/assistant_action_cards.h"
 #include "editor/ui/assistant/assistant_bubble_width.h"
 #include "editor/ui/assistant/assistant_composer.h"
@@ -17,6 +19,7 @@
 #include <QApplication>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPalette>
 #include <QPushButton>
 #include <QTest>
 
@@ -24,6 +27,14 @@
 
 namespace frambolt {
 namespace {
+
+void darkBackground(QWidget& widget)
+{
+    QPalette palette = widget.palette();
+    palette.setColor(QPalette::Window, QColor(24, 24, 27));
+    widget.setPalette(palette);
+    widget.setAutoFillBackground(true);
+}
 
 class AssistantPaneTest : public test::OneSegmentEditorTest {
 protected:
@@ -85,7 +96,7 @@ TEST_F(AssistantPaneTest, AccessCardAndTypedKey)
                     ->text()
                     .startsWith(QStringLiteral(
                         "Nimbra is not configured for this build yet. Enter an OpenAI API key")));
-    test::saveWidgetScreenshot(*pane, QStringLiteral("assist2-access-card"));
+    test::saveWidgetScreenshot(*pane, QStringLiteral("assist-access-card"));
 
     auto* field = pane->findChild<QLineEdit*>(QStringLiteral("assistantKeyField"));
     ASSERT_TRUE(field);
@@ -143,7 +154,7 @@ TEST_F(AssistantPaneTest, SendRuleAndQueueLine)
         label("assistantStatus")->text().startsWith(QStringLiteral("Nimbra queue is full.")));
     EXPECT_EQ(chat.draft(), QStringLiteral("one more"));
     EXPECT_EQ(pane->composer()->field()->toPlainText(), QStringLiteral("one more"));
-    test::saveWidgetScreenshot(*pane, QStringLiteral("assist2-queue-full"));
+    test::saveWidgetScreenshot(*pane, QStringLiteral("assist-queue-full"));
 }
 
 TEST_F(AssistantPaneTest, BubbleWidthsAndBubbles)
@@ -173,6 +184,7 @@ TEST_F(AssistantPaneTest, BubbleWidthsAndBubbles)
     progress.includesPreviewFrame = true;
     model.progress = progress;
     AssistantMessageRow row({});
+    darkBackground(row); // as in the pane, so the shots read
     row.resize(300, 400);
     row.show();
     for (const double t : {0.0, 2.0, 4.5}) {
@@ -183,7 +195,7 @@ TEST_F(AssistantPaneTest, BubbleWidthsAndBubbles)
                   t < 1   ? QStringLiteral("0:00")
                   : t < 3 ? QStringLiteral("0:02")
                           : QStringLiteral("0:04"));
-        test::saveWidgetScreenshot(row, QStringLiteral("assist2-streaming-%1s").arg(t));
+        test::saveWidgetScreenshot(row, QStringLiteral("assist-streaming-%1s").arg(t));
     }
     EXPECT_EQ(row.findChild<QLabel*>(QStringLiteral("assistantInlineStatus"))->text(),
               QStringLiteral("Checking action..."));
@@ -204,6 +216,7 @@ TEST_F(AssistantPaneTest, BubbleWidthsAndBubbles)
     model.progress.reset();
     bool toggled = false;
     AssistantMessageRow done([&] { toggled = true; });
+    darkBackground(done);
     done.resize(300, 400);
     done.show();
     done.setModel(model);
@@ -220,7 +233,7 @@ TEST_F(AssistantPaneTest, BubbleWidthsAndBubbles)
                   "OpenAI key fallback \u2022 preview frame attached \u2022 2.5k total tokens"));
     EXPECT_EQ(done.findChild<QLabel*>(QStringLiteral("assistantMetadata"))->text(),
               QStringLiteral("2.5k tokens - now"));
-    test::saveWidgetScreenshot(done, QStringLiteral("assist2-completed-expanded"));
+    test::saveWidgetScreenshot(done, QStringLiteral("assist-completed-expanded"));
 }
 
 TEST_F(AssistantPaneTest, ProposalCardStates)
@@ -238,7 +251,7 @@ TEST_F(AssistantPaneTest, ProposalCardStates)
         readyCard->findChild<QPushButton*>(QStringLiteral("assistantConfirm"))->isEnabled());
     EXPECT_EQ(readyCard->findChild<QLabel*>(QStringLiteral("assistantProposalValidation")),
               nullptr);
-    test::saveWidgetScreenshot(*readyCard, QStringLiteral("assist2-card-ready"));
+    test::saveWidgetScreenshot(*readyCard, QStringLiteral("assist-card-ready"));
 
     ProjectChatProposal broken = ready;
     broken.validatedProject.reset();
@@ -250,7 +263,38 @@ TEST_F(AssistantPaneTest, ProposalCardStates)
               QStringLiteral("Needs Fix"));
     EXPECT_FALSE(fixCard->findChild<QPushButton*>(QStringLiteral("assistantConfirm"))->isEnabled());
     EXPECT_TRUE(fixCard->findChild<QPushButton*>(QStringLiteral("assistantReview"))->isEnabled());
-    test::saveWidgetScreenshot(*fixCard, QStringLiteral("assist2-card-needs-fix"));
+    test::saveWidgetScreenshot(*fixCard, QStringLiteral("assist-card-needs-fix"));
+}
+
+TEST_F(AssistantPaneTest, ACaptionRewriteShowsItsReplyAndCardInThePane)
+{
+    // A caption under the playhead, a key to send with: the whole pane with a conversation,
+    // the proposal card and the composer.
+    ZelAnnotation caption;
+    caption.id = QUuid::createUuid();
+    caption.toolRawValue = QStringLiteral("text");
+    caption.roleRawValue = QStringLiteral("caption");
+    caption.sourceClipID = editor->state().editorTimeline.tracks[0].clips[0].id;
+    caption.geometry = ZelAnnotationGeometry::text(ZelPoint{0.5, 0.9}, QStringLiteral("Helo"));
+    caption.color = RGBAColorData{1, 1, 1, 1};
+    caption.lineWidth = 2;
+    caption.startTime = 0;
+    caption.duration = 2;
+    editor->commitLook([&](EditorLookEdit& edit) {
+        edit.annotations().push_back(deserializeAnnotation(caption).value());
+    });
+    key = QStringLiteral("sk-test");
+    type(QStringLiteral("Change the caption to \"Hello everyone\""));
+    pane->composer()->sendButton()->click();
+    test::settle();
+
+    ASSERT_EQ(pane->rows().size(), 2u);
+    EXPECT_FALSE(cardShown());
+    auto* badge = pane->findChild<QLabel*>(QStringLiteral("assistantProposalBadge"));
+    ASSERT_TRUE(badge);
+    EXPECT_TRUE(badge->isVisibleTo(pane.get()));
+    EXPECT_EQ(badge->text(), QStringLiteral("Ready To Confirm"));
+    test::saveWidgetScreenshot(*pane, QStringLiteral("assist-pane-caption-proposal"));
 }
 
 } // namespace

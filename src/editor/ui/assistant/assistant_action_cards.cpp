@@ -15,16 +15,12 @@ namespace frambolt {
 
 namespace {
 
-namespace style = assistant_style;
-
-using assistant_style::white;
-
 QWidget* cardFrame(const QString& name, QVBoxLayout*& layout)
 {
     auto* card = new QWidget;
     card->setObjectName(name);
     card->setAttribute(Qt::WA_StyledBackground);
-    card->setStyleSheet(style::cardStyleSheet(name, 12, 0.18, 0.08));
+    card->setStyleSheet(assistant_style::cardStyleSheet(name, 12, 0.18, 0.08));
     layout = new QVBoxLayout(card);
     layout->setContentsMargins(12, 12, 12, 12);
     layout->setSpacing(12);
@@ -35,15 +31,18 @@ QPushButton* cardButton(const QString& text, const QString& name, bool prominent
 {
     auto* button = new QPushButton(text);
     button->setObjectName(name);
-    button->setFont(style::font(10.5, QFont::DemiBold));
+    button->setFont(assistant_style::font(10.5, QFont::DemiBold));
     button->setCursor(Qt::PointingHandCursor);
-    const QColor fill = prominent ? QColor::fromRgbF(0.35f, 0.34f, 0.84f, 1) : white(0.10);
+    const QColor fill =
+        prominent ? QColor::fromRgbF(0.35f, 0.34f, 0.84f, 1) : assistant_style::white(0.10);
     button->setStyleSheet(
         QStringLiteral("QPushButton { color: %1; background: %2; border: 1px solid %3; "
                        "border-radius: 6px; padding: 3px 10px; } QPushButton:disabled { color: "
                        "%4; background: %5; }")
-            .arg(style::css(white(0.94)), style::css(fill), style::css(white(0.10)),
-                 style::css(white(0.40)), style::css(white(0.06))));
+            .arg(assistant_style::css(assistant_style::white(0.94)), assistant_style::css(fill),
+                 assistant_style::css(assistant_style::white(0.10)),
+                 assistant_style::css(assistant_style::white(0.40)),
+                 assistant_style::css(assistant_style::white(0.06))));
     return button;
 }
 
@@ -59,22 +58,22 @@ QWidget* assistantProposalLoadingCard(const ProjectChatProgressSnapshot& progres
     row->addWidget(new AssistantSpinner);
     auto* titles = new QVBoxLayout;
     titles->setSpacing(3);
-    titles->addWidget(style::label(QStringLiteral("Nimbra is preparing the action"), 11.5,
-                                   QFont::DemiBold, white(0.90), false));
-    auto* phase = style::label(projectChatProgressPhaseTitle(progress), 11, QFont::Medium,
-                               white(0.62), false);
+    titles->addWidget(assistant_style::label(QStringLiteral("Nimbra is preparing the action"), 11.5,
+                                             QFont::DemiBold, assistant_style::white(0.90), false));
+    auto* phase = assistant_style::label(projectChatProgressPhaseTitle(progress), 11, QFont::Medium,
+                                         assistant_style::white(0.62), false);
     phase->setObjectName(QStringLiteral("assistantLoadingPhase"));
     titles->addWidget(phase);
     row->addLayout(titles);
     row->addStretch(1);
-    auto* elapsed = style::label(
+    auto* elapsed = assistant_style::label(
         elapsedClockText(double(std::max<qint64>(progress.startedAt.msecsTo(now) / 1000, 0))), 10,
-        QFont::Medium, white(0.42), false);
-    elapsed->setFont(style::font(10, QFont::Medium, true));
+        QFont::Medium, assistant_style::white(0.42), false);
+    elapsed->setFont(assistant_style::font(10, QFont::Medium, true));
     row->addWidget(elapsed);
     layout->addLayout(row);
-    layout->addWidget(
-        style::label(projectChatApproximateTokenSummary(progress), 10, QFont::Medium, white(0.46)));
+    layout->addWidget(assistant_style::label(projectChatApproximateTokenSummary(progress), 10,
+                                             QFont::Medium, assistant_style::white(0.46)));
     return card;
 }
 
@@ -84,29 +83,30 @@ QWidget* assistantProposalCard(const ProjectChatProposal& proposal,
     QVBoxLayout* layout = nullptr;
     QWidget* card = cardFrame(QStringLiteral("assistantProposalCard"), layout);
     const bool ready = proposal.isApplicable();
+    // The pane is 300 points wide at least: the title wraps beside the badge, the summary
+    // takes the card's whole width below them.
     auto* title = new QHBoxLayout;
     title->setSpacing(10);
-    auto* texts = new QVBoxLayout;
-    texts->setSpacing(4);
-    texts->addWidget(style::label(QStringLiteral("Nimbra proposes this action"), 11.5,
-                                  QFont::DemiBold, white(0.90), false));
-    auto* summary = style::label(proposal.summary, 11, QFont::Medium, white(0.64));
-    summary->setObjectName(QStringLiteral("assistantProposalSummary"));
-    texts->addWidget(summary);
-    title->addLayout(texts, 1);
-    auto* badge =
-        style::label(ready ? QStringLiteral("Ready To Confirm") : QStringLiteral("Needs Fix"), 10,
-                     QFont::DemiBold,
-                     ready ? QColor::fromRgbF(0.2f, 0.78f, 0.35f, 0.88f)
-                           : QColor::fromRgbF(1.0f, 0.27f, 0.23f, 0.90f),
-                     false);
+    title->addWidget(assistant_style::label(QStringLiteral("Nimbra proposes this action"), 11.5,
+                                            QFont::DemiBold, assistant_style::white(0.90)),
+                     1);
+    auto* badge = assistant_style::label(ready ? QStringLiteral("Ready To Confirm")
+                                               : QStringLiteral("Needs Fix"),
+                                         10, QFont::DemiBold,
+                                         ready ? QColor::fromRgbF(0.2f, 0.78f, 0.35f, 0.88f)
+                                               : QColor::fromRgbF(1.0f, 0.27f, 0.23f, 0.90f),
+                                         false);
     badge->setObjectName(QStringLiteral("assistantProposalBadge"));
     title->addWidget(badge, 0, Qt::AlignTop);
     layout->addLayout(title);
+    auto* summary =
+        assistant_style::label(proposal.summary, 11, QFont::Medium, assistant_style::white(0.64));
+    summary->setObjectName(QStringLiteral("assistantProposalSummary"));
+    layout->addWidget(summary);
     if (proposal.validationMessage) {
-        auto* message =
-            style::label(*proposal.validationMessage, 10.5, QFont::Medium,
-                         ready ? white(0.56) : QColor::fromRgbF(1.0f, 0.27f, 0.23f, 0.84f));
+        auto* message = assistant_style::label(*proposal.validationMessage, 10.5, QFont::Medium,
+                                               ready ? assistant_style::white(0.56)
+                                                     : QColor::fromRgbF(1.0f, 0.27f, 0.23f, 0.84f));
         message->setObjectName(QStringLiteral("assistantProposalValidation"));
         layout->addWidget(message);
     }
@@ -135,11 +135,12 @@ QWidget* assistantProposalCard(const ProjectChatProposal& proposal,
             QMetaObject::invokeMethod(
                 target, [target] { target->confirmProposal(); }, Qt::QueuedConnection);
     });
-    buttons->addWidget(review);
-    buttons->addWidget(dismiss);
-    buttons->addStretch(1);
-    buttons->addWidget(confirm);
+    // Review and Dismiss share a row; Confirm, the card's main action, takes the next one
+    // whole, so no label is cut at the pane's narrowest.
+    buttons->addWidget(review, 1);
+    buttons->addWidget(dismiss, 1);
     layout->addLayout(buttons);
+    layout->addWidget(confirm);
     return card;
 }
 

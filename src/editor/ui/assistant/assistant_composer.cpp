@@ -8,6 +8,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QPainter>
+#include <QResizeEvent>
 #include <QTextBlock>
 #include <QTextLayout>
 #include <QVBoxLayout>
@@ -17,26 +18,18 @@
 
 namespace frambolt {
 
-namespace {
-
-namespace style = assistant_style;
-
-using assistant_style::white;
-
-} // namespace
-
 AssistantPromptField::AssistantPromptField(QWidget* parent) : QPlainTextEdit(parent)
 {
     setObjectName(QStringLiteral("assistantPromptField"));
     setAccessibleName(QStringLiteral("Nimbra prompt"));
     setFrameShape(QFrame::NoFrame);
-    setFont(style::font(11.5, QFont::Medium));
+    setFont(assistant_style::font(11.5, QFont::Medium));
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     setTabChangesFocus(true);
     setStyleSheet(QStringLiteral("#assistantPromptField { background: transparent; color: %1; "
                                  "padding: 4px 6px; }")
-                      .arg(style::css(white(0.92))));
+                      .arg(assistant_style::css(assistant_style::white(0.92))));
     connect(this, &QPlainTextEdit::textChanged, this, &AssistantPromptField::fitLines);
     fitLines();
 }
@@ -48,8 +41,13 @@ void AssistantPromptField::fitLines()
     int lines = 0;
     for (QTextBlock block = document()->begin(); block.isValid(); block = block.next())
         lines += std::max(block.layout() ? block.layout()->lineCount() : 1, 1);
+    // Up to four lines the field grows and shows no scroll bar; the height holds the lines,
+    // the document's margins, the style sheet's 4-point padding above and below, and the frame.
+    setVerticalScrollBarPolicy(lines > 4 ? Qt::ScrollBarAsNeeded : Qt::ScrollBarAlwaysOff);
     lines = std::clamp(lines, 1, 4);
-    setFixedHeight(int(std::ceil(lines * metrics.lineSpacing())) + 14);
+    setFixedHeight(
+        int(std::ceil(lines * metrics.lineSpacing() + 2 * document()->documentMargin())) + 8 +
+        2 * frameWidth());
 }
 
 void AssistantPromptField::keyPressEvent(QKeyEvent* event)
@@ -103,9 +101,10 @@ void AssistantSendButton::paintEvent(QPaintEvent*)
     p.setRenderHint(QPainter::Antialiasing);
     const bool on = isEnabled();
     const QColor indigo = QColor::fromRgbF(0.35f, 0.34f, 0.84f, m_hovered ? 0.90f : 1.0f);
-    const QColor fill = on ? indigo : white(m_hovered ? 0.12 : 0.08);
-    const QColor stroke = on ? white(0.08) : white(0.04);
-    const QColor symbol = on ? white(m_hovered ? 1.0 : 0.96) : white(m_hovered ? 0.58 : 0.48);
+    const QColor fill = on ? indigo : assistant_style::white(m_hovered ? 0.12 : 0.08);
+    const QColor stroke = on ? assistant_style::white(0.08) : assistant_style::white(0.04);
+    const QColor symbol = on ? assistant_style::white(m_hovered ? 1.0 : 0.96)
+                             : assistant_style::white(m_hovered ? 0.58 : 0.48);
     p.setPen(QPen(stroke, 1));
     p.setBrush(fill);
     p.drawEllipse(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5));
@@ -120,7 +119,7 @@ AssistantComposer::AssistantComposer(QWidget* parent) : QWidget(parent)
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(16, 12, 16, 14);
     layout->setSpacing(8);
-    m_status = style::label(QString(), 10.5, QFont::Medium, white(0.54));
+    m_status = assistant_style::label(QString(), 10.5, QFont::Medium, assistant_style::white(0.54));
     m_status->setObjectName(QStringLiteral("assistantStatus"));
     layout->addWidget(m_status);
 
@@ -133,9 +132,9 @@ AssistantComposer::AssistantComposer(QWidget* parent) : QWidget(parent)
     auto* grid = new QGridLayout(m_box);
     grid->setContentsMargins(4, 0, 4, 0);
     m_field = new AssistantPromptField;
-    m_placeholder = style::label(
+    m_placeholder = assistant_style::label(
         QStringLiteral("Ask about this .zel project or request a video/code change..."), 11.5,
-        QFont::Medium, white(0.38), false);
+        QFont::Medium, assistant_style::white(0.38), false);
     m_placeholder->setObjectName(QStringLiteral("assistantPlaceholder"));
     m_placeholder->setAttribute(Qt::WA_TransparentForMouseEvents);
     m_placeholder->setContentsMargins(10, 4, 10, 4);
@@ -166,12 +165,30 @@ void AssistantComposer::setStatus(const QString& error, const QString& queueLine
 {
     if (!error.isEmpty()) {
         m_status->setText(error);
-        style::setLabelColor(m_status, QColor::fromRgbF(1.0f, 0.27f, 0.23f, 0.88f));
+        assistant_style::setLabelColor(m_status, QColor::fromRgbF(1.0f, 0.27f, 0.23f, 0.88f));
     } else {
         m_status->setText(queueLine);
-        style::setLabelColor(m_status, white(0.54));
+        assistant_style::setLabelColor(m_status, assistant_style::white(0.54));
     }
     m_status->setVisible(!m_status->text().isEmpty());
+    fitStatus();
+}
+
+void AssistantComposer::resizeEvent(QResizeEvent* event)
+{
+    QWidget::resizeEvent(event);
+    fitStatus();
+}
+
+void AssistantComposer::fitStatus()
+{
+    const QMargins margins = layout()->contentsMargins();
+    const int room = std::max(width() - margins.left() - margins.right(), 1);
+    const int height = m_status->heightForWidth(room);
+    if (height > 0 && height != m_status->minimumHeight()) {
+        m_status->setMinimumHeight(height);
+        updateGeometry();
+    }
 }
 
 void AssistantComposer::setDraft(const QString& draft)
@@ -193,9 +210,10 @@ void AssistantComposer::setFieldFocused(bool focused)
     m_box->setStyleSheet(
         QStringLiteral("#assistantFieldBox { background: %1; border: %2px solid %3; "
                        "border-radius: 10px; }")
-            .arg(style::css(QColor::fromRgbF(0, 0, 0, 0.22f)))
+            .arg(assistant_style::css(QColor::fromRgbF(0, 0, 0, 0.22f)))
             .arg(focused ? QStringLiteral("1.5") : QStringLiteral("1"))
-            .arg(style::css(focused ? QColor::fromRgbF(0.04f, 0.52f, 1.0f, 0.88f) : white(0.08))));
+            .arg(assistant_style::css(focused ? QColor::fromRgbF(0.04f, 0.52f, 1.0f, 0.88f)
+                                              : assistant_style::white(0.08))));
 }
 
 } // namespace frambolt

@@ -65,7 +65,13 @@ signals:
     void submitted();
     void fieldFocusChanged(bool focused);
 
+protected:
+    void resizeEvent(QResizeEvent* event) override;
+
 private:
+    // The status line keeps the height of all its wrapped lines.
+    void fitStatus();
+
     QLabel* m_status = nullptr;
     QLabel* m_placeholder = nullptr;
     QWidget* m_box = nullptr;

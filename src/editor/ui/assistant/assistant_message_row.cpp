@@ -17,9 +17,6 @@ namespace frambolt {
 namespace {
 
 using Phase = OpenAIProjectChatProgressPhase;
-namespace style = assistant_style;
-
-using assistant_style::white;
 
 QString trimmedMessageText(const QString& text)
 {
@@ -38,15 +35,15 @@ QWidget* progressHeader(const ProjectChatProgressSnapshot& progress, const QDate
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(8);
     layout->addWidget(new AssistantSpinner);
-    auto* title = style::label(projectChatProgressPhaseTitle(progress), 11.5, QFont::DemiBold,
-                               white(0.86), false);
+    auto* title = assistant_style::label(projectChatProgressPhaseTitle(progress), 11.5,
+                                         QFont::DemiBold, assistant_style::white(0.86), false);
     title->setObjectName(QStringLiteral("assistantPhaseTitle"));
     layout->addWidget(title);
     layout->addStretch(1);
-    auto* elapsed =
-        style::label(elapsedClockText(double(wholeSecondsBetween(progress.startedAt, now))), 10,
-                     QFont::Medium, white(0.42), false);
-    elapsed->setFont(style::font(10, QFont::Medium, true));
+    auto* elapsed = assistant_style::label(
+        elapsedClockText(double(wholeSecondsBetween(progress.startedAt, now))), 10, QFont::Medium,
+        assistant_style::white(0.42), false);
+    elapsed->setFont(assistant_style::font(10, QFont::Medium, true));
     elapsed->setObjectName(QStringLiteral("assistantElapsed"));
     layout->addWidget(elapsed);
     return row;
@@ -62,35 +59,38 @@ QWidget* stepRow(const ProjectChatProgressStepItem& item, bool showsCompletedChe
         layout->addWidget(new AssistantSymbol(QString(), Qt::transparent, QSize(11, 14), 0), 0,
                           Qt::AlignTop);
     else if (item.isCurrent)
-        layout->addWidget(
-            new AssistantSymbol(QStringLiteral("sparkles"), white(0.84), QSize(11, 14), 9.5), 0,
-            Qt::AlignTop);
+        layout->addWidget(new AssistantSymbol(QStringLiteral("sparkles"),
+                                              assistant_style::white(0.84), QSize(11, 14), 9.5),
+                          0, Qt::AlignTop);
     else if (showsCompletedCheck)
         layout->addWidget(new AssistantSymbol(QStringLiteral("checkmark.circle.fill"),
                                               QColor::fromRgbF(0.2f, 0.78f, 0.35f, 0.84f),
                                               QSize(11, 14), 9.5),
                           0, Qt::AlignTop);
     else
-        layout->addWidget(new AssistantSymbol(QStringLiteral("-dot"),
-                                              white(item.isCompleted ? 0.14 : 0.08), QSize(11, 14),
-                                              5.5),
-                          0, Qt::AlignTop);
+        layout->addWidget(
+            new AssistantSymbol(QStringLiteral("-dot"),
+                                assistant_style::white(item.isCompleted ? 0.14 : 0.08),
+                                QSize(11, 14), 5.5),
+            0, Qt::AlignTop);
     auto* texts = new QVBoxLayout;
     texts->setSpacing(item.isCurrent && item.detail ? 2 : 0);
     const bool strong = item.isCompleted || item.isCurrent;
     texts->addWidget(
-        style::label(item.title, item.isSecondary ? 10.25 : 10.5,
-                     item.isCurrent ? QFont::DemiBold : QFont::Medium,
-                     white(item.isSecondary ? (strong ? 0.72 : 0.40) : (strong ? 0.82 : 0.50))));
+        assistant_style::label(item.title, item.isSecondary ? 10.25 : 10.5,
+                               item.isCurrent ? QFont::DemiBold : QFont::Medium,
+                               assistant_style::white(item.isSecondary ? (strong ? 0.72 : 0.40)
+                                                                       : (strong ? 0.82 : 0.50))));
     if (item.isCurrent && item.detail)
-        texts->addWidget(style::label(*item.detail, 9.5, QFont::Medium, white(0.44)));
+        texts->addWidget(
+            assistant_style::label(*item.detail, 9.5, QFont::Medium, assistant_style::white(0.44)));
     layout->addLayout(texts, 1);
     return row;
 }
 
 QLabel* replyText(const QString& text)
 {
-    auto* label = style::label(text, 11.5, QFont::Medium, white(0.90));
+    auto* label = assistant_style::label(text, 11.5, QFont::Medium, assistant_style::white(0.90));
     label->setObjectName(QStringLiteral("assistantMessageText"));
     label->setTextInteractionFlags(Qt::TextSelectableByMouse);
     return label;
@@ -125,17 +125,18 @@ AssistantMessageRow::AssistantMessageRow(std::function<void()> toggleDetails, QW
     auto* header = new QHBoxLayout(m_header);
     header->setContentsMargins(0, 0, 0, 0);
     header->setSpacing(8);
-    m_author = style::label(QString(), 10, QFont::DemiBold, white(0.46), false);
+    m_author =
+        assistant_style::label(QString(), 10, QFont::DemiBold, assistant_style::white(0.46), false);
     header->addWidget(m_author);
     header->addStretch(1);
     m_details = new QPushButton;
     m_details->setObjectName(QStringLiteral("assistantDetailsButton"));
     m_details->setFlat(true);
     m_details->setCursor(Qt::PointingHandCursor);
-    m_details->setFont(style::font(10, QFont::Normal));
+    m_details->setFont(assistant_style::font(10, QFont::Normal));
     m_details->setStyleSheet(QStringLiteral("QPushButton { color: %1; border: none; background: "
                                             "transparent; padding: 0; }")
-                                 .arg(style::css(white(0.50))));
+                                 .arg(assistant_style::css(assistant_style::white(0.50))));
     connect(m_details, &QPushButton::clicked, this, [this] {
         if (m_toggleDetails)
             m_toggleDetails();
@@ -151,10 +152,12 @@ AssistantMessageRow::AssistantMessageRow(std::function<void()> toggleDetails, QW
     m_bubbleLayout->setSpacing(10);
     m_column->addWidget(m_bubble);
 
-    m_inlineStatus = style::label(QString(), 10, QFont::Medium, white(0.44));
+    m_inlineStatus =
+        assistant_style::label(QString(), 10, QFont::Medium, assistant_style::white(0.44));
     m_inlineStatus->setObjectName(QStringLiteral("assistantInlineStatus"));
     m_column->addWidget(m_inlineStatus);
-    m_metadata = style::label(QString(), 10, QFont::Medium, white(0.42), false);
+    m_metadata =
+        assistant_style::label(QString(), 10, QFont::Medium, assistant_style::white(0.42), false);
     m_metadata->setObjectName(QStringLiteral("assistantMetadata"));
     m_column->addWidget(m_metadata);
 }
@@ -212,11 +215,11 @@ void AssistantMessageRow::setModel(const AssistantMessageRowModel& model)
     m_bubble->setStyleSheet(
         assistant ? QStringLiteral("#assistantBubble { background: %1; border: 1px solid %1; "
                                    "border-radius: 12px; }")
-                        .arg(style::css(white(0.06)))
+                        .arg(assistant_style::css(assistant_style::white(0.06)))
                   : QStringLiteral("#assistantBubble { background: %1; border: 1px solid %2; "
                                    "border-radius: 12px; }")
-                        .arg(style::css(QColor::fromRgbF(0.28f, 0.33f, 0.95f, 0.34f)),
-                             style::css(white(0.08))));
+                        .arg(assistant_style::css(QColor::fromRgbF(0.28f, 0.33f, 0.95f, 0.34f)),
+                             assistant_style::css(assistant_style::white(0.08))));
     if (bodyChanged)
         rebuildBody(streaming, inlineThinking, expanded ? summary : std::nullopt);
 
@@ -254,8 +257,8 @@ void AssistantMessageRow::rebuildBody(bool streaming, bool inlineThinking,
         m_bubbleLayout->addWidget(progressHeader(progress, m_model.now));
         if (progress.phase == Phase::preparingContext)
             return;
-        auto* tokens = style::label(projectChatApproximateTokenSummary(progress), 10, QFont::Medium,
-                                    white(0.58));
+        auto* tokens = assistant_style::label(projectChatApproximateTokenSummary(progress), 10,
+                                              QFont::Medium, assistant_style::white(0.58));
         tokens->setObjectName(QStringLiteral("assistantTokenLine"));
         m_bubbleLayout->addWidget(tokens);
         if (projectChatShowsLiveDraft(progress)) {
@@ -263,8 +266,9 @@ void AssistantMessageRow::rebuildBody(bool streaming, bool inlineThinking,
             auto* layout = new QVBoxLayout(section);
             layout->setContentsMargins(0, 2, 0, 0);
             layout->setSpacing(5);
-            layout->addWidget(style::label(QStringLiteral("LIVE UPDATE DRAFT"), 9.5,
-                                           QFont::DemiBold, white(0.46), false));
+            layout->addWidget(assistant_style::label(QStringLiteral("LIVE UPDATE DRAFT"), 9.5,
+                                                     QFont::DemiBold, assistant_style::white(0.46),
+                                                     false));
             auto* draft = new AssistantLiveDraftView;
             draft->setDraft(*progress.proposedProjectJSONPreview);
             layout->addWidget(draft);
@@ -294,7 +298,8 @@ void AssistantMessageRow::rebuildBody(bool streaming, bool inlineThinking,
             m_bubbleLayout->addWidget(replyText(text));
         }
         if (const auto footnote = projectChatProgressFootnote(progress)) {
-            auto* label = style::label(*footnote, 10, QFont::Medium, white(0.44));
+            auto* label =
+                assistant_style::label(*footnote, 10, QFont::Medium, assistant_style::white(0.44));
             label->setObjectName(QStringLiteral("assistantFootnote"));
             m_bubbleLayout->addWidget(label);
         }
@@ -306,8 +311,9 @@ void AssistantMessageRow::rebuildBody(bool streaming, bool inlineThinking,
         layout->setContentsMargins(0, 0, 0, 0);
         layout->setSpacing(8);
         layout->addWidget(new AssistantSpinner);
-        layout->addWidget(style::label(QStringLiteral("Starting reply"), 11.5, QFont::Medium,
-                                       white(0.66), false));
+        layout->addWidget(assistant_style::label(QStringLiteral("Starting reply"), 11.5,
+                                                 QFont::Medium, assistant_style::white(0.66),
+                                                 false));
         layout->addStretch(1);
         m_bubbleLayout->addWidget(row);
         return;
@@ -323,19 +329,20 @@ void AssistantMessageRow::rebuildBody(bool streaming, bool inlineThinking,
             row->addWidget(new AssistantSymbol(QStringLiteral("checkmark.circle.fill"),
                                                QColor::fromRgbF(0.2f, 0.78f, 0.35f, 0.86f),
                                                QSize(14, 14), 12));
-            row->addWidget(
-                style::label(summary.headline, 11.5, QFont::DemiBold, white(0.86), false));
+            row->addWidget(assistant_style::label(summary.headline, 11.5, QFont::DemiBold,
+                                                  assistant_style::white(0.86), false));
             row->addStretch(1);
-            auto* elapsed = style::label(elapsedClockText(double(summary.elapsedSeconds)), 10,
-                                         QFont::Medium, white(0.42), false);
-            elapsed->setFont(style::font(10, QFont::Medium, true));
+            auto* elapsed =
+                assistant_style::label(elapsedClockText(double(summary.elapsedSeconds)), 10,
+                                       QFont::Medium, assistant_style::white(0.42), false);
+            elapsed->setFont(assistant_style::font(10, QFont::Medium, true));
             row->addWidget(elapsed);
             m_bubbleLayout->addWidget(header);
-            m_bubbleLayout->addWidget(style::label(
+            m_bubbleLayout->addWidget(assistant_style::label(
                 projectChatApproximateTokenSummary(summary.approximateInputTextTokenCount,
                                                    summary.approximateOutputTokenCount,
                                                    summary.includesPreviewFrame),
-                10, QFont::Medium, white(0.58)));
+                10, QFont::Medium, assistant_style::white(0.58)));
             auto* steps = new QWidget;
             steps->setObjectName(QStringLiteral("assistantSteps"));
             auto* layout = new QVBoxLayout(steps);
@@ -343,7 +350,8 @@ void AssistantMessageRow::rebuildBody(bool streaming, bool inlineThinking,
             layout->setSpacing(6);
             for (const auto& step : summary.steps) {
                 if (!step.isSecondary) {
-                    layout->addWidget(style::label(step.title, 10.5, QFont::DemiBold, white(0.84)));
+                    layout->addWidget(assistant_style::label(step.title, 10.5, QFont::DemiBold,
+                                                             assistant_style::white(0.84)));
                     continue;
                 }
                 auto* stepWidget = new QWidget;
@@ -353,7 +361,8 @@ void AssistantMessageRow::rebuildBody(bool streaming, bool inlineThinking,
                 stepLayout->addWidget(
                     new AssistantSymbol(QString(), Qt::transparent, QSize(11, 14), 0), 0,
                     Qt::AlignTop);
-                stepLayout->addWidget(style::label(step.title, 10.25, QFont::Medium, white(0.76)),
+                stepLayout->addWidget(assistant_style::label(step.title, 10.25, QFont::Medium,
+                                                             assistant_style::white(0.76)),
                                       1);
                 layout->addWidget(stepWidget);
             }
@@ -366,7 +375,8 @@ void AssistantMessageRow::rebuildBody(bool streaming, bool inlineThinking,
         }
         if (expanded)
             if (const auto footnote = projectChatCompletionFootnote(*expanded)) {
-                auto* label = style::label(*footnote, 10, QFont::Medium, white(0.44));
+                auto* label = assistant_style::label(*footnote, 10, QFont::Medium,
+                                                     assistant_style::white(0.44));
                 label->setObjectName(QStringLiteral("assistantFootnote"));
                 m_bubbleLayout->addWidget(label);
             }

@@ -21,23 +21,15 @@
 
 namespace frambolt {
 
-namespace {
-
-namespace style = assistant_style;
-
-using assistant_style::white;
-
-} // namespace
-
 AssistantPane::AssistantPane(FramboltEditorView& editor, QWidget* parent)
     : QWidget(parent), m_editor(editor), m_conversation(editor.assistant())
 {
     setObjectName(QStringLiteral("assistantPane"));
     setMinimumWidth(300);
     setAttribute(Qt::WA_StyledBackground);
-    setStyleSheet(
-        QStringLiteral("#assistantPane { background: %1; border: 1px solid %2; }")
-            .arg(style::css(QColor::fromRgbF(0.09f, 0.095f, 0.105f, 1)), style::css(white(0.08))));
+    setStyleSheet(QStringLiteral("#assistantPane { background: %1; border: 1px solid %2; }")
+                      .arg(assistant_style::css(QColor::fromRgbF(0.09f, 0.095f, 0.105f, 1)),
+                           assistant_style::css(assistant_style::white(0.08))));
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
@@ -50,26 +42,28 @@ AssistantPane::AssistantPane(FramboltEditorView& editor, QWidget* parent)
     m_accessCard->setObjectName(QStringLiteral("assistantAccessCard"));
     m_accessCard->setAttribute(Qt::WA_StyledBackground);
     m_accessCard->setStyleSheet(
-        style::cardStyleSheet(QStringLiteral("assistantAccessCard"), 12, 0.18, 0.08));
+        assistant_style::cardStyleSheet(QStringLiteral("assistantAccessCard"), 12, 0.18, 0.08));
     auto* card = new QVBoxLayout(m_accessCard);
     card->setContentsMargins(12, 12, 12, 12);
     card->setSpacing(10);
-    m_accessTitle = style::label(QString(), 11.5, QFont::DemiBold, white(0.86), false);
+    m_accessTitle = assistant_style::label(QString(), 11.5, QFont::DemiBold,
+                                           assistant_style::white(0.86), false);
     m_accessTitle->setObjectName(QStringLiteral("assistantAccessTitle"));
-    m_accessMessage = style::label(QString(), 10.5, QFont::Medium, white(0.58));
+    m_accessMessage =
+        assistant_style::label(QString(), 10.5, QFont::Medium, assistant_style::white(0.58));
     m_accessMessage->setObjectName(QStringLiteral("assistantAccessMessage"));
     m_keyField = new QLineEdit;
     m_keyField->setObjectName(QStringLiteral("assistantKeyField"));
     m_keyField->setEchoMode(QLineEdit::Password);
     m_keyField->setPlaceholderText(QStringLiteral("OpenAI API key"));
-    m_keyField->setFont(style::font(11.5, QFont::Medium, true));
+    m_keyField->setFont(assistant_style::font(11.5, QFont::Medium, true));
     m_keyField->setFixedHeight(32);
     m_keyField->setStyleSheet(QStringLiteral("#assistantKeyField { color: %1; background: %2; "
                                              "border: 1px solid %3; border-radius: 8px; "
                                              "padding: 0 10px; }")
-                                  .arg(style::css(white(0.92)),
-                                       style::css(QColor::fromRgbF(0, 0, 0, 0.22f)),
-                                       style::css(white(0.08))));
+                                  .arg(assistant_style::css(assistant_style::white(0.92)),
+                                       assistant_style::css(QColor::fromRgbF(0, 0, 0, 0.22f)),
+                                       assistant_style::css(assistant_style::white(0.08))));
     // The key is stored once it is complete, never one keystroke at a time.
     connect(m_keyField, &QLineEdit::editingFinished, this, [this] {
         const QString key = m_keyField->text().trimmed();
@@ -105,12 +99,14 @@ AssistantPane::AssistantPane(FramboltEditorView& editor, QWidget* parent)
     m_emptyCard->setAttribute(Qt::WA_StyledBackground);
     m_emptyCard->setStyleSheet(QStringLiteral("#assistantEmptyCard { background: %1; "
                                               "border-radius: 12px; }")
-                                   .arg(style::css(white(0.04))));
+                                   .arg(assistant_style::css(assistant_style::white(0.04))));
     auto* empty = new QVBoxLayout(m_emptyCard);
     empty->setContentsMargins(14, 14, 14, 14);
     empty->setSpacing(8);
-    empty->addWidget(style::label(QStringLiteral("Ask Nimbra"), 12, QFont::DemiBold, white(0.88)));
-    auto* intro = style::label(QString(), 11, QFont::Medium, white(0.56));
+    empty->addWidget(assistant_style::label(QStringLiteral("Ask Nimbra"), 12, QFont::DemiBold,
+                                            assistant_style::white(0.88)));
+    auto* intro =
+        assistant_style::label(QString(), 11, QFont::Medium, assistant_style::white(0.56));
     intro->setTextFormat(Qt::RichText);
     intro->setText(QStringLiteral(
         "Nimbra sees the live <code>.zel</code> JSON, the current selection, and the active media "
@@ -124,12 +120,14 @@ AssistantPane::AssistantPane(FramboltEditorView& editor, QWidget* parent)
     working->setContentsMargins(14, 10, 14, 10);
     working->setSpacing(8);
     working->addWidget(new AssistantSpinner);
-    m_workingText = style::label(QString(), 11, QFont::Medium, white(0.66), false);
+    m_workingText =
+        assistant_style::label(QString(), 11, QFont::Medium, assistant_style::white(0.66), false);
     m_workingText->setObjectName(QStringLiteral("assistantWorkingText"));
     working->addWidget(m_workingText);
     working->addStretch(1);
-    m_workingElapsed = style::label(QString(), 10, QFont::Medium, white(0.42), false);
-    m_workingElapsed->setFont(style::font(10, QFont::Medium, true));
+    m_workingElapsed =
+        assistant_style::label(QString(), 10, QFont::Medium, assistant_style::white(0.42), false);
+    m_workingElapsed->setFont(assistant_style::font(10, QFont::Medium, true));
     working->addWidget(m_workingElapsed);
     m_list->addWidget(m_workingRow);
     m_list->addStretch(1);

@@ -4,11 +4,13 @@
 // Escape, and the optimisation sheet's options and run (ffmpeg, checked with ffprobe).
 // FRAMBOLT_SCREENSHOT_DIR, when set, receives pictures of both sheets.
 
+#include "editor/import/import_controller.h"
 #include "editor/media_gallery/media_gallery_model.h"
 #include "editor/media_gallery/media_gallery_optimization.h"
 #include "editor/media_gallery/media_gallery_thumbnails.h"
 #include "editor/media_gallery/media_preview_controller.h"
 #include "editor/support/one_segment_editor_fixture.h"
+#include "editor/timeline/timeline_controller.h"
 #include "editor/ui/code/code_mode_buttons.h"
 #include "editor/ui/editor_pane_registry.h"
 #include "editor/ui/editor_workspace.h"
@@ -19,6 +21,7 @@
 #include "editor/ui/gallery/media_preview_sheet.h"
 #include "editor/ui/gallery/media_preview_transport_bar.h"
 #include "editor/ui/gallery/media_preview_waveform_view.h"
+#include "editor/workspace/workspace_controller.h"
 #include "media/audio_reader.h"
 #include "media/media_probe.h"
 #include "project/file_system.h"
