@@ -276,7 +276,7 @@ void EditorWindow::showEditorAlert()
         const QString read = shown->text();
         m_alert = nullptr;
         if (m_editor->state().playback.exportMessage == read)
-            m_editor->clearExportMessage();
+            m_editor->exports().clearExportMessage();
         else
             showEditorAlert();
     });
@@ -390,7 +390,7 @@ void EditorWindow::closeEvent(QCloseEvent* event)
         QMainWindow::closeEvent(event);
         return;
     }
-    while (!m_editor->saveOnClose()) {
+    while (!m_editor->versions().saveOnClose()) {
         const QString reason = m_editor->document().saveStatus().reason;
         const UnsavedCloseDecision decision = m_unsavedCloseChooser
                                                   ? m_unsavedCloseChooser(reason)
@@ -401,7 +401,7 @@ void EditorWindow::closeEvent(QCloseEvent* event)
         }
         if (decision.kind == UnsavedCloseDecision::Kind::closeWithoutSaving)
             break;
-        if (m_editor->saveProjectElsewhere(decision.url))
+        if (m_editor->versions().saveProjectElsewhere(decision.url))
             break;
     }
     m_closed = true;

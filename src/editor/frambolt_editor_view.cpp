@@ -526,15 +526,6 @@ void FramboltEditorView::replaceProjectContent(const ZelProjectFile& project, bo
     emit stateChanged();
 }
 
-void FramboltEditorView::clearExportMessage()
-{
-    if (!m_state.playback.exportMessage)
-        return;
-    const ChangeScope scope(*this);
-    m_state.playback.exportMessage.reset();
-    emit stateChanged();
-}
-
 void FramboltEditorView::tearDownPlayers()
 {
     const ChangeScope scope(*this);
@@ -578,25 +569,6 @@ void FramboltEditorView::startEditorOnAppear(const StartupOptions& options)
 void FramboltEditorView::applyCanvasRatioChange(EditorCanvasRatio ratio)
 {
     changeCanvasRatio(*this, *m_segment, *m_tracker, ratio);
-}
-
-bool FramboltEditorView::saveOnClose()
-{
-    ChangeScope scope(*this);
-    m_document->finishProjectTitleEditing(false);
-    if (m_state.versions.isRestoringProjectVersion || m_state.versions.isPreviewingProjectVersion)
-        return true;
-    m_document->ensureProjectFileURLIfNeeded();
-    runSaveChain();
-    m_document->waitForPendingWrites();
-    return m_document->saveStatus().saved;
-}
-
-bool FramboltEditorView::saveProjectElsewhere(const QUrl& url)
-{
-    ChangeScope scope(*this);
-    m_document->setProjectFileURL(url);
-    return m_document->persistProject(false);
 }
 
 } // namespace frambolt

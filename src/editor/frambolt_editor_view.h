@@ -16,7 +16,7 @@
 #include "editor/editor_commit_port.h"
 #include "editor/editor_state_tracker.h"
 #include "editor/editor_undo_history.h"
-#include "editor/preview/editor_performance_monitor.h"
+#include "editor/editor_view_options.h"
 #include "editor/preview/preview_playback.h"
 #include "editor/project_document_controller.h"
 #include "editor/text_fonts/editor_text_fonts.h"
@@ -66,18 +66,7 @@ class WorkspaceController;
 class FramboltEditorView : public QObject, public EditorCommitPort {
     Q_OBJECT
 public:
-    struct Options {
-        EditorStateTracker::Clock clock; // undo coalescing; unset: a monotonic clock
-        ProjectDocumentController::ProjectsDirectoryProvider projectsDirectory; // unset: default
-        LinkedAudioMedia media; // the files timeline commits look at
-        PreviewPlaybackOptions playback;
-        // The application's microphone and camera choices; unset: none included.
-        std::function<EditorCaptureSourceChoice()> captureSources;
-        ProjectVersionHistory::Clock versionClock; // version history; unset: the current time
-        // How long an import runs before the top bar counts its files; unset: half a second
-        // (tests shorten it).
-        std::optional<std::chrono::milliseconds> mediaImportProgressDelay;
-    };
+    using Options = EditorViewOptions;
 
     FramboltEditorView(EditorSession session, QSettings& settings, Options options = {},
                        QObject* parent = nullptr);
@@ -118,7 +107,6 @@ public:
     ScreenLayerController& screenLayer() { return *m_screenLayer; }
     // Recording the microphone or camera straight into a timeline lane.
     LaneRecordingController& recording() { return *m_recording; }
-    const EditorAnnotationList& annotationList() const { return m_annotations; }
     ProjectPublishForm& publishForm() override { return m_publishForm; }
     // The publish panel: its pages and status, metadata generation, share, YouTube and X.
     ProjectPublishController& publish() { return *m_publish; }
@@ -152,11 +140,14 @@ public:
     void commitScreenTrackClips(std::vector<TimelineClip> clips,
                                 const ScreenTrackCommitOptions& options = {}) override;
     void replaceProjectContent(const ZelProjectFile& project, bool save) override;
-    void saveThroughSaveChain() override { runSaveChain(); }
-    EditorViewState& workingState() override { return m_state; }
+    // The timeline editing context over the state: selection, playhead, the look's owner.
     TimelineEditingContext& timelineContext() override { return *m_context; }
-    void timelineEditDidChange() override;
+    // The editor's toast (unset by the window: none shown).
     void showToast(const QString& message, double seconds) override;
+    // The reactions the change observers run; the window and the controllers fill them.
+    EditorObserverHooks& observerHooks() override { return m_observerHooks; }
+    // `stateChanged` for what the panes show from outside the state (a preference changed in
+    // another window).
     void announceStateChanged() override { emit stateChanged(); }
 
     void undo();
@@ -199,16 +190,9 @@ signals:
     void stateChanged();
 
 public:
-    // --- change scopes and observers ---
-
     // Commands run inside a scope; when the outermost one ends the change observers react to
     // what changed and the grouped signals go out. Later commands open one too.
     using ChangeScope = EditorChangeScope;
-    void beginChange() override { ++m_scopeDepth; }
-    void endChange() override;
-
-    EditorObserverHooks& observerHooks() override { return m_observerHooks; }
-    EditorPerformanceMonitor& performanceMonitor() { return m_performanceMonitor; }
 
     // --- start-up and canvas ratio ---
 
@@ -219,11 +203,6 @@ public:
     // Rewrites every segment's look for the new ratio: one whole-timeline undo step, one
     // save. Choosing the ratio in force does nothing.
     void applyCanvasRatioChange(EditorCanvasRatio ratio);
-    // The closing sequence's save: title editing ended, the project written through the save
-    // chain and waited for. False when the project could not be saved.
-    bool saveOnClose();
-    // Saves the project to another file, which becomes its file. False when not written.
-    bool saveProjectElsewhere(const QUrl& url);
 
     // Window-level actions owned by other components, run by the window's handlers.
     using WindowActionHooks = EditorWindowActionHooks;
@@ -240,12 +219,18 @@ signals:
 public:
     // --- project menu commands ---
 
-    // Dismissing the editor's alert.
-    void clearExportMessage();
     // The closing sequence's release of the preview: clock, players, loaded media.
     void tearDownPlayers();
 
 private:
+    // The commit port's side the controllers work through (see EditorCommitPort); widgets
+    // use the commands above.
+    void saveThroughSaveChain() override { runSaveChain(); }
+    EditorViewState& workingState() override { return m_state; }
+    void timelineEditDidChange() override;
+    void beginChange() override { ++m_scopeDepth; }
+    void endChange() override;
+
     // The live preview silenced while an export runs.
     void suspendEditorPreviewForExportIsolation();
     void restoreEditorPreviewAfterExportIsolation();
@@ -256,7 +241,6 @@ private:
     WindowActionHooks m_windowActionHooks;
     std::function<EditorCaptureSourceChoice()> m_captureSources;
     std::unique_ptr<EditorChangeObservers> m_observers;
-    EditorPerformanceMonitor m_performanceMonitor;
     int m_scopeDepth = 0;
     bool m_isFlushing = false;
     bool m_hasStarted = false;

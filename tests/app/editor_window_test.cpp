@@ -420,7 +420,7 @@ TEST_F(EditorWindowTest, NotificationsReachOnlyTheirWindow)
     EXPECT_EQ(second->editor().state().playback.exportMessage, "Saved to version history.");
     test::settle();
     EXPECT_FALSE(first->editor().state().playback.exportMessage);
-    second->editor().clearExportMessage();
+    second->editor().exports().clearExportMessage();
 
     // Code mode opens in the window the number names, whichever window is the key one.
     ASSERT_TRUE(activate(first));

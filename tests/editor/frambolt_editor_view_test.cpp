@@ -184,7 +184,7 @@ TEST_F(FramboltEditorViewTest, AnEditKeepsAnnotationsThisBuildCannotRead)
     look.annotations = {readable, unknown};
     view.segmentState().applyEditorState(look, true, true, segment);
     QCoreApplication::processEvents(); // the apply settles
-    ASSERT_EQ(view.annotationList().annotations().size(), 1u);
+    ASSERT_EQ(view.state().annotations.size(), 1u);
 
     // Deleting the one annotation the editor shows leaves the other record in the file.
     now += 1;

@@ -566,4 +566,31 @@ void CaptionGenerationController::removeCaptionsFromAllOwners(const QUuid& sourc
     m_editor.announceStateChanged();
 }
 
+void CaptionGenerationController::refuseCaptionGeneration(const QString& error)
+{
+    const EditorChangeScope scope(m_editor);
+    CaptionTaskState& tasks = m_editor.workingState().captionTasks;
+    tasks.captionGenerationErrorMessage = error;
+    tasks.captionGenerationMessage.reset();
+    m_editor.announceStateChanged();
+}
+
+void CaptionGenerationController::setCaptionWordsPerSegment(int words)
+{
+    if (m_hooks.setCaptionWordsPerSegment)
+        m_hooks.setCaptionWordsPerSegment(words);
+    m_editor.announceStateChanged();
+}
+
+void CaptionGenerationController::removeCaptions(const QUuid& sourceClipID,
+                                                 const QUuid& ownerScreenClipID)
+{
+    const EditorChangeScope scope(m_editor);
+    replaceCaptionAnnotations({}, sourceClipID, ownerScreenClipID);
+    CaptionTaskState& tasks = m_editor.workingState().captionTasks;
+    tasks.captionGenerationMessage = QStringLiteral("Removed captions");
+    tasks.captionGenerationErrorMessage.reset();
+    m_editor.announceStateChanged();
+}
+
 } // namespace frambolt

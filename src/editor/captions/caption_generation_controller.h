@@ -93,6 +93,10 @@ public:
     // Starts the next waiting request (its clip's current value) unless a run is under way;
     // requests whose clip or owner is gone are dropped; then the automatic requests.
     void runNextQueuedCaptionGenerationRequestIfNeeded();
+    // A request the pane cannot make (no owner segment, no clip): the card shows `error`.
+    void refuseCaptionGeneration(const QString& error);
+    // The caption card's words-per-caption setting, stored through the hooks.
+    void setCaptionWordsPerSegment(int words);
 
     // --- automatic captions of new recordings ---
     // Queues the IDs (once each); with `startImmediately` the queue is asked to run.
@@ -119,6 +123,9 @@ public:
     // Removes the source's captions from every owner segment: one undo step, one save, and the
     // status "Removed captions"; an error text when no segment holds any.
     void removeCaptionsFromAllOwners(const QUuid& sourceClipID);
+    // Removes the source's captions from one owner segment: one undo step, one save, and the
+    // status "Removed captions".
+    void removeCaptions(const QUuid& sourceClipID, const QUuid& ownerScreenClipID);
 
     // --- what the cards show ---
     CaptionAudioDescriptor captionAudioDescriptor(const TimelineClip& clip) const;

@@ -151,4 +151,13 @@ void ExportController::openFramboltShareLink(const QUrl& url)
     QDesktopServices::openUrl(url);
 }
 
+void ExportController::clearExportMessage()
+{
+    if (!m_editor.state().playback.exportMessage)
+        return;
+    const EditorChangeScope scope(m_editor);
+    m_editor.workingState().playback.exportMessage.reset();
+    m_editor.announceStateChanged();
+}
+
 } // namespace frambolt

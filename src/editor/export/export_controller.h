@@ -109,6 +109,9 @@ public:
     void cancelActiveExport();
     // The file the last successful export wrote.
     const std::optional<QUrl>& lastExportOutputURL() const { return m_lastExportOutputURL; }
+    // Dismissing the editor's alert (`exportMessage`), which exports and the project menu
+    // both report through.
+    void clearExportMessage();
 
     // --- system sleep and idle-sleep prevention ---
 

@@ -14,6 +14,7 @@
 // Thread contract: main thread only.
 
 #include "editor/editor_commit_port.h"
+#include "editor/preview/editor_performance_monitor.h"
 #include "editor/preview/preview_playback.h"
 
 #include <QObject>
@@ -42,6 +43,8 @@ public:
     FrameSnapshotPublisher& frameSnapshots() { return *m_frameSnapshots; }
     // The transition's player and the stills of the incoming scene.
     SceneTransitionPreview& sceneTransitionPreview() { return *m_sceneTransitionPreview; }
+    // The frames-per-second indicator's counts and the preview quality preference.
+    EditorPerformanceMonitor& performanceMonitor() { return m_performanceMonitor; }
 
     // Space and the play control: starts or pauses the live preview.
     void togglePlayback();
@@ -74,6 +77,7 @@ private:
     void createSceneTransitionPreview(std::unique_ptr<PreviewMediaPlayerOpener> players);
 
     EditorCommitPort& m_editor;
+    EditorPerformanceMonitor m_performanceMonitor;
     std::unique_ptr<FrameSnapshotPublisher> m_frameSnapshots;
     std::unique_ptr<SceneTransitionPreview> m_sceneTransitionPreview;
     std::unique_ptr<PreviewPlayback> m_playback; // last: stops its players first

@@ -92,9 +92,9 @@ ProjectPublishPage projectPublishPage(const ProjectPublishPanelState& state)
 }
 
 ProjectPublishController::ProjectPublishController(FramboltEditorView& editor, QObject* parent)
-    : QObject(parent), m_editor(editor)
+    : QObject(parent), m_editor(editor), m_commits(editor)
 {
-    EditorObserverHooks& hooks = m_editor.observerHooks();
+    EditorObserverHooks& hooks = m_commits.observerHooks();
     hooks.ensureProjectPublishDefaultsIfNeeded = [this] { ensureProjectPublishDefaultsIfNeeded(); };
     // Closing the panel: the pages and the prompt focus go, then the project is saved.
     m_previousPersistHook = hooks.persistProjectPublishState;
@@ -127,7 +127,7 @@ void ProjectPublishController::tearDown()
 void ProjectPublishController::notify()
 {
     emit changed();
-    m_editor.announceStateChanged();
+    m_commits.announceStateChanged();
 }
 
 void ProjectPublishController::persist()

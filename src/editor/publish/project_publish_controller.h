@@ -28,6 +28,7 @@
 
 namespace frambolt {
 
+class EditorCommitPort;
 class FramboltEditorView;
 
 enum class ProjectPublishFocusedField {
@@ -152,6 +153,7 @@ private:
     void log(const QString& line) const;
 
     FramboltEditorView& m_editor;
+    EditorCommitPort& m_commits; // the editor's commit side: observer hooks, announcements
     ProjectPublishServices m_services;
     PreviewFrameReader m_readPreviewFrame;
     ProjectPublishPanelState m_panel;

@@ -1,6 +1,7 @@
 #include "editor/ui/editor_top_bar.h"
 
 #include "editor/frambolt_editor_view.h"
+#include "editor/preview/preview_controller.h"
 #include "editor/ui/chrome_button.h"
 #include "editor/ui/editor_palette.h"
 #include "editor/ui/editor_performance_pane.h"
@@ -223,9 +224,9 @@ EditorTopBar::EditorTopBar(FramboltEditorView& editor, QWidget* parent)
     m_importProgress->setFont(labelFont());
     m_importProgress->setVisible(false);
     centre->addWidget(m_importProgress);
-    m_fps = new EditorFPSIndicator(editor.performanceMonitor());
+    m_fps = new EditorFPSIndicator(editor.preview().performanceMonitor());
     centre->addWidget(m_fps);
-    connect(&editor.performanceMonitor(), &EditorPerformanceMonitor::snapshotPublished, this,
+    connect(&editor.preview().performanceMonitor(), &EditorPerformanceMonitor::snapshotPublished, this,
             &EditorTopBar::placeCentreGroup, Qt::QueuedConnection);
 
     // The export options, a popup window under the options control.

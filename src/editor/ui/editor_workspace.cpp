@@ -104,7 +104,7 @@ EditorWorkspace::EditorWorkspace(EditorPaneContext context, const EditorPaneRegi
     if (m_context.textFonts.resolveFont || m_context.textFonts.families)
         editor.setTextFonts(m_context.textFonts);
 
-    m_pulse = new EditorPerformancePulse(editor.performanceMonitor(), this);
+    m_pulse = new EditorPerformancePulse(editor.preview().performanceMonitor(), this);
     // Frames are sampled while the preview moves; a paused editor draws nothing on a timer.
     const auto followPlayback = [this, &editor] {
         const PlaybackState& playback = editor.state().playback;

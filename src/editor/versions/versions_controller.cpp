@@ -346,4 +346,25 @@ QString VersionsController::currentVersionStatusText() const
     return frambolt::currentVersionStatusText(input, m_versionHistory->now());
 }
 
+bool VersionsController::saveOnClose()
+{
+    const EditorChangeScope scope(m_editor);
+    ProjectDocumentController& document = m_editor.document();
+    document.finishProjectTitleEditing(false);
+    const VersionHistoryState& versions = m_editor.state().versions;
+    if (versions.isRestoringProjectVersion || versions.isPreviewingProjectVersion)
+        return true;
+    document.ensureProjectFileURLIfNeeded();
+    m_editor.saveThroughSaveChain();
+    document.waitForPendingWrites();
+    return document.saveStatus().saved;
+}
+
+bool VersionsController::saveProjectElsewhere(const QUrl& url)
+{
+    const EditorChangeScope scope(m_editor);
+    m_editor.document().setProjectFileURL(url);
+    return m_editor.document().persistProject(false);
+}
+
 } // namespace frambolt

@@ -96,6 +96,15 @@ public:
     };
     ProjectMenuHooks& projectMenuHooks() { return m_projectMenuHooks; }
 
+    // --- closing and Save As ---
+
+    // The closing sequence's save: title editing ended, the project written through the save
+    // chain and waited for. A version under review is left unwritten and counts as saved.
+    // False when the project could not be saved.
+    bool saveOnClose();
+    // Saves the project to another file, which becomes its file. False when not written.
+    bool saveProjectElsewhere(const QUrl& url);
+
 private:
     // The state being left is in the file and the history; else why not.
     std::expected<void, QString> storeCurrentStateInVersionHistory();

@@ -68,8 +68,10 @@ TEST_F(AnimationBindingsTest, WordByWordTimingNeedsAStaggeredTextStart)
     EXPECT_DOUBLE_EQ(*live(firstCaption).animationDuration, 0.3);
 
     // Choosing another timing closes the word-timing editor.
-    view->workingState().captionTasks.isAnnotationWordTimingJSONEditorExpanded = true;
-    view->workingState().captionTasks.annotationWordTimingJSONDraft = QStringLiteral("[1]");
+    // (The editor's own state, set the way its word-timing commands leave it.)
+    CaptionTaskState& tasks = static_cast<EditorCommitPort&>(*view).workingState().captionTasks;
+    tasks.isAnnotationWordTimingJSONEditorExpanded = true;
+    tasks.annotationWordTimingJSONDraft = QStringLiteral("[1]");
     later();
     animation().selectedAnnotationAnimationTimingBinding().set(ZoomAnimationTiming::linear);
     EXPECT_FALSE(view->state().captionTasks.isAnnotationWordTimingJSONEditorExpanded);
@@ -89,7 +91,7 @@ TEST_F(AnimationBindingsTest, AnOpenWordTimingEditorFollowsTheWordByWordTiming)
     const QString expected = encodedWordAnimationJSONString(spoken);
     ASSERT_NE(expected, "[]");
     select(firstCaption);
-    CaptionTaskState& tasks = view->workingState().captionTasks;
+    CaptionTaskState& tasks = static_cast<EditorCommitPort&>(*view).workingState().captionTasks;
 
     // A collapsed editor is left alone.
     later();

@@ -22,6 +22,7 @@
 #include "support/private_sound_server.h"
 #include "support/temp_home.h"
 #include "editor/preview/preview_controller.h"
+#include "editor/versions/versions_controller.h"
 #include "editor/timeline/timeline_controller.h"
 
 #include <QDir>
@@ -164,7 +165,7 @@ protected:
         // The split selected the last piece; its end goes.
         editor.setPlaybackTime(kTrimmedEnd, true);
         EXPECT_TRUE(editor.timeline().trimSelectedTimelineClipRightToPlayhead());
-        EXPECT_TRUE(editor.saveOnClose());
+        EXPECT_TRUE(editor.versions().saveOnClose());
         return *editor.document().projectFileURL();
     }
 

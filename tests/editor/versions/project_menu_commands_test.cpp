@@ -8,6 +8,7 @@
 #include "project/zel_project_service.h"
 #include "editor/timeline/timeline_controller.h"
 #include "editor/versions/versions_controller.h"
+#include "editor/export/export_controller.h"
 
 #include <QFileInfo>
 
@@ -53,7 +54,7 @@ TEST_F(ProjectMenuCommandsTest, SavingTheSameStateTwiceSaysItIsAlreadyInTheHisto
     edit(*view);
     view->versions().saveProjectToVersionHistoryFromMenu();
     EXPECT_EQ(message(*view), "Saved to version history.");
-    view->clearExportMessage();
+    view->exports().clearExportMessage();
     view->versions().saveProjectToVersionHistoryFromMenu();
     EXPECT_EQ(message(*view), "Current state already exists in version history.");
     EXPECT_FALSE(view->state().versions.versionsStatusIsError);
@@ -104,7 +105,7 @@ TEST_F(ProjectMenuCommandsTest, WhileAVersionIsReviewedTheMenuCommandsAndSavingA
 {
     auto view = open();
     view->versions().saveProjectToVersionHistoryFromMenu();
-    view->clearExportMessage();
+    view->exports().clearExportMessage();
     view->versions().refreshProjectVersionEntries();
     ASSERT_FALSE(view->state().versions.projectVersionEntries.empty());
     view->versions().loadProjectVersionForReview(
@@ -122,7 +123,7 @@ TEST_F(ProjectMenuCommandsTest, WhileAVersionIsReviewedTheMenuCommandsAndSavingA
                               "before saving a new version.");
     EXPECT_FALSE(view->state().versions.versionsStatusIsError);
 
-    view->clearExportMessage();
+    view->exports().clearExportMessage();
     view->versions().saveProject();
     EXPECT_EQ(view->state().versions.versionsStatusMessage,
               "Restore the loaded version before saving it.");

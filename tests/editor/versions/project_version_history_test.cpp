@@ -228,10 +228,10 @@ TEST_F(VersionHistoryTest, AProjectFileChangedElsewhereIsNeverWrittenOver)
     EXPECT_EQ(view->document().saveStatus().reason,
               name + " changed outside this window and was not replaced");
     // Closing cannot save in place either; the window then offers another file.
-    EXPECT_FALSE(view->saveOnClose());
+    EXPECT_FALSE(view->versions().saveOnClose());
     EXPECT_EQ(projectFileBytes(*view), theirs);
     const QString elsewhere = home.filePath(QStringLiteral("Elsewhere.zel"));
-    EXPECT_TRUE(view->saveProjectElsewhere(QUrl::fromLocalFile(elsewhere)));
+    EXPECT_TRUE(view->versions().saveProjectElsewhere(QUrl::fromLocalFile(elsewhere)));
     EXPECT_EQ(
         ZelProjectService().decodeProject(*readWholeFile(elsewhere))->editorState.paddingAmount,
         67);

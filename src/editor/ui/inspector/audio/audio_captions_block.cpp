@@ -82,10 +82,7 @@ AudioCaptionsBlock::AudioCaptionsBlock(FramboltEditorView& editor, AudioLevelCli
         return h.captionWordsPerSegment ? h.captionWordsPerSegment() : 5;
     };
     binding.setWordsPerSegment = [&editor](int words) {
-        const auto& h = editor.captionGeneration().hooks();
-        if (h.setCaptionWordsPerSegment)
-            h.setCaptionWordsPerSegment(words);
-        editor.announceStateChanged();
+        editor.captionGeneration().setCaptionWordsPerSegment(words);
     };
     m_card = new CaptionSettingsCard(std::move(binding), this);
     layout->addWidget(m_card);
@@ -147,10 +144,7 @@ void AudioCaptionsBlock::generate()
     const auto clip = timelineClipForAIProcessing(m_editor.state().editorTimeline, m_clipID);
     const auto segment = owner();
     if (!clip || !segment) {
-        CaptionTaskState& tasks = m_editor.workingState().captionTasks;
-        tasks.captionGenerationErrorMessage = captionsMissingOwnerMessage(m_kind);
-        tasks.captionGenerationMessage.reset();
-        m_editor.announceStateChanged();
+        m_editor.captionGeneration().refuseCaptionGeneration(captionsMissingOwnerMessage(m_kind));
         return;
     }
     m_editor.captionGeneration().enqueueCaptionGeneration(*clip, *segment);
@@ -166,11 +160,7 @@ void AudioCaptionsBlock::remove()
     const auto segment = owner();
     if (!segment)
         return;
-    captions.replaceCaptionAnnotations({}, m_clipID, *segment);
-    CaptionTaskState& tasks = m_editor.workingState().captionTasks;
-    tasks.captionGenerationMessage = QStringLiteral("Removed captions");
-    tasks.captionGenerationErrorMessage.reset();
-    m_editor.announceStateChanged();
+    captions.removeCaptions(m_clipID, *segment);
 }
 
 QString AudioCaptionsBlock::detailText() const
