@@ -1,7 +1,7 @@
 #include "editor/editor_change_observers.h"
 
 #include "editor/editor_settings.h"
-#include "editor/project_document_controller.h"
+#include "editor/document/project_document_controller.h"
 #include "editor/screen/screen_layer_rules.h"
 
 #include <algorithm>

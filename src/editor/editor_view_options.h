@@ -8,7 +8,7 @@
 #include "editor/editor_change_observers.h"
 #include "editor/editor_state_tracker.h"
 #include "editor/preview/preview_playback.h"
-#include "editor/project_document_controller.h"
+#include "editor/document/project_document_controller.h"
 #include "editor/versions/project_version_history.h"
 
 #include <chrono>

@@ -18,7 +18,7 @@
 #include "editor/editor_undo_history.h"
 #include "editor/editor_view_options.h"
 #include "editor/preview/preview_playback.h"
-#include "editor/project_document_controller.h"
+#include "editor/document/project_document_controller.h"
 #include "editor/text_fonts/editor_text_fonts.h"
 #include "editor/timeline/timeline_editing_context.h"
 #include "editor/versions/project_version_history.h"

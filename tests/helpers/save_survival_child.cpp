@@ -16,8 +16,8 @@
 #include "save_survival_project.h"
 
 #include "app/settings_store.h"
-#include "editor/project_document_controller.h"
-#include "editor/project_file_writer.h"
+#include "editor/document/project_document_controller.h"
+#include "editor/document/project_file_writer.h"
 #include "project/project_version_store.h"
 #include "project/zel_project_service.h"
 

@@ -9,7 +9,7 @@
 #include "editor/assistant/request_routing.h"
 #include "editor/editor_change_observers.h"
 #include "editor/editor_commit_port.h"
-#include "editor/project_document_controller.h"
+#include "editor/document/project_document_controller.h"
 #include "editor/editor_undo_history.h"
 
 #include <QPointer>

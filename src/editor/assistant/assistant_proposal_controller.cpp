@@ -4,7 +4,7 @@
 #include "editor/assistant/operation_application.h"
 #include "editor/assistant/project_chat_editor_reading_source.h"
 #include "editor/editor_commit_port.h"
-#include "editor/project_snapshot.h"
+#include "editor/document/project_snapshot.h"
 #include "editor/timeline/timeline_editing_context.h"
 
 namespace frambolt {

@@ -2,7 +2,7 @@
 
 #include "editor/canvas/editor_annotation.h"
 #include "editor/editor_commit_port.h"
-#include "editor/project_document_controller.h"
+#include "editor/document/project_document_controller.h"
 #include "editor/timeline/timeline_editing_context.h"
 
 #include <map>

@@ -3,7 +3,7 @@
 
 #include "editor/captions/captions_controller.h"
 
-#include "editor/project_document_controller.h"
+#include "editor/document/project_document_controller.h"
 #include "editor/timeline/timeline_editing_context.h"
 
 #include "editor/captions/caption_style_propagation.h"

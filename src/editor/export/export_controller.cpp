@@ -2,7 +2,7 @@
 
 #include "editor/code/code_mode_controller.h"
 #include "editor/timeline/editor_timeline.h"
-#include "editor/project_document_controller.h"
+#include "editor/document/project_document_controller.h"
 
 #include "capture/capture_options.h"
 #include "export/export_directory.h"

@@ -2,7 +2,7 @@
 
 #include "editor/code/code_mode_controller.h"
 #include "editor/preview/preview_transition_stills.h"
-#include "editor/project_document_controller.h"
+#include "editor/document/project_document_controller.h"
 
 #include "export/export_job_work.h"
 #include "export/export_output_file.h"

@@ -6,7 +6,7 @@
 //
 // Thread contract: pure functions; any thread.
 
-#include "editor/project_snapshot.h"
+#include "editor/document/project_snapshot.h"
 
 #include <QString>
 #include <QUrl>

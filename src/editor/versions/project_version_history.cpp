@@ -1,6 +1,6 @@
 #include "editor/versions/project_version_history.h"
 
-#include "editor/project_document_controller.h"
+#include "editor/document/project_document_controller.h"
 #include "core/keyed_pruning.h"
 #include "project/project_version_groups.h"
 

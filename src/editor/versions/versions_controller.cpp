@@ -4,7 +4,7 @@
 #include "core/enum_cases.h"
 #include "editor/clips/clip_media_presence.h"
 #include "editor/editor_change_observers.h"
-#include "editor/project_document_controller.h"
+#include "editor/document/project_document_controller.h"
 #include "editor/timeline/editor_timeline.h"
 #include "editor/audio/linked_camera_audio.h"
 #include "editor/clips/screen_track_commit.h"

@@ -2,7 +2,7 @@
 
 #include "editor/versions/versions_controller.h"
 
-#include "editor/project_document_controller.h"
+#include "editor/document/project_document_controller.h"
 
 #include "core/atomic_file.h"
 #include "editor/timeline/editor_timeline.h"

@@ -2,7 +2,7 @@
 
 #include "editor/editor_state_tracker.h"
 #include "editor/audio/linked_camera_audio.h"
-#include "editor/project_document_controller.h"
+#include "editor/document/project_document_controller.h"
 #include "editor/recording/lane_recording_controller.h"
 #include "editor/clips/screen_track_commit.h"
 #include "editor/look/segment_editor_state.h"

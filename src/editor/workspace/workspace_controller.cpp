@@ -1,6 +1,6 @@
 #include "editor/workspace/workspace_controller.h"
 
-#include "editor/project_document_controller.h"
+#include "editor/document/project_document_controller.h"
 #include "editor/timeline/timeline_controller.h"
 #include "editor/timeline/timeline_selection.h"
 

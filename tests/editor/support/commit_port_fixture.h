@@ -12,8 +12,8 @@
 #include "editor/editor_state_tracker.h"
 #include "editor/editor_undo_history.h"
 #include "editor/timeline/timeline_editing_context.h"
-#include "editor/project_document_controller.h"
-#include "editor/project_snapshot.h"
+#include "editor/document/project_document_controller.h"
+#include "editor/document/project_snapshot.h"
 #include "project/timeline_queries.h"
 
 #include <QDateTime>

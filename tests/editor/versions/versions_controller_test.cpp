@@ -3,7 +3,7 @@
 
 #include "editor/versions/versions_controller.h"
 
-#include "editor/project_document_controller.h"
+#include "editor/document/project_document_controller.h"
 #include "editor/support/commit_port_fixture.h"
 #include "support/temp_home.h"
 

@@ -6,7 +6,7 @@
 #include "editor/editor_change_observers.h"
 #include "editor/editor_commit_port.h"
 #include "editor/import/import_controller.h"
-#include "editor/project_document_controller.h"
+#include "editor/document/project_document_controller.h"
 #include "editor/publish/cover/cover_pictures.h"
 #include "editor/publish/cover/cover_styles.h"
 #include "editor/publish/publish_reference_frame.h"

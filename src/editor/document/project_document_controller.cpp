@@ -1,4 +1,4 @@
-#include "editor/project_document_controller.h"
+#include "editor/document/project_document_controller.h"
 
 #include "project/project_file_naming.h"
 #include "project/file_system.h"

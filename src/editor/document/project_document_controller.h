@@ -8,7 +8,7 @@
 // per failure streak and tries again on the next edit. It never writes over a file that holds
 // another project, nor over one that changed since this window last wrote or opened it.
 
-#include "editor/project_file_writer.h"
+#include "editor/document/project_file_writer.h"
 #include "project/zel_project_file.h"
 #include "project/zel_project_service.h"
 

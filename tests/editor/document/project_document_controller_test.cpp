@@ -1,4 +1,4 @@
-#include "editor/project_document_controller.h"
+#include "editor/document/project_document_controller.h"
 
 #include "core/atomic_file.h"
 #include "editor/support/editor_test_support.h"

@@ -1,4 +1,4 @@
-#include "editor/project_file_writer.h"
+#include "editor/document/project_file_writer.h"
 
 #include "core/atomic_file.h"
 #include "project/project_file_naming.h"

@@ -1,4 +1,4 @@
-#include "editor/project_snapshot.h"
+#include "editor/document/project_snapshot.h"
 
 #include "project/file_system.h"
 
