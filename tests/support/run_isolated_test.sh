@@ -2,7 +2,7 @@
 # Checks the test launcher: each run has an X server and a sound server of its own, the
 # program's exit status comes back, and nothing the program left running outlives it.
 set -uo pipefail
-launcher=$(dirname "$0")/run_isolated.sh
+launcher=$(cd "$(dirname "$0")" && pwd)/run_isolated.sh
 scratch=$(mktemp -d "${TMPDIR:-/tmp}/frambolt-launcher-test.XXXXXX")
 trap 'rm -rf "$scratch"' EXIT
 failures=0
@@ -111,7 +111,7 @@ if [ -n "$client" ] && [ -n "$probe" ]; then
     done
     check "a signal that stopped a run is its client's status" '[ "$term_status" = 143 ]'
     # The zygotes would leave by themselves a minute later.
-    for zygote in $(pgrep -fx "$probe"); do kill -TERM "$zygote"; done
+    for zygote in $(pgrep -fx "$probe --gtest_list_tests"); do kill -TERM "$zygote"; done
 fi
 
 echo "$failures failed"

@@ -114,7 +114,8 @@ static int start_zygote(const char* program, const char* socket_path)
         if (chdir("/") != 0)
             _exit(126);
         setenv("FRAMBOLT_TEST_ZYGOTE", socket_path, 1);
-        execl(program, program, (char*)NULL);
+        /* A program that does not serve only lists its tests, and the wait below ends. */
+        execl(program, program, "--gtest_list_tests", (char*)NULL);
         _exit(127);
     }
     /* Loading the program's libraries takes a while on a busy machine. */
