@@ -67,7 +67,8 @@ function(frambolt_tests module)
         return()
     endif()
     set(target ${module}_tests)
-    add_executable(${target} ${sources} ${CMAKE_CURRENT_SOURCE_DIR}/support/main/test_main.cpp)
+    add_executable(${target} ${sources} ${CMAKE_CURRENT_SOURCE_DIR}/support/main/test_main.cpp
+        ${CMAKE_CURRENT_SOURCE_DIR}/support/main/test_zygote.cpp)
     if(ARG_WIDGETS)
         target_compile_definitions(${target} PRIVATE FRAMBOLT_TEST_WIDGETS)
         target_link_libraries(${target} PRIVATE Qt6::Widgets)
@@ -98,6 +99,10 @@ function(frambolt_tests module)
     if(ARG_SOUND)
         list(APPEND launcher --sound)
     endif()
+    # Each run forks from a zygote of the program that has loaded its libraries once, which
+    # spares every test case the second or so that loading them costs (support/main/test_zygote.h).
+    list(APPEND launcher --zygote ${CMAKE_CURRENT_BINARY_DIR}/frambolt_test_client)
+    add_dependencies(${target} frambolt_test_client)
     list(APPEND launcher --)
     set_target_properties(${target} PROPERTIES CROSSCOMPILING_EMULATOR "${launcher}")
     # The test main names the checkout and the media cache in the environment (see

@@ -119,9 +119,12 @@ protected:
 
 TEST_F(ShareVideoPreparationTest, TheToolShrinksALongLargeSourceToAStandardCopy)
 {
+    // Two minutes at 1440p, two pictures a second: the copy is still made at 30 a second, which
+    // the rate check below then shows, while the encoder's work on repeated pictures is a
+    // fraction of what moving ones cost.
     const QString source = dir.filePath("source.mp4");
     ASSERT_TRUE(test::generateVideo(
-        source, {2560, 1440, 30, 120, true, "libx264", "aac", {"-preset", "ultrafast"}}));
+        source, {2560, 1440, 2, 120, true, "libx264", "aac", {"-preset", "ultrafast"}}));
     const auto ffmpeg = ffmpegExecutable();
     ASSERT_TRUE(ffmpeg);
     std::vector<double> fractions;

@@ -2,10 +2,13 @@
 # Runs one test process with servers of its own, so that no two tests share state that is
 # global to an X display or a sound server, and no test reaches the developer's own.
 #
-#   run_isolated.sh [--x11] [--sound] -- program [arguments...]
+#   run_isolated.sh [--x11] [--sound] [--zygote client] -- program [arguments...]
 #
-#   --x11    a private Xvfb (1920x1080x24, Composite on) as DISPLAY
-#   --sound  a private PulseAudio with a null sink as PULSE_SERVER
+#   --x11     a private Xvfb (1920x1080x24, Composite on) as DISPLAY
+#   --sound   a private PulseAudio with a null sink as PULSE_SERVER
+#   --zygote  runs the program through the client (support/zygote/zygote_client.c): a fresh
+#             process forked from one that has loaded the program's libraries already, with
+#             this script's environment, folder and streams, in a session of its own
 #
 # With FRAMBOLT_TEST_COST_LOG naming a file, one line is appended to it per run: the
 # processor seconds (user and system) of the program, its servers and every helper it waited
@@ -20,10 +23,12 @@ set -uo pipefail
 
 x11=0
 sound=0
+client=""
 while [ $# -gt 0 ]; do
     case $1 in
         --x11) x11=1 ;;
         --sound) sound=1 ;;
+        --zygote) shift; client=${1:-} ;;
         --) shift; break ;;
         *) echo "run_isolated: unknown option $1" >&2; exit 2 ;;
     esac
@@ -71,12 +76,15 @@ cleanup() {
         # `times` (run in this shell, not in the subshell of a pipe) gives this shell's own
         # time and then what its waited-for children used.
         times >"$dir/times"
+        touch "$dir/zygote-cost"
+        # A run forked by a zygote is no child of this script: the client wrote its time.
         awk -v sound="$sound_ticks" -v ticks="$(getconf CLK_TCK)" \
             -v wall="$((${EPOCHREALTIME/./} - started))" -v command="$command_line" '{
+                if (FILENAME ~ /zygote-cost$/) { seconds += $1; next }
                 gsub(/s/, ""); split($1, user, "m"); split($2, kernel, "m")
                 seconds += user[1] * 60 + user[2] + kernel[1] * 60 + kernel[2] }
             END { printf "%.2f %.2f %s\n", seconds + sound / ticks, wall / 1e6, command }' \
-            "$dir/times" >>"$FRAMBOLT_TEST_COST_LOG"
+            "$dir/times" "$dir/zygote-cost" >>"$FRAMBOLT_TEST_COST_LOG"
     fi
     rm -rf "$dir"
 }
@@ -136,6 +144,10 @@ if [ $sound = 1 ]; then
 fi
 
 # The test leads a process group of its own, so that what it leaves running can be ended.
+if [ -n "$client" ]; then
+    [ -n "${FRAMBOLT_TEST_COST_LOG:-}" ] && export FRAMBOLT_TEST_ZYGOTE_COST=$dir/zygote-cost
+    set -- "$client" "$@"
+fi
 setsid "$@" &
 test_pid=$!
 wait "$test_pid"

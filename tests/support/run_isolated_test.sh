@@ -2,7 +2,7 @@
 # Checks the test launcher: each run has an X server and a sound server of its own, the
 # program's exit status comes back, and nothing the program left running outlives it.
 set -uo pipefail
-launcher=$(dirname "$0")/run_isolated.sh
+launcher=$(cd "$(dirname "$0")" && pwd)/run_isolated.sh
 scratch=$(mktemp -d "${TMPDIR:-/tmp}/frambolt-launcher-test.XXXXXX")
 trap 'rm -rf "$scratch"' EXIT
 failures=0
@@ -68,6 +68,51 @@ check "the cost log has one line per run" '[ "$(wc -l < "$scratch/costs")" = 1 ]
 check "the cost log counts the program's processor time" \
     'awk -v cpu="$cpu" -v wall="$wall" "BEGIN { exit !(cpu >= 0.3 && wall > 0) }"'
 check "the cost log names the command" '[ "${command%% *}" = bash ]'
+
+# Through a zygote (support/zygote): the run is a process of its own with the launcher's
+# arguments, environment, folder and streams; its status, signals and leftovers are handled as
+# for a program the launcher starts itself, and a program's runs share one zygote until the
+# program is rebuilt.
+client=${1:-}
+probe=${2:-}
+if [ -n "$client" ] && [ -n "$probe" ]; then
+    zygotes=$scratch/zygotes
+    mkdir "$zygotes"
+    cp "$probe" "$scratch/probe"
+    probe=$scratch/probe
+    through() { TMPDIR=$zygotes "$launcher" --zygote "$client" -- "$@"; }
+    output=$(cd "$scratch" && PROBE="a b" through "$probe" exit 7 2>&1)
+    status=$?
+    check "a zygote's run has the launcher's arguments, environment and folder" \
+        '[ "$output" = "session-leader=1 zygote-variable=0 cwd=$scratch probe=a b args=3 [exit] [7]" ]'
+    check "a zygote's run's exit status comes back" '[ $status = 7 ]'
+    through "$probe" >/dev/null
+    check "the runs of one program share a zygote" '[ "$(ls "$zygotes"/*.sock | wc -l)" = 1 ]'
+    check "a zygote writes no complaint" '! [ -s "$(ls "$zygotes"/*.log)" ]'
+    touch -d "1 minute ago" "$probe"
+    through "$probe" >/dev/null
+    check "a rebuilt program gets a zygote of its own" '[ "$(ls "$zygotes"/*.sock | wc -l)" = 2 ]'
+
+    # Stopped by a signal, a run reports it as a shell would and leaves nothing behind; a
+    # killed client takes its run with it.
+    for signal in TERM KILL; do
+        rm -f "$scratch/lingering"
+        TMPDIR=$zygotes "$client" "$probe" linger "$scratch/lingering" >/dev/null &
+        runner=$!
+        until [ -s "$scratch/lingering" ]; do sleep 0.05; done
+        lingering=$(cat "$scratch/lingering")
+        left=$(pgrep -P "$lingering" sleep)
+        kill -$signal $runner
+        wait $runner
+        status=$?
+        [ $signal = TERM ] && term_status=$status
+        check "a run whose client got SIG$signal is stopped" 'gone "$lingering"'
+        check "what a run left behind is stopped (SIG$signal)" '[ -n "$left" ] && gone "$left"'
+    done
+    check "a signal that stopped a run is its client's status" '[ "$term_status" = 143 ]'
+    # The zygotes would leave by themselves a minute later.
+    for zygote in $(pgrep -fx "$probe --gtest_list_tests"); do kill -TERM "$zygote"; done
+fi
 
 echo "$failures failed"
 [ $failures = 0 ]

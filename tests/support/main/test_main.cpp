@@ -8,10 +8,14 @@ using TestApplication = QApplication;
 using TestApplication = QGuiApplication;
 #endif
 
+#include "test_zygote.h"
+
 #include <gmock/gmock.h>
 
 int main(int argc, char** argv)
 {
+    // Before anything else: a zygote forks each run from here (see test_zygote.h).
+    serveTestZygoteIfAsked(argc, argv);
     ::testing::InitGoogleMock(&argc, argv);
     // Listing tests, or running without an X server, still needs a platform plugin.
     if (!qEnvironmentVariableIsSet("DISPLAY") && !qEnvironmentVariableIsSet("QT_QPA_PLATFORM"))
