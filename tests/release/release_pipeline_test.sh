@@ -26,8 +26,13 @@ for entry in "$top/bin/frambolt" "$top/bin/frambolt-update-helper" "$top/VERSION
 done
 [ "$(dpkg-deb -f "$deb" Package)" = frambolt ] || { echo "wrong package name"; exit 1; }
 [ "$(dpkg-deb -f "$deb" Version)" = "$version-$build" ] || { echo "wrong package version"; exit 1; }
-dpkg-deb -c "$deb" | grep -q ' ./opt/frambolt/bin/frambolt$' || { echo "the package does not install under /opt/frambolt"; exit 1; }
-FRAMBOLT_RELEASE_DIST_ARCHIVE=$archive FRAMBOLT_RELEASE_DIST_DEB=$deb \
-    "$cloud_tests" --gtest_filter='ReleaseDistPublish.*' --gtest_fail_if_no_test_selected 2>&1 |
-    tee /dev/stderr | grep -q '\[  PASSED  \] 1 test' || { echo "publishing the dist files failed"; exit 1; }
+# Listings are read whole before they are searched: a search that stops at the first match
+# would end the lister with a broken pipe, which pipefail reports as a failure. The count of
+# passed tests shows that the publishing test ran (this googletest has no flag for that).
+contents=$(dpkg-deb -c "$deb")
+grep -q ' ./opt/frambolt/bin/frambolt$' <<<"$contents" || { echo "the package does not install under /opt/frambolt"; exit 1; }
+published=$(FRAMBOLT_RELEASE_DIST_ARCHIVE=$archive FRAMBOLT_RELEASE_DIST_DEB=$deb \
+    "$cloud_tests" --gtest_filter='ReleaseDistPublish.*' 2>&1) || true
+echo "$published" >&2
+grep -q '\[  PASSED  \] 1 test' <<<"$published" || { echo "publishing the dist files failed"; exit 1; }
 echo "release pipeline passed"
