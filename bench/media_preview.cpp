@@ -145,7 +145,7 @@ void BM_ReferenceFirstFrame(benchmark::State& state)
     }
 }
 
-// Opens the sheet on the item and waits until it shows the facts (and a movie's player).
+// Opens the sheet on the item and waits until it shows the facts (and a movie's first frame).
 void openSheet(benchmark::State& state, MediaGalleryAssetKind kind)
 {
     Fixture& f = fixture();
@@ -156,7 +156,8 @@ void openSheet(benchmark::State& state, MediaGalleryAssetKind kind)
         view.imports().mediaGalleryModel().presentPreview(item);
         waitUntil([&] {
             return f.sheet->factValues().value(0) != QStringLiteral("Loading...") &&
-                   (kind != MediaGalleryAssetKind::video || preview.player());
+                   (kind != MediaGalleryAssetKind::video ||
+                    (preview.player() && preview.player()->currentFrame()));
         });
         f.sheet->repaint();
         state.PauseTiming();

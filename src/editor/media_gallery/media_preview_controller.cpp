@@ -92,7 +92,10 @@ void MediaGalleryPreviewController::adoptPlayer(std::unique_ptr<PreviewMediaPlay
 {
     m_player = std::move(player);
     m_player->pause();
-    m_player->seek(0);
+    // The player comes prepared at 0:00 with that frame decoded; a seek there would throw the
+    // frame away and decode it again before the sheet shows anything.
+    if (m_player->currentTime() != 0)
+        m_player->seek(0);
     applyVolumeToPlayer();
     m_playing = false;
     m_duration = std::max(m_player->duration(), 0.0);
