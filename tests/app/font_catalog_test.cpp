@@ -1,5 +1,6 @@
 #include "app/font_catalog.h"
 
+#include <QFontInfo>
 #include <QFontDatabase>
 
 #include <gtest/gtest.h>

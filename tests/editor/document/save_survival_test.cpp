@@ -5,7 +5,7 @@
 // disk during a save (a real tmpfs in a mount namespace of the child's own) leaves the old
 // file and a visible "not saved" state, and the next save after space returns is written.
 
-#include "../helpers/save_survival_project.h"
+#include "helpers/save_survival_project.h"
 #include "project/zel_project_service.h"
 #include "support/fixtures.h"
 #include "support/temp_home.h"

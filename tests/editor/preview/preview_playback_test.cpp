@@ -106,7 +106,7 @@ struct RecordingFactory {
     PlayerLog& log(const QString& name) { return *latest.at(name); }
 };
 
-TimelineClip clipOf(const QString& path, double start, double duration, double offset = 0,
+TimelineClip pathClipOf(const QString& path, double start, double duration, double offset = 0,
                     double rate = 1)
 {
     TimelineClip clip = test::screenClip(start, duration);
@@ -172,7 +172,7 @@ protected:
 
 TEST_F(PreviewPlaybackTest, TogglingNearTheEndRestartsFromTheBeginning)
 {
-    FramboltEditorView& view = open({clipOf("/m/a.mov", 0, 10)});
+    FramboltEditorView& view = open({pathClipOf("/m/a.mov", 0, 10)});
     struct Case {
         double playhead;
         double startsAt;
@@ -194,7 +194,7 @@ TEST_F(PreviewPlaybackTest, TogglingNearTheEndRestartsFromTheBeginning)
 TEST_F(PreviewPlaybackTest, TheTimerClockStopsExactlyAtTheEnd)
 {
     // A still picture plays on the timer clock; a camera clip keeps a player to pause.
-    FramboltEditorView& view = open({clipOf("/m/still.png", 0, 10)}, {clipOf("/m/cam.mov", 0, 10)});
+    FramboltEditorView& view = open({pathClipOf("/m/still.png", 0, 10)}, {pathClipOf("/m/cam.mov", 0, 10)});
     view.setPlaybackTime(9.9, true);
     view.preview().togglePlayback();
     EXPECT_EQ(view.preview().playback().playbackClockMode(), PlaybackClockMode::timer);
@@ -214,7 +214,7 @@ TEST_F(PreviewPlaybackTest, TheTimerClockStopsExactlyAtTheEnd)
 TEST_F(PreviewPlaybackTest, TheVideoObserverClockMapsPlayerTimeBackToTheTimeline)
 {
     FramboltEditorView& view =
-        open({clipOf("/m/still.png", 0, 10), clipOf("/m/b.mov", 10, 5, 4, 2)});
+        open({pathClipOf("/m/still.png", 0, 10), pathClipOf("/m/b.mov", 10, 5, 4, 2)});
     view.setPlaybackTime(11, true);
     view.preview().togglePlayback();
     ASSERT_EQ(view.preview().playback().playbackClockMode(), PlaybackClockMode::videoObserver);
@@ -243,7 +243,7 @@ TEST_F(PreviewPlaybackTest, TheVideoObserverClockMapsPlayerTimeBackToTheTimeline
 
 TEST_F(PreviewPlaybackTest, AScrubPausesEverythingSeeksEachStepAndResumesAfterwards)
 {
-    FramboltEditorView& view = open({clipOf("/m/a.mov", 0, 10)}, {clipOf("/m/cam.mov", 0, 10)});
+    FramboltEditorView& view = open({pathClipOf("/m/a.mov", 0, 10)}, {pathClipOf("/m/cam.mov", 0, 10)});
     view.setPlaybackTime(1, true);
     view.preview().togglePlayback();
     view.preview().beginTimelineScrub();
@@ -271,8 +271,8 @@ TEST_F(PreviewPlaybackTest, AScrubPausesEverythingSeeksEachStepAndResumesAfterwa
 
 TEST_F(PreviewPlaybackTest, TheEndOfAClipsFileMovesThePlayheadIntoTheNextClip)
 {
-    const TimelineClip a = clipOf("/m/a.mov", 0, 5);
-    const TimelineClip b = clipOf("/m/b.mov", 5, 4);
+    const TimelineClip a = pathClipOf("/m/a.mov", 0, 5);
+    const TimelineClip b = pathClipOf("/m/b.mov", 5, 4);
     FramboltEditorView& view = open({a, b});
     view.setPlaybackTime(4, true);
     view.preview().togglePlayback();
@@ -292,7 +292,7 @@ TEST_F(PreviewPlaybackTest, TheEndOfAClipsFileMovesThePlayheadIntoTheNextClip)
 TEST_F(PreviewPlaybackTest, ClipRatesAreClampedForThePlayers)
 {
     for (const auto& [stored, played] : {std::pair{20.0, 8.0}, {0.1, 0.5}, {1.5, 1.5}}) {
-        FramboltEditorView& view = open({clipOf("/m/r.mov", 0, 10, 0, stored)});
+        FramboltEditorView& view = open({pathClipOf("/m/r.mov", 0, 10, 0, stored)});
         view.preview().togglePlayback();
         EXPECT_EQ(m_players.log("r.mov").playRates.back(), played) << stored;
     }
@@ -300,8 +300,8 @@ TEST_F(PreviewPlaybackTest, ClipRatesAreClampedForThePlayers)
 
 TEST_F(PreviewPlaybackTest, ThePlayheadOnABoundaryBelongsToTheLaterClipAndTheFastPathStopsShort)
 {
-    const TimelineClip a = clipOf("/m/a.mov", 0, 5);
-    const TimelineClip b = clipOf("/m/b.mov", 5, 4);
+    const TimelineClip a = pathClipOf("/m/a.mov", 0, 5);
+    const TimelineClip b = pathClipOf("/m/b.mov", 5, 4);
     FramboltEditorView& view = open({a, b});
     view.setPlaybackTime(5.0, true);
     EXPECT_EQ(state().currentScreenClipID, b.id);
@@ -321,8 +321,8 @@ TEST_F(PreviewPlaybackTest, ThePlayheadOnABoundaryBelongsToTheLaterClipAndTheFas
 
 TEST_F(PreviewPlaybackTest, ACameraClipStartingWhilePlayingIsLoadedAndSoughtOnceWithoutTheMain)
 {
-    const TimelineClip a = clipOf("/m/a.mov", 0, 8);
-    const TimelineClip camera = clipOf("/m/cam.mov", 3, 2, 1);
+    const TimelineClip a = pathClipOf("/m/a.mov", 0, 8);
+    const TimelineClip camera = pathClipOf("/m/cam.mov", 3, 2, 1);
     FramboltEditorView& view = open({a}, {camera});
     view.setPlaybackTime(2.9, true);
     view.preview().togglePlayback();
@@ -345,9 +345,9 @@ TEST_F(PreviewPlaybackTest, ACameraClipStartingWhilePlayingIsLoadedAndSoughtOnce
 
 TEST_F(PreviewPlaybackTest, ASelectedSegmentKeepsItsLookWhileThePlayheadEntersAnother)
 {
-    const TimelineClip a = clipOf("/m/a.mov", 0, 3);
-    const TimelineClip b = clipOf("/m/b.mov", 3, 3);
-    const TimelineClip c = clipOf("/m/c.mov", 6, 3);
+    const TimelineClip a = pathClipOf("/m/a.mov", 0, 3);
+    const TimelineClip b = pathClipOf("/m/b.mov", 3, 3);
+    const TimelineClip c = pathClipOf("/m/c.mov", 6, 3);
     FramboltEditorView& view = open({a, b, c});
     view.selectTimelineClip(selection::Screen{b.id}, true);
     EXPECT_EQ(view.stateTracker().editorStateUIOwnerScreenClipID(), b.id);
@@ -365,9 +365,9 @@ TEST_F(PreviewPlaybackTest, ASelectedSegmentKeepsItsLookWhileThePlayheadEntersAn
 
 TEST_F(PreviewPlaybackTest, AnEditFollowsTheLayerOnScreenAndLeavesItWhenItStays)
 {
-    const TimelineClip a = clipOf("/m/a.mov", 0, 3);
-    const TimelineClip b = clipOf("/m/b.mov", 3, 3);
-    TimelineClip music = clipOf("/m/music.m4a", 0, 2);
+    const TimelineClip a = pathClipOf("/m/a.mov", 0, 3);
+    const TimelineClip b = pathClipOf("/m/b.mov", 3, 3);
+    TimelineClip music = pathClipOf("/m/music.m4a", 0, 2);
     FramboltEditorView& view = open({a, b}, {}, {music});
     view.setPlaybackTime(2.5, true);
     ASSERT_EQ(state().currentScreenClipID, a.id);
@@ -390,12 +390,12 @@ TEST_F(PreviewPlaybackTest, AnEditFollowsTheLayerOnScreenAndLeavesItWhenItStays)
 
 TEST_F(PreviewPlaybackTest, AnIncomingSceneTransitionStartsTheMainPlayerThatMuchLater)
 {
-    TimelineClip a = clipOf("/m/a.mov", 0, 10);
+    TimelineClip a = pathClipOf("/m/a.mov", 0, 10);
     ZelEditorState look = test::minimalEditorState();
     look.sceneTransitionStyleRawValue = QStringLiteral("fade");
     look.sceneTransitionAnimationDuration = 1.0;
     a.editorState = look;
-    const TimelineClip b = clipOf("/m/b.mov", 10, 5, 2);
+    const TimelineClip b = pathClipOf("/m/b.mov", 10, 5, 2);
     FramboltEditorView& view = open({a, b});
     view.setPlaybackTime(10, true);
     EXPECT_EQ(state().currentScreenClipID, b.id);
@@ -406,7 +406,7 @@ TEST_F(PreviewPlaybackTest, AnIncomingSceneTransitionStartsTheMainPlayerThatMuch
 
 TEST_F(PreviewPlaybackTest, MainSeeksAreSkippedWithinAHundredTwentiethOfASecond)
 {
-    const TimelineClip a = clipOf("/m/a.mov", 0, 30);
+    const TimelineClip a = pathClipOf("/m/a.mov", 0, 30);
     m_players.durations["a.mov"] = 5;
     FramboltEditorView& view = open({a});
     view.setPlaybackTime(0, true);
@@ -453,8 +453,8 @@ TEST_F(PreviewPlaybackTest, ACutThatContinuesInTheFilePlaysOnHoweverFarThePictur
         {"half a second cut out, far behind", 2.5, 1.4, 2.5},
     };
     for (const Case& c : cases) {
-        const TimelineClip first = clipOf("/m/a.mov", 0, 2);
-        const TimelineClip second = clipOf("/m/a.mov", 2, 3, c.nextOffset);
+        const TimelineClip first = pathClipOf("/m/a.mov", 0, 2);
+        const TimelineClip second = pathClipOf("/m/a.mov", 2, 3, c.nextOffset);
         FramboltEditorView& view = open({first, second});
         view.setPlaybackTime(1.5, true);
         view.preview().togglePlayback();
@@ -477,9 +477,9 @@ TEST_F(PreviewPlaybackTest, ACutThatContinuesInTheFilePlaysOnHoweverFarThePictur
 
 TEST_F(PreviewPlaybackTest, CameraTimeFollowsItsClipsTimingAndItsPlayerIsReused)
 {
-    const TimelineClip screen = clipOf("/m/a.mov", 0, 30);
-    const TimelineClip first = clipOf("/m/cam.mov", 10, 4, 2, 2);
-    const TimelineClip second = clipOf("/m/cam.mov", 20, 4, 0, 0.2);
+    const TimelineClip screen = pathClipOf("/m/a.mov", 0, 30);
+    const TimelineClip first = pathClipOf("/m/cam.mov", 10, 4, 2, 2);
+    const TimelineClip second = pathClipOf("/m/cam.mov", 20, 4, 0, 0.2);
     FramboltEditorView& view = open({screen}, {first, second});
     view.setPlaybackTime(11, true);
     PreviewPlayback& playback = view.preview().playback();
@@ -500,9 +500,9 @@ TEST_F(PreviewPlaybackTest, CameraTimeFollowsItsClipsTimingAndItsPlayerIsReused)
 
 TEST_F(PreviewPlaybackTest, AnEditOfACameraOrAudioClipSeeksThatClipsPlayerAndNoOther)
 {
-    const TimelineClip screen = clipOf("/m/a.mov", 0, 30);
-    const TimelineClip camera = clipOf("/m/cam.mov", 10, 4, 2);
-    const TimelineClip tone = clipOf("/m/tone.m4a", 0, 20);
+    const TimelineClip screen = pathClipOf("/m/a.mov", 0, 30);
+    const TimelineClip camera = pathClipOf("/m/cam.mov", 10, 4, 2);
+    const TimelineClip tone = pathClipOf("/m/tone.m4a", 0, 20);
     FramboltEditorView& view = open({screen}, {camera}, {tone});
     view.setPlaybackTime(11, true);
     PreviewPlayback& playback = view.preview().playback();
@@ -537,7 +537,7 @@ TEST_F(PreviewPlaybackTest, PlayersAreSizedByThePreviewQuality)
          {std::pair{"smooth", 960}, {"sharp", 1920}, {"balanced", 1280}, {"ultra", 1280}}) {
         m_settings.setValue("frambolt.editor.previewQuality", QString::fromLatin1(quality));
         m_players.requests.clear();
-        open({clipOf("/m/a.mov", 0, 5)}).setPlaybackTime(1, true);
+        open({pathClipOf("/m/a.mov", 0, 5)}).setPlaybackTime(1, true);
         ASSERT_FALSE(m_players.requests.empty());
         EXPECT_EQ(m_players.requests.back().maximumPixelSize, side) << quality;
     }
@@ -549,7 +549,7 @@ TEST_F(PreviewPlaybackTest, AFileThatCannotBeOpenedLeavesNoPlayer)
     EditorSession session;
     session.projectID = QUuid::createUuid();
     session.timeline = TimelineProject::empty(QStringLiteral("Missing"));
-    session.timeline.append(clipOf(media("gone.mov"), 0, 5), TimelineTrackKind::screen);
+    session.timeline.append(pathClipOf(media("gone.mov"), 0, 5), TimelineTrackKind::screen);
     session.timelineDuration = 5;
     FramboltEditorView::Options options;
     options.playback.runsOwnTimer = false;
@@ -617,11 +617,11 @@ protected:
     // A screen clip, a camera clip and a standalone sound: only a mix plays them all.
     FramboltEditorView& openMixed(double soundStart = 1)
     {
-        m_screen = clipOf("/m/a.mov", 0, 10);
+        m_screen = pathClipOf("/m/a.mov", 0, 10);
         m_screen.audioVolume = 1.7;
-        m_camera = clipOf("/m/cam.mov", 0, 10);
+        m_camera = pathClipOf("/m/cam.mov", 0, 10);
         m_camera.audioVolume = -0.2;
-        m_sound = clipOf("/m/voice.m4a", soundStart, 3);
+        m_sound = pathClipOf("/m/voice.m4a", soundStart, 3);
         return open({m_screen}, {m_camera}, {m_sound}, m_builds.function());
     }
     void moveSound(double start)
@@ -718,8 +718,8 @@ TEST_F(PreviewAudioMixTest, AFailedMixIsLoggedOnceAndNotRetriedForTheSameSources
 TEST_F(PreviewAudioMixTest, TheTimerClockWaitsForTheMixedSoundToStartPlaying)
 {
     // A still picture plays on the timer clock, which takes its time from the mixed sound.
-    FramboltEditorView& view = open({clipOf("/m/still.png", 0, 10)}, {clipOf("/m/cam.mov", 0, 10)},
-                                    {clipOf("/m/voice.m4a", 1, 3)}, m_builds.function());
+    FramboltEditorView& view = open({pathClipOf("/m/still.png", 0, 10)}, {pathClipOf("/m/cam.mov", 0, 10)},
+                                    {pathClipOf("/m/voice.m4a", 1, 3)}, m_builds.function());
     view.setPlaybackTime(2, true);
     ASSERT_TRUE(test::waitFor([&] { return mixPlayer() != nullptr; }));
     PlayerLog& sound = m_players.log(QFileInfo(m_builds.path(0)).fileName());
@@ -782,8 +782,8 @@ TEST_F(MixedSoundClockTest, TheMutedVideoPlayersFollowTheMixedSoundsPlayedPositi
     // Main: 1 s into its file at 2x; camera: 2 s into its file at 1x. Every time below lies
     // well inside a frame, so rounding never decides.
     FramboltEditorView& view =
-        open({clipOf(media("a.mp4"), 0, 3, 1, 2)}, {clipOf(media("cam.mp4"), 0, 3, 2, 1)},
-             {clipOf(media("tone.m4a"), 0, 3)}, writePreviewAudioMix);
+        open({pathClipOf(media("a.mp4"), 0, 3, 1, 2)}, {pathClipOf(media("cam.mp4"), 0, 3, 2, 1)},
+             {pathClipOf(media("tone.m4a"), 0, 3)}, writePreviewAudioMix);
     ASSERT_TRUE(playMixedFrom(0.51));
     PreviewMediaPlayer* screen = view.preview().playback().videoPlayer();
     PreviewMediaPlayer* camera = view.preview().playback().cameraPlayer();
@@ -830,10 +830,10 @@ TEST_F(MixedSoundClockTest, TheMutedVideoPlayersFollowTheMixedSoundsPlayedPositi
 TEST_F(MixedSoundClockTest, ATickLateAtACutMovesThePlayheadToTheMixNotBackToTheCut)
 {
     // One recording cut at 2 s, its pieces in order; the tone asks for a mix.
-    const TimelineClip first = clipOf(media("a.mp4"), 0, 2);
-    const TimelineClip second = clipOf(media("a.mp4"), 2, 3, 2);
+    const TimelineClip first = pathClipOf(media("a.mp4"), 0, 2);
+    const TimelineClip second = pathClipOf(media("a.mp4"), 2, 3, 2);
     FramboltEditorView& view =
-        open({first, second}, {}, {clipOf(media("tone.m4a"), 0, 3)}, writePreviewAudioMix);
+        open({first, second}, {}, {pathClipOf(media("tone.m4a"), 0, 3)}, writePreviewAudioMix);
     ASSERT_TRUE(playMixedFrom(1.9));
     ASSERT_EQ(view.preview().playback().playbackClockMode(), PlaybackClockMode::videoObserver);
     // A busy machine delays the tick: by the time it comes, the sound has played a quarter of
@@ -861,7 +861,7 @@ TimelineClip fadingInto(TimelineClip clip)
 TEST_F(PreviewPlaybackTest, TheTransitionPlayerHoldsTheIncomingClipsFirstFrameFromHalfASecondEarly)
 {
     FramboltEditorView& view =
-        open({fadingInto(clipOf("/m/a.mov", 0, 10)), clipOf("/m/b.mov", 10, 10, 2)});
+        open({fadingInto(pathClipOf("/m/a.mov", 0, 10)), pathClipOf("/m/b.mov", 10, 10, 2)});
     SceneTransitionPreview& transitions = view.preview().sceneTransitionPreview();
 
     view.setPlaybackTime(8.4, true); // 0.6 s before the fade starts at 9 s
@@ -888,7 +888,7 @@ TEST_F(PreviewPlaybackTest, TheTransitionPlayerHoldsTheIncomingClipsFirstFrameFr
     // An offset change below 0.0001 s keeps the item; one of 0.001 s loads it again, and the
     // next seek is issued even to the same time.
     const size_t loads = m_players.requests.size();
-    TimelineClip next = clipOf("/m/b.mov", 10, 10, 2);
+    TimelineClip next = pathClipOf("/m/b.mov", 10, 10, 2);
     next.id = state().editorTimeline.tracks.front().clips.at(1).id;
     next.sourceStartOffset = 2.00005;
     transitions.ensureSceneTransitionVideoPlayerLoaded(next);
@@ -904,7 +904,7 @@ TEST_F(PreviewPlaybackTest, TheTransitionPlayerHoldsTheIncomingClipsFirstFrameFr
 TEST_F(PreviewPlaybackTest, AtTheBoundaryTheTransitionPlayerPlaysOnAsTheMainPlayer)
 {
     FramboltEditorView& view =
-        open({fadingInto(clipOf("/m/a.mov", 0, 10)), clipOf("/m/b.mov", 10, 10, 2)});
+        open({fadingInto(pathClipOf("/m/a.mov", 0, 10)), pathClipOf("/m/b.mov", 10, 10, 2)});
     SceneTransitionPreview& transitions = view.preview().sceneTransitionPreview();
     view.setPlaybackTime(9.5, true);
     view.preview().togglePlayback();
@@ -931,8 +931,8 @@ TEST_F(MixedSoundClockTest, TheIncomingPlayerOfATransitionFollowsTheMixedSoundTo
 {
     // A 1 s fade (1–2 s) into a clip trimmed 2 s into its file: file time = timeline + 1.
     FramboltEditorView& view =
-        open({fadingInto(clipOf(media("a.mp4"), 0, 2)), clipOf(media("cam.mp4"), 2, 2, 2)}, {},
-             {clipOf(media("tone.m4a"), 0, 3)}, writePreviewAudioMix);
+        open({fadingInto(pathClipOf(media("a.mp4"), 0, 2)), pathClipOf(media("cam.mp4"), 2, 2, 2)}, {},
+             {pathClipOf(media("tone.m4a"), 0, 3)}, writePreviewAudioMix);
     ASSERT_TRUE(playMixedFrom(1.21));
     PreviewMediaPlayer* outgoing = view.preview().playback().videoPlayer();
     PreviewMediaPlayer* incoming =

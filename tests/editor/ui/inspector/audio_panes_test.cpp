@@ -261,9 +261,11 @@ TEST_F(AudioPanesTest, TheNineButtonTitlesFollowTheRunsAndNeedTheBackend)
          },
          "Queue Generate Captions", true, "Queue Clean Audio", true},
     };
+    // The task states are set straight on the editor's state, the way the runs leave them.
+    EditorCommitPort& port = *view;
     auto check = [&](const Case& c, bool usable, const QString& captionTitle) {
-        view->workingState().captionTasks = {};
-        c.tasks(view->workingState().captionTasks);
+        port.workingState().captionTasks = {};
+        c.tasks(port.workingState().captionTasks);
         view->announceStateChanged();
         AudioClipPane* pane = audioPane();
         ASSERT_NE(pane, nullptr) << c.name;
@@ -286,7 +288,7 @@ TEST_F(AudioPanesTest, TheNineButtonTitlesFollowTheRunsAndNeedTheBackend)
         backend(usable, true);
         check(cases[0], usable, QStringLiteral("Regenerate Captions"));
     }
-    view->workingState().captionTasks = {};
+    port.workingState().captionTasks = {};
     view->announceStateChanged();
 }
 
