@@ -1,5 +1,7 @@
 #include "cloud/document_client.h"
 
+#include "cloud/firebase_configuration.h"
+
 #include <QRegularExpression>
 #include <QTimer>
 
@@ -222,7 +224,7 @@ std::optional<QString> DocumentClient::resourceName(const QString& path, bool do
 
 bool DocumentClient::hasStore() const
 {
-    return !m_emulatorHost.isEmpty() || !m_projectID.startsWith(QStringLiteral("demo-"));
+    return projectReachesService(m_projectID, m_emulatorHost);
 }
 
 QUrl DocumentClient::url(const QString& suffix) const

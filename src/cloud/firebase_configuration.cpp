@@ -144,6 +144,11 @@ FramboltFirebaseConfiguration::load(const CloudInfoDictionary& info, const Cloud
     return config;
 }
 
+bool projectReachesService(const QString& projectID, const QString& emulatorHost)
+{
+    return !emulatorHost.trimmed().isEmpty() || !projectID.startsWith(QStringLiteral("demo-"));
+}
+
 CloudEnvironment currentProcessEnvironment()
 {
     CloudEnvironment env;

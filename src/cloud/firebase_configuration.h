@@ -53,6 +53,11 @@ struct FramboltFirebaseConfiguration {
 // The process environment as a map.
 CloudEnvironment currentProcessEnvironment();
 
+// Whether a service of the project can be reached: a demo project ("demo-…") lives only in
+// local emulators, so it reaches a service only through that service's emulator host and
+// never sends anything to the real one.
+bool projectReachesService(const QString& projectID, const QString& emulatorHost);
+
 // Reads the information dictionary from a JSON file holding one object. A missing or
 // unreadable file, or one that is not an object, gives an empty dictionary.
 CloudInfoDictionary loadCloudInfoDictionary(const QString& path);

@@ -262,7 +262,7 @@ bool StorageClient::hasStorage() const
 {
     if (m_bucket.trimmed().isEmpty())
         return false;
-    return !m_emulatorHost.isEmpty() || !m_projectID.startsWith(QStringLiteral("demo-"));
+    return projectReachesService(m_projectID, m_emulatorHost);
 }
 
 QUrl StorageClient::objectsUrl() const

@@ -230,6 +230,18 @@ TEST(ReleaseManifestAddress, ComesFromACompleteCloudConfiguration)
     EXPECT_EQ(url->toString(QUrl::FullyEncoded),
               "http://127.0.0.1:9199/v0/b/demo-frambolt.appspot.com/o/"
               "app-releases%2Fpublic%2Freleases-linux.json?alt=media");
+
+    // A demo project (the local accounts mode) reads a feed only from the storage emulator:
+    // without one it would ask the real storage host, so it asks nothing.
+    environment.erase("FIREBASE_STORAGE_EMULATOR_HOST");
+    EXPECT_EQ(releaseManifestURL(CloudInfoDictionary::object(), environment), std::nullopt);
+    environment["FRAMBOLT_FIREBASE_PROJECT_ID"] = "frambolt-prod";
+    environment["FRAMBOLT_FIREBASE_AUTH_DOMAIN"] = "frambolt-prod.firebaseapp.com";
+    environment["FRAMBOLT_FIREBASE_STORAGE_BUCKET"] = "frambolt-prod.appspot.com";
+    ASSERT_TRUE(releaseManifestURL(CloudInfoDictionary::object(), environment));
+    EXPECT_EQ(releaseManifestURL(CloudInfoDictionary::object(), environment)->host(),
+              "firebasestorage.googleapis.com");
+
     environment.erase("FRAMBOLT_FIREBASE_STORAGE_BUCKET");
     EXPECT_EQ(releaseManifestURL(CloudInfoDictionary::object(), environment), std::nullopt);
 }

@@ -10,6 +10,10 @@ std::optional<QUrl> releaseManifestURL(const CloudInfoDictionary& info,
     const auto configuration = FramboltFirebaseConfiguration::load(info, environment);
     if (!configuration)
         return std::nullopt;
+    const auto emulator = environment.find(QStringLiteral("FIREBASE_STORAGE_EMULATOR_HOST"));
+    if (!projectReachesService(configuration->projectID,
+                               emulator == environment.end() ? QString() : emulator->second))
+        return std::nullopt;
     return publicStorageDownloadURL(storageDownloadOrigin(info, environment),
                                     configuration->storageBucket, releaseManifestPath);
 }
