@@ -59,9 +59,11 @@ foreach(frambolt_program core platform project media render export capture cloud
                     "FRAMBOLT_AUTH_EMULATOR_HOST_FILE=set:${frambolt_auth_emulator_host_file}")
             endif()
         endforeach()
-        # Playback timed against the wall clock (at each cut, after a press of Space): run
-        # alone, so the tests beside it don't take the processor from the player it measures.
-        if(frambolt_test MATCHES "PreviewCutCrossingTest|SpaceOnAnIdleEditorShowsALaterFrame")
+        # Playback timed against the wall clock (at each cut, after a press of Space, the
+        # journey's play across its cuts): run alone, so the tests beside it don't take the
+        # processor from the player it measures.
+        if(frambolt_test MATCHES
+           "PreviewCutCrossingTest|SpaceOnAnIdleEditorShowsALaterFrame|FirstHourJourneyTest")
             set_tests_properties("${frambolt_test}" PROPERTIES RUN_SERIAL TRUE)
         endif()
         # The first-hour journey records the display, signs in against the emulator and

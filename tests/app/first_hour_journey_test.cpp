@@ -373,15 +373,19 @@ TEST_F(FirstHourJourneyTest, RecordEditRestartPlayAcrossTheCutsAndExport)
             calmStall = std::max(calmStall, calm.stall);
             calmLag = std::max(calmLag, calm.lag);
         }
+        // A cut may cost what the cut-free stretches cost plus two frames, and never less than
+        // a tenth of a second: the faults this guards against (a key-frame seek, a new sound
+        // stream) stand the picture still for hundreds of milliseconds.
+        const double least = std::max(3 * interval, 0.1);
         for (const double cut : {kFirstCut, kSecondCut}) {
             const test::Pace atCut = test::paceAround(*samples, cut);
             ASSERT_TRUE(atCut.measured) << what << " at " << cut;
             std::printf("%s at the cut %.2f: longest stall %.3f s, lag %.3f s (cut-free: %.3f s, "
                         "%.3f s); %zu samples\n",
                         what, cut, atCut.stall, atCut.lag, calmStall, calmLag, samples->size());
-            EXPECT_LE(atCut.stall, std::max(3 * interval, calmStall + 2 * interval))
+            EXPECT_LE(atCut.stall, std::max(least, calmStall + 2 * interval))
                 << what << " at the cut " << cut;
-            EXPECT_LE(atCut.lag, std::max(3 * interval, calmLag + 2 * interval))
+            EXPECT_LE(atCut.lag, std::max(least, calmLag + 2 * interval))
                 << what << " at the cut " << cut;
         }
     }
