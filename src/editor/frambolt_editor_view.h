@@ -217,7 +217,7 @@ signals:
     void hoverChanged();
 
 public:
-    // --- project menu commands ---
+    // --- closing ---
 
     // The closing sequence's release of the preview: clock, players, loaded media.
     void tearDownPlayers();
