@@ -122,14 +122,8 @@ void PublishCoverSurface::showStrip()
         delete item;
     }
     for (const CoverAttachment& slot : tiles) {
-        auto* tile = new CoverAttachmentTile(slot, cover.attachmentTitle(slot), m_stripRow);
-        connect(
-            tile, &CoverAttachmentTile::selectMediaRequested, this,
-            [this](const CoverAttachment& a) { m_editor.publishCover().presentMediaPicker(a); });
-        connect(
-            tile, &CoverAttachmentTile::removeRequested, this,
-            [this](const CoverAttachment& a) { m_editor.publishCover().removeCoverAttachment(a); });
-        m_stripLayout->addWidget(tile, 0, Qt::AlignVCenter);
+        m_stripLayout->addWidget(CoverAttachmentTile::forCover(cover, slot, m_stripRow), 0,
+                                 Qt::AlignVCenter);
     }
     m_stripLayout->addStretch(1);
 }

@@ -1,5 +1,7 @@
 #include "editor/ui/publish/cover/cover_attachment_tile.h"
 
+#include "editor/publish/cover/publish_cover_controller.h"
+
 #include "editor/ui/publish/cover/cover_thumbnail_loader.h"
 
 #include <QEvent>
@@ -146,6 +148,18 @@ bool CoverAttachmentTile::eventFilter(QObject* watched, QEvent* event)
         }
     }
     return QWidget::eventFilter(watched, event);
+}
+
+CoverAttachmentTile* CoverAttachmentTile::forCover(PublishCoverController& cover,
+                                                   const CoverAttachment& attachment,
+                                                   QWidget* parent)
+{
+    auto* tile = new CoverAttachmentTile(attachment, cover.attachmentTitle(attachment), parent);
+    connect(tile, &CoverAttachmentTile::selectMediaRequested, tile,
+            [&cover](const CoverAttachment& a) { cover.presentMediaPicker(a); });
+    connect(tile, &CoverAttachmentTile::removeRequested, tile,
+            [&cover](const CoverAttachment& a) { cover.removeCoverAttachment(a); });
+    return tile;
 }
 
 } // namespace frambolt

@@ -18,11 +18,16 @@ class QToolButton;
 namespace frambolt {
 
 class CoverAttachmentPicture;
+class PublishCoverController;
 
 class CoverAttachmentTile : public QWidget {
     Q_OBJECT
 public:
     CoverAttachmentTile(CoverAttachment attachment, QString title, QWidget* parent = nullptr);
+    // A tile of the cover's ingredient `attachment`, titled by the cover, whose buttons run the
+    // cover's picker and removal.
+    static CoverAttachmentTile* forCover(PublishCoverController& cover,
+                                         const CoverAttachment& attachment, QWidget* parent);
 
     const CoverAttachment& attachment() const { return m_attachment; }
     bool fileExists() const { return m_exists; }

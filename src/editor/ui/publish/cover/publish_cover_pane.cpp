@@ -305,15 +305,7 @@ void PublishCoverPane::rebuildAttachmentRow()
     m_shownAttachments = shown;
     clearCoverRow(m_attachmentRow);
     for (const CoverAttachment& slot : slotList) {
-        auto* tile =
-            new CoverAttachmentTile(slot, cover.attachmentTitle(slot), m_attachmentRowHost);
-        connect(
-            tile, &CoverAttachmentTile::selectMediaRequested, this,
-            [this](const CoverAttachment& a) { m_editor.publishCover().presentMediaPicker(a); });
-        connect(
-            tile, &CoverAttachmentTile::removeRequested, this,
-            [this](const CoverAttachment& a) { m_editor.publishCover().removeCoverAttachment(a); });
-        m_attachmentRow->addWidget(tile);
+        m_attachmentRow->addWidget(CoverAttachmentTile::forCover(cover, slot, m_attachmentRowHost));
     }
     m_attachmentRow->addStretch(1);
 }
