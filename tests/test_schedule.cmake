@@ -45,8 +45,19 @@ set(frambolt_long_tests
 # The tests that sign in against the identity emulator: they take a listener of the run's
 # emulators' host (started once, see tests/CMakeLists.txt) instead of starting the emulator.
 set(frambolt_emulator_tests
-    "^cloud\\.(AuthServiceEmulatorTest|GoogleSignInTest)\\."
+    "^cloud\\.(AuthServiceEmulatorTest|GoogleSignInTest)(\\.|$)"
     "^app\\.(LocalAccountsFlowTest|SignInDialogTest|GoogleSignInFlowTest|FirstHourJourneyTest)\\.")
+# Cases of a program that runs a suite per process (support/discover_suites.cmake) that still
+# need a process of their own: Qt's sound output stays with the first sound server a process
+# reached, so a case that starts a private one cannot follow another that did.
+set(frambolt_own_process_tests
+    "^media\\.PreviewPlayerTest\\.")
+# Read once before the programs list their tests (a program that runs a suite per process gives
+# each long case above an entry of its own) and once after: the first reading needs only the lists.
+if(NOT frambolt_schedule_lists_read)
+    set(frambolt_schedule_lists_read TRUE)
+    return()
+endif()
 set_tests_properties(support.auth_emulator_host.start PROPERTIES COST 1000)
 
 foreach(frambolt_program core platform project media render export capture cloud editor app)

@@ -38,5 +38,11 @@ int main(int argc, char** argv)
     TestApplication app(argc, argv);
     TestApplication::setApplicationName(QStringLiteral("Frambolt"));
     TestApplication::setOrganizationName(QStringLiteral("Frambolt"));
-    return RUN_ALL_TESTS();
+    const int result = RUN_ALL_TESTS();
+    // 77 says "skipped" to CTest, for a run of several cases every one of which skipped.
+    const auto* unit = ::testing::UnitTest::GetInstance();
+    if (result == 0 && unit->test_to_run_count() > 0 &&
+        unit->skipped_test_count() == unit->test_to_run_count())
+        return 77;
+    return result;
 }
