@@ -15,7 +15,7 @@ set(frambolt_long_tests
     "^export\\.FormatsAndRates/ExportedFileProbe\\." 71
     "^app\\.RecordingBarEndToEndTest\\." 38
     "^editor\\.EditorIdleTest\\.APausedEditorWhereNothingChangesUsesAlmostNoProcessorTime$" 34
-    "^media\\.Encoder\\.WritesRequestedCodecsSizeRateAndDuration$" 29
+    "^media\\.Encoder\\.WritesRequestedCodecsSizeRateAndDuration$" 19
     "^app\\.RecordingEndToEndTest\\." 28
     "^app\\.EditorWindowTest\\.ThePanelsButtonsExportTheSoundAndAStillThroughTheJob$" 26
     "^capture\\.SystemAudio\\.MicrophoneAndSystemAudioAreSeparateTracksThroughPauses$" 26

@@ -96,7 +96,8 @@ TEST(Encoder, WritesRequestedCodecsSizeRateAndDuration)
         settings.video->size = QSize(1920, 1080);
         settings.video->keyFrameInterval = 30;
         settings.audio = AudioEncoderSettings{};
-        const double seconds = c.codec == VideoCodec::hevc ? 1.0 : 3.0;
+        // Two seconds hold two key frames (one every 30), so frame 45 below is read past one.
+        const double seconds = c.codec == VideoCodec::hevc ? 1.0 : 2.0;
         ASSERT_TRUE(writeClip(settings, seconds));
 
         const QJsonObject probe = probeWithFfprobe(settings.path);
