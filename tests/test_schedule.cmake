@@ -5,10 +5,13 @@
 #
 # Each entry is a pattern of test names and the wall seconds one such test took on a loaded
 # machine (from a finished run's Testing/Temporary/CTestCostData.txt); a pattern that no longer
-# matches anything costs nothing but a schedule less good.
+# matches anything costs nothing but a schedule less good. A pattern that names a case of a
+# program that runs a suite per process gives that case an entry of its own; one that names
+# such a suite (`^module\\.Suite$`) gives the suite's entry its cost.
 set(frambolt_long_tests
     "^app\\.FirstHourJourneyTest\\." 300
     "^export\\.ShareVideoPreparationTest\\.TheToolShrinksALongLargeSourceToAStandardCopy$" 140
+    "^export\\.ShareVideoPreparationTest$" 46
     "^editor\\.SaveSurvivalTest\\.AKilledProjectSaveLeavesTheOldOrTheNewProjectWhole$" 100
     "^editor\\.SaveSurvivalTest\\.AKilledVersionSaveLeavesEveryVersionWhole$" 70
     "^editor\\.SaveSurvivalTest\\.AKilledSettingsSaveLeavesTheOldOrTheNewSettingsWhole$" 40
@@ -39,6 +42,7 @@ set(frambolt_long_tests
     "^editor\\.ExportJobTest\\.SleepPausesALongExportAndWakeResumesItsSegments$" 19
     "^capture\\.AudioOnlyCapture\\.RecordsTheMicrophoneAsMonoAacM4a$" 19
     "^render\\.RealChromiumHTMLRenderer\\.RendersATransparentSnapshotAtTheScale$" 19
+    "^render\\.RealChromiumHTMLRenderer$" 21
     "^export\\.SegmentedExportResume\\.AKilledExportResumesWithItsFinishedSegmentsUntouched$" 18
     "^capture\\.CameraCapture\\.APauseIsLeftOutOfTheFile$" 18)
 
