@@ -88,7 +88,7 @@ function(frambolt_tests module)
     if("x11" IN_LIST ARG_LABELS OR "ui" IN_LIST ARG_LABELS)
         set(platform xcb)
     endif()
-    # Each test case runs in a process of its own through the isolating launcher: an X test
+    # Each test runs in a process of its own through the isolating launcher: an X test
     # gets an Xvfb of its own (key grabs, synthetic input, focus, selections, stacking and
     # screen contents are global to a display), a SOUND test a PulseAudio of its own, and no
     # test reaches the developer's display, sound server or session bus.
