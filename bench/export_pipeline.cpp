@@ -5,11 +5,12 @@
 // with identical libx264 settings (the first 4 s composed once and held in memory, repeated
 // to the full length). Both are measured in this run.
 //
-// Prints export / floor (goal <= 0.6x), how many times real time the export runs (goal >= 4x
-// on 8 cores), the worker count, the cores this process may run on, the peak memory of the
-// export and the planning time.
-// FRAMBOLT_BENCH_EXPORT_SECONDS shortens the project for a quick look.
+// Prints export / floor in wall and CPU time (goal <= 0.6x, wall), how many times real time
+// the export runs (goal >= 4x on 8 cores), the worker count, the cores this process may run on, the
+// peak memory of the export and the planning time. FRAMBOLT_BENCH_EXPORT_SECONDS shortens the
+// project for a quick look.
 
+#include "bench_support.h"
 #include "export/annotation_picture_source.h"
 #include "export/encoder_profiles.h"
 #include "export/export_composition_builder.h"
@@ -188,10 +189,15 @@ int main(int argc, char** argv)
 
     // The export.
     VideoExportRun run({}, {});
+    const auto cpuNow = [] {
+        return bench::cpuSeconds(RUSAGE_SELF) + bench::cpuSeconds(RUSAGE_CHILDREN);
+    };
+    double cpuStart = cpuNow();
     timer.restart();
     auto exported = exportVideo(planning, pictures, {VideoExportFormat::mp4, kFps},
                                 dir.filePath("export.mp4"), run);
     const double exportSeconds = timer.nsecsElapsed() / 1e9;
+    const double exportCpu = cpuNow() - cpuStart;
     const double exportPeak = peakMegabytes();
     if (!exported) {
         std::fprintf(stderr, "export failed: %s\n", qPrintable(exported.error().message));
@@ -209,6 +215,7 @@ int main(int argc, char** argv)
     }
     const VideoEncoderSettings settings =
         readerWriterVideoSettings(QSizeF(kStage), kFps, EditorExportQuality::high);
+    cpuStart = cpuNow();
     timer.restart();
     QProcess tool;
     tool.start(QStringLiteral("ffmpeg"), {"-hide_banner",
@@ -255,10 +262,13 @@ int main(int argc, char** argv)
     tool.closeWriteChannel();
     tool.waitForFinished(-1);
     const double floorSeconds = timer.nsecsElapsed() / 1e9;
+    const double floorCpu = cpuNow() - cpuStart; // the tool's and this process's writing
 
     std::printf("project: %.0f s of 1080p%d, %d frames\n", seconds, kFps, total);
     std::printf("export %.2f s, floor (ffmpeg from a pipe) %.2f s\n", exportSeconds, floorSeconds);
-    std::printf("export / floor = %.2fx (goal <= 0.6x)\n", exportSeconds / floorSeconds);
+    std::printf("export CPU %.1f s, floor CPU %.1f s\n", exportCpu, floorCpu);
+    std::printf("export / floor = %.2fx real, %.2fx CPU (goal <= 0.6x)\n",
+                exportSeconds / floorSeconds, exportCpu / floorCpu);
     cpu_set_t cores;
     CPU_ZERO(&cores);
     sched_getaffinity(0, sizeof(cores), &cores);

@@ -1,48 +1,12 @@
 #include "export/export_instruction.h"
 
+#include "render/compositor/compositor_image_operations.h"
+
 #include <algorithm>
 
 namespace frambolt {
 
 namespace {
-
-// The part of a picture that is not fully transparent. Rows are searched from both ends and
-// each row only as far as the edges found so far, so opaque content is found quickly.
-QRect coveredRect(const QImage& image)
-{
-    const int width = image.width();
-    const auto row = [&](int y) { return reinterpret_cast<const QRgb*>(image.constScanLine(y)); };
-    const auto rowIsClear = [&](int y) {
-        const QRgb* line = row(y);
-        return std::all_of(line, line + width, [](QRgb pixel) { return qAlpha(pixel) == 0; });
-    };
-    int top = 0;
-    while (top < image.height() && rowIsClear(top))
-        ++top;
-    if (top == image.height())
-        return {};
-    int bottom = image.height() - 1;
-    while (bottom > top && rowIsClear(bottom))
-        --bottom;
-    int left = width - 1;
-    int right = 0;
-    for (int y = top; y <= bottom; ++y) {
-        const QRgb* line = row(y);
-        for (int x = 0; x < left; ++x) {
-            if (qAlpha(line[x]) != 0) {
-                left = x;
-                break;
-            }
-        }
-        for (int x = width - 1; x > right; --x) {
-            if (qAlpha(line[x]) != 0) {
-                right = x;
-                break;
-            }
-        }
-    }
-    return QRect(QPoint(std::min(left, right), top), QPoint(std::max(left, right), bottom));
-}
 
 bool isOnGrid(const MediaTime& time, int32_t fps)
 {

@@ -1,6 +1,7 @@
 #include "media/frame_reader.h"
 
 #include "media/detail/ffmpeg_handles.h"
+#include "media/detail/recycled_images.h"
 
 extern "C" {
 #include <libavutil/pixdesc.h>
@@ -65,6 +66,8 @@ struct FrameReader::State {
     PacketPtr packet = makePacket();
     SwsPtr sws;
     QSize outputSize; // before rotation
+    // The images handed out are drawn into memory that dropped ones gave back.
+    std::shared_ptr<RecycledImages> images = RecycledImages::create();
 
     FramePtr current;          // last returned frame (raw), or null
     FramePtr lookahead;        // decoded frame after `current`, or null
@@ -195,8 +198,8 @@ struct FrameReader::State {
         sws_setColorspaceDetails(sws.get(), coefficients, isFullRange(frame) ? 1 : 0, coefficients,
                                  1, 0, 1 << 16, 1 << 16);
         // BGRA in memory is ARGB32 on little-endian machines.
-        QImage image(outputSize,
-                     hasAlpha ? QImage::Format_ARGB32 : QImage::Format_ARGB32_Premultiplied);
+        QImage image = images->image(outputSize, hasAlpha ? QImage::Format_ARGB32
+                                                          : QImage::Format_ARGB32_Premultiplied);
         if (image.isNull())
             return std::unexpected(
                 makeError(MediaErrorCode::decodeFailed,

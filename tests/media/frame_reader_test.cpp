@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <random>
+#include <vector>
 
 using namespace frambolt;
 using frambolt::test::readStamp;
@@ -99,4 +100,27 @@ TEST_F(FrameReaderTest, MaximumSizeKeepsTheAspect)
     EXPECT_EQ(fitWithin({1920, 1080}, {}), QSize(1920, 1080));
     EXPECT_EQ(fitWithin({200, 100}, {400, 400}), QSize(200, 100));
     EXPECT_EQ(fitWithin({4000, 10}, {100, 100}), QSize(100, 1));
+}
+
+// Frames draw into memory that dropped frames gave back; a frame still held, even after its
+// reader is gone, keeps its own picture.
+TEST_F(FrameReaderTest, HeldFramesKeepTheirPicturesWhileDroppedOnesAreReused)
+{
+    auto reader = FrameReader::open(clip());
+    ASSERT_TRUE(reader);
+    std::vector<VideoFrame> held;
+    for (int frame = 0; frame < 40; ++frame) {
+        auto got = (*reader)->nextFrame();
+        ASSERT_TRUE(got && *got);
+        if (frame % 10 == 0)
+            held.push_back(std::move(**got)); // kept to the end; the others are dropped
+    }
+    reader->reset();
+    ASSERT_EQ(held.size(), 4u);
+    for (size_t i = 0; i < held.size(); ++i)
+        EXPECT_EQ(readStamp(held[i].image), int(i) * 10);
+    // A copy drawn on leaves the held picture as it was.
+    QImage copy = held[0].image;
+    copy.fill(Qt::black);
+    EXPECT_EQ(readStamp(held[0].image), 0);
 }

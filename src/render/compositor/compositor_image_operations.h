@@ -65,6 +65,11 @@ QImage masked(const QImage& image, const QImage* mask);
 // so the edges keep their colour; the same size as the input.
 QImage blurred(const QImage& image, double radius);
 
+// The part of a premultiplied picture that is not fully transparent (empty when all of it
+// is). Rows are searched from both ends and each row only as far as the edges found so far,
+// so opaque content is found quickly.
+QRect coveredRect(const QImage& image);
+
 // `image` scaled to cover a `target`-sized rectangle, centred, cropped to it. Degenerate
 // sizes (at most 0.0001) give the image cropped to the target.
 QImage aspectFill(const QImage& image, QSizeF target);

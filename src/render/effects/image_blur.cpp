@@ -8,6 +8,7 @@
 #include <array>
 #include <cmath>
 #include <cstdint>
+#include <limits>
 #include <vector>
 
 namespace frambolt {
@@ -148,6 +149,19 @@ void gaussianBlurAlpha8InPlace(QImage& image, double sigma)
         for (int y = 0; y < h; ++y)
             bits[y * stride + x] = line[size_t(y)];
     }
+}
+
+int gaussianBlurReach(double sigma)
+{
+    constexpr int kEverywhere = std::numeric_limits<int>::max() / 4;
+    if (!(sigma > 0))
+        return 0;
+    if (!(sigma < 1e6))
+        return kEverywhere;
+    int64_t reach = 0;
+    for (int width : boxWidths(sigma))
+        reach += std::max((width - 1) / 2, 0);
+    return int(std::min<int64_t>(reach, kEverywhere));
 }
 
 void gaussianBlurInPlace(QImage& image, double sigma)

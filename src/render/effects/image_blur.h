@@ -15,6 +15,11 @@ QImage gaussianBlurred(const QImage& image, double sigma);
 // In place, for an ARGB32 premultiplied image.
 void gaussianBlurInPlace(QImage& image, double sigma);
 
+// How many pixels beyond a picture's content gaussianBlurInPlace(sigma) can colour: pixels
+// farther from any non-clear pixel stay clear, so a clear border this wide around the content
+// blurs exactly as the whole picture would (0 without a blur).
+int gaussianBlurReach(double sigma);
+
 // The same blur in place for pictures on show: from sigma 6 up it is worked out on the
 // picture reduced by sigma ÷ 3 (2 to 4 times) and drawn back up, which drops only detail the
 // blur itself removes, at a small part of the cost. Below that it is gaussianBlurInPlace.

@@ -2,6 +2,7 @@
 
 #include "render/annotation_visibility.h"
 #include "render/compositor/compositor_image_operations.h"
+#include "render/effects/image_blur.h"
 #include "render/text/html_annotation_snapshot.h"
 #include "render/text/text_box_measure.h"
 #include "render/text/text_container_shadow.h"
@@ -426,8 +427,20 @@ bool paintAnnotationWithLook(QPainter& painter, const ZelAnnotation& annotation,
     }
     if (!drew)
         return false;
+    // The rest of the layer stays clear under the blur, so only the painted part and the
+    // border the blur can reach are blurred and drawn: the same pixels at a small part of
+    // the cost of the whole stage. Two clear pixels more keep the smooth scaling of the
+    // part's edges what it is on the whole layer.
+    const int reach = (blurred_ ? gaussianBlurReach(look.blurRadius) : 0) + 2;
+    const QRect covered = coveredRect(layer);
+    if (covered.isEmpty())
+        return true;
+    const QRect part = covered.adjusted(-reach, -reach, reach, reach) & layer.rect();
+    // A view into the layer's memory, which outlives it.
+    QImage piece(layer.bits() + part.y() * layer.bytesPerLine() + part.x() * 4, part.width(),
+                 part.height(), layer.bytesPerLine(), QImage::Format_ARGB32_Premultiplied);
     if (blurred_)
-        layer = blurred(layer, look.blurRadius);
+        gaussianBlurInPlace(piece, look.blurRadius);
     const QPointF centre = annotationLookCentre(annotation, context);
     painter.save();
     painter.setOpacity(painter.opacity() * opacity);
@@ -436,7 +449,7 @@ bool paintAnnotationWithLook(QPainter& painter, const ZelAnnotation& annotation,
     painter.translate(centre.x() + look.horizontalOffset, centre.y() + look.verticalOffset);
     painter.scale(look.scale, look.scale);
     painter.translate(-centre);
-    painter.drawImage(stage.topLeft(), layer);
+    painter.drawImage(stage.topLeft() + QPointF(part.topLeft()), piece);
     painter.restore();
     return true;
 }

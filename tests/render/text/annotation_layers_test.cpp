@@ -1,8 +1,15 @@
 #include "render/text/annotation_layers.h"
 
+#include "render/effects/image_blur.h"
+#include "render/text/annotation_painter.h"
 #include "render/text/text_defaults.h"
 
+#include <QPainter>
+
 #include <QUuid>
+
+#include <cstdlib>
+#include <map>
 
 #include <gtest/gtest.h>
 
@@ -86,6 +93,60 @@ TEST(AnnotationLayers, ScaleMoveAndBlurOfTheLook)
     const QImage soft =
         annotationLayersForExport({box("blur", 1, 1, 0, 0, 0.6)}, inputs(0)).picture;
     EXPECT_GT(qAlpha(soft.pixel(99, 150)), 0);
+}
+
+// The look's blur and draw cover only the painted part of the layer and the border the blur
+// reaches; the picture is the one that blurring and drawing the whole stage layer gives (to
+// one level: the smooth scaling of a part at a fractional place may round the other way).
+TEST(AnnotationLayers, BlurredOrMovedLookMatchesTheWholeStageLayer)
+{
+    struct Case {
+        const char* name;
+        double scale, x, y, blur;
+        ZelRect rect;
+    };
+    const ZelRect middle{0.25, 1.0 / 3, 0.5, 1.0 / 3};
+    const ZelRect corner{0, 0, 0.2, 0.2}; // touches the stage's left and top edges
+    const Case cases[] = {
+        {"blur only", 1, 0, 0, 6, middle},
+        {"large blur, scaled, moved", 0.7, 12, -5, 18, middle},
+        {"blur at the stage's edge", 1.3, 0, 0, 9, corner},
+        {"blur at a fractional place", 0.9, 7.25, 1.5, 4, middle},
+        {"moved without a blur", 1.15, 3.5, 2.25, 0, middle},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ZelAnnotation a = box("blur", 0.8, c.scale, c.x, c.y, c.blur);
+        a.geometry = ZelAnnotationGeometry::rect(c.rect);
+        const AnnotationLayerInputs at = inputs(0);
+        const QImage drawn = annotationLayersForExport({a}, at).picture;
+
+        std::map<QString, QImage> html;
+        QImage layer = *singleAnnotationPicture(a, at, html);
+        const TransitionVisualState look = annotationLookAt(a, at);
+        if (c.blur > 0)
+            layer = gaussianBlurred(layer, look.blurRadius);
+        QImage expected(drawn.size(), QImage::Format_ARGB32_Premultiplied);
+        expected.fill(Qt::transparent);
+        {
+            QPainter painter(&expected);
+            const QPointF centre = annotationLookCentre(a, at);
+            painter.setOpacity(look.opacity);
+            painter.setRenderHint(QPainter::SmoothPixmapTransform);
+            painter.translate(centre.x() + look.horizontalOffset, centre.y() + look.verticalOffset);
+            painter.scale(look.scale, look.scale);
+            painter.translate(-centre);
+            painter.drawImage(QPointF(0, 0), layer);
+        }
+        ASSERT_EQ(drawn.size(), expected.size());
+        int worst = 0;
+        for (int y = 0; y < drawn.height(); ++y)
+            for (int x = 0; x < drawn.width(); ++x)
+                for (int shift : {0, 8, 16, 24})
+                    worst = std::max(worst, std::abs(int((drawn.pixel(x, y) >> shift) & 0xff) -
+                                                     int((expected.pixel(x, y) >> shift) & 0xff)));
+        EXPECT_LE(worst, 1);
+    }
 }
 
 TEST(AnnotationLayers, ShapesByTool)
