@@ -142,6 +142,16 @@ QByteArray HttpResponseHead::header(const QByteArray& name) const
     return {};
 }
 
+bool HttpResponseHead::isChunked() const
+{
+    return header("Transfer-Encoding").toLower().contains("chunked");
+}
+
+QString HttpError::incompleteBodyMessage()
+{
+    return QStringLiteral("The connection closed before the reply was complete.");
+}
+
 HttpCall::HttpCall(QNetworkReply* reply) : m_reply(reply) {}
 
 void HttpCall::cancel()
@@ -226,6 +236,27 @@ HttpError transportError(QNetworkReply* reply)
     return HttpError{HttpError::Kind::transport, static_cast<int>(reply->error()), message};
 }
 
+// The body bytes a streamed call handed over, against the length its reply promised.
+struct BodyTally {
+    qint64 received = 0;
+    bool expected = true; // a HEAD reply states the length of a body it does not carry
+};
+
+// Whether fewer body bytes arrived than the reply's Content-Length promised. A body Qt
+// decompressed has a length of its own, so only an unencoded one is measured.
+bool isShortOfContentLength(QNetworkReply* reply, const BodyTally& tally)
+{
+    const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+    if (!tally.expected || status == 204 || status == 304)
+        return false;
+    const QByteArray encoding = reply->rawHeader("Content-Encoding").trimmed().toLower();
+    if (!encoding.isEmpty() && encoding != "identity")
+        return false;
+    bool ok = false;
+    const qint64 promised = reply->rawHeader("Content-Length").trimmed().toLongLong(&ok);
+    return ok && promised >= 0 && tally.received < promised;
+}
+
 } // namespace
 
 QNetworkReply* HttpClient::start(const HttpRequest& request)
@@ -299,6 +330,8 @@ HttpCall HttpClient::stream(const HttpRequest& request, HttpStreamHandlers handl
     QNetworkReply* reply = start(request);
     auto shared = std::make_shared<HttpStreamHandlers>(std::move(handlers));
     auto headSent = std::make_shared<bool>(false);
+    auto tally = std::make_shared<BodyTally>();
+    tally->expected = request.method != "HEAD";
 
     // The head goes out with the first body bytes or at the end, whichever comes first, so
     // a redirect's own head is never reported.
@@ -321,16 +354,17 @@ HttpCall HttpClient::stream(const HttpRequest& request, HttpStreamHandlers handl
         return reply->property(abortReasonProperty).toInt() != noAbort;
     };
 
-    connect(reply, &QNetworkReply::readyRead, this, [reply, shared, sendHead, aborted] {
+    connect(reply, &QNetworkReply::readyRead, this, [reply, shared, sendHead, aborted, tally] {
         if (aborted() || !sendHead())
             return;
         while (reply->bytesAvailable() > 0 && !aborted()) {
             const QByteArray piece = reply->read(reply->bytesAvailable());
+            tally->received += piece.size();
             if (shared->chunk && !piece.isEmpty())
                 shared->chunk(piece);
         }
     });
-    connect(reply, &QNetworkReply::finished, this, [reply, shared, sendHead, aborted] {
+    connect(reply, &QNetworkReply::finished, this, [reply, shared, sendHead, aborted, tally] {
         reply->deleteLater();
         if (auto error = finishedError(reply)) {
             if (shared->done)
@@ -340,6 +374,7 @@ HttpCall HttpClient::stream(const HttpRequest& request, HttpStreamHandlers handl
         const bool hasHead = sendHead();
         if (hasHead && !aborted()) {
             const QByteArray rest = reply->readAll();
+            tally->received += rest.size();
             if (shared->chunk && !rest.isEmpty())
                 shared->chunk(rest);
         }
@@ -358,6 +393,15 @@ HttpCall HttpClient::stream(const HttpRequest& request, HttpStreamHandlers handl
         if (code != QNetworkReply::NoError && (!hasHead || connectionError)) {
             if (shared->done)
                 shared->done(std::unexpected(transportError(reply)));
+            return;
+        }
+        // Qt may end a body cut short as if it were whole.
+        if (hasHead && code == QNetworkReply::NoError && isShortOfContentLength(reply, *tally)) {
+            if (shared->done) {
+                shared->done(std::unexpected(HttpError{HttpError::Kind::transport,
+                                                       QNetworkReply::RemoteHostClosedError,
+                                                       HttpError::incompleteBodyMessage()}));
+            }
             return;
         }
         if (shared->done)

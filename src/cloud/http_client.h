@@ -77,12 +77,19 @@ struct HttpResponseHead {
 
     bool isSuccess() const { return status >= 200 && status < 300; }
     QByteArray header(const QByteArray& name) const; // case-insensitive; empty when absent
+    // Whether the body comes in chunks. Qt takes such a body for complete also when the
+    // connection closes between two chunks (or inside one) without the closing empty chunk,
+    // so a successful end is no proof that the whole body arrived: a reader whose format has
+    // a last record checks that it came.
+    bool isChunked() const;
 };
 
 struct HttpError {
     enum class Kind { transport, timedOut, cancelled, file };
     // The code for a time-out, the same as the platform's "request timed out".
     static constexpr int timedOutCode = -1001;
+    // The text of a body that ended before its framing said it would.
+    static QString incompleteBodyMessage();
 
     Kind kind = Kind::transport;
     int code = 0; // timedOutCode for time-outs, else the Qt network error number
@@ -108,7 +115,9 @@ using HttpCallback = std::function<void(HttpResult)>;
 // Handlers of a streamed call. `head` runs once when the status and headers are known,
 // before any `chunk`; `chunk` runs for every piece of the body as it arrives, in order;
 // `done` runs exactly once at the end: success when the body ended normally (with or
-// without a head; a call that ends without one had no HTTP response), else the error.
+// without a head; a call that ends without one had no HTTP response), else the error. A body
+// shorter than its Content-Length is a transport error; for a chunked body see
+// HttpResponseHead::isChunked().
 // A handler may cancel the call; after a cancellation no further `chunk` runs.
 struct HttpStreamHandlers {
     std::function<void(const HttpResponseHead&)> head;

@@ -1,6 +1,7 @@
 #include "cloud/http_client.h"
 
 #include "cloud_test_support.h"
+#include "raw_reply_server.h"
 
 #include <httplib.h>
 
@@ -282,6 +283,63 @@ TEST_F(HttpClientTest, StreamedCallsHandOverTheHeadThenThePiecesInOrder)
     ASSERT_TRUE(test::waitUntil([&] { return done.has_value(); }));
     ASSERT_FALSE(done->has_value());
     EXPECT_EQ(done->error().kind, HttpError::Kind::transport);
+}
+
+TEST_F(HttpClientTest, StreamedBodyShortOfItsLengthFailsAndAChunkedOneSaysSo)
+{
+    QByteArray body;
+    QByteArray chunks;
+    for (int i = 0; i < 20; ++i) {
+        const QByteArray piece(200, char('a' + i));
+        chunks += "c8\r\n" + piece + "\r\n";
+        body += piece;
+    }
+    struct Case {
+        const char* name;
+        QByteArray reply;
+        bool complete;
+        bool chunked;
+    };
+    const Case cases[] = {
+        {"length, cut short", "HTTP/1.1 200 OK\r\nContent-Length: 4001\r\n\r\n" + body, false,
+         false},
+        {"length, whole", "HTTP/1.1 200 OK\r\nContent-Length: 4000\r\n\r\n" + body, true, false},
+        {"closed by the server, no length", "HTTP/1.1 200 OK\r\nConnection: close\r\n\r\n" + body,
+         true, false},
+        {"chunked, terminated",
+         "HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\n" + chunks + "0\r\n\r\n", true,
+         true},
+    };
+    // Whether Qt notices a cut depends on whether the end of the bytes and the close of the
+    // connection reach it together, so every case runs many times, closed at once and late.
+    constexpr int rounds = 25;
+    for (const Case& c : cases) {
+        for (const int closeDelayMs : {0, 10}) {
+            test::RawReplyServer server(c.reply, closeDelayMs);
+            int outcomes[2] = {0, 0}; // failed, succeeded
+            for (int round = 0; round < rounds; ++round) {
+                QByteArray received;
+                std::optional<bool> chunked;
+                std::optional<std::expected<void, HttpError>> done;
+                HttpStreamHandlers handlers;
+                handlers.head = [&](const HttpResponseHead& head) { chunked = head.isChunked(); };
+                handlers.chunk = [&](const QByteArray& piece) { received += piece; };
+                handlers.done = [&](std::expected<void, HttpError> result) { done = result; };
+                client.stream(HttpRequest::json("POST", server.url(), {{"round", round}}),
+                              handlers);
+                ASSERT_TRUE(test::waitUntil([&] { return done.has_value(); })) << c.name;
+                EXPECT_EQ(chunked, c.chunked) << c.name;
+                ++outcomes[done->has_value()];
+                if (done->has_value()) {
+                    EXPECT_EQ(received, body) << c.name;
+                } else {
+                    EXPECT_EQ(done->error().kind, HttpError::Kind::transport) << c.name;
+                    EXPECT_FALSE(done->error().message.isEmpty()) << c.name;
+                }
+            }
+            EXPECT_EQ(outcomes[c.complete], rounds) << c.name << " closed after " << closeDelayMs;
+        }
+    }
 }
 
 } // namespace

@@ -5,6 +5,7 @@
 #include "cloud/assistant/reply_parser.h"
 #include "cloud/assistant/response_envelopes.h"
 
+#include <QNetworkReply>
 #include <QPointer>
 #include <QStringDecoder>
 
@@ -210,6 +211,17 @@ void ProjectChatRun::onChunk(const QByteArray& piece)
     }
 }
 
+bool ProjectChatRun::streamWasCut()
+{
+    if (!m_head || !m_head->isChunked() || m_streamParser->reachedEnd())
+        return false;
+    log(QStringLiteral("stream ended without its last event"));
+    fail(Error::transferFailed(HttpError{HttpError::Kind::transport,
+                                         QNetworkReply::RemoteHostClosedError,
+                                         HttpError::incompleteBodyMessage()}));
+    return true;
+}
+
 void ProjectChatRun::tryEndpoint(int index)
 {
     if (index >= endpointCount) {
@@ -290,6 +302,8 @@ void ProjectChatRun::onBackendDone(int index, std::expected<void, HttpError>)
     }
     if (m_mode == BodyMode::stream) {
         auto reply = m_streamParser->finish();
+        if (streamWasCut())
+            return;
         if (!reply) {
             fail(reply.error());
             return;
@@ -477,6 +491,8 @@ void ProjectChatRun::onDirectDone(std::expected<void, HttpError>)
         return;
     }
     auto reply = m_streamParser->finish();
+    if (streamWasCut())
+        return;
     if (!reply) {
         fail(reply.error());
         return;

@@ -53,6 +53,9 @@ private:
                    std::function<void(const HttpResponseHead&)> onHead,
                    std::function<void(std::expected<void, HttpError>)> onDone);
     void onChunk(const QByteArray& piece);
+    // Fails the run when a chunked event stream ended without its last event: the network
+    // layer cannot tell such a cut from a whole body. Returns whether it failed.
+    bool streamWasCut();
 
     void log(const QString& line) const;
     bool logging() const { return bool(m_callbacks.onDiagnosticLog); }

@@ -155,6 +155,7 @@ void ResponsesStreamParser::flushCurrentEvent()
     const QByteArrayView payload = valid ? QByteArrayView(m_pendingData) : QByteArrayView(repaired);
     m_hasPendingData = false;
     if (payload == "[DONE]") {
+        m_reachedEnd = true;
         if (logging()) {
             log(QStringLiteral("stream %1 event=[DONE] events=%2 outputChars=%3")
                     .arg(transportCaseName(m_transport), number(m_eventCount),
@@ -203,6 +204,7 @@ void ResponsesStreamParser::handleDeltaEvent(QByteArrayView bytes)
                         .arg(transportCaseName(m_transport),
                              parser::diagnosticPreview(message, 240)));
             }
+            m_reachedEnd = true;
             fail(Error::requestFailed(message));
             return;
         }
@@ -248,6 +250,7 @@ void ResponsesStreamParser::handleEvent(QByteArrayView bytes)
                     log(QStringLiteral("stream %1 error envelope message=%2")
                             .arg(transport, parser::diagnosticPreview(message, 240)));
                 }
+                m_reachedEnd = true; // the server ended the answer with its error
                 fail(Error::requestFailed(message));
                 return;
             }
@@ -256,6 +259,9 @@ void ResponsesStreamParser::handleEvent(QByteArrayView bytes)
     ++m_eventCount;
     const QByteArray nameBytes = m_hasEventName ? m_eventName : QByteArray();
     const auto is = [&nameBytes](const char* kind) { return nameBytes == kind; };
+    if (is("response.completed") || is("response.incomplete") || is("response.failed") ||
+        is("error"))
+        m_reachedEnd = true;
 
     if (is("response.created") || is("response.in_progress")) {
         const QString name = QString::fromUtf8(nameBytes);

@@ -64,6 +64,11 @@ public:
     std::expected<void, Error> consume(QByteArrayView piece);
     // The end of the body: closes the last event, reports, and assembles the reply.
     std::expected<OpenAIProjectChatReply, Error> finish();
+    // Whether the stream's last record came: a response.completed, .incomplete or .failed
+    // event, an error, or "[DONE]". A reply assembles without one, but a body whose transfer cannot
+    // prove its own end (HttpResponseHead::isChunked()) was cut when it is missing. Known
+    // for certain after finish(), which closes the last event.
+    bool reachedEnd() const { return m_reachedEnd; }
 
 private:
     bool handleLine(QByteArrayView line);
@@ -104,6 +109,7 @@ private:
     std::optional<QString> m_progressResponseID;
     std::optional<Error> m_error;
     bool m_finished = false;
+    bool m_reachedEnd = false;
 };
 
 } // namespace frambolt

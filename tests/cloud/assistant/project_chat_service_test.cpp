@@ -2,14 +2,17 @@
 // protocols through real Qt Network: recorded bodies replayed in pieces.
 
 #include "cloud/assistant/assistant_chat_client.h"
+#include "cloud/assistant/chat_text.h"
 #include "cloud/assistant/project_chat_service.h"
 
 #include "assistant_test_support.h"
 #include "cloud/cloud_test_support.h"
+#include "cloud/raw_reply_server.h"
 
 #include <gtest/gtest.h>
 
 #include <QElapsedTimer>
+#include <QNetworkReply>
 #include <QRegularExpression>
 #include <QThread>
 
@@ -360,6 +363,73 @@ TEST_F(ProjectChatServiceTest, StreamFailuresEndTheRequest)
     configuration.maximumBodyBytes = 1000;
     big.replay("/functions/projectChat", 500, "text/plain", std::string(5000, 'x'), 512);
     EXPECT_EQ(run().result->error(), Error::of(Error::Kind::invalidResponse));
+}
+
+TEST_F(ProjectChatServiceTest, AChunkedStreamCutBeforeItsLastEventFailsWithTheTextKept)
+{
+    // An answer of 20 deltas, one chunk each, then the completed event in a chunk of its own.
+    QByteArray deltas;
+    QByteArray chunks;
+    const auto chunk = [](const QByteArray& data) {
+        return QByteArray::number(data.size(), 16) + "\r\n" + data + "\r\n";
+    };
+    for (int i = 0; i < 20; ++i) {
+        const QByteArray delta = "event: response.output_text.delta\ndata: {\"delta\":\"" +
+                                 QByteArray(15, char('a' + i)) + "\"}\n\n";
+        deltas += delta;
+        chunks += chunk(delta);
+    }
+    const QByteArray completed =
+        "event: response.completed\ndata: {\"response\":{\"id\":\"resp_cut\"}}\n\n";
+    const QByteArray chunkedHead = "HTTP/1.1 200 OK\r\nContent-Type: text/event-stream\r\n"
+                                   "Transfer-Encoding: chunked\r\n\r\n";
+    const auto sized = [](const QByteArray& body) {
+        return "HTTP/1.1 200 OK\r\nContent-Type: text/event-stream\r\nContent-Length: " +
+               QByteArray::number(body.size()) + "\r\n\r\n" + body;
+    };
+    struct Case {
+        const char* name;
+        QByteArray reply;
+        bool complete;
+        int rounds; // a cut that Qt may take for a whole body runs many times
+    };
+    const Case cases[] = {
+        {"cut between chunks", chunkedHead + chunks, false, 50},
+        {"cut inside a chunk", chunkedHead + chunks + chunk(completed).left(30), false, 50},
+        {"whole chunked body without the last event", chunkedHead + chunks + "0\r\n\r\n", false, 4},
+        {"whole chunked body", chunkedHead + chunks + chunk(completed) + "0\r\n\r\n", true, 4},
+        // A length proves the end: the deltas alone are an answer.
+        {"whole sized body without the last event", sized(deltas), true, 4},
+    };
+    request.apiKey = QStringLiteral("sk-1");
+    // Qt takes some cuts for whole bodies only when the data and the close arrive together,
+    // others only when they arrive apart: rounds alternate between both, and between the
+    // backend's route and the provider's.
+    for (const Case& c : cases) {
+        test::RawReplyServer now(c.reply, 0);
+        test::RawReplyServer late(c.reply, 10);
+        for (int round = 0; round < c.rounds; ++round) {
+            const test::RawReplyServer& server = round % 2 ? late : now;
+            configuration.providerBaseURL = server.url(QStringLiteral("/v1"));
+            if ((round / 2) % 2)
+                request.functionsBaseURL.reset();
+            else
+                request.functionsBaseURL = server.url(QStringLiteral("/functions/"));
+            const Outcome outcome = run();
+            ASSERT_TRUE(outcome.result) << c.name;
+            ASSERT_FALSE(outcome.texts.isEmpty()) << c.name;
+            if (c.complete) {
+                ASSERT_TRUE(outcome.result->has_value())
+                    << c.name << ": " << outcome.result->error().description().toStdString();
+                EXPECT_EQ(chat_text::characterCount((*outcome.result)->assistantMessage), 300)
+                    << c.name;
+                continue;
+            }
+            ASSERT_FALSE(outcome.result->has_value()) << c.name << " round " << round;
+            EXPECT_EQ(outcome.result->error().kind, Error::Kind::transfer) << c.name;
+            EXPECT_EQ(outcome.result->error().code, QNetworkReply::RemoteHostClosedError) << c.name;
+        }
+    }
 }
 
 TEST_F(ProjectChatServiceTest, ShouldRetryRule)
