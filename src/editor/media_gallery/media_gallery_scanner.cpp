@@ -23,10 +23,13 @@ namespace frambolt {
 
 namespace {
 
-// Milliseconds since the epoch of a statx time, as QFileInfo gives it.
+// A statx time to the millisecond, as QFileInfo gives it, but in UTC: the same instant (dates
+// compare and show by instant), without a time-zone lookup per file, which costs more than
+// the rest of the walk.
 QDateTime fileTime(const struct statx_timestamp& time)
 {
-    return QDateTime::fromMSecsSinceEpoch(qint64(time.tv_sec) * 1000 + time.tv_nsec / 1000000);
+    return QDateTime::fromMSecsSinceEpoch(qint64(time.tv_sec) * 1000 + time.tv_nsec / 1000000,
+                                          Qt::UTC);
 }
 
 // Lists `folder` (clean and absolute, without a trailing slash): its library files land in
