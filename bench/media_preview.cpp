@@ -70,12 +70,17 @@ bool ffmpeg(const QStringList& arguments)
     return process.waitForFinished(120000) && process.exitCode() == 0;
 }
 
+// Sleeps in the event loop until `done`: processEvents() with a time limit returns at once
+// when no event is pending, and a loop around it would spin, taking a core from the workers
+// it waits for and counting its own polling as the main thread's CPU time.
 void waitUntil(const std::function<bool()>& done, int timeoutMs = 20000)
 {
     QElapsedTimer timer;
     timer.start();
+    QTimer wake; // the loop looks at the time limit at least this often
+    wake.start(50);
     while (!done() && timer.elapsed() < timeoutMs)
-        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 5);
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
 }
 
 void prepare()

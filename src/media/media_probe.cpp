@@ -5,6 +5,7 @@
 #include <QDateTime>
 #include <QFileInfo>
 
+#include <future>
 #include <map>
 #include <mutex>
 #include <tuple>
@@ -17,10 +18,19 @@ namespace {
 
 using CacheKey = std::tuple<QString, qint64, qint64>;
 
+using ProbeResult = std::expected<MediaInfo, MediaError>;
+
 std::mutex cacheMutex;
 std::map<CacheKey, MediaInfo>& cache()
 {
     static std::map<CacheKey, MediaInfo> entries; // guarded by cacheMutex
+    return entries;
+}
+// Reads under way: a second caller for the same file waits for the first one's answer
+// instead of opening the file again (a preview's player and its facts ask at once).
+std::map<CacheKey, std::shared_future<ProbeResult>>& inFlight()
+{
+    static std::map<CacheKey, std::shared_future<ProbeResult>> entries; // guarded by cacheMutex
     return entries;
 }
 
@@ -94,23 +104,35 @@ std::expected<MediaInfo, MediaError> MediaProbe::probe(const QString& path)
     const QFileInfo file(path);
     const CacheKey key{file.absoluteFilePath(), file.size(),
                        file.lastModified().toMSecsSinceEpoch()};
-    if (file.exists()) {
-        std::lock_guard lock(cacheMutex);
+    if (!file.exists())
+        return readInfo(path); // the error, read afresh; nothing to share or keep
+    std::promise<ProbeResult> promise;
+    {
+        std::unique_lock lock(cacheMutex);
         if (auto found = cache().find(key); found != cache().end())
             return found->second;
+        if (auto running = inFlight().find(key); running != inFlight().end()) {
+            const std::shared_future<ProbeResult> answer = running->second;
+            lock.unlock();
+            return answer.get();
+        }
+        inFlight().emplace(key, promise.get_future().share());
     }
     auto info = readInfo(path);
-    if (info) {
+    {
         std::lock_guard lock(cacheMutex);
-        cache()[key] = *info;
+        if (info)
+            cache()[key] = *info;
+        inFlight().erase(key);
     }
+    promise.set_value(info);
     return info;
 }
 
 void MediaProbe::clearCache()
 {
     std::lock_guard lock(cacheMutex);
-    cache().clear();
+    cache().clear(); // reads under way finish and are kept: they read the file as it is
 }
 
 } // namespace frambolt

@@ -1,11 +1,16 @@
 #include "project/media_gallery_rules.h"
+#include "project/media_gallery_scan_rules.h"
 
 #include "project/file_system.h"
 #include "project/frambolt_media_folder.h"
 
 #include <QCollator>
+#include <QDir>
 #include <QFileInfo>
 #include <QSet>
+
+#include <algorithm>
+#include <limits>
 
 namespace frambolt {
 
@@ -56,6 +61,11 @@ std::vector<QUrl> keepByExtension(const std::vector<QUrl>& urls, const QSet<QStr
 
 QString MediaGalleryItem::id() const
 {
+    // An absolute path standardizes to its clean form: the common case skips the URL round
+    // trip, which a library of thousands of items pays for at every listing.
+    if (url.isLocalFile())
+        if (const QString path = url.toLocalFile(); path.startsWith(QLatin1Char('/')))
+            return QDir::cleanPath(path);
     return FileSystem::standardizedFileURL(url).toLocalFile();
 }
 
@@ -112,13 +122,20 @@ bool isVideoFile(const QUrl& url)
 
 std::optional<MediaGalleryAssetKind> assetKind(const QUrl& url)
 {
-    const QString extension = lowerExtension(url);
+    return assetKindOfName(QFileInfo(url.path()).fileName());
+}
+
+std::optional<MediaGalleryAssetKind> assetKindOfName(const QString& fileName)
+{
+    const QString extension = lowerExtensionOfName(fileName);
     if (soundExtensions().contains(extension))
         return MediaGalleryAssetKind::sound;
     if (extension == "json")
         return MediaGalleryAssetKind::json;
     if (screenExtensions().contains(extension))
-        return isVideoFile(url) ? MediaGalleryAssetKind::video : MediaGalleryAssetKind::image;
+        return extension == "mov" || extension == "mp4" || extension == "m4v"
+                   ? MediaGalleryAssetKind::video
+                   : MediaGalleryAssetKind::image;
     return std::nullopt;
 }
 
@@ -144,23 +161,59 @@ QString kindNoun(MediaGalleryAssetKind kind)
     return {};
 }
 
-bool listsBefore(const MediaGalleryItem& a, const MediaGalleryItem& b)
+namespace {
+
+QDateTime listingDate(const MediaGalleryItem& item)
 {
-    const auto date = [](const MediaGalleryItem& item) {
-        if (item.importedDate)
-            return *item.importedDate;
-        if (item.contentModificationDate)
-            return *item.contentModificationDate;
-        return QDateTime::fromMSecsSinceEpoch(std::numeric_limits<qint64>::min() / 2);
-    };
-    const QDateTime left = date(a);
-    const QDateTime right = date(b);
-    if (left != right)
-        return left > right;
+    if (item.importedDate)
+        return *item.importedDate;
+    if (item.contentModificationDate)
+        return *item.contentModificationDate;
+    return QDateTime::fromMSecsSinceEpoch(std::numeric_limits<qint64>::min() / 2);
+}
+
+QCollator listingCollator()
+{
     QCollator collator;
     collator.setCaseSensitivity(Qt::CaseInsensitive);
-    return collator.compare(QFileInfo(a.url.path()).fileName(),
-                            QFileInfo(b.url.path()).fileName()) < 0;
+    return collator;
+}
+
+} // namespace
+
+bool listsBefore(const MediaGalleryItem& a, const MediaGalleryItem& b)
+{
+    const QDateTime left = listingDate(a);
+    const QDateTime right = listingDate(b);
+    if (left != right)
+        return left > right;
+    return listingCollator().compare(QFileInfo(a.url.path()).fileName(),
+                                     QFileInfo(b.url.path()).fileName()) < 0;
+}
+
+void sortForListing(std::vector<MediaGalleryItem>& items)
+{
+    struct Key {
+        qint64 date; // milliseconds since the epoch; QDateTime compares instants to the ms
+        QString name;
+        size_t index;
+    };
+    std::vector<Key> keys;
+    keys.reserve(items.size());
+    for (size_t i = 0; i < items.size(); ++i)
+        keys.push_back({listingDate(items[i]).toMSecsSinceEpoch(),
+                        QFileInfo(items[i].url.path()).fileName(), i});
+    const QCollator collator = listingCollator(); // one for the whole sort: opening one is slow
+    std::sort(keys.begin(), keys.end(), [&collator](const Key& a, const Key& b) {
+        if (a.date != b.date)
+            return a.date > b.date;
+        return collator.compare(a.name, b.name) < 0;
+    });
+    std::vector<MediaGalleryItem> sorted;
+    sorted.reserve(items.size());
+    for (const Key& key : keys)
+        sorted.push_back(std::move(items[key.index]));
+    items = std::move(sorted);
 }
 
 } // namespace MediaGalleryRules

@@ -6,6 +6,9 @@
 #include <QFile>
 #include <QTemporaryDir>
 
+#include <future>
+#include <vector>
+
 #include <gtest/gtest.h>
 
 using namespace frambolt;
@@ -89,4 +92,29 @@ TEST(MediaProbe, AChangedFileIsReadAgain)
     QFile::remove(path);
     ASSERT_TRUE(frambolt::test::writeStampedClip(path, {160, 120}, 20, 30, false));
     EXPECT_EQ(MediaProbe::probe(path)->videoSize, QSize(160, 120));
+}
+
+TEST(MediaProbe, CallersProbingOneFileAtOnceAllGetItsFacts)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath("clip.mp4");
+    ASSERT_TRUE(frambolt::test::writeStampedClip(path, {320, 240}, 10, 30, false));
+    const QString missing = dir.filePath("missing.mp4");
+    for (int round = 0; round < 3; ++round) {
+        MediaProbe::clearCache();
+        std::vector<std::future<std::expected<MediaInfo, MediaError>>> answers;
+        for (int i = 0; i < 8; ++i)
+            answers.push_back(std::async(std::launch::async, [&, i] {
+                return MediaProbe::probe(i % 4 == 3 ? missing : path);
+            }));
+        for (int i = 0; i < 8; ++i) {
+            const auto info = answers[size_t(i)].get();
+            if (i % 4 == 3) {
+                EXPECT_FALSE(info.has_value());
+                continue;
+            }
+            ASSERT_TRUE(info.has_value()) << info.error().message.toStdString();
+            EXPECT_EQ(info->videoSize, QSize(320, 240));
+        }
+    }
 }

@@ -1,4 +1,10 @@
 #include "project/media_gallery_rules.h"
+#include "project/file_system.h"
+#include "project/media_gallery_scan_rules.h"
+
+#include <QFileInfo>
+
+#include <algorithm>
 
 #include <gtest/gtest.h>
 
@@ -51,8 +57,23 @@ TEST(MediaGalleryRules, KindsByExtension)
         {"/a/x.aiff", MediaGalleryAssetKind::sound},
         {"/a/x.mouse-trace.json", MediaGalleryAssetKind::json},
         {"/a/mov", std::nullopt}};
-    for (const auto& [path, kind] : cases)
+    for (const auto& [path, kind] : cases) {
         EXPECT_EQ(R::assetKind(file(path)), kind) << path.toStdString();
+        EXPECT_EQ(R::assetKindOfName(QFileInfo(path).fileName()), kind) << path.toStdString();
+    }
+}
+
+TEST(MediaGalleryRules, AnItemsIdIsItsStandardizedPath)
+{
+    for (const QString path : {"/lib/a.png", "/lib/./x/../a.png", "/lib//a.png", "/lib/a b#c%.png",
+                               "/lib/x/..", "relative/a.png"}) {
+        const MediaGalleryItem item{file(path), MediaGalleryAssetKind::image, {}, {}, 1};
+        EXPECT_EQ(item.id(), FileSystem::standardizedFileURL(file(path)).toLocalFile())
+            << path.toStdString();
+    }
+    EXPECT_EQ(
+        (MediaGalleryItem{file("/lib/./x/../a.png"), MediaGalleryAssetKind::image, {}, {}, 1}).id(),
+        "/lib/a.png");
 }
 
 TEST(MediaGalleryRules, ListsNewestFirstThenByNameIgnoringCase)
@@ -66,11 +87,26 @@ TEST(MediaGalleryRules, ListsNewestFirstThenByNameIgnoringCase)
     std::vector<MediaGalleryItem> items{
         item("c.png", day), item("B.png", day), item("old.png", std::nullopt),
         item("new.png", std::nullopt, day.addSecs(60)), item("a.png", day)};
-    std::stable_sort(items.begin(), items.end(), R::listsBefore);
-    QStringList order;
-    for (const auto& i : items)
-        order.push_back(i.url.fileName());
-    EXPECT_EQ(order, QStringList({"new.png", "a.png", "B.png", "c.png", "old.png"}));
+    const auto order = [](const std::vector<MediaGalleryItem>& sorted) {
+        QStringList names;
+        for (const auto& i : sorted)
+            names.push_back(i.url.fileName());
+        return names;
+    };
+    const QStringList expected{"new.png", "a.png", "B.png", "c.png", "old.png"};
+    std::vector<MediaGalleryItem> compared = items;
+    std::stable_sort(compared.begin(), compared.end(), R::listsBefore);
+    EXPECT_EQ(order(compared), expected);
+    // The library's walk sorts with keys read once; every starting order ends the same.
+    std::sort(items.begin(), items.end(),
+              [](const auto& a, const auto& b) { return a.url.fileName() < b.url.fileName(); });
+    do {
+        std::vector<MediaGalleryItem> walked = items;
+        R::sortForListing(walked);
+        EXPECT_EQ(order(walked), expected);
+    } while (std::next_permutation(items.begin(), items.end(), [](const auto& a, const auto& b) {
+        return a.url.fileName() < b.url.fileName();
+    }));
 }
 
 } // namespace

@@ -3,6 +3,7 @@
 
 #include "editor/media_gallery/media_gallery_favorites.h"
 #include "editor/media_gallery/media_gallery_model.h"
+#include "editor/media_gallery/media_gallery_scanner.h"
 #include "editor/media_gallery/media_gallery_thumbnails.h"
 #include "platform/file_trash.h"
 #include "support/event_loop_waits.h"
@@ -130,6 +131,19 @@ TEST_F(MediaGalleryModelTest, WalkListsLibraryFilesNewestFirstWithoutHiddenLinke
     EXPECT_EQ(model->visibleRangeText(), "1-4 of 4 items");
     model->setFilter(MediaGalleryFilter::json);
     EXPECT_EQ(names(model->filteredItems()), QStringList({"trace.JSON"}));
+
+    // A library folder that is itself a link is walked; the links below it still are not.
+    const QString linkedRoot = home.filePath("linked-media");
+    ASSERT_TRUE(QFile::link(root, linkedRoot));
+    const auto linked = scanMediaGalleryFolder(linkedRoot);
+    ASSERT_TRUE(linked.has_value());
+    QStringList linkedNames = names(linked->items);
+    linkedNames.sort();
+    EXPECT_EQ(linkedNames, listed);
+    for (size_t i = 0; i < linked->items.size(); ++i) {
+        EXPECT_EQ(linked->items[i].url.toLocalFile(), linked->items[i].id());
+        EXPECT_TRUE(linked->items[i].url.toLocalFile().startsWith(linkedRoot + "/"));
+    }
 }
 
 TEST_F(MediaGalleryModelTest, LatestRequestWinsAndTypingReturnsToTheFirstPage)
