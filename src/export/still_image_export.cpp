@@ -1,5 +1,7 @@
 #include "export/still_image_export.h"
 
+#include "export/still_image_composer.h"
+
 #include "export/export_stage_size.h"
 #include "export/reader_frame_source.h"
 #include "media/frame_reader.h"
@@ -99,26 +101,8 @@ std::expected<QImage, FeatureError> composeStillImage(FrameProjectSnapshot snaps
                                                       std::shared_ptr<BackgroundPictures> pictures,
                                                       FrameAnnotationServices annotations)
 {
-    snapshot.mouseTraces.clear(); // a still shows no recorded pointer
-    snapshot.settings.target = FrameRenderTarget::exportVideo;
-    if (!annotations.fillPicture)
-        annotations.fillPicture = fileAnnotationFillPictures();
-    FrameRenderer renderer(std::move(source), std::move(pictures));
-    renderer.setAnnotationPainter(frameAnnotationPainter(std::move(annotations)));
-    auto rendered = renderer.render(snapshot, time);
-    if (!rendered || rendered->image.isNull())
-        return std::unexpected(stillImageExportError(2));
-    for (const SourceFrameFailure& failure : rendered->failures) {
-        if (failure.need.role == SourceFrameRole::main) {
-            const FrameSourceFacts* facts = snapshot.facts(failure.need.sourceURL);
-            const bool video = !facts || facts->isVideo;
-            return std::unexpected(
-                stillImageExportError(1, video ? failure.error.message : QString()));
-        }
-    }
-    // An incoming scene whose recording could not be read is left out: the transition blends
-    // into nothing there.
-    return finishedFrameImage(*rendered);
+    return StillImageComposer(std::move(pictures))
+        .compose(std::move(snapshot), time, *source, std::move(annotations));
 }
 
 std::expected<void, FeatureError> exportCompositeImage(const StillImageExportRequest& request,

@@ -1,5 +1,7 @@
 #include "export/still_image_export.h"
 
+#include "export/still_image_composer.h"
+
 #include "export/frame_source_probe.h"
 #include "render/compositor/frame_snapshot_builder.h"
 #include "export/reader_frame_source.h"
@@ -11,6 +13,7 @@
 #include "support/render_test_helpers.h"
 
 #include <QBuffer>
+#include <functional>
 #include <QDir>
 #include <QFile>
 #include <QImage>
@@ -291,6 +294,54 @@ TEST_F(StillImageExportTest, InsideAPushTransitionBothClipsShow)
     const QImage alone(path("alone.png"));
     EXPECT_TRUE(isColour(alone.pixel(580, 540), Qt::red));
     EXPECT_EQ(qAlpha(alone.pixel(1340, 540)), 0);
+}
+
+// A composer keeps the background and the shadows from one still to the next: each still
+// must still come out as one drawn from scratch, whatever changed in between.
+TEST_F(StillImageExportTest, AComposerKeptBetweenStillsDrawsEachAsAFreshOne)
+{
+    const auto withLook = [this](const std::function<void(ZelEditorState&)>& change) {
+        ZelEditorState look = stillLook();
+        look.cornerRadius = 24;
+        look.shadowStrength = 60;
+        change(look);
+        FrameProjectSnapshot s = snapshot();
+        s.projectLook = look; // the clips have no look of their own
+        return s;
+    };
+    const struct {
+        const char* what;
+        double time;
+        std::function<void(ZelEditorState&)> change;
+    } stills[] = {
+        {"the first still", 1.0, [](ZelEditorState&) {}},
+        {"the same look, the next clip", 3.0, [](ZelEditorState&) {}},
+        {"a wider padding", 3.0, [](ZelEditorState& l) { l.paddingAmount = 120; }},
+        {"another background colour", 3.0,
+         [](ZelEditorState& l) { l.backgroundColor = RGBAColorData::fromQColor(Qt::darkGreen); }},
+        {"a gradient", 1.0,
+         [](ZelEditorState& l) {
+             l.backgroundModeRawValue = "Gradient";
+             l.selectedGradientPresetID = "tealDusk";
+         }},
+        {"no shadow, square corners", 1.0,
+         [](ZelEditorState& l) {
+             l.shadowStrength = 0;
+             l.cornerRadius = 0;
+         }},
+        {"back to the first", 1.0, [](ZelEditorState&) {}},
+    };
+    StillImageComposer composer(test::shippedPictures());
+    ReaderFrameSource source;
+    for (const auto& still : stills) {
+        SCOPED_TRACE(still.what);
+        const FrameProjectSnapshot s = withLook(still.change);
+        const auto kept = composer.compose(s, still.time, source);
+        const auto fresh = composeStillImage(s, still.time, std::make_shared<ReaderFrameSource>(),
+                                             test::shippedPictures());
+        ASSERT_TRUE(kept && fresh);
+        EXPECT_EQ(*kept, *fresh);
+    }
 }
 
 TEST(GeneratedVideoFrame, PastTheEndGivesTheLastFrame)

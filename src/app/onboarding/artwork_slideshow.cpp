@@ -1,9 +1,15 @@
 #include "app/onboarding/artwork_slideshow.h"
 
+#include "app/onboarding/banded_image_draw.h"
+
 #include "render/compositor/compositor_image_operations.h"
 
 #include <QLinearGradient>
 #include <QPainter>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
 
 namespace frambolt {
 
@@ -21,6 +27,37 @@ QImage softened(const QImage& image, double radius)
         .scaled(image.size(), Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
 }
 
+bool isOpaque(const QImage& image)
+{
+    for (int y = 0; y < image.height(); ++y) {
+        const auto* row = reinterpret_cast<const QRgb*>(image.constScanLine(y));
+        for (int x = 0; x < image.width(); ++x)
+            if (qAlpha(row[x]) != 255)
+                return false;
+    }
+    return true;
+}
+
+// The cross-fade of two opaque pictures of one size as one premultiplied picture: `from` at
+// opacity 1 − p drawn first and `to` at opacity p over it leave `to`·p + `from`·(1 − p)² and
+// let p·(1 − p) of what lay beneath show, which is this picture drawn over it. Channel by
+// channel in one loop the compiler vectorises, instead of two translucent passes.
+void crossFadeInto(const QImage& from, const QImage& to, double p, QImage& out)
+{
+    if (out.size() != from.size() || out.format() != QImage::Format_ARGB32_Premultiplied)
+        out = QImage(from.size(), QImage::Format_ARGB32_Premultiplied);
+    const auto wTo = uint16_t(std::lround(std::clamp(p, 0.0, 1.0) * 256));
+    const auto wFrom = uint16_t(std::lround((1 - p) * (1 - p) * 256));
+    const std::size_t bytes = std::size_t(from.width()) * 4;
+    for (int y = 0; y < from.height(); ++y) {
+        const uchar* __restrict a = from.constScanLine(y);
+        const uchar* __restrict b = to.constScanLine(y);
+        uchar* __restrict o = out.scanLine(y);
+        for (std::size_t i = 0; i < bytes; ++i)
+            o[i] = uchar(uint16_t(a[i] * wFrom + b[i] * wTo) >> 8);
+    }
+}
+
 } // namespace
 
 ArtworkSlideshow::ArtworkSlideshow(std::vector<QImage> artworks,
@@ -35,11 +72,13 @@ const QImage& ArtworkSlideshow::filled(std::size_t index, QSize size)
         m_cachedSize = size;
         m_filled.assign(m_artworks.size(), QImage());
         m_softened.clear();
+        m_opaque.clear();
     }
     QImage& slot = m_filled[index];
-    if (slot.isNull())
+    if (slot.isNull()) {
         slot = aspectFill(m_artworks[index], QSizeF(size))
                    .convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    }
     return slot;
 }
 
@@ -58,6 +97,16 @@ const QImage& ArtworkSlideshow::softenedFilled(std::size_t index, QSize size, do
     return it->second;
 }
 
+bool ArtworkSlideshow::opaque(const QImage& image)
+{
+    if (m_opaque.size() > 64)
+        m_opaque.clear();
+    const auto [it, inserted] = m_opaque.try_emplace(image.cacheKey());
+    if (inserted)
+        it->second = isOpaque(image);
+    return it->second;
+}
+
 void ArtworkSlideshow::paint(QPainter& painter, QSize size, const ArtworkCycleState& state)
 {
     if (size.isEmpty())
@@ -73,13 +122,25 @@ void ArtworkSlideshow::paint(QPainter& painter, QSize size, const ArtworkCycleSt
     }
     const std::size_t count = m_artworks.size();
     const double p = state.transitionProgress;
+    const std::size_t current = std::size_t(state.currentIndex) % count;
+    // Copies (shared pixels): making the next picture may let older blurred copies go.
+    const QImage from = softenedFilled(current, size, 5 * p);
     painter.save();
-    painter.setOpacity(1 - p);
-    painter.drawImage(area, softenedFilled(std::size_t(state.currentIndex) % count, size, 5 * p));
     if (state.drawsNext()) {
-        painter.setOpacity(p);
-        painter.drawImage(area,
-                          softenedFilled(std::size_t(state.nextIndex) % count, size, 5 * (1 - p)));
+        const std::size_t next = std::size_t(state.nextIndex) % count;
+        const QImage to = softenedFilled(next, size, 5 * (1 - p));
+        if (opaque(from) && opaque(to)) {
+            crossFadeInto(from, to, p, m_crossFade);
+            drawImageInBands(painter, m_crossFade);
+        } else {
+            painter.setOpacity(1 - p);
+            painter.drawImage(area, from);
+            painter.setOpacity(p);
+            painter.drawImage(area, to);
+        }
+    } else {
+        painter.setOpacity(1 - p);
+        painter.drawImage(area, from);
     }
     painter.restore();
 }

@@ -40,6 +40,10 @@ private:
     // Blurred copies for the cross-fade, by artwork and radius step (0.25 points); emptied
     // when the size changes. A cross-fade needs at most 21 steps of each of two artworks.
     std::map<std::pair<std::size_t, int>, QImage> m_softened;
+    // Whether a picture drawn here has no see-through pixel, by its cache key.
+    bool opaque(const QImage& image);
+    std::map<qint64, bool> m_opaque;
+    QImage m_crossFade; // the last cross-fade frame's picture, reused
 };
 
 } // namespace frambolt

@@ -1,8 +1,10 @@
 #include "app/onboarding/welcome_screen_painter.h"
 
+#include "app/onboarding/banded_image_draw.h"
 #include "app/onboarding/canvas_geometry.h"
 #include "app/onboarding/onboarding_colors.h"
 #include "app/onboarding/onboarding_tables.h"
+#include "render/effects/image_enlarge.h"
 
 #include <QImage>
 #include <QLinearGradient>
@@ -124,17 +126,12 @@ QImage atmosphereGroup(QSizeF size, double t, QColor backgroundTint,
 
 void drawScaledUp(QPainter& painter, QSizeF size, const QImage& group)
 {
-    painter.save();
-    painter.setRenderHint(QPainter::SmoothPixmapTransform);
-    // In bands of fewer than 96 rows: a longer list of spans is handed out to the raster
-    // engine's thread pool, whose hand-offs cost more than this smooth scaling itself.
-    constexpr int kBand = 88;
-    const QRectF area(QPointF(0, 0), size);
-    for (int top = 0; top < int(std::ceil(size.height())); top += kBand) {
-        painter.setClipRect(QRect(0, top, int(std::ceil(size.width())), kBand));
-        painter.drawImage(area, group);
-    }
-    painter.restore();
+    // Enlarged by our own bilinear pass: the raster engine's smooth scaling mixes every
+    // target row's columns anew, which cost more than the rest of the frame together.
+    thread_local QImage enlarged;
+    enlargeBilinear(group, QSize(int(std::ceil(size.width())), int(std::ceil(size.height()))),
+                    enlarged);
+    drawImageInBands(painter, enlarged);
 }
 
 } // namespace

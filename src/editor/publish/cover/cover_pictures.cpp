@@ -1,5 +1,6 @@
 #include "editor/publish/cover/cover_pictures.h"
 
+#include "editor/publish/cover/default_cover_composer.h"
 #include "editor/publish/publish_reference_frame.h"
 #include "export/frame_source_probe.h"
 #include "export/reader_frame_source.h"
@@ -162,9 +163,10 @@ renderCoverPicture(const CoverPictureInput& input, CoverPicture picture)
     case CoverPicture::defaultCover: {
         auto pictures =
             input.pictures ? input.pictures : std::make_shared<BackgroundPictures>(QStringList{});
-        auto composed =
-            composeStillImage(snapshot, input.time, std::make_shared<ReaderFrameSource>(), pictures,
-                              input.annotations);
+        auto source = std::make_shared<ReaderFrameSource>();
+        auto composed = input.composer ? input.composer->compose(snapshot, input.time, *source)
+                                       : composeStillImage(snapshot, input.time, source, pictures,
+                                                           input.annotations);
         if (composed && !composed->isNull())
             return std::optional<QImage>(*composed);
         // The composed frame cannot be drawn: the main source's picture stands in.

@@ -24,6 +24,8 @@
 
 namespace frambolt {
 
+class DefaultCoverComposer;
+
 struct CoverPictureInput {
     ZelProjectFile project; // the timeline carrying the live look
     std::optional<QUrl> sessionMouseTraceURL;
@@ -31,6 +33,9 @@ struct CoverPictureInput {
     std::optional<QSizeF> previewStageSize;
     std::shared_ptr<BackgroundPictures> pictures;
     FrameAnnotationServices annotations; // fonts of the text layers, fill pictures
+    // Composes the default cover when given (made with the same pictures and annotations),
+    // keeping what it can from the last cover; without it each cover is drawn from scratch.
+    std::shared_ptr<DefaultCoverComposer> composer;
 };
 
 enum class CoverPicture { defaultCover, windowFrame, background, cameraFrame };

@@ -9,6 +9,7 @@
 #include "editor/document/project_document_controller.h"
 #include "editor/publish/cover/cover_pictures.h"
 #include "editor/publish/cover/cover_styles.h"
+#include "editor/publish/cover/default_cover_composer.h"
 #include "editor/publish/publish_reference_frame.h"
 #include "editor/timeline/timeline_editing_context.h"
 #include "project/file_system.h"
@@ -126,6 +127,8 @@ PublishCoverController::~PublishCoverController()
 void PublishCoverController::setServices(Services services)
 {
     m_services = std::move(services);
+    m_coverComposer = std::make_shared<DefaultCoverComposer>(m_services.backgroundPictures,
+                                                             m_services.annotations);
 }
 
 // --- files ------------------------------------------------------------------------------
@@ -480,6 +483,7 @@ void PublishCoverController::ensureDefaultCover(bool replaceAutoCover)
                 : std::optional(m_editor.state().livePreview.livePreviewStageSize);
         input.pictures = m_services.backgroundPictures;
         input.annotations = m_services.annotations;
+        input.composer = m_coverComposer;
         QPointer<PublishCoverController> self(this);
         return [self, input, target, replaceAutoCover, sameTarget]() -> Apply {
             std::expected<void, FeatureError> written;
@@ -615,6 +619,7 @@ void PublishCoverController::startGeneration(std::optional<QString> key, bool ba
         preview.time = previewTime();
         preview.pictures = m_services.backgroundPictures;
         preview.annotations = m_services.annotations;
+        preview.composer = m_coverComposer;
         QPointer<PublishCoverController> self(this);
         return [self, request, pictures, sheetPath, preview,
                 sheetPictures = m_sheetPictures]() mutable -> Apply {

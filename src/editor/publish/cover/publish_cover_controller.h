@@ -35,6 +35,7 @@ namespace frambolt {
 
 class CodeModeController;
 class CoverSheetPictureCache;
+class DefaultCoverComposer;
 class EditorCommitPort;
 class ImportController;
 
@@ -182,6 +183,8 @@ private:
     QFutureWatcher<Apply> m_watcher;
     // The reference sheet's pictures, scaled once per file version for the next generation.
     std::shared_ptr<CoverSheetPictureCache> m_sheetPictures;
+    // The default cover's composer, made with the services' pictures and annotations.
+    std::shared_ptr<DefaultCoverComposer> m_coverComposer;
 };
 
 } // namespace frambolt

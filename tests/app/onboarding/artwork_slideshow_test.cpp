@@ -1,0 +1,75 @@
+#include "app/onboarding/artwork_slideshow.h"
+
+#include <QPainter>
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdlib>
+
+namespace frambolt {
+namespace {
+
+QImage artwork(QColor a, QColor b)
+{
+    QImage image(160, 120, QImage::Format_ARGB32_Premultiplied);
+    QPainter p(&image);
+    QLinearGradient g(0, 0, 160, 120);
+    g.setColorAt(0, a);
+    g.setColorAt(1, b);
+    p.fillRect(image.rect(), g);
+    p.fillRect(QRect(40, 30, 50, 40), Qt::white);
+    return image;
+}
+
+// What the slideshow leaves over a coloured screen at cycle state `state`.
+QImage drawn(ArtworkSlideshow& slideshow, const ArtworkCycleState& state)
+{
+    QImage screen(80, 60, QImage::Format_ARGB32_Premultiplied);
+    screen.fill(QColor(30, 160, 90));
+    QPainter p(&screen);
+    slideshow.paint(p, screen.size(), state);
+    return screen;
+}
+
+int largestChannelDifference(const QImage& a, const QImage& b, const QRect& skipped)
+{
+    int largest = 0;
+    for (int y = 0; y < a.height(); ++y)
+        for (int x = 0; x < a.width(); ++x) {
+            if (skipped.contains(x, y))
+                continue;
+            const QRgb p = a.pixel(x, y), q = b.pixel(x, y);
+            largest = std::max({largest, std::abs(qRed(p) - qRed(q)),
+                                std::abs(qGreen(p) - qGreen(q)), std::abs(qBlue(p) - qBlue(q))});
+        }
+    return largest;
+}
+
+// Opaque artworks cross-fade as one premultiplied picture; artworks with see-through pixels
+// are drawn one over the other at their opacities. Both must leave the same screen, the
+// screen beneath showing through by p·(1 − p) halfway.
+TEST(ArtworkSlideshow, TheOnePictureCrossFadeLeavesWhatTwoTranslucentDrawsLeave)
+{
+    const QImage first = artwork(Qt::red, Qt::blue);
+    const QImage second = artwork(Qt::yellow, Qt::black);
+    QImage seeThrough = second.copy();
+    seeThrough.setPixelColor(0, 0, QColor(0, 0, 0, 0)); // forces the two-draw path
+    ArtworkSlideshow opaque({first, second}, {Qt::black, Qt::black, Qt::black});
+    ArtworkSlideshow translucent({first, seeThrough}, {Qt::black, Qt::black, Qt::black});
+    for (const double e : {4.3, 4.55, 4.85}) { // early, halfway and late in the cross-fade
+        SCOPED_TRACE(e);
+        const ArtworkCycleState state = ArtworkCycleState::at(e, 0, 2);
+        ASSERT_TRUE(state.drawsNext());
+        const QImage one = drawn(opaque, state);
+        const QImage two = drawn(translucent, state);
+        // The see-through pixel's corner differs on purpose.
+        EXPECT_LE(largestChannelDifference(one, two, QRect(0, 0, 6, 6)), 3);
+    }
+    // Halfway the screen beneath shows through: neither artwork has any green.
+    const QImage halfway = drawn(opaque, ArtworkCycleState::at(4.55, 0, 2));
+    EXPECT_GT(qGreen(halfway.pixel(79, 59)), 10);
+}
+
+} // namespace
+} // namespace frambolt

@@ -1,0 +1,94 @@
+#include "render/effects/image_enlarge.h"
+
+#include <QPainter>
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdlib>
+
+namespace frambolt {
+namespace {
+
+// A small translucent picture with a different colour in every pixel.
+QImage patchwork(QSize size)
+{
+    QImage image(size, QImage::Format_ARGB32);
+    for (int y = 0; y < size.height(); ++y)
+        for (int x = 0; x < size.width(); ++x)
+            image.setPixel(x, y,
+                           qRgba((x * 53 + y * 17) % 256, (x * 11 + y * 71) % 256,
+                                 (x * 97 + y * 29) % 256, 80 + (x * 7 + y * 13) % 176));
+    return image.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+}
+
+// The raster engine's smooth scaling of the same picture.
+QImage smoothlyScaled(const QImage& small, QSize size)
+{
+    QImage out(size, QImage::Format_ARGB32_Premultiplied);
+    out.fill(Qt::transparent);
+    QPainter p(&out);
+    p.setCompositionMode(QPainter::CompositionMode_Source);
+    p.setRenderHint(QPainter::SmoothPixmapTransform);
+    p.drawImage(QRectF(QPointF(0, 0), QSizeF(size)), small);
+    return out;
+}
+
+int largestChannelDifference(const QImage& a, const QImage& b)
+{
+    int largest = 0;
+    for (int y = 0; y < a.height(); ++y)
+        for (int x = 0; x < a.width(); ++x) {
+            const QRgb p = a.pixel(x, y), q = b.pixel(x, y);
+            largest =
+                std::max({largest, std::abs(qRed(p) - qRed(q)), std::abs(qGreen(p) - qGreen(q)),
+                          std::abs(qBlue(p) - qBlue(q)), std::abs(qAlpha(p) - qAlpha(q))});
+        }
+    return largest;
+}
+
+TEST(ImageEnlarge, LooksAsTheRasterEnginesSmoothScaling)
+{
+    const struct {
+        QSize small;
+        QSize size;
+    } cases[] = {
+        {{111, 84}, {888, 668}}, // the welcome screen's light field at an eighth
+        {{5, 3}, {17, 11}},      // uneven factors
+        {{1, 1}, {9, 4}},        // one pixel fills everything
+        {{7, 1}, {30, 6}},       // one row
+        {{12, 9}, {12, 9}},      // the same size: a copy
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(QStringLiteral("%1x%2 to %3x%4")
+                         .arg(c.small.width())
+                         .arg(c.small.height())
+                         .arg(c.size.width())
+                         .arg(c.size.height())
+                         .toStdString());
+        const QImage small = patchwork(c.small);
+        QImage out;
+        enlargeBilinear(small, c.size, out);
+        ASSERT_EQ(out.size(), c.size);
+        ASSERT_EQ(out.format(), QImage::Format_ARGB32_Premultiplied);
+        // Both mix with 8-bit weights; the raster engine's fast path rounds coarser.
+        EXPECT_LE(largestChannelDifference(out, smoothlyScaled(small, c.size)), 6);
+    }
+}
+
+TEST(ImageEnlarge, ReusesItsTargetAndLeavesNothingForNothing)
+{
+    QImage out;
+    enlargeBilinear(patchwork({4, 4}), {40, 40}, out);
+    const uchar* bits = out.constBits();
+    enlargeBilinear(patchwork({5, 5}), {40, 40}, out);
+    EXPECT_EQ(out.constBits(), bits); // drawn into the same memory frame after frame
+
+    enlargeBilinear(QImage(), {40, 40}, out);
+    EXPECT_TRUE(out.isNull());
+    enlargeBilinear(patchwork({4, 4}), {0, 10}, out);
+    EXPECT_TRUE(out.isNull());
+}
+
+} // namespace
+} // namespace frambolt
