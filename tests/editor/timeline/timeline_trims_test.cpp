@@ -98,6 +98,10 @@ TEST_F(TimelineTrimTest, TheTimelineLengthFollowsTheSourceLengthAndRate)
     }
     EXPECT_EQ(screenClipTimelineDuration(std::nan(""), 2), 0.05);
     EXPECT_EQ(minimumSourceDuration(8), 0.4);
+    // A rate below 0.5 counts as 0.5: the trim keeps 0.025 s of source, 0.05 s of timeline,
+    // before the track's layout gives the clip its 0.1 s.
+    EXPECT_EQ(minimumSourceDuration(0.25), 0.025);
+    EXPECT_EQ(screenClipTimelineDuration(minimumSourceDuration(0.25), 0.25), 0.05);
 }
 
 TEST_F(TimelineTrimTest, ALaterInPointMovesTheZoomReferenceAndDropsEarlierKeyframes)
