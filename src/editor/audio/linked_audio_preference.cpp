@@ -171,13 +171,35 @@ std::optional<TimelineClip> activeAppliedAudioClip(const TimelineProject& timeli
                                                    const TimelineClip& clip,
                                                    const FileExistence& exists)
 {
-    if (audioOwnerClip(timeline, clip.id)) {
-        if (auto linked =
-                preferredLinkedAudioClip(linkedAudioClips(timeline, clip.id), clip, exists))
-            return linked;
+    return AppliedAudioLookup(timeline).activeAppliedAudioClip(clip, exists);
+}
+
+AppliedAudioLookup::AppliedAudioLookup(const TimelineProject& timeline)
+{
+    for (const TimelineClip& clip : screenSegments(timeline))
+        m_owners.insert(clip.id);
+    for (const TimelineClip& clip : editorCameraClips(timeline))
+        m_owners.insert(clip.id);
+    if (const TimelineTrack* track = firstTrack(timeline, TimelineTrackKind::audio))
+        for (const TimelineClip& clip : track->clips)
+            if (clip.linkedClipID)
+                m_linked[*clip.linkedClipID].push_back(clip);
+    m_standalone = standaloneEditorAudioClips(timeline);
+}
+
+std::optional<TimelineClip>
+AppliedAudioLookup::activeAppliedAudioClip(const TimelineClip& clip,
+                                           const FileExistence& exists) const
+{
+    if (m_owners.contains(clip.id)) {
+        if (const auto linked = m_linked.constFind(clip.id); linked != m_linked.cend())
+            if (auto preferred = preferredLinkedAudioClip(*linked, clip, exists))
+                return preferred;
         return synthesizedAppliedAudioClip(clip, exists);
     }
-    return standaloneAudioClipOf(timeline, clip.id);
+    if (const TimelineClip* standalone = findClip(m_standalone, clip.id))
+        return *standalone;
+    return std::nullopt;
 }
 
 std::optional<TimelineClip> timelineClipForAIProcessing(const TimelineProject& timeline,

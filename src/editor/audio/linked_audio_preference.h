@@ -9,6 +9,8 @@
 #include "editor/clips/clip_media_presence.h"
 #include "project/timeline_model.h"
 
+#include <QHash>
+#include <QSet>
 #include <QUrl>
 
 #include <optional>
@@ -55,6 +57,23 @@ std::optional<TimelineClip> synthesizedAppliedAudioClip(const TimelineClip& owne
 std::optional<TimelineClip> activeAppliedAudioClip(const TimelineProject& timeline,
                                                    const TimelineClip& clip,
                                                    const FileExistence& exists);
+
+// The answers of activeAppliedAudioClip for many clips of one timeline: the owners, the
+// clips linked to each and the standalone clips are gathered once, so asking for every clip
+// of a long timeline costs one pass over it rather than one per clip. Holds copies: it stays
+// valid after the timeline changes, and answers for the timeline as it was.
+class AppliedAudioLookup {
+public:
+    explicit AppliedAudioLookup(const TimelineProject& timeline);
+
+    std::optional<TimelineClip> activeAppliedAudioClip(const TimelineClip& clip,
+                                                       const FileExistence& exists) const;
+
+private:
+    QSet<QUuid> m_owners;                             // screen segments and camera clips
+    QHash<QUuid, std::vector<TimelineClip>> m_linked; // first audio track, in track order
+    std::vector<TimelineClip> m_standalone;
+};
 
 // The screen clip (first screen track, longer than 0.01 s), else the camera clip, else the
 // standalone audio clip with that ID: the clip an AI request works on when its turn comes.

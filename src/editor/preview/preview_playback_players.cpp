@@ -177,9 +177,12 @@ PreviewAudioModel PreviewPlayback::previewAudioModel() const
     inputs.timelineDuration = m_context.timelineDuration();
     PreviewAudioServices services;
     const LinkedAudioMedia media = m_context.services().media;
-    services.activeAppliedAudioClip = [&timeline, media, standalone = inputs.standaloneAudioClips](
-                                          const TimelineClip& clip) -> std::optional<TimelineClip> {
-        if (auto linked = activeAppliedAudioClip(timeline, clip, media.exists))
+    // Gathered once: the model asks for every screen and camera clip.
+    services.activeAppliedAudioClip =
+        [lookup = std::make_shared<const AppliedAudioLookup>(timeline), media,
+         standalone =
+             inputs.standaloneAudioClips](const TimelineClip& clip) -> std::optional<TimelineClip> {
+        if (auto linked = lookup->activeAppliedAudioClip(clip, media.exists))
             return linked;
         if (findClip(standalone, clip.id))
             return clip;

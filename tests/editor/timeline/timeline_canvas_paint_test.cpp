@@ -5,6 +5,7 @@
 #include "editor/frambolt_editor_view.h"
 #include "editor/ui/editor_icons.h"
 #include "editor/ui/timeline/timeline_bar.h"
+#include "editor/ui/timeline/timeline_paint.h"
 #include "editor/ui/timeline/timeline_track_canvas.h"
 #include "editor/support/editor_test_support.h"
 #include "support/event_loop_waits.h"
@@ -104,10 +105,12 @@ TEST_F(TimelineCanvasPaintTest, AnEditPaintsOnlyTheRowItChangedAndKeptRowsMatchF
     const int rowPaints = canvas->rowImagePaintCount();
     ASSERT_GE(rowPaints, 4);
 
-    // Rows built again with nothing changed keep every image.
+    // Rows built again with nothing changed keep every image, and the layer they make.
+    const int layerPaints = canvas->rowsLayerPaintCount();
     bar->invalidateRows();
     canvas->render(&image);
     EXPECT_EQ(canvas->rowImagePaintCount(), rowPaints);
+    EXPECT_EQ(canvas->rowsLayerPaintCount(), layerPaints);
 
     // Shortening the music paints its row alone.
     editor->timeline().applyTimelineTrimToAudioClip(m_music, 10, 1, 1.5, 0, false);
@@ -122,6 +125,35 @@ TEST_F(TimelineCanvasPaintTest, AnEditPaintsOnlyTheRowItChangedAndKeptRowsMatchF
     canvas->render(&expected);
     EXPECT_EQ(canvas->rowImagePaintCount(), rowPaints + 1 + rowPaints);
     EXPECT_EQ(image, expected);
+}
+
+TEST(TimelineLayerFadeTest, EdgesFadeByDistanceAndTheMiddleKeepsItsPixels)
+{
+    QImage layer(60, 30, QImage::Format_ARGB32_Premultiplied);
+    layer.fill(Qt::white);
+    fadeLayerEdges(layer, {true, true, 10}, 10);
+    const auto alpha = [&](int x, int y) { return qAlpha(layer.pixel(x, y)); };
+    // Left and right ramps, mirrored, rising from the edge; premultiplied colour follows.
+    EXPECT_LT(alpha(0, 5), 20);
+    EXPECT_GT(alpha(9, 5), 230);
+    EXPECT_LT(alpha(0, 5), alpha(4, 5));
+    EXPECT_LT(alpha(4, 5), alpha(9, 5));
+    EXPECT_EQ(alpha(59, 5), alpha(0, 5));
+    EXPECT_EQ(alpha(55, 5), alpha(4, 5));
+    EXPECT_EQ(qRed(layer.pixel(4, 5)), alpha(4, 5));
+    // The bottom fades too, and a corner takes both fades.
+    EXPECT_LT(alpha(30, 29), 20);
+    EXPECT_LT(alpha(4, 25), alpha(4, 5));
+    // The middle above the bottom fade is untouched.
+    EXPECT_EQ(layer.pixel(30, 5), qRgba(255, 255, 255, 255));
+    EXPECT_EQ(layer.pixel(10, 19), qRgba(255, 255, 255, 255));
+
+    // No fade asked: nothing changes.
+    QImage plain(20, 20, QImage::Format_ARGB32_Premultiplied);
+    plain.fill(Qt::white);
+    const QImage before = plain;
+    fadeLayerEdges(plain, {false, false, 10}, 0);
+    EXPECT_EQ(plain, before);
 }
 
 TEST(EditorIconsTest, KeptSymbolImagesFollowTheirColourAndSize)

@@ -178,31 +178,51 @@ void paintCompactBars(QPainter& p, const std::vector<QRectF>& bars, const QColor
     p.restore();
 }
 
-void fadeLayerEdges(QPixmap& layer, const TimelineEdgeFades& fades, double bottom)
+namespace {
+
+// The share of a pixel kept by a fade `pixels` wide, `index` pixels in from its faded end:
+// the fade's ramp sampled at the pixel's centre, in 1/256ths.
+int layerFadeFactor(int index, int pixels)
+{
+    return int(std::lround((index + 0.5) / pixels * 256));
+}
+
+void scaleLayerPixel(QRgb& pixel, int factor)
+{
+    // Premultiplied: every channel scales alike.
+    const uint rb = ((pixel & 0x00ff00ffu) * uint(factor) >> 8) & 0x00ff00ffu;
+    const uint ag = (((pixel >> 8) & 0x00ff00ffu) * uint(factor)) & 0xff00ff00u;
+    pixel = rb | ag;
+}
+
+} // namespace
+
+void fadeLayerEdges(QImage& layer, const TimelineEdgeFades& fades, double bottom)
 {
     if (!fades.left && !fades.right && bottom <= 0)
         return;
-    const QSizeF size = layer.deviceIndependentSize();
-    QPainter p(&layer);
-    p.setCompositionMode(QPainter::CompositionMode_DestinationIn);
-    const double w = fades.width;
-    if (fades.left && w > 0) {
-        QLinearGradient g(0, 0, w, 0);
-        g.setColorAt(0, Qt::transparent);
-        g.setColorAt(1, Qt::white);
-        p.fillRect(QRectF(0, 0, w, size.height()), g);
-    }
-    if (fades.right && w > 0) {
-        QLinearGradient g(size.width() - w, 0, size.width(), 0);
-        g.setColorAt(0, Qt::white);
-        g.setColorAt(1, Qt::transparent);
-        p.fillRect(QRectF(size.width() - w, 0, w, size.height()), g);
-    }
-    if (bottom > 0) {
-        QLinearGradient g(0, size.height() - bottom, 0, size.height());
-        g.setColorAt(0, Qt::white);
-        g.setColorAt(1, Qt::transparent);
-        p.fillRect(QRectF(0, size.height() - bottom, size.width(), bottom), g);
+    if (layer.format() != QImage::Format_ARGB32_Premultiplied)
+        layer.convertTo(QImage::Format_ARGB32_Premultiplied);
+    // Done on the pixels: a gradient composited over the whole height costs many times more.
+    const qreal ratio = layer.devicePixelRatio();
+    const int w = layer.width();
+    const int h = layer.height();
+    const int side = std::min(int(std::lround(std::max(fades.width, 0.0) * ratio)), w);
+    const int foot = std::min(int(std::lround(std::max(bottom, 0.0) * ratio)), h);
+    for (int y = 0; y < h; ++y) {
+        auto* line = reinterpret_cast<QRgb*>(layer.scanLine(y));
+        if (y >= h - foot) {
+            const int factor = layerFadeFactor(h - 1 - y, foot);
+            for (int x = 0; x < w; ++x)
+                scaleLayerPixel(line[x], factor);
+        }
+        for (int i = 0; i < side; ++i) {
+            const int factor = layerFadeFactor(i, side);
+            if (fades.left)
+                scaleLayerPixel(line[i], factor);
+            if (fades.right)
+                scaleLayerPixel(line[w - 1 - i], factor);
+        }
     }
 }
 

@@ -15,7 +15,6 @@
 #include <vector>
 
 class QPainter;
-class QPixmap;
 class QWheelEvent;
 
 namespace frambolt {
@@ -52,8 +51,9 @@ void paintTimelineTrimHandle(QPainter& painter, QPointF centre, double diameter,
 void paintCompactBars(QPainter& painter, const std::vector<QRectF>& bars, const QColor& color);
 
 // Fades the layer out over `fades.width` at each edge that has one, and over `bottom`
-// points at the bottom.
-void fadeLayerEdges(QPixmap& layer, const TimelineEdgeFades& fades, double bottom);
+// points at the bottom: each pixel's colour and alpha scaled by its distance into the fade
+// (a premultiplied ARGB32 image; other formats are converted to it first).
+void fadeLayerEdges(QImage& layer, const TimelineEdgeFades& fades, double bottom);
 
 // The scroll distance of a wheel event in points (x, y).
 QPointF timelineWheelDelta(const QWheelEvent& event);

@@ -9,7 +9,6 @@
 
 #include <QMouseEvent>
 #include <QPainter>
-#include <QPixmap>
 #include <QWheelEvent>
 
 namespace frambolt {
@@ -42,7 +41,7 @@ void TimelineScrubStrip::paintEvent(QPaintEvent*)
         m_rulerTicks != m_frame.ruler.majorTicks.data()) {
         m_rulerKey = key;
         m_rulerTicks = m_frame.ruler.majorTicks.data();
-        m_ruler = QPixmap(size() * ratio);
+        m_ruler = QImage(size() * ratio, QImage::Format_ARGB32_Premultiplied);
         m_ruler.setDevicePixelRatio(ratio);
         m_ruler.fill(Qt::transparent);
         QPainter p(&m_ruler);
@@ -72,7 +71,7 @@ void TimelineScrubStrip::paintEvent(QPaintEvent*)
         fadeLayerEdges(m_ruler, timelineEdgeFades(ox, m_frame.viewportWidth, w), 0);
     }
     QPainter p(this);
-    p.drawPixmap(0, 0, m_ruler);
+    p.drawImage(0, 0, m_ruler);
     p.translate(-ox, 0);
     p.fillRect(QRectF(m_frame.playheadX(), 0, 1, 24), palette::white(0.74));
     const double readoutRight = w - 8;

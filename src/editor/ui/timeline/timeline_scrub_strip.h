@@ -7,7 +7,7 @@
 
 #include "editor/ui/timeline/timeline_bar_frame.h"
 
-#include <QPixmap>
+#include <QImage>
 #include <QWidget>
 
 namespace frambolt {
@@ -41,7 +41,7 @@ private:
     HorizontalScrollFollower& m_follower;
     TimelineTools& m_tools;
     // The ruler without playhead and readout, for the origin and track it was drawn for.
-    QPixmap m_ruler;
+    QImage m_ruler;
     QPointF m_rulerKey{-1, -1};
     const void* m_rulerTicks = nullptr;
 };

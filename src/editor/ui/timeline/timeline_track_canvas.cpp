@@ -36,6 +36,10 @@ constexpr double kCompactRowThreshold = 80;
 // A row's image reaches this far above and below the row: the drop marker of a layer
 // reorder and the trim handle's shadow stand out of it.
 constexpr double kRowImageOverhang = 3;
+// The playhead's image: its line's column is this far from the image's left edge, and the
+// knob's antialiased rim fits either side.
+constexpr int kPlayheadSpriteLeft = 5;
+constexpr int kPlayheadSpriteWidth = 12;
 
 bool isScreenItem(const EditorTimelineClipItem& item)
 {
@@ -326,9 +330,38 @@ bool TimelineTrackCanvas::isCompact(int rowIndex) const
     return std::size_t(rowIndex) < m_plans.size() && m_plans[std::size_t(rowIndex)].compact;
 }
 
+int TimelineTrackCanvas::playheadColumn(double x)
+{
+    // The column a one-point line from x covers most, as the ruler's own line does.
+    return int(std::floor(x + 0.5));
+}
+
 QRectF TimelineTrackCanvas::playheadRect(double x) const
 {
-    return QRectF(std::floor(x - 5), 0, 12, height());
+    return QRectF(playheadColumn(x) - kPlayheadSpriteLeft, 0, kPlayheadSpriteWidth, height());
+}
+
+const QImage& TimelineTrackCanvas::playheadSprite()
+{
+    const double lineHeight = rowsHeight(m_frame.rows.size()) + 4;
+    const qreal ratio = devicePixelRatioF();
+    const auto key = std::make_tuple(m_verticalOffset, lineHeight, height(), ratio);
+    if (m_playheadSpriteKey == key)
+        return m_playheadSprite;
+    m_playheadSpriteKey = key;
+    m_playheadSprite = QImage((QSizeF(kPlayheadSpriteWidth, height()) * ratio).toSize(),
+                              QImage::Format_ARGB32_Premultiplied);
+    m_playheadSprite.setDevicePixelRatio(ratio);
+    m_playheadSprite.fill(Qt::transparent);
+    QPainter p(&m_playheadSprite);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.translate(kPlayheadSpriteLeft, 0);
+    // The line fills its column; the knob is centred on it.
+    p.fillRect(QRectF(0, 4 - m_verticalOffset, 1, lineHeight), palette::white(0.82));
+    p.setPen(Qt::NoPen);
+    p.setBrush(palette::white(0.92));
+    p.drawEllipse(QRectF(-3.5, 1 - m_verticalOffset, 8, 8));
+    return m_playheadSprite;
 }
 
 void TimelineTrackCanvas::resizeEvent(QResizeEvent* event)
@@ -342,48 +375,66 @@ void TimelineTrackCanvas::paintRowsLayer()
 {
     planRows();
     const qreal ratio = devicePixelRatioF();
-    if (m_rowsLayer.size() != size() * ratio) {
-        m_rowsLayer = QPixmap(size() * ratio);
-        m_rowsLayer.setDevicePixelRatio(ratio);
-    }
-    m_rowsLayer.fill(Qt::transparent);
-    ++m_rowsLayerPaints;
-    QPainter p(&m_rowsLayer);
     const double ox = m_follower.origin().x();
 
-    // Guide lines of the ruler behind the rows.
-    p.save();
-    p.setRenderHint(QPainter::Antialiasing);
-    p.translate(-ox, -m_verticalOffset);
-    const double guideHeight = std::max(rowsHeight(m_frame.rows.size()) + 14, 0.0);
-    const auto drawGuides = [&](const std::vector<TimelineRulerTick>& ticks, double opacity) {
-        const QColor color = palette::white(opacity);
-        for (const TimelineRulerTick& tick : ticks) {
-            if (tick.x + 1 < ox || tick.x > ox + width())
-                continue;
-            p.fillRect(QRectF(tick.x, 6, 1, guideHeight), color);
-        }
-    };
-    drawGuides(m_frame.ruler.minorTicks, 0.03);
-    drawGuides(m_frame.ruler.majorTicks, 0.07);
-    p.restore();
-
-    // The rows in view, each from its own image laid on whole pixels.
+    // The rows in view, each from its own image (painted again only when its row changed).
+    const int rowPaintsBefore = m_rowImagePaints;
+    std::vector<std::pair<int, const QImage*>> rows;
     m_rowImages.resize(m_frame.rows.size());
     for (std::size_t i = 0; i < m_frame.rows.size(); ++i) {
         const double top = timelineRowTop(int(i));
         if (top > m_verticalOffset + height() || top + kRowHeight < m_verticalOffset)
             continue;
         const double y = std::floor(top - kRowImageOverhang - m_verticalOffset);
-        p.drawImage(QPointF(0, y), rowImage(int(i), y + m_verticalOffset - top));
+        rows.emplace_back(int(y), &rowImage(int(i), y + m_verticalOffset - top));
     }
+    const RowsLayerKey key{QPointF(ox, m_verticalOffset),
+                           size(),
+                           ratio,
+                           m_frame.trackWidth,
+                           m_frame.duration,
+                           m_frame.viewportWidth,
+                           m_frame.rows.size(),
+                           maximumVerticalOffset() > 0 ? 18.0 : 0.0};
+    m_layerOrigin = key.origin;
+    m_rowsLayerValid = true;
+    // Rows built again to the same images over the same guides: the layer already shows them.
+    if (m_rowsLayerKey == key && m_rowImagePaints == rowPaintsBefore)
+        return;
+    m_rowsLayerKey = key;
+
+    if (m_rowsLayer.size() != size() * ratio) {
+        m_rowsLayer = QImage(size() * ratio, QImage::Format_ARGB32_Premultiplied);
+        m_rowsLayer.setDevicePixelRatio(ratio);
+    }
+    m_rowsLayer.fill(Qt::transparent);
+    ++m_rowsLayerPaints;
+    QPainter p(&m_rowsLayer);
+
+    // Guide lines of the ruler behind the rows, one pixel wide on whole pixels. Ticks never
+    // share a place, so each is written straight into the cleared layer.
+    p.setCompositionMode(QPainter::CompositionMode_Source);
+    const double guideHeight = std::max(rowsHeight(m_frame.rows.size()) + 14, 0.0);
+    const int guideTop = int(std::lround(6 - m_verticalOffset));
+    const int guidePixels = int(std::lround(guideHeight));
+    const auto drawGuides = [&](const std::vector<TimelineRulerTick>& ticks, double opacity) {
+        const QColor color = palette::white(opacity);
+        for (const TimelineRulerTick& tick : ticks) {
+            if (tick.x + 1 < ox || tick.x > ox + width())
+                continue;
+            p.fillRect(QRect(playheadColumn(tick.x - ox), guideTop, 1, guidePixels), color);
+        }
+    };
+    drawGuides(m_frame.ruler.minorTicks, 0.03);
+    drawGuides(m_frame.ruler.majorTicks, 0.07);
+    p.setCompositionMode(QPainter::CompositionMode_SourceOver);
+
+    for (const auto& [y, image] : rows)
+        p.drawImage(QPoint(0, y), *image);
     p.end();
 
-    const TimelineEdgeFades fades =
-        timelineEdgeFades(ox, m_frame.viewportWidth, m_frame.trackWidth);
-    fadeLayerEdges(m_rowsLayer, fades, maximumVerticalOffset() > 0 ? 18 : 0);
-    m_layerOrigin = QPointF(ox, m_verticalOffset);
-    m_rowsLayerValid = true;
+    fadeLayerEdges(m_rowsLayer, timelineEdgeFades(ox, m_frame.viewportWidth, m_frame.trackWidth),
+                   key.bottomFade);
 }
 
 const QImage& TimelineTrackCanvas::rowImage(int index, double imageTop)
@@ -621,19 +672,17 @@ void TimelineTrackCanvas::paintEvent(QPaintEvent* event)
         paintRowsLayer();
     QPainter p(this);
     const QRect area = event->rect();
-    p.drawPixmap(area, m_rowsLayer,
-                 QRectF(QPointF(area.topLeft()) * m_rowsLayer.devicePixelRatio(),
-                        QSizeF(area.size()) * m_rowsLayer.devicePixelRatio()));
-    // The playhead over everything; it takes no hits.
+    p.drawImage(area, m_rowsLayer,
+                QRectF(QPointF(area.topLeft()) * m_rowsLayer.devicePixelRatio(),
+                       QSizeF(area.size()) * m_rowsLayer.devicePixelRatio()));
+    // The playhead over everything; it takes no hits. Laid from its kept image on whole
+    // pixels: a step of playback blends two small strips and draws nothing anew.
     const double x = m_frame.playheadX() - m_follower.origin().x();
     m_paintedPlayheadX = x;
     p.setRenderHint(QPainter::Antialiasing);
     paintZoomCues(p, area);
-    const double lineHeight = rowsHeight(m_frame.rows.size()) + 4;
-    p.fillRect(QRectF(x, 4 - m_verticalOffset, 1, lineHeight), palette::white(0.82));
-    p.setPen(Qt::NoPen);
-    p.setBrush(palette::white(0.92));
-    p.drawEllipse(QRectF(x - 3.5, 1 - m_verticalOffset, 8, 8));
+    p.setRenderHint(QPainter::Antialiasing, false);
+    p.drawImage(QPoint(playheadColumn(x) - kPlayheadSpriteLeft, 0), playheadSprite());
 }
 
 std::optional<EditorTimelineClipItem> TimelineTrackCanvas::rowItemAt(int rowIndex, double trackX)

@@ -15,12 +15,12 @@
 
 #include <QHash>
 #include <QImage>
-#include <QPixmap>
 #include <QRectF>
 #include <QWidget>
 
 #include <map>
 #include <optional>
+#include <tuple>
 #include <vector>
 
 namespace frambolt {
@@ -131,7 +131,24 @@ private:
         EditorTimelineTrackRow row; // as it was painted
         QImage image;
     };
+    // Everything the rows layer shows besides the row images.
+    struct RowsLayerKey {
+        QPointF origin;
+        QSize size;
+        qreal pixelRatio = 1;
+        double trackWidth = 0;
+        double duration = 0;
+        double viewportWidth = 0;
+        std::size_t rowCount = 0;
+        double bottomFade = 0;
+        bool operator==(const RowsLayerKey&) const = default;
+    };
+    // Lays the row images into the layer again unless neither they nor the layer's key changed.
     void paintRowsLayer();
+    // The playhead's line and knob for the current vertical offset and rows, kept between steps.
+    const QImage& playheadSprite();
+    // The pixel column the playhead's line covers for track-relative widget x.
+    static int playheadColumn(double x);
     // The row's image, painted again only when its key changed.
     const QImage& rowImage(int index, double imageTop);
     void paintRow(QPainter& painter, int index);
@@ -151,8 +168,11 @@ private:
     std::vector<RowPlan> m_plans;
     std::vector<TimelineHitRegion> m_hits;
     bool m_planned = false;
-    QPixmap m_rowsLayer;
+    QImage m_rowsLayer;
+    std::optional<RowsLayerKey> m_rowsLayerKey; // what the layer was laid out for
     bool m_rowsLayerValid = false;
+    QImage m_playheadSprite;
+    std::optional<std::tuple<double, double, int, qreal>> m_playheadSpriteKey;
     QPointF m_layerOrigin;
     double m_verticalOffset = 0;
     double m_paintedPlayheadX = -1;
