@@ -4,11 +4,10 @@
 // into the sheet's tiles, measured in this run. Figures are process CPU time per cover.
 // Goal: at most 4× the floor.
 //
-// The default cover goes through the editor's DefaultCoverComposer, as on a second
-// generation of the same project (the cover pane shown again, a generation started): nothing
-// it is drawn from changed, so the last cover stands. Its other costs are timed on their own:
-// a first cover composed from scratch, and a cover at a new time, for which the composer
-// keeps the background and the shadows.
+// The default cover goes through the editor's DefaultCoverComposer at a new time on each
+// round, so every cover is composed (the composer keeps only the background and the
+// shadows). Its other costs are timed on their own: a first cover composed from scratch, and
+// a repeated cover of an unchanged project, which the composer hands out again.
 //
 // The sheet's pictures come from PNG files through the picture cache a generation uses, as
 // on a second generation of the same project: read and scaled to their tiles once, the
@@ -133,11 +132,13 @@ void BM_DefaultCoverAndSheet(benchmark::State& state)
     const FrameProjectSnapshot snapshot = coverSnapshot();
     MemoryFrameSource source;
     DefaultCoverComposer covers(wallpapers(), {});
-    covers.compose(snapshot, 0, source); // the first cover of the project
+    double time = 0;
+    covers.compose(snapshot, time, source); // the first cover of the project
     CoverSheetPictureCache sheetPictures;
     sheetPictures.pictures(fivePictureFiles()); // read and scaled once
     for (auto _ : state) {
-        auto cover = covers.compose(snapshot, 0, source);
+        time += 0.001; // another time: composed, not handed out again
+        auto cover = covers.compose(snapshot, time, source);
         if (!cover) {
             state.SkipWithError("the default cover could not be drawn");
             break;
@@ -163,16 +164,14 @@ void BM_DefaultCoverOnly(benchmark::State& state)
     }
 }
 
-void BM_DefaultCoverAtNewTime(benchmark::State& state)
+void BM_DefaultCoverRepeated(benchmark::State& state)
 {
     const FrameProjectSnapshot snapshot = coverSnapshot();
     MemoryFrameSource source;
     DefaultCoverComposer covers(wallpapers(), {});
-    double time = 0;
-    covers.compose(snapshot, time, source);
+    covers.compose(snapshot, 0, source);
     for (auto _ : state) {
-        time += 0.001; // another preview time: composed again
-        auto cover = covers.compose(snapshot, time, source);
+        auto cover = covers.compose(snapshot, 0, source); // nothing changed: handed out again
         benchmark::DoNotOptimize(cover);
     }
 }
@@ -207,7 +206,7 @@ void BM_ReferenceSheetUnscaledPictures(benchmark::State& state)
 BENCHMARK(BM_PainterDrawImageFive)->MeasureProcessCPUTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_DefaultCoverAndSheet)->MeasureProcessCPUTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_DefaultCoverOnly)->MeasureProcessCPUTime()->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_DefaultCoverAtNewTime)->MeasureProcessCPUTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_DefaultCoverRepeated)->MeasureProcessCPUTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ReferenceSheetOnly)->MeasureProcessCPUTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ReferenceSheetFirst)->MeasureProcessCPUTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ReferenceSheetUnscaledPictures)
@@ -238,8 +237,7 @@ public:
                 std::printf("%s %.3f ms = %.2fx\n", label, it->second, it->second / floor->second);
         };
         part("BM_DefaultCoverOnly", "a first default cover (composed from scratch)");
-        part("BM_DefaultCoverAtNewTime",
-             "a default cover at a new time (background and shadows kept)");
+        part("BM_DefaultCoverRepeated", "a repeated cover of an unchanged project");
         part("BM_ReferenceSheetOnly", "the sheet alone (pictures cached at their tile size)");
         part("BM_ReferenceSheetFirst", "a first sheet (five PNGs read and scaled)");
         part("BM_ReferenceSheetUnscaledPictures", "the sheet of full-size pictures in memory");
