@@ -38,6 +38,17 @@ qsizetype graphemeCount(QStringView text)
 {
     if (text.isEmpty())
         return 0;
+    // Plain ASCII, by far the common case (a whole-project answer is hundreds of kilobytes of
+    // JSON): every character is a cluster of its own except CR LF, which is one.
+    qsizetype crlf = 0;
+    bool ascii = true;
+    for (qsizetype i = 0; i < text.size() && ascii; ++i) {
+        const char16_t c = text[i].unicode();
+        ascii = c < 0x80;
+        crlf += c == u'\n' && i > 0 && text[i - 1] == u'\r';
+    }
+    if (ascii)
+        return text.size() - crlf;
     QTextBoundaryFinder finder(QTextBoundaryFinder::Grapheme, text.data(), text.size());
     qsizetype count = 0;
     while (finder.toNextBoundary() != -1)

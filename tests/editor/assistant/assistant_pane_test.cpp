@@ -21,6 +21,8 @@
 #include <QLineEdit>
 #include <QPalette>
 #include <QPushButton>
+#include <QScrollArea>
+#include <QVBoxLayout>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -234,6 +236,86 @@ TEST_F(AssistantPaneTest, BubbleWidthsAndBubbles)
     EXPECT_EQ(done.findChild<QLabel*>(QStringLiteral("assistantMetadata"))->text(),
               QStringLiteral("2.5k tokens - now"));
     test::saveWidgetScreenshot(done, QStringLiteral("assist-completed-expanded"));
+}
+
+// Every visible label under `root` that does not show its whole text: a wrapped one shorter
+// than its text needs at the width it was given, a single line narrower than its text, as
+// "text: got/needed" in pixels.
+QStringList clippedLabels(const QWidget& root)
+{
+    QStringList clipped;
+    for (const QLabel* label : root.findChildren<QLabel*>()) {
+        if (!label->isVisible() || label->text().isEmpty())
+            continue;
+        const int got = label->wordWrap() ? label->height() : label->width();
+        const int needed = label->wordWrap() ? label->heightForWidth(label->width())
+                                             : label->sizeHint().width();
+        if (got < needed)
+            clipped << QStringLiteral("%1: %2/%3").arg(label->text()).arg(got).arg(needed);
+    }
+    return clipped;
+}
+
+TEST_F(AssistantPaneTest, StreamingStepsGetTheHeightTheirTextNeedsAtTheNarrowestPane)
+{
+    // Hosted as the transcript hosts it: a resizable scroll area at the pane's narrowest width.
+    QScrollArea scroll;
+    scroll.setWidgetResizable(true);
+    scroll.setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    scroll.setFixedWidth(300);
+    scroll.resize(300, 700);
+    auto* content = new QWidget;
+    auto* list = new QVBoxLayout(content);
+    list->setContentsMargins(16, 14, 16, 14);
+    auto* row = new AssistantMessageRow({});
+    list->addWidget(row);
+    list->addStretch(1);
+    scroll.setWidget(content);
+    darkBackground(*content);
+
+    const QDateTime start = QDateTime::currentDateTimeUtc();
+    AssistantMessageRowModel model;
+    model.message = {QUuid::createUuid(), ProjectChatAuthor::assistant,
+                     QStringLiteral("I will zoom the clip in and keep the captions as they are."),
+                     start, std::nullopt};
+    model.isStreamingPlaceholder = true;
+    ProjectChatProgressSnapshot progress;
+    progress.startedAt = start;
+    progress.expectedProjectUpdate = true;
+    progress.approximateInputTextTokenCount = 12345;
+    progress.rawOutputCharacterCount = 58;
+    progress.transport = OpenAIProjectChatTransport::framboltAI;
+    progress.includesPreviewFrame = true;
+    scroll.show();
+    // Each phase and second shows a different set of steps, titles and details.
+    const struct {
+        OpenAIProjectChatProgressPhase phase;
+        double seconds;
+    } cases[] = {{OpenAIProjectChatProgressPhase::analyzingProject, 0},
+                 {OpenAIProjectChatProgressPhase::analyzingProject, 2},
+                 {OpenAIProjectChatProgressPhase::analyzingProject, 4.5},
+                 {OpenAIProjectChatProgressPhase::draftingResponse, 9},
+                 {OpenAIProjectChatProgressPhase::generatingProjectJSON, 14}};
+    for (const auto& c : cases) {
+        progress.phase = c.phase;
+        model.progress = progress;
+        model.now = start.addMSecs(qint64(c.seconds * 1000));
+        row->setModel(model);
+        // Layouts settle on posted events; a row that stays short or a squeezed label fails.
+        test::waitFor(
+            [&] {
+                return row->height() >= row->heightForWidth(row->width()) &&
+                       clippedLabels(*row).isEmpty();
+            },
+            2000);
+        EXPECT_GE(row->height(), row->heightForWidth(row->width())) << c.seconds << " s";
+        const QStringList clipped = clippedLabels(*row);
+        EXPECT_TRUE(clipped.isEmpty())
+            << c.seconds << " s: " << clipped.join(QStringLiteral(" | ")).toStdString();
+        if (c.seconds == 2 || c.seconds == 4.5)
+            test::saveWidgetScreenshot(scroll,
+                                       QStringLiteral("bubble6-streaming-%1s").arg(c.seconds));
+    }
 }
 
 TEST_F(AssistantPaneTest, ProposalCardStates)

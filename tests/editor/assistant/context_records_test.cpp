@@ -55,6 +55,23 @@ protected:
     ProjectChatEditorReading reading;
 };
 
+TEST(AssistantGraphemes, CountsUserPerceivedCharacters)
+{
+    const struct {
+        QString text;
+        qsizetype count;
+    } cases[] = {
+        {QString(), 0},
+        {QStringLiteral("{\"a\": 1}"), 8},
+        {QStringLiteral("a\r\nb\n\r"), 5}, // CR LF is one cluster, LF CR two
+        {QStringLiteral("\r\r\n\t"), 3},
+        {QStringLiteral("e\u0301 ok"), 4},               // a combining mark joins its base
+        {QStringLiteral("hi \U0001F44D\U0001F3FD!"), 5}, // an emoji with its skin tone
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(graphemeCount(c.text), c.count) << c.text.toStdString();
+}
+
 TEST_F(AssistantContextRecords, TheThreeRecordsEncodeSortedWithoutNullsAndWithUpperCaseIDs)
 {
     reading.selectedScreenClipID = t.screen[0];

@@ -34,18 +34,18 @@ QWidget* progressHeader(const ProjectChatProgressSnapshot& progress, const QDate
     auto* layout = new QHBoxLayout(row);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(8);
-    layout->addWidget(new AssistantSpinner);
+    // A phase title longer than the bubble wraps beside the spinner and the clock.
+    layout->addWidget(new AssistantSpinner, 0, Qt::AlignTop);
     auto* title = assistant_style::label(projectChatProgressPhaseTitle(progress), 11.5,
-                                         QFont::DemiBold, assistant_style::white(0.86), false);
+                                         QFont::DemiBold, assistant_style::white(0.86));
     title->setObjectName(QStringLiteral("assistantPhaseTitle"));
-    layout->addWidget(title);
-    layout->addStretch(1);
+    layout->addWidget(title, 1);
     auto* elapsed = assistant_style::label(
         elapsedClockText(double(wholeSecondsBetween(progress.startedAt, now))), 10, QFont::Medium,
         assistant_style::white(0.42), false);
     elapsed->setFont(assistant_style::font(10, QFont::Medium, true));
     elapsed->setObjectName(QStringLiteral("assistantElapsed"));
-    layout->addWidget(elapsed);
+    layout->addWidget(elapsed, 0, Qt::AlignTop);
     return row;
 }
 
@@ -115,11 +115,17 @@ AssistantMessageRow::AssistantMessageRow(std::function<void()> toggleDetails, QW
     auto* outer = new QHBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);
     outer->setSpacing(0);
+    // The column is exactly as wide as the bubble and pushed to its side by the stretches
+    // around it. Layout alignment would do the same for the geometry, but an aligned item
+    // reports an unbounded maximum width, so the row's height would be asked at the row's
+    // width while the wrapped texts get the bubble's: they would come out clipped.
+    outer->addStretch(0);
     auto* columnWidget = new QWidget;
     m_column = new QVBoxLayout(columnWidget);
     m_column->setContentsMargins(0, 0, 0, 0);
     m_column->setSpacing(4);
     outer->addWidget(columnWidget);
+    outer->addStretch(0);
 
     m_header = new QWidget;
     auto* header = new QHBoxLayout(m_header);
@@ -203,10 +209,9 @@ void AssistantMessageRow::setModel(const AssistantMessageRowModel& model)
 
     const Qt::Alignment side = assistant ? Qt::AlignLeft : Qt::AlignRight;
     auto* outer = static_cast<QHBoxLayout*>(layout());
-    outer->setAlignment(m_column->parentWidget(), side);
-    for (QWidget* part : {m_header, m_bubble, static_cast<QWidget*>(m_inlineStatus),
-                          static_cast<QWidget*>(m_metadata)})
-        m_column->setAlignment(part, side);
+    outer->setStretch(0, assistant ? 0 : 1);
+    outer->setStretch(2, assistant ? 1 : 0);
+    m_column->parentWidget()->setFixedWidth(int(m_bubbleWidth));
     m_header->setFixedWidth(int(m_bubbleWidth));
     m_author->setText(assistant ? QStringLiteral("Nimbra") : QStringLiteral("You"));
     m_details->setVisible(hasDetails);
@@ -328,15 +333,16 @@ void AssistantMessageRow::rebuildBody(bool streaming, bool inlineThinking,
             row->setSpacing(8);
             row->addWidget(new AssistantSymbol(QStringLiteral("checkmark.circle.fill"),
                                                QColor::fromRgbF(0.2f, 0.78f, 0.35f, 0.86f),
-                                               QSize(14, 14), 12));
+                                               QSize(14, 14), 12),
+                           0, Qt::AlignTop);
             row->addWidget(assistant_style::label(summary.headline, 11.5, QFont::DemiBold,
-                                                  assistant_style::white(0.86), false));
-            row->addStretch(1);
+                                                  assistant_style::white(0.86)),
+                           1);
             auto* elapsed =
                 assistant_style::label(elapsedClockText(double(summary.elapsedSeconds)), 10,
                                        QFont::Medium, assistant_style::white(0.42), false);
             elapsed->setFont(assistant_style::font(10, QFont::Medium, true));
-            row->addWidget(elapsed);
+            row->addWidget(elapsed, 0, Qt::AlignTop);
             m_bubbleLayout->addWidget(header);
             m_bubbleLayout->addWidget(assistant_style::label(
                 projectChatApproximateTokenSummary(summary.approximateInputTextTokenCount,
