@@ -1,5 +1,7 @@
 #include "media/still_image_encoding.h"
 
+#include "media/image_transparency.h"
+
 #include <libheif/heif.h>
 
 #include <QBuffer>
@@ -32,20 +34,6 @@ std::optional<QByteArray> writtenByQt(const QImage& image, const char* format, i
     return bytes;
 }
 
-bool hasTransparency(const QImage& image)
-{
-    if (!image.hasAlphaChannel())
-        return false;
-    const QImage argb = image.convertToFormat(QImage::Format_ARGB32);
-    for (int y = 0; y < argb.height(); ++y) {
-        const auto* row = reinterpret_cast<const QRgb*>(argb.constScanLine(y));
-        for (int x = 0; x < argb.width(); ++x)
-            if (qAlpha(row[x]) != 255)
-                return true;
-    }
-    return false;
-}
-
 heif_error appendToBuffer(heif_context*, const void* data, size_t size, void* userdata)
 {
     static_cast<QByteArray*>(userdata)->append(static_cast<const char*>(data), qsizetype(size));
@@ -58,7 +46,7 @@ std::optional<QByteArray> encodeHEIC(const QImage& image, double quality)
 {
     if (image.isNull())
         return std::nullopt;
-    const bool alpha = hasTransparency(image);
+    const bool alpha = hasTransparentPixels(image);
     const QImage pixels =
         image.convertToFormat(alpha ? QImage::Format_RGBA8888 : QImage::Format_RGB888);
 

@@ -1,5 +1,7 @@
 #include "media/thumbnail_disk_cache.h"
 
+#include "media/image_transparency.h"
+
 #include <QCryptographicHash>
 #include <QDir>
 #include <QFileInfo>
@@ -15,20 +17,6 @@ namespace {
 
 const QString kOpaqueSuffix = QStringLiteral(".jpg");
 const QString kAlphaSuffix = QStringLiteral(".png");
-
-bool isOpaque(const QImage& image)
-{
-    if (!image.hasAlphaChannel())
-        return true;
-    const QImage argb = image.convertToFormat(QImage::Format_ARGB32);
-    for (int y = 0; y < argb.height(); ++y) {
-        const auto* line = reinterpret_cast<const QRgb*>(argb.constScanLine(y));
-        for (int x = 0; x < argb.width(); ++x)
-            if (qAlpha(line[x]) != 255)
-                return false;
-    }
-    return true;
-}
 
 } // namespace
 
@@ -74,7 +62,7 @@ bool ThumbnailDiskCache::store(const Key& key, const QImage& image)
 {
     if (image.isNull() || !QDir().mkpath(m_folder))
         return false;
-    const bool alpha = !isOpaque(image);
+    const bool alpha = hasTransparentPixels(image);
     const QString path =
         QDir(m_folder).filePath(entryName(key) + (alpha ? kAlphaSuffix : kOpaqueSuffix));
     QSaveFile file(path);

@@ -2,6 +2,7 @@
 
 #include "app/onboarding/banded_image_draw.h"
 
+#include "media/image_transparency.h"
 #include "render/compositor/compositor_image_operations.h"
 
 #include <QLinearGradient>
@@ -25,17 +26,6 @@ QImage softened(const QImage& image, double radius)
     const QImage small = image.scaled(reduced, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
     return blurred(small, radius / 4)
         .scaled(image.size(), Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
-}
-
-bool isOpaque(const QImage& image)
-{
-    for (int y = 0; y < image.height(); ++y) {
-        const auto* row = reinterpret_cast<const QRgb*>(image.constScanLine(y));
-        for (int x = 0; x < image.width(); ++x)
-            if (qAlpha(row[x]) != 255)
-                return false;
-    }
-    return true;
 }
 
 // The cross-fade of two opaque pictures of one size as one premultiplied picture: `from` at
@@ -103,7 +93,7 @@ bool ArtworkSlideshow::opaque(const QImage& image)
         m_opaque.clear();
     const auto [it, inserted] = m_opaque.try_emplace(image.cacheKey());
     if (inserted)
-        it->second = isOpaque(image);
+        it->second = !hasTransparentPixels(image);
     return it->second;
 }
 
