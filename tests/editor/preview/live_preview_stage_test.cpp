@@ -8,6 +8,7 @@
 #include "support/temp_home.h"
 #include "editor/preview/preview_controller.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QSettings>
 #include <QTemporaryDir>
@@ -143,7 +144,11 @@ TEST_F(LivePreviewStageTest, OneFrameSnapshotPerChangeAndOnePlanPerFrame)
     EXPECT_EQ(snapshots.builtCount(), stageBuilt);
 
     // A paused stage shows an edit when its frame arrives: no paint shows the frame it
-    // replaces first.
+    // replaces first. A frame still on its way from before, and the paint it asks for, are
+    // let through before counting.
+    ASSERT_TRUE(test::waitFor([&] { return !stage->isWaitingForFrame(); }, 10000));
+    QCoreApplication::sendPostedEvents();
+    QCoreApplication::processEvents();
     struct PaintCounter : QObject {
         int paints = 0;
         bool eventFilter(QObject*, QEvent* event) override
