@@ -248,8 +248,8 @@ QStringList clippedLabels(const QWidget& root)
         if (!label->isVisible() || label->text().isEmpty())
             continue;
         const int got = label->wordWrap() ? label->height() : label->width();
-        const int needed = label->wordWrap() ? label->heightForWidth(label->width())
-                                             : label->sizeHint().width();
+        const int needed =
+            label->wordWrap() ? label->heightForWidth(label->width()) : label->sizeHint().width();
         if (got < needed)
             clipped << QStringLiteral("%1: %2/%3").arg(label->text()).arg(got).arg(needed);
     }

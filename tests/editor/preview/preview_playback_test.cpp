@@ -107,7 +107,7 @@ struct RecordingFactory {
 };
 
 TimelineClip pathClipOf(const QString& path, double start, double duration, double offset = 0,
-                    double rate = 1)
+                        double rate = 1)
 {
     TimelineClip clip = test::screenClip(start, duration);
     clip.sourceURL = QUrl::fromLocalFile(path);
@@ -194,7 +194,8 @@ TEST_F(PreviewPlaybackTest, TogglingNearTheEndRestartsFromTheBeginning)
 TEST_F(PreviewPlaybackTest, TheTimerClockStopsExactlyAtTheEnd)
 {
     // A still picture plays on the timer clock; a camera clip keeps a player to pause.
-    FramboltEditorView& view = open({pathClipOf("/m/still.png", 0, 10)}, {pathClipOf("/m/cam.mov", 0, 10)});
+    FramboltEditorView& view =
+        open({pathClipOf("/m/still.png", 0, 10)}, {pathClipOf("/m/cam.mov", 0, 10)});
     view.setPlaybackTime(9.9, true);
     view.preview().togglePlayback();
     EXPECT_EQ(view.preview().playback().playbackClockMode(), PlaybackClockMode::timer);
@@ -243,7 +244,8 @@ TEST_F(PreviewPlaybackTest, TheVideoObserverClockMapsPlayerTimeBackToTheTimeline
 
 TEST_F(PreviewPlaybackTest, AScrubPausesEverythingSeeksEachStepAndResumesAfterwards)
 {
-    FramboltEditorView& view = open({pathClipOf("/m/a.mov", 0, 10)}, {pathClipOf("/m/cam.mov", 0, 10)});
+    FramboltEditorView& view =
+        open({pathClipOf("/m/a.mov", 0, 10)}, {pathClipOf("/m/cam.mov", 0, 10)});
     view.setPlaybackTime(1, true);
     view.preview().togglePlayback();
     view.preview().beginTimelineScrub();
@@ -718,8 +720,9 @@ TEST_F(PreviewAudioMixTest, AFailedMixIsLoggedOnceAndNotRetriedForTheSameSources
 TEST_F(PreviewAudioMixTest, TheTimerClockWaitsForTheMixedSoundToStartPlaying)
 {
     // A still picture plays on the timer clock, which takes its time from the mixed sound.
-    FramboltEditorView& view = open({pathClipOf("/m/still.png", 0, 10)}, {pathClipOf("/m/cam.mov", 0, 10)},
-                                    {pathClipOf("/m/voice.m4a", 1, 3)}, m_builds.function());
+    FramboltEditorView& view =
+        open({pathClipOf("/m/still.png", 0, 10)}, {pathClipOf("/m/cam.mov", 0, 10)},
+             {pathClipOf("/m/voice.m4a", 1, 3)}, m_builds.function());
     view.setPlaybackTime(2, true);
     ASSERT_TRUE(test::waitFor([&] { return mixPlayer() != nullptr; }));
     PlayerLog& sound = m_players.log(QFileInfo(m_builds.path(0)).fileName());
@@ -931,8 +934,8 @@ TEST_F(MixedSoundClockTest, TheIncomingPlayerOfATransitionFollowsTheMixedSoundTo
 {
     // A 1 s fade (1–2 s) into a clip trimmed 2 s into its file: file time = timeline + 1.
     FramboltEditorView& view =
-        open({fadingInto(pathClipOf(media("a.mp4"), 0, 2)), pathClipOf(media("cam.mp4"), 2, 2, 2)}, {},
-             {pathClipOf(media("tone.m4a"), 0, 3)}, writePreviewAudioMix);
+        open({fadingInto(pathClipOf(media("a.mp4"), 0, 2)), pathClipOf(media("cam.mp4"), 2, 2, 2)},
+             {}, {pathClipOf(media("tone.m4a"), 0, 3)}, writePreviewAudioMix);
     ASSERT_TRUE(playMixedFrom(1.21));
     PreviewMediaPlayer* outgoing = view.preview().playback().videoPlayer();
     PreviewMediaPlayer* incoming =
