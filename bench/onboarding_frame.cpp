@@ -20,8 +20,9 @@
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
-#include <QElapsedTimer>
+#include <QEventLoop>
 #include <QPainter>
+#include <QTimer>
 
 using namespace frambolt;
 using frambolt::bench::cpuSeconds;
@@ -125,11 +126,12 @@ void WelcomeWindowShown(benchmark::State& state)
         AppModel model(test::modelOptions(std::make_shared<MemorySecretStore>()));
         PermissionWelcomeDialog dialog(model, [](bool) {});
         dialog.show();
+        // A running event loop sleeps between events, as the application's does; a loop of
+        // processEvents() calls never waits and would be timed instead of the window.
+        QEventLoop loop;
+        QTimer::singleShot(kShownSeconds * 1000, &loop, &QEventLoop::quit);
         const double before = cpuSeconds(RUSAGE_SELF);
-        QElapsedTimer clock;
-        clock.start();
-        while (clock.elapsed() < kShownSeconds * 1000)
-            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
+        loop.exec();
         state.SetIterationTime((cpuSeconds(RUSAGE_SELF) - before) / kShownSeconds);
     }
 }

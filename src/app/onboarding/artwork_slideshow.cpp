@@ -31,8 +31,10 @@ QImage softened(const QImage& image, double radius)
 // The cross-fade of two opaque pictures of one size as one premultiplied picture: `from` at
 // opacity 1 − p drawn first and `to` at opacity p over it leave `to`·p + `from`·(1 − p)² and
 // let p·(1 − p) of what lay beneath show, which is this picture drawn over it. Channel by
-// channel in one loop the compiler vectorises, instead of two translucent passes.
-void crossFadeInto(const QImage& from, const QImage& to, double p, QImage& out)
+// channel in one loop the compiler vectorises (AVX2 where the processor has it), instead of
+// two translucent passes.
+__attribute__((target_clones("avx2", "default"))) void
+crossFadeInto(const QImage& from, const QImage& to, double p, QImage& out)
 {
     if (out.size() != from.size() || out.format() != QImage::Format_ARGB32_Premultiplied)
         out = QImage(from.size(), QImage::Format_ARGB32_Premultiplied);
@@ -97,17 +99,36 @@ bool ArtworkSlideshow::opaque(const QImage& image)
     return it->second;
 }
 
+bool ArtworkSlideshow::paintsOpaque(QSize size, const ArtworkCycleState& state)
+{
+    if (size.isEmpty())
+        return false;
+    if (m_artworks.empty())
+        return m_fallback[0].alpha() == 255 && m_fallback[1].alpha() == 255 &&
+               m_fallback[2].alpha() == 255;
+    if (state.drawsNext() || state.transitionProgress > 0)
+        return false;
+    return opaque(filled(std::size_t(state.currentIndex) % m_artworks.size(), size));
+}
+
 void ArtworkSlideshow::paint(QPainter& painter, QSize size, const ArtworkCycleState& state)
 {
     if (size.isEmpty())
         return;
     const QRectF area(QPointF(0, 0), QSizeF(size));
     if (m_artworks.empty()) {
-        QLinearGradient g(area.topLeft(), area.bottomRight());
-        g.setColorAt(0, m_fallback[0]);
-        g.setColorAt(0.5, m_fallback[1]);
-        g.setColorAt(1, m_fallback[2]);
-        painter.fillRect(area, g);
+        // The gradient does not move: made once per size and copied, in bands.
+        if (m_fallbackPicture.size() != size) {
+            m_fallbackPicture = QImage(size, QImage::Format_ARGB32_Premultiplied);
+            m_fallbackPicture.fill(Qt::transparent);
+            QPainter g(&m_fallbackPicture);
+            QLinearGradient gradient(area.topLeft(), area.bottomRight());
+            gradient.setColorAt(0, m_fallback[0]);
+            gradient.setColorAt(0.5, m_fallback[1]);
+            gradient.setColorAt(1, m_fallback[2]);
+            g.fillRect(area, gradient);
+        }
+        drawImageInBands(painter, m_fallbackPicture);
         return;
     }
     const std::size_t count = m_artworks.size();
@@ -124,13 +145,17 @@ void ArtworkSlideshow::paint(QPainter& painter, QSize size, const ArtworkCycleSt
             drawImageInBands(painter, m_crossFade);
         } else {
             painter.setOpacity(1 - p);
-            painter.drawImage(area, from);
+            drawImageInBands(painter, from);
             painter.setOpacity(p);
-            painter.drawImage(area, to);
+            drawImageInBands(painter, to);
         }
     } else {
+        // An opaque picture drawn whole is copied: nothing beneath shows, and a copy skips
+        // reading what lies there.
+        if (p == 0 && opaque(from))
+            painter.setCompositionMode(QPainter::CompositionMode_Source);
         painter.setOpacity(1 - p);
-        painter.drawImage(area, from);
+        drawImageInBands(painter, from);
     }
     painter.restore();
 }

@@ -27,6 +27,9 @@ public:
     std::int64_t artworkCount() const { return std::int64_t(m_artworks.size()); }
     // Draws the state's artworks (or the gradient) into (0, 0, size).
     void paint(QPainter& painter, QSize size, const ArtworkCycleState& state);
+    // Whether paint() covers (0, 0, size) with opaque pixels in `state`: the gradient, or one
+    // artwork without see-through pixels and no cross-fade under way.
+    bool paintsOpaque(QSize size, const ArtworkCycleState& state);
 
 private:
     const QImage& filled(std::size_t index, QSize size);
@@ -44,6 +47,7 @@ private:
     bool opaque(const QImage& image);
     std::map<qint64, bool> m_opaque;
     QImage m_crossFade; // the last cross-fade frame's picture, reused
+    QImage m_fallbackPicture; // the gradient at the last size drawn
 };
 
 } // namespace frambolt

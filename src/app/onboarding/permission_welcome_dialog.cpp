@@ -5,6 +5,7 @@
 #include "app/app_model.h"
 #include "app/onboarding/canvas_geometry.h"
 #include "app/onboarding/glass_button.h"
+#include "app/onboarding/layer_repaints.h"
 #include "app/onboarding/logo_badge.h"
 #include "app/onboarding/onboarding_artwork.h"
 #include "app/onboarding/permission_card.h"
@@ -85,11 +86,15 @@ PermissionWelcomeDialog::PermissionWelcomeDialog(AppModel& model, std::function<
     clip.addRoundedRect(QRectF(screen->rect()), kScreenCornerRadius, kScreenCornerRadius);
     screen->setMask(QRegion(clip.toFillPolygon().toPolygon()));
 
+    // The layers overlap, so each repaint of one repaints all: they repaint through one
+    // pacer, once per frame.
+    auto* repaints = new LayerRepaints(*screen);
     m_backdrop = new PermissionWelcomeArtworkBackdrop(
-        artworks ? std::move(*artworks) : OnboardingArtwork::permissionWelcomeArtworks(), screen);
-    m_atmosphere =
-        new PermissionWelcomeAtmosphereOverlay(QColor::fromRgbF(0.01f, 0.03f, 0.08f), screen);
-    m_artifacts = new PermissionWelcomeArtifacts(screen);
+        artworks ? std::move(*artworks) : OnboardingArtwork::permissionWelcomeArtworks(), screen,
+        repaints);
+    m_atmosphere = new PermissionWelcomeAtmosphereOverlay(QColor::fromRgbF(0.01f, 0.03f, 0.08f),
+                                                          screen, repaints);
+    m_artifacts = new PermissionWelcomeArtifacts(screen, repaints);
     QWidget* content = buildContent(screen);
     for (QWidget* layer : {static_cast<QWidget*>(m_backdrop), static_cast<QWidget*>(m_atmosphere),
                            static_cast<QWidget*>(m_artifacts), content})

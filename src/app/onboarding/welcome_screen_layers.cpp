@@ -1,11 +1,12 @@
 #include "app/onboarding/welcome_screen_layers.h"
 
 #include "app/onboarding/animation_ticker.h"
+#include "app/onboarding/banded_image_draw.h"
+#include "app/onboarding/layer_repaints.h"
 #include "app/onboarding/canvas_geometry.h"
 #include "app/onboarding/welcome_screen_painter.h"
 
 #include <QPainter>
-#include <QPainterPath>
 
 namespace frambolt {
 
@@ -17,16 +18,28 @@ void passThrough(QWidget& w)
     w.setAttribute(Qt::WA_NoSystemBackground);
 }
 
+// A layer's picture changed on its own clock.
+void changed(QWidget& layer, LayerRepaints* repaints)
+{
+    if (repaints)
+        repaints->layerChanged();
+    else
+        layer.update();
+}
+
 } // namespace
 
 PermissionWelcomeArtworkBackdrop::PermissionWelcomeArtworkBackdrop(std::vector<QImage> artworks,
-                                                                   QWidget* parent)
+                                                                   QWidget* parent,
+                                                                   LayerRepaints* repaints)
     : QWidget(parent), m_slideshow(std::move(artworks), {QColor::fromRgbF(0.42f, 0.49f, 0.82f),
                                                          QColor::fromRgbF(0.57f, 0.42f, 0.79f),
                                                          QColor::fromRgbF(0.94f, 0.6f, 0.43f)}),
-      m_origin(onboardingSecondsNow())
+      m_repaints(repaints), m_origin(onboardingSecondsNow())
 {
     passThrough(*this);
+    follow(m_origin);
+    followOpacity();
     if (m_slideshow.artworkCount() > 0)
         m_ticker = new AnimationTicker(*this, 30, [this] { tick(); });
 }
@@ -34,6 +47,8 @@ PermissionWelcomeArtworkBackdrop::PermissionWelcomeArtworkBackdrop(std::vector<Q
 void PermissionWelcomeArtworkBackdrop::setCycleOrigin(double origin)
 {
     m_origin = origin;
+    follow(onboardingSecondsNow());
+    followOpacity();
     update();
 }
 
@@ -42,51 +57,81 @@ ArtworkCycleState PermissionWelcomeArtworkBackdrop::cycleStateAt(double now) con
     return ArtworkCycleState::at(now, m_origin, m_slideshow.artworkCount());
 }
 
+bool PermissionWelcomeArtworkBackdrop::follow(double now)
+{
+    const ArtworkCycleState state = cycleStateAt(now);
+    if (state == m_shown)
+        return false;
+    m_shown = state;
+    return true;
+}
+
+void PermissionWelcomeArtworkBackdrop::followOpacity()
+{
+    // Set before the repaint that shows the state: the flag decides what is painted beneath.
+    setAttribute(Qt::WA_OpaquePaintEvent, m_slideshow.paintsOpaque(size(), m_shown));
+}
+
 void PermissionWelcomeArtworkBackdrop::tick()
 {
-    if (cycleStateAt(onboardingSecondsNow()) != m_painted)
-        update();
+    if (!follow(onboardingSecondsNow()))
+        return;
+    followOpacity();
+    changed(*this, m_repaints);
+}
+
+void PermissionWelcomeArtworkBackdrop::resizeEvent(QResizeEvent* event)
+{
+    QWidget::resizeEvent(event);
+    followOpacity();
 }
 
 void PermissionWelcomeArtworkBackdrop::paintEvent(QPaintEvent*)
 {
     QPainter p(this);
-    m_painted = cycleStateAt(onboardingSecondsNow());
-    m_slideshow.paint(p, size(), m_painted);
+    m_slideshow.paint(p, size(), m_shown);
 }
 
 PermissionWelcomeAtmosphereOverlay::PermissionWelcomeAtmosphereOverlay(QColor backgroundTint,
-                                                                       QWidget* parent)
-    : QWidget(parent), m_tint(backgroundTint), m_ticker(new AnimationTicker(*this, 30, [this] {
+                                                                       QWidget* parent,
+                                                                       LayerRepaints* repaints)
+    : QWidget(parent), m_tint(backgroundTint),
+      m_ticker(new AnimationTicker(*this, 30, [this, repaints] {
           renderFrame();
-          update();
+          if (repaints)
+              repaints->leaderTicked();
+          else
+              update();
       }))
 {
     passThrough(*this);
+    if (repaints)
+        repaints->setLeader(m_ticker);
 }
 
 void PermissionWelcomeAtmosphereOverlay::renderFrame()
 {
-    if (m_frame.size() != size())
-        m_frame = QImage(size().expandedTo(QSize(1, 1)), QImage::Format_ARGB32_Premultiplied);
-    m_frame.fill(Qt::transparent);
-    QPainter p(&m_frame);
     if (m_still.isNull() || m_stillSize != size()) {
         m_still = renderWelcomeStillGroup(size());
         m_stillSize = size();
     }
-    paintWelcomeLightField(p, QSizeF(size()), onboardingSecondsNow(), m_tint, m_still);
+    renderWelcomeLightField(m_frame, size(), onboardingSecondsNow(), m_tint, m_still);
 }
 
 void PermissionWelcomeAtmosphereOverlay::paintEvent(QPaintEvent*)
 {
     if (m_frame.size() != size())
         renderFrame();
-    QPainter(this).drawImage(0, 0, m_frame);
+    QPainter p(this);
+    drawImageInBands(p, m_frame);
 }
 
-PermissionWelcomeArtifacts::PermissionWelcomeArtifacts(QWidget* parent)
-    : QWidget(parent), m_ticker(new AnimationTicker(*this, 24, [this] { update(); }))
+PermissionWelcomeArtifacts::PermissionWelcomeArtifacts(QWidget* parent, LayerRepaints* repaints)
+    : QWidget(parent), m_repaints(repaints), m_time(onboardingSecondsNow()),
+      m_ticker(new AnimationTicker(*this, 24, [this] {
+          m_time = onboardingSecondsNow();
+          changed(*this, m_repaints);
+      }))
 {
     passThrough(*this);
 }
@@ -94,7 +139,7 @@ PermissionWelcomeArtifacts::PermissionWelcomeArtifacts(QWidget* parent)
 void PermissionWelcomeArtifacts::paintEvent(QPaintEvent*)
 {
     QPainter p(this);
-    paintWelcomeArtifacts(p, QSizeF(size()), onboardingSecondsNow());
+    paintWelcomeArtifacts(p, QSizeF(size()), m_time);
     paintWelcomeOutline(p, QSizeF(size()));
 }
 

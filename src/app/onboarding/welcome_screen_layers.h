@@ -1,8 +1,10 @@
 #pragma once
 
 // The welcome screen's layers as widgets stacked over each other, each drawing one layer of
-// the device's screen and, when animated, owning its own clock (see AnimationTicker). None
-// takes pointer input: clicks pass to the content above.
+// the device's screen and, when animated, owning its own clock (see AnimationTicker). Given
+// the screen's LayerRepaints, a layer's clock repaints the screen through it, so the layers
+// share one repaint per frame; without, each repaints itself. None takes pointer input: clicks
+// pass to the content above.
 //
 // Thread contract: main thread only.
 
@@ -15,13 +17,17 @@
 namespace frambolt {
 
 class AnimationTicker;
+class LayerRepaints;
 
 // The artwork slideshow (or the fixed gradient without artwork). Its clock runs at 30 Hz but
 // it repaints only when the shown frame changes: during a cross-fade or at a slot change.
+// While it shows one opaque picture it is marked opaque, so what lies beneath it is not
+// painted.
 class PermissionWelcomeArtworkBackdrop : public QWidget {
     Q_OBJECT
 public:
-    PermissionWelcomeArtworkBackdrop(std::vector<QImage> artworks, QWidget* parent = nullptr);
+    PermissionWelcomeArtworkBackdrop(std::vector<QImage> artworks, QWidget* parent = nullptr,
+                                     LayerRepaints* repaints = nullptr);
 
     // Seconds on the onboarding clock from which the slots are counted.
     void setCycleOrigin(double origin);
@@ -31,22 +37,29 @@ public:
 
 protected:
     void paintEvent(QPaintEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
 
 private:
     void tick();
+    // Takes the state of `now` as the one to show; whether it changed.
+    bool follow(double now);
+    void followOpacity();
 
     ArtworkSlideshow m_slideshow;
+    LayerRepaints* m_repaints;
     double m_origin = 0;
-    ArtworkCycleState m_painted;
+    ArtworkCycleState m_shown;
     AnimationTicker* m_ticker = nullptr;
 };
 
 // The moving light field (30 Hz) with the still haze, top light and vignette over it,
-// rendered on its own tick.
+// rendered on its own tick. It changes on every tick, so its clock leads the screen's
+// repaints.
 class PermissionWelcomeAtmosphereOverlay : public QWidget {
     Q_OBJECT
 public:
-    PermissionWelcomeAtmosphereOverlay(QColor backgroundTint, QWidget* parent = nullptr);
+    PermissionWelcomeAtmosphereOverlay(QColor backgroundTint, QWidget* parent = nullptr,
+                                       LayerRepaints* repaints = nullptr);
     AnimationTicker* ticker() const { return m_ticker; }
 
 protected:
@@ -65,17 +78,21 @@ private:
     QSize m_stillSize;
 };
 
-// The scanlines, their light band and the noise (24 Hz), and the screen's outline.
+// The scanlines, their light band and the noise (24 Hz), and the screen's outline. They are
+// drawn at the time of the last tick, so repaints between ticks show the same picture.
 class PermissionWelcomeArtifacts : public QWidget {
     Q_OBJECT
 public:
-    explicit PermissionWelcomeArtifacts(QWidget* parent = nullptr);
+    explicit PermissionWelcomeArtifacts(QWidget* parent = nullptr,
+                                        LayerRepaints* repaints = nullptr);
     AnimationTicker* ticker() const { return m_ticker; }
 
 protected:
     void paintEvent(QPaintEvent* event) override;
 
 private:
+    LayerRepaints* m_repaints;
+    double m_time;
     AnimationTicker* m_ticker;
 };
 

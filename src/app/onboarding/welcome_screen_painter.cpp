@@ -72,7 +72,46 @@ void paintAurora(QPainter& p, double w, double h, double t)
 
 namespace {
 
-// The atmosphere group at a quarter of the size, painted in the group's own pixels (lengths
+// The sheen and the two glows of the atmosphere group, at the group's pixel size. They do not
+// move: made once per size, each a gradient on a clear picture, which blends over the group
+// as the gradient's own fill would (the same pixels through the same blend), without working
+// out a radial gradient's distances for every pixel of every frame.
+struct AtmosphereGlows {
+    QSize pixels;
+    QImage sheen, glowA, glowB;
+};
+
+QImage gradientPicture(QSize pixels, const QGradient& gradient)
+{
+    QImage picture(pixels, QImage::Format_ARGB32_Premultiplied);
+    picture.fill(Qt::transparent);
+    QPainter p(&picture);
+    p.fillRect(QRectF(0, 0, pixels.width(), pixels.height()), gradient);
+    return picture;
+}
+
+const AtmosphereGlows& atmosphereGlows(QSize pixels)
+{
+    thread_local AtmosphereGlows glows;
+    if (glows.pixels == pixels && !glows.sheen.isNull())
+        return glows;
+    const double w = pixels.width(), h = pixels.height(), k = kGroupScale;
+    QLinearGradient sheen(QPointF(0, 0), QPointF(w, h));
+    sheen.setColorAt(0, white(0.06));
+    sheen.setColorAt(0.5, white(0));
+    sheen.setColorAt(1, rgba(0.4, 0.82, 1.0, 0.08));
+    QRadialGradient glowA(QPointF(0.82 * w, 1.0 * h), 540 * k);
+    glowA.setColorAt(0, rgba(0, 0.76, 1.0, 0.22));
+    glowA.setColorAt(1, rgba(0, 0.76, 1.0, 0));
+    QRadialGradient glowB(QPointF(0.25 * w, 0.16 * h), 360 * k);
+    glowB.setColorAt(0, rgba(0.18, 0.42, 0.8, 0.18));
+    glowB.setColorAt(1, rgba(0.18, 0.42, 0.8, 0));
+    glows = {pixels, gradientPicture(pixels, sheen), gradientPicture(pixels, glowA),
+             gradientPicture(pixels, glowB)};
+    return glows;
+}
+
+// The atmosphere group at an eighth of the size, painted in the group's own pixels (lengths
 // scaled, no painter transform and no antialiasing: plain spans, the cheap raster paths);
 // `stills` paints more layers over it before it is scaled up.
 QImage atmosphereGroup(QSizeF size, double t, QColor backgroundTint,
@@ -80,7 +119,7 @@ QImage atmosphereGroup(QSizeF size, double t, QColor backgroundTint,
 {
     const QSize pixels(int(std::ceil(size.width() * kGroupScale)),
                        int(std::ceil(size.height() * kGroupScale)));
-    const double w = pixels.width(), h = pixels.height(), k = kGroupScale;
+    const double w = pixels.width(), h = pixels.height();
     QImage group(pixels, QImage::Format_ARGB32_Premultiplied);
     QColor tint = backgroundTint;
     tint.setAlphaF(0.34f);
@@ -98,24 +137,13 @@ QImage atmosphereGroup(QSizeF size, double t, QColor backgroundTint,
         g.drawImage(0, 0, aurora);
         g.setOpacity(1);
 
-        QLinearGradient sheen(QPointF(0, 0), QPointF(w, h));
-        sheen.setColorAt(0, white(0.06));
-        sheen.setColorAt(0.5, white(0));
-        sheen.setColorAt(1, rgba(0.4, 0.82, 1.0, 0.08));
+        const AtmosphereGlows& glows = atmosphereGlows(pixels);
         g.setCompositionMode(QPainter::CompositionMode_Overlay);
-        g.fillRect(QRectF(0, 0, w, h), sheen);
-
-        QRadialGradient glowA(QPointF(0.82 * w, 1.0 * h), 540 * k);
-        glowA.setColorAt(0, rgba(0, 0.76, 1.0, 0.22));
-        glowA.setColorAt(1, rgba(0, 0.76, 1.0, 0));
+        g.drawImage(0, 0, glows.sheen);
         g.setCompositionMode(QPainter::CompositionMode_Screen);
-        g.fillRect(QRectF(0, 0, w, h), glowA);
-
-        QRadialGradient glowB(QPointF(0.25 * w, 0.16 * h), 360 * k);
-        glowB.setColorAt(0, rgba(0.18, 0.42, 0.8, 0.18));
-        glowB.setColorAt(1, rgba(0.18, 0.42, 0.8, 0));
+        g.drawImage(0, 0, glows.glowA);
         g.setCompositionMode(QPainter::CompositionMode_Overlay);
-        g.fillRect(QRectF(0, 0, w, h), glowB);
+        g.drawImage(0, 0, glows.glowB);
         if (stills) {
             g.setCompositionMode(QPainter::CompositionMode_SourceOver);
             stills(g);
@@ -124,13 +152,17 @@ QImage atmosphereGroup(QSizeF size, double t, QColor backgroundTint,
     return group;
 }
 
+QSize fullPixels(QSizeF size)
+{
+    return {int(std::ceil(size.width())), int(std::ceil(size.height()))};
+}
+
 void drawScaledUp(QPainter& painter, QSizeF size, const QImage& group)
 {
     // Enlarged by our own bilinear pass: the raster engine's smooth scaling mixes every
     // target row's columns anew, which cost more than the rest of the frame together.
     thread_local QImage enlarged;
-    enlargeBilinear(group, QSize(int(std::ceil(size.width())), int(std::ceil(size.height()))),
-                    enlarged);
+    enlargeBilinear(group, fullPixels(size), enlarged);
     drawImageInBands(painter, enlarged);
 }
 
@@ -157,16 +189,34 @@ QImage renderWelcomeStillGroup(QSize size)
     return still;
 }
 
+namespace {
+
+// The still layers lie over the group with the normal blend, so they join it before it is
+// scaled up: one full-size pass instead of three.
+QImage lightFieldGroup(QSizeF size, double t, QColor backgroundTint, const QImage& stillGroup)
+{
+    return atmosphereGroup(size, t, backgroundTint,
+                           [&](QPainter& g) { g.drawImage(0, 0, stillGroup); });
+}
+
+} // namespace
+
 void paintWelcomeLightField(QPainter& painter, QSizeF size, double t, QColor backgroundTint,
                             const QImage& stillGroup)
 {
     if (size.width() <= 0 || size.height() <= 0)
         return;
-    // The still layers lie over the group with the normal blend, so they join it before it is
-    // scaled up: one full-size pass instead of three.
-    drawScaledUp(painter, size, atmosphereGroup(size, t, backgroundTint, [&](QPainter& g) {
-                     g.drawImage(0, 0, stillGroup);
-                 }));
+    drawScaledUp(painter, size, lightFieldGroup(size, t, backgroundTint, stillGroup));
+}
+
+void renderWelcomeLightField(QImage& frame, QSize size, double t, QColor backgroundTint,
+                             const QImage& stillGroup)
+{
+    if (size.isEmpty()) {
+        frame = QImage();
+        return;
+    }
+    enlargeBilinear(lightFieldGroup(QSizeF(size), t, backgroundTint, stillGroup), size, frame);
 }
 
 void paintWelcomeHaze(QPainter& painter, QSizeF size)
@@ -272,7 +322,7 @@ void paintWelcomeScreenBase(QPainter& painter, QSize size)
         base = QImage(size, QImage::Format_ARGB32_Premultiplied);
         base.fill(rgba(0, 0, 0, 0.14));
     }
-    painter.drawImage(QPoint(0, 0), base);
+    drawImageInBands(painter, base);
 }
 
 void paintWelcomeOutline(QPainter& painter, QSizeF size)

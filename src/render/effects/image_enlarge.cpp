@@ -28,6 +28,15 @@ std::vector<EnlargeTap> enlargeTaps(int count, int smallCount)
     return result;
 }
 
+// Each byte of `l` and `r` mixed by its own pair of weights (summing to 256).
+__attribute__((target_clones("avx2", "default"))) void
+mixWeighted(const uint8_t* __restrict l, const uint8_t* __restrict r, const uint16_t* __restrict wl,
+            const uint16_t* __restrict wr, std::size_t count, uint8_t* __restrict o)
+{
+    for (std::size_t i = 0; i < count; ++i)
+        o[i] = uint8_t(uint16_t(l[i] * wl[i] + r[i] * wr[i]) >> 8);
+}
+
 // Widens rows of the small picture: each target column mixes the two small columns around it
 // by its own weight. The neighbours are gathered first (plain copies), then mixed channel by
 // channel in one loop the compiler vectorises.
@@ -53,13 +62,9 @@ public:
             m_left[x] = row[index];
             m_right[x] = row[std::min(index + 1, m_last)];
         }
-        const auto* __restrict l = reinterpret_cast<const uint8_t*>(m_left.data());
-        const auto* __restrict r = reinterpret_cast<const uint8_t*>(m_right.data());
-        const uint16_t* __restrict wl = m_weightsBefore.data();
-        const uint16_t* __restrict wr = m_weightsAfter.data();
-        auto* __restrict o = reinterpret_cast<uint8_t*>(out);
-        for (std::size_t i = 0; i < width * 4; ++i)
-            o[i] = uint8_t(uint16_t(l[i] * wl[i] + r[i] * wr[i]) >> 8);
+        mixWeighted(reinterpret_cast<const uint8_t*>(m_left.data()),
+                    reinterpret_cast<const uint8_t*>(m_right.data()), m_weightsBefore.data(),
+                    m_weightsAfter.data(), width * 4, reinterpret_cast<uint8_t*>(out));
     }
 
 private:
@@ -71,8 +76,10 @@ private:
 
 // One target row from the two widened rows around it, channel by channel: a plain loop over
 // unaliased bytes whose products fit 16 bits, which the compiler turns into 16-bit vector
-// multiplies (the packed two-channel form needs 32-bit ones, which SSE2 lacks).
-void mixEnlargedRows(const uint32_t* a, const uint32_t* b, uint32_t w, int width, uint32_t* out)
+// multiplies (the packed two-channel form needs 32-bit ones, which SSE2 lacks); the AVX2 copy
+// is taken where the processor has it.
+__attribute__((target_clones("avx2", "default"))) void
+mixEnlargedRows(const uint32_t* a, const uint32_t* b, uint32_t w, int width, uint32_t* out)
 {
     const auto* __restrict a8 = reinterpret_cast<const uint8_t*>(a);
     const auto* __restrict b8 = reinterpret_cast<const uint8_t*>(b);

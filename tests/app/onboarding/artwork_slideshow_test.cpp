@@ -71,5 +71,45 @@ TEST(ArtworkSlideshow, TheOnePictureCrossFadeLeavesWhatTwoTranslucentDrawsLeave)
     EXPECT_GT(qGreen(halfway.pixel(79, 59)), 10);
 }
 
+// The slideshow says it covers the screen with opaque pixels exactly when nothing beneath
+// shows through what it draws (its widget is then marked opaque and nothing beneath is
+// painted); the opaque picture it then copies leaves what drawing it over the screen leaves.
+TEST(ArtworkSlideshow, CoversOpaquelyOnlyWhenNothingBeneathShows)
+{
+    const QImage first = artwork(Qt::red, Qt::blue);
+    QImage seeThrough = artwork(Qt::yellow, Qt::black);
+    seeThrough.setPixelColor(0, 0, QColor(0, 0, 0, 0));
+    ArtworkSlideshow opaque({first, artwork(Qt::yellow, Qt::black)},
+                            {Qt::black, Qt::black, Qt::black});
+    ArtworkSlideshow translucent({seeThrough, first}, {Qt::black, Qt::black, Qt::black});
+    ArtworkSlideshow gradient({}, {Qt::blue, Qt::magenta, Qt::red});
+    const QSize screen(80, 60);
+    struct Case {
+        ArtworkSlideshow* slideshow;
+        double e;
+        bool opaque;
+    };
+    for (const Case& c : {Case{&opaque, 1.0, true}, Case{&opaque, 4.55, false},
+                          Case{&opaque, 5.2, true}, Case{&translucent, 1.0, false},
+                          Case{&translucent, 5.2, true}, Case{&gradient, 4.55, true}}) {
+        SCOPED_TRACE(c.e);
+        const ArtworkCycleState state = ArtworkCycleState::at(c.e, 0, c.slideshow->artworkCount());
+        EXPECT_EQ(c.slideshow->paintsOpaque(screen, state), c.opaque);
+        const QImage shown = drawn(*c.slideshow, state);
+        if (!c.opaque)
+            continue;
+        for (int y = 0; y < shown.height(); ++y)
+            for (int x = 0; x < shown.width(); ++x)
+                ASSERT_EQ(qAlpha(shown.pixel(x, y)), 255) << x << "," << y;
+    }
+    EXPECT_FALSE(opaque.paintsOpaque(QSize(0, 60), ArtworkCycleState{}));
+    // The copied picture is the artwork itself (here of the screen's size: filled 1:1).
+    const QImage exact = artwork(Qt::red, Qt::blue).scaled(screen);
+    ArtworkSlideshow oneToOne({exact, exact.mirrored()}, {Qt::black, Qt::black, Qt::black});
+    EXPECT_EQ(
+        largestChannelDifference(drawn(oneToOne, ArtworkCycleState::at(1.0, 0, 2)), exact, QRect()),
+        0);
+}
+
 } // namespace
 } // namespace frambolt

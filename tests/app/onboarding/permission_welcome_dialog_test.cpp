@@ -4,6 +4,7 @@
 #include "app/main_window.h"
 #include "app/onboarding/animation_ticker.h"
 #include "app/onboarding/auth_buttons.h"
+#include "app/onboarding/canvas_geometry.h"
 #include "app/onboarding/glass_button.h"
 #include "app/onboarding/permission_card.h"
 #include "app/onboarding/sign_in_artwork_backdrop.h"
@@ -14,6 +15,7 @@
 #include "app/permission_shorthands.h"
 
 #include "support/event_loop_waits.h"
+#include "support/image_compare.h"
 #include "support/temp_home.h"
 
 #include <QApplication>
@@ -160,6 +162,9 @@ TEST_F(PermissionWelcomeDialogTest, StaysOpenWhenAllIsGrantedAndSleepsWhileHidde
     }));
     // The dialog never closes by itself: ten seconds of animation later it is still there.
     PaintCounter paints(dialog->animatedLayers());
+    // The layers overlap, so a repaint of one repaints them all: their clocks (30 and 24 Hz)
+    // share one repaint per frame instead of adding up.
+    PaintCounter artifactPaints({dialog->animatedLayers()[2]});
     const double shownCpuBefore = processCpuSeconds();
     QElapsedTimer clock;
     clock.start();
@@ -168,6 +173,7 @@ TEST_F(PermissionWelcomeDialogTest, StaysOpenWhenAllIsGrantedAndSleepsWhileHidde
     const double shownCpuPerSecond = (processCpuSeconds() - shownCpuBefore) / 10;
     EXPECT_TRUE(dialog->isVisible());
     EXPECT_GT(paints.count, 20); // the atmosphere and artifacts redraw on their clocks
+    EXPECT_LE(artifactPaints.count, 31 * 10 + 10);
     EXPECT_EQ(closes, 0);
 
     dialog->showMinimized();
@@ -188,6 +194,33 @@ TEST_F(PermissionWelcomeDialogTest, StaysOpenWhenAllIsGrantedAndSleepsWhileHidde
     test::spinEventLoop(5000);
     EXPECT_EQ(paints.count, 0);
     EXPECT_LT((processCpuSeconds() - cpuBefore) / 5, std::max(0.5 * shownCpuPerSecond, 0.02));
+}
+
+// While the backdrop shows one opaque artwork it is marked opaque and what lies beneath is
+// not painted; the window's picture is the same as with everything painted. During a
+// cross-fade the screen beneath shows through, so it is not marked.
+TEST_F(PermissionWelcomeDialogTest, OpaqueBackdropLeavesThePictureUnchanged)
+{
+    QImage art(400, 300, QImage::Format_ARGB32_Premultiplied);
+    art.fill(QColor(200, 120, 40));
+    open({denied, denied, authorized, authorized}, std::vector<QImage>{art, art.mirrored()});
+    revealed();
+    auto* backdrop = dialog->findChild<PermissionWelcomeArtworkBackdrop*>();
+    ASSERT_TRUE(backdrop);
+    backdrop->setCycleOrigin(onboardingSecondsNow()); // well before the first cross-fade
+    ASSERT_TRUE(backdrop->testAttribute(Qt::WA_OpaquePaintEvent));
+    const QImage skipped = dialog->grab().toImage();
+    backdrop->setAttribute(Qt::WA_OpaquePaintEvent, false);
+    // The window's frame beside the screen is painted under another clip then, which may
+    // round its antialiased edges by one level.
+    const test::ImageDifference difference = test::compareImages(dialog->grab().toImage(), skipped);
+    EXPECT_TRUE(difference.sameSize);
+    EXPECT_LE(difference.maxChannelDifference, 1);
+
+    backdrop->setCycleOrigin(onboardingSecondsNow() - 4.55); // halfway through a cross-fade
+    EXPECT_FALSE(backdrop->testAttribute(Qt::WA_OpaquePaintEvent));
+    backdrop->setCycleOrigin(onboardingSecondsNow() - 5.5); // the next artwork alone
+    EXPECT_TRUE(backdrop->testAttribute(Qt::WA_OpaquePaintEvent));
 }
 
 TEST_F(PermissionWelcomeDialogTest, DrawsTheFallbackGradientWithoutArtwork)
