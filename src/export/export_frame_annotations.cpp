@@ -3,29 +3,11 @@
 #include "render/annotation_visibility.h"
 #include "render/text/frame_annotations.h"
 
-#include <QPainter>
-
 #include <optional>
 #include <utility>
 #include <vector>
 
 namespace frambolt {
-
-namespace {
-
-// An annotation picture placed on a transparent stage of `stageSize`.
-QImage stageAnnotationPicture(const ExportAnnotationPicture& picture, QSize stageSize)
-{
-    if (picture.image.size() == stageSize && picture.origin.isNull())
-        return picture.image;
-    QImage stage(stageSize, QImage::Format_ARGB32_Premultiplied);
-    stage.fill(Qt::transparent);
-    QPainter painter(&stage);
-    painter.drawImage(picture.origin, picture.image);
-    return stage;
-}
-
-} // namespace
 
 ExportFrameAnnotations::ExportFrameAnnotations(
     std::shared_ptr<const ExportInstructionPlan> instructions,
@@ -55,11 +37,8 @@ void ExportFrameAnnotations::paintSlice(FrameRequest& request)
     const auto picture = instruction->annotations->picture();
     if (!picture)
         return;
-    if (picture.get() != m_placed.get()) {
-        m_placed = picture;
-        m_stage = stageAnnotationPicture(*picture, request.stageSize);
-    }
-    request.annotations = m_stage;
+    request.annotations = picture->image;
+    request.annotationsOrigin = picture->origin;
     request.backdropBlurs = picture->backdropBlurs;
 }
 
@@ -82,7 +61,8 @@ void ExportFrameAnnotations::paintIncoming(FrameRequest& incoming,
                              incoming.time, incoming.annotationsAtRest});
     if (!picture)
         return;
-    incoming.annotations = stageAnnotationPicture(*picture, incoming.stageSize);
+    incoming.annotations = picture->image;
+    incoming.annotationsOrigin = picture->origin;
     incoming.backdropBlurs = picture->backdropBlurs;
 }
 

@@ -1,12 +1,12 @@
 #pragma once
 
 // The annotations of exported video frames, handed to each render worker's FrameRenderer as
-// its painter: a frame takes the picture of the slice holding its time (drawn once per slice
-// and placed on the stage once while consecutive frames share it); the incoming scene of a
-// scene transition is drawn at its own time, at rest, by the source that draws the slices.
+// its painter: a frame takes the picture of the slice holding its time (drawn once per slice,
+// cut to the part it covers and laid on the frame where that part lies); the incoming scene of
+// a scene transition is drawn at its own time, at rest, by the source that draws the slices.
 //
-// Thread contract: one instance per render thread (it keeps the slice it placed last), used on
-// that thread only; the instruction plan and the picture source are shared by all of them.
+// Thread contract: one instance per render thread, used on that thread only; the instruction
+// plan and the picture source are shared by all of them.
 
 #include "export/export_instruction_planner.h"
 #include "export/export_picture_sources.h"
@@ -42,8 +42,6 @@ private:
     std::shared_ptr<const ExportAnnotationPictureSource> m_incoming;
     MediaTime m_frameTime;
     std::optional<double> m_timelineDuration; // of the snapshot, once an incoming scene shows
-    std::shared_ptr<const ExportAnnotationPicture> m_placed; // the slice picture placed last
-    QImage m_stage;                                          // it, on the stage
 };
 
 } // namespace frambolt

@@ -39,8 +39,11 @@ runExportRenderLoop(const ExportRenderInput& input, VideoExportRun& run,
     stats.workers = input.workers > 0 ? input.workers : defaultExportWorkerCount();
     stats.maxInFlight = 2 * stats.workers + 2;
     const int64_t count = std::max<int64_t>(input.frameCount, 0);
+    // Each frame in flight holds at most one picture of each source file.
+    FrameReaderOptions reading;
+    reading.keptPictures = stats.maxInFlight + 1;
     std::shared_ptr<FrameSource> source =
-        input.source ? input.source : std::make_shared<ReaderFrameSource>();
+        input.source ? input.source : std::make_shared<ReaderFrameSource>(reading);
 
     std::mutex mutex;
     std::condition_variable changed; // any of the queues below moved

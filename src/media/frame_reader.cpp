@@ -10,6 +10,7 @@ extern "C" {
 #include <QFileInfo>
 #include <QTransform>
 
+#include <algorithm>
 #include <cmath>
 
 namespace frambolt {
@@ -67,7 +68,7 @@ struct FrameReader::State {
     SwsPtr sws;
     QSize outputSize; // before rotation
     // The images handed out are drawn into memory that dropped ones gave back.
-    std::shared_ptr<RecycledImages> images = RecycledImages::create();
+    std::shared_ptr<RecycledImages> images;
 
     FramePtr current;          // last returned frame (raw), or null
     FramePtr lookahead;        // decoded frame after `current`, or null
@@ -234,6 +235,7 @@ FrameReader::open(const QString& path, const FrameReaderOptions& options)
     auto state = std::make_unique<State>();
     state->path = path;
     state->options = options;
+    state->images = RecycledImages::create(std::size_t(std::max(options.keptPictures, 0)));
     state->info = *info;
     const int index = av_find_best_stream(format->get(), AVMEDIA_TYPE_VIDEO, -1, -1, nullptr, 0);
     if (index < 0)

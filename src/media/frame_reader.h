@@ -17,6 +17,10 @@ namespace frambolt {
 struct FrameReaderOptions {
     QSize maximumSize; // empty = the displayed size; else fit inside, aspect kept
     int threads = 0;   // decoder threads, 0 = automatic
+    // How many dropped pictures' memory is kept to draw later frames into. A caller that holds
+    // several frames at once (a pipeline) keeps about as many, else each frame after a burst of
+    // drops is drawn into fresh memory.
+    int keptPictures = 3;
 };
 
 struct VideoFrame {

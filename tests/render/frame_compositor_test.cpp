@@ -455,6 +455,31 @@ TEST(FrameCompositor, BackdropBlurOnlyUnderItsMask)
     EXPECT_NE(blurred.copy(0, 0, 150, 180), plain.copy(0, 0, 150, 180));
 }
 
+// A picture cut to the part it covers, laid at its origin, gives the frame its stage-sized
+// placement gives.
+TEST(FrameCompositor, AnnotationsLieAtTheirOrigin)
+{
+    FrameCompositor compositor(test::shippedPictures());
+    FrameRequest r = request({320, 180}, baseLook());
+    QImage stage(320, 180, QImage::Format_ARGB32_Premultiplied);
+    stage.fill(Qt::transparent);
+    {
+        QPainter painter(&stage);
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.setBrush(QColor(20, 200, 90, 180));
+        painter.setPen(Qt::NoPen);
+        painter.drawEllipse(QRectF(201.5, 120.25, 70, 40));
+    }
+    r.annotations = stage;
+    const QImage expected = compositor.compose(r);
+    const QRect part(198, 117, 80, 48);
+    r.annotations = stage.copy(part);
+    r.annotationsOrigin = part.topLeft();
+    EXPECT_EQ(compositor.compose(r), expected);
+    r.annotationsOrigin = {};
+    EXPECT_NE(compositor.compose(r), expected);
+}
+
 TEST(LayerShadow, ShapeShadowMatchesTheLayerShadow)
 {
     EXPECT_FALSE(shadowImage(flat(Qt::white), 0.5, 2, QRect(0, 0, 64, 36)));

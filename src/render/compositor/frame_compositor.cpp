@@ -375,7 +375,7 @@ QImage FrameCompositor::compose(const FrameRequest& request, QImage canvas)
     }
     if (!request.annotations.isNull()) {
         QPainter painter(&frame);
-        painter.drawImage(0, 0, request.annotations);
+        painter.drawImage(request.annotationsOrigin, request.annotations);
     }
     return frame;
 }

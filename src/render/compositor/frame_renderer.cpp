@@ -19,6 +19,7 @@ std::shared_ptr<const FramePlan> carriedPlan(FramePlan plan)
         request.mainFrame = QImage();
         request.backgroundVideoFrame = QImage();
         request.annotations = QImage();
+        request.annotationsOrigin = {};
         request.backdropBlurs.clear();
         if (request.camera)
             request.camera->frame = QImage();

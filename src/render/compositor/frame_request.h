@@ -15,6 +15,7 @@
 #include "render/zoom_keyframes.h"
 
 #include <QImage>
+#include <QPoint>
 #include <QSize>
 #include <QSizeF>
 
@@ -92,7 +93,10 @@ struct FrameRequest {
     QImage backgroundVideoFrame; // the looping background video at this time, when shown
     std::optional<FrameCursor> cursor;
     std::vector<BackdropBlurLayer> backdropBlurs;
-    QImage annotations; // stage-sized picture of the annotations, drawn on top
+    // The annotations' picture, drawn on top with its top left at annotationsOrigin (stage
+    // pixels); a stage-sized picture lies at (0, 0).
+    QImage annotations;
+    QPoint annotationsOrigin;
     // The incoming scene of a scene transition draws its annotations without their own
     // intro or outro.
     bool annotationsAtRest = false;

@@ -13,6 +13,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 namespace frambolt {
 
@@ -143,6 +144,29 @@ QRectF pathBounds(const ZelAnnotationGeometry::Path& path, const QRectF& canvas)
         bottom = std::max(bottom, point.y());
     }
     return path.points.empty() ? QRectF() : QRectF(QPointF(left, top), QPointF(right, bottom));
+}
+
+// The stage-sized layer a moving annotation is drawn into: one per thread, clear whenever it
+// is handed out, so a frame neither asks the system for fresh memory (cleared page by page)
+// nor clears the whole stage again.
+QImage& clearLayer(QSize size)
+{
+    thread_local QImage layer;
+    // Someone else still holding the memory would see it drawn into: start a new one.
+    if (layer.size() != size || !layer.isDetached()) {
+        layer = QImage(size, QImage::Format_ARGB32_Premultiplied);
+        layer.fill(Qt::transparent);
+    }
+    return layer;
+}
+
+// Clears `part` of a layer from clearLayer() again.
+void clearPart(QImage& layer, const QRect& part)
+{
+    const QRect clipped = part & layer.rect();
+    for (int y = clipped.top(); y <= clipped.bottom(); ++y)
+        std::memset(layer.scanLine(y) + std::ptrdiff_t(clipped.left()) * 4, 0,
+                    std::size_t(clipped.width()) * 4);
 }
 
 } // namespace
@@ -415,26 +439,24 @@ bool paintAnnotationWithLook(QPainter& painter, const ZelAnnotation& annotation,
 
     // A layer of the stage's size: the opacity applies to the whole annotation at once.
     const QRectF stage = context.stageRect;
-    QImage layer(QSize(std::max(1, int(std::ceil(stage.width()))),
-                       std::max(1, int(std::ceil(stage.height())))),
-                 QImage::Format_ARGB32_Premultiplied);
-    layer.fill(Qt::transparent);
+    QImage& layer = clearLayer(QSize(std::max(1, int(std::ceil(stage.width()))),
+                                     std::max(1, int(std::ceil(stage.height())))));
     bool drew = false;
     {
         QPainter p(&layer);
         p.translate(-stage.topLeft());
         drew = paintAnnotation(p, annotation, context, caches);
     }
-    if (!drew)
-        return false;
+    const QRect covered = coveredRect(layer);
+    if (!drew || covered.isEmpty()) {
+        clearPart(layer, covered);
+        return drew;
+    }
     // The rest of the layer stays clear under the blur, so only the painted part and the
     // border the blur can reach are blurred and drawn: the same pixels at a small part of
     // the cost of the whole stage. Two clear pixels more keep the smooth scaling of the
     // part's edges what it is on the whole layer.
     const int reach = (blurred_ ? gaussianBlurReach(look.blurRadius) : 0) + 2;
-    const QRect covered = coveredRect(layer);
-    if (covered.isEmpty())
-        return true;
     const QRect part = covered.adjusted(-reach, -reach, reach, reach) & layer.rect();
     // A view into the layer's memory, which outlives it.
     QImage piece(layer.bits() + part.y() * layer.bytesPerLine() + part.x() * 4, part.width(),
@@ -451,6 +473,7 @@ bool paintAnnotationWithLook(QPainter& painter, const ZelAnnotation& annotation,
     painter.translate(-centre);
     painter.drawImage(stage.topLeft() + QPointF(part.topLeft()), piece);
     painter.restore();
+    clearPart(layer, part); // the blur may have spread into the border
     return true;
 }
 

@@ -149,6 +149,23 @@ TEST(AnnotationLayers, BlurredOrMovedLookMatchesTheWholeStageLayer)
     }
 }
 
+// Moving and blurred looks draw through a layer each thread keeps: what one annotation left
+// in it (the blur spreads past what was painted) never shows in the next one's picture.
+TEST(AnnotationLayers, AMovingLookLeavesNothingForTheNext)
+{
+    ZelAnnotation small = box("blur", 0.9, 0.8, 4, 2);
+    small.geometry = ZelAnnotationGeometry::rect(ZelRect{0.6, 0.6, 0.1, 0.1});
+    const QImage alone = annotationLayersForExport({small}, inputs(0.2)).picture;
+    ASSERT_FALSE(alone.isNull());
+    for (const double blur : {0.0, 14.0}) {
+        SCOPED_TRACE(blur);
+        ZelAnnotation large = box("blur", 0.8, 1.2, -6, 3, blur);
+        large.geometry = ZelAnnotationGeometry::rect(ZelRect{0.05, 0.05, 0.7, 0.6});
+        ASSERT_FALSE(annotationLayersForExport({large}, inputs(0.2)).picture.isNull());
+        EXPECT_EQ(annotationLayersForExport({small}, inputs(0.2)).picture, alone);
+    }
+}
+
 TEST(AnnotationLayers, ShapesByTool)
 {
     std::map<QString, QImage> cache;
