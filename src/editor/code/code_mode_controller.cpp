@@ -56,7 +56,10 @@ void CodeModeController::refreshCodeModeDraftSilently()
     // Encoding a large project takes a while: a closed window's text is encoded when it is
     // next read (opening the window reloads it anyway).
     if (!m_editor.state().panels.isCodeModeWindowPresented) {
+        EditorChangeScope scope(m_editor);
         m_textFollowsProject = true;
+        ++m_editor.workingState().codeMode.codeModeEditorRevision;
+        m_editor.announceStateChanged();
         return;
     }
     if (auto text = encodedCurrentProjectText())

@@ -64,8 +64,8 @@ AssistantProposalLoadingCard::AssistantProposalLoadingCard(QWidget* parent) : QW
     titles->setSpacing(3);
     titles->addWidget(assistant_style::label(QStringLiteral("Nimbra is preparing the action"), 11.5,
                                              QFont::DemiBold, assistant_style::white(0.90), false));
-    m_phase = assistant_style::label(QString(), 11, QFont::Medium, assistant_style::white(0.62),
-                                     false);
+    m_phase =
+        assistant_style::label(QString(), 11, QFont::Medium, assistant_style::white(0.62), false);
     m_phase->setObjectName(QStringLiteral("assistantLoadingPhase"));
     titles->addWidget(m_phase);
     row->addLayout(titles);

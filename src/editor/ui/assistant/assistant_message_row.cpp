@@ -149,13 +149,13 @@ void AssistantMessageRow::setModel(const AssistantMessageRowModel& model)
     if (m_styledAsAssistant != assistant) {
         m_styledAsAssistant = assistant;
         m_bubble->setStyleSheet(
-        assistant ? QStringLiteral("#assistantBubble { background: %1; border: 1px solid %1; "
-                                   "border-radius: 12px; }")
-                        .arg(assistant_style::css(assistant_style::white(0.06)))
-                  : QStringLiteral("#assistantBubble { background: %1; border: 1px solid %2; "
-                                   "border-radius: 12px; }")
-                        .arg(assistant_style::css(QColor::fromRgbF(0.28f, 0.33f, 0.95f, 0.34f)),
-                             assistant_style::css(assistant_style::white(0.08))));
+            assistant ? QStringLiteral("#assistantBubble { background: %1; border: 1px solid %1; "
+                                       "border-radius: 12px; }")
+                            .arg(assistant_style::css(assistant_style::white(0.06)))
+                      : QStringLiteral("#assistantBubble { background: %1; border: 1px solid %2; "
+                                       "border-radius: 12px; }")
+                            .arg(assistant_style::css(QColor::fromRgbF(0.28f, 0.33f, 0.95f, 0.34f)),
+                                 assistant_style::css(assistant_style::white(0.08))));
     }
     if (bodyChanged)
         rebuildBody(streaming, inlineThinking, expanded ? summary : std::nullopt);

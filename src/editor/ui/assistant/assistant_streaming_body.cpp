@@ -77,7 +77,8 @@ AssistantStreamingBody::AssistantStreamingBody(QWidget* parent) : QWidget(parent
     headerLayout->setContentsMargins(0, 0, 0, 0);
     headerLayout->setSpacing(8);
     headerLayout->addWidget(new AssistantSpinner, 0, Qt::AlignTop);
-    m_title = assistant_style::label(QString(), 11.5, QFont::DemiBold, assistant_style::white(0.86));
+    m_title =
+        assistant_style::label(QString(), 11.5, QFont::DemiBold, assistant_style::white(0.86));
     m_title->setObjectName(QStringLiteral("assistantPhaseTitle"));
     headerLayout->addWidget(m_title, 1);
     m_elapsed =
@@ -122,8 +123,8 @@ void AssistantStreamingBody::setContent(const ProjectChatProgressSnapshot& progr
                                         const QString& text, const QDateTime& now)
 {
     m_title->setText(projectChatProgressPhaseTitle(progress));
-    m_elapsed->setText(elapsedClockText(
-        double(std::max<qint64>(progress.startedAt.msecsTo(now) / 1000, 0))));
+    m_elapsed->setText(
+        elapsedClockText(double(std::max<qint64>(progress.startedAt.msecsTo(now) / 1000, 0))));
 
     // The request-type phase shows the header alone.
     const bool past = progress.phase != Phase::preparingContext;
