@@ -67,6 +67,8 @@ struct ProjectChatProgressStepItem {
     bool isSecondary = false;
     bool isCompleted = false;
     bool isCurrent = false;
+
+    bool operator==(const ProjectChatProgressStepItem&) const = default;
 };
 int projectChatCurrentPlanProgressSecondaryIndex(const ProjectChatProgressSnapshot& snapshot,
                                                  const QDateTime& now);

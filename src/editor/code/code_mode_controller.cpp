@@ -8,6 +8,8 @@
 
 #include <QStringEncoder>
 
+#include <utility>
+
 namespace frambolt {
 
 CodeModeController::CodeModeController(EditorCommitPort& editor, VersionsController& versions)
@@ -24,9 +26,18 @@ void CodeModeController::setCodeModeStatus(std::optional<QString> message, bool 
     m_editor.workingState().codeMode.codeModeStatusIsError = isError;
 }
 
+CodeModeTextStore& CodeModeController::codeModeEditorStore()
+{
+    if (std::exchange(m_textFollowsProject, false))
+        if (auto text = encodedCurrentProjectText())
+            m_codeModeEditorStore.text = *text;
+    return m_codeModeEditorStore;
+}
+
 void CodeModeController::setCodeModeDraft(const QString& text)
 {
     EditorChangeScope scope(m_editor);
+    m_textFollowsProject = false;
     m_codeModeEditorStore.text = text;
     ++m_editor.workingState().codeMode.codeModeEditorRevision;
     m_editor.announceStateChanged();
@@ -42,6 +53,15 @@ std::expected<QString, QString> CodeModeController::encodedCurrentProjectText()
 
 void CodeModeController::refreshCodeModeDraftSilently()
 {
+    // Encoding a large project takes a while: a closed window's text is encoded when it is
+    // next read (opening the window reloads it anyway).
+    if (!m_editor.state().panels.isCodeModeWindowPresented) {
+        EditorChangeScope scope(m_editor);
+        m_textFollowsProject = true;
+        ++m_editor.workingState().codeMode.codeModeEditorRevision;
+        m_editor.announceStateChanged();
+        return;
+    }
     if (auto text = encodedCurrentProjectText())
         setCodeModeDraft(*text);
 }
@@ -78,7 +98,7 @@ void CodeModeController::replaceNextInCodeMode()
     const CodeModeState& c = m_editor.state().codeMode;
     if (c.codeModeSearchQuery.isEmpty()) {
         setCodeModeStatus(QStringLiteral("Search is empty"), true);
-    } else if (auto text = replacingFirstOccurrence(m_codeModeEditorStore.text,
+    } else if (auto text = replacingFirstOccurrence(codeModeEditorStore().text,
                                                     c.codeModeSearchQuery, c.codeModeReplaceText)) {
         setCodeModeDraft(*text);
         setCodeModeStatus(QStringLiteral("Replaced 1"), false);
@@ -95,7 +115,7 @@ void CodeModeController::replaceAllInCodeMode()
     if (c.codeModeSearchQuery.isEmpty()) {
         setCodeModeStatus(QStringLiteral("Search is empty"), true);
     } else if (auto result = replacingAllOccurrences(
-                   m_codeModeEditorStore.text, c.codeModeSearchQuery, c.codeModeReplaceText)) {
+                   codeModeEditorStore().text, c.codeModeSearchQuery, c.codeModeReplaceText)) {
         setCodeModeDraft(result->text);
         setCodeModeStatus(QStringLiteral("Replaced %1").arg(result->count), false);
     } else {
@@ -109,7 +129,7 @@ std::optional<ZelProjectFile> CodeModeController::validateCodeModeDraft(bool upd
     EditorChangeScope scope(m_editor);
     const auto decoded = [this]() -> std::expected<ZelProjectFile, QString> {
         QStringEncoder encoder(QStringEncoder::Utf8);
-        const QByteArray bytes = encoder.encode(m_codeModeEditorStore.text);
+        const QByteArray bytes = encoder.encode(codeModeEditorStore().text);
         if (encoder.hasError())
             return std::unexpected(description(ZelProjectServiceError::invalidFile));
         auto project = ZelProjectService().decodeProject(bytes);

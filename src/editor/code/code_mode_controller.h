@@ -25,14 +25,16 @@ public:
     CodeModeController(EditorCommitPort& editor, VersionsController& versions);
 
     // The project-JSON window's text. Its editor writes every keystroke here and tells nobody;
-    // nothing reaches the project before Apply.
-    CodeModeTextStore& codeModeEditorStore() { return m_codeModeEditorStore; }
+    // nothing reaches the project before Apply. A text left to follow the project while the
+    // window was closed is encoded here, when it is read.
+    CodeModeTextStore& codeModeEditorStore();
     // Replaces the code-mode text from outside its editor and moves the revision on, so the
     // editor reloads it.
     void setCodeModeDraft(const QString& text);
     // Reload: the project as its file would hold it, "Loaded" (or why not).
     void refreshCodeModeDraftFromProject();
-    // The text follows the project without a status (after loads and publish saves).
+    // The text follows the project without a status (after loads and publish saves); while
+    // the window is closed, from its next read on.
     void refreshCodeModeDraftSilently();
     void setCodeModeSearchQuery(const QString& query);
     void setCodeModeReplaceText(const QString& text);
@@ -59,6 +61,7 @@ private:
     EditorCommitPort& m_editor;
     VersionsController& m_versions;
     CodeModeTextStore m_codeModeEditorStore;
+    bool m_textFollowsProject = false; // the text is the project's, to encode when read
 };
 
 } // namespace frambolt

@@ -7,6 +7,7 @@
 #include "assistant_loopback_backend.h"
 #include "editor/assistant/assistant_conversation.h"
 #include "editor/canvas/editor_annotation.h"
+#include "editor/code/code_mode_controller.h"
 #include "editor/editor_look_edit.h"
 #include "project/zel_project_service.h"
 #include "support/event_loop_waits.h"
@@ -428,6 +429,24 @@ TEST_F(AssistantConversationTest, APlainCaptionRewriteIsProposedOnTheSpotAndConf
     ASSERT_TRUE(waitIdle());
     // The edit answered without a payload, plus its one recovery request.
     EXPECT_EQ(backend.loopback.requestCount(), 2u);
+}
+
+TEST_F(AssistantConversationTest, ReviewOpensTheCodeWindowOnTheProposalNotTheProject)
+{
+    ProjectChatProposal proposal;
+    proposal.id = QUuid::createUuid();
+    proposal.projectJSON = QStringLiteral("{ \"proposed\": true }");
+    proposal.validationMessage =
+        QStringLiteral("Nimbra did not return an editable update payload.");
+    ASSERT_FALSE(editor->state().panels.isCodeModeWindowPresented);
+    ASSERT_TRUE(chat().reviewProposal);
+    chat().reviewProposal(proposal);
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(editor->state().panels.isCodeModeWindowPresented);
+    EXPECT_EQ(editor->codeMode().codeModeEditorStore().text, proposal.projectJSON);
+    EXPECT_EQ(editor->state().codeMode.codeModeStatusMessage,
+              QStringLiteral("Loaded Nimbra proposal with validation issues"));
+    EXPECT_TRUE(editor->state().codeMode.codeModeStatusIsError);
 }
 
 TEST_F(AssistantConversationTest, ClosingTheWindowMidRunCancelsAndSavesNothingMore)

@@ -20,6 +20,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPalette>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QVBoxLayout>
@@ -236,6 +237,89 @@ TEST_F(AssistantPaneTest, BubbleWidthsAndBubbles)
     EXPECT_EQ(done.findChild<QLabel*>(QStringLiteral("assistantMetadata"))->text(),
               QStringLiteral("2.5k tokens - now"));
     test::saveWidgetScreenshot(done, QStringLiteral("assist-completed-expanded"));
+}
+
+TEST_F(AssistantPaneTest, OneLiveBubbleFollowsTheRunThroughItsStages)
+{
+    // The same row from the first report to the finished reply: each stage shows its parts
+    // and none of the stage before.
+    const QDateTime start = QDateTime::currentDateTimeUtc();
+    AssistantMessageRow row({});
+    row.resize(300, 500);
+    row.show();
+    const auto shown = [&](const char* name) {
+        const QWidget* part = row.findChild<QWidget*>(QLatin1String(name));
+        return part && part->isVisibleTo(&row);
+    };
+    const auto text = [&](const char* name) {
+        const QLabel* label = row.findChild<QLabel*>(QLatin1String(name));
+        return label && label->isVisibleTo(&row) ? label->text() : QString();
+    };
+    using Phase = OpenAIProjectChatProgressPhase;
+    struct Stage {
+        Phase phase;
+        QString messageText;
+        bool expectsUpdate;
+        QString draft; // the proposed project so far
+        bool tokens, steps, liveDraft;
+        QString shownText;
+    };
+    const QString project = QStringLiteral("{\"clips\":[{\"id\":\"clip-1\"");
+    const Stage stages[] = {
+        {Phase::preparingContext, QString(), true, QString(), false, false, false, QString()},
+        {Phase::analyzingProject, QString(), true, QString(), true, true, false, QString()},
+        {Phase::draftingResponse, QStringLiteral(" Zooming in. "), true, QString(), true, true,
+         false, QStringLiteral("Zooming in.")},
+        {Phase::generatingProjectJSON, QStringLiteral("Zooming in."), true, project, true, false,
+         true, QStringLiteral("Zooming in.")},
+        // A chat reply: no checklist, and no draft left over from before.
+        {Phase::draftingResponse, QStringLiteral("Hello"), false, QString(), true, false, false,
+         QStringLiteral("Hello")},
+    };
+    AssistantMessageRowModel model;
+    model.message = {QUuid::createUuid(), ProjectChatAuthor::assistant, QString(), start,
+                     std::nullopt};
+    model.isStreamingPlaceholder = true;
+    for (const Stage& stage : stages) {
+        ProjectChatProgressSnapshot progress;
+        progress.startedAt = start;
+        progress.phase = stage.phase;
+        progress.expectedProjectUpdate = stage.expectsUpdate;
+        progress.transport = OpenAIProjectChatTransport::framboltAI;
+        progress.rawOutputCharacterCount = stage.messageText.size() + stage.draft.size();
+        if (!stage.draft.isEmpty()) {
+            progress.proposedProjectJSONPreview = stage.draft;
+            progress.proposedProjectJSONCharacterCount = stage.draft.size();
+        }
+        model.progress = progress;
+        model.message.text = stage.messageText;
+        model.now = start.addSecs(3);
+        row.setModel(model);
+        QCoreApplication::processEvents(); // parts new to the layout show on the next turn
+        const int at = int(&stage - stages);
+        EXPECT_EQ(text("assistantPhaseTitle"), projectChatProgressPhaseTitle(progress)) << at;
+        EXPECT_EQ(text("assistantElapsed"), QStringLiteral("0:03")) << at;
+        EXPECT_EQ(shown("assistantTokenLine"), stage.tokens) << at;
+        EXPECT_EQ(shown("assistantSteps"), stage.steps) << at;
+        EXPECT_EQ(shown("assistantLiveDraft"), stage.liveDraft) << at;
+        EXPECT_EQ(text("assistantMessageText"), stage.shownText) << at;
+        EXPECT_EQ(shown("assistantFootnote"), stage.tokens) << at; // from the route on
+        if (stage.liveDraft)
+            EXPECT_EQ(
+                row.findChild<QPlainTextEdit*>(QStringLiteral("assistantLiveDraft"))->toPlainText(),
+                stage.draft);
+    }
+
+    // The reply is in: the bubble holds the final text alone.
+    model.isStreamingPlaceholder = false;
+    model.progress.reset();
+    model.message.text = QStringLiteral("Hello there");
+    row.setModel(model);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(text("assistantMessageText"), QStringLiteral("Hello there"));
+    for (const char* gone : {"assistantPhaseTitle", "assistantTokenLine", "assistantSteps",
+                             "assistantLiveDraft", "assistantFootnote"})
+        EXPECT_FALSE(shown(gone)) << gone;
 }
 
 // Every visible label under `root` that does not show its whole text: a wrapped one shorter

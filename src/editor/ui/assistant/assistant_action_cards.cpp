@@ -48,11 +48,15 @@ QPushButton* cardButton(const QString& text, const QString& name, bool prominent
 
 } // namespace
 
-QWidget* assistantProposalLoadingCard(const ProjectChatProgressSnapshot& progress,
-                                      const QDateTime& now)
+AssistantProposalLoadingCard::AssistantProposalLoadingCard(QWidget* parent) : QWidget(parent)
 {
-    QVBoxLayout* layout = nullptr;
-    QWidget* card = cardFrame(QStringLiteral("assistantLoadingCard"), layout);
+    const QString name = QStringLiteral("assistantLoadingCard");
+    setObjectName(name);
+    setAttribute(Qt::WA_StyledBackground);
+    setStyleSheet(assistant_style::cardStyleSheet(name, 12, 0.18, 0.08));
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(12, 12, 12, 12);
+    layout->setSpacing(12);
     auto* row = new QHBoxLayout;
     row->setSpacing(10);
     row->addWidget(new AssistantSpinner);
@@ -60,21 +64,28 @@ QWidget* assistantProposalLoadingCard(const ProjectChatProgressSnapshot& progres
     titles->setSpacing(3);
     titles->addWidget(assistant_style::label(QStringLiteral("Nimbra is preparing the action"), 11.5,
                                              QFont::DemiBold, assistant_style::white(0.90), false));
-    auto* phase = assistant_style::label(projectChatProgressPhaseTitle(progress), 11, QFont::Medium,
-                                         assistant_style::white(0.62), false);
-    phase->setObjectName(QStringLiteral("assistantLoadingPhase"));
-    titles->addWidget(phase);
+    m_phase =
+        assistant_style::label(QString(), 11, QFont::Medium, assistant_style::white(0.62), false);
+    m_phase->setObjectName(QStringLiteral("assistantLoadingPhase"));
+    titles->addWidget(m_phase);
     row->addLayout(titles);
     row->addStretch(1);
-    auto* elapsed = assistant_style::label(
-        elapsedClockText(double(std::max<qint64>(progress.startedAt.msecsTo(now) / 1000, 0))), 10,
-        QFont::Medium, assistant_style::white(0.42), false);
-    elapsed->setFont(assistant_style::font(10, QFont::Medium, true));
-    row->addWidget(elapsed);
+    m_elapsed =
+        assistant_style::label(QString(), 10, QFont::Medium, assistant_style::white(0.42), false);
+    m_elapsed->setFont(assistant_style::font(10, QFont::Medium, true));
+    row->addWidget(m_elapsed);
     layout->addLayout(row);
-    layout->addWidget(assistant_style::label(projectChatApproximateTokenSummary(progress), 10,
-                                             QFont::Medium, assistant_style::white(0.46)));
-    return card;
+    m_tokens = assistant_style::label(QString(), 10, QFont::Medium, assistant_style::white(0.46));
+    layout->addWidget(m_tokens);
+}
+
+void AssistantProposalLoadingCard::setProgress(const ProjectChatProgressSnapshot& progress,
+                                               const QDateTime& now)
+{
+    m_phase->setText(projectChatProgressPhaseTitle(progress));
+    m_elapsed->setText(
+        elapsedClockText(double(std::max<qint64>(progress.startedAt.msecsTo(now) / 1000, 0))));
+    m_tokens->setText(projectChatApproximateTokenSummary(progress));
 }
 
 QWidget* assistantProposalCard(const ProjectChatProposal& proposal,

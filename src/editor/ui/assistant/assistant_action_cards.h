@@ -11,12 +11,24 @@
 #include <QDateTime>
 #include <QWidget>
 
+class QLabel;
+
 namespace frambolt {
 
 class AssistantConversation;
 
-QWidget* assistantProposalLoadingCard(const ProjectChatProgressSnapshot& progress,
-                                      const QDateTime& now);
+// Shown while the payload streams in; updated in place as the progress moves.
+class AssistantProposalLoadingCard : public QWidget {
+public:
+    explicit AssistantProposalLoadingCard(QWidget* parent = nullptr);
+    void setProgress(const ProjectChatProgressSnapshot& progress, const QDateTime& now);
+
+private:
+    QLabel* m_phase = nullptr;
+    QLabel* m_elapsed = nullptr;
+    QLabel* m_tokens = nullptr;
+};
+
 QWidget* assistantProposalCard(const ProjectChatProposal& proposal,
                                AssistantConversation& conversation);
 

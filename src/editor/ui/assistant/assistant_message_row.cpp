@@ -5,6 +5,7 @@
 #include "editor/assistant/project_chat_display_texts.h"
 #include "editor/ui/assistant/assistant_bubble_width.h"
 #include "editor/ui/assistant/assistant_pane_style.h"
+#include "editor/ui/assistant/assistant_streaming_body.h"
 #include "editor/ui/assistant/assistant_widgets.h"
 
 #include <QHBoxLayout>
@@ -21,79 +22,6 @@ using Phase = OpenAIProjectChatProgressPhase;
 QString trimmedMessageText(const QString& text)
 {
     return chat_text::trimmed(text).toString();
-}
-
-qint64 wholeSecondsBetween(const QDateTime& from, const QDateTime& to)
-{
-    return std::max<qint64>(from.msecsTo(to) / 1000, 0);
-}
-
-QWidget* progressHeader(const ProjectChatProgressSnapshot& progress, const QDateTime& now)
-{
-    auto* row = new QWidget;
-    auto* layout = new QHBoxLayout(row);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(8);
-    // A phase title longer than the bubble wraps beside the spinner and the clock.
-    layout->addWidget(new AssistantSpinner, 0, Qt::AlignTop);
-    auto* title = assistant_style::label(projectChatProgressPhaseTitle(progress), 11.5,
-                                         QFont::DemiBold, assistant_style::white(0.86));
-    title->setObjectName(QStringLiteral("assistantPhaseTitle"));
-    layout->addWidget(title, 1);
-    auto* elapsed = assistant_style::label(
-        elapsedClockText(double(wholeSecondsBetween(progress.startedAt, now))), 10, QFont::Medium,
-        assistant_style::white(0.42), false);
-    elapsed->setFont(assistant_style::font(10, QFont::Medium, true));
-    elapsed->setObjectName(QStringLiteral("assistantElapsed"));
-    layout->addWidget(elapsed, 0, Qt::AlignTop);
-    return row;
-}
-
-QWidget* stepRow(const ProjectChatProgressStepItem& item, bool showsCompletedCheck)
-{
-    auto* row = new QWidget;
-    auto* layout = new QHBoxLayout(row);
-    layout->setContentsMargins(item.isSecondary ? 8 : 0, 0, 0, 0);
-    layout->setSpacing(7);
-    if (item.isSecondary)
-        layout->addWidget(new AssistantSymbol(QString(), Qt::transparent, QSize(11, 14), 0), 0,
-                          Qt::AlignTop);
-    else if (item.isCurrent)
-        layout->addWidget(new AssistantSymbol(QStringLiteral("sparkles"),
-                                              assistant_style::white(0.84), QSize(11, 14), 9.5),
-                          0, Qt::AlignTop);
-    else if (showsCompletedCheck)
-        layout->addWidget(new AssistantSymbol(QStringLiteral("checkmark.circle.fill"),
-                                              QColor::fromRgbF(0.2f, 0.78f, 0.35f, 0.84f),
-                                              QSize(11, 14), 9.5),
-                          0, Qt::AlignTop);
-    else
-        layout->addWidget(
-            new AssistantSymbol(QStringLiteral("-dot"),
-                                assistant_style::white(item.isCompleted ? 0.14 : 0.08),
-                                QSize(11, 14), 5.5),
-            0, Qt::AlignTop);
-    auto* texts = new QVBoxLayout;
-    texts->setSpacing(item.isCurrent && item.detail ? 2 : 0);
-    const bool strong = item.isCompleted || item.isCurrent;
-    texts->addWidget(
-        assistant_style::label(item.title, item.isSecondary ? 10.25 : 10.5,
-                               item.isCurrent ? QFont::DemiBold : QFont::Medium,
-                               assistant_style::white(item.isSecondary ? (strong ? 0.72 : 0.40)
-                                                                       : (strong ? 0.82 : 0.50))));
-    if (item.isCurrent && item.detail)
-        texts->addWidget(
-            assistant_style::label(*item.detail, 9.5, QFont::Medium, assistant_style::white(0.44)));
-    layout->addLayout(texts, 1);
-    return row;
-}
-
-QLabel* replyText(const QString& text)
-{
-    auto* label = assistant_style::label(text, 11.5, QFont::Medium, assistant_style::white(0.90));
-    label->setObjectName(QStringLiteral("assistantMessageText"));
-    label->setTextInteractionFlags(Qt::TextSelectableByMouse);
-    return label;
 }
 
 } // namespace
@@ -217,14 +145,18 @@ void AssistantMessageRow::setModel(const AssistantMessageRowModel& model)
     m_details->setVisible(hasDetails);
     m_details->setText(expanded ? QStringLiteral("Hide detail") : QStringLiteral("Show detail"));
     m_bubble->setFixedWidth(int(m_bubbleWidth));
-    m_bubble->setStyleSheet(
-        assistant ? QStringLiteral("#assistantBubble { background: %1; border: 1px solid %1; "
-                                   "border-radius: 12px; }")
-                        .arg(assistant_style::css(assistant_style::white(0.06)))
-                  : QStringLiteral("#assistantBubble { background: %1; border: 1px solid %2; "
-                                   "border-radius: 12px; }")
-                        .arg(assistant_style::css(QColor::fromRgbF(0.28f, 0.33f, 0.95f, 0.34f)),
-                             assistant_style::css(assistant_style::white(0.08))));
+    // A new style sheet polishes the whole bubble again: set once per author.
+    if (m_styledAsAssistant != assistant) {
+        m_styledAsAssistant = assistant;
+        m_bubble->setStyleSheet(
+            assistant ? QStringLiteral("#assistantBubble { background: %1; border: 1px solid %1; "
+                                       "border-radius: 12px; }")
+                            .arg(assistant_style::css(assistant_style::white(0.06)))
+                      : QStringLiteral("#assistantBubble { background: %1; border: 1px solid %2; "
+                                       "border-radius: 12px; }")
+                            .arg(assistant_style::css(QColor::fromRgbF(0.28f, 0.33f, 0.95f, 0.34f)),
+                                 assistant_style::css(assistant_style::white(0.08))));
+    }
     if (bodyChanged)
         rebuildBody(streaming, inlineThinking, expanded ? summary : std::nullopt);
 
@@ -249,67 +181,30 @@ void AssistantMessageRow::setModel(const AssistantMessageRowModel& model)
     m_metadata->setAlignment(side);
 }
 
-void AssistantMessageRow::rebuildBody(bool streaming, bool inlineThinking,
-                                      const std::optional<ProjectChatMessageSummary>& expanded)
+void AssistantMessageRow::clearBody()
 {
     while (QLayoutItem* item = m_bubbleLayout->takeAt(0)) {
         delete item->widget();
         delete item;
     }
+    m_streamingBody = nullptr;
+}
+
+void AssistantMessageRow::rebuildBody(bool streaming, bool inlineThinking,
+                                      const std::optional<ProjectChatMessageSummary>& expanded)
+{
     const ProjectChatMessage& message = m_model.message;
     if (streaming && m_model.progress) {
-        const ProjectChatProgressSnapshot& progress = *m_model.progress;
-        m_bubbleLayout->addWidget(progressHeader(progress, m_model.now));
-        if (progress.phase == Phase::preparingContext)
-            return;
-        auto* tokens = assistant_style::label(projectChatApproximateTokenSummary(progress), 10,
-                                              QFont::Medium, assistant_style::white(0.58));
-        tokens->setObjectName(QStringLiteral("assistantTokenLine"));
-        m_bubbleLayout->addWidget(tokens);
-        if (projectChatShowsLiveDraft(progress)) {
-            auto* section = new QWidget;
-            auto* layout = new QVBoxLayout(section);
-            layout->setContentsMargins(0, 2, 0, 0);
-            layout->setSpacing(5);
-            layout->addWidget(assistant_style::label(QStringLiteral("LIVE UPDATE DRAFT"), 9.5,
-                                                     QFont::DemiBold, assistant_style::white(0.46),
-                                                     false));
-            auto* draft = new AssistantLiveDraftView;
-            draft->setDraft(*progress.proposedProjectJSONPreview);
-            layout->addWidget(draft);
-            m_bubbleLayout->addWidget(section);
-        } else {
-            const auto items = projectChatStreamingVisibleStepItems(progress, m_model.now);
-            QString lastCompleted;
-            for (auto it = items.rbegin(); it != items.rend(); ++it)
-                if (!it->isSecondary && it->isCompleted) {
-                    lastCompleted = it->id;
-                    break;
-                }
-            if (!items.empty()) {
-                auto* steps = new QWidget;
-                steps->setObjectName(QStringLiteral("assistantSteps"));
-                auto* layout = new QVBoxLayout(steps);
-                layout->setContentsMargins(0, 0, 0, 0);
-                layout->setSpacing(6);
-                for (const auto& item : items)
-                    layout->addWidget(stepRow(item, item.id == lastCompleted));
-                m_bubbleLayout->addWidget(steps);
-            }
+        // A streaming answer changes many times a second: its body stays and is updated.
+        if (!m_streamingBody) {
+            clearBody();
+            m_streamingBody = new AssistantStreamingBody;
+            m_bubbleLayout->addWidget(m_streamingBody);
         }
-        const QString text = trimmedMessageText(message.text);
-        if (!text.isEmpty()) {
-            m_bubbleLayout->addWidget(assistantRule());
-            m_bubbleLayout->addWidget(replyText(text));
-        }
-        if (const auto footnote = projectChatProgressFootnote(progress)) {
-            auto* label =
-                assistant_style::label(*footnote, 10, QFont::Medium, assistant_style::white(0.44));
-            label->setObjectName(QStringLiteral("assistantFootnote"));
-            m_bubbleLayout->addWidget(label);
-        }
+        m_streamingBody->setContent(*m_model.progress, message.text, m_model.now);
         return;
     }
+    clearBody();
     if (inlineThinking) {
         auto* row = new QWidget;
         auto* layout = new QHBoxLayout(row);
@@ -377,7 +272,7 @@ void AssistantMessageRow::rebuildBody(bool streaming, bool inlineThinking,
         if (!text.isEmpty()) {
             if (expanded)
                 m_bubbleLayout->addWidget(assistantRule());
-            m_bubbleLayout->addWidget(replyText(text));
+            m_bubbleLayout->addWidget(assistantReplyText(text));
         }
         if (expanded)
             if (const auto footnote = projectChatCompletionFootnote(*expanded)) {
@@ -388,7 +283,7 @@ void AssistantMessageRow::rebuildBody(bool streaming, bool inlineThinking,
             }
         return;
     }
-    m_bubbleLayout->addWidget(replyText(message.text));
+    m_bubbleLayout->addWidget(assistantReplyText(message.text));
 }
 
 } // namespace frambolt

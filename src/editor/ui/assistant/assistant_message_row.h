@@ -3,7 +3,8 @@
 // One message of the assistant transcript: the author line with the details toggle, the
 // bubble (live progress while its answer streams, the completed reply with its summary, the
 // starting row, or plain text), the inline action status and the token and time line.
-// Rebuilt from a MessageRowModel whenever that changes; the pane computes the model.
+// Follows a MessageRowModel that the pane computes: a streaming body is updated in place,
+// the other bodies are made again when the message changes.
 //
 // Thread contract: main thread only.
 
@@ -33,6 +34,8 @@ struct AssistantMessageRowModel {
     bool operator==(const AssistantMessageRowModel&) const;
 };
 
+class AssistantStreamingBody;
+
 class AssistantMessageRow : public QWidget {
 public:
     explicit AssistantMessageRow(std::function<void()> toggleDetails, QWidget* parent = nullptr);
@@ -44,6 +47,7 @@ public:
 private:
     void rebuildBody(bool streaming, bool inlineThinking,
                      const std::optional<ProjectChatMessageSummary>& summary);
+    void clearBody();
 
     std::function<void()> m_toggleDetails;
     AssistantMessageRowModel m_model;
@@ -54,6 +58,8 @@ private:
     QWidget* m_header = nullptr;
     QWidget* m_bubble = nullptr;
     QVBoxLayout* m_bubbleLayout = nullptr;
+    AssistantStreamingBody* m_streamingBody = nullptr; // while the body is the streaming one
+    std::optional<bool> m_styledAsAssistant;
     QLabel* m_inlineStatus = nullptr;
     QLabel* m_metadata = nullptr;
     QVBoxLayout* m_column = nullptr;

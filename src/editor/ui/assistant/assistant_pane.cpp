@@ -275,37 +275,41 @@ void AssistantPane::refreshActionCard()
     const auto& progress = m_conversation.progress();
     QString key;
     std::function<QWidget*()> build;
+    const QDateTime now = m_conversation.now();
+    const bool loading =
+        m_conversation.isSending() && !proposal && progress &&
+        progress->phase != OpenAIProjectChatProgressPhase::preparingContext &&
+        (progress->phase == OpenAIProjectChatProgressPhase::generatingProjectJSON ||
+         progress->proposedProjectJSONCharacterCount);
     if (!m_conversation.isSending() && proposal) {
         key = QStringLiteral("proposal:") + proposal->id.toString() +
               proposal->validationMessage.value_or(QString());
         build = [this, p = *proposal] { return assistantProposalCard(p, m_conversation); };
-    } else if (m_conversation.isSending() && !proposal && progress &&
-               progress->phase != OpenAIProjectChatProgressPhase::preparingContext &&
-               (progress->phase == OpenAIProjectChatProgressPhase::generatingProjectJSON ||
-                progress->proposedProjectJSONCharacterCount)) {
-        const QDateTime now = m_conversation.now();
-        key = QStringLiteral("loading:") + projectChatProgressPhaseTitle(*progress) +
-              projectChatApproximateTokenSummary(*progress) +
-              QString::number(progress->startedAt.msecsTo(now) / 1000);
-        build = [p = *progress, now] { return assistantProposalLoadingCard(p, now); };
+    } else if (loading) {
+        // One loading card for the whole payload; its labels follow the progress.
+        key = QStringLiteral("loading");
+        build = [this] { return m_loadingCard = new AssistantProposalLoadingCard; };
     }
-    if (key == m_actionKey)
-        return;
-    m_actionKey = key;
-    while (QLayoutItem* item = m_actionLayout->takeAt(0)) {
-        if (item->widget())
-            item->widget()->deleteLater();
-        delete item;
+    if (key != m_actionKey) {
+        m_actionKey = key;
+        m_loadingCard = nullptr;
+        while (QLayoutItem* item = m_actionLayout->takeAt(0)) {
+            if (item->widget())
+                item->widget()->deleteLater();
+            delete item;
+        }
+        m_actionHolder->setVisible(bool(build));
+        if (build) {
+            m_actionLayout->addWidget(assistantRule());
+            auto* padded = new QWidget;
+            auto* paddedLayout = new QVBoxLayout(padded);
+            paddedLayout->setContentsMargins(16, 12, 16, 12);
+            paddedLayout->addWidget(build());
+            m_actionLayout->addWidget(padded);
+        }
     }
-    m_actionHolder->setVisible(bool(build));
-    if (!build)
-        return;
-    m_actionLayout->addWidget(assistantRule());
-    auto* padded = new QWidget;
-    auto* paddedLayout = new QVBoxLayout(padded);
-    paddedLayout->setContentsMargins(16, 12, 16, 12);
-    paddedLayout->addWidget(build());
-    m_actionLayout->addWidget(padded);
+    if (loading && m_loadingCard)
+        m_loadingCard->setProgress(*progress, now);
 }
 
 void AssistantPane::refreshComposer()

@@ -24,6 +24,7 @@ namespace frambolt {
 class AssistantComposer;
 class AssistantConversation;
 class AssistantMessageRow;
+class AssistantProposalLoadingCard;
 class FramboltEditorView;
 
 class AssistantPane : public QWidget {
@@ -67,7 +68,7 @@ private:
 
     QWidget* m_actionHolder = nullptr;
     QVBoxLayout* m_actionLayout = nullptr;
-    QWidget* m_actionCard = nullptr;
+    AssistantProposalLoadingCard* m_loadingCard = nullptr; // while the loading card shows
     QString m_actionKey;
 
     AssistantComposer* m_composer = nullptr;
