@@ -145,7 +145,11 @@ void BM_ReferenceFirstFrame(benchmark::State& state)
             state.SkipWithError("the movie cannot be opened");
             return;
         }
-        auto frame = (*reader)->frameAt(MediaTime());
+        auto frame = (*reader)->frameAt(MediaTime::zero());
+        if (!frame) {
+            state.SkipWithError("the movie's first frame cannot be decoded");
+            return;
+        }
         benchmark::DoNotOptimize(frame);
     }
 }

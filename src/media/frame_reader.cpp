@@ -1,6 +1,6 @@
 #include "media/frame_reader.h"
 
-#include "media/detail/ffmpeg_handles.h"
+#include "media/detail/probed_input.h"
 #include "media/detail/recycled_images.h"
 
 extern "C" {
@@ -21,6 +21,8 @@ namespace {
 
 // Forward decoding is preferred over seeking for targets at most this far ahead.
 constexpr double forwardDecodeLimitSeconds = 1.0;
+// posterFrameAt() decodes without frame threads for frames at most this far after a key frame.
+constexpr double kPosterKeyFrameSeconds = 0.1;
 
 int swsColorspace(const AVFrame* frame)
 {
@@ -61,6 +63,8 @@ struct FrameReader::State {
     MediaInfo info;
     InputFormatPtr format;
     CodecContextPtr decoder;
+    // Set aside while posterFrameAt()'s decoder without frame threads is in use.
+    CodecContextPtr threadedDecoder;
     AVStream* stream = nullptr;
     int streamIndex = -1;
     int64_t startPts = 0; // container start in stream units
@@ -214,6 +218,121 @@ struct FrameReader::State {
             image = image.transformed(QTransform().rotate(info.rotation));
         return VideoFrame{std::move(image), toTime(framePts(frame)), frameDuration(frame)};
     }
+
+    // frameAt() with the decoder in use.
+    std::expected<VideoFrame, MediaError> decodeFrameAt(MediaTime time)
+    {
+        if (!time.isValid())
+            return std::unexpected(makeError(MediaErrorCode::invalidArgument,
+                                             QStringLiteral("The frame time is not valid.")));
+        const AVRational base = stream->time_base;
+        const int64_t target = targetPts(time);
+
+        // Already showing, or a short way ahead: decode forward from where we are.
+        bool forward = false;
+        if (current) {
+            const int64_t currentPts = framePts(current.get());
+            if (target >= currentPts) {
+                if (decoderAtEnd && !lookahead)
+                    return convert(current.get());
+                if (lookahead && target < framePts(lookahead.get()))
+                    return convert(current.get());
+                forward = (target - currentPts) * av_q2d(base) <= forwardDecodeLimitSeconds;
+            }
+        }
+        if (!forward) {
+            if (auto sought = seekTo(target); !sought)
+                return std::unexpected(sought.error());
+        }
+        bool firstAfterSeek = !forward;
+        while (true) {
+            auto next = takeNext();
+            if (!next)
+                return std::unexpected(next.error());
+            if (!*next) {
+                if (current)
+                    return convert(current.get()); // past the end: the last frame
+                if (firstAfterSeek && target > startPts) {
+                    // Nothing after the key frame (a truncated file): take the last frame that
+                    // can be decoded from the beginning.
+                    if (auto restarted = seekTo(INT64_MIN); !restarted)
+                        return std::unexpected(restarted.error());
+                    firstAfterSeek = false;
+                    continue;
+                }
+                return std::unexpected(
+                    makeError(MediaErrorCode::decodeFailed,
+                              QStringLiteral("“%1” has no frame that can be decoded.")
+                                  .arg(QFileInfo(path).fileName())));
+            }
+            const int64_t pts = framePts(next->get());
+            if (pts > target) {
+                if (current) {
+                    lookahead = std::move(*next);
+                    return convert(current.get());
+                }
+                if (firstAfterSeek && target > startPts) {
+                    // The seek landed after the target (missing index entries): read from the
+                    // beginning instead.
+                    if (auto restarted = seekTo(INT64_MIN); !restarted)
+                        return std::unexpected(restarted.error());
+                    firstAfterSeek = false;
+                    continue;
+                }
+                current = std::move(*next); // before the first frame: the first frame
+                return convert(current.get());
+            }
+            current = std::move(*next);
+            firstAfterSeek = false;
+        }
+    }
+
+    int64_t targetPts(MediaTime time) const
+    {
+        const AVRational base = stream->time_base;
+        return startPts + time.convertScale(base.den, MediaTimeRounding::down).value / base.num;
+    }
+
+    // Whether the frame at `pts` lies at most kPosterKeyFrameSeconds after the key frame
+    // before it, by the file's index; without an index, only the file's start does.
+    bool nearKeyFrame(int64_t pts) const
+    {
+        if (pts <= startPts)
+            return true;
+        const AVIndexEntry* entry =
+            avformat_index_get_entry_from_timestamp(stream, pts, AVSEEK_FLAG_BACKWARD);
+        return entry &&
+               (pts - entry->timestamp) * av_q2d(stream->time_base) <= kPosterKeyFrameSeconds;
+    }
+
+    // After posterFrameAt(): the frame-threaded decoder takes over, decoding again from the
+    // key frame up to the frame last handed out, so reading goes on after it.
+    std::expected<void, MediaError> resumeFrameThreads()
+    {
+        if (!threadedDecoder)
+            return {};
+        decoder = std::move(threadedDecoder);
+        const int64_t resumePts = current ? framePts(current.get()) : INT64_MIN;
+        if (auto sought = seekTo(resumePts); !sought)
+            return sought;
+        if (resumePts == INT64_MIN)
+            return {};
+        while (true) {
+            auto next = decodeNext();
+            if (!next)
+                return std::unexpected(next.error());
+            if (!*next)
+                return {};
+            const int64_t pts = framePts(next->get());
+            if (pts > resumePts) {
+                lookahead = std::move(*next);
+                return {};
+            }
+            current = std::move(*next);
+            if (pts == resumePts)
+                return {};
+        }
+    }
 };
 
 FrameReader::FrameReader(std::unique_ptr<State> state) : m_state(std::move(state)) {}
@@ -222,117 +341,75 @@ FrameReader::~FrameReader() = default;
 std::expected<std::unique_ptr<FrameReader>, MediaError>
 FrameReader::open(const QString& path, const FrameReaderOptions& options)
 {
-    auto info = MediaProbe::probe(path);
-    if (!info)
-        return std::unexpected(info.error());
-    if (!info->hasVideo)
+    // One opening gives the facts and the input.
+    auto probed = openProbedInput(path);
+    if (!probed)
+        return std::unexpected(probed.error());
+    const MediaInfo& info = probed->info;
+    if (!info.hasVideo)
         return std::unexpected(
             makeError(MediaErrorCode::noVideo,
                       QStringLiteral("“%1” has no video.").arg(QFileInfo(path).fileName())));
-    auto format = openInput(path);
-    if (!format)
-        return std::unexpected(format.error());
+    InputFormatPtr& format = probed->format;
     auto state = std::make_unique<State>();
     state->path = path;
     state->options = options;
     state->images = RecycledImages::create(std::size_t(std::max(options.keptPictures, 0)));
-    state->info = *info;
-    const int index = av_find_best_stream(format->get(), AVMEDIA_TYPE_VIDEO, -1, -1, nullptr, 0);
+    state->info = info;
+    const int index = av_find_best_stream(format.get(), AVMEDIA_TYPE_VIDEO, -1, -1, nullptr, 0);
     if (index < 0)
         return std::unexpected(
             makeError(MediaErrorCode::noVideo,
                       QStringLiteral("“%1” has no video.").arg(QFileInfo(path).fileName())));
     state->streamIndex = index;
-    state->stream = (*format)->streams[index];
-    for (unsigned i = 0; i < (*format)->nb_streams; ++i)
+    state->stream = format->streams[index];
+    for (unsigned i = 0; i < format->nb_streams; ++i)
         if (int(i) != index)
-            (*format)->streams[i]->discard = AVDISCARD_ALL;
-    if ((*format)->start_time != AV_NOPTS_VALUE)
+            format->streams[i]->discard = AVDISCARD_ALL;
+    if (format->start_time != AV_NOPTS_VALUE)
         state->startPts =
-            av_rescale_q((*format)->start_time, AV_TIME_BASE_Q, state->stream->time_base);
+            av_rescale_q(format->start_time, AV_TIME_BASE_Q, state->stream->time_base);
     auto decoder = openDecoder(state->stream, options.threads);
     if (!decoder)
         return std::unexpected(decoder.error());
     state->decoder = std::move(*decoder);
-    state->format = std::move(*format);
+    state->format = std::move(format);
     // Scale before rotating: the maximum applies to the displayed orientation.
-    QSize displayed = fitWithin(info->videoSize, options.maximumSize);
-    state->outputSize = info->rotation % 180 == 0 ? displayed : displayed.transposed();
+    QSize displayed = fitWithin(info.videoSize, options.maximumSize);
+    state->outputSize = info.rotation % 180 == 0 ? displayed : displayed.transposed();
     return std::unique_ptr<FrameReader>(new FrameReader(std::move(state)));
 }
 
 std::expected<VideoFrame, MediaError> FrameReader::frameAt(MediaTime time)
 {
     State& s = *m_state;
-    if (!time.isValid())
-        return std::unexpected(makeError(MediaErrorCode::invalidArgument,
-                                         QStringLiteral("The frame time is not valid.")));
-    const AVRational base = s.stream->time_base;
-    const int64_t target =
-        s.startPts + time.convertScale(base.den, MediaTimeRounding::down).value / base.num;
+    if (auto resumed = s.resumeFrameThreads(); !resumed)
+        return std::unexpected(resumed.error());
+    return s.decodeFrameAt(time);
+}
 
-    // Already showing, or a short way ahead: decode forward from where we are.
-    bool forward = false;
-    if (s.current) {
-        const int64_t currentPts = s.framePts(s.current.get());
-        if (target >= currentPts) {
-            if (s.decoderAtEnd && !s.lookahead)
-                return s.convert(s.current.get());
-            if (s.lookahead && target < s.framePts(s.lookahead.get()))
-                return s.convert(s.current.get());
-            forward = (target - currentPts) * av_q2d(base) <= forwardDecodeLimitSeconds;
-        }
-    }
-    if (!forward) {
-        if (auto sought = s.seekTo(target); !sought)
-            return std::unexpected(sought.error());
-    }
-    bool firstAfterSeek = !forward;
-    while (true) {
-        auto next = s.takeNext();
-        if (!next)
-            return std::unexpected(next.error());
-        if (!*next) {
-            if (s.current)
-                return s.convert(s.current.get()); // past the end: the last frame
-            if (firstAfterSeek && target > s.startPts) {
-                // Nothing after the key frame (a truncated file): take the last frame that
-                // can be decoded from the beginning.
-                if (auto restarted = s.seekTo(INT64_MIN); !restarted)
-                    return std::unexpected(restarted.error());
-                firstAfterSeek = false;
-                continue;
-            }
-            return std::unexpected(
-                makeError(MediaErrorCode::decodeFailed,
-                          QStringLiteral("“%1” has no frame that can be decoded.")
-                              .arg(QFileInfo(s.path).fileName())));
-        }
-        const int64_t pts = s.framePts(next->get());
-        if (pts > target) {
-            if (s.current) {
-                s.lookahead = std::move(*next);
-                return s.convert(s.current.get());
-            }
-            if (firstAfterSeek && target > s.startPts) {
-                // The seek landed after the target (missing index entries): read from the
-                // beginning instead.
-                if (auto restarted = s.seekTo(INT64_MIN); !restarted)
-                    return std::unexpected(restarted.error());
-                firstAfterSeek = false;
-                continue;
-            }
-            s.current = std::move(*next); // before the first frame: the first frame
-            return s.convert(s.current.get());
-        }
-        s.current = std::move(*next);
-        firstAfterSeek = false;
-    }
+std::expected<VideoFrame, MediaError> FrameReader::posterFrameAt(MediaTime time)
+{
+    State& s = *m_state;
+    // One decoder thread decodes nothing faster, so keeps its decoder.
+    if (!time.isValid() || s.options.threads == 1 || s.threadedDecoder ||
+        !s.nearKeyFrame(s.targetPts(time)))
+        return frameAt(time);
+    auto single = openDecoder(s.stream, s.options.threads, false);
+    if (!single)
+        return frameAt(time);
+    s.threadedDecoder = std::exchange(s.decoder, std::move(*single));
+    // What the frame-threaded decoder decoded before is of no use to the new one.
+    s.current.reset();
+    s.lookahead.reset();
+    return s.decodeFrameAt(time);
 }
 
 std::expected<std::optional<VideoFrame>, MediaError> FrameReader::nextFrame()
 {
     State& s = *m_state;
+    if (auto resumed = s.resumeFrameThreads(); !resumed)
+        return std::unexpected(resumed.error());
     auto next = s.takeNext();
     if (!next)
         return std::unexpected(next.error());

@@ -46,6 +46,10 @@ public:
     FrameReader& operator=(const FrameReader&) = delete;
 
     std::expected<VideoFrame, MediaError> frameAt(MediaTime time);
+    // frameAt() for a first picture on screen: a frame close after a key frame is decoded
+    // without frame threads, which would hold it back until several packets are in. Reading
+    // on afterwards goes back to frame threads, decoding again from that key frame.
+    std::expected<VideoFrame, MediaError> posterFrameAt(MediaTime time);
 
     // The frame after the last returned one (the first frame after opening); nullopt at the
     // end of the stream.

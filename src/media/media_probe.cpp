@@ -1,6 +1,6 @@
 #include "media/media_probe.h"
 
-#include "media/detail/ffmpeg_handles.h"
+#include "media/detail/probed_input.h"
 
 #include <QDateTime>
 #include <QFileInfo>
@@ -43,12 +43,8 @@ AVRational streamFrameRate(const AVStream* stream)
     return {0, 1};
 }
 
-std::expected<MediaInfo, MediaError> readInfo(const QString& path)
+std::expected<MediaInfo, MediaError> describeInput(AVFormatContext* context, const QString& path)
 {
-    auto format = openInput(path);
-    if (!format)
-        return std::unexpected(format.error());
-    AVFormatContext* context = format->get();
     MediaInfo info;
     info.containerName = QString::fromUtf8(context->iformat->name);
     for (unsigned i = 0; i < context->nb_streams; ++i) {
@@ -97,28 +93,57 @@ std::expected<MediaInfo, MediaError> readInfo(const QString& path)
     return info;
 }
 
-} // namespace
+// Opens the file and reads its facts from that opening.
+std::expected<ProbedInput, MediaError> openAndDescribe(const QString& path)
+{
+    auto format = openInput(path);
+    if (!format)
+        return std::unexpected(format.error());
+    auto info = describeInput(format->get(), path);
+    if (!info)
+        return std::unexpected(info.error());
+    return ProbedInput{std::move(*format), std::move(*info)};
+}
 
-std::expected<MediaInfo, MediaError> MediaProbe::probe(const QString& path)
+// The facts of `path` and, when `open` is set, the file opened for reading. A remembered
+// answer is used; a read of the same file under way is waited for when only the facts are
+// wanted (an opened file is wanted at once: that caller opens it meanwhile). A file read here
+// has its facts remembered and handed to the callers that waited for them.
+std::expected<ProbedInput, MediaError> probeAndMaybeOpen(const QString& path, bool open)
 {
     const QFileInfo file(path);
     const CacheKey key{file.absoluteFilePath(), file.size(),
                        file.lastModified().toMSecsSinceEpoch()};
     if (!file.exists())
-        return readInfo(path); // the error, read afresh; nothing to share or keep
+        return openAndDescribe(path); // the error, read afresh; nothing to share or keep
     std::promise<ProbeResult> promise;
     {
         std::unique_lock lock(cacheMutex);
-        if (auto found = cache().find(key); found != cache().end())
-            return found->second;
-        if (auto running = inFlight().find(key); running != inFlight().end()) {
+        if (const auto found = cache().find(key); found != cache().end()) {
+            MediaInfo known = found->second;
+            lock.unlock();
+            if (!open)
+                return ProbedInput{{}, std::move(known)};
+            auto format = openInput(path);
+            if (!format)
+                return std::unexpected(format.error());
+            return ProbedInput{std::move(*format), std::move(known)};
+        }
+        if (const auto running = inFlight().find(key); running != inFlight().end()) {
             const std::shared_future<ProbeResult> answer = running->second;
             lock.unlock();
-            return answer.get();
+            if (open)
+                return openAndDescribe(path);
+            const ProbeResult result = answer.get();
+            if (!result)
+                return std::unexpected(result.error());
+            return ProbedInput{{}, *result};
         }
         inFlight().emplace(key, promise.get_future().share());
     }
-    auto info = readInfo(path);
+    auto probed = openAndDescribe(path);
+    const ProbeResult info =
+        probed ? ProbeResult(probed->info) : ProbeResult(std::unexpected(probed.error()));
     {
         std::lock_guard lock(cacheMutex);
         if (info)
@@ -126,7 +151,22 @@ std::expected<MediaInfo, MediaError> MediaProbe::probe(const QString& path)
         inFlight().erase(key);
     }
     promise.set_value(info);
-    return info;
+    return probed;
+}
+
+} // namespace
+
+std::expected<ProbedInput, MediaError> detail::openProbedInput(const QString& path)
+{
+    return probeAndMaybeOpen(path, true);
+}
+
+std::expected<MediaInfo, MediaError> MediaProbe::probe(const QString& path)
+{
+    auto probed = probeAndMaybeOpen(path, false);
+    if (!probed)
+        return std::unexpected(probed.error());
+    return std::move(probed->info);
 }
 
 void MediaProbe::clearCache()

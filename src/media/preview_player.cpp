@@ -22,6 +22,7 @@
 #include <condition_variable>
 #include <cstring>
 #include <deque>
+#include <future>
 #include <mutex>
 #include <thread>
 #include <utility>
@@ -485,45 +486,69 @@ std::unique_ptr<PreviewPlayer> PreviewPlayer::open(PreparedPreviewPlayer prepare
 std::expected<PreparedPreviewPlayer, MediaError>
 PreviewPlayer::prepare(const QString& path, PreviewPlayerOptions options, double startSeconds)
 {
-    auto opened = openState(path, std::move(options));
+    auto opened = openState(path, std::move(options), startSeconds);
     if (!opened)
         return std::unexpected(opened.error());
-    std::unique_ptr<State> state = std::move(*opened);
-    state->startTime =
-        std::clamp(std::isfinite(startSeconds) ? startSeconds : 0.0, 0.0, state->duration);
-    if (state->reader) {
-        // A file whose first frame will not decode still plays: the decode thread tries again
-        // at the first seek and ends the picture there.
-        if (auto frame = state->reader->frameAt(MediaTime::fromSeconds(state->startTime, 90000)))
-            state->firstFrame = std::move(*frame);
-    }
     auto parts = std::make_unique<PreparedPreviewPlayer::Parts>();
-    parts->state = std::move(state);
+    parts->state = std::move(*opened);
     return PreparedPreviewPlayer(std::move(parts));
 }
 
 std::expected<std::unique_ptr<PreviewPlayer::State>, MediaError>
-PreviewPlayer::openState(const QString& path, PreviewPlayerOptions options)
+PreviewPlayer::openState(const QString& path, PreviewPlayerOptions options,
+                         std::optional<double> startSeconds)
 {
     auto state = std::make_unique<State>();
     state->path = path;
-    auto info = MediaProbe::probe(path);
-    if (!info)
-        return std::unexpected(info.error());
-    state->duration = std::max(info->durationSeconds, 0.0);
-    if (!options.audioOnly && info->hasVideo) {
+    // The reader's opening of the file also gives its facts; a file without video is probed.
+    std::optional<MediaInfo> info;
+    std::optional<MediaError> readerError;
+    if (!options.audioOnly) {
         FrameReaderOptions readerOptions;
         const int side = std::max(options.maximumPixelSize, 1);
         readerOptions.maximumSize = QSize(side, side);
         auto reader = FrameReader::open(path, readerOptions);
-        if (!reader)
+        if (reader) {
+            info = (*reader)->info();
+            state->reader = std::move(*reader);
+            state->frameSize = state->reader->outputSize();
+            state->hasVideo = true;
+        } else if (reader.error().code == MediaErrorCode::noVideo) {
+            readerError = reader.error();
+        } else {
             return std::unexpected(reader.error());
-        state->reader = std::move(*reader);
-        state->frameSize = state->reader->outputSize();
-        state->hasVideo = true;
+        }
     }
-    if (info->hasAudio && (options.playsSound || options.audioOnly)) {
-        auto audio = AudioReader::open(path, kSoundFormat);
+    if (!info) {
+        auto probed = MediaProbe::probe(path);
+        if (!probed)
+            return std::unexpected(probed.error());
+        if (probed->hasVideo && readerError)
+            return std::unexpected(*readerError); // video the reader cannot find
+        info = std::move(*probed);
+    }
+    state->duration = std::max(info->durationSeconds, 0.0);
+
+    // The sound's decoder opens while the first picture decodes.
+    using OpenedSound = std::expected<std::unique_ptr<AudioReader>, MediaError>;
+    const bool wantsSound = info->hasAudio && (options.playsSound || options.audioOnly);
+    const bool decodesFirstFrame = state->reader && startSeconds;
+    std::future<OpenedSound> sound;
+    if (wantsSound)
+        sound = std::async(decodesFirstFrame ? std::launch::async : std::launch::deferred,
+                           [path] { return AudioReader::open(path, kSoundFormat); });
+    if (startSeconds)
+        state->startTime =
+            std::clamp(std::isfinite(*startSeconds) ? *startSeconds : 0.0, 0.0, state->duration);
+    if (decodesFirstFrame) {
+        // A file whose first frame will not decode still plays: the decode thread tries again
+        // at the first seek and ends the picture there.
+        if (auto frame =
+                state->reader->posterFrameAt(MediaTime::fromSeconds(state->startTime, 90000)))
+            state->firstFrame = std::move(*frame);
+    }
+    if (wantsSound) {
+        OpenedSound audio = sound.get();
         if (audio) {
             state->audioReader = std::move(*audio);
             state->hasAudio = true;

@@ -149,8 +149,10 @@ public:
 
 private:
     explicit PreviewPlayer(std::unique_ptr<State> state);
+    // With `startSeconds` (prepare()), the frame there is decoded too.
     static std::expected<std::unique_ptr<State>, MediaError>
-    openState(const QString& path, PreviewPlayerOptions options);
+    openState(const QString& path, PreviewPlayerOptions options,
+              std::optional<double> startSeconds = std::nullopt);
     void followAudibility(bool wasAudible, double position);
     std::unique_ptr<State> m_state;
 };

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <random>
 #include <vector>
 
@@ -85,6 +86,50 @@ TEST_F(FrameReaderTest, SequentialReadingContinuesFromTheLastFrame)
     auto after = (*reader)->nextFrame();
     ASSERT_TRUE(after && *after);
     EXPECT_EQ(readStamp((*after)->image), 121);
+}
+
+// A poster frame is the frame frameAt() gives, whether it lies next to a key frame (decoded
+// without frame threads) or not; reading on afterwards, in order or by a seek, goes on as
+// after frameAt(), B-frames included.
+TEST_F(FrameReaderTest, APosterFrameIsTheFrameAtItsTimeAndReadingGoesOnAfterIt)
+{
+    struct Case {
+        MediaTime time;
+        int frame;
+        bool seekAfter; // read on by frameAt() instead of nextFrame()
+    } cases[] = {
+        {MediaTime::zero(), 0, false},         {MediaTime(2, 1), 60, false},
+        {MediaTime(61, 30), 61, false},        {MediaTime(5, 2), 75, false},
+        {MediaTime(299, 30), 299, false},      {MediaTime(-1, 1), 0, true},
+        {MediaTime(2 * 30 + 1, 30), 61, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.time.toString().toStdString());
+        auto reader = FrameReader::open(clip());
+        ASSERT_TRUE(reader);
+        auto poster = (*reader)->posterFrameAt(c.time);
+        ASSERT_TRUE(poster) << poster.error().message.toStdString();
+        EXPECT_EQ(readStamp(poster->image), c.frame);
+        EXPECT_EQ(poster->time, MediaTime::ofFrame(c.frame, 30));
+        if (c.seekAfter) {
+            for (const int frame : {c.frame + 1, c.frame + 40, c.frame + 2}) {
+                auto got = (*reader)->frameAt(MediaTime::ofFrame(frame, 30));
+                ASSERT_TRUE(got);
+                EXPECT_EQ(readStamp(got->image), frame);
+            }
+            continue;
+        }
+        for (int frame = c.frame + 1; frame < std::min(c.frame + 40, 300); ++frame) {
+            auto next = (*reader)->nextFrame();
+            ASSERT_TRUE(next && *next) << frame;
+            ASSERT_EQ(readStamp((*next)->image), frame);
+        }
+        if (c.frame == 299) {
+            auto end = (*reader)->nextFrame();
+            ASSERT_TRUE(end);
+            EXPECT_FALSE(end->has_value());
+        }
+    }
 }
 
 TEST_F(FrameReaderTest, MaximumSizeKeepsTheAspect)

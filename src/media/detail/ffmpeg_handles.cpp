@@ -59,7 +59,8 @@ std::expected<InputFormatPtr, MediaError> openInput(const QString& path)
     return format;
 }
 
-std::expected<CodecContextPtr, MediaError> openDecoder(const AVStream* stream, int threads)
+std::expected<CodecContextPtr, MediaError> openDecoder(const AVStream* stream, int threads,
+                                                       bool frameThreads)
 {
     const AVCodec* codec = avcodec_find_decoder(stream->codecpar->codec_id);
     if (!codec)
@@ -74,7 +75,7 @@ std::expected<CodecContextPtr, MediaError> openDecoder(const AVStream* stream, i
     context->pkt_timebase = stream->time_base;
     context->thread_count = threads;
     if (codec->type == AVMEDIA_TYPE_VIDEO)
-        context->thread_type = FF_THREAD_FRAME | FF_THREAD_SLICE;
+        context->thread_type = frameThreads ? FF_THREAD_FRAME | FF_THREAD_SLICE : FF_THREAD_SLICE;
     const int result = avcodec_open2(context.get(), codec, nullptr);
     if (result < 0)
         return std::unexpected(makeError(

@@ -78,8 +78,11 @@ MediaError makeError(MediaErrorCode code, const QString& message);
 // files give an error with a sentence naming the file.
 std::expected<InputFormatPtr, MediaError> openInput(const QString& path);
 
-// Opens a decoder for `stream` (frame threads on for video, `threads` 0 = automatic).
-std::expected<CodecContextPtr, MediaError> openDecoder(const AVStream* stream, int threads = 0);
+// Opens a decoder for `stream` (`threads` 0 = automatic): slice threads, and for video frame
+// threads too unless `frameThreads` is false (frame threads hold each frame back until several
+// packets are in).
+std::expected<CodecContextPtr, MediaError> openDecoder(const AVStream* stream, int threads = 0,
+                                                       bool frameThreads = true);
 
 // The clockwise rotation in degrees (0, 90, 180 or 270) that the stream's display matrix
 // asks for when showing its frames.
