@@ -50,12 +50,17 @@ set(frambolt_long_tests
 # emulators' host (started once, see tests/CMakeLists.txt) instead of starting the emulator.
 set(frambolt_emulator_tests
     "^cloud\\.(AuthServiceEmulatorTest|GoogleSignInTest)(\\.|$)"
-    "^app\\.(LocalAccountsFlowTest|SignInDialogTest|GoogleSignInFlowTest|FirstHourJourneyTest)\\.")
+    "^app\\.(LocalAccountsFlowTest|SignInDialogTest|GoogleSignInFlowTest|FirstHourJourneyTest)(\\.|$)")
 # Cases of a program that runs a suite per process (support/discover_suites.cmake) that still
 # need a process of their own: Qt's sound output stays with the first sound server a process
 # reached, so a case that starts a private one cannot follow another that did.
+#
+# The cases timed against the wall clock alone (RUN_SERIAL below) have an entry of their own too,
+# so that only they, and not the rest of their suite, keep the other tests waiting.
 set(frambolt_own_process_tests
-    "^media\\.PreviewPlayerTest\\.")
+    "^media\\.PreviewPlayerTest\\."
+    "^editor\\.Sources/PreviewCutCrossingTest\\."
+    "^app\\.EditorWindowTest\\.SpaceOnAnIdleEditorShowsALaterFrame")
 # Read once before the programs list their tests (a program that runs a suite per process gives
 # each long case above an entry of its own) and once after: the first reading needs only the lists.
 if(NOT frambolt_schedule_lists_read)
