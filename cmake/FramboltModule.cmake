@@ -108,15 +108,16 @@ function(frambolt_tests module)
     # The test main names the checkout and the media cache in the environment (see
     # tests/CMakeLists.txt); tests read them from there, so no other object holds a path of
     # this checkout and a fresh clone's build takes the rest from the compiler cache.
-    # A program whose cases need neither a display nor a sound server runs each suite in one
-    # process (support/discover_suites.cmake): what a process and its application cost to start
-    # is more than most of its cases cost. The others keep a process, and servers, per case.
-    if(platform STREQUAL "offscreen" AND NOT ARG_SOUND)
-        set(discovery ${CMAKE_CURRENT_SOURCE_DIR}/support/discover_suites.cmake)
-        set(listed "${CMAKE_CURRENT_BINARY_DIR}/${target}_suites.cmake")
-        set(include_file "${CMAKE_CURRENT_BINARY_DIR}/${target}_include.cmake")
-        # Listed again when the program, this script or the long tests' list changed.
-        file(GENERATE OUTPUT "${include_file}" CONTENT
+    # Each suite runs in one process (support/discover_suites.cmake), with servers of its own
+    # when the program needs them: what a process, its application and its Xvfb and
+    # PulseAudio cost to start is more than most of its cases cost. Suites in parallel still
+    # share no display and no sound server; a case that must not follow another in one
+    # process is named in tests/test_schedule.cmake and keeps a process of its own.
+    set(discovery ${CMAKE_CURRENT_SOURCE_DIR}/support/discover_suites.cmake)
+    set(listed "${CMAKE_CURRENT_BINARY_DIR}/${target}_suites.cmake")
+    set(include_file "${CMAKE_CURRENT_BINARY_DIR}/${target}_include.cmake")
+    # Listed again when the program, this script or the long tests' list changed.
+    file(GENERATE OUTPUT "${include_file}" CONTENT
 "if(EXISTS [==[$<TARGET_FILE:${target}>]==])
   if(NOT EXISTS [==[${listed}]==] OR
      NOT [==[${listed}]==] IS_NEWER_THAN [==[$<TARGET_FILE:${target}>]==] OR
@@ -133,15 +134,5 @@ else()
   add_test(${target}_NOT_BUILT ${target}_NOT_BUILT)
 endif()
 ")
-        set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES "${include_file}")
-        return()
-    endif()
-    gtest_discover_tests(${target}
-        DISCOVERY_MODE PRE_TEST
-        # Listing runs through the launcher too, whose servers take a while on a busy machine.
-        DISCOVERY_TIMEOUT 120
-        NO_PRETTY_VALUES
-        TEST_PREFIX "${module}."
-        PROPERTIES LABELS "${ARG_LABELS}"
-        ENVIRONMENT "QT_QPA_PLATFORM=${platform}")
+    set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES "${include_file}")
 endfunction()

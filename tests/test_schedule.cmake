@@ -10,13 +10,17 @@
 # such a suite (`^module\\.Suite$`) gives the suite's entry its cost.
 set(frambolt_long_tests
     "^app\\.FirstHourJourneyTest\\." 300
-    "^export\\.ShareVideoPreparationTest\\.TheToolShrinksALongLargeSourceToAStandardCopy$" 140
+    "^export\\.ShareVideoPreparationTest\\.TheToolShrinksALongLargeSourceToAStandardCopy$" 80
     "^export\\.ShareVideoPreparationTest$" 46
     "^editor\\.SaveSurvivalTest\\.AKilledProjectSaveLeavesTheOldOrTheNewProjectWhole$" 100
     "^editor\\.SaveSurvivalTest\\.AKilledVersionSaveLeavesEveryVersionWhole$" 70
     "^editor\\.SaveSurvivalTest\\.AKilledSettingsSaveLeavesTheOldOrTheNewSettingsWhole$" 40
     "^export\\.FormatsAndRates/ExportedFileProbe\\." 71
     "^app\\.RecordingBarEndToEndTest\\." 38
+    "^app\\.(SignInDialogTest|LocalAccountsFlowTest|GoogleSignInFlowTest)$" 32
+    "^app\\.EditorWindowTest$" 28
+    "^editor\\.ExportJobTest$" 26
+    "^app\\.PermissionWelcomeDialogTest$" 22
     "^editor\\.EditorIdleTest\\.APausedEditorWhereNothingChangesUsesAlmostNoProcessorTime$" 34
     "^media\\.Encoder\\.WritesRequestedCodecsSizeRateAndDuration$" 19
     "^app\\.RecordingEndToEndTest\\." 28
@@ -50,12 +54,20 @@ set(frambolt_long_tests
 # emulators' host (started once, see tests/CMakeLists.txt) instead of starting the emulator.
 set(frambolt_emulator_tests
     "^cloud\\.(AuthServiceEmulatorTest|GoogleSignInTest)(\\.|$)"
-    "^app\\.(LocalAccountsFlowTest|SignInDialogTest|GoogleSignInFlowTest|FirstHourJourneyTest)\\.")
+    "^app\\.(LocalAccountsFlowTest|SignInDialogTest|GoogleSignInFlowTest|FirstHourJourneyTest|CaptionWindowTest)(\\.|$)")
 # Cases of a program that runs a suite per process (support/discover_suites.cmake) that still
 # need a process of their own: Qt's sound output stays with the first sound server a process
 # reached, so a case that starts a private one cannot follow another that did.
+#
+# The cases timed against the wall clock alone (RUN_SERIAL below) have an entry of their own too,
+# so that only they, and not the rest of their suite, keep the other tests waiting.
 set(frambolt_own_process_tests
-    "^media\\.PreviewPlayerTest\\.")
+    "^media\\.PreviewPlayerTest\\."
+    "^editor\\.Sources/PreviewCutCrossingTest\\."
+    # After any case of this suite, the next one's pointer moves no longer reach the drawer's
+    # cards as hover (no window or modal is left behind; the cause is not found yet).
+    "^editor\\.MediaPreviewSheetTest\\."
+    "^app\\.EditorWindowTest\\.SpaceOnAnIdleEditorShowsALaterFrame")
 # Read once before the programs list their tests (a program that runs a suite per process gives
 # each long case above an entry of its own) and once after: the first reading needs only the lists.
 if(NOT frambolt_schedule_lists_read)

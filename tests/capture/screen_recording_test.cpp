@@ -146,7 +146,9 @@ TEST_F(ScreenRecording, DisplayRecordingHasTheFramesAndPixelsOfTheScreen)
     EXPECT_LE(info->duration, recordedFor + 0.5);
     ASSERT_GT(info->duration, 1.8);
     EXPECT_GT(info->frames, 5);
-    EXPECT_LE(info->frames, 95);
+    // No more frames than 30 a second give over the time it ran (a loaded machine stretches
+    // the waits above), with a few for the grab in flight at either end.
+    EXPECT_LE(info->frames, int(recordedFor * 30) + 5);
     const QImage early = frameAt(*stopped, 0.5, folder.path());
     const QImage late = frameAt(*stopped, info->duration - 0.05, folder.path());
     ASSERT_FALSE(early.isNull());

@@ -119,12 +119,12 @@ protected:
 
 TEST_F(ShareVideoPreparationTest, TheToolShrinksALongLargeSourceToAStandardCopy)
 {
-    // Two minutes at 1440p, two pictures a second: the copy is still made at 30 a second, which
-    // the rate check below then shows, while the encoder's work on repeated pictures is a
-    // fraction of what moving ones cost.
+    // Over a minute at 1440p (the tool's progress then counts minutes too), two pictures a
+    // second: the copy is still made at 30 a second, which the rate check below then shows,
+    // while the encoder's work on repeated pictures is a fraction of what moving ones cost.
     const QString source = dir.filePath("source.mp4");
     ASSERT_TRUE(test::generateVideo(
-        source, {2560, 1440, 2, 120, true, "libx264", "aac", {"-preset", "ultrafast"}}));
+        source, {2560, 1440, 2, 65, true, "libx264", "aac", {"-preset", "ultrafast"}}));
     const auto ffmpeg = ffmpegExecutable();
     ASSERT_TRUE(ffmpeg);
     std::vector<double> fractions;
@@ -138,7 +138,7 @@ TEST_F(ShareVideoPreparationTest, TheToolShrinksALongLargeSourceToAStandardCopy)
     EXPECT_EQ(prepared->fileSizeBytes, QFileInfo(prepared->path).size());
     EXPECT_EQ(prepared->width, 1920);
     EXPECT_EQ(prepared->height, 1080);
-    EXPECT_NEAR(prepared->durationSeconds, 120, 0.2);
+    EXPECT_NEAR(prepared->durationSeconds, 65, 0.2);
     ASSERT_FALSE(fractions.empty());
     EXPECT_TRUE(std::is_sorted(fractions.begin(), fractions.end()));
     EXPECT_GT(fractions.back(), 0.9);

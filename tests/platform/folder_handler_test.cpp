@@ -28,6 +28,13 @@ protected:
         environment.insert("XDG_DATA_HOME", root.filePath("data"));
         environment.insert("XDG_DATA_DIRS", root.filePath("system"));
     }
+    // A case that put this desktop in the process environment leaves the one it found.
+    void TearDown() override
+    {
+        for (const QString& name : environment.keys())
+            saved.contains(name) ? qputenv(name.toUtf8(), saved.value(name).toUtf8())
+                                 : qunsetenv(name.toUtf8());
+    }
 
     void write(const QString& relative, const QByteArray& text)
     {
@@ -56,6 +63,7 @@ protected:
 
     QTemporaryDir root;
     QProcessEnvironment environment;
+    const QProcessEnvironment saved = QProcessEnvironment::systemEnvironment();
 };
 
 TEST_F(FolderHandlerTest, BrowsersArePassedOverForTheNextFolderHandler)

@@ -29,8 +29,10 @@ PrivateSoundServer::PrivateSoundServer(const QStringList& modules,
     // The daemon must not keep the test's output open after the test ends.
     p.setStandardOutputFile(QProcess::nullDevice());
     p.setStandardErrorFile(QProcess::nullDevice());
+    // A daemon whose test was killed before it could stop it leaves once it has been a quarter
+    // of an hour without clients.
     QStringList arguments = {QStringLiteral("--daemonize=yes"),
-                             QStringLiteral("--exit-idle-time=-1"), QStringLiteral("-n"),
+                             QStringLiteral("--exit-idle-time=900"), QStringLiteral("-n"),
                              QStringLiteral("--load=module-native-protocol-unix")};
     for (const QString& module : modules)
         arguments << QStringLiteral("--load=") + module;
@@ -48,10 +50,12 @@ PrivateSoundServer::PrivateSoundServer(const QStringList& modules,
 
 PrivateSoundServer::~PrivateSoundServer()
 {
-    if (m_running) {
-        QFile pidFile(m_dir.filePath(QStringLiteral("pulse/pid")));
-        const pid_t pid =
-            pidFile.open(QIODevice::ReadOnly) ? pid_t(pidFile.readAll().trimmed().toLong()) : 0;
+    // A daemon that started but was not ready in time (or whose default source could not be
+    // set) is stopped too: its pid file says it runs.
+    QFile pidFile(m_dir.filePath(QStringLiteral("pulse/pid")));
+    const pid_t pid =
+        pidFile.open(QIODevice::ReadOnly) ? pid_t(pidFile.readAll().trimmed().toLong()) : 0;
+    if (m_running || pid > 0) {
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         env.insert(QStringLiteral("XDG_RUNTIME_DIR"), m_dir.path());
         QProcess p;

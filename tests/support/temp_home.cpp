@@ -6,8 +6,11 @@
 namespace frambolt::test {
 
 namespace {
-const char* const kVariables[] = {"HOME",           "XDG_CONFIG_HOME", "XDG_DATA_HOME",
-                                  "XDG_CACHE_HOME", "XDG_STATE_HOME",  "XDG_RUNTIME_DIR"};
+// The system folders are not set here but come back too: a test points them at folders of
+// its home to stand for a desktop without some program.
+const char* const kVariables[] = {
+    "HOME",           "XDG_CONFIG_HOME", "XDG_DATA_HOME",   "XDG_CACHE_HOME",
+    "XDG_STATE_HOME", "XDG_RUNTIME_DIR", "XDG_CONFIG_DIRS", "XDG_DATA_DIRS"};
 }
 
 TempHome::TempHome()

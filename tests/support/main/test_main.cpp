@@ -10,7 +10,28 @@ using TestApplication = QGuiApplication;
 
 #include "test_zygote.h"
 
+#include <QCursor>
+#include <QScreen>
+
 #include <gmock/gmock.h>
+
+namespace {
+
+// The cases of a suite share a process and its X display. A fresh X server has its pointer in
+// the middle of the screen; each case starts with it there again, so that a case that moves
+// the pointer where the last one left it still makes the server report a motion (a warp to
+// where the pointer already is reports none, and hover would never change).
+class PointerReset : public ::testing::EmptyTestEventListener {
+    void OnTestStart(const ::testing::TestInfo&) override
+    {
+        if (QScreen* screen = QGuiApplication::primaryScreen()) {
+            const QRect area = screen->geometry();
+            QCursor::setPos(screen, area.x() + area.width() / 2, area.y() + area.height() / 2);
+        }
+    }
+};
+
+} // namespace
 
 int main(int argc, char** argv)
 {
@@ -38,6 +59,8 @@ int main(int argc, char** argv)
     TestApplication app(argc, argv);
     TestApplication::setApplicationName(QStringLiteral("Frambolt"));
     TestApplication::setOrganizationName(QStringLiteral("Frambolt"));
+    if (TestApplication::platformName() == QLatin1String("xcb"))
+        ::testing::UnitTest::GetInstance()->listeners().Append(new PointerReset);
     const int result = RUN_ALL_TESTS();
     // 77 says "skipped" to CTest, for a run of several cases every one of which skipped.
     const auto* unit = ::testing::UnitTest::GetInstance();

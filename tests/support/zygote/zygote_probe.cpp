@@ -4,9 +4,11 @@
 //   zygote_probe [exit N | linger FILE]
 #include "../main/test_zygote.h"
 
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
+#include <fcntl.h>
 #include <unistd.h>
 
 int main(int argc, char** argv)
@@ -27,11 +29,21 @@ int main(int argc, char** argv)
     if (mode == "exit")
         return std::atoi(argv[2]);
     if (mode == "linger") {
-        // A process left behind, and the wait for a signal.
+        // A process left behind, and the wait for a signal. The file is written once the
+        // child is `sleep` (its end of the pipe closes as it executes), so that whoever reads
+        // the file finds the child under that name.
+        int started[2];
+        if (pipe2(started, O_CLOEXEC) != 0)
+            return 121;
         if (fork() == 0) {
             execlp("sleep", "sleep", "300", nullptr);
             _exit(127);
         }
+        close(started[1]);
+        char byte;
+        while (read(started[0], &byte, 1) < 0 && errno == EINTR) {
+        }
+        close(started[0]);
         if (FILE* file = std::fopen(argv[2], "w")) {
             std::fprintf(file, "%d\n", getpid());
             std::fclose(file);
