@@ -1,12 +1,14 @@
-# frambolt_module(<name> [DEPS <frambolt modules>] [LIBS <other targets>] [PCH <headers>])
+# frambolt_module(<name> [DEPS <frambolt modules>] [LIBS <other targets>] [PCH <headers>]
+#                 [UNITY_BATCH_SIZE <files>])
 #
 # Builds src/<name>/ (every .cpp below it) as the static library frambolt_<name>.
 # Each module gets a private include root that holds only itself, so
 # `#include "<name>/x.h"` resolves only in the module and in modules that list
 # it in DEPS: an include against the direction of the dependencies fails to compile.
-# With FRAMBOLT_UNITY_BUILD on, the module compiles in batches.
+# With FRAMBOLT_UNITY_BUILD on, the module compiles in batches of FRAMBOLT_UNITY_BATCH_SIZE
+# files, or of UNITY_BATCH_SIZE files where a module names its own.
 function(frambolt_module name)
-    cmake_parse_arguments(ARG "" "" "DEPS;LIBS;PCH" ${ARGN})
+    cmake_parse_arguments(ARG "" "UNITY_BATCH_SIZE" "DEPS;LIBS;PCH" ${ARGN})
     set(dir ${CMAKE_SOURCE_DIR}/src/${name})
     set(inc ${CMAKE_BINARY_DIR}/module-include/${name})
     file(MAKE_DIRECTORY ${inc})
@@ -26,7 +28,7 @@ function(frambolt_module name)
         add_library(${target} STATIC ${sources})
         target_include_directories(${target} PUBLIC ${inc})
         target_link_libraries(${target} PUBLIC ${deps} ${ARG_LIBS})
-        frambolt_unity_build(${target})
+        frambolt_unity_build(${target} ${ARG_UNITY_BATCH_SIZE})
         # Every module without headers of its own to precompile reuses the lowest module's
         # precompiled header, so it is compiled once per build instead of once per module.
         if(NOT FRAMBOLT_PRECOMPILED_HEADERS)
@@ -46,11 +48,15 @@ function(frambolt_module name)
     endif()
 endfunction()
 
+# frambolt_unity_build(<target> [<files per batch>])
 # Compiles `target` in batches when FRAMBOLT_UNITY_BUILD is on.
 function(frambolt_unity_build target)
+    set(batch ${FRAMBOLT_UNITY_BATCH_SIZE})
+    if(ARGC GREATER 1)
+        set(batch ${ARGV1})
+    endif()
     if(FRAMBOLT_UNITY_BUILD)
-        set_target_properties(${target} PROPERTIES UNITY_BUILD ON
-            UNITY_BUILD_BATCH_SIZE ${FRAMBOLT_UNITY_BATCH_SIZE})
+        set_target_properties(${target} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE ${batch})
     endif()
 endfunction()
 

@@ -27,7 +27,7 @@ namespace frambolt {
 
 namespace {
 
-const char* const kStyle = R"(
+const char* const kMainWindowStyle = R"(
 QWidget#frambolt_main_surface { background: #1c1d22; }
 QLabel { color: #e8e8ec; }
 QLabel[role="title"] { font-size: 17px; font-weight: 600; }
@@ -69,7 +69,7 @@ MainWindow::MainWindow(AppModel& model, std::function<QWidget*(QWidget*)> signIn
 
     auto* surface = new QWidget;
     surface->setObjectName(QStringLiteral("frambolt_main_surface"));
-    surface->setStyleSheet(QString::fromLatin1(kStyle));
+    surface->setStyleSheet(QString::fromLatin1(kMainWindowStyle));
     auto* column = new QVBoxLayout(surface);
     column->setContentsMargins(14, 14, 14, 14);
 

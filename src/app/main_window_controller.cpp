@@ -7,7 +7,7 @@
 namespace frambolt {
 
 namespace {
-const QString kForceShowKey = QStringLiteral("frambolt.permissions.setup.forceShow");
+const QString kForceShowPermissionsKey = QStringLiteral("frambolt.permissions.setup.forceShow");
 const QString kDismissedKey = QStringLiteral("frambolt.permissions.setup.dismissed");
 
 // Reports the recording bar's requests through the controller's signals.
@@ -38,7 +38,7 @@ MainWindowController::MainWindowController(AppModel& model, QObject* parent)
     connect(&model.accountGate(), &AccountGate::gateChanged, this,
             &MainWindowController::pageChanged);
     connect(&model.settingsStore(), &SettingsStore::valueChanged, this, [this](const QString& key) {
-        if (key == kForceShowKey)
+        if (key == kForceShowPermissionsKey)
             forceShowChanged();
     });
 }
@@ -52,12 +52,12 @@ CaptureOverlayPanelManager& MainWindowController::overlay()
 
 bool MainWindowController::forceShow() const
 {
-    return settings_reading::boolReading(m_model.settingsStore().value(kForceShowKey));
+    return settings_reading::boolReading(m_model.settingsStore().value(kForceShowPermissionsKey));
 }
 
 void MainWindowController::setForceShow(bool value)
 {
-    m_model.settingsStore().setValue(kForceShowKey, value);
+    m_model.settingsStore().setValue(kForceShowPermissionsKey, value);
 }
 
 void MainWindowController::setDismissed(bool value)

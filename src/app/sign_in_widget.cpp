@@ -24,7 +24,7 @@ namespace {
 
 constexpr int formContentWidth = 352;
 // The fill of the primary and Google buttons, and of the primary one in the reset page.
-const QColor kButtonFill = QColor::fromRgbF(0, 0, 0, 0.26f);
+const QColor kSignInButtonFill = QColor::fromRgbF(0, 0, 0, 0.26f);
 const QColor kResetButtonFill = QColor::fromRgbF(1, 1, 1, 0.08f);
 
 const char* kStyleSheet = R"(
@@ -96,7 +96,7 @@ SignInDialog::SignInDialog(AppModel& model, AccountController& accounts,
     m_password->setPlaceholderText(QStringLiteral("Password"));
     m_password->setEchoMode(QLineEdit::Password);
 
-    m_google = new AuthPrimaryButton(kButtonFill, Qt::white, formPane);
+    m_google = new AuthPrimaryButton(kSignInButtonFill, Qt::white, formPane);
     m_google->setObjectName(QStringLiteral("signInGoogle"));
     m_google->setLeadingMark(QStringLiteral("G"));
     m_divider = new QWidget(formPane);
@@ -116,7 +116,7 @@ SignInDialog::SignInDialog(AppModel& model, AccountController& accounts,
         }
     }
 
-    m_primary = new AuthPrimaryButton(kButtonFill, Qt::white, formPane);
+    m_primary = new AuthPrimaryButton(kSignInButtonFill, Qt::white, formPane);
     m_primary->setObjectName(QStringLiteral("signInPrimary"));
     m_signUpLink = new AuthInlineButton(0.62, formPane);
     m_signUpLink->setObjectName(QStringLiteral("signInLink"));
@@ -213,7 +213,7 @@ void SignInDialog::render()
                                               m_form.primaryButtonTitle()
                                         : m_form.primaryButtonTitle());
     m_primary->setEnabled(!m_form.isWorking);
-    m_primary->setFill(m_form.isForgotPassword ? kResetButtonFill : kButtonFill);
+    m_primary->setFill(m_form.isForgotPassword ? kResetButtonFill : kSignInButtonFill);
     const bool offersGoogle = m_model.accountSession().isGoogleSignInAvailable();
     m_google->setVisible(offersGoogle);
     m_divider->setVisible(offersGoogle);

@@ -9,7 +9,7 @@ namespace frambolt {
 
 namespace {
 
-bool present(const std::optional<QString>& value)
+bool hasText(const std::optional<QString>& value)
 {
     return value && !value->isEmpty();
 }
@@ -24,7 +24,7 @@ AuthError browserFailure(const char* sentence)
 
 bool GoogleSignInFlow::usesDesktopClient(const FramboltFirebaseConfiguration& configuration)
 {
-    return present(configuration.googleClientID) && present(configuration.reversedGoogleClientID);
+    return hasText(configuration.googleClientID) && hasText(configuration.reversedGoogleClientID);
 }
 
 GoogleSignInFlow::GoogleSignInFlow(HttpClient& http, IdentityClient& identity, Settings settings,

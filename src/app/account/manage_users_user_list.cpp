@@ -3,6 +3,7 @@
 #include "app/account/account_window_chrome.h"
 #include "app/account/manage_users_list_rules.h"
 #include "app/model/account_texts.h"
+#include "editor/ui/editor_palette.h"
 #include "cloud/ai_reset_schedule.h"
 
 #include <QPainter>
@@ -12,19 +13,14 @@ namespace frambolt {
 
 namespace {
 
-constexpr int kPadding = 12;
-constexpr int kGap = 8; // between rows
+constexpr int kRowPadding = 12;
+constexpr int kRowGap = 8; // between rows
 
-QFont sized(QFont base, int pixelSize, QFont::Weight weight)
+QFont rowFont(QFont base, int pixelSize, QFont::Weight weight)
 {
     base.setPixelSize(pixelSize);
     base.setWeight(weight);
     return base;
-}
-
-QColor white(double opacity)
-{
-    return QColor::fromRgbF(1, 1, 1, float(opacity));
 }
 
 } // namespace
@@ -45,7 +41,7 @@ QColor ManageUsersListModel::planColor(FramboltSubscriptionPlanOption plan)
     case FramboltSubscriptionPlanOption::pro: return QColor::fromRgbF(0.58f, 0.86f, 0.68f);
     case FramboltSubscriptionPlanOption::free: break;
     }
-    return white(0.56);
+    return editor_palette::white(0.56);
 }
 
 void ManageUsersListModel::setUsers(std::vector<FramboltManagedUser> users,
@@ -100,12 +96,13 @@ QVariant ManageUsersListModel::data(const QModelIndex& index, int role) const
 
 QSize ManageUsersRowDelegate::sizeHint(const QStyleOptionViewItem& option, const QModelIndex&) const
 {
-    const int name = QFontMetrics(sized(option.font, 13, QFont::DemiBold)).height();
-    const int email = QFontMetrics(sized(option.font, 12, QFont::Normal)).height();
-    const int metricTitle = QFontMetrics(sized(option.font, 9, QFont::DemiBold)).height();
-    const int metricValue = QFontMetrics(sized(option.font, 11, QFont::Medium)).height();
+    const int name = QFontMetrics(rowFont(option.font, 13, QFont::DemiBold)).height();
+    const int email = QFontMetrics(rowFont(option.font, 12, QFont::Normal)).height();
+    const int metricTitle = QFontMetrics(rowFont(option.font, 9, QFont::DemiBold)).height();
+    const int metricValue = QFontMetrics(rowFont(option.font, 11, QFont::Medium)).height();
     const int width = option.rect.width() > 0 ? option.rect.width() : 370;
-    return {width, 2 * kPadding + name + 4 + email + 9 + metricTitle + 5 + metricValue + kGap};
+    return {width,
+            2 * kRowPadding + name + 4 + email + 9 + metricTitle + 5 + metricValue + kRowGap};
 }
 
 void ManageUsersRowDelegate::paint(QPainter* p, const QStyleOptionViewItem& option,
@@ -115,19 +112,20 @@ void ManageUsersRowDelegate::paint(QPainter* p, const QStyleOptionViewItem& opti
     const bool selected = index.data(M::SelectedRole).toBool();
     p->save();
     p->setRenderHint(QPainter::Antialiasing);
-    const QRectF card = QRectF(option.rect).adjusted(0.5, 0.5, -0.5, -0.5 - kGap);
+    const QRectF card = QRectF(option.rect).adjusted(0.5, 0.5, -0.5, -0.5 - kRowGap);
     QPainterPath shape;
     shape.addRoundedRect(card, 8, 8);
-    p->fillPath(shape, white(selected ? 0.12 : 0.055));
-    QPen outline(white(selected ? 0.2 : 0.07), 1);
+    p->fillPath(shape, editor_palette::white(selected ? 0.12 : 0.055));
+    QPen outline(editor_palette::white(selected ? 0.2 : 0.07), 1);
     outline.setCosmetic(true);
     p->setPen(outline);
     p->drawPath(shape);
 
-    const QRect inner = card.toRect().adjusted(kPadding, kPadding, -kPadding, -kPadding);
-    const QFont nameFont = sized(option.font, 13, QFont::DemiBold);
-    const QFont emailFont = sized(option.font, 12, QFont::Normal);
-    const QFont badgeFont = sized(option.font, 11, QFont::DemiBold);
+    const QRect inner =
+        card.toRect().adjusted(kRowPadding, kRowPadding, -kRowPadding, -kRowPadding);
+    const QFont nameFont = rowFont(option.font, 13, QFont::DemiBold);
+    const QFont emailFont = rowFont(option.font, 12, QFont::Normal);
+    const QFont badgeFont = rowFont(option.font, 11, QFont::DemiBold);
     const int nameHeight = QFontMetrics(nameFont).height();
     const int emailHeight = QFontMetrics(emailFont).height();
 
@@ -154,15 +152,15 @@ void ManageUsersRowDelegate::paint(QPainter* p, const QStyleOptionViewItem& opti
                 QFontMetrics(nameFont).elidedText(index.data(M::NameRole).toString(),
                                                   Qt::ElideRight, textWidth));
     p->setFont(emailFont);
-    p->setPen(white(0.58));
+    p->setPen(editor_palette::white(0.58));
     p->drawText(QRect(inner.left(), inner.top() + nameHeight + 4, textWidth, emailHeight),
                 Qt::AlignLeft | Qt::AlignVCenter,
                 QFontMetrics(emailFont).elidedText(index.data(M::EmailRole).toString(),
                                                    Qt::ElideRight, textWidth));
 
     // Three metric cells sharing the width.
-    const QFont titleFont = sized(option.font, 9, QFont::DemiBold);
-    const QFont valueFont = sized(option.font, 11, QFont::Medium);
+    const QFont titleFont = rowFont(option.font, 9, QFont::DemiBold);
+    const QFont valueFont = rowFont(option.font, 11, QFont::Medium);
     const int titleHeight = QFontMetrics(titleFont).height();
     const int top = inner.top() + nameHeight + 4 + emailHeight + 9;
     const int cellWidth = (inner.width() - 20) / 3;
@@ -171,11 +169,11 @@ void ManageUsersRowDelegate::paint(QPainter* p, const QStyleOptionViewItem& opti
     for (int i = 0; i < 3; ++i) {
         const int left = inner.left() + i * (cellWidth + 10);
         p->setFont(titleFont);
-        p->setPen(white(0.38));
+        p->setPen(editor_palette::white(0.38));
         p->drawText(QRect(left, top, cellWidth, titleHeight), Qt::AlignLeft | Qt::AlignVCenter,
                     QString::fromLatin1(cells[i].first));
         p->setFont(valueFont);
-        p->setPen(white(0.68));
+        p->setPen(editor_palette::white(0.68));
         p->drawText(QRect(left, top + titleHeight + 5, cellWidth, QFontMetrics(valueFont).height()),
                     Qt::AlignLeft | Qt::AlignVCenter,
                     QFontMetrics(valueFont).elidedText(index.data(cells[i].second).toString(),

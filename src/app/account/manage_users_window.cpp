@@ -34,7 +34,7 @@ int indexOf(const T (&values)[N], T value)
     return int(std::find(std::begin(values), std::end(values), value) - std::begin(values));
 }
 
-QFrame* divider(QWidget* parent, bool vertical = false)
+QFrame* windowDivider(QWidget* parent, bool vertical = false)
 {
     auto* line = new QFrame(parent);
     if (vertical)
@@ -90,7 +90,7 @@ FramboltManageUsersWindowView::FramboltManageUsersWindowView(AppModel& model, QW
     accountui::styleBorderlessButton(*m_refresh);
     headerRow->addWidget(m_refresh);
     column->addWidget(header);
-    column->addWidget(divider(this));
+    column->addWidget(windowDivider(this));
 
     auto* bodyHost = new QWidget(this);
     m_body = new QStackedLayout(bodyHost);
@@ -100,7 +100,7 @@ FramboltManageUsersWindowView::FramboltManageUsersWindowView(AppModel& model, QW
     row->setContentsMargins(0, 0, 0, 0);
     row->setSpacing(0);
     row->addWidget(buildListPane());
-    row->addWidget(divider(panes, true));
+    row->addWidget(windowDivider(panes, true));
     m_detail = new ManageUsersDetailPane(*m_session, panes);
     row->addWidget(m_detail, 1);
     m_body->addWidget(panes);

@@ -17,8 +17,6 @@ namespace {
 
 constexpr double kControlHeight = kBarHeight - 2 * kVerticalInset; // 52
 
-using editor_palette::white;
-
 QFont barFont(double pointSize, QFont::Weight weight)
 {
     QFont font;
@@ -44,7 +42,7 @@ void paintLevelMeter(QPainter& painter, const QRectF& area, double level, MeterS
     painter.save();
     painter.setRenderHint(QPainter::Antialiasing);
     painter.setPen(Qt::NoPen);
-    painter.setBrush(white(0.08));
+    painter.setBrush(editor_palette::white(0.08));
     painter.drawRoundedRect(area, area.height() / 2, area.height() / 2);
     const int count = meterDotCount(area.width());
     const double dot = 2.2;
@@ -164,25 +162,27 @@ void BarControl::paintEvent(QPaintEvent*)
         painter.setBrush(fill);
         painter.drawEllipse(circle);
         drawIconCentred(painter, QStringLiteral("xmark"),
-                        QRectF(circle.center() - QPointF(5, 5), QSizeF(10, 10)), white(0.86));
+                        QRectF(circle.center() - QPointF(5, 5), QSizeF(10, 10)),
+                        editor_palette::white(0.86));
         return;
     }
     case Kind::options: {
         const QRectF circle(box.center() - QPointF(16, 16), QSizeF(32, 32));
         if (hovered) {
-            painter.setBrush(white(0.10));
+            painter.setBrush(editor_palette::white(0.10));
             painter.drawEllipse(circle);
         }
         drawIconCentred(painter, QStringLiteral("gearshape"),
-                        QRectF(circle.center() - QPointF(8, 8), QSizeF(16, 16)), white(0.72));
+                        QRectF(circle.center() - QPointF(8, 8), QSizeF(16, 16)),
+                        editor_palette::white(0.72));
         return;
     }
     case Kind::mode: {
         if (hovered) {
-            painter.setBrush(white(0.10));
+            painter.setBrush(editor_palette::white(0.10));
             painter.drawRoundedRect(box, kControlCornerRadius, kControlCornerRadius);
         }
-        const QColor ink = white(hovered ? 0.95 : 0.72);
+        const QColor ink = editor_palette::white(hovered ? 0.95 : 0.72);
         const QString icon =
             capture_icons::iconSize(m_iconName).isEmpty() ? QStringLiteral("square") : m_iconName;
         drawIconCentred(painter, icon, QRectF(box.center().x() - 9, 9, 18, 14), ink);
@@ -190,7 +190,7 @@ void BarControl::paintEvent(QPaintEvent*)
         painter.setFont(barFont(9.5, QFont::Medium));
         painter.drawText(QRectF(0, 27, box.width(), 12), Qt::AlignHCenter | Qt::AlignTop, text());
         if (hovered) {
-            painter.setPen(white(0.58));
+            painter.setPen(editor_palette::white(0.58));
             painter.setFont(barFont(8, QFont::Normal));
             const QRectF line(0, kControlHeight - 15 + 2, box.width(), 11);
             painter.drawText(
@@ -201,11 +201,11 @@ void BarControl::paintEvent(QPaintEvent*)
     }
     case Kind::open: {
         if (hovered) {
-            painter.setBrush(white(0.10));
+            painter.setBrush(editor_palette::white(0.10));
             painter.drawRoundedRect(QRectF(0, (box.height() - 32) / 2, box.width(), 32),
                                     kControlCornerRadius, kControlCornerRadius);
         }
-        const QColor ink = white(0.72);
+        const QColor ink = editor_palette::white(0.72);
         drawIconCentred(painter, QStringLiteral("arrow.up.forward.circle"),
                         QRectF(9, box.center().y() - 8, 16, 16), ink);
         painter.setPen(ink);
@@ -216,10 +216,10 @@ void BarControl::paintEvent(QPaintEvent*)
     case Kind::source: break;
     }
     if (hovered) {
-        painter.setBrush(white(0.10));
+        painter.setBrush(editor_palette::white(0.10));
         painter.drawRoundedRect(box, kControlCornerRadius, kControlCornerRadius);
     }
-    const QColor ink = white(m_sourceOn ? 0.9 : 0.55);
+    const QColor ink = editor_palette::white(m_sourceOn ? 0.9 : 0.55);
     const double contentHeight = m_sourceOn ? 16 + 4 + 6 : 16;
     const double top = (box.height() - contentHeight) / 2;
     drawIconCentred(painter, m_iconName, QRectF(8, top + 1, 16, 14), ink);

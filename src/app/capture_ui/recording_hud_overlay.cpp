@@ -13,8 +13,6 @@ namespace {
 
 constexpr double frameOutset = 2;
 
-using editor_palette::white;
-
 } // namespace
 
 RecordingHUDOverlay::RecordingHUDOverlay(const QRect& screenGeometry,
@@ -72,12 +70,12 @@ void RecordingHUDOverlay::paintContent(QPainter& painter) const
         painter.fillRect(rect(), QColor::fromRgbF(0, 0, 0, 0.34f));
 
     const QRectF frame = area.adjusted(-frameOutset, -frameOutset, frameOutset, frameOutset);
-    QPen dashed(white(0.95), 1.5);
+    QPen dashed(editor_palette::white(0.95), 1.5);
     dashed.setDashPattern({6 / 1.5, 4 / 1.5});
     painter.setPen(dashed);
     painter.setBrush(Qt::NoBrush);
     painter.drawRect(frame);
-    painter.setPen(QPen(white(0.95), 1.5));
+    painter.setPen(QPen(editor_palette::white(0.95), 1.5));
     const QPointF marks[] = {
         frame.topLeft(),     {frame.center().x(), frame.top()},
         frame.topRight(),    {frame.right(), frame.center().y()},
@@ -98,7 +96,7 @@ void RecordingHUDOverlay::paintContent(QPainter& painter) const
         painter.setPen(Qt::NoPen);
         painter.setBrush(QColor::fromRgbF(0, 0, 0, 0.44f));
         painter.drawRoundedRect(r, 8, 8);
-        painter.setPen(white(0.96));
+        painter.setPen(editor_palette::white(0.96));
         painter.drawText(r, Qt::AlignCenter, badge.text);
     }
 }

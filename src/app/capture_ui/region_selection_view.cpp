@@ -36,13 +36,6 @@ double textWidth(const QString& text, const QFont& font)
     return QFontMetricsF(font).horizontalAdvance(text);
 }
 
-using editor_palette::white;
-
-QColor black(double alpha)
-{
-    return QColor::fromRgbF(0, 0, 0, float(alpha));
-}
-
 bool isReturn(int key)
 {
     return key == Qt::Key_Return || key == Qt::Key_Enter;
@@ -359,7 +352,7 @@ void RegionSelectionView::paintEvent(QPaintEvent*)
 
     // Frame and handles.
     const QRectF frame = downRect(m_selectionRect);
-    QPen dashed(white(0.95), 1.5);
+    QPen dashed(editor_palette::white(0.95), 1.5);
     dashed.setDashPattern({6 / 1.5, 4 / 1.5});
     painter.setPen(dashed);
     painter.setBrush(Qt::NoBrush);
@@ -368,20 +361,20 @@ void RegionSelectionView::paintEvent(QPaintEvent*)
     for (std::size_t i = 0; i < handles.size(); ++i) {
         const bool hovered = m_hoveredHandle == allResizeHandles[i];
         const QRectF r = downRect(hovered ? handles[i].adjusted(-2, -2, 2, 2) : handles[i]);
-        painter.setPen(QPen(white(0.95), hovered ? 2 : 1.5));
-        painter.setBrush(hovered ? QBrush(white(0.34)) : QBrush(Qt::NoBrush));
+        painter.setPen(QPen(editor_palette::white(0.95), hovered ? 2 : 1.5));
+        painter.setBrush(hovered ? QBrush(editor_palette::white(0.34)) : QBrush(Qt::NoBrush));
         painter.drawEllipse(r);
     }
 
     const BadgeFrameSet frames = badgeFrames();
     // Cancel control.
     const QRectF cancelRect = downRect(frames.cancelButtonFrame);
-    painter.setPen(QPen(white(m_isCancelButtonHovered ? 0.20 : 0.12), 1));
-    painter.setBrush(black(m_isCancelButtonHovered ? 0.58 : 0.48));
+    painter.setPen(QPen(editor_palette::white(m_isCancelButtonHovered ? 0.20 : 0.12), 1));
+    painter.setBrush(editor_palette::black(m_isCancelButtonHovered ? 0.58 : 0.48));
     painter.drawRoundedRect(cancelRect, 8, 8);
     const double reach = 0.22 * std::min(cancelRect.width(), cancelRect.height());
     const QPointF c = cancelRect.center();
-    QPen cross(white(0.96), 2.15, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin);
+    QPen cross(editor_palette::white(0.96), 2.15, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin);
     painter.setPen(cross);
     painter.drawLine(c + QPointF(-reach, -reach), c + QPointF(reach, reach));
     painter.drawLine(c + QPointF(-reach, reach), c + QPointF(reach, -reach));
@@ -392,7 +385,7 @@ void RegionSelectionView::paintEvent(QPaintEvent*)
     const QFontMetricsF hudMetrics(hudFont);
     const QSizeF hudSize(hudMetrics.horizontalAdvance(hud), hudMetrics.height());
     painter.setFont(hudFont);
-    painter.setPen(white(0.94));
+    painter.setPen(editor_palette::white(0.94));
     painter.drawText(QRectF((width() - hudSize.width()) / 2, 18, hudSize.width(), hudSize.height()),
                      Qt::AlignCenter, hud);
 
@@ -404,9 +397,9 @@ void RegionSelectionView::paintEvent(QPaintEvent*)
     auto badge = [&](const QRectF& upFrame, const QString& text, double alpha) {
         const QRectF r = downRect(upFrame);
         painter.setPen(Qt::NoPen);
-        painter.setBrush(black(alpha));
+        painter.setBrush(editor_palette::black(alpha));
         painter.drawRoundedRect(r, 8, 8);
-        painter.setPen(white(0.96));
+        painter.setPen(editor_palette::white(0.96));
         painter.drawText(r.adjusted(8, 0, 0, 0), Qt::AlignLeft | Qt::AlignVCenter, text);
     };
     badge(frames.ratioBadgeFrame, ratioBadgeText(m_ratioPreset),

@@ -10,7 +10,7 @@ namespace {
 const QString kScreenWasAuthorizedKey = QStringLiteral("frambolt.permissions.screen.wasAuthorized");
 const QString kPendingVerificationKey =
     QStringLiteral("frambolt.permissions.screen.pendingVerification");
-const QString kRelaunchRequestedKey = QStringLiteral("frambolt.permissions.relaunchRequested");
+const QString kRelaunchAfterGrantKey = QStringLiteral("frambolt.permissions.relaunchRequested");
 } // namespace
 
 PermissionsFlow::PermissionsFlow(Collaborators collaborators, QObject* parent)
@@ -195,7 +195,7 @@ void PermissionsFlow::resetPrivacyPermissions()
 void PermissionsFlow::relaunchForPermissions()
 {
     m_log.appendLog(QStringLiteral("Relaunching Frambolt so it reloads updated permissions"));
-    m_settings.setValue(kRelaunchRequestedKey, true);
+    m_settings.setValue(kRelaunchAfterGrantKey, true);
     m_settings.sync();
     QMetaObject::invokeMethod(
         this, [this] { emit quitRequested(); }, Qt::QueuedConnection);

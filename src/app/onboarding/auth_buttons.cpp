@@ -10,9 +10,8 @@ namespace frambolt {
 namespace {
 
 using onboarding::fadedBy;
-using onboarding::white;
 
-QFont sized(QFont base, int pixelSize, QFont::Weight weight)
+QFont buttonFont(QFont base, int pixelSize, QFont::Weight weight)
 {
     base.setPixelSize(pixelSize);
     base.setWeight(weight);
@@ -32,7 +31,7 @@ void scaleAbout(QPainter& p, const QRectF& area, double scale)
 AuthPrimaryButton::AuthPrimaryButton(QColor fill, QColor foreground, QWidget* parent)
     : AnimatedLookButton(140, parent), m_fill(fill), m_foreground(foreground)
 {
-    setFont(sized(font(), 15, QFont::Medium));
+    setFont(buttonFont(font(), 15, QFont::Medium));
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
 }
 
@@ -55,7 +54,7 @@ QSize AuthPrimaryButton::sizeHint() const
 {
     int width = QFontMetrics(font()).horizontalAdvance(text()) + 40;
     if (!m_mark.isEmpty())
-        width += QFontMetrics(sized(font(), 19, QFont::Bold)).horizontalAdvance(m_mark) + 12;
+        width += QFontMetrics(buttonFont(font(), 19, QFont::Bold)).horizontalAdvance(m_mark) + 12;
     return {width, 52};
 }
 
@@ -80,8 +79,8 @@ void AuthPrimaryButton::paintEvent(QPaintEvent*)
     QPainterPath shape;
     shape.addRoundedRect(body, 16, 16);
     p.fillPath(shape, fadedBy(m_fill, look.fillOpacity));
-    p.fillPath(shape, white(look.washOpacity));
-    p.setPen(QPen(white(look.strokeOpacity), 1));
+    p.fillPath(shape, onboarding::white(look.washOpacity));
+    p.setPen(QPen(onboarding::white(look.strokeOpacity), 1));
     p.drawPath(shape);
 
     const QColor label = fadedBy(m_foreground, look.labelOpacity);
@@ -93,7 +92,7 @@ void AuthPrimaryButton::paintEvent(QPaintEvent*)
                    QFontMetrics(font()).elidedText(text(), Qt::ElideRight, int(content.width())));
         return;
     }
-    const QFont markFont = sized(font(), 19, QFont::Bold);
+    const QFont markFont = buttonFont(font(), 19, QFont::Bold);
     const int markWidth = QFontMetrics(markFont).horizontalAdvance(m_mark);
     const int titleWidth = QFontMetrics(font()).horizontalAdvance(text());
     const double left = content.center().x() - (markWidth + 12 + titleWidth) / 2.0;
@@ -107,7 +106,7 @@ void AuthPrimaryButton::paintEvent(QPaintEvent*)
 AuthInlineButton::AuthInlineButton(double baseForegroundOpacity, QWidget* parent)
     : AnimatedLookButton(120, parent), m_baseOpacity(baseForegroundOpacity)
 {
-    setFont(sized(font(), 12, QFont::Normal));
+    setFont(buttonFont(font(), 12, QFont::Normal));
     setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
 }
 
@@ -131,10 +130,10 @@ void AuthInlineButton::paintEvent(QPaintEvent*)
     scaleAbout(p, pill, look.scale);
     QPainterPath shape;
     shape.addRoundedRect(pill, 10, 10);
-    p.fillPath(shape, white(look.fillOpacity));
-    p.setPen(QPen(white(look.strokeOpacity), 1));
+    p.fillPath(shape, onboarding::white(look.fillOpacity));
+    p.setPen(QPen(onboarding::white(look.strokeOpacity), 1));
     p.drawPath(shape);
-    p.setPen(white(look.labelOpacity));
+    p.setPen(onboarding::white(look.labelOpacity));
     p.setFont(font());
     p.drawText(pill, Qt::AlignCenter, text());
 }

@@ -10,13 +10,11 @@ namespace frambolt {
 
 namespace {
 
-using onboarding::white;
-
-constexpr int kPadding = 24;
+constexpr int kCaptionPadding = 24;
 constexpr int kSpacing = 10;
 constexpr int kCardPadding = 14;
 
-QFont sized(QFont base, int pixelSize, QFont::Weight weight)
+QFont captionFont(QFont base, int pixelSize, QFont::Weight weight)
 {
     base.setPixelSize(pixelSize);
     base.setWeight(weight);
@@ -95,11 +93,11 @@ void SignInArtworkCaption::paintLayer(QPainter& p) const
     p.fillRect(area, shade);
 
     // The caption card, bottom-left.
-    const QFont titleFont = sized(font(), 12, QFont::Normal);
-    const QFont detailFont = sized(font(), 10, QFont::Normal);
+    const QFont titleFont = captionFont(font(), 12, QFont::Normal);
+    const QFont detailFont = captionFont(font(), 10, QFont::Normal);
     const QFontMetrics titleMetrics(titleFont);
     const QFontMetrics detailMetrics(detailFont);
-    const double available = area.width() - 2 * kPadding - 2 * kCardPadding - 14 - 10;
+    const double available = area.width() - 2 * kCaptionPadding - 2 * kCardPadding - 14 - 10;
     const QString title =
         titleMetrics.elidedText(captionTitle(), Qt::ElideRight, int(std::max(0.0, available)));
     const QString detail =
@@ -108,37 +106,38 @@ void SignInArtworkCaption::paintLayer(QPainter& p) const
         std::max(titleMetrics.horizontalAdvance(title), detailMetrics.horizontalAdvance(detail));
     const double textHeight = titleMetrics.height() + 4 + detailMetrics.height();
     const QSizeF cardSize(2 * kCardPadding + 14 + 10 + textWidth, 2 * kCardPadding + textHeight);
-    const QRectF card(QPointF(kPadding, area.bottom() - kPadding - cardSize.height()), cardSize);
+    const QRectF card(QPointF(kCaptionPadding, area.bottom() - kCaptionPadding - cardSize.height()),
+                      cardSize);
     QPainterPath cardShape;
     cardShape.addRoundedRect(card.adjusted(0.5, 0.5, -0.5, -0.5), 18, 18);
     // The translucent dark fill stands in for the material blur X11 does not offer.
     p.fillPath(cardShape, QColor::fromRgbF(0.1f, 0.1f, 0.12f, 0.42f));
-    p.setPen(QPen(white(0.12), 1));
+    p.setPen(QPen(onboarding::white(0.12), 1));
     p.drawPath(cardShape);
     const QRectF inner = card.adjusted(kCardPadding, kCardPadding, -kCardPadding, -kCardPadding);
-    drawInfoMark(p, QRectF(inner.left(), inner.top() + 2, 14, 14), white(0.34));
+    drawInfoMark(p, QRectF(inner.left(), inner.top() + 2, 14, 14), onboarding::white(0.34));
     const double textLeft = inner.left() + 14 + 10;
     p.setFont(titleFont);
-    p.setPen(white(0.48));
+    p.setPen(onboarding::white(0.48));
     p.drawText(QRectF(textLeft, inner.top(), textWidth, titleMetrics.height()),
                Qt::AlignLeft | Qt::AlignVCenter, title);
     p.setFont(detailFont);
-    p.setPen(white(0.28));
+    p.setPen(onboarding::white(0.28));
     p.drawText(QRectF(textLeft, inner.top() + titleMetrics.height() + 4, textWidth,
                       detailMetrics.height()),
                Qt::AlignLeft | Qt::AlignVCenter, detail);
 
     // The hero word above the card, filled from white at 0.26 down to 0.04, 6 points left.
-    const QFont heroFont = sized(font(), 109, QFont::Medium);
+    const QFont heroFont = captionFont(font(), 109, QFont::Medium);
     const QFontMetrics heroMetrics(heroFont);
     const double heroBottom = card.top() - kSpacing;
-    const QRectF hero(kPadding - 6, heroBottom - heroMetrics.height(), area.width(),
+    const QRectF hero(kCaptionPadding - 6, heroBottom - heroMetrics.height(), area.width(),
                       heroMetrics.height());
     QPainterPath word;
     word.addText(hero.left(), hero.top() + heroMetrics.ascent(), heroFont, heroWord());
     QLinearGradient fade(hero.topLeft(), hero.bottomLeft());
-    fade.setColorAt(0, white(0.26));
-    fade.setColorAt(1, white(0.04));
+    fade.setColorAt(0, onboarding::white(0.26));
+    fade.setColorAt(1, onboarding::white(0.04));
     p.fillPath(word, fade);
 }
 

@@ -17,7 +17,6 @@ namespace frambolt {
 namespace {
 
 using onboarding::rgba;
-using onboarding::white;
 using onboarding::withOpacity;
 
 double starFract(double v)
@@ -34,7 +33,7 @@ void maskVertically(QImage& layer, CoverageStops stops)
     p.setCompositionMode(QPainter::CompositionMode_DestinationIn);
     QLinearGradient mask(QPointF(0, 0), QPointF(0, layer.height()));
     for (const auto& [at, coverage] : stops)
-        mask.setColorAt(at, white(coverage));
+        mask.setColorAt(at, onboarding::white(coverage));
     p.fillRect(layer.rect(), mask);
 }
 
@@ -79,7 +78,7 @@ void paintGrid(QPainter& p, double w, double h, double t, QPointF pointer)
 {
     p.setRenderHint(QPainter::Antialiasing);
     for (const GridLine& line : perspectiveGridLines(t, w, h, pointer)) {
-        p.setPen(QPen(white(line.opacity), line.width));
+        p.setPen(QPen(onboarding::white(line.opacity), line.width));
         p.drawLine(line.from, line.to);
     }
 }
@@ -87,14 +86,14 @@ void paintGrid(QPainter& p, double w, double h, double t, QPointF pointer)
 void paintScanLines(QPainter& p, double w, double h, double t)
 {
     for (const ScanLine& line : signInScanLines(t, h))
-        p.fillRect(QRectF(0, line.y, w, 1), white(line.opacity));
+        p.fillRect(QRectF(0, line.y, w, 1), onboarding::white(line.opacity));
     const double bandY = signInBandTop(t, h);
     QLinearGradient band(QPointF(0, bandY), QPointF(0, bandY + 58));
-    band.setColorAt(0, white(0));
-    band.setColorAt(0.24, white(0.02));
+    band.setColorAt(0, onboarding::white(0));
+    band.setColorAt(0.24, onboarding::white(0.02));
     band.setColorAt(0.5, rgba(0.6, 0.86, 1.0, 0.08));
-    band.setColorAt(0.76, white(0.02));
-    band.setColorAt(1, white(0));
+    band.setColorAt(0.76, onboarding::white(0.02));
+    band.setColorAt(1, onboarding::white(0));
     p.fillRect(QRectF(0, bandY, w, 58), band);
 }
 
@@ -117,7 +116,7 @@ void paintSignInAtmosphere(QPainter& painter, QSizeF size, double t, QPointF poi
         const QPointF a(std::clamp(0.52 + 0.08 * px + 0.015 * std::sin(0.12 * t), 0.18, 0.82) * w,
                         std::clamp(0.76 + 0.04 * py + 0.01 * std::cos(0.09 * t), 0.55, 0.92) * h);
         QRadialGradient glowA(a, 260, a, 10);
-        glowA.setColorAt(0, white(0.18));
+        glowA.setColorAt(0, onboarding::white(0.18));
         glowA.setColorAt(0.5, rgba(0.48, 0.79, 1.0, 0.16));
         glowA.setColorAt(1, rgba(0.48, 0.79, 1.0, 0));
         p.fillRect(glows.rect(), glowA);

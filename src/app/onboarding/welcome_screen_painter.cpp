@@ -22,7 +22,6 @@ namespace frambolt {
 namespace {
 
 using onboarding::rgba;
-using onboarding::white;
 
 // The group layers are smooth gradients: drawing them at an eighth of the resolution and
 // scaling up looks the same and costs a sixty-fourth.
@@ -97,8 +96,8 @@ const AtmosphereGlows& atmosphereGlows(QSize pixels)
         return glows;
     const double w = pixels.width(), h = pixels.height(), k = kGroupScale;
     QLinearGradient sheen(QPointF(0, 0), QPointF(w, h));
-    sheen.setColorAt(0, white(0.06));
-    sheen.setColorAt(0.5, white(0));
+    sheen.setColorAt(0, onboarding::white(0.06));
+    sheen.setColorAt(0.5, onboarding::white(0));
     sheen.setColorAt(1, rgba(0.4, 0.82, 1.0, 0.08));
     QRadialGradient glowA(QPointF(0.82 * w, 1.0 * h), 540 * k);
     glowA.setColorAt(0, rgba(0, 0.76, 1.0, 0.22));
@@ -227,8 +226,8 @@ void paintWelcomeHaze(QPainter& painter, QSizeF size)
     // The translucent dark material stands in for a live blur, which X11 does not offer.
     painter.fillRect(area, rgba(0.06, 0.06, 0.08, 0.54 * 0.6));
     QLinearGradient diagonal(QPointF(0, 0), QPointF(w, h));
-    diagonal.setColorAt(0, white(0.18));
-    diagonal.setColorAt(0.5, white(0.06));
+    diagonal.setColorAt(0, onboarding::white(0.18));
+    diagonal.setColorAt(0.5, onboarding::white(0.06));
     diagonal.setColorAt(1, rgba(0.98, 0.73, 0.6, 0.18));
     painter.fillRect(area, diagonal);
     QRadialGradient glow(QPointF(0.74 * w, 0.33 * h), 520, QPointF(0.74 * w, 0.33 * h), 40);
@@ -293,9 +292,9 @@ void paintWelcomeArtifacts(QPainter& painter, QSizeF size, double e)
     batches.fill(painter, Qt::black);
     const double bandTop = welcomeLightBandTop(e, h);
     QLinearGradient band(QPointF(0, bandTop), QPointF(0, bandTop + 36));
-    band.setColorAt(0, white(0));
-    band.setColorAt(0.5, white(0.045));
-    band.setColorAt(1, white(0));
+    band.setColorAt(0, onboarding::white(0));
+    band.setColorAt(0.5, onboarding::white(0.045));
+    band.setColorAt(1, onboarding::white(0));
     painter.fillRect(QRectF(0, bandTop, w, 36), band);
 
     // Noise specks blended with overlay at 0.58.
@@ -335,7 +334,7 @@ void paintWelcomeOutline(QPainter& painter, QSizeF size)
     const double w = size.width(), h = size.height();
     if (w < 2 * r + 1 || h < 2 * r + 1)
         return;
-    const QColor line = white(0.1);
+    const QColor line = onboarding::white(0.1);
     thread_local QImage column;
     const int columnHeight = int(std::lround(h - 2 * r));
     if (column.height() != columnHeight) {
@@ -360,8 +359,8 @@ void paintWelcomeOutline(QPainter& painter, QSizeF size)
 void paintWelcomeTopLight(QPainter& painter, QSizeF size)
 {
     QLinearGradient top(QPointF(0, 0), QPointF(0, size.height() / 2));
-    top.setColorAt(0, white(0.12));
-    top.setColorAt(1, white(0));
+    top.setColorAt(0, onboarding::white(0.12));
+    top.setColorAt(1, onboarding::white(0));
     painter.fillRect(QRectF(QPointF(0, 0), size), top);
 }
 

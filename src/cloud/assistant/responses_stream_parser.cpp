@@ -31,7 +31,7 @@ QByteArrayView sseFieldValue(QByteArrayView line, qsizetype nameLength)
 namespace {
 
 // Characters between two log lines of a growing output.
-constexpr qsizetype logStepCharacters = 512;
+constexpr qsizetype responsesLogStepCharacters = 512;
 
 } // namespace
 
@@ -225,7 +225,8 @@ void ResponsesStreamParser::appendDelta(const QString& delta)
     m_outputCharacters.append(m_output, delta);
     m_output.append(delta);
     const qsizetype characters = m_outputCharacters.count();
-    if (m_deltaCount == 1 || characters - m_outputCharactersAtLastDeltaLog >= logStepCharacters) {
+    if (m_deltaCount == 1 ||
+        characters - m_outputCharactersAtLastDeltaLog >= responsesLogStepCharacters) {
         m_outputCharactersAtLastDeltaLog = characters;
         if (logging()) {
             log(QStringLiteral("stream %1 delta count=%2 outputChars=%3")

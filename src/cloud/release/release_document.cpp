@@ -12,7 +12,7 @@ namespace {
 
 using Kind = UpdateServiceError::Kind;
 
-const docvalue::Value* member(const docvalue::Fields& fields, const char* key)
+const docvalue::Value* documentMember(const docvalue::Fields& fields, const char* key)
 {
     if (!fields.is_object())
         return nullptr;
@@ -22,7 +22,7 @@ const docvalue::Value* member(const docvalue::Fields& fields, const char* key)
 
 std::optional<QString> trimmedText(const docvalue::Fields& fields, const char* key)
 {
-    const docvalue::Value* value = member(fields, key);
+    const docvalue::Value* value = documentMember(fields, key);
     if (!value)
         return std::nullopt;
     const auto text = docvalue::asText(*value);
@@ -35,7 +35,7 @@ std::optional<QString> trimmedText(const docvalue::Fields& fields, const char* k
 // (its fraction dropped) or decimal text.
 std::optional<std::int64_t> integerOf(const docvalue::Fields& fields, const char* key)
 {
-    const docvalue::Value* value = member(fields, key);
+    const docvalue::Value* value = documentMember(fields, key);
     if (!value || !value->is_object())
         return std::nullopt;
     if (const auto found = value->find("integerValue"); found != value->end()) {
@@ -60,7 +60,7 @@ std::optional<std::int64_t> integerOf(const docvalue::Fields& fields, const char
 
 std::optional<QDateTime> dateOf(const docvalue::Fields& fields, const char* key)
 {
-    const docvalue::Value* value = member(fields, key);
+    const docvalue::Value* value = documentMember(fields, key);
     if (!value)
         return std::nullopt;
     if (auto date = docvalue::asTimestamp(*value))
@@ -156,7 +156,7 @@ docvalue::Fields releaseDocumentFields(const FramboltAppRelease& release,
 std::optional<FramboltAppRelease> releaseFromDocument(const docvalue::Fields& fields,
                                                       const QString& documentID)
 {
-    if (const docvalue::Value* platform = member(fields, "platform")) {
+    if (const docvalue::Value* platform = documentMember(fields, "platform")) {
         if (const auto text = docvalue::asText(*platform);
             text && text->trimmed().toLower() != QLatin1String(releasePlatformName))
             return std::nullopt;
@@ -174,7 +174,7 @@ std::optional<FramboltAppRelease> releaseFromDocument(const docvalue::Fields& fi
     release.platform = QLatin1String(releasePlatformName);
     release.version = *version;
     release.buildNumber = integerOf(fields, "build").value_or(0);
-    if (const docvalue::Value* changelog = member(fields, "changelog"))
+    if (const docvalue::Value* changelog = documentMember(fields, "changelog"))
         release.changelog = docvalue::asText(*changelog).value_or(QString()).trimmed();
     release.title = trimmedText(fields, "title");
     release.downloadURL = downloadURL;

@@ -35,7 +35,7 @@ std::optional<QSizeF> mediaSourceSize(const QUrl& url)
     return std::nullopt;
 }
 
-std::vector<TimelineClip> screenTrackClips(const TimelineProject& timeline)
+std::vector<TimelineClip> screenClipsBeforeChange(const TimelineProject& timeline)
 {
     const TimelineTrack* track = firstTrack(timeline, TimelineTrackKind::screen);
     return track ? track->clips : std::vector<TimelineClip>{};
@@ -57,7 +57,8 @@ void changeCanvasRatio(EditorCommitPort& editor, SegmentEditorState& segment,
     if (!ownerID)
         ownerID = context.editorStateTargetScreenClipID();
 
-    const std::vector<TimelineClip> screenClipsBefore = screenTrackClips(working.editorTimeline);
+    const std::vector<TimelineClip> screenClipsBefore =
+        screenClipsBeforeChange(working.editorTimeline);
     std::optional<QSizeF> baseSourceSize;
     if (ownerID) {
         const auto owner = std::ranges::find(screenClipsBefore, *ownerID, &TimelineClip::id);

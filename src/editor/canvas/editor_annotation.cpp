@@ -54,7 +54,7 @@ bool isCanvasAnchoredCaption(const EditorAnnotation& annotation)
     return annotation.textBottomMarginAnchorRawValue != QStringLiteral("layer");
 }
 
-double finiteOr(double value, double fallback)
+double finiteAnnotationValueOr(double value, double fallback)
 {
     return std::isfinite(value) ? value : fallback;
 }
@@ -161,7 +161,7 @@ normalizedCaptionBottomAnchors(std::vector<EditorAnnotation> annotations,
         if (group == anchors.end()) {
             double anchor = 0;
             if (annotation.textBottomAnchorNormalized) {
-                anchor = finiteOr(*annotation.textBottomAnchorNormalized, 0);
+                anchor = finiteAnnotationValueOr(*annotation.textBottomAnchorNormalized, 0);
             } else {
                 const auto* text = annotation.geometry.asText();
                 const double height =
@@ -172,7 +172,7 @@ normalizedCaptionBottomAnchors(std::vector<EditorAnnotation> annotations,
                     1.0 - text->point.y - height / (2.0 * std::max(referenceSize.height(), 1.0));
             }
             anchors.emplace_back(annotation.sourceClipID,
-                                 std::clamp(finiteOr(anchor, 0), 0.0, 1.0));
+                                 std::clamp(finiteAnnotationValueOr(anchor, 0), 0.0, 1.0));
             group = std::prev(anchors.end());
         }
         annotation.textBottomAnchorNormalized = group->second;

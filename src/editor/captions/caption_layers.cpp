@@ -12,7 +12,7 @@ namespace frambolt {
 
 namespace {
 
-constexpr double kCaptionOrderTolerance = 1e-4;
+constexpr double kLayerOrderTolerance = 1e-4;
 
 // The owner's annotations as the editor shows them: live for the segment on screen.
 std::vector<EditorAnnotation> ownerAnnotations(const TimelineEditingContext& context,
@@ -110,7 +110,7 @@ void sortIntoCaptionOrder(std::vector<EditorAnnotation>& annotations)
     std::ranges::stable_sort(annotations, [](const EditorAnnotation& a, const EditorAnnotation& b) {
         const double sa = a.startTime.value_or(0);
         const double sb = b.startTime.value_or(0);
-        if (std::abs(sa - sb) > kCaptionOrderTolerance)
+        if (std::abs(sa - sb) > kLayerOrderTolerance)
             return sa < sb;
         return uuidOrderString(a.id) < uuidOrderString(b.id);
     });

@@ -21,7 +21,7 @@ namespace frambolt {
 
 namespace {
 
-constexpr double kMinimumReferenceDuration = 0.05;
+constexpr double kShortestSegmentReference = 0.05;
 
 ScreenClipZoomReferenceTiming referenceTiming(const TimelineClip& clip)
 {
@@ -282,7 +282,7 @@ ZelEditorState SegmentEditorState::currentEditorState()
     const std::optional<ScreenClipZoomReferenceTiming> timing =
         owner ? std::optional(referenceTiming(*owner)) : std::nullopt;
     const double r =
-        timing ? std::max(timing->duration, kMinimumReferenceDuration) : kMinimumReferenceDuration;
+        timing ? std::max(timing->duration, kShortestSegmentReference) : kShortestSegmentReference;
     const auto keyframes = normalizedZoomKeyframes(
         m_state.zoom.keyframes(), timing ? std::optional(timing->duration) : std::nullopt);
 

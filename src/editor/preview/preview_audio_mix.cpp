@@ -22,7 +22,7 @@ constexpr double kShortestTimeline = 0.1;
 constexpr double kShortestSpan = 0.05;
 constexpr int64_t kPreviewBitRate = 160000;
 
-MediaTime seconds(double value)
+MediaTime mixTime(double value)
 {
     return MediaTime::fromSeconds(value);
 }
@@ -52,7 +52,7 @@ std::optional<AudioMixSegment> placedSegment(const PreviewAudioClipDescriptor& d
         return std::nullopt;
     // A sliver of source still takes the shortest span on the timeline.
     const double placed = std::max(sourceSpan / rate, kShortestSpan);
-    return AudioMixSegment{path, seconds(sourceStart), seconds(sourceSpan), seconds(start),
+    return AudioMixSegment{path, mixTime(sourceStart), mixTime(sourceSpan), mixTime(start),
                            sourceSpan / placed};
 }
 
@@ -79,7 +79,7 @@ void placeOnScreenTrack(AudioMixTrack& track, const AudioMixSegment& segment)
 std::optional<AudioMixPlan> buildPreviewAudioComposition(const PreviewAudioBuildRequest& request)
 {
     AudioMixPlan plan;
-    plan.duration = seconds(std::max(request.timelineDuration, kShortestTimeline));
+    plan.duration = mixTime(std::max(request.timelineDuration, kShortestTimeline));
     std::optional<size_t> screenTrack;
     int placedCount = 0;
     for (const PreviewAudioClipDescriptor& descriptor : request.screenDescriptors) {

@@ -52,7 +52,7 @@ bool isVideoPath(const QString& path)
     return extension == u"mov" || extension == u"mp4" || extension == u"m4v";
 }
 
-double clampedRate(double rate)
+double clampedStillRate(double rate)
 {
     return std::isnan(rate) ? 0.5 : std::clamp(rate, 0.5, 8.0);
 }
@@ -63,7 +63,7 @@ double loadFileTime(const TimelineClip& clip, double timelineTime)
 {
     const double local = std::min(std::max(timelineTime - clip.startTime, 0.0),
                                   std::max(clip.duration, kMinimumClipExtent));
-    return std::max(0.0, clip.sourceStartOffset + local * clampedRate(clip.zoomPlaybackRate));
+    return std::max(0.0, clip.sourceStartOffset + local * clampedStillRate(clip.zoomPlaybackRate));
 }
 
 std::optional<QImage> decodeStill(const QString& path, bool isVideo, double fileTime, QSize size)

@@ -7,7 +7,7 @@ namespace frambolt {
 
 namespace {
 constexpr double kMinimumSegmentDuration = 0.01;
-constexpr double kMinimumTimelineDuration = 0.1;
+constexpr double kShortestTimelineDuration = 0.1;
 } // namespace
 
 TimelineProject normalizedEditorTimeline(const TimelineProject& timeline)
@@ -38,11 +38,11 @@ double editorTimelineDuration(const TimelineProject& timeline, double baselineDu
 {
     const auto clips = currentScreenTrackClips(timeline);
     if (clips.empty())
-        return std::max(baselineDuration, kMinimumTimelineDuration);
+        return std::max(baselineDuration, kShortestTimelineDuration);
     double end = 0;
     for (const TimelineClip* clip : clips)
         end = std::max(end, clip->startTime + clip->duration);
-    return std::max(end, kMinimumTimelineDuration);
+    return std::max(end, kShortestTimelineDuration);
 }
 
 QString exportProgressPercentText(double exportProgress)

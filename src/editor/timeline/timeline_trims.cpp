@@ -23,7 +23,7 @@ namespace frambolt {
 namespace {
 
 constexpr double kTrimTolerance = 0.0001;
-constexpr double kRateFloor = 0.0001;
+constexpr double kTrimRateFloor = 0.0001;
 constexpr double kDefaultStillDuration = 2.0;
 constexpr double kShortestMovie = 0.1;
 constexpr double kUsableAssetDuration = 0.05;
@@ -196,7 +196,7 @@ void applyZoomKeyframeFields(ZelEditorState& state, const ZelZoomKeyframe& last,
 
 double minimumSourceDuration(double playbackRate)
 {
-    return std::max(kMinimumClipExtent * clampedPlaybackRate(playbackRate), kRateFloor);
+    return std::max(kMinimumClipExtent * clampedPlaybackRate(playbackRate), kTrimRateFloor);
 }
 
 double screenClipTimelineDuration(double sourceDuration, double playbackRate)

@@ -9,11 +9,11 @@ namespace frambolt {
 
 namespace {
 
-constexpr double kTimeTolerance = 0.0001;
+constexpr double kVisibleTimeTolerance = 0.0001;
 
 double frameDuration(double timelineDuration)
 {
-    return timelineDuration >= kTimeTolerance ? timelineDuration : kTimeTolerance;
+    return timelineDuration >= kVisibleTimeTolerance ? timelineDuration : kVisibleTimeTolerance;
 }
 
 double clampedRatio(double value)
@@ -82,7 +82,7 @@ std::optional<TimelineClipRenderWindow> timelineClipRenderWindow(double trackWid
                                                                  double timelineDuration)
 {
     if (viewportWidth <= 1 || viewportWidth + 1 >= trackWidth ||
-        !(timelineDuration > kTimeTolerance))
+        !(timelineDuration > kVisibleTimeTolerance))
         return std::nullopt;
     const double margin = std::max(1.25 * viewportWidth, 720.0);
     return TimelineClipRenderWindow{trackWidth, std::max(scrollOffset - margin, 0.0),
@@ -140,9 +140,9 @@ void sortTimelineVisualClips(std::vector<EditorTimelineClipItem>& items, const Q
         return;
     std::ranges::stable_sort(items,
                              [](const EditorTimelineClipItem& a, const EditorTimelineClipItem& b) {
-                                 if (std::abs(a.startTime - b.startTime) > kTimeTolerance)
+                                 if (std::abs(a.startTime - b.startTime) > kVisibleTimeTolerance)
                                      return a.startTime > b.startTime;
-                                 if (std::abs(a.duration - b.duration) > kTimeTolerance)
+                                 if (std::abs(a.duration - b.duration) > kVisibleTimeTolerance)
                                      return a.duration > b.duration;
                                  return a.id > b.id;
                              });
@@ -161,7 +161,7 @@ double timelineClipZIndex(const EditorTimelineClipItem& item, const QString& row
 QRectF timelineClipFrame(const EditorTimelineClipItem& item, double trackWidth, double rowHeight,
                          double timelineDuration)
 {
-    const double t = std::max(timelineDuration, kTimeTolerance);
+    const double t = std::max(timelineDuration, kVisibleTimeTolerance);
     const double x = clampedRatio(item.startTime / t) * trackWidth;
     const double end = clampedRatio((item.startTime + item.duration) / t) * trackWidth;
     return QRectF(x, 1, std::max(std::max(end - x, 0.0), 1.0), std::max(rowHeight - 2, 1.0));
@@ -186,7 +186,7 @@ bool shouldHideTextTimelineLayersForZoom(const EditorTimelineTrackRow& row, doub
                                          double timelineDuration)
 {
     if (row.id != timeline_row_id::textAnnotations() || row.clips.empty() ||
-        !(timelineDuration > kTimeTolerance))
+        !(timelineDuration > kVisibleTimeTolerance))
         return false;
     if (row.clips.size() > 80)
         return true;

@@ -11,7 +11,7 @@ namespace frambolt {
 
 namespace {
 
-constexpr double kShortestSpan = 0.05;
+constexpr double kShortestWaveformSpan = 0.05;
 
 const TimelineClip* find(const std::map<QUuid, TimelineClip>& lookup, const QUuid& id)
 {
@@ -99,10 +99,10 @@ std::vector<double> timelineWaveformDisplayLevels(const TimelineClip& clip,
     const auto count = std::int64_t(waveform.levels.size());
     if (count == 0 || targetSampleCount <= 0)
         return {};
-    const double d = std::max(waveform.sourceDuration, kShortestSpan);
-    const double start = std::clamp(clip.sourceStartOffset, 0.0, d - kShortestSpan);
-    const double span =
-        std::min(std::max(d - start, kShortestSpan), std::max(clip.duration, kShortestSpan));
+    const double d = std::max(waveform.sourceDuration, kShortestWaveformSpan);
+    const double start = std::clamp(clip.sourceStartOffset, 0.0, d - kShortestWaveformSpan);
+    const double span = std::min(std::max(d - start, kShortestWaveformSpan),
+                                 std::max(clip.duration, kShortestWaveformSpan));
     const double end = std::min(start + span, d);
     if (!(end > start))
         return {};

@@ -10,12 +10,12 @@ namespace frambolt {
 
 namespace {
 
-constexpr double kShortestClip = 0.05;
-constexpr double kEdgeTolerance = 1.0 / 240.0;
+constexpr double kShortestCueClip = 0.05;
+constexpr double kCueEdgeTolerance = 1.0 / 240.0;
 
 ScreenClipZoomReferenceTiming referenceOf(const TimelineClip& clip)
 {
-    return zoomReferenceTiming(std::max(clip.duration, kShortestClip),
+    return zoomReferenceTiming(std::max(clip.duration, kShortestCueClip),
                                clip.zoomReferenceStartOffset, clip.zoomReferenceDuration,
                                clip.zoomPlaybackRate);
 }
@@ -32,14 +32,14 @@ std::optional<TimelineZoomCue> timelineZoomCue(const TimelineClip& clip,
     const double s = reference.startOffset;
     const double r = reference.duration;
     const double p = reference.playbackRate;
-    const double c = std::max(clip.duration, kShortestClip);
+    const double c = std::max(clip.duration, kShortestCueClip);
     const double lower = std::clamp(s, 0.0, r);
     const double upper = std::min(std::max(s + p * c, lower), r);
 
     TimelineZoomCue cue;
     for (const ZelZoomKeyframe& keyframe : keyframes) {
         const double t = std::clamp(keyframe.time, 0.0, r);
-        if (t < lower - kEdgeTolerance || t > upper + kEdgeTolerance)
+        if (t < lower - kCueEdgeTolerance || t > upper + kCueEdgeTolerance)
             continue;
         double local = t >= s ? std::max((t - s) / std::max(p, 0.0001), 0.0) : 0.0;
         local = std::min(local, c);
@@ -116,7 +116,7 @@ TimelineZoomCueDragState timelineZoomCueDragState(const TimelineClip& clip,
                                                   const TimelineZoomCueHitRegion& region)
 {
     return {region.clipID, region.keyframeID, region.clipRect,
-            std::max(clip.duration, kShortestClip), referenceOf(clip)};
+            std::max(clip.duration, kShortestCueClip), referenceOf(clip)};
 }
 
 double zoomCueDragKeyframeTime(const TimelineZoomCueDragState& drag, double locationX)

@@ -7,12 +7,12 @@ namespace frambolt {
 
 namespace {
 
-constexpr double kOffsetTolerance = 0.5;
+constexpr double kScrollOffsetTolerance = 0.5;
 constexpr int kDeferredFeedbackMilliseconds = 120;
 
 bool differs(double a, double b)
 {
-    return std::abs(a - b) > kOffsetTolerance;
+    return std::abs(a - b) > kScrollOffsetTolerance;
 }
 
 } // namespace

@@ -34,7 +34,7 @@ EditorCanvasRatio canvasRatioForPreset(AspectRatioPreset preset)
     return EditorCanvasRatio::ratio16x9;
 }
 
-std::vector<TimelineClip> screenTrackClips(const TimelineProject& timeline)
+std::vector<TimelineClip> startupScreenClips(const TimelineProject& timeline)
 {
     const TimelineTrack* track = firstTrack(timeline, TimelineTrackKind::screen);
     return track ? track->clips : std::vector<TimelineClip>{};
@@ -170,7 +170,7 @@ void EditorStartup::applyStartupCanvasRatio(AspectRatioPreset modelPreset)
 
 void EditorStartup::initializeScreenTrackIfNeeded()
 {
-    std::vector<TimelineClip> clips = screenTrackClips(state().editorTimeline);
+    std::vector<TimelineClip> clips = startupScreenClips(state().editorTimeline);
     if (clips.empty()) {
         const double duration = std::max(state().currentProjectBaselineDuration, 0.1);
         ZelEditorState look;

@@ -10,8 +10,6 @@
 
 namespace frambolt {
 
-using editor_palette::white;
-
 int codeGutterThickness(int lineCount, const QFont& font)
 {
     const int digits = std::max(2, int(QString::number(std::max(lineCount, 1)).size()));
@@ -39,12 +37,12 @@ void CodeLineNumberGutter::updateThickness(int lineCount)
 void CodeLineNumberGutter::paintEvent(QPaintEvent* event)
 {
     QPainter painter(this);
-    painter.fillRect(event->rect(), white(0.035));
-    painter.fillRect(QRectF(width() - 1, 0, 1, height()), white(0.08));
+    painter.fillRect(event->rect(), editor_palette::white(0.035));
+    painter.fillRect(QRectF(width() - 1, 0, 1, height()), editor_palette::white(0.08));
     const QFont font = numberFont();
     const QFontMetricsF metrics(font);
     painter.setFont(font);
-    painter.setPen(white(0.32));
+    painter.setPen(editor_palette::white(0.32));
     for (const CodeGutterLine& line : m_visibleLines()) {
         const QString label = QString::number(line.number);
         const double labelWidth = metrics.horizontalAdvance(label);

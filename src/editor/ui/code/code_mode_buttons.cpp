@@ -14,7 +14,6 @@ namespace frambolt {
 namespace {
 
 using editor_palette::indigo;
-using editor_palette::white;
 
 QFont actionFont()
 {
@@ -47,19 +46,19 @@ QColor CodeModeButton::backgroundColor() const
 {
     if (m_prominent)
         return indigo(m_hovered ? m_look.prominentFillHovered : m_look.prominentFill);
-    return white(m_hovered ? m_look.fillHovered : m_look.fill);
+    return editor_palette::white(m_hovered ? m_look.fillHovered : m_look.fill);
 }
 
 QColor CodeModeButton::borderColor() const
 {
     if (m_prominent)
         return indigo(m_look.prominentBorder);
-    return white(m_hovered ? m_look.borderHovered : m_look.border);
+    return editor_palette::white(m_hovered ? m_look.borderHovered : m_look.border);
 }
 
 QColor CodeModeButton::foregroundColor() const
 {
-    return white(m_prominent ? 1 : m_look.foreground);
+    return editor_palette::white(m_prominent ? 1 : m_look.foreground);
 }
 
 void CodeModeButton::paintFrame(QPainter& painter) const

@@ -8,9 +8,6 @@
 
 namespace frambolt {
 
-using editor_palette::black;
-using editor_palette::white;
-
 CodeModeSearchField::CodeModeSearchField(const QString& placeholder, QWidget* parent)
     : QLineEdit(parent)
 {
@@ -22,8 +19,8 @@ CodeModeSearchField::CodeModeSearchField(const QString& placeholder, QWidget* pa
     setAttribute(Qt::WA_Hover);
     QPalette p = palette();
     p.setColor(QPalette::Base, Qt::transparent);
-    p.setColor(QPalette::Text, white(0.9));
-    p.setColor(QPalette::PlaceholderText, white(0.35));
+    p.setColor(QPalette::Text, editor_palette::white(0.9));
+    p.setColor(QPalette::PlaceholderText, editor_palette::white(0.35));
     setPalette(p);
 }
 
@@ -43,10 +40,10 @@ void CodeModeSearchField::paintEvent(QPaintEvent* event)
                                                    -borderWidth / 2, -borderWidth / 2);
         QPainterPath path;
         path.addRoundedRect(box, 6, 6);
-        painter.fillPath(path, black(focused || m_hovered ? 0.38 : 0.26));
+        painter.fillPath(path, editor_palette::black(focused || m_hovered ? 0.38 : 0.26));
         const QColor border = focused     ? code_mode_style::blue(0.88)
-                              : m_hovered ? white(0.26)
-                                          : white(0.1);
+                              : m_hovered ? editor_palette::white(0.26)
+                                          : editor_palette::white(0.1);
         painter.setPen(QPen(border, borderWidth));
         painter.drawPath(path);
     }

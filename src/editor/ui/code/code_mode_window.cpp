@@ -19,8 +19,6 @@ namespace frambolt {
 
 namespace {
 
-using editor_palette::black;
-using editor_palette::white;
 using CodeModeField = WorkspaceController::CodeModeField;
 
 // The rounded box around the JSON editor; its border shows the editor's focus.
@@ -44,8 +42,9 @@ protected:
         QPainterPath path;
         path.addRoundedRect(QRectF(rect()).adjusted(width / 2, width / 2, -width / 2, -width / 2),
                             8, 8);
-        painter.fillPath(path, black(0.4));
-        painter.setPen(QPen(focused ? code_mode_style::blue(0.88) : white(0.1), width));
+        painter.fillPath(path, editor_palette::black(0.4));
+        painter.setPen(
+            QPen(focused ? code_mode_style::blue(0.88) : editor_palette::white(0.1), width));
         painter.drawPath(path);
     }
 

@@ -7,17 +7,15 @@
 
 namespace frambolt {
 
-using editor_palette::white;
-
 const std::vector<HTMLHighlightRule>& htmlHighlightRules()
 {
     using namespace code_mode_style;
     static const std::vector<HTMLHighlightRule> rules = {
-        {R"re(<!--[\s\S]*?-->)re", white(0.42)},
+        {R"re(<!--[\s\S]*?-->)re", editor_palette::white(0.42)},
         {R"re(</?[A-Za-z][A-Za-z0-9\-]*)re", teal(0.95)},
         {R"re(\b[A-Za-z_:][A-Za-z0-9_\-:.]*(?=\s*=))re", orange(0.95)},
         {R"re("(?:\\.|[^"\\])*"|'(?:\\.|[^'\\])*')re", green(0.9)},
-        {R"re([<>/=])re", white(0.62)},
+        {R"re([<>/=])re", editor_palette::white(0.62)},
     };
     return rules;
 }

@@ -14,8 +14,6 @@ namespace frambolt {
 
 namespace {
 
-using editor_palette::white;
-
 constexpr int kStringRule = 0;
 constexpr int kKeyRule = 1;
 constexpr int kDimmedFieldRule = 5;
@@ -114,11 +112,12 @@ const std::vector<CodeHighlightRule>& jsonHighlightRules()
         {pattern(R"re("(?:\\.|[^"\\])*"(?=\s*:))re"), teal(0.95)},
         {pattern(R"re(\b-?(?:0|[1-9]\d*)(?:\.\d+)?(?:[eE][+-]?\d+)?\b)re"), orange(0.95)},
         {pattern(R"re(\b(?:true|false|null)\b)re"), purple(0.95)},
-        {pattern(R"re([{}\[\]:,])re"), white(0.55)},
+        {pattern(R"re([{}\[\]:,])re"), editor_palette::white(0.55)},
         {pattern(
              R"re("(?:sourceURL|mediaType|version|savedAt)"\s*:\s*(?:"(?:\\.|[^"\\])*"|-?(?:0|[1-9]\d*)(?:\.\d+)?))re"),
-         white(0.42)},
-        {pattern(R"re("(?:sourceURL|mediaType|version|savedAt)"(?=\s*:))re"), white(0.5)},
+         editor_palette::white(0.42)},
+        {pattern(R"re("(?:sourceURL|mediaType|version|savedAt)"(?=\s*:))re"),
+         editor_palette::white(0.5)},
     };
     return rules;
 }

@@ -33,8 +33,6 @@ QFont badgeFont(double pointSize, QFont::Weight weight)
     return f;
 }
 
-using editor_palette::white;
-
 QColor withOpacity(QColor colour, double factor)
 {
     colour.setAlphaF(float(colour.alphaF() * factor));
@@ -76,7 +74,7 @@ void PreviewAITaskBadge::paintEvent(QPaintEvent*)
         painter.fillPath(ring, QColor::fromRgbF(0, 0, 0, float(0.3 / kShadowRadius)));
     }
     painter.fillPath(shape, QColor::fromRgbF(0, 0, 0, 0.72f));
-    painter.setPen(QPen(white(0.14), 1));
+    painter.setPen(QPen(editor_palette::white(0.14), 1));
     painter.drawPath(shape);
 
     const QColor accent = previewAITaskAccentColor(m_item);
@@ -100,19 +98,19 @@ void PreviewAITaskBadge::paintEvent(QPaintEvent*)
     const double clipHeight = QFontMetricsF(clipFont).height();
     const double textTop = header.center().y() - (titleHeight + 1 + clipHeight) / 2;
     painter.setFont(titleFont);
-    painter.setPen(white(0.94));
+    painter.setPen(editor_palette::white(0.94));
     painter.drawText(QRectF(textLeft, textTop, textWidth, titleHeight),
                      Qt::AlignLeft | Qt::AlignVCenter,
                      QFontMetricsF(titleFont).elidedText(previewAITaskTitle(m_item.kind),
                                                          Qt::ElideRight, textWidth));
     painter.setFont(clipFont);
-    painter.setPen(white(0.62));
+    painter.setPen(editor_palette::white(0.62));
     painter.drawText(
         QRectF(textLeft, textTop + titleHeight + 1, textWidth, clipHeight),
         Qt::AlignLeft | Qt::AlignVCenter,
         QFontMetricsF(clipFont).elidedText(m_item.clipName, Qt::ElideRight, textWidth));
     painter.setFont(statusFont);
-    painter.setPen(white(0.72));
+    painter.setPen(editor_palette::white(0.72));
     painter.drawText(
         QRectF(header.right() - statusWidth, header.top(), statusWidth, header.height()),
         Qt::AlignRight | Qt::AlignVCenter, status);

@@ -20,7 +20,7 @@ namespace palette = editor_palette;
 
 namespace {
 
-const QColor kAnnotationGrey = palette::rgb(0.5333, 0.5333, 0.5333);
+const QColor kAnnotationBarGrey = palette::rgb(0.5333, 0.5333, 0.5333);
 
 QColor withAlpha(QColor color, double alpha)
 {
@@ -112,8 +112,8 @@ void paintTimelineClip(QPainter& p, const TimelineClipLook& look)
     } else {
         QLinearGradient body(r.topLeft(), r.topRight());
         if (look.annotation) {
-            body.setColorAt(0, kAnnotationGrey);
-            body.setColorAt(1, kAnnotationGrey);
+            body.setColorAt(0, kAnnotationBarGrey);
+            body.setColorAt(1, kAnnotationBarGrey);
         } else {
             body.setColorAt(0, look.selected  ? withAlpha(look.tint, 0.98)
                                : look.hovered ? withAlpha(look.tint, 0.93)

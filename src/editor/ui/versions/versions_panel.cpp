@@ -28,7 +28,7 @@ QFont panelFont(const QFont& base, double points, QFont::Weight weight)
     return f;
 }
 
-QLabel* label(const QString& text, double points, QFont::Weight weight, QColor color)
+QLabel* panelLabel(const QString& text, double points, QFont::Weight weight, QColor color)
 {
     auto* l = new QLabel(text);
     l->setFont(panelFont(l->font(), points, weight));
@@ -277,10 +277,10 @@ VersionsPanel::VersionsPanel(FramboltEditorView& editor, QWidget* parent)
     auto* titles = new QVBoxLayout;
     titles->setSpacing(2);
     titles->addWidget(
-        label(QStringLiteral("Versions"), 14, QFont::DemiBold, editor_palette::white(0.94)));
+        panelLabel(QStringLiteral("Versions"), 14, QFont::DemiBold, editor_palette::white(0.94)));
     auto* explanation =
-        label(QStringLiteral("Load a saved point, then restore only when you're ready."), 11,
-              QFont::Normal, editor_palette::white(0.6));
+        panelLabel(QStringLiteral("Load a saved point, then restore only when you're ready."), 11,
+                   QFont::Normal, editor_palette::white(0.6));
     explanation->setWordWrap(true);
     titles->addWidget(explanation);
     header->addLayout(titles, 1);
@@ -320,9 +320,9 @@ VersionsPanel::VersionsPanel(FramboltEditorView& editor, QWidget* parent)
     auto* cardColumn = new QVBoxLayout(card);
     cardColumn->setContentsMargins(10, 10, 10, 10);
     cardColumn->setSpacing(3);
-    m_cardTitle = label({}, 12, QFont::Medium, editor_palette::white(0.92));
-    m_cardStatus = label({}, 11, QFont::Normal, editor_palette::white(0.7));
-    m_cardSummary = label({}, 10.5, QFont::Normal, editor_palette::white(0.56));
+    m_cardTitle = panelLabel({}, 12, QFont::Medium, editor_palette::white(0.92));
+    m_cardStatus = panelLabel({}, 11, QFont::Normal, editor_palette::white(0.7));
+    m_cardSummary = panelLabel({}, 10.5, QFont::Normal, editor_palette::white(0.56));
     m_cardSummary->setWordWrap(true);
     m_cardStatus->setWordWrap(true);
     m_cardTitle->setObjectName(QStringLiteral("versions_card_title"));
@@ -333,7 +333,7 @@ VersionsPanel::VersionsPanel(FramboltEditorView& editor, QWidget* parent)
     cardColumn->addWidget(m_cardSummary);
     column->addWidget(card);
 
-    m_status = label({}, 11, QFont::Medium, editor_palette::white(0.72));
+    m_status = panelLabel({}, 11, QFont::Medium, editor_palette::white(0.72));
     m_status->setObjectName(QStringLiteral("versions_status"));
     m_status->setWordWrap(true);
     column->addWidget(m_status);
@@ -356,7 +356,7 @@ VersionsPanel::VersionsPanel(FramboltEditorView& editor, QWidget* parent)
     auto* footerBody = new QVBoxLayout;
     footerBody->setContentsMargins(16, 12, 16, 14);
     footerBody->setSpacing(10);
-    m_footerText = label({}, 10.5, QFont::Medium, editor_palette::white(0.72));
+    m_footerText = panelLabel({}, 10.5, QFont::Medium, editor_palette::white(0.72));
     m_footerText->setWordWrap(true);
     footerBody->addWidget(m_footerText);
     auto* buttons = new QHBoxLayout;
@@ -427,11 +427,11 @@ void VersionsPanel::buildVersionList()
         auto* column = new QVBoxLayout(empty);
         column->setContentsMargins(0, 2, 0, 0);
         column->setSpacing(6);
-        column->addWidget(label(QStringLiteral("No versions yet"), 12, QFont::Medium,
-                                editor_palette::white(0.86)));
-        auto* hint = label(QStringLiteral("Keep editing and Frambolt will start collecting "
-                                          "restore points here."),
-                           11, QFont::Normal, editor_palette::white(0.56));
+        column->addWidget(panelLabel(QStringLiteral("No versions yet"), 12, QFont::Medium,
+                                     editor_palette::white(0.86)));
+        auto* hint = panelLabel(QStringLiteral("Keep editing and Frambolt will start collecting "
+                                               "restore points here."),
+                                11, QFont::Normal, editor_palette::white(0.56));
         hint->setWordWrap(true);
         column->addWidget(hint);
         m_listLayout->addWidget(empty);

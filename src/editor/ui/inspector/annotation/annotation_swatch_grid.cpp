@@ -12,7 +12,7 @@ namespace frambolt {
 
 namespace {
 
-constexpr int kColumns = 10;
+constexpr int kSwatchColumns = 10;
 constexpr double kCell = 20;
 constexpr double kColumnGap = 8;
 constexpr double kRowGap = 10;
@@ -33,8 +33,8 @@ AnnotationSwatchGrid::AnnotationSwatchGrid(std::vector<QColor> colours,
 
 QRectF AnnotationSwatchGrid::swatchRect(int index) const
 {
-    const int column = index % kColumns;
-    const int row = index / kColumns;
+    const int column = index % kSwatchColumns;
+    const int row = index / kSwatchColumns;
     const double x = column * (kCell + kColumnGap) + (kCell - kSwatch) / 2;
     const double y = row * (kCell + kRowGap) + (kCell - kSwatch) / 2;
     return {x, y, kSwatch, kSwatch};
@@ -52,8 +52,8 @@ std::optional<int> AnnotationSwatchGrid::ringedIndex() const
 QSize AnnotationSwatchGrid::sizeHint() const
 {
     const int count = int(m_colours.size());
-    const int rows = (count + kColumns - 1) / kColumns;
-    const int columns = std::min(count, kColumns);
+    const int rows = (count + kSwatchColumns - 1) / kSwatchColumns;
+    const int columns = std::min(count, kSwatchColumns);
     return {int(columns * kCell + std::max(columns - 1, 0) * kColumnGap),
             int(rows * kCell + std::max(rows - 1, 0) * kRowGap)};
 }

@@ -1,6 +1,7 @@
 #include "editor/ui/inspector/audio/caption_settings_card.h"
 
 #include "editor/captions/caption_audio_estimates.h"
+#include "editor/ui/editor_palette.h"
 #include "editor/ui/gallery/media_gallery_symbol_button.h"
 
 #include <QEvent>
@@ -21,22 +22,8 @@ namespace {
 constexpr int kMinimumWords = 1;
 constexpr int kMaximumWords = 20;
 
-QColor white(double opacity)
-{
-    QColor c(Qt::white);
-    c.setAlphaF(opacity);
-    return c;
-}
-
-QColor black(double opacity)
-{
-    QColor c(Qt::black);
-    c.setAlphaF(opacity);
-    return c;
-}
-
-QLabel* label(const QString& text, double points, QFont::Weight weight, double opacity,
-              QWidget* parent)
+QLabel* cardLabel(const QString& text, double points, QFont::Weight weight, double opacity,
+                  QWidget* parent)
 {
     auto* l = new QLabel(text, parent);
     QFont font = l->font();
@@ -44,7 +31,7 @@ QLabel* label(const QString& text, double points, QFont::Weight weight, double o
     font.setWeight(weight);
     l->setFont(font);
     QPalette palette = l->palette();
-    palette.setColor(QPalette::WindowText, white(opacity));
+    palette.setColor(QPalette::WindowText, editor_palette::white(opacity));
     l->setPalette(palette);
     return l;
 }
@@ -76,9 +63,9 @@ protected:
         QColor indigo(88, 86, 214);
         indigo.setAlphaF(0.9);
         if (m_focused)
-            paintRoundedBox(*this, 8, black(0.24), indigo, 1.5);
+            paintRoundedBox(*this, 8, editor_palette::black(0.24), indigo, 1.5);
         else
-            paintRoundedBox(*this, 8, black(0.24), white(0.08), 1);
+            paintRoundedBox(*this, 8, editor_palette::black(0.24), editor_palette::white(0.08), 1);
     }
 
 private:
@@ -93,7 +80,7 @@ public:
 protected:
     void paintEvent(QPaintEvent*) override
     {
-        paintRoundedBox(*this, 8, white(0.08), white(0.08), 1);
+        paintRoundedBox(*this, 8, editor_palette::white(0.08), editor_palette::white(0.08), 1);
     }
 };
 
@@ -102,9 +89,9 @@ MediaGallerySymbolButtonLook stepperLook()
     MediaGallerySymbolButtonLook look;
     look.size = {14, 14};
     look.symbolSize = 10;
-    look.tint = white(0.82);
-    look.activeTint = white(0.82);
-    look.disabledTint = white(0.3);
+    look.tint = editor_palette::white(0.82);
+    look.activeTint = editor_palette::white(0.82);
+    look.disabledTint = editor_palette::white(0.3);
     return look;
 }
 
@@ -115,12 +102,12 @@ ApproximateTokenSpendRow::ApproximateTokenSpendRow(QWidget* parent) : QWidget(pa
     auto* row = new QHBoxLayout(this);
     row->setContentsMargins(0, 0, 0, 0);
     row->setSpacing(10);
-    row->addWidget(label(QStringLiteral("Approx spend"), 11.5, QFont::Medium, 0.82, this));
+    row->addWidget(cardLabel(QStringLiteral("Approx spend"), 11.5, QFont::Medium, 0.82, this));
     row->addStretch(1);
     auto* column = new QVBoxLayout;
     column->setSpacing(2);
-    m_tokens = label(QString(), 11.5, QFont::DemiBold, 0.86, this);
-    m_duration = label(QString(), 10.5, QFont::Normal, 0.48, this);
+    m_tokens = cardLabel(QString(), 11.5, QFont::DemiBold, 0.86, this);
+    m_duration = cardLabel(QString(), 10.5, QFont::Normal, 0.48, this);
     m_tokens->setAlignment(Qt::AlignRight);
     m_duration->setAlignment(Qt::AlignRight);
     column->addWidget(m_tokens);
@@ -153,7 +140,7 @@ InspectorEstimateCard::InspectorEstimateCard(QWidget* parent) : QWidget(parent)
 
 void InspectorEstimateCard::paintEvent(QPaintEvent*)
 {
-    paintRoundedBox(*this, 10, black(0.18), white(0.08), 1);
+    paintRoundedBox(*this, 10, editor_palette::black(0.18), editor_palette::white(0.08), 1);
 }
 
 CaptionSettingsCard::CaptionSettingsCard(CaptionSettingsBinding binding, QWidget* parent)
@@ -173,10 +160,10 @@ QWidget* CaptionSettingsCard::buildDictionary()
     auto* column = new QVBoxLayout(control);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(6);
-    column->addWidget(label(QStringLiteral("Dictionary"), 11.5, QFont::Medium, 0.82, control));
-    auto* help = label(QStringLiteral("Add hard words, names, or jargon to guide caption "
-                                      "spelling. Separate entries with commas or new lines."),
-                       10.5, QFont::Normal, 0.48, control);
+    column->addWidget(cardLabel(QStringLiteral("Dictionary"), 11.5, QFont::Medium, 0.82, control));
+    auto* help = cardLabel(QStringLiteral("Add hard words, names, or jargon to guide caption "
+                                          "spelling. Separate entries with commas or new lines."),
+                           10.5, QFont::Normal, 0.48, control);
     help->setWordWrap(true);
     column->addWidget(help);
 
@@ -193,8 +180,8 @@ QWidget* CaptionSettingsCard::buildDictionary()
     font.setPointSizeF(11.5);
     m_dictionary->setFont(font);
     m_dictionary->installEventFilter(this);
-    m_placeholder = label(QStringLiteral("Frambolt, FFmpeg, keyframe"), 11.5, QFont::Normal, 0.28,
-                          m_dictionaryBox);
+    m_placeholder = cardLabel(QStringLiteral("Frambolt, FFmpeg, keyframe"), 11.5, QFont::Normal,
+                              0.28, m_dictionaryBox);
     m_placeholder->setContentsMargins(10, 9, 10, 9);
     m_placeholder->setAlignment(Qt::AlignTop | Qt::AlignLeft);
     // Clicks go through to the editor below.
@@ -220,8 +207,9 @@ QWidget* CaptionSettingsCard::buildWordsPerCaption()
     auto* texts = new QVBoxLayout;
     texts->setSpacing(2);
     texts->addWidget(
-        label(QStringLiteral("Words per caption"), 11.5, QFont::Medium, 0.82, control));
-    texts->addWidget(label(QStringLiteral("Default is 5."), 10.5, QFont::Normal, 0.48, control));
+        cardLabel(QStringLiteral("Words per caption"), 11.5, QFont::Medium, 0.82, control));
+    texts->addWidget(
+        cardLabel(QStringLiteral("Default is 5."), 10.5, QFont::Normal, 0.48, control));
     row->addLayout(texts);
     row->addStretch(1);
 
@@ -231,7 +219,7 @@ QWidget* CaptionSettingsCard::buildWordsPerCaption()
     stepper->setSpacing(6);
     m_minus = new MediaGallerySymbolButton(QStringLiteral("minus"), stepperLook(), capsule);
     m_plus = new MediaGallerySymbolButton(QStringLiteral("plus"), stepperLook(), capsule);
-    m_words = label(QString(), 11.5, QFont::DemiBold, 0.88, capsule);
+    m_words = cardLabel(QString(), 11.5, QFont::DemiBold, 0.88, capsule);
     m_words->setMinimumWidth(22);
     m_words->setAlignment(Qt::AlignCenter);
     stepper->addWidget(m_minus);

@@ -17,7 +17,7 @@ namespace palette = editor_palette;
 
 namespace {
 
-constexpr int kSpacing = 8;
+constexpr int kTileSpacing = 8;
 constexpr int kMinimumColumn = 84;
 constexpr int kMaximumColumn = 112;
 constexpr double kWellHeight = 76;
@@ -126,7 +126,7 @@ CursorPreviewTile& CursorTileGrid::tile(MouseTraceCursorKind kind) const
 
 int CursorTileGrid::columnsFor(int width) const
 {
-    return std::max(1, (width + kSpacing) / (kMinimumColumn + kSpacing));
+    return std::max(1, (width + kTileSpacing) / (kMinimumColumn + kTileSpacing));
 }
 
 int CursorTileGrid::columnCount() const
@@ -138,12 +138,13 @@ int CursorTileGrid::heightForWidth(int width) const
 {
     const int columns = columnsFor(width);
     const int rows = (int(m_tiles.size()) + columns - 1) / columns;
-    return rows * tileHeight() + std::max(rows - 1, 0) * kSpacing;
+    return rows * tileHeight() + std::max(rows - 1, 0) * kTileSpacing;
 }
 
 QSize CursorTileGrid::sizeHint() const
 {
-    return {3 * kMaximumColumn + 2 * kSpacing, heightForWidth(3 * kMaximumColumn + 2 * kSpacing)};
+    return {3 * kMaximumColumn + 2 * kTileSpacing,
+            heightForWidth(3 * kMaximumColumn + 2 * kTileSpacing)};
 }
 
 QSize CursorTileGrid::minimumSizeHint() const
@@ -160,12 +161,13 @@ void CursorTileGrid::placeTiles()
 {
     const int columns = columnCount();
     const int columnWidth =
-        std::min(kMaximumColumn, (width() - (columns - 1) * kSpacing) / columns);
+        std::min(kMaximumColumn, (width() - (columns - 1) * kTileSpacing) / columns);
     for (std::size_t i = 0; i < m_tiles.size(); ++i) {
         const int row = int(i) / columns;
         const int column = int(i) % columns;
-        m_tiles[i]->setGeometry(column * (columnWidth + kSpacing), row * (tileHeight() + kSpacing),
-                                std::max(columnWidth, 1), tileHeight());
+        m_tiles[i]->setGeometry(column * (columnWidth + kTileSpacing),
+                                row * (tileHeight() + kTileSpacing), std::max(columnWidth, 1),
+                                tileHeight());
     }
     const int wanted = heightForWidth(width());
     if (minimumHeight() != wanted)

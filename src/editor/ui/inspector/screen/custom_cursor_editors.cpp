@@ -18,7 +18,7 @@ namespace {
 const QString kFormatsNote = QStringLiteral(
     "PNG, SVG, JPG, JPEG, or GIF up to 10 MB. Square 128 px or 256 px is recommended.");
 
-QPushButton* smallButton(const QString& text, QWidget* parent)
+QPushButton* smallCursorButton(const QString& text, QWidget* parent)
 {
     auto* button = new QPushButton(text, parent);
     QFont font = button->font();
@@ -28,7 +28,7 @@ QPushButton* smallButton(const QString& text, QWidget* parent)
     return button;
 }
 
-QString fileName(const QUrl& url)
+QString cursorFileName(const QUrl& url)
 {
     return QFileInfo(url.path()).fileName();
 }
@@ -74,8 +74,8 @@ CustomCursorEditors::CustomCursorEditors(FramboltEditorView& editor, QWidget* pa
         columnLayout->addWidget(title);
         auto* buttons = new QHBoxLayout;
         buttons->setSpacing(8);
-        upload = smallButton({}, column);
-        clear = smallButton({}, column);
+        upload = smallCursorButton({}, column);
+        clear = smallCursorButton({}, column);
         buttons->addWidget(upload);
         buttons->addWidget(clear);
         buttons->addStretch(1);
@@ -137,9 +137,9 @@ void CustomCursorEditors::refresh()
                                         : QStringLiteral("Upload Variant"));
     m_clearVariant->setVisible(hasVariant);
     if (hasVariant)
-        setText(*m_variantText, fileName(variant->second), 0.72);
+        setText(*m_variantText, cursorFileName(variant->second), 0.72);
     else if (shared)
-        setText(*m_variantText, QStringLiteral("Using shared fallback: ") + fileName(*shared),
+        setText(*m_variantText, QStringLiteral("Using shared fallback: ") + cursorFileName(*shared),
                 0.62);
     else
         setText(*m_variantText,
@@ -151,7 +151,7 @@ void CustomCursorEditors::refresh()
                                    : QStringLiteral("Upload Shared Image"));
     m_clearShared->setVisible(shared.has_value());
     if (shared)
-        setText(*m_sharedText, fileName(*shared), 0.72);
+        setText(*m_sharedText, cursorFileName(*shared), 0.72);
     else
         setText(*m_sharedText,
                 QStringLiteral("Applies to any cursor variant that does not have its own custom "
