@@ -44,4 +44,13 @@ std::expected<void, QString> PulseAudioSource::read(std::vector<float>& out, int
     return {};
 }
 
+std::chrono::microseconds PulseAudioSource::latency() const
+{
+    int error = 0;
+    const pa_usec_t latency = pa_simple_get_latency(m_stream, &error);
+    if (latency == pa_usec_t(-1))
+        return {};
+    return std::chrono::microseconds(latency);
+}
+
 } // namespace frambolt

@@ -2,6 +2,7 @@
 
 #include <QString>
 
+#include <chrono>
 #include <cstdint>
 #include <expected>
 #include <memory>
@@ -30,6 +31,10 @@ public:
 
     // Reads `frames` frames into `out` (resized); fails when the stream breaks.
     std::expected<void, QString> read(std::vector<float>& out, int frames);
+    // How long ago the next unread sample was captured: right after a read, the age of that
+    // chunk's end. A source may hand over its sound in bursts seconds long, so the moment a
+    // read returns says little. Zero while the server has not said.
+    std::chrono::microseconds latency() const;
     int channels() const { return m_channels; }
     int sampleRate() const { return m_sampleRate; }
 

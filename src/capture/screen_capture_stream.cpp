@@ -231,7 +231,8 @@ struct ScreenCaptureStream::State {
         while (true) {
             std::vector<float> samples;
             auto read = source.read(samples, audioChunkFrames);
-            const auto capturedAt = Clock::now();
+            // The chunk ends where the next unread sample begins.
+            const auto capturedAt = Clock::now() - source.latency();
             std::lock_guard lock(mutex);
             if (stopRequested)
                 return;

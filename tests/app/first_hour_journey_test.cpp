@@ -414,10 +414,10 @@ TEST_F(FirstHourJourneyTest, RecordEditRestartPlayAcrossTheCutsAndExport)
     ASSERT_TRUE(
         test::runFfmpeg({"-i", byDefault, "-map", "0:a:0", "-ac", "2", "-ar", "48000", wav}));
     const auto samples = test::decodeStereo48k(wav);
-    // One place in each piece. The first lies late in the first piece: on a heavily loaded
-    // machine the sound server was seen to start the microphone's stream more than a second
-    // after the picture, and the recording keeps that start silent.
-    for (const double at : {kFirstCut - 0.45, kFirstCut + 0.5, kSecondCut + 0.3})
+    // One place in each piece. The first lies a second in: on a heavily loaded machine the
+    // sound server was seen to start the microphone's stream more than half a second after
+    // the picture, and the recording keeps that start silent.
+    for (const double at : {1.0, kFirstCut + 0.5, kSecondCut + 0.3})
         EXPECT_GT(test::toneAmplitude(samples, at, 0.4, kMicrophoneHz), 0.01)
             << "the microphone is heard at " << at << " s";
 

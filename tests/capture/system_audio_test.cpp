@@ -6,6 +6,7 @@
 #include "support/ffprobe_json.h"
 #include "support/media_generator.h"
 #include "support/private_sound_server.h"
+#include "support/tone_analysis.h"
 #include "support/tone_player.h"
 
 #include <QDir>
@@ -269,6 +270,35 @@ TEST(SystemAudio, MicrophoneAndSystemAudioAreSeparateTracksThroughPauses)
     EXPECT_GT(mic1000, 0.01);
     EXPECT_GT(system440, 20 * system1000);
     EXPECT_GT(mic1000, 20 * mic440);
+}
+
+// The test server's sine source hands its sound over in bursts of about two seconds, as a
+// source behind a large buffer does. The sound keeps its place beside the picture: it is not
+// pushed back to the moment its burst arrived.
+TEST(SystemAudio, MicrophoneSoundThatArrivesInBurstsKeepsItsPlace)
+{
+    PrivateXServer x;
+    if (!x.isRunning())
+        GTEST_SKIP() << "Xvfb could not be started";
+    PrivateSoundServer sound(sinkAndMicrophone(1000), QStringLiteral("capx_mic"));
+    if (!sound.isRunning())
+        GTEST_SKIP() << "pulseaudio with a sine source could not be started";
+    QTemporaryDir folder;
+    ScreenCaptureService service;
+    RecordingOptions options = displayWithSystemAudio();
+    options.includeSystemAudio = false;
+    options.includeMicrophone = true;
+    auto started = service.startRecording(options, QDir(folder.path()).filePath("out"));
+    ASSERT_TRUE(started) << started.error().description().toStdString();
+    ASSERT_TRUE(recordSoundFor(service, 2.5));
+    auto stopped = service.stopRecording();
+    ASSERT_TRUE(stopped) << stopped.error().description().toStdString();
+
+    const QString wav = QDir(folder.path()).filePath(QStringLiteral("microphone.wav"));
+    ASSERT_TRUE(test::runFfmpeg({"-i", *stopped, "-map", "0:a:0", "-ac", "2", "-ar", "48000", wav}));
+    const auto samples = test::decodeStereo48k(wav);
+    EXPECT_GT(test::toneAmplitude(samples, 0.5, 0.4, 1000), 0.01)
+        << "the microphone is heard half a second in";
 }
 
 // The chosen microphone is recorded instead of the default one, and a chosen output that is
