@@ -525,3 +525,48 @@ TEST(FrameCompositor, AnOpaqueFlatWindowLooksAsIfItsWholeShadowLayUnderIt)
             << why.toStdString();
     }
 }
+
+// A still picture in a steady window is scaled once and laid again on later frames: every
+// frame looks as if drawn afresh, and another picture in the same place is not mistaken for
+// the kept one.
+TEST(FrameCompositor, AStillPictureLaidAgainLooksDrawnAfresh)
+{
+    QImage translucent = screenRecording({800, 450});
+    {
+        QPainter p(&translucent);
+        p.setCompositionMode(QPainter::CompositionMode_DestinationIn);
+        p.fillRect(translucent.rect(), QColor(0, 0, 0, 150));
+    }
+    const struct {
+        const char* name;
+        double zoom;
+        QImage picture;
+        bool opaque;
+    } cases[] = {
+        {"opaque", 100, screenRecording(), true},
+        {"opaque zoomed", 160, screenRecording(), true},
+        {"translucent", 100, translucent, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ZelEditorState look = baseLook();
+        look.mediaZoomKeyframes = {keyframe(c.zoom, {0.3, 0.4}, 0, 0)};
+        FrameRequest still = request({640, 360}, look);
+        still.mainFrame = c.picture;
+        still.mainFrameIsOpaque = c.opaque;
+        FrameRequest other = still;
+        other.mainFrame = flat(QColor(200, 40, 40), c.picture.size());
+        const QImage expected = FrameCompositor(test::shippedPictures()).compose(still);
+        const QImage expectedOther = FrameCompositor(test::shippedPictures()).compose(other);
+
+        FrameCompositor compositor(test::shippedPictures());
+        for (int frame = 0; frame < 3; ++frame) {
+            QString why;
+            EXPECT_TRUE(test::imagesMatch(compositor.compose(still), expected, 1, 0, &why))
+                << frame << ": " << why.toStdString();
+        }
+        QString why;
+        EXPECT_TRUE(test::imagesMatch(compositor.compose(other), expectedOther, 1, 0, &why))
+            << why.toStdString();
+    }
+}

@@ -326,6 +326,55 @@ const CoverageMask& FrameCompositor::cachedCoverage(CachedShadow& slot)
     return *slot.coverage;
 }
 
+const QImage* FrameCompositor::placedPicture(const QImage& picture, const QTransform& toDevice,
+                                             const QRect& area)
+{
+    PlacedPicture& placed = m_placedPicture;
+    if (placed.pictureKey != picture.cacheKey() || placed.toDevice != toDevice ||
+        placed.area != area) {
+        placed = {picture.cacheKey(), toDevice, area, QImage()};
+        return nullptr;
+    }
+    if (placed.image.isNull()) {
+        // The brush's own sampling, over whole pixels: laid at `area` it gives the pixels the
+        // transformed brush gives there.
+        placed.image = QImage(area.size(), QImage::Format_ARGB32_Premultiplied);
+        QPainter painter(&placed.image);
+        prepare(painter);
+        painter.setCompositionMode(QPainter::CompositionMode_Source);
+        QBrush brush(picture);
+        brush.setTransform(toDevice * QTransform::fromTranslate(-area.left(), -area.top()));
+        painter.fillRect(QRect(QPoint(0, 0), area.size()), brush);
+    }
+    return &placed.image;
+}
+
+void FrameCompositor::fillWindow(QPainter& painter, const QPainterPath& shape,
+                                 const QImage& picture, const QTransform& pictureToWindow,
+                                 bool prepared)
+{
+    const QTransform toDevice = pictureToWindow * painter.worldTransform();
+    QImage* device = ownDrawingTarget(painter);
+    // A still picture in a steady window is scaled once; each frame then lays its pixels.
+    if (!prepared && device && toDevice.type() <= QTransform::TxScale &&
+        painter.worldTransform().type() <= QTransform::TxScale) {
+        const QPainterPath placedShape = painter.worldTransform().map(shape);
+        const QRect area = placedShape.boundingRect().toAlignedRect().intersected(device->rect());
+        if (const QImage* placed = area.isEmpty() ? nullptr : placedPicture(picture, toDevice, area)) {
+            QBrush brush(*placed);
+            brush.setTransform(QTransform::fromTranslate(area.left(), area.top()));
+            painter.save();
+            painter.resetTransform();
+            painter.fillPath(placedShape, brush);
+            painter.restore();
+            return;
+        }
+    }
+    QBrush brush(picture);
+    brush.setTransform(pictureToWindow);
+    painter.fillPath(shape, brush);
+}
+
 const CoverageMask& FrameCompositor::cachedBorder(CachedShadow& slot, const LayerStroke& stroke)
 {
     if (!slot.border || slot.borderWidth != stroke.width) {
@@ -435,11 +484,8 @@ void FrameCompositor::drawMediaWindow(QPainter& painter, const FrameRequest& req
         const bool drawn =
             projected && drawProjectedImage(*device, picture, pictureToWindow * transform,
                                             cachedCoverage(m_windowShadow));
-        if (!drawn) {
-            QBrush brush(picture);
-            brush.setTransform(pictureToWindow);
-            target->fillPath(shape, brush);
-        }
+        if (!drawn)
+            fillWindow(*target, shape, picture, pictureToWindow, prepared);
         if (!prepared)
             drawCursor(*target, request, p, shape);
     }
