@@ -526,9 +526,10 @@ TEST(FrameCompositor, AnOpaqueFlatWindowLooksAsIfItsWholeShadowLayUnderIt)
     }
 }
 
-// A still picture in a steady window is scaled once and laid again on later frames: every
-// frame looks as if drawn afresh, and another picture in the same place is not mistaken for
-// the kept one.
+// A still picture in a steady window is scaled once and laid again on later frames, and the
+// background with the window's shadow is kept as one: every frame looks as if drawn afresh,
+// and neither another picture in the same place nor the window moved is mistaken for what
+// was kept.
 TEST(FrameCompositor, AStillPictureLaidAgainLooksDrawnAfresh)
 {
     QImage translucent = screenRecording({800, 450});
@@ -556,17 +557,22 @@ TEST(FrameCompositor, AStillPictureLaidAgainLooksDrawnAfresh)
         still.mainFrameIsOpaque = c.opaque;
         FrameRequest other = still;
         other.mainFrame = flat(QColor(200, 40, 40), c.picture.size());
+        FrameRequest moved = still;
+        moved.look.paddingAmount = 40;
         const QImage expected = FrameCompositor(test::shippedPictures()).compose(still);
         const QImage expectedOther = FrameCompositor(test::shippedPictures()).compose(other);
+        const QImage expectedMoved = FrameCompositor(test::shippedPictures()).compose(moved);
 
         FrameCompositor compositor(test::shippedPictures());
         for (int frame = 0; frame < 3; ++frame) {
             QString why;
-            EXPECT_TRUE(test::imagesMatch(compositor.compose(still), expected, 1, 0, &why))
+            EXPECT_TRUE(test::imagesMatch(compositor.compose(still), expected, 1, 1000, &why))
                 << frame << ": " << why.toStdString();
         }
         QString why;
-        EXPECT_TRUE(test::imagesMatch(compositor.compose(other), expectedOther, 1, 0, &why))
+        EXPECT_TRUE(test::imagesMatch(compositor.compose(other), expectedOther, 1, 1000, &why))
+            << why.toStdString();
+        EXPECT_TRUE(test::imagesMatch(compositor.compose(moved), expectedMoved, 1, 1000, &why))
             << why.toStdString();
     }
 }

@@ -349,6 +349,30 @@ const QImage* FrameCompositor::placedPicture(const QImage& picture, const QTrans
     return &placed.image;
 }
 
+void FrameCompositor::layWindowShadow(QImage& device, qint64 backgroundKey,
+                                      const ShapeShadow& shadow, const CoverageMask* hiddenBy)
+{
+    ShadowedBackground& kept = m_shadowedBackground;
+    const bool hidden = hiddenBy != nullptr;
+    if (kept.backgroundKey != backgroundKey || !(kept.shadow == m_windowShadow.key) ||
+        kept.hidden != hidden) {
+        kept = {backgroundKey, m_windowShadow.key, hidden, QImage()};
+        drawShapeShadow(device, shadow, hiddenBy);
+        return;
+    }
+    if (kept.image.isNull()) {
+        drawShapeShadow(device, shadow, hiddenBy);
+        kept.image = device.copy();
+        return;
+    }
+    if (kept.image.size() != device.size() || kept.image.format() != device.format() ||
+        kept.image.bytesPerLine() != device.bytesPerLine()) {
+        drawShapeShadow(device, shadow, hiddenBy);
+        return;
+    }
+    std::memcpy(device.bits(), kept.image.constBits(), size_t(device.sizeInBytes()));
+}
+
 void FrameCompositor::fillWindow(QPainter& painter, const QPainterPath& shape,
                                  const QImage& picture, const QTransform& pictureToWindow,
                                  bool prepared)
@@ -394,6 +418,7 @@ QImage FrameCompositor::compose(const FrameRequest& request)
 QImage FrameCompositor::compose(const FrameRequest& request, QImage canvas)
 {
     QImage frame = background(request);
+    m_frameBackgroundKey = frame.cacheKey();
     // A shared background would be copied into new memory as soon as it is drawn on; copied
     // into a canvas already in use, no fresh pages have to be handed out and cleared.
     if (!frame.isDetached() && isFreeCanvas(canvas, frame.size(), frame.format()) &&
@@ -461,7 +486,11 @@ void FrameCompositor::drawMediaWindow(QPainter& painter, const FrameRequest& req
         // An opaque picture replaces what it fully covers, drawn by our projection or filled
         // into the window's shape by the raster engine alike: no shadow is laid there.
         const bool hides = !request.mainFrame.isNull() && !prepared && request.mainFrameIsOpaque;
-        drawShapeShadow(*device, *shadow, hides ? &cachedCoverage(m_windowShadow) : nullptr);
+        const CoverageMask* hiddenBy = hides ? &cachedCoverage(m_windowShadow) : nullptr;
+        if (target == &painter)
+            layWindowShadow(*device, m_frameBackgroundKey, *shadow, hiddenBy);
+        else
+            drawShapeShadow(*device, *shadow, hiddenBy);
     } else if (shadow) {
         target->drawImage(shadow->topLeft, shadow->image());
     }

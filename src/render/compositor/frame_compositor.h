@@ -77,6 +77,11 @@ private:
     // place a second time; null before (a moving or changing picture is drawn directly).
     const QImage* placedPicture(const QImage& picture, const QTransform& toDevice,
                                 const QRect& area);
+    // Lays the window's shadow onto `device`, which holds just the background of
+    // `backgroundKey`: once the same background and shadow come a second time, the two are
+    // kept together and later frames copy them in one go.
+    void layWindowShadow(QImage& device, qint64 backgroundKey, const ShapeShadow& shadow,
+                         const CoverageMask* hiddenBy);
     // Fills `shape` (in the painter's coordinates) with `picture` mapped by `pictureToWindow`.
     void fillWindow(QPainter& painter, const QPainterPath& shape, const QImage& picture,
                     const QTransform& pictureToWindow, bool prepared);
@@ -96,6 +101,14 @@ private:
         QImage image; // null until the same placement comes again
     };
     PlacedPicture m_placedPicture;
+    struct ShadowedBackground {
+        qint64 backgroundKey = 0;
+        ShadowKey shadow;
+        bool hidden = false;
+        QImage image; // null until the same background and shadow come again
+    };
+    ShadowedBackground m_shadowedBackground;
+    qint64 m_frameBackgroundKey = 0; // of the background the frame being drawn starts from
 };
 
 } // namespace frambolt
