@@ -384,7 +384,8 @@ void FrameCompositor::fillWindow(QPainter& painter, const QPainterPath& shape,
         painter.worldTransform().type() <= QTransform::TxScale) {
         const QPainterPath placedShape = painter.worldTransform().map(shape);
         const QRect area = placedShape.boundingRect().toAlignedRect().intersected(device->rect());
-        if (const QImage* placed = area.isEmpty() ? nullptr : placedPicture(picture, toDevice, area)) {
+        if (const QImage* placed =
+                area.isEmpty() ? nullptr : placedPicture(picture, toDevice, area)) {
             QBrush brush(*placed);
             brush.setTransform(QTransform::fromTranslate(area.left(), area.top()));
             painter.save();
