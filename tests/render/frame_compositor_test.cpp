@@ -528,8 +528,8 @@ TEST(FrameCompositor, AnOpaqueFlatWindowLooksAsIfItsWholeShadowLayUnderIt)
 
 // A still picture in a steady window is scaled once and laid again on later frames, and the
 // background with the window's shadow is kept as one: every frame looks as if drawn afresh,
-// and neither another picture in the same place nor the window moved is mistaken for what
-// was kept.
+// and neither another picture in the same place, the window moved nor the window hidden is
+// mistaken for what was kept.
 TEST(FrameCompositor, AStillPictureLaidAgainLooksDrawnAfresh)
 {
     QImage translucent = screenRecording({800, 450});
@@ -559,9 +559,12 @@ TEST(FrameCompositor, AStillPictureLaidAgainLooksDrawnAfresh)
         other.mainFrame = flat(QColor(200, 40, 40), c.picture.size());
         FrameRequest moved = still;
         moved.look.paddingAmount = 40;
+        FrameRequest hidden = still;
+        hidden.clip->isHidden = true;
         const QImage expected = FrameCompositor(test::shippedPictures()).compose(still);
         const QImage expectedOther = FrameCompositor(test::shippedPictures()).compose(other);
         const QImage expectedMoved = FrameCompositor(test::shippedPictures()).compose(moved);
+        const QImage expectedHidden = FrameCompositor(test::shippedPictures()).compose(hidden);
 
         FrameCompositor compositor(test::shippedPictures());
         for (int frame = 0; frame < 3; ++frame) {
@@ -573,6 +576,10 @@ TEST(FrameCompositor, AStillPictureLaidAgainLooksDrawnAfresh)
         EXPECT_TRUE(test::imagesMatch(compositor.compose(other), expectedOther, 1, 1000, &why))
             << why.toStdString();
         EXPECT_TRUE(test::imagesMatch(compositor.compose(moved), expectedMoved, 1, 1000, &why))
+            << why.toStdString();
+        for (int frame = 0; frame < 2; ++frame)
+            compositor.compose(moved); // kept again
+        EXPECT_TRUE(test::imagesMatch(compositor.compose(hidden), expectedHidden, 1, 1000, &why))
             << why.toStdString();
     }
 }

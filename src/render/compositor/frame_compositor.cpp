@@ -17,6 +17,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <utility>
 
 namespace frambolt {
 
@@ -349,28 +350,37 @@ const QImage* FrameCompositor::placedPicture(const QImage& picture, const QTrans
     return &placed.image;
 }
 
-void FrameCompositor::layWindowShadow(QImage& device, qint64 backgroundKey,
-                                      const ShapeShadow& shadow, const CoverageMask* hiddenBy)
+void FrameCompositor::restoreFrameBackground(QPainter& painter)
+{
+    painter.save();
+    painter.resetTransform();
+    painter.setCompositionMode(QPainter::CompositionMode_Source);
+    painter.drawImage(0, 0, m_frameBackground);
+    painter.restore();
+}
+
+void FrameCompositor::layWindowShadow(QImage& device, const ShapeShadow& shadow,
+                                      const CoverageMask* hiddenBy, bool shadowed)
 {
     ShadowedBackground& kept = m_shadowedBackground;
+    const qint64 backgroundKey = m_frameBackground.cacheKey();
     const bool hidden = hiddenBy != nullptr;
-    if (kept.backgroundKey != backgroundKey || !(kept.shadow == m_windowShadow.key) ||
-        kept.hidden != hidden) {
+    const bool same = kept.backgroundKey == backgroundKey && kept.shadow == m_windowShadow.key &&
+                      kept.hidden == hidden;
+    if (same && shadowed)
+        return;
+    if (shadowed) {
+        // The kept shadow is not this frame's: back to the bare background.
+        if (m_frameBackground.size() != device.size() ||
+            m_frameBackground.bytesPerLine() != device.bytesPerLine())
+            return;
+        std::memcpy(device.bits(), m_frameBackground.constBits(), size_t(device.sizeInBytes()));
+    }
+    drawShapeShadow(device, shadow, hiddenBy);
+    if (!same)
         kept = {backgroundKey, m_windowShadow.key, hidden, QImage()};
-        drawShapeShadow(device, shadow, hiddenBy);
-        return;
-    }
-    if (kept.image.isNull()) {
-        drawShapeShadow(device, shadow, hiddenBy);
-        kept.image = device.copy();
-        return;
-    }
-    if (kept.image.size() != device.size() || kept.image.format() != device.format() ||
-        kept.image.bytesPerLine() != device.bytesPerLine()) {
-        drawShapeShadow(device, shadow, hiddenBy);
-        return;
-    }
-    std::memcpy(device.bits(), kept.image.constBits(), size_t(device.sizeInBytes()));
+    else
+        kept.image = device.copy(); // the second frame alike: kept from now on
 }
 
 void FrameCompositor::fillWindow(QPainter& painter, const QPainterPath& shape,
@@ -419,7 +429,12 @@ QImage FrameCompositor::compose(const FrameRequest& request)
 QImage FrameCompositor::compose(const FrameRequest& request, QImage canvas)
 {
     QImage frame = background(request);
-    m_frameBackgroundKey = frame.cacheKey();
+    m_frameBackground = frame;
+    // A steady window's frame starts from the background with its shadow already laid.
+    m_frameHasShadow = !m_shadowedBackground.image.isNull() &&
+                       m_shadowedBackground.backgroundKey == frame.cacheKey();
+    if (m_frameHasShadow)
+        frame = m_shadowedBackground.image;
     // A shared background would be copied into new memory as soon as it is drawn on; copied
     // into a canvas already in use, no fresh pages have to be handed out and cleared.
     if (!frame.isDetached() && isFreeCanvas(canvas, frame.size(), frame.format()) &&
@@ -458,10 +473,13 @@ QImage FrameCompositor::compose(const FrameRequest& request, QImage canvas)
 void FrameCompositor::drawMediaWindow(QPainter& painter, const FrameRequest& request,
                                       const MediaWindowPlacement& p)
 {
-    if (request.clip && request.clip->isHidden)
+    const bool shadowed = std::exchange(m_frameHasShadow, false);
+    if ((request.clip && request.clip->isHidden) || p.transition.opacity <= 0.001 ||
+        p.windowRect.width() < 1 || p.windowRect.height() < 1) {
+        if (shadowed)
+            restoreFrameBackground(painter);
         return;
-    if (p.transition.opacity <= 0.001 || p.windowRect.width() < 1 || p.windowRect.height() < 1)
-        return;
+    }
     const QTransform transform = windowTransform(p);
     const QRectF window(QPointF(0, 0), p.windowRect.size());
     const QPainterPath shape = roundedRectPath(window, p.cornerRadius);
@@ -489,12 +507,14 @@ void FrameCompositor::drawMediaWindow(QPainter& painter, const FrameRequest& req
         const bool hides = !request.mainFrame.isNull() && !prepared && request.mainFrameIsOpaque;
         const CoverageMask* hiddenBy = hides ? &cachedCoverage(m_windowShadow) : nullptr;
         if (target == &painter)
-            layWindowShadow(*device, m_frameBackgroundKey, *shadow, hiddenBy);
+            layWindowShadow(*device, *shadow, hiddenBy, shadowed);
         else
             drawShapeShadow(*device, *shadow, hiddenBy);
     } else if (shadow) {
         target->drawImage(shadow->topLeft, shadow->image());
     }
+    if (shadowed && !(shadow && device && target == &painter))
+        restoreFrameBackground(painter);
     target->save();
     target->setTransform(transform, true);
     target->setPen(Qt::NoPen);

@@ -77,11 +77,13 @@ private:
     // place a second time; null before (a moving or changing picture is drawn directly).
     const QImage* placedPicture(const QImage& picture, const QTransform& toDevice,
                                 const QRect& area);
-    // Lays the window's shadow onto `device`, which holds just the background of
-    // `backgroundKey`: once the same background and shadow come a second time, the two are
-    // kept together and later frames copy them in one go.
-    void layWindowShadow(QImage& device, qint64 backgroundKey, const ShapeShadow& shadow,
-                         const CoverageMask* hiddenBy);
+    // Lays the window's shadow onto `device`, which holds the frame's background (with the
+    // kept shadow when m_frameHasShadow): once the same background and shadow come a second
+    // time, the two are kept together and later frames start from them.
+    void layWindowShadow(QImage& device, const ShapeShadow& shadow, const CoverageMask* hiddenBy,
+                         bool shadowed);
+    // Puts the frame's bare background back where it started from the kept shadow.
+    void restoreFrameBackground(QPainter& painter);
     // Fills `shape` (in the painter's coordinates) with `picture` mapped by `pictureToWindow`.
     void fillWindow(QPainter& painter, const QPainterPath& shape, const QImage& picture,
                     const QTransform& pictureToWindow, bool prepared);
@@ -108,7 +110,8 @@ private:
         QImage image; // null until the same background and shadow come again
     };
     ShadowedBackground m_shadowedBackground;
-    qint64 m_frameBackgroundKey = 0; // of the background the frame being drawn starts from
+    QImage m_frameBackground;     // the background of the frame being drawn
+    bool m_frameHasShadow = false; // it starts from m_shadowedBackground
 };
 
 } // namespace frambolt
