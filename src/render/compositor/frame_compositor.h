@@ -110,7 +110,7 @@ private:
         QImage image; // null until the same background and shadow come again
     };
     ShadowedBackground m_shadowedBackground;
-    QImage m_frameBackground;     // the background of the frame being drawn
+    QImage m_frameBackground;      // the background of the frame being drawn
     bool m_frameHasShadow = false; // it starts from m_shadowedBackground
 };
 
