@@ -550,3 +550,61 @@ TEST(FrameCompositor, AnOpaqueFlatWindowLooksAsIfItsWholeShadowLayUnderIt)
             << why.toStdString();
     }
 }
+
+// A still picture in a steady window is scaled once and laid again on later frames, and the
+// background with the window's shadow is kept as one: every frame looks as if drawn afresh,
+// and neither another picture in the same place, the window moved nor the window hidden is
+// mistaken for what was kept.
+TEST(FrameCompositor, AStillPictureLaidAgainLooksDrawnAfresh)
+{
+    QImage translucent = screenRecording({800, 450});
+    {
+        QPainter p(&translucent);
+        p.setCompositionMode(QPainter::CompositionMode_DestinationIn);
+        p.fillRect(translucent.rect(), QColor(0, 0, 0, 150));
+    }
+    const struct {
+        const char* name;
+        double zoom;
+        QImage picture;
+        bool opaque;
+    } cases[] = {
+        {"opaque", 100, screenRecording(), true},
+        {"opaque zoomed", 160, screenRecording(), true},
+        {"translucent", 100, translucent, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ZelEditorState look = baseLook();
+        look.mediaZoomKeyframes = {keyframe(c.zoom, {0.3, 0.4}, 0, 0)};
+        FrameRequest still = request({640, 360}, look);
+        still.mainFrame = c.picture;
+        still.mainFrameIsOpaque = c.opaque;
+        FrameRequest other = still;
+        other.mainFrame = flat(QColor(200, 40, 40), c.picture.size());
+        FrameRequest moved = still;
+        moved.look.paddingAmount = 40;
+        FrameRequest hidden = still;
+        hidden.clip->isHidden = true;
+        const QImage expected = FrameCompositor(test::shippedPictures()).compose(still);
+        const QImage expectedOther = FrameCompositor(test::shippedPictures()).compose(other);
+        const QImage expectedMoved = FrameCompositor(test::shippedPictures()).compose(moved);
+        const QImage expectedHidden = FrameCompositor(test::shippedPictures()).compose(hidden);
+
+        FrameCompositor compositor(test::shippedPictures());
+        for (int frame = 0; frame < 3; ++frame) {
+            QString why;
+            EXPECT_TRUE(test::imagesMatch(compositor.compose(still), expected, 1, 1000, &why))
+                << frame << ": " << why.toStdString();
+        }
+        QString why;
+        EXPECT_TRUE(test::imagesMatch(compositor.compose(other), expectedOther, 1, 1000, &why))
+            << why.toStdString();
+        EXPECT_TRUE(test::imagesMatch(compositor.compose(moved), expectedMoved, 1, 1000, &why))
+            << why.toStdString();
+        for (int frame = 0; frame < 2; ++frame)
+            compositor.compose(moved); // kept again
+        EXPECT_TRUE(test::imagesMatch(compositor.compose(hidden), expectedHidden, 1, 1000, &why))
+            << why.toStdString();
+    }
+}

@@ -17,6 +17,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <utility>
 
 namespace frambolt {
 
@@ -326,6 +327,89 @@ const CoverageMask& FrameCompositor::cachedCoverage(CachedShadow& slot)
     return *slot.coverage;
 }
 
+const QImage* FrameCompositor::placedPicture(const QImage& picture, const QTransform& toDevice,
+                                             const QRect& area)
+{
+    PlacedPicture& placed = m_placedPicture;
+    if (placed.pictureKey != picture.cacheKey() || placed.toDevice != toDevice ||
+        placed.area != area) {
+        placed = {picture.cacheKey(), toDevice, area, QImage()};
+        return nullptr;
+    }
+    if (placed.image.isNull()) {
+        // The brush's own sampling, over whole pixels: laid at `area` it gives the pixels the
+        // transformed brush gives there.
+        placed.image = QImage(area.size(), QImage::Format_ARGB32_Premultiplied);
+        QPainter painter(&placed.image);
+        prepare(painter);
+        painter.setCompositionMode(QPainter::CompositionMode_Source);
+        QBrush brush(picture);
+        brush.setTransform(toDevice * QTransform::fromTranslate(-area.left(), -area.top()));
+        painter.fillRect(QRect(QPoint(0, 0), area.size()), brush);
+    }
+    return &placed.image;
+}
+
+void FrameCompositor::restoreFrameBackground(QPainter& painter)
+{
+    painter.save();
+    painter.resetTransform();
+    painter.setCompositionMode(QPainter::CompositionMode_Source);
+    painter.drawImage(0, 0, m_frameBackground);
+    painter.restore();
+}
+
+void FrameCompositor::layWindowShadow(QImage& device, const ShapeShadow& shadow,
+                                      const CoverageMask* hiddenBy, bool shadowed)
+{
+    ShadowedBackground& kept = m_shadowedBackground;
+    const qint64 backgroundKey = m_frameBackground.cacheKey();
+    const bool hidden = hiddenBy != nullptr;
+    const bool same = kept.backgroundKey == backgroundKey && kept.shadow == m_windowShadow.key &&
+                      kept.hidden == hidden;
+    if (same && shadowed)
+        return;
+    if (shadowed) {
+        // The kept shadow is not this frame's: back to the bare background.
+        if (m_frameBackground.size() != device.size() ||
+            m_frameBackground.bytesPerLine() != device.bytesPerLine())
+            return;
+        std::memcpy(device.bits(), m_frameBackground.constBits(), size_t(device.sizeInBytes()));
+    }
+    drawShapeShadow(device, shadow, hiddenBy);
+    if (!same)
+        kept = {backgroundKey, m_windowShadow.key, hidden, QImage()};
+    else
+        kept.image = device.copy(); // the second frame alike: kept from now on
+}
+
+void FrameCompositor::fillWindow(QPainter& painter, const QPainterPath& shape,
+                                 const QImage& picture, const QTransform& pictureToWindow,
+                                 bool prepared)
+{
+    const QTransform toDevice = pictureToWindow * painter.worldTransform();
+    QImage* device = ownDrawingTarget(painter);
+    // A still picture in a steady window is scaled once; each frame then lays its pixels.
+    if (!prepared && device && toDevice.type() <= QTransform::TxScale &&
+        painter.worldTransform().type() <= QTransform::TxScale) {
+        const QPainterPath placedShape = painter.worldTransform().map(shape);
+        const QRect area = placedShape.boundingRect().toAlignedRect().intersected(device->rect());
+        if (const QImage* placed =
+                area.isEmpty() ? nullptr : placedPicture(picture, toDevice, area)) {
+            QBrush brush(*placed);
+            brush.setTransform(QTransform::fromTranslate(area.left(), area.top()));
+            painter.save();
+            painter.resetTransform();
+            painter.fillPath(placedShape, brush);
+            painter.restore();
+            return;
+        }
+    }
+    QBrush brush(picture);
+    brush.setTransform(pictureToWindow);
+    painter.fillPath(shape, brush);
+}
+
 const CoverageMask& FrameCompositor::cachedBorder(CachedShadow& slot, const LayerStroke& stroke)
 {
     if (!slot.border || slot.borderWidth != stroke.width) {
@@ -345,6 +429,12 @@ QImage FrameCompositor::compose(const FrameRequest& request)
 QImage FrameCompositor::compose(const FrameRequest& request, QImage canvas)
 {
     QImage frame = background(request);
+    m_frameBackground = frame;
+    // A steady window's frame starts from the background with its shadow already laid.
+    m_frameHasShadow = !m_shadowedBackground.image.isNull() &&
+                       m_shadowedBackground.backgroundKey == frame.cacheKey();
+    if (m_frameHasShadow)
+        frame = m_shadowedBackground.image;
     // A shared background would be copied into new memory as soon as it is drawn on; copied
     // into a canvas already in use, no fresh pages have to be handed out and cleared.
     if (!frame.isDetached() && isFreeCanvas(canvas, frame.size(), frame.format()) &&
@@ -383,10 +473,13 @@ QImage FrameCompositor::compose(const FrameRequest& request, QImage canvas)
 void FrameCompositor::drawMediaWindow(QPainter& painter, const FrameRequest& request,
                                       const MediaWindowPlacement& p)
 {
-    if (request.clip && request.clip->isHidden)
+    const bool shadowed = std::exchange(m_frameHasShadow, false);
+    if ((request.clip && request.clip->isHidden) || p.transition.opacity <= 0.001 ||
+        p.windowRect.width() < 1 || p.windowRect.height() < 1) {
+        if (shadowed)
+            restoreFrameBackground(painter);
         return;
-    if (p.transition.opacity <= 0.001 || p.windowRect.width() < 1 || p.windowRect.height() < 1)
-        return;
+    }
     const QTransform transform = windowTransform(p);
     const QRectF window(QPointF(0, 0), p.windowRect.size());
     const QPainterPath shape = roundedRectPath(window, p.cornerRadius);
@@ -412,10 +505,16 @@ void FrameCompositor::drawMediaWindow(QPainter& painter, const FrameRequest& req
         // An opaque picture replaces what it fully covers, drawn by our projection or filled
         // into the window's shape by the raster engine alike: no shadow is laid there.
         const bool hides = !request.mainFrame.isNull() && !prepared && request.mainFrameIsOpaque;
-        drawShapeShadow(*device, *shadow, hides ? &cachedCoverage(m_windowShadow) : nullptr);
+        const CoverageMask* hiddenBy = hides ? &cachedCoverage(m_windowShadow) : nullptr;
+        if (target == &painter)
+            layWindowShadow(*device, *shadow, hiddenBy, shadowed);
+        else
+            drawShapeShadow(*device, *shadow, hiddenBy);
     } else if (shadow) {
         target->drawImage(shadow->topLeft, shadow->image());
     }
+    if (shadowed && !(shadow && device && target == &painter))
+        restoreFrameBackground(painter);
     target->save();
     target->setTransform(transform, true);
     target->setPen(Qt::NoPen);
@@ -435,11 +534,8 @@ void FrameCompositor::drawMediaWindow(QPainter& painter, const FrameRequest& req
         const bool drawn =
             projected && drawProjectedImage(*device, picture, pictureToWindow * transform,
                                             cachedCoverage(m_windowShadow));
-        if (!drawn) {
-            QBrush brush(picture);
-            brush.setTransform(pictureToWindow);
-            target->fillPath(shape, brush);
-        }
+        if (!drawn)
+            fillWindow(*target, shape, picture, pictureToWindow, prepared);
         if (!prepared)
             drawCursor(*target, request, p, shape);
     }

@@ -5,9 +5,9 @@
 // with perspective, drop shadow, intro/outro), camera picture-in-picture, backdrop blurs of
 // annotations and the annotation picture. The live preview and export draw every frame here.
 //
-// What stays the same between frames is kept: the static background of a stage size and the
-// drop shadows of the last window and camera shapes, so a frame of a steady shot costs little
-// more than drawing its pictures.
+// What stays the same between frames is kept: the static background of a stage size, the
+// drop shadows of the last window and camera shapes, and a still picture scaled to its place
+// in a steady window, so a frame of a steady shot costs little more than copying its pictures.
 //
 // Thread contract: one instance per thread (the preview's on the main thread, an export's on
 // its render thread); instances share only BackgroundPictures, which is thread-safe.
@@ -24,6 +24,7 @@
 #include <optional>
 
 class QPainter;
+class QPainterPath;
 
 namespace frambolt {
 
@@ -71,6 +72,21 @@ private:
     const std::optional<ShapeShadow>& cachedShadow(CachedShadow& slot, const ShadowKey& key);
     const CoverageMask& cachedCoverage(CachedShadow& slot);
     const CoverageMask& cachedBorder(CachedShadow& slot, const LayerStroke& stroke);
+    // The picture as the window draws it onto the stage through `toDevice` (a scale and a
+    // move), over the whole pixel rectangle `area`, once the same picture has come in the same
+    // place a second time; null before (a moving or changing picture is drawn directly).
+    const QImage* placedPicture(const QImage& picture, const QTransform& toDevice,
+                                const QRect& area);
+    // Lays the window's shadow onto `device`, which holds the frame's background (with the
+    // kept shadow when m_frameHasShadow): once the same background and shadow come a second
+    // time, the two are kept together and later frames start from them.
+    void layWindowShadow(QImage& device, const ShapeShadow& shadow, const CoverageMask* hiddenBy,
+                         bool shadowed);
+    // Puts the frame's bare background back where it started from the kept shadow.
+    void restoreFrameBackground(QPainter& painter);
+    // Fills `shape` (in the painter's coordinates) with `picture` mapped by `pictureToWindow`.
+    void fillWindow(QPainter& painter, const QPainterPath& shape, const QImage& picture,
+                    const QTransform& pictureToWindow, bool prepared);
     void drawMediaWindow(QPainter& painter, const FrameRequest& request,
                          const MediaWindowPlacement& placement);
     void drawCamera(QPainter& painter, const FrameRequest& request, double cameraAutoScale);
@@ -80,6 +96,22 @@ private:
     QImage m_background;
     CachedShadow m_windowShadow;
     CachedShadow m_cameraShadow;
+    struct PlacedPicture {
+        qint64 pictureKey = 0;
+        QTransform toDevice;
+        QRect area;
+        QImage image; // null until the same placement comes again
+    };
+    PlacedPicture m_placedPicture;
+    struct ShadowedBackground {
+        qint64 backgroundKey = 0;
+        ShadowKey shadow;
+        bool hidden = false;
+        QImage image; // null until the same background and shadow come again
+    };
+    ShadowedBackground m_shadowedBackground;
+    QImage m_frameBackground;      // the background of the frame being drawn
+    bool m_frameHasShadow = false; // it starts from m_shadowedBackground
 };
 
 } // namespace frambolt
