@@ -295,7 +295,8 @@ TEST(SystemAudio, MicrophoneSoundThatArrivesInBurstsKeepsItsPlace)
     ASSERT_TRUE(stopped) << stopped.error().description().toStdString();
 
     const QString wav = QDir(folder.path()).filePath(QStringLiteral("microphone.wav"));
-    ASSERT_TRUE(test::runFfmpeg({"-i", *stopped, "-map", "0:a:0", "-ac", "2", "-ar", "48000", wav}));
+    ASSERT_TRUE(
+        test::runFfmpeg({"-i", *stopped, "-map", "0:a:0", "-ac", "2", "-ar", "48000", wav}));
     const auto samples = test::decodeStereo48k(wav);
     EXPECT_GT(test::toneAmplitude(samples, 0.5, 0.4, 1000), 0.01)
         << "the microphone is heard half a second in";
