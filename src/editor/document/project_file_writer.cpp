@@ -66,6 +66,10 @@ ProjectFileWriter::Result ProjectFileWriter::writeProject(Request request, JsonV
     auto encoded = ProjectVersionService().encodedWithContentHash(project, cache);
     if (!encoded)
         return {std::move(request), std::unexpected(encoded.error().description()), {}};
+    // The file already holds this content (checked unchanged above): rewriting it would only
+    // move its save time, so a save without a change leaves the file alone.
+    if (exists && request.known && encoded->contentHash == request.known->contentHash)
+        return {std::move(request), std::move(encoded->contentHash), fileStampOf(path)};
     auto written = writeFileAtomically(path, encoded->bytes);
     if (!written)
         return {std::move(request), std::unexpected(written.error()), {}};

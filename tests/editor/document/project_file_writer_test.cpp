@@ -80,6 +80,30 @@ TEST_F(ProjectFileWriterTest, FailuresAreReportedAndAnotherProjectIsNeverReplace
 
 // Saves reuse the encodings of the looks they share with the save before; the file must
 // still hold what a fresh encoding of the project gives.
+TEST_F(ProjectFileWriterTest, ASaveWithoutAChangeLeavesTheFileAndItsSaveTimeAlone)
+{
+    const ProjectFileWriter::Request request = requestFor(projectID, 1, url);
+    writer.write(request);
+    writer.waitForPendingWrites();
+    const QByteArray first = *readWholeFile(url.toLocalFile());
+
+    auto withProject = [&](auto change) {
+        ZelProjectFile project = *request.project;
+        change(project);
+        return ProjectFileWriter::Request{std::make_shared<const ZelProjectFile>(project), url};
+    };
+    writer.write(withProject([](ZelProjectFile& p) { p.savedAt = p.savedAt.addSecs(3600); }));
+    writer.waitForPendingWrites();
+    EXPECT_EQ(*readWholeFile(url.toLocalFile()), first);
+
+    writer.write(withProject([](ZelProjectFile& p) { p.timelineDuration = 2; }));
+    writer.waitForPendingWrites();
+    EXPECT_EQ(savedDuration(url), 2) << "a changed project is still written";
+    ASSERT_EQ(results.size(), 3u);
+    EXPECT_EQ(*results[1].contentHash, *results[0].contentHash);
+    EXPECT_NE(*results[2].contentHash, *results[0].contentHash);
+}
+
 TEST_F(ProjectFileWriterTest, SavesAfterALookChangedWriteWhatAFreshEncodingWrites)
 {
     auto first = std::make_shared<ZelProjectFile>(*requestFor(projectID, 1, url).project);
