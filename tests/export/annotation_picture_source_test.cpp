@@ -16,6 +16,9 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
+#include <thread>
+
 namespace frambolt {
 namespace {
 
@@ -213,6 +216,45 @@ TEST(PainterAnnotationPictureSource, ASlicePicturePlacesAnnotationsAsTheFramePai
     QString why;
     EXPECT_TRUE(test::imagesMatch(placed, frame.request.annotations, 0, 99, &why))
         << why.toStdString();
+}
+
+} // namespace
+} // namespace frambolt
+
+namespace frambolt {
+namespace {
+
+// Slices drawn one after another on one thread leave nothing behind for the next: a caption
+// drawn after a large box is the caption alone, pixel for pixel and place for place, as a
+// fresh thread draws it.
+TEST(PainterAnnotationPictureSource, ASliceDrawnAfterAnotherHoldsOnlyItsOwnAnnotations)
+{
+    ZelAnnotation caption;
+    caption.id = QUuid::createUuid();
+    caption.toolRawValue = QStringLiteral("text");
+    caption.roleRawValue = QStringLiteral("caption");
+    caption.geometry = ZelAnnotationGeometry::text({0.5, 0.85}, QStringLiteral("Said just now"));
+    caption.color = RGBAColorData{1, 1, 1, 1};
+    caption.fontSize = 30;
+    caption.duration = 2;
+    const PainterAnnotationPictureSource source({}, 2, std::nullopt);
+    const auto request = [](ZelAnnotation annotation) {
+        return ExportAnnotationPictureRequest{QSize(640, 360), QRectF(0, 0, 640, 360),
+                                              {std::move(annotation)}, 1.0, true};
+    };
+    ZelAnnotation box = yellowBox();
+    box.duration = 2;
+    const auto first = source.picture(request(box));
+    ASSERT_TRUE(first);
+    EXPECT_EQ(QRect(first->origin, first->image.size()), QRect(160, 90, 320, 180));
+    const auto after = source.picture(request(caption));
+    std::optional<ExportAnnotationPicture> alone;
+    std::thread([&] { alone = source.picture(request(caption)); }).join();
+    ASSERT_TRUE(after && alone);
+    EXPECT_EQ(after->origin, alone->origin);
+    EXPECT_EQ(after->image, alone->image);
+    EXPECT_LT(after->image.height(), 90);
+    EXPECT_GT(after->origin.y(), 270);
 }
 
 } // namespace
