@@ -239,8 +239,8 @@ TEST(PainterAnnotationPictureSource, ASliceDrawnAfterAnotherHoldsOnlyItsOwnAnnot
     caption.duration = 2;
     const PainterAnnotationPictureSource source({}, 2, std::nullopt);
     const auto request = [](ZelAnnotation annotation) {
-        return ExportAnnotationPictureRequest{QSize(640, 360), QRectF(0, 0, 640, 360),
-                                              {std::move(annotation)}, 1.0, true};
+        return ExportAnnotationPictureRequest{
+            QSize(640, 360), QRectF(0, 0, 640, 360), {std::move(annotation)}, 1.0, true};
     };
     ZelAnnotation box = yellowBox();
     box.duration = 2;

@@ -132,8 +132,7 @@ FRAMBOLT_AVX2 inline __m256i luma8(const std::uint8_t* pixels, __m256i copy, __m
 // 32 clamped bytes, in order, from four registers of eight 32-bit values each in order.
 FRAMBOLT_AVX2 inline __m256i packed32(__m256i a, __m256i b, __m256i c, __m256i d)
 {
-    const __m256i bytes =
-        _mm256_packus_epi16(_mm256_packs_epi32(a, b), _mm256_packs_epi32(c, d));
+    const __m256i bytes = _mm256_packus_epi16(_mm256_packs_epi32(a, b), _mm256_packs_epi32(c, d));
     return _mm256_permutevar8x32_epi32(bytes, _mm256_setr_epi32(0, 4, 1, 5, 2, 6, 3, 7));
 }
 
@@ -145,7 +144,8 @@ FRAMBOLT_AVX2 inline __m256i blockSums(const std::uint8_t* top, const std::uint8
     const __m256i t = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(top));
     const __m256i b = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(bottom));
     // Columns summed: pixels 0, 1 | 4, 5 and 2, 3 | 6, 7.
-    const __m256i low = _mm256_add_epi16(_mm256_unpacklo_epi8(t, zero), _mm256_unpacklo_epi8(b, zero));
+    const __m256i low =
+        _mm256_add_epi16(_mm256_unpacklo_epi8(t, zero), _mm256_unpacklo_epi8(b, zero));
     const __m256i high =
         _mm256_add_epi16(_mm256_unpackhi_epi8(t, zero), _mm256_unpackhi_epi8(b, zero));
     // Neighbours summed: blocks 0 | 2 and 1 | 3 in the low halves.
@@ -155,8 +155,8 @@ FRAMBOLT_AVX2 inline __m256i blockSums(const std::uint8_t* top, const std::uint8
 }
 
 // One chroma plane's 16 values, in order, from the block sums of 32 pixels.
-FRAMBOLT_AVX2 inline __m128i chroma16(const __m256i (&blocks)[4], __m256i copy,
-                                      __m256i weights, __m256i offset)
+FRAMBOLT_AVX2 inline __m128i chroma16(const __m256i (&blocks)[4], __m256i copy, __m256i weights,
+                                      __m256i offset)
 {
     __m256i dot[4];
     for (size_t i = 0; i < 4; ++i)
@@ -169,7 +169,8 @@ FRAMBOLT_AVX2 inline __m128i chroma16(const __m256i (&blocks)[4], __m256i copy,
     const __m256i words = _mm256_packs_epi32(first, second);
     // Bytes 0 1 4 5 8 9 12 13 | 2 3 6 7 10 11 14 15 in the low halves.
     const __m256i bytes = _mm256_packus_epi16(words, words);
-    const __m256i quads = _mm256_permutevar8x32_epi32(bytes, _mm256_setr_epi32(0, 4, 1, 5, 0, 4, 1, 5));
+    const __m256i quads =
+        _mm256_permutevar8x32_epi32(bytes, _mm256_setr_epi32(0, 4, 1, 5, 0, 4, 1, 5));
     return _mm_shuffle_epi8(_mm256_castsi256_si128(quads),
                             _mm_setr_epi8(0, 1, 4, 5, 2, 3, 6, 7, 8, 9, 12, 13, 10, 11, 14, 15));
 }

@@ -29,8 +29,8 @@ void bgraRowsToYuv420(const std::uint8_t* top, const std::uint8_t* bottom, std::
                       const YuvWeights& w);
 
 // The same, one pixel at a time: the reference the fast path is held to.
-void bgraRowsToYuv420Plain(const std::uint8_t* top, const std::uint8_t* bottom,
-                           std::uint8_t* yTop, std::uint8_t* yBottom, std::uint8_t* cbRow,
-                           std::uint8_t* crRow, int width, const YuvWeights& w);
+void bgraRowsToYuv420Plain(const std::uint8_t* top, const std::uint8_t* bottom, std::uint8_t* yTop,
+                           std::uint8_t* yBottom, std::uint8_t* cbRow, std::uint8_t* crRow,
+                           int width, const YuvWeights& w);
 
 } // namespace frambolt::detail
