@@ -35,6 +35,20 @@ ZelAnnotation yellowBox()
     return box;
 }
 
+// A white caption near the bottom of the media window, shown for the first two seconds.
+ZelAnnotation whiteCaption()
+{
+    ZelAnnotation caption;
+    caption.id = QUuid::createUuid();
+    caption.toolRawValue = QStringLiteral("text");
+    caption.roleRawValue = QStringLiteral("caption");
+    caption.geometry = ZelAnnotationGeometry::text({0.5, 0.85}, QStringLiteral("Said just now"));
+    caption.color = RGBAColorData{1, 1, 1, 1};
+    caption.fontSize = 30;
+    caption.duration = 2;
+    return caption;
+}
+
 TEST(PainterAnnotationPictureSource, ExportedFramesShowTheAnnotationsAsTheStillDoes)
 {
     QTemporaryDir dir;
@@ -172,14 +186,7 @@ TEST(PainterAnnotationPictureSource, ASlicePicturePlacesAnnotationsAsTheFramePai
     box.lineWidth = 3;
     box.duration = 2;
     box.animationDuration = 0;
-    ZelAnnotation caption;
-    caption.id = QUuid::createUuid();
-    caption.toolRawValue = QStringLiteral("text");
-    caption.roleRawValue = QStringLiteral("caption");
-    caption.geometry = ZelAnnotationGeometry::text({0.5, 0.85}, QStringLiteral("Said just now"));
-    caption.color = RGBAColorData{1, 1, 1, 1};
-    caption.fontSize = 30;
-    caption.duration = 2;
+    ZelAnnotation caption = whiteCaption();
     caption.animationDuration = 0;
     look.annotations = {box, caption};
     TimelineProject timeline = TimelineProject::empty(QStringLiteral("placed"));
@@ -229,14 +236,7 @@ namespace {
 // fresh thread draws it.
 TEST(PainterAnnotationPictureSource, ASliceDrawnAfterAnotherHoldsOnlyItsOwnAnnotations)
 {
-    ZelAnnotation caption;
-    caption.id = QUuid::createUuid();
-    caption.toolRawValue = QStringLiteral("text");
-    caption.roleRawValue = QStringLiteral("caption");
-    caption.geometry = ZelAnnotationGeometry::text({0.5, 0.85}, QStringLiteral("Said just now"));
-    caption.color = RGBAColorData{1, 1, 1, 1};
-    caption.fontSize = 30;
-    caption.duration = 2;
+    const ZelAnnotation caption = whiteCaption();
     const PainterAnnotationPictureSource source({}, 2, std::nullopt);
     const auto request = [](ZelAnnotation annotation) {
         return ExportAnnotationPictureRequest{
