@@ -1,5 +1,6 @@
 #include "export/annotation_picture_source.h"
 
+#include "render/compositor/compositor_image_operations.h"
 #include "render/text/annotation_layers.h"
 
 #include <algorithm>
@@ -27,15 +28,30 @@ PainterAnnotationPictureSource::picture(const ExportAnnotationPictureRequest& re
     const AnnotationPaintContext inputs = frameAnnotationContext(
         request.stageSize, request.canvasRect, frameAnnotationScale(frame, m_services),
         request.timelineTime, m_timelineDuration, request.atRest, m_services);
-    AnnotationLayers layers =
-        annotationLayersForExport(request.annotations, inputs, m_services.blurAllowed);
-    if (layers.picture.isNull() && layers.backdropBlurs.empty())
-        return std::nullopt;
-    if (layers.picture.isNull()) {
-        layers.picture = QImage(request.stageSize, QImage::Format_ARGB32_Premultiplied);
-        layers.picture.fill(Qt::transparent);
+    // Drawn on a stage of this thread's, kept clear between slices: a slice's picture is a
+    // caption's strip, and a fresh stage each time costs more than drawing the strip.
+    thread_local QImage stage;
+    if (stage.size() != request.stageSize || !stage.isDetached()) {
+        stage = QImage(request.stageSize, QImage::Format_ARGB32_Premultiplied);
+        stage.fill(Qt::transparent);
     }
-    return ExportAnnotationPicture{std::move(layers.picture), QPoint(0, 0),
+    AnnotationLayers layers =
+        annotationLayersForExport(request.annotations, inputs, m_services.blurAllowed, &stage);
+    const bool drawn = !layers.picture.isNull();
+    layers.picture = QImage(); // lets go of the stage's memory
+    const QRect covered = coveredRect(stage);
+    QImage picture = drawn && !covered.isEmpty() ? stage.copy(covered) : QImage();
+    clearRect(stage, covered);
+    if (picture.isNull() && layers.backdropBlurs.empty())
+        return std::nullopt;
+    if (picture.isNull()) {
+        // The backdrop masks go with a picture that shows nothing.
+        picture = QImage(1, 1, QImage::Format_ARGB32_Premultiplied);
+        picture.fill(Qt::transparent);
+        return ExportAnnotationPicture{std::move(picture), QPoint(0, 0),
+                                       std::move(layers.backdropBlurs)};
+    }
+    return ExportAnnotationPicture{std::move(picture), covered.topLeft(),
                                    std::move(layers.backdropBlurs)};
 }
 

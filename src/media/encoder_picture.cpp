@@ -1,6 +1,7 @@
 #include "media/encoder_picture.h"
 
 #include "media/detail/ffmpeg_handles.h"
+#include "media/detail/yuv_rows.h"
 #include "media/encoder.h"
 
 extern "C" {
@@ -36,65 +37,6 @@ void freePictureFrame(const AVFrame* frame)
 {
     auto* owned = const_cast<AVFrame*>(frame);
     av_frame_free(&owned);
-}
-
-// The R'G'B' → Y'CbCr matrix of a colour standard and range in 16.16 fixed point; the chroma
-// rows apply to the sum of a 2×2 block (hence 18 fraction bits there).
-struct YuvWeights {
-    int yr, yg, yb, yOffset;
-    int ur, ug, ub, vr, vg, vb, cOffset;
-};
-
-YuvWeights yuvWeightsOf(ColorStandard standard, bool fullRange)
-{
-    double kr = 0.2126, kb = 0.0722;
-    if (standard == ColorStandard::bt601) {
-        kr = 0.299;
-        kb = 0.114;
-    } else if (standard == ColorStandard::bt2020) {
-        kr = 0.2627;
-        kb = 0.0593;
-    }
-    const double kg = 1 - kr - kb;
-    const double lumaScale = fullRange ? 1.0 : 219.0 / 255.0;
-    const double chromaScale = fullRange ? 1.0 : 224.0 / 255.0;
-    const auto fixed = [](double value) { return int(std::lround(value * 65536)); };
-    const double cb = chromaScale / (2 * (1 - kb));
-    const double cr = chromaScale / (2 * (1 - kr));
-    return {fixed(lumaScale * kr),  fixed(lumaScale * kg),
-            fixed(lumaScale * kb),  ((fullRange ? 0 : 16) << 16) + (1 << 15),
-            fixed(-cb * kr),        fixed(-cb * kg),
-            fixed(cb * (1 - kb)),   fixed(cr * (1 - kr)),
-            fixed(-cr * kg),        fixed(-cr * kb),
-            (128 << 18) + (1 << 17)};
-}
-
-// Two rows of BGRA pixels (alpha ignored) to two rows of Y and one row each of Cb and Cr, the
-// chroma from the mean of each 2×2 block. Written so the compiler vectorises both loops (no
-// calls inside, so debug builds optimise it too: recording converts every frame as it comes);
-// the AVX2 copy is taken where the processor has it.
-__attribute__((target_clones("avx2", "default"), optimize("O3"))) void
-bgraRowsToYuv420(const uint8_t* top, const uint8_t* bottom, uint8_t* yTop, uint8_t* yBottom,
-                 uint8_t* cbRow, uint8_t* crRow, int width, const YuvWeights& w)
-{
-    const int yr = w.yr, yg = w.yg, yb = w.yb, yo = w.yOffset;
-    for (int x = 0; x < width; ++x) {
-        const int a = (yr * top[4 * x + 2] + yg * top[4 * x + 1] + yb * top[4 * x] + yo) >> 16;
-        const int b =
-            (yr * bottom[4 * x + 2] + yg * bottom[4 * x + 1] + yb * bottom[4 * x] + yo) >> 16;
-        yTop[x] = uint8_t(a < 0 ? 0 : a > 255 ? 255 : a);
-        yBottom[x] = uint8_t(b < 0 ? 0 : b > 255 ? 255 : b);
-    }
-    const int ur = w.ur, ug = w.ug, ub = w.ub, vr = w.vr, vg = w.vg, vb = w.vb, co = w.cOffset;
-    for (int x = 0; x < width / 2; ++x) {
-        const int b = top[8 * x] + top[8 * x + 4] + bottom[8 * x] + bottom[8 * x + 4];
-        const int g = top[8 * x + 1] + top[8 * x + 5] + bottom[8 * x + 1] + bottom[8 * x + 5];
-        const int r = top[8 * x + 2] + top[8 * x + 6] + bottom[8 * x + 2] + bottom[8 * x + 6];
-        const int cb = (ur * r + ug * g + ub * b + co) >> 18;
-        const int cr = (vr * r + vg * g + vb * b + co) >> 18;
-        cbRow[x] = uint8_t(cb < 0 ? 0 : cb > 255 ? 255 : cb);
-        crRow[x] = uint8_t(cr < 0 ? 0 : cr > 255 ? 255 : cr);
-    }
 }
 
 } // namespace

@@ -16,6 +16,9 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
+#include <thread>
+
 namespace frambolt {
 namespace {
 
@@ -30,6 +33,20 @@ ZelAnnotation yellowBox()
     box.rectFillStyleRawValue = QStringLiteral("color");
     box.rectFillColor = RGBAColorData::fromQColor(QColor(255, 220, 0));
     return box;
+}
+
+// A white caption near the bottom of the media window, shown for the first two seconds.
+ZelAnnotation whiteCaption()
+{
+    ZelAnnotation caption;
+    caption.id = QUuid::createUuid();
+    caption.toolRawValue = QStringLiteral("text");
+    caption.roleRawValue = QStringLiteral("caption");
+    caption.geometry = ZelAnnotationGeometry::text({0.5, 0.85}, QStringLiteral("Said just now"));
+    caption.color = RGBAColorData{1, 1, 1, 1};
+    caption.fontSize = 30;
+    caption.duration = 2;
+    return caption;
 }
 
 TEST(PainterAnnotationPictureSource, ExportedFramesShowTheAnnotationsAsTheStillDoes)
@@ -169,14 +186,7 @@ TEST(PainterAnnotationPictureSource, ASlicePicturePlacesAnnotationsAsTheFramePai
     box.lineWidth = 3;
     box.duration = 2;
     box.animationDuration = 0;
-    ZelAnnotation caption;
-    caption.id = QUuid::createUuid();
-    caption.toolRawValue = QStringLiteral("text");
-    caption.roleRawValue = QStringLiteral("caption");
-    caption.geometry = ZelAnnotationGeometry::text({0.5, 0.85}, QStringLiteral("Said just now"));
-    caption.color = RGBAColorData{1, 1, 1, 1};
-    caption.fontSize = 30;
-    caption.duration = 2;
+    ZelAnnotation caption = whiteCaption();
     caption.animationDuration = 0;
     look.annotations = {box, caption};
     TimelineProject timeline = TimelineProject::empty(QStringLiteral("placed"));
@@ -213,6 +223,38 @@ TEST(PainterAnnotationPictureSource, ASlicePicturePlacesAnnotationsAsTheFramePai
     QString why;
     EXPECT_TRUE(test::imagesMatch(placed, frame.request.annotations, 0, 99, &why))
         << why.toStdString();
+}
+
+} // namespace
+} // namespace frambolt
+
+namespace frambolt {
+namespace {
+
+// Slices drawn one after another on one thread leave nothing behind for the next: a caption
+// drawn after a large box is the caption alone, pixel for pixel and place for place, as a
+// fresh thread draws it.
+TEST(PainterAnnotationPictureSource, ASliceDrawnAfterAnotherHoldsOnlyItsOwnAnnotations)
+{
+    const ZelAnnotation caption = whiteCaption();
+    const PainterAnnotationPictureSource source({}, 2, std::nullopt);
+    const auto request = [](ZelAnnotation annotation) {
+        return ExportAnnotationPictureRequest{
+            QSize(640, 360), QRectF(0, 0, 640, 360), {std::move(annotation)}, 1.0, true};
+    };
+    ZelAnnotation box = yellowBox();
+    box.duration = 2;
+    const auto first = source.picture(request(box));
+    ASSERT_TRUE(first);
+    EXPECT_EQ(QRect(first->origin, first->image.size()), QRect(160, 90, 320, 180));
+    const auto after = source.picture(request(caption));
+    std::optional<ExportAnnotationPicture> alone;
+    std::thread([&] { alone = source.picture(request(caption)); }).join();
+    ASSERT_TRUE(after && alone);
+    EXPECT_EQ(after->origin, alone->origin);
+    EXPECT_EQ(after->image, alone->image);
+    EXPECT_LT(after->image.height(), 90);
+    EXPECT_GT(after->origin.y(), 270);
 }
 
 } // namespace

@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 namespace frambolt {
 
@@ -168,6 +169,14 @@ QRect coveredRect(const QImage& image)
         }
     }
     return QRect(QPoint(std::min(left, right), top), QPoint(std::max(left, right), bottom));
+}
+
+void clearRect(QImage& image, const QRect& rect)
+{
+    const QRect clipped = rect & image.rect();
+    for (int y = clipped.top(); y <= clipped.bottom(); ++y)
+        std::memset(image.scanLine(y) + std::ptrdiff_t(clipped.left()) * 4, 0,
+                    std::size_t(clipped.width()) * 4);
 }
 
 QImage aspectFill(const QImage& image, QSizeF target)

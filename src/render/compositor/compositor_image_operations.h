@@ -70,6 +70,10 @@ QImage blurred(const QImage& image, double radius);
 // so opaque content is found quickly.
 QRect coveredRect(const QImage& image);
 
+// `rect` (clipped to the image) of a 32-bit image made fully transparent, in place: a reused
+// picture cleared where it was drawn on instead of as a whole.
+void clearRect(QImage& image, const QRect& rect);
+
 // `image` scaled to cover a `target`-sized rectangle, centred, cropped to it. Degenerate
 // sizes (at most 0.0001) give the image cropped to the target.
 QImage aspectFill(const QImage& image, QSizeF target);

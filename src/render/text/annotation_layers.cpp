@@ -44,13 +44,15 @@ std::optional<QImage> singleAnnotationPicture(const ZelAnnotation& annotation,
 }
 
 AnnotationLayers annotationLayersForExport(const std::vector<ZelAnnotation>& annotations,
-                                           const AnnotationLayerInputs& inputs, bool blurAllowed)
+                                           const AnnotationLayerInputs& inputs, bool blurAllowed,
+                                           QImage* stage)
 {
     AnnotationLayers layers;
     AnnotationPaintCaches caches; // for this frame's annotations
     AnnotationLayerInputs at = inputs;
     at.time = std::max(inputs.time, 0.0);
     at.timelineDuration = std::max(inputs.timelineDuration, 0.1);
+    QImage* target = nullptr; // the picture drawn on, once an annotation shows
     std::optional<QPainter> painter;
     bool anyDrawn = false;
     for (const ZelAnnotation& annotation : annotations) {
@@ -59,9 +61,14 @@ AnnotationLayers annotationLayersForExport(const std::vector<ZelAnnotation>& ann
         const TransitionVisualState look = annotationLookAt(annotation, at);
         if (!(look.opacity > 0.001))
             continue;
-        if (layers.picture.isNull()) {
-            layers.picture = transparentStage(at.stageRect);
-            painter.emplace(&layers.picture);
+        if (!target) {
+            // Drawn on in place: a copy shared before the painter ends would be detached.
+            if (stage && stage->size() == annotationPixelSize(at.stageRect.size(), 1) &&
+                stage->format() == QImage::Format_ARGB32_Premultiplied)
+                target = stage;
+            else
+                target = &(layers.picture = transparentStage(at.stageRect));
+            painter.emplace(target);
             painter->translate(-at.stageRect.topLeft());
         }
         anyDrawn |= paintAnnotationWithLook(*painter, annotation, look, at, caches, blurAllowed);
@@ -93,6 +100,8 @@ AnnotationLayers annotationLayersForExport(const std::vector<ZelAnnotation>& ann
         painter->end();
     if (!anyDrawn)
         layers.picture = QImage(); // nothing drawn at all leaves no picture
+    else if (target == stage)
+        layers.picture = *stage;
     return layers;
 }
 

@@ -47,9 +47,11 @@ std::optional<QImage> singleAnnotationPicture(const ZelAnnotation& annotation,
 
 // The annotations (hidden ones left out) at the inputs' time, each with its look; HTML
 // snapshots are taken once per fragment, size and scale. `blurAllowed` false draws the looks
-// without blur (the preview's motion effects off).
+// without blur (the preview's motion effects off). `stage`, when given, is a clear
+// stage-sized ARGB32 premultiplied picture drawn on instead of a new one: the result's
+// picture then shares its memory, and whatever was drawn stays on it for the caller to clear.
 AnnotationLayers annotationLayersForExport(const std::vector<ZelAnnotation>& annotations,
                                            const AnnotationLayerInputs& inputs,
-                                           bool blurAllowed = true);
+                                           bool blurAllowed = true, QImage* stage = nullptr);
 
 } // namespace frambolt

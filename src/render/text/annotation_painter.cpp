@@ -13,7 +13,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstring>
 
 namespace frambolt {
 
@@ -158,15 +157,6 @@ QImage& clearLayer(QSize size)
         layer.fill(Qt::transparent);
     }
     return layer;
-}
-
-// Clears `part` of a layer from clearLayer() again.
-void clearPart(QImage& layer, const QRect& part)
-{
-    const QRect clipped = part & layer.rect();
-    for (int y = clipped.top(); y <= clipped.bottom(); ++y)
-        std::memset(layer.scanLine(y) + std::ptrdiff_t(clipped.left()) * 4, 0,
-                    std::size_t(clipped.width()) * 4);
 }
 
 } // namespace
@@ -449,7 +439,7 @@ bool paintAnnotationWithLook(QPainter& painter, const ZelAnnotation& annotation,
     }
     const QRect covered = coveredRect(layer);
     if (!drew || covered.isEmpty()) {
-        clearPart(layer, covered);
+        clearRect(layer, covered);
         return drew;
     }
     // The rest of the layer stays clear under the blur, so only the painted part and the
@@ -473,7 +463,7 @@ bool paintAnnotationWithLook(QPainter& painter, const ZelAnnotation& annotation,
     painter.translate(-centre);
     painter.drawImage(stage.topLeft() + QPointF(part.topLeft()), piece);
     painter.restore();
-    clearPart(layer, part); // the blur may have spread into the border
+    clearRect(layer, part); // the blur may have spread into the border
     return true;
 }
 

@@ -1,0 +1,80 @@
+#include "media/detail/yuv_rows.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <random>
+#include <vector>
+
+using namespace frambolt;
+using namespace frambolt::detail;
+
+// The fast rows give the reference's bytes in every standard and range, for random pixels
+// with the extremes mixed in and widths that leave every kind of remainder past the vector
+// steps.
+TEST(YuvRows, FastPathGivesTheReferenceBytes)
+{
+    std::mt19937 random(7);
+    std::uniform_int_distribution<int> byte(0, 255);
+    for (const ColorStandard standard :
+         {ColorStandard::bt709, ColorStandard::bt601, ColorStandard::bt2020}) {
+        for (const bool fullRange : {false, true}) {
+            const YuvWeights w = yuvWeightsOf(standard, fullRange);
+            for (const int width : {2, 30, 32, 34, 64, 94, 1920}) {
+                SCOPED_TRACE(testing::Message() << "standard " << int(standard) << " full "
+                                                << fullRange << " width " << width);
+                std::vector<std::uint8_t> top(size_t(4 * width)), bottom(top.size());
+                for (size_t i = 0; i < top.size(); ++i) {
+                    // Every fifth pixel black or white, so the clamps are reached.
+                    const bool extreme = (i / 4) % 5 == 0;
+                    top[i] = std::uint8_t(extreme ? 255 : byte(random));
+                    bottom[i] = std::uint8_t(extreme ? (i / 4) % 2 * 255 : byte(random));
+                }
+                const size_t half = size_t(width / 2);
+                std::vector<std::uint8_t> want(size_t(2 * width) + 2 * half, 1);
+                std::vector<std::uint8_t> got(want.size(), 2);
+                const auto convert = [&](auto rows, std::vector<std::uint8_t>& out) {
+                    std::uint8_t* y = out.data();
+                    rows(top.data(), bottom.data(), y, y + width, y + 2 * width,
+                         y + 2 * width + half, width, w);
+                };
+                convert(bgraRowsToYuv420Plain, want);
+                convert(bgraRowsToYuv420, got);
+                ASSERT_EQ(got, want);
+            }
+        }
+    }
+}
+
+// Known colours land where the standards put them: limited-range white and black at 235 and
+// 16, grey's chroma at 128, and full-range pure blue's Cb at the top.
+TEST(YuvRows, KnownColoursLandOnTheirCodes)
+{
+    const struct {
+        bool fullRange;
+        std::uint8_t b, g, r;
+        int y, cb, cr;
+    } cases[] = {
+        {false, 255, 255, 255, 235, 128, 128},
+        {false, 0, 0, 0, 16, 128, 128},
+        {true, 128, 128, 128, 128, 128, 128},
+        {true, 255, 0, 0, 18, 255, 116},
+    };
+    for (const auto& c : cases) {
+        constexpr int width = 64;
+        std::vector<std::uint8_t> pixels(4 * width);
+        for (int x = 0; x < width; ++x) {
+            pixels[size_t(4 * x)] = c.b;
+            pixels[size_t(4 * x + 1)] = c.g;
+            pixels[size_t(4 * x + 2)] = c.r;
+            pixels[size_t(4 * x + 3)] = 255;
+        }
+        std::vector<std::uint8_t> y(2 * width), cb(width / 2), cr(width / 2);
+        bgraRowsToYuv420(pixels.data(), pixels.data(), y.data(), y.data() + width, cb.data(),
+                         cr.data(), width, yuvWeightsOf(ColorStandard::bt709, c.fullRange));
+        EXPECT_EQ(y.front(), c.y);
+        EXPECT_EQ(y.back(), c.y);
+        EXPECT_EQ(cb.back(), c.cb);
+        EXPECT_EQ(cr.back(), c.cr);
+    }
+}
