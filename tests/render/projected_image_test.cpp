@@ -171,8 +171,7 @@ TEST(ProjectedImage, LaysAPictureThroughItsShapeLikeTheRasterEngine)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         QPainterPath shape;
-        shape.addRoundedRect(QRectF(c.at, c.picture.size()).adjusted(0.4, 0.3, -0.6, -0.2), 24,
-                             24);
+        shape.addRoundedRect(QRectF(c.at, c.picture.size()).adjusted(0.4, 0.3, -0.6, -0.2), 24, 24);
         QImage expected = checkeredTarget({400, 300});
         {
             QPainter p(&expected);

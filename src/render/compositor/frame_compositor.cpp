@@ -329,8 +329,8 @@ const CoverageMask& FrameCompositor::cachedCoverage(CachedShadow& slot)
     return *slot.coverage;
 }
 
-FrameCompositor::PlacedPicture* FrameCompositor::placedPicture(const QImage& picture, const QTransform& toDevice,
-                                             const QRect& area)
+FrameCompositor::PlacedPicture*
+FrameCompositor::placedPicture(const QImage& picture, const QTransform& toDevice, const QRect& area)
 {
     PlacedPicture& placed = m_placedPicture;
     if (placed.pictureKey != picture.cacheKey() || placed.toDevice != toDevice ||

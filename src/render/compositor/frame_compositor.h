@@ -73,7 +73,7 @@ private:
         qint64 pictureKey = 0;
         QTransform toDevice;
         QRect area;
-        QImage image; // null until the same placement comes again
+        QImage image;        // null until the same placement comes again
         bool opaque = false; // every pixel of `image` is
         // The window's shape on the stage and its coverage as the raster engine fills it.
         QPainterPath shape;

@@ -162,8 +162,7 @@ QImage coverReferenceSheetImage(const std::vector<CoverSheetPicture>& pictures, 
             // handing spans to its thread pool.
             const QPointF centre = fitted.center();
             painter.save();
-            painter.setRenderHints(QPainter::Antialiasing | QPainter::SmoothPixmapTransform,
-                                   false);
+            painter.setRenderHints(QPainter::Antialiasing | QPainter::SmoothPixmapTransform, false);
             painter.drawImage(QPoint(int(std::lround(centre.x() - image.width() / 2.0)),
                                      int(std::lround(centre.y() - image.height() / 2.0))),
                               image);

@@ -24,9 +24,8 @@ public:
         const DefaultCoverComposer::FileStamp* file =
             at == m_needs.end() ? nullptr : &m_files[std::size_t(at - m_needs.begin())];
         if (file && file->size >= 0) {
-            const auto kept = std::ranges::find_if(m_kept, [&](const auto& k) {
-                return k.need == need && k.file == *file;
-            });
+            const auto kept = std::ranges::find_if(
+                m_kept, [&](const auto& k) { return k.need == need && k.file == *file; });
             if (kept != m_kept.end()) {
                 read.push_back(*kept);
                 return kept->picture;
