@@ -5,9 +5,11 @@
 // Goal: at most 4× the floor.
 //
 // The default cover goes through the editor's DefaultCoverComposer at a new time on each
-// round, so every cover is composed (the composer keeps only the background and the
-// shadows). Its other costs are timed on their own: a first cover composed from scratch, and
-// a repeated cover of an unchanged project, which the composer hands out again.
+// round, so every cover is composed: the composer keeps only what a second cover of the same
+// project reuses too (the background, the shadows, and the screen picture of a file that has
+// not changed, with its scaled pixels). Its other costs are timed on their own: a first cover
+// composed from scratch, and a repeated cover of an unchanged project, which the composer
+// hands out again.
 //
 // The sheet's pictures come from PNG files through the picture cache a generation uses, as
 // on a second generation of the same project: read and scaled to their tiles once, the
@@ -82,19 +84,21 @@ const std::vector<std::pair<QString, QString>>& fivePictureFiles()
 }
 
 // The screen picture of the default cover, handed over from memory: the figure is the
-// drawing, not the decoding.
+// drawing, not the decoding. Each read is a picture of its own, as a decoder hands out, so
+// nothing kept for one picture's identity outlives a read.
 class MemoryFrameSource final : public FrameSource {
 public:
     std::expected<QImage, FrameSourceError> frame(const SourceFrameNeed&) override
     {
-        return fivePictures().front().image;
+        return fivePictures().front().image.copy();
     }
 };
 
 FrameProjectSnapshot coverSnapshot()
 {
     FrameProjectSnapshot snapshot;
-    snapshot.projectSourceURL = QUrl::fromLocalFile(QStringLiteral("/bench/screen.png"));
+    // The window frame's file, as the project's picture: covers depend on its version.
+    snapshot.projectSourceURL = QUrl::fromLocalFile(fivePictureFiles().front().first);
     snapshot.sourceFacts[snapshot.projectSourceURL] = {QSizeF(1600, 900), 0, false, false};
     snapshot.projectLook.canvasRatioRawValue = "16:9";
     snapshot.projectLook.backgroundModeRawValue = "Wallpaper";

@@ -36,7 +36,10 @@ std::expected<QImage, FeatureError> StillImageComposer::compose(FrameProjectSnap
     }
     // An incoming scene whose recording could not be read is left out: the transition blends
     // into nothing there.
-    return finishedFrameImage(*rendered);
+    QImage still = finishedFrameImage(*rendered, &m_renderer.canvases());
+    // Kept shared: once the caller lets it go, the next still is drawn into its memory.
+    m_renderer.canvases().keep(still);
+    return still;
 }
 
 } // namespace frambolt

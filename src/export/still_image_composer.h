@@ -3,7 +3,8 @@
 // Stills composed one after another through one frame renderer: what stays the same between
 // them (the static background of a look and stage size, the window's and camera's shadows and
 // shapes) is made for the first and reused while it still fits, as the preview and export
-// keep it between frames. Each still is drawn exactly as composeStillImage draws it.
+// keep it between frames, and a still its receiver has let go is drawn over by a later one.
+// Each still is drawn exactly as composeStillImage draws it.
 //
 // Thread contract: one caller at a time, on any thread (a cover's worker jobs run one after
 // another); the frame sources and background pictures handed in may be shared.

@@ -1,6 +1,6 @@
 #include "media/still_image_encoding.h"
 
-#include "media/image_transparency.h"
+#include "core/image_transparency.h"
 
 #include <libheif/heif.h>
 

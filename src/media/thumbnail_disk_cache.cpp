@@ -1,6 +1,6 @@
 #include "media/thumbnail_disk_cache.h"
 
-#include "media/image_transparency.h"
+#include "core/image_transparency.h"
 
 #include <QCryptographicHash>
 #include <QDir>

@@ -84,13 +84,21 @@ TEST(PainterAnnotationPictureSource, ExportedFramesShowTheAnnotationsAsTheStillD
     EXPECT_GT(inside.green(), 170);
     EXPECT_LT(inside.blue(), 80);
 
-    auto still = composeStillImage(snapshot.frames, 2.0, std::make_shared<ReaderFrameSource>(),
-                                   pictures.backgroundPictures, services);
-    ASSERT_TRUE(still);
-    QString why;
-    EXPECT_TRUE(test::imagesMatch(exported->convertToFormat(QImage::Format_ARGB32),
-                                  still->convertToFormat(QImage::Format_ARGB32), 255, 30, &why))
-        << why.toStdString();
+    // The encoded frame is compared as a whole with the still of its instant: close to it
+    // (the encoder's loss on this busy test video is about 30 dB), and far from the still of
+    // an instant without the box (about 9 dB).
+    const auto psnrToStillAt = [&](double time) {
+        auto still = composeStillImage(snapshot.frames, time, std::make_shared<ReaderFrameSource>(),
+                                       pictures.backgroundPictures, services);
+        EXPECT_TRUE(still);
+        return still ? test::compareImages(exported->convertToFormat(QImage::Format_ARGB32),
+                                           still->convertToFormat(QImage::Format_ARGB32))
+                           .psnr
+                     : 0.0;
+    };
+    const double same = psnrToStillAt(2.0);
+    EXPECT_GE(same, 28);
+    EXPECT_LT(psnrToStillAt(0.5), same - 10) << same;
 
     // Before the annotation starts, the source shows there.
     const auto before = generatedVideoFrameImage(output, 0.5);

@@ -586,7 +586,10 @@ TEST(FrameCompositor, AStillPictureLaidAgainLooksDrawnAfresh)
         moved.look.paddingAmount = 40;
         FrameRequest hidden = still;
         hidden.clip->isHidden = true;
+        FrameRequest rounder = still; // the same place, another shape
+        rounder.look.cornerRadius = still.look.cornerRadius + 30;
         const QImage expected = FrameCompositor(test::shippedPictures()).compose(still);
+        const QImage expectedRounder = FrameCompositor(test::shippedPictures()).compose(rounder);
         const QImage expectedOther = FrameCompositor(test::shippedPictures()).compose(other);
         const QImage expectedMoved = FrameCompositor(test::shippedPictures()).compose(moved);
         const QImage expectedHidden = FrameCompositor(test::shippedPictures()).compose(hidden);
@@ -598,6 +601,8 @@ TEST(FrameCompositor, AStillPictureLaidAgainLooksDrawnAfresh)
                 << frame << ": " << why.toStdString();
         }
         QString why;
+        EXPECT_TRUE(test::imagesMatch(compositor.compose(rounder), expectedRounder, 1, 1000, &why))
+            << why.toStdString();
         EXPECT_TRUE(test::imagesMatch(compositor.compose(other), expectedOther, 1, 1000, &why))
             << why.toStdString();
         EXPECT_TRUE(test::imagesMatch(compositor.compose(moved), expectedMoved, 1, 1000, &why))

@@ -150,3 +150,44 @@ TEST(ProjectedImage, BorderFillAndShadowLayLikeTheRasterEngine)
                 << x << "," << y;
         }
 }
+
+TEST(ProjectedImage, LaysAPictureThroughItsShapeLikeTheRasterEngine)
+{
+    struct Case {
+        const char* name;
+        QImage picture;
+        QPoint at;
+        bool opaque;
+    };
+    QImage opaque = framedPicture({300, 200}).convertToFormat(QImage::Format_RGB32);
+    opaque = opaque.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    // Laid inside, reaching past the target's edges, and with translucent parts (copied rows
+    // would show there).
+    const Case cases[] = {
+        {"opaque", opaque, {50, 40}, true},
+        {"past the edges", opaque, {-60, 150}, true},
+        {"translucent", framedPicture({300, 200}), {50, 40}, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        QPainterPath shape;
+        shape.addRoundedRect(QRectF(c.at, c.picture.size()).adjusted(0.4, 0.3, -0.6, -0.2), 24, 24);
+        QImage expected = checkeredTarget({400, 300});
+        {
+            QPainter p(&expected);
+            p.setRenderHint(QPainter::Antialiasing);
+            QBrush brush(c.picture);
+            brush.setTransform(QTransform::fromTranslate(c.at.x(), c.at.y()));
+            p.fillPath(shape, brush);
+        }
+        QImage actual = checkeredTarget({400, 300});
+        const CoverageMask covered = coverageMask(shape, actual.rect());
+        layImage(actual, c.picture, c.at, covered, c.opaque);
+        EXPECT_EQ(actual, expected);
+        const QImage untouched = checkeredTarget({400, 300});
+        for (int y = 0; y < actual.height(); ++y)
+            for (int x = 0; x < actual.width(); ++x)
+                if (test::coverageAt(covered, {x, y}) == 0)
+                    ASSERT_EQ(actual.pixel(x, y), untouched.pixel(x, y)) << x << "," << y;
+    }
+}

@@ -35,6 +35,13 @@ ImageDifference compareImages(const QImage& actual, const QImage& expected)
 bool imagesMatch(const QImage& actual, const QImage& expected, int maxChannelDifference,
                  double minPsnr, QString* why)
 {
+    if (maxChannelDifference >= 255 || minPsnr <= 0) {
+        if (why)
+            *why = QStringLiteral("a tolerance of %1 per channel or %2 dB accepts any picture")
+                       .arg(maxChannelDifference)
+                       .arg(minPsnr);
+        return false;
+    }
     const ImageDifference d = compareImages(actual, expected);
     if (!d.sameSize) {
         if (why)

@@ -15,7 +15,9 @@ struct ImageDifference {
 ImageDifference compareImages(const QImage& actual, const QImage& expected);
 
 // True when the images have the same size and either every channel differs by at most
-// maxChannelDifference or the PSNR is at least minPsnr. `why` says what failed.
+// maxChannelDifference or the PSNR is at least minPsnr. `why` says what failed. A tolerance
+// that any picture of the size meets (a channel difference of 255 or more, a PSNR of 0 dB or
+// less) is refused: the comparison then fails. To compare by PSNR alone, use compareImages.
 bool imagesMatch(const QImage& actual, const QImage& expected, int maxChannelDifference,
                  double minPsnr, QString* why = nullptr);
 

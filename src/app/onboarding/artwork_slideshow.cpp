@@ -2,7 +2,7 @@
 
 #include "app/onboarding/banded_image_draw.h"
 
-#include "media/image_transparency.h"
+#include "core/image_transparency.h"
 #include "render/compositor/compositor_image_operations.h"
 
 #include <QLinearGradient>

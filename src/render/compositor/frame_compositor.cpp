@@ -8,6 +8,8 @@
 #include "render/compositor/rounded_rect_coverage.h"
 #include "render/zoom_projection.h"
 
+#include "core/image_transparency.h"
+
 #include <QColorSpace>
 #include <QFont>
 #include <QPainter>
@@ -327,13 +329,13 @@ const CoverageMask& FrameCompositor::cachedCoverage(CachedShadow& slot)
     return *slot.coverage;
 }
 
-const QImage* FrameCompositor::placedPicture(const QImage& picture, const QTransform& toDevice,
-                                             const QRect& area)
+FrameCompositor::PlacedPicture*
+FrameCompositor::placedPicture(const QImage& picture, const QTransform& toDevice, const QRect& area)
 {
     PlacedPicture& placed = m_placedPicture;
     if (placed.pictureKey != picture.cacheKey() || placed.toDevice != toDevice ||
         placed.area != area) {
-        placed = {picture.cacheKey(), toDevice, area, QImage()};
+        placed = {picture.cacheKey(), toDevice, area, QImage(), false, {}, {}};
         return nullptr;
     }
     if (placed.image.isNull()) {
@@ -346,8 +348,10 @@ const QImage* FrameCompositor::placedPicture(const QImage& picture, const QTrans
         QBrush brush(picture);
         brush.setTransform(toDevice * QTransform::fromTranslate(-area.left(), -area.top()));
         painter.fillRect(QRect(QPoint(0, 0), area.size()), brush);
+        painter.end();
+        placed.opaque = !hasTransparentPixels(placed.image);
     }
-    return &placed.image;
+    return &placed;
 }
 
 void FrameCompositor::restoreFrameBackground(QPainter& painter)
@@ -394,14 +398,16 @@ void FrameCompositor::fillWindow(QPainter& painter, const QPainterPath& shape,
         painter.worldTransform().type() <= QTransform::TxScale) {
         const QPainterPath placedShape = painter.worldTransform().map(shape);
         const QRect area = placedShape.boundingRect().toAlignedRect().intersected(device->rect());
-        if (const QImage* placed =
+        if (PlacedPicture* placed =
                 area.isEmpty() ? nullptr : placedPicture(picture, toDevice, area)) {
-            QBrush brush(*placed);
-            brush.setTransform(QTransform::fromTranslate(area.left(), area.top()));
-            painter.save();
-            painter.resetTransform();
-            painter.fillPath(placedShape, brush);
-            painter.restore();
+            // Laid row by row through the shape's coverage, as the raster engine would fill
+            // it: the engine hands the long span list of a large window to its thread pool,
+            // which costs more in waking and waiting than the copy itself.
+            if (placed->coverage.mask.isNull() || placed->shape != placedShape) {
+                placed->shape = placedShape;
+                placed->coverage = coverageMask(placedShape, device->rect());
+            }
+            layImage(*device, placed->image, area.topLeft(), placed->coverage, placed->opaque);
             return;
         }
     }

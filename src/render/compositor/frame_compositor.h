@@ -69,14 +69,25 @@ private:
         double borderWidth = 0;
     };
 
+    struct PlacedPicture {
+        qint64 pictureKey = 0;
+        QTransform toDevice;
+        QRect area;
+        QImage image;        // null until the same placement comes again
+        bool opaque = false; // every pixel of `image` is
+        // The window's shape on the stage and its coverage as the raster engine fills it.
+        QPainterPath shape;
+        CoverageMask coverage;
+    };
+
     const std::optional<ShapeShadow>& cachedShadow(CachedShadow& slot, const ShadowKey& key);
     const CoverageMask& cachedCoverage(CachedShadow& slot);
     const CoverageMask& cachedBorder(CachedShadow& slot, const LayerStroke& stroke);
     // The picture as the window draws it onto the stage through `toDevice` (a scale and a
     // move), over the whole pixel rectangle `area`, once the same picture has come in the same
     // place a second time; null before (a moving or changing picture is drawn directly).
-    const QImage* placedPicture(const QImage& picture, const QTransform& toDevice,
-                                const QRect& area);
+    PlacedPicture* placedPicture(const QImage& picture, const QTransform& toDevice,
+                                 const QRect& area);
     // Lays the window's shadow onto `device`, which holds the frame's background (with the
     // kept shadow when m_frameHasShadow): once the same background and shadow come a second
     // time, the two are kept together and later frames start from them.
@@ -96,12 +107,6 @@ private:
     QImage m_background;
     CachedShadow m_windowShadow;
     CachedShadow m_cameraShadow;
-    struct PlacedPicture {
-        qint64 pictureKey = 0;
-        QTransform toDevice;
-        QRect area;
-        QImage image; // null until the same placement comes again
-    };
     PlacedPicture m_placedPicture;
     struct ShadowedBackground {
         qint64 backgroundKey = 0;

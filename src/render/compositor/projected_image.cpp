@@ -62,6 +62,24 @@ inline std::uint32_t over(std::uint32_t src, std::uint32_t dst)
     return src + scaled(dst, 256 - ((src >> 24) + ((src >> 24) >> 7)));
 }
 
+// A premultiplied pixel times a / 255, rounded as the raster engine rounds.
+inline std::uint32_t rasterScaled(std::uint32_t p, std::uint32_t a)
+{
+    std::uint32_t rb = (p & 0x00ff00ffu) * a;
+    rb = ((rb + ((rb >> 8) & 0x00ff00ffu) + 0x00800080u) >> 8) & 0x00ff00ffu;
+    std::uint32_t ag = ((p >> 8) & 0x00ff00ffu) * a;
+    ag = (ag + ((ag >> 8) & 0x00ff00ffu) + 0x00800080u) & 0xff00ff00u;
+    return ag | rb;
+}
+
+// `src` over `dst` as the raster engine lays it, so laid pixels equal drawn ones.
+inline std::uint32_t rasterOver(std::uint32_t src, std::uint32_t dst)
+{
+    if (src >= 0xff000000u)
+        return src;
+    return src == 0 ? dst : src + rasterScaled(dst, 255 - (src >> 24));
+}
+
 // The bilinear sample at (sx, sy), the picture's edge pixels repeated beyond it, laid over
 // `dst` with coverage `c` (0…255).
 inline std::uint32_t blendOne(const Picture& p, std::int32_t sx, std::int32_t sy, std::uint32_t c,
@@ -317,11 +335,18 @@ void fillCoverage(QImage& target, const CoverageMask& coverage, const QColor& co
         auto* row = reinterpret_cast<std::uint32_t*>(target.scanLine(y));
         int x = area.left();
         while (x <= area.right()) {
-            // Most of a border's mask is empty: skip it eight pixels at a time.
-            std::uint64_t covered = 0;
+            // Most of a border's mask is empty: skip it 32, then eight pixels at a time.
+            std::uint64_t covered[4] = {};
+            if (x + 32 <= area.right() + 1) {
+                std::memcpy(covered, mask + x, 32);
+                if ((covered[0] | covered[1] | covered[2] | covered[3]) == 0) {
+                    x += 32;
+                    continue;
+                }
+            }
             if (x + 8 <= area.right() + 1) {
-                std::memcpy(&covered, mask + x, 8);
-                if (covered == 0) {
+                std::memcpy(covered, mask + x, 8);
+                if (covered[0] == 0) {
                     x += 8;
                     continue;
                 }
@@ -333,6 +358,49 @@ void fillCoverage(QImage& target, const CoverageMask& coverage, const QColor& co
                     row[x] = over(c == 255 ? premultiplied : scaled(premultiplied, c + (c >> 7)),
                                   row[x]);
             }
+        }
+    }
+}
+
+void layImage(QImage& target, const QImage& picture, QPoint topLeft, const CoverageMask& coverage,
+              bool opaque)
+{
+    if (coverage.mask.isNull() || picture.format() != QImage::Format_ARGB32_Premultiplied)
+        return;
+    const QRect area = QRect(coverage.topLeft, coverage.mask.size())
+                           .intersected(QRect(topLeft, picture.size()))
+                           .intersected(target.rect());
+    for (int y = area.top(); y <= area.bottom(); ++y) {
+        const uchar* mask =
+            coverage.mask.constScanLine(y - coverage.topLeft.y()) - coverage.topLeft.x();
+        const auto* source =
+            reinterpret_cast<const std::uint32_t*>(picture.constScanLine(y - topLeft.y())) -
+            topLeft.x();
+        auto* row = reinterpret_cast<std::uint32_t*>(target.scanLine(y));
+        int x = area.left();
+        while (x <= area.right()) {
+            // A run of full coverage: the picture's pixels replace (or lie over) the row's.
+            int end = x;
+            for (std::uint64_t eight = 0; end + 8 <= area.right() + 1; end += 8) {
+                std::memcpy(&eight, mask + end, 8);
+                if (eight != ~std::uint64_t(0))
+                    break;
+            }
+            while (end <= area.right() && mask[end] == 255)
+                ++end;
+            if (end > x) {
+                if (opaque) {
+                    std::memcpy(row + x, source + x, std::size_t(end - x) * 4);
+                } else {
+                    for (; x < end; ++x)
+                        row[x] = rasterOver(source[x], row[x]);
+                }
+                x = end;
+                continue;
+            }
+            if (const std::uint32_t c = mask[x]; c != 0)
+                row[x] = rasterOver(rasterScaled(source[x], c), row[x]);
+            ++x;
         }
     }
 }

@@ -28,6 +28,12 @@ CoverageMask coverageMask(const QPainterPath& shape, const QRect& clip);
 // Lays `colour` over `target` (ARGB32 premultiplied) where `coverage` covers it.
 void fillCoverage(QImage& target, const CoverageMask& coverage, const QColor& colour);
 
+// Lays `picture` (ARGB32 premultiplied) with its top left at `topLeft` onto `target` (ARGB32
+// premultiplied), source-over, where `coverage` covers it. `opaque` says every pixel of the
+// picture is opaque: fully covered runs are then copied row by row.
+void layImage(QImage& target, const QImage& picture, QPoint topLeft, const CoverageMask& coverage,
+              bool opaque);
+
 // Draws `picture` (ARGB32 premultiplied) mapped by `pictureToTarget` onto `target` (ARGB32
 // premultiplied), source-over, where `coverage` covers it. Returns false without drawing
 // when the transform cannot be inverted.

@@ -1,10 +1,13 @@
 #include "render/publish/cover_reference_sheet.h"
 
+#include "render/compositor/canvas_pool.h"
+
 #include <QPainter>
 #include <QPainterPath>
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 namespace frambolt {
 
@@ -78,6 +81,19 @@ const QImage& labelPill()
     return pill;
 }
 
+// A fresh copy of the empty sheet of `count` pictures, drawn into the memory of an earlier
+// sheet of this thread its receiver has let go when there is one: a new picture of this size
+// costs the system a few thousand cleared pages.
+QImage emptySheetCopy(int count, CanvasPool& canvases)
+{
+    const QImage& empty = emptySheet(count);
+    QImage sheet = canvases.take(empty.size());
+    if (sheet.isNull() || sheet.bytesPerLine() != empty.bytesPerLine())
+        return empty.copy();
+    std::memcpy(sheet.bits(), empty.constBits(), std::size_t(empty.sizeInBytes()));
+    return sheet;
+}
+
 QRectF pictureArea(int index, int count)
 {
     return coverSheetTileRect(index, count)
@@ -124,7 +140,8 @@ QImage coverReferenceSheetImage(const std::vector<CoverSheetPicture>& pictures, 
         return shown.front()->image;
 
     const int count = int(shown.size());
-    QImage sheet = emptySheet(count).copy();
+    thread_local CanvasPool canvases;
+    QImage sheet = emptySheetCopy(count, canvases);
     QPainter painter(&sheet);
     painter.setRenderHint(QPainter::Antialiasing);
     painter.setRenderHint(QPainter::SmoothPixmapTransform);
@@ -140,10 +157,16 @@ QImage coverReferenceSheetImage(const std::vector<CoverSheetPicture>& pictures, 
         // whole pixels) is copied, centred on its place; any other is scaled as it is drawn.
         if (std::abs(fitted.width() - image.width()) < 1.5 &&
             std::abs(fitted.height() - image.height()) < 1.5) {
+            // Without the smooth and antialiased hints, which an unscaled picture at whole
+            // pixels does not need, the raster engine blends the rows directly instead of
+            // handing spans to its thread pool.
             const QPointF centre = fitted.center();
+            painter.save();
+            painter.setRenderHints(QPainter::Antialiasing | QPainter::SmoothPixmapTransform, false);
             painter.drawImage(QPoint(int(std::lround(centre.x() - image.width() / 2.0)),
                                      int(std::lround(centre.y() - image.height() / 2.0))),
                               image);
+            painter.restore();
         } else {
             painter.drawImage(fitted, image);
         }
@@ -154,6 +177,7 @@ QImage coverReferenceSheetImage(const std::vector<CoverSheetPicture>& pictures, 
                          shown[std::size_t(i)]->title);
     }
     painter.end();
+    canvases.keep(sheet);
     return sheet;
 }
 

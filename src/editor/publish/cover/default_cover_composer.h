@@ -5,7 +5,9 @@
 // camera's shadows), and the last cover is handed out again while nothing it was drawn from
 // has changed: the project snapshot, the time, and the size and modification time of every
 // source file the frame reads. Showing the cover pane and starting a generation both render
-// the default cover again, mostly with nothing changed in between.
+// the default cover again, mostly with nothing changed in between. A cover composed anew
+// takes the source pictures of the last one again where the same picture of an unchanged
+// file is needed (a picture project at another time, another look), instead of reading them.
 //
 // Thread contract: thread-safe; calls are serialised (the cover's worker jobs run one after
 // another anyway).
@@ -53,16 +55,26 @@ private:
         FrameProjectSnapshot snapshot;
         double time = 0;
         std::vector<FileStamp> files; // of the frame's source pictures, in the plan's order
+        std::vector<SourceFrameNeed> needs; // the plan's
 
         bool operator==(const Inputs&) const = default;
     };
     static Inputs inputsOf(const FrameProjectSnapshot& snapshot, double time);
+
+    // A source picture as read for a cover: what it was asked for, and of which file version.
+    struct KeptPicture {
+        SourceFrameNeed need;
+        FileStamp file;
+        QImage picture;
+    };
+    class KeptPictureSource;
 
     std::mutex m_mutex;
     FrameAnnotationServices m_annotations;
     StillImageComposer m_composer;      // guarded by m_mutex
     std::optional<Inputs> m_lastInputs; // of m_lastCover; guarded by m_mutex
     QImage m_lastCover;
+    std::vector<KeptPicture> m_pictures; // read for the last cover; guarded by m_mutex
 };
 
 } // namespace frambolt

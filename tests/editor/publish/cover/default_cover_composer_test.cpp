@@ -88,17 +88,20 @@ TEST_F(DefaultCoverComposerTest, TheLastCoverStandsWhileNothingItIsDrawnFromChan
 
 TEST_F(DefaultCoverComposerTest, AnyChangeOfItsInputsComposesTheCoverAgain)
 {
+    // The screen picture of an unchanged file is taken from the last cover, not read again.
     const struct {
         const char* what;
         std::function<void(FrameProjectSnapshot&, double&)> change;
+        bool readsAgain;
     } changes[] = {
-        {"another time", [](FrameProjectSnapshot&, double& t) { t = 1.5; }},
+        {"another time", [](FrameProjectSnapshot&, double& t) { t = 1.5; }, false},
         {"a wider padding",
-         [](FrameProjectSnapshot& s, double&) { s.projectLook.paddingAmount = 90; }},
+         [](FrameProjectSnapshot& s, double&) { s.projectLook.paddingAmount = 90; }, false},
         {"another stage size",
          [](FrameProjectSnapshot& s, double&) {
              s.settings.stageSize = {480, 270};
-         }},
+         },
+         false},
         {"the screen picture rewritten",
          [this](FrameProjectSnapshot&, double&) {
              ASSERT_TRUE(writePicture(Qt::blue));
@@ -107,7 +110,8 @@ TEST_F(DefaultCoverComposerTest, AnyChangeOfItsInputsComposesTheCoverAgain)
              // A later stamp than the first picture's, even on a coarse clock.
              file.setFileTime(QDateTime::currentDateTime().addSecs(60),
                               QFileDevice::FileModificationTime);
-         }},
+         },
+         true},
     };
     for (const auto& change : changes) {
         SCOPED_TRACE(change.what);
@@ -120,7 +124,7 @@ TEST_F(DefaultCoverComposerTest, AnyChangeOfItsInputsComposesTheCoverAgain)
         change.change(s, time);
         const auto cover = m_covers.compose(s, time, m_source);
         ASSERT_TRUE(cover);
-        EXPECT_GT(m_source.reads, reads);
+        EXPECT_EQ(m_source.reads > reads, change.readsAgain);
         EXPECT_EQ(*cover, fresh(s, time));
     }
 }

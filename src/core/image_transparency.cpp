@@ -1,4 +1,4 @@
-#include "media/image_transparency.h"
+#include "core/image_transparency.h"
 
 #include <QImage>
 
@@ -8,7 +8,10 @@ bool hasTransparentPixels(const QImage& image)
 {
     if (!image.hasAlphaChannel())
         return false;
-    const QImage argb = image.convertToFormat(QImage::Format_ARGB32);
+    // Both 32-bit ARGB formats keep alpha in the same place: read them as they are.
+    const bool argb32 = image.format() == QImage::Format_ARGB32 ||
+                        image.format() == QImage::Format_ARGB32_Premultiplied;
+    const QImage argb = argb32 ? image : image.convertToFormat(QImage::Format_ARGB32);
     for (int y = 0; y < argb.height(); ++y) {
         const auto* row = reinterpret_cast<const QRgb*>(argb.constScanLine(y));
         for (int x = 0; x < argb.width(); ++x)
