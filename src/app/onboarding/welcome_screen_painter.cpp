@@ -4,6 +4,7 @@
 #include "app/onboarding/canvas_geometry.h"
 #include "app/onboarding/onboarding_colors.h"
 #include "app/onboarding/onboarding_tables.h"
+#include "render/effects/image_blend.h"
 #include "render/effects/image_enlarge.h"
 
 #include <QImage>
@@ -123,30 +124,24 @@ QImage atmosphereGroup(QSizeF size, double t, QColor backgroundTint,
     QColor tint = backgroundTint;
     tint.setAlphaF(0.34f);
     group.fill(tint);
+    thread_local QImage aurora;
+    if (aurora.size() != pixels)
+        aurora = QImage(pixels, QImage::Format_ARGB32_Premultiplied);
+    aurora.fill(Qt::transparent);
     {
+        QPainter a(&aurora);
+        paintAurora(a, w, h, t);
+    }
+    // The raster engine blends Screen and Overlay a pixel at a time, which cost more than
+    // the rest of the group; the same arithmetic over whole rows leaves the same pixels.
+    blendImage(group, aurora, ImageBlendMode::Screen, 0.92);
+    const AtmosphereGlows& glows = atmosphereGlows(pixels);
+    blendImage(group, glows.sheen, ImageBlendMode::Overlay);
+    blendImage(group, glows.glowA, ImageBlendMode::Screen);
+    blendImage(group, glows.glowB, ImageBlendMode::Overlay);
+    if (stills) {
         QPainter g(&group);
-        QImage aurora(pixels, QImage::Format_ARGB32_Premultiplied);
-        aurora.fill(Qt::transparent);
-        {
-            QPainter a(&aurora);
-            paintAurora(a, w, h, t);
-        }
-        g.setCompositionMode(QPainter::CompositionMode_Screen);
-        g.setOpacity(0.92);
-        g.drawImage(0, 0, aurora);
-        g.setOpacity(1);
-
-        const AtmosphereGlows& glows = atmosphereGlows(pixels);
-        g.setCompositionMode(QPainter::CompositionMode_Overlay);
-        g.drawImage(0, 0, glows.sheen);
-        g.setCompositionMode(QPainter::CompositionMode_Screen);
-        g.drawImage(0, 0, glows.glowA);
-        g.setCompositionMode(QPainter::CompositionMode_Overlay);
-        g.drawImage(0, 0, glows.glowB);
-        if (stills) {
-            g.setCompositionMode(QPainter::CompositionMode_SourceOver);
-            stills(g);
-        }
+        stills(g);
     }
     return group;
 }
