@@ -48,7 +48,7 @@ TEST(ImageBlend, LeavesThePaintersPixels)
     const QImage above = randomPicture(size, 2);
     for (const ImageBlendMode mode :
          {ImageBlendMode::SourceOver, ImageBlendMode::Screen, ImageBlendMode::Overlay})
-        for (const double opacity : {1.0, 0.92, 0.5, 0.003}) {
+        for (const double opacity : {1.0, 0.94, 0.92, 0.62, 0.5, 0.003}) {
             SCOPED_TRACE(testing::Message() << int(mode) << " at " << opacity);
             QImage painted = below.copy();
             {
