@@ -28,26 +28,18 @@ QImage randomPicture(QSize size, unsigned seed)
 
 QPainter::CompositionMode painterMode(ImageBlendMode mode)
 {
-    switch (mode) {
-    case ImageBlendMode::SourceOver:
-        return QPainter::CompositionMode_SourceOver;
-    case ImageBlendMode::Screen:
-        return QPainter::CompositionMode_Screen;
-    case ImageBlendMode::Overlay:
-        return QPainter::CompositionMode_Overlay;
-    }
-    return QPainter::CompositionMode_SourceOver;
+    return mode == ImageBlendMode::Screen ? QPainter::CompositionMode_Screen
+                                          : QPainter::CompositionMode_Overlay;
 }
 
-// Every mode at full and partial opacity leaves the very pixels the painter leaves, on a row
+// Both modes at full and partial opacity leaves the very pixels the painter leaves, on a row
 // long enough for the vector loop and its remainder.
 TEST(ImageBlend, LeavesThePaintersPixels)
 {
     const QSize size(37, 23);
     const QImage below = randomPicture(size, 1);
     const QImage above = randomPicture(size, 2);
-    for (const ImageBlendMode mode :
-         {ImageBlendMode::SourceOver, ImageBlendMode::Screen, ImageBlendMode::Overlay})
+    for (const ImageBlendMode mode : {ImageBlendMode::Screen, ImageBlendMode::Overlay})
         for (const double opacity : {1.0, 0.94, 0.92, 0.62, 0.5, 0.003}) {
             SCOPED_TRACE(testing::Message() << int(mode) << " at " << opacity);
             QImage painted = below.copy();
@@ -62,8 +54,8 @@ TEST(ImageBlend, LeavesThePaintersPixels)
             for (int y = 0; y < size.height(); ++y)
                 for (int x = 0; x < size.width(); ++x)
                     ASSERT_EQ(blended.pixel(x, y), painted.pixel(x, y))
-                        << x << "," << y << " below " << Qt::hex << below.pixel(x, y)
-                        << " above " << above.pixel(x, y);
+                        << x << "," << y << " below " << Qt::hex << below.pixel(x, y) << " above "
+                        << above.pixel(x, y);
         }
 }
 

@@ -81,9 +81,9 @@ TEST(ImageEnlarge, LooksAsTheRasterEnginesSmoothScaling)
 // no multiple of the vector width end in a remainder.
 TEST(ImageEnlarge, BandsMakeTheWholePicture)
 {
-    for (const auto& [small, size] : {std::pair{QSize(2, 2), QSize(37, 100)},
-                                      std::pair{QSize(111, 84), QSize(888, 668)},
-                                      std::pair{QSize(3, 5), QSize(5, 3)}}) {
+    for (const auto& [small, size] :
+         {std::pair{QSize(2, 2), QSize(37, 100)}, std::pair{QSize(111, 84), QSize(888, 668)},
+          std::pair{QSize(3, 5), QSize(5, 3)}}) {
         SCOPED_TRACE(testing::Message() << size.width() << "x" << size.height());
         const QImage picture = patchwork(small);
         QImage whole;

@@ -78,23 +78,6 @@ template <typename Op>
     }
 }
 
-// Source over: S·ca + D·(1 − Sa·ca).
-[[gnu::always_inline]] inline void sourceOverRow(uint32_t* __restrict dest,
-                                                 const uint32_t* __restrict src, int length,
-                                                 int32_t ca)
-{
-    for (int i = 0; i < length; ++i) {
-        uint32_t s = src[i];
-        if (ca != 255)
-            s = pack(div255(channel(s, 24) * ca), div255(channel(s, 16) * ca),
-                     div255(channel(s, 8) * ca), div255(channel(s, 0) * ca));
-        const int32_t inverse = 255 - channel(s, 24);
-        const uint32_t d = dest[i];
-        dest[i] = s + pack(div255(channel(d, 24) * inverse), div255(channel(d, 16) * inverse),
-                           div255(channel(d, 8) * inverse), div255(channel(d, 0) * inverse));
-    }
-}
-
 __attribute__((target_clones("avx2", "default"))) void
 blendRows(QImage& target, const QImage& source, ImageBlendMode mode, int32_t ca)
 {
@@ -103,15 +86,8 @@ blendRows(QImage& target, const QImage& source, ImageBlendMode mode, int32_t ca)
         auto* dest = reinterpret_cast<uint32_t*>(target.scanLine(y));
         const auto* src = reinterpret_cast<const uint32_t*>(source.constScanLine(y));
         switch (mode) {
-        case ImageBlendMode::SourceOver:
-            sourceOverRow(dest, src, width, ca);
-            break;
-        case ImageBlendMode::Screen:
-            blendRow<ScreenOp>(dest, src, width, ca);
-            break;
-        case ImageBlendMode::Overlay:
-            blendRow<OverlayOp>(dest, src, width, ca);
-            break;
+        case ImageBlendMode::Screen: blendRow<ScreenOp>(dest, src, width, ca); break;
+        case ImageBlendMode::Overlay: blendRow<OverlayOp>(dest, src, width, ca); break;
         }
     }
 }

@@ -13,7 +13,7 @@
 
 namespace frambolt {
 
-enum class ImageBlendMode { SourceOver, Screen, Overlay };
+enum class ImageBlendMode { Screen, Overlay };
 
 // `source` blended into `target` at `opacity` (0 … 1). Both ARGB32 premultiplied and of one
 // size; otherwise nothing is drawn and false is returned.

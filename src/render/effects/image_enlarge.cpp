@@ -90,8 +90,8 @@ namespace {
 // for all the rows and makes each row's bytes with two multiplies: (b − a)·128 times 2w keeps
 // the high half of a 16-bit product exactly.
 __attribute__((target("avx2"))) void mixRowsOfOnePairAvx2(const uint8_t* a, const uint8_t* b,
-                                                         const uint32_t* weights, int rows,
-                                                         int bytes, uint8_t* const* out)
+                                                          const uint32_t* weights, int rows,
+                                                          int bytes, uint8_t* const* out)
 {
     const __m256i zero = _mm256_setzero_si256();
     int i = 0;
@@ -100,7 +100,8 @@ __attribute__((target("avx2"))) void mixRowsOfOnePairAvx2(const uint8_t* a, cons
         const __m256i vb = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(b + i));
         const __m256i aLow = _mm256_unpacklo_epi8(va, zero);
         const __m256i aHigh = _mm256_unpackhi_epi8(va, zero);
-        const __m256i dLow = _mm256_slli_epi16(_mm256_sub_epi16(_mm256_unpacklo_epi8(vb, zero), aLow), 7);
+        const __m256i dLow =
+            _mm256_slli_epi16(_mm256_sub_epi16(_mm256_unpacklo_epi8(vb, zero), aLow), 7);
         const __m256i dHigh =
             _mm256_slli_epi16(_mm256_sub_epi16(_mm256_unpackhi_epi8(vb, zero), aHigh), 7);
         for (int r = 0; r < rows; ++r) {
