@@ -8,17 +8,17 @@ namespace frambolt {
 namespace {
 
 // x / 255 rounded, as the raster engine divides: exact for 0 … 255 · 255.
-[[gnu::always_inline]] inline int32_t div255(int32_t x)
+[[gnu::always_inline]] inline int32_t divideBy255(int32_t x)
 {
     return (x + (x >> 8) + 0x80) >> 8;
 }
 
-[[gnu::always_inline]] inline int32_t channel(uint32_t pixel, int shift)
+[[gnu::always_inline]] inline int32_t argbChannel(uint32_t pixel, int shift)
 {
     return int32_t((pixel >> shift) & 0xff);
 }
 
-[[gnu::always_inline]] inline uint32_t pack(int32_t a, int32_t r, int32_t g, int32_t b)
+[[gnu::always_inline]] inline uint32_t packArgb(int32_t a, int32_t r, int32_t g, int32_t b)
 {
     return (uint32_t(a & 0xff) << 24) | (uint32_t(r & 0xff) << 16) | (uint32_t(g & 0xff) << 8) |
            uint32_t(b & 0xff);
@@ -27,54 +27,54 @@ namespace {
 // The alpha that Screen and Overlay leave: Sa + Da − Sa·Da.
 [[gnu::always_inline]] inline int32_t mixedAlpha(int32_t da, int32_t sa)
 {
-    return 255 - div255((255 - sa) * (255 - da));
+    return 255 - divideBy255((255 - sa) * (255 - da));
 }
 
 // result · ca + dest · (255 − ca), channel by channel: a blend at partial opacity.
-[[gnu::always_inline]] inline uint32_t interpolate(uint32_t result, int32_t ca, uint32_t dest)
+[[gnu::always_inline]] inline uint32_t interpolateArgb(uint32_t result, int32_t ca, uint32_t dest)
 {
     const int32_t ica = 255 - ca;
     const auto mix = [&](int shift) {
-        return div255(channel(result, shift) * ca + channel(dest, shift) * ica);
+        return divideBy255(argbChannel(result, shift) * ca + argbChannel(dest, shift) * ica);
     };
-    return pack(mix(24), mix(16), mix(8), mix(0));
+    return packArgb(mix(24), mix(16), mix(8), mix(0));
 }
 
 struct ScreenOp {
     [[gnu::always_inline]] static uint32_t blend(uint32_t d, uint32_t s)
     {
         const auto op = [&](int shift) {
-            return 255 - div255((255 - channel(d, shift)) * (255 - channel(s, shift)));
+            return 255 - divideBy255((255 - argbChannel(d, shift)) * (255 - argbChannel(s, shift)));
         };
-        return pack(mixedAlpha(channel(d, 24), channel(s, 24)), op(16), op(8), op(0));
+        return packArgb(mixedAlpha(argbChannel(d, 24), argbChannel(s, 24)), op(16), op(8), op(0));
     }
 };
 
 struct OverlayOp {
     [[gnu::always_inline]] static uint32_t blend(uint32_t d, uint32_t s)
     {
-        const int32_t da = channel(d, 24), sa = channel(s, 24);
+        const int32_t da = argbChannel(d, 24), sa = argbChannel(s, 24);
         const auto op = [&](int shift) {
-            const int32_t dc = channel(d, shift), sc = channel(s, shift);
+            const int32_t dc = argbChannel(d, shift), sc = argbChannel(s, shift);
             const int32_t rest = sc * (255 - da) + dc * (255 - sa);
             const int32_t dark = 2 * sc * dc + rest;
             const int32_t light = sa * da - 2 * (da - dc) * (sa - sc) + rest;
-            return div255(2 * dc < da ? dark : light);
+            return divideBy255(2 * dc < da ? dark : light);
         };
-        return pack(mixedAlpha(da, sa), op(16), op(8), op(0));
+        return packArgb(mixedAlpha(da, sa), op(16), op(8), op(0));
     }
 };
 
 template <typename Op>
-[[gnu::always_inline]] inline void blendRow(uint32_t* __restrict dest,
-                                            const uint32_t* __restrict src, int length, int32_t ca)
+[[gnu::always_inline]] inline void
+blendModeRow(uint32_t* __restrict dest, const uint32_t* __restrict src, int length, int32_t ca)
 {
     if (ca == 255) {
         for (int i = 0; i < length; ++i)
             dest[i] = Op::blend(dest[i], src[i]);
     } else {
         for (int i = 0; i < length; ++i)
-            dest[i] = interpolate(Op::blend(dest[i], src[i]), ca, dest[i]);
+            dest[i] = interpolateArgb(Op::blend(dest[i], src[i]), ca, dest[i]);
     }
 }
 
@@ -86,8 +86,8 @@ blendRows(QImage& target, const QImage& source, ImageBlendMode mode, int32_t ca)
         auto* dest = reinterpret_cast<uint32_t*>(target.scanLine(y));
         const auto* src = reinterpret_cast<const uint32_t*>(source.constScanLine(y));
         switch (mode) {
-        case ImageBlendMode::Screen: blendRow<ScreenOp>(dest, src, width, ca); break;
-        case ImageBlendMode::Overlay: blendRow<OverlayOp>(dest, src, width, ca); break;
+        case ImageBlendMode::Screen: blendModeRow<ScreenOp>(dest, src, width, ca); break;
+        case ImageBlendMode::Overlay: blendModeRow<OverlayOp>(dest, src, width, ca); break;
         }
     }
 }
