@@ -76,6 +76,39 @@ TEST(ImageEnlarge, LooksAsTheRasterEnginesSmoothScaling)
     }
 }
 
+// Bands asked for one after the other, of uneven heights, make the whole picture: rows between
+// the same two small rows are mixed together in runs, across band edges, and widths that are
+// no multiple of the vector width end in a remainder.
+TEST(ImageEnlarge, BandsMakeTheWholePicture)
+{
+    for (const auto& [small, size] :
+         {std::pair{QSize(2, 2), QSize(37, 100)}, std::pair{QSize(111, 84), QSize(888, 668)},
+          std::pair{QSize(3, 5), QSize(5, 3)}}) {
+        SCOPED_TRACE(testing::Message() << size.width() << "x" << size.height());
+        const QImage picture = patchwork(small);
+        QImage whole;
+        enlargeBilinear(picture, size, whole);
+        BilinearEnlarger enlarger(picture, size);
+        ASSERT_EQ(enlarger.size(), size);
+        QImage banded(size, QImage::Format_ARGB32_Premultiplied);
+        QImage band(size.width(), 33, QImage::Format_ARGB32_Premultiplied);
+        int top = 0;
+        for (int rows = 1; top < size.height(); rows = rows % 26 + 7) { // 1 … 32 rows
+            const int count = std::min(rows, size.height() - top);
+            enlarger.enlargeRows(top, count, band);
+            for (int y = 0; y < count; ++y)
+                std::copy_n(band.constScanLine(y), size.width() * 4, banded.scanLine(top + y));
+            top += count;
+        }
+        EXPECT_TRUE(banded == whole);
+    }
+    // Nothing to enlarge: nothing is drawn.
+    QImage band(4, 4, QImage::Format_ARGB32_Premultiplied);
+    band.fill(Qt::red);
+    BilinearEnlarger(QImage(), {4, 4}).enlargeRows(0, 4, band);
+    EXPECT_EQ(band.pixel(0, 0), QColor(Qt::red).rgba());
+}
+
 TEST(ImageEnlarge, ReusesItsTargetAndLeavesNothingForNothing)
 {
     QImage out;

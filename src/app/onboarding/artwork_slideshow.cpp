@@ -28,22 +28,20 @@ QImage softened(const QImage& image, double radius)
         .scaled(image.size(), Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
 }
 
-// The cross-fade of two opaque pictures of one size as one premultiplied picture: `from` at
-// opacity 1 − p drawn first and `to` at opacity p over it leave `to`·p + `from`·(1 − p)² and
-// let p·(1 − p) of what lay beneath show, which is this picture drawn over it. Channel by
-// channel in one loop the compiler vectorises (AVX2 where the processor has it), instead of
-// two translucent passes.
+// Rows top … top + rows − 1 of the cross-fade of two opaque pictures of one size, as one
+// premultiplied picture, into the first rows of `out`: `from` at opacity 1 − p drawn first and
+// `to` at opacity p over it leave `to`·p + `from`·(1 − p)² and let p·(1 − p) of what lay
+// beneath show, which is this picture drawn over it. Channel by channel in one loop the
+// compiler vectorises (AVX2 where the processor has it), instead of two translucent passes.
 __attribute__((target_clones("avx2", "default"))) void
-crossFadeInto(const QImage& from, const QImage& to, double p, QImage& out)
+crossFadeRows(const QImage& from, const QImage& to, double p, int top, int rows, QImage& out)
 {
-    if (out.size() != from.size() || out.format() != QImage::Format_ARGB32_Premultiplied)
-        out = QImage(from.size(), QImage::Format_ARGB32_Premultiplied);
     const auto wTo = uint16_t(std::lround(std::clamp(p, 0.0, 1.0) * 256));
     const auto wFrom = uint16_t(std::lround((1 - p) * (1 - p) * 256));
     const std::size_t bytes = std::size_t(from.width()) * 4;
-    for (int y = 0; y < from.height(); ++y) {
-        const uchar* __restrict a = from.constScanLine(y);
-        const uchar* __restrict b = to.constScanLine(y);
+    for (int y = 0; y < rows; ++y) {
+        const uchar* __restrict a = from.constScanLine(top + y);
+        const uchar* __restrict b = to.constScanLine(top + y);
         uchar* __restrict o = out.scanLine(y);
         for (std::size_t i = 0; i < bytes; ++i)
             o[i] = uchar(uint16_t(a[i] * wFrom + b[i] * wTo) >> 8);
@@ -141,8 +139,10 @@ void ArtworkSlideshow::paint(QPainter& painter, QSize size, const ArtworkCycleSt
         const std::size_t next = std::size_t(state.nextIndex) % count;
         const QImage to = softenedFilled(next, size, 5 * (1 - p));
         if (opaque(from) && opaque(to)) {
-            crossFadeInto(from, to, p, m_crossFade);
-            drawImageInBands(painter, m_crossFade);
+            // Made a band at a time and blended while the band is still in the cache.
+            drawBandsAsMade(painter, size, [&](int top, int rows, QImage& band) {
+                crossFadeRows(from, to, p, top, rows, band);
+            });
         } else {
             painter.setOpacity(1 - p);
             drawImageInBands(painter, from);

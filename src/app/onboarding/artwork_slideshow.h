@@ -46,7 +46,6 @@ private:
     // Whether a picture drawn here has no see-through pixel, by its cache key.
     bool opaque(const QImage& image);
     std::map<qint64, bool> m_opaque;
-    QImage m_crossFade;       // the last cross-fade frame's picture, reused
     QImage m_fallbackPicture; // the gradient at the last size drawn
 };
 

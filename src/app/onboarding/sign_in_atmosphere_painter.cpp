@@ -3,6 +3,7 @@
 #include "app/onboarding/canvas_geometry.h"
 #include "app/onboarding/onboarding_colors.h"
 #include "app/onboarding/onboarding_tables.h"
+#include "render/effects/image_blend.h"
 
 #include <QImage>
 #include <QLinearGradient>
@@ -105,8 +106,9 @@ void paintSignInAtmosphere(QPainter& painter, QSizeF size, double t, QPointF poi
     if (w <= 0 || h <= 0)
         return;
     const QSize pixels(int(std::ceil(w)), int(std::ceil(h)));
+    // Each layer is blended into the group over whole rows with the raster engine's arithmetic:
+    // the engine blends Screen and Overlay a pixel at a time, over the whole pane every frame.
     QImage group = blankLayer(pixels);
-    QPainter g(&group);
 
     // Glows, overlay at 0.62.
     {
@@ -127,9 +129,7 @@ void paintSignInAtmosphere(QPainter& painter, QSizeF size, double t, QPointF poi
         glowB.setColorAt(1, rgba(0.91, 0.44, 0.72, 0));
         p.fillRect(glows.rect(), glowB);
         p.end();
-        g.setCompositionMode(QPainter::CompositionMode_Overlay);
-        g.setOpacity(0.62);
-        g.drawImage(0, 0, glows);
+        blendImage(group, glows, ImageBlendMode::Overlay, 0.62);
     }
     {
         QImage stars = blankLayer(pixels);
@@ -137,9 +137,7 @@ void paintSignInAtmosphere(QPainter& painter, QSizeF size, double t, QPointF poi
         paintStars(p, w, h, t);
         p.end();
         maskVertically(stars, {{0, 0.26}, {0.12, 1}, {0.82, 1}, {1, 0}});
-        g.setCompositionMode(QPainter::CompositionMode_Screen);
-        g.setOpacity(0.9);
-        g.drawImage(0, 0, stars);
+        blendImage(group, stars, ImageBlendMode::Screen, 0.9);
     }
     {
         QImage grid = blankLayer(pixels);
@@ -147,9 +145,7 @@ void paintSignInAtmosphere(QPainter& painter, QSizeF size, double t, QPointF poi
         paintGrid(p, w, h, t, pointer);
         p.end();
         maskVertically(grid, {{0, 0}, {0.46, 0}, {0.6, 0.18}, {0.76, 1}, {1, 1}});
-        g.setCompositionMode(QPainter::CompositionMode_Overlay);
-        g.setOpacity(0.94);
-        g.drawImage(0, 0, grid);
+        blendImage(group, grid, ImageBlendMode::Overlay, 0.94);
     }
     {
         QImage lines = blankLayer(pixels);
@@ -157,11 +153,8 @@ void paintSignInAtmosphere(QPainter& painter, QSizeF size, double t, QPointF poi
         paintScanLines(p, w, h, t);
         p.end();
         maskVertically(lines, {{0, 0.2}, {0.08, 1}, {0.92, 1}, {1, 0.2}});
-        g.setCompositionMode(QPainter::CompositionMode_Overlay);
-        g.setOpacity(0.58);
-        g.drawImage(0, 0, lines);
+        blendImage(group, lines, ImageBlendMode::Overlay, 0.58);
     }
-    g.end();
     painter.drawImage(QRectF(0, 0, w, h), group);
 }
 

@@ -1,7 +1,6 @@
 #include "app/onboarding/welcome_screen_layers.h"
 
 #include "app/onboarding/animation_ticker.h"
-#include "app/onboarding/banded_image_draw.h"
 #include "app/onboarding/layer_repaints.h"
 #include "app/onboarding/canvas_geometry.h"
 #include "app/onboarding/welcome_screen_painter.h"
@@ -115,15 +114,16 @@ void PermissionWelcomeAtmosphereOverlay::renderFrame()
         m_still = renderWelcomeStillGroup(size());
         m_stillSize = size();
     }
-    renderWelcomeLightField(m_frame, size(), onboardingSecondsNow(), m_tint, m_still);
+    m_group = renderWelcomeLightFieldGroup(size(), onboardingSecondsNow(), m_tint, m_still);
+    m_groupSize = size();
 }
 
 void PermissionWelcomeAtmosphereOverlay::paintEvent(QPaintEvent*)
 {
-    if (m_frame.size() != size())
+    if (m_groupSize != size())
         renderFrame();
     QPainter p(this);
-    drawImageInBands(p, m_frame);
+    paintWelcomeLightFieldGroup(p, size(), m_group);
 }
 
 PermissionWelcomeArtifacts::PermissionWelcomeArtifacts(QWidget* parent, LayerRepaints* repaints)

@@ -70,9 +70,10 @@ private:
 
     QColor m_tint;
     AnimationTicker* m_ticker;
-    // The light field of the last tick at the widget's size: a tick renders it once, every
-    // repaint in between (other layers' ticks, the content above) only copies it.
-    QImage m_frame;
+    // The light field of the last tick in its reduced picture: a tick renders it once, every
+    // repaint (other layers' ticks, the content above) enlarges it as it blends it.
+    QImage m_group;
+    QSize m_groupSize;
     // The still layers over the light field, rendered once per size.
     QImage m_still;
     QSize m_stillSize;

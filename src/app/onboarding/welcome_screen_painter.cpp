@@ -4,6 +4,7 @@
 #include "app/onboarding/canvas_geometry.h"
 #include "app/onboarding/onboarding_colors.h"
 #include "app/onboarding/onboarding_tables.h"
+#include "render/effects/image_blend.h"
 #include "render/effects/image_enlarge.h"
 
 #include <QImage>
@@ -123,30 +124,24 @@ QImage atmosphereGroup(QSizeF size, double t, QColor backgroundTint,
     QColor tint = backgroundTint;
     tint.setAlphaF(0.34f);
     group.fill(tint);
+    thread_local QImage aurora;
+    if (aurora.size() != pixels)
+        aurora = QImage(pixels, QImage::Format_ARGB32_Premultiplied);
+    aurora.fill(Qt::transparent);
     {
+        QPainter a(&aurora);
+        paintAurora(a, w, h, t);
+    }
+    // The raster engine blends Screen and Overlay a pixel at a time, which cost more than
+    // the rest of the group; the same arithmetic over whole rows leaves the same pixels.
+    blendImage(group, aurora, ImageBlendMode::Screen, 0.92);
+    const AtmosphereGlows& glows = atmosphereGlows(pixels);
+    blendImage(group, glows.sheen, ImageBlendMode::Overlay);
+    blendImage(group, glows.glowA, ImageBlendMode::Screen);
+    blendImage(group, glows.glowB, ImageBlendMode::Overlay);
+    if (stills) {
         QPainter g(&group);
-        QImage aurora(pixels, QImage::Format_ARGB32_Premultiplied);
-        aurora.fill(Qt::transparent);
-        {
-            QPainter a(&aurora);
-            paintAurora(a, w, h, t);
-        }
-        g.setCompositionMode(QPainter::CompositionMode_Screen);
-        g.setOpacity(0.92);
-        g.drawImage(0, 0, aurora);
-        g.setOpacity(1);
-
-        const AtmosphereGlows& glows = atmosphereGlows(pixels);
-        g.setCompositionMode(QPainter::CompositionMode_Overlay);
-        g.drawImage(0, 0, glows.sheen);
-        g.setCompositionMode(QPainter::CompositionMode_Screen);
-        g.drawImage(0, 0, glows.glowA);
-        g.setCompositionMode(QPainter::CompositionMode_Overlay);
-        g.drawImage(0, 0, glows.glowB);
-        if (stills) {
-            g.setCompositionMode(QPainter::CompositionMode_SourceOver);
-            stills(g);
-        }
+        stills(g);
     }
     return group;
 }
@@ -159,10 +154,12 @@ QSize fullPixels(QSizeF size)
 void drawScaledUp(QPainter& painter, QSizeF size, const QImage& group)
 {
     // Enlarged by our own bilinear pass: the raster engine's smooth scaling mixes every
-    // target row's columns anew, which cost more than the rest of the frame together.
-    thread_local QImage enlarged;
-    enlargeBilinear(group, fullPixels(size), enlarged);
-    drawImageInBands(painter, enlarged);
+    // target row's columns anew, which cost more than the rest of the frame together. Each
+    // band is blended as soon as it is made, while it is still in the cache.
+    BilinearEnlarger enlarger(group, fullPixels(size));
+    drawBandsAsMade(painter, enlarger.size(), [&](int top, int rows, QImage& band) {
+        enlarger.enlargeRows(top, rows, band);
+    });
 }
 
 } // namespace
@@ -200,22 +197,27 @@ QImage lightFieldGroup(QSizeF size, double t, QColor backgroundTint, const QImag
 
 } // namespace
 
+QImage renderWelcomeLightFieldGroup(QSize size, double t, QColor backgroundTint,
+                                    const QImage& stillGroup)
+{
+    if (size.isEmpty())
+        return {};
+    return lightFieldGroup(QSizeF(size), t, backgroundTint, stillGroup);
+}
+
+void paintWelcomeLightFieldGroup(QPainter& painter, QSize size, const QImage& group)
+{
+    if (size.isEmpty() || group.isNull())
+        return;
+    drawScaledUp(painter, QSizeF(size), group);
+}
+
 void paintWelcomeLightField(QPainter& painter, QSizeF size, double t, QColor backgroundTint,
                             const QImage& stillGroup)
 {
     if (size.width() <= 0 || size.height() <= 0)
         return;
     drawScaledUp(painter, size, lightFieldGroup(size, t, backgroundTint, stillGroup));
-}
-
-void renderWelcomeLightField(QImage& frame, QSize size, double t, QColor backgroundTint,
-                             const QImage& stillGroup)
-{
-    if (size.isEmpty()) {
-        frame = QImage();
-        return;
-    }
-    enlargeBilinear(lightFieldGroup(QSizeF(size), t, backgroundTint, stillGroup), size, frame);
 }
 
 void paintWelcomeHaze(QPainter& painter, QSizeF size)
@@ -316,12 +318,12 @@ void paintWelcomeScreenBase(QPainter& painter, QSize size)
 {
     if (size.isEmpty())
         return;
-    thread_local QImage base;
-    if (base.size() != size) {
-        base = QImage(size, QImage::Format_ARGB32_Premultiplied);
-        base.fill(rgba(0, 0, 0, 0.14));
-    }
-    drawImageInBands(painter, base);
+    // A solid fill reads no source picture; in bands, so that the raster engine keeps the
+    // spans on the painting thread.
+    const QColor base = rgba(0, 0, 0, 0.14);
+    constexpr int kBand = 88;
+    for (int top = 0; top < size.height(); top += kBand)
+        painter.fillRect(QRect(0, top, size.width(), std::min(kBand, size.height() - top)), base);
 }
 
 void paintWelcomeOutline(QPainter& painter, QSizeF size)

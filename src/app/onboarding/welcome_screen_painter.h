@@ -20,11 +20,12 @@ void paintWelcomeAtmosphere(QPainter& painter, QSizeF size, double t, QColor bac
 // the faint light band and the noise specks escape it.
 void paintWelcomeLightField(QPainter& painter, QSizeF size, double t, QColor backgroundTint,
                             const QImage& stillGroup);
-// The same light field as a picture of `size` on its own, written straight into `frame` (made
-// or reused; null for an empty size): what paintWelcomeLightField leaves on a clear image,
-// without clearing and blending a full-size picture.
-void renderWelcomeLightField(QImage& frame, QSize size, double t, QColor backgroundTint,
-                             const QImage& stillGroup);
+// The light field of a screen of `size` at time t in its reduced picture, as it changes on
+// every tick; paintWelcomeLightFieldGroup draws it at full size, as paintWelcomeLightField
+// does. Null for an empty size.
+QImage renderWelcomeLightFieldGroup(QSize size, double t, QColor backgroundTint,
+                                    const QImage& stillGroup);
+void paintWelcomeLightFieldGroup(QPainter& painter, QSize size, const QImage& group);
 // The haze, top light and vignette of a screen of `size`, rendered at the light field's reduced
 // scale; they do not move, so a caller renders them once per size.
 QImage renderWelcomeStillGroup(QSize size);
@@ -33,9 +34,8 @@ QImage renderWelcomeStillGroup(QSize size);
 void paintWelcomeHaze(QPainter& painter, QSizeF size);
 // The moving artifacts: drifting scanlines with their light band and flickering noise specks.
 void paintWelcomeArtifacts(QPainter& painter, QSizeF size, double e);
-// The screen's bottom layer: black at 0.14. Drawn from a picture made once per size, in
-// bands: a translucent fill of the whole area is one span per row, which the raster engine
-// hands out to its thread pool.
+// The screen's bottom layer: black at 0.14, filled in bands: a translucent fill of the whole
+// area is one span per row, which the raster engine hands out to its thread pool.
 void paintWelcomeScreenBase(QPainter& painter, QSize size);
 // The screen's 1-point outline in white at 0.1, corners of radius 10.
 void paintWelcomeOutline(QPainter& painter, QSizeF size);

@@ -1,0 +1,22 @@
+#pragma once
+
+// Blends one ARGB32 premultiplied picture over another of the same size with a composition
+// mode, leaving exactly the pixels that QPainter::drawImage(0, 0, source) with that mode and
+// opacity leaves on a raster image, through the same integer arithmetic. The raster engine
+// blends Screen and Overlay one pixel at a time; here each is a loop over the row the compiler
+// vectorises (AVX2 where the processor has it), for layers that blend several pictures per
+// frame.
+//
+// Thread contract: pure functions, callable from any thread.
+
+#include <QImage>
+
+namespace frambolt {
+
+enum class ImageBlendMode { Screen, Overlay };
+
+// `source` blended into `target` at `opacity` (0 … 1). Both ARGB32 premultiplied and of one
+// size; otherwise nothing is drawn and false is returned.
+bool blendImage(QImage& target, const QImage& source, ImageBlendMode mode, double opacity = 1);
+
+} // namespace frambolt

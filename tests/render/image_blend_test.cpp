@@ -1,0 +1,77 @@
+#include "render/effects/image_blend.h"
+
+#include <QPainter>
+
+#include <gtest/gtest.h>
+
+#include <random>
+
+namespace frambolt {
+namespace {
+
+// Premultiplied pixels of every kind: clear, opaque, and translucent with channels up to
+// their alpha, including channels at exactly half the alpha (Overlay's turning point).
+QImage randomPicture(QSize size, unsigned seed)
+{
+    std::mt19937 random(seed);
+    QImage image(size, QImage::Format_ARGB32_Premultiplied);
+    for (int y = 0; y < size.height(); ++y)
+        for (int x = 0; x < size.width(); ++x) {
+            const int kind = int(random() % 8);
+            const int a = kind == 0 ? 0 : kind == 1 ? 255 : int(random() % 256);
+            const auto c = [&] { return kind == 2 ? a / 2 : a == 0 ? 0 : int(random() % (a + 1)); };
+            const int r = c(), g = c(), b = c();
+            image.setPixel(x, y, qRgba(r, g, b, a));
+        }
+    return image;
+}
+
+QPainter::CompositionMode painterMode(ImageBlendMode mode)
+{
+    return mode == ImageBlendMode::Screen ? QPainter::CompositionMode_Screen
+                                          : QPainter::CompositionMode_Overlay;
+}
+
+// Both modes at full and partial opacity leaves the very pixels the painter leaves, on a row
+// long enough for the vector loop and its remainder.
+TEST(ImageBlend, LeavesThePaintersPixels)
+{
+    const QSize size(37, 23);
+    const QImage below = randomPicture(size, 1);
+    const QImage above = randomPicture(size, 2);
+    for (const ImageBlendMode mode : {ImageBlendMode::Screen, ImageBlendMode::Overlay})
+        for (const double opacity : {1.0, 0.94, 0.92, 0.62, 0.5, 0.003}) {
+            SCOPED_TRACE(testing::Message() << int(mode) << " at " << opacity);
+            QImage painted = below.copy();
+            {
+                QPainter p(&painted);
+                p.setCompositionMode(painterMode(mode));
+                p.setOpacity(opacity);
+                p.drawImage(0, 0, above);
+            }
+            QImage blended = below.copy();
+            ASSERT_TRUE(blendImage(blended, above, mode, opacity));
+            for (int y = 0; y < size.height(); ++y)
+                for (int x = 0; x < size.width(); ++x)
+                    ASSERT_EQ(blended.pixel(x, y), painted.pixel(x, y))
+                        << x << "," << y << " below " << Qt::hex << below.pixel(x, y) << " above "
+                        << above.pixel(x, y);
+        }
+}
+
+TEST(ImageBlend, RefusesPicturesOfAnotherSizeOrFormat)
+{
+    QImage target(8, 8, QImage::Format_ARGB32_Premultiplied);
+    target.fill(Qt::red);
+    const QImage untouched = target.copy();
+    QImage smaller(7, 8, QImage::Format_ARGB32_Premultiplied);
+    smaller.fill(Qt::blue);
+    EXPECT_FALSE(blendImage(target, smaller, ImageBlendMode::Screen));
+    QImage straight(8, 8, QImage::Format_ARGB32);
+    straight.fill(Qt::blue);
+    EXPECT_FALSE(blendImage(target, straight, ImageBlendMode::Overlay));
+    EXPECT_TRUE(target == untouched);
+}
+
+} // namespace
+} // namespace frambolt
