@@ -60,6 +60,21 @@ function(frambolt_unity_build target)
     endif()
 endfunction()
 
+# frambolt_unoptimised_in_debug(<target> [NO_DEBUG_INFO])
+# A Debug tree (the test tree builds at -O1 so that the libraries encode, composite and parse
+# fast) compiles `target`'s own sources without optimisation: test and benchmark code calls the
+# optimised libraries for its heavy work, and unoptimised its batches compile in about a seventh
+# less time. NO_DEBUG_INFO leaves out the line tables too, for programs a Debug tree only
+# compiles (the benchmarks, which are measured in a Release tree).
+function(frambolt_unoptimised_in_debug target)
+    cmake_parse_arguments(ARG "NO_DEBUG_INFO" "" "" ${ARGN})
+    set(options -O0)
+    if(ARG_NO_DEBUG_INFO)
+        list(APPEND options -g0)
+    endif()
+    target_compile_options(${target} PRIVATE "$<$<CONFIG:Debug>:${options}>")
+endfunction()
+
 # frambolt_tests(<module> [WIDGETS] [SOUND] [LIBS <targets>] [LABELS <labels>])
 #
 # Builds tests/<module>/*_test.cpp into <module>_tests, linked against the module
@@ -82,6 +97,7 @@ function(frambolt_tests module)
     target_link_libraries(${target} PRIVATE frambolt_${module} frambolt_test_support
         GTest::gmock GTest::gtest ${ARG_LIBS})
     frambolt_unity_build(${target})
+    frambolt_unoptimised_in_debug(${target})
     # One precompiled header (the test support's) serves every test executable.
     if(FRAMBOLT_PRECOMPILED_HEADERS)
         target_precompile_headers(${target} REUSE_FROM frambolt_test_support)

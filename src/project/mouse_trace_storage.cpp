@@ -46,7 +46,7 @@ void storeInCache(const QString& key, const MouseTraceFile& file)
     cache.traces.insert_or_assign(key, file);
 }
 
-QString lastPathComponent(const QUrl& url)
+QString standardizedFileName(const QUrl& url)
 {
     return QFileInfo(FileSystem::standardizedFileURL(url).toLocalFile()).fileName();
 }
@@ -84,7 +84,7 @@ QString MouseTraceZoomServiceError::description() const
 
 QString MouseTraceZoomService::sidecarFileName(const QUrl& videoURL)
 {
-    return FramboltMediaFolders::deletingPathExtension(lastPathComponent(videoURL)) +
+    return FramboltMediaFolders::deletingPathExtension(standardizedFileName(videoURL)) +
            kSidecarSuffix;
 }
 
@@ -113,7 +113,7 @@ MouseTraceZoomService::save(const MouseTraceRecording& recording, const QUrl& vi
 
     MouseTraceFile file;
     file.version = MouseTraceFile::currentVersion;
-    file.sourceVideoFilename = lastPathComponent(videoURL);
+    file.sourceVideoFilename = standardizedFileName(videoURL);
     file.captureModeRawValue = recording.captureModeRawValue;
     file.cursorStyleRawValue = recording.cursorStyleRawValue;
     file.cursorSizeRawValue = recording.cursorSizeRawValue;
@@ -254,7 +254,7 @@ std::optional<QUrl> MouseTraceZoomService::sidecarURL(const QUrl& videoURL)
             entry.contains(QLatin1String("mouse-trace"), Qt::CaseInsensitive))
             candidates.push_back(QDir::cleanPath(folder.filePath(entry)));
     }
-    const QString videoName = lastPathComponent(videoURL);
+    const QString videoName = standardizedFileName(videoURL);
     for (const QString& candidate : candidates) {
         const auto trace = load(QUrl::fromLocalFile(candidate));
         if (trace && trace->sourceVideoFilename &&

@@ -6,6 +6,7 @@
 // played from the start to the end across every cut with its sound, and exported as MP4 with
 // the default settings and at 1080p30. Everything is real: recorders, players, exporters,
 // ffmpeg and ffprobe.
+#include "button_test_support.h"
 #include "app/application_shell.h"
 #include "app/capture_ui/capture_preview_card.h"
 #include "app/capture_ui/display_selection_view.h"
@@ -102,15 +103,7 @@ private:
     QProcess m_process;
 };
 
-void clickButton(QWidget& root, const QString& text)
-{
-    for (auto* button : root.findChildren<QAbstractButton*>())
-        if (button->text() == text) {
-            button->click();
-            return;
-        }
-    ADD_FAILURE() << "no button " << text.toStdString();
-}
+using test::clickButton;
 
 // What ffprobe says of an export, and the output's sound as 48 kHz stereo samples.
 struct ExportedFile {

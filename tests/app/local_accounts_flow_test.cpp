@@ -2,6 +2,7 @@
 // configures it when no cloud project is set up: a demo project and the emulator host, no
 // document database. A new user meets the sign-in gate, creates an account, and the action
 // they asked for before signing in runs; the next start goes straight to the recording bar.
+#include "button_test_support.h"
 #include "app/application_shell.h"
 #include "app/capture_overlay_panel_manager.h"
 #include "app/sign_in_widget.h"
@@ -38,16 +39,7 @@ bool waitUntil(const std::function<bool()>& done, int timeoutMs = 30'000)
     return true;
 }
 
-void clickButton(QWidget& root, const QString& text)
-{
-    for (auto* button : root.findChildren<QAbstractButton*>()) {
-        if (button->text() == text) {
-            button->click();
-            return;
-        }
-    }
-    ADD_FAILURE() << "no button " << text.toStdString();
-}
+using test::clickButton;
 
 void triggerMenuItem(QMenu& menu, const QString& text)
 {

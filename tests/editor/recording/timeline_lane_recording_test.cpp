@@ -28,20 +28,20 @@
 namespace frambolt {
 namespace {
 
-using Kind = TimelineQuickRecordingKind;
+using LaneKind = TimelineQuickRecordingKind;
 
 TEST(TimelineLaneRecordingRulesTest, RefusalsNameTheMissingSwitchOrLayer)
 {
     const struct {
-        Kind kind;
+        LaneKind kind;
         bool mic, camera, layer;
         std::optional<QString> refusal;
     } cases[] = {
-        {Kind::audio, false, true, true, "Turn on Mic in the recording bar first"},
-        {Kind::audio, true, false, false, std::nullopt},
-        {Kind::camera, true, false, true, "Turn on Camera in the recording bar first"},
-        {Kind::camera, false, true, false, "Add a layer before recording camera"},
-        {Kind::camera, false, true, true, std::nullopt},
+        {LaneKind::audio, false, true, true, "Turn on Mic in the recording bar first"},
+        {LaneKind::audio, true, false, false, std::nullopt},
+        {LaneKind::camera, true, false, true, "Turn on Camera in the recording bar first"},
+        {LaneKind::camera, false, true, false, "Add a layer before recording camera"},
+        {LaneKind::camera, false, true, true, std::nullopt},
     };
     for (const auto& c : cases)
         EXPECT_EQ(timelineQuickRecordingRefusal(c.kind, c.mic, c.camera, c.layer), c.refusal);
@@ -90,9 +90,9 @@ protected:
         editor->timeline().setTimelineRecordingToast(
             [this](const QString& message, double) { toasts << message; });
         LaneRecordingController::TimelineQuickRecordingHooks hooks;
-        hooks.requestPermission = [this](Kind device) {
+        hooks.requestPermission = [this](LaneKind device) {
             asked << device;
-            return device == Kind::camera ? cameraPermission : microphonePermission;
+            return device == LaneKind::camera ? cameraPermission : microphonePermission;
         };
         hooks.showPermissionSetupGuide = [this] { ++guides; };
         hooks.appendLog = [this](const QString& line) { log << line; };
@@ -111,7 +111,7 @@ protected:
                !recording().isStoppingTimelineQuickRecording;
     }
     // Presses the lane's button and waits until the recording runs (or the start failed).
-    void startRecording(Kind kind)
+    void startRecording(LaneKind kind)
     {
         editor->recording().handleTimelineQuickRecordButton(kind);
         EXPECT_TRUE(recording().isStartingTimelineQuickRecording);
@@ -127,7 +127,7 @@ protected:
         clock.start();
         test::waitFor([&] { return clock.elapsed() >= ms; }, ms + 1000);
     }
-    void stopRecording(Kind kind)
+    void stopRecording(LaneKind kind)
     {
         editor->recording().handleTimelineQuickRecordButton(kind);
         ASSERT_TRUE(test::waitFor([&] { return idle(); }, 20000));
@@ -151,7 +151,7 @@ protected:
     PermissionState microphonePermission = PermissionState::authorized;
     QStringList toasts;
     QStringList log;
-    QList<Kind> asked;
+    QList<LaneKind> asked;
     int guides = 0;
     std::unique_ptr<FramboltEditorView> editor;
 };
@@ -167,8 +167,8 @@ TEST_F(TimelineLaneRecordingTest, RefusedStartsAskForNoPermissionAndTheButtonsSa
     EXPECT_EQ(
         recordHelp(timeline_row_id::camera()),
         std::pair(false, QStringLiteral("Turn on Camera in the recording bar to record camera")));
-    editor->recording().handleTimelineQuickRecordButton(Kind::audio);
-    editor->recording().handleTimelineQuickRecordButton(Kind::camera);
+    editor->recording().handleTimelineQuickRecordButton(LaneKind::audio);
+    editor->recording().handleTimelineQuickRecordButton(LaneKind::camera);
     EXPECT_EQ(toasts, QStringList({"Turn on Mic in the recording bar first",
                                    "Turn on Camera in the recording bar first"}));
     EXPECT_TRUE(asked.isEmpty());
@@ -183,12 +183,12 @@ TEST_F(TimelineLaneRecordingTest, RefusedStartsAskForNoPermissionAndTheButtonsSa
               std::pair(true, QStringLiteral("Record audio only")));
     microphonePermission = PermissionState::notDetermined;
     toasts.clear();
-    editor->recording().handleTimelineQuickRecordButton(Kind::camera);
-    EXPECT_EQ(asked, QList<Kind>({Kind::camera, Kind::audio}));
+    editor->recording().handleTimelineQuickRecordButton(LaneKind::camera);
+    EXPECT_EQ(asked, QList<LaneKind>({LaneKind::camera, LaneKind::audio}));
     EXPECT_EQ(toasts, QStringList({"Microphone permission required"}));
     EXPECT_EQ(guides, 1);
     cameraPermission = PermissionState::denied;
-    editor->recording().handleTimelineQuickRecordButton(Kind::camera);
+    editor->recording().handleTimelineQuickRecordButton(LaneKind::camera);
     EXPECT_EQ(toasts.last(), "Camera permission required");
     EXPECT_EQ(guides, 2);
     EXPECT_TRUE(idle());
@@ -202,7 +202,7 @@ TEST_F(TimelineLaneRecordingTest, TheCameraLaneNeedsALayer)
     const auto controls = editor->timeline().timelineLaneControls(*row(timeline_row_id::camera()));
     EXPECT_FALSE(controls.record->isEnabled);
     EXPECT_EQ(controls.record->help, "Add a layer before recording camera");
-    editor->recording().handleTimelineQuickRecordButton(Kind::camera);
+    editor->recording().handleTimelineQuickRecordButton(LaneKind::camera);
     EXPECT_EQ(toasts, QStringList({"Add a layer before recording camera"}));
     EXPECT_TRUE(asked.isEmpty());
 }
@@ -214,7 +214,7 @@ TEST_F(TimelineLaneRecordingTest, TwoSecondsOfAToneGoIntoTheAudioLaneAtThePlayhe
         GTEST_SKIP() << "pulseaudio could not be started";
     sources.includeMicrophone = true;
     editor->setPlaybackTime(1.5, false);
-    ASSERT_NO_FATAL_FAILURE(startRecording(Kind::audio));
+    ASSERT_NO_FATAL_FAILURE(startRecording(LaneKind::audio));
     EXPECT_EQ(toasts.last(), "Recording audio");
     // While it runs: the audio lane's button stops it, the camera lane's is disabled.
     const auto audioControls =
@@ -224,8 +224,8 @@ TEST_F(TimelineLaneRecordingTest, TwoSecondsOfAToneGoIntoTheAudioLaneAtThePlayhe
     sources.includeCamera = true;
     EXPECT_FALSE(
         editor->timeline().timelineLaneControls(*row(timeline_row_id::camera())).record->isEnabled);
-    editor->recording().handleTimelineQuickRecordButton(Kind::camera); // changes nothing
-    EXPECT_EQ(recording().activeTimelineQuickRecordingKind, Kind::audio);
+    editor->recording().handleTimelineQuickRecordButton(LaneKind::camera); // changes nothing
+    EXPECT_EQ(recording().activeTimelineQuickRecordingKind, LaneKind::audio);
 
     const std::unique_ptr<TimelineBar> bar = std::make_unique<TimelineBar>(*editor);
     bar->resize(1160, 260);
@@ -237,7 +237,7 @@ TEST_F(TimelineLaneRecordingTest, TwoSecondsOfAToneGoIntoTheAudioLaneAtThePlayhe
     const std::size_t undoSteps = editor->undoHistory().undoEntries().size();
     editor->recording().stopTimelineQuickRecording();
     editor->recording().stopTimelineQuickRecording(); // a second stop during the stop is ignored
-    ASSERT_NO_FATAL_FAILURE(stopRecording(Kind::audio));
+    ASSERT_NO_FATAL_FAILURE(stopRecording(LaneKind::audio));
 
     const QStringList files = QDir(folder(FramboltMediaFolder::sounds)).entryList(QDir::Files);
     ASSERT_EQ(files.size(), 1) << files.join(' ').toStdString();
@@ -275,11 +275,11 @@ TEST_F(TimelineLaneRecordingTest, TheCameraLaneRecordsTheGeneratedCameraWithTheM
     // The devices kept open between recordings, as the editor does, so that both start at once.
     editor->recording().refreshTimelineQuickRecordingPreparedSources();
     editor->setPlaybackTime(2, false);
-    ASSERT_NO_FATAL_FAILURE(startRecording(Kind::camera));
+    ASSERT_NO_FATAL_FAILURE(startRecording(LaneKind::camera));
     EXPECT_EQ(toasts.last(), "Recording camera");
     EXPECT_TRUE(recording().activeTimelineCameraMicAudioRecordingStarted);
     recordFor(3000);
-    ASSERT_NO_FATAL_FAILURE(stopRecording(Kind::camera));
+    ASSERT_NO_FATAL_FAILURE(stopRecording(LaneKind::camera));
 
     const QStringList videos = QDir(folder(FramboltMediaFolder::videos)).entryList(QDir::Files);
     ASSERT_EQ(videos.size(), 1) << log.join('\n').toStdString();
@@ -311,11 +311,11 @@ TEST_F(TimelineLaneRecordingTest, TheCameraLaneRecordsTheGeneratedCameraWithTheM
 TEST_F(TimelineLaneRecordingTest, ARecordingThatCannotBePlacedIsNotReportedAsAdded)
 {
     sources.includeCamera = true;
-    ASSERT_NO_FATAL_FAILURE(startRecording(Kind::camera));
+    ASSERT_NO_FATAL_FAILURE(startRecording(LaneKind::camera));
     // The layer goes while the camera records: the stop has nowhere to put the clip.
     editor->commitScreenTrackClips({});
     recordFor(500);
-    ASSERT_NO_FATAL_FAILURE(stopRecording(Kind::camera));
+    ASSERT_NO_FATAL_FAILURE(stopRecording(LaneKind::camera));
 
     const QStringList videos = QDir(folder(FramboltMediaFolder::videos)).entryList(QDir::Files);
     ASSERT_EQ(videos.size(), 1);
