@@ -10,12 +10,11 @@
 # such a suite (`^module\\.Suite$`) gives the suite's entry its cost.
 set(frambolt_long_tests
     "^app\\.FirstHourJourneyTest\\." 300
-    "^export\\.ShareVideoPreparationTest\\.TheToolShrinksALongLargeSourceToAStandardCopy$" 80
-    "^export\\.ShareVideoPreparationTest$" 46
+    "^export\\.ShareVideoPreparationTest$" 55
     "^editor\\.SaveSurvivalTest\\.AKilledProjectSaveLeavesTheOldOrTheNewProjectWhole$" 100
     "^editor\\.SaveSurvivalTest\\.AKilledVersionSaveLeavesEveryVersionWhole$" 70
     "^editor\\.SaveSurvivalTest\\.AKilledSettingsSaveLeavesTheOldOrTheNewSettingsWhole$" 40
-    "^export\\.FormatsAndRates/ExportedFileProbe\\." 71
+    "^export\\.FormatsAndRates/ExportedFileProbe\\." 25
     "^app\\.RecordingBarEndToEndTest\\." 38
     "^app\\.(SignInDialogTest|LocalAccountsFlowTest|GoogleSignInFlowTest)$" 32
     "^app\\.EditorWindowTest$" 28
@@ -76,6 +75,24 @@ if(NOT frambolt_schedule_lists_read)
 endif()
 set_tests_properties(support.auth_emulator_host.start PROPERTIES COST 1000)
 
+# The share of a processor core each entry takes from the run's pool (`cores`, a hundred per
+# core). Most entries take a whole core and one of the hundred places of `quiet`, which a
+# player timed against the wall clock takes whole; an entry that mostly waits (for a
+# recording's seconds, a child process, a timer) takes what test_cpu_shares.txt says it was
+# measured to use, and nothing of `quiet`. So on a machine with few cores such entries run
+# beside the busy ones (or a timed player) instead of keeping a core idle. scripts/test hands
+# CTest a resource file with the pool and sets FRAMBOLT_TEST_CORE_SHARES; without them (a plain
+# `ctest -jN`) CTest ignores the shares, and the timed players run alone.
+file(STRINGS "${CMAKE_CURRENT_LIST_DIR}/test_cpu_shares.txt" frambolt_share_lines REGEX "^[0-9]")
+set(frambolt_shared_entries)
+set(frambolt_entry_shares)
+foreach(frambolt_line IN LISTS frambolt_share_lines)
+    if(frambolt_line MATCHES "^([0-9]+) (.+)$")
+        list(APPEND frambolt_entry_shares "${CMAKE_MATCH_1}")
+        list(APPEND frambolt_shared_entries "${CMAKE_MATCH_2}")
+    endif()
+endforeach()
+
 foreach(frambolt_program core platform project media render export capture cloud editor app)
     foreach(frambolt_test IN LISTS ${frambolt_program}_tests_TESTS)
         foreach(frambolt_pattern IN LISTS frambolt_emulator_tests)
@@ -87,17 +104,32 @@ foreach(frambolt_program core platform project media render export capture cloud
             endif()
         endforeach()
         # Playback timed against the wall clock (at each cut, after a press of Space, the
-        # journey's play across its cuts): run alone, so the tests beside it don't take the
-        # processor from the player it measures.
-        if(frambolt_test MATCHES
-           "PreviewCutCrossingTest|SpaceOnAnIdleEditorShowsALaterFrame|FirstHourJourneyTest")
+        # journey's play across its cuts): no busy test runs beside it, so that none takes the
+        # processor from the player it measures. Tests that mostly wait may, in a run that shares
+        # the cores out (see below): the player keeps a core to itself. The journey encodes 4K
+        # on every core as well, and runs alone.
+        set(frambolt_quiet 1)
+        if(frambolt_test MATCHES "FirstHourJourneyTest" OR
+           (frambolt_test MATCHES "PreviewCutCrossingTest|SpaceOnAnIdleEditorShowsALaterFrame" AND
+            NOT DEFINED ENV{FRAMBOLT_TEST_CORE_SHARES}))
             set_tests_properties("${frambolt_test}" PROPERTIES RUN_SERIAL TRUE)
+        elseif(frambolt_test MATCHES "PreviewCutCrossingTest|SpaceOnAnIdleEditorShowsALaterFrame")
+            set(frambolt_quiet 100)
         endif()
         # The first-hour journey records the display, signs in against the emulator and
         # exports with ffmpeg: beside the app tests' "ui" it carries the labels of each, and
         # "journey" so that a quick run can leave it out (ctest -LE journey).
         if(frambolt_test MATCHES "^app\\.FirstHourJourneyTest\\.")
             set_tests_properties("${frambolt_test}" PROPERTIES LABELS "ui;x11;media;net;journey")
+        endif()
+        list(FIND frambolt_shared_entries "${frambolt_test}" frambolt_index)
+        if(frambolt_index GREATER -1 AND frambolt_quiet EQUAL 1)
+            list(GET frambolt_entry_shares ${frambolt_index} frambolt_share)
+            set_tests_properties("${frambolt_test}" PROPERTIES
+                RESOURCE_GROUPS "cores:${frambolt_share}")
+        else()
+            set_tests_properties("${frambolt_test}" PROPERTIES
+                RESOURCE_GROUPS "cores:100,quiet:${frambolt_quiet}")
         endif()
         set(frambolt_entries ${frambolt_long_tests})
         while(frambolt_entries)
