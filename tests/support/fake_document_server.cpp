@@ -157,9 +157,6 @@ FakeDocumentServer::FakeDocumentServer(std::string projectID)
     };
     m_server->Get(".*", any);
     m_server->Post(".*", any);
-    // One answer per connection: stop() waits for every open connection, and one the client
-    // keeps alive would hold it for the server's keep-alive time (five seconds).
-    m_server->set_keep_alive_max_count(1);
     m_port = m_server->bind_to_any_port("127.0.0.1");
     // The socket already listens after the bind; connections queue until the loop runs.
     m_thread = std::thread([this] { m_server->listen_after_bind(); });
