@@ -76,13 +76,14 @@ endif()
 set_tests_properties(support.auth_emulator_host.start PROPERTIES COST 1000)
 
 # The share of a processor core each entry takes from the run's pool (`cores`, a hundred per
-# core). Most entries take a whole core and one of the hundred places of `quiet`, which a
-# player timed against the wall clock takes whole; an entry that mostly waits (for a
+# core). Most entries take a whole core; one that waits for much of its time (for a
 # recording's seconds, a child process, a timer) takes what test_cpu_shares.txt says it was
-# measured to use, and nothing of `quiet`. So on a machine with few cores such entries run
-# beside the busy ones (or a timed player) instead of keeping a core idle. scripts/test hands
-# CTest a resource file with the pool and sets FRAMBOLT_TEST_CORE_SHARES; without them (a plain
-# `ctest -jN`) CTest ignores the shares, and the timed players run alone.
+# measured to use, so that on a machine with few cores it runs beside the busy ones instead of
+# keeping a core idle. A player timed against the wall clock takes all of `quiet`, of which
+# every entry but those that mostly wait (half a core or less) takes one place: only these run
+# beside it. scripts/test hands CTest a resource file with the pool and sets
+# FRAMBOLT_TEST_CORE_SHARES; without them (a plain `ctest -jN`) CTest ignores the shares, and the
+# timed players run alone.
 file(STRINGS "${CMAKE_CURRENT_LIST_DIR}/test_cpu_shares.txt" frambolt_share_lines REGEX "^[0-9]")
 set(frambolt_shared_entries)
 set(frambolt_entry_shares)
@@ -125,8 +126,13 @@ foreach(frambolt_program core platform project media render export capture cloud
         list(FIND frambolt_shared_entries "${frambolt_test}" frambolt_index)
         if(frambolt_index GREATER -1 AND frambolt_quiet EQUAL 1)
             list(GET frambolt_entry_shares ${frambolt_index} frambolt_share)
-            set_tests_properties("${frambolt_test}" PROPERTIES
-                RESOURCE_GROUPS "cores:${frambolt_share}")
+            if(frambolt_share GREATER 50)
+                set_tests_properties("${frambolt_test}" PROPERTIES
+                    RESOURCE_GROUPS "cores:${frambolt_share},quiet:1")
+            else()
+                set_tests_properties("${frambolt_test}" PROPERTIES
+                    RESOURCE_GROUPS "cores:${frambolt_share}")
+            endif()
         else()
             set_tests_properties("${frambolt_test}" PROPERTIES
                 RESOURCE_GROUPS "cores:100,quiet:${frambolt_quiet}")
