@@ -10,6 +10,9 @@
 # such a suite (`^module\\.Suite$`) gives the suite's entry its cost.
 set(frambolt_long_tests
     "^app\\.FirstHourJourneyTest\\." 300
+    # The players timed against the wall clock start early, while only the tests that mostly
+    # wait can run beside them; later every busy test in the queue would keep them waiting.
+    "PreviewCutCrossingTest|SpaceOnAnIdleEditorShowsALaterFrame" 200
     "^export\\.ShareVideoPreparationTest$" 55
     "^editor\\.SaveSurvivalTest\\.AKilledProjectSaveLeavesTheOldOrTheNewProjectWhole$" 100
     "^editor\\.SaveSurvivalTest\\.AKilledVersionSaveLeavesEveryVersionWhole$" 70
