@@ -148,8 +148,7 @@ TEST_P(ExportedFileProbe, HasTheAskedStreamsTimingAndTags)
     timeline.append(test::videoClip(screen, 0, 4), TimelineTrackKind::screen);
     timeline.append(test::videoClip(screen, 4, 2, 0, 2), TimelineTrackKind::screen);
     timeline.append(test::videoClip(camera, 0.5, 5), TimelineTrackKind::camera);
-    ExportPlanningSnapshot snapshot =
-        test::exportSnapshot(timeline, QSize(640, 360), look, c.fps);
+    ExportPlanningSnapshot snapshot = test::exportSnapshot(timeline, QSize(640, 360), look, c.fps);
     snapshot.frames.mouseTraces[FileSystem::standardizedFileURL(QUrl::fromLocalFile(screen))] =
         test::pointerTrace(8);
     ExportPictureServices pictures;
