@@ -10,9 +10,6 @@
 # such a suite (`^module\\.Suite$`) gives the suite's entry its cost.
 set(frambolt_long_tests
     "^app\\.FirstHourJourneyTest\\." 300
-    # The players timed against the wall clock start early, while only the tests that mostly
-    # wait can run beside them; later every busy test in the queue would keep them waiting.
-    "PreviewCutCrossingTest|SpaceOnAnIdleEditorShowsALaterFrame" 200
     "^export\\.ShareVideoPreparationTest$" 55
     "^editor\\.SaveSurvivalTest\\.AKilledProjectSaveLeavesTheOldOrTheNewProjectWhole$" 100
     "^editor\\.SaveSurvivalTest\\.AKilledVersionSaveLeavesEveryVersionWhole$" 70
@@ -79,14 +76,11 @@ endif()
 set_tests_properties(support.auth_emulator_host.start PROPERTIES COST 1000)
 
 # The share of a processor core each entry takes from the run's pool (`cores`, a hundred per
-# core). Most entries take a whole core; one that waits for much of its time (for a
-# recording's seconds, a child process, a timer) takes what test_cpu_shares.txt says it was
-# measured to use, so that on a machine with few cores it runs beside the busy ones instead of
-# keeping a core idle. A player timed against the wall clock takes all of `quiet`, of which
-# every entry but those that mostly wait (half a core or less) takes one place: only these run
-# beside it. scripts/test hands CTest a resource file with the pool and sets
-# FRAMBOLT_TEST_CORE_SHARES; without them (a plain `ctest -jN`) CTest ignores the shares, and the
-# timed players run alone.
+# core: scripts/test hands CTest a resource file that says how many there are). Most entries
+# take a whole core; one that waits for much of its time (for a recording's seconds, a child
+# process, a timer) takes what test_cpu_shares.txt says it was measured to use, so that on a
+# machine with few cores it runs beside the busy ones instead of keeping a core idle. Without a
+# resource file (a plain `ctest -jN`) CTest ignores the shares.
 file(STRINGS "${CMAKE_CURRENT_LIST_DIR}/test_cpu_shares.txt" frambolt_share_lines REGEX "^[0-9]")
 set(frambolt_shared_entries)
 set(frambolt_entry_shares)
@@ -108,17 +102,12 @@ foreach(frambolt_program core platform project media render export capture cloud
             endif()
         endforeach()
         # Playback timed against the wall clock (at each cut, after a press of Space, the
-        # journey's play across its cuts): no busy test runs beside it, so that none takes the
-        # processor from the player it measures. Tests that mostly wait may, in a run that shares
-        # the cores out (see below): the player keeps a core to itself. The journey encodes 4K
-        # on every core as well, and runs alone.
-        set(frambolt_quiet 1)
-        if(frambolt_test MATCHES "FirstHourJourneyTest" OR
-           (frambolt_test MATCHES "PreviewCutCrossingTest|SpaceOnAnIdleEditorShowsALaterFrame" AND
-            NOT DEFINED ENV{FRAMBOLT_TEST_CORE_SHARES}))
+        # journey's play across its cuts): run alone, so the tests beside it don't take the
+        # processor from the player it measures. Tests that only wait beside it were seen to hold
+        # up the switch at a cut by a fifth of a second on a loaded machine.
+        if(frambolt_test MATCHES
+           "PreviewCutCrossingTest|SpaceOnAnIdleEditorShowsALaterFrame|FirstHourJourneyTest")
             set_tests_properties("${frambolt_test}" PROPERTIES RUN_SERIAL TRUE)
-        elseif(frambolt_test MATCHES "PreviewCutCrossingTest|SpaceOnAnIdleEditorShowsALaterFrame")
-            set(frambolt_quiet 100)
         endif()
         # The first-hour journey records the display, signs in against the emulator and
         # exports with ffmpeg: beside the app tests' "ui" it carries the labels of each, and
@@ -127,19 +116,11 @@ foreach(frambolt_program core platform project media render export capture cloud
             set_tests_properties("${frambolt_test}" PROPERTIES LABELS "ui;x11;media;net;journey")
         endif()
         list(FIND frambolt_shared_entries "${frambolt_test}" frambolt_index)
-        if(frambolt_index GREATER -1 AND frambolt_quiet EQUAL 1)
+        set(frambolt_share 100)
+        if(frambolt_index GREATER -1)
             list(GET frambolt_entry_shares ${frambolt_index} frambolt_share)
-            if(frambolt_share GREATER 50)
-                set_tests_properties("${frambolt_test}" PROPERTIES
-                    RESOURCE_GROUPS "cores:${frambolt_share},quiet:1")
-            else()
-                set_tests_properties("${frambolt_test}" PROPERTIES
-                    RESOURCE_GROUPS "cores:${frambolt_share}")
-            endif()
-        else()
-            set_tests_properties("${frambolt_test}" PROPERTIES
-                RESOURCE_GROUPS "cores:100,quiet:${frambolt_quiet}")
         endif()
+        set_tests_properties("${frambolt_test}" PROPERTIES RESOURCE_GROUPS "cores:${frambolt_share}")
         set(frambolt_entries ${frambolt_long_tests})
         while(frambolt_entries)
             list(POP_FRONT frambolt_entries frambolt_pattern frambolt_cost)
