@@ -10,12 +10,11 @@
 # such a suite (`^module\\.Suite$`) gives the suite's entry its cost.
 set(frambolt_long_tests
     "^app\\.FirstHourJourneyTest\\." 300
-    "^export\\.ShareVideoPreparationTest\\.TheToolShrinksALongLargeSourceToAStandardCopy$" 80
-    "^export\\.ShareVideoPreparationTest$" 46
+    "^export\\.ShareVideoPreparationTest$" 55
     "^editor\\.SaveSurvivalTest\\.AKilledProjectSaveLeavesTheOldOrTheNewProjectWhole$" 100
     "^editor\\.SaveSurvivalTest\\.AKilledVersionSaveLeavesEveryVersionWhole$" 70
     "^editor\\.SaveSurvivalTest\\.AKilledSettingsSaveLeavesTheOldOrTheNewSettingsWhole$" 40
-    "^export\\.FormatsAndRates/ExportedFileProbe\\." 71
+    "^export\\.FormatsAndRates/ExportedFileProbe\\." 25
     "^app\\.RecordingBarEndToEndTest\\." 38
     "^app\\.(SignInDialogTest|LocalAccountsFlowTest|GoogleSignInFlowTest)$" 32
     "^app\\.EditorWindowTest$" 28
@@ -76,6 +75,22 @@ if(NOT frambolt_schedule_lists_read)
 endif()
 set_tests_properties(support.auth_emulator_host.start PROPERTIES COST 1000)
 
+# The share of a processor core each entry takes from the run's pool (`cores`, a hundred per
+# core: scripts/test hands CTest a resource file that says how many there are). Most entries
+# take a whole core; one that waits for much of its time (for a recording's seconds, a child
+# process, a timer) takes what test_cpu_shares.txt says it was measured to use, so that on a
+# machine with few cores it runs beside the busy ones instead of keeping a core idle. Without a
+# resource file (a plain `ctest -jN`) CTest ignores the shares.
+file(STRINGS "${CMAKE_CURRENT_LIST_DIR}/test_cpu_shares.txt" frambolt_share_lines REGEX "^[0-9]")
+set(frambolt_shared_entries)
+set(frambolt_entry_shares)
+foreach(frambolt_line IN LISTS frambolt_share_lines)
+    if(frambolt_line MATCHES "^([0-9]+) (.+)$")
+        list(APPEND frambolt_entry_shares "${CMAKE_MATCH_1}")
+        list(APPEND frambolt_shared_entries "${CMAKE_MATCH_2}")
+    endif()
+endforeach()
+
 foreach(frambolt_program core platform project media render export capture cloud editor app)
     foreach(frambolt_test IN LISTS ${frambolt_program}_tests_TESTS)
         foreach(frambolt_pattern IN LISTS frambolt_emulator_tests)
@@ -88,7 +103,8 @@ foreach(frambolt_program core platform project media render export capture cloud
         endforeach()
         # Playback timed against the wall clock (at each cut, after a press of Space, the
         # journey's play across its cuts): run alone, so the tests beside it don't take the
-        # processor from the player it measures.
+        # processor from the player it measures. Tests that only wait beside it were seen to hold
+        # up the switch at a cut by a fifth of a second on a loaded machine.
         if(frambolt_test MATCHES
            "PreviewCutCrossingTest|SpaceOnAnIdleEditorShowsALaterFrame|FirstHourJourneyTest")
             set_tests_properties("${frambolt_test}" PROPERTIES RUN_SERIAL TRUE)
@@ -99,6 +115,12 @@ foreach(frambolt_program core platform project media render export capture cloud
         if(frambolt_test MATCHES "^app\\.FirstHourJourneyTest\\.")
             set_tests_properties("${frambolt_test}" PROPERTIES LABELS "ui;x11;media;net;journey")
         endif()
+        list(FIND frambolt_shared_entries "${frambolt_test}" frambolt_index)
+        set(frambolt_share 100)
+        if(frambolt_index GREATER -1)
+            list(GET frambolt_entry_shares ${frambolt_index} frambolt_share)
+        endif()
+        set_tests_properties("${frambolt_test}" PROPERTIES RESOURCE_GROUPS "cores:${frambolt_share}")
         set(frambolt_entries ${frambolt_long_tests})
         while(frambolt_entries)
             list(POP_FRONT frambolt_entries frambolt_pattern frambolt_cost)

@@ -118,6 +118,10 @@ public:
             });
         m_port = m_server.bind_to_any_port("127.0.0.1");
         m_thread = std::thread([this] { m_server.listen_after_bind(); });
+        // stop() only takes effect once the loop runs: a case that never asks the stand-in
+        // would otherwise wait for it forever.
+        while (!m_server.is_running())
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
     ~GoogleStandIn()
     {
@@ -180,6 +184,10 @@ public:
                       });
         m_port = m_server.bind_to_any_port("127.0.0.1");
         m_thread = std::thread([this] { m_server.listen_after_bind(); });
+        // stop() only takes effect once the loop runs: a case that never asks the stand-in
+        // would otherwise wait for it forever.
+        while (!m_server.is_running())
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
     ~IdentityStandIn()
     {

@@ -34,6 +34,7 @@ TEST(IdentityClient, WaitsForAnEmulatorThatIsStillStarting)
                                            R"("expiresIn":"3600","email":"a@b.test"})",
                                            "application/json");
                   });
+    emulator.set_keep_alive_max_count(1); // stop() need not wait for the kept connection
     std::thread late([&] {
         std::this_thread::sleep_for(std::chrono::milliseconds(1200));
         emulator.listen("127.0.0.1", port);
@@ -73,6 +74,7 @@ TEST(IdentityClient, CreateAuthUriRequestAndReplies)
                      response.status = status;
                      response.set_content(body, status == 500 ? "text/html" : "application/json");
                  });
+    service.set_keep_alive_max_count(1); // stop() need not wait for the kept connection
     const int port = service.bind_to_any_port("127.0.0.1");
     std::thread serving([&] { service.listen_after_bind(); });
 

@@ -117,14 +117,44 @@ protected:
     int lookups = 0;
 };
 
-TEST_F(ShareVideoPreparationTest, TheToolShrinksALongLargeSourceToAStandardCopy)
+TEST(ShareCopySettings, ProgressIsTheLastTimeTheToolReported)
 {
-    // Over a minute at 1440p (the tool's progress then counts minutes too), two pictures a
-    // second: the copy is still made at 30 a second, which the rate check below then shows,
-    // while the encoder's work on repeated pictures is a fraction of what moving ones cost.
+    struct Case {
+        const char* piece;
+        std::optional<double> seconds;
+    };
+    const std::vector<Case> cases = {
+        {"frame=  120 fps= 45 q=28.0 size=     256kB time=00:00:04.00 bitrate= 524.3kbits/s "
+         "speed=1.5x    \r",
+         4.0},
+        // Minutes and hours count; of two lines in one piece the later one does.
+        {"size=  1024kB time=00:00:59.50 bitrate=141.0kbits/s\rsize=  1040kB time=00:01:05.03 "
+         "bitrate=131.0kbits/s\r",
+         65.03},
+        {"time=01:02:03.5", 3723.5},
+        {"time=12:00:00", 43200.0},
+        {"Input #0, mov,mp4,m4a,3gp,3g2,mj2, from 'source.mp4':", std::nullopt},
+        {"size=       0kB time=N/A bitrate=N/A speed=N/A", std::nullopt},
+        {"", std::nullopt},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.piece);
+        const auto seconds = ffmpegProgressSeconds(QByteArray(c.piece));
+        ASSERT_EQ(seconds.has_value(), c.seconds.has_value());
+        if (seconds)
+            EXPECT_DOUBLE_EQ(*seconds, *c.seconds);
+    }
+}
+
+TEST_F(ShareVideoPreparationTest, TheToolShrinksALargeSourceToAStandardCopy)
+{
+    // 1440p at two pictures a second: the copy is still made at 30 a second, which the rate
+    // check below then shows, while the encoder's work on repeated pictures is a fraction of
+    // what moving ones cost. A few seconds show the progress the tool reports; how it counts
+    // past a minute is read from its lines above.
     const QString source = dir.filePath("source.mp4");
     ASSERT_TRUE(test::generateVideo(
-        source, {2560, 1440, 2, 65, true, "libx264", "aac", {"-preset", "ultrafast"}}));
+        source, {2560, 1440, 2, 6, true, "libx264", "aac", {"-preset", "ultrafast"}}));
     const auto ffmpeg = ffmpegExecutable();
     ASSERT_TRUE(ffmpeg);
     std::vector<double> fractions;
@@ -138,7 +168,7 @@ TEST_F(ShareVideoPreparationTest, TheToolShrinksALongLargeSourceToAStandardCopy)
     EXPECT_EQ(prepared->fileSizeBytes, QFileInfo(prepared->path).size());
     EXPECT_EQ(prepared->width, 1920);
     EXPECT_EQ(prepared->height, 1080);
-    EXPECT_NEAR(prepared->durationSeconds, 65, 0.2);
+    EXPECT_NEAR(prepared->durationSeconds, 6, 0.2);
     ASSERT_FALSE(fractions.empty());
     EXPECT_TRUE(std::is_sorted(fractions.begin(), fractions.end()));
     EXPECT_GT(fractions.back(), 0.9);

@@ -118,7 +118,9 @@ class ExportedFileProbe : public VideoExportTest,
 
 // A 6 s project (a stamped clip with tone, a rate-2 clip, a camera bubble, a caption and the
 // recorded pointer) as the file a player sees it. The caption is drawn by the planner's
-// rectangle stand-in, since the annotation painter is not part of the export module.
+// rectangle stand-in, since the annotation painter is not part of the export module. Codecs,
+// tags, rates and timing do not depend on the stage's size: the source's own 640 × 360 keeps the
+// encoders' work (HEVC at 60 fps above all) to what the checks need.
 TEST_P(ExportedFileProbe, HasTheAskedStreamsTimingAndTags)
 {
     const ProbeCase c = GetParam();
@@ -146,13 +148,12 @@ TEST_P(ExportedFileProbe, HasTheAskedStreamsTimingAndTags)
     timeline.append(test::videoClip(screen, 0, 4), TimelineTrackKind::screen);
     timeline.append(test::videoClip(screen, 4, 2, 0, 2), TimelineTrackKind::screen);
     timeline.append(test::videoClip(camera, 0.5, 5), TimelineTrackKind::camera);
-    ExportPlanningSnapshot snapshot =
-        test::exportSnapshot(timeline, QSize(1920, 1080), look, c.fps);
+    ExportPlanningSnapshot snapshot = test::exportSnapshot(timeline, QSize(640, 360), look, c.fps);
     snapshot.frames.mouseTraces[FileSystem::standardizedFileURL(QUrl::fromLocalFile(screen))] =
         test::pointerTrace(8);
     ExportPictureServices pictures;
     pictures.annotations =
-        std::make_shared<RectangleAnnotationPictureSource>(QRect(200, 860, 1500, 120), Qt::white);
+        std::make_shared<RectangleAnnotationPictureSource>(QRect(64, 288, 512, 40), Qt::white);
 
     const bool mp4 = c.format == VideoExportFormat::mp4;
     const QString output = path(mp4 ? "probe.mp4" : "probe.mov");
@@ -167,8 +168,8 @@ TEST_P(ExportedFileProbe, HasTheAskedStreamsTimingAndTags)
     EXPECT_EQ(video["codec_name"].toString(), hevc ? "hevc" : "h264");
     EXPECT_EQ(video["profile"].toString(), hevc ? "Main" : "High");
     EXPECT_EQ(video["codec_tag_string"].toString(), hevc ? "hvc1" : "avc1");
-    EXPECT_EQ(video["width"].toInt(), 1920);
-    EXPECT_EQ(video["height"].toInt(), 1080);
+    EXPECT_EQ(video["width"].toInt(), 640);
+    EXPECT_EQ(video["height"].toInt(), 360);
     EXPECT_EQ(video["avg_frame_rate"].toString(), QStringLiteral("%1/1").arg(c.fps));
     EXPECT_EQ(video["color_primaries"].toString(), "bt709");
     EXPECT_EQ(video["color_transfer"].toString(), "bt709");

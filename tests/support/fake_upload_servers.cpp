@@ -50,6 +50,9 @@ void answerCut(httplib::Response& res)
 
 LoopbackHttpServer::LoopbackHttpServer() : m_server(std::make_unique<httplib::Server>())
 {
+    // One answer per connection: stop() waits for every open connection, and one the client
+    // keeps alive would hold it for the server's keep-alive time (five seconds).
+    m_server->set_keep_alive_max_count(1);
     m_port = m_server->bind_to_any_port("127.0.0.1");
     m_thread = std::thread([this] { m_server->listen_after_bind(); });
     while (!m_server->is_running())

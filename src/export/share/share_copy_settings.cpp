@@ -1,5 +1,7 @@
 #include "export/share/share_copy_settings.h"
 
+#include <QRegularExpression>
+
 #include <algorithm>
 #include <cmath>
 
@@ -66,6 +68,20 @@ QStringList shareCopyFFmpegArguments(const QString& sourcePath, const QString& o
             QStringLiteral("-ar"),
             QStringLiteral("44100"),
             outputPath};
+}
+
+std::optional<double> ffmpegProgressSeconds(const QByteArray& piece)
+{
+    static const QRegularExpression pattern(
+        QStringLiteral("time=(\\d+):(\\d{2}):(\\d{2}(?:\\.\\d+)?)"));
+    auto matches = pattern.globalMatch(QString::fromLatin1(piece));
+    std::optional<double> last;
+    while (matches.hasNext()) {
+        const auto match = matches.next();
+        last = match.captured(1).toDouble() * 3600 + match.captured(2).toDouble() * 60 +
+               match.captured(3).toDouble();
+    }
+    return last;
 }
 
 } // namespace frambolt

@@ -1,15 +1,17 @@
 #pragma once
 
 // The numbers of a share copy: its byte budgets, the bitrates a budget gives for a duration,
-// and the ffmpeg command that writes it (H.264 High, yuv420p, at most 1920 × 1080 or
-// 1080 × 1920 and 30 frames per second, stereo AAC at 44,100 Hz, index at the front).
-// Pure functions; any thread.
+// the ffmpeg command that writes it (H.264 High, yuv420p, at most 1920 × 1080 or 1080 × 1920
+// and 30 frames per second, stereo AAC at 44,100 Hz, index at the front) and the progress that
+// command reports. Pure functions; any thread.
 
+#include <QByteArray>
 #include <QString>
 #include <QStringList>
 
 #include <array>
 #include <cstdint>
+#include <optional>
 
 namespace frambolt {
 
@@ -35,5 +37,9 @@ QString shareCopyVideoFilter();
 // The 36 arguments of one ffmpeg run.
 QStringList shareCopyFFmpegArguments(const QString& sourcePath, const QString& outputPath,
                                      std::int64_t byteBudget, double durationSeconds);
+
+// The last "time=00:01:02.50" of what ffmpeg wrote to its error stream, in seconds; nothing
+// when the piece holds none.
+std::optional<double> ffmpegProgressSeconds(const QByteArray& piece);
 
 } // namespace frambolt

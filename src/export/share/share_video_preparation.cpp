@@ -12,7 +12,6 @@
 #include <QFileInfo>
 #include <QMetaObject>
 #include <QPointer>
-#include <QRegularExpression>
 #include <QtConcurrent/QtConcurrentRun>
 
 #include <chrono>
@@ -23,21 +22,6 @@ namespace frambolt {
 namespace {
 
 using PrepError = FramboltShareServiceError;
-
-// ffmpeg's "time=00:01:02.50" progress lines, in seconds.
-std::optional<double> ffmpegProgressSeconds(const QByteArray& piece)
-{
-    static const QRegularExpression pattern(
-        QStringLiteral("time=(\\d+):(\\d{2}):(\\d{2}(?:\\.\\d+)?)"));
-    auto matches = pattern.globalMatch(QString::fromLatin1(piece));
-    std::optional<double> last;
-    while (matches.hasNext()) {
-        const auto match = matches.next();
-        last = match.captured(1).toDouble() * 3600 + match.captured(2).toDouble() * 60 +
-               match.captured(3).toDouble();
-    }
-    return last;
-}
 
 std::expected<std::int64_t, PrepError> copySize(const QString& path)
 {
