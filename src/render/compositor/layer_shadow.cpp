@@ -1,5 +1,6 @@
 #include "render/compositor/layer_shadow.h"
 
+#include "render/compositor/premultiplied_pixel.h"
 #include "render/effects/image_blur.h"
 
 #include <QPainter>
@@ -106,16 +107,6 @@ private:
     int m_upperRow = -1;
     int m_lowerRow = -1;
 };
-
-// d·a/255 per channel, rounded as the raster engine does.
-inline uint32_t byteMul(uint32_t d, uint32_t a)
-{
-    uint32_t rb = (d & 0x00ff00ffu) * a;
-    rb = ((rb + ((rb >> 8) & 0x00ff00ffu) + 0x00800080u) >> 8) & 0x00ff00ffu;
-    uint32_t ag = ((d >> 8) & 0x00ff00ffu) * a;
-    ag = (ag + ((ag >> 8) & 0x00ff00ffu) + 0x00800080u) & 0xff00ff00u;
-    return ag | rb;
-}
 
 // Black of alpha alphas[x] laid over row[x] for x in [from, to), as the raster engine lays
 // a premultiplied pixel (source over).

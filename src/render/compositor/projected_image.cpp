@@ -1,5 +1,7 @@
 #include "render/compositor/projected_image.h"
 
+#include "render/compositor/premultiplied_pixel.h"
+
 #include <QPainter>
 
 #include <algorithm>
@@ -62,22 +64,12 @@ inline std::uint32_t over(std::uint32_t src, std::uint32_t dst)
     return src + scaled(dst, 256 - ((src >> 24) + ((src >> 24) >> 7)));
 }
 
-// A premultiplied pixel times a / 255, rounded as the raster engine rounds.
-inline std::uint32_t rasterScaled(std::uint32_t p, std::uint32_t a)
-{
-    std::uint32_t rb = (p & 0x00ff00ffu) * a;
-    rb = ((rb + ((rb >> 8) & 0x00ff00ffu) + 0x00800080u) >> 8) & 0x00ff00ffu;
-    std::uint32_t ag = ((p >> 8) & 0x00ff00ffu) * a;
-    ag = (ag + ((ag >> 8) & 0x00ff00ffu) + 0x00800080u) & 0xff00ff00u;
-    return ag | rb;
-}
-
 // `src` over `dst` as the raster engine lays it, so laid pixels equal drawn ones.
 inline std::uint32_t rasterOver(std::uint32_t src, std::uint32_t dst)
 {
     if (src >= 0xff000000u)
         return src;
-    return src == 0 ? dst : src + rasterScaled(dst, 255 - (src >> 24));
+    return src == 0 ? dst : src + byteMul(dst, 255 - (src >> 24));
 }
 
 // The bilinear sample at (sx, sy), the picture's edge pixels repeated beyond it, laid over
@@ -399,7 +391,7 @@ void layImage(QImage& target, const QImage& picture, QPoint topLeft, const Cover
                 continue;
             }
             if (const std::uint32_t c = mask[x]; c != 0)
-                row[x] = rasterOver(rasterScaled(source[x], c), row[x]);
+                row[x] = rasterOver(byteMul(source[x], c), row[x]);
             ++x;
         }
     }
