@@ -460,19 +460,23 @@ TEST_F(PreviewPlayerTest, PlayStartsAtOnceWhileANewSoundStreamStartsAndTheClockC
     EXPECT_LT(wall.elapsed(), 500);
 
     // Through the hand-over to the device's clock the position never goes back and never
-    // moves by more than a frame beyond the time that passed between two looks at it.
+    // moves by more than a frame beyond the time that passed between two looks at it. Each
+    // look is bracketed by the wall clock read just before and just after it: a test thread
+    // that a loaded machine holds between the look and a single wall reading would otherwise
+    // count the time it was held as a jump.
+    double previousWallBefore = wall.nsecsElapsed() / 1e9;
     double previous = player.currentTime();
-    double previousWall = wall.nsecsElapsed() / 1e9;
     double worstJump = 0;
     double worstBack = 0;
     while (wall.elapsed() < 3000) {
         test::spinEventLoop(2);
+        const double wallBefore = wall.nsecsElapsed() / 1e9;
         const double now = player.currentTime();
-        const double nowWall = wall.nsecsElapsed() / 1e9;
-        worstJump = std::max(worstJump, (now - previous) - (nowWall - previousWall));
+        const double wallAfter = wall.nsecsElapsed() / 1e9;
+        worstJump = std::max(worstJump, (now - previous) - (wallAfter - previousWallBefore));
         worstBack = std::max(worstBack, previous - now);
         previous = now;
-        previousWall = nowWall;
+        previousWallBefore = wallBefore;
     }
     EXPECT_LE(worstJump, 1.0 / 30);
     EXPECT_LE(worstBack, 0.0);
