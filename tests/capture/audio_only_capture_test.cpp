@@ -11,6 +11,7 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <limits>
 #include <thread>
 
@@ -34,9 +35,13 @@ TEST(AudioOnlyCapture, RecordsTheMicrophoneAsMonoAacM4a)
     EXPECT_EQ(service.configuredMicrophoneDeviceID(), "capx_mic");
 
     const auto started = service.startRecording(QDir(dir.path()), std::nullopt);
+    const auto recordingSince = std::chrono::steady_clock::now();
     ASSERT_TRUE(started) << started.error().description().toStdString();
     EXPECT_TRUE(QFileInfo(started->outputURL.toLocalFile()).fileName().startsWith("audio-"));
     std::this_thread::sleep_for(std::chrono::milliseconds(1500)); // the voice-over's length
+    // A loaded machine may wake the test well after the sleep: the file holds what passed.
+    const double recordedFor =
+        std::chrono::duration<double>(std::chrono::steady_clock::now() - recordingSince).count();
     const auto artifact = service.stopRecording();
     ASSERT_TRUE(artifact) << artifact.error().description().toStdString();
     EXPECT_EQ(artifact->url, started->outputURL);
@@ -52,7 +57,7 @@ TEST(AudioOnlyCapture, RecordsTheMicrophoneAsMonoAacM4a)
     EXPECT_EQ(audio.value("channels").toInt(), 1);
     EXPECT_EQ(audio.value("sample_rate").toString(), "44100");
     EXPECT_NEAR(audio.value("duration").toString().toDouble(), artifact->duration, 0.1);
-    EXPECT_NEAR(artifact->duration, 1.5, 0.25);
+    EXPECT_NEAR(artifact->duration, recordedFor, 0.25);
 
     const auto again = service.stopRecording();
     ASSERT_FALSE(again);
