@@ -40,6 +40,10 @@ constexpr double kAudioBufferSeconds = 0.5; // output seconds kept ahead of the 
 constexpr double kAudioLowWaterSeconds = 0.2;
 constexpr int kPresentIntervalMs = 4; // how often a playing player looks at its clock
 constexpr double kSoundClockSmoothingCap = 0.01;
+// When the device's played position leaps ahead (a sound server taking in a late burst), the
+// clock follows at no more than twice the pace of wall time, so the picture hurries for a
+// moment instead of skipping frames.
+constexpr double kSoundClockCatchUpPace = 2.0;
 constexpr double kSoundStartWindowSeconds = 0.1;
 constexpr double kSoundStartMinimumRate = 0.9; // device seconds played per second
 const AudioFormat kSoundFormat{48000, 2, AudioSampleFormat::float32};
@@ -135,6 +139,7 @@ struct PreviewPlayer::State {
     qint64 lastProcessedUSecs = -1;
     double lastProcessedChange = 0;
     double lastSoundClock = 0;
+    double lastSoundClockAt = -1; // monotonic seconds of the last reading; -1 before the first
     // From a press of play until the device reports a played position that moves, the
     // picture runs on the monotonic clock: a sound server may take seconds to start a new
     // stream, and the picture does not wait for it.
@@ -401,7 +406,8 @@ double PreviewPlayer::State::soundClock()
     // The device reports the position it has played in steps of a few milliseconds; between
     // steps the clock runs on the monotonic clock for at most 10 ms, so when the device
     // stalls (a sound server waking up) the picture stops with the sound rather than
-    // running on by a frame or two. The clock never goes back.
+    // running on by a frame or two. The clock never goes back, and catches up with a device
+    // that leaps ahead at a bounded pace.
     const double now = monotonic.nsecsElapsed() / 1e9;
     const qint64 processed = sink->processedUSecs();
     if (processed != lastProcessedUSecs) {
@@ -415,7 +421,10 @@ double PreviewPlayer::State::soundClock()
     }
     const double smoothing =
         processed > 0 ? std::min(now - lastProcessedChange, kSoundClockSmoothingCap) : 0.0;
-    const double value = std::max(0.0, processed / 1e6 + smoothing - starved);
+    double value = std::max(0.0, processed / 1e6 + smoothing - starved);
+    if (lastSoundClockAt >= 0)
+        value = std::min(value, lastSoundClock + (now - lastSoundClockAt) * kSoundClockCatchUpPace);
+    lastSoundClockAt = now;
     lastSoundClock = std::max(lastSoundClock, value);
     return lastSoundClock;
 }
@@ -752,6 +761,7 @@ void PreviewPlayer::play(double rate)
         }
         s.lastProcessedUSecs = -1;
         s.lastSoundClock = 0;
+        s.lastSoundClockAt = -1;
         s.sink->setVolume(s.muted ? 0.0 : s.volume);
         s.sink->start(s.soundDevice.get());
         if (s.sink->error() != QAudio::NoError) {
