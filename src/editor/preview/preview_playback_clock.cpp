@@ -29,6 +29,14 @@ void playMixedSoundFromClockStart(PreviewMediaPlayer* sound, PlaybackClockMode m
         lastTickSoundTime = sound->currentTime();
 }
 
+// The timeline time at which `clip` shows its file's `sourceSeconds`, kept within the clip.
+double timelineTimeInClip(const TimelineClip& clip, double sourceSeconds)
+{
+    const double rate = clampedPlaybackRate(clip.zoomPlaybackRate);
+    return clip.startTime + std::clamp((sourceSeconds - clip.sourceStartOffset) / rate, 0.0,
+                                       previewClipLength(clip));
+}
+
 } // namespace
 
 double PreviewPlayback::clockNow() const
@@ -158,7 +166,13 @@ void PreviewPlayback::observePlayerTime(double seconds)
         if (*t >= m_context.timelineDuration() - kPlayheadChangeThreshold) {
             stopPlaybackAtTimelineEnd();
         } else {
-            const bool moved = std::abs(*t - m_state.playbackTime) > kPlayheadChangeThreshold;
+            // A playhead a hair short of a cut still moves onto it once the player is past
+            // the clip's end, or the next clip would never be put on.
+            const auto clip = playbackClockClipForVideoObserver();
+            const bool reachesCut = clip && *t >= clip->startTime + previewClipLength(*clip) &&
+                                    *t != m_state.playbackTime;
+            const bool moved =
+                reachesCut || std::abs(*t - m_state.playbackTime) > kPlayheadChangeThreshold;
             if (moved)
                 m_state.playbackTime = *t;
             synchronizeScreenMediaForCurrentTime(false);
@@ -176,9 +190,13 @@ std::optional<double> PreviewPlayback::timelineTimeOfObservedSource(double sourc
     const auto clip = playbackClockClipForVideoObserver();
     if (!clip || !isPreviewVideoFile(clip->sourceURL))
         return std::nullopt;
-    const double rate = clampedPlaybackRate(clip->zoomPlaybackRate);
-    return clip->startTime + std::clamp((sourceSeconds - clip->sourceStartOffset) / rate, 0.0,
-                                        previewClipLength(*clip));
+    const PreviewClipSourceMapping mapping = previewClipSourceMapping(*clip);
+    // A player that plays on through a cut into the next piece of its file is in that piece.
+    if (sourceSeconds > mapping.sourceTime(mapping.startTime + mapping.length)) {
+        if (const TimelineClip* next = previewClipContinuingFile(*clip, *screenTrackClips()))
+            return timelineTimeInClip(*next, sourceSeconds);
+    }
+    return timelineTimeInClip(*clip, sourceSeconds);
 }
 
 std::optional<double> PreviewPlayback::mainPlayerTimelineTime(double sourceSeconds) const

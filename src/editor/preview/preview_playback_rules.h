@@ -2,10 +2,13 @@
 
 // Rules the parts of the preview's playback (clock, sync, players, transition player) share.
 
+#include "project/file_system.h"
 #include "project/timeline_model.h"
 #include "project/timeline_queries.h"
 
 #include <algorithm>
+#include <cmath>
+#include <vector>
 
 namespace frambolt {
 
@@ -38,5 +41,43 @@ struct PreviewClipSourceMapping {
         return std::max(0.0, sourceStartOffset + local * rate);
     }
 };
+
+// Whether `next`, starting at `cut` on the timeline, takes its file on from where `previous`
+// leaves it: pieces of one recording split apart and left in order (to within the distance
+// under which a seek is skipped anyway).
+inline bool previewClipContinuesInFile(const PreviewClipSourceMapping& previous,
+                                       const PreviewClipSourceMapping& next, double cut)
+{
+    if (std::abs(previous.startTime + previous.length - cut) > kPlayheadLookupTolerance)
+        return false;
+    const double leaves =
+        previous.sourceStartOffset + std::max(previous.length, 0.0) * previous.rate;
+    return std::abs(next.sourceTime(cut) - leaves) <= kPreviewSeekSkipThreshold;
+}
+
+// The file time of a clip's timeline times, with no scene transition leading into it.
+inline PreviewClipSourceMapping previewClipSourceMapping(const TimelineClip& clip)
+{
+    return {clip.startTime, previewClipLength(clip), clip.sourceStartOffset,
+            clampedPlaybackRate(clip.zoomPlaybackRate), 0};
+}
+
+// The clip of `track` that starts where `clip` ends and plays the same file on from where
+// `clip` leaves it; null when there is none.
+inline const TimelineClip* previewClipContinuingFile(const TimelineClip& clip,
+                                                     const std::vector<TimelineClip>& track)
+{
+    const PreviewClipSourceMapping previous = previewClipSourceMapping(clip);
+    const double cut = previous.startTime + previous.length;
+    const QString file = FileSystem::standardizedFileURL(clip.sourceURL).path();
+    for (const TimelineClip& next : track) {
+        if (next.id == clip.id || std::abs(next.startTime - cut) > kPlayheadLookupTolerance)
+            continue;
+        if (FileSystem::standardizedFileURL(next.sourceURL).path() == file &&
+            previewClipContinuesInFile(previous, previewClipSourceMapping(next), next.startTime))
+            return &next;
+    }
+    return nullptr;
+}
 
 } // namespace frambolt

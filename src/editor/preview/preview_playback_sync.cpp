@@ -26,19 +26,6 @@ QString mainSourceIdentity(const TimelineClip& clip)
     return FileSystem::standardizedFileURL(clip.sourceURL).path();
 }
 
-// Whether `next`, starting at `cut` on the timeline, takes its file on from where `previous`
-// leaves it: pieces of one recording split apart and left in order (to within the distance
-// under which a seek is skipped anyway).
-bool continuesInFile(const PreviewClipSourceMapping& previous, const PreviewClipSourceMapping& next,
-                     double cut)
-{
-    if (std::abs(previous.startTime + previous.length - cut) > kPlayheadLookupTolerance)
-        return false;
-    const double leaves =
-        previous.sourceStartOffset + std::max(previous.length, 0.0) * previous.rate;
-    return std::abs(next.sourceTime(cut) - leaves) <= kPreviewSeekSkipThreshold;
-}
-
 } // namespace
 
 bool PreviewPlayback::canUsePlaybackSyncFastPath(bool forceSeek) const
@@ -189,7 +176,7 @@ void PreviewPlayback::synchronizeScreenMediaForCurrentTime(bool forceSeek)
     // through the cut.
     const bool continuesPrevious =
         !sameClip && !sourceChanged && previousMapping &&
-        continuesInFile(*previousMapping, *m_mainSourceMapping, active->startTime);
+        previewClipContinuesInFile(*previousMapping, *m_mainSourceMapping, active->startTime);
 
     const auto camera = cameraClipAtPlayhead();
     const bool seekCameraNow =

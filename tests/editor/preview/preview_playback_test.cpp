@@ -477,6 +477,38 @@ TEST_F(PreviewPlaybackTest, ACutThatContinuesInTheFilePlaysOnHoweverFarThePictur
     }
 }
 
+TEST_F(PreviewPlaybackTest, ATickPastACutPutsThePlayheadWhereThePlayerIs)
+{
+    // The first piece plays a.mov from 0 for 2 s of timeline; the player has gone past the cut.
+    struct Case {
+        const char* name;
+        double playhead; // when the tick comes
+        double rate;     // of both pieces
+        QString nextFile;
+        double nextOffset;
+        double player;
+        double expected;
+    } cases[] = {
+        {"the file goes on, a hair short of the cut", 1.9997, 1, "/m/a.mov", 2.0, 2.1, 2.1},
+        {"the file goes on, a late tick", 1.5, 1, "/m/a.mov", 2.0, 2.3, 2.3},
+        {"the file goes on at twice the pace", 1.9997, 2, "/m/a.mov", 4.0, 4.2, 2.1},
+        {"half a second cut out", 1.9997, 1, "/m/a.mov", 2.5, 2.1, 2.0},
+        {"another file", 1.9997, 1, "/m/b.mov", 0, 2.1, 2.0},
+    };
+    for (const Case& c : cases) {
+        const TimelineClip first = pathClipOf("/m/a.mov", 0, 2, 0, c.rate);
+        const TimelineClip second = pathClipOf(c.nextFile, 2, 3, c.nextOffset, c.rate);
+        FramboltEditorView& view = open({first, second});
+        view.setPlaybackTime(c.playhead, true);
+        view.preview().togglePlayback();
+        ASSERT_EQ(view.preview().playback().playbackClockMode(), PlaybackClockMode::videoObserver);
+        m_players.log("a.mov").clockTime = c.player;
+        view.preview().playback().observePlayerTime(c.player);
+        EXPECT_NEAR(state().playbackTime, c.expected, 1e-9) << c.name;
+        EXPECT_EQ(state().currentScreenClipID, second.id) << c.name;
+    }
+}
+
 TEST_F(PreviewPlaybackTest, CameraTimeFollowsItsClipsTimingAndItsPlayerIsReused)
 {
     const TimelineClip screen = pathClipOf("/m/a.mov", 0, 30);
