@@ -3,6 +3,7 @@
 #include "platform/detail/xcb_handles.h"
 
 #include <QGuiApplication>
+#include <QTimer>
 #include <QtGui/qguiapplication_platform.h>
 #include <QWindow>
 
@@ -82,6 +83,17 @@ xcb_connection_t* toolkitConnection()
 
 constexpr std::uint32_t kNetWmStateRemove = 0;
 
+// The EWMH client messages that ask the window manager to keep a managed window on every
+// workspace.
+void askForEveryWorkspace(xcb_connection_t* connection, xcb_window_t window, xcb_atom_t desktop,
+                          xcb_atom_t state, xcb_atom_t sticky)
+{
+    const xcb_window_t root = rootOf(connection, window);
+    sendToRoot(connection, root, window, desktop, kAllDesktops, kSourceIsApplication);
+    sendToRoot(connection, root, window, state, kNetWmStateAdd, sticky);
+    xcb_flush(connection);
+}
+
 } // namespace
 
 void setSkippedByTaskbar(QWindow& window, bool skipped)
@@ -134,9 +146,7 @@ bool isSkippedByTaskbar(QWindow& window)
 
 void keepOnEveryWorkspace(QWindow& window)
 {
-    const auto* x11 =
-        qGuiApp ? qGuiApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
-    xcb_connection_t* connection = x11 ? x11->connection() : nullptr;
+    xcb_connection_t* connection = toolkitConnection();
     if (!connection)
         return;
     // The toolkit's own connection: these requests reach the server before its map request.
@@ -147,20 +157,27 @@ void keepOnEveryWorkspace(QWindow& window)
     if (desktop == XCB_ATOM_NONE || state == XCB_ATOM_NONE || sticky == XCB_ATOM_NONE)
         return;
     if (isMapped(connection, id)) {
-        const xcb_window_t root = rootOf(connection, id);
-        sendToRoot(connection, root, id, desktop, kAllDesktops, kSourceIsApplication);
-        sendToRoot(connection, root, id, state, kNetWmStateAdd, sticky);
-    } else {
-        xcb_change_property(connection, XCB_PROP_MODE_REPLACE, id, desktop, XCB_ATOM_CARDINAL, 32,
-                            1, &kAllDesktops);
-        std::vector<xcb_atom_t> states = atomList(connection, id, state);
-        if (std::find(states.begin(), states.end(), sticky) == states.end()) {
-            states.push_back(sticky);
-            xcb_change_property(connection, XCB_PROP_MODE_REPLACE, id, state, XCB_ATOM_ATOM, 32,
-                                static_cast<std::uint32_t>(states.size()), states.data());
-        }
+        askForEveryWorkspace(connection, id, desktop, state, sticky);
+        return;
+    }
+    xcb_change_property(connection, XCB_PROP_MODE_REPLACE, id, desktop, XCB_ATOM_CARDINAL, 32, 1,
+                        &kAllDesktops);
+    std::vector<xcb_atom_t> states = atomList(connection, id, state);
+    if (std::find(states.begin(), states.end(), sticky) == states.end()) {
+        states.push_back(sticky);
+        xcb_change_property(connection, XCB_PROP_MODE_REPLACE, id, state, XCB_ATOM_ATOM, 32,
+                            static_cast<std::uint32_t>(states.size()), states.data());
     }
     xcb_flush(connection);
+    // A window manager still taking in an earlier hiding of the window may erase the two
+    // properties after they were written; once the toolkit has asked for the window to be
+    // mapped, the window manager is asked again, and takes the request after the mapping.
+    QTimer::singleShot(0, &window, [&window, desktop, state, sticky] {
+        xcb_connection_t* connection = toolkitConnection();
+        if (connection && window.isVisible())
+            askForEveryWorkspace(connection, static_cast<xcb_window_t>(window.winId()), desktop,
+                                 state, sticky);
+    });
 }
 
 } // namespace frambolt

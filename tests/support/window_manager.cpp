@@ -2,6 +2,8 @@
 
 #include "support/event_loop_waits.h"
 
+#include <signal.h>
+
 namespace frambolt::test {
 
 namespace {
@@ -25,6 +27,7 @@ WindowManager::WindowManager()
 
 WindowManager::~WindowManager()
 {
+    resume();
     m_process.terminate();
     m_process.waitForFinished(5000);
 }
@@ -32,6 +35,18 @@ WindowManager::~WindowManager()
 bool WindowManager::manages()
 {
     return m_process.waitForStarted(10'000) && waitFor([] { return workspaceCount() >= 2; }, 20000);
+}
+
+void WindowManager::suspend()
+{
+    if (m_process.processId() > 0)
+        ::kill(static_cast<pid_t>(m_process.processId()), SIGSTOP);
+}
+
+void WindowManager::resume()
+{
+    if (m_process.processId() > 0)
+        ::kill(static_cast<pid_t>(m_process.processId()), SIGCONT);
 }
 
 } // namespace frambolt::test

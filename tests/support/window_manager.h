@@ -16,6 +16,10 @@ public:
 
     // Waits until openbox runs and has announced its workspaces; false when it does not.
     bool manages();
+    // Stops openbox where it is and lets it go on: meanwhile the requests it is sent wait, as
+    // under a window manager slow to take them in. The destructor lets a stopped one go on.
+    void suspend();
+    void resume();
 
 private:
     QProcess m_process;

@@ -470,7 +470,21 @@ TEST_F(RecordingBarTest, BarAndBubbleStayOnEveryWorkspace)
     }
     test::xdotool({QStringLiteral("set_desktop"), QStringLiteral("0")});
     ASSERT_TRUE(test::waitFor([&] { return isViewable(ordinary); }, 20000));
-    EXPECT_TRUE(isViewable(bar) && isViewable(bubble));
+    EXPECT_TRUE(test::waitFor([&] { return isViewable(bar) && isViewable(bubble); }, 20000));
+
+    // A window manager that takes in the hiding only after the bar is shown again (a busy
+    // one) drops the hints written for the new showing; the bar still stays on every
+    // workspace.
+    manager.suspend();
+    panel->hide();
+    ASSERT_TRUE(test::waitFor([&] { return !isViewable(bar); }, 20000));
+    panel->show(*model);
+    test::spinEventLoop(100);
+    manager.resume();
+    ASSERT_TRUE(test::waitFor([&] { return isViewable(bar) && isViewable(bubble); }, 20000));
+    test::xdotool({QStringLiteral("set_desktop"), QStringLiteral("1")});
+    ASSERT_TRUE(test::waitFor([&] { return !isViewable(ordinary); }, 20000));
+    EXPECT_TRUE(test::waitFor([&] { return isViewable(bar) && isViewable(bubble); }, 20000));
 }
 
 } // namespace
