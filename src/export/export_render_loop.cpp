@@ -2,6 +2,7 @@
 
 #include "export/export_frame_annotations.h"
 #include "export/reader_frame_source.h"
+#include "render/backgrounds/stage_background.h"
 
 #include <algorithm>
 #include <condition_variable>
@@ -22,6 +23,18 @@ struct PlannedExportFrame {
     MediaTime time; // composition time, exact
     FetchedFrame frame;
 };
+
+// Draws the static stage background of the range's first frame into the pictures' shared
+// cache while the decode thread opens the source files, so the first frames do not wait for it.
+void prepareStageBackground(const ExportRenderInput& input)
+{
+    if (!input.pictures)
+        return;
+    const double time = input.rate.frameTime(input.firstFrame).seconds();
+    const FrameRequest request = planFrame(input.snapshot, time).request;
+    if (backgroundMode(request.look) != EditorBackgroundMode::video)
+        input.pictures->stageBackground(request);
+}
 
 } // namespace
 
@@ -89,7 +102,9 @@ runExportRenderLoop(const ExportRenderInput& input, VideoExportRun& run,
 
     std::vector<std::jthread> workers;
     for (int w = 0; w < stats.workers; ++w) {
-        workers.emplace_back([&] {
+        workers.emplace_back([&, w] {
+            if (w == 0 && count > 0)
+                prepareStageBackground(input);
             ExportFrameAnnotations annotations(input.instructions, input.incomingAnnotations);
             FrameRenderer renderer(source, input.pictures);
             renderer.setAnnotationPainter(annotations.painter());
