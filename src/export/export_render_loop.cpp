@@ -2,6 +2,7 @@
 
 #include "export/export_frame_annotations.h"
 #include "export/reader_frame_source.h"
+#include "render/backgrounds/stage_background.h"
 
 #include <algorithm>
 #include <condition_variable>
@@ -22,6 +23,18 @@ struct PlannedExportFrame {
     MediaTime time; // composition time, exact
     FetchedFrame frame;
 };
+
+// Draws the static stage background of the range's first frame into the pictures' shared
+// cache while the decode thread opens the source files, so the first frames do not wait for it.
+void prepareStageBackground(const ExportRenderInput& input)
+{
+    if (!input.pictures)
+        return;
+    const double time = input.rate.frameTime(input.firstFrame).seconds();
+    const FrameRequest request = planFrame(input.snapshot, time).request;
+    if (backgroundMode(request.look) != EditorBackgroundMode::video)
+        input.pictures->stageBackground(request);
+}
 
 } // namespace
 
@@ -46,7 +59,12 @@ runExportRenderLoop(const ExportRenderInput& input, VideoExportRun& run,
         input.source ? input.source : std::make_shared<ReaderFrameSource>(reading);
 
     std::mutex mutex;
-    std::condition_variable changed; // any of the queues below moved
+    // Each waiting side has its own signal, so that a step wakes only the thread it lets go
+    // on: a frame planned wakes one worker, a frame drawn the encoder, a frame encoded the
+    // decode thread.
+    std::condition_variable workReady;  // workers wait for `work` or its end
+    std::condition_variable frameDrawn; // the encoder waits for its next frame in `finished`
+    std::condition_variable slotFree;   // the decode thread waits for room in flight
     std::deque<PlannedExportFrame> work;
     std::map<int64_t, ExportRenderedFrame> finished; // the reorder buffer
     int inFlight = 0;
@@ -54,9 +72,13 @@ runExportRenderLoop(const ExportRenderInput& input, VideoExportRun& run,
     bool decodeDone = false;
 
     auto abortAll = [&] {
-        std::lock_guard lock(mutex);
-        aborted = true;
-        changed.notify_all();
+        {
+            std::lock_guard lock(mutex);
+            aborted = true;
+        }
+        workReady.notify_all();
+        frameDrawn.notify_all();
+        slotFree.notify_all();
     };
     std::stop_callback onStop(stop, abortAll);
     std::stop_callback onRunStop(run.stopToken(), abortAll);
@@ -65,7 +87,7 @@ runExportRenderLoop(const ExportRenderInput& input, VideoExportRun& run,
         for (int64_t index = 0; index < count; ++index) {
             {
                 std::unique_lock lock(mutex);
-                changed.wait(lock, [&] { return aborted || inFlight < stats.maxInFlight; });
+                slotFree.wait(lock, [&] { return aborted || inFlight < stats.maxInFlight; });
                 if (aborted)
                     return;
                 ++inFlight;
@@ -78,18 +100,24 @@ runExportRenderLoop(const ExportRenderInput& input, VideoExportRun& run,
                 if (failure.need.role == SourceFrameRole::main)
                     run.countMissingMainSource(failure.need.sourceURL.fileName());
             PlannedExportFrame frame{index, time, std::move(*fetched)};
-            std::lock_guard lock(mutex);
-            work.push_back(std::move(frame));
-            changed.notify_all();
+            {
+                std::lock_guard lock(mutex);
+                work.push_back(std::move(frame));
+            }
+            workReady.notify_one();
         }
-        std::lock_guard lock(mutex);
-        decodeDone = true;
-        changed.notify_all();
+        {
+            std::lock_guard lock(mutex);
+            decodeDone = true;
+        }
+        workReady.notify_all();
     });
 
     std::vector<std::jthread> workers;
     for (int w = 0; w < stats.workers; ++w) {
-        workers.emplace_back([&] {
+        workers.emplace_back([&, w] {
+            if (w == 0 && count > 0)
+                prepareStageBackground(input);
             ExportFrameAnnotations annotations(input.instructions, input.incomingAnnotations);
             FrameRenderer renderer(source, input.pictures);
             renderer.setAnnotationPainter(annotations.painter());
@@ -101,7 +129,7 @@ runExportRenderLoop(const ExportRenderInput& input, VideoExportRun& run,
                 PlannedExportFrame frame;
                 {
                     std::unique_lock lock(mutex);
-                    changed.wait(lock, [&] { return aborted || !work.empty() || decodeDone; });
+                    workReady.wait(lock, [&] { return aborted || !work.empty() || decodeDone; });
                     if (aborted || work.empty())
                         return;
                     frame = std::move(work.front());
@@ -120,9 +148,11 @@ runExportRenderLoop(const ExportRenderInput& input, VideoExportRun& run,
                         canvases.keep(std::exchange(rendered.image, QImage()));
                     }
                 }
-                std::lock_guard lock(mutex);
-                finished.emplace(frame.index, std::move(rendered));
-                changed.notify_all();
+                {
+                    std::lock_guard lock(mutex);
+                    finished.emplace(frame.index, std::move(rendered));
+                }
+                frameDrawn.notify_one();
             }
         });
     }
@@ -132,7 +162,7 @@ runExportRenderLoop(const ExportRenderInput& input, VideoExportRun& run,
         ExportRenderedFrame frame;
         {
             std::unique_lock lock(mutex);
-            changed.wait(lock, [&] { return aborted || finished.contains(next); });
+            frameDrawn.wait(lock, [&] { return aborted || finished.contains(next); });
             if (aborted) {
                 failure = ExportRenderFailure{true, {}};
                 break;
@@ -146,8 +176,8 @@ runExportRenderLoop(const ExportRenderInput& input, VideoExportRun& run,
         {
             std::lock_guard lock(mutex);
             --inFlight;
-            changed.notify_all();
         }
+        slotFree.notify_one();
         if (!written) {
             run.countFinishError();
             failure = ExportRenderFailure{false, written.error()};

@@ -6,7 +6,8 @@
 // scenes; a reorder buffer hands them in frame order to the encoder, which runs on the calling
 // thread. At most 2N + 2 frames are in flight at once. Given the encoder's video settings, the
 // workers also convert each frame to the encoder's picture layout, so the one encoding thread
-// only encodes.
+// only encodes. While the decode thread opens the source files, the first worker draws the
+// first frame's static stage background into the pictures' shared cache.
 //
 // Thread contract: runExportRenderLoop blocks the calling thread (never the GUI thread) until
 // every frame was handed to the sink, the sink failed, or the run was cancelled. The sink is

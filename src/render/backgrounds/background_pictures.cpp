@@ -1,10 +1,13 @@
 #include "render/backgrounds/background_pictures.h"
 
 #include "project/file_system.h"
+#include "render/backgrounds/frame_background.h"
 
 #include <QDir>
 #include <QFileInfo>
 #include <QImageReader>
+
+#include <algorithm>
 
 namespace frambolt {
 
@@ -85,6 +88,41 @@ QImage BackgroundPictures::cachedOrLoaded(const QString& path)
     m_cache.emplace_front(path, image);
     if (m_cache.size() > kCacheCount)
         m_cache.pop_back();
+    return image;
+}
+
+QImage BackgroundPictures::stageBackground(const FrameRequest& request)
+{
+    const auto same = [&request](const StageBackground& kept) {
+        return sameStaticBackground(kept.key, request);
+    };
+    std::unique_lock lock(m_stageMutex);
+    while (true) {
+        const auto kept = std::ranges::find_if(m_stages, same);
+        if (kept == m_stages.end())
+            break;
+        if (!kept->image.isNull()) {
+            m_stages.splice(m_stages.begin(), m_stages, kept);
+            return m_stages.front().image;
+        }
+        m_stageDrawn.wait(lock); // another thread is drawing it
+    }
+    // Marked as being drawn, so that others wait for this drawing instead of repeating it.
+    m_stages.push_front({staticBackgroundRequest(request), QImage()});
+    lock.unlock();
+    QImage image = staticStageBackground(request, *this);
+    lock.lock();
+    const auto drawing = std::ranges::find_if(
+        m_stages, [&](const StageBackground& kept) { return same(kept) && kept.image.isNull(); });
+    drawing->image = image;
+    m_stages.splice(m_stages.begin(), m_stages, drawing);
+    // Only drawn ones are let go: a mark belongs to a drawing under way.
+    for (auto it = m_stages.end(); m_stages.size() > kStageCount && it != m_stages.begin();) {
+        --it;
+        if (!it->image.isNull())
+            it = m_stages.erase(it);
+    }
+    m_stageDrawn.notify_all();
     return image;
 }
 

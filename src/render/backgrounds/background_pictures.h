@@ -2,18 +2,23 @@
 
 // The pictures that stage backgrounds draw: the shipped wallpapers, looked up only in the
 // resource folders the application hands in (never in the directory the process was started
-// from), and the pictures users upload as backgrounds. Decoded pictures are kept for reuse.
+// from), and the pictures users upload as backgrounds. Decoded pictures are kept for reuse, and
+// so are the last static stage backgrounds drawn from them, so that compositors on several
+// threads (an export's render workers) draw a background once between them.
 //
 // Thread contract: every member may be called from any thread; the caches are guarded by
-// m_mutex, which is never held while a file is decoded.
+// m_mutex and m_stageMutex, neither of which is held while a file is decoded or a background
+// drawn.
 
 #include "render/backgrounds/background_presets.h"
+#include "render/compositor/frame_request.h"
 
 #include <QImage>
 #include <QString>
 #include <QStringList>
 #include <QUrl>
 
+#include <condition_variable>
 #include <list>
 #include <map>
 #include <mutex>
@@ -42,6 +47,11 @@ public:
     // An uploaded background picture; null when the URL is not a readable local picture.
     QImage uploadedImage(const QUrl& url);
 
+    // The static stage background of `request` (staticStageBackground with these pictures),
+    // drawn by the first caller that needs it and shared with every later one; a caller that
+    // asks while another draws the same background waits for that drawing.
+    QImage stageBackground(const FrameRequest& request);
+
 private:
     QImage cachedOrLoaded(const QString& path);
 
@@ -50,6 +60,16 @@ private:
     // Most recently used first; at most kCacheCount entries. Guarded by m_mutex.
     std::list<std::pair<QString, QImage>> m_cache;
     static constexpr std::size_t kCacheCount = 24;
+
+    struct StageBackground {
+        FrameRequest key; // what decides the background only (sameStaticBackground)
+        QImage image;     // null while it is being drawn
+    };
+    std::mutex m_stageMutex;
+    std::condition_variable m_stageDrawn;
+    // Most recently used first; at most kStageCount drawn ones. Guarded by m_stageMutex.
+    std::list<StageBackground> m_stages;
+    static constexpr std::size_t kStageCount = 2;
 };
 
 } // namespace frambolt

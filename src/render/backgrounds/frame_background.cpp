@@ -153,4 +153,16 @@ bool sameStaticBackground(const FrameRequest& a, const FrameRequest& b)
     return fields(a) == fields(b);
 }
 
+FrameRequest staticBackgroundRequest(const FrameRequest& request)
+{
+    FrameRequest key;
+    key.stageSize = request.stageSize;
+    key.target = request.target;
+    key.backgroundBlur = request.backgroundBlur;
+    key.look = request.look;
+    key.look.annotations.clear();
+    key.look.mediaZoomKeyframes.clear();
+    return key;
+}
+
 } // namespace frambolt

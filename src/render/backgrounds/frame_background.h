@@ -33,5 +33,7 @@ QImage videoStageBackground(const FrameRequest& request);
 
 // True when two requests draw the same static background.
 bool sameStaticBackground(const FrameRequest& a, const FrameRequest& b);
+// A request holding only what decides the static background of `request`, to remember it by.
+FrameRequest staticBackgroundRequest(const FrameRequest& request);
 
 } // namespace frambolt

@@ -263,15 +263,9 @@ QImage FrameCompositor::background(const FrameRequest& request)
     if (backgroundMode(request.look) == EditorBackgroundMode::video)
         return videoStageBackground(request);
     if (!m_backgroundFor || !sameStaticBackground(*m_backgroundFor, request)) {
-        m_background = staticStageBackground(request, *m_pictures);
-        FrameRequest key;
-        key.stageSize = request.stageSize;
-        key.target = request.target;
-        key.backgroundBlur = request.backgroundBlur;
-        key.look = request.look;
-        key.look.annotations.clear();
-        key.look.mediaZoomKeyframes.clear();
-        m_backgroundFor = std::make_unique<FrameRequest>(std::move(key));
+        // Drawn once for every compositor that draws with these pictures.
+        m_background = m_pictures->stageBackground(request);
+        m_backgroundFor = std::make_unique<FrameRequest>(staticBackgroundRequest(request));
     }
     return m_background;
 }
