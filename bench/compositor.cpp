@@ -8,6 +8,7 @@
 // compositor's caches; "moving" frames change the zoom every frame, so the window's shadow
 // is redrawn each time.
 
+#include "support/checkout_directory.h"
 #include "render/compositor/frame_compositor.h"
 
 #include <benchmark/benchmark.h>
@@ -48,7 +49,7 @@ std::shared_ptr<BackgroundPictures> pictures()
 {
     // The shipped wallpapers of this checkout (bench/..).
     static const auto shared = std::make_shared<BackgroundPictures>(
-        QStringList{QDir(QStringLiteral(FRAMBOLT_BENCH_SOURCE_DIR)).filePath("resources")});
+        QStringList{QDir(bench::checkoutDirectory()).filePath("resources")});
     return shared;
 }
 

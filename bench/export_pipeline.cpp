@@ -11,6 +11,7 @@
 // project for a quick look.
 
 #include "bench_support.h"
+#include "support/checkout_directory.h"
 #include "export/annotation_picture_source.h"
 #include "export/encoder_profiles.h"
 #include "export/export_composition_builder.h"
@@ -169,7 +170,7 @@ int main(int argc, char** argv)
         pointerTrace(seconds);
     ExportPictureServices pictures;
     pictures.backgroundPictures = std::make_shared<BackgroundPictures>(
-        QStringList{QDir(QStringLiteral(FRAMBOLT_BENCH_SOURCE_DIR)).filePath("resources")});
+        QStringList{QDir(bench::checkoutDirectory()).filePath("resources")});
     pictures.annotations = std::make_shared<PainterAnnotationPictureSource>(
         FrameAnnotationServices{}, frameTimelineDuration(planning.frames.timeline),
         planning.frames.settings.previewStageSize);

@@ -16,6 +16,7 @@
 // first run (decode and scale included) is timed on its own. The sheet from the full-size
 // pictures in memory, scaled while drawn, is timed too.
 
+#include "support/checkout_directory.h"
 #include "editor/publish/cover/default_cover_composer.h"
 #include "export/still_image_export.h"
 #include "render/publish/cover_reference_sheet.h"
@@ -114,7 +115,7 @@ FrameProjectSnapshot coverSnapshot()
 std::shared_ptr<BackgroundPictures> wallpapers()
 {
     static const auto shared = std::make_shared<BackgroundPictures>(
-        QStringList{QDir(QStringLiteral(FRAMBOLT_BENCH_SOURCE_DIR)).filePath("resources")});
+        QStringList{QDir(bench::checkoutDirectory()).filePath("resources")});
     return shared;
 }
 

@@ -7,6 +7,7 @@
 #include "render/text/text_annotation_renderer.h"
 
 #include "bench_support.h"
+#include "support/checkout_directory.h"
 
 #include <QElapsedTimer>
 #include <QGuiApplication>
@@ -96,7 +97,7 @@ BENCHMARK(BM_CaptionCached)->Unit(benchmark::kMicrosecond);
 
 void coldHTMLSnapshot()
 {
-    const QString tree = QStringLiteral(FRAMBOLT_BENCH_SOURCE_DIR);
+    const QString tree = bench::checkoutDirectory();
     ChromiumHTMLRendererService service(
         chromiumHTMLRendererLocations({tree + QStringLiteral("/resources")}, tree));
     QElapsedTimer timer;

@@ -20,6 +20,7 @@
 #include "support/media_generator.h"
 
 #include "bench_support.h"
+#include "support/checkout_directory.h"
 #include "editor/preview/preview_controller.h"
 #include "editor/timeline/timeline_controller.h"
 
@@ -133,7 +134,7 @@ QImage recordingPicture()
 std::shared_ptr<BackgroundPictures> pictures()
 {
     static const auto shared = std::make_shared<BackgroundPictures>(
-        QStringList{QDir(QStringLiteral(FRAMBOLT_BENCH_SOURCE_DIR)).filePath("resources")});
+        QStringList{QDir(bench::checkoutDirectory()).filePath("resources")});
     return shared;
 }
 

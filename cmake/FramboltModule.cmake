@@ -95,7 +95,7 @@ function(frambolt_tests module)
         target_link_libraries(${target} PRIVATE Qt6::Widgets)
     endif()
     target_link_libraries(${target} PRIVATE frambolt_${module} frambolt_test_support
-        GTest::gmock GTest::gtest ${ARG_LIBS})
+        frambolt_test_checkout GTest::gmock GTest::gtest ${ARG_LIBS})
     frambolt_unity_build(${target})
     frambolt_unoptimised_in_debug(${target})
     # One precompiled header (the test support's) serves every test executable.

@@ -8,6 +8,7 @@ using TestApplication = QApplication;
 using TestApplication = QGuiApplication;
 #endif
 
+#include "checkout_paths.h"
 #include "test_zygote.h"
 
 #include <QCursor>
@@ -42,9 +43,9 @@ int main(int argc, char** argv)
     if (!qEnvironmentVariableIsSet("DISPLAY") && !qEnvironmentVariableIsSet("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     if (!qEnvironmentVariableIsSet("FRAMBOLT_SOURCE_DIR"))
-        qputenv("FRAMBOLT_SOURCE_DIR", FRAMBOLT_TEST_SOURCE_DIR);
+        qputenv("FRAMBOLT_SOURCE_DIR", frambolt::test::checkoutSourceDirectory());
     if (!qEnvironmentVariableIsSet("FRAMBOLT_FIXTURES"))
-        qputenv("FRAMBOLT_FIXTURES", FRAMBOLT_TEST_FIXTURES);
+        qputenv("FRAMBOLT_FIXTURES", frambolt::test::checkoutFixturesDirectory());
     // Generated media is made once per machine and copied to each test
     // (support/media_generator): its name hashes everything the file depends on, so every
     // checkout of the machine (CI's fresh clone too) shares it. Without a home folder it is
@@ -53,8 +54,9 @@ int main(int argc, char** argv)
         QByteArray cache = qgetenv("XDG_CACHE_HOME");
         if (cache.isEmpty() && !qgetenv("HOME").isEmpty())
             cache = qgetenv("HOME") + "/.cache";
-        qputenv("FRAMBOLT_TEST_MEDIA_CACHE", cache.isEmpty() ? QByteArray(FRAMBOLT_TEST_MEDIA_CACHE)
-                                                             : cache + "/frambolt/test-media");
+        qputenv("FRAMBOLT_TEST_MEDIA_CACHE",
+                cache.isEmpty() ? QByteArray(frambolt::test::buildTreeMediaCacheDirectory())
+                                : cache + "/frambolt/test-media");
     }
     TestApplication app(argc, argv);
     TestApplication::setApplicationName(QStringLiteral("Frambolt"));
