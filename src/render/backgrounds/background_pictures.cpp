@@ -101,25 +101,26 @@ QImage BackgroundPictures::stageBackground(const FrameRequest& request)
         const auto kept = std::ranges::find_if(m_stages, same);
         if (kept == m_stages.end())
             break;
-        if (!kept->image.isNull()) {
+        if (kept->drawn) {
             m_stages.splice(m_stages.begin(), m_stages, kept);
             return m_stages.front().image;
         }
         m_stageDrawn.wait(lock); // another thread is drawing it
     }
     // Marked as being drawn, so that others wait for this drawing instead of repeating it.
-    m_stages.push_front({staticBackgroundRequest(request), QImage()});
+    m_stages.push_front({staticBackgroundRequest(request), QImage(), false});
     lock.unlock();
     QImage image = staticStageBackground(request, *this);
     lock.lock();
     const auto drawing = std::ranges::find_if(
-        m_stages, [&](const StageBackground& kept) { return same(kept) && kept.image.isNull(); });
+        m_stages, [&](const StageBackground& kept) { return same(kept) && !kept.drawn; });
     drawing->image = image;
+    drawing->drawn = true;
     m_stages.splice(m_stages.begin(), m_stages, drawing);
     // Only drawn ones are let go: a mark belongs to a drawing under way.
     for (auto it = m_stages.end(); m_stages.size() > kStageCount && it != m_stages.begin();) {
         --it;
-        if (!it->image.isNull())
+        if (it->drawn)
             it = m_stages.erase(it);
     }
     m_stageDrawn.notify_all();

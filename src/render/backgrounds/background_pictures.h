@@ -63,7 +63,8 @@ private:
 
     struct StageBackground {
         FrameRequest key; // what decides the background only (sameStaticBackground)
-        QImage image;     // null while it is being drawn
+        QImage image;
+        bool drawn = false; // false while a caller draws it
     };
     std::mutex m_stageMutex;
     std::condition_variable m_stageDrawn;
