@@ -42,6 +42,12 @@ struct PreviewClipSourceMapping {
     }
 };
 
+// The file a clip plays, as the preview's players are told apart by it.
+inline QString previewSourceIdentity(const TimelineClip& clip)
+{
+    return FileSystem::standardizedFileURL(clip.sourceURL).path();
+}
+
 // Whether `next`, starting at `cut` on the timeline, takes its file on from where `previous`
 // leaves it: pieces of one recording split apart and left in order (to within the distance
 // under which a seek is skipped anyway).
@@ -69,11 +75,11 @@ inline const TimelineClip* previewClipContinuingFile(const TimelineClip& clip,
 {
     const PreviewClipSourceMapping previous = previewClipSourceMapping(clip);
     const double cut = previous.startTime + previous.length;
-    const QString file = FileSystem::standardizedFileURL(clip.sourceURL).path();
+    const QString file = previewSourceIdentity(clip);
     for (const TimelineClip& next : track) {
         if (next.id == clip.id || std::abs(next.startTime - cut) > kPlayheadLookupTolerance)
             continue;
-        if (FileSystem::standardizedFileURL(next.sourceURL).path() == file &&
+        if (previewSourceIdentity(next) == file &&
             previewClipContinuesInFile(previous, previewClipSourceMapping(next), next.startTime))
             return &next;
     }

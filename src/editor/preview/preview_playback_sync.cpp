@@ -6,7 +6,6 @@
 #include "editor/preview/preview_playback_rules.h"
 #include "editor/preview/preview_transition_stills.h"
 #include "editor/timeline/timeline_rebase.h"
-#include "project/file_system.h"
 #include "project/timeline_queries.h"
 #include "render/compositor/frame_plan.h"
 #include "render/transitions/scene_transition_model.h"
@@ -20,11 +19,6 @@ namespace frambolt {
 namespace {
 
 constexpr double kTransitionPreloadLead = 0.5;
-
-QString mainSourceIdentity(const TimelineClip& clip)
-{
-    return FileSystem::standardizedFileURL(clip.sourceURL).path();
-}
 
 } // namespace
 
@@ -147,7 +141,7 @@ void PreviewPlayback::synchronizeScreenMediaForCurrentTime(bool forceSeek)
         return;
     }
     LoadedSourceState& loaded = m_state.loadedSources;
-    const QString identity = mainSourceIdentity(*active);
+    const QString identity = previewSourceIdentity(*active);
     const bool sameClip = m_state.currentScreenClipID == active->id;
     const bool sourceChanged = loaded.loadedMainSourceIdentity != identity;
     const bool segmentChanged = !sameClip || sourceChanged;
