@@ -13,7 +13,7 @@ namespace {
 
 constexpr double shortestClip = 0.1; // seconds
 
-double secondsBetween(const QDateTime& from, const QDateTime& to)
+double secondsFromTo(const QDateTime& from, const QDateTime& to)
 {
     return double(from.msecsTo(to)) / 1000.0;
 }
@@ -54,12 +54,12 @@ RecordingClipTiming recordingClipTiming(const RecordingTimelineInputs& in)
     else if (cameraStart && *cameraStart > screenStart)
         timelineStart = *cameraStart;
 
-    timing.screenOffset = std::max(secondsBetween(screenStart, timelineStart), 0.0);
+    timing.screenOffset = std::max(secondsFromTo(screenStart, timelineStart), 0.0);
     if (cameraStart)
-        timing.cameraOffset = std::max(secondsBetween(*cameraStart, timelineStart), 0.0);
+        timing.cameraOffset = std::max(secondsFromTo(*cameraStart, timelineStart), 0.0);
 
     std::vector<double> candidates = {std::max(in.screen.duration - timing.screenOffset, 0.0),
-                                      std::max(secondsBetween(timelineStart, in.endedAt), 0.0)};
+                                      std::max(secondsFromTo(timelineStart, in.endedAt), 0.0)};
     if (in.camera && cameraDuration > 0)
         candidates.push_back(std::max(cameraDuration - timing.cameraOffset, 0.0));
     std::optional<double> shortest;

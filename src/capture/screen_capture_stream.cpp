@@ -20,11 +20,11 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-constexpr std::size_t queueDepth = 8;
+constexpr std::size_t screenQueueDepth = 8;
 constexpr std::size_t spareFrameLimit = 3;
-constexpr int audioRate = 48000;
-constexpr int audioChannels = 2;
-constexpr int audioChunkFrames = audioRate / 50; // 20 ms
+constexpr int screenAudioRate = 48000;
+constexpr int screenAudioChannels = 2;
+constexpr int audioChunkFrames = screenAudioRate / 50; // 20 ms
 
 struct Output {
     RecordingOutputConfig config;
@@ -106,13 +106,13 @@ struct ScreenCaptureStream::State {
     // track, silent, so the file always has the tracks the user asked for.
     void writeSilenceForQuietTracks(Output& out)
     {
-        const std::vector<float> silence(std::size_t(audioRate / 10) * audioChannels, 0.0f);
+        const std::vector<float> silence(std::size_t(screenAudioRate / 10) * screenAudioChannels, 0.0f);
         for (std::size_t track = 0; track < out.audioStarted.size(); ++track) {
             if (out.audioStarted[track])
                 continue;
             out.audioStarted[track] = true;
-            appendAudio(out, int(track), silence.data(), audioRate / 10,
-                        MediaTime::fromSeconds(0.0, audioRate));
+            appendAudio(out, int(track), silence.data(), screenAudioRate / 10,
+                        MediaTime::fromSeconds(0.0, screenAudioRate));
         }
     }
 
@@ -193,7 +193,7 @@ struct ScreenCaptureStream::State {
             } else {
                 std::lock_guard lock(mutex);
                 if (output && !output->failed && !stopRequested) {
-                    if (queuedVideo >= queueDepth) {
+                    if (queuedVideo >= screenQueueDepth) {
                         ++stats.framesDropped;
                         ++stats.framesQueueFull;
                     } else {
@@ -263,21 +263,21 @@ struct ScreenCaptureStream::State {
         if (!out.firstFrameAt || out.failed)
             return; // the file starts with its first video frame
         const int track = chunk.audioSource;
-        const int frames = int(chunk.samples.size() / audioChannels);
+        const int frames = int(chunk.samples.size() / screenAudioChannels);
         const double end =
             std::chrono::duration<double>(chunk.grabbedAt - *out.firstFrameAt).count();
-        const double start = end - double(frames) / audioRate;
+        const double start = end - double(frames) / screenAudioRate;
         const bool started = out.audioStarted[std::size_t(track)];
         int skip = 0;
         if (!started && start < 0)
-            skip = std::min(frames, int(std::ceil(-start * audioRate)));
+            skip = std::min(frames, int(std::ceil(-start * screenAudioRate)));
         if (skip >= frames)
             return;
         std::optional<MediaTime> at;
         if (!started)
-            at = MediaTime::fromSeconds(std::max(0.0, start + double(skip) / audioRate), audioRate);
+            at = MediaTime::fromSeconds(std::max(0.0, start + double(skip) / screenAudioRate), screenAudioRate);
         out.audioStarted[std::size_t(track)] = true;
-        if (appendAudio(out, track, chunk.samples.data() + std::size_t(skip) * audioChannels,
+        if (appendAudio(out, track, chunk.samples.data() + std::size_t(skip) * screenAudioChannels,
                         frames - skip, at)) {
             std::lock_guard lock(mutex);
             stats.audioFramesWritten[std::size_t(track)] += frames - skip;
@@ -371,7 +371,7 @@ ScreenCaptureStream::create(const CaptureSource& source, QSize outputSize, int f
     state->events = std::move(events);
     state->session = std::move(*session);
     if (audio.systemAudio) {
-        auto monitor = PulseAudioSource::open(*audio.systemAudio, audioRate, audioChannels);
+        auto monitor = PulseAudioSource::open(*audio.systemAudio, screenAudioRate, screenAudioChannels);
         if (!monitor)
             return std::unexpected(
                 QStringLiteral("System audio could not be recorded: %1").arg(monitor.error()));
@@ -379,7 +379,7 @@ ScreenCaptureStream::create(const CaptureSource& source, QSize outputSize, int f
         state->audioTitles.push_back(QStringLiteral("System Audio"));
     }
     if (audio.microphone) {
-        auto mic = PulseAudioSource::open(audio.microphoneSource, audioRate, audioChannels);
+        auto mic = PulseAudioSource::open(audio.microphoneSource, screenAudioRate, screenAudioChannels);
         if (!mic)
             return std::unexpected(
                 QStringLiteral("The microphone could not be recorded: %1").arg(mic.error()));
@@ -464,7 +464,7 @@ ScreenCaptureStream::addRecordingOutput(const RecordingOutputConfig& config)
         config.format == VideoExportFormat::mov ? ContainerFormat::mov : ContainerFormat::mp4;
     settings.video = s.videoSettings(config.quality);
     for (const QString& title : s.audioTitles) {
-        const AudioEncoderSettings track{audioRate, audioChannels, 160'000, title};
+        const AudioEncoderSettings track{screenAudioRate, screenAudioChannels, 160'000, title};
         if (!settings.audio)
             settings.audio = track;
         else

@@ -12,8 +12,8 @@ namespace frambolt {
 
 namespace {
 
-constexpr double kTimeTolerance = 0.0001;
-constexpr double kMinimumDuration = 0.05;
+constexpr double kKeyframeTimeTolerance = 0.0001;
+constexpr double kMigrationShortestDuration = 0.05;
 
 // Clamps every field but the time and the timing into its working range.
 void clampKeyframeValues(ZelZoomKeyframe& k)
@@ -36,7 +36,7 @@ void sortZoomKeyframesByTime(std::vector<ZelZoomKeyframe>& keyframes)
 {
     std::stable_sort(keyframes.begin(), keyframes.end(),
                      [](const ZelZoomKeyframe& a, const ZelZoomKeyframe& b) {
-                         if (std::abs(a.time - b.time) > kTimeTolerance)
+                         if (std::abs(a.time - b.time) > kKeyframeTimeTolerance)
                              return a.time < b.time;
                          return uuidString(a.id) < uuidString(b.id);
                      });
@@ -74,7 +74,7 @@ std::vector<ZelZoomKeyframe> migratedZoomKeyframes(const ZelEditorState& state,
                          !(std::abs(state.mediaZoomPerspectiveAmount - 0.5) > 0.001);
     if (neutral)
         return {};
-    const double span = referenceDuration ? std::max(*referenceDuration, kMinimumDuration) : 1.0;
+    const double span = referenceDuration ? std::max(*referenceDuration, kMigrationShortestDuration) : 1.0;
     ZelZoomKeyframe k;
     k.id = QUuid::createUuid();
     k.time = std::max(
@@ -96,8 +96,8 @@ std::vector<ZelZoomKeyframe> migratedZoomKeyframes(const ZelEditorState& state,
 
 double zoomReferenceDuration(double clipDuration, std::optional<double> storedReferenceDuration)
 {
-    return std::max(storedReferenceDuration.value_or(std::max(clipDuration, kMinimumDuration)),
-                    kMinimumDuration);
+    return std::max(storedReferenceDuration.value_or(std::max(clipDuration, kMigrationShortestDuration)),
+                    kMigrationShortestDuration);
 }
 
 bool migrateClipZoom(TimelineClip& clip)

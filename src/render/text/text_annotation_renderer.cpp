@@ -41,7 +41,7 @@ QString colorComponent(const std::optional<RGBAColorData>& color)
     return textAnnotationRenderCacheColorComponent(color);
 }
 
-QImage transparentImage(const QSizeF& size)
+QImage transparentCanvas(const QSizeF& size)
 {
     QImage image(std::max(1, static_cast<int>(std::ceil(size.width()))),
                  std::max(1, static_cast<int>(std::ceil(size.height()))),
@@ -79,7 +79,7 @@ QColor materialTint(TextBackgroundMaterial material)
 void drawContainerShadow(QPainter& painter, const QSizeF& canvas, const QPainterPath& box,
                          const ContainerShadowConfiguration& shadow)
 {
-    QImage layer = transparentImage(canvas);
+    QImage layer = transparentCanvas(canvas);
     {
         QPainter p(&layer);
         p.setRenderHint(QPainter::Antialiasing);
@@ -283,7 +283,7 @@ uncachedRenderedTextAnnotationImage(const TextAnnotationRenderRequest& request,
     const QRectF box = metrics.boxRectFromTop();
 
     // Box layer.
-    QImage image = transparentImage(canvas);
+    QImage image = transparentCanvas(canvas);
     {
         QPainter painter(&image);
         painter.setRenderHint(QPainter::Antialiasing);
@@ -343,7 +343,7 @@ uncachedRenderedTextAnnotationImage(const TextAnnotationRenderRequest& request,
     const QPointF origin(tx + lo - used.left() + ox, ty + th - used.bottom() - oy);
 
     // Text layer.
-    QImage textLayer = transparentImage(canvas);
+    QImage textLayer = transparentCanvas(canvas);
     {
         QPainter painter(&textLayer);
         painter.setRenderHint(QPainter::Antialiasing);
@@ -396,7 +396,7 @@ uncachedRenderedTextAnnotationImage(const TextAnnotationRenderRequest& request,
                 painter.save();
                 painter.setTransform(transform);
                 if (state.blurRadius > 0.5) {
-                    QImage unitLayer = transparentImage(canvas);
+                    QImage unitLayer = transparentCanvas(canvas);
                     {
                         QPainter p(&unitLayer);
                         p.setRenderHint(QPainter::Antialiasing);

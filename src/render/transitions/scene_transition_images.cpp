@@ -53,7 +53,7 @@ double clamped(double progress)
     return std::isnan(progress) ? 0.0 : std::clamp(progress, 0.0, 1.0);
 }
 
-QImage transparentImage(const QSize& size)
+QImage transparentFrame(const QSize& size)
 {
     QImage image(size, QImage::Format_ARGB32_Premultiplied);
     image.fill(Qt::transparent);
@@ -70,7 +70,7 @@ QSize pixelSize(const QRectF& rect)
 QImage clearedTransitionCanvas(const QSize& size, QImage canvas)
 {
     if (!isFreeCanvas(canvas, size))
-        return transparentImage(size);
+        return transparentFrame(size);
     canvas.fill(Qt::transparent);
     return canvas;
 }

@@ -22,7 +22,7 @@ std::optional<ScreenSceneTransitionStyle> activeStyle(const ZelEditorState& stat
     return style;
 }
 
-double clipLength(const TimelineClip& clip)
+double transitionClipLength(const TimelineClip& clip)
 {
     return std::max(clip.duration, kMinimumClipDuration);
 }
@@ -90,7 +90,7 @@ configuredScreenSceneTransition(const TimelineClip& clip, const ZelEditorState& 
     const auto next = nextScreenClip(clip, clips);
     if (!next || next->isHidden)
         return std::nullopt;
-    const double length = clipLength(clip);
+    const double length = transitionClipLength(clip);
     const double duration = resolvedSceneTransitionAnimationDuration(state, length);
     if (duration <= kTransitionEpsilon)
         return std::nullopt;
@@ -106,7 +106,7 @@ std::optional<TimelineClip> screenClipAt(double time, const std::vector<Timeline
         return std::nullopt;
     const double t = std::max(time, 0.0);
     for (auto it = clips.rbegin(); it != clips.rend(); ++it) {
-        if (it->startTime <= t && t < it->startTime + clipLength(*it))
+        if (it->startTime <= t && t < it->startTime + transitionClipLength(*it))
             return *it;
     }
     for (const TimelineClip& clip : clips) {
@@ -144,7 +144,7 @@ bool screenClipUsesSceneTransitionOutro(const TimelineClip& clip, const ZelEdito
     const auto next = nextScreenClip(clip, clips);
     if (!next || next->isHidden)
         return false;
-    return resolvedSceneTransitionAnimationDuration(state, clipLength(clip)) > kTransitionEpsilon;
+    return resolvedSceneTransitionAnimationDuration(state, transitionClipLength(clip)) > kTransitionEpsilon;
 }
 
 double incomingSceneTransitionDuration(const TimelineClip& clip,
@@ -168,7 +168,7 @@ double screenSceneRenderLocalTime(const TimelineClip& clip, double timelineTime,
                                   const EditorStateProvider& provider)
 {
     const double incoming = incomingSceneTransitionDuration(clip, clips, provider);
-    return std::clamp(timelineTime - clip.startTime + incoming, 0.0, clipLength(clip));
+    return std::clamp(timelineTime - clip.startTime + incoming, 0.0, transitionClipLength(clip));
 }
 
 double screenSceneRenderTimelineTime(const TimelineClip& clip, double timelineTime,

@@ -13,7 +13,7 @@ namespace frambolt {
 
 namespace {
 
-constexpr double kEpsilon = 0.0001;
+constexpr double kTransitionTimeEpsilon = 0.0001;
 
 struct StartValues {
     std::optional<double> opacity, x, y, blur, scale;
@@ -101,7 +101,7 @@ std::pair<double, double>
 defaultAnnotationTransitionNormalizedBounds(const ZelAnnotation& annotation, double duration,
                                             double animationDuration)
 {
-    if (duration <= kEpsilon || isCaption(annotation))
+    if (duration <= kTransitionTimeEpsilon || isCaption(annotation))
         return {0, 1};
     const double m = animationDuration >= 0 ? std::min(duration, animationDuration) : 0.0;
     return {0, std::max(1 - m / duration, 0.0)};
@@ -114,7 +114,7 @@ AnnotationTransitionModel resolvedAnnotationTransitionModel(const ZelAnnotation&
     const double d = timing.duration;
     const double a = resolvedAnnotationAnimationDuration(annotation, timelineDuration);
     auto [in, out] = defaultAnnotationTransitionNormalizedBounds(annotation, d, a);
-    if (d > kEpsilon) {
+    if (d > kTransitionTimeEpsilon) {
         in = clampedToUnit(annotation.transitionInStartNormalized.value_or(in));
         out = std::min(std::max(annotation.transitionOutStartNormalized.value_or(out), in), 1.0);
         if (std::isnan(out))
@@ -169,11 +169,11 @@ LayerTransitionModel resolvedLayerTransitionModel(double clipStartTime, double c
 TransitionVisualState transitionRenderState(const LayerTransitionModel& m, double time)
 {
     const double t =
-        std::min(std::max(time, m.trimStart), std::max(m.trimStart, m.trimEnd - kEpsilon));
+        std::min(std::max(time, m.trimStart), std::max(m.trimStart, m.trimEnd - kTransitionTimeEpsilon));
     const double inEnd = std::min(m.transitionInStart + m.animationDuration, m.trimEnd);
     const double outEnd = std::min(m.transitionOutStart + m.animationDuration, m.trimEnd);
     double presence = 0;
-    if (m.animationDuration <= kEpsilon) {
+    if (m.animationDuration <= kTransitionTimeEpsilon) {
         presence = m.transitionInStart <= t && t < m.transitionOutStart ? 1.0 : 0.0;
     } else {
         double intro = 1;
@@ -181,7 +181,7 @@ TransitionVisualState transitionRenderState(const LayerTransitionModel& m, doubl
             intro = 0;
         else if (m.transitionInStart < inEnd && t < inEnd)
             intro = transitionEasedProgress((t - m.transitionInStart) /
-                                                std::max(inEnd - m.transitionInStart, kEpsilon),
+                                                std::max(inEnd - m.transitionInStart, kTransitionTimeEpsilon),
                                             m.animationTiming);
         double outro = 0;
         if (t <= m.transitionOutStart)
@@ -189,7 +189,7 @@ TransitionVisualState transitionRenderState(const LayerTransitionModel& m, doubl
         else if (m.transitionOutStart < outEnd && t < outEnd)
             outro =
                 1 - transitionEasedProgress((t - m.transitionOutStart) /
-                                                std::max(outEnd - m.transitionOutStart, kEpsilon),
+                                                std::max(outEnd - m.transitionOutStart, kTransitionTimeEpsilon),
                                             m.animationTiming);
         presence = intro * outro;
     }

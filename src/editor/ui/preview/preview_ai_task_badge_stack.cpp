@@ -17,7 +17,7 @@ namespace {
 
 constexpr double kBadgeHorizontalPadding = 11;
 constexpr double kBadgeVerticalPadding = 9;
-constexpr double kRowSpacing = 7;
+constexpr double kBadgeRowSpacing = 7;
 constexpr double kBarHeight = 3;
 constexpr double kCornerRadius = 8;
 constexpr double kStackSpacing = 8;
@@ -80,7 +80,7 @@ void PreviewAITaskBadge::paintEvent(QPaintEvent*)
     const QColor accent = previewAITaskAccentColor(m_item);
     const QRectF content = card.adjusted(kBadgeHorizontalPadding, kBadgeVerticalPadding,
                                          -kBadgeHorizontalPadding, -kBadgeVerticalPadding);
-    const double headerHeight = content.height() - kRowSpacing - kBarHeight;
+    const double headerHeight = content.height() - kBadgeRowSpacing - kBarHeight;
     const QRectF header(content.topLeft(), QSizeF(content.width(), headerHeight));
 
     const QRectF icon(header.left(), header.center().y() - 7, 14, 14);
