@@ -5,8 +5,9 @@
 # Each module gets a private include root that holds only itself, so
 # `#include "<name>/x.h"` resolves only in the module and in modules that list
 # it in DEPS: an include against the direction of the dependencies fails to compile.
-# With FRAMBOLT_UNITY_BUILD on, the module compiles in batches of FRAMBOLT_UNITY_BATCH_SIZE
-# files, or of UNITY_BATCH_SIZE files where a module names its own.
+# With FRAMBOLT_UNITY_BUILD on, the module compiles in batches of
+# FRAMBOLT_MODULE_UNITY_BATCH_SIZE files, or of UNITY_BATCH_SIZE files where a module names its
+# own.
 function(frambolt_module name)
     cmake_parse_arguments(ARG "" "UNITY_BATCH_SIZE" "DEPS;LIBS;PCH" ${ARGN})
     set(dir ${CMAKE_SOURCE_DIR}/src/${name})
@@ -17,6 +18,9 @@ function(frambolt_module name)
     endif()
     file(GLOB_RECURSE sources CONFIGURE_DEPENDS ${dir}/*.cpp ${dir}/*.h ${dir}/*.qrc)
     set(target frambolt_${name})
+    if(NOT ARG_UNITY_BATCH_SIZE)
+        set(ARG_UNITY_BATCH_SIZE ${FRAMBOLT_MODULE_UNITY_BATCH_SIZE})
+    endif()
     set(deps)
     foreach(dep IN LISTS ARG_DEPS)
         list(APPEND deps frambolt_${dep})
