@@ -106,7 +106,8 @@ struct ScreenCaptureStream::State {
     // track, silent, so the file always has the tracks the user asked for.
     void writeSilenceForQuietTracks(Output& out)
     {
-        const std::vector<float> silence(std::size_t(screenAudioRate / 10) * screenAudioChannels, 0.0f);
+        const std::vector<float> silence(std::size_t(screenAudioRate / 10) * screenAudioChannels,
+                                         0.0f);
         for (std::size_t track = 0; track < out.audioStarted.size(); ++track) {
             if (out.audioStarted[track])
                 continue;
@@ -275,7 +276,8 @@ struct ScreenCaptureStream::State {
             return;
         std::optional<MediaTime> at;
         if (!started)
-            at = MediaTime::fromSeconds(std::max(0.0, start + double(skip) / screenAudioRate), screenAudioRate);
+            at = MediaTime::fromSeconds(std::max(0.0, start + double(skip) / screenAudioRate),
+                                        screenAudioRate);
         out.audioStarted[std::size_t(track)] = true;
         if (appendAudio(out, track, chunk.samples.data() + std::size_t(skip) * screenAudioChannels,
                         frames - skip, at)) {
@@ -371,7 +373,8 @@ ScreenCaptureStream::create(const CaptureSource& source, QSize outputSize, int f
     state->events = std::move(events);
     state->session = std::move(*session);
     if (audio.systemAudio) {
-        auto monitor = PulseAudioSource::open(*audio.systemAudio, screenAudioRate, screenAudioChannels);
+        auto monitor =
+            PulseAudioSource::open(*audio.systemAudio, screenAudioRate, screenAudioChannels);
         if (!monitor)
             return std::unexpected(
                 QStringLiteral("System audio could not be recorded: %1").arg(monitor.error()));
@@ -379,7 +382,8 @@ ScreenCaptureStream::create(const CaptureSource& source, QSize outputSize, int f
         state->audioTitles.push_back(QStringLiteral("System Audio"));
     }
     if (audio.microphone) {
-        auto mic = PulseAudioSource::open(audio.microphoneSource, screenAudioRate, screenAudioChannels);
+        auto mic =
+            PulseAudioSource::open(audio.microphoneSource, screenAudioRate, screenAudioChannels);
         if (!mic)
             return std::unexpected(
                 QStringLiteral("The microphone could not be recorded: %1").arg(mic.error()));

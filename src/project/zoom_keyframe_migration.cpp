@@ -74,7 +74,8 @@ std::vector<ZelZoomKeyframe> migratedZoomKeyframes(const ZelEditorState& state,
                          !(std::abs(state.mediaZoomPerspectiveAmount - 0.5) > 0.001);
     if (neutral)
         return {};
-    const double span = referenceDuration ? std::max(*referenceDuration, kMigrationShortestDuration) : 1.0;
+    const double span =
+        referenceDuration ? std::max(*referenceDuration, kMigrationShortestDuration) : 1.0;
     ZelZoomKeyframe k;
     k.id = QUuid::createUuid();
     k.time = std::max(
@@ -96,8 +97,9 @@ std::vector<ZelZoomKeyframe> migratedZoomKeyframes(const ZelEditorState& state,
 
 double zoomReferenceDuration(double clipDuration, std::optional<double> storedReferenceDuration)
 {
-    return std::max(storedReferenceDuration.value_or(std::max(clipDuration, kMigrationShortestDuration)),
-                    kMigrationShortestDuration);
+    return std::max(
+        storedReferenceDuration.value_or(std::max(clipDuration, kMigrationShortestDuration)),
+        kMigrationShortestDuration);
 }
 
 bool migrateClipZoom(TimelineClip& clip)

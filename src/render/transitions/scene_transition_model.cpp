@@ -144,7 +144,8 @@ bool screenClipUsesSceneTransitionOutro(const TimelineClip& clip, const ZelEdito
     const auto next = nextScreenClip(clip, clips);
     if (!next || next->isHidden)
         return false;
-    return resolvedSceneTransitionAnimationDuration(state, transitionClipLength(clip)) > kTransitionEpsilon;
+    return resolvedSceneTransitionAnimationDuration(state, transitionClipLength(clip)) >
+           kTransitionEpsilon;
 }
 
 double incomingSceneTransitionDuration(const TimelineClip& clip,

@@ -168,8 +168,8 @@ LayerTransitionModel resolvedLayerTransitionModel(double clipStartTime, double c
 
 TransitionVisualState transitionRenderState(const LayerTransitionModel& m, double time)
 {
-    const double t =
-        std::min(std::max(time, m.trimStart), std::max(m.trimStart, m.trimEnd - kTransitionTimeEpsilon));
+    const double t = std::min(std::max(time, m.trimStart),
+                              std::max(m.trimStart, m.trimEnd - kTransitionTimeEpsilon));
     const double inEnd = std::min(m.transitionInStart + m.animationDuration, m.trimEnd);
     const double outEnd = std::min(m.transitionOutStart + m.animationDuration, m.trimEnd);
     double presence = 0;
@@ -180,17 +180,18 @@ TransitionVisualState transitionRenderState(const LayerTransitionModel& m, doubl
         if (t <= m.transitionInStart)
             intro = 0;
         else if (m.transitionInStart < inEnd && t < inEnd)
-            intro = transitionEasedProgress((t - m.transitionInStart) /
-                                                std::max(inEnd - m.transitionInStart, kTransitionTimeEpsilon),
-                                            m.animationTiming);
+            intro = transitionEasedProgress(
+                (t - m.transitionInStart) /
+                    std::max(inEnd - m.transitionInStart, kTransitionTimeEpsilon),
+                m.animationTiming);
         double outro = 0;
         if (t <= m.transitionOutStart)
             outro = 1;
         else if (m.transitionOutStart < outEnd && t < outEnd)
-            outro =
-                1 - transitionEasedProgress((t - m.transitionOutStart) /
-                                                std::max(outEnd - m.transitionOutStart, kTransitionTimeEpsilon),
-                                            m.animationTiming);
+            outro = 1 - transitionEasedProgress(
+                            (t - m.transitionOutStart) /
+                                std::max(outEnd - m.transitionOutStart, kTransitionTimeEpsilon),
+                            m.animationTiming);
         presence = intro * outro;
     }
     presence = std::isnan(presence) ? 0.0 : std::clamp(presence, 0.0, 1.0);
