@@ -10,6 +10,7 @@
 #include "app_model_test_support.h"
 #include "support/auth_emulator.h"
 #include "support/temp_home.h"
+#include "support/widget_screenshots.h"
 
 #include <gtest/gtest.h>
 
@@ -52,13 +53,6 @@ void triggerMenuItem(QMenu& menu, const QString& text)
     ADD_FAILURE() << "no menu item " << text.toStdString();
 }
 
-void screenshot(QWidget& widget, const QString& name)
-{
-    const QString dir = qEnvironmentVariable("FRAMBOLT_SCREENSHOT_DIR");
-    if (!dir.isEmpty())
-        widget.grab().save(QDir(dir).filePath(name + QStringLiteral(".png")));
-}
-
 class LocalAccountsFlowTest : public test::TempHomeTest {
 protected:
     void SetUp() override
@@ -98,7 +92,7 @@ TEST_F(LocalAccountsFlowTest, NewAccountResumesTheGatedActionAndTheNextStartIsSi
         auto* dialog = shell.mainWindow().findChild<SignInDialog*>();
         ASSERT_NE(dialog, nullptr);
         ASSERT_TRUE(waitUntil([&] { return shell.mainWindow().isVisible(); }));
-        screenshot(shell.mainWindow(), "local-accounts-sign-in-gate");
+        test::saveWidgetScreenshot(shell.mainWindow(), "local-accounts-sign-in-gate");
         clickButton(*dialog, "Don't have an account? Sign Up");
         dialog->findChild<QLineEdit*>("signInEmail")->setText("robin@example.test");
         dialog->findChild<QLineEdit*>("signInPassword")->setText("local-pass-7");
@@ -130,7 +124,7 @@ TEST_F(LocalAccountsFlowTest, NewAccountResumesTheGatedActionAndTheNextStartIsSi
         EXPECT_TRUE(waitUntil([&] { return !shell.mainWindow().isVisible(); }));
         for (QWidget* window : QApplication::topLevelWidgets())
             if (window->objectName() == "frambolt.recordingBar")
-                screenshot(*window, "local-accounts-recording-bar");
+                test::saveWidgetScreenshot(*window, "local-accounts-recording-bar");
     }
 }
 

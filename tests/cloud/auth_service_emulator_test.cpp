@@ -21,7 +21,7 @@ namespace {
 using test::AuthReports;
 using test::Await;
 using test::FakeDocumentServer;
-using Kind = FramboltAuthStatus::Kind;
+using AuthKind = FramboltAuthStatus::Kind;
 
 // Every line the process logs while a test runs.
 QMutex logMutex;
@@ -95,7 +95,7 @@ TEST_F(AuthServiceEmulatorTest, AccountLifecycleAndStoredSession)
     AuthReports reports;
     service->startObservingAuthState(reports.handler());
     ASSERT_TRUE(reports.waitForCount(2));
-    EXPECT_EQ(reports.reports[1].status.kind, Kind::signedOut);
+    EXPECT_EQ(reports.reports[1].status.kind, AuthKind::signedOut);
 
     // Sign up: the new account is signed in and its users document created.
     auto created = signIn(*service, true, email, password);
@@ -105,9 +105,9 @@ TEST_F(AuthServiceEmulatorTest, AccountLifecycleAndStoredSession)
     EXPECT_EQ(created->profile->subscriptionPlan, "free");
     const QString uid = created->user.uid;
     ASSERT_TRUE(reports.waitForCount(4));
-    EXPECT_EQ(reports.reports[2].status.kind, Kind::signedIn);
+    EXPECT_EQ(reports.reports[2].status.kind, AuthKind::signedIn);
     EXPECT_FALSE(reports.reports[2].profile);
-    EXPECT_EQ(reports.reports[3].status.kind, Kind::signedIn);
+    EXPECT_EQ(reports.reports[3].status.kind, AuthKind::signedIn);
     EXPECT_TRUE(reports.reports[3].profile);
     EXPECT_TRUE(documents.fields(("users/" + uid).toStdString()));
 
@@ -137,7 +137,7 @@ TEST_F(AuthServiceEmulatorTest, AccountLifecycleAndStoredSession)
     // Sign out, then a wrong password, then the right one.
     ASSERT_TRUE(service->signOut().has_value());
     ASSERT_TRUE(reports.waitForCount(5));
-    EXPECT_EQ(reports.reports[4].status.kind, Kind::signedOut);
+    EXPECT_EQ(reports.reports[4].status.kind, AuthKind::signedOut);
     auto wrong = signIn(*service, false, email, "wrong-password");
     ASSERT_FALSE(wrong.has_value());
     EXPECT_EQ(wrong.error().source, AuthError::Source::identity);
@@ -164,11 +164,11 @@ TEST_F(AuthServiceEmulatorTest, AccountLifecycleAndStoredSession)
     AuthReports second;
     restarted->startObservingAuthState(second.handler());
     ASSERT_TRUE(second.waitForCount(3, 30'000));
-    EXPECT_EQ(second.reports[0].status.kind, Kind::loading);
+    EXPECT_EQ(second.reports[0].status.kind, AuthKind::loading);
     EXPECT_EQ(second.reports[0].user->uid, uid);
-    EXPECT_EQ(second.reports[1].status.kind, Kind::signedIn);
+    EXPECT_EQ(second.reports[1].status.kind, AuthKind::signedIn);
     EXPECT_FALSE(second.reports[1].profile);
-    EXPECT_EQ(second.reports[2].status.kind, Kind::signedIn);
+    EXPECT_EQ(second.reports[2].status.kind, AuthKind::signedIn);
     EXPECT_TRUE(second.reports[2].profile);
     Await<std::expected<QString, AuthError>> restoredToken;
     restarted->currentIDToken(restoredToken.callback());
@@ -229,7 +229,7 @@ TEST_F(AuthServiceEmulatorTest, RefusedKeyringFailsSignInUnlessSessionOnlyIsAllo
     auto kept = signIn(*lenient, false, "kim@example.test", "another-pass-9");
     ASSERT_TRUE(kept.has_value()) << kept.error().description().toStdString();
     ASSERT_TRUE(reports.waitForCount(3));
-    EXPECT_EQ(reports.reports[2].status.kind, Kind::signedIn);
+    EXPECT_EQ(reports.reports[2].status.kind, AuthKind::signedIn);
     EXPECT_EQ(reports.reports[2].user->email, "kim@example.test");
 }
 

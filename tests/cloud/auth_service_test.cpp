@@ -19,7 +19,7 @@ using test::AuthReports;
 using test::Await;
 using test::FakeDocumentServer;
 
-using Kind = FramboltAuthStatus::Kind;
+using AuthKind = FramboltAuthStatus::Kind;
 
 constexpr const char* sessionAccount = "firebase-session:demo-frambolt";
 
@@ -71,12 +71,12 @@ TEST_F(AuthServiceTest, StoredSessionReportsLoadingThenSignedInWithoutAndWithPro
     ASSERT_TRUE(recorder.waitForCount(3));
     const FramboltAuthenticatedUser jane{"u-1", "jane@example.test", std::nullopt};
     const auto& r = recorder.reports;
-    EXPECT_EQ(r[0].status.kind, Kind::loading);
+    EXPECT_EQ(r[0].status.kind, AuthKind::loading);
     EXPECT_EQ(r[0].user, jane);
-    EXPECT_EQ(r[1].status.kind, Kind::signedIn);
+    EXPECT_EQ(r[1].status.kind, AuthKind::signedIn);
     EXPECT_EQ(r[1].user, jane);
     EXPECT_FALSE(r[1].profile);
-    EXPECT_EQ(r[2].status.kind, Kind::signedIn);
+    EXPECT_EQ(r[2].status.kind, AuthKind::signedIn);
     ASSERT_TRUE(r[2].profile);
     EXPECT_EQ(r[2].profile->subscriptionPlan, "free");
     EXPECT_EQ(r[2].profile->subscriptionStatus, "inactive");
@@ -128,9 +128,9 @@ TEST_F(AuthServiceTest, SignedOutStartAndCallsThatNeedAUser)
     auto service = makeService();
     service->startObservingAuthState(recorder.handler());
     ASSERT_TRUE(recorder.waitForCount(2));
-    EXPECT_EQ(recorder.reports[0].status.kind, Kind::loading);
+    EXPECT_EQ(recorder.reports[0].status.kind, AuthKind::loading);
     EXPECT_FALSE(recorder.reports[0].user);
-    EXPECT_EQ(recorder.reports[1].status.kind, Kind::signedOut);
+    EXPECT_EQ(recorder.reports[1].status.kind, AuthKind::signedOut);
 
     Await<std::expected<QString, AuthError>> token;
     service->currentIDToken(token.callback());
@@ -150,14 +150,14 @@ TEST_F(AuthServiceTest, ProfileThatArrivesAfterSignOutIsNotPublished)
     storeSession();
     auto service = makeService();
     recorder.onReport = [&](const test::AuthReport& report) {
-        if (report.status.kind == Kind::signedIn && !report.profile)
+        if (report.status.kind == AuthKind::signedIn && !report.profile)
             EXPECT_TRUE(service->signOut().has_value());
     };
     service->startObservingAuthState(recorder.handler());
     ASSERT_TRUE(recorder.waitForCount(3));
     test::waitUntil([&] { return !server.commits().empty() && recorder.reports.size() > 3; }, 1500);
     ASSERT_EQ(recorder.reports.size(), 3u);
-    EXPECT_EQ(recorder.reports[2].status.kind, Kind::signedOut);
+    EXPECT_EQ(recorder.reports[2].status.kind, AuthKind::signedOut);
     EXPECT_FALSE(recorder.reports[2].user);
     EXPECT_EQ(*store.load(sessionAccount), std::nullopt);
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "cloud/http_client.h"
+
 #include <QCoreApplication>
 #include <QElapsedTimer>
 
@@ -7,6 +9,15 @@
 #include <optional>
 
 namespace frambolt::test {
+
+// A finished exchange with this status and body, as a client's reply decoder receives it.
+inline HttpResult httpReply(int status, const QByteArray& body)
+{
+    HttpResponse response;
+    response.status = status;
+    response.body = body;
+    return response;
+}
 
 // Runs the event loop until `done` holds or `timeoutMs` passes; returns whether it held.
 inline bool waitUntil(const std::function<bool()>& done, int timeoutMs = 15'000)

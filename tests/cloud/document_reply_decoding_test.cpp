@@ -3,18 +3,12 @@
 
 #include "cloud/document_client.h"
 
+#include "cloud_test_support.h"
+
 #include <gtest/gtest.h>
 
 namespace frambolt {
 namespace {
-
-HttpResult reply(int status, const QByteArray& body)
-{
-    HttpResponse response;
-    response.status = status;
-    response.body = body;
-    return response;
-}
 
 QByteArray countReply(const QByteArray& count)
 {
@@ -39,7 +33,7 @@ TEST(DocumentReplyDecodingTest, ACountIsAWholeNumberInRange)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.count);
-        const auto count = decodeCountReply(reply(200, countReply(c.count)));
+        const auto count = decodeCountReply(test::httpReply(200, countReply(c.count)));
         if (c.expected) {
             ASSERT_TRUE(count.has_value());
             EXPECT_EQ(*count, *c.expected);
@@ -58,19 +52,20 @@ TEST(DocumentReplyDecodingTest, ABodyNestedBeyondTheLimitIsUnreadable)
     };
     const QString root = QStringLiteral("projects/p/databases/(default)/documents");
     // The document and the fields object are two levels of their own.
-    const auto deepest = decodeDocumentReply(reply(200, nested(HttpResponse::maximumJsonDepth - 2)),
-                                             QStringLiteral("users/u"), root);
+    const auto deepest =
+        decodeDocumentReply(test::httpReply(200, nested(HttpResponse::maximumJsonDepth - 2)),
+                            QStringLiteral("users/u"), root);
     ASSERT_TRUE(deepest.has_value());
     EXPECT_TRUE(deepest->fields.contains("a"));
 
     for (const int depth : {HttpResponse::maximumJsonDepth - 1, 100'000}) {
         SCOPED_TRACE(depth);
-        const auto tooDeep =
-            decodeDocumentReply(reply(200, nested(depth)), QStringLiteral("users/u"), root);
+        const auto tooDeep = decodeDocumentReply(test::httpReply(200, nested(depth)),
+                                                 QStringLiteral("users/u"), root);
         ASSERT_FALSE(tooDeep.has_value());
         EXPECT_EQ(tooDeep.error().code, DocumentError::dataLoss);
-        const auto error =
-            decodeQueryReply(reply(400, QByteArray(depth, '[') + QByteArray(depth, ']')), root);
+        const auto error = decodeQueryReply(
+            test::httpReply(400, QByteArray(depth, '[') + QByteArray(depth, ']')), root);
         ASSERT_FALSE(error.has_value());
         EXPECT_EQ(error.error().code, DocumentError::invalidArgument);
     }

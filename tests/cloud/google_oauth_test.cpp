@@ -3,6 +3,8 @@
 
 #include "cloud/google_oauth.h"
 
+#include "cloud_test_support.h"
+
 #include <gtest/gtest.h>
 
 #include <QUrlQuery>
@@ -12,14 +14,6 @@ namespace {
 
 const QString tokenMissing =
     "Google sign-in completed, but Frambolt did not receive a valid identity token.";
-
-HttpResult reply(int status, const QByteArray& body)
-{
-    HttpResponse response;
-    response.status = status;
-    response.body = body;
-    return response;
-}
 
 TEST(GoogleOAuthTest, ParsesOAuthArguments)
 {
@@ -108,9 +102,9 @@ TEST(GoogleOAuthTest, MakesTheCredentialTheTokensAllow)
 
 TEST(GoogleOAuthTest, DecodesCreateAuthUriReplies)
 {
-    auto ok = decodeCreateAuthUriReply(
-        reply(200, R"({"authUri":"https://accounts.example/auth?x=1","providerId":"google.com",)"
-                   R"("sessionId":"s-1"})"));
+    auto ok = decodeCreateAuthUriReply(test::httpReply(
+        200, R"({"authUri":"https://accounts.example/auth?x=1","providerId":"google.com",)"
+             R"("sessionId":"s-1"})"));
     ASSERT_TRUE(ok.has_value());
     EXPECT_EQ(ok->authUri, "https://accounts.example/auth?x=1");
     EXPECT_EQ(ok->sessionId, "s-1");
@@ -121,15 +115,16 @@ TEST(GoogleOAuthTest, DecodesCreateAuthUriReplies)
         QString message;
     };
     const Failure failures[] = {
-        {reply(400, R"({"error":{"code":400,"message":"INVALID_CONTINUE_URI"}})"),
+        {test::httpReply(400, R"({"error":{"code":400,"message":"INVALID_CONTINUE_URI"}})"),
          AuthServiceError::googleBrowserFlowFailed, "INVALID_CONTINUE_URI"},
-        {reply(500, "<html>oops</html>"), AuthServiceError::googleBrowserFlowFailed,
+        {test::httpReply(500, "<html>oops</html>"), AuthServiceError::googleBrowserFlowFailed,
          "internal server error"},
-        {reply(400, R"({"error":{"message":""}})"), AuthServiceError::googleBrowserFlowFailed,
-         "bad request"},
-        {reply(200, R"({"authUri":"https://a.example/","providerId":"google.com"})"), std::nullopt,
+        {test::httpReply(400, R"({"error":{"message":""}})"),
+         AuthServiceError::googleBrowserFlowFailed, "bad request"},
+        {test::httpReply(200, R"({"authUri":"https://a.example/","providerId":"google.com"})"),
+         std::nullopt, "The data couldn't be read because it is missing."},
+        {test::httpReply(200, "not json"), std::nullopt,
          "The data couldn't be read because it is missing."},
-        {reply(200, "not json"), std::nullopt, "The data couldn't be read because it is missing."},
         {std::unexpected(HttpError{HttpError::Kind::transport, 1, "Connection refused"}),
          std::nullopt, "Connection refused"},
     };
@@ -199,14 +194,15 @@ TEST(GoogleOAuthTest, PkceAndAuthorizationRequest)
 
 TEST(GoogleOAuthTest, DecodesTokenReplies)
 {
-    auto both = decodeGoogleTokenReply(reply(200, R"({"id_token":"i","access_token":"a"})"));
+    auto both =
+        decodeGoogleTokenReply(test::httpReply(200, R"({"id_token":"i","access_token":"a"})"));
     ASSERT_TRUE(both.has_value());
     EXPECT_EQ(*both, (GoogleCallbackPayload{"i", "a"}));
-    auto refused = decodeGoogleTokenReply(
-        reply(400, R"({"error":"invalid_grant","error_description":"Bad code verifier."})"));
+    auto refused = decodeGoogleTokenReply(test::httpReply(
+        400, R"({"error":"invalid_grant","error_description":"Bad code verifier."})"));
     ASSERT_FALSE(refused.has_value());
     EXPECT_EQ(refused.error().description(), "Bad code verifier.");
-    auto bare = decodeGoogleTokenReply(reply(503, ""));
+    auto bare = decodeGoogleTokenReply(test::httpReply(503, ""));
     ASSERT_FALSE(bare.has_value());
     EXPECT_EQ(bare.error().description(), "service unavailable");
 }

@@ -24,7 +24,7 @@ namespace frambolt {
 namespace {
 
 using test::Await;
-using Kind = UpdateServiceError::Kind;
+using ErrorKind = UpdateServiceError::Kind;
 
 const QString bucket = QStringLiteral("demo-frambolt.appspot.com");
 
@@ -34,12 +34,13 @@ TEST(ReleaseValues, VersionsBuildNumbersAndDocumentIDs)
     EXPECT_EQ(releaseDocumentID("1.2"), "linux-1-2");
     EXPECT_EQ(releaseDocumentID("1.10.2"), "linux-1-10-2");
     for (const char* typed : {"1.2.3.4", "1", "v1.2", "1..2", "", "1.2.", "１.２"})
-        EXPECT_EQ(normalizedReleaseVersion(typed).error().kind, Kind::invalidVersion) << typed;
+        EXPECT_EQ(normalizedReleaseVersion(typed).error().kind, ErrorKind::invalidVersion) << typed;
 
     EXPECT_EQ(parsedReleaseBuildNumber("+7").value(), 7);
     EXPECT_EQ(parsedReleaseBuildNumber(" 42\n").value(), 42);
     for (const char* typed : {"0", "-3", "7a", "", " ", "99999999999999999999"})
-        EXPECT_EQ(parsedReleaseBuildNumber(typed).error().kind, Kind::invalidBuildNumber) << typed;
+        EXPECT_EQ(parsedReleaseBuildNumber(typed).error().kind, ErrorKind::invalidBuildNumber)
+            << typed;
 }
 
 TEST(ReleaseValues, ArtifactNamesAndByteSizes)
@@ -193,15 +194,15 @@ TEST_F(ReleasePublisherTest, RefusedInputSendsNothing)
 {
     struct Case {
         QString version, build, changelog;
-        Kind kind;
+        ErrorKind kind;
     };
-    for (const Case& c : std::vector<Case>{{"1.2.3.4", "37", "- a", Kind::invalidVersion},
-                                           {"v1.2", "37", "- a", Kind::invalidVersion},
-                                           {"1.2", "0", "- a", Kind::invalidBuildNumber},
-                                           {"1.2", "-3", "- a", Kind::invalidBuildNumber},
-                                           {"1.2", "7a", "- a", Kind::invalidBuildNumber},
-                                           {"1.2", "", "- a", Kind::invalidBuildNumber},
-                                           {"1.2", "7", " \n ", Kind::missingChangelog}}) {
+    for (const Case& c : std::vector<Case>{{"1.2.3.4", "37", "- a", ErrorKind::invalidVersion},
+                                           {"v1.2", "37", "- a", ErrorKind::invalidVersion},
+                                           {"1.2", "0", "- a", ErrorKind::invalidBuildNumber},
+                                           {"1.2", "-3", "- a", ErrorKind::invalidBuildNumber},
+                                           {"1.2", "7a", "- a", ErrorKind::invalidBuildNumber},
+                                           {"1.2", "", "- a", ErrorKind::invalidBuildNumber},
+                                           {"1.2", "7", " \n ", ErrorKind::missingChangelog}}) {
         ReleasePublishRequest r = request(c.version, c.build);
         r.changelog = c.changelog;
         const auto result = publish(r);
@@ -308,7 +309,7 @@ TEST_F(ReleasePublisherTest, PublishesTheSignedReleaseItsFeedAndAnInstallableArc
     const auto refused =
         stageDownloadedArchive(listed, again.wait()->body, target, {key.publicKey()});
     ASSERT_FALSE(refused);
-    EXPECT_EQ(refused.error().kind, Kind::verificationFailed);
+    EXPECT_EQ(refused.error().kind, ErrorKind::verificationFailed);
 }
 
 TEST_F(ReleasePublisherTest, RepublishingReplacesObjectsAndDuplicatesButKeepsCreatedAt)
@@ -362,7 +363,7 @@ TEST_F(ReleasePublisherTest, RefusedWritesStoreNothingAndASecondPublicationWaits
     Await<ReleasePublishResult> second;
     refusing.publish(request(), second.callback());
     ASSERT_FALSE(second.wait());
-    EXPECT_EQ(second.wait().error().serviceError->kind, Kind::publishInProgress);
+    EXPECT_EQ(second.wait().error().serviceError->kind, ErrorKind::publishInProgress);
     ASSERT_FALSE(denied.wait(30'000));
     EXPECT_EQ(denied.wait().error().documentStatusCode, DocumentError::permissionDenied);
     EXPECT_TRUE(open.objectNames().empty());

@@ -5,14 +5,9 @@
 namespace frambolt {
 namespace {
 
-Json parse(const char* text)
+std::expected<ZelProjectPublishState, JsonCodecError> decodePublishState(const char* text)
 {
-    return Json::parse(text);
-}
-
-std::expected<ZelProjectPublishState, JsonCodecError> decode(const char* text)
-{
-    return decodeJsonValue<ZelProjectPublishState>(parse(text));
+    return decodeJsonValue<ZelProjectPublishState>(Json::parse(text));
 }
 
 const char* kShare = R"({"shareID": "s1", "publicURL": "https://frambolt.example/s/s1",
@@ -21,10 +16,10 @@ const char* kShare = R"({"shareID": "s1", "publicURL": "https://frambolt.example
 
 TEST(ZelProjectPublishState, EmptyObjectReadsEmptyAndWritesTheTenAlwaysKeys)
 {
-    auto state = decode("{}");
+    auto state = decodePublishState("{}");
     ASSERT_TRUE(state);
     EXPECT_EQ(*state, ZelProjectPublishState{});
-    EXPECT_EQ(toJson(*state), parse(R"({
+    EXPECT_EQ(toJson(*state), Json::parse(R"({
         "contentPrompt": "", "coverPrompt": "", "coverText": "", "youtubeTitle": "",
         "youtubeDescription": "", "xPostText": "", "keywords": [], "chapters": [],
         "coverAttachments": [], "framboltShareHistory": []})"));
@@ -32,7 +27,8 @@ TEST(ZelProjectPublishState, EmptyObjectReadsEmptyAndWritesTheTenAlwaysKeys)
 
 TEST(ZelProjectPublishState, NullReadsAsMissing)
 {
-    auto state = decode(R"({"keywords": null, "coverImageURL": null, "lastXSubmission": null})");
+    auto state =
+        decodePublishState(R"({"keywords": null, "coverImageURL": null, "lastXSubmission": null})");
     ASSERT_TRUE(state);
     EXPECT_TRUE(state->keywords.empty());
     EXPECT_FALSE(state->coverImageURL);
@@ -66,14 +62,14 @@ TEST(ZelProjectPublishState, FullStateRoundTrips)
 
 TEST(ZelProjectPublishState, ChapterStartMayBeAnInteger)
 {
-    auto state = decode(R"({"chapters": [{"startSeconds": 12, "title": "A"}]})");
+    auto state = decodePublishState(R"({"chapters": [{"startSeconds": 12, "title": "A"}]})");
     ASSERT_TRUE(state);
     EXPECT_EQ(state->chapters[0].startSeconds, 12.0);
 }
 
 TEST(ZelProjectPublishState, ShareWithoutStoragePathWritesNoKey)
 {
-    auto share = decodeJsonValue<ZelProjectPublishFramboltShare>(parse(kShare));
+    auto share = decodeJsonValue<ZelProjectPublishFramboltShare>(Json::parse(kShare));
     ASSERT_TRUE(share);
     EXPECT_FALSE(share->storagePath);
     EXPECT_FALSE(toJson(*share).contains("storagePath"));
@@ -96,7 +92,7 @@ TEST(ZelProjectPublishState, WrongTypesAndBadNestedRecordsFailTheSection)
         R"({"coverImageURL": "http://exa mple.com/%zz"})",
     };
     for (const char* text : cases)
-        EXPECT_FALSE(decode(text)) << text;
+        EXPECT_FALSE(decodePublishState(text)) << text;
 }
 
 TEST(ZelProjectPublishState, CoverAttachmentIdentityResolvesDotSegments)
@@ -160,13 +156,13 @@ TEST(ZelProjectPublishState, LegacySubmissionBecomesAOneEntryHistory)
 TEST(GeminiPublishPackage, MissingKeysReadEmptyAndAllSixAreWritten)
 {
     auto package = decodeJsonValue<GeminiPublishPackage>(
-        parse(R"({"youtubeTitle": "T", "youtubeDescription": "D"})"));
+        Json::parse(R"({"youtubeTitle": "T", "youtubeDescription": "D"})"));
     ASSERT_TRUE(package);
     EXPECT_TRUE(package->keywords.empty());
     EXPECT_TRUE(package->coverText.isEmpty());
     EXPECT_EQ(toJson(*package).size(), 6u);
     EXPECT_FALSE(decodeJsonValue<GeminiPublishPackage>(
-        parse(R"({"chapters": [{"startSeconds": "00:12", "title": "A"}]})")));
+        Json::parse(R"({"chapters": [{"startSeconds": "00:12", "title": "A"}]})")));
 }
 
 } // namespace

@@ -5,29 +5,24 @@
 namespace frambolt {
 namespace {
 
-Json parse(const char* text)
+std::expected<ZelProjectChatTranscript, JsonCodecError> decodeTranscript(const char* text)
 {
-    return Json::parse(text);
-}
-
-std::expected<ZelProjectChatTranscript, JsonCodecError> decode(const char* text)
-{
-    return decodeJsonValue<ZelProjectChatTranscript>(parse(text));
+    return decodeJsonValue<ZelProjectChatTranscript>(Json::parse(text));
 }
 
 TEST(ZelChatTranscript, EmptyMessagesRoundTripsToMessagesOnly)
 {
-    auto transcript = decode(R"({"messages": [], "lastResponseID": null, "extra": 1})");
+    auto transcript = decodeTranscript(R"({"messages": [], "lastResponseID": null, "extra": 1})");
     ASSERT_TRUE(transcript);
     EXPECT_TRUE(transcript->messages.empty());
     EXPECT_FALSE(transcript->lastResponseID);
     EXPECT_FALSE(transcript->pendingProposal);
-    EXPECT_EQ(toJson(*transcript), parse(R"({"messages": []})"));
+    EXPECT_EQ(toJson(*transcript), Json::parse(R"({"messages": []})"));
 }
 
 TEST(ZelChatTranscript, FullTranscriptRoundTrips)
 {
-    const Json stored = parse(R"({
+    const Json stored = Json::parse(R"({
         "messages": [
             {"role": "user", "text": "Zoom in", "timestamp": "2025-03-01T09:30:00Z"},
             {"role": "assistant", "text": "Done", "timestamp": "2025-03-01T09:30:05Z",
@@ -66,7 +61,7 @@ TEST(ZelChatTranscript, BadRecordsFailToRead)
         R"({"messages": [], "pendingProposal": {"summary": "s"}})",
     };
     for (const char* text : cases)
-        EXPECT_FALSE(decode(text)) << text;
+        EXPECT_FALSE(decodeTranscript(text)) << text;
 }
 
 TEST(ZelChatTranscript, StepsFallBackToTitles)

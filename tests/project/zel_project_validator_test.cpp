@@ -14,7 +14,7 @@ namespace {
 
 using Kind = TimelineTrackKind;
 
-ZelProjectFile baseProject()
+ZelProjectFile validProject()
 {
     auto project = ZelProjectService().decodeProject(test::minimalProjectJson());
     EXPECT_TRUE(project);
@@ -23,7 +23,7 @@ ZelProjectFile baseProject()
     return *project;
 }
 
-TimelineClip clip(const char* name, double start = 0, double duration = 1, double offset = 0)
+TimelineClip namedClip(const char* name, double start = 0, double duration = 1, double offset = 0)
 {
     TimelineClip c;
     c.id = QUuid::createUuid();
@@ -97,45 +97,47 @@ TEST(ZelProjectValidator, SentenceTableInRuleOrder)
          "Missing required track: overlay."},
         {"duplicate before clip rules",
          [](ZelProjectFile& p) {
-             p.timeline->tracks[1].clips.push_back(clip("Bad", -1));
+             p.timeline->tracks[1].clips.push_back(namedClip("Bad", -1));
              duplicateTrack(p, Kind::screen);
          },
          "Duplicate track found: screen."},
         {"start -0 passes",
-         [](ZelProjectFile& p) { p.timeline->tracks[0].clips.push_back(clip("A", -0.0)); },
+         [](ZelProjectFile& p) { p.timeline->tracks[0].clips.push_back(namedClip("A", -0.0)); },
          {}},
         {"negative start",
-         [](ZelProjectFile& p) { p.timeline->tracks[1].clips.push_back(clip("Intro", -0.001)); },
+         [](ZelProjectFile& p) {
+             p.timeline->tracks[1].clips.push_back(namedClip("Intro", -0.001));
+         },
          "Invalid startTime in camera clip 'Intro'."},
         {"start before duration",
-         [](ZelProjectFile& p) { p.timeline->tracks[2].clips.push_back(clip("Both", -1, 0)); },
+         [](ZelProjectFile& p) { p.timeline->tracks[2].clips.push_back(namedClip("Both", -1, 0)); },
          "Invalid startTime in audio clip 'Both'."},
         {"zero duration clip",
-         [](ZelProjectFile& p) { p.timeline->tracks[3].clips.push_back(clip("Logo", 0, 0)); },
+         [](ZelProjectFile& p) { p.timeline->tracks[3].clips.push_back(namedClip("Logo", 0, 0)); },
          "Invalid duration in overlay clip 'Logo'."},
         {"infinite duration clip",
-         [](ZelProjectFile& p) { p.timeline->tracks[0].clips.push_back(clip("S", 0, inf)); },
+         [](ZelProjectFile& p) { p.timeline->tracks[0].clips.push_back(namedClip("S", 0, inf)); },
          "Invalid duration in screen clip 'S'."},
         {"NaN offset",
          [](ZelProjectFile& p) {
-             p.timeline->tracks[4].clips.push_back(clip("Cap 'x' %1", 0, 1, std::nan("")));
+             p.timeline->tracks[4].clips.push_back(namedClip("Cap 'x' %1", 0, 1, std::nan("")));
          },
          "Invalid sourceStartOffset in caption clip 'Cap 'x' %1'."},
         {"overlap and beyond duration are fine",
          [](ZelProjectFile& p) {
-             p.timeline->tracks[0].clips = {clip("A", 0, 50), clip("B", 1, 50)};
+             p.timeline->tracks[0].clips = {namedClip("A", 0, 50), namedClip("B", 1, 50)};
          },
          {}},
         {"stored track order decides which clip is reported",
          [](ZelProjectFile& p) {
              std::ranges::reverse(p.timeline->tracks); // caption … screen
-             p.timeline->tracks[0].clips.push_back(clip("First", -1));
-             p.timeline->tracks[4].clips.push_back(clip("Last", -1));
+             p.timeline->tracks[0].clips.push_back(namedClip("First", -1));
+             p.timeline->tracks[4].clips.push_back(namedClip("Last", -1));
          },
          "Invalid startTime in caption clip 'First'."},
     };
     for (const Case& c : cases) {
-        ZelProjectFile project = baseProject();
+        ZelProjectFile project = validProject();
         c.edit(project);
         const ZelProjectFile before = project;
         auto result = ZelProjectValidator::validate(project);
@@ -152,7 +154,7 @@ TEST(ZelProjectValidator, SentenceTableInRuleOrder)
 
 TEST(ZelProjectValidator, ExpectedSourceAndMediaType)
 {
-    const ZelProjectFile project = baseProject();
+    const ZelProjectFile project = validProject();
     const QUrl same = QUrl::fromLocalFile(QStringLiteral("/Users/x/../x/./a.mov"));
     EXPECT_TRUE(ZelProjectValidator::validate(project, same, EditorMediaType::video));
 
@@ -180,7 +182,7 @@ TEST(ZelProjectValidator, ExpectedSourceAndMediaType)
 
 TEST(ZelProjectValidator, ExpectedDirectoryWithDotDotMatchesPlainPath)
 {
-    ZelProjectFile project = baseProject();
+    ZelProjectFile project = validProject();
     project.sourceURL = QUrl(QStringLiteral("file:///movies/a.mov"));
     EXPECT_TRUE(ZelProjectValidator::validate(
         project, QUrl(QStringLiteral("file:///movies/../movies/a.mov"))));

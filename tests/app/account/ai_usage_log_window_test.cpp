@@ -14,6 +14,7 @@
 #include "support/event_loop_waits.h"
 #include "support/fake_document_server.h"
 #include "support/temp_home.h"
+#include "support/widget_screenshots.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -32,14 +33,6 @@ namespace dv = docvalue;
 
 const FramboltAuthenticatedUser kLogUser{"uid-log", QStringLiteral("log@example.test"),
                                          std::nullopt};
-
-// Saves a picture of `widget` when FRAMBOLT_SCREENSHOT_DIR names a folder.
-void screenshot(QWidget& widget, const QString& name)
-{
-    const QString dir = qEnvironmentVariable("FRAMBOLT_SCREENSHOT_DIR");
-    if (!dir.isEmpty())
-        widget.grab().save(QDir(dir).filePath(name + QStringLiteral(".png")));
-}
 
 FramboltAIUsageLogEntry entry(FramboltAIUsageLogKind kind, std::int64_t tokens, std::int64_t before,
                               std::int64_t after)
@@ -168,7 +161,7 @@ TEST_F(AIUsageLogWindowTest, ShowsTheNewestEventsAndARefusalAsABanner)
     EXPECT_EQ(view->feed().entries().front().id, QStringLiteral("e1"));
     EXPECT_EQ(list->model()->rowCount(), 3);
     EXPECT_TRUE(refresh->isEnabled());
-    screenshot(*window, QStringLiteral("admin-usage-log"));
+    test::saveWidgetScreenshot(*window, QStringLiteral("admin-usage-log"));
 
     // A refused read shows the service's text in the banner and no rows.
     server.setDenyAll(true);
@@ -180,7 +173,7 @@ TEST_F(AIUsageLogWindowTest, ShowsTheNewestEventsAndARefusalAsABanner)
     for (QLabel* label : view->findChildren<QLabel*>())
         bannerShown |= label->isVisible() && label->text() == *view->feed().errorMessage();
     EXPECT_TRUE(bannerShown);
-    screenshot(*window, QStringLiteral("admin-usage-log-refused"));
+    test::saveWidgetScreenshot(*window, QStringLiteral("admin-usage-log-refused"));
 
     // Each opening is a fresh view in the same window, and it reads again.
     server.setDenyAll(false);
@@ -212,7 +205,7 @@ TEST_F(AIUsageLogWindowTest, WithoutACloudProjectItSaysSoAndReadsNothing)
     EXPECT_FALSE(child<QPushButton>(*view, "refresh")->isEnabled());
     QCoreApplication::processEvents();
     EXPECT_TRUE(server.requests().empty());
-    screenshot(*window, QStringLiteral("admin-usage-unconfigured"));
+    test::saveWidgetScreenshot(*window, QStringLiteral("admin-usage-unconfigured"));
 }
 
 } // namespace

@@ -13,10 +13,10 @@
 namespace frambolt {
 namespace {
 
-using Kind = FramboltAuthStatus::Kind;
+using AuthKind = FramboltAuthStatus::Kind;
 
 // Counts the recording bar's appearances.
-class CountingOverlay final : public CaptureOverlayPanelManager {
+class ShowCountingOverlay final : public CaptureOverlayPanelManager {
 public:
     void show(AppModel&) override
     {
@@ -31,11 +31,11 @@ private:
     bool m_visible = false;
 };
 
-const FramboltAuthenticatedUser kUser{"uid-7", QStringLiteral("ada@example.test"), std::nullopt};
+const FramboltAuthenticatedUser kAda{"uid-7", QStringLiteral("ada@example.test"), std::nullopt};
 
 AuthStateUpdate loading()
 {
-    return {FramboltAuthStatus::loading(), kUser, std::nullopt};
+    return {FramboltAuthStatus::loading(), kAda, std::nullopt};
 }
 AuthStateUpdate signedOut()
 {
@@ -43,11 +43,11 @@ AuthStateUpdate signedOut()
 }
 AuthStateUpdate signedInWithoutProfile()
 {
-    return {FramboltAuthStatus::signedIn(), kUser, std::nullopt};
+    return {FramboltAuthStatus::signedIn(), kAda, std::nullopt};
 }
 AuthStateUpdate signedIn()
 {
-    return {FramboltAuthStatus::signedIn(), kUser, FramboltUserProfile{}};
+    return {FramboltAuthStatus::signedIn(), kAda, FramboltUserProfile{}};
 }
 AuthStateUpdate configurationError(const QString& message)
 {
@@ -75,7 +75,7 @@ protected:
     }
 
     SilentAuthStateSource* source = nullptr;
-    CountingOverlay overlay;
+    ShowCountingOverlay overlay;
 };
 
 TEST_F(AppModelAuthStateTest, WaitersResumeInOrderOnlyOnTheFirstSettledState)
@@ -178,8 +178,8 @@ TEST_F(AppModelAuthStateTest, PreviewConfigurationIssueStopsTheReleaseObservatio
     options.previewMode = true;
     options.previewAuthConfigurationIssue = QStringLiteral("Preview configuration issue");
     auto preview = std::make_unique<AppModel>(std::move(options));
-    preview->accountSession().applyAuthenticatedResult(kUser, FramboltUserProfile{});
-    EXPECT_EQ(preview->accountSession().authStatus().kind, Kind::signedIn);
+    preview->accountSession().applyAuthenticatedResult(kAda, FramboltUserProfile{});
+    EXPECT_EQ(preview->accountSession().authStatus().kind, AuthKind::signedIn);
     EXPECT_EQ(releases(*preview).starts, 0);
     EXPECT_EQ(releases(*preview).stops, 1);
     EXPECT_EQ(usage(*preview).observedUserID, "uid-7");
@@ -191,7 +191,7 @@ TEST_F(AppModelAuthStateTest, AppliedSignInPublishesWithoutClosingTheGateOrLoggi
     source->report(signedOut());
     model->accountGate().presentAuthenticationGate(std::nullopt);
     const qsizetype lines = model->appLog().logs().size();
-    model->accountSession().applyAuthenticatedResult(kUser, std::nullopt);
+    model->accountSession().applyAuthenticatedResult(kAda, std::nullopt);
     EXPECT_TRUE(model->accountSession().hasAuthenticatedSession());
     EXPECT_TRUE(model->accountGate().isAuthenticationGatePresented());
     EXPECT_EQ(model->appLog().logs().size(), lines);
@@ -301,7 +301,7 @@ TEST_F(AppModelAuthStateTest, CodeAndUserAdministrationWindowsExplainWhyTheyCann
               "Sign in with an admin account to manage Frambolt users.");
     FramboltUserProfile admin;
     admin.role = QStringLiteral(" Owner ");
-    source->report({FramboltAuthStatus::signedIn(), kUser, admin});
+    source->report({FramboltAuthStatus::signedIn(), kAda, admin});
     model->accountGate().showManageUsersWindow([&] { ++opened; });
     EXPECT_EQ(opened, 1);
 }

@@ -17,6 +17,7 @@
 #include "support/event_loop_waits.h"
 #include "support/image_compare.h"
 #include "support/temp_home.h"
+#include "support/widget_screenshots.h"
 
 #include <QApplication>
 #include <QDir>
@@ -69,15 +70,6 @@ QList<AnimationTicker*> tickersOf(const QWidget& root)
     return root.findChildren<AnimationTicker*>();
 }
 
-// Saves a picture of `widget` when FRAMBOLT_SCREENSHOT_DIR names a folder.
-void screenshot(QWidget& widget, const QString& name)
-{
-    const QString dir = qEnvironmentVariable("FRAMBOLT_SCREENSHOT_DIR");
-    if (dir.isEmpty())
-        return;
-    widget.grab().save(QDir(dir).filePath(name + QStringLiteral(".png")));
-}
-
 class PermissionWelcomeDialogTest : public test::TempHomeTest {
 protected:
     std::unique_ptr<AppModel> model;
@@ -120,7 +112,7 @@ TEST_F(PermissionWelcomeDialogTest, CardsFollowThePermissionsAndReturnRunsDoneOn
     ASSERT_EQ(dialog->reveals().size(), 8u);
     EXPECT_EQ(dialog->reveals()[3]->delayMs(), 270);
     revealed();
-    screenshot(*dialog, "onboard-welcome-artwork");
+    test::saveWidgetScreenshot(*dialog, "onboard-welcome-artwork");
 
     dialog->activateWindow();
     ASSERT_TRUE(test::waitFor([&] { return dialog->isActiveWindow(); }));
@@ -234,7 +226,7 @@ TEST_F(PermissionWelcomeDialogTest, DrawsTheFallbackGradientWithoutArtwork)
     // The screen's top-left shows the gradient's first colour (blue-violet) under the haze.
     const QColor corner = shot.pixelColor(46 + 20, 46 + 20);
     EXPECT_GT(corner.blue(), corner.green());
-    screenshot(*dialog, "onboard-welcome-fallback");
+    test::saveWidgetScreenshot(*dialog, "onboard-welcome-fallback");
 }
 
 TEST(OnboardingReveal, GateRevealIsQuickerAndSpringsBothWays)
@@ -313,7 +305,7 @@ TEST_F(OnboardingMainWindowTest, WelcomePageIsTheDialogAndClosingPutsItOff)
     ASSERT_TRUE(test::waitFor([&] { return dialog->isVisible(); }));
     EXPECT_GE(window.width(), 980);
     EXPECT_GE(window.height(), 760);
-    screenshot(window, "onboard-main-window-welcome");
+    test::saveWidgetScreenshot(window, "onboard-main-window-welcome");
 
     // The window's close button stands for "Later": not dismissed, shown again on request.
     window.close();

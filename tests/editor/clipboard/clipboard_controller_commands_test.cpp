@@ -28,7 +28,7 @@ namespace {
 
 constexpr double kClipboardEps = 1e-6;
 
-using Kind = EditorLayerPasteboardKind;
+using PasteKind = EditorLayerPasteboardKind;
 
 class LayerClipboardViewTest : public test::EditorViewTest {
 protected:
@@ -107,7 +107,7 @@ TEST_F(LayerClipboardViewTest, CopiesRecordWhereTheLayerSatAndLeaveTheProjectAlo
 
     ASSERT_TRUE(view->clipboard().copyCameraClipToPasteboard(camera, false));
     EditorLayerPasteboardPayload payload = clipboardPayload();
-    EXPECT_EQ(payload.kind, Kind::camera);
+    EXPECT_EQ(payload.kind, PasteKind::camera);
     EXPECT_EQ(payload.sourceOwnerScreenClipID, layer(1).id);
     EXPECT_NEAR(payload.sourceLocalStart.value_or(-1), 1.5, kClipboardEps);
 
@@ -123,7 +123,7 @@ TEST_F(LayerClipboardViewTest, CopiesRecordWhereTheLayerSatAndLeaveTheProjectAlo
     const std::size_t undoSteps = view->undoHistory().undoEntries().size();
     ASSERT_TRUE(view->clipboard().copyFocusedLayerToPasteboard(false));
     payload = clipboardPayload();
-    EXPECT_EQ(payload.kind, Kind::zoomKeyframe);
+    EXPECT_EQ(payload.kind, PasteKind::zoomKeyframe);
     EXPECT_EQ(payload.zoomKeyframe->id, keyframe.id);
     EXPECT_NEAR(payload.sourceLocalStart.value_or(-1), 2, kClipboardEps);
     EXPECT_NEAR(payload.sourceTimelineStart, 2, kClipboardEps);
@@ -268,7 +268,7 @@ TEST_F(LayerClipboardViewTest, APastedScreenLayerBringsItsAnnotationsAndCameraCl
         test::captionAnnotation(13.5, 1, QStringLiteral("z"), {}, audioID);
 
     EditorLayerPasteboardPayload payload;
-    payload.kind = Kind::screen;
+    payload.kind = PasteKind::screen;
     payload.screenClip = test::clipOf(media.file(QStringLiteral("copied.mov")), 10, 4);
     payload.screenClip->id = copiedID;
     ZelEditorState look = test::minimalEditorState();
@@ -350,7 +350,7 @@ TEST_F(LayerClipboardViewTest, CameraClipsAndAnnotationsArePastedIntoTheTargetCl
 
     // An 8 s annotation pasted 1 s before the end of its target lasts 1 s; twice, two IDs.
     EditorLayerPasteboardPayload payload;
-    payload.kind = Kind::annotation;
+    payload.kind = PasteKind::annotation;
     payload.annotation = serializeAnnotation(test::textAnnotation(3, 8));
     payload.sourceDuration = 8;
     view->selectTimelineClip(selection::Screen{layer(1).id}, false);
@@ -383,7 +383,7 @@ TEST_F(LayerClipboardViewTest, AZoomKeyframeLandsOnTheTargetsZoomTimeAndOpensThe
     view->selectTimelineClip(selection::Screen{layer(1).id}, false);
     view->setPlaybackTime(2, false);
     EditorLayerPasteboardPayload payload;
-    payload.kind = Kind::zoomKeyframe;
+    payload.kind = PasteKind::zoomKeyframe;
     payload.zoomKeyframe = ZelZoomKeyframe{};
     payload.zoomKeyframe->zoomPercent = 200;
     payload.sourceLocalStart = 1;
@@ -420,7 +420,7 @@ protected:
     EditorLayerPasteboardPayload audioPayload(std::vector<EditorAnnotation> captions = {}) const
     {
         EditorLayerPasteboardPayload payload;
-        payload.kind = Kind::audio;
+        payload.kind = PasteKind::audio;
         payload.audioClip = voice;
         payload.captionOwners = std::vector<EditorLayerPasteboardCaptionOwner>{
             {QUuid::createUuid(), serializeAnnotations(captions)}};

@@ -10,7 +10,7 @@
 namespace frambolt {
 namespace {
 
-using Kind = EditorLayerPasteboardKind;
+using PasteKind = EditorLayerPasteboardKind;
 using Reason = EditorLayerPayloadRefusal::Reason;
 
 const QUuid kClipID(QStringLiteral("{11111111-2222-3333-4444-555555555555}"));
@@ -24,36 +24,36 @@ TimelineClip sampleClip()
 }
 
 // A payload of each kind as the copy commands fill it.
-EditorLayerPasteboardPayload payloadOf(Kind kind)
+EditorLayerPasteboardPayload payloadOf(PasteKind kind)
 {
     EditorLayerPasteboardPayload payload;
     payload.kind = kind;
     payload.sourceTimelineStart = 10;
     payload.sourceDuration = 5;
     switch (kind) {
-    case Kind::screen:
+    case PasteKind::screen:
         payload.screenClip = sampleClip();
         payload.screenClip->editorState = test::minimalEditorState();
         payload.cameraClips = std::vector<TimelineClip>{};
         payload.sourceOwnerScreenClipID = kClipID;
         payload.sourceLocalStart = 0;
         break;
-    case Kind::camera:
+    case PasteKind::camera:
         payload.cameraClip = sampleClip();
         payload.sourceOwnerScreenClipID = kOwnerID;
         payload.sourceLocalStart = 1.5;
         break;
-    case Kind::audio:
+    case PasteKind::audio:
         payload.audioClip = sampleClip();
         payload.captionOwners = std::vector<EditorLayerPasteboardCaptionOwner>{};
         payload.sourceLocalStart = 0;
         break;
-    case Kind::annotation:
+    case PasteKind::annotation:
         payload.annotation = serializeAnnotation(test::textAnnotation(11, 2));
         payload.sourceOwnerScreenClipID = kOwnerID;
         payload.sourceLocalStart = 1;
         break;
-    case Kind::zoomKeyframe:
+    case PasteKind::zoomKeyframe:
         payload.zoomKeyframe = ZelZoomKeyframe{};
         payload.sourceOwnerScreenClipID = kOwnerID;
         payload.sourceLocalStart = 2;
@@ -91,15 +91,15 @@ TEST(EditorLayerClipboardPayloadTest, EachKindWritesExactlyItsKeysCompactAndRead
     const std::vector<std::string> common = {"kind", "schema", "sourceDuration",
                                              "sourceTimelineStart"};
     const struct {
-        Kind kind;
+        PasteKind kind;
         std::vector<std::string> keys;
     } cases[] = {
-        {Kind::screen,
+        {PasteKind::screen,
          {"cameraClips", "screenClip", "sourceLocalStart", "sourceOwnerScreenClipID"}},
-        {Kind::camera, {"cameraClip", "sourceLocalStart", "sourceOwnerScreenClipID"}},
-        {Kind::audio, {"audioClip", "captionOwners", "sourceLocalStart"}},
-        {Kind::annotation, {"annotation", "sourceLocalStart", "sourceOwnerScreenClipID"}},
-        {Kind::zoomKeyframe,
+        {PasteKind::camera, {"cameraClip", "sourceLocalStart", "sourceOwnerScreenClipID"}},
+        {PasteKind::audio, {"audioClip", "captionOwners", "sourceLocalStart"}},
+        {PasteKind::annotation, {"annotation", "sourceLocalStart", "sourceOwnerScreenClipID"}},
+        {PasteKind::zoomKeyframe,
          {"sourceLocalStart", "sourceOwnerScreenClipID", "sourceZoomLocalAnimationDuration",
           "zoomKeyframe"}},
     };
@@ -123,15 +123,15 @@ TEST(EditorLayerClipboardPayloadTest, EachKindWritesExactlyItsKeysCompactAndRead
         EXPECT_EQ(*decoded, payload);
     }
     // Empty lists stay present and empty.
-    const auto screen = encodeEditorLayerPayload(payloadOf(Kind::screen));
+    const auto screen = encodeEditorLayerPayload(payloadOf(PasteKind::screen));
     EXPECT_TRUE(screen->contains("\"cameraClips\":[]"));
-    const auto audio = encodeEditorLayerPayload(payloadOf(Kind::audio));
+    const auto audio = encodeEditorLayerPayload(payloadOf(PasteKind::audio));
     EXPECT_TRUE(audio->contains("\"captionOwners\":[]"));
 }
 
 TEST(EditorLayerClipboardPayloadTest, AKeyframePayloadReadsAsItsGoldenText)
 {
-    EditorLayerPasteboardPayload payload = payloadOf(Kind::zoomKeyframe);
+    EditorLayerPasteboardPayload payload = payloadOf(PasteKind::zoomKeyframe);
     payload.zoomKeyframe->id = kClipID;
     payload.zoomKeyframe->time = 6;
     payload.sourceTimelineStart = 12;
@@ -150,7 +150,7 @@ TEST(EditorLayerClipboardPayloadTest, AKeyframePayloadReadsAsItsGoldenText)
 
 TEST(EditorLayerClipboardPayloadTest, DatesAreSecondsSince2001AndAbsentValuesStayAbsent)
 {
-    EditorLayerPasteboardPayload payload = payloadOf(Kind::audio);
+    EditorLayerPasteboardPayload payload = payloadOf(PasteKind::audio);
     payload.audioClip->audioProcessingMetadata =
         TimelineClipAudioProcessingMetadata{QStringLiteral("cleanvoice"), std::nullopt,
                                             QDateTime(QDate(2001, 1, 2), QTime(0, 0, 30), Qt::UTC)};
@@ -169,14 +169,14 @@ TEST(EditorLayerClipboardPayloadTest, ACameraPayloadWithoutItsClipStillReads)
                              R"("sourceTimelineStart":1,"sourceDuration":2,"extra":{"a":1}})";
     const auto decoded = decodeEditorLayerPayload(bytes);
     ASSERT_TRUE(decoded);
-    EXPECT_EQ(decoded->kind, Kind::camera);
+    EXPECT_EQ(decoded->kind, PasteKind::camera);
     EXPECT_FALSE(decoded->cameraClip);
 }
 
 // The document of a screen layer copy with one value replaced.
 QByteArray screenDocumentWith(const std::function<void(Json&)>& change)
 {
-    const auto bytes = encodeEditorLayerPayload(payloadOf(Kind::screen));
+    const auto bytes = encodeEditorLayerPayload(payloadOf(PasteKind::screen));
     Json tree = Json::parse(bytes->begin(), bytes->end());
     change(tree);
     return QByteArray::fromStdString(tree.dump());
@@ -237,9 +237,9 @@ TEST(EditorLayerClipboardPayloadTest, DamagedForeignAndUnsafeDocumentsAreRefused
 TEST(EditorLayerClipboardPayloadTest, PlainTextIsAPayloadOnlyWhenItsSchemaIsOurs)
 {
     const QString copied =
-        QString::fromUtf8(encodeEditorLayerPayload(payloadOf(Kind::camera)).value());
+        QString::fromUtf8(encodeEditorLayerPayload(payloadOf(PasteKind::camera)).value());
     EXPECT_EQ(decodeEditorLayerPayloadText(copied).value_or(EditorLayerPasteboardPayload{}),
-              payloadOf(Kind::camera));
+              payloadOf(PasteKind::camera));
 
     for (const QString& text :
          {QStringLiteral("hello"), QStringLiteral("{\"schema\":\"Frambolt.editor.layer.v1\"}"),

@@ -12,10 +12,10 @@
 namespace frambolt {
 namespace {
 
-using Kind = MediaGalleryAssetKind;
+using AssetKind = MediaGalleryAssetKind;
 using Mode = MediaGalleryOptimizationDestinationMode;
 
-MediaGalleryItem item(const QString& name, Kind kind, qint64 size)
+MediaGalleryItem item(const QString& name, AssetKind kind, qint64 size)
 {
     return MediaGalleryItem{QUrl::fromLocalFile("/library/" + name), kind, {}, {}, size};
 }
@@ -24,16 +24,16 @@ TEST(MediaPreviewFactLabels, ResolutionDimensionsAndRate)
 {
     const struct {
         QSizeF size;
-        Kind kind;
+        AssetKind kind;
         const char* label;
     } classes[] = {
-        {{7680, 4320}, Kind::video, "8K"},        {{3840, 2160}, Kind::video, "4K"},
-        {{2160, 3840}, Kind::video, "4K"},        {{3840, 1600}, Kind::video, "1440p"},
-        {{3840, 1200}, Kind::video, "1080p"},     {{1080, 1920}, Kind::video, "1080p"},
-        {{1280, 720}, Kind::image, "720p"},       {{854, 480}, Kind::video, "480p"},
-        {{800, 600}, Kind::image, "0.5 MP"},      {{300, 200}, Kind::image, "300 px"},
-        {{800, 600}, Kind::video, "800 px"},      {{0, 0}, Kind::video, "1 px"},
-        {{1919.5, 1079.5}, Kind::video, "1080p"},
+        {{7680, 4320}, AssetKind::video, "8K"},        {{3840, 2160}, AssetKind::video, "4K"},
+        {{2160, 3840}, AssetKind::video, "4K"},        {{3840, 1600}, AssetKind::video, "1440p"},
+        {{3840, 1200}, AssetKind::video, "1080p"},     {{1080, 1920}, AssetKind::video, "1080p"},
+        {{1280, 720}, AssetKind::image, "720p"},       {{854, 480}, AssetKind::video, "480p"},
+        {{800, 600}, AssetKind::image, "0.5 MP"},      {{300, 200}, AssetKind::image, "300 px"},
+        {{800, 600}, AssetKind::video, "800 px"},      {{0, 0}, AssetKind::video, "1 px"},
+        {{1919.5, 1079.5}, AssetKind::video, "1080p"},
     };
     for (const auto& c : classes)
         EXPECT_EQ(mediaGalleryResolutionLabel(c.size, c.kind), c.label)
@@ -45,12 +45,12 @@ TEST(MediaPreviewFactLabels, ResolutionDimensionsAndRate)
     const double nan = std::numeric_limits<double>::quiet_NaN();
     const struct {
         double rate;
-        Kind kind;
+        AssetKind kind;
         const char* label;
-    } rates[] = {{29.97, Kind::video, "30 fps"},   {30.02, Kind::video, "30 fps"},
-                 {23.9, Kind::video, "23.90 fps"}, {0, Kind::video, "-"},
-                 {0, Kind::image, "Still"},        {nan, Kind::video, "-"},
-                 {59.94, Kind::video, "59.94 fps"}};
+    } rates[] = {{29.97, AssetKind::video, "30 fps"},   {30.02, AssetKind::video, "30 fps"},
+                 {23.9, AssetKind::video, "23.90 fps"}, {0, AssetKind::video, "-"},
+                 {0, AssetKind::image, "Still"},        {nan, AssetKind::video, "-"},
+                 {59.94, AssetKind::video, "59.94 fps"}};
     for (const auto& c : rates)
         EXPECT_EQ(mediaGalleryFPSLabel(c.rate, c.kind), c.label) << c.rate;
 }
@@ -59,20 +59,20 @@ TEST(MediaPreviewFactLabels, TextsByKindFromTheFacts)
 {
     MediaFileFacts trace;
     trace.trace = MouseTraceCounts{120, 0};
-    EXPECT_EQ(mediaGalleryPreviewMetadata(item("take.json", Kind::json, 10), trace),
+    EXPECT_EQ(mediaGalleryPreviewMetadata(item("take.json", AssetKind::json, 10), trace),
               (MediaGalleryPreviewMetadata{"JSON", "120 zoom / 0 cursor", "-", "-"}));
-    EXPECT_EQ(mediaGalleryPreviewMetadata(item("other.json", Kind::json, 10), {}).dimensions,
+    EXPECT_EQ(mediaGalleryPreviewMetadata(item("other.json", AssetKind::json, 10), {}).dimensions,
               "Trace data");
-    EXPECT_EQ(mediaGalleryPreviewMetadata(item("a.wav", Kind::sound, 10), {}),
+    EXPECT_EQ(mediaGalleryPreviewMetadata(item("a.wav", AssetKind::sound, 10), {}),
               (MediaGalleryPreviewMetadata{"Audio", "-", "-", "-"}));
     // A picture whose size cannot be read still reads "Still"; a movie without a video
     // track reads "-" throughout.
-    EXPECT_EQ(mediaGalleryPreviewMetadata(item("a.png", Kind::image, 10), {}),
+    EXPECT_EQ(mediaGalleryPreviewMetadata(item("a.png", AssetKind::image, 10), {}),
               (MediaGalleryPreviewMetadata{"-", "-", "Still", "-"}));
-    EXPECT_EQ(mediaGalleryPreviewMetadata(item("a.mp4", Kind::video, 10), {}),
+    EXPECT_EQ(mediaGalleryPreviewMetadata(item("a.mp4", AssetKind::video, 10), {}),
               (MediaGalleryPreviewMetadata{}));
 
-    MediaGalleryItem dated = item("a.wav", Kind::sound, 10);
+    MediaGalleryItem dated = item("a.wav", AssetKind::sound, 10);
     dated.contentModificationDate = QDateTime(QDate(2026, 3, 4), QTime(9, 30));
     EXPECT_TRUE(mediaGalleryPreviewFormattedDate(dated).contains("2026"));
 }
@@ -81,15 +81,17 @@ TEST(MediaOptimizationEstimates, FactorsOfTheChosenOptions)
 {
     MediaGalleryOptimizationOptions options; // save as new, high, original
     options.audioFormat = MediaOptimizationAudioFormatOption::mp3;
-    const MediaGalleryItem wav = item("voice.wav", Kind::sound, 1'000'000);
+    const MediaGalleryItem wav = item("voice.wav", AssetKind::sound, 1'000'000);
     EXPECT_EQ(mediaOptimizationEstimatedOutputSize(wav, options, {}), 440'800);
     options.destinationMode = Mode::replace;
     options.quality = MediaOptimizationQuality::best;
     EXPECT_EQ(mediaOptimizationEstimatedOutputSize(wav, options, {}), 4'200'000);
-    EXPECT_EQ(mediaOptimizationEstimatedOutputSize(item("empty.wav", Kind::sound, 0), options, {}),
-              12'288);
-    EXPECT_EQ(mediaOptimizationEstimatedOutputSize(item("t.json", Kind::json, 500), options, {}),
-              12'288);
+    EXPECT_EQ(
+        mediaOptimizationEstimatedOutputSize(item("empty.wav", AssetKind::sound, 0), options, {}),
+        12'288);
+    EXPECT_EQ(
+        mediaOptimizationEstimatedOutputSize(item("t.json", AssetKind::json, 500), options, {}),
+        12'288);
 
     const QSizeF photo(4000, 3000);
     using R = MediaOptimizationResolution;
@@ -125,9 +127,9 @@ TEST(MediaOptimizationEstimates, FactorsOfTheChosenOptions)
     MediaGalleryOptimizationOptions video;
     video.fps = F::fps30;
     video.quality = MediaOptimizationQuality::compact;
-    EXPECT_EQ(
-        mediaOptimizationEstimatedOutputSize(item("m.mov", Kind::video, 1'000'000), video, movie),
-        std::llround(1'000'000 * 0.5 * 0.48 * 0.92));
+    EXPECT_EQ(mediaOptimizationEstimatedOutputSize(item("m.mov", AssetKind::video, 1'000'000),
+                                                   video, movie),
+              std::llround(1'000'000 * 0.5 * 0.48 * 0.92));
     // A GIF replaced keeps the format factor 1.
     EXPECT_DOUBLE_EQ(mediaOptimizationImageFormatScale("gif"), 1.0);
 }
@@ -142,11 +144,12 @@ TEST(MediaOptimizationEstimates, FormatsTitlesAndValidation)
     MediaGalleryOptimizationOptions saveAsNew;
     MediaGalleryOptimizationOptions replace;
     replace.destinationMode = Mode::replace;
-    EXPECT_EQ(mediaOptimizationResolvedFormatTitle(item("clip.MOV", Kind::video, 1), replace),
+    EXPECT_EQ(mediaOptimizationResolvedFormatTitle(item("clip.MOV", AssetKind::video, 1), replace),
               "MOV");
-    EXPECT_EQ(mediaOptimizationResolvedFormatTitle(item("clip.MOV", Kind::video, 1), saveAsNew),
-              "MP4");
-    EXPECT_EQ(mediaOptimizationResolvedFormatTitle(item("t.json", Kind::json, 1), saveAsNew),
+    EXPECT_EQ(
+        mediaOptimizationResolvedFormatTitle(item("clip.MOV", AssetKind::video, 1), saveAsNew),
+        "MP4");
+    EXPECT_EQ(mediaOptimizationResolvedFormatTitle(item("t.json", AssetKind::json, 1), saveAsNew),
               "JSON");
 
     const struct {
@@ -155,21 +158,21 @@ TEST(MediaOptimizationEstimates, FormatsTitlesAndValidation)
         bool ffmpeg;
         const char* message; // nullptr: may run
     } cases[] = {
-        {item("t.json", Kind::json, 1), saveAsNew, true,
+        {item("t.json", AssetKind::json, 1), saveAsNew, true,
          "Optimization isn't available for JSON files."},
-        {item("anim.gif", Kind::image, 1), replace, true,
+        {item("anim.gif", AssetKind::image, 1), replace, true,
          "Replace is not available for GIF files."},
-        {item("anim.gif", Kind::image, 1), saveAsNew, false, nullptr},
-        {item("photo.JPEG", Kind::image, 1), replace, false, nullptr},
-        {item("clip.MOV", Kind::video, 1), replace, true, nullptr},
-        {item("clip.webm", Kind::video, 1), replace, true,
+        {item("anim.gif", AssetKind::image, 1), saveAsNew, false, nullptr},
+        {item("photo.JPEG", AssetKind::image, 1), replace, false, nullptr},
+        {item("clip.MOV", AssetKind::video, 1), replace, true, nullptr},
+        {item("clip.webm", AssetKind::video, 1), replace, true,
          "Replace is not available for WEBM files."},
-        {item("clip.mp4", Kind::video, 1), saveAsNew, false,
+        {item("clip.mp4", AssetKind::video, 1), saveAsNew, false,
          "FFmpeg is required to optimize video files."},
-        {item("voice.flac", Kind::sound, 1), replace, true, nullptr},
-        {item("voice.opus", Kind::sound, 1), replace, true,
+        {item("voice.flac", AssetKind::sound, 1), replace, true, nullptr},
+        {item("voice.opus", AssetKind::sound, 1), replace, true,
          "Replace is not available for OPUS files."},
-        {item("voice.wav", Kind::sound, 1), saveAsNew, false,
+        {item("voice.wav", AssetKind::sound, 1), saveAsNew, false,
          "FFmpeg is required to optimize sound files."},
     };
     for (const auto& c : cases) {

@@ -17,7 +17,7 @@ QImage gradientPicture(QSize size)
     return image;
 }
 
-int largestChannelDifference(const QImage& a, const QImage& b)
+int sampledChannelDifference(const QImage& a, const QImage& b)
 {
     int worst = 0;
     for (int y = 0; y < a.height(); y += 7)
@@ -70,7 +70,7 @@ TEST_F(CoverSheetPictureCacheTest, PicturesComeAtTheirTileSizeAndDrawTheSameShee
     const QImage scaledWhileDrawn =
         coverReferenceSheetImage({{wide, "Window Frame"}, {tall, "Reference 1"}});
     ASSERT_EQ(cached.size(), scaledWhileDrawn.size());
-    EXPECT_LE(largestChannelDifference(cached, scaledWhileDrawn), 24);
+    EXPECT_LE(sampledChannelDifference(cached, scaledWhileDrawn), 24);
 
     // A second sheet of the same files hands out the same scaled pictures.
     const auto again = cache.pictures(files);

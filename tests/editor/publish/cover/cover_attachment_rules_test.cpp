@@ -7,7 +7,7 @@
 namespace frambolt {
 namespace {
 
-using Kind = CoverAttachmentKind;
+using AttachmentKind = CoverAttachmentKind;
 
 // Which files exist is a set of paths here, so every case is written out.
 struct Files {
@@ -18,7 +18,7 @@ struct Files {
     }
 };
 
-CoverAttachment at(Kind kind, const QString& path)
+CoverAttachment at(AttachmentKind kind, const QString& path)
 {
     return {kind, QUrl::fromLocalFile(path)};
 }
@@ -36,11 +36,16 @@ TEST(CoverAttachmentRules, NormalisationOrdersKindsDropsRepeatsAndCapsReferences
     const Files files{
         {"/c/w.png", "/c/b.png", "/c/cam.png", "/c/s.png", "/c/r1.png", "/c/r2.png", "/c/r3.png"}};
     const CoverAttachments given{
-        at(Kind::referenceImage, "/c/r1.png"), at(Kind::coverStyle, "/c/s.png"),
-        at(Kind::cameraFrame, "/c/cam.png"),   at(Kind::referenceImage, "/c/x/../r1.png"),
-        at(Kind::videoFrame, "/c/w.png"),      at(Kind::videoFrame, "/c/other.png"),
-        at(Kind::backgroundFrame, "/c/b.png"), at(Kind::referenceImage, "/c/r2.png"),
-        at(Kind::referenceImage, "/c/r3.png"), at(Kind::referenceImage, "/c/w.png"),
+        at(AttachmentKind::referenceImage, "/c/r1.png"),
+        at(AttachmentKind::coverStyle, "/c/s.png"),
+        at(AttachmentKind::cameraFrame, "/c/cam.png"),
+        at(AttachmentKind::referenceImage, "/c/x/../r1.png"),
+        at(AttachmentKind::videoFrame, "/c/w.png"),
+        at(AttachmentKind::videoFrame, "/c/other.png"),
+        at(AttachmentKind::backgroundFrame, "/c/b.png"),
+        at(AttachmentKind::referenceImage, "/c/r2.png"),
+        at(AttachmentKind::referenceImage, "/c/r3.png"),
+        at(AttachmentKind::referenceImage, "/c/w.png"),
     };
     // Three existing main ingredients leave room for two reference images; the style never
     // counts; "x/../r1.png" is r1 again; w.png as a reference differs from w.png as window.
@@ -54,18 +59,21 @@ TEST(CoverAttachmentRules, NormalisationOrdersKindsDropsRepeatsAndCapsReferences
     Files noCamera = files;
     noCamera.present.remove("/c/cam.png");
     const auto normalized = normalizedCoverAttachments(given, noCamera.exists());
-    EXPECT_EQ(std::ranges::count(normalized, Kind::referenceImage, &CoverAttachment::kind), 3);
+    EXPECT_EQ(
+        std::ranges::count(normalized, AttachmentKind::referenceImage, &CoverAttachment::kind), 3);
     const auto available = availableCoverAttachments(given, noCamera.exists());
-    EXPECT_EQ(std::ranges::count(available, Kind::cameraFrame, &CoverAttachment::kind), 0);
+    EXPECT_EQ(std::ranges::count(available, AttachmentKind::cameraFrame, &CoverAttachment::kind),
+              0);
     EXPECT_EQ(selectedVisibleCoverAttachments(given, noCamera.exists()).size(), 5u);
 }
 
 TEST(CoverAttachmentRules, AddingObeysTheLimitAndReportsWhatWasAdded)
 {
     Files files{{"/c/w.png", "/c/b.png", "/c/cam.png", "/c/r1.png", "/c/n1.png", "/c/n2.png"}};
-    const CoverAttachments mains{
-        at(Kind::videoFrame, "/c/w.png"), at(Kind::backgroundFrame, "/c/b.png"),
-        at(Kind::cameraFrame, "/c/cam.png"), at(Kind::referenceImage, "/c/r1.png")};
+    const CoverAttachments mains{at(AttachmentKind::videoFrame, "/c/w.png"),
+                                 at(AttachmentKind::backgroundFrame, "/c/b.png"),
+                                 at(AttachmentKind::cameraFrame, "/c/cam.png"),
+                                 at(AttachmentKind::referenceImage, "/c/r1.png")};
     // Four visible: of three chosen files (one already attached as the window) one is added.
     auto one = addingCoverReferenceImages(mains,
                                           {QUrl::fromLocalFile("/c/./w.png"),
@@ -97,10 +105,11 @@ TEST(CoverAttachmentRules, AddingObeysTheLimitAndReportsWhatWasAdded)
 TEST(CoverAttachmentRules, RemovingReplacingAndTheNumbersOfReferences)
 {
     const Files files{{"/c/w.png", "/c/r1.png", "/c/r2.png", "/c/s.png", "/lib/pic.png"}};
-    const CoverAttachments list{at(Kind::videoFrame, "/c/w.png"), at(Kind::coverStyle, "/c/s.png"),
-                                at(Kind::referenceImage, "/c/r1.png"),
-                                at(Kind::referenceImage, "/c/r2.png")};
-    const CoverAttachment second = at(Kind::referenceImage, "/c/r2.png");
+    const CoverAttachments list{at(AttachmentKind::videoFrame, "/c/w.png"),
+                                at(AttachmentKind::coverStyle, "/c/s.png"),
+                                at(AttachmentKind::referenceImage, "/c/r1.png"),
+                                at(AttachmentKind::referenceImage, "/c/r2.png")};
+    const CoverAttachment second = at(AttachmentKind::referenceImage, "/c/r2.png");
     EXPECT_EQ(coverAttachmentTitle(second, list, files.exists()), "Reference 2");
     EXPECT_EQ(coverAttachmentTitle(list[1], list, files.exists()), "Cover Style");
 
@@ -111,7 +120,7 @@ TEST(CoverAttachmentRules, RemovingReplacingAndTheNumbersOfReferences)
     EXPECT_EQ(removingCoverAttachment(list, list[1], {}, files.exists()),
               normalizedCoverAttachments(list, files.exists()));
     const CoverAttachment placeholder =
-        at(Kind::videoFrame, "/c/frambolt-publish-cover-video-placeholder-T.png");
+        at(AttachmentKind::videoFrame, "/c/frambolt-publish-cover-video-placeholder-T.png");
     auto emptied = removingCoverAttachment(list, list[0], placeholder, files.exists());
     EXPECT_EQ(emptied.front(), placeholder);
     EXPECT_TRUE(isAutomaticCoverIngredient(placeholder));

@@ -5,7 +5,7 @@
 namespace frambolt {
 namespace {
 
-using Kind = CoverAttachmentKind;
+using AttachmentKind = CoverAttachmentKind;
 
 const QString kDefaultDirections = QStringLiteral(
     "Create a bold, premium YouTube thumbnail cover that uses the cover text clearly, follows "
@@ -31,10 +31,10 @@ TEST(CoverPrompt, GoldenPromptsWithoutAndWithPictures)
             "YouTube thumbnail.\n\n"
             "Keep the cover text large, clean, and easy to read. No watermarks.");
 
-    const CoverAttachments four{{Kind::videoFrame, QUrl::fromLocalFile("/c/w.png")},
-                                {Kind::backgroundFrame, QUrl::fromLocalFile("/c/b.png")},
-                                {Kind::coverStyle, QUrl::fromLocalFile("/s/1.png")},
-                                {Kind::referenceImage, QUrl::fromLocalFile("/c/r.png")}};
+    const CoverAttachments four{{AttachmentKind::videoFrame, QUrl::fromLocalFile("/c/w.png")},
+                                {AttachmentKind::backgroundFrame, QUrl::fromLocalFile("/c/b.png")},
+                                {AttachmentKind::coverStyle, QUrl::fromLocalFile("/s/1.png")},
+                                {AttachmentKind::referenceImage, QUrl::fromLocalFile("/c/r.png")}};
     CoverPromptContext withPictures = context("Launch day", four);
     withPictures.coverText = QStringLiteral("  Ship it  ");
     EXPECT_EQ(suggestedActualCoverPrompt(withPictures, QStringLiteral(" neon colors ")),
@@ -105,7 +105,7 @@ TEST(CoverPrompt, FreeTextBecomesTheDirectionsOnATitleSyncAndStaysOnAPictureChan
     fields.coverPrompt.replace("neon colors", "pastel");
     syncActualCoverPrompt(fields, context("Other title"), CoverPromptSyncReason::titleOrHook);
     EXPECT_TRUE(fields.coverPrompt.contains("Video title: Title\n"));
-    const CoverAttachments one{{Kind::videoFrame, QUrl::fromLocalFile("/c/w.png")}};
+    const CoverAttachments one{{AttachmentKind::videoFrame, QUrl::fromLocalFile("/c/w.png")}};
     syncActualCoverPrompt(fields, context("Other title", one), CoverPromptSyncReason::attachments);
     EXPECT_TRUE(fields.coverPrompt.contains("Video title: Other title\n"));
     EXPECT_TRUE(fields.coverPrompt.contains("- Window Frame = "));

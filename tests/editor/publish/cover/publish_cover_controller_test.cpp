@@ -28,7 +28,7 @@ namespace frambolt {
 namespace {
 
 using namespace frambolt::test;
-using Kind = CoverAttachmentKind;
+using AttachmentKind = CoverAttachmentKind;
 
 using PublishCoverControllerTest = CoverProjectTest;
 
@@ -47,8 +47,9 @@ TEST_F(PublishCoverControllerTest, TheAutomaticPassRefreshesAndTheExportReplaces
     EXPECT_EQ(saves, 1); // three pictures and the style land in one save
 
     const CoverAttachments list = editor->publishForm().coverAttachments;
-    ASSERT_EQ(kinds(list), (std::vector<Kind>{Kind::videoFrame, Kind::backgroundFrame,
-                                              Kind::cameraFrame, Kind::coverStyle}));
+    ASSERT_EQ(kinds(list), (std::vector<AttachmentKind>{
+                               AttachmentKind::videoFrame, AttachmentKind::backgroundFrame,
+                               AttachmentKind::cameraFrame, AttachmentKind::coverStyle}));
     const QString folder = cover.coverFolder();
     const QString stem = editor->document().normalizedProjectTitleStem();
     EXPECT_TRUE(folder.endsWith("/Publish/" +
@@ -134,7 +135,7 @@ TEST_F(PublishCoverControllerTest, AddingImagesAndChoosingAStyle)
     cover.setCoverStyle(styles[1]);
     EXPECT_EQ(cover.state().statusMessage, "Updated cover style reference.");
     EXPECT_EQ(editor->publishForm().coverAttachments[3].url, styles[1]);
-    EXPECT_EQ(editor->publishForm().coverAttachments[3].kind, Kind::coverStyle);
+    EXPECT_EQ(editor->publishForm().coverAttachments[3].kind, AttachmentKind::coverStyle);
     cover.setCoverStyle(QUrl::fromLocalFile(home.filePath("ref0.png"))); // not a shipped style
     EXPECT_EQ(editor->publishForm().coverAttachments[3].url, styles[1]);
 }

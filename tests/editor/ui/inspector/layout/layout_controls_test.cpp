@@ -14,6 +14,7 @@
 #include "project/zel_project_service.h"
 #include "support/media_generator.h"
 #include "support/temp_home.h"
+#include "support/widget_screenshots.h"
 #include "editor/timeline/timeline_controller.h"
 
 #include <QCoreApplication>
@@ -30,12 +31,6 @@ namespace frambolt {
 namespace {
 
 using P = PositionGridPlacement;
-
-void screenshot(QWidget& widget, const QString& name)
-{
-    if (const QString dir = qEnvironmentVariable("FRAMBOLT_SCREENSHOT_DIR"); !dir.isEmpty())
-        widget.grab().save(QDir(dir).filePath(name + QStringLiteral(".png")));
-}
 
 TEST(PositionPickerTest, NearestCellTiesKeepTheUpperThenTheLeftCell)
 {
@@ -96,7 +91,7 @@ TEST(PositionPickerTest, ClicksAndDragsPickTheNearestDotAndTheHeaderNamesIt)
     EXPECT_EQ(picked.at(1).at(0).value<P>(), P::bottomLeft);
     EXPECT_EQ(picked.at(3).at(0).value<P>(), P::bottomRight);
     QTest::qWait(200); // let the dot's 120 ms spring settle before the picture
-    screenshot(window, QStringLiteral("position_picker"));
+    test::saveWidgetScreenshot(window, QStringLiteral("position_picker"));
 }
 
 TEST(GeneralSegmentedControlTest, ClicksWriteTheirOptionAndNothingIsLitWithoutOne)
@@ -191,7 +186,7 @@ TEST_F(LayoutPresetControlsTest, AStripClickIsOneStepOneSaveOneNoticeAndTheStrip
     window.resize(340, window.sizeHint().height());
     window.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
-    screenshot(window, QStringLiteral("layout_presets_16x9"));
+    test::saveWidgetScreenshot(window, QStringLiteral("layout_presets_16x9"));
 
     GeneralSegmentedControl& strip = controls->layoutControl();
     const std::size_t steps = view->undoHistory().undoEntries().size();
@@ -222,7 +217,7 @@ TEST_F(LayoutPresetControlsTest, AStripClickIsOneStepOneSaveOneNoticeAndTheStrip
     view->commitLook(
         [](EditorLookEdit& edit) { edit.canvasRatio() = EditorCanvasRatio::ratio9x16; });
     QCoreApplication::processEvents();
-    screenshot(window, QStringLiteral("layout_presets_9x16"));
+    test::saveWidgetScreenshot(window, QStringLiteral("layout_presets_9x16"));
 }
 
 } // namespace

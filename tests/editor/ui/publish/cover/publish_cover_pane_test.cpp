@@ -22,7 +22,7 @@ namespace frambolt {
 namespace {
 
 using namespace frambolt::test;
-using Kind = CoverAttachmentKind;
+using AttachmentKind = CoverAttachmentKind;
 
 // The pane in a window of its own under the test display, as the publish panel hosts it.
 class PublishCoverPaneTest : public CoverProjectTest {
@@ -112,7 +112,7 @@ TEST_F(PublishCoverPaneTest, ThePickerSearchesLibraryPicturesAndAPickReplacesThe
     // "Select Media" on the camera frame opens the picker for it.
     ASSERT_TRUE(waitFor([&] { return visible<CoverAttachmentTile>().size() == 3; }));
     CoverAttachmentTile* cameraTile = visible<CoverAttachmentTile>()[2];
-    ASSERT_EQ(cameraTile->attachment().kind, Kind::cameraFrame);
+    ASSERT_EQ(cameraTile->attachment().kind, AttachmentKind::cameraFrame);
     cameraTile->selectMediaButton()->click();
     CoverMediaPicker* picker = pane->mediaPicker();
     ASSERT_TRUE(picker->isVisible());
@@ -147,7 +147,7 @@ TEST_F(PublishCoverPaneTest, ThePickerSearchesLibraryPicturesAndAPickReplacesThe
     EXPECT_EQ(cover.state().statusMessage, "Selected Camera Frame from Media.");
     const CoverAttachments list = editor->publishForm().coverAttachments;
     ASSERT_GE(list.size(), 3u);
-    EXPECT_EQ(list[2].kind, Kind::cameraFrame);
+    EXPECT_EQ(list[2].kind, AttachmentKind::cameraFrame);
     EXPECT_TRUE(list[2].url.fileName().startsWith("Beach Sunset"));
     EXPECT_TRUE(FileSystem::isInsideFramboltMediaDirectory(list[2].url));
 
