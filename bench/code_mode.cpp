@@ -13,7 +13,8 @@
 
 #include <memory>
 
-namespace frambolt {
+using namespace frambolt;
+
 namespace {
 
 constexpr int kClips = 100;
@@ -99,11 +100,9 @@ BENCHMARK(BM_ColouredLoad)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_KeystrokeMidText)->Unit(benchmark::kMillisecond)->Iterations(30);
 
 } // namespace
-} // namespace frambolt
 
 int main(int argc, char** argv)
 {
-    using namespace frambolt;
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     return bench::runBenchmarks<QApplication>(
