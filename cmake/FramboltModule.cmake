@@ -92,11 +92,13 @@ function(frambolt_tests module)
         return()
     endif()
     set(target ${module}_tests)
-    add_executable(${target} ${sources} ${CMAKE_CURRENT_SOURCE_DIR}/support/main/test_main.cpp
-        ${CMAKE_CURRENT_SOURCE_DIR}/support/main/test_zygote.cpp)
+    add_executable(${target} ${sources})
+    # Object libraries' objects reach only the targets that name them.
+    target_link_libraries(${target} PRIVATE frambolt_test_zygote)
     if(ARG_WIDGETS)
-        target_compile_definitions(${target} PRIVATE FRAMBOLT_TEST_WIDGETS)
-        target_link_libraries(${target} PRIVATE Qt6::Widgets)
+        target_link_libraries(${target} PRIVATE frambolt_test_main_widgets Qt6::Widgets)
+    else()
+        target_link_libraries(${target} PRIVATE frambolt_test_main)
     endif()
     target_link_libraries(${target} PRIVATE frambolt_${module} frambolt_test_support
         frambolt_test_checkout GTest::gmock GTest::gtest ${ARG_LIBS})
