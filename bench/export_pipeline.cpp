@@ -2,8 +2,9 @@
 // wallpaper, a camera bubble, the recorded pointer, a caption every 3 s drawn by the real
 // annotation painter, a tone) to MP4 with sound, against the floor: the ffmpeg command-line
 // tool encoding the same composed frames (captions included), read as raw BGRA from a pipe,
-// with identical libx264 settings (the first 4 s composed once and held in memory, repeated
-// to the full length). Both are measured in this run.
+// with identical libx264 settings (the first 4 s composed beforehand and held in memory, repeated
+// to the full length). Both are measured in this run, three times each, taking turns; the
+// medians are compared.
 //
 // Prints export / floor in wall and CPU time (goal <= 0.6x, wall), how many times real time
 // the export runs (goal >= 4x on 8 cores), the worker count, the cores this process may run on, the
@@ -34,6 +35,7 @@
 #include <sched.h>
 #include <sys/resource.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <vector>
@@ -44,6 +46,13 @@ namespace {
 
 constexpr QSize kStage(1920, 1080);
 constexpr int kFps = 30;
+constexpr int kRounds = 3;
+
+double median(std::vector<double> values)
+{
+    std::ranges::sort(values);
+    return values[values.size() / 2];
+}
 
 bool ffmpeg(const QStringList& arguments)
 {
@@ -188,94 +197,106 @@ int main(int argc, char** argv)
                                        pictures);
     const double planningSeconds = timer.nsecsElapsed() / 1e9;
 
-    // The export.
-    VideoExportRun run({}, {});
     const auto cpuNow = [] {
         return bench::cpuSeconds(RUSAGE_SELF) + bench::cpuSeconds(RUSAGE_CHILDREN);
     };
-    double cpuStart = cpuNow();
-    timer.restart();
-    auto exported = exportVideo(planning, pictures, {VideoExportFormat::mp4, kFps},
-                                dir.filePath("export.mp4"), run);
-    const double exportSeconds = timer.nsecsElapsed() / 1e9;
-    const double exportCpu = cpuNow() - cpuStart;
-    const double exportPeak = peakMegabytes();
-    if (!exported) {
-        std::fprintf(stderr, "export failed: %s\n", qPrintable(exported.error().message));
-        return 1;
-    }
-
-    // The floor: the first 4 s composed once, fed to the tool over and over.
-    std::vector<QImage> composed;
-    const int held = std::min(4 * kFps, int(seconds * kFps));
-    for (int i = 0; i < held; ++i) {
-        auto frame = composeStillImage(planning.frames, double(i) / kFps,
-                                       std::make_shared<ReaderFrameSource>(),
-                                       pictures.backgroundPictures, FrameAnnotationServices{});
-        composed.push_back(frame ? frame->convertToFormat(QImage::Format_ARGB32) : QImage());
-    }
-    const VideoEncoderSettings settings =
-        readerWriterVideoSettings(QSizeF(kStage), kFps, EditorExportQuality::high);
-    cpuStart = cpuNow();
-    timer.restart();
-    QProcess tool;
-    tool.start(QStringLiteral("ffmpeg"), {"-hide_banner",
-                                          "-loglevel",
-                                          "error",
-                                          "-y",
-                                          "-f",
-                                          "rawvideo",
-                                          "-pix_fmt",
-                                          "bgra",
-                                          "-s",
-                                          "1920x1080",
-                                          "-r",
-                                          "30",
-                                          "-i",
-                                          "-",
-                                          "-c:v",
-                                          "libx264",
-                                          "-preset",
-                                          "veryfast",
-                                          "-profile:v",
-                                          "high",
-                                          "-b:v",
-                                          QString::number(settings.bitRate),
-                                          "-g",
-                                          QString::number(settings.keyFrameInterval),
-                                          "-pix_fmt",
-                                          "yuv420p",
-                                          "-colorspace",
-                                          "bt709",
-                                          "-color_primaries",
-                                          "bt709",
-                                          "-color_trc",
-                                          "bt709",
-                                          dir.filePath("floor.mp4")});
-    tool.waitForStarted();
+    // The export and the floor take turns, kRounds times: the median of each side is reported,
+    // as one round's figures move with whatever else the machine does at that moment.
+    std::vector<double> exportSeconds, exportCpu, floorSeconds, floorCpu;
+    double exportPeak = 0;
     const int total = int(seconds * kFps);
-    for (int n = 0; n < total; ++n) {
-        const QImage& frame = composed[size_t(n % held)];
-        tool.write(reinterpret_cast<const char*>(frame.constBits()), frame.sizeInBytes());
-        while (tool.bytesToWrite() > 0)
-            tool.waitForBytesWritten(-1);
+    for (int round = 0; round < kRounds; ++round) {
+        // The export.
+        VideoExportRun run({}, {});
+        double cpuStart = cpuNow();
+        timer.restart();
+        auto exported = exportVideo(planning, pictures, {VideoExportFormat::mp4, kFps},
+                                    dir.filePath("export.mp4"), run);
+        exportSeconds.push_back(timer.nsecsElapsed() / 1e9);
+        exportCpu.push_back(cpuNow() - cpuStart);
+        if (round == 0)
+            exportPeak = peakMegabytes(); // before the floor's frames are held
+        if (!exported) {
+            std::fprintf(stderr, "export failed: %s\n", qPrintable(exported.error().message));
+            return 1;
+        }
+
+        // The floor: the first 4 s composed once, fed to the tool over and over.
+        std::vector<QImage> composed;
+        const int held = std::min(4 * kFps, total);
+        for (int i = 0; i < held; ++i) {
+            auto frame = composeStillImage(planning.frames, double(i) / kFps,
+                                           std::make_shared<ReaderFrameSource>(),
+                                           pictures.backgroundPictures, FrameAnnotationServices{});
+            composed.push_back(frame ? frame->convertToFormat(QImage::Format_ARGB32) : QImage());
+        }
+        const VideoEncoderSettings settings =
+            readerWriterVideoSettings(QSizeF(kStage), kFps, EditorExportQuality::high);
+        cpuStart = cpuNow();
+        timer.restart();
+        QProcess tool;
+        tool.start(QStringLiteral("ffmpeg"), {"-hide_banner",
+                                              "-loglevel",
+                                              "error",
+                                              "-y",
+                                              "-f",
+                                              "rawvideo",
+                                              "-pix_fmt",
+                                              "bgra",
+                                              "-s",
+                                              "1920x1080",
+                                              "-r",
+                                              "30",
+                                              "-i",
+                                              "-",
+                                              "-c:v",
+                                              "libx264",
+                                              "-preset",
+                                              "veryfast",
+                                              "-profile:v",
+                                              "high",
+                                              "-b:v",
+                                              QString::number(settings.bitRate),
+                                              "-g",
+                                              QString::number(settings.keyFrameInterval),
+                                              "-pix_fmt",
+                                              "yuv420p",
+                                              "-colorspace",
+                                              "bt709",
+                                              "-color_primaries",
+                                              "bt709",
+                                              "-color_trc",
+                                              "bt709",
+                                              dir.filePath("floor.mp4")});
+        tool.waitForStarted();
+        for (int n = 0; n < total; ++n) {
+            const QImage& frame = composed[size_t(n % held)];
+            tool.write(reinterpret_cast<const char*>(frame.constBits()), frame.sizeInBytes());
+            while (tool.bytesToWrite() > 0)
+                tool.waitForBytesWritten(-1);
+        }
+        tool.closeWriteChannel();
+        tool.waitForFinished(-1);
+        floorSeconds.push_back(timer.nsecsElapsed() / 1e9);
+        floorCpu.push_back(cpuNow() - cpuStart); // the tool's and this process's writing
+        std::printf("round %d: export %.2f s (%.1f s CPU), floor %.2f s (%.1f s CPU)\n", round + 1,
+                    exportSeconds.back(), exportCpu.back(), floorSeconds.back(), floorCpu.back());
     }
-    tool.closeWriteChannel();
-    tool.waitForFinished(-1);
-    const double floorSeconds = timer.nsecsElapsed() / 1e9;
-    const double floorCpu = cpuNow() - cpuStart; // the tool's and this process's writing
+    const double exportWall = median(exportSeconds);
+    const double floorWall = median(floorSeconds);
 
     std::printf("project: %.0f s of 1080p%d, %d frames\n", seconds, kFps, total);
-    std::printf("export %.2f s, floor (ffmpeg from a pipe) %.2f s\n", exportSeconds, floorSeconds);
-    std::printf("export CPU %.1f s, floor CPU %.1f s\n", exportCpu, floorCpu);
-    std::printf("export / floor = %.2fx real, %.2fx CPU (goal <= 0.6x)\n",
-                exportSeconds / floorSeconds, exportCpu / floorCpu);
+    std::printf("medians of %d rounds: export %.2f s, floor (ffmpeg from a pipe) %.2f s\n", kRounds,
+                exportWall, floorWall);
+    std::printf("export CPU %.1f s, floor CPU %.1f s\n", median(exportCpu), median(floorCpu));
+    std::printf("export / floor = %.2fx real, %.2fx CPU (goal <= 0.6x)\n", exportWall / floorWall,
+                median(exportCpu) / median(floorCpu));
     cpu_set_t cores;
     CPU_ZERO(&cores);
     sched_getaffinity(0, sizeof(cores), &cores);
     std::printf("times real time = %.2fx with %d render workers on %d cores (goal >= 4x on 8 "
                 "cores)\n",
-                seconds / exportSeconds, defaultExportWorkerCount(), CPU_COUNT(&cores));
+                seconds / exportWall, defaultExportWorkerCount(), CPU_COUNT(&cores));
     std::printf("peak memory of the export = %.0f MB\n", exportPeak);
     std::printf("planning time = %.3f s (%zu instructions)\n", planningSeconds,
                 plan ? plan->instructions.size() : 0);
