@@ -205,6 +205,12 @@ int main(int argc, char** argv)
     std::vector<double> exportSeconds, exportCpu, floorSeconds, floorCpu;
     double exportPeak = 0;
     const int total = int(seconds * kFps);
+    // The floor's frames: the first 4 s, composed after the first export (whose peak memory
+    // they would otherwise swell) and held for every round.
+    std::vector<QImage> composed;
+    const int held = std::min(4 * kFps, total);
+    const VideoEncoderSettings settings =
+        readerWriterVideoSettings(QSizeF(kStage), kFps, EditorExportQuality::high);
     for (int round = 0; round < kRounds; ++round) {
         // The export.
         VideoExportRun run({}, {});
@@ -215,23 +221,19 @@ int main(int argc, char** argv)
         exportSeconds.push_back(timer.nsecsElapsed() / 1e9);
         exportCpu.push_back(cpuNow() - cpuStart);
         if (round == 0)
-            exportPeak = peakMegabytes(); // before the floor's frames are held
+            exportPeak = peakMegabytes();
         if (!exported) {
             std::fprintf(stderr, "export failed: %s\n", qPrintable(exported.error().message));
             return 1;
         }
 
-        // The floor: the first 4 s composed once, fed to the tool over and over.
-        std::vector<QImage> composed;
-        const int held = std::min(4 * kFps, total);
-        for (int i = 0; i < held; ++i) {
+        // The floor: the held frames fed to the tool over and over.
+        for (int i = int(composed.size()); i < held; ++i) {
             auto frame = composeStillImage(planning.frames, double(i) / kFps,
                                            std::make_shared<ReaderFrameSource>(),
                                            pictures.backgroundPictures, FrameAnnotationServices{});
             composed.push_back(frame ? frame->convertToFormat(QImage::Format_ARGB32) : QImage());
         }
-        const VideoEncoderSettings settings =
-            readerWriterVideoSettings(QSizeF(kStage), kFps, EditorExportQuality::high);
         cpuStart = cpuNow();
         timer.restart();
         QProcess tool;
