@@ -3,7 +3,7 @@
 // annotation painter, a tone) to MP4 with sound, against the floor: the ffmpeg command-line
 // tool encoding the same composed frames (captions included), read as raw BGRA from a pipe,
 // with identical libx264 settings (the first 4 s composed beforehand and held in memory, repeated
-// to the full length). Both are measured in this run, three times each, taking turns; the
+// to the full length). Both are measured in this run, five times each, taking turns; the
 // medians are compared.
 //
 // Prints export / floor in wall and CPU time (goal <= 0.6x, wall), how many times real time
@@ -46,7 +46,7 @@ namespace {
 
 constexpr QSize kStage(1920, 1080);
 constexpr int kFps = 30;
-constexpr int kRounds = 3;
+constexpr int kRounds = 5;
 
 double median(std::vector<double> values)
 {

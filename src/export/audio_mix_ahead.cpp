@@ -1,5 +1,6 @@
 #include "export/audio_mix_ahead.h"
 
+#include "core/background_thread_priority.h"
 #include "media/audio_mixer.h"
 
 #include <QFile>
@@ -12,6 +13,8 @@ AudioMixAhead::AudioMixAhead(AudioMixPlan plan, QString path, AudioEncoderSettin
 {
     m_thread = std::jthread([this, mixer = AudioMixer(std::move(plan)), encoder,
                              stop = std::move(stop)](std::stop_token dropped) {
+        // Mixed while the video is drawn and encoded, which it must not hold up.
+        runCurrentThreadInIdleTime();
         std::stop_source either;
         const std::stop_callback onStop(stop, [&either] { either.request_stop(); });
         const std::stop_callback onDropped(dropped, [&either] { either.request_stop(); });

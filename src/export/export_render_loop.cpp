@@ -1,5 +1,6 @@
 #include "export/export_render_loop.h"
 
+#include "core/background_thread_priority.h"
 #include "export/export_frame_annotations.h"
 #include "export/reader_frame_source.h"
 #include "render/backgrounds/stage_background.h"
@@ -116,6 +117,11 @@ runExportRenderLoop(const ExportRenderInput& input, VideoExportRun& run,
     std::vector<std::jthread> workers;
     for (int w = 0; w < stats.workers; ++w) {
         workers.emplace_back([&, w] {
+            // The encoder's own threads (which its calls start on the calling thread) come
+            // first: a frame thread of the encoder that wakes takes its processor back at
+            // once, and the workers, with frames in flight to spare, draw in the time it
+            // leaves. Sharing the processors evenly slows the encoder down by a fifth.
+            runCurrentThreadInIdleTime();
             if (w == 0 && count > 0)
                 prepareStageBackground(input);
             ExportFrameAnnotations annotations(input.instructions, input.incomingAnnotations);

@@ -7,7 +7,8 @@
 // thread. At most 2N + 2 frames are in flight at once. Given the encoder's video settings, the
 // workers also convert each frame to the encoder's picture layout, so the one encoding thread
 // only encodes. While the decode thread opens the source files, the first worker draws the
-// first frame's static stage background into the pictures' shared cache.
+// first frame's static stage background into the pictures' shared cache. The workers run in
+// idle time (runCurrentThreadInIdleTime): the encoder's threads come first.
 //
 // Thread contract: runExportRenderLoop blocks the calling thread (never the GUI thread) until
 // every frame was handed to the sink, the sink failed, or the run was cancelled. The sink is

@@ -11,10 +11,8 @@ FrameSnapshotPublisher::FrameSnapshotPublisher(EditorCommitPort& editor, QObject
     : QObject(parent), m_editor(editor)
 {
     connect(&m_fileRead, &QFutureWatcher<FrameSnapshotFiles>::finished, this, [this] {
-        FrameSnapshotFiles read = m_fileRead.result();
-        m_files.facts.merge(read.facts);
-        m_files.mouseTraces.merge(read.mouseTraces);
-        invalidate();
+        if (mergeFinishedRead())
+            invalidate();
     });
 }
 
@@ -41,6 +39,9 @@ std::shared_ptr<const FrameProjectSnapshot> FrameSnapshotPublisher::snapshot()
 {
     if (!m_stale || !m_settings || m_fileRead.isRunning())
         return m_snapshot;
+    // A read that has ended is taken now, whether or not its report has come: started again
+    // instead, the read could end the same way before every later call and never be taken.
+    mergeFinishedRead();
     const ZelProjectFile project = m_editor.currentProjectSnapshot(false);
     const FrameSnapshotSources sources = frameSnapshotSources(project);
     if (sources != m_sources) {
@@ -61,6 +62,17 @@ std::shared_ptr<const FrameProjectSnapshot> FrameSnapshotPublisher::snapshot()
     return m_snapshot;
 }
 
+bool FrameSnapshotPublisher::mergeFinishedRead()
+{
+    if (!m_readUnmerged || !m_fileRead.future().isFinished())
+        return false;
+    m_readUnmerged = false;
+    FrameSnapshotFiles read = m_fileRead.result();
+    m_files.facts.merge(read.facts);
+    m_files.mouseTraces.merge(read.mouseTraces);
+    return true;
+}
+
 void FrameSnapshotPublisher::readMissingFiles(const FrameSnapshotSources& sources,
                                               const QUrl& projectSourceURL)
 {
@@ -72,6 +84,7 @@ void FrameSnapshotPublisher::readMissingFiles(const FrameSnapshotSources& source
     for (const QUrl& url : sources.screenSources)
         if (!m_files.mouseTraces.contains(url))
             missing.screenSources.insert(url);
+    m_readUnmerged = true;
     m_fileRead.setFuture(QtConcurrent::run(
         [missing, projectSourceURL, trace = m_editor.session().mouseTraceSidecarURL] {
             FrameSnapshotFiles files;

@@ -55,6 +55,9 @@ signals:
 
 private:
     void readMissingFiles(const FrameSnapshotSources& sources, const QUrl& projectSourceURL);
+    // Takes the files of a read that has ended into the known ones, once; false when there
+    // is none.
+    bool mergeFinishedRead();
 
     EditorCommitPort& m_editor;
     std::optional<FrameRenderSettings> m_settings;
@@ -64,6 +67,7 @@ private:
     FrameSnapshotSources m_sources;                // of the last snapshot asked for
     FrameSnapshotFiles m_files;                    // every file read so far
     QFutureWatcher<FrameSnapshotFiles> m_fileRead; // of the files missing when it started
+    bool m_readUnmerged = false;                   // its files are not in m_files yet
 };
 
 } // namespace frambolt

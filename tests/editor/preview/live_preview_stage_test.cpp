@@ -11,7 +11,9 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QSettings>
+#include <QElapsedTimer>
 #include <QTemporaryDir>
+#include <QThread>
 #include <QVBoxLayout>
 
 #include <QEvent>
@@ -164,6 +166,36 @@ TEST_F(LivePreviewStageTest, OneFrameSnapshotPerChangeAndOnePlanPerFrame)
     view->commitLook([](EditorLookEdit& edit) { edit.look().paddingAmount = 90; });
     ASSERT_TRUE(test::waitFor([&] { return paintsAtArrival >= 0 && counter.paints > 0; }, 10000));
     EXPECT_EQ(paintsAtArrival, 0);
+}
+
+// The sources' facts are read on a worker; a read that has ended is taken by the next call even
+// when its report has not been delivered yet (here no events run at all). Started again
+// instead, a read could end before each of a paint loop's calls and never be taken.
+TEST_F(LivePreviewStageTest, ASnapshotTakesAFinishedReadBeforeItsReportArrives)
+{
+    QTemporaryDir media;
+    const QString picturePath = media.filePath("slide.png");
+    QImage slide(64, 36, QImage::Format_RGB32);
+    slide.fill(Qt::darkCyan);
+    ASSERT_TRUE(slide.save(picturePath));
+    TimelineProject timeline = TimelineProject::empty(QStringLiteral("read"));
+    TimelineClip picture = test::screenClip(0, 2);
+    picture.sourceURL = QUrl::fromLocalFile(picturePath);
+    timeline.append(picture, TimelineTrackKind::screen);
+    auto view = openEditor(timeline, 2, test::minimalEditorState());
+    FrameSnapshotPublisher& snapshots = view->preview().frameSnapshots();
+    FrameRenderSettings settings;
+    settings.stageSize = QSize(160, 90);
+    snapshots.setRenderSettings(settings);
+
+    std::shared_ptr<const FrameProjectSnapshot> snapshot;
+    QElapsedTimer timer;
+    timer.start();
+    while (!(snapshot = snapshots.snapshot()) && timer.elapsed() < 10000)
+        QThread::msleep(2);
+    ASSERT_NE(snapshot, nullptr);
+    EXPECT_TRUE(snapshot->facts(picture.sourceURL));
+    EXPECT_EQ(snapshots.builtCount(), 1u);
 }
 
 // A video segment and a picture segment, a camera clip over the video, the window tilted

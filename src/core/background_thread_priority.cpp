@@ -1,0 +1,21 @@
+#include "core/background_thread_priority.h"
+
+#if defined(__linux__)
+#include <sched.h>
+#endif
+
+namespace frambolt {
+
+bool runCurrentThreadInIdleTime()
+{
+#if defined(__linux__)
+    sched_param parameters{};
+    parameters.sched_priority = 0;
+    // On Linux, process 0 names the calling thread alone.
+    return sched_setscheduler(0, SCHED_IDLE, &parameters) == 0;
+#else
+    return false;
+#endif
+}
+
+} // namespace frambolt
