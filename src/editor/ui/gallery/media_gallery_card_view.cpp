@@ -145,11 +145,17 @@ MediaGalleryCardView::MediaGalleryCardView(MediaGalleryModel& model, Actions act
 
 void MediaGalleryCardView::setItems(const std::vector<MediaGalleryItem>& items)
 {
+    const std::vector<QString> before = m_items->ids();
+    const bool atTop = verticalScrollBar()->value() == 0;
     const bool changed = m_items->setItems(items);
     if (changed) {
-        m_hoveredRow = -1;
-        m_hover = {};
-        m_pressedRow = -1;
+        // When only what the cards show changed (a size or a date read again), every card
+        // stays where it was, and so does the pointer on one: its buttons stay.
+        if (!atTop || m_items->ids() != before) {
+            m_hoveredRow = -1;
+            m_hover = {};
+            m_pressedRow = -1;
+        }
         verticalScrollBar()->setValue(0);
     }
     viewport()->update();

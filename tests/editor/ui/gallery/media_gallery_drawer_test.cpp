@@ -192,6 +192,11 @@ TEST_F(MediaGalleryDrawerTest, CardButtonsFollowTheKindAndAddToTheTimeline)
     const QRectF card(view.cardRect(0));
     QTest::mouseMove(view.viewport(), MediaGalleryCard::previewRect(card).center().toPoint());
     ASSERT_TRUE(waitFor([&] { return MediaGalleryCard::showsButtons(view.hoverOf(0)); }));
+    // The listing read again with a new size keeps the buttons under the resting pointer.
+    std::vector<MediaGalleryItem> reread = view.items();
+    reread[0].fileSize += 1;
+    view.setItems(reread);
+    EXPECT_TRUE(MediaGalleryCard::showsButtons(view.hoverOf(0)));
     // Star and delete only: where add and optimise sit on other cards there is nothing.
     EXPECT_EQ(MediaGalleryCard::buttons(MediaGalleryAssetKind::json),
               (std::vector{MediaGalleryCardPart::favorite, MediaGalleryCardPart::remove}));
