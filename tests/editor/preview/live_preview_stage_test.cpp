@@ -69,6 +69,21 @@ protected:
         return std::make_unique<FramboltEditorView>(std::move(session), m_settings, options);
     }
 
+    // Appends to `timeline` a screen clip of `duration` seconds showing an orange slide saved
+    // in `media`.
+    static TimelineClip pictureClip(const QTemporaryDir& media, double duration,
+                                    TimelineProject& timeline)
+    {
+        const QString path = media.filePath("slide.png");
+        QImage slide(640, 360, QImage::Format_RGB32);
+        slide.fill(QColor(230, 120, 40));
+        EXPECT_TRUE(slide.save(path));
+        TimelineClip picture = test::screenClip(0, duration);
+        picture.sourceURL = QUrl::fromLocalFile(path);
+        timeline.append(picture, TimelineTrackKind::screen);
+        return picture;
+    }
+
     QSettings m_settings{home.filePath(QStringLiteral("editor.ini")), QSettings::IniFormat};
 };
 
@@ -93,14 +108,8 @@ TEST_F(LivePreviewStageTest, TheRecordedStageSizeIgnoresChangesOfHalfAPointOrLes
 TEST_F(LivePreviewStageTest, OneFrameSnapshotPerChangeAndOnePlanPerFrame)
 {
     QTemporaryDir media;
-    const QString picturePath = media.filePath("slide.png");
-    QImage slide(640, 360, QImage::Format_RGB32);
-    slide.fill(QColor(230, 120, 40));
-    ASSERT_TRUE(slide.save(picturePath));
     TimelineProject timeline = TimelineProject::empty(QStringLiteral("snapshots"));
-    TimelineClip picture = test::screenClip(0, 4);
-    picture.sourceURL = QUrl::fromLocalFile(picturePath);
-    timeline.append(picture, TimelineTrackKind::screen);
+    const TimelineClip picture = pictureClip(media, 4, timeline);
     auto view = openEditor(timeline, 4, test::minimalEditorState());
     view->startEditorOnAppear({}); // the change signals run from start-up on
 
@@ -174,14 +183,8 @@ TEST_F(LivePreviewStageTest, OneFrameSnapshotPerChangeAndOnePlanPerFrame)
 TEST_F(LivePreviewStageTest, ASnapshotTakesAFinishedReadBeforeItsReportArrives)
 {
     QTemporaryDir media;
-    const QString picturePath = media.filePath("slide.png");
-    QImage slide(64, 36, QImage::Format_RGB32);
-    slide.fill(Qt::darkCyan);
-    ASSERT_TRUE(slide.save(picturePath));
     TimelineProject timeline = TimelineProject::empty(QStringLiteral("read"));
-    TimelineClip picture = test::screenClip(0, 2);
-    picture.sourceURL = QUrl::fromLocalFile(picturePath);
-    timeline.append(picture, TimelineTrackKind::screen);
+    const TimelineClip picture = pictureClip(media, 2, timeline);
     auto view = openEditor(timeline, 2, test::minimalEditorState());
     FrameSnapshotPublisher& snapshots = view->preview().frameSnapshots();
     FrameRenderSettings settings;
