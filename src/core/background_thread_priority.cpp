@@ -9,8 +9,7 @@ namespace frambolt {
 bool runCurrentThreadInIdleTime()
 {
 #if defined(__linux__)
-    sched_param parameters{};
-    parameters.sched_priority = 0;
+    const sched_param parameters{}; // the idle class has no priority levels
     // On Linux, process 0 names the calling thread alone.
     return sched_setscheduler(0, SCHED_IDLE, &parameters) == 0;
 #else
