@@ -120,7 +120,7 @@ runExportRenderLoop(const ExportRenderInput& input, VideoExportRun& run,
             // The encoder's own threads (which its calls start on the calling thread) come
             // first: a frame thread of the encoder that wakes takes its processor back at
             // once, and the workers, with frames in flight to spare, draw in the time it
-            // leaves. Shared evenly instead, a 1080p export takes about a tenth longer.
+            // leaves. Shared evenly instead, a 1080p export takes about 7 % longer.
             runCurrentThreadInIdleTime();
             if (w == 0 && count > 0)
                 prepareStageBackground(input);
