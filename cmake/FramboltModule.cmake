@@ -1,22 +1,29 @@
-# frambolt_module(<name> [DEPS <frambolt modules>] [LIBS <other targets>] [PCH <headers>]
+# frambolt_module(<name> [FOLDER <folder below src>] [EXCLUDE <subfolders>]
+#                 [DEPS <frambolt modules>] [LIBS <other targets>] [PCH <headers>]
 #                 [UNITY_BATCH_SIZE <files>])
 #
 # Builds src/<name>/ (every .cpp below it) as the static library frambolt_<name>.
 # Each module gets a private include root that holds only itself, so
 # `#include "<name>/x.h"` resolves only in the module and in modules that list
 # it in DEPS: an include against the direction of the dependencies fails to compile.
+# A module may live in a folder of another (FOLDER editor/ui: included as "editor/ui/x.h");
+# the module around it then names that folder in EXCLUDE, so its sources and its include root
+# leave it out, and an include of the inner module from the outer one fails to compile too.
 # With FRAMBOLT_UNITY_BUILD on, the module compiles in batches of
 # FRAMBOLT_MODULE_UNITY_BATCH_SIZE files, or of UNITY_BATCH_SIZE files where a module names its
 # own.
 function(frambolt_module name)
-    cmake_parse_arguments(ARG "" "UNITY_BATCH_SIZE" "DEPS;LIBS;PCH" ${ARGN})
-    set(dir ${CMAKE_SOURCE_DIR}/src/${name})
-    set(inc ${CMAKE_BINARY_DIR}/module-include/${name})
-    file(MAKE_DIRECTORY ${inc})
-    if(NOT EXISTS ${inc}/${name})
-        file(CREATE_LINK ${dir} ${inc}/${name} SYMBOLIC)
+    cmake_parse_arguments(ARG "" "UNITY_BATCH_SIZE;FOLDER" "DEPS;LIBS;PCH;EXCLUDE" ${ARGN})
+    if(NOT ARG_FOLDER)
+        set(ARG_FOLDER ${name})
     endif()
+    set(dir ${CMAKE_SOURCE_DIR}/src/${ARG_FOLDER})
+    set(inc ${CMAKE_BINARY_DIR}/module-include/${name})
+    _frambolt_module_include_root(${dir} ${inc}/${ARG_FOLDER} "${ARG_EXCLUDE}")
     file(GLOB_RECURSE sources CONFIGURE_DEPENDS ${dir}/*.cpp ${dir}/*.h ${dir}/*.qrc)
+    foreach(excluded IN LISTS ARG_EXCLUDE)
+        list(FILTER sources EXCLUDE REGEX "^${dir}/${excluded}/")
+    endforeach()
     set(target frambolt_${name})
     if(NOT ARG_UNITY_BATCH_SIZE)
         set(ARG_UNITY_BATCH_SIZE ${FRAMBOLT_MODULE_UNITY_BATCH_SIZE})
@@ -50,6 +57,36 @@ function(frambolt_module name)
         target_include_directories(${target} INTERFACE ${inc})
         target_link_libraries(${target} INTERFACE ${deps} ${ARG_LIBS})
     endif()
+endfunction()
+
+# _frambolt_module_include_root(<folder> <link> <excluded subfolders>)
+# Makes <link> show <folder>: a link to it, or, when subfolders are excluded, a folder of links
+# to each of its entries but those.
+function(_frambolt_module_include_root folder link excluded)
+    get_filename_component(parent ${link} DIRECTORY)
+    file(MAKE_DIRECTORY ${parent})
+    if(NOT excluded)
+        if(NOT EXISTS ${link} AND NOT IS_SYMLINK ${link})
+            file(CREATE_LINK ${folder} ${link} SYMBOLIC)
+        endif()
+        return()
+    endif()
+    if(IS_SYMLINK ${link})
+        file(REMOVE ${link})
+    endif()
+    file(MAKE_DIRECTORY ${link})
+    file(GLOB entries RELATIVE ${folder} ${folder}/*)
+    file(GLOB stale RELATIVE ${link} ${link}/*)
+    foreach(entry IN LISTS stale)
+        if(NOT entry IN_LIST entries OR entry IN_LIST excluded)
+            file(REMOVE ${link}/${entry})
+        endif()
+    endforeach()
+    foreach(entry IN LISTS entries)
+        if(NOT entry IN_LIST excluded AND NOT EXISTS ${link}/${entry})
+            file(CREATE_LINK ${folder}/${entry} ${link}/${entry} SYMBOLIC)
+        endif()
+    endforeach()
 endfunction()
 
 # frambolt_unity_build(<target> [<files per batch>])

@@ -6,7 +6,6 @@
 #include "editor/clips/camera_track_commit.h"
 #include "editor/clips/screen_track_commit.h"
 #include "editor/timeline/timeline_split.h"
-#include "editor/ui/screen_layer_deletion_dialog.h"
 
 namespace frambolt {
 
@@ -139,13 +138,9 @@ void TimelineController::removeFocusedItem()
 bool TimelineController::removeScreenClip(const QUuid& clipID, bool confirmDependents)
 {
     const EditorChangeScope scope(m_editor);
-    LayerDeletionHooks hooks = m_layerDeletionHooks;
-    if (!hooks.confirmDeletingScreenLayer)
-        hooks.confirmDeletingScreenLayer = [](const TimelineClip& clip,
-                                              const ScreenLayerDeletionImpact& impact) {
-            return confirmDeletingScreenLayer(nullptr, clip, impact);
-        };
-    if (!frambolt::removeScreenClip(context(), clipID, confirmDependents, hooks))
+    // The window that shows the editor answers the question (setLayerDeletionHooks); without
+    // an answer a layer that others depend on stays.
+    if (!frambolt::removeScreenClip(context(), clipID, confirmDependents, m_layerDeletionHooks))
         return false;
     m_editor.timelineEditDidChange();
     return true;

@@ -1,0 +1,2 @@
+// Must not compile: the editor's controllers sit below its widgets.
+#include "editor/ui/editor_palette.h"
