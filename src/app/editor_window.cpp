@@ -130,9 +130,8 @@ LaneRecordingController::TimelineQuickRecordingHooks quickRecordingHooks(const A
         if (app)
             app->accountGate().showPermissionSetupGuide();
     };
-    hooks.videoFormatIsMP4 = [app] {
-        return !app ||
-               app->preferences().capturePreferences().videoFormat == VideoExportFormat::mp4;
+    hooks.videoFormat = [app] {
+        return app ? app->preferences().capturePreferences().videoFormat : VideoExportFormat::mp4;
     };
     return hooks;
 }

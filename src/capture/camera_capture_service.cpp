@@ -3,6 +3,7 @@
 #include "capture/capture_device_resolver.h"
 #include "capture/capture_file_names.h"
 #include "capture/pulse_audio_record_stream.h"
+#include "media/container_profile.h"
 #include "media/encoder.h"
 
 #include <QFile>
@@ -27,6 +28,8 @@ using CameraError = CameraCaptureServiceError;
 
 constexpr int audioRate = 48000;
 constexpr int audioChannels = 1;
+// What the camera records into while it runs; another format is copied from it at the end.
+constexpr ContainerFormat kCameraRecordingContainer = ContainerFormat::mov;
 constexpr std::size_t queueDepth = 8; // pictures waiting for the encoder
 
 double seconds(Clock::duration span)
@@ -368,18 +371,20 @@ CameraCaptureService::startRecording(const QDir& outputDirectory, VideoExportFor
     const QDateTime now = QDateTime::currentDateTime();
     // Both the final name and, for MP4, its source file are free, so no earlier capture is
     // replaced and a source kept after a failed conversion stays where it was.
-    const QString requested = exportFormat == VideoExportFormat::mp4
-                                  ? freeCaptureFilePath(outputDirectory, QStringLiteral("camera"),
-                                                        QStringLiteral("mp4"), {sourceSuffix}, now)
-                                  : freeCaptureFilePath(outputDirectory, QStringLiteral("camera"),
-                                                        QStringLiteral("mov"), now);
-    const QString recorded = exportFormat == VideoExportFormat::mp4
-                                 ? companionCapturePath(requested, sourceSuffix)
-                                 : requested;
+    // The camera always records a MOV; another format is a copy of its streams into that
+    // container once the recording ends.
+    const ContainerProfile& profile = containerProfile(exportFormat);
+    const bool converted = profile.container != kCameraRecordingContainer;
+    const QString requested =
+        converted ? freeCaptureFilePath(outputDirectory, QStringLiteral("camera"),
+                                        profile.extension, {sourceSuffix}, now)
+                  : freeCaptureFilePath(outputDirectory, QStringLiteral("camera"),
+                                        profile.extension, now);
+    const QString recorded = converted ? companionCapturePath(requested, sourceSuffix) : requested;
 
     EncoderSettings settings;
     settings.path = recorded;
-    settings.container = ContainerFormat::mov;
+    settings.container = kCameraRecordingContainer;
     settings.video = cameraVideoSettings(s.camera->frameSize(), s.camera->frameRate());
     if (s.microphone)
         settings.audio =
@@ -491,11 +496,12 @@ std::expected<QUrl, CameraCaptureServiceError> CameraCaptureService::stopRecordi
     if (auto finished = encoder->finish(); !finished)
         return std::unexpected(
             CameraError::of(CameraError::Code::recordingFailed, finished.error().message));
-    if (format == VideoExportFormat::mov)
+    const ContainerFormat container = containerProfile(format).container;
+    if (container == kCameraRecordingContainer)
         return QUrl::fromLocalFile(recorded);
 
     // The source file stays when the conversion fails: it is the only copy of the recording.
-    auto converted = remuxStreams(recorded, requested, ContainerFormat::mp4);
+    auto converted = remuxStreams(recorded, requested, container);
     if (!converted)
         return std::unexpected(
             CameraError::of(CameraError::Code::exportFailed, converted.error().message));

@@ -1,5 +1,6 @@
 #include "capture/recording_segments.h"
 
+#include "media/container_profile.h"
 #include "media/encoder.h"
 
 #include <QDir>
@@ -48,9 +49,8 @@ concatenateRecordingSegments(const QStringList& segmentPaths, const QString& fin
                              VideoExportFormat fileType)
 {
     const QString mergedPath = uniqueMergedRecordingPath(finalPath);
-    const auto joined = concatenateStreams(
-        segmentPaths, mergedPath,
-        fileType == VideoExportFormat::mov ? ContainerFormat::mov : ContainerFormat::mp4);
+    const auto joined =
+        concatenateStreams(segmentPaths, mergedPath, containerProfile(fileType).container);
     if (!joined) {
         if (joined.error().code == MediaErrorCode::encodeFailed)
             return std::unexpected(

@@ -1,6 +1,7 @@
 #include "capture/screen_capture_service.h"
 
 #include "capture/capture_log.h"
+#include "media/container_profile.h"
 #include "project/file_system.h"
 
 #include "capture/capture_device_resolver.h"
@@ -263,9 +264,7 @@ ScreenCaptureService::startRecording(const RecordingOptions& options,
     if (outputSize.width() > pixelSize.width() || outputSize.height() > pixelSize.height())
         outputSize = QSize(evenDimension(pixelSize.width()), evenDimension(pixelSize.height()));
 
-    const QString extension = options.exportFormat == VideoExportFormat::mov
-                                  ? QStringLiteral("mov")
-                                  : QStringLiteral("mp4");
+    const QString extension = containerProfile(options.exportFormat).extension;
     const QDir folder(outputDirectory);
     if (!folder.exists() && !QDir().mkpath(outputDirectory))
         return failWith(QStringLiteral("Could not create the folder %1.").arg(outputDirectory));

@@ -3,6 +3,7 @@
 #include "capture/pulse_audio_source.h"
 #include "capture/x11_session.h"
 #include "core/media_time.h"
+#include "media/container_profile.h"
 #include "media/encoder.h"
 
 #include <QFile>
@@ -464,8 +465,7 @@ ScreenCaptureStream::addRecordingOutput(const RecordingOutputConfig& config)
     }
     EncoderSettings settings;
     settings.path = config.path;
-    settings.container =
-        config.format == VideoExportFormat::mov ? ContainerFormat::mov : ContainerFormat::mp4;
+    settings.container = containerProfile(config.format).container;
     settings.video = s.videoSettings(config.quality);
     for (const QString& title : s.audioTitles) {
         const AudioEncoderSettings track{screenAudioRate, screenAudioChannels, 160'000, title};

@@ -1,5 +1,7 @@
 #include "export/encoder_profiles.h"
 
+#include "export/export_profile.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -31,8 +33,9 @@ QStringList stagePresetCandidates(const QString& stageLabel, ContainerFormat out
                                   VideoExportFormat format, int fps, const QStringList& base)
 {
     QStringList list;
-    if (format == VideoExportFormat::mp4) {
-        if (stageLabel == QLatin1String("Stage 2") && outputType == ContainerFormat::mp4)
+    const ExportProfile& profile = exportProfile(format);
+    if (profile.offersPassthroughAndHevc) {
+        if (stageLabel == QLatin1String("Stage 2") && outputType == profile.container())
             list << exportpreset::passthrough;
         if (fps == 60)
             list << exportpreset::hevcHighestQuality;
@@ -44,12 +47,7 @@ QStringList stagePresetCandidates(const QString& stageLabel, ContainerFormat out
 
 QString fileTypeIdentifier(ContainerFormat type)
 {
-    switch (type) {
-    case ContainerFormat::mov: return QStringLiteral("video/quicktime");
-    case ContainerFormat::mp4: return QStringLiteral("video/mp4");
-    case ContainerFormat::m4a: return QStringLiteral("audio/mp4");
-    }
-    return {};
+    return containerProfile(type).mimeType;
 }
 
 QStringList compatiblePresets(const QStringList& candidates, ExportStageSource source)

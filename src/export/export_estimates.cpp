@@ -1,6 +1,7 @@
 #include "export/export_estimates.h"
 
 #include "export/audio_only_export.h"
+#include "export/export_profile.h"
 #include "export/export_stage_size.h"
 #include "export/still_image_export.h"
 
@@ -115,7 +116,7 @@ QString exportFileExtension(const EditorExportOptionValues& options, bool audioO
     if (audioOnly)
         return QStringLiteral("m4a");
     if (resolvedVisibleExportTarget(options.target) == EditorExportTarget::video)
-        return exportFormatTitle(options.videoFormat).toLower();
+        return containerProfile(options.videoFormat).extension;
     return exportFormatTitle(options.imageFormat).toLower();
 }
 
@@ -125,7 +126,7 @@ std::int64_t estimatedExportFileSizeBytes(const PendingExport& pending)
     const double pixels = pixelsOf(pending.outputSize());
     if (!pending.isVideo())
         return byteCount(pixels * bytesPerPixel(o.imageFormat, o.imageQuality), 32768);
-    const double containerFactor = o.videoFormat == ContainerFormat::mov ? 1.15 : 1.0;
+    const double containerFactor = exportProfile(o.videoFormat).sizeFactor;
     const double videoBitsPerSecond =
         fps(o.fps) / kReferenceFrameRate *
         (pixels / kReferencePixels * referenceVideoMegabits(o.videoQuality)) * containerFactor *
@@ -152,7 +153,7 @@ double estimatedExportDurationSeconds(const PendingExport& pending)
                                0.45;
         return std::max(seconds, 1.0);
     }
-    const double formatFactor = o.videoFormat == ContainerFormat::mov ? 0.9 : 1.0;
+    const double formatFactor = exportProfile(o.videoFormat).timeFactor;
     const double seconds = std::max(pending.timelineDuration, 0.25) * (pixels / kReferencePixels) *
                                (fps(o.fps) / kReferenceFrameRate) *
                                videoTimeFactor(o.videoQuality) * formatFactor *

@@ -1,5 +1,7 @@
 #include "export/export_option_values.h"
 
+#include "media/container_profile.h"
+
 namespace frambolt {
 
 EditorExportTarget resolvedVisibleExportTarget(EditorExportTarget stored)
@@ -9,12 +11,7 @@ EditorExportTarget resolvedVisibleExportTarget(EditorExportTarget stored)
 
 QString exportFormatTitle(ContainerFormat format)
 {
-    switch (format) {
-    case ContainerFormat::mov: return QStringLiteral("MOV");
-    case ContainerFormat::mp4: return QStringLiteral("MP4");
-    case ContainerFormat::m4a: return QStringLiteral("M4A");
-    }
-    return QStringLiteral("MP4");
+    return containerProfile(format).title;
 }
 
 QString exportFormatTitle(StillImageFormat format)

@@ -2,6 +2,7 @@
 
 #include "core/clock_text.h"
 
+#include "export/export_profile.h"
 #include "export/export_stage_size.h"
 #include "export/still_image_export.h"
 
@@ -123,7 +124,7 @@ EditorExportProgressSnapshot makeExportProgressSnapshot(const PendingExport& pen
         if (T > 600)
             s.renderProgressEnd = 0.91;
         else
-            s.renderProgressEnd = o.videoFormat == ContainerFormat::mov ? 0.96 : 0.97;
+            s.renderProgressEnd = exportProfile(o.videoFormat).renderProgressEnd;
     } else {
         s.title = QStringLiteral("Exporting image");
         s.totalFrames = 1;

@@ -1,6 +1,7 @@
 #include "export/segmented_export_plan.h"
 
 #include "export/export_errors.h"
+#include "media/container_profile.h"
 #include "media/media_probe.h"
 #include "project/project_file_naming.h"
 
@@ -29,7 +30,7 @@ MediaTime frameTime(double seconds, int fps, MediaTimeRounding rounding)
 
 QString formatName(VideoExportFormat format)
 {
-    return format == VideoExportFormat::mov ? QStringLiteral("mov") : QStringLiteral("mp4");
+    return containerProfile(format).extension;
 }
 
 QJsonObject timeJson(const MediaTime& time)
@@ -146,9 +147,8 @@ std::optional<SegmentManifest> readSegmentManifest(const QString& folder)
         return std::nullopt;
     const QJsonObject o = document.object();
     SegmentManifest m;
-    m.format = o.value(QStringLiteral("format")).toString() == QLatin1String("mov")
-                   ? VideoExportFormat::mov
-                   : VideoExportFormat::mp4;
+    m.format = videoExportFormatForExtension(o.value(QStringLiteral("format")).toString())
+                   .value_or(VideoExportFormat::mp4);
     m.fps = o.value(QStringLiteral("fps")).toInt();
     m.stageSize = QSize(o.value(QStringLiteral("stageWidth")).toInt(),
                         o.value(QStringLiteral("stageHeight")).toInt());

@@ -5,9 +5,11 @@
 #include "export/export_diagnostics.h"
 #include "export/export_error_description.h"
 #include "export/export_errors.h"
+#include "export/export_profile.h"
 #include "export/segmented_export_plan.h"
 #include "export/video_export_stages.h"
 #include "media/audio_mixer.h"
+#include "media/container_profile.h"
 #include "media/media_probe.h"
 
 #include <QDir>
@@ -94,7 +96,7 @@ RangeTexts rangeTexts(const RangeExportRequest& request, VideoExportFormat forma
     t.prepareDetail = QStringLiteral(
         "Building only this segment's compositor instructions to keep memory bounded.");
     t.renderPhase = phase("Rendering segment ");
-    t.renderDetail = format == VideoExportFormat::mp4
+    t.renderDetail = exportProfile(format).rendersThroughIntermediate
                          ? QStringLiteral("Compositing this segment before saving it to %1.")
                                .arg(kTempFolderText)
                          : writeDetail;
@@ -158,10 +160,12 @@ runPresetAttempt(VideoExportRun& run, const QString& label, const QString& prese
                  ContainerFormat outputType, const QString& timeRange, const StageSpan& span,
                  Attempt&& attempt)
 {
+    QStringList videoTypes;
+    for (const ContainerProfile& profile : containerProfiles())
+        if (profile.carriesVideo)
+            videoTypes << profile.mimeType;
     run.log(QStringLiteral("%1: Preset %2 supports [%3]")
-                .arg(label, preset,
-                     fileTypeIdentifier(ContainerFormat::mov) + QLatin1Char(',') +
-                         fileTypeIdentifier(ContainerFormat::mp4)));
+                .arg(label, preset, videoTypes.join(QLatin1Char(','))));
     run.log(QStringLiteral("%1: Starting encoder preset=%2 outputType=%3 timeRange=%4")
                 .arg(label, preset, fileTypeIdentifier(outputType), timeRange));
     run.report(span.update(span.lower()));
@@ -289,17 +293,18 @@ std::expected<void, FeatureError> renderStageLadder(const VideoExportContext& co
     return std::unexpected(done.error());
 }
 
-// The MP4 encode stage: a stream copy first, then the encoding profiles.
+// The encode stage of a format that renders through an intermediate movie: a stream copy
+// first, then the encoding profiles.
 std::expected<void, FeatureError>
 encodeStageLadder(const VideoExportContext& context, VideoExportRun& run, const QString& label,
                   const QString& moviePath, const std::optional<QString>& audioPath,
                   const QString& outputPath, const StageSpan& span,
-                  ContainerFormat container = ContainerFormat::mp4,
                   std::optional<QStringList> presetCandidates = std::nullopt)
 {
+    const ContainerFormat container = exportProfile(context.settings.format).container();
     const QStringList candidates = presetCandidates.value_or(
-        stagePresetCandidates(QStringLiteral("Stage 2"), ContainerFormat::mp4,
-                              context.settings.format, context.settings.fps, context.basePresets));
+        stagePresetCandidates(QStringLiteral("Stage 2"), container, context.settings.format,
+                              context.settings.fps, context.basePresets));
     const QStringList presets =
         orderedCompatiblePresets(run, label, candidates, ExportStageSource::renderedMovie);
     if (presets.isEmpty())
@@ -447,7 +452,9 @@ std::expected<void, FeatureError> exportRange(const VideoExportContext& context,
     const double p0 = request.progressStart;
     const double p1 = request.progressEnd;
     const RangeProgressSpans spans = rangeProgressSpans(p0, p1);
-    const bool mp4 = context.settings.format == VideoExportFormat::mp4;
+    // Composited into an intermediate movie first, then encoded with the mixed sound (MP4);
+    // otherwise written straight into the output with its sound (MOV).
+    const bool mp4 = exportProfile(context.settings.format).rendersThroughIntermediate;
     const RangeTexts texts = rangeTexts(request, context.settings.format);
 
     if (run.isCancelled())
@@ -466,7 +473,8 @@ std::expected<void, FeatureError> exportRange(const VideoExportContext& context,
     std::optional<TemporaryFileGuard> intermediate;
     if (mp4)
         intermediate.emplace(
-            temporaryExportPath(QStringLiteral("intermediate"), QStringLiteral("mov")));
+            temporaryExportPath(QStringLiteral("intermediate"),
+                                containerProfile(kIntermediateContainer).extension));
 
     const QSize renderSize = context.planning.frames.settings.stageSize;
     const double renderEnd = mp4 ? spans.b : p1;
@@ -497,7 +505,7 @@ std::expected<void, FeatureError> exportRange(const VideoExportContext& context,
     RenderStageJob job;
     job.label = stage1;
     job.outputPath = mp4 ? intermediate->path() : request.outputPath;
-    job.container = ContainerFormat::mov;
+    job.container = mp4 ? kIntermediateContainer : exportProfile(context.settings.format).container();
     job.range = request.range;
     job.frameOffset = frameOffset;
     job.frameCount = frameCount;
@@ -505,7 +513,7 @@ std::expected<void, FeatureError> exportRange(const VideoExportContext& context,
                     context.composition.hasAudio();
     job.instructions = std::make_shared<const ExportInstructionPlan>(std::move(*plan));
     const QStringList candidates =
-        mp4 ? stagePresetCandidates(QStringLiteral("Stage 1"), ContainerFormat::mov,
+        mp4 ? stagePresetCandidates(QStringLiteral("Stage 1"), kIntermediateContainer,
                                     context.settings.format, fps, context.basePresets)
             : context.basePresets;
     const StageSpan renderSpan{spans.a,
@@ -629,15 +637,13 @@ std::expected<void, FeatureError> mergeExportedSegments(const VideoExportContext
     if (run.isCancelled())
         return std::unexpected(cancelledExportError());
 
-    const TemporaryFileGuard joined(
-        temporaryExportPath(QStringLiteral("joined"), QStringLiteral("mov")));
-    if (auto done = concatenateStreams(kept, joined.path(), ContainerFormat::mov,
+    const TemporaryFileGuard joined(temporaryExportPath(
+        QStringLiteral("joined"), containerProfile(kIntermediateContainer).extension));
+    if (auto done = concatenateStreams(kept, joined.path(), kIntermediateContainer,
                                        ConcatenatedStreams::videoOnly);
         !done)
         return std::unexpected(mediaFeatureError(done.error()));
-    const ContainerFormat container = context.settings.format == VideoExportFormat::mp4
-                                          ? ContainerFormat::mp4
-                                          : ContainerFormat::mov;
+    const ContainerFormat container = exportProfile(context.settings.format).container();
     QStringList candidates{exportpreset::passthrough};
     candidates << stagePresetCandidates(QStringLiteral("Stage 2"), container,
                                         context.settings.format, context.settings.fps,
@@ -650,7 +656,7 @@ std::expected<void, FeatureError> mergeExportedSegments(const VideoExportContext
         QStringLiteral("Writing the final video from %1 temporary segment files.").arg(n),
         n,
         n};
-    return encodeStageLadder(context, run, label, joined.path(), sound, outputPath, span, container,
+    return encodeStageLadder(context, run, label, joined.path(), sound, outputPath, span,
                              candidates);
 }
 
@@ -813,7 +819,8 @@ exportVideo(const ExportPlanningSnapshot& planning, const ExportPictureServices&
     const auto ranges = segmentRanges(range, rate.timescale(), segmentation.plan);
     if (ranges.size() > 1)
         return exportSegments(context, run, range, ranges, outputPath, segmentation);
-    const bool mp4 = settings.format == VideoExportFormat::mp4;
+    const ExportProfile& profile = exportProfile(settings.format);
+    const bool mp4 = profile.rendersThroughIntermediate;
     run.log(mp4 ? QStringLiteral("Using two-step MP4 export pipeline (composite MOV -> transcode "
                                  "MP4)")
                 : QStringLiteral("Using single-step MOV export pipeline"));
@@ -824,7 +831,7 @@ exportVideo(const ExportPlanningSnapshot& planning, const ExportPictureServices&
     request.range = range;
     request.outputPath = outputPath;
     request.progressStart = 0.22;
-    request.progressEnd = mp4 ? 0.97 : 0.96;
+    request.progressEnd = profile.renderProgressEnd;
     if (auto exported = exportRange(context, run, request); !exported)
         return exported;
 

@@ -1,5 +1,6 @@
 #include "media/encoder.h"
 
+#include "media/container_profile.h"
 #include "media/detail/ffmpeg_handles.h"
 #include "media/detail/output_file.h"
 #include "media/media_probe.h"
@@ -262,9 +263,11 @@ std::expected<std::unique_ptr<Encoder>, MediaError> Encoder::create(const Encode
         return std::unexpected(
             makeError(MediaErrorCode::invalidArgument,
                       QStringLiteral("The output has neither video nor audio.")));
-    if (settings.container == ContainerFormat::m4a && settings.video)
-        return std::unexpected(makeError(MediaErrorCode::invalidArgument,
-                                         QStringLiteral("An M4A file holds audio only.")));
+    if (const ContainerProfile& profile = containerProfile(settings.container);
+        !profile.carriesVideo && settings.video)
+        return std::unexpected(
+            makeError(MediaErrorCode::invalidArgument,
+                      QStringLiteral("An %1 file holds audio only.").arg(profile.title)));
     quietFfmpegLog();
     auto state = std::make_unique<State>();
     state->settings = settings;
@@ -554,7 +557,7 @@ std::expected<void, MediaError> copyStreams(std::vector<CopiedInput> inputs,
             const AVMediaType type = in->codecpar->codec_type;
             const bool wanted = (type == AVMEDIA_TYPE_AUDIO && input.takeAudio) ||
                                 (type == AVMEDIA_TYPE_VIDEO && input.takeVideo &&
-                                 container != ContainerFormat::m4a);
+                                 containerProfile(container).carriesVideo);
             if (!wanted || (in->disposition & AV_DISPOSITION_ATTACHED_PIC))
                 continue;
             AVStream* out = avformat_new_stream(rawOutput, nullptr);

@@ -1,5 +1,6 @@
 #include "media/encoder.h"
 
+#include "media/container_profile.h"
 #include "media/frame_reader.h"
 
 #include "frame_stamp.h"
@@ -13,6 +14,7 @@
 
 #include <array>
 #include <cmath>
+#include <map>
 #include <thread>
 #include <vector>
 
@@ -157,6 +159,40 @@ TEST(Encoder, WritesAudioOnlyM4a)
     EXPECT_NEAR(probe.value("format").toObject().value("duration").toString().toDouble(), 2.0,
                 0.05);
     EXPECT_TRUE(ffprobeStream(probe, "video").isEmpty());
+}
+
+// Every row of the container table writes a file of its own kind: the brand its muxer puts in
+// the file, video only where the row carries it, and the row found again by its format and
+// extension.
+TEST(Encoder, EveryContainerProfileWritesAFileOfItsKind)
+{
+    const std::map<ContainerFormat, QString> brands{{ContainerFormat::mov, "qt  "},
+                                                    {ContainerFormat::mp4, "isom"},
+                                                    {ContainerFormat::m4a, "M4A "}};
+    QTemporaryDir dir;
+    ASSERT_EQ(containerProfiles().size(), brands.size());
+    for (const ContainerProfile& profile : containerProfiles()) {
+        SCOPED_TRACE(profile.title.toStdString());
+        EXPECT_EQ(&containerProfile(profile.container), &profile);
+        if (profile.videoFormat) {
+            EXPECT_EQ(&containerProfile(*profile.videoFormat), &profile);
+            EXPECT_EQ(videoExportFormatForExtension(profile.extension.toUpper()),
+                      profile.videoFormat);
+        }
+        EncoderSettings settings;
+        settings.path = dir.filePath("clip." + profile.extension);
+        settings.container = profile.container;
+        if (profile.carriesVideo)
+            settings.video = VideoEncoderSettings{VideoCodec::h264, {64, 48}};
+        settings.audio = AudioEncoderSettings{};
+        ASSERT_TRUE(writeClip(settings, 0.5));
+        const QJsonObject probe = probeWithFfprobe(settings.path);
+        EXPECT_EQ(probe.value("format").toObject().value("tags").toObject().value("major_brand"),
+                  brands.at(profile.container));
+        EXPECT_EQ(ffprobeStream(probe, "video").isEmpty(), !profile.carriesVideo);
+        EXPECT_FALSE(ffprobeStream(probe, "audio").isEmpty());
+    }
+    EXPECT_EQ(videoExportFormatForExtension(u"avi"), std::nullopt);
 }
 
 TEST(Encoder, TimedAudioFillsGapsWithSilenceAndDropsOverlaps)

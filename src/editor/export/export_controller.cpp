@@ -7,6 +7,7 @@
 #include "capture/capture_options.h"
 #include "export/export_directory.h"
 #include "export/export_progress_model.h"
+#include "media/container_profile.h"
 #include "project/file_system.h"
 
 #include <QDesktopServices>
@@ -14,11 +15,6 @@
 namespace frambolt {
 
 namespace {
-
-ContainerFormat containerFormat(VideoExportFormat format)
-{
-    return format == VideoExportFormat::mov ? ContainerFormat::mov : ContainerFormat::mp4;
-}
 
 StillImageFormat stillImageFormat(ImageExportFormat format)
 {
@@ -73,7 +69,7 @@ PendingExport ExportController::pendingExport() const
     PendingExport pending;
     EditorExportOptionValues& o = pending.options;
     o.target = s.exportTarget();
-    o.videoFormat = containerFormat(s.exportVideoFormat());
+    o.videoFormat = containerProfile(s.exportVideoFormat()).container;
     o.fps = s.exportFPS();
     o.resolution = s.exportResolution();
     o.videoQuality = s.exportVideoQuality();

@@ -9,6 +9,7 @@
 #include "export/export_option_values.h"
 #include "export/export_progress_model.h"
 #include "export/export_stage_size.h"
+#include "media/container_profile.h"
 #include "platform/file_manager_reveal.h"
 
 #include <QCoreApplication>
@@ -245,9 +246,7 @@ void ExportController::runExportAfterYield(std::shared_ptr<EditorExportJobRun> r
     case ExportJobKind::video:
         appendExportLog(QStringLiteral("Video export starting format=%1 fps=%2 resolution=%3 "
                                        "quality=%4 sound=%5")
-                            .arg(work.video.format == VideoExportFormat::mov
-                                     ? QStringLiteral("MOV")
-                                     : QStringLiteral("MP4"))
+                            .arg(containerProfile(work.video.format).title)
                             .arg(work.video.fps)
                             .arg(rawValue(m_editor.settings().exportResolution()),
                                  rawValue(work.video.quality), rawValue(work.video.soundQuality)));

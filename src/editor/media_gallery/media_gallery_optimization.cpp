@@ -1,6 +1,7 @@
 #include "editor/media_gallery/media_gallery_optimization.h"
 
 #include "editor/media_gallery/media_optimization_estimates.h"
+#include "media/container_profile.h"
 #include "project/file_system.h"
 #include "project/frambolt_media_folder.h"
 
@@ -53,8 +54,7 @@ std::expected<QString, QString> saveAsNewExtension(MediaGalleryAssetKind kind,
         }
         break;
     case MediaGalleryAssetKind::video:
-        return options.videoFormat == VideoExportFormat::mov ? QStringLiteral("mov")
-                                                             : QStringLiteral("mp4");
+        return containerProfile(options.videoFormat).extension;
     case MediaGalleryAssetKind::sound: return rawValue(options.audioFormat).toLower();
     case MediaGalleryAssetKind::json: break;
     }

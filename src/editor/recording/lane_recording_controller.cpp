@@ -137,8 +137,8 @@ void LaneRecordingController::startTimelineQuickRecording(TimelineQuickRecording
     request.includeMicrophone = sources.includeMicrophone;
     request.microphoneDeviceID = sources.selectedMicrophoneDeviceID;
     request.cameraDeviceID = sources.selectedCameraDeviceID;
-    if (m_quickRecordingHooks.videoFormatIsMP4)
-        request.mp4 = m_quickRecordingHooks.videoFormatIsMP4();
+    if (m_quickRecordingHooks.videoFormat)
+        request.format = m_quickRecordingHooks.videoFormat();
     laneRecorder().start(request, [this, kind, startTime](TimelineLaneStartOutcome outcome) {
         finishTimelineQuickRecordingStart(kind, startTime, outcome);
     });

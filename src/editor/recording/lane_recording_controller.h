@@ -11,6 +11,7 @@
 // Thread contract: main thread only; the recorder drives the devices on its capture worker
 // and reports back on the main thread.
 
+#include "core/video_export_format.h"
 #include "editor/editor_change_observers.h"
 #include "editor/editor_commit_port.h"
 #include "editor/recording/timeline_lane_recorder.h"
@@ -43,7 +44,7 @@ public:
         std::function<PermissionState(TimelineQuickRecordingKind device)> requestPermission;
         std::function<void()> showPermissionSetupGuide;
         std::function<void(const QString& line)> appendLog; // lines start with "Editor: "
-        std::function<bool()> videoFormatIsMP4;             // else MOV; unset: MP4
+        std::function<VideoExportFormat()> videoFormat;     // unset: MP4
         // A placed recording's clip for automatic captions and sound clean-up; unset: none.
         std::function<void(const QUuid& clipID)> queueForCaptionsAndCleanup;
         // The camera the lane records (unset: the process's shared V4L2 camera source).

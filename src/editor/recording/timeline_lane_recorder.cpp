@@ -143,7 +143,7 @@ void TimelineLaneRecorder::start(const TimelineLaneStartRequest& request,
                        !prepared) {
                 error = prepared.error().description();
             } else if (const auto started = m_services->camera.startRecording(
-                           *videos, request.mp4 ? VideoExportFormat::mp4 : VideoExportFormat::mov,
+                           *videos, request.format,
                            false, request.cameraDeviceID, std::nullopt);
                        !started) {
                 error = started.error().description();

@@ -10,6 +10,7 @@
 // at a time and are the only callers of the services.
 
 #include "capture/audio_only_capture_service.h"
+#include "core/video_export_format.h"
 #include "editor/timeline/timeline_support_types.h"
 
 #include <QDateTime>
@@ -67,7 +68,7 @@ struct TimelineLaneStartRequest {
     bool includeMicrophone = false; // camera: record the microphone beside it
     std::optional<QString> microphoneDeviceID;
     std::optional<QString> cameraDeviceID;
-    bool mp4 = true; // the camera file's container: MP4, else MOV
+    VideoExportFormat format = VideoExportFormat::mp4; // the camera file's container
 };
 
 class TimelineLaneRecorder : public QObject {

@@ -1,6 +1,7 @@
 #include "media/detail/output_file.h"
 
 #include "media/detail/ffmpeg_handles.h"
+#include "media/container_profile.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -9,12 +10,7 @@ namespace frambolt::detail {
 
 const char* muxerName(ContainerFormat container)
 {
-    switch (container) {
-    case ContainerFormat::mov: return "mov";
-    case ContainerFormat::mp4: return "mp4";
-    case ContainerFormat::m4a: return "ipod";
-    }
-    return "mp4";
+    return containerProfile(container).muxer;
 }
 
 void setContainerCodecTag(AVCodecParameters& parameters)
@@ -43,7 +39,7 @@ std::expected<void, MediaError> openOutputFile(AVFormatContext* format, const QS
                       QStringLiteral("The file “%1” could not be created (%2).")
                           .arg(QFileInfo(path).fileName(), describeAvError(result))));
     AVDictionary* options = nullptr;
-    if (container != ContainerFormat::mov)
+    if (containerProfile(container).fastStart)
         av_dict_set(&options, "movflags", "+faststart", 0);
     result = avformat_write_header(format, &options);
     av_dict_free(&options);
