@@ -28,6 +28,8 @@
 // and says so through `name()`.
 namespace frambolt {
 
+class AuthService;
+
 class AppModel;
 class DocumentClient;
 
@@ -61,6 +63,9 @@ public:
     virtual void startObservingAuthState(std::function<void(const AuthStateUpdate&)> handler) = 0;
     // The configuration problem the service met, when it met one.
     virtual std::optional<QString> configurationError() const { return std::nullopt; }
+    // The cloud account service behind it, which holds the session's tokens; none for the
+    // stand-ins that only report states.
+    virtual AuthService* cloudAuthService() { return nullptr; }
 };
 
 // An account service that never reports a state (the model stays `loading`).

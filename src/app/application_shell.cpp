@@ -144,8 +144,8 @@ ApplicationShell::ApplicationShell(AppModelOptions options, QObject* parent)
     m_model = std::make_unique<AppModel>(std::move(options));
     // The same figure as the menu's version item.
     m_model->appLog().appendLog(QStringLiteral("Frambolt ") + appVersionMenuTitle(*m_model));
-    if (auto* cloud = dynamic_cast<CloudAuthStateSource*>(m_model->services().authService.get()))
-        m_accounts = std::make_unique<AccountController>(*m_model, cloud->authService());
+    if (AuthService* auth = m_model->services().authService->cloudAuthService())
+        m_accounts = std::make_unique<AccountController>(*m_model, *auth);
     createUpdates();
     RecordingBarCommands barCommands;
     barCommands.installUpdate = [this] { m_installFlow->installAvailableUpdateRelease(); };

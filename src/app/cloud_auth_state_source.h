@@ -41,6 +41,7 @@ public:
         return m_service->configurationError();
     }
     AuthService& authService() { return *m_service; }
+    AuthService* cloudAuthService() override { return m_service.get(); }
 
     // The shipped cloud configuration file of the installed application (resources/).
     static QString shippedConfigurationPath();

@@ -3,6 +3,7 @@
 #include "app/app_model.h"
 #include "app/cloud_auth_state_source.h"
 #include "app/model/account_session.h"
+#include "app/model/ai_access_port.h"
 #include "app/model/account_texts.h"
 #include "app/model/ai_usage_recording.h"
 #include "app/model/app_log.h"
@@ -33,15 +34,13 @@ EditorAssistantServices::EditorAssistantServices(const AppModel* model, QObject*
 {
     QPointer<EditorAssistantServices> self(this);
     ProjectChatIDTokenProvider idTokens = [self](auto answer) {
-        auto* source =
-            self && self->m_model
-                ? dynamic_cast<CloudAuthStateSource*>(self->m_model->services().authService.get())
-                : nullptr;
-        if (!source) {
+        const AIAccess access =
+            self && self->m_model ? makeAIAccess(*self->m_model) : AIAccess();
+        if (!access.currentIDToken) {
             answer(std::unexpected(QStringLiteral("Not signed in.")));
             return;
         }
-        source->authService().currentIDToken([answer](auto token) {
+        access.currentIDToken([answer](std::expected<QString, QString> token) {
             if (token)
                 answer(*token);
             else
@@ -74,25 +73,17 @@ AssistantConversationHooks EditorAssistantServices::hooks()
     hooks.setOpenAIAPIKey = [model](const QString& key) {
         model->preferences().setOpenAIAPIKey(key);
     };
-    hooks.canUseFramboltAIBackend = [model] {
-        return model->accountSession().canUseFramboltAIBackend();
-    };
-    hooks.isAITokenLimitReached = [model] {
-        return model->accountSession().isAITokenLimitReached();
-    };
+    const AIAccess access = makeAIAccess(*model);
+    hooks.canUseFramboltAIBackend = access.canUseFramboltAIBackend;
+    hooks.isAITokenLimitReached = access.isAITokenLimitReached;
     hooks.hasAuthenticatedSession = [model] {
         return model->accountSession().hasAuthenticatedSession();
     };
     hooks.accountAIUsageDisplay = [model] {
         return accountAIUsageDisplay(model->accountSession().effectiveUsageSummary());
     };
-    hooks.authenticatedUserID = [model]() -> std::optional<QString> {
-        const auto& user = model->accountSession().authenticatedUser();
-        return user ? std::optional(user->uid) : std::nullopt;
-    };
-    hooks.functionsBaseURL = [model] {
-        return model->accountSession().resolvedFirebaseFunctionsBaseURL();
-    };
+    hooks.authenticatedUserID = access.authenticatedUserID;
+    hooks.functionsBaseURL = access.functionsBaseURL;
     hooks.recordProjectChatUsage = [model](std::int64_t tokens) {
         model->aiUsageRecording().recordProjectChatUsage(tokens);
     };

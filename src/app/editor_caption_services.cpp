@@ -1,8 +1,7 @@
 #include "app/editor_caption_services.h"
 
 #include "app/app_model.h"
-#include "app/cloud_auth_state_source.h"
-#include "app/model/account_session.h"
+#include "app/model/ai_access_port.h"
 #include "app/model/ai_usage_recording.h"
 #include "app/model/app_log.h"
 #include "app/model/app_preferences.h"
@@ -47,25 +46,12 @@ CaptionGenerationHooks EditorCaptionServices::hooks()
     hooks.captionGenerationInstructions = [model] {
         return model->preferences().resolvedCaptionGenerationInstructions();
     };
-    hooks.authenticatedUserID = [model]() -> std::optional<QString> {
-        const auto& user = model->accountSession().authenticatedUser();
-        return user ? std::optional(user->uid) : std::nullopt;
-    };
-    hooks.functionsBaseURL = [model] {
-        return model->accountSession().resolvedFirebaseFunctionsBaseURL();
-    };
-    hooks.canUseFramboltAIBackend = [model] {
-        return model->accountSession().canUseFramboltAIBackend();
-    };
-    hooks.isAITokenLimitReached = [model] {
-        return model->accountSession().isAITokenLimitReached();
-    };
-    hooks.refreshAIUsageSummary = [model](auto done) {
-        model->aiUsageRecording().refreshAIUsageSummaryFromServer(
-            [done](const FramboltAIUsageSummary& summary) {
-                done(summary.totalTokensUsed, summary.tokenLimit);
-            });
-    };
+    const AIAccess access = makeAIAccess(*model);
+    hooks.authenticatedUserID = access.authenticatedUserID;
+    hooks.functionsBaseURL = access.functionsBaseURL;
+    hooks.canUseFramboltAIBackend = access.canUseFramboltAIBackend;
+    hooks.isAITokenLimitReached = access.isAITokenLimitReached;
+    hooks.refreshAIUsageSummary = access.refreshAIUsageSummary;
     hooks.recordTranscriptionUsage = [model](std::int64_t tokens) {
         model->aiUsageRecording().recordTranscriptionUsage(tokens);
     };
@@ -78,15 +64,15 @@ CaptionGenerationHooks EditorCaptionServices::hooks()
 void EditorCaptionServices::transcribe(CaptionTranscriptionRequest request,
                                        AICallback<GeminiCaptionTranscript> done)
 {
-    auto* source = dynamic_cast<CloudAuthStateSource*>(m_model->services().authService.get());
-    if (!source) {
+    const AIAccess access = makeAIAccess(*m_model);
+    if (!access.currentIDToken) {
         // No account service that holds tokens: the client answers that sign-in is needed.
         m_transcription.generateCaptions(request, std::move(done));
         return;
     }
     QPointer<EditorCaptionServices> self(this);
-    source->authService().currentIDToken(
-        [self, request, done = std::move(done)](auto token) mutable {
+    access.currentIDToken(
+        [self, request, done = std::move(done)](std::expected<QString, QString> token) mutable {
             if (!self)
                 return;
             if (token)

@@ -1,8 +1,7 @@
 #include "app/editor_cleanup_services.h"
 
 #include "app/app_model.h"
-#include "app/cloud_auth_state_source.h"
-#include "app/model/account_session.h"
+#include "app/model/ai_access_port.h"
 #include "app/model/ai_usage_recording.h"
 #include "app/model/app_log.h"
 #include "app/model/app_preferences.h"
@@ -61,25 +60,12 @@ AudioCleanupHooks EditorCleanupServices::hooks()
     if (!model)
         return hooks; // signed out and not configured: runs say so and send nothing
     hooks.appendLog = [model](const QString& line) { model->appLog().appendLog(line); };
-    hooks.authenticatedUserID = [model]() -> std::optional<QString> {
-        const auto& user = model->accountSession().authenticatedUser();
-        return user ? std::optional(user->uid) : std::nullopt;
-    };
-    hooks.functionsBaseURL = [model] {
-        return model->accountSession().resolvedFirebaseFunctionsBaseURL();
-    };
-    hooks.canUseFramboltAIBackend = [model] {
-        return model->accountSession().canUseFramboltAIBackend();
-    };
-    hooks.isAITokenLimitReached = [model] {
-        return model->accountSession().isAITokenLimitReached();
-    };
-    hooks.refreshAIUsageSummary = [model](auto done) {
-        model->aiUsageRecording().refreshAIUsageSummaryFromServer(
-            [done](const FramboltAIUsageSummary& summary) {
-                done(summary.totalTokensUsed, summary.tokenLimit);
-            });
-    };
+    const AIAccess access = makeAIAccess(*model);
+    hooks.authenticatedUserID = access.authenticatedUserID;
+    hooks.functionsBaseURL = access.functionsBaseURL;
+    hooks.canUseFramboltAIBackend = access.canUseFramboltAIBackend;
+    hooks.isAITokenLimitReached = access.isAITokenLimitReached;
+    hooks.refreshAIUsageSummary = access.refreshAIUsageSummary;
     hooks.recordAudioCleanupUsage = [model](std::int64_t tokens) {
         model->aiUsageRecording().recordAudioCleanupUsage(tokens);
     };
@@ -95,14 +81,14 @@ AudioCleanupHooks EditorCleanupServices::hooks()
 
 void EditorCleanupServices::cleanAudio(AudioCleanupRequest request, AICallback<QString> done)
 {
-    auto* source = dynamic_cast<CloudAuthStateSource*>(m_model->services().authService.get());
-    if (!source) {
+    const AIAccess access = makeAIAccess(*m_model);
+    if (!access.currentIDToken) {
         m_cleanvoice.cleanAudio(request, std::move(done));
         return;
     }
     QPointer<EditorCleanupServices> self(this);
-    source->authService().currentIDToken(
-        [self, request, done = std::move(done)](auto token) mutable {
+    access.currentIDToken(
+        [self, request, done = std::move(done)](std::expected<QString, QString> token) mutable {
             if (!self)
                 return;
             if (token)

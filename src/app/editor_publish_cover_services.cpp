@@ -2,8 +2,8 @@
 
 #include "app/app_model.h"
 #include "app/background_picture_library.h"
-#include "app/cloud_auth_state_source.h"
 #include "app/model/account_session.h"
+#include "app/model/ai_access_port.h"
 #include "app/model/ai_usage_recording.h"
 #include "app/model/app_log.h"
 #include "app/model/app_preferences.h"
@@ -80,19 +80,17 @@ PublishCoverController::Services EditorPublishCoverServices::services()
 void EditorPublishCoverServices::generate(PublishCoverRequest request,
                                           AICallback<FramboltPublishCoverResult> done)
 {
-    auto* source = m_model
-                       ? dynamic_cast<CloudAuthStateSource*>(m_model->services().authService.get())
-                       : nullptr;
+    const AIAccess access = m_model ? makeAIAccess(*m_model) : AIAccess();
     const bool needsToken = request.caller.functionsBaseURL &&
                             !request.caller.trimmedUserID().isEmpty() &&
                             request.caller.trimmedIDToken().isEmpty();
-    if (!source || !needsToken) {
+    if (!access.currentIDToken || !needsToken) {
         m_covers.generatePublishCover(request, std::move(done));
         return;
     }
     QPointer<EditorPublishCoverServices> self(this);
-    source->authService().currentIDToken(
-        [self, request, done = std::move(done)](auto token) mutable {
+    access.currentIDToken(
+        [self, request, done = std::move(done)](std::expected<QString, QString> token) mutable {
             if (!self)
                 return;
             if (token)

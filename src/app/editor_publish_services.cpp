@@ -1,9 +1,9 @@
 #include "app/editor_publish_services.h"
 
 #include "app/app_model.h"
-#include "app/cloud_auth_state_source.h"
 #include "app/model/account_session.h"
 #include "app/model/account_texts.h"
+#include "app/model/ai_access_port.h"
 #include "app/model/ai_usage_recording.h"
 #include "app/model/app_log.h"
 #include "app/model/app_preferences.h"
@@ -28,21 +28,15 @@ EditorPublishServices::EditorPublishServices(const AppModel* model, QObject* par
 
 void EditorPublishServices::withIDToken(std::function<void(std::expected<QString, QString>)> done)
 {
-    auto* source = m_model
-                       ? dynamic_cast<CloudAuthStateSource*>(m_model->services().authService.get())
-                       : nullptr;
-    if (!source) {
+    const AIAccess access = m_model ? makeAIAccess(*m_model) : AIAccess();
+    if (!access.currentIDToken) {
         done(QString());
         return;
     }
     QPointer<EditorPublishServices> self(this);
-    source->authService().currentIDToken([self, done = std::move(done)](auto token) {
-        if (!self)
-            return;
-        if (token)
-            done(*token);
-        else
-            done(std::unexpected(token.error().description()));
+    access.currentIDToken([self, done = std::move(done)](std::expected<QString, QString> token) {
+        if (self)
+            done(std::move(token));
     });
 }
 
@@ -57,13 +51,10 @@ ProjectPublishServices EditorPublishServices::services()
         return s; // signed out and not configured: the panel says so and sends nothing
     s.appendLog = [model](const QString& line) { model->appLog().appendLog(line); };
     s.authenticatedUser = [model] { return model->accountSession().authenticatedUser(); };
-    s.functionsBaseURL = [model] {
-        return model->accountSession().resolvedFirebaseFunctionsBaseURL();
-    };
-    s.canUseFramboltAIBackend = [model] {
-        return model->accountSession().canUseFramboltAIBackend();
-    };
-    s.isAITokenLimitReached = [model] { return model->accountSession().isAITokenLimitReached(); };
+    const AIAccess access = makeAIAccess(*model);
+    s.functionsBaseURL = access.functionsBaseURL;
+    s.canUseFramboltAIBackend = access.canUseFramboltAIBackend;
+    s.isAITokenLimitReached = access.isAITokenLimitReached;
     s.hasAuthenticatedSession = [model] {
         return model->accountSession().hasAuthenticatedSession();
     };
@@ -75,12 +66,7 @@ ProjectPublishServices EditorPublishServices::services()
         return model->preferences().resolvedYouTubeAccessToken();
     };
     s.storedXAccessToken = [model] { return model->preferences().resolvedXAccessToken(); };
-    s.refreshAIUsageSummary = [model](auto done) {
-        model->aiUsageRecording().refreshAIUsageSummaryFromServer(
-            [done](const FramboltAIUsageSummary& summary) {
-                done(summary.totalTokensUsed, summary.tokenLimit);
-            });
-    };
+    s.refreshAIUsageSummary = access.refreshAIUsageSummary;
     s.recordMetadataUsage = [model](std::int64_t tokens) {
         model->aiUsageRecording().recordMetadataUsage(tokens);
     };

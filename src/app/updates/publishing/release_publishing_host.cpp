@@ -13,9 +13,9 @@ ReleasePublishingHost::ReleasePublishingHost(AppModel& model,
                                              QObject* parent)
     : QObject(parent), m_model(model), m_isInstallingUpdate(std::move(isInstallingUpdate))
 {
-    if (auto* cloud = dynamic_cast<CloudAuthStateSource*>(model.services().authService.get())) {
+    if (AuthService* auth = model.services().authService->cloudAuthService()) {
         const QString config = CloudAuthStateSource::shippedConfigurationPath();
-        m_cloud = std::make_unique<CloudReleasePublisher>(cloud->authService(),
+        m_cloud = std::make_unique<CloudReleasePublisher>(*auth,
                                                           loadCloudInfoDictionary(config),
                                                           currentProcessEnvironment(), config);
     }
