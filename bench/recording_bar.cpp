@@ -10,7 +10,7 @@
 #include "app/capture_ui/audio_level_monitor.h"
 #include "app/capture_ui/camera_bubble_widget.h"
 #include "app/capture_ui/recording_bar_panel.h"
-#include "app/settings_store.h"
+#include "app/services/settings_store.h"
 #include "capture/camera_source.h"
 #include "capture/generated_camera_backend.h"
 #include "platform/secret_store.h"

@@ -1,6 +1,6 @@
 #include "app/app_log.h"
-#include "app/application_shell.h"
-#include "app/single_instance.h"
+#include "app/shell/application_shell.h"
+#include "app/shell/single_instance.h"
 #include "cloud/updates/update_installation.h"
 #include "core/log_file.h"
 #include "media/audio_reader.h"

@@ -2,7 +2,7 @@
 
 #include "app/app_model_dialogs.h"
 #include "app/app_model_state.h"
-#include "app/app_services.h"
+#include "app/services/app_services.h"
 #include "app/model/account_gate.h"
 #include "app/model/account_session.h"
 #include "app/model/ai_usage_recording.h"
@@ -13,7 +13,7 @@
 #include "app/model/capture_sources.h"
 #include "app/model/permissions_flow.h"
 #include "app/model/recording_cursor_image.h"
-#include "app/settings_store.h"
+#include "app/services/settings_store.h"
 #include "capture/recording_artifacts.h"
 #include "cloud/account_model.h"
 #include "cloud/ai_usage_summary.h"

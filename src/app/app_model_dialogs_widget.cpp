@@ -1,6 +1,6 @@
 #include "app/app_model_dialogs.h"
 #include "app/capture_ui/source_segmented_list_view.h"
-#include "app/file_manager_feedback.h"
+#include "app/shell/file_manager_feedback.h"
 
 #include <QDesktopServices>
 #include <QDialog>

@@ -4,11 +4,11 @@
 // and the text box measurer, and "Delete" undone, read back from the saved file. Set
 // FRAMBOLT_SCREENSHOT_DIR to keep pictures of the window on each tab.
 
-#include "app/editor_window.h"
+#include "app/editor_windows/editor_window.h"
 
-#include "app/editor_session_builder.h"
-#include "app/font_catalog.h"
-#include "app/window_navigator.h"
+#include "app/editor_windows/editor_session_builder.h"
+#include "app/services/font_catalog.h"
+#include "app/shell/window_navigator.h"
 #include "editor/frambolt_editor_view.h"
 #include "editor/timeline/timeline_editing_context.h"
 #include "editor/ui/editor_workspace.h"

@@ -1,12 +1,12 @@
 // The running shell on the test's X server without a tray (no tray host runs here): how the
 // user gets back to the recording bar, and the menu commands that reach the editor windows.
-#include "app/application_shell.h"
+#include "app/shell/application_shell.h"
 
 #include "app/capture_ui/recording_bar_panel.h"
 #include "app/capture_ui/recording_bar_widget.h"
-#include "app/editor_session_builder.h"
-#include "app/editor_window.h"
-#include "app/shell_capture_presentation.h"
+#include "app/editor_windows/editor_session_builder.h"
+#include "app/editor_windows/editor_window.h"
+#include "app/capture_flow/shell_capture_presentation.h"
 #include "app_model_test_support.h"
 #include "editor/frambolt_editor_view.h"
 #include "menu_test_support.h"

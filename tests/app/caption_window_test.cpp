@@ -6,9 +6,9 @@
 // asked for gets them without a press.
 #include "app/account_controller.h"
 #include "app/app_model.h"
-#include "app/cloud_auth_state_source.h"
-#include "app/editor_session_builder.h"
-#include "app/editor_window.h"
+#include "app/services/cloud_auth_state_source.h"
+#include "app/editor_windows/editor_session_builder.h"
+#include "app/editor_windows/editor_window.h"
 #include "app_model_test_support.h"
 
 #include "editor/captions/caption_layers.h"

@@ -1,9 +1,9 @@
 // The shell's global shortcuts against a real X server (Xvfb): presses come from xdotool,
 // and a second dispatcher plays another application that wants the same keys.
 
-#include "app/capture_hot_keys.h"
+#include "app/shell/capture_hot_keys.h"
 
-#include "app/application_shell.h"
+#include "app/shell/application_shell.h"
 
 #include "app/app_model.h"
 #include "app_model_test_support.h"

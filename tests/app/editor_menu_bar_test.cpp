@@ -1,7 +1,7 @@
-#include "app/editor_menu_bar.h"
+#include "app/editor_windows/editor_menu_bar.h"
 
 #include "app/app_model.h"
-#include "app/notification_bus.h"
+#include "app/shell/notification_bus.h"
 #include "app_model_test_support.h"
 #include "menu_test_support.h"
 

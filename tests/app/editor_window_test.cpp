@@ -1,12 +1,12 @@
 // A real editor window under Xvfb, opened by the window navigator on a project made from a
 // generated recording, saving into a temporary home.
 
-#include "app/editor_window.h"
+#include "app/editor_windows/editor_window.h"
 
-#include "app/editor_session_builder.h"
-#include "app/notification_bus.h"
-#include "app/system_sleep_monitor.h"
-#include "app/window_navigator.h"
+#include "app/editor_windows/editor_session_builder.h"
+#include "app/shell/notification_bus.h"
+#include "app/shell/system_sleep_monitor.h"
+#include "app/shell/window_navigator.h"
 #include "editor/frambolt_editor_view.h"
 #include "editor/media_gallery/media_gallery_thumbnails.h"
 #include "editor/media_gallery/media_preview_controller.h"

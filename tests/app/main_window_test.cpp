@@ -1,4 +1,4 @@
-#include "app/main_window.h"
+#include "app/main_window/main_window.h"
 
 #include "app/app_model.h"
 #include "app_model_test_support.h"

@@ -1,10 +1,10 @@
 // Opening captures, media files and projects through the running shell: the tray's recent
 // captures, files handed over on the command line or by a second launch, the open panel and
 // the latest capture. Media are made with ffmpeg; editor windows are real (Xvfb).
-#include "app/project_asset_opener.h"
+#include "app/editor_windows/project_asset_opener.h"
 
-#include "app/application_shell.h"
-#include "app/editor_window.h"
+#include "app/shell/application_shell.h"
+#include "app/editor_windows/editor_window.h"
 #include "app_model_test_support.h"
 
 #include "project/file_system.h"

@@ -4,7 +4,7 @@
 // the generated one (no camera is attached here); the camera recorder and the bar's bubble
 // share it, as they share the system's camera in the application. The source picker dialog
 // is answered in code with the first camera on offer.
-#include "app/application_shell.h"
+#include "app/shell/application_shell.h"
 #include "app/capture_ui/camera_bubble_widget.h"
 #include "app/capture_ui/capture_preview_card.h"
 #include "app/capture_ui/display_selection_view.h"
@@ -13,8 +13,8 @@
 #include "app/capture_ui/recording_hud_controls.h"
 #include "app/capture_ui/region_selection_view.h"
 #include "app/capture_ui/selection_action_button.h"
-#include "app/editor_window.h"
-#include "app/live_capture_services.h"
+#include "app/editor_windows/editor_window.h"
+#include "app/capture_flow/live_capture_services.h"
 #include "app_model_test_support.h"
 #include "capture/camera_source.h"
 #include "capture/generated_camera_backend.h"

@@ -1,13 +1,13 @@
 // A recording and a screenshot from the user's keys to the editor, with the real recorder,
 // pickers, HUD and preview card on the test's X server, a private sound server (a null sink
 // playing 440 Hz, a 900 Hz microphone), xdotool input and the real ffmpeg.
-#include "app/application_shell.h"
+#include "app/shell/application_shell.h"
 #include "app/capture_ui/capture_preview_card.h"
 #include "app/capture_ui/recording_hud_controls.h"
 #include "app/capture_ui/region_selection_view.h"
 #include "app/capture_ui/selection_action_button.h"
 #include "app/capture_ui/window_selection_view.h"
-#include "app/editor_window.h"
+#include "app/editor_windows/editor_window.h"
 #include "app/model/recording_orchestrator.h"
 #include "app_model_test_support.h"
 #include "capture_ui/capture_ui_test_support.h"

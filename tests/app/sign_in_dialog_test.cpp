@@ -4,9 +4,9 @@
 
 #include "app/account_controller.h"
 #include "app/app_model.h"
-#include "app/cloud_auth_state_source.h"
+#include "app/services/cloud_auth_state_source.h"
 #include "app/onboarding/stagger_reveal.h"
-#include "app/sign_in_widget.h"
+#include "app/main_window/sign_in_widget.h"
 
 #include "app_model_test_support.h"
 #include "support/auth_emulator.h"

@@ -1,4 +1,4 @@
-#include "app/sign_in_form.h"
+#include "app/main_window/sign_in_form.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "app/single_instance.h"
+#include "app/shell/single_instance.h"
 
 #include "support/fixtures.h"
 #include "support/event_loop_waits.h"

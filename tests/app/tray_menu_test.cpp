@@ -1,9 +1,9 @@
-#include "app/tray_menu.h"
+#include "app/shell/tray_menu.h"
 
 #include "app/app_model.h"
 #include "app/model/account_texts.h"
 #include "app/account/manage_users_window.h"
-#include "app/application_shell.h"
+#include "app/shell/application_shell.h"
 #include "app/build_version.h"
 #include "app_model_test_support.h"
 #include "menu_test_support.h"

@@ -15,7 +15,7 @@
 
 #include "save_survival_project.h"
 
-#include "app/settings_store.h"
+#include "app/services/settings_store.h"
 #include "editor/document/project_document_controller.h"
 #include "editor/document/project_file_writer.h"
 #include "project/project_version_store.h"

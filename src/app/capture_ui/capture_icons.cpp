@@ -1,6 +1,6 @@
 #include "app/capture_ui/capture_icons.h"
 
-#include "app/resource_locator.h"
+#include "app/services/resource_locator.h"
 #include "core/tinted_svg.h"
 
 #include <QSvgRenderer>

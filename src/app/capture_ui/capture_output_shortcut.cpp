@@ -1,7 +1,7 @@
 #include "app/capture_ui/capture_output_shortcut.h"
 
-#include "app/settings_store.h"
-#include "app/shortcut_preferences.h"
+#include "app/services/settings_store.h"
+#include "app/services/shortcut_preferences.h"
 
 #include <QKeyEvent>
 

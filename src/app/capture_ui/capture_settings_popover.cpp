@@ -1,7 +1,7 @@
 #include "app/capture_ui/capture_settings_popover.h"
 
 #include "app/app_model.h"
-#include "app/capture_settings_rules.h"
+#include "app/capture_flow/capture_settings_rules.h"
 #include "capture/desktop_icons_service.h"
 
 #include <QCheckBox>

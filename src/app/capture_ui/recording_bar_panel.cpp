@@ -7,8 +7,8 @@
 #include "app/capture_ui/camera_preview_controller.h"
 #include "app/capture_ui/capture_options_panel.h"
 #include "app/capture_ui/recording_bar_widget.h"
-#include "app/global_hot_key_registration.h"
-#include "app/recent_files_menu.h"
+#include "app/shell/global_hot_key_registration.h"
+#include "app/editor_windows/recent_files_menu.h"
 #include "capture/camera_source.h"
 #include "capture/x11_window_stack.h"
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/capture_overlay_panel_manager.h"
+#include "app/capture_flow/capture_overlay_panel_manager.h"
 #include "app/capture_ui/recording_bar_rules.h"
 
 #include <QObject>

@@ -1,6 +1,6 @@
 #include "app/capture_ui/recording_bar_rules.h"
 
-#include "app/global_hot_key_registration.h"
+#include "app/shell/global_hot_key_registration.h"
 
 #include <QKeySequence>
 

@@ -2,7 +2,7 @@
 
 #include "app/capture_ui/capture_screen_space.h"
 #include "app/capture_ui/region_selection_view.h"
-#include "app/settings_store.h"
+#include "app/services/settings_store.h"
 #include "capture/region_selection_geometry.h"
 
 #include <QCursor>

@@ -1,8 +1,8 @@
 #pragma once
 
 #include "app/app_model_dialogs.h"
-#include "app/app_services.h"
-#include "app/settings_store.h"
+#include "app/services/app_services.h"
+#include "app/services/settings_store.h"
 #include "cloud/account_model.h"
 #include "cloud/app_version.h"
 #include "cloud/document_client.h"

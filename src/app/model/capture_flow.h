@@ -2,7 +2,7 @@
 
 #include "app/app_model_dialogs.h"
 #include "app/app_model_state.h"
-#include "app/app_services.h"
+#include "app/services/app_services.h"
 #include "capture/recording_artifacts.h"
 
 #include <QObject>

@@ -2,7 +2,7 @@
 #include "app/model/recording_orchestrator_async.h"
 
 #include "app/app_model.h"
-#include "app/notification_bus.h"
+#include "app/shell/notification_bus.h"
 
 #include <algorithm>
 

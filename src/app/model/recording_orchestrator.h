@@ -9,9 +9,9 @@
 //
 // Thread contract: main thread only. Workers touch only the engines and plain values.
 
-#include "app/capture_presentation.h"
-#include "app/app_services.h"
-#include "app/capture_services.h"
+#include "app/capture_flow/capture_presentation.h"
+#include "app/services/app_services.h"
+#include "app/capture_flow/capture_services.h"
 #include "capture/recording_artifacts.h"
 #include "project/editor_session.h"
 #include "project/mouse_trace_file.h"

@@ -3,7 +3,7 @@
 #include "app/model/recording_orchestrator_async.h"
 
 #include "app/app_model.h"
-#include "app/editor_session_builder.h"
+#include "app/editor_windows/editor_session_builder.h"
 #include "project/file_system.h"
 #include "project/loaded_project_repair.h"
 

@@ -3,8 +3,8 @@
 #include "app/model/recording_orchestrator_async.h"
 
 #include "app/app_model.h"
-#include "app/notification_bus.h"
-#include "app/file_manager_feedback.h"
+#include "app/shell/notification_bus.h"
+#include "app/shell/file_manager_feedback.h"
 #include "project/file_system.h"
 
 #include <QClipboard>

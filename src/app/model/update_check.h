@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/app_services.h"
+#include "app/services/app_services.h"
 #include "app/model/app_updates.h"
 #include "cloud/account_model.h"
 

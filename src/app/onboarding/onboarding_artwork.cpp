@@ -1,6 +1,6 @@
 #include "app/onboarding/onboarding_artwork.h"
 
-#include "app/resource_locator.h"
+#include "app/services/resource_locator.h"
 #include "project/folder_artwork_loader.h"
 
 #include <QPainter>

@@ -1,7 +1,7 @@
 #include "app/onboarding/permission_card.h"
 
 #include "app/onboarding/glass_button.h"
-#include "app/resource_locator.h"
+#include "app/services/resource_locator.h"
 
 #include <QHBoxLayout>
 #include <QLabel>

@@ -1,5 +1,5 @@
 #include "app/app_model.h"
-#include "app/capture_settings_rules.h"
+#include "app/capture_flow/capture_settings_rules.h"
 #include "app/settings/frambolt_settings_view.h"
 #include "app/settings/setting_row.h"
 #include "app/settings/settings_option_tabs.h"

@@ -1,8 +1,8 @@
 #include "app/settings/settings_rules.h"
 
 #include "app/capture_ui/recording_bar_rules.h"
-#include "app/settings_store.h"
-#include "app/shortcut_preferences.h"
+#include "app/services/settings_store.h"
+#include "app/services/shortcut_preferences.h"
 #include "platform/global_hot_key_service.h"
 #include "platform/virtual_key_codes.h"
 

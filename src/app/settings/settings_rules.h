@@ -8,7 +8,7 @@
 // on any thread.
 
 #include "app/app_model_state.h"
-#include "app/global_hot_key_registration.h"
+#include "app/shell/global_hot_key_registration.h"
 
 #include <QString>
 

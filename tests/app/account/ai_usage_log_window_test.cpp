@@ -6,8 +6,8 @@
 #include "app/account/ai_usage_log_rows.h"
 #include "app/account/ai_usage_log_window.h"
 #include "app/app_model.h"
-#include "app/cloud_ai_usage_observation.h"
-#include "app/window_navigator.h"
+#include "app/services/cloud_ai_usage_observation.h"
+#include "app/shell/window_navigator.h"
 #include "cloud/document_client.h"
 
 #include "../app_model_test_support.h"

@@ -7,8 +7,8 @@
 #include "app/account/manage_users_window.h"
 #include "app/account/segmented_picker.h"
 #include "app/app_model.h"
-#include "app/cloud_ai_usage_observation.h"
-#include "app/window_navigator.h"
+#include "app/services/cloud_ai_usage_observation.h"
+#include "app/shell/window_navigator.h"
 #include "cloud/document_client.h"
 
 #include "../app_model_test_support.h"

@@ -5,7 +5,7 @@
 #include "app/capture_ui/region_selection_service.h"
 #include "app/capture_ui/region_selection_view.h"
 #include "app/capture_ui/selection_action_button.h"
-#include "app/settings_store.h"
+#include "app/services/settings_store.h"
 #include "capture_ui_test_support.h"
 #include "support/event_loop_waits.h"
 

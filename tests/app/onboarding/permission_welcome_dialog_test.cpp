@@ -1,7 +1,7 @@
 #include "app/onboarding/permission_welcome_dialog.h"
 
 #include "app/app_model.h"
-#include "app/main_window.h"
+#include "app/main_window/main_window.h"
 #include "app/onboarding/animation_ticker.h"
 #include "app/onboarding/auth_buttons.h"
 #include "app/onboarding/canvas_geometry.h"

@@ -3,7 +3,7 @@
 #include "app/settings/autostart_entry.h"
 #include "app/settings/settings_rules.h"
 
-#include "app/settings_store.h"
+#include "app/services/settings_store.h"
 
 #include "support/temp_home.h"
 

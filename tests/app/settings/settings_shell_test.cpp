@@ -1,7 +1,7 @@
 // The settings window in the running shell: reachable from the menu and the recording bar,
 // the autostart entry in line with the stored setting from the start, and the taskbar entry
 // of the main and settings windows as another X client (xprop) sees it.
-#include "app/application_shell.h"
+#include "app/shell/application_shell.h"
 
 #include "app/capture_ui/capture_options_panel.h"
 #include "app/capture_ui/recording_bar_panel.h"

@@ -11,9 +11,9 @@
 #include "app/settings/source_selection_list_control.h"
 
 #include "app/app_model.h"
-#include "app/capture_hot_keys.h"
+#include "app/shell/capture_hot_keys.h"
 #include "app/model/recording_orchestrator.h"
-#include "app/window_navigator.h"
+#include "app/shell/window_navigator.h"
 #include "app/app_model_test_support.h"
 
 #include "platform/global_hot_key_service.h"

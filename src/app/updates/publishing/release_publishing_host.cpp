@@ -1,7 +1,7 @@
 #include "app/updates/publishing/release_publishing_host.h"
 
 #include "app/app_model.h"
-#include "app/cloud_auth_state_source.h"
+#include "app/services/cloud_auth_state_source.h"
 #include "app/updates/publishing/release_publishing_form.h"
 
 #include <QFileDialog>

@@ -1,0 +1,57 @@
+#include "app/capture_flow/shell_capture_presentation.h"
+
+#include "app/shell/notification_bus.h"
+#include "app/editor_windows/project_asset_opener.h"
+#include "app/shell/window_navigator.h"
+
+#include <QWidget>
+
+namespace frambolt {
+
+ShellCapturePresentation::ShellCapturePresentation(WindowNavigator& navigator,
+                                                   ProjectAssetOpener& opener)
+    : m_navigator(navigator), m_opener(opener)
+{
+}
+
+void ShellCapturePresentation::showCapturePreview(const EditorSession& session,
+                                                  CapturePreviewHandlers handlers)
+{
+    previewSession = session;
+    m_navigator.showCapturePreview(session, std::move(handlers.openEditor),
+                                   std::move(handlers.addToExisting),
+                                   std::move(handlers.saveToDesktop), std::move(handlers.discard));
+}
+
+int ShellCapturePresentation::editorWindowCount() const
+{
+    return static_cast<int>(m_navigator.editorWindows().size());
+}
+
+bool ShellCapturePresentation::appendCaptureSessionToExistingEditor(const EditorSession& session)
+{
+    QWidget* preferred = m_navigator.preferredEditorWindowForInteraction();
+    if (!preferred)
+        return false;
+    // The editor answers to its own window number, which the payload names.
+    QVariantMap userInfo{{QStringLiteral("session"), QVariant::fromValue(session)}};
+    if (const std::optional<int> number = WindowNavigator::editorWindowNumber(preferred))
+        userInfo.insert(QStringLiteral("windowNumber"), *number);
+    NotificationBus::instance().post(notification_names::framboltAppendCaptureSessionToEditor,
+                                     userInfo);
+    WindowNavigator::focus(preferred);
+    return true;
+}
+
+void ShellCapturePresentation::openEditor(const EditorSession& session)
+{
+    openedSessions.push_back(session);
+    m_opener.openEditor(session);
+}
+
+std::optional<QUrl> ShellCapturePresentation::resolvedDroppedExternalAssetURL(const QUrl& url)
+{
+    return m_opener.resolvedDroppedExternalAssetURL(url);
+}
+
+} // namespace frambolt

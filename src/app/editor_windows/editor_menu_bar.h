@@ -1,0 +1,25 @@
+#pragma once
+
+#include "app/shell/tray_menu.h"
+
+class QMenuBar;
+class QWidget;
+
+namespace frambolt {
+
+class AppModel;
+
+// Fills an editor window's menu bar with the application menu ("Frambolt": settings, "Check
+// for Updates...", quit), File ("Open Project...", "Open Recent", "Save to Version History",
+// "Duplicate Project"), Capture ("Select Display", "Select Window", "Select Area" with the
+// stored global shortcuts, and while recording the pause or resume and stop commands) and
+// Window ("Minimize", "Show Code", "Show Logs"). "Open Recent" is read from disk each time
+// the File menu opens; the Capture menu follows the model's recording state and the stored
+// shortcuts. Without a model the Capture menu has only the three selection commands with the
+// default shortcuts.
+//
+// Thread contract: main thread only.
+void buildEditorMenuBar(QMenuBar& bar, QWidget& window, const AppModel* model,
+                        const MenuCommands& commands);
+
+} // namespace frambolt

@@ -1,0 +1,102 @@
+#include "app/editor_windows/editor_publish_cover_services.h"
+
+#include "app/app_model.h"
+#include "app/editor_windows/background_picture_library.h"
+#include "app/model/account_session.h"
+#include "app/model/ai_access_port.h"
+#include "app/model/ai_usage_recording.h"
+#include "app/model/app_log.h"
+#include "app/model/app_preferences.h"
+#include "app/services/resource_locator.h"
+#include "app/editor_windows/text_render_services.h"
+#include "cloud/ai/gemini_api.h"
+
+#include <QFileDialog>
+#include <QPointer>
+
+namespace frambolt {
+
+namespace {
+
+const QString kImageFilter =
+    QStringLiteral("Images (*.png *.jpg *.jpeg *.heic *.tif *.tiff *.webp *.gif *.bmp)");
+
+} // namespace
+
+EditorPublishCoverServices::EditorPublishCoverServices(const AppModel* model, QWidget* parent)
+    : QObject(parent), m_model(model), m_window(parent),
+      m_nanoBanana(m_http, QUrl(QString::fromLatin1(GeminiAPI::defaultBaseURL))),
+      m_covers(m_http, m_nanoBanana)
+{
+}
+
+PublishCoverController::Services EditorPublishCoverServices::services()
+{
+    PublishCoverController::Services s;
+    s.styleFolders = [] {
+        return FramboltResourceLocator::candidateResourceDirectories(QStringLiteral("CoverStyles"));
+    };
+    s.backgroundPictures = applicationBackgroundPictures();
+    s.annotations.textEnvironment.resolveFont = catalogTextFontResolver();
+    s.generate = [this](PublishCoverRequest request, AICallback<FramboltPublishCoverResult> done) {
+        generate(std::move(request), std::move(done));
+    };
+    QPointer<QWidget> window(m_window);
+    s.chooseReferenceImages = [window](const QString& start) {
+        std::vector<QUrl> urls;
+        for (const QUrl& url : QFileDialog::getOpenFileUrls(
+                 window, QStringLiteral("Add Images"), QUrl::fromLocalFile(start), kImageFilter))
+            urls.push_back(url);
+        return urls;
+    };
+    s.chooseCoverFile = [window](const QString& start) -> std::optional<QUrl> {
+        const QUrl url = QFileDialog::getOpenFileUrl(window, QStringLiteral("Choose Cover"),
+                                                     QUrl::fromLocalFile(start), kImageFilter);
+        return url.isEmpty() ? std::nullopt : std::optional(url);
+    };
+    const AppModel* model = m_model;
+    if (!model)
+        return s; // no account: generation says what it needs and sends nothing
+    s.backendCaller = [model] {
+        const AccountSession& account = model->accountSession();
+        const auto& user = account.authenticatedUser();
+        if (!account.canUseFramboltAIBackend())
+            return FramboltAIBackendCaller{account.resolvedFirebaseFunctionsBaseURL(), {}, {}};
+        return FramboltAIBackendCaller::withinUsage(account.resolvedFirebaseFunctionsBaseURL(),
+                                                    user ? user->uid : QString(), QString(),
+                                                    account.isAITokenLimitReached());
+    };
+    s.geminiAPIKey = [model] { return model->preferences().resolvedGeminiAPIKey(); };
+    s.refreshUsage = [model](std::function<void(const FramboltAIUsageSummary&)> done) {
+        model->aiUsageRecording().refreshAIUsageSummaryFromServer(std::move(done));
+    };
+    s.recordImageGenerationUsage = [model](std::int64_t tokens) {
+        model->aiUsageRecording().recordImageGenerationUsage(tokens);
+    };
+    s.appendLog = [model](const QString& line) { model->appLog().appendLog(line); };
+    return s;
+}
+
+void EditorPublishCoverServices::generate(PublishCoverRequest request,
+                                          AICallback<FramboltPublishCoverResult> done)
+{
+    const AIAccess access = m_model ? makeAIAccess(*m_model) : AIAccess();
+    const bool needsToken = request.caller.functionsBaseURL &&
+                            !request.caller.trimmedUserID().isEmpty() &&
+                            request.caller.trimmedIDToken().isEmpty();
+    if (!access.currentIDToken || !needsToken) {
+        m_covers.generatePublishCover(request, std::move(done));
+        return;
+    }
+    QPointer<EditorPublishCoverServices> self(this);
+    access.currentIDToken(
+        [self, request, done = std::move(done)](std::expected<QString, QString> token) mutable {
+            if (!self)
+                return;
+            if (token)
+                request.caller.idToken = *token;
+            self->m_covers.generatePublishCover(request, std::move(done));
+        });
+}
+
+} // namespace frambolt

@@ -1,0 +1,438 @@
+#include "app/editor_windows/editor_window.h"
+
+#include "app/app_log.h"
+#include "app/app_model.h"
+#include "app/editor_windows/background_picture_library.h"
+#include "app/editor_windows/editor_assistant_services.h"
+#include "app/editor_windows/editor_caption_services.h"
+#include "app/editor_windows/editor_publish_cover_services.h"
+#include "app/editor_windows/editor_cleanup_services.h"
+#include "app/editor_windows/editor_menu_bar.h"
+#include "app/editor_windows/editor_publish_services.h"
+#include "app/services/font_catalog.h"
+#include "app/shell/notification_bus.h"
+#include "app/shell/system_sleep_monitor.h"
+#include "app/editor_windows/text_render_services.h"
+#include "app/shell/toast_service.h"
+#include "editor/frambolt_editor_view.h"
+#include "editor/preview/preview_audio_mix.h"
+#include "editor/ui/code/code_mode_window.h"
+#include "editor/ui/editor_event_monitors.h"
+#include "editor/ui/editor_workspace.h"
+#include "editor/ui/screen_layer_deletion_dialog.h"
+#include "editor/captions/caption_generation_controller.h"
+#include "editor/clipboard/clipboard_controller.h"
+#include "editor/export/export_controller.h"
+#include "editor/import/import_controller.h"
+#include "editor/recording/lane_recording_controller.h"
+#include "editor/timeline/timeline_controller.h"
+#include "editor/versions/versions_controller.h"
+#include "editor/workspace/workspace_controller.h"
+#include "editor/publish/project_publish_controller.h"
+#include "editor/publish/cover/publish_cover_controller.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QCloseEvent>
+#include <QDragEnterEvent>
+#include <QDropEvent>
+#include <QFileDialog>
+#include <QMenuBar>
+#include <QMimeData>
+#include <QMessageBox>
+#include <QPointer>
+#include <QPushButton>
+
+namespace frambolt {
+
+namespace {
+
+int nextEditorWindowNumber()
+{
+    static int next = 0;
+    return ++next;
+}
+
+std::optional<int> windowNumberOf(const QVariantMap& userInfo)
+{
+    const QVariant value = userInfo.value(QStringLiteral("windowNumber"));
+    if (value.typeId() != QMetaType::Int && value.typeId() != QMetaType::LongLong)
+        return std::nullopt;
+    return value.toInt();
+}
+
+FramboltEditorView::Options editorOptions(const AppModel* model)
+{
+    FramboltEditorView::Options options;
+    options.playback.mixBuilder = writePreviewAudioMix;
+    if (model)
+        options.captureSources = [model] {
+            const CapturePreferences& p = model->preferences().capturePreferences();
+            return EditorCaptureSourceChoice{p.includeMicrophone, p.selectedMicrophoneDeviceID,
+                                             p.includeCamera, p.selectedCameraDeviceID};
+        };
+    return options;
+}
+
+void run(const std::function<void()>& action)
+{
+    if (action)
+        action();
+}
+
+// The export job's reach into the application: its log, toasts, pictures and logind.
+ExportController::ExportJobServices exportJobServices(const AppModel* model)
+{
+    ExportController::ExportJobServices services;
+    // The log outlives a closed window's export only as long as the model does.
+    const QPointer<AppModel> log(const_cast<AppModel*>(model));
+    services.appendLog = [log](const QString& line) {
+        if (log)
+            log->appLog().appendLog(line);
+        else
+            qCInfo(lcApp).noquote() << line;
+    };
+    services.showToast = [](const QString& message, double seconds) {
+        ToastService::shared().show(message, seconds);
+    };
+    // One logind client for all windows, kept to the end of the process.
+    static const auto* inhibitor =
+        new std::shared_ptr<PowerInhibitor>(std::make_shared<LogindPowerInhibitor>());
+    services.powerInhibitor = *inhibitor;
+    services.backgroundPictures = applicationBackgroundPictures();
+    services.annotations.textEnvironment.resolveFont = catalogTextFontResolver();
+    return services;
+}
+
+// The lane recordings' reach into the application: the recording bar's format, the log, the
+// permission probes and the permission guide.
+LaneRecordingController::TimelineQuickRecordingHooks quickRecordingHooks(const AppModel* model)
+{
+    LaneRecordingController::TimelineQuickRecordingHooks hooks;
+    const QPointer<AppModel> app(const_cast<AppModel*>(model));
+    hooks.appendLog = [app](const QString& line) {
+        if (app)
+            app->appLog().appendLog(line);
+        else
+            qCInfo(lcApp).noquote() << line;
+    };
+    hooks.requestPermission = [app](TimelineQuickRecordingKind device) {
+        const bool camera = device == TimelineQuickRecordingKind::camera;
+        const PermissionState state =
+            camera ? linux_permissions::probeCamera() : linux_permissions::probeMicrophone();
+        if (app)
+            app->appLog().appendLog((camera ? QStringLiteral("Camera permission updated: ")
+                                            : QStringLiteral("Microphone permission updated: ")) +
+                                    caseName(state));
+        return state;
+    };
+    hooks.showPermissionSetupGuide = [app] {
+        if (app)
+            app->accountGate().showPermissionSetupGuide();
+    };
+    hooks.videoFormat = [app] {
+        return app ? app->preferences().capturePreferences().videoFormat : VideoExportFormat::mp4;
+    };
+    return hooks;
+}
+
+} // namespace
+
+EditorWindow::EditorWindow(const EditorSession& session, const AppModel* model,
+                           const MenuCommands& c, QSettings& editorSettings, QWidget* parent)
+    : QMainWindow(parent), m_session(session), m_model(model),
+      m_windowNumber(nextEditorWindowNumber()),
+      m_editor(new FramboltEditorView(session, editorSettings, editorOptions(model), this))
+{
+    setWindowTitle(session.title.isEmpty() ? QStringLiteral("Frambolt") : session.title);
+    setMinimumSize(1024, 768);
+    buildEditorMenuBar(*menuBar(), *this, model, c);
+
+    m_editor->workspace().setEditorWindowNumber(m_windowNumber);
+    if (model) {
+        // The quick-recording sources follow the model's device choices.
+        connect(&model->preferences(), &AppPreferences::capturePreferencesChanged, m_editor,
+                [this] { m_editor->workspace().changeStoredSettings([](EditorSettings&) {}); });
+    }
+    m_editor->observerHooks().updateEditorWindowProjectFileURL = [this](std::optional<int>,
+                                                                        std::optional<QUrl> url) {
+        if (url)
+            emit projectFileURLChanged(*url);
+    };
+
+    EditorPaneContext context{*m_editor, applicationBackgroundPictures(),
+                              sharedHTMLSnapshotCache()};
+    context.textFonts = {catalogTextFontResolver(),
+                         &FramboltFontCatalog::orderedAnnotationFontFamilyOptions};
+    m_workspace = new EditorWorkspace(context, standardEditorPanes());
+    setCentralWidget(m_workspace);
+    // The project-JSON window follows the editor's isCodeModeWindowPresented.
+    new CodeModeWindow(*m_editor, this);
+    setPalette(m_workspace->palette());
+    resize(1360, 900 + menuBar()->sizeHint().height());
+
+    m_editor->windowActionHooks().removeFocusedItem = [this] {
+        m_editor->timeline().removeFocusedItem();
+    };
+    m_editor->timeline().setLayerDeletionHooks(
+        {[this](const TimelineClip& clip, const ScreenLayerDeletionImpact& impact) {
+             return confirmDeletingScreenLayer(this, clip, impact);
+         },
+         [](const QString& message, double seconds) {
+             ToastService::shared().show(message, seconds);
+         },
+         [](const QString& line) { qCInfo(lcApp).noquote() << line; }});
+    m_monitors = std::make_unique<EditorEventMonitors>(*m_editor, this);
+    m_editor->clipboard().setLayerClipboardToast([](const QString& message, double seconds) {
+        ToastService::shared().show(message, seconds);
+    });
+    m_editor->timeline().setTimelineRecordingToast([](const QString& message, double seconds) {
+        ToastService::shared().show(message, seconds);
+    });
+    auto recordingHooks = quickRecordingHooks(model);
+    // Captions of the clip come after its clean-up, from the cleaned sound.
+    recordingHooks.queueForCaptionsAndCleanup = [this](const QUuid& id) {
+        m_editor->captionGeneration().queueAutomaticCaptionsAndCleanup({id}, {id});
+    };
+    m_editor->recording().setTimelineQuickRecordingHooks(std::move(recordingHooks));
+    // After the editor, so that it goes after it.
+    m_captionServices = new EditorCaptionServices(model, this);
+    m_captionServices->connect(*m_editor);
+    // The cover's generation, styles, fonts and open panels.
+    m_editor->publishCover().setServices((new EditorPublishCoverServices(model, this))->services());
+    (new EditorCleanupServices(model, this))->connect(*m_editor);
+    (new EditorAssistantServices(model, this))->connect(*m_editor);
+    connectProjectMenuCommands();
+    // The publish panel's clients and the share that follows every video export.
+    (new EditorPublishServices(model, this))->connect(*m_editor);
+    auto jobServices = exportJobServices(model);
+    jobServices.publishFollowUp = m_editor->publish().exportFollowUp();
+    m_editor->exports().setExportJobServices(std::move(jobServices));
+    // The paste key falls back to media on the clipboard when it holds no layer.
+    m_editor->windowActionHooks().pasteScreenMediaFromClipboard = [this] {
+        const QMimeData* clipboard = QGuiApplication::clipboard()->mimeData();
+        return clipboard && m_editor->imports().pasteScreenMediaFromClipboard(*clipboard);
+    };
+    // Media import: drops on the window, recordings appended, the import's log lines.
+    setAcceptDrops(true);
+    m_editor->windowActionHooks().appendCapturedSessionToTimeline =
+        [this](const EditorSession& session) {
+            const std::vector<QUuid> added =
+                m_editor->imports().appendCapturedSessionToTimeline(session);
+            m_editor->captionGeneration().queueAutomaticWorkOfAppendedRecording(session, added);
+        };
+    m_editor->imports().setMediaImportLog(
+        [](const QString& line) { qCInfo(lcApp).noquote() << line; });
+    observeNotifications();
+}
+
+void EditorWindow::connectProjectMenuCommands()
+{
+    auto& hooks = m_editor->windowActionHooks();
+    hooks.saveProjectToVersionHistoryFromMenu = [this] {
+        m_editor->versions().saveProjectToVersionHistoryFromMenu();
+    };
+    hooks.duplicateProjectFromMenu = [this] { m_editor->versions().duplicateProjectFromMenu(); };
+    hooks.tearDown = [this] { m_editor->tearDownPlayers(); };
+    auto& project = m_editor->versions().projectMenuHooks();
+    project.chooseProjectSaveLocation = [this]() -> std::optional<QUrl> {
+        QFileDialog dialog(this, QStringLiteral("Save Project"), QString(),
+                           QStringLiteral("Frambolt project (*.zel)"));
+        dialog.setObjectName(QStringLiteral("projectSavePanel"));
+        dialog.setAcceptMode(QFileDialog::AcceptSave);
+        dialog.setDefaultSuffix(QStringLiteral("zel"));
+        dialog.setOption(QFileDialog::DontUseNativeDialog);
+        if (dialog.exec() != QDialog::Accepted || dialog.selectedUrls().isEmpty())
+            return std::nullopt;
+        return dialog.selectedUrls().first();
+    };
+    project.openDuplicatedProject = [this](const EditorSession& session) {
+        emit openEditorWindowRequested(session);
+    };
+    connect(m_editor, &FramboltEditorView::stateChanged, this, &EditorWindow::showEditorAlert,
+            Qt::QueuedConnection);
+}
+
+// The editor's one alert shows the editor's current message: one that arrives while it is open
+// replaces its text, and dismissing it clears only the message it showed, so a message that
+// came just before the click is shown next instead of being cleared unread.
+void EditorWindow::showEditorAlert()
+{
+    const std::optional<QString>& message = m_editor->state().playback.exportMessage;
+    if (!message)
+        return;
+    if (m_alert) {
+        if (m_alert->text() != *message)
+            m_alert->setText(*message);
+        return;
+    }
+    m_alert = new QMessageBox(QMessageBox::NoIcon, QStringLiteral("Editor"), *message,
+                              QMessageBox::NoButton, this);
+    m_alert->setObjectName(QStringLiteral("editorAlert"));
+    m_alert->setAttribute(Qt::WA_DeleteOnClose);
+    m_alert->addButton(QStringLiteral("OK"), QMessageBox::RejectRole);
+    connect(m_alert, &QMessageBox::finished, this, [this, shown = m_alert.data()] {
+        const QString read = shown->text();
+        m_alert = nullptr;
+        if (m_editor->state().playback.exportMessage == read)
+            m_editor->exports().clearExportMessage();
+        else
+            showEditorAlert();
+    });
+    m_alert->open();
+}
+
+EditorWindow::~EditorWindow()
+{
+    // Closing a sound device can run a nested event loop. It must not deliver this window's
+    // own pending deletion (a window closed and then deleted directly), nor reach panes whose
+    // editor is gone: the panes go first, then the editor with its players.
+    QCoreApplication::removePostedEvents(this, QEvent::DeferredDelete);
+    m_monitors.reset();
+    // The project-JSON window and its panel read the editor until they are gone.
+    delete findChild<CodeModeWindow*>(QString(), Qt::FindDirectChildrenOnly);
+    delete m_workspace;
+    m_workspace = nullptr;
+    delete m_editor;
+    m_editor = nullptr;
+}
+
+std::optional<QUrl> EditorWindow::projectFileURL() const
+{
+    return m_editor->document().projectFileURL();
+}
+
+bool EditorWindow::isFocusedEditorWindow() const
+{
+    if (QGuiApplication::applicationState() != Qt::ApplicationActive)
+        return false;
+    const QWidget* focused = QApplication::activeWindow();
+    return focused && focused->window() == this;
+}
+
+void EditorWindow::observeNotifications()
+{
+    using namespace notification_names;
+    NotificationBus& bus = NotificationBus::instance();
+    auto& hooks = m_editor->windowActionHooks();
+    bus.observe(framboltSaveFocusedEditorToVersionHistory, this,
+                [this, &hooks](const QVariantMap&) {
+                    if (isFocusedEditorWindow())
+                        run(hooks.saveProjectToVersionHistoryFromMenu);
+                });
+    bus.observe(framboltDuplicateFocusedEditorProject, this, [this, &hooks](const QVariantMap&) {
+        if (isFocusedEditorWindow())
+            run(hooks.duplicateProjectFromMenu);
+    });
+    // Every editor hears sleep and wake; an export decides whether it is affected.
+    connect(&SystemSleepMonitor::instance(), &SystemSleepMonitor::willSleep, this,
+            [&hooks] { run(hooks.handleExportWillSleep); });
+    connect(&SystemSleepMonitor::instance(), &SystemSleepMonitor::didWake, this,
+            [&hooks] { run(hooks.handleExportDidWake); });
+    bus.observe(framboltShowFocusedEditorCode, this, [this](const QVariantMap& userInfo) {
+        if (windowNumberOf(userInfo) == m_windowNumber)
+            m_editor->workspace().setCodeModeWindowPresented(true);
+    });
+    bus.observe(
+        framboltAppendCaptureSessionToEditor, this, [this, &hooks](const QVariantMap& userInfo) {
+            const QVariant session = userInfo.value(QStringLiteral("session"));
+            if (windowNumberOf(userInfo) != m_windowNumber ||
+                !session.canConvert<EditorSession>() || !hooks.appendCapturedSessionToTimeline)
+                return;
+            hooks.appendCapturedSessionToTimeline(session.value<EditorSession>());
+        });
+}
+
+void EditorWindow::showEvent(QShowEvent* event)
+{
+    QMainWindow::showEvent(event);
+    if (m_hasAppeared)
+        return;
+    m_hasAppeared = true;
+    FramboltEditorView::StartupOptions startup;
+    if (m_model)
+        startup.modelRatioPreset = m_model->preferences().capturePreferences().ratioPreset;
+    // The key and click monitors (Escape, Space, Delete; sidebar focus) come with start-up.
+    startup.hooks[9] = [this] { m_monitors->installKeyMonitor(); };
+    startup.hooks[10] = [this] { m_monitors->installSidebarFocusClickMonitor(); };
+    // The recording's automatic captions and clean-up, after the first save.
+    startup.hooks[23] = [this] {
+        m_editor->captionGeneration().queueAutomaticCaptionsAndCleanup(
+            m_session.autoCaptionSourceClipIDs, m_session.autoCleanAudioSourceClipIDs);
+    };
+    m_editor->startEditorOnAppear(startup);
+}
+
+void EditorWindow::dragEnterEvent(QDragEnterEvent* event)
+{
+    if (DroppedMediaFiles::accepts(*event->mimeData()))
+        event->acceptProposedAction();
+}
+
+void EditorWindow::dragMoveEvent(QDragMoveEvent* event)
+{
+    if (DroppedMediaFiles::accepts(*event->mimeData()))
+        event->acceptProposedAction();
+}
+
+void EditorWindow::dropEvent(QDropEvent* event)
+{
+    if (m_editor->imports().handleEditorDrop(*event->mimeData()))
+        event->acceptProposedAction();
+    else
+        event->ignore();
+}
+
+void EditorWindow::closeEvent(QCloseEvent* event)
+{
+    if (m_closed || !m_hasAppeared) {
+        QMainWindow::closeEvent(event);
+        return;
+    }
+    while (!m_editor->versions().saveOnClose()) {
+        const QString reason = m_editor->document().saveStatus().reason;
+        const UnsavedCloseDecision decision = m_unsavedCloseChooser
+                                                  ? m_unsavedCloseChooser(reason)
+                                                  : askWhatToDoWithUnsavedProject(reason);
+        if (decision.kind == UnsavedCloseDecision::Kind::keepOpen) {
+            event->ignore();
+            return;
+        }
+        if (decision.kind == UnsavedCloseDecision::Kind::closeWithoutSaving)
+            break;
+        if (m_editor->versions().saveProjectElsewhere(decision.url))
+            break;
+    }
+    m_closed = true;
+    // A running export goes on to its file; only its idle-sleep prevention ends here.
+    m_editor->exports().handleEditorWindowDisappearForExport();
+    m_monitors->removeKeyMonitor();
+    m_monitors->removeSidebarFocusClickMonitor();
+    run(m_editor->windowActionHooks().tearDown);
+    QMainWindow::closeEvent(event);
+}
+
+UnsavedCloseDecision EditorWindow::askWhatToDoWithUnsavedProject(const QString& reason)
+{
+    QMessageBox box(QMessageBox::Warning, QStringLiteral("Project not saved"),
+                    QStringLiteral("The project could not be saved: %1").arg(reason),
+                    QMessageBox::NoButton, this);
+    QPushButton* saveAs = box.addButton(QStringLiteral("Save As…"), QMessageBox::AcceptRole);
+    QPushButton* discard =
+        box.addButton(QStringLiteral("Close Without Saving"), QMessageBox::DestructiveRole);
+    box.addButton(QMessageBox::Cancel);
+    box.setDefaultButton(saveAs);
+    box.exec();
+    if (box.clickedButton() == discard)
+        return {UnsavedCloseDecision::Kind::closeWithoutSaving, {}};
+    if (box.clickedButton() != saveAs)
+        return {};
+    const QString path =
+        QFileDialog::getSaveFileName(this, QStringLiteral("Save Project As"), QString(),
+                                     QStringLiteral("Frambolt project (*.zel)"));
+    if (path.isEmpty())
+        return {};
+    return {UnsavedCloseDecision::Kind::saveElsewhere, QUrl::fromLocalFile(path)};
+}
+
+} // namespace frambolt

@@ -1,0 +1,118 @@
+#include "app/shell/single_instance.h"
+
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QLocalServer>
+#include <QLocalSocket>
+
+#include <unistd.h>
+
+namespace frambolt {
+
+namespace {
+// Messages are one JSON object per connection, ended by a newline; the answer likewise.
+constexpr qint64 kMaxMessageBytes = 1 << 20;
+} // namespace
+
+SingleInstance::SingleInstance(QString serverName, QObject* parent)
+    : QObject(parent), m_serverName(std::move(serverName)), m_mayQuit([] { return true; })
+{
+}
+
+SingleInstance::~SingleInstance() = default;
+
+QString SingleInstance::defaultServerName()
+{
+    return QStringLiteral("frambolt-instance-%1").arg(::getuid());
+}
+
+bool SingleInstance::sendMessage(const QByteArray& message, QByteArray* reply, int timeoutMs)
+{
+    QLocalSocket socket;
+    socket.connectToServer(m_serverName);
+    if (!socket.waitForConnected(timeoutMs))
+        return false;
+    socket.write(message + '\n');
+    if (!socket.waitForBytesWritten(timeoutMs))
+        return false;
+    if (reply) {
+        while (!socket.canReadLine() && socket.waitForReadyRead(timeoutMs)) {
+        }
+        *reply = socket.readLine().trimmed();
+    }
+    socket.disconnectFromServer();
+    return true;
+}
+
+SingleInstance::Role SingleInstance::start(const QStringList& files)
+{
+    const QByteArray open = QJsonDocument(QJsonObject{{"command", "open"},
+                                                      {"files", QJsonArray::fromStringList(files)}})
+                                .toJson(QJsonDocument::Compact);
+    QByteArray reply;
+    if (sendMessage(open, &reply, 1000) && reply == "ok")
+        return Role::secondary;
+
+    m_server = std::make_unique<QLocalServer>();
+    m_server->setSocketOptions(QLocalServer::UserAccessOption);
+    if (!m_server->listen(m_serverName)) {
+        // Nobody answered, so the socket file is left over from a copy that ended.
+        QLocalServer::removeServer(m_serverName);
+        if (!m_server->listen(m_serverName)) {
+            m_server.reset();
+            return Role::failed;
+        }
+    }
+    connect(m_server.get(), &QLocalServer::newConnection, this, &SingleInstance::handleConnection);
+    return Role::primary;
+}
+
+SingleInstance::QuitAnswer SingleInstance::requestQuit(int timeoutMs)
+{
+    QByteArray reply;
+    const QByteArray quit =
+        QJsonDocument(QJsonObject{{"command", "quit"}}).toJson(QJsonDocument::Compact);
+    if (!sendMessage(quit, &reply, timeoutMs))
+        return QuitAnswer::noAnswer;
+    if (reply == "quitting")
+        return QuitAnswer::quitting;
+    return reply == "refused" ? QuitAnswer::refused : QuitAnswer::noAnswer;
+}
+
+void SingleInstance::handleConnection()
+{
+    while (QLocalSocket* socket = m_server->nextPendingConnection()) {
+        connect(socket, &QLocalSocket::disconnected, socket, &QObject::deleteLater);
+        connect(socket, &QLocalSocket::readyRead, this, [this, socket] {
+            if (socket->bytesAvailable() > kMaxMessageBytes) {
+                socket->abort();
+                return;
+            }
+            if (!socket->canReadLine())
+                return;
+            const QJsonObject message = QJsonDocument::fromJson(socket->readLine()).object();
+            const QString command = message.value(QStringLiteral("command")).toString();
+            if (command == QLatin1String("open")) {
+                QStringList files;
+                for (const QJsonValue& value : message.value(QStringLiteral("files")).toArray())
+                    if (value.isString())
+                        files << value.toString();
+                socket->write("ok\n");
+                socket->flush();
+                emit filesReceived(files);
+            } else if (command == QLatin1String("quit")) {
+                const bool agree = m_mayQuit();
+                socket->write(agree ? "quitting\n" : "refused\n");
+                socket->flush();
+                if (agree)
+                    emit quitRequested();
+            } else {
+                socket->write("unknown\n");
+                socket->flush();
+            }
+        });
+    }
+}
+
+} // namespace frambolt
