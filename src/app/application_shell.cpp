@@ -407,9 +407,7 @@ void ApplicationShell::barHiddenByUser()
     const QString shortcut = recording_bar::shortcutTitle(
         ShortcutSettings::load(m_model->settingsStore()), CaptureMode::display);
     const QString message =
-        QStringLiteral("Recording bar hidden. Bring it back with %1 (Select Display) or by "
-                       "starting Frambolt again.")
-            .arg(shortcut);
+        QStringLiteral("Bar hidden: %1 or starting Frambolt again brings it back").arg(shortcut);
     m_model->appLog().appendLog(message);
     m_model->services().toastService->show(message, kHiddenBarToastSeconds);
 }
