@@ -34,9 +34,12 @@ int main(int argc, char* argv[])
     }
 
     // Every log line of this run, the model's and Qt's, also goes to a file of the user's
-    // state folder, rotated by size, for reading after a crash or a quit.
-    frambolt::LogFile logFile(frambolt::LogFile::standardFolder());
-    frambolt::LogFile::installProcessLog(&logFile);
+    // state folder, rotated by size, for reading after a crash or a quit. The file stays the
+    // process log until the process exits (lines of work that ends after the event loop, such
+    // as the thread pool's, included), and a fatal signal still writes its last line.
+    auto* logFile = new frambolt::LogFile(frambolt::LogFile::standardFolder());
+    frambolt::LogFile::installProcessLog(logFile);
+    frambolt::LogFile::installFatalSignalFlush();
 
     // Waveforms of timeline clips decode through the media layer.
     frambolt::TimelineWaveformCacheService::setDefaultPcmSource(frambolt::waveformPcmSource());
@@ -61,5 +64,7 @@ int main(int argc, char* argv[])
     shell.openFiles(files);
     // A build started by the update helper reports that it came up once its event loop runs.
     QTimer::singleShot(0, [] { frambolt::markRunningBuildHealthy(); });
-    return QApplication::exec();
+    const int status = QApplication::exec();
+    qCInfo(frambolt::lcApp, "Frambolt's event loop ended with status %d", status);
+    return status;
 }

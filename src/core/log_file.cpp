@@ -6,7 +6,13 @@
 #include <QRegularExpression>
 
 #include <algorithm>
+#include <array>
 #include <atomic>
+#include <cerrno>
+#include <cstdio>
+
+#include <signal.h>
+#include <unistd.h>
 
 namespace frambolt {
 
@@ -39,6 +45,26 @@ void writeMessageToLog(QtMsgType type, const QMessageLogContext& context, const 
     if (g_previousHandler)
         g_previousHandler(type, context, message);
 }
+
+// The signals whose arrival ends the process, with the last line each writes: prepared when the
+// handler is installed, since the handler itself may not format or allocate.
+struct FatalSignal {
+    int number = 0;
+    const char* name = "";
+    std::array<char, 96> line{};
+    std::size_t length = 0;
+    struct sigaction previous {};
+};
+
+std::array<FatalSignal, 9> g_fatalSignals = {{{SIGSEGV, "SIGSEGV"},
+                                              {SIGBUS, "SIGBUS"},
+                                              {SIGILL, "SIGILL"},
+                                              {SIGFPE, "SIGFPE"},
+                                              {SIGABRT, "SIGABRT"},
+                                              {SIGTERM, "SIGTERM"},
+                                              {SIGINT, "SIGINT"},
+                                              {SIGHUP, "SIGHUP"},
+                                              {SIGQUIT, "SIGQUIT"}}};
 
 } // namespace
 
@@ -78,11 +104,13 @@ bool LogFile::openLocked()
         return false;
     }
     m_file->setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    m_descriptor.store(m_file->handle());
     return true;
 }
 
 void LogFile::rotateLocked()
 {
+    m_descriptor.store(-1);
     m_file.reset();
     const auto numbered = [this](int n) { return m_path + QLatin1Char('.') + QString::number(n); };
     if (m_keptFiles == 0) {
@@ -123,6 +151,45 @@ void LogFile::installProcessLog(LogFile* log)
         g_previousHandler = qInstallMessageHandler(writeMessageToLog);
     else if (!log && previous)
         qInstallMessageHandler(g_previousHandler);
+}
+
+void LogFile::installFatalSignalFlush()
+{
+    for (FatalSignal& fatal : g_fatalSignals) {
+        const int written = std::snprintf(fatal.line.data(), fatal.line.size(),
+                                          "fatal signal %s (%d): the process ends here\n",
+                                          fatal.name, fatal.number);
+        fatal.length = written > 0 ? std::min<std::size_t>(written, fatal.line.size() - 1) : 0;
+        struct sigaction action {};
+        action.sa_handler = &LogFile::onFatalSignal;
+        sigemptyset(&action.sa_mask);
+        // Once: a second arrival of the same signal takes its previous course.
+        action.sa_flags = SA_RESETHAND;
+        sigaction(fatal.number, &action, &fatal.previous);
+    }
+}
+
+void LogFile::onFatalSignal(int signal)
+{
+    const int savedErrno = errno;
+    for (FatalSignal& fatal : g_fatalSignals) {
+        if (fatal.number != signal)
+            continue;
+        if (LogFile* log = g_processLog.load()) {
+            const int descriptor = log->m_descriptor.load();
+            if (descriptor >= 0) {
+                // The line may land in the middle of another thread's line; it is the last.
+                [[maybe_unused]] const ssize_t written =
+                    ::write(descriptor, fatal.line.data(), fatal.length);
+                ::fsync(descriptor);
+            }
+        }
+        // The signal then does what it did before: the default action ends the process.
+        sigaction(signal, &fatal.previous, nullptr);
+        errno = savedErrno;
+        raise(signal);
+        return;
+    }
 }
 
 QString redactSecrets(const QString& text)

@@ -3,6 +3,7 @@
 #include <QString>
 #include <QtGlobal>
 
+#include <atomic>
 #include <memory>
 #include <mutex>
 
@@ -38,8 +39,17 @@ public:
     // still handing each to the handler that was installed before. The caller keeps `log`
     // alive until it removes it.
     static void installProcessLog(LogFile* log);
+    // Every line is handed to the system as it is appended, so a process that ends, however
+    // it ends, loses none. From this call on, a fatal signal (SIGSEGV, SIGBUS, SIGILL, SIGFPE,
+    // SIGABRT) or a termination signal (SIGTERM, SIGINT, SIGHUP, SIGQUIT) also writes a last
+    // line naming the signal to the process log and syncs the file to disk before the signal
+    // takes its course. The handler makes only async-signal-safe calls (write, fsync,
+    // sigaction, raise). Call once, after installing the process log.
+    static void installFatalSignalFlush();
 
 private:
+    static void onFatalSignal(int signal);
+
     bool openLocked();
     void rotateLocked();
 
@@ -49,6 +59,8 @@ private:
     int m_keptFiles;
     std::mutex m_mutex;
     std::unique_ptr<QFile> m_file; // guarded by m_mutex
+    // The open file's descriptor, -1 while none is open: read by the signal handler.
+    std::atomic<int> m_descriptor{-1};
 };
 
 // `text` with anything that looks like a credential replaced by "<redacted>": the values of

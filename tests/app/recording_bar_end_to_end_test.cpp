@@ -3,7 +3,9 @@
 // server whose sine source is the microphone, xdotool input and the real ffmpeg. The camera is
 // the generated one (no camera is attached here); the camera recorder and the bar's bubble
 // share it, as they share the system's camera in the application. The source picker dialog
-// is answered in code with the first camera on offer.
+// is answered in code with the first camera on offer. No tray host runs here, as on a desktop
+// without a tray: the bar is then the application's way back in, and its menu quits.
+#include "app/shell/application_quit.h"
 #include "app/shell/application_shell.h"
 #include "app/capture_ui/camera_bubble_widget.h"
 #include "app/capture_ui/capture_preview_card.h"
@@ -15,24 +17,39 @@
 #include "app/capture_ui/selection_action_button.h"
 #include "app/editor_windows/editor_window.h"
 #include "app/capture_flow/live_capture_services.h"
+#include "app/shell/toast_service.h"
 #include "app_model_test_support.h"
 #include "capture/camera_source.h"
 #include "capture/generated_camera_backend.h"
 #include "capture_ui/capture_ui_test_support.h"
+#include "core/log_file.h"
+#include "editor/editor_settings.h"
+#include "editor/export/export_controller.h"
+#include "editor/frambolt_editor_view.h"
+#include "editor/workspace/workspace_controller.h"
+#include "menu_test_support.h"
 #include "recording_test_support.h"
 
 #include "support/event_loop_waits.h"
 #include "support/ffprobe_json.h"
+#include "support/media_generator.h"
 #include "support/private_sound_server.h"
 #include "support/temp_home.h"
 
 #include <QAction>
 #include <QApplication>
 #include <QDateTime>
+#include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonObject>
 #include <QMenu>
+#include <QMenuBar>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QScreen>
+#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
@@ -65,7 +82,12 @@ protected:
         options.services.camera = [camera = camera] { return makeLiveCameraRecorder(camera); };
         options.services.mediaDevices = [] { return std::make_unique<GeneratedCameraCatalog>(); };
         options.dialogs = std::make_shared<test::FirstChoiceDialogs>();
+        // The process log goes to a file, as the application's does.
+        logFile = std::make_unique<LogFile>(logs.path());
+        LogFile::installProcessLog(logFile.get());
         shell = std::make_unique<ApplicationShell>(std::move(options));
+        // Quitting is counted; the test's process goes on.
+        shell->applicationQuit().setQuitAction([this] { ++quits; });
         AppModel& model = shell->model();
         test::signInForShortRecordings(model);
         model.preferences().setCapturePreference(&CapturePreferences::includeMicrophone, true);
@@ -76,7 +98,11 @@ protected:
         ASSERT_TRUE(test::waitFor([&] { return panel->isVisible() && panel->bar()->isVisible(); }))
             << logText();
     }
-    void TearDown() override { shell.reset(); }
+    void TearDown() override
+    {
+        shell.reset();
+        LogFile::installProcessLog(nullptr);
+    }
 
     AppModel& model() { return shell->model(); }
     std::string logText() const { return shell->model().appLog().logs().join('\n').toStdString(); }
@@ -117,6 +143,116 @@ protected:
         })) << logText();
         return picker;
     }
+    // Records an area of the screen for `seconds` from the bar, stops it from the HUD and
+    // waits for the preview card.
+    void recordAnArea(double seconds)
+    {
+        test::clickAt(centreOf(panel->bar()->modeButton(CaptureMode::region)));
+        RegionSelectionView* area = openedPicker<RegionSelectionView>();
+        ASSERT_NE(area, nullptr);
+        test::xdotool({"mousemove", "300", "260", "mousedown", "1"});
+        ASSERT_TRUE(
+            test::waitFor([] { return QGuiApplication::mouseButtons() == Qt::LeftButton; }));
+        test::xdotool({"mousemove", "560", "440", "mousemove", "820", "620", "mouseup", "1"});
+        ASSERT_TRUE(test::waitFor([] { return QGuiApplication::mouseButtons() == Qt::NoButton; }));
+        test::clickAt(centreOf(area->recordButton()));
+        ASSERT_TRUE(test::waitFor(
+            [&] { return model().captureFlow().recordingState().isRecording; }, 15000))
+            << logText();
+        RecordingHUDControls* hud = nullptr;
+        ASSERT_TRUE(test::waitFor([&] { return (hud = visibleTopLevel<RecordingHUDControls>()); }));
+        recordFor(seconds);
+        test::clickAt(centreOf(hud->stopButton()));
+        ASSERT_TRUE(test::waitFor(
+            [&] { return !model().captureFlow().recordingState().isRecording; }, 15000));
+        CapturePreviewPanel& card = shell->navigator().capturePreviewPanel();
+        ASSERT_TRUE(test::waitFor([&] { return card.card() && card.panel()->isVisible(); }, 30000))
+            << logText();
+    }
+    // Opens a generated video of `seconds` in an editor window the way a file handed to the
+    // application opens, and waits until the editor has started.
+    EditorWindow* openGeneratedVideo(double seconds)
+    {
+        test::GeneratedVideo video;
+        video.seconds = seconds;
+        video.extraArguments = {"-preset", "ultrafast"};
+        const QString path = media.filePath(QStringLiteral("take-%1.mp4").arg(seconds));
+        EXPECT_TRUE(test::generateVideo(path, video));
+        const std::size_t before = shell->navigator().editorWindows().size();
+        shell->openFiles({path});
+        EXPECT_TRUE(test::waitFor(
+            [&] { return shell->navigator().editorWindows().size() == before + 1; }, 30000))
+            << logText();
+        auto* window = qobject_cast<EditorWindow*>(shell->navigator().editorWindows().back());
+        EXPECT_NE(window, nullptr);
+        EXPECT_TRUE(window && test::waitFor([&] { return window->editor().hasStarted(); }, 30000));
+        return window;
+    }
+    // Starts a 720p30 video export of the window's project and waits until it runs.
+    QString startExport(EditorWindow& window)
+    {
+        FramboltEditorView& editor = window.editor();
+        editor.workspace().changeStoredSettings([](EditorSettings& settings) {
+            settings.setExportTarget(EditorExportTarget::video);
+            settings.setExportResolution(EditorExportResolution::p720);
+            settings.setExportFPS(EditorExportFPS::fps30);
+            settings.setExportVideoQuality(EditorExportQuality::low);
+        });
+        editor.exports().startExport(false);
+        EXPECT_TRUE(editor.state().playback.isExporting) << logText();
+        const auto output = editor.state().exportProgress.exportSleepResumeOutputURL;
+        EXPECT_TRUE(output.has_value());
+        // The worker has begun once it reports frames (the job's own steps end at 0.06).
+        EXPECT_TRUE(test::waitFor(
+            [&] { return editor.state().exportProgress.exportProgress > 0.07; }, 60000))
+            << logText();
+        return output ? output->toLocalFile() : QString();
+    }
+    // Opens the application menu from the bar's menu button and chooses `title`.
+    void chooseFromTheBarsMenu(const QString& title)
+    {
+        BarControl& button = panel->bar()->appMenuButton();
+        ASSERT_TRUE(button.isVisible());
+        test::clickAt(centreOf(button));
+        QMenu& menu = shell->menu();
+        ASSERT_TRUE(test::waitFor([&] { return menu.isVisible(); })) << logText();
+        QAction* chosen = nullptr;
+        for (QAction* action : menu.actions())
+            if (action->text() == title)
+                chosen = action;
+        ASSERT_NE(chosen, nullptr) << test::menuTitles(menu).join('|').toStdString();
+        test::clickAt(menu.mapToGlobal(menu.actionGeometry(chosen).center()));
+        ASSERT_TRUE(test::waitFor([&] { return !menu.isVisible(); }));
+    }
+    // Clicks the button titled `title` of the quit question.
+    void answerTheQuitQuestion(const QString& title)
+    {
+        QMessageBox* question = shell->applicationQuit().question();
+        ASSERT_NE(question, nullptr);
+        QAbstractButton* answer = nullptr;
+        for (QAbstractButton* button : question->buttons())
+            if (button->text() == title)
+                answer = button;
+        ASSERT_NE(answer, nullptr);
+        test::clickAt(centreOf(*answer));
+        ASSERT_TRUE(test::waitFor([&] { return !shell->applicationQuit().question(); }));
+    }
+    // The lines of the process log file written so far.
+    QStringList logFileLines() const
+    {
+        QFile file(logFile->path());
+        if (!file.open(QIODevice::ReadOnly))
+            return {};
+        return QString::fromUtf8(file.readAll()).split('\n', Qt::SkipEmptyParts);
+    }
+    // The position of the first line containing `text`, -1 when none does.
+    static qsizetype lineWith(const QStringList& lines, const QString& text)
+    {
+        for (qsizetype i = 0; i < lines.size(); ++i)
+            if (lines[i].contains(text))
+                return i;
+        return -1;
+    }
     static const TimelineTrack* track(const EditorSession& session, TimelineTrackKind kind)
     {
         for (const TimelineTrack& track : session.timeline.tracks)
@@ -131,8 +267,12 @@ protected:
                                    QStringLiteral("bar_e2e_mic")};
     std::shared_ptr<CameraSource> camera =
         std::make_shared<CameraSource>(generatedCameraLister(), generatedCameraOpener());
+    QTemporaryDir media;
+    QTemporaryDir logs;
+    std::unique_ptr<LogFile> logFile;
     std::unique_ptr<ApplicationShell> shell;
     RecordingBarPanel* panel = nullptr;
+    int quits = 0;
 };
 
 TEST_F(RecordingBarEndToEndTest, AnAreaThenADisplayWithTheCameraOpenInTheEditor)
@@ -243,6 +383,198 @@ TEST_F(RecordingBarEndToEndTest, TheMenusSelectionStepsTheBarAsideUntilItIsCance
     ASSERT_TRUE(test::waitFor([&] { return panel->isVisible(); }, 10000)) << logText();
     EXPECT_EQ(visibleTopLevel<DisplaySelectionView>(), nullptr);
     EXPECT_FALSE(model().captureFlow().recordingState().isCapturing);
+}
+
+// Without a tray the bar is what the user comes back to: it offers the application menu (the
+// same one the main window's button offers), it comes back once every other window of the
+// application has gone, and putting it away says how to bring it back.
+TEST_F(RecordingBarEndToEndTest, WithoutATrayTheBarIsTheWayBackAndItsMenuQuits)
+{
+    ASSERT_FALSE(shell->hasTray());
+    shell->mainWindow().close();
+    ASSERT_TRUE(test::waitFor([&] { return !shell->mainWindow().isVisible(); }));
+    BarControl& menuButton = panel->bar()->appMenuButton();
+    ASSERT_TRUE(menuButton.isVisible());
+    EXPECT_FALSE(menuButton.toolTip().isEmpty());
+    test::clickAt(centreOf(menuButton));
+    ASSERT_TRUE(test::waitFor([&] { return shell->menu().isVisible(); }));
+    const QStringList titles = test::menuTitles(shell->menu());
+    for (const char* title : {"New recording...", "Select display", "Show Logs", "Show settings",
+                              "Open project...", "Quit app"})
+        EXPECT_TRUE(titles.contains(QString::fromLatin1(title))) << title;
+    // It opens above its button, inside the screen.
+    const QRect menuFrame = shell->menu().frameGeometry();
+    EXPECT_LT(menuFrame.bottom(), menuButton.mapToGlobal(QPoint(0, 0)).y());
+    EXPECT_TRUE(menuButton.screen()->availableGeometry().contains(menuFrame))
+        << menuFrame.x() << "," << menuFrame.y() << " " << menuFrame.width() << "x"
+        << menuFrame.height();
+    test::spinEventLoop(500); // drawn before the shot
+    test::saveScreenshot(QStringLiteral("recbar-e2e-app-menu"));
+    test::pressKeys(QStringLiteral("Escape"));
+    ASSERT_TRUE(test::waitFor([&] { return !shell->menu().isVisible(); }));
+
+    // "Show Logs" from an editor's Window menu puts the bar away; closing the logs and then
+    // the editor leaves nothing else, so the bar comes back.
+    EditorWindow* editor = openGeneratedVideo(2);
+    ASSERT_NE(editor, nullptr);
+    QMenu* windowMenu = test::submenuTitled(*editor->menuBar(), QStringLiteral("Window"));
+    ASSERT_NE(windowMenu, nullptr);
+    QAction* showLogs = nullptr;
+    for (QAction* action : windowMenu->actions())
+        if (action->text() == QStringLiteral("Show Logs"))
+            showLogs = action;
+    ASSERT_NE(showLogs, nullptr);
+    showLogs->trigger();
+    ASSERT_TRUE(test::waitFor([&] { return shell->mainWindow().isVisible(); }));
+    EXPECT_FALSE(panel->isVisible());
+    shell->mainWindow().close();
+    test::settle();
+    EXPECT_FALSE(panel->isVisible()) << "the editor is still there, with the bar in its menu";
+    editor->close();
+    ASSERT_TRUE(test::waitFor([&] { return panel->isVisible() && panel->bar()->isVisible(); }))
+        << logText();
+
+    // "Hide overlay" with nothing else on screen: a toast says how the bar comes back.
+    ToastService& toast = ToastService::shared();
+    test::clickAt(centreOf(panel->bar()->closeButton()));
+    ASSERT_TRUE(test::waitFor([&] { return !panel->isVisible(); }));
+    ASSERT_TRUE(test::waitFor([&] { return toast.isShowing(); })) << logText();
+    EXPECT_TRUE(toast.message().contains(QStringLiteral("starting Frambolt again")))
+        << toast.message().toStdString();
+    EXPECT_TRUE(toast.message().contains(QStringLiteral("Ctrl+Shift+")))
+        << toast.message().toStdString();
+    test::spinEventLoop(500); // drawn before the shot
+    test::saveScreenshot(QStringLiteral("recbar-e2e-hidden-bar-toast"));
+    // The display shortcut's command opens the picker; cancelled, the bar is back.
+    emit shell->menu().aboutToShow();
+    QAction* select = nullptr;
+    for (QAction* action : shell->menu().actions())
+        if (action->text() == QStringLiteral("Select display"))
+            select = action;
+    ASSERT_NE(select, nullptr);
+    select->trigger();
+    ASSERT_NE(openedPicker<DisplaySelectionView>(), nullptr);
+    EXPECT_FALSE(panel->isVisible());
+    test::pressKeys(QStringLiteral("Escape"));
+    ASSERT_TRUE(test::waitFor([&] { return panel->isVisible(); }, 10000)) << logText();
+
+    // With no export running, Quit from the bar's menu quits at once.
+    chooseFromTheBarsMenu(QStringLiteral("Quit app"));
+    EXPECT_EQ(quits, 1);
+    EXPECT_EQ(shell->applicationQuit().question(), nullptr);
+}
+
+// Quit while an export runs asks first; kept, the export's progress stays on screen, the
+// application quits once the file is complete, and the log file holds the whole export.
+TEST_F(RecordingBarEndToEndTest, QuitDuringAnExportAsksAndCanKeepExportingToTheEnd)
+{
+    constexpr double kSeconds = 6;
+    EditorWindow* editor = openGeneratedVideo(kSeconds);
+    ASSERT_NE(editor, nullptr);
+    const QString output = startExport(*editor);
+    ASSERT_FALSE(output.isEmpty());
+
+    chooseFromTheBarsMenu(QStringLiteral("Quit app"));
+    QMessageBox* question = shell->applicationQuit().question();
+    ASSERT_NE(question, nullptr) << logText();
+    ASSERT_TRUE(test::waitFor([&] { return question->isVisible(); }));
+    EXPECT_EQ(quits, 0);
+    QStringList answers;
+    for (QAbstractButton* button : question->buttons())
+        answers << button->text();
+    EXPECT_TRUE(answers.contains(ApplicationQuit::stopExportTitle()));
+    EXPECT_TRUE(answers.contains(ApplicationQuit::keepExportingTitle()));
+    test::spinEventLoop(500); // drawn before the shot
+    test::saveScreenshot(QStringLiteral("recbar-e2e-quit-question"));
+
+    answerTheQuitQuestion(ApplicationQuit::keepExportingTitle());
+    // The window and its progress stay while the export goes on; then the application quits.
+    if (editor->editor().state().playback.isExporting) {
+        EXPECT_EQ(quits, 0);
+        EXPECT_TRUE(editor->isVisible());
+        EXPECT_TRUE(editor->editor().state().exportProgress.exportProgressSnapshot.has_value());
+    }
+    ASSERT_TRUE(test::waitFor([&] { return quits == 1; }, 180'000)) << logText();
+    EXPECT_FALSE(editor->editor().state().playback.isExporting);
+    const QJsonObject probe = test::probeWithFfprobe(output);
+    EXPECT_NEAR(probe["format"].toObject()["duration"].toString().toDouble(), kSeconds, 0.2)
+        << output.toStdString();
+    EXPECT_EQ(test::ffprobeStream(probe, "video")["height"].toInt(), 720);
+
+    const QStringList lines = logFileLines();
+    const qsizetype waiting =
+        lineWith(lines, QStringLiteral("Quit: waiting for the running export"));
+    const qsizetype complete = lineWith(lines, QStringLiteral("Editor: Export complete: "));
+    const qsizetype quitting = lineWith(lines, QStringLiteral("Quitting Frambolt"));
+    EXPECT_GE(waiting, 0);
+    EXPECT_GT(complete, waiting);
+    EXPECT_GT(quitting, complete) << lines.join('\n').toStdString();
+}
+
+// Quit while an export runs, answered "Stop Export and Quit": the export is cancelled, its
+// unfinished file removed, and the application quits once it has ended, the log told.
+TEST_F(RecordingBarEndToEndTest, QuitDuringAnExportCanStopTheExport)
+{
+    EditorWindow* editor = openGeneratedVideo(60);
+    ASSERT_NE(editor, nullptr);
+    const QString output = startExport(*editor);
+    ASSERT_FALSE(output.isEmpty());
+
+    chooseFromTheBarsMenu(QStringLiteral("Quit app"));
+    ASSERT_NE(shell->applicationQuit().question(), nullptr) << logText();
+    answerTheQuitQuestion(ApplicationQuit::stopExportTitle());
+    ASSERT_TRUE(test::waitFor([&] { return quits == 1; }, 60'000)) << logText();
+    EXPECT_FALSE(editor->editor().state().playback.isExporting);
+    EXPECT_FALSE(QFileInfo::exists(output));
+    const QStringList left = QFileInfo(output).dir().entryList(QDir::Files | QDir::Hidden);
+    for (const QString& name : left)
+        EXPECT_FALSE(name.endsWith(QStringLiteral(".mp4")) ||
+                     name.contains(QStringLiteral("partial")))
+            << name.toStdString();
+
+    const QStringList lines = logFileLines();
+    const qsizetype stopping = lineWith(lines, QStringLiteral("Quit: stopping the running export"));
+    const qsizetype failed = lineWith(lines, QStringLiteral("Editor: Export failed"));
+    const qsizetype quitting = lineWith(lines, QStringLiteral("Quitting Frambolt"));
+    EXPECT_GE(stopping, 0);
+    EXPECT_GT(failed, stopping);
+    EXPECT_GT(quitting, failed) << lines.join('\n').toStdString();
+}
+
+// The card's close control is its Discard: it says so, it removes the recording, and the card
+// neither opens an editor on a right-click nor lacks a tip on any control.
+TEST_F(RecordingBarEndToEndTest, TheCardsCloseButtonDiscardsTheRecording)
+{
+    recordAnArea(1.0);
+    CapturePreviewPanel& card = shell->navigator().capturePreviewPanel();
+    ASSERT_NE(card.card(), nullptr);
+    const QUrl recording = model().captureFlow().recordingState().latestCaptureURL.value_or(QUrl());
+    ASSERT_TRUE(QFileInfo::exists(recording.toLocalFile())) << logText();
+    QAbstractButton& close = card.card()->closeButton();
+    EXPECT_EQ(close.toolTip(), QStringLiteral("Discard"));
+    EXPECT_TRUE(card.panel()->testAttribute(Qt::WA_AlwaysShowToolTips));
+    for (const QWidget* control : card.card()->findChildren<QWidget*>())
+        if (qobject_cast<const QAbstractButton*>(control) ||
+            qobject_cast<const CapturePreviewInteractionLayer*>(control))
+            EXPECT_FALSE(control->toolTip().isEmpty()) << control->metaObject()->className();
+    test::spinEventLoop(500); // drawn before the shot
+    test::saveScreenshot(QStringLiteral("recbar-e2e-capture-card"));
+
+    // A right-click on the thumbnail opens nothing.
+    const QPoint thumbnail = centreOf(card.card()->interactionLayer());
+    test::movePointer(thumbnail);
+    test::xdotool({"click", "3"});
+    test::settle();
+    EXPECT_TRUE(shell->navigator().editorWindows().empty());
+    ASSERT_NE(card.card(), nullptr);
+
+    test::clickAt(centreOf(close));
+    ASSERT_TRUE(test::waitFor([&] { return !card.card(); })) << logText();
+    EXPECT_FALSE(QFileInfo::exists(recording.toLocalFile()));
+    EXPECT_TRUE(shell->navigator().editorWindows().empty());
+    EXPECT_TRUE(
+        model().appLog().logs().filter(QStringLiteral("Discarded capture preview: ")).size() == 1)
+        << logText();
 }
 
 } // namespace

@@ -57,6 +57,26 @@ TEST(ToastService, SecondToastReplacesTheTextAndRestartsItsTime)
     EXPECT_GE(clock.elapsed(), 2100);
 }
 
+// A message longer than the bubble widens it (up to a limit) instead of losing its end, and
+// the bubble keeps its corner; the next short message has the usual size again.
+TEST(ToastService, ALongMessageWidensTheBubbleInItsCorner)
+{
+    ToastService toasts;
+    toasts.show("Saved to Desktop", 1.6);
+    const int right = toasts.panel()->geometry().right();
+    const QString longer =
+        "Recording bar hidden. Bring it back with Ctrl+Shift+` (Select Display) or by starting "
+        "Frambolt again.";
+    toasts.show(longer, 1.6);
+    QWidget* panel = toasts.panel();
+    EXPECT_GT(panel->width(), 300);
+    EXPECT_LE(panel->width(), 720);
+    EXPECT_EQ(panel->height(), 44);
+    EXPECT_EQ(panel->geometry().right(), right);
+    toasts.show("Saved to Desktop", 1.6);
+    EXPECT_EQ(panel->size(), QSize(300, 44));
+}
+
 TEST(ToastService, SitsInTheTopRightCornerAndLetsClicksThrough)
 {
     if (!onX11())

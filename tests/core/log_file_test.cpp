@@ -7,6 +7,9 @@
 
 #include <gtest/gtest.h>
 
+#include <csignal>
+#include <cstdlib>
+
 namespace frambolt {
 namespace {
 
@@ -55,6 +58,45 @@ TEST(LogFile, TheProcessLogTakesQtMessagesWithoutSecrets)
         << text.toStdString();
     EXPECT_FALSE(text.contains("SECRET"));
     EXPECT_FALSE(text.contains("after removal"));
+}
+
+// A process that dies of a signal keeps every line it logged, and the log ends with a line
+// naming the signal. Each case runs in a child process of its own (a death test), which
+// finds the parent's folder through the environment.
+TEST(LogFileDeathTest, AFatalSignalLeavesEveryLineAndNamesTheSignal)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    const char* folderVariable = "FRAMBOLT_TEST_FATAL_SIGNAL_LOG_FOLDER";
+    QTemporaryDir dir;
+    if (qEnvironmentVariableIsEmpty(folderVariable))
+        qputenv(folderVariable, dir.path().toUtf8());
+    const QString folder = qEnvironmentVariable(folderVariable);
+    struct Case {
+        int number;
+        const char* name;
+    };
+    for (const Case& fatal :
+         {Case{SIGSEGV, "SIGSEGV"}, Case{SIGABRT, "SIGABRT"}, Case{SIGTERM, "SIGTERM"}}) {
+        const QString caseFolder = folder + QLatin1Char('/') + QLatin1String(fatal.name);
+        EXPECT_EXIT(
+            {
+                auto* log = new LogFile(caseFolder); // as the application's: never destroyed
+                LogFile::installProcessLog(log);
+                LogFile::installFatalSignalFlush();
+                log->append(QStringLiteral("the last ordinary line"));
+                if (fatal.number == SIGABRT)
+                    std::abort();
+                std::raise(fatal.number);
+            },
+            testing::KilledBySignal(fatal.number), "");
+        const QString text = read(caseFolder + QStringLiteral("/frambolt.log"));
+        EXPECT_EQ(text, QStringLiteral("the last ordinary line\nfatal signal %1 (%2): the process "
+                                       "ends here\n")
+                            .arg(QLatin1String(fatal.name))
+                            .arg(fatal.number))
+            << fatal.name;
+    }
+    qunsetenv(folderVariable);
 }
 
 TEST(LogFile, RedactsCredentialsAndLeavesOrdinaryText)

@@ -62,24 +62,34 @@ protected:
 CapturePreviewInteractionLayer::CapturePreviewInteractionLayer(QWidget* parent) : QWidget(parent)
 {
     setCursor(Qt::PointingHandCursor);
+    setToolTip(QStringLiteral("Click to open in the editor, drag to copy the file elsewhere"));
 }
 
 void CapturePreviewInteractionLayer::mousePressEvent(QMouseEvent* event)
 {
+    // Only the primary button clicks or drags; another button's press ends nothing either.
+    if (event->button() != Qt::LeftButton) {
+        event->ignore();
+        return;
+    }
     m_mouseDownPoint = event->position();
     m_didStartDrag = false;
 }
 
 void CapturePreviewInteractionLayer::mouseMoveEvent(QMouseEvent* event)
 {
-    if (!m_mouseDownPoint || m_didStartDrag)
+    if (!m_mouseDownPoint || m_didStartDrag || !(event->buttons() & Qt::LeftButton))
         return;
     if (capture_preview::travelStartsDrag(*m_mouseDownPoint, event->position()))
         m_didStartDrag = beginFileDrag(event->position());
 }
 
-void CapturePreviewInteractionLayer::mouseReleaseEvent(QMouseEvent*)
+void CapturePreviewInteractionLayer::mouseReleaseEvent(QMouseEvent* event)
 {
+    if (event->button() != Qt::LeftButton || !m_mouseDownPoint) {
+        event->ignore();
+        return;
+    }
     const bool dragged = m_didStartDrag;
     m_mouseDownPoint.reset();
     m_didStartDrag = false;
@@ -182,6 +192,8 @@ CapturePreviewCardView::CapturePreviewCardView(const EditorSession& session,
         QStringLiteral("Open in Editor"), QStringLiteral("arrow.up.forward.app"), indigo, this);
     auto* save = new CapturePreviewActionButton(
         QStringLiteral("Save to Desktop"), QStringLiteral("square.and.arrow.down"), faint, this);
+    open->setToolTip(QStringLiteral("Open the capture in a new editor window"));
+    save->setToolTip(QStringLiteral("Keep the capture: move it to the Desktop"));
     connect(open, &QAbstractButton::clicked, this, actions.onOpenEditor);
     connect(save, &QAbstractButton::clicked, this, actions.onSaveToDesktop);
     auto* firstRow = new QHBoxLayout;
@@ -191,6 +203,7 @@ CapturePreviewCardView::CapturePreviewCardView(const EditorSession& session,
         auto* add = new CapturePreviewActionButton(QStringLiteral("Add to Existing"),
                                                    QStringLiteral("plus.rectangle.on.rectangle"),
                                                    faint, this);
+        add->setToolTip(QStringLiteral("Add the capture to the open project's timeline"));
         connect(add, &QAbstractButton::clicked, this, *actions.onAddToExisting);
         firstRow->addWidget(add);
         column->addLayout(firstRow);

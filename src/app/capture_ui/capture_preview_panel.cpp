@@ -106,6 +106,9 @@ void CapturePreviewPanel::showCapturePreview(const EditorSession& session,
     panel->setObjectName(QStringLiteral("frambolt.capture.preview.panel"));
     panel->setWindowTitle(QStringLiteral("Capture preview"));
     panel->setAttribute(Qt::WA_ShowWithoutActivating);
+    // The panel never becomes active, and Qt shows tool tips only over active windows unless
+    // told otherwise: the card's controls say what they do when pointed at.
+    panel->setAttribute(Qt::WA_AlwaysShowToolTips);
     panel->setAttribute(Qt::WA_TranslucentBackground);
     panel->setAttribute(Qt::WA_DeleteOnClose);
     panel->resize(size.toSize());

@@ -110,7 +110,8 @@ QSize BarControl::sizeHint() const
     switch (m_kind) {
     case Kind::close: return {24, int(kControlHeight)};
     case Kind::mode: return {56, int(kControlHeight)};
-    case Kind::options: return {32, int(kControlHeight)};
+    case Kind::options:
+    case Kind::menu: return {32, int(kControlHeight)};
     case Kind::open: {
         const QFontMetricsF metrics(barFont(11.5, QFont::Medium));
         return {int(std::ceil(9 + 16 + 6 + metrics.horizontalAdvance(text()) + 9)),
@@ -125,7 +126,7 @@ QSize BarControl::sizeHint() const
 
 bool BarControl::hitButton(const QPoint& pos) const
 {
-    if (m_kind == Kind::close || m_kind == Kind::options) {
+    if (m_kind == Kind::close || m_kind == Kind::options || m_kind == Kind::menu) {
         const QPointF centre = QRectF(rect()).center();
         const double radius = (m_kind == Kind::close ? 24 : 32) / 2.0;
         return QLineF(centre, pos).length() <= radius;
@@ -166,13 +167,16 @@ void BarControl::paintEvent(QPaintEvent*)
                         editor_palette::white(0.86));
         return;
     }
-    case Kind::options: {
+    case Kind::options:
+    case Kind::menu: {
         const QRectF circle(box.center() - QPointF(16, 16), QSizeF(32, 32));
         if (hovered) {
             painter.setBrush(editor_palette::white(0.10));
             painter.drawEllipse(circle);
         }
-        drawIconCentred(painter, QStringLiteral("gearshape"),
+        drawIconCentred(painter,
+                        m_kind == Kind::options ? QStringLiteral("gearshape")
+                                                : QStringLiteral("line.3.horizontal"),
                         QRectF(circle.center() - QPointF(8, 8), QSizeF(16, 16)),
                         editor_palette::white(0.72));
         return;

@@ -36,11 +36,12 @@ private:
 
 // One control of the bar's row, drawn by its kind: the round close button, a mode button with
 // its shortcut hint under the label while hovered, a source toggle with its meter, the open
-// button and the options gear. Hover goes through the bar's shared `BarHover`.
+// button, the options gear and, where the desktop has no tray, the application menu's button.
+// Hover goes through the bar's shared `BarHover`.
 class BarControl : public QAbstractButton {
     Q_OBJECT
 public:
-    enum class Kind { close, mode, source, open, options };
+    enum class Kind { close, mode, source, open, options, menu };
 
     BarControl(Kind kind, QString hoverID, BarHover& hover, QWidget* parent = nullptr);
 

@@ -123,6 +123,11 @@ void RecordingBarPanel::createWindows()
                 m_commands.openFile(url);
         });
     });
+    if (m_commands.appMenu) {
+        m_bar->setAppMenu(m_commands.appMenu);
+        connect(m_bar, &RecordingBarWidget::appMenuAboutToShow, this,
+                [this] { m_options->hide(); });
+    }
     connect(m_bar, &RecordingBarWidget::fileDropped, this, [this](const QUrl& url) {
         if (m_commands.openFile)
             m_commands.openFile(url);
@@ -379,7 +384,11 @@ void RecordingBarPanel::onClose()
     switch (closeButtonState(m_model.captureFlow().recordingState())) {
     case CloseButtonState::finalizing: return;
     case CloseButtonState::stop: m_model.recordingOrchestrator().stopRecording(); return;
-    case CloseButtonState::hide: hide(); return;
+    case CloseButtonState::hide:
+        hide();
+        if (m_commands.hiddenByUser)
+            m_commands.hiddenByUser();
+        return;
     case CloseButtonState::cancel:
         // The same steps as Escape: the pending start sees a new generation and gives up,
         // the HUD and any picker close.
@@ -409,7 +418,10 @@ void RecordingBarPanel::performHidingOverlayForSelection(
     if (wasVisible)
         hide();
     QPointer<RecordingBarPanel> self(this);
+    ++m_selectionsRunning;
     action([self, wasVisible] {
+        if (self && self->m_selectionsRunning > 0)
+            --self->m_selectionsRunning;
         if (!self || !wasVisible || self->m_visible)
             return;
         // A capture that started keeps the bar hidden until it has been finalised.

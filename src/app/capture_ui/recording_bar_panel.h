@@ -11,6 +11,8 @@
 #include <memory>
 #include <optional>
 
+class QMenu;
+
 namespace frambolt {
 
 class AudioLevelMonitor;
@@ -29,6 +31,11 @@ struct RecordingBarCommands {
     std::function<void()> openFullSettings;
     // Installs the offered release.
     std::function<void()> installUpdate;
+    // The application menu, offered from the bar's menu button where the desktop has no tray
+    // to hold it (none: no button). Not owned; it outlives the bar.
+    QMenu* appMenu = nullptr;
+    // The user put the idle bar away with its close button.
+    std::function<void()> hiddenByUser;
 };
 
 // The floating recording bar: the bar window and the camera bubble placed on the primary
@@ -58,6 +65,8 @@ public:
     // the bar back once it has been finalised.
     void
     performHidingOverlayForSelection(std::function<void(std::function<void()>)> action) override;
+    // A selection started through performHidingOverlayForSelection has not ended yet.
+    bool isSelectionRunning() const { return m_selectionsRunning > 0; }
 
     // The windows (null before the first showing).
     RecordingBarWidget* bar() const;
@@ -96,6 +105,7 @@ private:
     bool m_visible = false;
     bool m_hasRestoredOffsets = false;
     bool m_returnAfterCapture = false; // a selection started a capture while the bar hid
+    int m_selectionsRunning = 0;
     recording_bar::OverlayOffsets m_offsets;
     recording_bar::OverlayOffsets m_baseOffsets;
     CapturePreferences m_seenSources;

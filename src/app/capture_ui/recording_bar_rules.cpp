@@ -165,6 +165,11 @@ QString optionsButtonToolTip()
     return QStringLiteral("Capture options");
 }
 
+QString appMenuButtonToolTip()
+{
+    return QStringLiteral("Frambolt menu: projects, logs, settings and Quit");
+}
+
 QString cameraBubbleTitle(const QString& cameraName)
 {
     return cameraName.isEmpty() ? QStringLiteral("Camera") : cameraName;

@@ -113,9 +113,11 @@ QString sourceToggleTitle(SourceKind kind, bool on, const QString& deviceName);
 // The source toggles' tool tips: what a click does ("Turn the camera off", "Choose a camera
 // and turn it on", …).
 QString sourceToggleToolTip(SourceKind kind, bool on);
-// The tool tips of the open and options buttons.
+// The tool tips of the open and options buttons, and of the application menu's button (a bar
+// on a desktop without a tray).
 QString openButtonToolTip();
 QString optionsButtonToolTip();
+QString appMenuButtonToolTip();
 
 // The bubble's title: the camera's name, or "Camera".
 QString cameraBubbleTitle(const QString& cameraName);

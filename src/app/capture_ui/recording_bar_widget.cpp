@@ -12,7 +12,10 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <QPushButton>
+#include <QScreen>
 #include <QWindow>
+
+#include <algorithm>
 
 namespace frambolt {
 
@@ -193,16 +196,22 @@ RecordingBarWidget::RecordingBarWidget(QSizeF barSize, bool translucent, QWidget
     m_options = addControl(BarControl::Kind::options, QStringLiteral("options"));
     m_options->setToolTip(recording_bar::optionsButtonToolTip());
     row->addWidget(m_options);
+    m_appMenuButton = addControl(BarControl::Kind::menu, QStringLiteral("menu"));
+    m_appMenuButton->setToolTip(recording_bar::appMenuButtonToolTip());
+    m_appMenuButton->hide();
+    row->addWidget(m_appMenuButton);
     connect(m_close, &QAbstractButton::clicked, this, &RecordingBarWidget::closeClicked);
     connect(m_options, &QAbstractButton::clicked, this, &RecordingBarWidget::optionsClicked);
 
     m_openMenu = new QMenu(this);
     m_openMenu->setObjectName(QStringLiteral("frambolt.recordingBar.openMenu"));
     connect(m_openMenu, &QMenu::aboutToShow, this, &RecordingBarWidget::openMenuAboutToShow);
-    connect(m_open, &QAbstractButton::clicked, this, [this] {
-        m_openMenu->popup(QPoint(0, 0)); // fills itself, then moves above the button
-        const QPoint anchor = m_open->mapToGlobal(QPoint(0, 0));
-        m_openMenu->move(anchor.x(), anchor.y() - m_openMenu->sizeHint().height() - 4);
+    connect(m_open, &QAbstractButton::clicked, this, [this] { popUpAbove(*m_openMenu, *m_open); });
+    connect(m_appMenuButton, &QAbstractButton::clicked, this, [this] {
+        if (!m_appMenu)
+            return;
+        emit appMenuAboutToShow();
+        popUpAbove(*m_appMenu, *m_appMenuButton);
     });
 
     m_banner = new UpdateBanner(this);
@@ -226,6 +235,28 @@ BarControl* RecordingBarWidget::addControl(BarControl::Kind kind, const QString&
                 other->update();
     });
     return control;
+}
+
+void RecordingBarWidget::popUpAbove(QMenu& menu, const BarControl& button)
+{
+    menu.popup(QPoint(0, 0)); // fills itself, then moves above the button
+    const QPoint anchor = button.mapToGlobal(QPoint(0, 0));
+    const QSize size = menu.sizeHint();
+    QPoint place(anchor.x(), anchor.y() - size.height() - 4);
+    // A wide menu from a button near the screen's right edge opens leftwards.
+    if (const QScreen* screen = button.screen()) {
+        const QRect area = screen->availableGeometry();
+        place.setX(std::clamp(place.x(), area.left(),
+                              std::max(area.left(), area.right() + 1 - size.width())));
+        place.setY(std::max(place.y(), area.top()));
+    }
+    menu.move(place);
+}
+
+void RecordingBarWidget::setAppMenu(QMenu* menu)
+{
+    m_appMenu = menu;
+    m_appMenuButton->setVisible(menu != nullptr);
 }
 
 BarControl& RecordingBarWidget::modeButton(CaptureMode mode) const

@@ -49,9 +49,10 @@ private:
 
 // The recording bar's window: a frameless, always-on-top tool window that takes no focus and
 // stays on every workspace, holding the row of controls (close; Display, Window, Area; camera,
-// microphone, system audio; Open; options) and, while a release is offered, the update banner
-// over the dimmed row. It can be dragged from anywhere, controls included, once the pointer moved 6
-// points; shorter drags stay clicks. File drops are handed on one file at a time.
+// microphone, system audio; Open; options; the application menu once one is given) and, while a
+// release is offered, the update banner over the dimmed row. It can be dragged from anywhere,
+// controls included, once the pointer moved 6 points; shorter drags stay clicks. File drops are
+// handed on one file at a time.
 //
 // The widget shows what it is told and reports what the user did; the panel owns the rules.
 //
@@ -66,7 +67,12 @@ public:
     BarControl& sourceToggle(recording_bar::SourceKind kind) const;
     BarControl& openButton() const { return *m_open; }
     BarControl& optionsButton() const { return *m_options; }
+    // The application menu's button: hidden until `setAppMenu` gives it a menu.
+    BarControl& appMenuButton() const { return *m_appMenuButton; }
     QMenu& openMenu() const { return *m_openMenu; }
+    // Offers `menu` (not owned; none hides the button) from the menu button, above the bar.
+    void setAppMenu(QMenu* menu);
+    QMenu* appMenu() const { return m_appMenu; }
     UpdateBanner& banner() const { return *m_banner; }
     const BarHover& hover() const { return m_hover; }
     bool isDropTargeted() const { return m_dropTargeted; }
@@ -81,6 +87,8 @@ signals:
     void sourceClicked(recording_bar::SourceKind kind);
     void optionsClicked();
     void openMenuAboutToShow();
+    // The application menu is about to open from the bar.
+    void appMenuAboutToShow();
     void fileDropped(const QUrl& url);
     // The pointer moved the bar by `delta` since the drag began; `finished` on release.
     void dragged(QPointF delta, bool finished);
@@ -99,6 +107,8 @@ protected:
 
 private:
     BarControl* addControl(BarControl::Kind kind, const QString& id);
+    // Opens `menu` above `button`, left edges aligned.
+    void popUpAbove(QMenu& menu, const BarControl& button);
     bool trackDrag(QEvent* event, QWidget* source);
 
     bool m_translucent = false;
@@ -109,7 +119,9 @@ private:
     std::array<BarControl*, 3> m_sources{};
     BarControl* m_open = nullptr;
     BarControl* m_options = nullptr;
+    BarControl* m_appMenuButton = nullptr;
     QMenu* m_openMenu = nullptr;
+    QMenu* m_appMenu = nullptr; // not owned; outlives the bar
     UpdateBanner* m_banner = nullptr;
     bool m_dropTargeted = false;
     std::optional<QPointF> m_pressGlobal;

@@ -1,6 +1,7 @@
 #include "app/shell/application_shell.h"
 
 #include "app/app_log.h"
+#include "app/shell/application_quit.h"
 #include "app/build_version.h"
 #include "app/shell/capture_hot_keys.h"
 #include "app/capture_flow/capture_settings_commands.h"
@@ -8,6 +9,7 @@
 #include "app/services/cloud_auth_state_source.h"
 #include "app/editor_windows/editor_window.h"
 #include "app/editor_windows/editor_window_placement.h"
+#include "app/shell/global_hot_key_registration.h"
 #include "app/shell/file_manager_feedback.h"
 #include "app/capture_flow/live_capture_services.h"
 #include "app/model/recording_orchestrator.h"
@@ -15,6 +17,7 @@
 #include "app/shell/notification_bus.h"
 #include "app/editor_windows/project_asset_opener.h"
 #include "app/capture_ui/recording_bar_panel.h"
+#include "app/capture_ui/recording_bar_rules.h"
 #include "app/capture_ui/recording_bar_widget.h"
 #include "app/main_window/sign_in_widget.h"
 #include "app/settings/general_settings_effects.h"
@@ -45,6 +48,8 @@ namespace frambolt {
 namespace {
 
 const QString kRelaunchRequestedKey = QStringLiteral("frambolt.permissions.relaunchRequested");
+// Long enough to read how the hidden bar comes back.
+constexpr double kHiddenBarToastSeconds = 6;
 
 QIcon trayIcon()
 {
@@ -147,6 +152,7 @@ ApplicationShell::ApplicationShell(AppModelOptions options, QObject* parent)
     if (AuthService* auth = m_model->services().authService->cloudAuthService())
         m_accounts = std::make_unique<AccountController>(*m_model, *auth);
     createUpdates();
+    m_trayAvailable = QSystemTrayIcon::isSystemTrayAvailable();
     RecordingBarCommands barCommands;
     barCommands.installUpdate = [this] { m_installFlow->installAvailableUpdateRelease(); };
     barCommands.openFile = [this](const QUrl& url) {
@@ -155,6 +161,10 @@ ApplicationShell::ApplicationShell(AppModelOptions options, QObject* parent)
     barCommands.openFullSettings = [this] {
         m_navigator->openSettingsWindow(FramboltSettingsTab::general);
     };
+    // Without a tray the application menu is offered from the bar as well (the same menu).
+    if (!m_trayAvailable)
+        barCommands.appMenu = m_menu.get();
+    barCommands.hiddenByUser = [this] { barHiddenByUser(); };
     m_overlay = std::make_unique<RecordingBarPanel>(*m_model, barCommands, CameraSource::shared());
     m_startup = std::make_unique<ApplicationStartup>(*m_model, *m_overlay);
 
@@ -175,6 +185,7 @@ ApplicationShell::ApplicationShell(AppModelOptions options, QObject* parent)
         return window;
     });
     m_opener = std::make_unique<ProjectAssetOpener>(*m_model, *m_navigator);
+    m_quit = std::make_unique<ApplicationQuit>(*m_navigator, m_model->appLog());
     m_model->recordingOrchestrator().setPresentation(
         std::make_shared<ShellCapturePresentation>(*m_navigator, *m_opener));
     connect(&m_model->captureFlow(), &CaptureFlow::recordingStateChanged, m_navigator.get(),
@@ -182,8 +193,13 @@ ApplicationShell::ApplicationShell(AppModelOptions options, QObject* parent)
                 const RecordingState& state = m_model->captureFlow().recordingState();
                 m_navigator->setCaptureRunning(state.isRecording || state.isCapturing ||
                                                state.isPreparingRecordingStart);
+                // A capture that has ended may leave nothing of the application on screen.
+                const bool underWay = state.isRecording || state.isCapturing ||
+                                      state.isPreparingRecordingStart || state.isStoppingRecording;
+                if (m_captureWasUnderWay && !underWay)
+                    bringBarBackWhenAloneSoon();
+                m_captureWasUnderWay = underWay;
             });
-    const bool trayAvailable = QSystemTrayIcon::isSystemTrayAvailable();
     std::function<QWidget*(QWidget*)> signInPage;
     if (m_accounts) {
         signInPage = [this](QWidget* parent) -> QWidget* {
@@ -192,8 +208,8 @@ ApplicationShell::ApplicationShell(AppModelOptions options, QObject* parent)
                 parent);
         };
     }
-    m_mainWindow =
-        std::make_unique<MainWindow>(*m_model, signInPage, trayAvailable ? nullptr : m_menu.get());
+    m_mainWindow = std::make_unique<MainWindow>(*m_model, signInPage,
+                                                m_trayAvailable ? nullptr : m_menu.get());
     m_mainWindow->controller()->setOverlayManager(m_overlay.get());
     connect(&m_model->accountGate(), &AccountGate::recordingBarHideRequested, this,
             [this] { m_overlay->hide(); });
@@ -207,11 +223,13 @@ ApplicationShell::ApplicationShell(AppModelOptions options, QObject* parent)
             [this] { m_opener->openProjectFromPanel(); });
     connect(&m_model->accountGate(), &AccountGate::openLastProjectRequested, this,
             [this] { m_opener->openLastProject(); });
-    if (trayAvailable) {
+    if (m_trayAvailable) {
         m_tray = new QSystemTrayIcon(trayIcon(), this);
         m_tray->setToolTip(QStringLiteral("Frambolt"));
         m_tray->setContextMenu(m_menu.get());
         m_tray->show();
+    } else {
+        qApp->installEventFilter(this);
     }
     connect(m_menu.get(), &QMenu::aboutToShow, this, &ApplicationShell::rebuildMenu);
     connect(&m_model->accountSession(), &AccountSession::authStateChanged, this,
@@ -288,6 +306,7 @@ ApplicationShell::ApplicationShell(AppModelOptions options, QObject* parent)
 
 ApplicationShell::~ApplicationShell()
 {
+    qApp->removeEventFilter(this);
     // Editor windows use the model's settings and the navigator; they go first.
     for (QWidget* window : m_navigator->editorWindows())
         delete window;
@@ -330,6 +349,69 @@ void ApplicationShell::mainWindowClosed()
         m_overlay->show(*m_model);
 }
 
+bool ApplicationShell::eventFilter(QObject* watched, QEvent* event)
+{
+    if (event->type() == QEvent::Hide && watched->isWidgetType()) {
+        const auto* widget = static_cast<QWidget*>(watched);
+        const Qt::WindowType type = widget->windowType();
+        if (widget->isWindow() && (type == Qt::Window || type == Qt::Dialog))
+            bringBarBackWhenAloneSoon();
+    }
+    return QObject::eventFilter(watched, event);
+}
+
+bool ApplicationShell::anotherWindowShows()
+{
+    // Tool windows (the bar, its bubble, the capture card, the HUD), popups and tips do not
+    // count; a picker does, as a selection is then under way.
+    for (const QWidget* window : QApplication::topLevelWidgets()) {
+        const Qt::WindowType type = window->windowType();
+        if (window->isVisible() && (type == Qt::Window || type == Qt::Dialog))
+            return true;
+    }
+    return false;
+}
+
+void ApplicationShell::bringBarBackWhenAloneSoon()
+{
+    if (m_trayAvailable || m_barCheckPending)
+        return;
+    m_barCheckPending = true;
+    QTimer::singleShot(0, this, [this] {
+        m_barCheckPending = false;
+        bringBarBackWhenAlone();
+    });
+}
+
+void ApplicationShell::bringBarBackWhenAlone()
+{
+    if (m_trayAvailable || m_overlay->isVisible() || m_quit->isQuitting())
+        return;
+    const RecordingState& recording = m_model->captureFlow().recordingState();
+    if (recording.isRecording || recording.isCapturing || recording.isPreparingRecordingStart ||
+        recording.isStoppingRecording)
+        return;
+    if (auto* panel = dynamic_cast<RecordingBarPanel*>(m_overlay.get());
+        panel && panel->isSelectionRunning())
+        return;
+    // Signed out, showing the bar would bring up the sign-in gate instead.
+    if (!m_model->accountSession().hasAuthenticatedSession() || anotherWindowShows())
+        return;
+    m_overlay->show(*m_model);
+}
+
+void ApplicationShell::barHiddenByUser()
+{
+    if (m_trayAvailable || anotherWindowShows())
+        return;
+    const QString shortcut = recording_bar::shortcutTitle(
+        ShortcutSettings::load(m_model->settingsStore()), CaptureMode::display);
+    const QString message =
+        QStringLiteral("Bar hidden: %1 or starting Frambolt again brings it back").arg(shortcut);
+    m_model->appLog().appendLog(message);
+    m_model->services().toastService->show(message, kHiddenBarToastSeconds);
+}
+
 void ApplicationShell::placeEditorWindow(QWidget& window) const
 {
     std::optional<QRect> bar;
@@ -368,11 +450,20 @@ MenuCommands ApplicationShell::menuCommands()
             return;
         // The bar steps aside while the picker runs, as for its own mode buttons.
         QPointer<AppModel> guarded(model);
-        m_overlay->performHidingOverlayForSelection([guarded, mode](std::function<void()> done) {
-            if (guarded)
-                guarded->recordingOrchestrator().startCaptureSelectionFlow(mode, std::move(done));
-            else
+        // Where there is no tray, a selection that ends with nothing else on screen brings the
+        // bar back (it is how the hidden bar is found again).
+        QPointer<ApplicationShell> self(this);
+        m_overlay->performHidingOverlayForSelection([guarded, mode,
+                                                     self](std::function<void()> done) {
+            auto ended = [self, done = std::move(done)] {
                 done();
+                if (self)
+                    self->bringBarBackWhenAloneSoon();
+            };
+            if (guarded)
+                guarded->recordingOrchestrator().startCaptureSelectionFlow(mode, std::move(ended));
+            else
+                ended();
         });
     };
     c.stopRecording = [model] { model->services().recordingFlow->stopRecording(); };
@@ -403,7 +494,7 @@ MenuCommands ApplicationShell::menuCommands()
         c.logOut = [this] { m_accounts->logOutFromMenuBar(); };
     c.openRecentFile = [this](const QUrl& url) { openFiles({url.toLocalFile()}); };
     c.checkForUpdates = [this] { checkForUpdatesFromMenu(); };
-    c.quit = [] { QCoreApplication::quit(); };
+    c.quit = [this] { m_quit->requestQuit(); };
     return c;
 }
 

@@ -23,6 +23,7 @@ class QTemporaryDir;
 
 namespace frambolt {
 
+class ApplicationQuit;
 class CaptureOverlayPanelManager;
 class CaptureHotKeys;
 class GeneralSettingsEffects;
@@ -58,6 +59,8 @@ public:
     ProjectAssetOpener& opener() { return *m_opener; }
     // The update check of the menus and the updates window.
     UpdateCheck& updateCheck() { return *m_updateCheck; }
+    // The menu's "Quit app", which asks first while an export runs.
+    ApplicationQuit& applicationQuit() { return *m_quit; }
     // Installing the offered update (the banner's "Update", the updates window's button).
     UpdateInstallFlow& updateInstallFlow() { return *m_installFlow; }
 
@@ -76,6 +79,10 @@ public:
     // requested (the executable itself, with an argument list, no shell).
     void aboutToQuit(const std::function<void()>& releaseInstanceLock);
 
+protected:
+    // Where the desktop has no tray: notices Frambolt's windows going away.
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
 private:
     MenuCommands menuCommands();
     // The menus' "Check for updates": opens the updates window and starts a user check.
@@ -85,6 +92,16 @@ private:
     // The main window was closed: with no editor open and no capture under way, the
     // recording bar comes back for a signed-in user.
     void mainWindowClosed();
+    // Where the desktop has no tray the bar is the application's only way back in: whenever
+    // no other window of it shows (and no capture is being selected or made), the bar comes
+    // back for a signed-in user. Checked on the next turn of the event loop.
+    void bringBarBackWhenAloneSoon();
+    void bringBarBackWhenAlone();
+    // The user put the bar away: where it was the last thing on screen, a toast says how to
+    // bring it back.
+    void barHiddenByUser();
+    // A window of the application's own (not a tool window, popup or tip) is on screen.
+    static bool anotherWindowShows();
     // Places a new editor window inside its screen's available area, clear of the bar.
     void placeEditorWindow(QWidget& window) const;
     void showMainWindow();
@@ -109,7 +126,11 @@ private:
     std::unique_ptr<ProjectAssetOpener> m_opener;
     std::unique_ptr<QTemporaryDir> m_privateEditorSettingsFolder;
     std::unique_ptr<QSettings> m_privateEditorSettings;
+    std::unique_ptr<ApplicationQuit> m_quit;
     QSystemTrayIcon* m_tray = nullptr;
+    bool m_trayAvailable = false;
+    bool m_barCheckPending = false;
+    bool m_captureWasUnderWay = false;
     std::unique_ptr<CaptureHotKeys> m_hotKeys;
     std::unique_ptr<GeneralSettingsEffects> m_generalEffects;
 };

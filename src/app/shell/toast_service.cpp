@@ -1,5 +1,6 @@
 #include "app/shell/toast_service.h"
 
+#include <QFontMetrics>
 #include <QGuiApplication>
 #include <QPainter>
 #include <QPainterPath>
@@ -8,11 +9,15 @@
 #include <QTimer>
 #include <QWidget>
 
+#include <algorithm>
+
 namespace frambolt {
 
 namespace {
 
 constexpr int kWidth = 300;
+// A longer message widens the bubble up to this, rather than losing its end.
+constexpr int kMaxWidth = 720;
 constexpr int kHeight = 44;
 constexpr int kMargin = 22;
 constexpr qreal kCornerRadius = 14;
@@ -34,6 +39,21 @@ public:
     }
 
     QString message;
+
+    static QFont messageFont(QFont font)
+    {
+        font.setPointSizeF(12);
+        font.setWeight(QFont::DemiBold);
+        return font;
+    }
+    // The check mark's column and the padding around the message.
+    static constexpr int kChrome = 14 + 15 + 8 + 14;
+    // The bubble's width for `text`: the usual width, wider for a long message.
+    int widthFor(const QString& text) const
+    {
+        const int needed = QFontMetrics(messageFont(font())).horizontalAdvance(text) + kChrome + 2;
+        return std::clamp(needed, kWidth, kMaxWidth);
+    }
 
 protected:
     void paintEvent(QPaintEvent*) override
@@ -59,12 +79,10 @@ protected:
         p.drawPolyline(
             QPolygonF({c + QPointF(-3.5, 0.2), c + QPointF(-1, 2.8), c + QPointF(3.8, -2.6)}));
 
-        QFont font = p.font();
-        font.setPointSizeF(12);
-        font.setWeight(QFont::DemiBold);
+        const QFont font = messageFont(p.font());
         p.setFont(font);
         p.setPen(QColor(255, 255, 255, 235));
-        const QRectF text(circle.right() + 8, 0, width() - circle.right() - 8 - 14, height());
+        const QRectF text(circle.right() + 8, 0, width() - kChrome, height());
         p.drawText(text, Qt::AlignVCenter | Qt::AlignLeft,
                    QFontMetrics(font).elidedText(message, Qt::ElideRight, int(text.width())));
     }
@@ -92,6 +110,7 @@ void ToastService::show(const QString& message, double duration)
         m_panel = std::make_unique<ToastBubble>();
     auto* bubble = static_cast<ToastBubble*>(m_panel.get());
     bubble->message = message;
+    bubble->setFixedSize(bubble->widthFor(message), kHeight);
     bubble->update();
     position();
 
@@ -135,7 +154,7 @@ void ToastService::position()
         frame = screen->availableGeometry();
     else if (!QGuiApplication::screens().isEmpty())
         frame = QGuiApplication::screens().front()->availableGeometry();
-    m_panel->move(frame.right() + 1 - kWidth - kMargin, frame.top() + kMargin);
+    m_panel->move(frame.right() + 1 - m_panel->width() - kMargin, frame.top() + kMargin);
 }
 
 QWidget* ToastService::panel() const

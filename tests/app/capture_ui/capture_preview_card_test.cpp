@@ -5,6 +5,7 @@
 #include "app/capture_ui/capture_preview_panel.h"
 #include "capture_ui_test_support.h"
 #include "support/event_loop_waits.h"
+#include "support/media_generator.h"
 
 #include <QDrag>
 #include <QGuiApplication>
@@ -133,6 +134,32 @@ TEST_F(CapturePreviewTest, RecordingCardWithAddToExistingAndANewerCardSavesTheOl
     EXPECT_EQ(adds, 0);
     panel.dismissCapturePreview(true); // nothing remembered any more
     EXPECT_EQ(saves, 1);
+}
+
+// A recording's thumbnail fills the card's preview area edge to edge, as a still's does.
+TEST_F(CapturePreviewTest, ARecordingsThumbnailFillsThePreviewArea)
+{
+    const QString video = folder.filePath("recording-take.mp4");
+    test::GeneratedVideo generated;
+    generated.width = 1280;
+    generated.height = 720;
+    generated.seconds = 1;
+    ASSERT_TRUE(test::generateVideo(video, generated));
+    EditorSession recording = session(EditorMediaType::video);
+    recording.sourceURL = QUrl::fromLocalFile(video);
+    CapturePreviewPanel panel;
+    panel.showCapturePreview(
+        recording, {}, std::nullopt, [] {}, [] {});
+    ASSERT_TRUE(waitFor([&] { return panel.panel()->isVisible(); }));
+    spinEventLoop(200);
+    saveScreenshot(QStringLiteral("preview-card-recording"));
+    const QImage card = panel.card()->grab().toImage();
+    const int previewHeight = panel.card()->interactionLayer().height();
+    EXPECT_EQ(previewHeight, 180); // 320 / (16:9)
+    // testsrc2 is bright across its whole width: no column of the preview is the empty fill.
+    ASSERT_EQ(card.width(), 320);
+    for (const int x : {6, 80, 160, 240, 314})
+        EXPECT_GT(card.pixelColor(x, previewHeight / 4).value(), 40) << "column " << x;
 }
 
 TEST_F(CapturePreviewTest, TheCardStaysOutOfTheScreenWhileACaptureRuns)
