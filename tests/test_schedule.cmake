@@ -18,6 +18,7 @@ set(frambolt_long_tests
     "^app\\.RecordingBarEndToEndTest\\." 38
     "^app\\.(SignInDialogTest|LocalAccountsFlowTest|GoogleSignInFlowTest)$" 32
     "^app\\.EditorWindowTest$" 28
+    "^app\\.EditorFirstUseTest$" 30
     "^editor\\.ExportJobTest$" 26
     "^app\\.PermissionWelcomeDialogTest$" 22
     "^editor\\.EditorIdleTest\\.APausedEditorWhereNothingChangesUsesAlmostNoProcessorTime$" 34

@@ -366,7 +366,10 @@ RangeProgressSpans rangeProgressSpans(double p0, double p1)
 {
     RangeProgressSpans spans;
     spans.a = std::min(p0 + (p1 - p0) * 0.08, p1);
-    spans.b = spans.a + (p1 - spans.a) * 0.58;
+    // The MP4 render stage encodes every frame; the sound is mixed while it runs and stage 2
+    // copies both streams into the final file (a new encode only where the copy fails), so
+    // the frames take nearly all the time and the bar follows the frame count.
+    spans.b = spans.a + (p1 - spans.a) * 0.94;
     spans.c = spans.b + (p1 - spans.b) * 0.18;
     return spans;
 }

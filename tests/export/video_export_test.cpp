@@ -194,7 +194,7 @@ TEST_P(ExportedFileProbe, HasTheAskedStreamsTimingAndTags)
         const auto mixing = std::ranges::find(updates, QStringLiteral("Mixing final audio"),
                                               [](const auto& u) { return u.phase.value_or(""); });
         ASSERT_NE(mixing, updates.end());
-        EXPECT_NEAR(mixing->progress, 0.6802, 1e-9);
+        EXPECT_NEAR(mixing->progress, 0.9286, 1e-9);
         EXPECT_NEAR(updates.back().progress, 0.97, 1e-9);
         EXPECT_EQ(updates.back().phase, QStringLiteral("Encoding final MP4"));
         EXPECT_FALSE(m_recorded.linesStartingWith("Editor: Stage 1 diagnostics ").isEmpty());
@@ -364,8 +364,8 @@ TEST(RangeProgressSpans, SplitTheRangeAsPlanned)
 {
     const RangeProgressSpans spans = rangeProgressSpans(0.22, 0.97);
     EXPECT_NEAR(spans.a, 0.28, 1e-12);
-    EXPECT_NEAR(spans.b, 0.6802, 1e-12);
-    EXPECT_NEAR(spans.c, 0.732364, 1e-12);
+    EXPECT_NEAR(spans.b, 0.9286, 1e-12);
+    EXPECT_NEAR(spans.c, 0.936052, 1e-12);
 }
 
 } // namespace

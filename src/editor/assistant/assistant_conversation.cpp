@@ -118,6 +118,8 @@ ProjectChatAccessFacts AssistantConversation::accessFacts() const
     facts.hasKey = m_hooks.resolvedOpenAIAPIKey && isPresentText(m_hooks.resolvedOpenAIAPIKey());
     facts.usageDisplay =
         m_hooks.accountAIUsageDisplay ? m_hooks.accountAIUsageDisplay() : QString();
+    facts.backendConfigured =
+        m_hooks.functionsBaseURL ? m_hooks.functionsBaseURL().has_value() : facts.canUseBackend;
     return facts;
 }
 

@@ -192,14 +192,14 @@ bool projectChatShowsAccessCard(const ProjectChatAccessFacts& facts)
 
 QString projectChatAccessCardMessage(const ProjectChatAccessFacts& facts)
 {
-    if (facts.needsLocalKeyFallback)
+    if (facts.needsLocalKeyFallback && facts.backendConfigured)
         return QStringLiteral("Nimbra is unavailable on the shared Frambolt backend right now. "
                               "Enter an OpenAI API key to keep using Nimbra locally while the "
                               "shared backend recovers.");
-    if (facts.tokenLimitReached)
+    if (facts.tokenLimitReached && facts.backendConfigured)
         return QStringLiteral("Monthly Frambolt AI token limit reached (") + facts.usageDisplay +
                QStringLiteral("). Enter an OpenAI API key to keep using Nimbra locally.");
-    if (facts.hasAuthenticatedSession)
+    if (facts.hasAuthenticatedSession || !facts.backendConfigured)
         return QStringLiteral("Nimbra is not configured for this build yet. Enter an OpenAI API "
                               "key to use Nimbra locally for now.");
     return QStringLiteral("Sign in to Frambolt to use Nimbra on the shared Frambolt AI backend, or "

@@ -53,6 +53,9 @@ struct ProjectChatAccessFacts {
     bool hasAuthenticatedSession = false;
     bool hasKey = false;
     QString usageDisplay;
+    // The build has the backend's functions (a cloud project): without them no sign-in makes
+    // the backend usable, so the card asks for a key instead of telling of an outage.
+    bool backendConfigured = true;
 
     bool backendUsable() const { return canUseBackend && !tokenLimitReached; }
 };

@@ -1,6 +1,7 @@
 #include "editor/audio/audio_cleanup_controller.h"
 
 #include "cloud/ai_usage_summary.h"
+#include "cloud/cloud_project_setup_hint.h"
 #include "editor/audio/cleaned_audio.h"
 #include "editor/audio/linked_audio_preference.h"
 #include "editor/captions/caption_audio_estimates.h"
@@ -124,8 +125,7 @@ std::optional<QString> AudioCleanupController::backendUnavailableReason() const
     if (canUseFramboltAIBackend())
         return std::nullopt;
     if (!m_hooks.functionsBaseURL || !m_hooks.functionsBaseURL())
-        return QStringLiteral("Audio cleanup with Frambolt AI needs a cloud project; this copy "
-                              "of Frambolt runs without one.");
+        return cleanupSentence(11) + QLatin1Char(' ') + cloudProjectSetupHint();
     const auto user = m_hooks.authenticatedUserID ? m_hooks.authenticatedUserID() : std::nullopt;
     if (!user)
         return cleanupSentence(10);

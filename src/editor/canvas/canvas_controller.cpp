@@ -503,6 +503,9 @@ void CanvasController::handleCanvasGestureEnded(QPointF start, QPointF location,
             tools.annotationLineWidth = a.lineWidth;
             appendDrawnAnnotation(std::move(a));
             tools.activeTool = EditorTool::select;
+            // The placed text takes the keyboard: the inspector's text field of the selected
+            // annotation, so what is typed next becomes its words, not editor shortcuts.
+            working().selection.isAnnotationTextFieldFocused = true;
         }
     }
     m_editor.announceStateChanged();

@@ -1,7 +1,9 @@
 #include "editor/captions/caption_generation_controller.h"
 
 #include "cloud/ai_usage_summary.h"
+#include "cloud/cloud_project_setup_hint.h"
 #include "editor/audio/linked_audio_preference.h"
+#include "editor/captions/caption_backend_availability.h"
 #include "editor/captions/caption_style_propagation.h"
 #include "editor/captions/preview_ai_task_list.h"
 #include "editor/captions/transcript_captions.h"
@@ -104,6 +106,17 @@ std::optional<TimelineClip> CaptionGenerationController::timelineClip(const QUui
     if (const TimelineClip* clip = findClip(audio, id))
         return *clip;
     return std::nullopt;
+}
+
+std::optional<QString> captionBackendUnavailableReason(const CaptionGenerationHooks& hooks)
+{
+    if (hooks.canUseFramboltAIBackend && hooks.canUseFramboltAIBackend())
+        return std::nullopt;
+    if (!hooks.functionsBaseURL || !hooks.functionsBaseURL())
+        return sentence(7) + QLatin1Char(' ') + cloudProjectSetupHint();
+    if (!hooks.authenticatedUserID || !hooks.authenticatedUserID())
+        return sentence(6);
+    return QStringLiteral("Frambolt AI is not available for this account.");
 }
 
 CaptionAudioDescriptor

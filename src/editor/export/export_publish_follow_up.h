@@ -46,7 +46,7 @@ public:
     {
         ShareOutcome outcome;
         outcome.status.message = kFramboltSharingNotConfigured;
-        outcome.status.messageIsError = true;
+        outcome.status.messageIsError = false; // the export itself succeeded
         completion(outcome);
     }
 };

@@ -521,10 +521,13 @@ void ProjectPublishController::submitProjectPublishToFramboltShare(
         finish(std::nullopt);
         return;
     }
+    // After an export that succeeded, a share link that cannot be made is news, not a
+    // failure: the export's own file is in place. Only a share the user asked for fails.
+    const bool failsRequest = !isAutomatic;
     const auto user = m_services.authenticatedUser ? m_services.authenticatedUser() : std::nullopt;
     if (!user) {
-        setStatus(kSignedOutShareText, true);
-        setShareMessage(kSignedOutShareText, true, false);
+        setStatus(kSignedOutShareText, failsRequest);
+        setShareMessage(kSignedOutShareText, failsRequest, false);
         notify();
         finish(std::nullopt);
         return;
@@ -532,8 +535,8 @@ void ProjectPublishController::submitProjectPublishToFramboltShare(
     const std::optional<QUrl> base =
         m_services.functionsBaseURL ? m_services.functionsBaseURL() : std::nullopt;
     if (!base || !m_services.createShare) {
-        setStatus(kFramboltSharingNotConfigured, true);
-        setShareMessage(kFramboltSharingNotConfigured, true, false);
+        setStatus(kFramboltSharingNotConfigured, failsRequest);
+        setShareMessage(kFramboltSharingNotConfigured, failsRequest, false);
         notify();
         finish(std::nullopt);
         return;

@@ -32,8 +32,9 @@ inline double rightSidebarResizedWidth(double startWidth, double translationX)
 }
 
 struct EditorWorkspaceState {
-    // Resizable panes, in points.
-    double timelineBarHeight = 150;
+    // Resizable panes, in points. The bar opens tall enough for its five rows (tracks area
+    // 190 − 53 = 137 ≥ 6 + 5 × 20 + 4 × 6): none is cut at the bottom until the user drags.
+    double timelineBarHeight = 190;
     bool isResizingTimelineBar = false;
     double rightSidebarWidth = kMinimumRightSidebarWidth;
     // The width when the running resize drag began; each step is measured from it.

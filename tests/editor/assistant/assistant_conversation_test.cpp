@@ -264,7 +264,8 @@ TEST_F(AssistantConversationTest, FailuresKeepPartialTextOrRemoveTheEmptyMessage
     EXPECT_EQ(chat().messages().back().author, ProjectChatAuthor::user);
     EXPECT_FALSE(chat().statusMessage()->contains(QStringLiteral("Partial")));
 
-    // Signed in on a build without a cloud project and no key: the key fallback is offered.
+    // Signed in on a build without a cloud project and no key: the key fallback is offered,
+    // as what the build lacks, not as an outage of the backend.
     configured = false;
     ask(QStringLiteral("Explain it a third time"));
     ASSERT_TRUE(waitIdle());
@@ -273,9 +274,9 @@ TEST_F(AssistantConversationTest, FailuresKeepPartialTextOrRemoveTheEmptyMessage
                              "unavailable."));
     EXPECT_TRUE(chat().needsLocalKeyFallback());
     EXPECT_TRUE(projectChatShowsAccessCard(chat().accessFacts()));
-    EXPECT_TRUE(
-        projectChatAccessCardMessage(chat().accessFacts())
-            .startsWith(QStringLiteral("Nimbra is unavailable on the shared Frambolt backend")));
+    EXPECT_EQ(projectChatAccessCardMessage(chat().accessFacts()),
+              QStringLiteral("Nimbra is not configured for this build yet. Enter an OpenAI API "
+                             "key to use Nimbra locally for now."));
     EXPECT_EQ(backend.loopback.requestCount(), 2u);
 }
 

@@ -217,6 +217,14 @@ TEST(ProjectChatTexts, AccessCard)
     EXPECT_TRUE(projectChatShowsAccessCard(fallback));
     ProjectChatAccessFacts usable{false, true, false, true, false, {}};
     EXPECT_FALSE(projectChatShowsAccessCard(usable));
+    // Without a cloud project a refused prompt tells what the build lacks, not of an outage,
+    // signed in (to the local accounts) or not.
+    for (const bool signedIn : {true, false}) {
+        ProjectChatAccessFacts local{true, false, false, signedIn, false, {}, false};
+        EXPECT_EQ(projectChatAccessCardMessage(local),
+                  QStringLiteral("Nimbra is not configured for this build yet. Enter an OpenAI "
+                                 "API key to use Nimbra locally for now."));
+    }
 }
 
 TEST(ProjectChatTexts, StepsWhileStreaming)

@@ -193,7 +193,7 @@ TEST_F(ExportJobTest, VideoExportTakesTheNextFreeNameAndEndsIdle)
     EXPECT_EQ(editor->publishForm().attachedVideoURL, QUrl::fromLocalFile(output));
     EXPECT_EQ(editor->exports().framboltShareStatus().message,
               "Exported locally. Frambolt sharing is not configured for this build.");
-    EXPECT_TRUE(editor->exports().framboltShareStatus().messageIsError);
+    EXPECT_FALSE(editor->exports().framboltShareStatus().messageIsError);
 
     // Progress only rises; exporters stop at 0.995 and the job's own last step reaches 1.
     ASSERT_FALSE(progress.empty());

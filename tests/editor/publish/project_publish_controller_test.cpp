@@ -382,13 +382,22 @@ TEST_F(ProjectPublishControllerTest, ShareRefusalsSayWhyAndSendNothing)
         QStringLiteral("Exported locally. Sign in to Frambolt to create a share link.");
     EXPECT_EQ(panel().statusMessage, signedOut);
     EXPECT_EQ(publish().shareStatus().message, signedOut);
+    // After an export the file is in place: no link is news, not an error; asked for, it is.
+    EXPECT_FALSE(publish().shareStatus().messageIsError);
+    EXPECT_FALSE(panel().statusIsError);
+    publish().submitProjectPublishToFramboltShare(video, false, done);
     EXPECT_TRUE(publish().shareStatus().messageIsError);
+    EXPECT_TRUE(panel().statusIsError);
 
     signedIn = true;
     configured = false;
     publish().submitProjectPublishToFramboltShare(video, true, done);
     EXPECT_EQ(panel().statusMessage, kFramboltSharingNotConfigured);
     EXPECT_EQ(publish().shareStatus().message, kFramboltSharingNotConfigured);
+    EXPECT_FALSE(publish().shareStatus().messageIsError);
+    EXPECT_FALSE(panel().statusIsError);
+    publish().submitProjectPublishToFramboltShare(video, false, done);
+    EXPECT_TRUE(publish().shareStatus().messageIsError);
     EXPECT_TRUE(storage.requests().empty());
 
     publish().copyProjectPublishFramboltShareLink();

@@ -151,6 +151,15 @@ void paintTimelineClip(QPainter& p, const TimelineClipLook& look)
             const QFontMetricsF metrics(font);
             const double room = std::max(inner.width() - (badge > 0 ? badge + 4 : 0), 0.0);
             const QString text = metrics.elidedText(*look.title.label, Qt::ElideRight, room);
+            if (look.waveform && !look.waveform->isNull() && !text.isEmpty()) {
+                // White letters over the white bars of a waveform need a plate of their own.
+                const double plateHeight = std::min(metrics.height() + 2, inner.height());
+                const QRectF plate(x - 4, inner.center().y() - plateHeight / 2,
+                                   metrics.horizontalAdvance(text) + 8, plateHeight);
+                p.setPen(Qt::NoPen);
+                p.setBrush(palette::black(0.72));
+                p.drawRoundedRect(plate, plateHeight / 2, plateHeight / 2);
+            }
             p.setFont(font);
             p.setPen(palette::white(0.92));
             p.drawText(QRectF(x, inner.top(), room, inner.height()),

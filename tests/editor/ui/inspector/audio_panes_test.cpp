@@ -140,6 +140,8 @@ protected:
         view->audioCleanup().setHooks(hooks);
         CaptionGenerationHooks captions;
         captions.canUseFramboltAIBackend = hooks.canUseFramboltAIBackend;
+        captions.functionsBaseURL = hooks.functionsBaseURL;
+        captions.authenticatedUserID = hooks.authenticatedUserID;
         view->captionGeneration().setHooks(captions);
         view->announceStateChanged();
     }
@@ -349,6 +351,9 @@ TEST_F(AudioPanesTest, SwitchesPairAndGatesSayWhy)
     EXPECT_FALSE(section.cleanButton().isEnabled());
     EXPECT_TRUE(section.backendNoteText().contains(QStringLiteral("cloud project")));
     EXPECT_FALSE(pane->captions().generateButton().isEnabled());
+    EXPECT_TRUE(pane->captions().backendNoteText().startsWith(
+        QStringLiteral("Frambolt AI captions are not configured for this build. It needs a cloud "
+                       "project")));
     // "Keep music" waits for "Remove background noise".
     EXPECT_FALSE(section.option(3).isEnabled());
     section.option(2).click();
@@ -363,6 +368,12 @@ TEST_F(AudioPanesTest, SwitchesPairAndGatesSayWhy)
     backend(false, true);
     EXPECT_EQ(section.backendNoteText(),
               QStringLiteral("Sign in to Frambolt to clean audio with Frambolt AI."));
+    EXPECT_EQ(pane->captions().backendNoteText(),
+              QStringLiteral("Sign in to Frambolt to generate captions with Frambolt AI."));
+    backend(true, true);
+    EXPECT_TRUE(section.backendNoteText().isEmpty());
+    EXPECT_TRUE(pane->captions().backendNoteText().isEmpty());
+    backend(false, true);
     saveWidgetScreenshot(*panel().widget(), QStringLiteral("cleanup-signed-out"));
 }
 

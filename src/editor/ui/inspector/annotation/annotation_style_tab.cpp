@@ -111,9 +111,19 @@ void addTextContentGroup(const AnnotationTabBuild& b)
         editor.inspectorBindings().annotationInspector().setAnnotationTextInputFocused(false,
                                                                                        focused);
     };
-    b.refreshers.push_back([show, burst] {
+    // The field's keyboard focus follows the editor's flag when the flag asks for it (a text
+    // just placed on the stage): all its words selected, so typing replaces them.
+    const auto takeFocus = [&editor, field] {
+        if (!editor.state().selection.isAnnotationTextFieldFocused || field->hasFocus())
+            return;
+        field->selectAll();
+        field->applyFocus(true);
+    };
+    takeFocus();
+    b.refreshers.push_back([show, burst, takeFocus] {
         if (!burst->isActive())
             show();
+        takeFocus();
     });
     b.add(box, group);
 }

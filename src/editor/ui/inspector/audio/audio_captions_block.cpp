@@ -3,6 +3,7 @@
 #include "editor/ui/inspector/audio/wrapping_row_layout.h"
 
 #include "editor/audio/linked_audio_preference.h"
+#include "editor/captions/caption_backend_availability.h"
 #include "editor/captions/caption_layers.h"
 #include "editor/frambolt_editor_view.h"
 #include "editor/ui/editor_palette.h"
@@ -100,6 +101,10 @@ AudioCaptionsBlock::AudioCaptionsBlock(FramboltEditorView& editor, AudioLevelCli
     layout->addWidget(buttonRow);
     connect(m_generate, &QPushButton::clicked, this, &AudioCaptionsBlock::generate);
     connect(m_remove, &QPushButton::clicked, this, &AudioCaptionsBlock::remove);
+    m_backendNote = audio_pane::label({}, 11, QFont::Normal, editor_palette::white(0.62), this);
+    m_backendNote->setObjectName(QStringLiteral("captionsBackendNote"));
+    m_backendNote->setWordWrap(true);
+    layout->addWidget(m_backendNote);
     m_status = audio_pane::label({}, 11, QFont::Normal, editor_palette::white(0.62), this);
     m_status->setObjectName(QStringLiteral("captionsStatusLine"));
     m_status->setWordWrap(true);
@@ -173,6 +178,11 @@ QString AudioCaptionsBlock::statusLineText() const
     return m_status->isHidden() ? QString() : m_status->text();
 }
 
+QString AudioCaptionsBlock::backendNoteText() const
+{
+    return m_backendNote->isHidden() ? QString() : m_backendNote->text();
+}
+
 void AudioCaptionsBlock::refresh()
 {
     const CaptionTaskState& tasks = m_editor.state().captionTasks;
@@ -209,6 +219,9 @@ void AudioCaptionsBlock::refresh()
     const bool overLimit = hooks.isAITokenLimitReached && hooks.isAITokenLimitReached();
     m_generate->setText(standaloneAudioCaptionButtonTitle(tasks, m_clipID, count > 0));
     m_generate->setEnabled(!generatingThis && !queued && segment && canUse && !overLimit);
+    const auto reason = captionBackendUnavailableReason(hooks);
+    m_backendNote->setText(reason.value_or(QString()));
+    m_backendNote->setVisible(reason.has_value());
     const bool showRemove =
         count > 0 && (m_kind == AudioLevelClipKind::standaloneAudio || segment.has_value());
     m_remove->setVisible(showRemove);

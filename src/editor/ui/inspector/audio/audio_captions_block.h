@@ -2,7 +2,8 @@
 
 // The captions block of an audio pane: "Captions" with the count made for the clip (or what
 // generating would use), the caption settings card, "Generate Captions" (or its queue states)
-// and "Remove Captions", and the caption status line. The owner segment and the captions
+// and "Remove Captions", why generating is not available (no cloud project, signed out) while
+// the backend cannot be used, and the caption status line. The owner segment and the captions
 // shown depend on the pane: a screen clip is its own owner; a camera clip's owner is its
 // segment; a standalone audio clip's owner is its single owner segment and its captions are
 // those of every segment.
@@ -34,6 +35,8 @@ public:
     QPushButton& generateButton() const { return *m_generate; }
     QPushButton& removeButton() const { return *m_remove; }
     QString statusLineText() const;
+    // Empty while the backend can be used.
+    QString backendNoteText() const;
 
 private:
     std::optional<QUuid> owner() const;
@@ -48,6 +51,7 @@ private:
     CaptionSettingsCard* m_card = nullptr;
     QPushButton* m_generate = nullptr;
     QPushButton* m_remove = nullptr;
+    QLabel* m_backendNote = nullptr;
     QLabel* m_status = nullptr;
 };
 
