@@ -140,6 +140,14 @@ int naturalCompare(QStringView a, QStringView b)
 
 } // namespace
 
+std::optional<QString> publisherNameOverride(const QString& email)
+{
+    const auto found = publisherNameOverrides().constFind(email.trimmed().toLower());
+    if (found == publisherNameOverrides().constEnd())
+        return std::nullopt;
+    return *found;
+}
+
 std::optional<QString> FramboltAppRelease::publisherDisplayName() const
 {
     if (publishedByName && !publishedByName->trimmed().isEmpty())
@@ -149,10 +157,7 @@ std::optional<QString> FramboltAppRelease::publisherDisplayName() const
     const QString address = publishedByEmail->trimmed();
     if (address.isEmpty())
         return std::nullopt;
-    const auto found = publisherNameOverrides().constFind(address.toLower());
-    if (found != publisherNameOverrides().constEnd())
-        return *found;
-    return address;
+    return publisherNameOverride(address).value_or(address);
 }
 
 bool releaseSort(const FramboltAppRelease& lhs, const FramboltAppRelease& rhs)

@@ -15,6 +15,10 @@ namespace frambolt {
 // else, whose value fits a signed 64-bit integer. Nothing is trimmed.
 std::optional<std::int64_t> parseDecimalInteger(QStringView text);
 
+// The name a listed publisher's e-mail address stands for (the address is trimmed and matched
+// whatever its case); none for an address that is not listed.
+std::optional<QString> publisherNameOverride(const QString& email);
+
 // The running application's version.
 struct FramboltAppVersion {
     QString shortVersion = QStringLiteral("0.0.0");

@@ -15,9 +15,11 @@
 #include "support/event_loop_waits.h"
 #include "support/media_generator.h"
 #include "support/temp_home.h"
+#include "support/window_manager.h"
 
 #include <QAction>
 #include <QApplication>
+#include <QDir>
 #include <QMenu>
 #include <QMenuBar>
 #include <QScreen>
@@ -179,6 +181,30 @@ TEST_F(ApplicationShellTest, EditorWindowsOpenOnScreenAndClearOfTheBar)
     EXPECT_TRUE(available.contains(editor->frameGeometry()))
         << editor->frameGeometry().x() << "," << editor->frameGeometry().y();
     EXPECT_FALSE(editor->frameGeometry().intersects(bar));
+}
+
+// Under a window manager (real frames): a second editor cascades from the first, so both
+// stay in view, each with its frame on screen.
+TEST_F(ApplicationShellTest, ASecondEditorCascadesFromTheFirst)
+{
+    test::WindowManager manager;
+    ASSERT_TRUE(manager.manages());
+    signIn();
+    EditorWindow* first = openEditor();
+    // The frame arrives once the window manager has taken the window in.
+    ASSERT_TRUE(test::waitFor([&] { return first->frameGeometry() != first->geometry(); }));
+    EditorWindow* second = openEditor();
+    ASSERT_TRUE(test::waitFor([&] { return second->frameGeometry() != second->geometry(); }));
+    test::settle();
+    const QRect available = first->screen()->availableGeometry();
+    for (const EditorWindow* editor : {first, second})
+        EXPECT_TRUE(available.contains(editor->frameGeometry()))
+            << editor->frameGeometry().x() << "," << editor->frameGeometry().y() << " "
+            << editor->frameGeometry().width() << "x" << editor->frameGeometry().height();
+    EXPECT_EQ(second->frameGeometry().topLeft() - first->frameGeometry().topLeft(), QPoint(32, 32));
+    const QString dir = qEnvironmentVariable("FRAMBOLT_SCREENSHOT_DIR");
+    if (!dir.isEmpty())
+        first->screen()->grabWindow(0).save(QDir(dir).filePath("editors-cascaded.png"));
 }
 
 TEST_F(ApplicationShellTest, ShowCodeOpensCodeModeInThePreferredEditor)

@@ -41,5 +41,38 @@ TEST(EditorWindowPlacement, StaysInsideTheAvailableAreaAndClearOfTheBar)
     }
 }
 
+TEST(EditorWindowPlacement, ASecondEditorCascadesFromTheLastOne)
+{
+    const QMargins frame(1, 24, 1, 1);
+    const QRect available(0, 0, 1920, 1080);
+    const QRect placed(280, 104, 1360, 925); // centred, frame included: (279, 80) 1362 × 950
+    const struct {
+        const char* name;
+        QRect previous; // the last editor's frame
+        std::optional<QRect> bar;
+        QPoint expected; // the new frame's top left corner
+    } cases[] = {
+        {"below and right", QRect(279, 80, 1362, 950), std::nullopt, QPoint(311, 112)},
+        // At the bottom right corner: pulled back inside, which differs from the last one.
+        {"pulled back", QRect(500, 110, 1362, 950), std::nullopt, QPoint(532, 130)},
+        // Pulled back onto the last one's corner exactly: up and left instead.
+        {"stepping back", QRect(558, 130, 1362, 950), std::nullopt, QPoint(526, 98)},
+        // The bar below the cascaded place: up and left, clear of it.
+        {"clear of the bar", QRect(279, 60, 1362, 950), QRect(560, 1020, 800, 50), QPoint(247, 28)},
+    };
+    for (const auto& c : cases) {
+        const QRect cascaded = cascadedEditorPlacement(placed, c.previous, frame, available, c.bar);
+        const QRect outer = cascaded.marginsAdded(frame);
+        EXPECT_EQ(outer.topLeft(), c.expected) << c.name;
+        EXPECT_EQ(cascaded.size(), placed.size()) << c.name;
+        EXPECT_TRUE(available.contains(outer)) << c.name;
+        if (c.bar)
+            EXPECT_FALSE(outer.intersects(*c.bar)) << c.name;
+    }
+    // A screen only as large as the window: no other place, it goes where it was placed.
+    const QRect whole(279, 80, 1362, 950);
+    EXPECT_EQ(cascadedEditorPlacement(placed, whole, frame, whole, std::nullopt), placed);
+}
+
 } // namespace
 } // namespace frambolt

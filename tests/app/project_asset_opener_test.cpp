@@ -5,11 +5,13 @@
 
 #include "app/shell/application_shell.h"
 #include "app/editor_windows/editor_window.h"
+#include "alert_test_support.h"
 #include "app_model_test_support.h"
 
 #include "project/file_system.h"
 #include "project/loaded_project_repair.h"
 #include "project/zel_project_service.h"
+#include "support/event_loop_waits.h"
 #include "support/fixtures.h"
 #include "support/media_generator.h"
 #include "support/temp_home.h"
@@ -93,14 +95,6 @@ protected:
         captures = FileSystem::framboltOutputDirectory()->toLocalFile();
         media = FileSystem::framboltMediaDirectory()->toLocalFile();
         projects = FileSystem::framboltProjectsDirectory()->toLocalFile();
-        // The main window shows alerts in modal message boxes: note and answer each.
-        QObject::connect(&alertAnswerer, &QTimer::timeout, [this] {
-            if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
-                shownAlerts << box->text() + ": " + box->informativeText();
-                box->accept();
-            }
-        });
-        alertAnswerer.start(20);
     }
     void TearDown() override { shell.reset(); }
 
@@ -146,8 +140,9 @@ protected:
                                 "-frames:v", "1", path});
     }
 
-    QTimer alertAnswerer;
-    QStringList shownAlerts;
+    // The main window shows alerts as modal dialogs: each is noted and answered.
+    test::AlertAnswerer answerer;
+    QStringList& shownAlerts = answerer.shown;
     std::shared_ptr<RecordingDialogs> dialogs = std::make_shared<RecordingDialogs>();
     std::unique_ptr<ApplicationShell> shell;
     QString captures, media, projects;
@@ -158,8 +153,8 @@ TEST_F(ProjectAssetOpenerTest, ARecentRecordingFromTheTrayOpensAsANewProject)
     const QString recording = captures + '/' + kRecording;
     ASSERT_TRUE(test::generateVideo(recording, {.width = 640, .height = 360, .seconds = 1.5}));
     const QString sidecar = captures + "/recording-2026-12-14-at-10-00-00-am.mouse-trace.json";
-    ASSERT_TRUE(
-        QFile::copy(test::fixturePath(QStringLiteral("mouse_trace/golden.mouse-trace.json")), sidecar));
+    ASSERT_TRUE(QFile::copy(
+        test::fixturePath(QStringLiteral("mouse_trace/golden.mouse-trace.json")), sidecar));
 
     chooseRecentCapture(kRecording);
 
@@ -262,10 +257,13 @@ TEST_F(ProjectAssetOpenerTest, HandedOverFilesSkipMissingAndUnsupportedOnesAndOp
     EXPECT_TRUE(logged("Skipped missing file: " + gone)) << allLogs().toStdString();
     for (const QString& refused : {notes, voice})
         EXPECT_TRUE(logged("Skipped unsupported file: " + refused)) << allLogs().toStdString();
-    // The later refusal's alert replaces the earlier one before it shows.
-    EXPECT_EQ(shownAlerts, QStringList{"Cannot Open File: voice.m4a is not a Frambolt project, "
-                                       "image or video. Sounds and mouse traces are added inside "
-                                       "an editor."});
+    // Each refusal is shown, in turn.
+    test::waitFor([&] { return shownAlerts.size() == 2; });
+    EXPECT_EQ(shownAlerts,
+              (QStringList{"Cannot Open File: notes.txt is not a Frambolt project, image or video. "
+                           "Sounds and mouse traces are added inside an editor.",
+                           "Cannot Open File: voice.m4a is not a Frambolt project, image or video. "
+                           "Sounds and mouse traces are added inside an editor."}));
     EXPECT_TRUE(QDir(media + "/Sounds").isEmpty());
     // A file from outside is copied: the original stays where it was.
     EXPECT_TRUE(QFileInfo::exists(outside));
@@ -319,7 +317,8 @@ TEST_F(ProjectAssetOpenerTest, ProjectsOpenInPlaceAndAnOpenProjectIsFocused)
     file.close();
     shell->openFiles({garbage});
     processEvents();
-    EXPECT_EQ(shownAlerts, QStringList{"Open Project Failed: Invalid .zel file."});
+    EXPECT_EQ(shownAlerts, QStringList{"Open Project Failed: Frambolt could not open broken.zel: "
+                                       "Invalid .zel file."});
     EXPECT_TRUE(logged("Failed to open .zel project: Invalid .zel file."));
     EXPECT_EQ(shell->navigator().editorWindows().size(), 1u);
 }

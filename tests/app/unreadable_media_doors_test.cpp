@@ -10,6 +10,7 @@
 #include "app/main_window/main_window.h"
 #include "app/editor_windows/recent_files.h"
 #include "app/shell/single_instance.h"
+#include "alert_test_support.h"
 #include "app_model_test_support.h"
 
 #include "editor/frambolt_editor_view.h"
@@ -64,14 +65,6 @@ protected:
              FramboltAuthenticatedUser{"uid-1", "ada@example.test", {}}, FramboltUserProfile{}});
         media = FileSystem::framboltMediaDirectory()->toLocalFile();
         projects = FileSystem::framboltProjectsDirectory()->toLocalFile();
-        // The main window shows alerts in modal message boxes: note and answer each.
-        QObject::connect(&alertAnswerer, &QTimer::timeout, [this] {
-            if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
-                shownAlerts << box->text() + ": " + box->informativeText();
-                box->accept();
-            }
-        });
-        alertAnswerer.start(20);
 
         // The good movie the bad ones are made from: large enough that 20 kB is a small part,
         // its index first so that a cut copy still opens.
@@ -185,8 +178,9 @@ protected:
     }
     QString alerts() const { return shownAlerts.join('\n'); }
 
-    QTimer alertAnswerer;
-    QStringList shownAlerts;
+    // The main window shows alerts as modal dialogs: each is noted and answered.
+    test::AlertAnswerer answerer;
+    QStringList& shownAlerts = answerer.shown;
     std::unique_ptr<ApplicationShell> shell;
     QString media, projects;
     QByteArray goodBytes;

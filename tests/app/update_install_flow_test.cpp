@@ -8,11 +8,17 @@
 #include "app/updates/update_install_flow.h"
 
 #include "app_model_test_support.h"
+#include "support/fixtures.h"
 #include "support/temp_home.h"
 
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
+#include <QProcess>
+#include <QScopeGuard>
+#include <QSettings>
+#include <QStandardPaths>
 
 #include <gtest/gtest.h>
 
@@ -203,6 +209,91 @@ TEST_F(UpdateInstallFlowTest, TheTargetIsTheRunningInstallationOrTheUsersOwnCopy
     ASSERT_TRUE(entry.open(QIODevice::ReadOnly));
     EXPECT_TRUE(
         entry.readAll().contains(("Exec=\"" + stagedTarget + "/bin/frambolt\" %F").toUtf8()));
+}
+
+// The desktop's answer to "which application opens a project file", from a tool of its own.
+QString defaultHandler(const QString& program, const QStringList& arguments)
+{
+    QProcess process;
+    process.start(program, arguments);
+    if (!process.waitForFinished(20000))
+        return QStringLiteral("(no answer)");
+    return QString::fromUtf8(process.readAllStandardOutput() + process.readAllStandardError())
+        .trimmed();
+}
+
+// The keys of a desktop entry's main group.
+QSettings::SettingsMap desktopEntry(const QString& path)
+{
+    QFile file(path);
+    QSettings::SettingsMap keys;
+    if (!file.open(QIODevice::ReadOnly))
+        return keys;
+    for (const QByteArray& line : file.readAll().split('\n')) {
+        const qsizetype equals = line.indexOf('=');
+        if (equals > 0)
+            keys.insert(QString::fromUtf8(line.left(equals)),
+                        QString::fromUtf8(line.mid(equals + 1)));
+    }
+    return keys;
+}
+
+// After an update into the user's own copy, whose menu entry hides the package's (same name),
+// project files still open in Frambolt, with the package entry's icon.
+TEST_F(UpdateInstallFlowTest, TheUsersOwnCopyStaysTheApplicationForProjectFiles)
+{
+    for (const char* tool : {"gio", "xdg-mime", "update-mime-database", "update-desktop-database"})
+        if (QStandardPaths::findExecutable(QString::fromLatin1(tool)).isEmpty())
+            GTEST_SKIP() << tool << " is not installed";
+    // The package's files where a system's data folder would hold them, made known as its
+    // postinst does; desktops list only entries whose program is found.
+    const QString system = home.filePath(QStringLiteral("system-share"));
+    qputenv("XDG_DATA_DIRS", system.toUtf8());
+    QFile templateFile(test::sourceTreePath("packaging/linux/frambolt.desktop.in"));
+    ASSERT_TRUE(templateFile.open(QIODevice::ReadOnly));
+    writeFile(system + "/applications/frambolt.desktop",
+              templateFile.readAll().replace("@FRAMBOLT_DESKTOP_EXEC@", "frambolt"));
+    QFile types(test::sourceTreePath("packaging/linux/frambolt-mime.xml"));
+    ASSERT_TRUE(types.open(QIODevice::ReadOnly));
+    writeFile(system + "/mime/packages/frambolt.xml", types.readAll());
+    ASSERT_EQ(QProcess::execute("update-mime-database", {system + "/mime"}), 0);
+    ASSERT_EQ(QProcess::execute("update-desktop-database", {system + "/applications"}), 0);
+    const auto program = [](const QString& path) {
+        writeFile(path, "#!/bin/sh\n");
+        QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    };
+    program(home.filePath(QStringLiteral("system-bin/frambolt")));
+    const QByteArray path = qgetenv("PATH");
+    const auto restorePath = qScopeGuard([path] { qputenv("PATH", path); });
+    qputenv("PATH", home.filePath(QStringLiteral("system-bin")).toUtf8() + ':' + path);
+
+    const QString type = QStringLiteral("application/x-frambolt-project");
+    const auto gio = [&] { return defaultHandler("gio", {"mime", type}); };
+    const auto xdg = [&] { return defaultHandler("xdg-mime", {"query", "default", type}); };
+    const QString byPackage =
+        QStringLiteral("Default application for \u201c%1\u201d: frambolt.desktop").arg(type);
+    ASSERT_TRUE(gio().startsWith(byPackage)) << gio().toStdString();
+    ASSERT_EQ(xdg(), "frambolt.desktop");
+
+    // The running copy is the package's, which the user cannot write: the update goes into
+    // the user's own copy.
+    QFile::remove(installation + "/VERSION");
+    offer();
+    flow->installAvailableUpdateRelease();
+    ASSERT_EQ(stagedTarget, home.filePath(QStringLiteral(".local/opt/frambolt")));
+    program(stagedTarget + "/bin/frambolt"); // what the helper's swap puts there
+    answer(home.filePath(QStringLiteral(".local/opt/.frambolt.update-z")));
+    const QString userEntry =
+        home.filePath(QStringLiteral(".local/share/applications/frambolt.desktop"));
+    ASSERT_TRUE(QFileInfo::exists(userEntry));
+
+    EXPECT_TRUE(gio().startsWith(byPackage)) << gio().toStdString();
+    EXPECT_EQ(xdg(), "frambolt.desktop");
+    const QSettings::SettingsMap user = desktopEntry(userEntry);
+    const QSettings::SettingsMap package = desktopEntry(system + "/applications/frambolt.desktop");
+    for (const char* key : {"MimeType", "Icon", "Name"})
+        EXPECT_EQ(user.value(key), package.value(key)) << key;
+    EXPECT_EQ(user.value("Exec").toString(), "\"" + stagedTarget + "/bin/frambolt\" %F");
 }
 
 TEST_F(UpdateInstallFlowTest, ARolledBackInstallIsToldOnceAtTheNextStart)

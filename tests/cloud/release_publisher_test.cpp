@@ -95,6 +95,31 @@ TEST(ReleaseDocumentReading, FieldsFallBackWithoutInvalidatingTheRelease)
     }
 }
 
+TEST(ReleaseDocumentWriting, ThePublisherNameFallsBackToTheOverrideOfAListedAddress)
+{
+    struct Case {
+        std::optional<QString> name;
+        std::optional<QString> email;
+        docvalue::Value stored;
+    };
+    const std::vector<Case> cases{
+        {" Ada ", "releases@frambolt.app", docvalue::text("Ada")},
+        {"  ", " RELEASES@Frambolt.app ", docvalue::text("Frambolt Team")},
+        {std::nullopt, "releases@frambolt.app", docvalue::text("Frambolt Team")},
+        // The address itself is stored beside the name, never as it.
+        {" ", "ada@example.test", docvalue::null()},
+        {std::nullopt, std::nullopt, docvalue::null()},
+    };
+    FramboltAppRelease release{"linux-1-0", "1.0", 1, {}};
+    release.downloadURL = QUrl(QStringLiteral("https://example.test/a.tar.gz"));
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.email.value_or("(none)").toStdString());
+        const docvalue::Fields fields =
+            releaseDocumentFields(release, ReleasePublisherIdentity{"uid-1", c.email, c.name});
+        EXPECT_EQ(fields.at("publishedByName"), c.stored);
+    }
+}
+
 // A publication against the loopback document and storage servers, with a release tree made
 // in the test and a throwaway signing key the "installed copies" of the test trust.
 class ReleasePublisherTest : public ::testing::Test {

@@ -58,4 +58,27 @@ QRect editorWindowPlacement(QSize wanted, QSize minimum, const QRect& available,
     return placed.marginsRemoved(frame);
 }
 
+QRect cascadedEditorPlacement(const QRect& placed, const QRect& previousFrame, QMargins frame,
+                              const QRect& available, const std::optional<QRect>& keepClear,
+                              int step)
+{
+    const QRect outer = placed.marginsAdded(frame);
+    const auto fits = [&](const QRect& candidate) {
+        return available.contains(candidate) && candidate.topLeft() != previousFrame.topLeft() &&
+               !(keepClear && candidate.intersects(*keepClear));
+    };
+    for (const int direction : {1, -1}) {
+        QRect candidate = outer;
+        candidate.moveTopLeft(previousFrame.topLeft() + QPoint(step, step) * direction);
+        // Pulled back inside the available area where it runs over an edge.
+        candidate.moveRight(std::min(candidate.right(), available.right()));
+        candidate.moveBottom(std::min(candidate.bottom(), available.bottom()));
+        candidate.moveLeft(std::max(candidate.left(), available.left()));
+        candidate.moveTop(std::max(candidate.top(), available.top()));
+        if (fits(candidate))
+            return candidate.marginsRemoved(frame);
+    }
+    return placed;
+}
+
 } // namespace frambolt

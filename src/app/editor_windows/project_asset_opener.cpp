@@ -179,7 +179,8 @@ bool ProjectAssetOpener::refuseUndecodableMedia(const QUrl& url)
     const auto checked = checkDecodableMedia(url.toLocalFile(), *promised);
     if (checked)
         return false;
-    m_model.appLog().appendLog(QStringLiteral("Refused unreadable file: ") + checked.error().message);
+    m_model.appLog().appendLog(QStringLiteral("Refused unreadable file: ") +
+                               checked.error().message);
     m_model.setActiveAlert(
         FramboltAlert::make(QStringLiteral("Cannot Open File"), checked.error().message));
     return true;
@@ -248,8 +249,11 @@ void ProjectAssetOpener::openProjectDocument(const QUrl& asset)
     if (!project) {
         m_model.appLog().appendLog(QStringLiteral("Failed to open .zel project: ") +
                                    project.error());
-        m_model.setActiveAlert(
-            FramboltAlert::make(QStringLiteral("Open Project Failed"), project.error()));
+        // The alert may come long after the request (behind another dialog, or for one of
+        // several files): it says which file it is about.
+        m_model.setActiveAlert(FramboltAlert::make(QStringLiteral("Open Project Failed"),
+                                                   QStringLiteral("Frambolt could not open %1: %2")
+                                                       .arg(fileName(asset), project.error())));
         return;
     }
 

@@ -1,7 +1,9 @@
 #include "app/main_window/main_window.h"
 
+#include "app/alerts/alert_presenter.h"
 #include "app/app_model.h"
 #include "app/capture_ui/capture_settings_popover.h"
+#include "app/style/dark_surface_style.h"
 #include "app/main_window/logs_panel_text.h"
 #include "app/onboarding/permission_welcome_dialog.h"
 #include "core/log_file.h"
@@ -15,7 +17,6 @@
 #include <QLabel>
 #include <QListWidget>
 #include <QMenu>
-#include <QMessageBox>
 #include <QMimeData>
 #include <QPushButton>
 #include <QStackedWidget>
@@ -26,18 +27,6 @@
 namespace frambolt {
 
 namespace {
-
-const char* const kMainWindowStyle = R"(
-QWidget#frambolt_main_surface { background: #1c1d22; }
-QLabel { color: #e8e8ec; }
-QLabel[role="title"] { font-size: 17px; font-weight: 600; }
-QLabel[role="secondary"] { color: #9a9aa4; }
-QListWidget { background: #25262c; color: #e8e8ec; border: 1px solid #33343b; border-radius: 8px; }
-QPushButton, QToolButton { background: #34353d; color: #f0f0f4; border: none; border-radius: 6px;
-                           padding: 6px 12px; }
-QPushButton:hover, QToolButton:hover { background: #43444d; }
-QPushButton[role="primary"] { background: #4b6bfb; }
-)";
 
 QLabel* label(const QString& text, const char* role = nullptr)
 {
@@ -69,7 +58,7 @@ MainWindow::MainWindow(AppModel& model, std::function<QWidget*(QWidget*)> signIn
 
     auto* surface = new QWidget;
     surface->setObjectName(QStringLiteral("frambolt_main_surface"));
-    surface->setStyleSheet(QString::fromLatin1(kMainWindowStyle));
+    surface->setStyleSheet(darkSurfaceStyleSheet(QStringLiteral("QWidget#frambolt_main_surface")));
     auto* column = new QVBoxLayout(surface);
     column->setContentsMargins(14, 14, 14, 14);
 
@@ -101,8 +90,7 @@ MainWindow::MainWindow(AppModel& model, std::function<QWidget*(QWidget*)> signIn
     connect(m_controller, &MainWindowController::hideRequested, this, &QWidget::hide);
     connect(&model.appLog(), &AppLog::changed, this, &MainWindow::renderLogs);
     connect(&model, &AppModel::timelineChanged, this, &MainWindow::renderLogs);
-    connect(&model, &AppModel::alertChanged, this,
-            [this] { QTimer::singleShot(0, this, &MainWindow::presentAlert); });
+    m_alerts = new AlertPresenter(model, *this);
     connect(&model.accountGate(), &AccountGate::mainWindowRequested, this, [this] {
         show();
         raise();
@@ -270,32 +258,6 @@ QStringList MainWindow::visibleTimelineLines() const
     for (int i = 0; i < m_timelineList->count(); ++i)
         lines << m_timelineList->item(i)->text().trimmed();
     return lines;
-}
-
-void MainWindow::presentAlert()
-{
-    if (m_alertShowing || !m_model || !m_model->activeAlert())
-        return;
-    const FramboltAlert alert = *m_model->activeAlert();
-    m_alertShowing = true;
-    QMessageBox box(this);
-    box.setWindowTitle(alert.title);
-    box.setText(alert.title);
-    box.setInformativeText(alert.message);
-    QPushButton* relaunch = nullptr;
-    if (alert.kind == FramboltAlert::Kind::relaunch) {
-        relaunch = box.addButton(QStringLiteral("Quit & Reopen"), QMessageBox::AcceptRole);
-        box.addButton(QStringLiteral("Later"), QMessageBox::RejectRole);
-        box.setDefaultButton(relaunch);
-    } else {
-        box.addButton(QStringLiteral("OK"), QMessageBox::AcceptRole);
-    }
-    box.exec();
-    m_alertShowing = false;
-    if (m_model->activeAlert() && m_model->activeAlert()->id == alert.id)
-        m_model->setActiveAlert(std::nullopt);
-    if (relaunch && box.clickedButton() == relaunch)
-        m_model->permissionsFlow().relaunchForPermissions();
 }
 
 void MainWindow::contentAppeared()

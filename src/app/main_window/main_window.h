@@ -15,6 +15,7 @@ class QVBoxLayout;
 
 namespace frambolt {
 
+class AlertPresenter;
 class AppModel;
 class CaptureSettingsPopover;
 
@@ -48,6 +49,8 @@ public:
     CaptureSettingsPopover* captureSettingsPopover() const { return m_captureSettings; }
     // The gear button's action: opens the popover, or closes it when open.
     void toggleCaptureSettings();
+    // What shows the model's alerts (none for a bare window).
+    AlertPresenter* alerts() const { return m_alerts; }
     // Runs the start-up flow as showing the window does.
     void contentAppeared();
 
@@ -71,7 +74,6 @@ private:
     QWidget* buildLogsPage();
     void renderPage();
     void renderLogs();
-    void presentAlert();
 
     AppModel* m_model = nullptr;
     MainWindowController* m_controller = nullptr;
@@ -86,7 +88,7 @@ private:
     QListWidget* m_timelineList = nullptr;
     QToolButton* m_gearButton = nullptr;
     CaptureSettingsPopover* m_captureSettings = nullptr;
-    bool m_alertShowing = false;
+    AlertPresenter* m_alerts = nullptr;
 };
 
 } // namespace frambolt

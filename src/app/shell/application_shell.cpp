@@ -422,12 +422,31 @@ void ApplicationShell::placeEditorWindow(QWidget& window) const
         if (QScreen* barScreen = QGuiApplication::screenAt(bar->center()))
             screen = barScreen;
     }
+    // The last editor opened before this one, still on screen: the new one cascades from it.
+    QWidget* previous = nullptr;
+    for (QWidget* editor : m_navigator->editorWindows())
+        if (editor != &window && editor->isVisible() && !editor->isMinimized())
+            previous = editor;
+    if (previous)
+        screen = previous->screen();
     if (!screen)
         return;
-    // The frame is not known before the window shows: room for a usual title bar and border.
-    const QMargins frame(2, 32, 2, 2);
-    window.setGeometry(editorWindowPlacement(window.size(), window.minimumSize(),
-                                             screen->availableGeometry(), bar, frame));
+    // The frame is not known before the window shows: an editor on screen has the same frame,
+    // else room for a usual title bar and border.
+    QMargins frame(2, 32, 2, 2);
+    if (previous) {
+        const QRect outer = previous->frameGeometry();
+        const QRect inner = previous->geometry();
+        if (outer != inner)
+            frame = QMargins(inner.left() - outer.left(), inner.top() - outer.top(),
+                             outer.right() - inner.right(), outer.bottom() - inner.bottom());
+    }
+    const QRect available = screen->availableGeometry();
+    QRect placed =
+        editorWindowPlacement(window.size(), window.minimumSize(), available, bar, frame);
+    if (previous)
+        placed = cascadedEditorPlacement(placed, previous->frameGeometry(), frame, available, bar);
+    window.setGeometry(placed);
 }
 
 void ApplicationShell::showMainWindow()

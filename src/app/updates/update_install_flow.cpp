@@ -1,13 +1,34 @@
 #include "app/updates/update_install_flow.h"
 
+#include "core/process_runner.h"
+
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
+#include <QStandardPaths>
 
 namespace frambolt {
 
 namespace {
+
 const QString kHelperName = QStringLiteral("frambolt-update-helper");
+
+// Refreshes the folder's index of which entry opens which file type (mimeinfo.cache). Desktops
+// read a type's applications from these indexes, folder by folder: an entry that hides one of
+// the same name elsewhere is found only through its own folder's index.
+void refreshDesktopDatabase(const QString& folder)
+{
+    const QString tool = QStandardPaths::findExecutable(QStringLiteral("update-desktop-database"));
+    if (tool.isEmpty())
+        return; // a desktop without it indexes the entries itself
+    ProcessRequest request;
+    request.program = tool;
+    request.arguments = {QStringLiteral("-q"), folder};
+    request.environment = ProcessRunner::minimalEnvironment();
+    request.timeout = std::chrono::seconds(10);
+    ProcessRunner::run(request);
+}
+
 } // namespace
 
 QString updateInstallTarget(const QString& applicationDir, const QString& homeFolder)
@@ -30,13 +51,21 @@ bool writeUserDesktopEntry(const QString& homeFolder, const QString& target)
     if (!entry.open(QIODevice::WriteOnly | QIODevice::Truncate))
         return false;
     const QString program = QDir(target).filePath(QStringLiteral("bin/frambolt"));
+    // The entry takes the package entry's place in the menu (it has the same name), so it
+    // carries what that one declares (packaging/linux/frambolt.desktop.in): its icon, and the
+    // project file type, without which project files would no longer open in Frambolt.
     const QByteArray text = QStringLiteral("[Desktop Entry]\nType=Application\nName=Frambolt\n"
                                            "Comment=Record the screen and edit the recording\n"
-                                           "Exec=\"%1\" %F\nTerminal=false\n"
-                                           "Categories=AudioVideo;Video;Recorder;\n")
+                                           "Exec=\"%1\" %F\nIcon=frambolt\nTerminal=false\n"
+                                           "Categories=AudioVideo;Video;Recorder;\n"
+                                           "MimeType=application/x-frambolt-project;\n")
                                 .arg(program)
                                 .toUtf8();
-    return entry.write(text) == text.size();
+    if (entry.write(text) != text.size() || !entry.flush())
+        return false;
+    entry.close();
+    refreshDesktopDatabase(folder);
+    return true;
 }
 
 QStringList updateHelperArguments(qint64 pid, const HelperPlan& plan)

@@ -29,7 +29,8 @@ namespace frambolt {
 QString updateInstallTarget(const QString& applicationDir, const QString& homeFolder);
 
 // The menu entry of a user's own copy ("<home>/.local/share/applications/frambolt.desktop"),
-// starting "<target>/bin/frambolt". False when it could not be written.
+// starting "<target>/bin/frambolt", with the package entry's icon and project file type, and
+// the folder's file type index refreshed. False when it could not be written.
 bool writeUserDesktopEntry(const QString& homeFolder, const QString& target);
 
 // The arguments of frambolt-update-helper for one staged update.

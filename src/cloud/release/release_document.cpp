@@ -117,6 +117,9 @@ std::optional<QString> releasePublisherName(const ReleasePublisherIdentity& publ
 {
     if (publisher.displayName && !publisher.displayName->trimmed().isEmpty())
         return publisher.displayName->trimmed();
+    // The address itself is never the name: it is stored beside it.
+    if (publisher.email)
+        return publisherNameOverride(*publisher.email);
     return std::nullopt;
 }
 

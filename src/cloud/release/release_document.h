@@ -36,7 +36,8 @@ struct ReleasePublisherIdentity {
     std::optional<QString> email;
     std::optional<QString> displayName;
 };
-// The trimmed display name; none when it is blank (the e-mail address is stored beside it).
+// The trimmed display name; when it is blank, the override name of a listed e-mail address;
+// else none (the e-mail address is stored beside it).
 std::optional<QString> releasePublisherName(const ReleasePublisherIdentity& publisher);
 
 // The fields one publication writes (merged into the stored document); the three server
