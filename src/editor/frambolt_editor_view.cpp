@@ -259,6 +259,8 @@ FramboltEditorView::FramboltEditorView(EditorSession session, QSettings& setting
     m_publish->refreshCoverAfterExport = [cover = m_publishCover.get()] {
         cover->refreshAfterExport();
     };
+    connect(m_publishCover.get(), &PublishCoverController::statusReported, m_publish.get(),
+            &ProjectPublishController::showStatus);
     m_mediaGalleryPreview =
         std::make_unique<MediaGalleryPreviewController>(*m_workspace, *m_imports, *m_timeline);
     m_workspace->setMediaGalleryPreviewFollower(
