@@ -31,6 +31,7 @@
 #include "editor/media_gallery/media_preview_controller.h"
 #include "editor/audio/clip_audio_controller.h"
 #include "editor/audio/audio_cleanup_controller.h"
+#include "editor/clips/missing_media_notice.h"
 #include "editor/publish/cover/publish_cover_controller.h"
 #include "editor/publish/project_publish_controller.h"
 #include "editor/document/project_snapshot.h"
@@ -560,6 +561,7 @@ void FramboltEditorView::startEditorOnAppear(const StartupOptions& options)
     // The observers watch changes from here on; the panes built before start-up catch up.
     m_hasStarted = true;
     m_observers->attach();
+    announceMissingMediaOnOpen(*this);
     emit timelineChanged();
     emit selectionChanged();
     emit playheadChanged();

@@ -10,6 +10,7 @@
 #include "export/export_progress_model.h"
 #include "export/export_stage_size.h"
 #include "platform/file_manager_reveal.h"
+#include "project/missing_media.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -91,6 +92,17 @@ void ExportController::exportComposition(bool audioOnly, const std::optional<QUr
                                          const std::optional<QUrl>& resumeSegmentDirectoryURL)
 {
     ExportProgressState& e = m_editor.workingState().exportProgress;
+    // A clip whose file is gone would leave its part of the film empty: nothing starts, and
+    // the alert names the files as the preview and the opening did.
+    if (const QStringList missing = missingMediaPaths(m_editor.state().editorTimeline);
+        !missing.isEmpty()) {
+        const QString text = missingMediaText(missing);
+        appendExportLog(QStringLiteral("Export failed before destination selection: ") + text);
+        EditorChangeScope scope(m_editor);
+        m_editor.workingState().playback.exportMessage = QStringLiteral("Export failed: ") + text;
+        m_editor.announceStateChanged();
+        return;
+    }
     // 1. The output file.
     std::expected<QUrl, QString> output;
     if (resumeOutputURL) {
