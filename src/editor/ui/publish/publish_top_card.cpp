@@ -48,12 +48,16 @@ PublishTopCard::PublishTopCard(FramboltEditorView& editor, QWidget* parent)
     m_bar->setTextVisible(false);
     m_bar->setFixedHeight(4);
     progress->addWidget(m_bar);
+    // One line each, as the header's: wrapped, both would crowd into a narrow sidebar.
     auto* footer = new QHBoxLayout;
-    footer->addWidget(publish_look::textLabel(QStringLiteral("Expected about ") +
-                                                  elapsedClockText(kCoverExpectedSeconds),
-                                              10, QFont::Medium, 0.58));
+    QLabel* expected = publish_look::textLabel(QStringLiteral("Expected about ") +
+                                                   elapsedClockText(kCoverExpectedSeconds),
+                                               10, QFont::Medium, 0.58);
+    expected->setWordWrap(false);
+    footer->addWidget(expected);
     footer->addStretch();
     m_waiting = publish_look::textLabel({}, 10, QFont::Medium, 0.42);
+    m_waiting->setWordWrap(false);
     m_waiting->setObjectName(QStringLiteral("publishProgressWaiting"));
     footer->addWidget(m_waiting);
     progress->addLayout(footer);
