@@ -31,6 +31,7 @@
 #include "editor/media_gallery/media_preview_controller.h"
 #include "editor/audio/clip_audio_controller.h"
 #include "editor/audio/audio_cleanup_controller.h"
+#include "editor/clips/missing_media_notice.h"
 #include "editor/publish/cover/publish_cover_controller.h"
 #include "editor/publish/project_publish_controller.h"
 #include "editor/document/project_snapshot.h"
@@ -259,6 +260,8 @@ FramboltEditorView::FramboltEditorView(EditorSession session, QSettings& setting
     m_publish->refreshCoverAfterExport = [cover = m_publishCover.get()] {
         cover->refreshAfterExport();
     };
+    connect(m_publishCover.get(), &PublishCoverController::statusReported, m_publish.get(),
+            &ProjectPublishController::showStatus);
     m_mediaGalleryPreview =
         std::make_unique<MediaGalleryPreviewController>(*m_workspace, *m_imports, *m_timeline);
     m_workspace->setMediaGalleryPreviewFollower(
@@ -558,6 +561,7 @@ void FramboltEditorView::startEditorOnAppear(const StartupOptions& options)
     // The observers watch changes from here on; the panes built before start-up catch up.
     m_hasStarted = true;
     m_observers->attach();
+    announceMissingMediaOnOpen(*this);
     emit timelineChanged();
     emit selectionChanged();
     emit playheadChanged();

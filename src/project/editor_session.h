@@ -14,6 +14,7 @@
 
 #include <QMetaType>
 #include <QString>
+#include <QStringList>
 #include <QUrl>
 #include <QUuid>
 
@@ -44,6 +45,9 @@ struct EditorSession {
     std::vector<QUuid> autoCleanAudioSourceClipIDs;
     std::optional<AspectRatioPreset> preferredCanvasAspectRatioPreset;
     bool beginTitleEditingOnAppear = false;
+    // The clip files of an opened project that were not found (standardized paths): named
+    // once, in the editor's alert.
+    QStringList missingMediaPaths;
 };
 
 } // namespace frambolt

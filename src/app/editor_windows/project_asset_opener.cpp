@@ -279,6 +279,7 @@ void ProjectAssetOpener::openProjectDocument(const QUrl& asset)
     session.restoredState = resolvedMediaLibraryReferences(project->editorState);
     session.restoredProjectChat = project->projectChat;
     session.restoredProjectPublish = project->projectPublish;
+    session.missingMediaPaths = loaded.missingSourcePaths;
 
     m_model.setTimeline(loaded.timeline);
     m_model.captureFlow().setLatestCaptureURL(fileExists(source) ? std::optional<QUrl>(source)

@@ -1,8 +1,10 @@
 #include "editor/code/code_mode_controller.h"
 
+#include "editor/code/code_mode_draft_look.h"
 #include "editor/code/code_mode_text_edits.h"
 #include "editor/editor_change_observers.h"
 #include "editor/versions/versions_controller.h"
+#include "project/timeline_queries.h"
 #include "project/zel_project_service.h"
 #include "project/zel_project_validator.h"
 
@@ -175,8 +177,19 @@ void CodeModeController::applyCodeModeDraft()
     const std::optional<ZelProjectFile> project = validateCodeModeDraft(true);
     if (!project)
         return;
-    if (auto applied = m_versions.applyLoadedProjectSnapshot(*project, true); !applied) {
+    const ZelProjectFile before = m_editor.currentProjectSnapshot(true);
+    const std::vector<TimelineClip> screenClips =
+        editorScreenClips(m_editor.state().editorTimeline);
+    const TimelineClip* segment =
+        timelineClipAt(m_editor.state().playbackTime, screenClips, kPlayheadLookupTolerance);
+    const ZelProjectFile draft = draftWithProjectLookOnItsSegment(
+        *project, before, segment ? std::optional(segment->id) : std::nullopt);
+    if (auto applied = m_versions.applyLoadedProjectSnapshot(draft, true); !applied) {
         setCodeModeStatus(applied.error(), true);
+    } else if (sameProjectContent(m_editor.currentProjectSnapshot(true), before)) {
+        // Nothing the document says differs from the project (or the editor's rules took it
+        // back): saying "Applied" would claim a change that did not happen.
+        setCodeModeStatus(QStringLiteral("No changes to apply"), false);
     } else {
         setCodeModeStatus(QStringLiteral("Applied"), false);
     }

@@ -11,6 +11,7 @@
 #include "export/export_stage_size.h"
 #include "media/container_profile.h"
 #include "platform/file_manager_reveal.h"
+#include "project/missing_media.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -92,6 +93,17 @@ void ExportController::exportComposition(bool audioOnly, const std::optional<QUr
                                          const std::optional<QUrl>& resumeSegmentDirectoryURL)
 {
     ExportProgressState& e = m_editor.workingState().exportProgress;
+    // A clip whose file is gone would leave its part of the film empty: nothing starts, and
+    // the alert names the files as the preview and the opening did.
+    if (const QStringList missing = missingMediaPaths(m_editor.state().editorTimeline);
+        !missing.isEmpty()) {
+        const QString text = missingMediaText(missing);
+        appendExportLog(QStringLiteral("Export failed before destination selection: ") + text);
+        EditorChangeScope scope(m_editor);
+        m_editor.workingState().playback.exportMessage = QStringLiteral("Export failed: ") + text;
+        m_editor.announceStateChanged();
+        return;
+    }
     // 1. The output file.
     std::expected<QUrl, QString> output;
     if (resumeOutputURL) {

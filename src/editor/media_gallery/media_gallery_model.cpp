@@ -147,6 +147,7 @@ void MediaGalleryModel::finishPreparation(const std::optional<QString>& root)
         m_state.statusMessage = QStringLiteral("Failed to open Media folder");
         m_state.statusIsError = true;
         invalidateFilter();
+        emit scanned();
         emit changed();
         return;
     }
@@ -169,6 +170,7 @@ void MediaGalleryModel::applyScan(
         m_state.statusIsError = true;
         log(QStringLiteral("Failed to enumerate media gallery directory."));
         invalidateFilter();
+        emit scanned();
         emit changed();
         return;
     }
@@ -176,6 +178,7 @@ void MediaGalleryModel::applyScan(
     validIDs.reserve(qsizetype(result->items.size()));
     for (const MediaGalleryItem& item : result->items)
         validIDs.insert(item.id());
+    emit scanned(); // every file's facts are read again when next shown
     m_thumbnails->retainOnly(validIDs);
     MediaGalleryFavorites::shared().prune(validIDs);
     m_state.favoriteItemIDs.intersect(validIDs);

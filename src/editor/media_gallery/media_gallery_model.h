@@ -92,6 +92,9 @@ public:
 
 signals:
     void changed();
+    // A scan ended (found files, or failed): what was read of the library's files before may
+    // be stale, since a file may have been replaced on disk meanwhile. Sent before `changed`.
+    void scanned();
 
 private:
     void finishPreparation(const std::optional<QString>& root);

@@ -45,7 +45,9 @@ MediaGalleryPreviewController::MediaGalleryPreviewController(WorkspaceController
     m_tick.setTimerType(Qt::PreciseTimer);
     connect(&m_tick, &QTimer::timeout, this, &MediaGalleryPreviewController::tick);
     m_workspace.setMediaGalleryPreviewResolvedDuration([this] { return resolvedDuration(); });
-    connect(&m_imports, &ImportController::mediaGalleryReloadRequested, this,
+    // Every scan, whoever asked for it (the drawer's Refresh, its showing, an import): a file
+    // replaced on disk since is read again.
+    connect(&m_imports.mediaGalleryModel(), &MediaGalleryModel::scanned, this,
             &MediaGalleryPreviewController::forgetAllFacts);
 }
 

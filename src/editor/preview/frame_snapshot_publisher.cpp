@@ -49,6 +49,7 @@ std::shared_ptr<const FrameProjectSnapshot> FrameSnapshotPublisher::snapshot()
         // read before may be there now.
         std::erase_if(m_files.facts, [](const auto& entry) { return !entry.second; });
         std::erase_if(m_files.mouseTraces, [](const auto& entry) { return !entry.second; });
+        m_files.missing.clear(); // each of them had no facts
         m_sources = sources;
     }
     if (!m_files.covers(sources)) {
@@ -70,6 +71,7 @@ bool FrameSnapshotPublisher::mergeFinishedRead()
     FrameSnapshotFiles read = m_fileRead.result();
     m_files.facts.merge(read.facts);
     m_files.mouseTraces.merge(read.mouseTraces);
+    m_files.missing.merge(read.missing);
     return true;
 }
 

@@ -149,6 +149,14 @@ void ProjectPublishController::setStatus(std::optional<QString> message, bool is
     m_panel.statusIsError = isError;
 }
 
+void ProjectPublishController::showStatus(std::optional<QString> message, bool isError)
+{
+    if (m_panel.statusMessage == message && m_panel.statusIsError == isError)
+        return;
+    setStatus(std::move(message), isError);
+    emit changed();
+}
+
 void ProjectPublishController::setShareMessage(const QString& message, bool isError,
                                                bool submitting)
 {

@@ -50,9 +50,8 @@ struct ProjectPublishPanelState {
     bool isMetadataPromptPresented = false;
     bool isCoverPromptPresented = false;
     bool isCoverMediaPickerPresented = false;
+    // Cover generation (its flag and start) belongs to the cover's controller.
     bool isGeneratingMetadata = false;
-    bool isGeneratingCover = false;
-    std::optional<QDateTime> coverGenerationStartedAt;
     bool isSubmittingYouTube = false;
     bool isSubmittingX = false;
     std::optional<ProjectPublishFocusedField> focusedAuxiliaryField;
@@ -81,6 +80,8 @@ public:
     }
 
     const ProjectPublishPanelState& panel() const { return m_panel; }
+    // The panel's one status line, also written by the cover's passes.
+    void showStatus(std::optional<QString> message, bool isError);
     // The window closes: runs under way are dropped and nothing more is saved.
     void tearDown();
 

@@ -9,9 +9,12 @@
 #include "render/zoom_projection.h"
 
 #include "core/image_transparency.h"
+#include "project/missing_media.h"
 
 #include <QColorSpace>
+#include <QDir>
 #include <QFont>
+#include <QFontMetricsF>
 #include <QPainter>
 #include <QPainterPath>
 #include <QPolygonF>
@@ -241,6 +244,33 @@ void drawPreparingLabel(QPainter& painter, const FrameRequest& request, const QP
     font.setWeight(QFont::Medium);
     painter.setFont(font);
     painter.setPen(QColor(255, 255, 255, 153));
+    if (!request.missingMainSourcePath.isEmpty()) {
+        // Which file is gone, where it was expected: the name above, the whole path below
+        // (shortened in its middle when the window is narrow).
+        const QString& path = request.missingMainSourcePath;
+        const QString title = missingMediaFileTitle(path);
+        QFont small = font;
+        small.setPixelSize(11);
+        small.setWeight(QFont::Normal);
+        const QFontMetricsF titleMetrics(font);
+        const QFontMetricsF pathMetrics(small);
+        const double width = std::max(window.width() - 24, 1.0);
+        const double gap = 6;
+        const double height = titleMetrics.height() + gap + pathMetrics.height();
+        const QRectF titleRect(window.left(), window.center().y() - height / 2, window.width(),
+                               titleMetrics.height());
+        painter.setPen(QColor(255, 255, 255, 217));
+        painter.drawText(titleRect, Qt::AlignCenter,
+                         titleMetrics.elidedText(title, Qt::ElideMiddle, width));
+        painter.setFont(small);
+        painter.setPen(QColor(255, 255, 255, 153));
+        painter.drawText(
+            QRectF(window.left(), titleRect.bottom() + gap, window.width(), pathMetrics.height()),
+            Qt::AlignCenter,
+            pathMetrics.elidedText(QDir::toNativeSeparators(path), Qt::ElideMiddle, width));
+        painter.setPen(Qt::NoPen);
+        return;
+    }
     painter.drawText(window, Qt::AlignCenter,
                      request.mainSourceIsVideo ? QStringLiteral("Video is preparing")
                                                : QStringLiteral("Image could not be loaded"));

@@ -127,6 +127,8 @@ ScenePlan planScene(const FrameProjectSnapshot& snapshot, const TimelineClip* cl
         request.sourceSize = facts->naturalSize;
         request.mainSourceIsVideo = facts->isVideo;
         request.mainFrameIsOpaque = facts->isVideo || !facts->hasAlpha;
+    } else if (snapshot.missingSources.contains(source)) {
+        request.missingMainSourcePath = source.toLocalFile();
     }
 
     double clipLocalTime = std::max(sceneTime, 0.0);

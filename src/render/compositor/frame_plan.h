@@ -22,6 +22,7 @@
 #include <cstdint>
 #include <map>
 #include <optional>
+#include <set>
 #include <vector>
 
 namespace frambolt {
@@ -61,6 +62,7 @@ struct FrameProjectSnapshot {
     FrameRenderSettings settings;
     std::map<QUrl, FrameSourceFacts> sourceFacts;
     std::map<QUrl, MouseTraceFile> mouseTraces; // by the screen source they were recorded with
+    std::set<QUrl> missingSources;              // sources whose file is not on disk
 
     const FrameSourceFacts* facts(const QUrl& sourceURL) const;
     bool operator==(const FrameProjectSnapshot&) const = default;

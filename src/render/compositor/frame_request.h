@@ -85,6 +85,8 @@ struct FrameRequest {
     std::optional<QSizeF> sourceSize; // natural size of the main source (default: frame size)
     bool mainFrameIsOpaque = true;    // decoded video is; pictures with alpha are not
     bool mainSourceIsVideo = true;    // chooses the preview's placeholder text
+    // The main source's file is not on disk: the preview's placeholder names it (local path).
+    QString missingMainSourcePath;
 
     std::optional<FrameCamera> camera;
     // The export's camera layout follows the preview's when the preview stage is known.

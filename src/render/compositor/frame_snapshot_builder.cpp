@@ -125,8 +125,12 @@ void readFrameSnapshotFiles(FrameSnapshotFiles& files, const FrameSnapshotSource
         files.mouseTraces.emplace(url, std::move(trace));
     }
     for (const QUrl& url : sources.sources) {
-        if (!files.facts.contains(url))
-            files.facts.emplace(url, probe ? probe(url) : std::nullopt);
+        if (files.facts.contains(url))
+            continue;
+        auto facts = probe ? probe(url) : std::nullopt;
+        if (!facts && url.isLocalFile() && !fileExistsAtURL(url))
+            files.missing.insert(url);
+        files.facts.emplace(url, std::move(facts));
     }
 }
 
@@ -150,6 +154,8 @@ FrameProjectSnapshot assembledFrameProjectSnapshot(const ZelProjectFile& project
         const auto facts = files.facts.find(url);
         if (facts != files.facts.end() && facts->second)
             snapshot.sourceFacts.emplace(url, *facts->second);
+        else if (files.missing.contains(url))
+            snapshot.missingSources.insert(url);
     }
     return snapshot;
 }

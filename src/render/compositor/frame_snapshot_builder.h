@@ -43,6 +43,7 @@ struct FrameSnapshotSources {
 struct FrameSnapshotFiles {
     std::map<QUrl, std::optional<FrameSourceFacts>> facts;
     std::map<QUrl, std::optional<MouseTraceFile>> mouseTraces;
+    std::set<QUrl> missing; // sources without facts because no file is there
 
     // Whether every file of `sources` was read.
     bool covers(const FrameSnapshotSources& sources) const;

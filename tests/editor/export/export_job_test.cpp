@@ -279,9 +279,26 @@ TEST_F(ExportJobTest, FailuresLeaveNoFileAndSayWhy)
     EXPECT_TRUE(editor->state().playback.exportMessage->startsWith("Export failed: "));
     EXPECT_TRUE(inhibitor->calls.isEmpty());
 
+    // A source that is gone: refused before anything starts, naming the file.
+    const QString gone = home.filePath(QStringLiteral("missing.mp4"));
+    makeEditor(gone, 4);
+    log.clear();
+    editor->exports().startExport(false);
+    EXPECT_FALSE(editor->state().playback.isExporting);
+    EXPECT_EQ(editor->state().playback.exportMessage,
+              "Export failed: Media file missing: missing.mp4 (" + QDir::toNativeSeparators(gone) +
+                  ")");
+    EXPECT_TRUE(inhibitor->calls.isEmpty());
+
     // A source that cannot be read: the exporter's error, no file under either name, locks
     // given back. An inhibitor that refuses is logged with logind's error name.
-    makeEditor(home.filePath(QStringLiteral("missing.mp4")), 4);
+    const QString unreadable = home.filePath(QStringLiteral("unreadable.mp4"));
+    {
+        QFile garbage(unreadable);
+        ASSERT_TRUE(garbage.open(QIODevice::WriteOnly));
+        garbage.write(QByteArray(4096, 'x'));
+    }
+    makeEditor(unreadable, 4);
     inhibitor->refusal = QStringLiteral("org.freedesktop.DBus.Error.AccessDenied");
     log.clear();
     editor->exports().startExport(false);

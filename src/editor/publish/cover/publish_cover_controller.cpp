@@ -808,8 +808,7 @@ void PublishCoverController::pickMediaItem(const MediaGalleryItem& item)
 
 void PublishCoverController::setStatus(const std::optional<QString>& message, bool isError)
 {
-    m_state.statusMessage = message;
-    m_state.statusIsError = isError;
+    emit statusReported(message, isError);
     emit changed();
 }
 

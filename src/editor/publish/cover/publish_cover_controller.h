@@ -39,10 +39,9 @@ class DefaultCoverComposer;
 class EditorCommitPort;
 class ImportController;
 
-// What the cover panel shows besides the stored publish fields; none of it is saved.
+// What the cover panel shows besides the stored publish fields; none of it is saved. The
+// cover's messages go to the panel's status line (`statusReported`).
 struct PublishCoverState {
-    std::optional<QString> statusMessage;
-    bool statusIsError = false;
     bool isGenerating = false;
     std::optional<QDateTime> generationStartedAt;
     bool isMediaPickerPresented = false;
@@ -149,6 +148,8 @@ public:
 
 signals:
     void changed();
+    // A message for the publish panel's status line (none clears it).
+    void statusReported(const std::optional<QString>& message, bool isError);
 
 private:
     // A pass: prepared on the main thread when its turn comes, run on a worker, applied on

@@ -4,6 +4,7 @@
 #include "editor/ui/publish/publish_buttons.h"
 #include "editor/ui/publish/publish_form_page.h"
 #include "editor/ui/publish/publish_panel_look.h"
+#include "editor/publish/cover/publish_cover_controller.h"
 #include "editor/publish/project_publish_controller.h"
 
 #include <QFrame>
@@ -51,6 +52,9 @@ ProjectPublishPane::ProjectPublishPane(FramboltEditorView& editor,
     connect(&editor.publish(), &ProjectPublishController::changed, this,
             &ProjectPublishPane::refresh);
     connect(&editor, &FramboltEditorView::stateChanged, this, &ProjectPublishPane::refresh);
+    // A cover generation starts and ends here: the progress block and the header button.
+    connect(&editor.publishCover(), &PublishCoverController::changed, this,
+            &ProjectPublishPane::refresh);
     refresh();
 }
 

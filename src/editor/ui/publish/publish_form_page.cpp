@@ -7,6 +7,7 @@
 #include "editor/ui/publish/publish_footer.h"
 #include "editor/ui/publish/publish_panel_look.h"
 #include "editor/ui/publish/publish_top_card.h"
+#include "editor/publish/cover/publish_cover_controller.h"
 #include "editor/publish/project_publish_controller.h"
 
 #include <QEvent>
@@ -237,11 +238,11 @@ PublishFormPage::PublishFormPage(FramboltEditorView& editor, QWidget* parent)
 void PublishFormPage::refreshHeaderButtons()
 {
     const ProjectPublishPanelState& panel = m_editor.publish().panel();
-    m_coverButtons->setVisible(m_hoveringCover || panel.isCoverPromptPresented ||
-                               panel.isGeneratingCover);
-    m_coverGenerate->setText(panel.isGeneratingCover ? QStringLiteral("Generating...")
-                                                     : QStringLiteral("Generate Cover"));
-    m_coverGenerate->setEnabled(!panel.isGeneratingCover);
+    const bool generatingCover = m_editor.publishCover().state().isGenerating;
+    m_coverButtons->setVisible(m_hoveringCover || panel.isCoverPromptPresented || generatingCover);
+    m_coverGenerate->setText(generatingCover ? QStringLiteral("Generating...")
+                                             : QStringLiteral("Generate Cover"));
+    m_coverGenerate->setEnabled(!generatingCover);
     m_metadataGenerate->setVisible(m_hoveringTitle || panel.isMetadataPromptPresented ||
                                    panel.isGeneratingMetadata);
     m_metadataGenerate->setText(panel.isGeneratingMetadata ? QStringLiteral("Generating...")

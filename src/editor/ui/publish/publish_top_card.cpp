@@ -4,6 +4,7 @@
 #include "editor/frambolt_editor_view.h"
 #include "editor/publish/publish_panel_rules.h"
 #include "editor/ui/publish/publish_panel_look.h"
+#include "editor/publish/cover/publish_cover_controller.h"
 #include "editor/publish/project_publish_controller.h"
 
 #include <QHBoxLayout>
@@ -29,6 +30,7 @@ PublishTopCard::PublishTopCard(FramboltEditorView& editor, QWidget* parent)
     layout->addWidget(m_status);
 
     m_progress = new QWidget(this);
+    m_progress->setObjectName(QStringLiteral("publishCoverProgress"));
     auto* progress = new QVBoxLayout(m_progress);
     progress->setContentsMargins(0, 0, 0, 0);
     progress->setSpacing(8);
@@ -46,12 +48,16 @@ PublishTopCard::PublishTopCard(FramboltEditorView& editor, QWidget* parent)
     m_bar->setTextVisible(false);
     m_bar->setFixedHeight(4);
     progress->addWidget(m_bar);
+    // One line each, as the header's: wrapped, both would crowd into a narrow sidebar.
     auto* footer = new QHBoxLayout;
-    footer->addWidget(publish_look::textLabel(QStringLiteral("Expected about ") +
-                                                  elapsedClockText(kCoverExpectedSeconds),
-                                              10, QFont::Medium, 0.58));
+    QLabel* expected = publish_look::textLabel(QStringLiteral("Expected about ") +
+                                                   elapsedClockText(kCoverExpectedSeconds),
+                                               10, QFont::Medium, 0.58);
+    expected->setWordWrap(false);
+    footer->addWidget(expected);
     footer->addStretch();
     m_waiting = publish_look::textLabel({}, 10, QFont::Medium, 0.42);
+    m_waiting->setWordWrap(false);
     m_waiting->setObjectName(QStringLiteral("publishProgressWaiting"));
     footer->addWidget(m_waiting);
     progress->addLayout(footer);
@@ -66,7 +72,8 @@ PublishTopCard::PublishTopCard(FramboltEditorView& editor, QWidget* parent)
 void PublishTopCard::refresh()
 {
     const ProjectPublishPanelState& panel = m_editor.publish().panel();
-    const bool progress = panel.isGeneratingCover && panel.coverGenerationStartedAt;
+    const PublishCoverState& cover = m_editor.publishCover().state();
+    const bool progress = cover.isGenerating && cover.generationStartedAt;
     const std::optional<QString> status = projectPublishVisibleStatusMessage(
         panel.statusMessage, panel.statusIsError, panel.isGeneratingMetadata);
     m_progress->setVisible(progress);
@@ -88,7 +95,7 @@ void PublishTopCard::refresh()
 
 void PublishTopCard::tick()
 {
-    const auto& started = m_editor.publish().panel().coverGenerationStartedAt;
+    const auto& started = m_editor.publishCover().state().generationStartedAt;
     if (!started)
         return;
     const double elapsed =

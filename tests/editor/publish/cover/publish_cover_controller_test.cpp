@@ -1,6 +1,7 @@
 #include "editor/publish/cover/publish_cover_controller.h"
 
 #include "editor/publish/cover/cover_project_fixture.h"
+#include "editor/publish/project_publish_controller.h"
 
 #include "cloud/ai/gemini_image_client.h"
 #include "cloud/ai/publish_cover_client.h"
@@ -71,7 +72,7 @@ TEST_F(PublishCoverControllerTest, TheAutomaticPassRefreshesAndTheExportReplaces
     const QString pick = home.filePath("library-pick.png");
     ASSERT_TRUE(picture(Qt::yellow).save(pick));
     cover.replaceCoverAttachment(list[0], QUrl::fromLocalFile(pick));
-    EXPECT_EQ(cover.state().statusMessage, "Selected Window Frame from Media.");
+    EXPECT_EQ(editor->publish().panel().statusMessage, "Selected Window Frame from Media.");
     cover.ensureDefaultCoverAttachments(false, true);
     settle(cover);
     EXPECT_EQ(editor->publishForm().coverAttachments.front().url.toLocalFile(), pick);
@@ -124,16 +125,18 @@ TEST_F(PublishCoverControllerTest, AddingImagesAndChoosingAStyle)
         ASSERT_TRUE(picture(Qt::cyan).save(chosenFiles.back().toLocalFile()));
     }
     cover.addCoverAttachments();
-    EXPECT_EQ(cover.state().statusMessage, "Added 2 cover reference images."); // 3 + 2 = 5
+    EXPECT_EQ(editor->publish().panel().statusMessage,
+              "Added 2 cover reference images."); // 3 + 2 = 5
     EXPECT_EQ(cover.selectedVisibleAttachments().size(), 5u);
     cover.addCoverAttachments();
-    EXPECT_EQ(cover.state().statusMessage, "You can attach up to 5 cover reference images.");
-    EXPECT_TRUE(cover.state().statusIsError);
+    EXPECT_EQ(editor->publish().panel().statusMessage,
+              "You can attach up to 5 cover reference images.");
+    EXPECT_TRUE(editor->publish().panel().statusIsError);
 
     const std::vector<QUrl> styles = cover.bundledCoverStyleURLs();
     ASSERT_EQ(styles.size(), 2u);
     cover.setCoverStyle(styles[1]);
-    EXPECT_EQ(cover.state().statusMessage, "Updated cover style reference.");
+    EXPECT_EQ(editor->publish().panel().statusMessage, "Updated cover style reference.");
     EXPECT_EQ(editor->publishForm().coverAttachments[3].url, styles[1]);
     EXPECT_EQ(editor->publishForm().coverAttachments[3].kind, AttachmentKind::coverStyle);
     cover.setCoverStyle(QUrl::fromLocalFile(home.filePath("ref0.png"))); // not a shipped style
@@ -180,12 +183,13 @@ TEST_F(PublishCoverControllerTest, GenerationThroughTheBackendIsImportedAndShown
              .dump()});
     cover.generateCover();
     EXPECT_TRUE(cover.state().isGenerating);
-    EXPECT_EQ(cover.state().statusMessage, "Generating cover art with Nano Banana 2\u2026");
+    EXPECT_EQ(editor->publish().panel().statusMessage,
+              "Generating cover art with Nano Banana 2\u2026");
     settle(cover);
 
-    EXPECT_EQ(cover.state().statusMessage,
+    EXPECT_EQ(editor->publish().panel().statusMessage,
               "Generated a publish cover image and copied it to Media.");
-    EXPECT_FALSE(cover.state().statusIsError);
+    EXPECT_FALSE(editor->publish().panel().statusIsError);
     ASSERT_TRUE(editor->publishForm().coverImageURL);
     EXPECT_TRUE(FileSystem::isInsideFramboltMediaDirectory(*editor->publishForm().coverImageURL));
     EXPECT_TRUE(editor->publishForm().lastCoverGeneratedAt);
@@ -223,7 +227,8 @@ TEST_F(PublishCoverControllerTest, TheLocalPathWhenTheBudgetIsSpentOrTheBackendI
     EXPECT_TRUE(server.requests("framboltGeneratePublishPost").empty());
     EXPECT_EQ(server.requests("generateContent").size(), 1u);
     EXPECT_TRUE(recorded.empty()); // the local path records nothing
-    EXPECT_FALSE(cover.state().statusIsError) << cover.state().statusMessage->toStdString();
+    EXPECT_FALSE(editor->publish().panel().statusIsError)
+        << editor->publish().panel().statusMessage->toStdString();
 
     usage = {0, 1'000'000};
     server.setReply("framboltGeneratePublishPost", {404, "{}"});
@@ -237,8 +242,9 @@ TEST_F(PublishCoverControllerTest, TheLocalPathWhenTheBudgetIsSpentOrTheBackendI
     usage = {995'000, 1'000'000};
     cover.generateCover();
     settle(cover);
-    EXPECT_TRUE(cover.state().statusIsError);
-    EXPECT_TRUE(cover.state().statusMessage->endsWith("Cover generation uses 10k tokens."));
+    EXPECT_TRUE(editor->publish().panel().statusIsError);
+    EXPECT_TRUE(
+        editor->publish().panel().statusMessage->endsWith("Cover generation uses 10k tokens."));
     EXPECT_EQ(server.requests().size(), 3u);
 }
 
@@ -249,16 +255,17 @@ TEST_F(PublishCoverControllerTest, WithoutBackendAndKeyNothingIsSent)
     caller = {QUrl(server.functionsBaseURL()), "", ""}; // not signed in
     cover.generateCover();
     settle(cover);
-    EXPECT_EQ(cover.state().statusMessage,
+    EXPECT_EQ(editor->publish().panel().statusMessage,
               "Sign in to Frambolt or add a Gemini API key to generate a Nano Banana cover.");
-    EXPECT_TRUE(cover.state().statusIsError);
+    EXPECT_TRUE(editor->publish().panel().statusIsError);
 
     // The local default mode (no cloud project) says what is needed; with a key it runs.
     caller = {};
     cover.generateCover();
     settle(cover);
-    EXPECT_TRUE(cover.state().statusMessage->contains("needs a configured cloud project"));
-    EXPECT_TRUE(cover.state().statusMessage->contains("Gemini API key"));
+    EXPECT_TRUE(
+        editor->publish().panel().statusMessage->contains("needs a configured cloud project"));
+    EXPECT_TRUE(editor->publish().panel().statusMessage->contains("Gemini API key"));
     EXPECT_TRUE(server.requests().empty());
     key = "gemini-key";
     cover.generateCover();

@@ -14,6 +14,7 @@
 
 #include <QDir>
 #include <QLabel>
+#include <QRegularExpression>
 #include <QScreen>
 #include <QSettings>
 #include <QTest>
@@ -208,6 +209,38 @@ TEST_F(CodeModeWindowTest, FollowsTheEditorsFlagAndItsCommands)
     ASSERT_TRUE(test::waitFor([&] { return !editor->state().panels.isCodeModeWindowPresented; }));
     EXPECT_EQ(window->panel(), nullptr);
     EXPECT_FALSE(editor->workspace().state().isCodeEditorFocused);
+}
+
+// The look stands in the document twice (the project's and its segment's copy); a single
+// Replace changes the first one. Applying it changes the editor's look, and an Apply that
+// changes nothing does not claim it did.
+TEST_F(CodeModeWindowTest, AReplaceReachesTheLookAndOnlyARealChangeSaysApplied)
+{
+    CodeModePanel* panel = openPanel();
+    ASSERT_NE(panel, nullptr);
+    const double before = editor->segmentState().currentEditorState().paddingAmount;
+    const QRegularExpression padding(QStringLiteral(R"("paddingAmount"\s*:\s*[-0-9.e+]+)"));
+    const QString text = panel->codeEditor()->documentText();
+    ASSERT_EQ(text.count(padding), 2) << "the project's look and the segment's";
+    const QString first = padding.match(text).captured(0);
+    const double wanted = before + 37;
+
+    QTest::keyClicks(panel->searchField(), first);
+    QTest::keyClicks(panel->replaceField(),
+                     QStringLiteral("\"paddingAmount\": ") + QString::number(wanted));
+    QTest::mouseClick(panel->button(QStringLiteral("Replace")), Qt::LeftButton);
+    EXPECT_EQ(window->statusLabel()->text(), "Replaced 1");
+    QTest::mouseClick(panel->button(QStringLiteral("Apply")), Qt::LeftButton);
+    EXPECT_EQ(window->statusLabel()->text(), "Applied");
+    EXPECT_EQ(editor->segmentState().currentEditorState().paddingAmount, wanted);
+    editor->waitForPendingWrites();
+    EXPECT_TRUE(panel->codeEditor()->documentText().contains(QString::number(wanted)));
+
+    // Applied again, the same document changes nothing.
+    QTest::mouseClick(panel->button(QStringLiteral("Apply")), Qt::LeftButton);
+    EXPECT_NE(window->statusLabel()->text(), "Applied");
+    EXPECT_EQ(window->statusLabel()->text(), "No changes to apply");
+    EXPECT_EQ(editor->segmentState().currentEditorState().paddingAmount, wanted);
 }
 
 } // namespace

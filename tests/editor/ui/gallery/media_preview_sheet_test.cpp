@@ -33,6 +33,7 @@
 #include "core/atomic_file.h"
 #include "project/timeline_waveform_cache.h"
 
+#include <QAbstractButton>
 #include <QDir>
 #include <QImage>
 #include <QLabel>
@@ -272,6 +273,68 @@ TEST_F(MediaPreviewSheetTest, FactsAreReadFromTheFilesOnceOnAWorker)
     openPreview("long.json");
     ASSERT_TRUE(waitFor([&] { return sheet().jsonSubtitle() != "Loading..."; }));
     EXPECT_EQ(sheet().jsonSubtitle(), "1800 zoom sample(s) | 0 cursor sample(s)");
+}
+
+// A file replaced on disk shows its new facts after a rescan, whichever way the rescan comes:
+// the drawer's Refresh button or the drawer shown again.
+TEST_F(MediaPreviewSheetTest, ARescanReadsTheFactsOfAReplacedFileAgain)
+{
+    const QString path = library("Videos/take.mp4");
+    ASSERT_TRUE(generateVideo(path, {640, 360, 30, 0.5, false}));
+    showWorkspace();
+    const auto shownFacts = [&] {
+        // From the card, the pointer coming onto it afresh.
+        EXPECT_TRUE(waitFor([&] { return cards().isVisible() && !cards().items().empty(); }));
+        QTest::mouseMove(workspace.get(), QPoint(2, 2));
+        openPreview("take.mp4");
+        EXPECT_TRUE(waitFor([&] { return sheet().factValues().front() != "Loading..."; }));
+        const QStringList values = sheet().factValues();
+        preview().dismiss();
+        return values;
+    };
+    const QStringList first = shownFacts();
+    EXPECT_EQ(first.mid(0, 3), (QStringList{"640 px", "640 x 360", "30 fps"}));
+
+    const auto replace = [&](const GeneratedVideo& video) {
+        const QString replacement = home.filePath("replacement.mp4");
+        QFile::remove(replacement);
+        ASSERT_TRUE(generateVideo(replacement, video));
+        ASSERT_TRUE(QFile::remove(path));
+        ASSERT_TRUE(QFile::rename(replacement, path));
+    };
+    const auto listedSize = [&] {
+        for (const MediaGalleryItem& item : model().state().items)
+            if (item.url.fileName() == "take.mp4")
+                return item.fileSize;
+        return qint64(-1);
+    };
+    const struct {
+        const char* rescan;
+        GeneratedVideo video;
+        QStringList facts; // resolution, dimensions, fps
+    } cases[] = {
+        {"Refresh", {1280, 720, 24, 1.5, false}, {"720p", "1280 x 720", "24 fps"}},
+        {"drawer shown again", {1920, 1080, 25, 1.0, false}, {"1080p", "1920 x 1080", "25 fps"}},
+    };
+    QStringList before = first;
+    for (const auto& c : cases) {
+        const qint64 oldSize = listedSize();
+        replace(c.video);
+        if (QLatin1String(c.rescan) == QLatin1String("Refresh")) {
+            auto* refresh = workspace->findChild<QAbstractButton*>("mediaGallery_arrow.clockwise");
+            ASSERT_TRUE(refresh);
+            QTest::mouseClick(refresh, Qt::LeftButton);
+        } else {
+            editor->workspace().setMediaGalleryDrawerShown(false);
+            editor->workspace().setMediaGalleryDrawerShown(true);
+        }
+        ASSERT_TRUE(waitFor([&] { return !model().isReloading() && listedSize() != oldSize; }))
+            << c.rescan;
+        const QStringList now = shownFacts();
+        EXPECT_EQ(now.mid(0, 3), c.facts) << c.rescan;
+        EXPECT_NE(now[3], before[3]) << c.rescan << ": the file size";
+        before = now;
+    }
 }
 
 TEST_F(MediaPreviewSheetTest, APictureReadsStillWhileItsFactsLoad)

@@ -9,12 +9,14 @@
 #include "editor/ui/editor_pane_registry.h"
 #include "editor/ui/editor_workspace.h"
 
+#include "editor/publish/cover/cover_project_fixture.h"
 #include "editor/support/editor_view_test_support.h"
 #include "support/event_loop_waits.h"
 #include "support/widget_screenshots.h"
 #include "editor/publish/project_publish_controller.h"
 #include "editor/workspace/workspace_controller.h"
 
+#include <QAbstractButton>
 #include <QLabel>
 #include <QLinearGradient>
 #include <QPainter>
@@ -235,6 +237,60 @@ TEST_F(ProjectPublishPaneTest, TheTopBarToggleShowsThePaneInTheSidebar)
     editor->workspace().togglePanel(EditorSidePanel::publish);
     EXPECT_TRUE(waitFor([&] { return publish->isVisible(); }));
     EXPECT_GE(editor->workspace().state().rightSidebarWidth, 420.0);
+}
+
+// A cover generation against the loopback Gemini stand-in, held until the test lets it
+// answer: while it runs the top card shows its progress and the header button is busy; when
+// it ends the card says how it went.
+class PublishPaneCoverGenerationTest : public CoverProjectTest {};
+
+TEST_F(PublishPaneCoverGenerationTest, TheTopCardAndHeaderButtonFollowARunningGeneration)
+{
+    auto editor = makeEditor();
+    editor->startEditorOnAppear({});
+    key = QStringLiteral("gemini-test-key");
+    server.hold("generateContent");
+    // The pane as the sidebar builds it, with the cover's own page.
+    EditorPaneContext context{*editor, nullptr};
+    const std::unique_ptr<QWidget> built(
+        (*standardEditorPanes().factory(WorkspaceSlot::publishPanel))(context));
+    QWidget& pane = *built;
+    pane.resize(420, 1100);
+    pane.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&pane));
+    auto* header = pane.findChild<QPushButton*>(QStringLiteral("publishCoverGenerateHeader"));
+    auto* progress = pane.findChild<QWidget*>(QStringLiteral("publishCoverProgress"));
+    auto* status = pane.findChild<QLabel*>(QStringLiteral("publishStatus"));
+    ASSERT_TRUE(header && progress && status);
+    EXPECT_EQ(header->text(), QStringLiteral("Generate Cover"));
+    EXPECT_FALSE(progress->isVisibleTo(&pane));
+
+    header->click(); // the cover prompt page
+    auto* generate = pane.findChild<QAbstractButton*>(QStringLiteral("publishCoverGenerate"));
+    ASSERT_TRUE(generate);
+    ASSERT_TRUE(waitFor([&] { return generate->isVisible(); }));
+    generate->click(); // closes the page, then generates
+
+    ASSERT_TRUE(waitFor([&] { return progress->isVisibleTo(&pane); }));
+    EXPECT_TRUE(header->isVisibleTo(&pane)); // kept on screen while it runs
+    EXPECT_EQ(header->text(), QStringLiteral("Generating..."));
+    EXPECT_FALSE(header->isEnabled());
+    EXPECT_FALSE(status->isVisibleTo(&pane)); // the progress block wins over the status line
+    auto* clock = pane.findChild<QLabel*>(QStringLiteral("publishProgressClock"));
+    auto* waiting = pane.findChild<QLabel*>(QStringLiteral("publishProgressWaiting"));
+    EXPECT_TRUE(clock->text() == "0:00" || clock->text() == "0:01") << clock->text().toStdString();
+    EXPECT_EQ(waiting->text(), QStringLiteral("Generating thumbnail"));
+    ASSERT_TRUE(waitFor([&] { return !server.requests("generateContent").empty(); }, 30'000));
+    saveWidgetScreenshot(pane, QStringLiteral("publish-cover-progress"));
+
+    server.release("generateContent");
+    ASSERT_TRUE(waitFor([&] { return !progress->isVisibleTo(&pane); }, 60'000));
+    EXPECT_EQ(header->text(), QStringLiteral("Generate Cover"));
+    EXPECT_TRUE(header->isEnabled());
+    ASSERT_TRUE(waitFor([&] { return status->isVisibleTo(&pane); }));
+    EXPECT_TRUE(status->text().startsWith(QStringLiteral("Generated a publish cover image")))
+        << status->text().toStdString();
+    settle(editor->publishCover());
 }
 
 } // namespace

@@ -1,6 +1,7 @@
 #include "editor/ui/publish/cover/publish_cover_pane.h"
 
 #include "editor/publish/cover/cover_project_fixture.h"
+#include "editor/publish/project_publish_controller.h"
 #include "editor/ui/publish/cover/cover_attachment_tile.h"
 #include "editor/ui/publish/cover/cover_media_picker.h"
 #include "editor/ui/publish/cover/cover_style_tile.h"
@@ -80,14 +81,14 @@ TEST_F(PublishCoverPaneTest, OpeningShowsTheIngredientsStylesAndPrompt)
                         .save(chosenFiles.back().toLocalFile()));
     }
     pane->addImagesButton()->click();
-    EXPECT_EQ(cover.state().statusMessage, "Added 2 cover reference images.");
+    EXPECT_EQ(editor->publish().panel().statusMessage, "Added 2 cover reference images.");
     EXPECT_EQ(pane->countLabel()->text(), "5/5 images");
     EXPECT_FALSE(pane->addImagesButton()->isEnabled());
     ASSERT_TRUE(waitFor([&] { return visible<CoverAttachmentTile>().size() == 5; }));
 
     // Choosing the second style.
     visible<CoverStyleTile>()[1]->click();
-    EXPECT_EQ(cover.state().statusMessage, "Updated cover style reference.");
+    EXPECT_EQ(editor->publish().panel().statusMessage, "Updated cover style reference.");
     ASSERT_TRUE(waitFor([&] {
         const auto tiles = visible<CoverStyleTile>();
         return tiles.size() == 2 && tiles[1]->isSelectedStyle();
@@ -144,7 +145,7 @@ TEST_F(PublishCoverPaneTest, ThePickerSearchesLibraryPicturesAndAPickReplacesThe
 
     EXPECT_FALSE(cover.state().isMediaPickerPresented);
     EXPECT_FALSE(picker->isVisible());
-    EXPECT_EQ(cover.state().statusMessage, "Selected Camera Frame from Media.");
+    EXPECT_EQ(editor->publish().panel().statusMessage, "Selected Camera Frame from Media.");
     const CoverAttachments list = editor->publishForm().coverAttachments;
     ASSERT_GE(list.size(), 3u);
     EXPECT_EQ(list[2].kind, AttachmentKind::cameraFrame);
@@ -165,12 +166,12 @@ TEST_F(PublishCoverPaneTest, GenerateClosesThePaneBeforeItStarts)
     PublishCoverController& cover = editor->publishCover();
     std::optional<std::optional<QString>> statusWhenClosed;
     QObject::connect(pane, &PublishCoverPane::closeRequested, pane,
-                     [&] { statusWhenClosed = cover.state().statusMessage; });
+                     [&] { statusWhenClosed = editor->publish().panel().statusMessage; });
     pane->generateButton()->click();
     ASSERT_TRUE(statusWhenClosed);
     EXPECT_FALSE(*statusWhenClosed); // closed before anything was said
     // The local default mode: what is needed goes to the panel's status line.
-    EXPECT_TRUE(cover.state().statusMessage->contains("configured cloud project"));
+    EXPECT_TRUE(editor->publish().panel().statusMessage->contains("configured cloud project"));
     settle(cover);
 }
 

@@ -1,0 +1,20 @@
+#include "editor/clips/missing_media_notice.h"
+
+#include "editor/editor_commit_port.h"
+#include "project/missing_media.h"
+
+namespace frambolt {
+
+void announceMissingMediaOnOpen(EditorCommitPort& editor)
+{
+    const QStringList& missing = editor.session().missingMediaPaths;
+    if (missing.isEmpty())
+        return;
+    EditorChangeScope scope(editor);
+    std::optional<QString>& message = editor.workingState().playback.exportMessage;
+    const QString text = missingMediaText(missing);
+    message = message ? *message + QLatin1Char('\n') + text : text;
+    editor.announceStateChanged();
+}
+
+} // namespace frambolt
