@@ -19,6 +19,7 @@ set(frambolt_long_tests
     "^app\\.(SignInDialogTest|LocalAccountsFlowTest|GoogleSignInFlowTest)$" 32
     "^app\\.EditorWindowTest$" 28
     "^editor\\.ExportJobTest$" 26
+    "^editor\\.Inspector/EditorCommandJoinsTest$" 29
     "^app\\.PermissionWelcomeDialogTest$" 22
     "^editor\\.EditorIdleTest\\.APausedEditorWhereNothingChangesUsesAlmostNoProcessorTime$" 34
     "^media\\.Encoder\\.WritesRequestedCodecsSizeRateAndDuration$" 19
