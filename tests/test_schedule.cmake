@@ -20,6 +20,7 @@ set(frambolt_long_tests
     "^app\\.EditorWindowTest$" 28
     "^app\\.EditorFirstUseTest$" 30
     "^editor\\.ExportJobTest$" 26
+    "^editor\\.Inspector/EditorCommandJoinsTest$" 29
     "^app\\.PermissionWelcomeDialogTest$" 22
     "^editor\\.EditorIdleTest\\.APausedEditorWhereNothingChangesUsesAlmostNoProcessorTime$" 34
     "^media\\.Encoder\\.WritesRequestedCodecsSizeRateAndDuration$" 19

@@ -70,6 +70,13 @@ double textFontSizeForLineWidth(double lineWidth)
     return std::max(lineWidth * 2.6, 13.0);
 }
 
+void applyLineWidthToAnnotation(EditorAnnotation& annotation, double lineWidth)
+{
+    annotation.lineWidth = lineWidth;
+    if (annotation.tool == EditorTool::text && !annotation.fontSize)
+        annotation.fontSize = textFontSizeForLineWidth(lineWidth);
+}
+
 struct EditorChangeObservers::Groups {
     TimelineProject timeline;
     EditorSelection selection;
@@ -420,9 +427,7 @@ void EditorChangeObservers::applyLineWidth(double width)
     if (found == annotations.end())
         return;
     EditorAnnotation annotation = *found;
-    annotation.lineWidth = width;
-    if (annotation.tool == EditorTool::text && !annotation.fontSize)
-        annotation.fontSize = textFontSizeForLineWidth(width);
+    applyLineWidthToAnnotation(annotation, width);
     m_context.assignAnnotation(annotation);
 }
 

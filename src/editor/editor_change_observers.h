@@ -177,5 +177,8 @@ private:
 
 // The font size a sizeless text annotation gets with a line width.
 double textFontSizeForLineWidth(double lineWidth);
+// The line width of the inspector given to an annotation: its width, and a text annotation
+// without a font size the size that goes with it.
+void applyLineWidthToAnnotation(EditorAnnotation& annotation, double lineWidth);
 
 } // namespace frambolt

@@ -114,6 +114,11 @@ void EditorStateTracker::editorStateChanged(const ZelEditorState& state)
     }
     if (!m_isApplying)
         persistEditorStateToScreenClip(state, owner);
+    if (m_watcherDepth > 0) {
+        record(state, owner);
+        m_watcherSaveOwed = m_watcherSaveOwed || !m_isApplying;
+        return;
+    }
     trackEditorStateChange(state, owner);
     if (m_isApplying)
         return;
@@ -150,7 +155,11 @@ void EditorStateTracker::settleEditorState(const ZelEditorState& state)
         if (m_stateChanged)
             m_stateChanged();
     }
-    record(state, editorStateUIOwnerScreenClipID());
+    const std::optional<QUuid> owner = editorStateUIOwnerScreenClipID();
+    // The owner holds the look it shows, so a timeline step taken next restores this look.
+    if (!m_isApplying)
+        persistEditorStateToScreenClip(state, owner);
+    record(state, owner);
 }
 
 void EditorStateTracker::resetHistoryBaseline(const ZelEditorState& state)
@@ -159,6 +168,21 @@ void EditorStateTracker::resetHistoryBaseline(const ZelEditorState& state)
     m_lastHistoryCheckpoint = 0;
     m_lastObserved = state;
     record(state, editorStateUIOwnerScreenClipID());
+}
+
+EditorStateTracker::WatcherScope::WatcherScope(EditorStateTracker& tracker) : m_tracker(tracker)
+{
+    ++m_tracker.m_watcherDepth;
+}
+
+EditorStateTracker::WatcherScope::~WatcherScope()
+{
+    if (--m_tracker.m_watcherDepth > 0 || !std::exchange(m_tracker.m_watcherSaveOwed, false))
+        return;
+    if (m_tracker.m_gestureDepth > 0)
+        m_tracker.m_gestureSaveOwed = true;
+    else if (m_tracker.m_autosave)
+        m_tracker.m_autosave();
 }
 
 EditorStateTracker::ProgrammaticApply::ProgrammaticApply(EditorStateTracker& tracker)

@@ -81,10 +81,25 @@ public:
         EditorStateTracker& m_tracker;
     };
 
-    // Takes `state`, the look as it now stands, as observed and committed without an undo
-    // step or a save: for look changes that are no edit of their own (the inspector loading a
-    // selected layer, a timeline operation whose own undo step covers the look). The change
-    // is settled at once, so whatever is observed next counts as an edit again.
+    // Raised while the change observers react to a command (the watchers). A look change a
+    // watcher makes follows that command and is never a step of its own: it is written onto
+    // the owner clip and taken as committed, and the save runs once when the scope ends (at
+    // the end of a gesture while one runs).
+    class WatcherScope {
+    public:
+        explicit WatcherScope(EditorStateTracker& tracker);
+        ~WatcherScope();
+        WatcherScope(const WatcherScope&) = delete;
+        WatcherScope& operator=(const WatcherScope&) = delete;
+
+    private:
+        EditorStateTracker& m_tracker;
+    };
+
+    // Takes `state`, the look as it now stands, as observed and committed (and held by its
+    // owner clip) without an undo step or a save: for look changes that are no edit of their own
+    // (the inspector loading a selected layer, a timeline operation whose own undo step covers the
+    // look). The change is settled at once, so whatever is observed next counts as an edit again.
     void settleEditorState(const ZelEditorState& state);
 
     // A continuous edit (a slider drag) runs between begin and end: its looks coalesce into
@@ -118,6 +133,8 @@ private:
     bool m_isApplying = false;
     int m_syncDepth = 0;
     int m_gestureDepth = 0;
+    int m_watcherDepth = 0;
+    bool m_watcherSaveOwed = false;
     bool m_gestureStepPushed = false;
     bool m_gestureSaveOwed = false;
 };

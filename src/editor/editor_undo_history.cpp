@@ -5,6 +5,7 @@ namespace frambolt {
 void EditorUndoHistory::push(EditorUndoEntry entry)
 {
     m_undo.push_back(std::move(entry));
+    ++m_pushCount;
     while (m_undo.size() > kCapacity)
         m_undo.pop_front();
     m_redo.clear();

@@ -10,6 +10,7 @@
 #include <QUuid>
 
 #include <cstddef>
+#include <cstdint>
 #include <deque>
 #include <optional>
 #include <variant>
@@ -58,6 +59,9 @@ public:
     const std::deque<EditorUndoEntry>& redoEntries() const { return m_redo; }
     std::deque<EditorUndoEntry>& redoEntries() { return m_redo; }
     bool canUndo() const { return !m_undo.empty(); }
+    // How many steps were ever pushed (undo and redo move entries without counting): a
+    // command that pushed one changed it.
+    std::uint64_t pushCount() const { return m_pushCount; }
     bool canRedo() const { return !m_redo.empty(); }
     std::optional<EditorUndoEntry> popUndo();
     std::optional<EditorUndoEntry> popRedo();
@@ -70,6 +74,7 @@ private:
     SharedTimelineSnapshot m_lastTimelineSnapshot;
     std::deque<EditorUndoEntry> m_undo;
     std::deque<EditorUndoEntry> m_redo;
+    std::uint64_t m_pushCount = 0;
 };
 
 } // namespace frambolt

@@ -243,6 +243,8 @@ private:
     std::unique_ptr<EditorChangeObservers> m_observers;
     int m_scopeDepth = 0;
     bool m_isFlushing = false;
+    // The history's push count when the look was last settled after a command's own step.
+    std::uint64_t m_settledPushCount = 0;
     bool m_hasStarted = false;
 
     // The change pipeline of the look: write-back onto the segment, undo step, save.

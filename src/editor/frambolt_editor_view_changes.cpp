@@ -1,5 +1,6 @@
 #include "editor/frambolt_editor_view.h"
 
+#include "editor/look/segment_editor_state.h"
 #include "editor/timeline/timeline_selection.h"
 #include "project/timeline_queries.h"
 
@@ -68,10 +69,22 @@ void FramboltEditorView::createChangeObservers()
 
 void FramboltEditorView::flushChanges()
 {
-    if (m_isFlushing || !m_observers->isAttached())
+    if (m_isFlushing)
+        return;
+    // A command that pushed a step of its own covers the look it leaves: the look is taken as
+    // committed, so no watcher records it a second time.
+    if (m_history.pushCount() != m_settledPushCount) {
+        m_settledPushCount = m_history.pushCount();
+        m_tracker->settleEditorState(m_segment->currentEditorState());
+    }
+    if (!m_observers->isAttached())
         return;
     m_isFlushing = true;
-    const EditorChangeGroups groups = m_observers->flush();
+    EditorChangeGroups groups;
+    {
+        EditorStateTracker::WatcherScope watchers(*m_tracker);
+        groups = m_observers->flush();
+    }
     m_isFlushing = false;
     if (groups.timeline)
         emit timelineChanged();

@@ -273,5 +273,34 @@ TEST_F(FramboltEditorViewTest, EveryEditIsAnUndoStepAndClosingWaitsForTheLastWri
     EXPECT_EQ(saved.timeline->tracks[0].clips[0].editorState->paddingAmount, 30);
 }
 
+// Undoing a look edit is saved as the edit was: the file never keeps a look the editor left.
+TEST_F(FramboltEditorViewTest, ALookEditIsUndoneAndRedoneAndEachStepIsSaved)
+{
+    FramboltEditorView view(sessionWithScreenAndAudio(), settings, options());
+    view.openProjectFileOnAppear();
+    view.startEditorOnAppear({}); // the change observers watch, as in the window
+    const QString path = view.document().projectFileURL()->toLocalFile();
+    const TimelineClip segment = view.state().editorTimeline.tracks[0].clips[0];
+    view.segmentState().applyEditorState(test::minimalEditorState(), true, true, segment);
+    QCoreApplication::processEvents(); // the apply settles
+    const auto savedPadding = [&] {
+        view.waitForPendingWrites();
+        const ZelProjectFile saved = savedProject(path);
+        EXPECT_EQ(saved.editorState.paddingAmount,
+                  saved.timeline->tracks[0].clips[0].editorState->paddingAmount);
+        return saved.timeline->tracks[0].clips[0].editorState->paddingAmount;
+    };
+    const double before = view.segmentState().currentEditorState().paddingAmount;
+    now += 1;
+    view.commitLook([](EditorLookEdit& edit) { edit.look().paddingAmount = 42; });
+    EXPECT_EQ(savedPadding(), 42);
+
+    view.undo();
+    EXPECT_EQ(view.segmentState().currentEditorState().paddingAmount, before);
+    EXPECT_EQ(savedPadding(), before);
+    view.redo();
+    EXPECT_EQ(savedPadding(), 42);
+}
+
 } // namespace
 } // namespace frambolt

@@ -35,12 +35,15 @@ void CaptionsController::applyCaptionStyle(const CaptionStyleSettings& style,
                                            const QUuid& sourceClipID)
 {
     EditorChangeScope scope(m_editor);
-    if (!restyleCaptionSources(m_editor.timelineContext(), style, sourceClipID))
+    // The inspector shows the restyled selection before the one save takes the look.
+    if (!restyleCaptionSources(m_editor.timelineContext(), style, sourceClipID,
+                               CaptionRestyleSteps{true, false}))
         return;
     if (const auto selected = m_editor.timelineContext().selectedAnnotation()) {
         m_editor.workingState().inspector.annotationColor = selected->color;
         m_editor.workingState().tools.annotationLineWidth = selected->lineWidth;
     }
+    m_editor.saveThroughSaveChain();
     m_editor.announceStateChanged();
 }
 
@@ -113,10 +116,12 @@ void CaptionsController::applySelectedAnnotationStyleToAllLayers()
     EditorChangeScope scope(m_editor);
     if (selected->isCaption()) {
         if (!restyleCaptionSources(m_editor.timelineContext(),
-                                   captionStyle(serializeAnnotation(*selected)), std::nullopt))
+                                   captionStyle(serializeAnnotation(*selected)), std::nullopt,
+                                   CaptionRestyleSteps{true, false}))
             return;
         m_editor.workingState().inspector.annotationColor = selected->color;
         m_editor.workingState().tools.annotationLineWidth = selected->lineWidth;
+        m_editor.saveThroughSaveChain();
         m_editor.announceStateChanged();
         showSavedOrNotToast(kAppliedCaptionToAll, kCaptionToAllNotSaved);
         return;
@@ -256,12 +261,14 @@ void CaptionsController::resetSelectedAnnotationToDefaults()
                                   m_editor.timelineContext().state().editorTimeline, fallback,
                                   state.canvasRatioRawValue());
     };
-    if (!restyleOwnerAnnotations(owners, reset, resetSource))
-        return;
+    // The inspector shows the reset annotation before the one save takes the look; a reset
+    // that changes nothing leaves the values the inspector already shows.
     m_editor.workingState().inspector.annotationColor = a.color;
     m_editor.workingState().tools.annotationLineWidth = a.lineWidth;
     if (a.tool == EditorTool::html)
         m_editor.workingState().inspector.htmlAnnotationContent = *a.htmlContent;
+    if (!restyleOwnerAnnotations(owners, reset, resetSource))
+        return;
     m_editor.announceStateChanged();
     showSavedOrNotToast(kAnnotationReset, kResetNotSaved);
 }

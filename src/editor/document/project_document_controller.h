@@ -114,6 +114,8 @@ signals:
     // Emitted once when saving starts failing (not again until a save succeeds).
     void saveFailed(const QString& reason);
     void saveStatusChanged();
+    // The save chain queued the write of a snapshot (one per committed edit).
+    void saveQueued();
 
 private:
     ProjectFileWriter::Request writeRequest(ZelProjectFile snapshot, const QUrl& url) const;

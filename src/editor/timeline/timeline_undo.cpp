@@ -11,6 +11,23 @@ namespace {
 
 enum class Direction { undo, redo };
 
+// The project's canvas ratio as the restored timeline has it: every stored look carries the
+// ratio of its day, so a ratio change is undone with the timeline it rewrote.
+void restoreCanvasRatioOfTimeline(TimelineEditingContext& context)
+{
+    const std::optional<QUuid> owner = context.ownerScreenClipID();
+    const std::optional<QUuid> shown = owner ? owner : context.editorStateTargetScreenClipID();
+    if (!shown)
+        return;
+    const auto segments = screenSegments(context.timeline());
+    const TimelineClip* clip = findClip(segments, *shown);
+    if (!clip || !clip->editorState)
+        return;
+    if (const auto ratio = enumFromRawValue<EditorCanvasRatio>(
+            QStringView(clip->editorState->canvasRatioRawValue)))
+        context.state().canvasRatio = *ratio;
+}
+
 void restore(TimelineEditingContext& context, EditorUndoEntry entry,
              std::deque<EditorUndoEntry>& opposite)
 {
@@ -19,6 +36,7 @@ void restore(TimelineEditingContext& context, EditorUndoEntry entry,
         opposite.push_back(context.history().timelineEntry(state.editorTimeline));
         state.editorTimeline = timeline->snapshot.timeline();
         synchronizeSelectionAfterTimelineMutation(context);
+        restoreCanvasRatioOfTimeline(context);
         reloadShownSegmentLook(context);
         context.keepPlayheadInsideTimeline();
         context.runSaveChain();
@@ -40,6 +58,8 @@ void restore(TimelineEditingContext& context, EditorUndoEntry entry,
                                       clip ? std::optional(clip->id) : std::nullopt);
     }
     context.tracker().recordCommittedEditorState(look.state, look.clipID);
+    // The restored look is saved as the edit was: the file never keeps a look the editor left.
+    context.runSaveChain();
 }
 
 } // namespace

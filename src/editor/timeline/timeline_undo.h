@@ -1,8 +1,8 @@
 #pragma once
 
 // Undo and redo of the editor's one linear history. A timeline step swaps the whole timeline
-// and repairs selection and playhead, then saves; a look step restores one segment's look
-// and leaves the file to the next save.
+// and repairs selection and playhead, then saves; a look step restores one segment's look,
+// then saves.
 //
 // Thread contract: main thread only.
 

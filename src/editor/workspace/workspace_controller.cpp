@@ -1,6 +1,7 @@
 #include "editor/workspace/workspace_controller.h"
 
 #include "editor/document/project_document_controller.h"
+#include "editor/editor_change_observers.h"
 #include "editor/timeline/timeline_controller.h"
 #include "editor/timeline/timeline_selection.h"
 
@@ -144,8 +145,20 @@ void WorkspaceController::toggleLeftSidebarLayersMenu()
 
 void WorkspaceController::setAnnotationLineWidth(double width)
 {
-    EditorChangeScope scope(m_editor);
-    editorState().tools.annotationLineWidth = width;
+    // The selected annotation takes the width in the same step: the line-width watcher then
+    // finds nothing left to do.
+    const std::optional<QUuid> selected = m_editor.state().selection.selectedAnnotationID;
+    m_editor.commitLook([&](EditorLookEdit& edit) {
+        edit.tools().annotationLineWidth = width;
+        if (!selected)
+            return;
+        const auto& live = m_editor.state().annotations;
+        if (std::ranges::find(live, *selected, &EditorAnnotation::id) == live.end())
+            return;
+        auto& list = edit.annotations();
+        applyLineWidthToAnnotation(*std::ranges::find(list, *selected, &EditorAnnotation::id),
+                                   width);
+    });
 }
 
 void WorkspaceController::setRightSidebarWidth(double width)

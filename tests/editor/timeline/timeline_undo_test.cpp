@@ -92,7 +92,7 @@ TEST_F(TimelineUndoTest, UndoWithoutScreenClipsKeepsThePlayheadInTheBaseline)
     EXPECT_NEAR(state.playbackTime, 0.0999, 1e-9);
 }
 
-TEST_F(TimelineUndoTest, LookStepsRestoreTheSegmentsLookWithoutSaving)
+TEST_F(TimelineUndoTest, LookStepsRestoreTheSegmentsLookAndAreSaved)
 {
     ZelEditorState before = services.currentEditorState();
     ZelEditorState after = before;
@@ -105,9 +105,10 @@ TEST_F(TimelineUndoTest, LookStepsRestoreTheSegmentsLookWithoutSaving)
     undo(context);
     EXPECT_EQ(look.paddingAmount, before.paddingAmount);
     EXPECT_EQ(screenAt(0).editorState->paddingAmount, before.paddingAmount);
-    EXPECT_EQ(saves, savesBefore) << "a look step is saved with the next save";
+    EXPECT_EQ(saves, savesBefore + 1) << "the file never keeps a look the editor left";
     redo(context);
     EXPECT_EQ(look.paddingAmount, 12);
+    EXPECT_EQ(saves, savesBefore + 2);
     undo(context);
     EXPECT_EQ(look.paddingAmount, before.paddingAmount);
 
