@@ -268,11 +268,16 @@ CameraTimingRows::CameraTimingRows(FramboltEditorView& editor, QWidget* parent)
     m_replace = new ClipReplaceFileRow(this);
     layout->addWidget(m_replace);
     connect(m_replace, &ClipReplaceFileRow::replaceRequested, this, [this, &style, &timing] {
-        if (!style.selectedCameraClip())
+        // The clip is the one selected now. The dialog runs an event loop of its own: the
+        // selection may change and this row go with its pane before it answers, so the dialog
+        // hangs off the window and nothing of the row is used after it.
+        const std::optional<TimelineClip> clip = style.selectedCameraClip();
+        if (!clip)
             return;
-        const QUrl file = m_chooser(this);
+        const ClipMediaFileChooser chooser = m_chooser;
+        const QUrl file = chooser(window());
         if (!file.isEmpty())
-            timing.replaceSelectedCameraClipSource(file);
+            timing.replaceCameraClipSourceWithFile(clip->id, file);
     });
 
     auto* actions = new QWidget(this);
