@@ -72,9 +72,9 @@ void ZoomInspectorBindings::endAnchorDrag(const QPointF& location, const QRectF&
 
 void ZoomInspectorBindings::selectZoomKeyframe(const QUuid& keyframeID)
 {
-    editZoom([&](ZoomKeyframeEditor& z) {
-        if (z.zoomKeyframeIndex(keyframeID))
-            z.replaceMediaZoomKeyframes(z.keyframes(), keyframeID, false);
+    EditorCommitPort& editor = m_commits.editor();
+    editor.commitLook([&](EditorLookEdit&) {
+        selectZoomKeyframeForInspector(editor.timelineContext(), keyframeID);
     });
 }
 

@@ -28,4 +28,12 @@ void refreshZoomEditContext(TimelineEditingContext& context)
     state.zoom.setPlaybackTime(state.playbackTime);
 }
 
+void selectZoomKeyframeForInspector(TimelineEditingContext& context, const QUuid& keyframeID)
+{
+    refreshZoomEditContext(context);
+    ZoomKeyframeEditor& zoom = context.state().zoom;
+    if (zoom.zoomKeyframeIndex(keyframeID))
+        zoom.replaceMediaZoomKeyframes(zoom.keyframes(), keyframeID, false);
+}
+
 } // namespace frambolt

@@ -7,10 +7,17 @@
 //
 // Thread contract: main thread only.
 
+class QUuid;
+
 namespace frambolt {
 
 class TimelineEditingContext;
 
 void refreshZoomEditContext(TimelineEditingContext& context);
+
+// Selects a keyframe of the segment on show and loads it into the zoom inspector's working
+// values, read at that segment's rate as it stands now; nothing when the segment has no such
+// keyframe. The zoom tab's chips and the timeline's markers both select through here.
+void selectZoomKeyframeForInspector(TimelineEditingContext& context, const QUuid& keyframeID);
 
 } // namespace frambolt

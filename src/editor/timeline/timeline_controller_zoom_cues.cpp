@@ -4,6 +4,7 @@
 #include "editor/timeline/timeline_controller.h"
 
 #include "editor/clips/screen_track_commit.h"
+#include "editor/look/zoom_edit_context.h"
 #include "editor/timeline/timeline_clip_lists.h"
 #include "editor/timeline/timeline_selection.h"
 #include "project/timeline_queries.h"
@@ -92,9 +93,8 @@ void TimelineController::selectZoomCueMarker(const QUuid& screenClipID, const QU
     }
     m_editor.settings().setSelectedScreenInspectorTabRawValue(
         rawValue(ScreenLayerInspectorTab::zoom));
-    // Selecting loads the keyframe into the inspector's working values.
-    m_editor.workingState().zoom.replaceMediaZoomKeyframes(m_editor.state().zoom.keyframes(),
-                                                           keyframeID, false);
+    // Selecting loads the keyframe into the inspector's working values, as a chip does.
+    selectZoomKeyframeForInspector(context(), keyframeID);
     m_editor.announceStateChanged();
 }
 

@@ -184,13 +184,11 @@ void LayerTimingController::replaceSelectedScreenClipSource(const QUrl& file)
     });
 }
 
-void LayerTimingController::replaceSelectedCameraClipSource(const QUrl& file)
+void LayerTimingController::replaceCameraClipSourceWithFile(const QUuid& cameraClipID,
+                                                            const QUrl& file)
 {
-    const std::optional<TimelineClip> selected = m_bindings.cameraClipStyle().selectedCameraClip();
-    if (!selected)
-        return;
-    importReplacement(file, [this, id = selected->id](const QUrl& libraryFile) {
-        replaceCameraClipSource(id, libraryFile);
+    importReplacement(file, [this, cameraClipID](const QUrl& libraryFile) {
+        replaceCameraClipSource(cameraClipID, libraryFile);
     });
 }
 

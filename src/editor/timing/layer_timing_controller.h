@@ -110,7 +110,10 @@ public:
     // The file (copied into the media library first) becomes the selected clip's source.
     // Files the library does not take, and clips gone meanwhile, change nothing.
     void replaceSelectedScreenClipSource(const QUrl& file);
-    void replaceSelectedCameraClipSource(const QUrl& file);
+    // The file (copied into the media library first) becomes the source of the camera clip of
+    // that ID: the clip the file was asked for, even when another one is selected by now. When
+    // that clip is gone meanwhile the library copy stays and nothing else changes.
+    void replaceCameraClipSourceWithFile(const QUuid& cameraClipID, const QUrl& file);
     // The camera clip plays `libraryFile` in place, its linked audio rebuilt from it: one undo
     // step, one save.
     void replaceCameraClipSource(const QUuid& cameraClipID, const QUrl& libraryFile);

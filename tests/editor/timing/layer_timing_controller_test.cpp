@@ -303,7 +303,7 @@ TEST_F(LayerTimingTest, AReplacedCameraFileKeepsTheClipInPlaceAsFarAsItHolds)
         open({camera});
         selectCamera(camera.id);
         const std::size_t before = steps();
-        timing().replaceSelectedCameraClipSource(c.file);
+        timing().replaceCameraClipSourceWithFile(camera.id, c.file);
         view->imports().waitForMediaImports();
         QCoreApplication::processEvents();
         const TimelineClip& replaced = liveCamera();
@@ -337,7 +337,7 @@ TEST_F(LayerTimingTest, FilesThatCannotBeASourceAndVanishedClipsChangeNothing)
 {
     selectCamera(camera.id);
     const TimelineProject before = view->state().editorTimeline;
-    timing().replaceSelectedCameraClipSource(sound);
+    timing().replaceCameraClipSourceWithFile(camera.id, sound);
     view->imports().waitForMediaImports();
     QCoreApplication::processEvents();
     timing().replaceCameraClipSource(QUuid::createUuid(), longMovie);

@@ -32,8 +32,7 @@ enum class InspectorPlace {
     // registered there.
     screenZoomTab,          // the screen layer's Zoom tab body: anchor pad, zoom chips, speed
     screenTimingRows,       // a screen clip's speed, trim, replace, transition range and timing
-    cameraTimingRows,       // a camera clip's start and trim, speed, replace, transition range,
-                            // layout actions
+    cameraTimingRows,       // a camera clip's transition range, replace and layout actions
     annotationAnimationRows, // an annotation's start and timing rows, shown in its Animation tab
     cameraSpeedRow,          // the selected camera clip's speed row
     screenAudioTab,          // the screen layer's Audio tab body: volume, mute, captions, clean-up

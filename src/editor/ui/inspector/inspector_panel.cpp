@@ -13,8 +13,14 @@
 #include "editor/ui/inspector/timing/annotation_animation_rows.h"
 #include "editor/ui/inspector/timing/clip_timing_rows.h"
 
+#include <QAbstractSpinBox>
 #include <QBoxLayout>
+#include <QChildEvent>
+#include <QComboBox>
+#include <QCoreApplication>
 #include <QLabel>
+#include <QScrollBar>
+#include <QSlider>
 
 namespace frambolt {
 
@@ -54,6 +60,20 @@ QWidget* missingPaneNote(InspectorPlace place)
     layout->addWidget(title);
     layout->addWidget(text);
     return note;
+}
+
+// A control whose value the mouse wheel steps.
+bool stepsWithWheel(const QWidget* widget)
+{
+    return qobject_cast<const QSlider*>(widget) || qobject_cast<const QAbstractSpinBox*>(widget) ||
+           qobject_cast<const QComboBox*>(widget);
+}
+
+// Such a control gets the focus from a click or Tab, never from the wheel.
+void refuseWheelFocus(QWidget* widget)
+{
+    if (stepsWithWheel(widget) && (widget->focusPolicy() & Qt::WheelFocus) == Qt::WheelFocus)
+        widget->setFocusPolicy(Qt::StrongFocus);
 }
 
 } // namespace
@@ -124,6 +144,8 @@ InspectorPanel::InspectorPanel(FramboltEditorView& editor, InspectorPaneRegistry
     setFrameShape(QFrame::NoFrame);
     setWidgetResizable(true);
     viewport()->setAutoFillBackground(false);
+    // Every widget a pane adds, now or later, is watched from the viewport down.
+    viewport()->installEventFilter(this);
     m_choice = inspectorPaneChoice(editor.state());
     rebuild();
     connect(&editor, &FramboltEditorView::stateChanged, this, &InspectorPanel::follow);
@@ -159,6 +181,39 @@ void InspectorPanel::rebuild()
     if (QWidget* previous = takeWidget())
         previous->deleteLater();
     setWidget(frame);
+}
+
+void InspectorPanel::watchWheelTargets(QWidget* widget)
+{
+    widget->installEventFilter(this);
+    refuseWheelFocus(widget);
+    for (QWidget* child : widget->findChildren<QWidget*>()) {
+        child->installEventFilter(this);
+        refuseWheelFocus(child);
+    }
+}
+
+bool InspectorPanel::eventFilter(QObject* watched, QEvent* event)
+{
+    switch (event->type()) {
+    case QEvent::ChildAdded:
+        // A widget still being constructed: its type is known when it is polished.
+        if (QObject* child = static_cast<QChildEvent*>(event)->child(); child->isWidgetType())
+            watchWheelTargets(static_cast<QWidget*>(child));
+        break;
+    case QEvent::Polish: refuseWheelFocus(static_cast<QWidget*>(watched)); break;
+    case QEvent::Wheel: {
+        auto* widget = static_cast<QWidget*>(watched);
+        if (stepsWithWheel(widget) && !widget->hasFocus()) {
+            QCoreApplication::sendEvent(verticalScrollBar(), event);
+            event->accept();
+            return true;
+        }
+        break;
+    }
+    default: break;
+    }
+    return QScrollArea::eventFilter(watched, event);
 }
 
 } // namespace frambolt

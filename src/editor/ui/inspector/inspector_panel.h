@@ -5,6 +5,10 @@
 // built again only when the choice changes (another branch or another item); panes follow the
 // editor's changes themselves.
 //
+// The mouse wheel scrolls the inspector. A slider, spin box or combo box of any pane takes the
+// wheel only while it has the keyboard focus (a click or Tab gives it); the wheel never gives
+// it focus, so scrolling past a row never changes its value.
+//
 // Thread contract: main thread only.
 
 #include "editor/ui/inspector/inspector_pane_registry.h"
@@ -23,9 +27,14 @@ public:
     // The pane shown now (a note where its place has no pane).
     QWidget* pane() const { return m_pane; }
 
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
 private:
     void follow();
     void rebuild();
+    // Watches `widget` and everything below it (see eventFilter).
+    void watchWheelTargets(QWidget* widget);
 
     FramboltEditorView& m_editor;
     InspectorPaneRegistry m_registry;

@@ -10,8 +10,14 @@
 #include "editor/ui/inspector/layout/general_segmented_control.h"
 #include "editor/ui/inspector/layout/position_picker_widget.h"
 #include "editor/ui/inspector/rows/inspector_rows.h"
+#include "editor/ui/inspector/timing/clip_timing_rows.h"
+#include "editor/ui/inspector/timing/range_track.h"
+#include "editor/ui/inspector/timing/timing_row_parts.h"
 
+#include "core/clock_text.h"
 #include "editor/camera/camera_pane_fixture.h"
+#include "editor/import/import_controller.h"
+#include "editor/timing/layer_timing_controller.h"
 #include "editor/support/canvas_mouse_events.h"
 #include "editor/ui/editor_palette.h"
 #include "editor/ui/editor_workspace.h"
@@ -25,8 +31,11 @@
 #include "support/render_test_helpers.h"
 
 #include <QDir>
+#include <QDirIterator>
+#include <QFileInfo>
 #include <QLabel>
 #include <QPushButton>
+#include <QScrollArea>
 #include <QSlider>
 #include <QTest>
 #include <QVBoxLayout>
@@ -73,6 +82,27 @@ protected:
         QTest::mouseClick(&control, Qt::LeftButton, {},
                           control.segmentRect(index).center().toPoint());
     }
+    // The editor's workspace at the editor window's size, its inspector the standard one.
+    InspectorPanel& showWorkspace()
+    {
+        workspace = std::make_unique<EditorWorkspace>(EditorPaneContext{*view, pictures},
+                                                      standardEditorPanes());
+        workspace->resize(1360, 900);
+        workspace->show();
+        EXPECT_TRUE(QTest::qWaitForWindowExposed(workspace.get()));
+        view->startEditorOnAppear({});
+        panel = qobject_cast<InspectorPanel*>(workspace->slotWidget(WorkspaceSlot::inspector));
+        EXPECT_NE(panel, nullptr);
+        return *panel;
+    }
+    // The pane's row titled `title`, if it has one.
+    InspectorSliderRow* sliderRowTitled(const QString& title) const
+    {
+        for (InspectorSliderRow* row : pane()->findChildren<InspectorSliderRow*>())
+            if (row->accessibleName() == title)
+                return row;
+        return nullptr;
+    }
     QImage paneShot() const
     {
         QCoreApplication::processEvents();
@@ -81,6 +111,7 @@ protected:
 
     std::shared_ptr<BackgroundPictures> pictures = test::shippedPictures();
     std::unique_ptr<QWidget> window;
+    std::unique_ptr<EditorWorkspace> workspace;
     InspectorPanel* panel = nullptr;
 };
 
@@ -299,6 +330,144 @@ TEST_F(CameraClipPaneTest, TheChosenCircleAndCellAreDrawnThroughTheFrameSeam)
           box.bottomLeft() + QPointF(corner, -corner),
           box.bottomRight() + QPointF(-corner, -corner)})
         EXPECT_FALSE(differs(at)) << at.x() << "," << at.y();
+}
+
+// "Start time" moves the clip inside its segment with its length kept and "Trim" chooses the
+// part of the camera recording it plays, in the editor's own window: a drag of either is one
+// undo step and one save, a key step and "Reset" one each; the caption follows the clip.
+TEST_F(CameraClipPaneTest, StartTimeAndTrimRowsMoveAndTrimTheClip)
+{
+    InspectorPanel& inspector = showWorkspace();
+    select(borrowing);
+    ASSERT_NE(pane(), nullptr);
+    InspectorSliderRow* start = sliderRowTitled(QStringLiteral("Start time"));
+    ASSERT_NE(start, nullptr);
+    EXPECT_EQ(start->valueText(), QStringLiteral("0:01.00"));
+    // At the window's size the pane fits the sidebar: nothing is cut at its right edge.
+    QCoreApplication::processEvents();
+    EXPECT_LE(inspector.widget()->width(), inspector.viewport()->width());
+    EXPECT_DOUBLE_EQ(start->minimum(), 0); // the segment 0–8 s holds the 3 s clip up to 5 s
+    EXPECT_DOUBLE_EQ(start->maximum(), 5);
+    EXPECT_TRUE(start->slider().isEnabled());
+    EXPECT_TRUE(start->resetButton().isEnabled());
+    inspector.ensureWidgetVisible(start, 0, 120);
+    QCoreApplication::processEvents();
+    saveCameraPaneShot(workspace->grab().toImage(), QStringLiteral("campane-start-time-window"));
+
+    const size_t before = steps();
+    const int written = settledWrites();
+    QSlider& slider = start->slider();
+    slider.setSliderDown(true);
+    for (int position = 100; position <= 800; position += 100)
+        slider.setValue(position);
+    EXPECT_EQ(settledWrites(), written); // nothing written during the drag
+    slider.setSliderDown(false);
+    EXPECT_NEAR(live(borrowing).startTime, 4, 1e-9);
+    EXPECT_NEAR(live(borrowing).duration, 3, 1e-9);
+    EXPECT_EQ(steps(), before + 1);
+    EXPECT_EQ(settledWrites(), written + 1);
+    EXPECT_NEAR(savedClip(borrowing)->startTime, 4, 1e-9);
+    ASSERT_TRUE(liveCaption());
+    EXPECT_NEAR(*liveCaption()->startTime, 5, 1e-9);
+    start = sliderRowTitled(QStringLiteral("Start time"));
+    ASSERT_NE(start, nullptr);
+    EXPECT_EQ(start->valueText(), QStringLiteral("0:04.00"));
+
+    later();
+    start->slider().setFocus();
+    QTest::keyClick(&start->slider(), Qt::Key_PageUp);
+    EXPECT_NEAR(live(borrowing).startTime, 4.05, 1e-9);
+    EXPECT_EQ(steps(), before + 2);
+
+    later();
+    QTest::mouseClick(&start->resetButton(), Qt::LeftButton);
+    EXPECT_NEAR(live(borrowing).startTime, 0, 1e-9);
+    EXPECT_EQ(steps(), before + 3);
+    EXPECT_FALSE(start->resetButton().isEnabled());
+    view->undo();
+    EXPECT_NEAR(live(borrowing).startTime, 4.05, 1e-9);
+
+    // The 6 s recording plays 0–3 s; the start handle dragged half a second in.
+    later();
+    auto* trim = pane()->findChild<RangeTrack*>(QStringLiteral("cameraTrimTrack"));
+    ASSERT_NE(trim, nullptr);
+    auto* header = trim->parentWidget()->findChild<TimingRowHeader*>();
+    ASSERT_NE(header, nullptr);
+    EXPECT_EQ(header->value().text(), QStringLiteral("0:03.00"));
+    inspector.ensureWidgetVisible(trim, 0, 120);
+    QCoreApplication::processEvents();
+    saveCameraPaneShot(workspace->grab().toImage(), QStringLiteral("campane-trim-window"));
+    const size_t beforeTrim = steps();
+    const int writtenBeforeTrim = settledWrites();
+    const double from = trim->startX();
+    const double to = from + range_track::usableWidth(trim->width()) * 0.5 / 6;
+    const int y = trim->height() / 2;
+    test::sendMouse(trim, QEvent::MouseButtonPress, QPointF(from, y));
+    test::sendMouse(trim, QEvent::MouseMove, QPointF((from + to) / 2, y));
+    test::sendMouse(trim, QEvent::MouseMove, QPointF(to, y));
+    EXPECT_EQ(settledWrites(), writtenBeforeTrim);
+    test::sendMouse(trim, QEvent::MouseButtonRelease, QPointF(to, y));
+    EXPECT_NEAR(live(borrowing).sourceStartOffset, 0.5, 0.01);
+    EXPECT_NEAR(live(borrowing).duration, 2.5, 0.01);
+    EXPECT_EQ(steps(), beforeTrim + 1);
+    EXPECT_EQ(settledWrites(), writtenBeforeTrim + 1);
+    EXPECT_EQ(header->value().text(), formattedTime(live(borrowing).duration));
+    view->undo();
+    EXPECT_NEAR(live(borrowing).sourceStartOffset, 0, 1e-9);
+    EXPECT_NEAR(live(borrowing).duration, 3, 1e-9);
+
+    // The Audio tab has neither row.
+    clickSegment(pane()->tabControl(), 1);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(sliderRowTitled(QStringLiteral("Start time")), nullptr);
+    EXPECT_EQ(pane()->findChild<RangeTrack*>(QStringLiteral("cameraTrimTrack")), nullptr);
+}
+
+// "Replace file" asks for the file for the clip selected when it was pressed. The clip removed
+// and another one selected while the file dialog is open: the chosen file is still copied into
+// the media library, and no clip plays it.
+TEST_F(CameraClipPaneTest, AFileChosenAfterItsClipWentStaysInTheLibraryAndNowhereElse)
+{
+    showInspector(standardInspectorPanes());
+    select(borrowing);
+    ASSERT_NE(pane(), nullptr);
+    auto* rows = pane()->findChild<CameraTimingRows*>();
+    ASSERT_NE(rows, nullptr);
+    const QString chosen = home.filePath(QStringLiteral("replacement.mp4"));
+    ASSERT_TRUE(QFile::copy(cameraPath(), chosen));
+    const size_t before = steps();
+
+    // The dialog is stood in for by the row's chooser (a modal file dialog cannot be answered
+    // from here): while it is "open" the clip is deleted, another one selected and the
+    // inspector follows, then the file is chosen.
+    bool answered = false;
+    rows->setFileChooser([&](QWidget*) {
+        answered = true;
+        view->layerTiming().deleteSelectedCameraClip();
+        select(owning);
+        QCoreApplication::processEvents();
+        return QUrl::fromLocalFile(chosen);
+    });
+    rows->replaceRow().button().click();
+    ASSERT_TRUE(answered);
+    view->imports().waitForMediaImports();
+    QCoreApplication::processEvents();
+
+    const auto cameraClips = editorCameraClips(view->state().editorTimeline);
+    EXPECT_EQ(std::ranges::count(cameraClips, borrowing.id, &TimelineClip::id), 0);
+    EXPECT_EQ(live(owning).sourceURL, owning.sourceURL);
+    EXPECT_EQ(live(silent).sourceURL, silent.sourceURL);
+    EXPECT_EQ(steps(), before + 1); // the deletion alone
+    const auto library = view->imports().prepareSharedMediaLibrary();
+    ASSERT_TRUE(library);
+    QStringList copies;
+    for (QDirIterator it(library->directory.toLocalFile(), QDir::Files,
+                         QDirIterator::Subdirectories);
+         it.hasNext();)
+        if (const QString file = it.next();
+            QFileInfo(file).fileName().startsWith(QStringLiteral("replacement")))
+            copies << file;
+    EXPECT_EQ(copies.size(), 1) << copies.join(u' ').toStdString();
 }
 
 } // namespace

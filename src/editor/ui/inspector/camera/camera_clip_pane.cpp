@@ -3,6 +3,7 @@
 #include "editor/camera/camera_inspector_tab.h"
 #include "editor/frambolt_editor_view.h"
 #include "editor/ui/editor_palette.h"
+#include "editor/ui/inspector/camera/camera_clip_timing_rows.h"
 #include "editor/ui/inspector/camera/camera_look_section.h"
 #include "editor/ui/inspector/camera/camera_transition_section.h"
 #include "editor/ui/inspector/rows/inspector_rows.h"
@@ -39,7 +40,8 @@ std::optional<TimelineClip> cameraPaneClipOfID(const FramboltEditorView& editor,
 
 CameraClipPane::CameraClipPane(InspectorPaneContext& context, const QUuid& clipID, QWidget* parent)
     : QWidget(parent), m_editor(context.editor), m_pictures(context.backgroundPictures),
-      m_registry(context.registry), m_choice(context.choice), m_clipID(clipID)
+      m_registry(context.registry), m_choice(context.choice), m_clipID(clipID),
+      m_timing(context.editor)
 {
     setObjectName(QStringLiteral("cameraClipPane"));
     m_layout = new QVBoxLayout(this);
@@ -90,6 +92,8 @@ void CameraClipPane::rebuildBody()
     }
     m_look = nullptr;
     m_transitions = nullptr;
+    m_startTime = nullptr;
+    m_trim = nullptr;
     m_timingRows = nullptr;
     m_body = new QWidget(this);
     auto* body = new QVBoxLayout(m_body);
@@ -108,12 +112,18 @@ void CameraClipPane::rebuildBody()
         body->addWidget(cameraPaneDivider(m_body));
         m_transitions = new CameraTransitionSection(m_editor, *clip, m_body);
         body->addWidget(m_transitions);
+        body->addWidget(cameraPaneDivider(m_body));
+        m_startTime = new CameraStartTimeRow(m_timing, m_clipID, m_body);
+        body->addWidget(m_startTime);
         InspectorPaneContext context{m_editor, m_pictures, m_choice, m_registry};
         if (QWidget* speed = m_registry.build(InspectorPlace::cameraSpeedRow, context)) {
             body->addWidget(cameraPaneDivider(m_body));
             speed->setParent(m_body);
             body->addWidget(speed);
         }
+        body->addWidget(cameraPaneDivider(m_body));
+        m_trim = new CameraTrimRow(m_timing, m_clipID, m_body);
+        body->addWidget(m_trim);
         if (QWidget* rows = m_registry.build(InspectorPlace::cameraTimingRows, context)) {
             body->addWidget(cameraPaneDivider(m_body));
             rows->setParent(m_body);
@@ -139,6 +149,10 @@ void CameraClipPane::refresh()
         m_look->refresh();
     if (m_transitions)
         m_transitions->refresh();
+    if (m_startTime)
+        m_startTime->refresh();
+    if (m_trim)
+        m_trim->refresh();
 }
 
 } // namespace frambolt

@@ -2,13 +2,14 @@
 
 // The inspector's pane for a selected camera clip: the tab control ("Layout", and "Audio" when
 // the clip's recording has sound) over the chosen tab. Layout shows the picture-in-picture
-// rows and the intro/outro rows, then the clip's timing rows lent by the timing block
-// (InspectorPlace::cameraTimingRows, left out where none is registered); Audio shows the
-// clip's sound settings. The pane follows the editor's changes: a changed tab or sound answer
-// builds the body again, anything else redraws the rows.
+// rows and the intro/outro rows, then "Start time", the speed row, "Trim" and the rows lent by
+// the timing block (InspectorPlace::cameraTimingRows, left out where none is registered);
+// Audio shows the clip's sound settings. The pane follows the editor's changes: a changed tab or
+// sound answer builds the body again, anything else redraws the rows.
 //
 // Thread contract: main thread only.
 
+#include "editor/camera/camera_clip_timing.h"
 #include "editor/ui/inspector/inspector_pane_registry.h"
 #include "render/editor_options.h"
 
@@ -22,7 +23,9 @@ class QVBoxLayout;
 namespace frambolt {
 
 class CameraLookSection;
+class CameraStartTimeRow;
 class CameraTransitionSection;
+class CameraTrimRow;
 class InspectorSegmentedStrip;
 
 class CameraClipPane : public QWidget {
@@ -37,6 +40,8 @@ public:
     // Present only on the Layout tab.
     CameraLookSection* lookSection() const { return m_look; }
     CameraTransitionSection* transitionSection() const { return m_transitions; }
+    CameraStartTimeRow* startTimeRow() const { return m_startTime; }
+    CameraTrimRow* trimRow() const { return m_trim; }
     // The lent timing rows, when a block is registered and the Layout tab shows.
     QWidget* timingRows() const { return m_timingRows; }
 
@@ -58,6 +63,9 @@ private:
     QWidget* m_body = nullptr;
     CameraLookSection* m_look = nullptr;
     CameraTransitionSection* m_transitions = nullptr;
+    CameraClipTiming m_timing; // the start-time and trim gestures of the rows below
+    CameraStartTimeRow* m_startTime = nullptr;
+    CameraTrimRow* m_trim = nullptr;
     QWidget* m_timingRows = nullptr;
 };
 

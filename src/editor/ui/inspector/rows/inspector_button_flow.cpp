@@ -19,6 +19,12 @@ void InspectorButtonFlow::addButton(QAbstractButton* button)
     updateGeometry();
 }
 
+void InspectorButtonFlow::relayout()
+{
+    arrange(width(), true);
+    updateGeometry();
+}
+
 int InspectorButtonFlow::arrange(int width, bool apply) const
 {
     int x = 0;

@@ -22,6 +22,8 @@ public:
     explicit InspectorButtonFlow(int spacing, QWidget* parent = nullptr);
 
     void addButton(QAbstractButton* button);
+    // Places the buttons again after one of them was shown or hidden.
+    void relayout();
 
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override;

@@ -43,6 +43,8 @@ public:
     // the slider is disabled and faded, and "Reset" first turns it off, then writes `reset`.
     void setAutoBinding(const QString& autoTitle, EditorBinding<bool> isAuto);
     void setRange(double minimum, double maximum);
+    // The value "Reset" writes from now on.
+    void setResetValue(double reset) { m_resetValue = reset; }
 
     void refresh();
 

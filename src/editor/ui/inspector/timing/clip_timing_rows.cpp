@@ -2,6 +2,7 @@
 
 #include "editor/frambolt_editor_view.h"
 #include "editor/ui/editor_palette.h"
+#include "editor/ui/inspector/rows/inspector_button_flow.h"
 #include "editor/ui/inspector/rows/inspector_rows.h"
 #include "editor/ui/inspector/timing/timing_row_parts.h"
 #include "editor/timeline/editor_timeline.h"
@@ -268,28 +269,30 @@ CameraTimingRows::CameraTimingRows(FramboltEditorView& editor, QWidget* parent)
     m_replace = new ClipReplaceFileRow(this);
     layout->addWidget(m_replace);
     connect(m_replace, &ClipReplaceFileRow::replaceRequested, this, [this, &style, &timing] {
-        if (!style.selectedCameraClip())
+        // The clip is the one selected now. The dialog runs an event loop of its own: the
+        // selection may change and this row go with its pane before it answers, so the dialog
+        // hangs off the window and nothing of the row is used after it.
+        const std::optional<TimelineClip> clip = style.selectedCameraClip();
+        if (!clip)
             return;
-        const QUrl file = m_chooser(this);
+        const ClipMediaFileChooser chooser = m_chooser;
+        const QUrl file = chooser(window());
         if (!file.isEmpty())
-            timing.replaceSelectedCameraClipSource(file);
+            timing.replaceCameraClipSourceWithFile(clip->id, file);
     });
 
-    auto* actions = new QWidget(this);
+    // The three buttons wrap where the sidebar is too narrow for one line.
+    auto* actions = new InspectorButtonFlow(8, this);
     actions->setObjectName(QStringLiteral("cameraLayoutActions"));
-    auto* row = new QHBoxLayout(actions);
-    row->setContentsMargins(0, 0, 0, 0);
-    row->setSpacing(8);
     m_applyToAll = cameraActionButton(QStringLiteral("Apply to all layers"),
                                       QStringLiteral("rgba(88,86,214,235)"), actions);
     m_reset = cameraActionButton(QStringLiteral("Reset all"),
                                  QStringLiteral("rgba(142,142,147,200)"), actions);
     m_delete = cameraActionButton(QStringLiteral("Delete"), QStringLiteral("rgba(255,59,48,220)"),
                                   actions);
-    row->addWidget(m_applyToAll);
-    row->addWidget(m_reset);
-    row->addWidget(m_delete);
-    row->addStretch(1);
+    actions->addButton(m_applyToAll);
+    actions->addButton(m_reset);
+    actions->addButton(m_delete);
     layout->addWidget(actions);
     connect(m_applyToAll, &QPushButton::clicked, this,
             [&timing] { timing.applySelectedCameraLayoutToAllCameraClips(); });

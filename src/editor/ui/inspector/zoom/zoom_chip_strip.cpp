@@ -2,6 +2,7 @@
 
 #include "editor/frambolt_editor_view.h"
 #include "editor/ui/editor_palette.h"
+#include "editor/ui/inspector/rows/inspector_button_flow.h"
 #include "editor/ui/inspector/rows/inspector_rows.h"
 #include "editor/bindings/inspector_bindings_controller.h"
 #include "editor/import/import_controller.h"
@@ -112,7 +113,7 @@ ZoomChipStrip::ZoomChipStrip(FramboltEditorView& editor, QWidget* parent)
     QPalette titleInk = title->palette();
     titleInk.setColor(QPalette::WindowText, palette::white(0.82));
     title->setPalette(titleInk);
-    header->addWidget(title);
+    header->addWidget(title, 0, Qt::AlignTop);
     header->addStretch(1);
     m_import =
         chipStripButton(QStringLiteral("Import Trace"), HeaderSymbol::importTrace, 0.82, this);
@@ -120,9 +121,13 @@ ZoomChipStrip::ZoomChipStrip(FramboltEditorView& editor, QWidget* parent)
     m_delete = chipStripButton({}, HeaderSymbol::trash, 0.72, this);
     m_delete->setToolTip(QStringLiteral("Delete selected zoom"));
     m_delete->setAccessibleName(QStringLiteral("Delete selected zoom"));
-    header->addWidget(m_import);
-    header->addWidget(m_add);
-    header->addWidget(m_delete);
+    // The buttons keep their titles whole: where the sidebar is too narrow for one line they
+    // wrap under each other instead of pushing the pane past its right edge.
+    m_buttons = new InspectorButtonFlow(2, this);
+    m_buttons->addButton(m_import);
+    m_buttons->addButton(m_add);
+    m_buttons->addButton(m_delete);
+    header->addWidget(m_buttons);
     layout->addLayout(header);
 
     m_empty = new QLabel(QStringLiteral("No zooms yet. Add one at the current playhead."), this);
@@ -237,6 +242,7 @@ void ZoomChipStrip::refresh()
     const std::optional<QUuid> selected = zoom.selectedKeyframeID();
     const bool hasSelection = zoom.zoomKeyframeIndex(selected).has_value();
     m_delete->setVisible(hasSelection);
+    m_buttons->relayout();
     m_empty->setVisible(ids.empty());
     m_area->setVisible(!ids.empty());
     for (std::size_t i = 0; i < m_chips.size(); ++i)

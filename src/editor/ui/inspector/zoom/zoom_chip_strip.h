@@ -24,6 +24,7 @@ class QScrollArea;
 namespace frambolt {
 
 class FramboltEditorView;
+class InspectorButtonFlow;
 
 class ZoomChipStrip : public QWidget {
     Q_OBJECT
@@ -59,6 +60,7 @@ private:
     QPushButton* m_import = nullptr;
     QPushButton* m_add = nullptr;
     QPushButton* m_delete = nullptr;
+    InspectorButtonFlow* m_buttons = nullptr; // import, add and delete
     QLabel* m_empty = nullptr;
     QScrollArea* m_area = nullptr;
     QWidget* m_row = nullptr;

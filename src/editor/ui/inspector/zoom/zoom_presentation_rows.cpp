@@ -25,8 +25,9 @@ ZoomPresentationRows::ZoomPresentationRows(FramboltEditorView& editor, QWidget* 
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(10);
 
+    // Title and both buttons fit the narrowest sidebar on one line.
     auto* header = new QHBoxLayout;
-    header->setSpacing(10);
+    header->setSpacing(6);
     auto* heading = new QLabel(QStringLiteral("Presentation"), this);
     heading->setFont(inspector_rows::titleFont());
     QPalette ink = heading->palette();

@@ -4,6 +4,8 @@
 // FRAMBOLT_SCREENSHOT_DIR to keep pictures of the tab.
 
 #include "editor/ui/inspector/inspector_panel.h"
+#include "editor/ui/inspector/rows/inspector_rows.h"
+#include "editor/ui/inspector/screen/default_zoom_options.h"
 #include "editor/ui/inspector/zoom/clip_speed_row.h"
 #include "editor/ui/inspector/zoom/zoom_anchor_pad.h"
 #include "editor/ui/inspector/zoom/zoom_chip_strip.h"
@@ -12,12 +14,17 @@
 #include "editor/ui/inspector/zoom/zoom_timing_rows.h"
 
 #include "core/atomic_file.h"
+#include "core/clock_text.h"
 #include "editor/frambolt_editor_view.h"
 #include "editor/preview/frame_snapshot_publisher.h"
 #include "editor/import/mouse_trace_import.h"
+#include "editor/support/canvas_mouse_events.h"
 #include "editor/support/editor_test_support.h"
 #include "editor/support/timeline_editing_test_support.h"
 #include "editor/ui/editor_palette.h"
+#include "editor/ui/editor_workspace.h"
+#include "editor/ui/timeline/timeline_bar.h"
+#include "editor/ui/timeline/timeline_track_canvas.h"
 #include "project/mouse_trace_file.h"
 #include "project/timeline_queries.h"
 #include "project/zel_project_service.h"
@@ -34,6 +41,7 @@
 #include <QFile>
 #include <QLabel>
 #include <QMenu>
+#include <QProcess>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QScrollBar>
@@ -195,6 +203,53 @@ protected:
     void later() { now += 1; }
     const ZoomKeyframeEditor& zoom() const { return view->state().zoom; }
 
+    // The editor's workspace at the editor window's size, its observers started as the
+    // window starts them, showing the first segment's own look.
+    void showWorkspace()
+    {
+        const auto segments = screenSegments(view->state().editorTimeline);
+        view->segmentState().applyEditorState(
+            segments.front().editorState.toOptional().value_or(test::minimalEditorState()), true,
+            true, segments.front().id);
+        workspace = std::make_unique<EditorWorkspace>(EditorPaneContext{*view, pictures},
+                                                      standardEditorPanes());
+        workspace->resize(1360, 900);
+        workspace->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(workspace.get()));
+        view->startEditorOnAppear({});
+        panel = qobject_cast<InspectorPanel*>(workspace->slotWidget(WorkspaceSlot::inspector));
+        ASSERT_NE(panel, nullptr);
+        bar = qobject_cast<TimelineBar*>(workspace->slotWidget(WorkspaceSlot::timelineBar));
+        ASSERT_NE(bar, nullptr);
+        ASSERT_TRUE(test::waitFor([&] { return bar->trackCanvas()->width() > 500; }));
+        bar->refresh();
+        view->waitForPendingWrites();
+    }
+    // The centre of the first zoom marker on the timeline, in the track canvas.
+    std::optional<QPointF> zoomMarker() const
+    {
+        for (const TimelineHitRegion& region : bar->trackCanvas()->hitRegions())
+            if (region.kind == TimelineHitKind::zoomCueMarker)
+                return region.rect.center();
+        return std::nullopt;
+    }
+    // Widgets of the pane that reach past the inspector's right edge (its 16-point margin).
+    QStringList cutOffWidgets() const
+    {
+        QStringList cut;
+        const int right = panel->viewport()->width() - 16;
+        for (QWidget* widget : panel->widget()->findChildren<QWidget*>()) {
+            if (!widget->isVisibleTo(panel->widget()) || widget->width() <= 0)
+                continue;
+            const QRect frame(widget->mapTo(panel->widget(), QPoint(0, 0)), widget->size());
+            if (frame.right() >= right + 1)
+                cut << QStringLiteral("%1 %2 (%3)")
+                           .arg(QString::fromLatin1(widget->metaObject()->className()),
+                                widget->objectName(), widget->accessibleName());
+        }
+        return cut;
+    }
+
     static TimelineClip segment(double duration)
     {
         TimelineClip clip = test::screenClip(0, duration);
@@ -209,7 +264,9 @@ protected:
     TimelineClip cameraClip;
     std::unique_ptr<FramboltEditorView> view;
     std::unique_ptr<QWidget> window;
+    std::unique_ptr<EditorWorkspace> workspace;
     InspectorPanel* panel = nullptr;
+    TimelineBar* bar = nullptr;
 };
 
 TEST_F(ZoomTabWindowTest, APadClickMakesASelectedKeyframeOnTheGridThatSavesAndUndoes)
@@ -541,6 +598,112 @@ TEST_F(ZoomTabWindowTest, TheSeamsFrameZoomsOnceTheTabAddsAZoom)
     later();
     QTest::mouseClick(&tab().chipStrip().addButton(), Qt::LeftButton);
     EXPECT_NEAR(scaleAt(6), 1.5, 1e-9); // well after the move into the keyframe
+}
+
+// A zoom chosen by its marker on the timeline is loaded as its chip loads it: its animation
+// duration read at the clip's rate (the stored 1.6 s of zoom time is 0.8 s at rate 2 and 3.2 s
+// at 0.25, which counts as 0.5), and a duration then set on the slider is stored. At the
+// editor window's size with a zoom on show, every row of the tab fits the sidebar.
+TEST_F(ZoomTabWindowTest, AZoomChosenByItsMarkerLoadsItsDurationAtTheClipsRate)
+{
+    const struct {
+        double rate;
+        double clampedRate;
+    } cases[] = {{2, 2}, {0.25, 0.5}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.rate);
+        ZelEditorState look = test::minimalEditorState();
+        ZelZoomKeyframe keyframe;
+        keyframe.id = QUuid::createUuid();
+        keyframe.time = 3.2 * c.clampedRate; // 3.2 s into the clip
+        keyframe.zoomPercent = 200;
+        keyframe.animationDuration = 1.6;
+        look.mediaZoomKeyframes = {keyframe};
+        TimelineClip clip = segment(5);
+        clip.zoomPlaybackRate = c.rate;
+        clip.zoomReferenceDuration = 20;
+        clip.editorState = look;
+        open({clip});
+        showWorkspace();
+
+        const auto marker = zoomMarker();
+        ASSERT_TRUE(marker);
+        test::sendMouse(bar->trackCanvas(), QEvent::MouseButtonPress, *marker);
+        test::sendMouse(bar->trackCanvas(), QEvent::MouseButtonRelease, *marker);
+        ASSERT_EQ(zoom().selectedKeyframeID(), keyframe.id);
+        QCoreApplication::processEvents();
+        auto* rows = panel->pane()->findChild<ZoomTimingRows*>();
+        ASSERT_NE(rows, nullptr);
+        const double shown = 1.6 / c.clampedRate;
+        EXPECT_NEAR(zoom().working().mediaZoomAnimationDuration, shown, 1e-9);
+        EXPECT_EQ(rows->durationRow().valueText(), formattedTime(shown));
+        EXPECT_TRUE(cutOffWidgets().isEmpty()) << cutOffWidgets().join(", ").toStdString();
+        if (c.rate == 2)
+            saveZoomTabShot(*workspace, QStringLiteral("zoompane-window-marker"));
+
+        // 1.6 s on the slider (half of its 3.2 s) is 1.6 × the rate of zoom time.
+        later();
+        const std::size_t steps = undoSteps();
+        ASSERT_DOUBLE_EQ(rows->durationRow().maximum(), 3.2);
+        QSlider& duration = rows->durationRow().slider();
+        duration.setSliderDown(true);
+        duration.setValue(500);
+        duration.setSliderDown(false);
+        ASSERT_EQ(zoom().keyframes().size(), 1u);
+        EXPECT_NEAR(zoom().keyframes()[0].animationDuration, 1.6 * c.clampedRate, 1e-9);
+        EXPECT_NEAR(savedKeyframes()[0].animationDuration, 1.6 * c.clampedRate, 1e-9);
+        EXPECT_EQ(undoSteps(), steps + 1);
+        workspace.reset();
+        view.reset();
+    }
+}
+
+// The wheel over the inspector scrolls it, whatever slider, spin box or picker the pointer
+// passes; a slider given the focus by a click takes the wheel. Real wheel clicks from the X
+// server, at the editor window's size.
+TEST_F(ZoomTabWindowTest, TheWheelScrollsTheInspectorPastItsRows)
+{
+    open({segment(5)});
+    showWorkspace();
+    auto* options = panel->pane()->findChild<DefaultZoomOptions*>();
+    ASSERT_NE(options, nullptr);
+    QSlider& slider = options->defaultZoomRow().slider();
+    panel->ensureWidgetVisible(&slider, 0, 200);
+    QCoreApplication::processEvents();
+    QScrollBar* scroll = panel->verticalScrollBar();
+    ASSERT_GT(scroll->maximum(), 0); // the pane is taller than the window
+    const int scrolled = scroll->value();
+    // Down (button 5) where the pane goes on below, else up (button 4).
+    const bool down = scrolled < scroll->maximum();
+    const double zoomBefore = zoom().working().mediaZoomDefaultPercent;
+    const auto wheel = [down](QWidget& over, int clicks) {
+        const QPoint at = over.mapToGlobal(over.rect().center());
+        return QProcess::execute(QStringLiteral("xdotool"),
+                                 {QStringLiteral("mousemove"), QString::number(at.x()),
+                                  QString::number(at.y()), QStringLiteral("click"),
+                                  QStringLiteral("--repeat"), QString::number(clicks),
+                                  down ? QStringLiteral("5") : QStringLiteral("4")});
+    };
+    ASSERT_EQ(wheel(slider, 3), 0);
+    ASSERT_TRUE(test::waitFor([&] { return scroll->value() != scrolled; }));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(zoom().working().mediaZoomDefaultPercent, zoomBefore);
+    EXPECT_FALSE(slider.hasFocus());
+    // Every picker of the pane too: none of them changes under the wheel.
+    for (QComboBox* picker : panel->widget()->findChildren<QComboBox*>())
+        if (picker->isVisible())
+            EXPECT_EQ(int(picker->focusPolicy()), int(Qt::StrongFocus))
+                << picker->objectName().toStdString();
+
+    // Focused, the slider takes the wheel.
+    workspace->activateWindow();
+    ASSERT_TRUE(test::waitFor([&] { return QApplication::activeWindow() == workspace.get(); }));
+    panel->ensureWidgetVisible(&slider, 0, 200);
+    slider.setFocus(Qt::TabFocusReason);
+    ASSERT_TRUE(slider.hasFocus());
+    ASSERT_EQ(wheel(slider, 1), 0);
+    ASSERT_TRUE(
+        test::waitFor([&] { return zoom().working().mediaZoomDefaultPercent != zoomBefore; }));
 }
 
 } // namespace
