@@ -19,6 +19,8 @@ set(frambolt_long_tests
     "^app\\.(SignInDialogTest|LocalAccountsFlowTest|GoogleSignInFlowTest)$" 32
     "^app\\.EditorWindowTest$" 28
     "^editor\\.ExportJobTest$" 26
+    "^editor\\.ExportJobTest\\.AVideoWaitsForItsShareLinkWhoseToastStandsAlone$" 28
+    "^editor\\.ExportJobTest\\.AudioOnlyAndImageExportsWriteTheirFormats$" 26
     "^app\\.PermissionWelcomeDialogTest$" 22
     "^editor\\.EditorIdleTest\\.APausedEditorWhereNothingChangesUsesAlmostNoProcessorTime$" 34
     "^media\\.Encoder\\.WritesRequestedCodecsSizeRateAndDuration$" 19
