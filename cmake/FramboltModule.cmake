@@ -191,7 +191,7 @@ function(frambolt_tests module)
     include([==[${discovery}]==])
     frambolt_discover_suites(EXECUTABLE [==[$<TARGET_FILE:${target}>]==]
       EXECUTOR [==[${launcher}]==] PREFIX ${module}. CTEST_FILE [==[${listed}]==]
-      LIST ${target}_TESTS TIMEOUT 120 WORKING_DIRECTORY [==[${CMAKE_CURRENT_BINARY_DIR}]==]
+      LIST ${target}_TESTS TIMEOUT ${FRAMBOLT_TEST_TIMEOUT} WORKING_DIRECTORY [==[${CMAKE_CURRENT_BINARY_DIR}]==]
       PROPERTIES [==[LABELS;${ARG_LABELS};ENVIRONMENT;QT_QPA_PLATFORM=${platform}]==])
   endif()
   include([==[${listed}]==])

@@ -21,6 +21,8 @@ set(frambolt_long_tests
     "^app\\.EditorFirstUseTest$" 30
     "^editor\\.ExportJobTest$" 26
     "^editor\\.Inspector/EditorCommandJoinsTest$" 29
+    "^editor\\.ExportJobTest\\.AVideoWaitsForItsShareLinkWhoseToastStandsAlone$" 28
+    "^editor\\.ExportJobTest\\.AudioOnlyAndImageExportsWriteTheirFormats$" 26
     "^app\\.PermissionWelcomeDialogTest$" 22
     "^editor\\.EditorIdleTest\\.APausedEditorWhereNothingChangesUsesAlmostNoProcessorTime$" 34
     "^media\\.Encoder\\.WritesRequestedCodecsSizeRateAndDuration$" 19

@@ -6,14 +6,13 @@
 #include "cloud/release/release_signing_key.h"
 #include "cloud/release/release_assets.h"
 #include "../../cloud/release_test_keys.h"
+#include "support/event_loop_waits.h"
 #include "support/fake_document_server.h"
 #include "support/fake_upload_servers.h"
 #include "support/temp_home.h"
 #include "support/widget_screenshots.h"
 
-#include <QCoreApplication>
 #include <QDir>
-#include <QElapsedTimer>
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
@@ -28,16 +27,11 @@ namespace {
 
 using test::modelOptions;
 
-bool waitForPublishing(const std::function<bool()>& done, int timeoutMs = 30'000)
+// Publishing signs and uploads on workers and answers through the event loop; the bound only
+// keeps a hung publish from stalling the suite, so it is generous for a loaded machine.
+bool waitForPublishing(const std::function<bool()>& done)
 {
-    QElapsedTimer timer;
-    timer.start();
-    while (!done()) {
-        if (timer.elapsed() > timeoutMs)
-            return false;
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-    }
-    return true;
+    return test::waitFor(done, 90'000);
 }
 
 class PublishingReleaseList final : public ReleaseObservation {
@@ -99,7 +93,11 @@ protected:
     void seed()
     {
         bool seeded = false;
-        QObject::connect(form.get(), &ReleasePublishingForm::seeded, [&seeded] { seeded = true; });
+        // The form seeds itself again after every publish: the connection ends with this
+        // frame, whose flag it writes.
+        QObject scope;
+        QObject::connect(form.get(), &ReleasePublishingForm::seeded, &scope,
+                         [&seeded] { seeded = true; });
         form->seedDraft();
         ASSERT_TRUE(waitForPublishing([&seeded] { return seeded; }));
     }

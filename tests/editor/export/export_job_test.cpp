@@ -325,11 +325,22 @@ TEST_F(ExportJobTest, SleepPausesALongExportAndWakeResumesItsSegments)
     auto s = services();
     s.segmentThresholdSeconds = 1;
     s.segmentSeconds = 1;
+    // The sleep comes as the first segment's line reaches the editor: the job's later reports
+    // are queued behind it, so however far the worker got meanwhile, the editor still exports.
+    // (The services outlive this body: what the callback keeps is its own.)
+    auto phaseAtSleep = std::make_shared<std::optional<QString>>();
+    s.appendLog = [this, phaseAtSleep](const QString& line) {
+        log << line;
+        if (*phaseAtSleep || !line.contains(QStringLiteral("Saved export segment 1/4")))
+            return;
+        editor->exports().handleExportWillSleep();
+        const auto& snapshot = editor->state().exportProgress.exportProgressSnapshot;
+        *phaseAtSleep = snapshot ? snapshot->phase : QStringLiteral("(no progress shown)");
+    };
     editor->exports().setExportJobServices(s);
     editor->exports().startExport(false);
     ASSERT_TRUE(waitForLog("Saved export segment 1/4")) << log.join('\n').toStdString();
-    editor->exports().handleExportWillSleep();
-    EXPECT_EQ(editor->state().exportProgress.exportProgressSnapshot->phase, "Pausing for sleep");
+    EXPECT_EQ(*phaseAtSleep, "Pausing for sleep");
     ASSERT_TRUE(waitUntilIdle());
     EXPECT_FALSE(log.filter("Editor: Export paused for system sleep: ").isEmpty());
     EXPECT_TRUE(log.filter("Editor: Export failed").isEmpty());
