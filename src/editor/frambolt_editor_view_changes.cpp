@@ -66,13 +66,32 @@ void FramboltEditorView::createChangeObservers()
     });
 }
 
-void FramboltEditorView::flushChanges()
+void FramboltEditorView::announcePlaybackTimeChanged()
 {
-    if (m_isFlushing || !m_observers->isAttached())
+    // Inside a command, or before the observers are attached, the general notice covers it.
+    if (m_scopeDepth > 0 || m_isFlushing || !m_observers || !m_observers->isAttached()) {
+        emit stateChanged();
         return;
+    }
     m_isFlushing = true;
     const EditorChangeGroups groups = m_observers->flush();
     m_isFlushing = false;
+    const bool timeOnly = !groups.timeline && !groups.selection && !groups.look &&
+                          !groups.panels && !groups.hover && !groups.playheadBeyondTime;
+    if (!timeOnly) {
+        // What the tick started (the end of playback, another clip under the playhead) reaches
+        // every pane, as a command's change does; the observers have already reacted.
+        emit stateChanged();
+        emitChangeGroups(groups);
+        return;
+    }
+    if (groups.playhead)
+        emit playheadChanged();
+    emit playbackTimeChanged();
+}
+
+void FramboltEditorView::emitChangeGroups(const EditorChangeGroups& groups)
+{
     if (groups.timeline)
         emit timelineChanged();
     if (groups.selection)
@@ -85,6 +104,16 @@ void FramboltEditorView::flushChanges()
         emit panelsChanged();
     if (groups.hover)
         emit hoverChanged();
+}
+
+void FramboltEditorView::flushChanges()
+{
+    if (m_isFlushing || !m_observers->isAttached())
+        return;
+    m_isFlushing = true;
+    const EditorChangeGroups groups = m_observers->flush();
+    m_isFlushing = false;
+    emitChangeGroups(groups);
 }
 
 } // namespace frambolt
