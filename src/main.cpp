@@ -1,5 +1,6 @@
 #include "app/app_log.h"
 #include "app/application_shell.h"
+#include "app/process_memory.h"
 #include "app/single_instance.h"
 #include "cloud/updates/update_installation.h"
 #include "core/log_file.h"
@@ -12,6 +13,9 @@
 
 int main(int argc, char* argv[])
 {
+    // Before any thread starts: a few allocator arenas, so what an editor freed can go back to
+    // the system when it closes.
+    frambolt::configureApplicationAllocator();
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Frambolt"));
     QApplication::setOrganizationName(QStringLiteral("Frambolt"));
