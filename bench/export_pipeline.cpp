@@ -1,19 +1,23 @@
 // Exporting a generated 60 s 1080p30 project (a tilted, rounded window at zoom 1.5 over a
 // wallpaper, a camera bubble, the recorded pointer, a caption every 3 s drawn by the real
-// annotation painter, a tone) to MP4 with sound, against the floor: the ffmpeg command-line
-// tool encoding the same composed frames (captions included), read as raw BGRA from a pipe,
-// with identical libx264 settings (the first 4 s composed beforehand and held in memory, repeated
-// to the full length). Both are measured in this run, five times each, taking turns; the
-// medians are compared.
+// annotation painter, a tone) to MP4 with sound, against two references measured in the same
+// run, taking turns five times; the medians are compared:
+// - the fair floor: the ffmpeg command-line tool encoding the same composed frames (captions
+//   included), read as raw BGRA from a pipe, with identical libx264 settings, and the same
+//   sound (the recording's tone) as AAC at the export's bit rate (the first 4 s of frames
+//   composed beforehand and held in memory, repeated to the full length);
+// - x264 alone: the tool encoding those frames converted to the encoder's YUV 4:2:0 in
+//   advance and read from a file, no sound: what these settings cost at the least.
 //
-// Prints export / floor in wall and CPU time (goal <= 0.6x, wall), how many times real time
-// the export runs (goal >= 4x on 8 cores), the worker count, the cores this process may run on, the
-// peak memory of the export and the planning time. FRAMBOLT_BENCH_EXPORT_SECONDS shortens the
-// project for a quick look.
+// Prints export / fair floor in wall and CPU time (goal <= 0.6x, wall), export / x264 alone
+// (goal <= 1.15x, wall), how many times real time the export runs (goal >= 5x on 8 cores), the
+// worker count, the cores this process may run on, the peak memory of the export and the
+// planning time. FRAMBOLT_BENCH_EXPORT_SECONDS shortens the project for a quick look.
 
 #include "bench_support.h"
 #include "support/checkout_directory.h"
 #include "export/annotation_picture_source.h"
+#include "export/audio_only_export.h"
 #include "export/encoder_profiles.h"
 #include "export/export_composition_builder.h"
 #include "export/export_instruction_planner.h"
@@ -23,6 +27,7 @@
 #include "export/reader_frame_source.h"
 #include "export/still_image_export.h"
 #include "export/video_export.h"
+#include "media/audio_mixer.h"
 #include "project/file_system.h"
 
 #include <QDir>
@@ -200,17 +205,39 @@ int main(int argc, char** argv)
     const auto cpuNow = [] {
         return bench::cpuSeconds(RUSAGE_SELF) + bench::cpuSeconds(RUSAGE_CHILDREN);
     };
-    // The export and the floor take turns, kRounds times: the median of each side is reported,
-    // as one round's figures move with whatever else the machine does at that moment.
-    std::vector<double> exportSeconds, exportCpu, floorSeconds, floorCpu;
+    // The export and the references take turns, kRounds times: the median of each side is
+    // reported, as one round's figures move with whatever else the machine does at that moment.
+    std::vector<double> exportSeconds, exportCpu, floorSeconds, floorCpu, x264Seconds, x264Cpu;
     double exportPeak = 0;
     const int total = int(seconds * kFps);
-    // The floor's frames: the first 4 s, composed after the first export (whose peak memory
+    // The references' frames: the first 4 s, composed after the first export (whose peak memory
     // they would otherwise swell) and held for every round.
     std::vector<QImage> composed;
     const int held = std::min(4 * kFps, total);
     const VideoEncoderSettings settings =
         readerWriterVideoSettings(QSizeF(kStage), kFps, EditorExportQuality::high);
+    const AudioEncoderSettings sound = readerWriterAudioSettings(EditorExportSoundQuality::high);
+    const QString size = QStringLiteral("%1x%2").arg(kStage.width()).arg(kStage.height());
+    // The export's video settings, as the tool spells them.
+    const QStringList x264 = {"-c:v",
+                              "libx264",
+                              "-preset",
+                              "veryfast",
+                              "-profile:v",
+                              "high",
+                              "-b:v",
+                              QString::number(settings.bitRate),
+                              "-g",
+                              QString::number(settings.keyFrameInterval),
+                              "-pix_fmt",
+                              "yuv420p",
+                              "-colorspace",
+                              "bt709",
+                              "-color_primaries",
+                              "bt709",
+                              "-color_trc",
+                              "bt709"};
+    const QString converted = dir.filePath("held.yuv");
     for (int round = 0; round < kRounds; ++round) {
         // The export.
         VideoExportRun run({}, {});
@@ -227,49 +254,47 @@ int main(int argc, char** argv)
             return 1;
         }
 
-        // The floor: the held frames fed to the tool over and over.
-        for (int i = int(composed.size()); i < held; ++i) {
-            auto frame = composeStillImage(planning.frames, double(i) / kFps,
-                                           std::make_shared<ReaderFrameSource>(),
-                                           pictures.backgroundPictures, FrameAnnotationServices{});
-            composed.push_back(frame ? frame->convertToFormat(QImage::Format_ARGB32) : QImage());
+        if (composed.empty()) {
+            for (int i = 0; i < held; ++i) {
+                auto frame = composeStillImage(planning.frames, double(i) / kFps,
+                                               std::make_shared<ReaderFrameSource>(),
+                                               pictures.backgroundPictures,
+                                               FrameAnnotationServices{});
+                composed.push_back(frame ? frame->convertToFormat(QImage::Format_ARGB32)
+                                         : QImage());
+            }
+            // The held frames in the encoder's own format, for x264 alone.
+            QProcess convert;
+            convert.start(QStringLiteral("ffmpeg"),
+                          QStringList{"-hide_banner", "-loglevel", "error", "-y", "-f", "rawvideo",
+                                      "-pix_fmt", "bgra", "-s", size, "-r", QString::number(kFps),
+                                      "-i", "-", "-f", "rawvideo", "-pix_fmt", "yuv420p",
+                                      converted});
+            convert.waitForStarted();
+            for (const QImage& frame : composed) {
+                convert.write(reinterpret_cast<const char*>(frame.constBits()),
+                              frame.sizeInBytes());
+                while (convert.bytesToWrite() > 0)
+                    convert.waitForBytesWritten(-1);
+            }
+            convert.closeWriteChannel();
+            convert.waitForFinished(-1);
         }
+
+        // The fair floor: the held frames fed to the tool over and over, with the recording's
+        // sound encoded as the export encodes it.
         cpuStart = cpuNow();
         timer.restart();
         QProcess tool;
-        tool.start(QStringLiteral("ffmpeg"), {"-hide_banner",
-                                              "-loglevel",
-                                              "error",
-                                              "-y",
-                                              "-f",
-                                              "rawvideo",
-                                              "-pix_fmt",
-                                              "bgra",
-                                              "-s",
-                                              "1920x1080",
-                                              "-r",
-                                              "30",
-                                              "-i",
-                                              "-",
-                                              "-c:v",
-                                              "libx264",
-                                              "-preset",
-                                              "veryfast",
-                                              "-profile:v",
-                                              "high",
-                                              "-b:v",
-                                              QString::number(settings.bitRate),
-                                              "-g",
-                                              QString::number(settings.keyFrameInterval),
-                                              "-pix_fmt",
-                                              "yuv420p",
-                                              "-colorspace",
-                                              "bt709",
-                                              "-color_primaries",
-                                              "bt709",
-                                              "-color_trc",
-                                              "bt709",
-                                              dir.filePath("floor.mp4")});
+        tool.start(QStringLiteral("ffmpeg"),
+                   QStringList{"-hide_banner", "-loglevel", "error", "-y", "-f", "rawvideo",
+                               "-pix_fmt", "bgra", "-s", size, "-r", QString::number(kFps), "-i",
+                               "-", "-i", screen, "-map", "0:v", "-map", "1:a"} +
+                       x264 +
+                       QStringList{"-c:a", "aac", "-b:a", QString::number(sound.bitRate), "-ar",
+                                   QString::number(kAudioMixSampleRate), "-ac",
+                                   QString::number(kAudioMixChannels), "-shortest",
+                                   dir.filePath("floor.mp4")});
         tool.waitForStarted();
         for (int n = 0; n < total; ++n) {
             const QImage& frame = composed[size_t(n % held)];
@@ -281,22 +306,45 @@ int main(int argc, char** argv)
         tool.waitForFinished(-1);
         floorSeconds.push_back(timer.nsecsElapsed() / 1e9);
         floorCpu.push_back(cpuNow() - cpuStart); // the tool's and this process's writing
-        std::printf("round %d: export %.2f s (%.1f s CPU), floor %.2f s (%.1f s CPU)\n", round + 1,
-                    exportSeconds.back(), exportCpu.back(), floorSeconds.back(), floorCpu.back());
+
+        // x264 alone: frames already in the encoder's format, read from a file, no sound.
+        cpuStart = cpuNow();
+        timer.restart();
+        const bool encoded = ffmpeg(QStringList{"-f", "rawvideo", "-pix_fmt", "yuv420p", "-s",
+                                                size, "-r", QString::number(kFps), "-stream_loop",
+                                                "-1", "-i", converted, "-frames:v",
+                                                QString::number(total)} +
+                                    x264 + QStringList{dir.filePath("x264.mp4")});
+        x264Seconds.push_back(timer.nsecsElapsed() / 1e9);
+        x264Cpu.push_back(cpuNow() - cpuStart);
+        if (!encoded) {
+            std::fprintf(stderr, "the x264-alone reference failed\n");
+            return 1;
+        }
+        std::printf("round %d: export %.2f s (%.1f s CPU), fair floor %.2f s (%.1f s CPU), x264 "
+                    "alone %.2f s (%.1f s CPU)\n",
+                    round + 1, exportSeconds.back(), exportCpu.back(), floorSeconds.back(),
+                    floorCpu.back(), x264Seconds.back(), x264Cpu.back());
     }
     const double exportWall = median(exportSeconds);
     const double floorWall = median(floorSeconds);
+    const double x264Wall = median(x264Seconds);
 
-    std::printf("project: %.0f s of 1080p%d, %d frames\n", seconds, kFps, total);
-    std::printf("medians of %d rounds: export %.2f s, floor (ffmpeg from a pipe) %.2f s\n", kRounds,
-                exportWall, floorWall);
-    std::printf("export CPU %.1f s, floor CPU %.1f s\n", median(exportCpu), median(floorCpu));
-    std::printf("export / floor = %.2fx real, %.2fx CPU (goal <= 0.6x)\n", exportWall / floorWall,
-                median(exportCpu) / median(floorCpu));
+    std::printf("project: %.0f s of 1080p%d, %d frames, sound AAC %d kb/s\n", seconds, kFps, total,
+                int(sound.bitRate / 1000));
+    std::printf("medians of %d rounds: export %.2f s, fair floor (ffmpeg from a pipe, with sound) "
+                "%.2f s, x264 alone %.2f s\n",
+                kRounds, exportWall, floorWall, x264Wall);
+    std::printf("export CPU %.1f s, fair floor CPU %.1f s, x264 alone CPU %.1f s\n",
+                median(exportCpu), median(floorCpu), median(x264Cpu));
+    std::printf("export / fair floor = %.2fx real, %.2fx CPU (goal <= 0.6x real)\n",
+                exportWall / floorWall, median(exportCpu) / median(floorCpu));
+    std::printf("export / x264 alone = %.2fx real, %.2fx CPU (goal <= 1.15x real)\n",
+                exportWall / x264Wall, median(exportCpu) / median(x264Cpu));
     cpu_set_t cores;
     CPU_ZERO(&cores);
     sched_getaffinity(0, sizeof(cores), &cores);
-    std::printf("times real time = %.2fx with %d render workers on %d cores (goal >= 4x on 8 "
+    std::printf("times real time = %.2fx with %d render workers on %d cores (goal >= 5x on 8 "
                 "cores)\n",
                 seconds / exportWall, defaultExportWorkerCount(), CPU_COUNT(&cores));
     std::printf("peak memory of the export = %.0f MB\n", exportPeak);

@@ -1,5 +1,6 @@
 #include "app/app_log.h"
 #include "app/shell/application_shell.h"
+#include "app/shell/process_memory.h"
 #include "app/shell/single_instance.h"
 #include "cloud/updates/update_installation.h"
 #include "core/log_file.h"
@@ -12,6 +13,9 @@
 
 int main(int argc, char* argv[])
 {
+    // Before any thread starts: a few allocator arenas, so what an editor freed can go back to
+    // the system when it closes.
+    frambolt::configureApplicationAllocator();
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Frambolt"));
     QApplication::setOrganizationName(QStringLiteral("Frambolt"));

@@ -234,6 +234,12 @@ EditorChangeGroups EditorChangeObservers::flush()
     now.timeline = std::move(kept);
     changed.selection = now.selection != m_lastGroups->selection;
     changed.playhead = now.playhead != m_lastGroups->playhead;
+    changed.playheadBeyondTime = changed.playhead &&
+                                 std::tie(std::get<1>(now.playhead), std::get<2>(now.playhead),
+                                          std::get<3>(now.playhead)) !=
+                                     std::tie(std::get<1>(m_lastGroups->playhead),
+                                              std::get<2>(m_lastGroups->playhead),
+                                              std::get<3>(m_lastGroups->playhead));
     changed.look = now.look != m_lastGroups->look;
     changed.panels = now.panels != m_lastGroups->panels;
     changed.hover = now.hover != m_lastGroups->hover;

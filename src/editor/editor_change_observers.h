@@ -135,6 +135,9 @@ struct EditorChangeGroups {
     bool look = false;
     bool panels = false;
     bool hover = false;
+    // Of the playhead group, more than the time: playing or scrubbing began or ended, or the
+    // playhead entered another screen clip.
+    bool playheadBeyondTime = false;
 
     bool any() const { return timeline || selection || playhead || look || panels || hover; }
 };

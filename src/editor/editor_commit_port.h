@@ -74,6 +74,9 @@ public:
     virtual EditorViewState& workingState() = 0;
     // `stateChanged` to the widgets.
     virtual void announceStateChanged() = 0;
+    // The playback clock moved the playhead and wrote nothing else: only what shows the time
+    // needs to follow. Where more than the time changed, the same as announceStateChanged.
+    virtual void announcePlaybackTimeChanged() { announceStateChanged(); }
 
     // --- change scope (see EditorChangeScope) ---
     virtual void beginChange() = 0;

@@ -149,6 +149,9 @@ public:
     // `stateChanged` for what the panes show from outside the state (a preference changed in
     // another window).
     void announceStateChanged() override { emit stateChanged(); }
+    // A tick of the playback clock: the change observers run, and where the time alone moved
+    // only `playheadChanged` and `playbackTimeChanged` go out, not `stateChanged`.
+    void announcePlaybackTimeChanged() override;
 
     void undo();
     void redo();
@@ -188,6 +191,9 @@ public:
 signals:
     // After every command that changed the state.
     void stateChanged();
+    // The playback clock moved the playhead and nothing else changed: for the widgets that
+    // show the time (a tick sends no `stateChanged`).
+    void playbackTimeChanged();
 
 public:
     // Commands run inside a scope; when the outermost one ends the change observers react to
@@ -236,6 +242,10 @@ private:
     void restoreEditorPreviewAfterExportIsolation();
     void createChangeObservers();
     void flushChanges();
+    void emitChangeGroups(const EditorChangeGroups& groups);
+    // The observers react to what changed (the look a command pushed a step for settled first,
+    // their own look changes recorded by none); the groups that changed.
+    EditorChangeGroups flushObservers();
 
     EditorObserverHooks m_observerHooks;
     WindowActionHooks m_windowActionHooks;

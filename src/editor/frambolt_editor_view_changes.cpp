@@ -67,25 +67,30 @@ void FramboltEditorView::createChangeObservers()
     });
 }
 
-void FramboltEditorView::flushChanges()
+void FramboltEditorView::announcePlaybackTimeChanged()
 {
-    if (m_isFlushing)
+    // Inside a command, or before the observers are attached, the general notice covers it.
+    if (m_scopeDepth > 0 || m_isFlushing || !m_observers || !m_observers->isAttached()) {
+        emit stateChanged();
         return;
-    // A command that pushed a step of its own covers the look it leaves: the look is taken as
-    // committed, so no watcher records it a second time.
-    if (m_history.pushCount() != m_settledPushCount) {
-        m_settledPushCount = m_history.pushCount();
-        m_tracker->settleEditorState(m_segment->currentEditorState());
     }
-    if (!m_observers->isAttached())
+    const EditorChangeGroups groups = flushObservers();
+    const bool timeOnly = !groups.timeline && !groups.selection && !groups.look &&
+                          !groups.panels && !groups.hover && !groups.playheadBeyondTime;
+    if (!timeOnly) {
+        // What the tick started (the end of playback, another clip under the playhead) reaches
+        // every pane, as a command's change does; the observers have already reacted.
+        emit stateChanged();
+        emitChangeGroups(groups);
         return;
-    m_isFlushing = true;
-    EditorChangeGroups groups;
-    {
-        EditorStateTracker::WatcherScope watchers(*m_tracker);
-        groups = m_observers->flush();
     }
-    m_isFlushing = false;
+    if (groups.playhead)
+        emit playheadChanged();
+    emit playbackTimeChanged();
+}
+
+void FramboltEditorView::emitChangeGroups(const EditorChangeGroups& groups)
+{
     if (groups.timeline)
         emit timelineChanged();
     if (groups.selection)
@@ -98,6 +103,33 @@ void FramboltEditorView::flushChanges()
         emit panelsChanged();
     if (groups.hover)
         emit hoverChanged();
+}
+
+EditorChangeGroups FramboltEditorView::flushObservers()
+{
+    // A command that pushed a step of its own covers the look it leaves: the look is taken as
+    // committed, so no watcher records it a second time.
+    if (m_history.pushCount() != m_settledPushCount) {
+        m_settledPushCount = m_history.pushCount();
+        m_tracker->settleEditorState(m_segment->currentEditorState());
+    }
+    if (!m_observers->isAttached())
+        return {};
+    m_isFlushing = true;
+    EditorChangeGroups groups;
+    {
+        EditorStateTracker::WatcherScope watchers(*m_tracker);
+        groups = m_observers->flush();
+    }
+    m_isFlushing = false;
+    return groups;
+}
+
+void FramboltEditorView::flushChanges()
+{
+    if (m_isFlushing)
+        return;
+    emitChangeGroups(flushObservers());
 }
 
 } // namespace frambolt

@@ -1,13 +1,21 @@
 // A paused editor where nothing changes does no work: the workspace with its standard panes
 // over a real recording, left alone on the event loop, uses almost no processor time (the
 // process's own time, all threads, from getrusage: a functional check that nothing repaints
-// or polls on a timer, with a generous bound). Opening and closing the editor again and
-// again leaves the resident memory where the first close left it.
+// or polls on a timer, with a generous bound). Its frame counter counts the frames the window
+// presents and reads "-- fps" once they stop; playing repaints what shows the time, not the
+// general pane's background card and tiles. Opening and closing the editor again and again
+// leaves the resident memory where the first close left it.
 
 #include "editor/frambolt_editor_view.h"
 #include "editor/preview/preview_audio_mix.h"
 #include "editor/ui/editor_pane_registry.h"
+#include "editor/ui/editor_performance_pane.h"
 #include "editor/ui/editor_workspace.h"
+#include "editor/ui/inspector/general/background_card_renderer.h"
+#include "editor/ui/inspector/general/background_preview_card.h"
+#include "editor/ui/inspector/general/general_pane.h"
+#include "editor/ui/inspector/rows/inspector_rows.h"
+#include "editor/ui/inspector/inspector_panel.h"
 #include "render/backgrounds/background_pictures.h"
 
 #include "editor/support/editor_test_support.h"
@@ -15,6 +23,7 @@
 #include "support/media_generator.h"
 #include "support/private_sound_server.h"
 #include "support/temp_home.h"
+#include "editor/preview/editor_performance_monitor.h"
 #include "editor/preview/preview_controller.h"
 
 #include <QDir>
@@ -23,12 +32,14 @@
 #include <QSettings>
 #include <QApplication>
 #include <QTimerEvent>
+#include <QWidget>
 
 #include <gtest/gtest.h>
 
 #include <sys/resource.h>
 
 #include <algorithm>
+#include <map>
 #include <memory>
 #include <string>
 #include <typeinfo>
@@ -196,6 +207,106 @@ TEST_F(EditorIdleTest, APausedEditorWhereNothingChangesUsesAlmostNoProcessorTime
     // display libraries count too); about 4 % was measured under heavy load, against a full
     // core before the stage and the frame pulse stopped redrawing on timers.
     EXPECT_LT(share, 0.1);
+    close(editor);
+}
+
+// Counts the paint events of the widgets inside `root` (and root itself), by object name.
+struct PaintCounter : QObject {
+    explicit PaintCounter(const QWidget* root) : root(root) {}
+    const QWidget* root;
+    int count = 0;
+    std::map<std::string, int> byName;
+    bool eventFilter(QObject* receiver, QEvent* event) override
+    {
+        if (event->type() != QEvent::Paint || !receiver->isWidgetType())
+            return false;
+        auto* widget = static_cast<QWidget*>(receiver);
+        if (widget != root && !root->isAncestorOf(widget))
+            return false;
+        ++count;
+        ++byName[widget->objectName().toStdString() + " (" + typeid(*widget).name() + ")"];
+        return false;
+    }
+    std::string names() const
+    {
+        std::string text;
+        for (const auto& [name, times] : byName)
+            text += name + " x" + std::to_string(times) + "; ";
+        return text;
+    }
+};
+
+TEST_F(EditorIdleTest, TheFrameCounterCountsPresentedFramesAndReadsNoRateOncePaused)
+{
+    test::PrivateSoundServer sound;
+    ASSERT_TRUE(sound.isRunning());
+    SetUpEditorMedia();
+    OpenEditor editor = open();
+    auto* indicator = editor.workspace->findChild<EditorFPSIndicator*>();
+    ASSERT_NE(indicator, nullptr);
+    const QString resting = QStringLiteral("-- fps");
+
+    // Playing presents frames (the stage's), and the counter shows their rate.
+    editor.editor->setPlaybackTime(0.2, true);
+    editor.editor->preview().togglePlayback();
+    EXPECT_TRUE(test::waitFor([&] { return indicator->text() != resting; }, 15000))
+        << "no frame rate while playing";
+    editor.editor->preview().togglePlayback();
+    ASSERT_FALSE(editor.editor->state().playback.isPlaybackActive);
+
+    // Paused, no frame is presented any more, and a moment later the counter says so instead
+    // of holding the last rate it measured.
+    EXPECT_TRUE(test::waitFor([&] { return indicator->text() == resting; }, 5000))
+        << "still reads " << indicator->text().toStdString();
+    // Drawing the new text was a frame of its own; the counter rests again after it.
+    test::spinEventLoop(2000);
+    PaintCounter paints(editor.workspace.get());
+    qApp->installEventFilter(&paints);
+    const auto& monitor = editor.editor->preview().performanceMonitor();
+    const EditorPerformanceSnapshot before = monitor.snapshot();
+    test::spinEventLoop(2500);
+    qApp->removeEventFilter(&paints);
+    EXPECT_EQ(paints.count, 0) << paints.names();
+    EXPECT_EQ(monitor.snapshot(), before);
+    EXPECT_EQ(indicator->text(), resting);
+    close(editor);
+}
+
+TEST_F(EditorIdleTest, PlayingRepaintsNoneOfTheGeneralPanesCardOrTiles)
+{
+    test::PrivateSoundServer sound;
+    ASSERT_TRUE(sound.isRunning());
+    SetUpEditorMedia();
+    OpenEditor editor = open();
+    auto* panel = qobject_cast<InspectorPanel*>(
+        editor.workspace->slotWidget(WorkspaceSlot::inspector));
+    ASSERT_NE(panel, nullptr);
+    auto* general = qobject_cast<GeneralPane*>(panel->pane());
+    ASSERT_NE(general, nullptr);
+    ASSERT_TRUE(general->isVisible());
+    ASSERT_TRUE(general->previewCard().isVisible());
+    // Whatever the opening drew (the card's picture comes from a worker) is drawn first.
+    general->previewCard().renderer().waitForIdle();
+    test::spinEventLoop(300);
+
+    int ticks = 0;
+    QObject::connect(editor.editor.get(), &FramboltEditorView::playheadChanged, general,
+                     [&] { ++ticks; });
+    editor.editor->setPlaybackTime(0.2, true);
+    // Starting playback is a command: the pane follows it once. What follows are the clock's
+    // moves of the playhead, ten of them, within one segment.
+    editor.editor->preview().togglePlayback();
+    ASSERT_TRUE(test::waitFor([&] { return ticks >= 2; }, 15000)) << ticks << " ticks";
+    test::spinEventLoop(100);
+    PaintCounter paints(general);
+    qApp->installEventFilter(&paints);
+    ticks = 0;
+    EXPECT_TRUE(test::waitFor([&] { return ticks >= 10; }, 15000)) << ticks << " ticks";
+    const int paintsWhilePlaying = paints.count;
+    const std::string names = paints.names();
+    editor.editor->preview().togglePlayback();
+    qApp->removeEventFilter(&paints);
+    EXPECT_EQ(paintsWhilePlaying, 0) << names;
     close(editor);
 }
 

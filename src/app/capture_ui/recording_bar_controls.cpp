@@ -98,11 +98,24 @@ void BarControl::setSourceOn(bool on)
 
 void BarControl::setMeter(double level, MeterStyle style)
 {
-    if (m_level != level || m_style != style) {
-        m_level = level;
-        m_style = style;
-        update();
-    }
+    if (m_level == level && m_style == style)
+        return;
+    m_level = level;
+    m_style = style;
+    // A microphone's level moves with every chunk of sound, mostly below the first dot or
+    // within one dot's shade: the control is redrawn only when a dot would look different.
+    const int count = meterDotCount(std::max(width() - 16, 0));
+    const auto shade = [&](double drawn, int index) {
+        return int(std::lround(meterDotOpacity(drawn, index, count, style) * 255));
+    };
+    bool differs = style != m_paintedStyle;
+    for (int i = 0; i < count && !differs; ++i)
+        differs = shade(level, i) != shade(m_paintedLevel, i);
+    if (!differs)
+        return;
+    m_paintedLevel = level;
+    m_paintedStyle = style;
+    update();
 }
 
 QSize BarControl::sizeHint() const
@@ -235,6 +248,8 @@ void BarControl::paintEvent(QPaintEvent*)
         painter.fontMetrics().elidedText(text(), Qt::ElideRight, int(titleBox.width())));
     if (m_sourceOn)
         paintLevelMeter(painter, QRectF(8, top + 20, box.width() - 16, 6), m_level, m_style);
+    m_paintedLevel = m_level;
+    m_paintedStyle = m_style;
 }
 
 } // namespace frambolt

@@ -81,6 +81,9 @@ private:
     bool m_sourceOn = false;
     double m_level = 0;
     recording_bar::MeterStyle m_style = recording_bar::MeterStyle::monochrome;
+    // The meter as last asked to be drawn.
+    double m_paintedLevel = 0;
+    recording_bar::MeterStyle m_paintedStyle = recording_bar::MeterStyle::monochrome;
 };
 
 } // namespace frambolt

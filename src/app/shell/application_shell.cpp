@@ -15,6 +15,7 @@
 #include "app/model/recording_orchestrator.h"
 #include "app/capture_flow/shell_capture_presentation.h"
 #include "app/shell/notification_bus.h"
+#include "app/shell/process_memory.h"
 #include "app/editor_windows/project_asset_opener.h"
 #include "app/capture_ui/recording_bar_panel.h"
 #include "app/capture_ui/recording_bar_rules.h"
@@ -174,6 +175,8 @@ ApplicationShell::ApplicationShell(AppModelOptions options, QObject* parent)
     m_navigator = std::make_unique<WindowNavigator>([this](const EditorSession& session) {
         auto* window = new EditorWindow(session, m_model.get(), menuCommands(), editorSettings());
         placeEditorWindow(*window);
+        // What the editor's frames and decoders held goes back to the system once it closed.
+        releaseFreedMemoryAfterClosing(*window);
         // A new project gets its file on the first save; the window is found by it from then.
         connect(window, &EditorWindow::projectFileURLChanged, m_navigator.get(),
                 [this, window](const QUrl& url) { m_navigator->setProjectURL(window, url); });

@@ -92,6 +92,21 @@ void EditorPerformanceMonitor::recordFrame(double t)
     }
 }
 
+void EditorPerformanceMonitor::recordRest(double t)
+{
+    if (!m_frameWindowStart)
+        return;
+    const double elapsed = t - *m_frameWindowStart;
+    m_frameCount = 0;
+    m_slowFrameCount = 0;
+    publishSnapshot(elapsed);
+    m_frameWindowStart.reset();
+    m_lastFrameTimestamp.reset();
+    m_sync = {};
+    m_tick = {};
+    m_forcedSeekCount = 0;
+}
+
 void EditorPerformanceMonitor::recordPlaybackSync(double durationSeconds, bool forceSeek)
 {
     if (m_sync.add(durationSeconds) && forceSeek)

@@ -2,8 +2,8 @@
 
 // How responsive the editor is while it is open, and the live preview's quality preference.
 // The monitor counts the frames the window draws (fed by the workspace's frame pulse) and the
-// time playback synchronisation and clock ticks take, and once a second turns the counts into
-// a snapshot for the frames-per-second indicator and its tooltip.
+// time playback synchronisation and clock ticks take, and once a second while frames come
+// turns the counts into a snapshot for the frames-per-second indicator and its tooltip.
 //
 // Thread contract: main thread only.
 
@@ -50,12 +50,15 @@ public:
     // frame more than 1/45 s after the previous one is slow; a window of a second or more is
     // published.
     void recordFrame(double seconds);
+    // No frame came for a while at `seconds`: the window's figures so far are published with
+    // no frame rate ("-- fps": nothing is being drawn), and the next frame opens a new window.
+    void recordRest(double seconds);
     // Negative, infinite and not-a-number durations are dropped.
     void recordPlaybackSync(double durationSeconds, bool forceSeek);
     void recordPlaybackTick(double durationSeconds);
 
 signals:
-    // Once a second, also when nothing changed.
+    // Once a second while frames are drawn, and once when they stop.
     void snapshotPublished();
 
 private:

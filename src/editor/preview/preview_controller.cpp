@@ -18,9 +18,10 @@ PreviewController::PreviewController(EditorCommitPort& editor, PreviewPlaybackOp
     m_playback =
         std::make_unique<PreviewPlayback>(m_editor.workingState(), m_editor.timelineContext(),
                                           m_editor.settings(), std::move(options));
-    // The clock moves the playhead on its own: the timeline and the stage follow.
+    // The clock moves the playhead on its own: what shows the time follows, the rest of the
+    // editor only when the tick changed more than the time.
     connect(m_playback.get(), &PreviewPlayback::playheadMoved, this,
-            [this] { m_editor.announceStateChanged(); });
+            [this] { m_editor.announcePlaybackTimeChanged(); });
     createSceneTransitionPreview(std::move(transitionPlayers));
 }
 

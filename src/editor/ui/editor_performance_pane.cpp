@@ -109,34 +109,39 @@ protected:
 } // namespace
 
 EditorPerformancePulse::EditorPerformancePulse(EditorPerformanceMonitor& monitor, QWidget* parent)
-    : QWidget(parent), m_monitor(monitor), m_timer(new QTimer(this))
+    : QWidget(parent), m_monitor(monitor), m_rest(new QTimer(this))
 {
     setObjectName(QStringLiteral("editorPerformancePulse"));
     setFixedSize(1, 1);
     setAttribute(Qt::WA_TransparentForMouseEvents);
     m_clock.start();
-    m_timer->setInterval(16);
-    connect(m_timer, &QTimer::timeout, this, qOverload<>(&QWidget::update));
+    // A little over the monitor's one-second window, so a steady stream of frames never rests.
+    m_rest->setSingleShot(true);
+    m_rest->setInterval(1100);
+    connect(m_rest, &QTimer::timeout, this,
+            [this] { m_monitor.recordRest(double(m_clock.nsecsElapsed()) / 1e9); });
 }
 
-void EditorPerformancePulse::setSampling(bool sampling)
+void EditorPerformancePulse::showEvent(QShowEvent* event)
 {
-    if (sampling == m_timer->isActive())
+    QWidget::showEvent(event);
+    QWidget* shownIn = window();
+    if (shownIn == m_window)
         return;
-    if (sampling)
-        m_timer->start();
-    else
-        m_timer->stop();
+    if (m_window)
+        m_window->removeEventFilter(this);
+    m_window = shownIn;
+    m_window->installEventFilter(this);
 }
 
-bool EditorPerformancePulse::isSampling() const
+bool EditorPerformancePulse::eventFilter(QObject* watched, QEvent* event)
 {
-    return m_timer->isActive();
-}
-
-void EditorPerformancePulse::paintEvent(QPaintEvent*)
-{
-    m_monitor.recordFrame(double(m_clock.nsecsElapsed()) / 1e9);
+    // The window's backing store is synced and flushed on an update request: one frame.
+    if (watched == m_window && event->type() == QEvent::UpdateRequest) {
+        m_monitor.recordFrame(double(m_clock.nsecsElapsed()) / 1e9);
+        m_rest->start();
+    }
+    return false;
 }
 
 EditorFPSIndicator::EditorFPSIndicator(EditorPerformanceMonitor& monitor, QWidget* parent)
@@ -155,12 +160,19 @@ EditorFPSIndicator::EditorFPSIndicator(EditorPerformanceMonitor& monitor, QWidge
 
 void EditorFPSIndicator::refresh()
 {
+    // Published again with the same figures (the window at rest), nothing is redrawn: a
+    // redraw would be a frame of its own.
     const EditorPerformanceSnapshot& s = m_monitor.snapshot();
-    setText(s.summaryText());
-    setToolTip(s.detailText());
-    QPalette p = palette();
-    p.setColor(QPalette::WindowText, editor_palette::white(s.uiFPS < 50 ? 0.78 : 0.58));
-    setPalette(p);
+    if (const QString summary = s.summaryText(); summary != text())
+        setText(summary);
+    if (const QString detail = s.detailText(); detail != toolTip())
+        setToolTip(detail);
+    const QColor ink = editor_palette::white(s.uiFPS < 50 ? 0.78 : 0.58);
+    if (palette().color(QPalette::WindowText) != ink) {
+        QPalette p = palette();
+        p.setColor(QPalette::WindowText, ink);
+        setPalette(p);
+    }
 }
 
 EditorPerformancePane::EditorPerformancePane(FramboltEditorView& editor, QWidget* parent)

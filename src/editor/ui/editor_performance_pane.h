@@ -10,6 +10,7 @@
 #include <QWidget>
 
 #include <QElapsedTimer>
+#include <QPointer>
 
 class QCheckBox;
 class QTimer;
@@ -19,22 +20,23 @@ namespace frambolt {
 class EditorPerformanceMonitor;
 class FramboltEditorView;
 
-// A 1 × 1 widget repainted every 16 ms while it samples; each paint reports one drawn frame.
-// It samples only while told to (the preview moves): an idle editor repaints nothing.
+// A 1 × 1 widget that counts the frames its window presents: every repaint of the window
+// (a sync of its backing store) reports one frame. It causes none itself, so an editor where
+// nothing moves presents nothing and, a moment after the last frame, reads "-- fps".
 class EditorPerformancePulse : public QWidget {
     Q_OBJECT
 public:
     EditorPerformancePulse(EditorPerformanceMonitor& monitor, QWidget* parent = nullptr);
-    void setSampling(bool sampling);
-    bool isSampling() const;
 
 protected:
-    void paintEvent(QPaintEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    void showEvent(QShowEvent* event) override;
 
 private:
     EditorPerformanceMonitor& m_monitor;
     QElapsedTimer m_clock;
-    QTimer* m_timer;
+    QPointer<QWidget> m_window; // the window whose frames are counted
+    QTimer* m_rest;             // once, after the last frame: the window came to rest
 };
 
 // "60 fps 17ms", dimmer from 50 fps up; the tooltip holds the detailed figures.

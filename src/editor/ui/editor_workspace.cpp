@@ -104,15 +104,8 @@ EditorWorkspace::EditorWorkspace(EditorPaneContext context, const EditorPaneRegi
     if (m_context.textFonts.resolveFont || m_context.textFonts.families)
         editor.setTextFonts(m_context.textFonts);
 
+    // Counts the frames the window presents; it draws nothing of its own.
     m_pulse = new EditorPerformancePulse(editor.preview().performanceMonitor(), this);
-    // Frames are sampled while the preview moves; a paused editor draws nothing on a timer.
-    const auto followPlayback = [this, &editor] {
-        const PlaybackState& playback = editor.state().playback;
-        m_pulse->setSampling(playback.isPlaybackActive || playback.isScrubbingTimeline);
-    };
-    connect(&editor, &FramboltEditorView::stateChanged, m_pulse, followPlayback);
-    connect(&editor.preview().playback(), &PreviewPlayback::playheadMoved, m_pulse, followPlayback);
-    followPlayback();
 
     m_body = new QStackedWidget(this);
     auto* outer = new QVBoxLayout(this);

@@ -3,6 +3,7 @@
 // (pactl) tell which record streams are open.
 #include "app/capture_ui/audio_level_monitor.h"
 #include "app/capture_ui/camera_bubble_widget.h"
+#include "app/capture_ui/recording_bar_controls.h"
 #include "app/capture_ui/recording_bar_panel.h"
 #include "app/capture_ui/recording_bar_widget.h"
 #include "app/app_model_test_support.h"
@@ -14,6 +15,7 @@
 #include "support/temp_home.h"
 #include "support/tone_player.h"
 
+#include <QApplication>
 #include <QProcess>
 #include <QTemporaryDir>
 
@@ -148,6 +150,70 @@ TEST_F(LevelMeterTest, TheBarStartsSystemAudioOnlyWhenItIsSwitchedOn)
     // Hiding the bar closes both streams.
     panel.hide();
     settleDevices(levels, 0);
+}
+
+TEST_F(LevelMeterTest, TheMicrophoneIsMeteredOnlyWhileOnWithTheBarShownAndRedrawnOnlyWhenItsDotsChange)
+{
+    AppModelOptions options = test::modelOptions(std::make_shared<MemorySecretStore>());
+    options.services.auth = [] { return std::make_unique<SilentAuthStateSource>(); };
+    AppModel model(std::move(options));
+    model.accountSession().applyAuthState(
+        {FramboltAuthStatus::signedIn(), FramboltAuthenticatedUser{"uid-1", "ada@example.test", {}},
+         FramboltUserProfile{}});
+    model.preferences().setCapturePreference(&CapturePreferences::includeMicrophone, false);
+    RecordingBarPanel panel(
+        model, {},
+        std::make_shared<CameraSource>(generatedCameraLister(), generatedCameraOpener()));
+    AudioLevelMonitor& levels = panel.levels();
+
+    // Shown with the microphone off: nothing is metered.
+    panel.show(model);
+    settleDevices(levels, 0);
+    EXPECT_FALSE(levels.isMicrophoneMetering());
+
+    // A level that moves within one dot's shade (a microphone's noise from chunk to chunk)
+    // redraws nothing; one that lights another dot redraws the toggle.
+    using recording_bar::MeterStyle;
+    using recording_bar::SourceKind;
+    BarControl& toggle = panel.bar()->sourceToggle(SourceKind::microphone);
+    toggle.setMeter(0.5, MeterStyle::monochrome);
+    test::spinEventLoop(1000);
+    struct Counter : QObject {
+        QWidget* watched = nullptr;
+        int paints = 0;
+        bool eventFilter(QObject* receiver, QEvent* event) override
+        {
+            if (receiver == watched && event->type() == QEvent::Paint)
+                ++paints;
+            return false;
+        }
+    } counter;
+    counter.watched = &toggle;
+    qApp->installEventFilter(&counter);
+    for (int chunk = 1; chunk <= 20; ++chunk) {
+        toggle.setMeter(0.5 + chunk * 1e-5, MeterStyle::monochrome);
+        test::spinEventLoop(20);
+    }
+    // (The bar may still redraw once for its own reasons while it settles.)
+    const int paintsForNoise = counter.paints;
+    EXPECT_LE(paintsForNoise, 1);
+    toggle.setMeter(0.95, MeterStyle::monochrome);
+    EXPECT_TRUE(test::waitFor([&] { return counter.paints > paintsForNoise; }, 5000));
+    qApp->removeEventFilter(&counter);
+
+    // Hidden, switching the microphone on starts nothing either.
+    panel.hide();
+    model.preferences().setCapturePreference(&CapturePreferences::includeMicrophone, true);
+    settleDevices(levels, 0);
+    EXPECT_FALSE(levels.isMicrophoneMetering());
+
+    // Shown with the microphone on it is metered, until the bar hides.
+    panel.show(model);
+    settleDevices(levels, 1);
+    EXPECT_TRUE(levels.isMicrophoneMetering());
+    panel.hide();
+    settleDevices(levels, 0);
+    EXPECT_FALSE(levels.isMicrophoneMetering());
 }
 
 } // namespace

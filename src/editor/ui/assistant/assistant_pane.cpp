@@ -162,18 +162,25 @@ AssistantPane::AssistantPane(FramboltEditorView& editor, QWidget* parent)
     });
     m_liveTick.setInterval(1000);
     connect(&m_liveTick, &QTimer::timeout, this, &AssistantPane::refresh);
+    // The relative times ("2 min ago") move on only while the pane is shown.
     m_minuteTick.setInterval(60'000);
     connect(&m_minuteTick, &QTimer::timeout, this, &AssistantPane::refresh);
-    m_minuteTick.start();
     refresh();
 }
 
 void AssistantPane::showEvent(QShowEvent* event)
 {
     QWidget::showEvent(event);
+    m_minuteTick.start();
     refresh();
     m_scrollSignature.clear();
     scrollToBottomIfMoved();
+}
+
+void AssistantPane::hideEvent(QHideEvent* event)
+{
+    QWidget::hideEvent(event);
+    m_minuteTick.stop();
 }
 
 std::vector<AssistantMessageRow*> AssistantPane::rows() const

@@ -112,6 +112,8 @@ LivePreviewStageWidget::LivePreviewStageWidget(FramboltEditorView& view,
             &LivePreviewStageWidget::scheduleRefresh);
     connect(&m_view, &FramboltEditorView::stateChanged, this,
             &LivePreviewStageWidget::scheduleRefresh);
+    connect(&m_view, &FramboltEditorView::playbackTimeChanged, this,
+            &LivePreviewStageWidget::scheduleRefresh);
     connect(&m_view.preview().playback(), &PreviewPlayback::previewFrameChanged, this,
             qOverload<>(&QWidget::update));
     m_taskBadges = new PreviewAITaskBadgeStack(this);

@@ -47,6 +47,10 @@ RectFillMediaPreview::RectFillMediaPreview(FramboltEditorView& editor,
     setAcceptDrops(true);
     setFixedHeight(112);
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    // A fill video shows its frame at the playhead, which playback moves without a change
+    // notice of the whole editor.
+    connect(&editor, &FramboltEditorView::playbackTimeChanged, this,
+            &RectFillMediaPreview::refresh);
     refresh();
 }
 

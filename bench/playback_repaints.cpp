@@ -1,0 +1,174 @@
+// What playing repaints: the editor's workspace with its standard panes over a generated 1080p30
+// recording plays for 5 s (FRAMBOLT_BENCH_PLAY_SECONDS) into a private sound server, and every
+// paint event of a widget inside it is counted. The widgets that show the time are the stage,
+// the timeline bar's parts and the frame counter; every other widget should repaint nothing
+// while the playhead only moves. Prints the repaints per second and the widgets repainted, in
+// and outside what shows the time (goal: outside, none; the widgets repainted no more than those
+// that show the time), and the playhead moves per second as the reference.
+// Needs a display: xvfb-run -a -s "-screen 0 1920x1080x24" build/release/bench/bench_playback_repaints
+#include "editor/frambolt_editor_view.h"
+#include "editor/preview/preview_audio_mix.h"
+#include "editor/preview/preview_controller.h"
+#include "editor/ui/editor_pane_registry.h"
+#include "editor/ui/editor_workspace.h"
+#include "render/backgrounds/background_pictures.h"
+#include "support/media_generator.h"
+#include "support/private_sound_server.h"
+#include "support/temp_home.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QEventLoop>
+#include <QSettings>
+#include <QTimer>
+#include <QUuid>
+
+#include <cstdio>
+#include <map>
+#include <set>
+#include <string>
+#include <typeinfo>
+
+namespace {
+
+using namespace frambolt;
+
+void spin(int milliseconds)
+{
+    QEventLoop loop;
+    QTimer::singleShot(milliseconds, &loop, &QEventLoop::quit);
+    loop.exec();
+}
+
+struct PaintCounter : QObject {
+    QWidget* root = nullptr;
+    QWidget* timeline = nullptr;
+    QWidget* stage = nullptr;
+    bool counting = false;
+    std::map<std::string, int> inTime;
+    std::map<std::string, int> outside;
+
+    bool showsTime(QWidget* widget) const
+    {
+        for (QWidget* holder : {timeline, stage})
+            if (holder && (widget == holder || holder->isAncestorOf(widget)))
+                return true;
+        return widget->objectName() == QStringLiteral("editorFPSIndicator");
+    }
+    bool eventFilter(QObject* receiver, QEvent* event) override
+    {
+        if (!counting || event->type() != QEvent::Paint || !receiver->isWidgetType())
+            return false;
+        auto* widget = static_cast<QWidget*>(receiver);
+        if (widget != root && !root->isAncestorOf(widget))
+            return false;
+        const std::string name =
+            widget->objectName().toStdString() + " (" + typeid(*widget).name() + ")";
+        ++(showsTime(widget) ? inTime : outside)[name];
+        return false;
+    }
+};
+
+int total(const std::map<std::string, int>& counts)
+{
+    int sum = 0;
+    for (const auto& [name, count] : counts)
+        sum += count;
+    return sum;
+}
+
+int run()
+{
+    test::TempHome home;
+    test::PrivateSoundServer sound;
+    if (!sound.isRunning()) {
+        std::printf("no private sound server\n");
+        return 1;
+    }
+    const double playSeconds = qEnvironmentVariableIsSet("FRAMBOLT_BENCH_PLAY_SECONDS")
+                                   ? qEnvironmentVariable("FRAMBOLT_BENCH_PLAY_SECONDS").toDouble()
+                                   : 5.0;
+    const QString media = home.filePath(QStringLiteral("recording.mp4"));
+    test::GeneratedVideo video;
+    video.width = 1920;
+    video.height = 1080;
+    video.seconds = playSeconds + 3;
+    if (!test::generateVideo(media, video)) {
+        std::printf("ffmpeg could not make the recording\n");
+        return 1;
+    }
+    QSettings settings(home.filePath(QStringLiteral("editor.ini")), QSettings::IniFormat);
+    EditorSession session;
+    session.id = QUuid::createUuid();
+    session.projectID = QUuid::createUuid();
+    session.sourceURL = QUrl::fromLocalFile(media);
+    session.timelineDuration = video.seconds;
+    session.timeline = TimelineProject::empty(QStringLiteral("Playback"));
+    TimelineClip clip;
+    clip.id = QUuid::createUuid();
+    clip.sourceURL = session.sourceURL;
+    clip.duration = video.seconds;
+    session.timeline.append(clip, TimelineTrackKind::screen);
+    FramboltEditorView::Options options;
+    options.projectsDirectory =
+        [dir = home.filePath(QStringLiteral("Projects"))]() -> std::expected<QUrl, QString> {
+        QDir().mkpath(dir);
+        return QUrl::fromLocalFile(dir);
+    };
+    options.playback.mixBuilder = writePreviewAudioMix;
+    FramboltEditorView editor(session, settings, options);
+    EditorWorkspace workspace(
+        EditorPaneContext{editor, std::make_shared<BackgroundPictures>(QStringList{})},
+        standardEditorPanes());
+    workspace.resize(1600, 1000);
+    workspace.show();
+    editor.openProjectFileOnAppear();
+    editor.startEditorOnAppear({});
+    editor.setPlaybackTime(0.5, true);
+    spin(3000); // the first frame, the waveforms, the inspector's pictures
+
+    PaintCounter counter;
+    counter.root = &workspace;
+    counter.timeline = workspace.slotWidget(WorkspaceSlot::timelineBar);
+    counter.stage = workspace.slotWidget(WorkspaceSlot::canvas);
+    qApp->installEventFilter(&counter);
+    int moves = 0;
+    QObject::connect(&editor, &FramboltEditorView::playheadChanged, &workspace, [&] { ++moves; });
+    editor.preview().togglePlayback();
+    spin(500); // the players start
+    moves = 0;
+    counter.counting = true;
+    QElapsedTimer wall;
+    wall.start();
+    spin(int(playSeconds * 1000));
+    counter.counting = false;
+    const double seconds = double(wall.nsecsElapsed()) / 1e9;
+    editor.preview().togglePlayback();
+    qApp->removeEventFilter(&counter);
+
+    std::printf("played %.1f s: %.1f playhead moves per second (reference)\n", seconds,
+                moves / seconds);
+    std::printf("repaints per second, widgets that show the time:  %6.1f over %zu widgets\n",
+                total(counter.inTime) / seconds, counter.inTime.size());
+    for (const auto& [name, count] : counter.inTime)
+        std::printf("    %6.1f/s %s\n", count / seconds, name.c_str());
+    std::printf("repaints per second, every other widget:           %6.1f over %zu widgets "
+                "(goal 0)\n",
+                total(counter.outside) / seconds, counter.outside.size());
+    for (const auto& [name, count] : counter.outside)
+        std::printf("    %6.1f/s %s\n", count / seconds, name.c_str());
+    std::printf("widgets repainted per playhead move: %.2f (goal <= the %zu that show the time)\n",
+                moves > 0 ? double(total(counter.inTime) + total(counter.outside)) / moves : 0.0,
+                counter.inTime.size());
+    editor.tearDownPlayers();
+    return 0;
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    QApplication app(argc, argv);
+    return run();
+}
