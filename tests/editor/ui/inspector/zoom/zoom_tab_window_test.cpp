@@ -638,8 +638,27 @@ TEST_F(ZoomTabWindowTest, AZoomChosenByItsMarkerLoadsItsDurationAtTheClipsRate)
         EXPECT_NEAR(zoom().working().mediaZoomAnimationDuration, shown, 1e-9);
         EXPECT_EQ(rows->durationRow().valueText(), formattedTime(shown));
         EXPECT_TRUE(cutOffWidgets().isEmpty()) << cutOffWidgets().join(", ").toStdString();
-        if (c.rate == 2)
+        if (c.rate == 2) {
             saveZoomTabShot(*workspace, QStringLiteral("zoompane-window-marker"));
+            // The Layout and Cursor tabs fit too.
+            for (const auto tab :
+                 {ScreenLayerInspectorTab::layout, ScreenLayerInspectorTab::cursor}) {
+                auto* strip = panel->pane()->findChild<InspectorSegmentedStrip*>(
+                    QStringLiteral("screenInspectorTabs"));
+                QTest::mouseClick(strip, Qt::LeftButton, {},
+                                  strip->segmentRect(int(tab)).center().toPoint());
+                QCoreApplication::processEvents();
+                QCoreApplication::processEvents();
+                EXPECT_TRUE(cutOffWidgets().isEmpty()) << cutOffWidgets().join(", ").toStdString();
+                saveZoomTabShot(*workspace, QStringLiteral("zoompane-window-tab-%1").arg(int(tab)));
+            }
+            auto* strip = panel->pane()->findChild<InspectorSegmentedStrip*>(
+                QStringLiteral("screenInspectorTabs"));
+            QTest::mouseClick(strip, Qt::LeftButton, {}, strip->segmentRect(1).center().toPoint());
+            QCoreApplication::processEvents();
+            rows = panel->pane()->findChild<ZoomTimingRows*>();
+            ASSERT_NE(rows, nullptr);
+        }
 
         // 1.6 s on the slider (half of its 3.2 s) is 1.6 × the rate of zoom time.
         later();
