@@ -689,6 +689,7 @@ TEST_F(ZoomTabWindowTest, TheWheelScrollsTheInspectorPastItsRows)
     QSlider& slider = options->defaultZoomRow().slider();
     panel->ensureWidgetVisible(&slider, 0, 200);
     QCoreApplication::processEvents();
+    EXPECT_TRUE(cutOffWidgets().isEmpty()) << cutOffWidgets().join(", ").toStdString();
     QScrollBar* scroll = panel->verticalScrollBar();
     ASSERT_GT(scroll->maximum(), 0); // the pane is taller than the window
     const int scrolled = scroll->value();
