@@ -246,7 +246,8 @@ TEST(FramePlan, BackgroundVideoLoopsWithTheClipsOwnTime)
     project.add(TimelineTrackKind::screen, segment);
 
     // 7.5 s into the clip, a 3 s video shows its frame at 1.5 s.
-    const SourceFrameNeed* background = need(project.at(17.5), SourceFrameRole::backgroundVideo);
+    const FramePlan plan = project.at(17.5); // the need points into it
+    const SourceFrameNeed* background = need(plan, SourceFrameRole::backgroundVideo);
     ASSERT_TRUE(background);
     EXPECT_EQ(background->sourceURL, fileURL("loop.mp4"));
     EXPECT_NEAR(background->sourceTime, 1.5, 1e-9);

@@ -143,9 +143,14 @@ FRAMBOLT_AVX2 inline __m256i mix(__m256i x, __m256i y, __m256i f)
 FRAMBOLT_AVX2 inline __m256i neighbourPairs(const std::uint32_t* p, const std::uint32_t* q,
                                             const std::uint32_t* r, const std::uint32_t* s)
 {
+    // Two pixels start anywhere in a row, so each pair is copied out rather than read through
+    // a double pointer, which would claim an alignment they lack (one load each all the same).
     const auto pair = [](const std::uint32_t* first, const std::uint32_t* second) {
-        const __m128d low = _mm_load_sd(reinterpret_cast<const double*>(first));
-        return _mm_castpd_si128(_mm_loadh_pd(low, reinterpret_cast<const double*>(second)));
+        double low;
+        double high;
+        std::memcpy(&low, first, sizeof low);
+        std::memcpy(&high, second, sizeof high);
+        return _mm_castpd_si128(_mm_set_pd(high, low));
     };
     return _mm256_inserti128_si256(_mm256_castsi128_si256(pair(p, q)), pair(r, s), 1);
 }
