@@ -197,9 +197,12 @@ public:
     void captureScreenshot() override;
     void startCaptureSelectionFlow(CaptureMode mode) override;
     void stopRecording() override;
+    bool isSelectionRunning() const override { return *m_selectionsRunning > 0; }
 
 private:
     QPointer<RecordingOrchestrator> m_orchestrator;
+    // Shared with the flows' completions, which may outlive a call.
+    std::shared_ptr<int> m_selectionsRunning = std::make_shared<int>(0);
 };
 
 } // namespace frambolt

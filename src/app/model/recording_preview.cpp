@@ -156,8 +156,11 @@ void ModelRecordingFlow::captureScreenshot()
 
 void ModelRecordingFlow::startCaptureSelectionFlow(CaptureMode mode)
 {
-    if (m_orchestrator)
-        m_orchestrator->startCaptureSelectionFlow(mode);
+    if (!m_orchestrator)
+        return;
+    ++*m_selectionsRunning;
+    m_orchestrator->startCaptureSelectionFlow(
+        mode, [running = m_selectionsRunning] { --*running; });
 }
 
 void ModelRecordingFlow::stopRecording()

@@ -231,6 +231,8 @@ public:
     // Start the source selection of a capture mode.
     virtual void startCaptureSelectionFlow(CaptureMode mode) { selectionFlows.push_back(mode); }
     virtual void stopRecording() { ++stopRecordingCalls; }
+    // Whether a source selection it started is still under way; this stand-in ends none.
+    virtual bool isSelectionRunning() const { return !selectionFlows.empty(); }
     // Called once the model that owns the flow is complete.
     virtual void attach(AppModel& model) { Q_UNUSED(model); }
     int startRecordingCalls = 0;

@@ -397,6 +397,8 @@ void ApplicationShell::bringBarBackWhenAlone()
     if (auto* panel = dynamic_cast<RecordingBarPanel*>(m_overlay.get());
         panel && panel->isSelectionRunning())
         return;
+    if (m_model->services().recordingFlow && m_model->services().recordingFlow->isSelectionRunning())
+        return;
     // Signed out, showing the bar would bring up the sign-in gate instead.
     if (!m_model->accountSession().hasAuthenticatedSession() || anotherWindowShows())
         return;

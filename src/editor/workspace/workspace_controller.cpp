@@ -145,8 +145,9 @@ void WorkspaceController::toggleLeftSidebarLayersMenu()
 
 void WorkspaceController::setAnnotationLineWidth(double width)
 {
-    // The selected annotation takes the width in the same step: the line-width watcher then
-    // finds nothing left to do.
+    // The selected annotation takes the width in the same step. A text without a size of its
+    // own is sized by the line-width watcher once the command ends, for the command's last
+    // width, inside this step.
     const std::optional<QUuid> selected = m_editor.state().selection.selectedAnnotationID;
     m_editor.commitLook([&](EditorLookEdit& edit) {
         edit.tools().annotationLineWidth = width;
@@ -156,8 +157,7 @@ void WorkspaceController::setAnnotationLineWidth(double width)
         if (std::ranges::find(live, *selected, &EditorAnnotation::id) == live.end())
             return;
         auto& list = edit.annotations();
-        applyLineWidthToAnnotation(*std::ranges::find(list, *selected, &EditorAnnotation::id),
-                                   width);
+        std::ranges::find(list, *selected, &EditorAnnotation::id)->lineWidth = width;
     });
 }
 
