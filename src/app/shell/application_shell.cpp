@@ -340,13 +340,23 @@ void ApplicationShell::handleLaunchRequest(const QStringList& files)
         });
 }
 
+bool ApplicationShell::selectionRunning() const
+{
+    if (auto* panel = dynamic_cast<RecordingBarPanel*>(m_overlay.get());
+        panel && panel->isSelectionRunning())
+        return true;
+    // A selection started from a menu or a resumed sign-in gate runs without the bar.
+    const RecordingFlow* flow = m_model->services().recordingFlow.get();
+    return flow && flow->isSelectionRunning();
+}
+
 void ApplicationShell::mainWindowClosed()
 {
     // With no editor open and nothing being recorded, the bar is what remains of the
     // application; it comes back only where it may show without asking for anything.
     const RecordingState& recording = m_model->captureFlow().recordingState();
     if (!m_navigator->editorWindows().empty() || m_overlay->isVisible() || recording.isRecording ||
-        recording.isCapturing || recording.isPreparingRecordingStart)
+        recording.isCapturing || recording.isPreparingRecordingStart || selectionRunning())
         return;
     if (m_model->accountSession().hasAuthenticatedSession())
         m_overlay->show(*m_model);
@@ -394,10 +404,11 @@ void ApplicationShell::bringBarBackWhenAlone()
     if (recording.isRecording || recording.isCapturing || recording.isPreparingRecordingStart ||
         recording.isStoppingRecording)
         return;
-    if (auto* panel = dynamic_cast<RecordingBarPanel*>(m_overlay.get());
-        panel && panel->isSelectionRunning())
+    if (selectionRunning())
         return;
-    if (m_model->services().recordingFlow && m_model->services().recordingFlow->isSelectionRunning())
+    // A sign-in that resumes what the user asked for shows that instead.
+    if (m_model->accountGate().pendingUsageIntent() ||
+        m_model->accountGate().isAuthenticationGatePresented())
         return;
     // Signed out, showing the bar would bring up the sign-in gate instead.
     if (!m_model->accountSession().hasAuthenticatedSession() || anotherWindowShows())

@@ -92,6 +92,8 @@ private:
     // The main window was closed: with no editor open and no capture under way, the
     // recording bar comes back for a signed-in user.
     void mainWindowClosed();
+    // A source selection is under way (from the bar, a menu or a resumed sign-in gate).
+    bool selectionRunning() const;
     // Where the desktop has no tray the bar is the application's only way back in: whenever
     // no other window of it shows (and no capture is being selected or made), the bar comes
     // back for a signed-in user. Checked on the next turn of the event loop.
