@@ -115,6 +115,8 @@ TEST_F(TranscriptionClientTest, ReadsErrorRepliesInOrder)
          "Frambolt AI could not transcribe this clip."},
         {502, "<html><body>Bad gateway</body></html>", "text/html", K::service, 1, invalid},
         {400, R"({"error": {"code": 3}})", "application/json", K::service, 1, invalid},
+        // A blank message is no reason: the reply reads as one the client cannot use.
+        {500, R"({"error": {"message": "  "}})", "application/json", K::service, 1, invalid},
         {200,
          R"({"segments": [{"start": 0, "text": "no end"}]})",
          "application/json",

@@ -87,7 +87,11 @@ std::optional<QString> openAIErrorMessage(const std::optional<nlohmann::json>& b
     auto message = error->find("message");
     if (message == error->end() || !message->is_string())
         return std::nullopt;
-    return QString::fromStdString(message->get<std::string>());
+    // A blank message says nothing: the caller's own sentence stands in for it.
+    QString text = QString::fromStdString(message->get<std::string>());
+    if (text.trimmed().isEmpty())
+        return std::nullopt;
+    return text;
 }
 
 std::optional<QByteArray> strictBase64(const QByteArray& text)

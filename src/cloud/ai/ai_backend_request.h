@@ -50,7 +50,8 @@ std::optional<QString> envelopeMessage(const std::optional<nlohmann::json>& body
                                        std::initializer_list<const char*> keys,
                                        const QString& fallback);
 
-// The message of an OpenAI-style error body {"error": {"message": "…"}}, unchanged.
+// The message of an OpenAI-style error body {"error": {"message": "…"}}, unchanged; absent
+// when it is blank.
 std::optional<QString> openAIErrorMessage(const std::optional<nlohmann::json>& body);
 
 // Standard base64 without skipping anything: a line break, a space or any character
