@@ -64,20 +64,11 @@ CaptionGenerationHooks EditorCaptionServices::hooks()
 void EditorCaptionServices::transcribe(CaptionTranscriptionRequest request,
                                        AICallback<GeminiCaptionTranscript> done)
 {
-    const AIAccess access = makeAIAccess(*m_model);
-    if (!access.currentIDToken) {
-        // No account service that holds tokens: the client answers that sign-in is needed.
-        m_transcription.generateCaptions(request, std::move(done));
-        return;
-    }
     QPointer<EditorCaptionServices> self(this);
-    access.currentIDToken(
-        [self, request, done = std::move(done)](std::expected<QString, QString> token) mutable {
-            if (!self)
-                return;
-            if (token)
-                request.caller.idToken = *token;
-            self->m_transcription.generateCaptions(request, std::move(done));
+    sendWithCallerIDToken(
+        makeAIAccess(*m_model), std::move(request), [self] { return !self.isNull(); },
+        [self, done = std::move(done)](CaptionTranscriptionRequest r) mutable {
+            self->m_transcription.generateCaptions(r, std::move(done));
         });
 }
 

@@ -81,19 +81,11 @@ AudioCleanupHooks EditorCleanupServices::hooks()
 
 void EditorCleanupServices::cleanAudio(AudioCleanupRequest request, AICallback<QString> done)
 {
-    const AIAccess access = makeAIAccess(*m_model);
-    if (!access.currentIDToken) {
-        m_cleanvoice.cleanAudio(request, std::move(done));
-        return;
-    }
     QPointer<EditorCleanupServices> self(this);
-    access.currentIDToken(
-        [self, request, done = std::move(done)](std::expected<QString, QString> token) mutable {
-            if (!self)
-                return;
-            if (token)
-                request.caller.idToken = *token;
-            self->m_cleanvoice.cleanAudio(request, std::move(done));
+    sendWithCallerIDToken(
+        makeAIAccess(*m_model), std::move(request), [self] { return !self.isNull(); },
+        [self, done = std::move(done)](AudioCleanupRequest r) mutable {
+            self->m_cleanvoice.cleanAudio(r, std::move(done));
         });
 }
 

@@ -84,18 +84,11 @@ void EditorPublishCoverServices::generate(PublishCoverRequest request,
     const bool needsToken = request.caller.functionsBaseURL &&
                             !request.caller.trimmedUserID().isEmpty() &&
                             request.caller.trimmedIDToken().isEmpty();
-    if (!access.currentIDToken || !needsToken) {
-        m_covers.generatePublishCover(request, std::move(done));
-        return;
-    }
     QPointer<EditorPublishCoverServices> self(this);
-    access.currentIDToken(
-        [self, request, done = std::move(done)](std::expected<QString, QString> token) mutable {
-            if (!self)
-                return;
-            if (token)
-                request.caller.idToken = *token;
-            self->m_covers.generatePublishCover(request, std::move(done));
+    sendWithCallerIDToken(
+        needsToken ? access : AIAccess(), std::move(request), [self] { return !self.isNull(); },
+        [self, done = std::move(done)](PublishCoverRequest r) mutable {
+            self->m_covers.generatePublishCover(r, std::move(done));
         });
 }
 
