@@ -27,6 +27,7 @@ set(frambolt_long_tests
     "^editor\\.EditorIdleTest\\.APausedEditorWhereNothingChangesUsesAlmostNoProcessorTime$" 34
     "^media\\.Encoder\\.WritesRequestedCodecsSizeRateAndDuration$" 19
     "^app\\.RecordingEndToEndTest\\." 28
+    "^app\\.RecordingCopySoundTest$" 48
     "^app\\.EditorWindowTest\\.ThePanelsButtonsExportTheSoundAndAStillThroughTheJob$" 26
     "^capture\\.SystemAudio\\.MicrophoneAndSystemAudioAreSeparateTracksThroughPauses$" 26
     "^capture\\.SystemAudio\\.APauseIsLeftOutOfTheJoinedRecording$" 26

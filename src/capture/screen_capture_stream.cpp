@@ -26,6 +26,30 @@ constexpr std::size_t spareFrameLimit = 3;
 constexpr int screenAudioRate = 48000;
 constexpr int screenAudioChannels = 2;
 constexpr int audioChunkFrames = screenAudioRate / 50; // 20 ms
+// A chunk whose sound the server says is at most this old tells where its track belongs, once
+// no fresher word (by more than the jitter) has come for a quarter of a second: the server's
+// word may still be falling towards the truth.
+constexpr std::chrono::milliseconds trustedAudioLatency{50};
+constexpr std::chrono::milliseconds audioLatencyJitter{2};
+constexpr std::int64_t audioSettleFrames = screenAudioRate / 4;
+// Sound held before its track's place is known: past this, the freshest chunk so far decides.
+constexpr std::int64_t audioHoldLimitFrames = std::int64_t(screenAudioRate) * 3;
+// After a stop, sound captured before the last frame's end is still read for at most this long
+// (a source that hands its sound over in bursts sends the last one late).
+constexpr std::chrono::seconds audioDrainLimit{3};
+
+// The first sound of a track, held until the sound server's word on its age can be trusted.
+// Right after a monitor stream connects to a sink that was rendering far ahead, the server
+// reports for a second or so an age of its samples hundreds of milliseconds too high, while
+// they arrive in real time; placing the track by that first word would put all of its sound
+// early and end it before the picture. The held samples run without a gap, so the chunk with
+// the lowest reported age places all of them.
+struct HeldAudio {
+    std::vector<float> samples;                   // interleaved, in capture order
+    std::optional<Clock::time_point> freshestEnd; // capture time of the freshest chunk's end
+    std::chrono::nanoseconds freshestLatency = std::chrono::nanoseconds::max();
+    std::int64_t framesAtFreshest = 0; // held frames up to the end of that chunk
+};
 
 struct Output {
     RecordingOutputConfig config;
@@ -34,15 +58,22 @@ struct Output {
     std::int64_t firstSlot = 0;
     int pending = 0; // frames queued or being encoded; guarded by State::mutex
     bool failed = false;
-    std::vector<bool> audioStarted; // per audio track: its first chunk was placed
+    std::vector<bool> audioStarted;       // per audio track: its first sound was placed
+    std::vector<HeldAudio> heldAudio;     // per audio track, until it is placed
+    std::vector<std::int64_t> audioEnd;   // per audio track: sample frames placed in the file
+    std::optional<std::int64_t> lastSlot; // the last queued frame's slot; State::mutex
+    std::optional<Clock::time_point> lastFrameEnd; // when that frame's slot ends; State::mutex
+    // Once stopping: one past the last frame's slot. The sound ends with the picture there.
+    std::optional<std::int64_t> endSlot; // guarded by State::mutex
 };
 
 struct QueuedFrame {
     std::shared_ptr<Output> output;
     int audioSource = -1; // >= 0: a chunk of samples from that source
     std::vector<float> samples;
+    std::chrono::nanoseconds latency{}; // audio: the server's word on the chunk end's age
     QImage image;
-    Clock::time_point grabbedAt; // video: the start of its capture slot
+    Clock::time_point grabbedAt; // video: the start of its capture slot; audio: the chunk's end
     std::int64_t slot = 0;       // video: capture slot since the capture started
     QDateTime grabbedAtWall;
 };
@@ -76,8 +107,10 @@ struct ScreenCaptureStream::State {
     std::size_t queuedVideo = 0;     // video frames in the queue; guarded by mutex
     std::vector<QImage> spareFrames; // encoded frames' buffers to grab into; mutex
     std::shared_ptr<Output> output;  // guarded by mutex
-    bool stopRequested = false;      // grabbing and audio end; guarded by mutex
-    bool encoderExit = false;        // the encode thread ends; guarded by mutex
+    bool stopRequested = false;      // grabbing ends, audio reading once drained; guarded by mutex
+    Clock::time_point audioEndAt;    // sound captured before this is still read; mutex
+    Clock::time_point audioDrainDeadline; // guarded by mutex
+    bool encoderExit = false;             // the encode thread ends; guarded by mutex
     bool running = false;
     ScreenCaptureStreamStats stats; // guarded by mutex
     QString encoderText;            // guarded by mutex
@@ -138,7 +171,8 @@ struct ScreenCaptureStream::State {
         } else if (!out->firstFrameAt) {
             out->encoder->cancel();
             failure = QStringLiteral("Screen recording captured no frames.");
-        } else if (auto finished = (writeSilenceForQuietTracks(*out), out->encoder->finish());
+        } else if (auto finished = (placeHeldAudio(*out), writeSilenceForQuietTracks(*out),
+                                    out->encoder->finish());
                    !finished) {
             failure = finished.error().message;
         }
@@ -206,6 +240,8 @@ struct ScreenCaptureStream::State {
                         item.grabbedAt = slotStart(slot);
                         item.slot = slot;
                         item.grabbedAtWall = wall;
+                        output->lastSlot = slot;
+                        output->lastFrameEnd = slotStart(slot + 1);
                         queue.push_back(std::move(item));
                         ++queuedVideo;
                         changed.notify_all();
@@ -227,63 +263,138 @@ struct ScreenCaptureStream::State {
         }
     }
 
+    // Reads one source until the stop, and after it until the source has handed over what it
+    // captured before the last frame ended: the server holds recent sound for a while.
     void audioLoop(int index)
     {
         PulseAudioSource& source = *audioSources[std::size_t(index)];
+        const auto chunkDuration =
+            std::chrono::nanoseconds(audioChunkFrames * 1'000'000'000LL / screenAudioRate);
         while (true) {
             std::vector<float> samples;
             auto read = source.read(samples, audioChunkFrames);
             // The chunk ends where the next unread sample begins.
-            const auto capturedAt = Clock::now() - source.latency();
+            const std::chrono::nanoseconds latency = source.latency();
+            const auto capturedAt = Clock::now() - latency;
             std::lock_guard lock(mutex);
-            if (stopRequested)
-                return;
             if (!read) {
-                if (output && events.outputFailed)
+                if (output && !stopRequested && events.outputFailed)
                     events.outputFailed(
                         QStringLiteral("Recording audio failed: %1").arg(read.error()));
                 return;
             }
-            if (output && !output->failed) {
+            const bool afterEnd = stopRequested && capturedAt - chunkDuration >= audioEndAt;
+            if (output && !output->failed && !afterEnd) {
                 ++output->pending;
                 QueuedFrame item;
                 item.output = output;
                 item.audioSource = index;
                 item.samples = std::move(samples);
+                item.latency = latency;
                 item.grabbedAt = capturedAt;
                 queue.push_back(std::move(item));
                 changed.notify_all();
             }
+            if (stopRequested &&
+                (!output || capturedAt >= audioEndAt || Clock::now() >= audioDrainDeadline))
+                return;
         }
     }
 
     // Audio of one chunk into its source's track, on the encode thread. A track begins with
     // the first of its samples captured after the file's first video frame, placed at that
-    // moment, so every track runs in step with the picture.
+    // moment, so every track runs in step with the picture; until the moment its first sound
+    // was captured is known, the sound is held.
     void encodeAudio(Output& out, QueuedFrame& chunk)
     {
-        if (!out.firstFrameAt || out.failed)
-            return; // the file starts with its first video frame
-        const int track = chunk.audioSource;
-        const int frames = int(chunk.samples.size() / screenAudioChannels);
-        const double end =
-            std::chrono::duration<double>(chunk.grabbedAt - *out.firstFrameAt).count();
-        const double start = end - double(frames) / screenAudioRate;
-        const bool started = out.audioStarted[std::size_t(track)];
-        int skip = 0;
-        if (!started && start < 0)
-            skip = std::min(frames, int(std::ceil(-start * screenAudioRate)));
-        if (skip >= frames)
+        if (out.failed)
             return;
-        std::optional<MediaTime> at;
-        if (!started)
-            at = MediaTime::fromSeconds(std::max(0.0, start + double(skip) / screenAudioRate),
-                                        screenAudioRate);
+        const auto track = std::size_t(chunk.audioSource);
+        const auto frames = std::int64_t(chunk.samples.size() / screenAudioChannels);
+        if (out.audioStarted[track]) {
+            appendPlacedAudio(out, int(track), chunk.samples.data(), frames, std::nullopt);
+            return;
+        }
+        HeldAudio& held = out.heldAudio[track];
+        held.samples.insert(held.samples.end(), chunk.samples.begin(), chunk.samples.end());
+        const auto heldFrames = std::int64_t(held.samples.size() / screenAudioChannels);
+        if (!held.freshestEnd || chunk.latency < held.freshestLatency - audioLatencyJitter) {
+            held.freshestLatency = chunk.latency;
+            held.freshestEnd = chunk.grabbedAt;
+            held.framesAtFreshest = heldFrames;
+        }
+        if (!out.firstFrameAt) {
+            // Sound from before the first frame is left out; only its latest part may reach
+            // into the file.
+            if (const std::int64_t excess = heldFrames - audioHoldLimitFrames; excess > 0) {
+                held.samples.erase(held.samples.begin(),
+                                   held.samples.begin() + excess * screenAudioChannels);
+                held.framesAtFreshest -= excess;
+            }
+            return;
+        }
+        const bool settled = held.freshestLatency <= trustedAudioLatency &&
+                             heldFrames - held.framesAtFreshest >= audioSettleFrames;
+        if (settled || heldFrames >= audioHoldLimitFrames)
+            placeHeldAudio(out, int(track));
+    }
+
+    // Places a track's held sound by its freshest chunk: the part captured before the first
+    // frame is left out, the rest starts at its moment in the file.
+    void placeHeldAudio(Output& out, int track)
+    {
+        HeldAudio& held = out.heldAudio[std::size_t(track)];
+        if (!out.firstFrameAt || !held.freshestEnd || held.samples.empty() || out.failed)
+            return;
+        const auto heldFrames = std::int64_t(held.samples.size() / screenAudioChannels);
+        const double start =
+            std::chrono::duration<double>(*held.freshestEnd - *out.firstFrameAt).count() -
+            double(held.framesAtFreshest) / screenAudioRate;
+        const std::int64_t skip =
+            start < 0 ? std::min(heldFrames, std::int64_t(std::ceil(-start * screenAudioRate))) : 0;
+        if (skip >= heldFrames) {
+            // All of it before the first frame; what follows keeps its place after it.
+            held.samples.clear();
+            held.framesAtFreshest -= heldFrames;
+            return;
+        }
+        const std::int64_t at =
+            std::max<std::int64_t>(0, std::llround((start * screenAudioRate) + double(skip)));
         out.audioStarted[std::size_t(track)] = true;
-        if (appendAudio(out, track, chunk.samples.data() + std::size_t(skip) * screenAudioChannels,
-                        frames - skip, at)) {
+        appendPlacedAudio(out, track, held.samples.data() + skip * screenAudioChannels,
+                          heldFrames - skip, at);
+        held = HeldAudio{};
+    }
+
+    // Held sound of every track that has some, placed as the file is completed.
+    void placeHeldAudio(Output& out)
+    {
+        for (int track = 0; track < int(out.heldAudio.size()); ++track)
+            if (!out.audioStarted[std::size_t(track)])
+                placeHeldAudio(out, track);
+    }
+
+    // Appends placed sound at `at` (sample frames into the file) or after the track's last
+    // sound; once the stop is known, nothing past the last frame's end.
+    void appendPlacedAudio(Output& out, int track, const float* samples, std::int64_t frames,
+                           std::optional<std::int64_t> at)
+    {
+        std::int64_t& end = out.audioEnd[std::size_t(track)];
+        const std::int64_t from = at.value_or(end);
+        {
             std::lock_guard lock(mutex);
-            stats.audioFramesWritten[std::size_t(track)] += frames - skip;
+            if (out.endSlot && out.firstFrameAt)
+                frames =
+                    std::min(frames, (*out.endSlot - out.firstSlot) * screenAudioRate / fps - from);
+        }
+        if (frames <= 0)
+            return;
+        const std::optional<MediaTime> time =
+            at ? std::optional(MediaTime(*at, screenAudioRate)) : std::nullopt;
+        if (appendAudio(out, track, samples, int(frames), time)) {
+            end = from + frames;
+            std::lock_guard lock(mutex);
+            stats.audioFramesWritten[std::size_t(track)] += frames;
         }
     }
 
@@ -431,8 +542,16 @@ std::expected<void, QString> ScreenCaptureStream::stopCapture()
     if (!s.running)
         return {};
     {
+        // No frame is queued from here on: the picture ends with the last one queued, and
+        // the sound is read up to its end and cut there.
         std::lock_guard lock(s.mutex);
         s.stopRequested = true;
+        s.audioEndAt = Clock::now();
+        if (s.output && s.output->lastSlot) {
+            s.output->endSlot = *s.output->lastSlot + 1;
+            s.audioEndAt = *s.output->lastFrameEnd;
+        }
+        s.audioDrainDeadline = Clock::now() + audioDrainLimit;
         s.changed.notify_all();
     }
     if (s.grabThread.joinable())
@@ -481,6 +600,8 @@ ScreenCaptureStream::addRecordingOutput(const RecordingOutputConfig& config)
     out->config = config;
     out->encoder = std::move(*encoder);
     out->audioStarted.assign(s.audioSources.size(), false);
+    out->heldAudio.resize(s.audioSources.size());
+    out->audioEnd.assign(s.audioSources.size(), 0);
     std::lock_guard lock(s.mutex);
     s.encoderText = QStringLiteral("%1 %2x%3 at %4 fps, preset %5, %6 kbit/s")
                         .arg(settings.video->codec == VideoCodec::hevc ? QStringLiteral("HEVC")

@@ -10,8 +10,17 @@ namespace frambolt::test {
 TonePlayer::TonePlayer(const QString& folder, double seconds, int hz)
 {
     const QString tone = QDir(folder).filePath(QStringLiteral("tone.wav"));
-    if (!generateTone(tone, seconds, hz))
-        return;
+    if (generateTone(tone, seconds, hz))
+        play(tone);
+}
+
+TonePlayer::TonePlayer(const QString& soundFile)
+{
+    play(soundFile);
+}
+
+void TonePlayer::play(const QString& tone)
+{
     m_player.setStandardOutputFile(QProcess::nullDevice());
     m_player.setStandardErrorFile(QProcess::nullDevice());
     m_player.start(QStringLiteral("paplay"), {tone});

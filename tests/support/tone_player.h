@@ -5,11 +5,12 @@
 
 namespace frambolt::test {
 
-// Plays a generated tone on the default sink from construction until stop() or the end of
-// its scope; construction returns once the sink has the stream.
+// Plays a generated tone (or a given sound file) on the default sink from construction until
+// stop() or the end of its scope; construction returns once the sink has the stream.
 class TonePlayer {
 public:
     TonePlayer(const QString& folder, double seconds, int hz);
+    explicit TonePlayer(const QString& soundFile);
     ~TonePlayer() { stop(); }
     TonePlayer(const TonePlayer&) = delete;
     TonePlayer& operator=(const TonePlayer&) = delete;
@@ -18,6 +19,7 @@ public:
     void stop();
 
 private:
+    void play(const QString& soundFile);
     QProcess m_player;
     bool m_playing = false;
 };
