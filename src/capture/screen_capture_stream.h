@@ -82,7 +82,10 @@ public:
     ScreenCaptureStream& operator=(const ScreenCaptureStream&) = delete;
 
     std::expected<void, QString> startCapture();
-    // Stops grabbing and completes an attached output's file.
+    // Stops grabbing and completes an attached output's file. Its sound tracks end with its
+    // last frame: what the sound server still holds of the sound captured until then is read
+    // first, which may take as long as a source that sends its sound in bursts holds it back
+    // (a few seconds at most).
     std::expected<void, QString> stopCapture();
 
     // Opens the output's file; frames go to it from the next grab on.
