@@ -184,13 +184,16 @@ struct Encoder::State {
             if (av_frame_make_writable(track.frame.get()) < 0)
                 return fail(makeError(MediaErrorCode::encodeFailed,
                                       QStringLiteral("Audio memory could not be allocated.")));
-            // The last frame is padded with silence to a whole frame.
+            // The last frame is padded with silence to a whole frame; an encoder that takes a
+            // short last frame is told how many samples are real, so the track lasts exactly
+            // as long as its sound.
             for (int c = 0; c < channels; ++c) {
                 auto* plane = reinterpret_cast<float*>(track.frame->data[c]);
                 for (int i = 0; i < frameSize; ++i)
                     plane[i] = i < count ? track.pending[offset + size_t(i) * channels + c] : 0.f;
             }
-            track.frame->nb_samples = frameSize;
+            const bool shortLast = audio->codec->capabilities & AV_CODEC_CAP_SMALL_LAST_FRAME;
+            track.frame->nb_samples = shortLast ? count : frameSize;
             track.frame->pts = track.samplesEncoded;
             track.samplesEncoded += count;
             offset += size_t(count) * channels;

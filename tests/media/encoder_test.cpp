@@ -161,6 +161,28 @@ TEST(Encoder, WritesAudioOnlyM4a)
     EXPECT_TRUE(ffprobeStream(probe, "video").isEmpty());
 }
 
+// A sound track lasts as long as its samples, not up to the end of the last AAC frame (1.25 s
+// at 48 kHz are 58.6 frames of 1024 samples).
+TEST(Encoder, ASoundTrackLastsExactlyAsLongAsItsSamples)
+{
+    for (const ContainerFormat container :
+         {ContainerFormat::m4a, ContainerFormat::mp4, ContainerFormat::mov}) {
+        SCOPED_TRACE(int(container));
+        QTemporaryDir dir;
+        EncoderSettings settings;
+        settings.path = dir.filePath(container == ContainerFormat::m4a   ? "sound.m4a"
+                                     : container == ContainerFormat::mp4 ? "clip.mp4"
+                                                                         : "clip.mov");
+        settings.container = container;
+        if (container != ContainerFormat::m4a)
+            settings.video = VideoEncoderSettings{.size = {64, 48}};
+        settings.audio = AudioEncoderSettings{48000, 2, 128'000};
+        ASSERT_TRUE(writeClip(settings, 1.25));
+        const QJsonObject audio = ffprobeStream(probeWithFfprobe(settings.path), "audio");
+        EXPECT_NEAR(audio.value("duration").toString().toDouble(), 1.25, 0.5 / 48000);
+    }
+}
+
 // Every row of the container table writes a file of its own kind: the brand its muxer puts in
 // the file, video only where the row carries it, and the row found again by its format and
 // extension.
