@@ -256,8 +256,7 @@ TEST(RecordingCopySoundTest, TheCopyKeepsTheWholeSoundInStepWithThePicture)
                         file.toneAt, seconds(moments.fillFrom - moments.heard),
                         seconds(moments.fillTo - moments.heard));
         }
-        // The recording's sound lasts as long as its picture (give or take the last audio
-        // frame's padding)…
+        // The recording's sound lasts as long as its picture, within an audio frame…
         EXPECT_NEAR(recording.audio, recording.video, kAudioFrameSeconds + 0.001);
         // …and has the tone where it was heard, within a frame: the screen turned white
         // after the last dark frame was taken and before the first white one was.
