@@ -207,6 +207,32 @@ TEST_F(ApplicationShellTest, ASecondEditorCascadesFromTheFirst)
         first->screen()->grabWindow(0).save(QDir(dir).filePath("editors-cascaded.png"));
 }
 
+// Under a window manager: the main window, placed while small (the logs), grows into the
+// permissions guide from the menu; its frame stays on the screen.
+TEST_F(ApplicationShellTest, TheMainWindowGrownIntoTheGuideKeepsItsFrameOnScreen)
+{
+    test::WindowManager manager;
+    ASSERT_TRUE(manager.manages());
+    signIn();
+    QWidget& window = shell->mainWindow();
+    item(shell->menu(), QStringLiteral("Show Logs"))->trigger();
+    ASSERT_TRUE(test::waitFor([&] { return window.frameGeometry() != window.geometry(); }));
+    const QSize small = window.size();
+    // Low on the screen, where the small window still fits.
+    window.move(700, 480);
+    ASSERT_TRUE(test::waitFor([&] { return window.pos() == QPoint(700, 480); }));
+
+    item(shell->menu(), QStringLiteral("Show Permissions Setup"))->trigger();
+    ASSERT_TRUE(test::waitFor([&] { return window.height() > small.height(); }));
+    const QRect available = window.screen()->availableGeometry();
+    EXPECT_TRUE(test::waitFor([&] { return available.contains(window.frameGeometry()); }))
+        << window.frameGeometry().x() << "," << window.frameGeometry().y() << " "
+        << window.frameGeometry().width() << "x" << window.frameGeometry().height();
+    const QString dir = qEnvironmentVariable("FRAMBOLT_SCREENSHOT_DIR");
+    if (!dir.isEmpty())
+        window.screen()->grabWindow(0).save(QDir(dir).filePath("guide-on-screen.png"));
+}
+
 TEST_F(ApplicationShellTest, ShowCodeOpensCodeModeInThePreferredEditor)
 {
     signIn();
