@@ -26,7 +26,9 @@ AudioDurationProbe mediaDurationProbe()
 } // namespace
 
 EditorCaptionServices::EditorCaptionServices(const AppModel* model, QObject* parent)
-    : QObject(parent), m_model(model), m_transcription(m_http, mediaDurationProbe(), this)
+    : QObject(parent), m_model(model),
+      m_backend(m_http, model ? makeAIAccess(*model) : AIAccess(), this),
+      m_transcription(m_backend, mediaDurationProbe(), this)
 {
 }
 
@@ -55,21 +57,12 @@ CaptionGenerationHooks EditorCaptionServices::hooks()
     hooks.recordTranscriptionUsage = [model](std::int64_t tokens) {
         model->aiUsageRecording().recordTranscriptionUsage(tokens);
     };
-    hooks.transcribe = [this](CaptionTranscriptionRequest request, auto done) {
-        transcribe(std::move(request), std::move(done));
+    QPointer<EditorCaptionServices> self(this);
+    hooks.transcribe = [self](CaptionTranscriptionRequest request, auto done) {
+        if (self)
+            self->m_transcription.generateCaptions(request, std::move(done));
     };
     return hooks;
-}
-
-void EditorCaptionServices::transcribe(CaptionTranscriptionRequest request,
-                                       AICallback<GeminiCaptionTranscript> done)
-{
-    QPointer<EditorCaptionServices> self(this);
-    sendWithCallerIDToken(
-        makeAIAccess(*m_model), std::move(request), [self] { return !self.isNull(); },
-        [self, done = std::move(done)](CaptionTranscriptionRequest r) mutable {
-            self->m_transcription.generateCaptions(r, std::move(done));
-        });
 }
 
 void EditorCaptionServices::connect(FramboltEditorView& editor)

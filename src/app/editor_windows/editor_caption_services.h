@@ -2,10 +2,12 @@
 
 // What an editor window's caption runs reach of the application: the signed-in user, the
 // cloud configuration, the AI usage, the caption preferences and the log of the app model,
-// and a transcription client of the window's own that sends the user's ID token.
+// and a transcription client of the window's own whose backend client adds the user's ID
+// token.
 //
 // Thread contract: main thread only.
 
+#include "cloud/ai/ai_backend_client.h"
 #include "cloud/ai/transcription_client.h"
 #include "cloud/http_client.h"
 #include "editor/captions/caption_generation_controller.h"
@@ -29,10 +31,9 @@ public:
     CaptionGenerationHooks hooks();
 
 private:
-    void transcribe(CaptionTranscriptionRequest request, AICallback<GeminiCaptionTranscript> done);
-
     const AppModel* m_model = nullptr;
     HttpClient m_http;
+    AIBackendClient m_backend;
     OpenAICaptionService m_transcription;
 };
 

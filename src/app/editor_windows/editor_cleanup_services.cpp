@@ -49,7 +49,9 @@ void storeCleanvoiceOptions(AppPreferences& preferences, const CleanvoiceEditOpt
 } // namespace
 
 EditorCleanupServices::EditorCleanupServices(const AppModel* model, QObject* parent)
-    : QObject(parent), m_model(model), m_cleanvoice(m_http, cleanupDurationProbe(), this)
+    : QObject(parent), m_model(model),
+      m_backend(m_http, model ? makeAIAccess(*model) : AIAccess(), this),
+      m_cleanvoice(m_backend, cleanupDurationProbe(), this)
 {
 }
 
@@ -73,20 +75,12 @@ AudioCleanupHooks EditorCleanupServices::hooks()
     hooks.setCleanvoiceOptions = [model](const CleanvoiceEditOptions& options) {
         storeCleanvoiceOptions(model->preferences(), options);
     };
-    hooks.cleanAudio = [this](AudioCleanupRequest request, auto done) {
-        cleanAudio(std::move(request), std::move(done));
+    QPointer<EditorCleanupServices> self(this);
+    hooks.cleanAudio = [self](AudioCleanupRequest request, auto done) {
+        if (self)
+            self->m_cleanvoice.cleanAudio(request, std::move(done));
     };
     return hooks;
-}
-
-void EditorCleanupServices::cleanAudio(AudioCleanupRequest request, AICallback<QString> done)
-{
-    QPointer<EditorCleanupServices> self(this);
-    sendWithCallerIDToken(
-        makeAIAccess(*m_model), std::move(request), [self] { return !self.isNull(); },
-        [self, done = std::move(done)](AudioCleanupRequest r) mutable {
-            self->m_cleanvoice.cleanAudio(r, std::move(done));
-        });
 }
 
 void EditorCleanupServices::connect(FramboltEditorView& editor)

@@ -2,11 +2,12 @@
 
 // What an editor window's audio clean-up reaches of the application: the signed-in user, the
 // cloud configuration, the AI usage, the seven clean-up switches and the log of the app model,
-// and a clean-up client of the window's own that sends the user's ID token. Also hands the
+// and a clean-up client of the window's own whose backend client adds the user's ID token. Also hands the
 // caption card the app's caption settings.
 //
 // Thread contract: main thread only.
 
+#include "cloud/ai/ai_backend_client.h"
 #include "cloud/ai/audio_cleanup_client.h"
 #include "cloud/http_client.h"
 #include "editor/audio/audio_cleanup_controller.h"
@@ -29,10 +30,9 @@ public:
     AudioCleanupHooks hooks();
 
 private:
-    void cleanAudio(AudioCleanupRequest request, AICallback<QString> done);
-
     const AppModel* m_model = nullptr;
     HttpClient m_http;
+    AIBackendClient m_backend;
     CleanvoiceService m_cleanvoice;
 };
 

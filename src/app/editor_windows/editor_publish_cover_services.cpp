@@ -25,8 +25,9 @@ const QString kImageFilter =
 
 EditorPublishCoverServices::EditorPublishCoverServices(const AppModel* model, QWidget* parent)
     : QObject(parent), m_model(model), m_window(parent),
-      m_nanoBanana(m_http, QUrl(QString::fromLatin1(GeminiAPI::defaultBaseURL))),
-      m_covers(m_http, m_nanoBanana)
+      m_backend(m_http, model ? makeAIAccess(*model) : AIAccess(), this),
+      m_nanoBanana(m_backend, QUrl(QString::fromLatin1(GeminiAPI::defaultBaseURL))),
+      m_covers(m_backend, m_nanoBanana)
 {
 }
 
@@ -38,8 +39,10 @@ PublishCoverController::Services EditorPublishCoverServices::services()
     };
     s.backgroundPictures = applicationBackgroundPictures();
     s.annotations.textEnvironment.resolveFont = catalogTextFontResolver();
-    s.generate = [this](PublishCoverRequest request, AICallback<FramboltPublishCoverResult> done) {
-        generate(std::move(request), std::move(done));
+    QPointer<EditorPublishCoverServices> self(this);
+    s.generate = [self](PublishCoverRequest request, AICallback<FramboltPublishCoverResult> done) {
+        if (self)
+            self->m_covers.generatePublishCover(request, std::move(done));
     };
     QPointer<QWidget> window(m_window);
     s.chooseReferenceImages = [window](const QString& start) {
@@ -75,21 +78,6 @@ PublishCoverController::Services EditorPublishCoverServices::services()
     };
     s.appendLog = [model](const QString& line) { model->appLog().appendLog(line); };
     return s;
-}
-
-void EditorPublishCoverServices::generate(PublishCoverRequest request,
-                                          AICallback<FramboltPublishCoverResult> done)
-{
-    const AIAccess access = m_model ? makeAIAccess(*m_model) : AIAccess();
-    const bool needsToken = request.caller.functionsBaseURL &&
-                            !request.caller.trimmedUserID().isEmpty() &&
-                            request.caller.trimmedIDToken().isEmpty();
-    QPointer<EditorPublishCoverServices> self(this);
-    sendWithCallerIDToken(
-        needsToken ? access : AIAccess(), std::move(request), [self] { return !self.isNull(); },
-        [self, done = std::move(done)](PublishCoverRequest r) mutable {
-            self->m_covers.generatePublishCover(r, std::move(done));
-        });
 }
 
 } // namespace frambolt

@@ -1,12 +1,13 @@
 #pragma once
 
 // The editor's cover generation reaching the application: the cover service with its own
-// HTTP client and Gemini image client, the caller built from the account (its ID token fetched
-// for each request), the user's Gemini key, the AI budget and usage, the log, the shipped
+// HTTP client and Gemini image client, the caller built from the account (its ID token added
+// by the backend client for each request), the user's Gemini key, the AI budget and usage, the log, the shipped
 // cover styles and the open panels.
 //
 // Thread contract: main thread only.
 
+#include "cloud/ai/ai_backend_client.h"
 #include "cloud/ai/gemini_image_client.h"
 #include "cloud/ai/publish_cover_client.h"
 #include "cloud/http_client.h"
@@ -26,11 +27,10 @@ public:
     PublishCoverController::Services services();
 
 private:
-    void generate(PublishCoverRequest request, AICallback<FramboltPublishCoverResult> done);
-
     const AppModel* m_model = nullptr;
     QWidget* m_window = nullptr;
     HttpClient m_http;
+    AIBackendClient m_backend;
     NanoBananaService m_nanoBanana;
     FramboltPublishCoverService m_covers;
 };

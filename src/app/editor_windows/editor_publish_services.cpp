@@ -19,8 +19,9 @@ namespace frambolt {
 
 EditorPublishServices::EditorPublishServices(const AppModel* model, QObject* parent)
     : QObject(parent), m_model(model),
-      m_gemini(m_http, GeminiAPI::baseURL(currentProcessEnvironment())),
-      m_metadata(m_http, m_gemini), m_share(m_http, ShareVideoPreparation().preparer(this)),
+      m_backend(m_http, model ? makeAIAccess(*model) : AIAccess(), this),
+      m_gemini(m_backend, GeminiAPI::baseURL(currentProcessEnvironment())),
+      m_metadata(m_backend, m_gemini), m_share(m_http, ShareVideoPreparation().preparer(this)),
       m_youtube(m_http, YouTubePublishService::apiBaseURL(currentProcessEnvironment())),
       m_x(m_http, XPublishService::apiBaseURL(currentProcessEnvironment()))
 {
@@ -72,15 +73,8 @@ ProjectPublishServices EditorPublishServices::services()
     };
     QPointer<EditorPublishServices> self(this);
     s.generateMetadata = [self](PublishMetadataRequest request, auto done) {
-        if (!self)
-            return;
-        self->withIDToken([self, request, done = std::move(done)](auto token) mutable {
-            if (!self)
-                return;
-            if (token)
-                request.caller.idToken = *token;
+        if (self)
             self->m_metadata.generatePublishMetadata(request, std::move(done));
-        });
     };
     s.createShare = [self, model](const QString& path, const QString& title,
                                   const FramboltAuthenticatedUser& user, auto status, auto done) {

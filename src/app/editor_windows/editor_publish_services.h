@@ -7,6 +7,7 @@
 //
 // Thread contract: main thread only.
 
+#include "cloud/ai/ai_backend_client.h"
 #include "cloud/ai/gemini_publish_client.h"
 #include "cloud/ai/publish_metadata_client.h"
 #include "cloud/http_client.h"
@@ -37,6 +38,7 @@ private:
 
     const AppModel* m_model = nullptr;
     HttpClient m_http;
+    AIBackendClient m_backend;
     GeminiService m_gemini;
     FramboltPublishMetadataService m_metadata;
     FramboltShareService m_share;

@@ -33,25 +33,4 @@ struct AIAccess {
     std::function<void(IDTokenDone)> currentIDToken;
 };
 
-// Hands `request` to `send` with the signed-in user's ID token on its caller when one can be
-// had, and as it is otherwise (no account service that holds tokens: the client then answers
-// that sign-in is needed). Nothing is sent once `alive` says the sender is gone.
-template <typename Request, typename Send>
-void sendWithCallerIDToken(const AIAccess& access, Request request, std::function<bool()> alive,
-                           Send send)
-{
-    if (!access.currentIDToken) {
-        send(std::move(request));
-        return;
-    }
-    access.currentIDToken([request = std::move(request), alive = std::move(alive),
-                           send = std::move(send)](std::expected<QString, QString> token) mutable {
-        if (alive && !alive())
-            return;
-        if (token)
-            request.caller.idToken = *token;
-        send(std::move(request));
-    });
-}
-
 } // namespace frambolt

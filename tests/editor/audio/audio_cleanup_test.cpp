@@ -2,6 +2,7 @@
 // audio exported with our encoder, sent by the real clean-up client, the answer (the upload
 // high-passed by ffmpeg, as WAV) written into the Sounds folder and applied as one undo step.
 
+#include "cloud/ai/ai_backend_client.h"
 #include "cloud/ai/audio_cleanup_client.h"
 #include "cloud/ai_usage_summary.h"
 #include "editor/audio/audio_cleanup_controller.h"
@@ -142,7 +143,8 @@ protected:
     QString sounds;
     FakeAIServer server;
     HttpClient http;
-    CleanvoiceService service{http, [](const QString& path) -> std::optional<double> {
+    AIBackendClient backend{http};
+    CleanvoiceService service{backend, [](const QString& path) -> std::optional<double> {
                                   auto info = MediaProbe::probe(path);
                                   return info ? std::optional(info->durationSeconds) : std::nullopt;
                               }};

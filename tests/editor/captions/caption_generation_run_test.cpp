@@ -2,6 +2,7 @@
 // audio exported with our encoder, sent by the real transcription client, captions made from
 // what the server heard (energy-detected words of espeak-ng speech) or from its fixed answer.
 
+#include "cloud/ai/ai_backend_client.h"
 #include "cloud/ai/transcription_client.h"
 #include "editor/captions/caption_generation_controller.h"
 #include "editor/captions/caption_layers.h"
@@ -120,7 +121,8 @@ protected:
     QString video;
     FakeAIServer server;
     HttpClient http;
-    OpenAICaptionService service{http, [](const QString& path) -> std::optional<double> {
+    AIBackendClient backend{http};
+    OpenAICaptionService service{backend, [](const QString& path) -> std::optional<double> {
                                      auto info = MediaProbe::probe(path);
                                      return info ? std::optional(info->durationSeconds)
                                                  : std::nullopt;

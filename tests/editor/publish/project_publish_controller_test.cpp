@@ -3,6 +3,7 @@
 // the storage with the share function (support/fake_upload_servers), and X's post endpoint.
 // The share copy itself is the export module's work; here a stand-in preparer copies the file.
 
+#include "cloud/ai/ai_backend_client.h"
 #include "cloud/ai/gemini_publish_client.h"
 #include "cloud/share/frambolt_share_service.h"
 #include "editor/publish/publish_generation_context.h"
@@ -149,8 +150,9 @@ protected:
     FakeYouTubeServer youtube;
     LoopbackHttpServer x;
     HttpClient http;
-    GeminiService gemini{http, QUrl(ai.geminiBaseURL()), CloudEnvironment{}};
-    FramboltPublishMetadataService metadata{http, gemini};
+    AIBackendClient backend{http};
+    GeminiService gemini{backend, QUrl(ai.geminiBaseURL()), CloudEnvironment{}};
+    FramboltPublishMetadataService metadata{backend, gemini};
     FramboltShareService share{http, preparer(), UploadRetryPolicy{{0}}};
     YouTubePublishService youtubeService{http, QUrl(youtube.baseUrl()), UploadRetryPolicy{{0}}};
     XPublishService xService{http, QUrl(x.baseUrl())};

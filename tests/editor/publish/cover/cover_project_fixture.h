@@ -4,6 +4,7 @@
 // recording on the camera track and two shipped styles in a temporary home; generation goes
 // to the loopback stand-in for the backend functions and Gemini.
 
+#include "cloud/ai/ai_backend_client.h"
 #include "cloud/ai/gemini_image_client.h"
 #include "cloud/ai/publish_cover_client.h"
 #include "cloud/http_client.h"
@@ -120,8 +121,9 @@ protected:
     QSettings settings{home.filePath("editor.ini"), QSettings::IniFormat};
     FakeAIServer server;
     HttpClient http;
-    NanoBananaService nanoBanana{http, QUrl(server.geminiBaseURL()), CloudEnvironment{}};
-    FramboltPublishCoverService coverService{http, nanoBanana};
+    AIBackendClient backend{http};
+    NanoBananaService nanoBanana{backend, QUrl(server.geminiBaseURL()), CloudEnvironment{}};
+    FramboltPublishCoverService coverService{backend, nanoBanana};
     FramboltAIBackendCaller caller;
     std::optional<QString> key;
     FramboltAIUsageSummary usage{0, 1'000'000};
