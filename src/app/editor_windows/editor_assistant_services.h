@@ -7,6 +7,7 @@
 //
 // Thread contract: main thread only.
 
+#include "cloud/ai/ai_access.h"
 #include "cloud/assistant/assistant_chat_client.h"
 #include "editor/assistant/assistant_conversation.h"
 
@@ -27,6 +28,7 @@ public:
 
 private:
     const AppModel* m_model = nullptr;
+    AIAccess m_ai; // filled once from the model
     AssistantChatClient* m_client = nullptr;
 };
 

@@ -27,7 +27,7 @@ AudioDurationProbe mediaDurationProbe()
 
 EditorCaptionServices::EditorCaptionServices(const AppModel* model, QObject* parent)
     : QObject(parent), m_model(model),
-      m_backend(m_http, model ? makeAIAccess(*model) : AIAccess(), this),
+      m_ai(model ? makeAIAccess(*model) : AIAccess()), m_backend(m_http, m_ai, this),
       m_transcription(m_backend, mediaDurationProbe(), this)
 {
 }
@@ -48,12 +48,7 @@ CaptionGenerationHooks EditorCaptionServices::hooks()
     hooks.captionGenerationInstructions = [model] {
         return model->preferences().resolvedCaptionGenerationInstructions();
     };
-    const AIAccess access = makeAIAccess(*model);
-    hooks.authenticatedUserID = access.authenticatedUserID;
-    hooks.functionsBaseURL = access.functionsBaseURL;
-    hooks.canUseFramboltAIBackend = access.canUseFramboltAIBackend;
-    hooks.isAITokenLimitReached = access.isAITokenLimitReached;
-    hooks.refreshAIUsageSummary = access.refreshAIUsageSummary;
+    hooks.ai = m_ai;
     hooks.recordTranscriptionUsage = [model](std::int64_t tokens) {
         model->aiUsageRecording().recordTranscriptionUsage(tokens);
     };

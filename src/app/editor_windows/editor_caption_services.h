@@ -33,6 +33,7 @@ public:
 private:
     const AppModel* m_model = nullptr;
     HttpClient m_http;
+    AIAccess m_ai; // filled once from the model
     AIBackendClient m_backend;
     OpenAICaptionService m_transcription;
 };

@@ -50,7 +50,7 @@ void storeCleanvoiceOptions(AppPreferences& preferences, const CleanvoiceEditOpt
 
 EditorCleanupServices::EditorCleanupServices(const AppModel* model, QObject* parent)
     : QObject(parent), m_model(model),
-      m_backend(m_http, model ? makeAIAccess(*model) : AIAccess(), this),
+      m_ai(model ? makeAIAccess(*model) : AIAccess()), m_backend(m_http, m_ai, this),
       m_cleanvoice(m_backend, cleanupDurationProbe(), this)
 {
 }
@@ -62,12 +62,7 @@ AudioCleanupHooks EditorCleanupServices::hooks()
     if (!model)
         return hooks; // signed out and not configured: runs say so and send nothing
     hooks.appendLog = [model](const QString& line) { model->appLog().appendLog(line); };
-    const AIAccess access = makeAIAccess(*model);
-    hooks.authenticatedUserID = access.authenticatedUserID;
-    hooks.functionsBaseURL = access.functionsBaseURL;
-    hooks.canUseFramboltAIBackend = access.canUseFramboltAIBackend;
-    hooks.isAITokenLimitReached = access.isAITokenLimitReached;
-    hooks.refreshAIUsageSummary = access.refreshAIUsageSummary;
+    hooks.ai = m_ai;
     hooks.recordAudioCleanupUsage = [model](std::int64_t tokens) {
         model->aiUsageRecording().recordAudioCleanupUsage(tokens);
     };

@@ -32,6 +32,7 @@ public:
 private:
     const AppModel* m_model = nullptr;
     HttpClient m_http;
+    AIAccess m_ai; // filled once from the model
     AIBackendClient m_backend;
     CleanvoiceService m_cleanvoice;
 };

@@ -25,7 +25,7 @@ const QString kImageFilter =
 
 EditorPublishCoverServices::EditorPublishCoverServices(const AppModel* model, QWidget* parent)
     : QObject(parent), m_model(model), m_window(parent),
-      m_backend(m_http, model ? makeAIAccess(*model) : AIAccess(), this),
+      m_ai(model ? makeAIAccess(*model) : AIAccess()), m_backend(m_http, m_ai, this),
       m_nanoBanana(m_backend, QUrl(QString::fromLatin1(GeminiAPI::defaultBaseURL))),
       m_covers(m_backend, m_nanoBanana)
 {
@@ -60,19 +60,8 @@ PublishCoverController::Services EditorPublishCoverServices::services()
     const AppModel* model = m_model;
     if (!model)
         return s; // no account: generation says what it needs and sends nothing
-    s.backendCaller = [model] {
-        const AccountSession& account = model->accountSession();
-        const auto& user = account.authenticatedUser();
-        if (!account.canUseFramboltAIBackend())
-            return FramboltAIBackendCaller{account.resolvedFirebaseFunctionsBaseURL(), {}, {}};
-        return FramboltAIBackendCaller::withinUsage(account.resolvedFirebaseFunctionsBaseURL(),
-                                                    user ? user->uid : QString(), QString(),
-                                                    account.isAITokenLimitReached());
-    };
+    s.ai = m_ai;
     s.geminiAPIKey = [model] { return model->preferences().resolvedGeminiAPIKey(); };
-    s.refreshUsage = [model](std::function<void(const FramboltAIUsageSummary&)> done) {
-        model->aiUsageRecording().refreshAIUsageSummaryFromServer(std::move(done));
-    };
     s.recordImageGenerationUsage = [model](std::int64_t tokens) {
         model->aiUsageRecording().recordImageGenerationUsage(tokens);
     };

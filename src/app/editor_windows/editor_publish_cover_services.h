@@ -30,6 +30,7 @@ private:
     const AppModel* m_model = nullptr;
     QWidget* m_window = nullptr;
     HttpClient m_http;
+    AIAccess m_ai; // filled once from the model
     AIBackendClient m_backend;
     NanoBananaService m_nanoBanana;
     FramboltPublishCoverService m_covers;

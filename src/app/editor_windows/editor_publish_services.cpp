@@ -19,7 +19,7 @@ namespace frambolt {
 
 EditorPublishServices::EditorPublishServices(const AppModel* model, QObject* parent)
     : QObject(parent), m_model(model),
-      m_backend(m_http, model ? makeAIAccess(*model) : AIAccess(), this),
+      m_ai(model ? makeAIAccess(*model) : AIAccess()), m_backend(m_http, m_ai, this),
       m_gemini(m_backend, GeminiAPI::baseURL(currentProcessEnvironment())),
       m_metadata(m_backend, m_gemini), m_share(m_http, ShareVideoPreparation().preparer(this)),
       m_youtube(m_http, YouTubePublishService::apiBaseURL(currentProcessEnvironment())),
@@ -29,13 +29,12 @@ EditorPublishServices::EditorPublishServices(const AppModel* model, QObject* par
 
 void EditorPublishServices::withIDToken(std::function<void(std::expected<QString, QString>)> done)
 {
-    const AIAccess access = m_model ? makeAIAccess(*m_model) : AIAccess();
-    if (!access.currentIDToken) {
+    if (!m_ai.currentIDToken) {
         done(QString());
         return;
     }
     QPointer<EditorPublishServices> self(this);
-    access.currentIDToken([self, done = std::move(done)](std::expected<QString, QString> token) {
+    m_ai.currentIDToken([self, done = std::move(done)](std::expected<QString, QString> token) {
         if (self)
             done(std::move(token));
     });
@@ -51,11 +50,8 @@ ProjectPublishServices EditorPublishServices::services()
     if (!model)
         return s; // signed out and not configured: the panel says so and sends nothing
     s.appendLog = [model](const QString& line) { model->appLog().appendLog(line); };
+    s.ai = m_ai;
     s.authenticatedUser = [model] { return model->accountSession().authenticatedUser(); };
-    const AIAccess access = makeAIAccess(*model);
-    s.functionsBaseURL = access.functionsBaseURL;
-    s.canUseFramboltAIBackend = access.canUseFramboltAIBackend;
-    s.isAITokenLimitReached = access.isAITokenLimitReached;
     s.hasAuthenticatedSession = [model] {
         return model->accountSession().hasAuthenticatedSession();
     };
@@ -67,7 +63,6 @@ ProjectPublishServices EditorPublishServices::services()
         return model->preferences().resolvedYouTubeAccessToken();
     };
     s.storedXAccessToken = [model] { return model->preferences().resolvedXAccessToken(); };
-    s.refreshAIUsageSummary = access.refreshAIUsageSummary;
     s.recordMetadataUsage = [model](std::int64_t tokens) {
         model->aiUsageRecording().recordMetadataUsage(tokens);
     };

@@ -38,6 +38,7 @@ private:
 
     const AppModel* m_model = nullptr;
     HttpClient m_http;
+    AIAccess m_ai; // filled once from the model
     AIBackendClient m_backend;
     GeminiService m_gemini;
     FramboltPublishMetadataService m_metadata;

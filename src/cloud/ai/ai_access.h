@@ -31,6 +31,18 @@ struct AIAccess {
     // The signed-in user's ID token, or why there is none. Unset where no account service
     // holds tokens (no cloud project): then a request goes without one.
     std::function<void(IDTokenDone)> currentIDToken;
+
+    // The members read as the first lines say when they are unset.
+    std::optional<QString> userID() const
+    {
+        return authenticatedUserID ? authenticatedUserID() : std::nullopt;
+    }
+    std::optional<QUrl> functionsBase() const
+    {
+        return functionsBaseURL ? functionsBaseURL() : std::nullopt;
+    }
+    bool canUseBackend() const { return canUseFramboltAIBackend && canUseFramboltAIBackend(); }
+    bool tokenLimitReached() const { return isAITokenLimitReached && isAITokenLimitReached(); }
 };
 
 } // namespace frambolt

@@ -117,17 +117,16 @@ std::int64_t AudioCleanupController::cleanvoiceEstimatedTokenSpend(const Timelin
 
 bool AudioCleanupController::canUseFramboltAIBackend() const
 {
-    return m_hooks.canUseFramboltAIBackend && m_hooks.canUseFramboltAIBackend();
+    return m_hooks.ai.canUseBackend();
 }
 
 std::optional<QString> AudioCleanupController::backendUnavailableReason() const
 {
     if (canUseFramboltAIBackend())
         return std::nullopt;
-    if (!m_hooks.functionsBaseURL || !m_hooks.functionsBaseURL())
+    if (!m_hooks.ai.functionsBase())
         return cleanupSentence(11) + QLatin1Char(' ') + cloudProjectSetupHint();
-    const auto user = m_hooks.authenticatedUserID ? m_hooks.authenticatedUserID() : std::nullopt;
-    if (!user)
+    if (!m_hooks.ai.userID())
         return cleanupSentence(10);
     return QStringLiteral("Frambolt AI is not available for this account.");
 }
@@ -199,8 +198,7 @@ bool AudioCleanupController::enqueueAutoAudioCleanupRequests(const std::vector<Q
 {
     if (ids.empty())
         return false;
-    if (!canUseFramboltAIBackend() ||
-        (m_hooks.isAITokenLimitReached && m_hooks.isAITokenLimitReached()))
+    if (!canUseFramboltAIBackend() || m_hooks.ai.tokenLimitReached())
         return false;
     EditorChangeScope scope(m_editor);
     CaptionTaskState& tasks = m_editor.workingState().captionTasks;
@@ -290,16 +288,15 @@ void AudioCleanupController::continueRun(std::uint64_t id)
 {
     if (!activeRun(id))
         return;
-    const auto user = m_hooks.authenticatedUserID ? m_hooks.authenticatedUserID() : std::nullopt;
+    const auto user = m_hooks.ai.userID();
     if (!user || user->trimmed().isEmpty())
         return failRun(id, cleanupSentence(10));
-    const auto base = m_hooks.functionsBaseURL ? m_hooks.functionsBaseURL() : std::nullopt;
-    if (!base || !m_hooks.cleanAudio)
+    if (!m_hooks.ai.functionsBase() || !m_hooks.cleanAudio)
         return failRun(id, cleanupSentence(11));
-    if (!m_hooks.refreshAIUsageSummary)
+    if (!m_hooks.ai.refreshAIUsageSummary)
         return exportAudio(id);
     QPointer<AudioCleanupController> self(this);
-    m_hooks.refreshAIUsageSummary([self, id](std::int64_t used, std::int64_t limit) {
+    m_hooks.ai.refreshAIUsageSummary([self, id](std::int64_t used, std::int64_t limit) {
         Run* run = self ? self->activeRun(id) : nullptr;
         if (!run)
             return;
@@ -354,8 +351,8 @@ void AudioCleanupController::sendAudio(std::uint64_t id)
     request.sourcePath = *run->exportedPath;
     request.destinationPath = run->destinationPath;
     request.options = run->options;
-    request.caller.functionsBaseURL = m_hooks.functionsBaseURL();
-    request.caller.userID = m_hooks.authenticatedUserID().value_or(QString());
+    request.caller.functionsBaseURL = m_hooks.ai.functionsBase();
+    request.caller.userID = m_hooks.ai.userID().value_or(QString());
     QPointer<AudioCleanupController> self(this);
     m_hooks.cleanAudio(request, [self, id](AIResult<QString> result) {
         if (!self || !self->activeRun(id))
@@ -374,8 +371,8 @@ void AudioCleanupController::applyCleanedAudio(std::uint64_t id, const QString& 
     // The estimate is what a run costs, recorded once the cleaned audio arrived.
     if (m_hooks.recordAudioCleanupUsage)
         m_hooks.recordAudioCleanupUsage(run->estimatedTokens);
-    if (m_hooks.refreshAIUsageSummary)
-        m_hooks.refreshAIUsageSummary([](std::int64_t, std::int64_t) {});
+    if (m_hooks.ai.refreshAIUsageSummary)
+        m_hooks.ai.refreshAIUsageSummary([](std::int64_t, std::int64_t) {});
     const QUrl cleaned = FileSystem::standardizedFileURL(QUrl::fromLocalFile(cleanedPath));
     const QString fileName = QFileInfo(cleanedPath).fileName();
     TimelineEditingContext& context = m_editor.timelineContext();

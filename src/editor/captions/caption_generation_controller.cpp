@@ -110,11 +110,11 @@ std::optional<TimelineClip> CaptionGenerationController::timelineClip(const QUui
 
 std::optional<QString> captionBackendUnavailableReason(const CaptionGenerationHooks& hooks)
 {
-    if (hooks.canUseFramboltAIBackend && hooks.canUseFramboltAIBackend())
+    if (hooks.ai.canUseBackend())
         return std::nullopt;
-    if (!hooks.functionsBaseURL || !hooks.functionsBaseURL())
+    if (!hooks.ai.functionsBase())
         return sentence(7) + QLatin1Char(' ') + cloudProjectSetupHint();
-    if (!hooks.authenticatedUserID || !hooks.authenticatedUserID())
+    if (!hooks.ai.userID())
         return sentence(6);
     return QStringLiteral("Frambolt AI is not available for this account.");
 }
@@ -280,9 +280,7 @@ void CaptionGenerationController::runNextQueuedAutoCaptionRequestIfNeeded()
     if (tasks.isGeneratingCaptions)
         return;
     auto& queue = tasks.pendingAutoCaptionSourceClipIDs;
-    const bool canUse = m_hooks.canUseFramboltAIBackend && m_hooks.canUseFramboltAIBackend();
-    const bool overLimit = m_hooks.isAITokenLimitReached && m_hooks.isAITokenLimitReached();
-    if (!canUse || overLimit) {
+    if (!m_hooks.ai.canUseBackend() || m_hooks.ai.tokenLimitReached()) {
         queue.clear();
         return;
     }
@@ -380,16 +378,15 @@ void CaptionGenerationController::continueRun(std::uint64_t id)
     Run* run = activeRun(id);
     if (!run)
         return;
-    const auto user = m_hooks.authenticatedUserID ? m_hooks.authenticatedUserID() : std::nullopt;
+    const auto user = m_hooks.ai.userID();
     if (!user || user->trimmed().isEmpty())
         return failRun(id, sentence(6));
-    const auto base = m_hooks.functionsBaseURL ? m_hooks.functionsBaseURL() : std::nullopt;
-    if (!base || !m_hooks.transcribe)
+    if (!m_hooks.ai.functionsBase() || !m_hooks.transcribe)
         return failRun(id, sentence(7));
-    if (!m_hooks.refreshAIUsageSummary)
+    if (!m_hooks.ai.refreshAIUsageSummary)
         return exportAudio(id);
     QPointer<CaptionGenerationController> self(this);
-    m_hooks.refreshAIUsageSummary([self, id](std::int64_t used, std::int64_t limit) {
+    m_hooks.ai.refreshAIUsageSummary([self, id](std::int64_t used, std::int64_t limit) {
         Run* run = self ? self->activeRun(id) : nullptr;
         if (!run)
             return;
@@ -441,8 +438,8 @@ void CaptionGenerationController::transcribe(std::uint64_t id)
         m_hooks.captionGenerationInstructions ? m_hooks.captionGenerationInstructions() : QString();
     request.captionDictionary = m_hooks.captionDictionary ? m_hooks.captionDictionary() : QString();
     request.maxWordsPerCaptionSegment = run->wordsPerCaption;
-    request.caller.functionsBaseURL = m_hooks.functionsBaseURL();
-    request.caller.userID = m_hooks.authenticatedUserID().value_or(QString());
+    request.caller.functionsBaseURL = m_hooks.ai.functionsBase();
+    request.caller.userID = m_hooks.ai.userID().value_or(QString());
     QPointer<CaptionGenerationController> self(this);
     m_hooks.transcribe(request, [self, id](AIResult<GeminiCaptionTranscript> result) {
         if (!self || !self->activeRun(id))
@@ -488,9 +485,9 @@ void CaptionGenerationController::finishTranscription(std::uint64_t id,
         self->replaceCaptionAnnotations(std::move(captions), run->clip.id, run->owner);
         self->succeedRun(id, count);
     };
-    if (!m_hooks.refreshAIUsageSummary)
+    if (!m_hooks.ai.refreshAIUsageSummary)
         return build();
-    m_hooks.refreshAIUsageSummary([build](std::int64_t, std::int64_t) { build(); });
+    m_hooks.ai.refreshAIUsageSummary([build](std::int64_t, std::int64_t) { build(); });
 }
 
 void CaptionGenerationController::failRun(std::uint64_t id, const QString& message)

@@ -17,6 +17,7 @@
 // Thread contract: main thread only. The app's services answer through callbacks on the main
 // thread; an answer that arrives after the editor closed is dropped and its file deleted.
 
+#include "cloud/ai/ai_access.h"
 #include "cloud/ai/transcription_client.h"
 #include "core/feature_error.h"
 #include "editor/audio/ai_audio_export.h"
@@ -45,9 +46,9 @@ inline constexpr const char* kFramboltAIModelName = "Frambolt AI";
 // through captionGenerationError).
 FeatureError captionGenerationError(int code);
 
-// What the app model offers the captions: account, cloud configuration, usage, preferences,
-// the transcription client and the log. Unset hooks read as signed out, not configured, no
-// usage and the defaults.
+// What the app model offers the captions: the AI access port (account, cloud configuration,
+// usage), preferences, the transcription client and the log. Unset hooks read as signed out,
+// not configured, no usage and the defaults.
 struct CaptionGenerationHooks {
     std::function<void(const QString&)> appendLog;
     std::function<int()> captionWordsPerSegment;
@@ -58,21 +59,13 @@ struct CaptionGenerationHooks {
     std::function<QString()> captionGenerationModelName;
     // The caption prompt with the dictionary's terms, as the app model resolves it.
     std::function<QString()> captionGenerationInstructions;
-    // The signed-in user's ID; none when nobody is signed in.
-    std::function<std::optional<QString>()> authenticatedUserID;
-    // The functions base of the configured cloud project; none in the local default mode.
-    std::function<std::optional<QUrl>()> functionsBaseURL;
-    // Signed in, configured and allowed to use the backend.
-    std::function<bool()> canUseFramboltAIBackend;
-    std::function<bool()> isAITokenLimitReached;
-    // Reads the usage summary afresh and hands over (tokens used, token limit).
-    std::function<void(std::function<void(std::int64_t used, std::int64_t limit)>)>
-        refreshAIUsageSummary;
+    AIAccess ai;
     std::function<void(std::int64_t tokens)> recordTranscriptionUsage;
     // Queues automatic audio clean-up of the clips; true when a clean-up started (its runner
     // starts the caption queue once its own queue is empty). Unset: no clean-up.
     std::function<bool(const std::vector<QUuid>&)> enqueueAutoAudioCleanupRequests;
-    // Sends the exported audio to the transcription function; the app adds the ID token.
+    // Sends the exported audio to the transcription function; its backend client adds the ID
+    // token.
     std::function<void(CaptionTranscriptionRequest, AICallback<GeminiCaptionTranscript>)>
         transcribe;
 };

@@ -89,15 +89,15 @@ protected:
         editor->startEditorOnAppear({});
         AudioCleanupHooks hooks;
         hooks.appendLog = [this](const QString& line) { logs << line; };
-        hooks.authenticatedUserID = [this]() -> std::optional<QString> {
+        hooks.ai.authenticatedUserID = [this]() -> std::optional<QString> {
             return signedIn ? std::optional(QStringLiteral("user-1")) : std::nullopt;
         };
-        hooks.functionsBaseURL = [this]() -> std::optional<QUrl> {
+        hooks.ai.functionsBaseURL = [this]() -> std::optional<QUrl> {
             return configured ? std::optional(QUrl(server.functionsBaseURL())) : std::nullopt;
         };
-        hooks.canUseFramboltAIBackend = [this] { return signedIn && configured; };
-        hooks.isAITokenLimitReached = [this] { return used >= limit; };
-        hooks.refreshAIUsageSummary = [this](auto done) { done(used, limit); };
+        hooks.ai.canUseFramboltAIBackend = [this] { return signedIn && configured; };
+        hooks.ai.isAITokenLimitReached = [this] { return used >= limit; };
+        hooks.ai.refreshAIUsageSummary = [this](auto done) { done(used, limit); };
         hooks.recordAudioCleanupUsage = [this](std::int64_t tokens) {
             recorded.push_back(tokens);
             used += tokens;
@@ -111,10 +111,10 @@ protected:
         hooks.now = [this] { return clock; };
         cleanup().setHooks(hooks);
         CaptionGenerationHooks captions;
-        captions.canUseFramboltAIBackend = [this] { return signedIn && configured; };
+        captions.ai.canUseFramboltAIBackend = [this] { return signedIn && configured; };
         captions.transcribe = [this](CaptionTranscriptionRequest, auto) { ++captionUploads; };
-        captions.authenticatedUserID = hooks.authenticatedUserID;
-        captions.functionsBaseURL = hooks.functionsBaseURL;
+        captions.ai.authenticatedUserID = hooks.ai.authenticatedUserID;
+        captions.ai.functionsBaseURL = hooks.ai.functionsBaseURL;
         editor->captionGeneration().setHooks(captions);
     }
 

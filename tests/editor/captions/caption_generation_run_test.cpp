@@ -74,15 +74,15 @@ protected:
         CaptionGenerationHooks hooks;
         hooks.appendLog = [this](const QString& line) { logs << line; };
         hooks.captionWordsPerSegment = [] { return 5; };
-        hooks.authenticatedUserID = [this]() -> std::optional<QString> {
+        hooks.ai.authenticatedUserID = [this]() -> std::optional<QString> {
             return signedIn ? std::optional(QStringLiteral("user-1")) : std::nullopt;
         };
-        hooks.functionsBaseURL = [this]() -> std::optional<QUrl> {
+        hooks.ai.functionsBaseURL = [this]() -> std::optional<QUrl> {
             return configured ? std::optional(QUrl(server.functionsBaseURL())) : std::nullopt;
         };
-        hooks.canUseFramboltAIBackend = [this] { return signedIn && configured; };
-        hooks.isAITokenLimitReached = [this] { return used >= limit; };
-        hooks.refreshAIUsageSummary = [this](auto done) {
+        hooks.ai.canUseFramboltAIBackend = [this] { return signedIn && configured; };
+        hooks.ai.isAITokenLimitReached = [this] { return used >= limit; };
+        hooks.ai.refreshAIUsageSummary = [this](auto done) {
             ++usageRefreshes;
             done(used, limit);
         };

@@ -86,11 +86,14 @@ protected:
                 return std::nullopt;
             return FramboltAuthenticatedUser{QStringLiteral("user-1"), std::nullopt, std::nullopt};
         };
-        s.functionsBaseURL = [this]() -> std::optional<QUrl> {
+        s.ai.authenticatedUserID = [this]() -> std::optional<QString> {
+            return signedIn ? std::optional(QStringLiteral("user-1")) : std::nullopt;
+        };
+        s.ai.functionsBaseURL = [this]() -> std::optional<QUrl> {
             return configured ? std::optional(QUrl(ai.functionsBaseURL())) : std::nullopt;
         };
-        s.canUseFramboltAIBackend = [this] { return signedIn && configured; };
-        s.isAITokenLimitReached = [] { return false; };
+        s.ai.canUseFramboltAIBackend = [this] { return signedIn && configured; };
+        s.ai.isAITokenLimitReached = [] { return false; };
         s.hasAuthenticatedSession = [this] { return signedIn; };
         s.accountAIUsageDisplay = [] { return QStringLiteral("0 / 50k"); };
         s.environmentValue = [this](const QString& name) -> std::optional<QString> {
@@ -100,7 +103,7 @@ protected:
         s.storedGeminiAPIKey = [this] { return storedGeminiKey; };
         s.storedYouTubeAccessToken = [] { return std::optional(QStringLiteral("stored-yt")); };
         s.storedXAccessToken = [this] { return storedXToken; };
-        s.refreshAIUsageSummary = [this](auto done) { done(used, limit); };
+        s.ai.refreshAIUsageSummary = [this](auto done) { done(used, limit); };
         s.recordMetadataUsage = [this](std::int64_t tokens) { recorded.push_back(tokens); };
         s.generateMetadata = [this](PublishMetadataRequest request, auto done) {
             request.caller.idToken = QStringLiteral("id-token-1"); // the app's part
