@@ -42,13 +42,13 @@ protected:
     AIResult<FramboltPublishMetadataResult> metadata(FramboltAIBackendCaller caller)
     {
         const PublishMetadataRequest request{std::move(caller), std::nullopt, "context",
-                                             "captions", "", std::nullopt};
+                                             "captions",        "",           std::nullopt};
         return awaitResult<FramboltPublishMetadataResult>(
             [&](auto done) { metadataService->generatePublishMetadata(request, done); });
     }
     AIResult<FramboltPublishCoverResult> cover(FramboltAIBackendCaller caller)
     {
-        const PublishCoverRequest request{std::move(caller), "A cover", home.filePath("covers"),
+        const PublishCoverRequest request{std::move(caller), "A cover",    home.filePath("covers"),
                                           std::nullopt,      std::nullopt, std::nullopt};
         return awaitResult<FramboltPublishCoverResult>(
             [&](auto done) { coverService->generatePublishCover(request, done); });
@@ -88,7 +88,8 @@ TEST_F(AIBackendClientTest, AddsTheSignedInUsersIDTokenOnlyWhereTheCallerLacksOn
     // Without a token the caller is not signed in: nothing is sent.
     tokenError = true;
     const auto before = server.requests().size();
-    EXPECT_EQ(cover(withoutToken).error(), failure(FramboltPublishCoverServiceError::missingAPIKey));
+    EXPECT_EQ(cover(withoutToken).error(),
+              failure(FramboltPublishCoverServiceError::missingAPIKey));
     EXPECT_EQ(tokenRequests, 3);
     EXPECT_EQ(server.requests().size(), before);
 }

@@ -21,8 +21,8 @@ void AIBackendClient::authorize(FramboltAIBackendCaller caller,
         return;
     }
     QPointer<AIBackendClient> self(this);
-    m_access.currentIDToken([self, caller = std::move(caller),
-                             then = std::move(then)](std::expected<QString, QString> token) mutable {
+    m_access.currentIDToken([self, caller = std::move(caller), then = std::move(then)](
+                                std::expected<QString, QString> token) mutable {
         if (!self)
             return;
         // Without a token the caller is not signed in, and the feature says so.

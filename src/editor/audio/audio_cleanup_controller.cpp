@@ -56,7 +56,6 @@ FeatureError audioCleaningError(int code)
 
 // The run under way: what it took when it started.
 struct AudioCleanupController::Run {
-    std::uint64_t id = 0;
     TimelineClip clip;
     std::int64_t estimatedTokens = 0;
     CleanvoiceEditOptions options;
@@ -66,14 +65,17 @@ struct AudioCleanupController::Run {
 
 AudioCleanupController::AudioCleanupController(EditorCommitPort& editor,
                                                AudioCleanupEditorLinks links, QObject* parent)
-    : QObject(parent), m_editor(editor), m_links(std::move(links))
+    : QObject(parent), m_editor(editor), m_links(std::move(links)),
+      m_queue([this]() -> auto& {
+          return m_editor.workingState().captionTasks.pendingAudioCleanupClipIDs;
+      })
 {
 }
 
 AudioCleanupController::~AudioCleanupController()
 {
-    if (m_run && m_run->exportedPath)
-        QFile::remove(*m_run->exportedPath);
+    if (const Run* run = m_queue.current(); run && run->exportedPath)
+        QFile::remove(*run->exportedPath);
 }
 
 void AudioCleanupController::log(const QString& line) const
@@ -178,14 +180,12 @@ void AudioCleanupController::clearMessages()
 void AudioCleanupController::enqueueAudioCleanup(const TimelineClip& clip)
 {
     CaptionTaskState& tasks = m_editor.workingState().captionTasks;
-    if (tasks.audioCleaningTargetClipID == clip.id ||
-        std::ranges::find(tasks.pendingAudioCleanupClipIDs, clip.id) !=
-            tasks.pendingAudioCleanupClipIDs.end())
+    if (tasks.audioCleaningTargetClipID == clip.id || m_queue.isWaiting(clip.id))
         return;
     EditorChangeScope scope(m_editor);
     clearMessages();
     if (tasks.isCleaningAudio) {
-        tasks.pendingAudioCleanupClipIDs.push_back(clip.id);
+        m_queue.enqueue(clip.id);
         upsertBadge(clip, false);
         log(QStringLiteral("Cleanvoice cleanup queued for ") + clip.name);
         m_editor.announceStateChanged();
@@ -213,13 +213,11 @@ bool AudioCleanupController::enqueueAutoAudioCleanupRequests(const std::vector<Q
         if (!clip || !canCleanAudio(*clip))
             continue;
         result = true;
-        if (tasks.audioCleaningTargetClipID == id ||
-            std::ranges::find(tasks.pendingAudioCleanupClipIDs, id) !=
-                tasks.pendingAudioCleanupClipIDs.end())
+        if (tasks.audioCleaningTargetClipID == id || m_queue.isWaiting(id))
             continue;
         clearMessages();
         if (tasks.isCleaningAudio) {
-            tasks.pendingAudioCleanupClipIDs.push_back(id);
+            m_queue.enqueue(id);
             upsertBadge(*clip, false);
             log(QStringLiteral("Cleanvoice cleanup queued for ") + clip->name);
         } else {
@@ -236,17 +234,14 @@ void AudioCleanupController::runNextQueuedAudioCleanupRequestIfNeeded()
     if (tasks.isCleaningAudio)
         return;
     EditorChangeScope scope(m_editor);
-    auto& queue = tasks.pendingAudioCleanupClipIDs;
-    while (!queue.empty()) {
-        const QUuid id = queue.front();
-        queue.erase(queue.begin());
-        const auto clip = timelineClipForAIProcessing(m_editor.state().editorTimeline, id);
+    while (const auto id = m_queue.takeNext()) {
+        const auto clip = timelineClipForAIProcessing(m_editor.state().editorTimeline, *id);
         if (clip && canCleanAudio(*clip)) {
             cleanAudio(*clip);
             return;
         }
         // Its clip went, or lost its sound, while it waited.
-        removeBadge(id);
+        removeBadge(*id);
         m_editor.announceStateChanged();
     }
     if (m_links.runNextQueuedCaptionGenerationRequestIfNeeded)
@@ -257,7 +252,7 @@ void AudioCleanupController::runNextQueuedAudioCleanupRequestIfNeeded()
 
 AudioCleanupController::Run* AudioCleanupController::activeRun(std::uint64_t id)
 {
-    return m_run && m_run->id == id ? m_run.get() : nullptr;
+    return m_queue.job(id);
 }
 
 void AudioCleanupController::cleanAudio(const TimelineClip& clip)
@@ -267,7 +262,6 @@ void AudioCleanupController::cleanAudio(const TimelineClip& clip)
         return;
     EditorChangeScope scope(m_editor);
     auto run = std::make_unique<Run>();
-    run->id = m_nextRunID++;
     run->clip = clip;
     run->options =
         m_hooks.cleanvoiceOptions ? m_hooks.cleanvoiceOptions() : CleanvoiceEditOptions{};
@@ -278,8 +272,7 @@ void AudioCleanupController::cleanAudio(const TimelineClip& clip)
     clearMessages();
     upsertBadge(clip, true);
     log(QStringLiteral("Cleanvoice cleanup started for ") + clip.name);
-    const std::uint64_t id = run->id;
-    m_run = std::move(run);
+    const std::uint64_t id = m_queue.start(std::move(run));
     m_editor.announceStateChanged();
     QTimer::singleShot(0, this, [this, id] { continueRun(id); });
 }
@@ -412,7 +405,7 @@ void AudioCleanupController::endRun()
 {
     // Inside the caller's scope: when it ends, the observer of the running flag starts the
     // next waiting request.
-    std::unique_ptr<Run> run = std::move(m_run);
+    std::unique_ptr<Run> run = m_queue.finish();
     CaptionTaskState& tasks = m_editor.workingState().captionTasks;
     removeBadge(run->clip.id);
     tasks.isCleaningAudio = false;

@@ -19,6 +19,7 @@
 #include "cloud/ai/ai_access.h"
 #include "cloud/ai/audio_cleanup_client.h"
 #include "core/feature_error.h"
+#include "editor/ai_jobs/ai_task_queue.h"
 #include "editor/audio/ai_audio_export.h"
 #include "editor/editor_commit_port.h"
 
@@ -125,8 +126,9 @@ private:
     AudioCleanupEditorLinks m_links;
     AudioCleanupHooks m_hooks;
     AIAudioExporter m_exporter;
-    std::unique_ptr<Run> m_run;
-    std::uint64_t m_nextRunID = 1;
+    // The waiting clips (kept in the editor state, where the pane reads them) and the run
+    // under way.
+    AITaskQueue<QUuid, Run> m_queue;
 };
 
 } // namespace frambolt

@@ -20,6 +20,7 @@
 #include "cloud/ai/ai_access.h"
 #include "cloud/ai/transcription_client.h"
 #include "core/feature_error.h"
+#include "editor/ai_jobs/ai_task_queue.h"
 #include "editor/audio/ai_audio_export.h"
 #include "editor/captions/caption_audio_estimates.h"
 #include "editor/captions/caption_generation_snapshot.h"
@@ -139,7 +140,7 @@ private:
     void failRun(std::uint64_t id, const QString& message);
     void succeedRun(std::uint64_t id, int captionCount);
     void endRun();
-    // The run with that ID, when it is still the one under way.
+    // The run with that number, when it is still the one under way.
     Run* activeRun(std::uint64_t id);
 
     bool mediaClipHasAudio(const TimelineClip& clip) const;
@@ -152,8 +153,9 @@ private:
     EditorCommitPort& m_editor;
     CaptionGenerationHooks m_hooks;
     AIAudioExporter m_exporter;
-    std::unique_ptr<Run> m_run;
-    std::uint64_t m_nextRunID = 1;
+    // The user's waiting requests (kept in the editor state, where the pane reads them) and
+    // the run under way.
+    AITaskQueue<QueuedCaptionGenerationRequest, Run> m_queue;
 };
 
 } // namespace frambolt

@@ -111,7 +111,7 @@ PublishCoverController::PublishCoverController(EditorCommitPort& editor,
 {
     connect(&m_watcher, &QFutureWatcherBase::finished, this, [this] {
         const Apply apply = m_watcher.result();
-        m_running = false;
+        m_passes.finish();
         if (apply)
             apply();
         runNextJob();
@@ -120,7 +120,7 @@ PublishCoverController::PublishCoverController(EditorCommitPort& editor,
 
 PublishCoverController::~PublishCoverController()
 {
-    m_jobs.clear();
+    m_passes.clearWaiting();
     m_watcher.waitForFinished();
 }
 
@@ -832,20 +832,21 @@ void PublishCoverController::persist()
 
 void PublishCoverController::enqueue(Prepare prepare)
 {
-    m_jobs.push_back(std::move(prepare));
-    if (!m_running)
+    m_passes.enqueue(std::move(prepare));
+    if (!m_passes.isRunning())
         runNextJob();
 }
 
 void PublishCoverController::runNextJob()
 {
-    while (!m_running && !m_jobs.empty()) {
-        const Prepare prepare = std::move(m_jobs.front());
-        m_jobs.pop_front();
-        Work work = prepare();
+    while (!m_passes.isRunning()) {
+        const std::optional<Prepare> prepare = m_passes.takeNext();
+        if (!prepare)
+            return;
+        Work work = (*prepare)();
         if (!work)
             continue; // decided on the main thread: nothing to render
-        m_running = true;
+        m_passes.start(std::make_unique<Pass>());
         m_watcher.setFuture(QtConcurrent::run(std::move(work)));
     }
 }

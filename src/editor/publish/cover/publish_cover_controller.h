@@ -17,6 +17,7 @@
 #include "cloud/ai/ai_backend_request.h"
 #include "cloud/ai/publish_cover_client.h"
 #include "cloud/ai_usage_summary.h"
+#include "editor/ai_jobs/ai_task_queue.h"
 #include "editor/publish/cover/cover_attachment_rules.h"
 #include "editor/publish/cover/cover_prompt.h"
 #include "project/media_gallery_rules.h"
@@ -27,7 +28,6 @@
 #include <QFutureWatcher>
 #include <QObject>
 
-#include <deque>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -143,7 +143,7 @@ public:
     void pickMediaItem(const MediaGalleryItem& item);
 
     // True while a pass is queued or running.
-    bool isBusy() const { return m_running || !m_jobs.empty(); }
+    bool isBusy() const { return m_passes.isRunning() || m_passes.hasWaiting(); }
 
 signals:
     void changed();
@@ -156,6 +156,8 @@ private:
     using Apply = std::function<void()>;
     using Work = std::function<Apply()>;
     using Prepare = std::function<Work()>;
+    // The pass on a worker; its result arrives through m_watcher.
+    struct Pass {};
     void enqueue(Prepare prepare);
     void runNextJob();
 
@@ -181,8 +183,7 @@ private:
     ImportController& m_imports;
     Services m_services;
     PublishCoverState m_state;
-    std::deque<Prepare> m_jobs;
-    bool m_running = false;
+    AITaskQueue<Prepare, Pass> m_passes;
     QFutureWatcher<Apply> m_watcher;
     // The reference sheet's pictures, scaled once per file version for the next generation.
     std::shared_ptr<CoverSheetPictureCache> m_sheetPictures;
