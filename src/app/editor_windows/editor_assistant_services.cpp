@@ -3,7 +3,6 @@
 #include "app/app_model.h"
 #include "app/services/cloud_auth_state_source.h"
 #include "app/model/account_session.h"
-#include "app/model/ai_access_port.h"
 #include "app/model/account_texts.h"
 #include "app/model/ai_usage_recording.h"
 #include "app/model/app_log.h"
@@ -29,8 +28,9 @@ CloudEnvironment processEnvironment()
 
 } // namespace
 
-EditorAssistantServices::EditorAssistantServices(const AppModel* model, QObject* parent)
-    : QObject(parent), m_model(model), m_ai(model ? makeAIAccess(*model) : AIAccess())
+EditorAssistantServices::EditorAssistantServices(const AppModel* model, AIAccess ai,
+                                                 QObject* parent)
+    : QObject(parent), m_model(model), m_ai(std::move(ai))
 {
     // The port's ID tokens: without an account service that holds them the backend route
     // goes without one and says that a sign-in is needed.

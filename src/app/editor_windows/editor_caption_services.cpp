@@ -1,7 +1,6 @@
 #include "app/editor_windows/editor_caption_services.h"
 
 #include "app/app_model.h"
-#include "app/model/ai_access_port.h"
 #include "app/model/ai_usage_recording.h"
 #include "app/model/app_log.h"
 #include "app/model/app_preferences.h"
@@ -25,9 +24,9 @@ AudioDurationProbe mediaDurationProbe()
 
 } // namespace
 
-EditorCaptionServices::EditorCaptionServices(const AppModel* model, QObject* parent)
+EditorCaptionServices::EditorCaptionServices(const AppModel* model, AIAccess ai, QObject* parent)
     : QObject(parent), m_model(model),
-      m_ai(model ? makeAIAccess(*model) : AIAccess()), m_backend(m_http, m_ai, this),
+      m_ai(std::move(ai)), m_backend(m_http, m_ai, this),
       m_transcription(m_backend, mediaDurationProbe(), this)
 {
 }

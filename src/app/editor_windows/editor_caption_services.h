@@ -22,8 +22,8 @@ class FramboltEditorView;
 class EditorCaptionServices : public QObject {
 public:
     // Lives as long as `parent` (the editor window); created after the editor, so that it
-    // goes after it.
-    explicit EditorCaptionServices(const AppModel* model, QObject* parent);
+    // goes after it. `ai` is the window's AI access port.
+    EditorCaptionServices(const AppModel* model, AIAccess ai, QObject* parent);
 
     // Hands the editor its caption hooks and queues the session's automatic captions at the
     // start-up step that asks for them.
@@ -33,7 +33,7 @@ public:
 private:
     const AppModel* m_model = nullptr;
     HttpClient m_http;
-    AIAccess m_ai; // filled once from the model
+    AIAccess m_ai;
     AIBackendClient m_backend;
     OpenAICaptionService m_transcription;
 };

@@ -1,7 +1,6 @@
 #include "app/editor_windows/editor_cleanup_services.h"
 
 #include "app/app_model.h"
-#include "app/model/ai_access_port.h"
 #include "app/model/ai_usage_recording.h"
 #include "app/model/app_log.h"
 #include "app/model/app_preferences.h"
@@ -48,9 +47,9 @@ void storeCleanvoiceOptions(AppPreferences& preferences, const CleanvoiceEditOpt
 
 } // namespace
 
-EditorCleanupServices::EditorCleanupServices(const AppModel* model, QObject* parent)
+EditorCleanupServices::EditorCleanupServices(const AppModel* model, AIAccess ai, QObject* parent)
     : QObject(parent), m_model(model),
-      m_ai(model ? makeAIAccess(*model) : AIAccess()), m_backend(m_http, m_ai, this),
+      m_ai(std::move(ai)), m_backend(m_http, m_ai, this),
       m_cleanvoice(m_backend, cleanupDurationProbe(), this)
 {
 }

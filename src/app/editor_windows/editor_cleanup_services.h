@@ -22,7 +22,8 @@ class FramboltEditorView;
 class EditorCleanupServices : public QObject {
 public:
     // Lives as long as `parent` (the editor window); created after the editor.
-    explicit EditorCleanupServices(const AppModel* model, QObject* parent);
+    // `ai` is the window's AI access port.
+    EditorCleanupServices(const AppModel* model, AIAccess ai, QObject* parent);
 
     // Hands the editor its clean-up hooks, the caption card's settings and the automatic
     // clean-up the caption queue asks for. Call after the caption hooks are set.
@@ -32,7 +33,7 @@ public:
 private:
     const AppModel* m_model = nullptr;
     HttpClient m_http;
-    AIAccess m_ai; // filled once from the model
+    AIAccess m_ai;
     AIBackendClient m_backend;
     CleanvoiceService m_cleanvoice;
 };

@@ -3,7 +3,6 @@
 #include "app/app_model.h"
 #include "app/editor_windows/background_picture_library.h"
 #include "app/model/account_session.h"
-#include "app/model/ai_access_port.h"
 #include "app/model/ai_usage_recording.h"
 #include "app/model/app_log.h"
 #include "app/model/app_preferences.h"
@@ -23,9 +22,10 @@ const QString kImageFilter =
 
 } // namespace
 
-EditorPublishCoverServices::EditorPublishCoverServices(const AppModel* model, QWidget* parent)
+EditorPublishCoverServices::EditorPublishCoverServices(const AppModel* model, AIAccess ai,
+                                                       QWidget* parent)
     : QObject(parent), m_model(model), m_window(parent),
-      m_ai(model ? makeAIAccess(*model) : AIAccess()), m_backend(m_http, m_ai, this),
+      m_ai(std::move(ai)), m_backend(m_http, m_ai, this),
       m_nanoBanana(m_backend, QUrl(QString::fromLatin1(GeminiAPI::defaultBaseURL))),
       m_covers(m_backend, m_nanoBanana)
 {

@@ -22,7 +22,8 @@ class AppModel;
 class EditorPublishCoverServices : public QObject {
 public:
     // Lives as long as `parent` (the editor window).
-    EditorPublishCoverServices(const AppModel* model, QWidget* parent);
+    // `ai` is the window's AI access port.
+    EditorPublishCoverServices(const AppModel* model, AIAccess ai, QWidget* parent);
 
     PublishCoverController::Services services();
 
@@ -30,7 +31,7 @@ private:
     const AppModel* m_model = nullptr;
     QWidget* m_window = nullptr;
     HttpClient m_http;
-    AIAccess m_ai; // filled once from the model
+    AIAccess m_ai;
     AIBackendClient m_backend;
     NanoBananaService m_nanoBanana;
     FramboltPublishCoverService m_covers;

@@ -3,7 +3,6 @@
 #include "app/app_model.h"
 #include "app/model/account_session.h"
 #include "app/model/account_texts.h"
-#include "app/model/ai_access_port.h"
 #include "app/model/ai_usage_recording.h"
 #include "app/model/app_log.h"
 #include "app/model/app_preferences.h"
@@ -17,9 +16,9 @@
 
 namespace frambolt {
 
-EditorPublishServices::EditorPublishServices(const AppModel* model, QObject* parent)
+EditorPublishServices::EditorPublishServices(const AppModel* model, AIAccess ai, QObject* parent)
     : QObject(parent), m_model(model),
-      m_ai(model ? makeAIAccess(*model) : AIAccess()), m_backend(m_http, m_ai, this),
+      m_ai(std::move(ai)), m_backend(m_http, m_ai, this),
       m_gemini(m_backend, GeminiAPI::baseURL(currentProcessEnvironment())),
       m_metadata(m_backend, m_gemini), m_share(m_http, ShareVideoPreparation().preparer(this)),
       m_youtube(m_http, YouTubePublishService::apiBaseURL(currentProcessEnvironment())),

@@ -26,8 +26,8 @@ class FramboltEditorView;
 class EditorPublishServices : public QObject {
 public:
     // Lives as long as `parent` (the editor window); created after the editor, so that it
-    // goes after it.
-    EditorPublishServices(const AppModel* model, QObject* parent);
+    // goes after it. `ai` is the window's AI access port.
+    EditorPublishServices(const AppModel* model, AIAccess ai, QObject* parent);
 
     // Hands the editor its publish services and the export job its follow-up.
     void connect(FramboltEditorView& editor);
@@ -38,7 +38,7 @@ private:
 
     const AppModel* m_model = nullptr;
     HttpClient m_http;
-    AIAccess m_ai; // filled once from the model
+    AIAccess m_ai;
     AIBackendClient m_backend;
     GeminiService m_gemini;
     FramboltPublishMetadataService m_metadata;
