@@ -1,3 +1,4 @@
+#include "cloud/ai/ai_backend_client.h"
 #include "cloud/ai/audio_cleanup_client.h"
 
 #include "ai_test_support.h"
@@ -37,7 +38,8 @@ protected:
 
     FakeAIServer server;
     HttpClient http;
-    CleanvoiceService service{http, mediaDurationProbe()};
+    AIBackendClient backend{http};
+    CleanvoiceService service{backend, mediaDurationProbe()};
     QString source;
 };
 
@@ -104,7 +106,7 @@ TEST_F(AudioCleanupClientTest, TimeOutsWeighTheOptions)
     EXPECT_EQ(formattedTimeoutInterval(410), "7 minutes");
 
     server.stall("cleanAudio");
-    service.setWaitCapForTesting(300);
+    backend.setWaitCapForTesting(300);
     const auto result = run(request(home.filePath("out.m4a")));
     ASSERT_FALSE(result);
     EXPECT_EQ(result.error().kind, AIServiceFailure::Kind::timedOut);

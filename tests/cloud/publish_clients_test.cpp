@@ -1,3 +1,4 @@
+#include "cloud/ai/ai_backend_client.h"
 #include "cloud/ai/gemini_api.h"
 #include "cloud/ai/generated_image_file.h"
 #include "cloud/ai/gemini_image_client.h"
@@ -46,10 +47,11 @@ protected:
 
     FakeAIServer server;
     HttpClient http;
-    GeminiService gemini{http, QUrl(server.geminiBaseURL()), CloudEnvironment{}};
-    NanoBananaService nanoBanana{http, QUrl(server.geminiBaseURL()), CloudEnvironment{}};
-    FramboltPublishMetadataService metadataService{http, gemini};
-    FramboltPublishCoverService coverService{http, nanoBanana};
+    AIBackendClient backend{http};
+    GeminiService gemini{backend, QUrl(server.geminiBaseURL()), CloudEnvironment{}};
+    NanoBananaService nanoBanana{backend, QUrl(server.geminiBaseURL()), CloudEnvironment{}};
+    FramboltPublishMetadataService metadataService{backend, gemini};
+    FramboltPublishCoverService coverService{backend, nanoBanana};
 };
 
 TEST_F(PublishClientsTest, MetadataComesFromTheBackendWithItsUsageFlag)

@@ -1,3 +1,4 @@
+#include "cloud/ai/ai_backend_client.h"
 #include "cloud/ai/audio_cleanup_client.h"
 #include "cloud/ai/transcription_client.h"
 #include "cloud/firebase_configuration.h"
@@ -44,7 +45,8 @@ protected:
 
     FakeAIServer server;
     HttpClient http;
-    OpenAICaptionService service{http, mediaDurationProbe()};
+    AIBackendClient backend{http};
+    OpenAICaptionService service{backend, mediaDurationProbe()};
     QString audio;
 };
 
@@ -150,7 +152,7 @@ TEST_F(TranscriptionClientTest, TimeOutsGrowWithTheClipAndNameTheWait)
     EXPECT_EQ(formattedTimeoutInterval(60), "1 minute");
 
     server.stall("transcribeAudio");
-    service.setWaitCapForTesting(300);
+    backend.setWaitCapForTesting(300);
     const auto result = run(request());
     ASSERT_FALSE(result);
     EXPECT_EQ(result.error().kind, AIServiceFailure::Kind::timedOut);
@@ -246,7 +248,7 @@ TEST_F(TranscriptionClientTest, NoTranscriptionOrCleanupRunLogsTheTokenOrTheUser
     server.setReply("transcribeAudio", {500, R"({"error": {"message": "overloaded"}})"});
     EXPECT_FALSE(run(transcription));
 
-    CleanvoiceService cleanup{http, mediaDurationProbe()};
+    CleanvoiceService cleanup{backend, mediaDurationProbe()};
     const auto clean = [&] {
         return awaitResult<QString>([&](auto done) {
             cleanup.cleanAudio({audio, home.filePath("clean.m4a"), CleanvoiceEditOptions{}, caller},

@@ -3,7 +3,6 @@
 #include "app/app_model.h"
 #include "app/services/cloud_auth_state_source.h"
 #include "app/model/account_session.h"
-#include "app/model/ai_access_port.h"
 #include "app/model/account_texts.h"
 #include "app/model/ai_usage_recording.h"
 #include "app/model/app_log.h"
@@ -29,27 +28,15 @@ CloudEnvironment processEnvironment()
 
 } // namespace
 
-EditorAssistantServices::EditorAssistantServices(const AppModel* model, QObject* parent)
-    : QObject(parent), m_model(model)
+EditorAssistantServices::EditorAssistantServices(const AppModel* model, AIAccess ai,
+                                                 QObject* parent)
+    : QObject(parent), m_model(model), m_ai(std::move(ai))
 {
-    QPointer<EditorAssistantServices> self(this);
-    ProjectChatIDTokenProvider idTokens = [self](auto answer) {
-        const AIAccess access =
-            self && self->m_model ? makeAIAccess(*self->m_model) : AIAccess();
-        if (!access.currentIDToken) {
-            answer(std::unexpected(QStringLiteral("Not signed in.")));
-            return;
-        }
-        access.currentIDToken([answer](std::expected<QString, QString> token) {
-            if (token)
-                answer(*token);
-            else
-                answer(std::unexpected(QStringLiteral("Not signed in.")));
-        });
-    };
+    // The port's ID tokens: without an account service that holds them the backend route
+    // goes without one and says that a sign-in is needed.
     m_client = new AssistantChatClient(
         ProjectChatServiceConfiguration::load(CloudInfoDictionary::object(), processEnvironment()),
-        std::move(idTokens), this);
+        m_ai.currentIDToken, this);
 }
 
 AssistantConversationHooks EditorAssistantServices::hooks()
@@ -73,22 +60,15 @@ AssistantConversationHooks EditorAssistantServices::hooks()
     hooks.setOpenAIAPIKey = [model](const QString& key) {
         model->preferences().setOpenAIAPIKey(key);
     };
-    const AIAccess access = makeAIAccess(*model);
-    hooks.canUseFramboltAIBackend = access.canUseFramboltAIBackend;
-    hooks.isAITokenLimitReached = access.isAITokenLimitReached;
+    hooks.ai = m_ai;
     hooks.hasAuthenticatedSession = [model] {
         return model->accountSession().hasAuthenticatedSession();
     };
     hooks.accountAIUsageDisplay = [model] {
         return accountAIUsageDisplay(model->accountSession().effectiveUsageSummary());
     };
-    hooks.authenticatedUserID = access.authenticatedUserID;
-    hooks.functionsBaseURL = access.functionsBaseURL;
     hooks.recordProjectChatUsage = [model](std::int64_t tokens) {
         model->aiUsageRecording().recordProjectChatUsage(tokens);
-    };
-    hooks.refreshAIUsageSummary = [model] {
-        model->aiUsageRecording().refreshAIUsageSummaryFromServer();
     };
     return hooks;
 }

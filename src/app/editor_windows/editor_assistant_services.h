@@ -7,6 +7,7 @@
 //
 // Thread contract: main thread only.
 
+#include "cloud/ai/ai_access.h"
 #include "cloud/assistant/assistant_chat_client.h"
 #include "editor/assistant/assistant_conversation.h"
 
@@ -20,13 +21,15 @@ class FramboltEditorView;
 class EditorAssistantServices : public QObject {
 public:
     // Lives as long as `parent` (the editor window); created after the editor.
-    EditorAssistantServices(const AppModel* model, QObject* parent);
+    // `ai` is the window's AI access port.
+    EditorAssistantServices(const AppModel* model, AIAccess ai, QObject* parent);
 
     void connect(FramboltEditorView& editor);
     AssistantConversationHooks hooks();
 
 private:
     const AppModel* m_model = nullptr;
+    AIAccess m_ai;
     AssistantChatClient* m_client = nullptr;
 };
 

@@ -1,7 +1,6 @@
 #include "app/editor_windows/editor_caption_services.h"
 
 #include "app/app_model.h"
-#include "app/model/ai_access_port.h"
 #include "app/model/ai_usage_recording.h"
 #include "app/model/app_log.h"
 #include "app/model/app_preferences.h"
@@ -25,8 +24,10 @@ AudioDurationProbe mediaDurationProbe()
 
 } // namespace
 
-EditorCaptionServices::EditorCaptionServices(const AppModel* model, QObject* parent)
-    : QObject(parent), m_model(model), m_transcription(m_http, mediaDurationProbe(), this)
+EditorCaptionServices::EditorCaptionServices(const AppModel* model, AIAccess ai, QObject* parent)
+    : QObject(parent), m_model(model),
+      m_ai(std::move(ai)), m_backend(m_http, m_ai, this),
+      m_transcription(m_backend, mediaDurationProbe(), this)
 {
 }
 
@@ -46,30 +47,16 @@ CaptionGenerationHooks EditorCaptionServices::hooks()
     hooks.captionGenerationInstructions = [model] {
         return model->preferences().resolvedCaptionGenerationInstructions();
     };
-    const AIAccess access = makeAIAccess(*model);
-    hooks.authenticatedUserID = access.authenticatedUserID;
-    hooks.functionsBaseURL = access.functionsBaseURL;
-    hooks.canUseFramboltAIBackend = access.canUseFramboltAIBackend;
-    hooks.isAITokenLimitReached = access.isAITokenLimitReached;
-    hooks.refreshAIUsageSummary = access.refreshAIUsageSummary;
+    hooks.ai = m_ai;
     hooks.recordTranscriptionUsage = [model](std::int64_t tokens) {
         model->aiUsageRecording().recordTranscriptionUsage(tokens);
     };
-    hooks.transcribe = [this](CaptionTranscriptionRequest request, auto done) {
-        transcribe(std::move(request), std::move(done));
+    QPointer<EditorCaptionServices> self(this);
+    hooks.transcribe = [self](CaptionTranscriptionRequest request, auto done) {
+        if (self)
+            self->m_transcription.generateCaptions(request, std::move(done));
     };
     return hooks;
-}
-
-void EditorCaptionServices::transcribe(CaptionTranscriptionRequest request,
-                                       AICallback<GeminiCaptionTranscript> done)
-{
-    QPointer<EditorCaptionServices> self(this);
-    sendWithCallerIDToken(
-        makeAIAccess(*m_model), std::move(request), [self] { return !self.isNull(); },
-        [self, done = std::move(done)](CaptionTranscriptionRequest r) mutable {
-            self->m_transcription.generateCaptions(r, std::move(done));
-        });
 }
 
 void EditorCaptionServices::connect(FramboltEditorView& editor)

@@ -2,10 +2,12 @@
 
 // What an editor window's caption runs reach of the application: the signed-in user, the
 // cloud configuration, the AI usage, the caption preferences and the log of the app model,
-// and a transcription client of the window's own that sends the user's ID token.
+// and a transcription client of the window's own whose backend client adds the user's ID
+// token.
 //
 // Thread contract: main thread only.
 
+#include "cloud/ai/ai_backend_client.h"
 #include "cloud/ai/transcription_client.h"
 #include "cloud/http_client.h"
 #include "editor/captions/caption_generation_controller.h"
@@ -20,8 +22,8 @@ class FramboltEditorView;
 class EditorCaptionServices : public QObject {
 public:
     // Lives as long as `parent` (the editor window); created after the editor, so that it
-    // goes after it.
-    explicit EditorCaptionServices(const AppModel* model, QObject* parent);
+    // goes after it. `ai` is the window's AI access port.
+    EditorCaptionServices(const AppModel* model, AIAccess ai, QObject* parent);
 
     // Hands the editor its caption hooks and queues the session's automatic captions at the
     // start-up step that asks for them.
@@ -29,10 +31,10 @@ public:
     CaptionGenerationHooks hooks();
 
 private:
-    void transcribe(CaptionTranscriptionRequest request, AICallback<GeminiCaptionTranscript> done);
-
     const AppModel* m_model = nullptr;
     HttpClient m_http;
+    AIAccess m_ai;
+    AIBackendClient m_backend;
     OpenAICaptionService m_transcription;
 };
 

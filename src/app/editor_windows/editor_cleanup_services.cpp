@@ -1,7 +1,6 @@
 #include "app/editor_windows/editor_cleanup_services.h"
 
 #include "app/app_model.h"
-#include "app/model/ai_access_port.h"
 #include "app/model/ai_usage_recording.h"
 #include "app/model/app_log.h"
 #include "app/model/app_preferences.h"
@@ -48,8 +47,10 @@ void storeCleanvoiceOptions(AppPreferences& preferences, const CleanvoiceEditOpt
 
 } // namespace
 
-EditorCleanupServices::EditorCleanupServices(const AppModel* model, QObject* parent)
-    : QObject(parent), m_model(model), m_cleanvoice(m_http, cleanupDurationProbe(), this)
+EditorCleanupServices::EditorCleanupServices(const AppModel* model, AIAccess ai, QObject* parent)
+    : QObject(parent), m_model(model),
+      m_ai(std::move(ai)), m_backend(m_http, m_ai, this),
+      m_cleanvoice(m_backend, cleanupDurationProbe(), this)
 {
 }
 
@@ -60,12 +61,7 @@ AudioCleanupHooks EditorCleanupServices::hooks()
     if (!model)
         return hooks; // signed out and not configured: runs say so and send nothing
     hooks.appendLog = [model](const QString& line) { model->appLog().appendLog(line); };
-    const AIAccess access = makeAIAccess(*model);
-    hooks.authenticatedUserID = access.authenticatedUserID;
-    hooks.functionsBaseURL = access.functionsBaseURL;
-    hooks.canUseFramboltAIBackend = access.canUseFramboltAIBackend;
-    hooks.isAITokenLimitReached = access.isAITokenLimitReached;
-    hooks.refreshAIUsageSummary = access.refreshAIUsageSummary;
+    hooks.ai = m_ai;
     hooks.recordAudioCleanupUsage = [model](std::int64_t tokens) {
         model->aiUsageRecording().recordAudioCleanupUsage(tokens);
     };
@@ -73,20 +69,12 @@ AudioCleanupHooks EditorCleanupServices::hooks()
     hooks.setCleanvoiceOptions = [model](const CleanvoiceEditOptions& options) {
         storeCleanvoiceOptions(model->preferences(), options);
     };
-    hooks.cleanAudio = [this](AudioCleanupRequest request, auto done) {
-        cleanAudio(std::move(request), std::move(done));
+    QPointer<EditorCleanupServices> self(this);
+    hooks.cleanAudio = [self](AudioCleanupRequest request, auto done) {
+        if (self)
+            self->m_cleanvoice.cleanAudio(request, std::move(done));
     };
     return hooks;
-}
-
-void EditorCleanupServices::cleanAudio(AudioCleanupRequest request, AICallback<QString> done)
-{
-    QPointer<EditorCleanupServices> self(this);
-    sendWithCallerIDToken(
-        makeAIAccess(*m_model), std::move(request), [self] { return !self.isNull(); },
-        [self, done = std::move(done)](AudioCleanupRequest r) mutable {
-            self->m_cleanvoice.cleanAudio(r, std::move(done));
-        });
 }
 
 void EditorCleanupServices::connect(FramboltEditorView& editor)

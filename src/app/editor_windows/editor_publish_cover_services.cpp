@@ -3,7 +3,6 @@
 #include "app/app_model.h"
 #include "app/editor_windows/background_picture_library.h"
 #include "app/model/account_session.h"
-#include "app/model/ai_access_port.h"
 #include "app/model/ai_usage_recording.h"
 #include "app/model/app_log.h"
 #include "app/model/app_preferences.h"
@@ -23,10 +22,12 @@ const QString kImageFilter =
 
 } // namespace
 
-EditorPublishCoverServices::EditorPublishCoverServices(const AppModel* model, QWidget* parent)
+EditorPublishCoverServices::EditorPublishCoverServices(const AppModel* model, AIAccess ai,
+                                                       QWidget* parent)
     : QObject(parent), m_model(model), m_window(parent),
-      m_nanoBanana(m_http, QUrl(QString::fromLatin1(GeminiAPI::defaultBaseURL))),
-      m_covers(m_http, m_nanoBanana)
+      m_ai(std::move(ai)), m_backend(m_http, m_ai, this),
+      m_nanoBanana(m_backend, QUrl(QString::fromLatin1(GeminiAPI::defaultBaseURL))),
+      m_covers(m_backend, m_nanoBanana)
 {
 }
 
@@ -38,8 +39,10 @@ PublishCoverController::Services EditorPublishCoverServices::services()
     };
     s.backgroundPictures = applicationBackgroundPictures();
     s.annotations.textEnvironment.resolveFont = catalogTextFontResolver();
-    s.generate = [this](PublishCoverRequest request, AICallback<FramboltPublishCoverResult> done) {
-        generate(std::move(request), std::move(done));
+    QPointer<EditorPublishCoverServices> self(this);
+    s.generate = [self](PublishCoverRequest request, AICallback<FramboltPublishCoverResult> done) {
+        if (self)
+            self->m_covers.generatePublishCover(request, std::move(done));
     };
     QPointer<QWidget> window(m_window);
     s.chooseReferenceImages = [window](const QString& start) {
@@ -57,39 +60,13 @@ PublishCoverController::Services EditorPublishCoverServices::services()
     const AppModel* model = m_model;
     if (!model)
         return s; // no account: generation says what it needs and sends nothing
-    s.backendCaller = [model] {
-        const AccountSession& account = model->accountSession();
-        const auto& user = account.authenticatedUser();
-        if (!account.canUseFramboltAIBackend())
-            return FramboltAIBackendCaller{account.resolvedFirebaseFunctionsBaseURL(), {}, {}};
-        return FramboltAIBackendCaller::withinUsage(account.resolvedFirebaseFunctionsBaseURL(),
-                                                    user ? user->uid : QString(), QString(),
-                                                    account.isAITokenLimitReached());
-    };
+    s.ai = m_ai;
     s.geminiAPIKey = [model] { return model->preferences().resolvedGeminiAPIKey(); };
-    s.refreshUsage = [model](std::function<void(const FramboltAIUsageSummary&)> done) {
-        model->aiUsageRecording().refreshAIUsageSummaryFromServer(std::move(done));
-    };
     s.recordImageGenerationUsage = [model](std::int64_t tokens) {
         model->aiUsageRecording().recordImageGenerationUsage(tokens);
     };
     s.appendLog = [model](const QString& line) { model->appLog().appendLog(line); };
     return s;
-}
-
-void EditorPublishCoverServices::generate(PublishCoverRequest request,
-                                          AICallback<FramboltPublishCoverResult> done)
-{
-    const AIAccess access = m_model ? makeAIAccess(*m_model) : AIAccess();
-    const bool needsToken = request.caller.functionsBaseURL &&
-                            !request.caller.trimmedUserID().isEmpty() &&
-                            request.caller.trimmedIDToken().isEmpty();
-    QPointer<EditorPublishCoverServices> self(this);
-    sendWithCallerIDToken(
-        needsToken ? access : AIAccess(), std::move(request), [self] { return !self.isNull(); },
-        [self, done = std::move(done)](PublishCoverRequest r) mutable {
-            self->m_covers.generatePublishCover(r, std::move(done));
-        });
 }
 
 } // namespace frambolt

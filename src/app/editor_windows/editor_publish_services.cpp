@@ -3,7 +3,6 @@
 #include "app/app_model.h"
 #include "app/model/account_session.h"
 #include "app/model/account_texts.h"
-#include "app/model/ai_access_port.h"
 #include "app/model/ai_usage_recording.h"
 #include "app/model/app_log.h"
 #include "app/model/app_preferences.h"
@@ -17,10 +16,11 @@
 
 namespace frambolt {
 
-EditorPublishServices::EditorPublishServices(const AppModel* model, QObject* parent)
+EditorPublishServices::EditorPublishServices(const AppModel* model, AIAccess ai, QObject* parent)
     : QObject(parent), m_model(model),
-      m_gemini(m_http, GeminiAPI::baseURL(currentProcessEnvironment())),
-      m_metadata(m_http, m_gemini), m_share(m_http, ShareVideoPreparation().preparer(this)),
+      m_ai(std::move(ai)), m_backend(m_http, m_ai, this),
+      m_gemini(m_backend, GeminiAPI::baseURL(currentProcessEnvironment())),
+      m_metadata(m_backend, m_gemini), m_share(m_http, ShareVideoPreparation().preparer(this)),
       m_youtube(m_http, YouTubePublishService::apiBaseURL(currentProcessEnvironment())),
       m_x(m_http, XPublishService::apiBaseURL(currentProcessEnvironment()))
 {
@@ -28,13 +28,12 @@ EditorPublishServices::EditorPublishServices(const AppModel* model, QObject* par
 
 void EditorPublishServices::withIDToken(std::function<void(std::expected<QString, QString>)> done)
 {
-    const AIAccess access = m_model ? makeAIAccess(*m_model) : AIAccess();
-    if (!access.currentIDToken) {
+    if (!m_ai.currentIDToken) {
         done(QString());
         return;
     }
     QPointer<EditorPublishServices> self(this);
-    access.currentIDToken([self, done = std::move(done)](std::expected<QString, QString> token) {
+    m_ai.currentIDToken([self, done = std::move(done)](std::expected<QString, QString> token) {
         if (self)
             done(std::move(token));
     });
@@ -50,11 +49,8 @@ ProjectPublishServices EditorPublishServices::services()
     if (!model)
         return s; // signed out and not configured: the panel says so and sends nothing
     s.appendLog = [model](const QString& line) { model->appLog().appendLog(line); };
+    s.ai = m_ai;
     s.authenticatedUser = [model] { return model->accountSession().authenticatedUser(); };
-    const AIAccess access = makeAIAccess(*model);
-    s.functionsBaseURL = access.functionsBaseURL;
-    s.canUseFramboltAIBackend = access.canUseFramboltAIBackend;
-    s.isAITokenLimitReached = access.isAITokenLimitReached;
     s.hasAuthenticatedSession = [model] {
         return model->accountSession().hasAuthenticatedSession();
     };
@@ -66,21 +62,13 @@ ProjectPublishServices EditorPublishServices::services()
         return model->preferences().resolvedYouTubeAccessToken();
     };
     s.storedXAccessToken = [model] { return model->preferences().resolvedXAccessToken(); };
-    s.refreshAIUsageSummary = access.refreshAIUsageSummary;
     s.recordMetadataUsage = [model](std::int64_t tokens) {
         model->aiUsageRecording().recordMetadataUsage(tokens);
     };
     QPointer<EditorPublishServices> self(this);
     s.generateMetadata = [self](PublishMetadataRequest request, auto done) {
-        if (!self)
-            return;
-        self->withIDToken([self, request, done = std::move(done)](auto token) mutable {
-            if (!self)
-                return;
-            if (token)
-                request.caller.idToken = *token;
+        if (self)
             self->m_metadata.generatePublishMetadata(request, std::move(done));
-        });
     };
     s.createShare = [self, model](const QString& path, const QString& title,
                                   const FramboltAuthenticatedUser& user, auto status, auto done) {

@@ -7,6 +7,7 @@
 //
 // Thread contract: main thread only.
 
+#include "cloud/ai/ai_backend_client.h"
 #include "cloud/ai/gemini_publish_client.h"
 #include "cloud/ai/publish_metadata_client.h"
 #include "cloud/http_client.h"
@@ -25,8 +26,8 @@ class FramboltEditorView;
 class EditorPublishServices : public QObject {
 public:
     // Lives as long as `parent` (the editor window); created after the editor, so that it
-    // goes after it.
-    EditorPublishServices(const AppModel* model, QObject* parent);
+    // goes after it. `ai` is the window's AI access port.
+    EditorPublishServices(const AppModel* model, AIAccess ai, QObject* parent);
 
     // Hands the editor its publish services and the export job its follow-up.
     void connect(FramboltEditorView& editor);
@@ -37,6 +38,8 @@ private:
 
     const AppModel* m_model = nullptr;
     HttpClient m_http;
+    AIAccess m_ai;
+    AIBackendClient m_backend;
     GeminiService m_gemini;
     FramboltPublishMetadataService m_metadata;
     FramboltShareService m_share;

@@ -9,6 +9,7 @@
 #include "app/editor_windows/editor_cleanup_services.h"
 #include "app/editor_windows/editor_menu_bar.h"
 #include "app/editor_windows/editor_publish_services.h"
+#include "app/model/ai_access_port.h"
 #include "app/services/font_catalog.h"
 #include "app/shell/notification_bus.h"
 #include "app/shell/system_sleep_monitor.h"
@@ -195,16 +196,19 @@ EditorWindow::EditorWindow(const EditorSession& session, const AppModel* model,
         m_editor->captionGeneration().queueAutomaticCaptionsAndCleanup({id}, {id});
     };
     m_editor->recording().setTimelineQuickRecordingHooks(std::move(recordingHooks));
+    // The AI access port, filled once for every AI feature of the window.
+    const AIAccess ai = model ? makeAIAccess(*model) : AIAccess();
     // After the editor, so that it goes after it.
-    m_captionServices = new EditorCaptionServices(model, this);
+    m_captionServices = new EditorCaptionServices(model, ai, this);
     m_captionServices->connect(*m_editor);
     // The cover's generation, styles, fonts and open panels.
-    m_editor->publishCover().setServices((new EditorPublishCoverServices(model, this))->services());
-    (new EditorCleanupServices(model, this))->connect(*m_editor);
-    (new EditorAssistantServices(model, this))->connect(*m_editor);
+    m_editor->publishCover().setServices(
+        (new EditorPublishCoverServices(model, ai, this))->services());
+    (new EditorCleanupServices(model, ai, this))->connect(*m_editor);
+    (new EditorAssistantServices(model, ai, this))->connect(*m_editor);
     connectProjectMenuCommands();
     // The publish panel's clients and the share that follows every video export.
-    (new EditorPublishServices(model, this))->connect(*m_editor);
+    (new EditorPublishServices(model, ai, this))->connect(*m_editor);
     auto jobServices = exportJobServices(model);
     jobServices.publishFollowUp = m_editor->publish().exportFollowUp();
     m_editor->exports().setExportJobServices(std::move(jobServices));

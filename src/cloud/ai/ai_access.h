@@ -31,27 +31,18 @@ struct AIAccess {
     // The signed-in user's ID token, or why there is none. Unset where no account service
     // holds tokens (no cloud project): then a request goes without one.
     std::function<void(IDTokenDone)> currentIDToken;
-};
 
-// Hands `request` to `send` with the signed-in user's ID token on its caller when one can be
-// had, and as it is otherwise (no account service that holds tokens: the client then answers
-// that sign-in is needed). Nothing is sent once `alive` says the sender is gone.
-template <typename Request, typename Send>
-void sendWithCallerIDToken(const AIAccess& access, Request request, std::function<bool()> alive,
-                           Send send)
-{
-    if (!access.currentIDToken) {
-        send(std::move(request));
-        return;
+    // The members read as the first lines say when they are unset.
+    std::optional<QString> userID() const
+    {
+        return authenticatedUserID ? authenticatedUserID() : std::nullopt;
     }
-    access.currentIDToken([request = std::move(request), alive = std::move(alive),
-                           send = std::move(send)](std::expected<QString, QString> token) mutable {
-        if (alive && !alive())
-            return;
-        if (token)
-            request.caller.idToken = *token;
-        send(std::move(request));
-    });
-}
+    std::optional<QUrl> functionsBase() const
+    {
+        return functionsBaseURL ? functionsBaseURL() : std::nullopt;
+    }
+    bool canUseBackend() const { return canUseFramboltAIBackend && canUseFramboltAIBackend(); }
+    bool tokenLimitReached() const { return isAITokenLimitReached && isAITokenLimitReached(); }
+};
 
 } // namespace frambolt

@@ -1,6 +1,5 @@
 #include "cloud/ai/audio_cleanup_client.h"
 
-#include "cloud/ai/worker_task.h"
 #include "cloud/cloud_log.h"
 #include "core/atomic_file.h"
 
@@ -17,28 +16,21 @@ constexpr double cleanupWholeCallSeconds = 1200;
 
 } // namespace
 
-QString description(CleanvoiceServiceError error, const QString& message)
+const AIErrorTable& cleanvoiceServiceErrors()
 {
-    switch (error) {
-    case CleanvoiceServiceError::editFailed:
-        return message.isEmpty() ? QStringLiteral("Frambolt AI could not process this audio clip.")
-                                 : message;
-    case CleanvoiceServiceError::authenticationRequired:
-        return QStringLiteral("Sign in to Frambolt to clean audio with Frambolt AI.");
-    case CleanvoiceServiceError::invalidResponse:
-        return QStringLiteral("Frambolt AI returned an invalid audio cleanup response.");
-    case CleanvoiceServiceError::missingAudioData:
-        return QStringLiteral("Frambolt AI completed without any cleaned audio data.");
-    case CleanvoiceServiceError::cloudProjectRequired:
-        return QString::fromLatin1(framboltAINeedsCloudProjectMessage);
-    }
-    return {};
-}
-
-AIServiceFailure failure(CleanvoiceServiceError error, const QString& message)
-{
-    return {AIServiceFailure::Kind::service, QStringLiteral("CleanvoiceServiceError"), int(error),
-            description(error, message)};
+    using Error = CleanvoiceServiceError;
+    static const AIErrorTable table{
+        QStringLiteral("CleanvoiceServiceError"),
+        {{int(Error::editFailed), QStringLiteral("Frambolt AI could not process this audio clip.")},
+         {int(Error::authenticationRequired),
+          QStringLiteral("Sign in to Frambolt to clean audio with Frambolt AI.")},
+         {int(Error::invalidResponse),
+          QStringLiteral("Frambolt AI returned an invalid audio cleanup response.")},
+         {int(Error::missingAudioData),
+          QStringLiteral("Frambolt AI completed without any cleaned audio data.")},
+         {int(Error::cloudProjectRequired),
+          QString::fromLatin1(framboltAINeedsCloudProjectMessage)}}};
+    return table;
 }
 
 namespace AudioCleanup {
@@ -174,81 +166,71 @@ QString outputPath(const QString& destination, const QString& extension)
 
 } // namespace AudioCleanup
 
-CleanvoiceService::CleanvoiceService(HttpClient& http, AudioDurationProbe durationProbe,
+CleanvoiceService::CleanvoiceService(AIBackendClient& backend, AudioDurationProbe durationProbe,
                                      QObject* parent)
-    : QObject(parent), m_http(http), m_durationProbe(std::move(durationProbe))
+    : QObject(parent), m_backend(backend), m_durationProbe(std::move(durationProbe))
 {
 }
 
+namespace {
+
+// The cleaned audio of a reply written next to `destination`: the path written.
+AIResult<QString> writtenCleanedAudio(const HttpResult& result, const QString& destination,
+                                      double timeout)
+{
+    auto payload = AudioCleanup::decodeReply(result, timeout);
+    if (!payload)
+        return std::unexpected(payload.error());
+    const QString output = AudioCleanup::outputPath(
+        destination, AudioCleanup::resolvedFileExtension(payload->mimeType, payload->audioData));
+    // Creates missing folders; the file appears whole or not at all.
+    if (auto written = writeFileAtomically(output, payload->audioData); !written)
+        return std::unexpected(AIServiceFailure::file(written.error()));
+    return output;
+}
+
+} // namespace
+
 void CleanvoiceService::cleanAudio(const AudioCleanupRequest& request, AICallback<QString> done)
 {
-    const auto failSoon = [this, &done](AIServiceFailure f) {
-        QMetaObject::invokeMethod(
-            this, [done = std::move(done), f = std::move(f)] { done(std::unexpected(f)); },
-            Qt::QueuedConnection);
-    };
-    if (!request.caller.functionsBaseURL) {
-        qCInfo(lcCloud) << "Frambolt AI clean-up needs a cloud project; nothing sent";
-        failSoon(failure(CleanvoiceServiceError::cloudProjectRequired));
-        return;
-    }
-    if (!request.caller.isSignedIn()) {
-        failSoon(failure(CleanvoiceServiceError::authenticationRequired));
-        return;
-    }
-    const QString path = request.sourcePath;
-    AudioDurationProbe probe = m_durationProbe;
-    runOnWorker<AIResult<PreparedAudioUpload>>(
-        this, [path, probe] { return prepareAudioUpload(path, probe); },
-        [this, request, done = std::move(done)](AIResult<PreparedAudioUpload> upload) mutable {
-            if (!upload) {
-                done(std::unexpected(upload.error()));
-                return;
-            }
-            const double timeout =
-                AudioCleanup::timeoutInterval(upload->durationSeconds.value_or(0), request.options);
-            HttpRequest http =
-                functionsRequest(*request.caller.functionsBaseURL, QStringLiteral("cleanAudio"),
-                                 AudioCleanup::requestBody(upload->audioDataURL, upload->filename,
-                                                           request.caller.userID, request.options),
-                                 request.caller.idToken, timeout, cleanupWholeCallSeconds);
-            upload->audioDataURL.clear();
-            if (m_waitCapMs > 0) {
-                http.idleTimeoutMs = std::min(http.idleTimeoutMs, m_waitCapMs);
-                http.totalTimeoutMs = std::min(http.totalTimeoutMs, m_waitCapMs);
-            }
-            qCInfo(lcCloud) << "Frambolt AI clean-up request," << http.body.size()
-                            << "bytes, time-out" << timeout << "s";
-            QPointer<CleanvoiceService> self(this);
-            const QString destination = request.destinationPath;
-            m_http.send(http, [self, destination, timeout,
-                               done = std::move(done)](HttpResult result) mutable {
-                if (!self)
+    AIBackendClient& backend = m_backend;
+    const AudioDurationProbe probe = m_durationProbe;
+    backend.authorize(request.caller, [&backend, probe, request,
+                                       done = std::move(done)](FramboltAIBackendCaller caller) {
+        if (!caller.functionsBaseURL) {
+            qCInfo(lcCloud) << "Frambolt AI clean-up needs a cloud project; nothing sent";
+            backend.failSoon(failure(CleanvoiceServiceError::cloudProjectRequired), done);
+            return;
+        }
+        if (!caller.isSignedIn()) {
+            backend.failSoon(failure(CleanvoiceServiceError::authenticationRequired), done);
+            return;
+        }
+        const QString path = request.sourcePath;
+        backend.prepare<AIResult<PreparedAudioUpload>>(
+            [path, probe] { return prepareAudioUpload(path, probe); },
+            [&backend, caller, request, done](AIResult<PreparedAudioUpload> upload) {
+                if (!upload) {
+                    done(std::unexpected(upload.error()));
                     return;
-                runOnWorker<AIResult<QString>>(
-                    self.data(),
-                    [result = std::move(result), destination, timeout]() -> AIResult<QString> {
-                        auto payload = AudioCleanup::decodeReply(result, timeout);
-                        if (!payload)
-                            return std::unexpected(payload.error());
-                        const QString output = AudioCleanup::outputPath(
-                            destination, AudioCleanup::resolvedFileExtension(payload->mimeType,
-                                                                             payload->audioData));
-                        // Creates missing folders; the file appears whole or not at all.
-                        if (auto written = writeFileAtomically(output, payload->audioData);
-                            !written)
-                            return std::unexpected(AIServiceFailure::file(written.error()));
-                        return output;
+                }
+                const double timeout = AudioCleanup::timeoutInterval(
+                    upload->durationSeconds.value_or(0), request.options);
+                AIFunctionCall call{QStringLiteral("cleanAudio"),
+                                    AudioCleanup::requestBody(upload->audioDataURL,
+                                                              upload->filename, caller.userID,
+                                                              request.options),
+                                    timeout, cleanupWholeCallSeconds};
+                upload->audioDataURL.clear();
+                const QString destination = request.destinationPath;
+                backend.callFunction<QString>(
+                    caller, call, QStringLiteral("Frambolt AI clean-up"), AIReplyThread::worker,
+                    [destination, timeout](const HttpResult& result) {
+                        return writtenCleanedAudio(result, destination, timeout);
                     },
-                    [done = std::move(done)](AIResult<QString> output) {
-                        if (!output)
-                            qCWarning(lcCloud)
-                                << "Frambolt AI clean-up failed:" << output.error().domain
-                                << output.error().code;
-                        done(std::move(output));
-                    });
+                    done);
             });
-        });
+    });
 }
 
 } // namespace frambolt

@@ -8,7 +8,8 @@
 // Thread contract: main thread only; reading, encoding, decoding and writing run on worker
 // threads; callbacks run on the main thread.
 
-#include "cloud/ai/ai_backend_request.h"
+#include "cloud/ai/ai_backend_client.h"
+#include "cloud/ai/ai_error_table.h"
 #include "cloud/ai/audio_upload.h"
 #include "cloud/ai/cleanvoice_edit_options.h"
 
@@ -27,8 +28,16 @@ enum class CleanvoiceServiceError {
     missingAudioData,
     cloudProjectRequired
 };
-QString description(CleanvoiceServiceError error, const QString& message = {});
-AIServiceFailure failure(CleanvoiceServiceError error, const QString& message = {});
+// editFailed shows the server's message when there is one.
+const AIErrorTable& cleanvoiceServiceErrors();
+inline QString description(CleanvoiceServiceError error, const QString& message = {})
+{
+    return cleanvoiceServiceErrors().description(error, message);
+}
+inline AIServiceFailure failure(CleanvoiceServiceError error, const QString& message = {})
+{
+    return cleanvoiceServiceErrors().failure(error, message);
+}
 
 struct AudioCleanupRequest {
     QString sourcePath;      // belongs to the caller
@@ -66,19 +75,16 @@ QString outputPath(const QString& destination, const QString& extension);
 
 class CleanvoiceService : public QObject {
 public:
-    CleanvoiceService(HttpClient& http, AudioDurationProbe durationProbe,
+    CleanvoiceService(AIBackendClient& backend, AudioDurationProbe durationProbe,
                       QObject* parent = nullptr);
 
-    // The result is the path of the file written.
+    // The result is the path of the file written. The caller's ID token is added by the
+    // backend client when it has none.
     void cleanAudio(const AudioCleanupRequest& request, AICallback<QString> done);
 
-    // As OpenAICaptionService::setWaitCapForTesting.
-    void setWaitCapForTesting(int milliseconds) { m_waitCapMs = milliseconds; }
-
 private:
-    HttpClient& m_http;
+    AIBackendClient& m_backend;
     AudioDurationProbe m_durationProbe;
-    int m_waitCapMs = 0;
 };
 
 } // namespace frambolt

@@ -1,9 +1,8 @@
 #include "cloud/ai/gemini_image_client.h"
 
-#include "cloud/ai/ai_backend_request.h"
+#include "cloud/ai/ai_backend_client.h"
 #include "cloud/ai/gemini_api.h"
 #include "cloud/ai/generated_image_file.h"
-#include "cloud/ai/worker_task.h"
 #include "cloud/cloud_log.h"
 #include "core/atomic_file.h"
 
@@ -12,25 +11,19 @@
 
 namespace frambolt {
 
-QString description(NanoBananaServiceError error)
+const AIErrorTable& nanoBananaServiceErrors()
 {
-    switch (error) {
-    case NanoBananaServiceError::missingAPIKey:
-        return QStringLiteral("Set FRAMBOLT_GEMINI_API_KEY to enable Nano Banana image "
-                              "generation.");
-    case NanoBananaServiceError::invalidResponse:
-        return QStringLiteral("Nano Banana returned an invalid image payload.");
-    case NanoBananaServiceError::malformedAPIKey:
-        return QStringLiteral("The Gemini API key may hold only letters, digits, '-' and '_'. "
-                              "Check the key in Captions.");
-    }
-    return {};
-}
-
-AIServiceFailure failure(NanoBananaServiceError error)
-{
-    return {AIServiceFailure::Kind::service, QStringLiteral("NanoBananaServiceError"), int(error),
-            description(error)};
+    using Error = NanoBananaServiceError;
+    static const AIErrorTable table{
+        QStringLiteral("NanoBananaServiceError"),
+        {{int(Error::missingAPIKey),
+          QStringLiteral("Set FRAMBOLT_GEMINI_API_KEY to enable Nano Banana image generation.")},
+         {int(Error::invalidResponse),
+          QStringLiteral("Nano Banana returned an invalid image payload.")},
+         {int(Error::malformedAPIKey),
+          QStringLiteral("The Gemini API key may hold only letters, digits, '-' and '_'. "
+                         "Check the key in Captions.")}}};
+    return table;
 }
 
 namespace GeminiImage {
@@ -142,12 +135,26 @@ AIResult<QByteArray> decodeReply(const HttpResult& result)
 
 } // namespace GeminiImage
 
-NanoBananaService::NanoBananaService(HttpClient& http, QUrl baseURL, CloudEnvironment environment,
-                                     QObject* parent)
-    : QObject(parent), m_http(http), m_baseURL(std::move(baseURL)),
+NanoBananaService::NanoBananaService(AIBackendClient& backend, QUrl baseURL,
+                                     CloudEnvironment environment, QObject* parent)
+    : QObject(parent), m_backend(backend), m_baseURL(std::move(baseURL)),
       m_environment(std::move(environment))
 {
 }
+
+namespace {
+
+// The image of a reply written into `folder`: the path written.
+AIResult<QString> writtenGeminiImage(const HttpResult& result, const QString& folder)
+{
+    auto bytes = GeminiImage::decodeReply(result);
+    if (!bytes)
+        return std::unexpected(bytes.error());
+    const QString extension = imageExtensionFromMagic(*bytes).value_or(QStringLiteral("png"));
+    return writeGeneratedImage(folder, QStringLiteral("nano-banana"), extension, *bytes);
+}
+
+} // namespace
 
 void NanoBananaService::generateImage(const QString& prompt, const QString& outputDirectory,
                                       const std::optional<QString>& referenceImagePath,
@@ -157,17 +164,17 @@ void NanoBananaService::generateImage(const QString& prompt, const QString& outp
     GeminiAPI::KeyProblem problem{};
     const std::optional<QString> key = GeminiAPI::resolvedKey(apiKey, m_environment, &problem);
     if (!key) {
-        const AIServiceFailure f = failure(problem == GeminiAPI::KeyProblem::missing
-                                               ? NanoBananaServiceError::missingAPIKey
-                                               : NanoBananaServiceError::malformedAPIKey);
-        QMetaObject::invokeMethod(
-            this, [done = std::move(done), f] { done(std::unexpected(f)); }, Qt::QueuedConnection);
+        m_backend.failSoon(failure(problem == GeminiAPI::KeyProblem::missing
+                                       ? NanoBananaServiceError::missingAPIKey
+                                       : NanoBananaServiceError::malformedAPIKey),
+                           std::move(done));
         return;
     }
     using Reference = std::optional<std::pair<QString, QByteArray>>;
     const std::optional<QString> referencePath = referenceImagePath;
-    runOnWorker<AIResult<Reference>>(
-        this,
+    AIBackendClient& backend = m_backend;
+    const QUrl base = m_baseURL;
+    backend.prepare<AIResult<Reference>>(
         [referencePath]() -> AIResult<Reference> {
             if (!referencePath || !QFileInfo(*referencePath).isFile())
                 return Reference{};
@@ -176,39 +183,21 @@ void NanoBananaService::generateImage(const QString& prompt, const QString& outp
                 return std::unexpected(AIServiceFailure::file(bytes.error()));
             return Reference{{GeminiImage::referenceMimeType(*referencePath), *bytes}};
         },
-        [this, prompt, outputDirectory, key = *key,
-         done = std::move(done)](AIResult<Reference> reference) mutable {
+        [&backend, base, prompt, outputDirectory, key = *key,
+         done = std::move(done)](AIResult<Reference> reference) {
             if (!reference) {
                 done(std::unexpected(reference.error()));
                 return;
             }
-            const HttpRequest request = GeminiAPI::generateContentRequest(
-                m_baseURL, QString::fromLatin1(GeminiImage::modelName), key,
-                GeminiImage::requestBody(prompt, *reference));
-            qCInfo(lcCloud) << "Gemini image request," << request.body.size() << "bytes";
-            QPointer<NanoBananaService> self(this);
-            m_http.send(request, [self, outputDirectory,
-                                  done = std::move(done)](HttpResult result) mutable {
-                if (!self)
-                    return;
-                runOnWorker<AIResult<QString>>(
-                    self.data(),
-                    [result = std::move(result), outputDirectory]() -> AIResult<QString> {
-                        auto bytes = GeminiImage::decodeReply(result);
-                        if (!bytes)
-                            return std::unexpected(bytes.error());
-                        const QString extension =
-                            imageExtensionFromMagic(*bytes).value_or(QStringLiteral("png"));
-                        return writeGeneratedImage(outputDirectory, QStringLiteral("nano-banana"),
-                                                   extension, *bytes);
-                    },
-                    [done = std::move(done)](AIResult<QString> path) {
-                        if (!path)
-                            qCWarning(lcCloud) << "Gemini image failed:" << path.error().domain
-                                               << path.error().code;
-                        done(std::move(path));
-                    });
-            });
+            backend.send<QString>(
+                GeminiAPI::generateContentRequest(base,
+                                                  QString::fromLatin1(GeminiImage::modelName), key,
+                                                  GeminiImage::requestBody(prompt, *reference)),
+                QStringLiteral("Gemini image"), AIReplyThread::worker,
+                [outputDirectory](const HttpResult& result) {
+                    return writtenGeminiImage(result, outputDirectory);
+                },
+                done);
         });
 }
 

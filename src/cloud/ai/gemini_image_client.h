@@ -6,7 +6,7 @@
 // Thread contract: main thread only; reading the reference image and writing the result run
 // on worker threads; callbacks run on the main thread.
 
-#include "cloud/ai/ai_service_failure.h"
+#include "cloud/ai/ai_error_table.h"
 #include "cloud/firebase_configuration.h"
 
 #include <QByteArray>
@@ -21,8 +21,15 @@
 namespace frambolt {
 
 enum class NanoBananaServiceError { missingAPIKey, invalidResponse, malformedAPIKey };
-QString description(NanoBananaServiceError error);
-AIServiceFailure failure(NanoBananaServiceError error);
+const AIErrorTable& nanoBananaServiceErrors();
+inline QString description(NanoBananaServiceError error)
+{
+    return nanoBananaServiceErrors().description(error);
+}
+inline AIServiceFailure failure(NanoBananaServiceError error)
+{
+    return nanoBananaServiceErrors().failure(error);
+}
 
 namespace GeminiImage {
 
@@ -42,11 +49,11 @@ AIResult<QByteArray> decodeReply(const HttpResult& result);
 
 } // namespace GeminiImage
 
-class HttpClient;
+class AIBackendClient;
 
 class NanoBananaService : public QObject {
 public:
-    NanoBananaService(HttpClient& http, QUrl baseURL,
+    NanoBananaService(AIBackendClient& backend, QUrl baseURL,
                       CloudEnvironment environment = currentProcessEnvironment(),
                       QObject* parent = nullptr);
 
@@ -57,7 +64,7 @@ public:
                        const std::optional<QString>& apiKey, AICallback<QString> done);
 
 private:
-    HttpClient& m_http;
+    AIBackendClient& m_backend;
     QUrl m_baseURL;
     CloudEnvironment m_environment;
 };

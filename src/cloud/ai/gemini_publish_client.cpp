@@ -1,5 +1,6 @@
 #include "cloud/ai/gemini_publish_client.h"
 
+#include "cloud/ai/ai_backend_client.h"
 #include "cloud/ai/gemini_api.h"
 #include "cloud/ai/publish_package.h"
 #include "cloud/cloud_log.h"
@@ -11,25 +12,19 @@
 
 namespace frambolt {
 
-QString description(GeminiServiceError error)
+const AIErrorTable& geminiServiceErrors()
 {
-    switch (error) {
-    case GeminiServiceError::missingAPIKey:
-        return QStringLiteral("Enter a Gemini API key in Captions or set FRAMBOLT_GEMINI_API_KEY "
-                              "to enable Gemini integration.");
-    case GeminiServiceError::invalidResponse:
-        return QStringLiteral("Gemini returned an invalid response.");
-    case GeminiServiceError::malformedAPIKey:
-        return QStringLiteral("The Gemini API key may hold only letters, digits, '-' and '_'. "
-                              "Check the key in Captions.");
-    }
-    return {};
-}
-
-AIServiceFailure failure(GeminiServiceError error)
-{
-    return {AIServiceFailure::Kind::service, QStringLiteral("GeminiServiceError"), int(error),
-            description(error)};
+    using Error = GeminiServiceError;
+    static const AIErrorTable table{
+        QStringLiteral("GeminiServiceError"),
+        {{int(Error::missingAPIKey),
+          QStringLiteral("Enter a Gemini API key in Captions or set FRAMBOLT_GEMINI_API_KEY "
+                         "to enable Gemini integration.")},
+         {int(Error::invalidResponse), QStringLiteral("Gemini returned an invalid response.")},
+         {int(Error::malformedAPIKey),
+          QStringLiteral("The Gemini API key may hold only letters, digits, '-' and '_'. "
+                         "Check the key in Captions.")}}};
+    return table;
 }
 
 namespace GeminiPublishCopy {
@@ -238,9 +233,9 @@ AIResult<GeminiPublishPackage> decodeReply(const HttpResult& result)
 
 } // namespace GeminiPublishCopy
 
-GeminiService::GeminiService(HttpClient& http, QUrl baseURL, CloudEnvironment environment,
-                             QObject* parent)
-    : QObject(parent), m_http(http), m_baseURL(std::move(baseURL)),
+GeminiService::GeminiService(AIBackendClient& backend, QUrl baseURL,
+                             CloudEnvironment environment, QObject* parent)
+    : QObject(parent), m_backend(backend), m_baseURL(std::move(baseURL)),
       m_environment(std::move(environment))
 {
 }
@@ -255,25 +250,19 @@ void GeminiService::generatePublishPackage(const std::optional<QString>& preview
     GeminiAPI::KeyProblem problem{};
     const std::optional<QString> key = GeminiAPI::resolvedKey(apiKey, m_environment, &problem);
     if (!key) {
-        const AIServiceFailure f = failure(problem == GeminiAPI::KeyProblem::missing
-                                               ? GeminiServiceError::missingAPIKey
-                                               : GeminiServiceError::malformedAPIKey);
-        QMetaObject::invokeMethod(
-            this, [done = std::move(done), f] { done(std::unexpected(f)); }, Qt::QueuedConnection);
+        m_backend.failSoon(failure(problem == GeminiAPI::KeyProblem::missing
+                                       ? GeminiServiceError::missingAPIKey
+                                       : GeminiServiceError::malformedAPIKey),
+                           std::move(done));
         return;
     }
-    const HttpRequest request = GeminiAPI::generateContentRequest(
-        m_baseURL, QString::fromLatin1(GeminiPublishCopy::publishModelName), *key,
-        GeminiPublishCopy::requestBody(previewImageDataURL, contextSummary, captionsSummary,
-                                       extraInstructions));
-    qCInfo(lcCloud) << "Gemini publish copy request," << request.body.size() << "bytes";
-    m_http.send(request, [done = std::move(done)](HttpResult result) {
-        AIResult<GeminiPublishPackage> package = GeminiPublishCopy::decodeReply(result);
-        if (!package)
-            qCWarning(lcCloud) << "Gemini publish copy failed:" << package.error().domain
-                               << package.error().code;
-        done(std::move(package));
-    });
+    m_backend.send<GeminiPublishPackage>(
+        GeminiAPI::generateContentRequest(
+            m_baseURL, QString::fromLatin1(GeminiPublishCopy::publishModelName), *key,
+            GeminiPublishCopy::requestBody(previewImageDataURL, contextSummary, captionsSummary,
+                                           extraInstructions)),
+        QStringLiteral("Gemini publish copy"), AIReplyThread::main, GeminiPublishCopy::decodeReply,
+        std::move(done));
 }
 
 } // namespace frambolt

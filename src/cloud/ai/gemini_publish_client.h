@@ -6,7 +6,7 @@
 //
 // Thread contract: main thread only; callbacks run on the main thread.
 
-#include "cloud/ai/ai_service_failure.h"
+#include "cloud/ai/ai_error_table.h"
 #include "cloud/firebase_configuration.h"
 #include "project/project_publish_state.h"
 
@@ -21,8 +21,15 @@
 namespace frambolt {
 
 enum class GeminiServiceError { missingAPIKey, invalidResponse, malformedAPIKey };
-QString description(GeminiServiceError error);
-AIServiceFailure failure(GeminiServiceError error);
+const AIErrorTable& geminiServiceErrors();
+inline QString description(GeminiServiceError error)
+{
+    return geminiServiceErrors().description(error);
+}
+inline AIServiceFailure failure(GeminiServiceError error)
+{
+    return geminiServiceErrors().failure(error);
+}
 
 namespace GeminiPublishCopy {
 
@@ -44,12 +51,12 @@ AIResult<GeminiPublishPackage> decodeReply(const HttpResult& result);
 
 } // namespace GeminiPublishCopy
 
-class HttpClient;
+class AIBackendClient;
 
 class GeminiService : public QObject {
 public:
     // `environment` gives FRAMBOLT_GEMINI_API_KEY as a last resort; `baseURL` is the API's.
-    GeminiService(HttpClient& http, QUrl baseURL,
+    GeminiService(AIBackendClient& backend, QUrl baseURL,
                   CloudEnvironment environment = currentProcessEnvironment(),
                   QObject* parent = nullptr);
 
@@ -60,7 +67,7 @@ public:
                                 AICallback<GeminiPublishPackage> done);
 
 private:
-    HttpClient& m_http;
+    AIBackendClient& m_backend;
     QUrl m_baseURL;
     CloudEnvironment m_environment;
 };

@@ -2,7 +2,6 @@
 
 #include "cloud/ai/gemini_image_client.h"
 #include "cloud/ai/generated_image_file.h"
-#include "cloud/ai/worker_task.h"
 #include "cloud/cloud_log.h"
 
 #include <QPointer>
@@ -15,32 +14,25 @@ constexpr double publishCoverTimeoutSeconds = 300;
 
 } // namespace
 
-QString description(FramboltPublishCoverServiceError error, const QString& message)
+const AIErrorTable& publishCoverServiceErrors()
 {
-    switch (error) {
-    case FramboltPublishCoverServiceError::requestFailed:
-        return message.isEmpty()
-                   ? QStringLiteral("Frambolt AI failed to generate the publish cover.")
-                   : message;
-    case FramboltPublishCoverServiceError::missingAPIKey:
-        return QStringLiteral("Sign in to Frambolt or add a Gemini API key to generate a publish "
-                              "cover.");
-    case FramboltPublishCoverServiceError::backendUnavailable:
-        return QStringLiteral("Frambolt AI cover generation is unavailable right now. Add a Gemini "
-                              "API key to keep generating covers locally.");
-    case FramboltPublishCoverServiceError::invalidResponse:
-        return QStringLiteral("Frambolt AI returned an invalid publish cover response.");
-    case FramboltPublishCoverServiceError::cloudProjectRequired:
-        return QString::fromLatin1(framboltAINeedsCloudProjectMessage) +
-               QStringLiteral(" Add a Gemini API key to generate covers locally.");
-    }
-    return {};
-}
-
-AIServiceFailure failure(FramboltPublishCoverServiceError error, const QString& message)
-{
-    return {AIServiceFailure::Kind::service, QStringLiteral("FramboltPublishCoverServiceError"),
-            int(error), description(error, message)};
+    using Error = FramboltPublishCoverServiceError;
+    static const AIErrorTable table{
+        QStringLiteral("FramboltPublishCoverServiceError"),
+        {{int(Error::requestFailed),
+          QStringLiteral("Frambolt AI failed to generate the publish cover.")},
+         {int(Error::missingAPIKey),
+          QStringLiteral("Sign in to Frambolt or add a Gemini API key to generate a publish "
+                         "cover.")},
+         {int(Error::backendUnavailable),
+          QStringLiteral("Frambolt AI cover generation is unavailable right now. Add a Gemini "
+                         "API key to keep generating covers locally.")},
+         {int(Error::invalidResponse),
+          QStringLiteral("Frambolt AI returned an invalid publish cover response.")},
+         {int(Error::cloudProjectRequired),
+          QString::fromLatin1(framboltAINeedsCloudProjectMessage) +
+              QStringLiteral(" Add a Gemini API key to generate covers locally.")}}};
+    return table;
 }
 
 namespace PublishCoverBackend {
@@ -122,76 +114,89 @@ AIResult<std::optional<DecodedCoverImage>> decodeReply(const HttpResult& result)
 
 } // namespace PublishCoverBackend
 
-FramboltPublishCoverService::FramboltPublishCoverService(HttpClient& http,
+FramboltPublishCoverService::FramboltPublishCoverService(AIBackendClient& backend,
                                                          NanoBananaService& nanoBanana,
                                                          QObject* parent)
-    : QObject(parent), m_http(http), m_nanoBanana(nanoBanana)
+    : QObject(parent), m_backend(backend), m_nanoBanana(nanoBanana)
 {
 }
+
+namespace {
+
+// The backend's cover written into `folder`, or nothing for a backend without the function.
+AIResult<std::optional<FramboltPublishCoverResult>> writtenCover(const HttpResult& result,
+                                                                 const QString& folder)
+{
+    auto image = PublishCoverBackend::decodeReply(result);
+    if (!image)
+        return std::unexpected(image.error());
+    if (!*image)
+        return std::nullopt;
+    auto path = writeGeneratedImage(folder, QStringLiteral("frambolt-publish-cover"),
+                                    (*image)->extension, (*image)->bytes);
+    if (!path)
+        return std::unexpected(path.error());
+    return FramboltPublishCoverResult{*path, FramboltPublishCoverTransport::framboltAI,
+                                      (*image)->usageRecorded};
+}
+
+} // namespace
 
 void FramboltPublishCoverService::generatePublishCover(const PublishCoverRequest& request,
                                                        AICallback<FramboltPublishCoverResult> done)
 {
-    using Error = FramboltPublishCoverServiceError;
     const QString key = request.geminiAPIKey.value_or(QString()).trimmed();
+    QPointer<FramboltPublishCoverService> self(this);
+    m_backend.authorize(request.caller, [self, request = request, key, done = std::move(done)](
+                                            FramboltAIBackendCaller caller) mutable {
+        if (!self)
+            return;
+        request.caller = std::move(caller);
+        self->generateWithBackend(request, key, std::move(done));
+    });
+}
+
+void FramboltPublishCoverService::generateWithBackend(const PublishCoverRequest& request,
+                                                      const QString& key,
+                                                      AICallback<FramboltPublishCoverResult> done)
+{
+    using Error = FramboltPublishCoverServiceError;
     if (!request.caller.isSignedIn()) {
         if (!key.isEmpty()) {
             generateLocally(request, key, std::move(done));
             return;
         }
-        const AIServiceFailure f = failure(
-            request.caller.functionsBaseURL ? Error::missingAPIKey : Error::cloudProjectRequired);
-        QMetaObject::invokeMethod(
-            this, [done = std::move(done), f] { done(std::unexpected(f)); }, Qt::QueuedConnection);
+        m_backend.failSoon(failure(request.caller.functionsBaseURL ? Error::missingAPIKey
+                                                                   : Error::cloudProjectRequired),
+                           std::move(done));
         return;
     }
-    const HttpRequest http = functionsRequest(*request.caller.functionsBaseURL,
-                                              QStringLiteral("framboltGeneratePublishPost"),
-                                              PublishCoverBackend::requestBody(request),
-                                              request.caller.idToken, publishCoverTimeoutSeconds);
-    qCInfo(lcCloud) << "Frambolt AI cover request," << http.body.size() << "bytes";
+    const QString folder = request.outputDirectory;
     QPointer<FramboltPublishCoverService> self(this);
-    m_http.send(http, [self, request, key, done = std::move(done)](HttpResult result) mutable {
-        if (!self)
-            return;
-        const QString folder = request.outputDirectory;
-        runOnWorker<AIResult<std::optional<FramboltPublishCoverResult>>>(
-            self.data(),
-            [result = std::move(result),
-             folder]() -> AIResult<std::optional<FramboltPublishCoverResult>> {
-                auto image = PublishCoverBackend::decodeReply(result);
-                if (!image)
-                    return std::unexpected(image.error());
-                if (!*image)
-                    return std::nullopt;
-                auto path = writeGeneratedImage(folder, QStringLiteral("frambolt-publish-cover"),
-                                                (*image)->extension, (*image)->bytes);
-                if (!path)
-                    return std::unexpected(path.error());
-                return FramboltPublishCoverResult{*path, FramboltPublishCoverTransport::framboltAI,
-                                                  (*image)->usageRecorded};
-            },
-            [self, request, key,
-             done = std::move(done)](AIResult<std::optional<FramboltPublishCoverResult>> outcome) {
-                if (!outcome) {
-                    qCWarning(lcCloud) << "Frambolt AI cover failed:" << outcome.error().domain
-                                       << outcome.error().code;
-                    done(std::unexpected(outcome.error()));
-                    return;
-                }
-                if (*outcome) {
-                    done(std::move(**outcome));
-                    return;
-                }
-                qCInfo(lcCloud) << "Frambolt AI cover generation is not deployed (404)";
-                if (key.isEmpty()) {
-                    done(std::unexpected(failure(Error::backendUnavailable)));
-                    return;
-                }
-                if (self)
-                    self->generateLocally(request, key, done);
-            });
-    });
+    m_backend.callFunction<std::optional<FramboltPublishCoverResult>>(
+        request.caller,
+        {QStringLiteral("framboltGeneratePublishPost"), PublishCoverBackend::requestBody(request),
+         publishCoverTimeoutSeconds},
+        QStringLiteral("Frambolt AI cover"), AIReplyThread::worker,
+        [folder](const HttpResult& result) { return writtenCover(result, folder); },
+        [self, request, key,
+         done = std::move(done)](AIResult<std::optional<FramboltPublishCoverResult>> outcome) {
+            if (!outcome) {
+                done(std::unexpected(outcome.error()));
+                return;
+            }
+            if (*outcome) {
+                done(std::move(**outcome));
+                return;
+            }
+            qCInfo(lcCloud) << "Frambolt AI cover generation is not deployed (404)";
+            if (key.isEmpty()) {
+                done(std::unexpected(failure(Error::backendUnavailable)));
+                return;
+            }
+            if (self)
+                self->generateLocally(request, key, done);
+        });
 }
 
 void FramboltPublishCoverService::generateLocally(const PublishCoverRequest& request,

@@ -8,7 +8,8 @@
 // Thread contract: main thread only; decoding and writing the image run on worker threads;
 // callbacks run on the main thread.
 
-#include "cloud/ai/ai_backend_request.h"
+#include "cloud/ai/ai_backend_client.h"
+#include "cloud/ai/ai_error_table.h"
 
 #include <QByteArray>
 #include <QObject>
@@ -27,8 +28,16 @@ enum class FramboltPublishCoverServiceError {
     invalidResponse,
     cloudProjectRequired
 };
-QString description(FramboltPublishCoverServiceError error, const QString& message = {});
-AIServiceFailure failure(FramboltPublishCoverServiceError error, const QString& message = {});
+// requestFailed shows the server's message when there is one.
+const AIErrorTable& publishCoverServiceErrors();
+inline QString description(FramboltPublishCoverServiceError error, const QString& message = {})
+{
+    return publishCoverServiceErrors().description(error, message);
+}
+inline AIServiceFailure failure(FramboltPublishCoverServiceError error, const QString& message = {})
+{
+    return publishCoverServiceErrors().failure(error, message);
+}
 
 enum class FramboltPublishCoverTransport { framboltAI, localGemini };
 
@@ -72,9 +81,10 @@ AIResult<std::optional<DecodedCoverImage>> decodeReply(const HttpResult& result)
 
 class FramboltPublishCoverService : public QObject {
 public:
-    FramboltPublishCoverService(HttpClient& http, NanoBananaService& nanoBanana,
+    FramboltPublishCoverService(AIBackendClient& backend, NanoBananaService& nanoBanana,
                                 QObject* parent = nullptr);
 
+    // The caller's ID token is added by the backend client when it has none.
     void generatePublishCover(const PublishCoverRequest& request,
                               AICallback<FramboltPublishCoverResult> done);
 
@@ -82,7 +92,10 @@ private:
     void generateLocally(const PublishCoverRequest& request, const QString& key,
                          AICallback<FramboltPublishCoverResult> done);
 
-    HttpClient& m_http;
+    void generateWithBackend(const PublishCoverRequest& request, const QString& key,
+                             AICallback<FramboltPublishCoverResult> done);
+
+    AIBackendClient& m_backend;
     NanoBananaService& m_nanoBanana;
 };
 

@@ -15,32 +15,25 @@ constexpr double publishMetadataTimeoutSeconds = 300;
 
 } // namespace
 
-QString description(FramboltPublishMetadataServiceError error, const QString& message)
+const AIErrorTable& publishMetadataServiceErrors()
 {
-    switch (error) {
-    case FramboltPublishMetadataServiceError::requestFailed:
-        return message.isEmpty()
-                   ? QStringLiteral("Frambolt AI failed to generate publish metadata.")
-                   : message;
-    case FramboltPublishMetadataServiceError::missingAPIKey:
-        return QStringLiteral("Sign in to Frambolt to generate post metadata with Frambolt AI, or "
-                              "enter a Gemini API key to generate it locally.");
-    case FramboltPublishMetadataServiceError::backendUnavailable:
-        return QStringLiteral("Frambolt AI publish generation is unavailable right now. Enter a "
-                              "Gemini API key to keep generating post metadata locally.");
-    case FramboltPublishMetadataServiceError::invalidResponse:
-        return QStringLiteral("Frambolt AI returned an invalid publish response.");
-    case FramboltPublishMetadataServiceError::cloudProjectRequired:
-        return QString::fromLatin1(framboltAINeedsCloudProjectMessage) +
-               QStringLiteral(" Enter a Gemini API key to generate post metadata locally.");
-    }
-    return {};
-}
-
-AIServiceFailure failure(FramboltPublishMetadataServiceError error, const QString& message)
-{
-    return {AIServiceFailure::Kind::service, QStringLiteral("FramboltPublishMetadataServiceError"),
-            int(error), description(error, message)};
+    using Error = FramboltPublishMetadataServiceError;
+    static const AIErrorTable table{
+        QStringLiteral("FramboltPublishMetadataServiceError"),
+        {{int(Error::requestFailed),
+          QStringLiteral("Frambolt AI failed to generate publish metadata.")},
+         {int(Error::missingAPIKey),
+          QStringLiteral("Sign in to Frambolt to generate post metadata with Frambolt AI, or "
+                         "enter a Gemini API key to generate it locally.")},
+         {int(Error::backendUnavailable),
+          QStringLiteral("Frambolt AI publish generation is unavailable right now. Enter a "
+                         "Gemini API key to keep generating post metadata locally.")},
+         {int(Error::invalidResponse),
+          QStringLiteral("Frambolt AI returned an invalid publish response.")},
+         {int(Error::cloudProjectRequired),
+          QString::fromLatin1(framboltAINeedsCloudProjectMessage) +
+              QStringLiteral(" Enter a Gemini API key to generate post metadata locally.")}}};
+    return table;
 }
 
 namespace PublishMetadataBackend {
@@ -96,58 +89,70 @@ decodeReply(const HttpResult& result)
 
 } // namespace PublishMetadataBackend
 
-FramboltPublishMetadataService::FramboltPublishMetadataService(HttpClient& http,
+FramboltPublishMetadataService::FramboltPublishMetadataService(AIBackendClient& backend,
                                                                GeminiService& gemini,
                                                                QObject* parent)
-    : QObject(parent), m_http(http), m_gemini(gemini)
+    : QObject(parent), m_backend(backend), m_gemini(gemini)
 {
 }
 
 void FramboltPublishMetadataService::generatePublishMetadata(
     const PublishMetadataRequest& request, AICallback<FramboltPublishMetadataResult> done)
 {
-    using Error = FramboltPublishMetadataServiceError;
     const QString key = request.geminiAPIKey.value_or(QString()).trimmed();
+    QPointer<FramboltPublishMetadataService> self(this);
+    m_backend.authorize(request.caller, [self, request = request, key, done = std::move(done)](
+                                            FramboltAIBackendCaller caller) mutable {
+        if (!self)
+            return;
+        request.caller = std::move(caller);
+        self->generateWithBackend(request, key, std::move(done));
+    });
+}
+
+void FramboltPublishMetadataService::generateWithBackend(
+    const PublishMetadataRequest& request, const QString& key,
+    AICallback<FramboltPublishMetadataResult> done)
+{
+    using Error = FramboltPublishMetadataServiceError;
     if (!request.caller.isSignedIn()) {
         if (!key.isEmpty()) {
             generateLocally(request, key, std::move(done));
             return;
         }
-        const AIServiceFailure f = failure(
-            request.caller.functionsBaseURL ? Error::missingAPIKey : Error::cloudProjectRequired);
-        QMetaObject::invokeMethod(
-            this, [done = std::move(done), f] { done(std::unexpected(f)); }, Qt::QueuedConnection);
+        m_backend.failSoon(failure(request.caller.functionsBaseURL ? Error::missingAPIKey
+                                                                   : Error::cloudProjectRequired),
+                           std::move(done));
         return;
     }
-    const HttpRequest http = functionsRequest(
-        *request.caller.functionsBaseURL, QStringLiteral("framboltGeneratePublishPost"),
-        PublishMetadataBackend::requestBody(request), request.caller.idToken,
-        publishMetadataTimeoutSeconds);
-    qCInfo(lcCloud) << "Frambolt AI publish copy request," << http.body.size() << "bytes";
     QPointer<FramboltPublishMetadataService> self(this);
-    m_http.send(http, [self, request, key, done = std::move(done)](HttpResult result) mutable {
-        if (!self)
-            return;
-        auto outcome = PublishMetadataBackend::decodeReply(result);
-        if (!outcome) {
-            qCWarning(lcCloud) << "Frambolt AI publish copy failed:" << outcome.error().domain
-                               << outcome.error().code;
-            done(std::unexpected(outcome.error()));
-            return;
-        }
-        if (*outcome) {
-            done(FramboltPublishMetadataResult{std::move((*outcome)->package),
-                                               FramboltPublishMetadataTransport::framboltAI,
-                                               (*outcome)->usageRecorded});
-            return;
-        }
-        qCInfo(lcCloud) << "Frambolt AI publish copy is not deployed (404)";
-        if (key.isEmpty()) {
-            done(std::unexpected(failure(Error::backendUnavailable)));
-            return;
-        }
-        self->generateLocally(request, key, std::move(done));
-    });
+    m_backend.callFunction<std::optional<FramboltPublishMetadataBackendResponse>>(
+        request.caller,
+        {QStringLiteral("framboltGeneratePublishPost"), PublishMetadataBackend::requestBody(request),
+         publishMetadataTimeoutSeconds},
+        QStringLiteral("Frambolt AI publish copy"), AIReplyThread::main,
+        PublishMetadataBackend::decodeReply,
+        [self, request, key, done = std::move(done)](
+            AIResult<std::optional<FramboltPublishMetadataBackendResponse>> outcome) mutable {
+            if (!self)
+                return;
+            if (!outcome) {
+                done(std::unexpected(outcome.error()));
+                return;
+            }
+            if (*outcome) {
+                done(FramboltPublishMetadataResult{std::move((*outcome)->package),
+                                                   FramboltPublishMetadataTransport::framboltAI,
+                                                   (*outcome)->usageRecorded});
+                return;
+            }
+            qCInfo(lcCloud) << "Frambolt AI publish copy is not deployed (404)";
+            if (key.isEmpty()) {
+                done(std::unexpected(failure(Error::backendUnavailable)));
+                return;
+            }
+            self->generateLocally(request, key, std::move(done));
+        });
 }
 
 void FramboltPublishMetadataService::generateLocally(const PublishMetadataRequest& request,

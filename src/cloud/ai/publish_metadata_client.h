@@ -7,7 +7,8 @@
 //
 // Thread contract: main thread only; callbacks run on the main thread.
 
-#include "cloud/ai/ai_backend_request.h"
+#include "cloud/ai/ai_backend_client.h"
+#include "cloud/ai/ai_error_table.h"
 #include "project/project_publish_state.h"
 
 #include <QObject>
@@ -26,8 +27,17 @@ enum class FramboltPublishMetadataServiceError {
     invalidResponse,
     cloudProjectRequired
 };
-QString description(FramboltPublishMetadataServiceError error, const QString& message = {});
-AIServiceFailure failure(FramboltPublishMetadataServiceError error, const QString& message = {});
+// requestFailed shows the server's message when there is one.
+const AIErrorTable& publishMetadataServiceErrors();
+inline QString description(FramboltPublishMetadataServiceError error, const QString& message = {})
+{
+    return publishMetadataServiceErrors().description(error, message);
+}
+inline AIServiceFailure failure(FramboltPublishMetadataServiceError error,
+                                const QString& message = {})
+{
+    return publishMetadataServiceErrors().failure(error, message);
+}
 
 enum class FramboltPublishMetadataTransport { framboltAI, localGemini };
 
@@ -66,9 +76,10 @@ decodeReply(const HttpResult& result);
 
 class FramboltPublishMetadataService : public QObject {
 public:
-    FramboltPublishMetadataService(HttpClient& http, GeminiService& gemini,
+    FramboltPublishMetadataService(AIBackendClient& backend, GeminiService& gemini,
                                    QObject* parent = nullptr);
 
+    // The caller's ID token is added by the backend client when it has none.
     void generatePublishMetadata(const PublishMetadataRequest& request,
                                  AICallback<FramboltPublishMetadataResult> done);
 
@@ -76,7 +87,10 @@ private:
     void generateLocally(const PublishMetadataRequest& request, const QString& key,
                          AICallback<FramboltPublishMetadataResult> done);
 
-    HttpClient& m_http;
+    void generateWithBackend(const PublishMetadataRequest& request, const QString& key,
+                             AICallback<FramboltPublishMetadataResult> done);
+
+    AIBackendClient& m_backend;
     GeminiService& m_gemini;
 };
 

@@ -1,7 +1,6 @@
 #include "cloud/ai/transcription_client.h"
 
 #include "cloud/ai/transcription_reply.h"
-#include "cloud/ai/worker_task.h"
 #include "cloud/cloud_log.h"
 
 #include <algorithm>
@@ -16,25 +15,20 @@ constexpr double transcriptionWholeCallSeconds = 1200;
 
 } // namespace
 
-QString description(OpenAICaptionServiceError error)
+const AIErrorTable& openAICaptionServiceErrors()
 {
-    switch (error) {
-    case OpenAICaptionServiceError::authenticationRequired:
-        return QStringLiteral("Sign in to Frambolt to generate captions with Frambolt AI.");
-    case OpenAICaptionServiceError::invalidResponse:
-        return QStringLiteral("Frambolt AI returned an invalid transcription response.");
-    case OpenAICaptionServiceError::invalidCaptionResponse:
-        return QStringLiteral("Frambolt AI returned captions in an invalid format.");
-    case OpenAICaptionServiceError::cloudProjectRequired:
-        return QString::fromLatin1(framboltAINeedsCloudProjectMessage);
-    }
-    return {};
-}
-
-AIServiceFailure failure(OpenAICaptionServiceError error)
-{
-    return {AIServiceFailure::Kind::service, QStringLiteral("OpenAICaptionServiceError"),
-            int(error), description(error)};
+    using Error = OpenAICaptionServiceError;
+    static const AIErrorTable table{
+        QStringLiteral("OpenAICaptionServiceError"),
+        {{int(Error::authenticationRequired),
+          QStringLiteral("Sign in to Frambolt to generate captions with Frambolt AI.")},
+         {int(Error::invalidResponse),
+          QStringLiteral("Frambolt AI returned an invalid transcription response.")},
+         {int(Error::invalidCaptionResponse),
+          QStringLiteral("Frambolt AI returned captions in an invalid format.")},
+         {int(Error::cloudProjectRequired),
+          QString::fromLatin1(framboltAINeedsCloudProjectMessage)}}};
+    return table;
 }
 
 namespace CaptionTranscription {
@@ -104,72 +98,55 @@ AIResult<GeminiCaptionTranscript> decodeReply(const HttpResult& result,
 
 } // namespace CaptionTranscription
 
-OpenAICaptionService::OpenAICaptionService(HttpClient& http, AudioDurationProbe durationProbe,
-                                           QObject* parent)
-    : QObject(parent), m_http(http), m_durationProbe(std::move(durationProbe))
+OpenAICaptionService::OpenAICaptionService(AIBackendClient& backend,
+                                           AudioDurationProbe durationProbe, QObject* parent)
+    : QObject(parent), m_backend(backend), m_durationProbe(std::move(durationProbe))
 {
 }
 
 void OpenAICaptionService::generateCaptions(const CaptionTranscriptionRequest& request,
                                             AICallback<GeminiCaptionTranscript> done)
 {
-    const auto failSoon = [this, &done](AIServiceFailure f) {
-        QMetaObject::invokeMethod(
-            this, [done = std::move(done), f = std::move(f)] { done(std::unexpected(f)); },
-            Qt::QueuedConnection);
-    };
-    if (!request.caller.functionsBaseURL) {
-        qCInfo(lcCloud) << "Frambolt AI transcription needs a cloud project; nothing sent";
-        failSoon(failure(OpenAICaptionServiceError::cloudProjectRequired));
-        return;
-    }
-    if (!request.caller.isSignedIn()) {
-        failSoon(failure(OpenAICaptionServiceError::authenticationRequired));
-        return;
-    }
-    const QString path = request.audioPath;
-    AudioDurationProbe probe = m_durationProbe;
-    runOnWorker<AIResult<PreparedAudioUpload>>(
-        this, [path, probe] { return prepareAudioUpload(path, probe); },
-        [this, request, done = std::move(done)](AIResult<PreparedAudioUpload> upload) mutable {
-            if (!upload) {
-                done(std::unexpected(upload.error()));
-                return;
-            }
-            const double timeout = CaptionTranscription::timeoutInterval(upload->durationSeconds);
-            HttpRequest http = functionsRequest(
-                *request.caller.functionsBaseURL, QStringLiteral("transcribeAudio"),
-                CaptionTranscription::requestBody(upload->audioDataURL, request.caller.userID,
-                                                  request.extraInstructions),
-                request.caller.idToken, timeout, transcriptionWholeCallSeconds);
-            upload->audioDataURL.clear();
-            if (m_waitCapMs > 0) {
-                http.idleTimeoutMs = std::min(http.idleTimeoutMs, m_waitCapMs);
-                http.totalTimeoutMs = std::min(http.totalTimeoutMs, m_waitCapMs);
-            }
-            qCInfo(lcCloud) << "Frambolt AI transcription request," << http.body.size()
-                            << "bytes, time-out" << timeout << "s";
-            QPointer<OpenAICaptionService> self(this);
-            m_http.send(http, [self, request, timeout,
-                               done = std::move(done)](HttpResult result) mutable {
-                if (!self)
+    AIBackendClient& backend = m_backend;
+    const AudioDurationProbe probe = m_durationProbe;
+    backend.authorize(request.caller, [&backend, probe, request,
+                                       done = std::move(done)](FramboltAIBackendCaller caller) {
+        if (!caller.functionsBaseURL) {
+            qCInfo(lcCloud) << "Frambolt AI transcription needs a cloud project; nothing sent";
+            backend.failSoon(failure(OpenAICaptionServiceError::cloudProjectRequired), done);
+            return;
+        }
+        if (!caller.isSignedIn()) {
+            backend.failSoon(failure(OpenAICaptionServiceError::authenticationRequired), done);
+            return;
+        }
+        const QString path = request.audioPath;
+        backend.prepare<AIResult<PreparedAudioUpload>>(
+            [path, probe] { return prepareAudioUpload(path, probe); },
+            [&backend, caller, request, done](AIResult<PreparedAudioUpload> upload) {
+                if (!upload) {
+                    done(std::unexpected(upload.error()));
                     return;
-                runOnWorker<AIResult<GeminiCaptionTranscript>>(
-                    self.data(),
-                    [result = std::move(result), request, timeout] {
-                        return CaptionTranscription::decodeReply(result, request.captionDictionary,
-                                                                 request.maxWordsPerCaptionSegment,
-                                                                 timeout);
+                }
+                const double timeout =
+                    CaptionTranscription::timeoutInterval(upload->durationSeconds);
+                AIFunctionCall call{QStringLiteral("transcribeAudio"),
+                                    CaptionTranscription::requestBody(upload->audioDataURL,
+                                                                      caller.userID,
+                                                                      request.extraInstructions),
+                                    timeout, transcriptionWholeCallSeconds};
+                upload->audioDataURL.clear();
+                backend.callFunction<GeminiCaptionTranscript>(
+                    caller, call, QStringLiteral("Frambolt AI transcription"),
+                    AIReplyThread::worker,
+                    [request, timeout](const HttpResult& result) {
+                        return CaptionTranscription::decodeReply(
+                            result, request.captionDictionary, request.maxWordsPerCaptionSegment,
+                            timeout);
                     },
-                    [done = std::move(done)](AIResult<GeminiCaptionTranscript> transcript) {
-                        if (!transcript)
-                            qCWarning(lcCloud)
-                                << "Frambolt AI transcription failed:" << transcript.error().domain
-                                << transcript.error().code;
-                        done(std::move(transcript));
-                    });
+                    done);
             });
-        });
+    });
 }
 
 } // namespace frambolt

@@ -5,11 +5,12 @@
 // back and becomes word-timed segments (dictionary-corrected, split to the word limit, short
 // gaps closed). Keeps nothing between calls.
 //
-// Thread contract: main thread only (it sends on the caller's HttpClient); reading and
+// Thread contract: main thread only (it sends through the backend client); reading and
 // encoding the audio and decoding the reply run on worker threads; callbacks run on the
 // main thread.
 
-#include "cloud/ai/ai_backend_request.h"
+#include "cloud/ai/ai_backend_client.h"
+#include "cloud/ai/ai_error_table.h"
 #include "cloud/ai/audio_upload.h"
 #include "cloud/captions/caption_segment.h"
 
@@ -27,8 +28,15 @@ enum class OpenAICaptionServiceError {
     invalidCaptionResponse,
     cloudProjectRequired
 };
-QString description(OpenAICaptionServiceError error);
-AIServiceFailure failure(OpenAICaptionServiceError error);
+const AIErrorTable& openAICaptionServiceErrors();
+inline QString description(OpenAICaptionServiceError error)
+{
+    return openAICaptionServiceErrors().description(error);
+}
+inline AIServiceFailure failure(OpenAICaptionServiceError error)
+{
+    return openAICaptionServiceErrors().failure(error);
+}
 
 struct GeminiCaptionTranscript {
     std::optional<QString> language;
@@ -66,20 +74,16 @@ AIResult<GeminiCaptionTranscript> decodeReply(const HttpResult& result,
 
 class OpenAICaptionService : public QObject {
 public:
-    OpenAICaptionService(HttpClient& http, AudioDurationProbe durationProbe,
+    OpenAICaptionService(AIBackendClient& backend, AudioDurationProbe durationProbe,
                          QObject* parent = nullptr);
 
+    // The caller's ID token is added by the backend client when it has none.
     void generateCaptions(const CaptionTranscriptionRequest& request,
                           AICallback<GeminiCaptionTranscript> done);
 
-    // Caps the real waiting time (milliseconds) while failures still name the nominal
-    // time-out, so that tests can reach the time-out path; 0 removes the cap.
-    void setWaitCapForTesting(int milliseconds) { m_waitCapMs = milliseconds; }
-
 private:
-    HttpClient& m_http;
+    AIBackendClient& m_backend;
     AudioDurationProbe m_durationProbe;
-    int m_waitCapMs = 0;
 };
 
 } // namespace frambolt

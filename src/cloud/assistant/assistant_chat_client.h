@@ -18,6 +18,7 @@
 // thread); every callback runs on that thread. After cancel() or destruction no callback
 // of that request runs.
 
+#include "cloud/ai/ai_access.h"
 #include "cloud/assistant/project_chat_service.h"
 
 #include <QObject>
@@ -31,9 +32,8 @@
 namespace frambolt {
 
 // Asks for the current ID token and answers once on the caller's thread: the token, or an
-// error description. AuthService::currentIDToken fits.
-using ProjectChatIDTokenProvider =
-    std::function<void(std::function<void(std::expected<QString, QString>)>)>;
+// error description. The AI access port's currentIDToken is one.
+using ProjectChatIDTokenProvider = std::function<void(AIAccess::IDTokenDone)>;
 
 class AssistantChatCall {
 public:

@@ -111,15 +111,15 @@ ProjectChatAccessFacts AssistantConversation::accessFacts() const
 {
     ProjectChatAccessFacts facts;
     facts.needsLocalKeyFallback = m_needsLocalKeyFallback;
-    facts.canUseBackend = m_hooks.canUseFramboltAIBackend && m_hooks.canUseFramboltAIBackend();
-    facts.tokenLimitReached = m_hooks.isAITokenLimitReached && m_hooks.isAITokenLimitReached();
+    facts.canUseBackend = m_hooks.ai.canUseBackend();
+    facts.tokenLimitReached = m_hooks.ai.tokenLimitReached();
     facts.hasAuthenticatedSession =
         m_hooks.hasAuthenticatedSession && m_hooks.hasAuthenticatedSession();
     facts.hasKey = m_hooks.resolvedOpenAIAPIKey && isPresentText(m_hooks.resolvedOpenAIAPIKey());
     facts.usageDisplay =
         m_hooks.accountAIUsageDisplay ? m_hooks.accountAIUsageDisplay() : QString();
     facts.backendConfigured =
-        m_hooks.functionsBaseURL ? m_hooks.functionsBaseURL().has_value() : facts.canUseBackend;
+        m_hooks.ai.functionsBaseURL ? m_hooks.ai.functionsBase().has_value() : facts.canUseBackend;
     return facts;
 }
 
@@ -284,9 +284,8 @@ bool AssistantConversation::runRequest(const QString& prompt)
 
     run->previousResponseID = m_previousResponseID;
     if (run->useBackend) {
-        run->userID = m_hooks.authenticatedUserID ? m_hooks.authenticatedUserID() : std::nullopt;
-        run->functionsBaseURL =
-            m_hooks.functionsBaseURL ? m_hooks.functionsBaseURL() : std::nullopt;
+        run->userID = m_hooks.ai.userID();
+        run->functionsBaseURL = m_hooks.ai.functionsBase();
     }
     const bool wantsPreview = run->payload.includesPreviewImage && bool(m_options.previewFrame);
 
@@ -349,7 +348,7 @@ bool AssistantConversation::runRequest(const QString& prompt)
 
 void AssistantConversation::sendMain(std::shared_ptr<Run> run)
 {
-    if (run->useBackend && m_hooks.isAITokenLimitReached && m_hooks.isAITokenLimitReached()) {
+    if (run->useBackend && m_hooks.ai.tokenLimitReached()) {
         if (run->hasKey) {
             m_needsLocalKeyFallback = true;
             log(run->runID,
@@ -660,8 +659,8 @@ void AssistantConversation::completeReply(const std::shared_ptr<Run>& run,
           final.transport == Transport::directOpenAI)) {
         if (total && *total > 0 && m_hooks.recordProjectChatUsage)
             m_hooks.recordProjectChatUsage(*total);
-        if (m_hooks.refreshAIUsageSummary)
-            m_hooks.refreshAIUsageSummary();
+        if (m_hooks.ai.refreshAIUsageSummary)
+            m_hooks.ai.refreshAIUsageSummary([](std::int64_t, std::int64_t) {});
     }
     endRun(run);
     emit changed();

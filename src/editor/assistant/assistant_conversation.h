@@ -17,6 +17,7 @@
 // Thread contract: main thread only. The network client runs on its own worker thread and
 // reports here by queued calls; the preview frame is drawn on a worker.
 
+#include "cloud/ai/ai_access.h"
 #include "cloud/assistant/assistant_chat_client.h"
 #include "editor/assistant/assistant_proposal_controller.h"
 #include "editor/assistant/project_chat_display_texts.h"
@@ -41,22 +42,18 @@ namespace frambolt {
 
 class EditorCommitPort;
 
-// What the application offers the assistant: the account and cloud configuration, the AI
-// usage, the user's own key, the log and the network client. Unset hooks read as signed out,
-// not configured, no key and no usage.
+// What the application offers the assistant: the AI access port (account, cloud
+// configuration, usage), the user's own key, the log and the network client. Unset hooks read
+// as signed out, not configured, no key and no usage.
 struct AssistantConversationHooks {
     std::function<void(const QString&)> appendLog;
     std::function<std::optional<QString>()> resolvedOpenAIAPIKey;
     // Stores the key typed on the access card (the secret store only).
     std::function<void(const QString&)> setOpenAIAPIKey;
-    std::function<bool()> canUseFramboltAIBackend;
-    std::function<bool()> isAITokenLimitReached;
+    AIAccess ai;
     std::function<bool()> hasAuthenticatedSession;
     std::function<QString()> accountAIUsageDisplay;
-    std::function<std::optional<QString>()> authenticatedUserID;
-    std::function<std::optional<QUrl>()> functionsBaseURL;
     std::function<void(std::int64_t)> recordProjectChatUsage;
-    std::function<void()> refreshAIUsageSummary;
     // Sends one request; the client adds the ID token for the backend route.
     std::function<AssistantChatCall(ProjectChatRequest, ProjectChatCallbacks,
                                     ProjectChatCompletion)>

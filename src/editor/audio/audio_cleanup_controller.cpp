@@ -56,7 +56,6 @@ FeatureError audioCleaningError(int code)
 
 // The run under way: what it took when it started.
 struct AudioCleanupController::Run {
-    std::uint64_t id = 0;
     TimelineClip clip;
     std::int64_t estimatedTokens = 0;
     CleanvoiceEditOptions options;
@@ -66,14 +65,17 @@ struct AudioCleanupController::Run {
 
 AudioCleanupController::AudioCleanupController(EditorCommitPort& editor,
                                                AudioCleanupEditorLinks links, QObject* parent)
-    : QObject(parent), m_editor(editor), m_links(std::move(links))
+    : QObject(parent), m_editor(editor), m_links(std::move(links)),
+      m_queue([this]() -> auto& {
+          return m_editor.workingState().captionTasks.pendingAudioCleanupClipIDs;
+      })
 {
 }
 
 AudioCleanupController::~AudioCleanupController()
 {
-    if (m_run && m_run->exportedPath)
-        QFile::remove(*m_run->exportedPath);
+    if (const Run* run = m_queue.current(); run && run->exportedPath)
+        QFile::remove(*run->exportedPath);
 }
 
 void AudioCleanupController::log(const QString& line) const
@@ -117,17 +119,16 @@ std::int64_t AudioCleanupController::cleanvoiceEstimatedTokenSpend(const Timelin
 
 bool AudioCleanupController::canUseFramboltAIBackend() const
 {
-    return m_hooks.canUseFramboltAIBackend && m_hooks.canUseFramboltAIBackend();
+    return m_hooks.ai.canUseBackend();
 }
 
 std::optional<QString> AudioCleanupController::backendUnavailableReason() const
 {
     if (canUseFramboltAIBackend())
         return std::nullopt;
-    if (!m_hooks.functionsBaseURL || !m_hooks.functionsBaseURL())
+    if (!m_hooks.ai.functionsBase())
         return cleanupSentence(11) + QLatin1Char(' ') + cloudProjectSetupHint();
-    const auto user = m_hooks.authenticatedUserID ? m_hooks.authenticatedUserID() : std::nullopt;
-    if (!user)
+    if (!m_hooks.ai.userID())
         return cleanupSentence(10);
     return QStringLiteral("Frambolt AI is not available for this account.");
 }
@@ -179,14 +180,12 @@ void AudioCleanupController::clearMessages()
 void AudioCleanupController::enqueueAudioCleanup(const TimelineClip& clip)
 {
     CaptionTaskState& tasks = m_editor.workingState().captionTasks;
-    if (tasks.audioCleaningTargetClipID == clip.id ||
-        std::ranges::find(tasks.pendingAudioCleanupClipIDs, clip.id) !=
-            tasks.pendingAudioCleanupClipIDs.end())
+    if (tasks.audioCleaningTargetClipID == clip.id || m_queue.isWaiting(clip.id))
         return;
     EditorChangeScope scope(m_editor);
     clearMessages();
     if (tasks.isCleaningAudio) {
-        tasks.pendingAudioCleanupClipIDs.push_back(clip.id);
+        m_queue.enqueue(clip.id);
         upsertBadge(clip, false);
         log(QStringLiteral("Cleanvoice cleanup queued for ") + clip.name);
         m_editor.announceStateChanged();
@@ -199,8 +198,7 @@ bool AudioCleanupController::enqueueAutoAudioCleanupRequests(const std::vector<Q
 {
     if (ids.empty())
         return false;
-    if (!canUseFramboltAIBackend() ||
-        (m_hooks.isAITokenLimitReached && m_hooks.isAITokenLimitReached()))
+    if (!canUseFramboltAIBackend() || m_hooks.ai.tokenLimitReached())
         return false;
     EditorChangeScope scope(m_editor);
     CaptionTaskState& tasks = m_editor.workingState().captionTasks;
@@ -215,13 +213,11 @@ bool AudioCleanupController::enqueueAutoAudioCleanupRequests(const std::vector<Q
         if (!clip || !canCleanAudio(*clip))
             continue;
         result = true;
-        if (tasks.audioCleaningTargetClipID == id ||
-            std::ranges::find(tasks.pendingAudioCleanupClipIDs, id) !=
-                tasks.pendingAudioCleanupClipIDs.end())
+        if (tasks.audioCleaningTargetClipID == id || m_queue.isWaiting(id))
             continue;
         clearMessages();
         if (tasks.isCleaningAudio) {
-            tasks.pendingAudioCleanupClipIDs.push_back(id);
+            m_queue.enqueue(id);
             upsertBadge(*clip, false);
             log(QStringLiteral("Cleanvoice cleanup queued for ") + clip->name);
         } else {
@@ -238,17 +234,14 @@ void AudioCleanupController::runNextQueuedAudioCleanupRequestIfNeeded()
     if (tasks.isCleaningAudio)
         return;
     EditorChangeScope scope(m_editor);
-    auto& queue = tasks.pendingAudioCleanupClipIDs;
-    while (!queue.empty()) {
-        const QUuid id = queue.front();
-        queue.erase(queue.begin());
-        const auto clip = timelineClipForAIProcessing(m_editor.state().editorTimeline, id);
+    while (const auto id = m_queue.takeNext()) {
+        const auto clip = timelineClipForAIProcessing(m_editor.state().editorTimeline, *id);
         if (clip && canCleanAudio(*clip)) {
             cleanAudio(*clip);
             return;
         }
         // Its clip went, or lost its sound, while it waited.
-        removeBadge(id);
+        removeBadge(*id);
         m_editor.announceStateChanged();
     }
     if (m_links.runNextQueuedCaptionGenerationRequestIfNeeded)
@@ -259,7 +252,7 @@ void AudioCleanupController::runNextQueuedAudioCleanupRequestIfNeeded()
 
 AudioCleanupController::Run* AudioCleanupController::activeRun(std::uint64_t id)
 {
-    return m_run && m_run->id == id ? m_run.get() : nullptr;
+    return m_queue.job(id);
 }
 
 void AudioCleanupController::cleanAudio(const TimelineClip& clip)
@@ -269,7 +262,6 @@ void AudioCleanupController::cleanAudio(const TimelineClip& clip)
         return;
     EditorChangeScope scope(m_editor);
     auto run = std::make_unique<Run>();
-    run->id = m_nextRunID++;
     run->clip = clip;
     run->options =
         m_hooks.cleanvoiceOptions ? m_hooks.cleanvoiceOptions() : CleanvoiceEditOptions{};
@@ -280,8 +272,7 @@ void AudioCleanupController::cleanAudio(const TimelineClip& clip)
     clearMessages();
     upsertBadge(clip, true);
     log(QStringLiteral("Cleanvoice cleanup started for ") + clip.name);
-    const std::uint64_t id = run->id;
-    m_run = std::move(run);
+    const std::uint64_t id = m_queue.start(std::move(run));
     m_editor.announceStateChanged();
     QTimer::singleShot(0, this, [this, id] { continueRun(id); });
 }
@@ -290,16 +281,15 @@ void AudioCleanupController::continueRun(std::uint64_t id)
 {
     if (!activeRun(id))
         return;
-    const auto user = m_hooks.authenticatedUserID ? m_hooks.authenticatedUserID() : std::nullopt;
+    const auto user = m_hooks.ai.userID();
     if (!user || user->trimmed().isEmpty())
         return failRun(id, cleanupSentence(10));
-    const auto base = m_hooks.functionsBaseURL ? m_hooks.functionsBaseURL() : std::nullopt;
-    if (!base || !m_hooks.cleanAudio)
+    if (!m_hooks.ai.functionsBase() || !m_hooks.cleanAudio)
         return failRun(id, cleanupSentence(11));
-    if (!m_hooks.refreshAIUsageSummary)
+    if (!m_hooks.ai.refreshAIUsageSummary)
         return exportAudio(id);
     QPointer<AudioCleanupController> self(this);
-    m_hooks.refreshAIUsageSummary([self, id](std::int64_t used, std::int64_t limit) {
+    m_hooks.ai.refreshAIUsageSummary([self, id](std::int64_t used, std::int64_t limit) {
         Run* run = self ? self->activeRun(id) : nullptr;
         if (!run)
             return;
@@ -354,8 +344,8 @@ void AudioCleanupController::sendAudio(std::uint64_t id)
     request.sourcePath = *run->exportedPath;
     request.destinationPath = run->destinationPath;
     request.options = run->options;
-    request.caller.functionsBaseURL = m_hooks.functionsBaseURL();
-    request.caller.userID = m_hooks.authenticatedUserID().value_or(QString());
+    request.caller.functionsBaseURL = m_hooks.ai.functionsBase();
+    request.caller.userID = m_hooks.ai.userID().value_or(QString());
     QPointer<AudioCleanupController> self(this);
     m_hooks.cleanAudio(request, [self, id](AIResult<QString> result) {
         if (!self || !self->activeRun(id))
@@ -374,8 +364,8 @@ void AudioCleanupController::applyCleanedAudio(std::uint64_t id, const QString& 
     // The estimate is what a run costs, recorded once the cleaned audio arrived.
     if (m_hooks.recordAudioCleanupUsage)
         m_hooks.recordAudioCleanupUsage(run->estimatedTokens);
-    if (m_hooks.refreshAIUsageSummary)
-        m_hooks.refreshAIUsageSummary([](std::int64_t, std::int64_t) {});
+    if (m_hooks.ai.refreshAIUsageSummary)
+        m_hooks.ai.refreshAIUsageSummary([](std::int64_t, std::int64_t) {});
     const QUrl cleaned = FileSystem::standardizedFileURL(QUrl::fromLocalFile(cleanedPath));
     const QString fileName = QFileInfo(cleanedPath).fileName();
     TimelineEditingContext& context = m_editor.timelineContext();
@@ -415,7 +405,7 @@ void AudioCleanupController::endRun()
 {
     // Inside the caller's scope: when it ends, the observer of the running flag starts the
     // next waiting request.
-    std::unique_ptr<Run> run = std::move(m_run);
+    std::unique_ptr<Run> run = m_queue.finish();
     CaptionTaskState& tasks = m_editor.workingState().captionTasks;
     removeBadge(run->clip.id);
     tasks.isCleaningAudio = false;

@@ -16,8 +16,10 @@
 // Thread contract: main thread only. The app's services answer through callbacks on the main
 // thread; an answer that arrives after the editor closed is dropped and its file deleted.
 
+#include "cloud/ai/ai_access.h"
 #include "cloud/ai/audio_cleanup_client.h"
 #include "core/feature_error.h"
+#include "editor/ai_jobs/ai_task_queue.h"
 #include "editor/audio/ai_audio_export.h"
 #include "editor/editor_commit_port.h"
 
@@ -40,23 +42,17 @@ inline constexpr const char* kAudioCleaningErrorDomain = "FramboltAudioCleaning"
 // The sentences of codes 10 (signed out) and 11 (no cloud project) of the clean-up domain.
 FeatureError audioCleaningError(int code);
 
-// What the app model offers the clean-up. Unset hooks read as signed out, not configured, no
-// usage and the default switches.
+// What the app model offers the clean-up: the AI access port (account, cloud configuration,
+// usage), the switches, the clean-up client and the log. Unset hooks read as signed out, not
+// configured, no usage and the default switches.
 struct AudioCleanupHooks {
     std::function<void(const QString&)> appendLog;
-    std::function<std::optional<QString>()> authenticatedUserID;
-    std::function<std::optional<QUrl>()> functionsBaseURL;
-    // Signed in, configured and allowed to use the backend.
-    std::function<bool()> canUseFramboltAIBackend;
-    std::function<bool()> isAITokenLimitReached;
-    // Reads the usage summary afresh and hands over (tokens used, token limit).
-    std::function<void(std::function<void(std::int64_t used, std::int64_t limit)>)>
-        refreshAIUsageSummary;
+    AIAccess ai;
     std::function<void(std::int64_t tokens)> recordAudioCleanupUsage;
     std::function<CleanvoiceEditOptions()> cleanvoiceOptions;
     // Stores the switches (the app keeps "Keep music" paired with "Remove background noise").
     std::function<void(const CleanvoiceEditOptions&)> setCleanvoiceOptions;
-    // Sends the exported audio to the clean-up function; the app adds the ID token.
+    // Sends the exported audio to the clean-up function; its backend client adds the ID token.
     std::function<void(AudioCleanupRequest, AICallback<QString>)> cleanAudio;
     // The media library's Sounds folder, created when missing; unset: the user's library.
     std::function<std::expected<QString, QString>()> soundsFolder;
@@ -130,8 +126,9 @@ private:
     AudioCleanupEditorLinks m_links;
     AudioCleanupHooks m_hooks;
     AIAudioExporter m_exporter;
-    std::unique_ptr<Run> m_run;
-    std::uint64_t m_nextRunID = 1;
+    // The waiting clips (kept in the editor state, where the pane reads them) and the run
+    // under way.
+    AITaskQueue<QUuid, Run> m_queue;
 };
 
 } // namespace frambolt

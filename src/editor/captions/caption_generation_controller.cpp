@@ -64,7 +64,6 @@ FeatureError captionGenerationError(int code)
 
 // The run under way: what it took when it started.
 struct CaptionGenerationController::Run {
-    std::uint64_t id = 0;
     TimelineClip clip;
     QUuid owner;
     int wordsPerCaption = 5;
@@ -76,14 +75,16 @@ struct CaptionGenerationController::Run {
 };
 
 CaptionGenerationController::CaptionGenerationController(EditorCommitPort& editor, QObject* parent)
-    : QObject(parent), m_editor(editor)
+    : QObject(parent), m_editor(editor), m_queue([this]() -> auto& {
+          return m_editor.workingState().captionTasks.pendingManualCaptionGenerationRequests;
+      })
 {
 }
 
 CaptionGenerationController::~CaptionGenerationController()
 {
-    if (m_run && m_run->audioPath)
-        QFile::remove(*m_run->audioPath);
+    if (const Run* run = m_queue.current(); run && run->audioPath)
+        QFile::remove(*run->audioPath);
 }
 
 void CaptionGenerationController::log(const QString& line) const
@@ -110,11 +111,11 @@ std::optional<TimelineClip> CaptionGenerationController::timelineClip(const QUui
 
 std::optional<QString> captionBackendUnavailableReason(const CaptionGenerationHooks& hooks)
 {
-    if (hooks.canUseFramboltAIBackend && hooks.canUseFramboltAIBackend())
+    if (hooks.ai.canUseBackend())
         return std::nullopt;
-    if (!hooks.functionsBaseURL || !hooks.functionsBaseURL())
+    if (!hooks.ai.functionsBase())
         return sentence(7) + QLatin1Char(' ') + cloudProjectSetupHint();
-    if (!hooks.authenticatedUserID || !hooks.authenticatedUserID())
+    if (!hooks.ai.userID())
         return sentence(6);
     return QStringLiteral("Frambolt AI is not available for this account.");
 }
@@ -197,14 +198,13 @@ void CaptionGenerationController::enqueueCaptionGeneration(const TimelineClip& c
     if (tasks.captionGenerationTargetClipID == clip.id)
         return;
     const QueuedCaptionGenerationRequest request{clip.id, ownerScreenClipID};
-    if (std::ranges::find(tasks.pendingManualCaptionGenerationRequests, request) !=
-        tasks.pendingManualCaptionGenerationRequests.end())
+    if (m_queue.isWaiting(request))
         return;
     EditorChangeScope scope(m_editor);
     tasks.captionGenerationMessage.reset();
     tasks.captionGenerationErrorMessage.reset();
     if (tasks.isGeneratingCaptions) {
-        tasks.pendingManualCaptionGenerationRequests.push_back(request);
+        m_queue.enqueue(request);
         upsertBadge(clip, ownerScreenClipID, false);
         log(QStringLiteral("Caption generation queued for ") + clip.name);
         m_editor.announceStateChanged();
@@ -220,17 +220,14 @@ void CaptionGenerationController::runNextQueuedCaptionGenerationRequestIfNeeded(
     if (tasks.isGeneratingCaptions)
         return;
     EditorChangeScope scope(m_editor);
-    auto& queue = tasks.pendingManualCaptionGenerationRequests;
-    while (!queue.empty()) {
-        const QueuedCaptionGenerationRequest request = queue.front();
-        queue.erase(queue.begin());
-        const auto clip = timelineClip(request.sourceClipID);
-        if (clip && screenTrackClip(m_editor.state().editorTimeline, request.ownerScreenClipID)) {
-            generateCaptions(*clip, request.ownerScreenClipID);
+    while (const auto request = m_queue.takeNext()) {
+        const auto clip = timelineClip(request->sourceClipID);
+        if (clip && screenTrackClip(m_editor.state().editorTimeline, request->ownerScreenClipID)) {
+            generateCaptions(*clip, request->ownerScreenClipID);
             return;
         }
         // Its clip or owner went while it waited.
-        removeBadge(request.sourceClipID, request.ownerScreenClipID);
+        removeBadge(request->sourceClipID, request->ownerScreenClipID);
         m_editor.announceStateChanged();
     }
     runNextQueuedAutoCaptionRequestIfNeeded();
@@ -280,9 +277,7 @@ void CaptionGenerationController::runNextQueuedAutoCaptionRequestIfNeeded()
     if (tasks.isGeneratingCaptions)
         return;
     auto& queue = tasks.pendingAutoCaptionSourceClipIDs;
-    const bool canUse = m_hooks.canUseFramboltAIBackend && m_hooks.canUseFramboltAIBackend();
-    const bool overLimit = m_hooks.isAITokenLimitReached && m_hooks.isAITokenLimitReached();
-    if (!canUse || overLimit) {
+    if (!m_hooks.ai.canUseBackend() || m_hooks.ai.tokenLimitReached()) {
         queue.clear();
         return;
     }
@@ -339,7 +334,7 @@ CaptionGenerationController::resolveAutoCaptionRequest(const QUuid& id) const
 
 CaptionGenerationController::Run* CaptionGenerationController::activeRun(std::uint64_t id)
 {
-    return m_run && m_run->id == id ? m_run.get() : nullptr;
+    return m_queue.job(id);
 }
 
 void CaptionGenerationController::generateCaptions(const TimelineClip& clip,
@@ -350,7 +345,6 @@ void CaptionGenerationController::generateCaptions(const TimelineClip& clip,
         return;
     EditorChangeScope scope(m_editor);
     auto run = std::make_unique<Run>();
-    run->id = m_nextRunID++;
     run->clip = clip;
     run->owner = ownerScreenClipID;
     run->wordsPerCaption = m_hooks.captionWordsPerSegment ? m_hooks.captionWordsPerSegment() : 5;
@@ -369,8 +363,7 @@ void CaptionGenerationController::generateCaptions(const TimelineClip& clip,
     run->audio = captionAudioDescriptor(clip);
     run->snapshot = captionGenerationClipSnapshot(clip, ownerScreenClipID, run->audio);
     run->estimatedTokens = frambolt::captionGenerationEstimatedTokenSpend(run->audio);
-    const std::uint64_t id = run->id;
-    m_run = std::move(run);
+    const std::uint64_t id = m_queue.start(std::move(run));
     m_editor.announceStateChanged();
     QTimer::singleShot(0, this, [this, id] { continueRun(id); });
 }
@@ -380,16 +373,15 @@ void CaptionGenerationController::continueRun(std::uint64_t id)
     Run* run = activeRun(id);
     if (!run)
         return;
-    const auto user = m_hooks.authenticatedUserID ? m_hooks.authenticatedUserID() : std::nullopt;
+    const auto user = m_hooks.ai.userID();
     if (!user || user->trimmed().isEmpty())
         return failRun(id, sentence(6));
-    const auto base = m_hooks.functionsBaseURL ? m_hooks.functionsBaseURL() : std::nullopt;
-    if (!base || !m_hooks.transcribe)
+    if (!m_hooks.ai.functionsBase() || !m_hooks.transcribe)
         return failRun(id, sentence(7));
-    if (!m_hooks.refreshAIUsageSummary)
+    if (!m_hooks.ai.refreshAIUsageSummary)
         return exportAudio(id);
     QPointer<CaptionGenerationController> self(this);
-    m_hooks.refreshAIUsageSummary([self, id](std::int64_t used, std::int64_t limit) {
+    m_hooks.ai.refreshAIUsageSummary([self, id](std::int64_t used, std::int64_t limit) {
         Run* run = self ? self->activeRun(id) : nullptr;
         if (!run)
             return;
@@ -441,8 +433,8 @@ void CaptionGenerationController::transcribe(std::uint64_t id)
         m_hooks.captionGenerationInstructions ? m_hooks.captionGenerationInstructions() : QString();
     request.captionDictionary = m_hooks.captionDictionary ? m_hooks.captionDictionary() : QString();
     request.maxWordsPerCaptionSegment = run->wordsPerCaption;
-    request.caller.functionsBaseURL = m_hooks.functionsBaseURL();
-    request.caller.userID = m_hooks.authenticatedUserID().value_or(QString());
+    request.caller.functionsBaseURL = m_hooks.ai.functionsBase();
+    request.caller.userID = m_hooks.ai.userID().value_or(QString());
     QPointer<CaptionGenerationController> self(this);
     m_hooks.transcribe(request, [self, id](AIResult<GeminiCaptionTranscript> result) {
         if (!self || !self->activeRun(id))
@@ -488,9 +480,9 @@ void CaptionGenerationController::finishTranscription(std::uint64_t id,
         self->replaceCaptionAnnotations(std::move(captions), run->clip.id, run->owner);
         self->succeedRun(id, count);
     };
-    if (!m_hooks.refreshAIUsageSummary)
+    if (!m_hooks.ai.refreshAIUsageSummary)
         return build();
-    m_hooks.refreshAIUsageSummary([build](std::int64_t, std::int64_t) { build(); });
+    m_hooks.ai.refreshAIUsageSummary([build](std::int64_t, std::int64_t) { build(); });
 }
 
 void CaptionGenerationController::failRun(std::uint64_t id, const QString& message)
@@ -527,7 +519,7 @@ void CaptionGenerationController::endRun()
 {
     // Inside the caller's scope: when it ends, the observer of the running flag starts the
     // next waiting request.
-    std::unique_ptr<Run> run = std::move(m_run);
+    std::unique_ptr<Run> run = m_queue.finish();
     CaptionTaskState& tasks = m_editor.workingState().captionTasks;
     removeBadge(run->clip.id, run->owner);
     tasks.isGeneratingCaptions = false;

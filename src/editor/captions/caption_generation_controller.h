@@ -17,8 +17,10 @@
 // Thread contract: main thread only. The app's services answer through callbacks on the main
 // thread; an answer that arrives after the editor closed is dropped and its file deleted.
 
+#include "cloud/ai/ai_access.h"
 #include "cloud/ai/transcription_client.h"
 #include "core/feature_error.h"
+#include "editor/ai_jobs/ai_task_queue.h"
 #include "editor/audio/ai_audio_export.h"
 #include "editor/captions/caption_audio_estimates.h"
 #include "editor/captions/caption_generation_snapshot.h"
@@ -45,9 +47,9 @@ inline constexpr const char* kFramboltAIModelName = "Frambolt AI";
 // through captionGenerationError).
 FeatureError captionGenerationError(int code);
 
-// What the app model offers the captions: account, cloud configuration, usage, preferences,
-// the transcription client and the log. Unset hooks read as signed out, not configured, no
-// usage and the defaults.
+// What the app model offers the captions: the AI access port (account, cloud configuration,
+// usage), preferences, the transcription client and the log. Unset hooks read as signed out,
+// not configured, no usage and the defaults.
 struct CaptionGenerationHooks {
     std::function<void(const QString&)> appendLog;
     std::function<int()> captionWordsPerSegment;
@@ -58,21 +60,13 @@ struct CaptionGenerationHooks {
     std::function<QString()> captionGenerationModelName;
     // The caption prompt with the dictionary's terms, as the app model resolves it.
     std::function<QString()> captionGenerationInstructions;
-    // The signed-in user's ID; none when nobody is signed in.
-    std::function<std::optional<QString>()> authenticatedUserID;
-    // The functions base of the configured cloud project; none in the local default mode.
-    std::function<std::optional<QUrl>()> functionsBaseURL;
-    // Signed in, configured and allowed to use the backend.
-    std::function<bool()> canUseFramboltAIBackend;
-    std::function<bool()> isAITokenLimitReached;
-    // Reads the usage summary afresh and hands over (tokens used, token limit).
-    std::function<void(std::function<void(std::int64_t used, std::int64_t limit)>)>
-        refreshAIUsageSummary;
+    AIAccess ai;
     std::function<void(std::int64_t tokens)> recordTranscriptionUsage;
     // Queues automatic audio clean-up of the clips; true when a clean-up started (its runner
     // starts the caption queue once its own queue is empty). Unset: no clean-up.
     std::function<bool(const std::vector<QUuid>&)> enqueueAutoAudioCleanupRequests;
-    // Sends the exported audio to the transcription function; the app adds the ID token.
+    // Sends the exported audio to the transcription function; its backend client adds the ID
+    // token.
     std::function<void(CaptionTranscriptionRequest, AICallback<GeminiCaptionTranscript>)>
         transcribe;
 };
@@ -146,7 +140,7 @@ private:
     void failRun(std::uint64_t id, const QString& message);
     void succeedRun(std::uint64_t id, int captionCount);
     void endRun();
-    // The run with that ID, when it is still the one under way.
+    // The run with that number, when it is still the one under way.
     Run* activeRun(std::uint64_t id);
 
     bool mediaClipHasAudio(const TimelineClip& clip) const;
@@ -159,8 +153,9 @@ private:
     EditorCommitPort& m_editor;
     CaptionGenerationHooks m_hooks;
     AIAudioExporter m_exporter;
-    std::unique_ptr<Run> m_run;
-    std::uint64_t m_nextRunID = 1;
+    // The user's waiting requests (kept in the editor state, where the pane reads them) and
+    // the run under way.
+    AITaskQueue<QueuedCaptionGenerationRequest, Run> m_queue;
 };
 
 } // namespace frambolt

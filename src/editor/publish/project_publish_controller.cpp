@@ -310,16 +310,14 @@ QString ProjectPublishController::projectPublishCaptionsSummary() const
 
 void ProjectPublishController::generateProjectPublishPackage(bool isAutomatic)
 {
-    const bool backendAllowed =
-        m_services.canUseFramboltAIBackend && m_services.canUseFramboltAIBackend() &&
-        !(m_services.isAITokenLimitReached && m_services.isAITokenLimitReached());
+    const bool backendAllowed = m_services.ai.canUseBackend() && !m_services.ai.tokenLimitReached();
     const std::optional<QString> key =
         resolvedSecret("FRAMBOLT_GEMINI_API_KEY", m_services.storedGeminiAPIKey);
     if (!key && !backendAllowed) {
         if (!isAutomatic) {
             setStatus(
                 projectPublishMetadataAccessMessage(
-                    m_services.isAITokenLimitReached && m_services.isAITokenLimitReached(),
+                    m_services.ai.tokenLimitReached(),
                     m_services.hasAuthenticatedSession && m_services.hasAuthenticatedSession(),
                     m_services.accountAIUsageDisplay ? m_services.accountAIUsageDisplay()
                                                      : QString()),
@@ -335,12 +333,9 @@ void ProjectPublishController::generateProjectPublishPackage(bool isAutomatic)
     auto run = std::make_shared<MetadataRun>();
     run->isAutomatic = isAutomatic;
     if (backendAllowed) {
-        run->request.caller.functionsBaseURL =
-            m_services.functionsBaseURL ? m_services.functionsBaseURL() : std::nullopt;
-        const auto user =
-            m_services.authenticatedUser ? m_services.authenticatedUser() : std::nullopt;
-        if (user)
-            run->request.caller.userID = user->uid;
+        run->request.caller.functionsBaseURL = m_services.ai.functionsBase();
+        if (const auto user = m_services.ai.userID())
+            run->request.caller.userID = *user;
     }
     run->request.contextSummary = projectPublishContextSummary();
     run->request.captionsSummary = projectPublishCaptionsSummary();
@@ -389,13 +384,13 @@ void ProjectPublishController::runMetadata(std::shared_ptr<MetadataRun> run)
         characters, r.previewImageDataURL && !r.previewImageDataURL->isEmpty());
 
     if (!r.caller.functionsBaseURL || r.caller.trimmedUserID().isEmpty() ||
-        !m_services.refreshAIUsageSummary) {
+        !m_services.ai.refreshAIUsageSummary) {
         sendMetadataRequest(run, r.caller.functionsBaseURL.has_value() &&
                                      !r.caller.trimmedUserID().isEmpty());
         return;
     }
     QPointer<ProjectPublishController> self(this);
-    m_services.refreshAIUsageSummary([self, run](std::int64_t used, std::int64_t limit) {
+    m_services.ai.refreshAIUsageSummary([self, run](std::int64_t used, std::int64_t limit) {
         if (!self || self->m_tornDown)
             return;
         if (limit >= used + run->estimate.total) {
@@ -457,8 +452,8 @@ void ProjectPublishController::finishMetadata(std::shared_ptr<MetadataRun> run,
             m_services.recordMetadataUsage(
                 run->estimate.input +
                 std::max<std::int64_t>(800, publishMetadataOutputTokenSpend(result->package)));
-        if (m_services.refreshAIUsageSummary)
-            m_services.refreshAIUsageSummary([](std::int64_t, std::int64_t) {});
+        if (m_services.ai.refreshAIUsageSummary)
+            m_services.ai.refreshAIUsageSummary([](std::int64_t, std::int64_t) {});
     }
     applyPackage(*run, result->package);
 }
@@ -540,8 +535,7 @@ void ProjectPublishController::submitProjectPublishToFramboltShare(
         finish(std::nullopt);
         return;
     }
-    const std::optional<QUrl> base =
-        m_services.functionsBaseURL ? m_services.functionsBaseURL() : std::nullopt;
+    const std::optional<QUrl> base = m_services.ai.functionsBase();
     if (!base || !m_services.createShare) {
         setStatus(kFramboltSharingNotConfigured, failsRequest);
         setShareMessage(kFramboltSharingNotConfigured, failsRequest, false);

@@ -9,6 +9,7 @@
 // Thread contract: main thread only; every completion runs once, on the main thread.
 
 #include "cloud/account_model.h"
+#include "cloud/ai/ai_access.h"
 #include "cloud/ai/publish_metadata_client.h"
 #include "cloud/publish/x_publish_service.h"
 #include "cloud/publish/youtube_publish_service.h"
@@ -38,11 +39,10 @@ struct ProjectPublishServices {
     std::function<void(const QString& line)> appendLog;
     std::function<void(const QString& message, double seconds)> showToast;
 
-    // --- account and configuration ---
+    // --- account, configuration and AI budget ---
+    AIAccess ai;
+    // The signed-in user as the share link names it.
     std::function<std::optional<FramboltAuthenticatedUser>()> authenticatedUser;
-    std::function<std::optional<QUrl>()> functionsBaseURL; // none without a cloud project
-    std::function<bool()> canUseFramboltAIBackend;
-    std::function<bool()> isAITokenLimitReached;
     std::function<bool()> hasAuthenticatedSession;
     std::function<QString()> accountAIUsageDisplay; // "12k / 50k"
 
@@ -54,12 +54,11 @@ struct ProjectPublishServices {
     std::function<std::optional<QString>()> storedXAccessToken;
 
     // --- usage ---
-    std::function<void(std::function<void(std::int64_t used, std::int64_t limit)>)>
-        refreshAIUsageSummary;
     std::function<void(std::int64_t tokens)> recordMetadataUsage;
 
     // --- clients ---
-    // Publish copy from the backend or with the user's Gemini key; the app adds the ID token.
+    // Publish copy from the backend or with the user's Gemini key; its backend client adds the
+    // ID token.
     std::function<void(PublishMetadataRequest, AICallback<FramboltPublishMetadataResult>)>
         generateMetadata;
     // A share link for the video: the app fetches the signed-in user's ID token and calls the

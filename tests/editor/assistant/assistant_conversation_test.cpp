@@ -50,19 +50,19 @@ protected:
         h.appendLog = [this](const QString& line) { logs << line; };
         h.resolvedOpenAIAPIKey = [this] { return key; };
         h.setOpenAIAPIKey = [this](const QString& typed) { key = typed; };
-        h.canUseFramboltAIBackend = [this] { return signedIn; };
-        h.isAITokenLimitReached = [] { return false; };
+        h.ai.canUseFramboltAIBackend = [this] { return signedIn; };
+        h.ai.isAITokenLimitReached = [] { return false; };
         h.hasAuthenticatedSession = [this] { return signedIn; };
         h.accountAIUsageDisplay = [] { return QStringLiteral("1k / 100k"); };
-        h.authenticatedUserID = [this]() -> std::optional<QString> {
+        h.ai.authenticatedUserID = [this]() -> std::optional<QString> {
             return signedIn ? std::optional(QStringLiteral("user-1")) : std::nullopt;
         };
-        h.functionsBaseURL = [this]() -> std::optional<QUrl> {
+        h.ai.functionsBaseURL = [this]() -> std::optional<QUrl> {
             return configured ? std::optional(backend.loopback.url(QStringLiteral("/functions/")))
                               : std::nullopt;
         };
         h.recordProjectChatUsage = [this](std::int64_t tokens) { usage.push_back(tokens); };
-        h.refreshAIUsageSummary = [this] { ++refreshes; };
+        h.ai.refreshAIUsageSummary = [this](AIAccess::UsageSummaryDone) { ++refreshes; };
         h.respond = [this](ProjectChatRequest request, ProjectChatCallbacks callbacks,
                            ProjectChatCompletion done) {
             return client->respond(std::move(request), std::move(callbacks), std::move(done));

@@ -46,11 +46,11 @@ protected:
         AssistantConversationHooks h;
         h.resolvedOpenAIAPIKey = [this] { return key; };
         h.setOpenAIAPIKey = [this](const QString& typed) { key = typed; };
-        h.canUseFramboltAIBackend = [this] { return backend; };
-        h.isAITokenLimitReached = [] { return false; };
+        h.ai.canUseFramboltAIBackend = [this] { return backend; };
+        h.ai.isAITokenLimitReached = [] { return false; };
         h.hasAuthenticatedSession = [this] { return signedIn; };
-        h.authenticatedUserID = [] { return std::optional(QStringLiteral("user-1")); };
-        h.functionsBaseURL = [] {
+        h.ai.authenticatedUserID = [] { return std::optional(QStringLiteral("user-1")); };
+        h.ai.functionsBaseURL = [] {
             return std::optional(QUrl(QStringLiteral("http://127.0.0.1:9/")));
         };
         // A request that stays under way: nothing answers it.

@@ -2,6 +2,7 @@
 // audio exported with our encoder, sent by the real clean-up client, the answer (the upload
 // high-passed by ffmpeg, as WAV) written into the Sounds folder and applied as one undo step.
 
+#include "cloud/ai/ai_backend_client.h"
 #include "cloud/ai/audio_cleanup_client.h"
 #include "cloud/ai_usage_summary.h"
 #include "editor/audio/audio_cleanup_controller.h"
@@ -88,15 +89,15 @@ protected:
         editor->startEditorOnAppear({});
         AudioCleanupHooks hooks;
         hooks.appendLog = [this](const QString& line) { logs << line; };
-        hooks.authenticatedUserID = [this]() -> std::optional<QString> {
+        hooks.ai.authenticatedUserID = [this]() -> std::optional<QString> {
             return signedIn ? std::optional(QStringLiteral("user-1")) : std::nullopt;
         };
-        hooks.functionsBaseURL = [this]() -> std::optional<QUrl> {
+        hooks.ai.functionsBaseURL = [this]() -> std::optional<QUrl> {
             return configured ? std::optional(QUrl(server.functionsBaseURL())) : std::nullopt;
         };
-        hooks.canUseFramboltAIBackend = [this] { return signedIn && configured; };
-        hooks.isAITokenLimitReached = [this] { return used >= limit; };
-        hooks.refreshAIUsageSummary = [this](auto done) { done(used, limit); };
+        hooks.ai.canUseFramboltAIBackend = [this] { return signedIn && configured; };
+        hooks.ai.isAITokenLimitReached = [this] { return used >= limit; };
+        hooks.ai.refreshAIUsageSummary = [this](auto done) { done(used, limit); };
         hooks.recordAudioCleanupUsage = [this](std::int64_t tokens) {
             recorded.push_back(tokens);
             used += tokens;
@@ -110,10 +111,10 @@ protected:
         hooks.now = [this] { return clock; };
         cleanup().setHooks(hooks);
         CaptionGenerationHooks captions;
-        captions.canUseFramboltAIBackend = [this] { return signedIn && configured; };
+        captions.ai.canUseFramboltAIBackend = [this] { return signedIn && configured; };
         captions.transcribe = [this](CaptionTranscriptionRequest, auto) { ++captionUploads; };
-        captions.authenticatedUserID = hooks.authenticatedUserID;
-        captions.functionsBaseURL = hooks.functionsBaseURL;
+        captions.ai.authenticatedUserID = hooks.ai.authenticatedUserID;
+        captions.ai.functionsBaseURL = hooks.ai.functionsBaseURL;
         editor->captionGeneration().setHooks(captions);
     }
 
@@ -142,7 +143,8 @@ protected:
     QString sounds;
     FakeAIServer server;
     HttpClient http;
-    CleanvoiceService service{http, [](const QString& path) -> std::optional<double> {
+    AIBackendClient backend{http};
+    CleanvoiceService service{backend, [](const QString& path) -> std::optional<double> {
                                   auto info = MediaProbe::probe(path);
                                   return info ? std::optional(info->durationSeconds) : std::nullopt;
                               }};

@@ -2,6 +2,7 @@
 // audio exported with our encoder, sent by the real transcription client, captions made from
 // what the server heard (energy-detected words of espeak-ng speech) or from its fixed answer.
 
+#include "cloud/ai/ai_backend_client.h"
 #include "cloud/ai/transcription_client.h"
 #include "editor/captions/caption_generation_controller.h"
 #include "editor/captions/caption_layers.h"
@@ -73,15 +74,15 @@ protected:
         CaptionGenerationHooks hooks;
         hooks.appendLog = [this](const QString& line) { logs << line; };
         hooks.captionWordsPerSegment = [] { return 5; };
-        hooks.authenticatedUserID = [this]() -> std::optional<QString> {
+        hooks.ai.authenticatedUserID = [this]() -> std::optional<QString> {
             return signedIn ? std::optional(QStringLiteral("user-1")) : std::nullopt;
         };
-        hooks.functionsBaseURL = [this]() -> std::optional<QUrl> {
+        hooks.ai.functionsBaseURL = [this]() -> std::optional<QUrl> {
             return configured ? std::optional(QUrl(server.functionsBaseURL())) : std::nullopt;
         };
-        hooks.canUseFramboltAIBackend = [this] { return signedIn && configured; };
-        hooks.isAITokenLimitReached = [this] { return used >= limit; };
-        hooks.refreshAIUsageSummary = [this](auto done) {
+        hooks.ai.canUseFramboltAIBackend = [this] { return signedIn && configured; };
+        hooks.ai.isAITokenLimitReached = [this] { return used >= limit; };
+        hooks.ai.refreshAIUsageSummary = [this](auto done) {
             ++usageRefreshes;
             done(used, limit);
         };
@@ -120,7 +121,8 @@ protected:
     QString video;
     FakeAIServer server;
     HttpClient http;
-    OpenAICaptionService service{http, [](const QString& path) -> std::optional<double> {
+    AIBackendClient backend{http};
+    OpenAICaptionService service{backend, [](const QString& path) -> std::optional<double> {
                                      auto info = MediaProbe::probe(path);
                                      return info ? std::optional(info->durationSeconds)
                                                  : std::nullopt;

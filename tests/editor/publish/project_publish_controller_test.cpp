@@ -3,6 +3,7 @@
 // the storage with the share function (support/fake_upload_servers), and X's post endpoint.
 // The share copy itself is the export module's work; here a stand-in preparer copies the file.
 
+#include "cloud/ai/ai_backend_client.h"
 #include "cloud/ai/gemini_publish_client.h"
 #include "cloud/share/frambolt_share_service.h"
 #include "editor/publish/publish_generation_context.h"
@@ -85,11 +86,14 @@ protected:
                 return std::nullopt;
             return FramboltAuthenticatedUser{QStringLiteral("user-1"), std::nullopt, std::nullopt};
         };
-        s.functionsBaseURL = [this]() -> std::optional<QUrl> {
+        s.ai.authenticatedUserID = [this]() -> std::optional<QString> {
+            return signedIn ? std::optional(QStringLiteral("user-1")) : std::nullopt;
+        };
+        s.ai.functionsBaseURL = [this]() -> std::optional<QUrl> {
             return configured ? std::optional(QUrl(ai.functionsBaseURL())) : std::nullopt;
         };
-        s.canUseFramboltAIBackend = [this] { return signedIn && configured; };
-        s.isAITokenLimitReached = [] { return false; };
+        s.ai.canUseFramboltAIBackend = [this] { return signedIn && configured; };
+        s.ai.isAITokenLimitReached = [] { return false; };
         s.hasAuthenticatedSession = [this] { return signedIn; };
         s.accountAIUsageDisplay = [] { return QStringLiteral("0 / 50k"); };
         s.environmentValue = [this](const QString& name) -> std::optional<QString> {
@@ -99,7 +103,7 @@ protected:
         s.storedGeminiAPIKey = [this] { return storedGeminiKey; };
         s.storedYouTubeAccessToken = [] { return std::optional(QStringLiteral("stored-yt")); };
         s.storedXAccessToken = [this] { return storedXToken; };
-        s.refreshAIUsageSummary = [this](auto done) { done(used, limit); };
+        s.ai.refreshAIUsageSummary = [this](auto done) { done(used, limit); };
         s.recordMetadataUsage = [this](std::int64_t tokens) { recorded.push_back(tokens); };
         s.generateMetadata = [this](PublishMetadataRequest request, auto done) {
             request.caller.idToken = QStringLiteral("id-token-1"); // the app's part
@@ -149,8 +153,9 @@ protected:
     FakeYouTubeServer youtube;
     LoopbackHttpServer x;
     HttpClient http;
-    GeminiService gemini{http, QUrl(ai.geminiBaseURL()), CloudEnvironment{}};
-    FramboltPublishMetadataService metadata{http, gemini};
+    AIBackendClient backend{http};
+    GeminiService gemini{backend, QUrl(ai.geminiBaseURL()), CloudEnvironment{}};
+    FramboltPublishMetadataService metadata{backend, gemini};
     FramboltShareService share{http, preparer(), UploadRetryPolicy{{0}}};
     YouTubePublishService youtubeService{http, QUrl(youtube.baseUrl()), UploadRetryPolicy{{0}}};
     XPublishService xService{http, QUrl(x.baseUrl())};

@@ -111,7 +111,7 @@ PublishCoverController::PublishCoverController(EditorCommitPort& editor,
 {
     connect(&m_watcher, &QFutureWatcherBase::finished, this, [this] {
         const Apply apply = m_watcher.result();
-        m_running = false;
+        m_passes.finish();
         if (apply)
             apply();
         runNextJob();
@@ -120,7 +120,7 @@ PublishCoverController::PublishCoverController(EditorCommitPort& editor,
 
 PublishCoverController::~PublishCoverController()
 {
-    m_jobs.clear();
+    m_passes.clearWaiting();
     m_watcher.waitForFinished();
 }
 
@@ -565,10 +565,18 @@ void PublishCoverController::openCoverPreview()
 
 // --- generation -------------------------------------------------------------------------
 
+FramboltAIBackendCaller PublishCoverController::backendCaller() const
+{
+    const AIAccess& ai = m_services.ai;
+    if (!ai.canUseBackend())
+        return {ai.functionsBase(), {}, {}};
+    return FramboltAIBackendCaller::withinUsage(ai.functionsBase(), ai.userID().value_or(QString()),
+                                                QString(), ai.tokenLimitReached());
+}
+
 void PublishCoverController::generateCover()
 {
-    const FramboltAIBackendCaller caller =
-        m_services.backendCaller ? m_services.backendCaller() : FramboltAIBackendCaller{};
+    const FramboltAIBackendCaller caller = backendCaller();
     const bool backendAllowed =
         caller.functionsBaseURL.has_value() && !caller.trimmedUserID().isEmpty();
     std::optional<QString> key;
@@ -604,8 +612,8 @@ void PublishCoverController::startGeneration(std::optional<QString> key, bool ba
     // Queued behind the ingredient passes, so the sheet shows the refreshed pictures.
     enqueue([this, key, backendAllowed]() -> Work {
         CoverGenerationRequest request;
-        if (backendAllowed && m_services.backendCaller)
-            request.caller = m_services.backendCaller();
+        if (backendAllowed)
+            request.caller = backendCaller();
         request.key = key;
         request.prompt = composedCoverPrompt();
         request.outputDirectory = coverFolder();
@@ -673,21 +681,21 @@ void PublishCoverController::requestCover(CoverGenerationRequest request)
     };
     const bool hasBackend =
         request.caller.functionsBaseURL && !request.caller.trimmedUserID().isEmpty();
-    if (!hasBackend || !m_services.refreshUsage) {
+    if (!hasBackend || !m_services.ai.refreshAIUsageSummary) {
         send(std::move(request));
         return;
     }
-    m_services.refreshUsage([self, request, send](const FramboltAIUsageSummary& usage) mutable {
+    m_services.ai.refreshAIUsageSummary([self, request,
+                                         send](std::int64_t used, std::int64_t limit) mutable {
         if (!self)
             return;
-        if (usage.tokenLimit >= usage.totalTokensUsed + kCoverTokenCost) {
+        if (limit >= used + kCoverTokenCost) {
             send(std::move(request));
             return;
         }
-        const QString reached =
-            QStringLiteral("Monthly Frambolt AI token limit reached (%1 / %2).")
-                .arg(FramboltAIUsageSummary::compactTokenCount(usage.totalTokensUsed),
-                     FramboltAIUsageSummary::compactTokenCount(usage.tokenLimit));
+        const QString reached = QStringLiteral("Monthly Frambolt AI token limit reached (%1 / %2).")
+                                    .arg(FramboltAIUsageSummary::compactTokenCount(used),
+                                         FramboltAIUsageSummary::compactTokenCount(limit));
         if (request.key) {
             self->setStatus(reached + QStringLiteral(" Generating locally with Gemini API key."),
                             false);
@@ -706,8 +714,8 @@ void PublishCoverController::finishGeneration(const QString& path, bool frambolt
     if (framboltAI) {
         if (!usageRecorded && m_services.recordImageGenerationUsage)
             m_services.recordImageGenerationUsage(kCoverTokenCost);
-        if (m_services.refreshUsage)
-            m_services.refreshUsage([](const FramboltAIUsageSummary&) {});
+        if (m_services.ai.refreshAIUsageSummary)
+            m_services.ai.refreshAIUsageSummary([](std::int64_t, std::int64_t) {});
     }
     const QUrl generated = standardizedCoverURL(QUrl::fromLocalFile(path));
     QPointer<PublishCoverController> self(this);
@@ -824,20 +832,21 @@ void PublishCoverController::persist()
 
 void PublishCoverController::enqueue(Prepare prepare)
 {
-    m_jobs.push_back(std::move(prepare));
-    if (!m_running)
+    m_passes.enqueue(std::move(prepare));
+    if (!m_passes.isRunning())
         runNextJob();
 }
 
 void PublishCoverController::runNextJob()
 {
-    while (!m_running && !m_jobs.empty()) {
-        const Prepare prepare = std::move(m_jobs.front());
-        m_jobs.pop_front();
-        Work work = prepare();
+    while (!m_passes.isRunning()) {
+        const std::optional<Prepare> prepare = m_passes.takeNext();
+        if (!prepare)
+            return;
+        Work work = (*prepare)();
         if (!work)
             continue; // decided on the main thread: nothing to render
-        m_running = true;
+        m_passes.start(std::make_unique<Pass>());
         m_watcher.setFuture(QtConcurrent::run(std::move(work)));
     }
 }

@@ -13,9 +13,11 @@
 //
 // Thread contract: main thread only.
 
+#include "cloud/ai/ai_access.h"
 #include "cloud/ai/ai_backend_request.h"
 #include "cloud/ai/publish_cover_client.h"
 #include "cloud/ai_usage_summary.h"
+#include "editor/ai_jobs/ai_task_queue.h"
 #include "editor/publish/cover/cover_attachment_rules.h"
 #include "editor/publish/cover/cover_prompt.h"
 #include "project/media_gallery_rules.h"
@@ -26,7 +28,6 @@
 #include <QFutureWatcher>
 #include <QObject>
 
-#include <deque>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -59,17 +60,15 @@ public:
         std::function<QList<QUrl>()> styleFolders; // the "CoverStyles" resource folders
         std::shared_ptr<BackgroundPictures> backgroundPictures;
         FrameAnnotationServices annotations; // the fonts of text layers on the default cover
-        // The cover service (the caller's ID token filled in by the app); unset: covers
-        // cannot be generated.
+        // The cover service (the caller's ID token added by its backend client); unset:
+        // covers cannot be generated.
         std::function<void(PublishCoverRequest request,
                            AICallback<FramboltPublishCoverResult> done)>
             generate;
-        // The signed-in caller while the backend may be used (no base URL in the local
-        // default mode, no user when signed out or out of budget), and the user's own key.
-        std::function<FramboltAIBackendCaller()> backendCaller;
+        // The account, the cloud configuration and the monthly AI budget.
+        AIAccess ai;
+        // The user's own key.
         std::function<std::optional<QString>()> geminiAPIKey;
-        // The monthly AI budget, refreshed from the server; and recording an image's tokens.
-        std::function<void(std::function<void(const FramboltAIUsageSummary&)>)> refreshUsage;
         std::function<void(std::int64_t tokens)> recordImageGenerationUsage;
         std::function<void(const QString& line)> appendLog;
         // The open panels: several images for "Add Images", one image for "Choose Cover";
@@ -144,7 +143,7 @@ public:
     void pickMediaItem(const MediaGalleryItem& item);
 
     // True while a pass is queued or running.
-    bool isBusy() const { return m_running || !m_jobs.empty(); }
+    bool isBusy() const { return m_passes.isRunning() || m_passes.hasWaiting(); }
 
 signals:
     void changed();
@@ -157,6 +156,8 @@ private:
     using Apply = std::function<void()>;
     using Work = std::function<Apply()>;
     using Prepare = std::function<Work()>;
+    // The pass on a worker; its result arrives through m_watcher.
+    struct Pass {};
     void enqueue(Prepare prepare);
     void runNextJob();
 
@@ -169,6 +170,9 @@ private:
     void assignAttachments(const CoverAttachments& list, bool save);
     void syncPrompt(CoverPromptSyncReason reason);
     void persist();
+    // The signed-in caller while the backend may be used: no base URL in the local default
+    // mode, no user when signed out or out of budget.
+    FramboltAIBackendCaller backendCaller() const;
     void startGeneration(std::optional<QString> key, bool backendAllowed);
     void requestCover(struct CoverGenerationRequest request);
     void finishGeneration(const QString& path, bool framboltAI, bool usageRecorded);
@@ -179,8 +183,7 @@ private:
     ImportController& m_imports;
     Services m_services;
     PublishCoverState m_state;
-    std::deque<Prepare> m_jobs;
-    bool m_running = false;
+    AITaskQueue<Prepare, Pass> m_passes;
     QFutureWatcher<Apply> m_watcher;
     // The reference sheet's pictures, scaled once per file version for the next generation.
     std::shared_ptr<CoverSheetPictureCache> m_sheetPictures;

@@ -4,6 +4,7 @@
 // recording on the camera track and two shipped styles in a temporary home; generation goes
 // to the loopback stand-in for the backend functions and Gemini.
 
+#include "cloud/ai/ai_backend_client.h"
 #include "cloud/ai/gemini_image_client.h"
 #include "cloud/ai/publish_cover_client.h"
 #include "cloud/http_client.h"
@@ -79,6 +80,24 @@ protected:
         return editor;
     }
 
+    // The account as `caller` says: signed in with a user and a token, in budget.
+    AIAccess access()
+    {
+        AIAccess a;
+        a.authenticatedUserID = [this]() -> std::optional<QString> {
+            return caller.userID.isEmpty() ? std::nullopt : std::optional(caller.userID);
+        };
+        a.functionsBaseURL = [this] { return caller.functionsBaseURL; };
+        a.canUseFramboltAIBackend = [this] { return caller.isSignedIn(); };
+        a.isAITokenLimitReached = [] { return false; };
+        a.refreshAIUsageSummary = [this](AIAccess::UsageSummaryDone done) {
+            ++usageRefreshes;
+            done(usage.totalTokensUsed, usage.tokenLimit);
+        };
+        a.currentIDToken = [this](AIAccess::IDTokenDone done) { done(caller.idToken); };
+        return a;
+    }
+
     PublishCoverController::Services services()
     {
         PublishCoverController::Services s;
@@ -89,12 +108,8 @@ protected:
                             AICallback<FramboltPublishCoverResult> done) {
             coverService.generatePublishCover(request, std::move(done));
         };
-        s.backendCaller = [this] { return caller; };
+        s.ai = access();
         s.geminiAPIKey = [this] { return key; };
-        s.refreshUsage = [this](std::function<void(const FramboltAIUsageSummary&)> done) {
-            ++usageRefreshes;
-            done(usage);
-        };
         s.recordImageGenerationUsage = [this](std::int64_t tokens) { recorded.push_back(tokens); };
         s.openWithDefaultApplication = [this](const QUrl& url) { opened.push_back(url); };
         s.chooseReferenceImages = [this](const QString&) { return chosenFiles; };
@@ -120,8 +135,9 @@ protected:
     QSettings settings{home.filePath("editor.ini"), QSettings::IniFormat};
     FakeAIServer server;
     HttpClient http;
-    NanoBananaService nanoBanana{http, QUrl(server.geminiBaseURL()), CloudEnvironment{}};
-    FramboltPublishCoverService coverService{http, nanoBanana};
+    AIBackendClient backend{http, access()};
+    NanoBananaService nanoBanana{backend, QUrl(server.geminiBaseURL()), CloudEnvironment{}};
+    FramboltPublishCoverService coverService{backend, nanoBanana};
     FramboltAIBackendCaller caller;
     std::optional<QString> key;
     FramboltAIUsageSummary usage{0, 1'000'000};

@@ -120,14 +120,14 @@ protected:
     void backend(bool signedIn, bool configured)
     {
         AudioCleanupHooks hooks;
-        hooks.authenticatedUserID = [signedIn]() -> std::optional<QString> {
+        hooks.ai.authenticatedUserID = [signedIn]() -> std::optional<QString> {
             return signedIn ? std::optional(QStringLiteral("u")) : std::nullopt;
         };
-        hooks.functionsBaseURL = [configured]() -> std::optional<QUrl> {
+        hooks.ai.functionsBaseURL = [configured]() -> std::optional<QUrl> {
             return configured ? std::optional(QUrl(QStringLiteral("http://127.0.0.1:9/")))
                               : std::nullopt;
         };
-        hooks.canUseFramboltAIBackend = [=] { return signedIn && configured; };
+        hooks.ai.canUseFramboltAIBackend = [=] { return signedIn && configured; };
         hooks.cleanvoiceOptions = [this] { return options; };
         hooks.setCleanvoiceOptions = [this](const CleanvoiceEditOptions& next) {
             // The app's pairing of "Keep music" with "Remove background noise".
@@ -139,9 +139,9 @@ protected:
         };
         view->audioCleanup().setHooks(hooks);
         CaptionGenerationHooks captions;
-        captions.canUseFramboltAIBackend = hooks.canUseFramboltAIBackend;
-        captions.functionsBaseURL = hooks.functionsBaseURL;
-        captions.authenticatedUserID = hooks.authenticatedUserID;
+        captions.ai.canUseFramboltAIBackend = hooks.ai.canUseFramboltAIBackend;
+        captions.ai.functionsBaseURL = hooks.ai.functionsBaseURL;
+        captions.ai.authenticatedUserID = hooks.ai.authenticatedUserID;
         view->captionGeneration().setHooks(captions);
         view->announceStateChanged();
     }

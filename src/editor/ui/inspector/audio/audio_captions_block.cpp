@@ -215,8 +215,8 @@ void AudioCaptionsBlock::refresh()
     const bool queued = std::ranges::any_of(
         tasks.pendingManualCaptionGenerationRequests,
         [this](const QueuedCaptionGenerationRequest& r) { return r.sourceClipID == m_clipID; });
-    const bool canUse = hooks.canUseFramboltAIBackend && hooks.canUseFramboltAIBackend();
-    const bool overLimit = hooks.isAITokenLimitReached && hooks.isAITokenLimitReached();
+    const bool canUse = hooks.ai.canUseBackend();
+    const bool overLimit = hooks.ai.tokenLimitReached();
     m_generate->setText(standaloneAudioCaptionButtonTitle(tasks, m_clipID, count > 0));
     m_generate->setEnabled(!generatingThis && !queued && segment && canUse && !overLimit);
     const auto reason = captionBackendUnavailableReason(hooks);

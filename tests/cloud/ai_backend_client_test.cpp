@@ -1,0 +1,123 @@
+#include "cloud/ai/ai_backend_client.h"
+#include "cloud/ai/audio_cleanup_client.h"
+#include "cloud/ai/gemini_image_client.h"
+#include "cloud/ai/gemini_publish_client.h"
+#include "cloud/ai/publish_cover_client.h"
+#include "cloud/ai/publish_metadata_client.h"
+#include "cloud/ai/transcription_client.h"
+
+#include "ai_test_support.h"
+#include "support/temp_home.h"
+
+#include <gtest/gtest.h>
+
+namespace frambolt {
+namespace {
+
+using namespace frambolt::test;
+
+// The backend client over the AI access port: the ID token is asked of the port only when a
+// caller with a cloud project and a user has none.
+class AIBackendClientTest : public TempHomeTest {
+protected:
+    AIBackendClientTest()
+    {
+        AIAccess access;
+        access.currentIDToken = [this](AIAccess::IDTokenDone done) {
+            ++tokenRequests;
+            if (tokenError)
+                done(std::unexpected(QStringLiteral("Not signed in.")));
+            else
+                done(QStringLiteral("fresh-token"));
+        };
+        backend = std::make_unique<AIBackendClient>(http, access);
+        gemini = std::make_unique<GeminiService>(*backend, QUrl(server.geminiBaseURL()),
+                                                 CloudEnvironment{});
+        nanoBanana = std::make_unique<NanoBananaService>(*backend, QUrl(server.geminiBaseURL()),
+                                                         CloudEnvironment{});
+        metadataService = std::make_unique<FramboltPublishMetadataService>(*backend, *gemini);
+        coverService = std::make_unique<FramboltPublishCoverService>(*backend, *nanoBanana);
+    }
+
+    AIResult<FramboltPublishMetadataResult> metadata(FramboltAIBackendCaller caller)
+    {
+        const PublishMetadataRequest request{std::move(caller), std::nullopt, "context",
+                                             "captions",        "",           std::nullopt};
+        return awaitResult<FramboltPublishMetadataResult>(
+            [&](auto done) { metadataService->generatePublishMetadata(request, done); });
+    }
+    AIResult<FramboltPublishCoverResult> cover(FramboltAIBackendCaller caller)
+    {
+        const PublishCoverRequest request{std::move(caller), "A cover",    home.filePath("covers"),
+                                          std::nullopt,      std::nullopt, std::nullopt};
+        return awaitResult<FramboltPublishCoverResult>(
+            [&](auto done) { coverService->generatePublishCover(request, done); });
+    }
+
+    FakeAIServer server;
+    HttpClient http;
+    int tokenRequests = 0;
+    bool tokenError = false;
+    std::unique_ptr<AIBackendClient> backend;
+    std::unique_ptr<GeminiService> gemini;
+    std::unique_ptr<NanoBananaService> nanoBanana;
+    std::unique_ptr<FramboltPublishMetadataService> metadataService;
+    std::unique_ptr<FramboltPublishCoverService> coverService;
+};
+
+TEST_F(AIBackendClientTest, AddsTheSignedInUsersIDTokenOnlyWhereTheCallerLacksOne)
+{
+    FramboltAIBackendCaller withoutToken = signedInCaller(server);
+    withoutToken.idToken.clear();
+
+    ASSERT_TRUE(metadata(withoutToken));
+    ASSERT_TRUE(cover(withoutToken));
+    EXPECT_EQ(tokenRequests, 2);
+    for (const auto& request : server.requests("framboltGeneratePublishPost"))
+        EXPECT_EQ(request.authorization, "Bearer fresh-token");
+
+    // A caller that brings its token keeps it; a caller without a user asks for none.
+    ASSERT_TRUE(metadata(signedInCaller(server)));
+    EXPECT_EQ(server.requests("framboltGeneratePublishPost").back().authorization,
+              "Bearer id-token-1");
+    FramboltAIBackendCaller signedOut{QUrl(server.functionsBaseURL()), {}, {}};
+    EXPECT_EQ(metadata(signedOut).error(),
+              failure(FramboltPublishMetadataServiceError::missingAPIKey));
+    EXPECT_EQ(tokenRequests, 2);
+
+    // Without a token the caller is not signed in: nothing is sent.
+    tokenError = true;
+    const auto before = server.requests().size();
+    EXPECT_EQ(cover(withoutToken).error(),
+              failure(FramboltPublishCoverServiceError::missingAPIKey));
+    EXPECT_EQ(tokenRequests, 3);
+    EXPECT_EQ(server.requests().size(), before);
+}
+
+TEST(AIErrorTable, GivesEachCaseItsSentenceAndTheServersWordsWhereThereAreAny)
+{
+    const AIErrorTable table{QStringLiteral("SomeServiceError"),
+                             {{0, QStringLiteral("It failed.")}, {2, QStringLiteral("No key.")}}};
+    EXPECT_EQ(table.description(0), "It failed.");
+    EXPECT_EQ(table.description(0, QStringLiteral("too loud")), "too loud");
+    EXPECT_EQ(table.description(1), "");
+    const AIServiceFailure noKey = table.failure(2);
+    EXPECT_EQ(noKey.kind, AIServiceFailure::Kind::service);
+    EXPECT_EQ(noKey.domain, "SomeServiceError");
+    EXPECT_EQ(noKey.code, 2);
+    EXPECT_EQ(noKey.message, "No key.");
+
+    // The features' tables keep their texts.
+    EXPECT_EQ(description(CleanvoiceServiceError::editFailed),
+              "Frambolt AI could not process this audio clip.");
+    EXPECT_EQ(description(CleanvoiceServiceError::editFailed, QStringLiteral("too loud")),
+              "too loud");
+    EXPECT_EQ(failure(OpenAICaptionServiceError::cloudProjectRequired).domain,
+              "OpenAICaptionServiceError");
+    EXPECT_EQ(description(FramboltPublishCoverServiceError::cloudProjectRequired),
+              QString::fromLatin1(framboltAINeedsCloudProjectMessage) +
+                  " Add a Gemini API key to generate covers locally.");
+}
+
+} // namespace
+} // namespace frambolt
