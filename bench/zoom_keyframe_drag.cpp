@@ -191,8 +191,8 @@ struct Editor {
         marker.timelineTime = 4;
         // The steps the timeline's zoom cue tool takes for a marker drag.
         drag = timelineZoomCueDragState(clip, marker);
-        view->timeline().beginZoomKeyframeDragEdit(marker.clipID, marker.keyframeID,
-                                                   marker.timelineTime);
+        view->timeline().zoomCues().beginZoomKeyframeDragEdit(marker.clipID, marker.keyframeID,
+                                                              marker.timelineTime);
         waitForFrame();
     }
 
@@ -210,8 +210,8 @@ struct Editor {
     void dragStep()
     {
         const double x = (++step % 2) ? 420 : 400;
-        view->timeline().moveZoomKeyframeDuringDrag(marker.keyframeID,
-                                                    zoomCueDragKeyframeTime(drag, x));
+        view->timeline().zoomCues().moveZoomKeyframeDuringDrag(marker.keyframeID,
+                                                               zoomCueDragKeyframeTime(drag, x));
         QCoreApplication::processEvents(); // the stage paints and asks for its frame
         waitForFrame();
     }

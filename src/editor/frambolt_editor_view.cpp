@@ -174,7 +174,9 @@ FramboltEditorView::FramboltEditorView(EditorSession session, QSettings& setting
     m_audioCleanup = std::make_unique<AudioCleanupController>(
         *this, AudioCleanupEditorLinks{
                    [this] { m_captionGeneration->runNextQueuedCaptionGenerationRequestIfNeeded(); },
-                   [this](const QUrl& url) { m_timeline->ensureTimelineWaveformLoaded(url); }});
+                   [this](const QUrl& url) {
+                       m_timeline->waveforms().ensureTimelineWaveformLoaded(url);
+                   }});
     m_observerHooks.runNextQueuedAudioCleanupRequestIfNeeded = [this] {
         m_audioCleanup->runNextQueuedAudioCleanupRequestIfNeeded();
     };
@@ -188,17 +190,17 @@ FramboltEditorView::FramboltEditorView(EditorSession session, QSettings& setting
     placement.camera = [this](const QUrl& url, double duration, double startTime,
                               const std::optional<AudioOnlyRecordingArtifact>& micAudio,
                               double micAudioOffset) {
-        return m_timeline->appendRecordedCameraClip(url, duration, startTime, micAudio,
-                                                    micAudioOffset);
+        return m_timeline->recordings().appendRecordedCameraClip(url, duration, startTime, micAudio,
+                                                                 micAudioOffset);
     };
     placement.audio = [this](const QUrl& url, double duration, double startTime) {
-        return m_timeline->appendRecordedStandaloneAudioClip(url, duration, startTime);
+        return m_timeline->recordings().appendRecordedStandaloneAudioClip(url, duration, startTime);
     };
     placement.toast = [this](const QString& message, double seconds) {
-        m_timeline->showTimelineRecordingToast(message, seconds);
+        m_timeline->recordings().showTimelineRecordingToast(message, seconds);
     };
     placement.loadWaveform = [this](const QUrl& url) {
-        m_timeline->ensureTimelineWaveformLoaded(url);
+        m_timeline->waveforms().ensureTimelineWaveformLoaded(url);
     };
     m_recording =
         std::make_unique<LaneRecordingController>(*this, m_captureSources, std::move(placement));
@@ -219,7 +221,7 @@ FramboltEditorView::FramboltEditorView(EditorSession session, QSettings& setting
     // The window's hooks are read when the key comes: they are set after construction.
     keys.removeFocusedItem = [this] {
         const auto& remove = m_windowActionHooks.removeFocusedItem;
-        remove ? remove() : m_timeline->removeFocusedItem();
+        remove ? remove() : m_timeline->deletion().removeFocusedItem();
     };
     keys.pasteMedia = [this] {
         const auto& paste = m_windowActionHooks.pasteScreenMediaFromClipboard;
@@ -407,7 +409,7 @@ void FramboltEditorView::redo()
 
 void FramboltEditorView::showToast(const QString& message, double seconds)
 {
-    if (const auto& toast = m_timeline->layerDeletionHooks().showToast)
+    if (const auto& toast = m_timeline->deletion().layerDeletionHooks().showToast)
         toast(message, seconds);
 }
 

@@ -185,7 +185,7 @@ protected:
 
 TEST_F(EditorFirstUseTest, TypingRightAfterPlacingATextWritesItsWordsAndFiresNoShortcut)
 {
-    const double duration = editor().timeline().timelineDuration();
+    const double duration = editor().timeline().view().timelineDuration();
     editor().setPlaybackTime(2, false);
     click(static_cast<EditorToolRail*>(slot(WorkspaceSlot::toolRail))
               ->control(QStringLiteral("tool_text")));
@@ -217,7 +217,7 @@ TEST_F(EditorFirstUseTest, TypingRightAfterPlacingATextWritesItsWordsAndFiresNoS
     EXPECT_EQ(field->toPlainText(), QStringLiteral("RecT bdhq"));
     EXPECT_EQ(editor().state().tools.activeTool, EditorTool::select);
     EXPECT_EQ(screenSegments(editor().state().editorTimeline).size(), 1u);
-    EXPECT_DOUBLE_EQ(editor().timeline().timelineDuration(), duration);
+    EXPECT_DOUBLE_EQ(editor().timeline().view().timelineDuration(), duration);
     EXPECT_FALSE(editor().state().playback.isPlaybackActive);
     saveScreenshot(*window, QStringLiteral("first-use-typed-text"));
 

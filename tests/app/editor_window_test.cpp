@@ -190,7 +190,7 @@ protected:
                                       screenSegments(editor.state().editorTimeline).at(0).id}),
                                   false);
         editor.setPlaybackTime(5, false);
-        return editor.timeline().splitSelectedTimelineClipAtPlayhead();
+        return editor.timeline().edits().splitSelectedTimelineClipAtPlayhead();
     }
     static EditorToolRail* rail(EditorWindow* window)
     {
@@ -733,10 +733,10 @@ TEST_F(EditorWindowTest, TheFocusedEditorAnswersItsKeyCommands)
     ASSERT_TRUE(activate(second));
 
     // The timeline zoom steps by 50 % to a multiple of 25 %.
-    editor.timeline().setTimelineZoomPercent(137);
+    editor.timeline().view().setTimelineZoomPercent(137);
     test::pressKeys(QStringLiteral("ctrl+equal"));
     ASSERT_TRUE(test::waitFor([&] { return editor.state().chrome.timelineZoomPercent == 175; }));
-    editor.timeline().setTimelineZoomPercent(137);
+    editor.timeline().view().setTimelineZoomPercent(137);
     test::pressKeys(QStringLiteral("ctrl+minus"));
     ASSERT_TRUE(test::waitFor([&] { return editor.state().chrome.timelineZoomPercent == 100; }));
 
@@ -1032,7 +1032,7 @@ TEST_F(EditorWindowTest, AMessageThatArrivesAsTheAlertIsDismissedIsShownNext)
                                   screenSegments(editor.state().editorTimeline).at(0).id}),
                               false);
     editor.setPlaybackTime(2, false);
-    ASSERT_TRUE(editor.timeline().splitSelectedTimelineClipAtPlayhead());
+    ASSERT_TRUE(editor.timeline().edits().splitSelectedTimelineClipAtPlayhead());
     editor.versions().saveProjectToVersionHistoryFromMenu();
     EXPECT_TRUE(shownAlert(saved));
     EXPECT_EQ(window->findChildren<QMessageBox*>(QStringLiteral("editorAlert")).size(), 1);

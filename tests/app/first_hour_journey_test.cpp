@@ -279,11 +279,11 @@ TEST_F(FirstHourJourneyTest, RecordEditRestartPlayAcrossTheCutsAndExport)
     editor.selectTimelineClip(selection::Screen{recorded.id}, false);
     for (const double cut : {kFirstCut, kSecondCut}) {
         editor.setPlaybackTime(cut, true);
-        ASSERT_TRUE(editor.timeline().splitSelectedTimelineClipAtPlayhead()) << cut;
+        ASSERT_TRUE(editor.timeline().edits().splitSelectedTimelineClipAtPlayhead()) << cut;
     }
     editor.setPlaybackTime(kTrimmedEnd, true);
-    ASSERT_TRUE(editor.timeline().trimSelectedTimelineClipRightToPlayhead());
-    EXPECT_NEAR(editor.timeline().timelineDuration(), kTrimmedEnd, 0.02);
+    ASSERT_TRUE(editor.timeline().edits().trimSelectedTimelineClipRightToPlayhead());
+    EXPECT_NEAR(editor.timeline().view().timelineDuration(), kTrimmedEnd, 0.02);
     screenshot(QStringLiteral("07-split-and-trimmed"));
 
     // Quit: the window saves as it closes; then the whole application goes.
@@ -305,7 +305,7 @@ TEST_F(FirstHourJourneyTest, RecordEditRestartPlayAcrossTheCutsAndExport)
     screen = firstTrack(reopened.state().editorTimeline, TimelineTrackKind::screen);
     ASSERT_TRUE(screen);
     ASSERT_EQ(screen->clips.size(), 3u);
-    const double end = reopened.timeline().timelineDuration();
+    const double end = reopened.timeline().view().timelineDuration();
     EXPECT_NEAR(end, kTrimmedEnd, 0.02);
     screenshot(QStringLiteral("08-reopened"));
 

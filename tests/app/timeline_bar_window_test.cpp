@@ -366,7 +366,7 @@ TEST_F(TimelineBarWindowTest, ADenseProjectDrawsCompactShapesAndAZoomPromptForTe
     EXPECT_EQ(editor().state().selection.selectedCameraClipID, camera.id);
 
     editor().setPlaybackTime(5, true);
-    editor().timeline().setTimelineZoomPercent(800);
+    editor().timeline().view().setTimelineZoomPercent(800);
     ASSERT_TRUE(test::waitFor([&] { return bar()->horizontalScrollBar()->isVisible(); }));
     const double viewport = editor().state().chrome.timelineTrackViewportWidth;
     EXPECT_NEAR(editor().state().chrome.timelineHorizontalScrollOffset,

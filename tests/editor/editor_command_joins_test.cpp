@@ -377,62 +377,71 @@ const std::vector<CommandCase>& timelineCommands()
                 selectSegmentA(f);
                 f.view->setPlaybackTime(2.5, false);
             },
-            [](F& f) { f.view->timeline().splitSelectedTimelineClipAtPlayhead(); }),
+            [](F& f) { f.view->timeline().edits().splitSelectedTimelineClipAtPlayhead(); }),
         command(
             "TrimLeftToPlayhead",
             [](F& f) {
                 selectSegmentA(f);
                 f.view->setPlaybackTime(2.5, false);
             },
-            [](F& f) { f.view->timeline().trimSelectedTimelineClipLeftToPlayhead(); }),
+            [](F& f) { f.view->timeline().edits().trimSelectedTimelineClipLeftToPlayhead(); }),
         command(
             "TrimRightToPlayhead",
             [](F& f) {
                 selectSegmentA(f);
                 f.view->setPlaybackTime(2.5, false);
             },
-            [](F& f) { f.view->timeline().trimSelectedTimelineClipRightToPlayhead(); }),
+            [](F& f) { f.view->timeline().edits().trimSelectedTimelineClipRightToPlayhead(); }),
         command("RemoveScreenClip", selectSegmentA,
-                [](F& f) { f.view->timeline().removeScreenClip(f.segmentB.id, false); }),
+                [](F& f) { f.view->timeline().deletion().removeScreenClip(f.segmentB.id, false); }),
         command("RemoveCameraClip", selectCamera,
-                [](F& f) { f.view->timeline().removeSelectedCameraClip(); }),
+                [](F& f) { f.view->timeline().deletion().removeSelectedCameraClip(); }),
         command("RemoveAudioClip", selectSound,
-                [](F& f) { f.view->timeline().removeSelectedAudioClip(); }),
+                [](F& f) { f.view->timeline().deletion().removeSelectedAudioClip(); }),
         command("RemoveAnnotationLayer", selectRectangle,
-                [](F& f) { f.view->timeline().removeAnnotationTimelineLayer(f.rectangleA.id); }),
-        command("DeleteKey", selectRectangle, [](F& f) { f.view->timeline().removeFocusedItem(); }),
+                [](F& f) {
+                    f.view->timeline().deletion().removeAnnotationTimelineLayer(f.rectangleA.id);
+                }),
+        command("DeleteKey", selectRectangle,
+                [](F& f) { f.view->timeline().deletion().removeFocusedItem(); }),
         command("MuteAllScreenLayers", selectSegmentA,
-                [](F& f) { f.view->timeline().toggleMuteAllScreenTimelineLayers(); }),
+                [](F& f) { f.view->timeline().lanes().toggleMuteAllScreenTimelineLayers(); }),
         command("MuteAllCameraLayers", selectSegmentA,
-                [](F& f) { f.view->timeline().toggleMuteAllCameraTimelineLayers(); }),
-        command("MuteAllSoundLayers", selectSegmentA,
-                [](F& f) { f.view->timeline().toggleMuteAllStandaloneAudioTimelineLayers(); }),
-        command("HideAllScreenLayers", selectSegmentA,
-                [](F& f) { f.view->timeline().toggleHideAllScreenTimelineLayers(); }),
-        command("HideAllCameraLayers", selectSegmentA,
-                [](F& f) { f.view->timeline().toggleHideAllCameraTimelineLayers(); }),
-        command("HideAllSoundLayers", selectSegmentA,
-                [](F& f) { f.view->timeline().toggleHideAllStandaloneAudioTimelineLayers(); }),
-        command("HideAllTextLayers", selectSegmentA,
-                [](F& f) { f.view->timeline().toggleHideAllTextTimelineLayers(); }),
-        command("HideAllShapeLayers", selectSegmentA,
-                [](F& f) { f.view->timeline().toggleHideAllShapeTimelineLayers(); }),
+                [](F& f) { f.view->timeline().lanes().toggleMuteAllCameraTimelineLayers(); }),
         command(
-            "ReorderScreenLayers", selectSegmentA,
-            [](F& f) { f.view->timeline().moveScreenLayerClipToInsertionIndex(f.segmentB.id, 0); }),
+            "MuteAllSoundLayers", selectSegmentA,
+            [](F& f) { f.view->timeline().lanes().toggleMuteAllStandaloneAudioTimelineLayers(); }),
+        command("HideAllScreenLayers", selectSegmentA,
+                [](F& f) { f.view->timeline().lanes().toggleHideAllScreenTimelineLayers(); }),
+        command("HideAllCameraLayers", selectSegmentA,
+                [](F& f) { f.view->timeline().lanes().toggleHideAllCameraTimelineLayers(); }),
+        command(
+            "HideAllSoundLayers", selectSegmentA,
+            [](F& f) { f.view->timeline().lanes().toggleHideAllStandaloneAudioTimelineLayers(); }),
+        command("HideAllTextLayers", selectSegmentA,
+                [](F& f) { f.view->timeline().lanes().toggleHideAllTextTimelineLayers(); }),
+        command("HideAllShapeLayers", selectSegmentA,
+                [](F& f) { f.view->timeline().lanes().toggleHideAllShapeTimelineLayers(); }),
+        command("ReorderScreenLayers", selectSegmentA,
+                [](F& f) {
+                    f.view->timeline().edits().moveScreenLayerClipToInsertionIndex(f.segmentB.id,
+                                                                                   0);
+                }),
         command("DragCameraClip", selectSegmentA,
                 [](F& f) {
-                    f.view->timeline().beginTimelineDragEdit(
+                    f.view->timeline().edits().beginTimelineDragEdit(
                         EditorTimelineSelectionTarget(selection::Camera{f.camera.id}));
-                    f.view->timeline().applyTimelineRangeToCameraClip(f.camera.id, 1.5, 2, false);
-                    f.view->timeline().endTimelineDragEdit();
+                    f.view->timeline().edits().applyTimelineRangeToCameraClip(f.camera.id, 1.5, 2,
+                                                                              false);
+                    f.view->timeline().edits().endTimelineDragEdit();
                 }),
         command("DragZoomCue", addZoomKeyframe,
                 [](F& f) {
                     const QUuid keyframe = *f.view->state().zoom.selectedKeyframeID();
-                    f.view->timeline().beginZoomKeyframeDragEdit(f.segmentA.id, keyframe, 2);
-                    f.view->timeline().moveZoomKeyframeDuringDrag(keyframe, 3);
-                    f.view->timeline().endZoomKeyframeDragEdit();
+                    f.view->timeline().zoomCues().beginZoomKeyframeDragEdit(f.segmentA.id, keyframe,
+                                                                            2);
+                    f.view->timeline().zoomCues().moveZoomKeyframeDuringDrag(keyframe, 3);
+                    f.view->timeline().zoomCues().endZoomKeyframeDragEdit();
                 }),
     };
     return cases;

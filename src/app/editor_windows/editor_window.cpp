@@ -172,9 +172,9 @@ EditorWindow::EditorWindow(const EditorSession& session, const AppModel* model,
     resize(1360, 900 + menuBar()->sizeHint().height());
 
     m_editor->windowActionHooks().removeFocusedItem = [this] {
-        m_editor->timeline().removeFocusedItem();
+        m_editor->timeline().deletion().removeFocusedItem();
     };
-    m_editor->timeline().setLayerDeletionHooks(
+    m_editor->timeline().deletion().setLayerDeletionHooks(
         {[this](const TimelineClip& clip, const ScreenLayerDeletionImpact& impact) {
              return confirmDeletingScreenLayer(this, clip, impact);
          },
@@ -186,9 +186,10 @@ EditorWindow::EditorWindow(const EditorSession& session, const AppModel* model,
     m_editor->clipboard().setLayerClipboardToast([](const QString& message, double seconds) {
         ToastService::shared().show(message, seconds);
     });
-    m_editor->timeline().setTimelineRecordingToast([](const QString& message, double seconds) {
-        ToastService::shared().show(message, seconds);
-    });
+    m_editor->timeline().recordings().setTimelineRecordingToast(
+        [](const QString& message, double seconds) {
+            ToastService::shared().show(message, seconds);
+        });
     auto recordingHooks = quickRecordingHooks(model);
     // Captions of the clip come after its clean-up, from the cleaned sound.
     recordingHooks.queueForCaptionsAndCleanup = [this](const QUuid& id) {

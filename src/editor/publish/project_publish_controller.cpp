@@ -284,7 +284,7 @@ double ProjectPublishController::projectPublishPreviewTimelineTime() const
 {
     const EditorViewState& state = m_editor.state();
     return frambolt::projectPublishPreviewTimelineTime(
-        state.playbackTime, m_editor.timeline().timelineDuration(),
+        state.playbackTime, m_editor.timeline().view().timelineDuration(),
         !editorScreenClips(state.editorTimeline).empty());
 }
 
@@ -296,7 +296,7 @@ QString ProjectPublishController::projectPublishContextSummary() const
     input.projectFileURL = m_editor.document().projectFileURL();
     input.sourceURL = state.currentProjectSourceURL;
     input.mediaType = state.currentProjectMediaType;
-    input.timelineDuration = m_editor.timeline().timelineDuration();
+    input.timelineDuration = m_editor.timeline().view().timelineDuration();
     input.attachedVideoURL = m_editor.publishForm().attachedVideoURL;
     return frambolt::projectPublishContextSummary(input);
 }

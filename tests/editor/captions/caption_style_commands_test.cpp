@@ -55,7 +55,7 @@ protected:
         m_view->openProjectFileOnAppear();
         LayerDeletionHooks hooks;
         hooks.showToast = [this](const QString& message, double) { m_toasts << message; };
-        m_view->timeline().setLayerDeletionHooks(hooks);
+        m_view->timeline().deletion().setLayerDeletionHooks(hooks);
     }
 
     void show(std::vector<EditorAnnotation> live)

@@ -75,7 +75,7 @@ protected:
         m_view->openProjectFileOnAppear();
         LayerDeletionHooks hooks;
         hooks.showToast = [this](const QString& message, double) { toasts << message; };
-        m_view->timeline().setLayerDeletionHooks(hooks);
+        m_view->timeline().deletion().setLayerDeletionHooks(hooks);
     }
 
     // Shows segment A with `look` as its working look (no undo step, no save). A look on show

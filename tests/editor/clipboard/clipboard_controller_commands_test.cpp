@@ -52,7 +52,7 @@ protected:
             [this](const QString& message, double) { toasts << message; });
         LayerDeletionHooks hooks;
         hooks.showToast = [this](const QString& message, double) { toasts << message; };
-        view->timeline().setLayerDeletionHooks(hooks);
+        view->timeline().deletion().setLayerDeletionHooks(hooks);
         return view;
     }
 

@@ -160,11 +160,11 @@ protected:
         editor.selectTimelineClip(selection::Screen{clip.id}, false);
         for (const double cut : {kFirstCut, kSecondCut}) {
             editor.setPlaybackTime(cut, true);
-            EXPECT_TRUE(editor.timeline().splitSelectedTimelineClipAtPlayhead()) << cut;
+            EXPECT_TRUE(editor.timeline().edits().splitSelectedTimelineClipAtPlayhead()) << cut;
         }
         // The split selected the last piece; its end goes.
         editor.setPlaybackTime(kTrimmedEnd, true);
-        EXPECT_TRUE(editor.timeline().trimSelectedTimelineClipRightToPlayhead());
+        EXPECT_TRUE(editor.timeline().edits().trimSelectedTimelineClipRightToPlayhead());
         EXPECT_TRUE(editor.versions().saveOnClose());
         return *editor.document().projectFileURL();
     }
@@ -220,7 +220,7 @@ TEST_P(PreviewCutCrossingTest, TheFirstPlayAfterReopeningCrossesEveryCutWithItsS
         firstTrack(editor->state().editorTimeline, TimelineTrackKind::screen);
     ASSERT_TRUE(screen);
     ASSERT_EQ(screen->clips.size(), 3u);
-    const double end = editor->timeline().timelineDuration();
+    const double end = editor->timeline().view().timelineDuration();
 
     QElapsedTimer wall;
     std::vector<PlayheadSample> samples;

@@ -377,13 +377,13 @@ TEST_F(PreviewPlaybackTest, AnEditFollowsTheLayerOnScreenAndLeavesItWhenItStays)
 
     // Trimming the music leaves the same layer on screen at the same place: no player is
     // loaded again and the picture stays at 2.5 s of its file.
-    view.timeline().applyTimelineTrimToAudioClip(music.id, 10, 0, 1, 0, false);
+    view.timeline().edits().applyTimelineTrimToAudioClip(music.id, 10, 0, 1, 0, false);
     EXPECT_EQ(state().currentScreenClipID, a.id);
     EXPECT_EQ(m_players.requests.size(), loads);
     EXPECT_NEAR(m_players.log("a.mov").seeks.back(), 2.5, 1e-9);
 
     // Trimming the first layer to 2 s brings the second under the playhead, 0.5 s in.
-    view.timeline().applyTrimRangeToScreenClip(a.id, 100, 0, 2, false);
+    view.timeline().edits().applyTrimRangeToScreenClip(a.id, 100, 0, 2, false);
     EXPECT_EQ(state().currentScreenClipID, b.id);
     EXPECT_EQ(state().loadedSources.loadedMainSourceIdentity, QStringLiteral("/m/b.mov"));
     ASSERT_FALSE(m_players.log("b.mov").seeks.empty());
@@ -547,20 +547,20 @@ TEST_F(PreviewPlaybackTest, AnEditOfACameraOrAudioClipSeeksThatClipsPlayerAndNoO
     const std::size_t cameraSeeks = m_players.log("cam.mov").seeks.size();
 
     // The audio clip's end trimmed: neither picture player moves.
-    view.timeline().applyTimelineTrimToAudioClip(tone.id, 100, 0, 15, 0, false);
+    view.timeline().edits().applyTimelineTrimToAudioClip(tone.id, 100, 0, 15, 0, false);
     EXPECT_EQ(m_players.log("a.mov").seeks.size(), mainSeeks);
     EXPECT_EQ(m_players.log("cam.mov").seeks.size(), cameraSeeks);
 
     // The camera clip moved 0.5 s later: its player lands on the new file time, the main
     // player stays where it is.
-    view.timeline().applyTimelineRangeToCameraClip(camera.id, 10.5, 4, false);
+    view.timeline().edits().applyTimelineRangeToCameraClip(camera.id, 10.5, 4, false);
     ASSERT_GT(m_players.log("cam.mov").seeks.size(), cameraSeeks);
     EXPECT_NEAR(m_players.log("cam.mov").seeks.back(), 2.5, 1e-9);
     EXPECT_EQ(m_players.log("a.mov").seeks.size(), mainSeeks);
     EXPECT_EQ(playback.videoPlayer(), main);
 
     // Moved off the playhead: the camera player goes.
-    view.timeline().applyTimelineRangeToCameraClip(camera.id, 12, 4, false);
+    view.timeline().edits().applyTimelineRangeToCameraClip(camera.id, 12, 4, false);
     EXPECT_EQ(playback.cameraPlayer(), nullptr);
     EXPECT_EQ(m_players.log("a.mov").seeks.size(), mainSeeks);
 }

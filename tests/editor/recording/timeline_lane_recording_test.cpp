@@ -87,7 +87,7 @@ protected:
         };
         options.captureSources = [this] { return sources; };
         editor = std::make_unique<FramboltEditorView>(session, settings, options);
-        editor->timeline().setTimelineRecordingToast(
+        editor->timeline().recordings().setTimelineRecordingToast(
             [this](const QString& message, double) { toasts << message; });
         LaneRecordingController::TimelineQuickRecordingHooks hooks;
         hooks.requestPermission = [this](LaneKind device) {
@@ -135,7 +135,7 @@ protected:
     }
     std::optional<EditorTimelineTrackRow> row(const QString& id) const
     {
-        for (const EditorTimelineTrackRow& row : editor->timeline().timelineRows())
+        for (const EditorTimelineTrackRow& row : editor->timeline().view().timelineRows())
             if (row.id == id)
                 return row;
         return std::nullopt;
@@ -159,7 +159,7 @@ protected:
 TEST_F(TimelineLaneRecordingTest, RefusedStartsAskForNoPermissionAndTheButtonsSayWhy)
 {
     const auto recordHelp = [&](const QString& rowID) {
-        const auto controls = editor->timeline().timelineLaneControls(*row(rowID));
+        const auto controls = editor->timeline().view().timelineLaneControls(*row(rowID));
         return std::pair(controls.record->isEnabled, controls.record->help);
     };
     EXPECT_EQ(recordHelp(timeline_row_id::audio()),
@@ -199,7 +199,8 @@ TEST_F(TimelineLaneRecordingTest, TheCameraLaneNeedsALayer)
     editor->commitScreenTrackClips({});
     ASSERT_TRUE(screenSegments(editor->state().editorTimeline).empty());
     sources.includeCamera = true;
-    const auto controls = editor->timeline().timelineLaneControls(*row(timeline_row_id::camera()));
+    const auto controls =
+        editor->timeline().view().timelineLaneControls(*row(timeline_row_id::camera()));
     EXPECT_FALSE(controls.record->isEnabled);
     EXPECT_EQ(controls.record->help, "Add a layer before recording camera");
     editor->recording().handleTimelineQuickRecordButton(LaneKind::camera);
@@ -218,12 +219,14 @@ TEST_F(TimelineLaneRecordingTest, TwoSecondsOfAToneGoIntoTheAudioLaneAtThePlayhe
     EXPECT_EQ(toasts.last(), "Recording audio");
     // While it runs: the audio lane's button stops it, the camera lane's is disabled.
     const auto audioControls =
-        editor->timeline().timelineLaneControls(*row(timeline_row_id::audio()));
+        editor->timeline().view().timelineLaneControls(*row(timeline_row_id::audio()));
     EXPECT_TRUE(audioControls.record->isRecording);
     EXPECT_EQ(audioControls.record->help, "Stop audio recording");
     sources.includeCamera = true;
-    EXPECT_FALSE(
-        editor->timeline().timelineLaneControls(*row(timeline_row_id::camera())).record->isEnabled);
+    EXPECT_FALSE(editor->timeline()
+                     .view()
+                     .timelineLaneControls(*row(timeline_row_id::camera()))
+                     .record->isEnabled);
     editor->recording().handleTimelineQuickRecordButton(LaneKind::camera); // changes nothing
     EXPECT_EQ(recording().activeTimelineQuickRecordingKind, LaneKind::audio);
 

@@ -110,11 +110,11 @@ protected:
         toasts.clear();
         LayerDeletionHooks hooks;
         hooks.showToast = [this](const QString& message, double) { toasts << message; };
-        view->timeline().setLayerDeletionHooks(hooks);
+        view->timeline().deletion().setLayerDeletionHooks(hooks);
     }
 
     LayerTimingController& timing() { return view->layerTiming(); }
-    double total() const { return view->timeline().timelineDuration(); }
+    double total() const { return view->timeline().view().timelineDuration(); }
     void select(const EditorAnnotation& annotation)
     {
         view->selectTimelineClip(

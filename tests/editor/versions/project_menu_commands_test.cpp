@@ -43,7 +43,7 @@ protected:
         const TimelineClip clip = view.state().editorTimeline.tracks[0].clips.at(0);
         view.selectTimelineClip(selection::Screen{clip.id}, false);
         view.setPlaybackTime(clip.startTime + 1, false);
-        ASSERT_TRUE(view.timeline().splitSelectedTimelineClipAtPlayhead());
+        ASSERT_TRUE(view.timeline().edits().splitSelectedTimelineClipAtPlayhead());
     }
     std::vector<EditorSession> opened;
 };

@@ -363,7 +363,7 @@ TEST_F(EditorWindowRulesTest, ScrollingToALayerCentresItWithinTheTrack)
         auto& chrome = const_cast<ChromeState&>(view->state().chrome);
         chrome.timelineTrackViewportWidth = 1000;
         chrome.timelineZoomPercent = c.zoomPercent;
-        view->timeline().scrollTimelineToScreenClip(c.clip);
+        view->timeline().view().scrollTimelineToScreenClip(c.clip);
         EXPECT_DOUBLE_EQ(view->state().chrome.timelineHorizontalScrollOffset, c.offset)
             << c.zoomPercent;
     }

@@ -290,7 +290,7 @@ MediaPreviewSheet::MediaPreviewSheet(FramboltEditorView& editor, QWidget* parent
             qOverload<>(&QWidget::update));
     connect(&preview, &MediaGalleryPreviewController::transportChanged, this,
             &MediaPreviewSheet::refreshSound);
-    connect(&editor.timeline(), &TimelineController::timelineWaveformsChanged, this,
+    connect(&editor.timeline().waveforms(), &TimelineWaveformLoader::timelineWaveformsChanged, this,
             &MediaPreviewSheet::refreshSound);
     followItem();
 }
@@ -416,7 +416,7 @@ void MediaPreviewSheet::refreshSound()
     placeTransport();
     if (!m_item || m_item->kind != MediaGalleryAssetKind::sound)
         return;
-    const auto& states = m_editor.timeline().timelineWaveformStates();
+    const auto& states = m_editor.timeline().waveforms().timelineWaveformStates();
     const auto found =
         states.find(TimelineWaveformCacheService::cacheIdentity(m_item->url.toLocalFile()));
     std::vector<float> levels;

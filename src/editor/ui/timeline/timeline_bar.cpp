@@ -100,7 +100,9 @@ TimelineBar::TimelineBar(FramboltEditorView& editor, QWidget* parent)
     setObjectName(QStringLiteral("timelineBar"));
     const HorizontalScrollBinding binding{
         [&editor] { return editor.state().chrome.timelineHorizontalScrollOffset; },
-        [&editor](double offset) { editor.timeline().setTimelineHorizontalScrollOffset(offset); }};
+        [&editor](double offset) {
+            editor.timeline().view().setTimelineHorizontalScrollOffset(offset);
+        }};
     m_stripFollower = std::make_unique<HorizontalScrollFollower>(
         &m_registry, HorizontalScrollFollower::Options{kSyncGroup, true}, binding);
     m_trackFollower = std::make_unique<HorizontalScrollFollower>(
@@ -151,8 +153,8 @@ TimelineBar::TimelineBar(FramboltEditorView& editor, QWidget* parent)
     connect(&editor, &FramboltEditorView::timelineChanged, this, rowsChanged);
     connect(&editor, &FramboltEditorView::selectionChanged, this, rowsChanged);
     connect(&editor, &FramboltEditorView::lookChanged, this, rowsChanged);
-    connect(&editor.timeline(), &TimelineController::timelineWaveformsChanged, m_canvas,
-            &TimelineTrackCanvas::redrawRows);
+    connect(&editor.timeline().waveforms(), &TimelineWaveformLoader::timelineWaveformsChanged,
+            m_canvas, &TimelineTrackCanvas::redrawRows);
     connect(&editor, &FramboltEditorView::stateChanged, this, &TimelineBar::refresh);
     connect(&editor, &FramboltEditorView::playheadChanged, this, &TimelineBar::refresh);
     connect(&editor, &FramboltEditorView::panelsChanged, m_handle, qOverload<>(&QWidget::update));
@@ -180,13 +182,14 @@ void TimelineBar::resizeEvent(QResizeEvent* event)
 
 void TimelineBar::refresh()
 {
-    m_editor.timeline().updateTimelineTrackViewportWidth(timelineTrackViewportWidth(width()));
+    m_editor.timeline().view().updateTimelineTrackViewportWidth(
+        timelineTrackViewportWidth(width()));
     if (m_refreshing)
         return;
     m_refreshing = true;
-    const double duration = m_editor.timeline().timelineDuration();
+    const double duration = m_editor.timeline().view().timelineDuration();
     const double viewport = m_editor.state().chrome.timelineTrackViewportWidth;
-    const double trackWidth = m_editor.timeline().zoomedTimelineTrackWidth();
+    const double trackWidth = m_editor.timeline().view().zoomedTimelineTrackWidth();
     const double offset = m_editor.state().chrome.timelineHorizontalScrollOffset;
     if (duration != m_frame.duration || trackWidth != m_frame.trackWidth) {
         m_frame.ruler = timelineRulerLayout(duration, trackWidth);
@@ -241,8 +244,9 @@ void TimelineBar::rebuildRows()
     m_builtWindow = timelineClipRenderWindow(m_frame.trackWidth, m_frame.viewportWidth, offset,
                                              m_frame.duration);
     m_frame.scrollOffset = offset;
-    m_frame.interaction = m_tools->interaction(m_editor.timeline().timelineItemInteraction());
-    m_frame.rows = m_editor.timeline().timelineRows(m_builtWindow, m_frame.interaction);
+    m_frame.interaction =
+        m_tools->interaction(m_editor.timeline().view().timelineItemInteraction());
+    m_frame.rows = m_editor.timeline().view().timelineRows(m_builtWindow, m_frame.interaction);
     m_rowsDirty = false;
     m_canvas->invalidateRows();
     m_labels->update();

@@ -43,7 +43,7 @@ void TimelineRowLabels::setVerticalOffset(double offset)
 
 TimelineLaneControls TimelineRowLabels::laneControls(int rowIndex) const
 {
-    return m_editor.timeline().timelineLaneControls(m_frame.rows.at(std::size_t(rowIndex)));
+    return m_editor.timeline().view().timelineLaneControls(m_frame.rows.at(std::size_t(rowIndex)));
 }
 
 std::vector<TimelineRowLabels::Button> TimelineRowLabels::buttons(int rowIndex) const
@@ -205,18 +205,18 @@ void TimelineRowLabels::runAction(int rowIndex, TimelineLaneButton button)
     }
     const bool mute = button == TimelineLaneButton::mute;
     if (id == timeline_row_id::screen())
-        mute ? m_editor.timeline().toggleMuteAllScreenTimelineLayers()
-             : m_editor.timeline().toggleHideAllScreenTimelineLayers();
+        mute ? m_editor.timeline().lanes().toggleMuteAllScreenTimelineLayers()
+             : m_editor.timeline().lanes().toggleHideAllScreenTimelineLayers();
     else if (id == timeline_row_id::camera())
-        mute ? m_editor.timeline().toggleMuteAllCameraTimelineLayers()
-             : m_editor.timeline().toggleHideAllCameraTimelineLayers();
+        mute ? m_editor.timeline().lanes().toggleMuteAllCameraTimelineLayers()
+             : m_editor.timeline().lanes().toggleHideAllCameraTimelineLayers();
     else if (id == timeline_row_id::audio())
-        mute ? m_editor.timeline().toggleMuteAllStandaloneAudioTimelineLayers()
-             : m_editor.timeline().toggleHideAllStandaloneAudioTimelineLayers();
+        mute ? m_editor.timeline().lanes().toggleMuteAllStandaloneAudioTimelineLayers()
+             : m_editor.timeline().lanes().toggleHideAllStandaloneAudioTimelineLayers();
     else if (id == timeline_row_id::textAnnotations())
-        m_editor.timeline().toggleHideAllTextTimelineLayers();
+        m_editor.timeline().lanes().toggleHideAllTextTimelineLayers();
     else if (id == timeline_row_id::shapeAnnotations())
-        m_editor.timeline().toggleHideAllShapeTimelineLayers();
+        m_editor.timeline().lanes().toggleHideAllShapeTimelineLayers();
 }
 
 } // namespace frambolt

@@ -52,7 +52,7 @@ protected:
     {
         for (const char* folder : {"Images", "Videos", "Sounds", "JSON"})
             QDir().mkpath(library(folder));
-        editor->timeline().setTimelineWaveformCache(&waveforms);
+        editor->timeline().waveforms().setTimelineWaveformCache(&waveforms);
     }
 
     QString library(const QString& relative) const
@@ -480,13 +480,13 @@ TEST_F(MediaPreviewSheetTest, AWaveformLoadStartedByThePreviewRunsToItsEnd)
     showWorkspace();
     openPreview("long.wav");
     const QString key = TimelineWaveformCacheService::cacheIdentity(library("Sounds/long.wav"));
-    ASSERT_TRUE(editor->timeline().timelineWaveformStates().contains(key));
+    ASSERT_TRUE(editor->timeline().waveforms().timelineWaveformStates().contains(key));
     preview().dismiss();
     // The timeline draws nothing of this file: its retain would have cancelled the load.
-    editor->timeline().retainTimelineWaveformLoads({});
+    editor->timeline().waveforms().retainTimelineWaveformLoads({});
     ASSERT_TRUE(waitFor(
         [&] {
-            const auto& states = editor->timeline().timelineWaveformStates();
+            const auto& states = editor->timeline().waveforms().timelineWaveformStates();
             const auto found = states.find(key);
             return found != states.end() &&
                    found->second.phase == TimelineWaveformState::Phase::ready;
@@ -502,7 +502,7 @@ TEST_F(MediaPreviewSheetTest, AWaveformLoadStartedByThePreviewRunsToItsEnd)
         audio, [](const TimelineClip& clip) { return clip.sourceURL.fileName() == "long.wav"; });
     ASSERT_NE(added, audio.end());
     EXPECT_EQ(TimelineWaveformCacheService::cacheIdentity(added->sourceURL.toLocalFile()), key);
-    EXPECT_EQ(editor->timeline().timelineWaveformStates().at(key).phase,
+    EXPECT_EQ(editor->timeline().waveforms().timelineWaveformStates().at(key).phase,
               TimelineWaveformState::Phase::ready);
 }
 

@@ -100,7 +100,7 @@ protected:
         view->openProjectFileOnAppear();
         LayerDeletionHooks hooks;
         hooks.showToast = [this](const QString& message, double) { toasts << message; };
-        view->timeline().setLayerDeletionHooks(hooks);
+        view->timeline().deletion().setLayerDeletionHooks(hooks);
         const TimelineTrack* screens =
             firstTrack(view->state().editorTimeline, TimelineTrackKind::screen);
         std::optional<QUuid> first;

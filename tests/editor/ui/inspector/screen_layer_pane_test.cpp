@@ -147,7 +147,7 @@ protected:
         view->openProjectFileOnAppear();
         LayerDeletionHooks hooks;
         hooks.showToast = [this](const QString& message, double) { toasts << message; };
-        view->timeline().setLayerDeletionHooks(hooks);
+        view->timeline().deletion().setLayerDeletionHooks(hooks);
         QCoreApplication::processEvents();
         view->waitForPendingWrites();
     }

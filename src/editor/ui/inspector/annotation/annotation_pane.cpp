@@ -69,7 +69,7 @@ AnnotationPane::AnnotationPane(InspectorPaneContext context, QWidget* parent)
         // so it runs once the click has been handled.
         QTimer::singleShot(0, &editor, [&editor] {
             if (const auto id = editor.state().selection.selectedAnnotationID)
-                editor.timeline().removeAnnotationTimelineLayer(*id);
+                editor.timeline().deletion().removeAnnotationTimelineLayer(*id);
         });
     });
     m_layout->addWidget(annotation_pane::divider(this));

@@ -172,7 +172,7 @@ const EditorAnnotation* AnnotationAnimationRows::selected() const
 
 double AnnotationAnimationRows::timelineDuration() const
 {
-    return m_editor.timeline().timelineDuration();
+    return m_editor.timeline().view().timelineDuration();
 }
 
 QWidget* AnnotationAnimationRows::buildStartTimeRow()

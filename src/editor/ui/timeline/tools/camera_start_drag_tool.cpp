@@ -34,8 +34,9 @@ CameraStartDragTool::dragStart(const EditorTimelineClipItem& item) const
 void CameraStartDragTool::applyDrag(const TimelineStartDrag& drag, double q, double trackWidth)
 {
     FramboltEditorView& editor = m_context.editor;
-    editor.timeline().applyTimelineRangeToCameraClip(
-        drag.itemID, cameraDragStart(drag, q, trackWidth, editor.timeline().timelineDuration()),
+    editor.timeline().edits().applyTimelineRangeToCameraClip(
+        drag.itemID,
+        cameraDragStart(drag, q, trackWidth, editor.timeline().view().timelineDuration()),
         drag.duration, false);
 }
 
