@@ -74,7 +74,7 @@ void EditorCaptionServices::transcribe(CaptionTranscriptionRequest request,
 
 void EditorCaptionServices::connect(FramboltEditorView& editor)
 {
-    editor.captionGeneration().setHooks(hooks());
+    editor.controllers().captionGeneration().setHooks(hooks());
 }
 
 } // namespace frambolt

@@ -120,7 +120,7 @@ ProjectPublishServices EditorPublishServices::services()
 
 void EditorPublishServices::connect(FramboltEditorView& editor)
 {
-    editor.publish().setServices(services());
+    editor.controllers().publish().setServices(services());
 }
 
 } // namespace frambolt
